@@ -1,0 +1,29 @@
+# tvx_library(NAME DIR [DEPS ...]): one static library from every .cpp directly in DIR.
+function(tvx_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(A_DEPS)
+    target_link_libraries(${name} PUBLIC ${A_DEPS})
+  endif()
+endfunction()
+
+# tvx_tests(LABEL [DEPS ...]): one GoogleTest program from every test_*.cpp in the current
+# folder, registered with CTest under LABEL.
+function(tvx_tests label)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  set(exe tests_${label})
+  add_executable(${exe} ${srcs})
+  target_link_libraries(${exe} PRIVATE tvx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(${exe} PRIVATE
+    TVX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
+    TVX_TREE="${TVX_TREE}"
+    TVX_BIN_DIR="${TVX_TREE}/bin")
+  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+endfunction()

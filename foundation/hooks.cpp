@@ -1,0 +1,3 @@
+#include "foundation/hooks.h"
+
+void (*div_zero_hook)() = nullptr;

@@ -1,0 +1,3 @@
+#include "foundation/iserrno.h"
+
+int iserrno = 0;
