@@ -31,6 +31,7 @@ struct db_cursor_state {
     std::unique_ptr<db_result> result;
     long rows = 0;
     int rc = 0;
+    bool ended = false;  // the query's rows are all fetched: fetch answers no data
 };
 
 std::string db_real_text(double d) {
@@ -262,6 +263,7 @@ void db_cursor::close() { *st_ = db_cursor_state{}; }
 
 int db_cursor::cancel() {
     st_->result.reset();
+    st_->ended = false;
     return st_->rc = 0;
 }
 
@@ -272,6 +274,7 @@ int db_cursor::parse(std::string_view statement) {
     auto& s = *st_;
     if (!s.conn) return s.rc = DBE_NOT_LOGGED_ON;
     s.result.reset();
+    s.ended = false;
     s.text.assign(statement);
     s.parsed = true;
     s.prepared = false;
@@ -319,6 +322,7 @@ int db_cursor::execute_array(int iterations, int offset) {
     if (!s.conn) return s.rc = DBE_NOT_LOGGED_ON;
     if (!s.parsed) return s.rc = DBE_FETCH_SEQUENCE;
     s.result.reset();
+    s.ended = false;
     s.rows = 0;
     if (iterations <= offset) iterations = offset + 1;
     for (int r = offset; r < iterations; ++r) {
@@ -332,12 +336,14 @@ int db_cursor::execute_array(int iterations, int offset) {
 
 int db_cursor::fetch(int rows) {
     auto& s = *st_;
+    if (s.ended) return s.rc = DBE_NO_DATA;
     if (!s.result) return s.rc = DBE_FETCH_SEQUENCE;
     db_row row;
     for (int r = 0; r < rows; ++r) {
         int e = s.result->next(row);
         if (e == DBE_NO_DATA) {
             s.result.reset();
+            s.ended = true;
             return s.rc = DBE_NO_DATA;
         }
         if (e) return s.rc = e;

@@ -135,7 +135,7 @@ TEST_P(session_test, array_insert_from_offset_then_exec_fetch_and_fetch_n) {
     EXPECT_EQ(c.fetch(3), DBE_NO_DATA);
     EXPECT_EQ(c.rows_processed(), 4);
     EXPECT_EQ(varnum_to_decimal(rows[0].num), "40");
-    EXPECT_NE(c.fetch(1), 0);
+    EXPECT_EQ(c.fetch(1), DBE_NO_DATA);
     EXPECT_EQ(c.rows_processed(), 4);
 }
 
