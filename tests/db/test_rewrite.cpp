@@ -108,6 +108,10 @@ TEST(varnum, decimal_texts_both_ways) {
         EXPECT_EQ(varnum_to_decimal(v), k.dec);
     }
     unsigned char v[22];
+    // digits past 99 (the lowest and highest values of scans) carry over
+    const unsigned char lowest[] = {5, 61, 1, 1, 1, 102}, highest[] = {4, 194, 101, 101, 101};
+    EXPECT_EQ(varnum_to_decimal(lowest), "-10101");
+    EXPECT_EQ(varnum_to_decimal(highest), "10101");
     EXPECT_TRUE(varnum_from_decimal("007.50", v));
     EXPECT_EQ(varnum_to_decimal(v), "7.5");
     EXPECT_FALSE(varnum_from_decimal("1e5", v));
