@@ -108,6 +108,16 @@ TEST_F(SrvClient, HandshakeAndFirstCallSettleRemoteMode) {
     EXPECT_EQ(io_text(IO_CLOSE, 0, 5, nullptr, 80, nullptr, 0, nullptr, 0), 0);
     EXPECT_EQ(server.requests(3).back().op, IO_CLOSE);
     EXPECT_EQ(server.handshakes().size(), 1u);
+
+    // A call with the local bit stays local even in remote mode.
+    temp_dir dir;
+    std::string local = (dir.path() / "local.txt").string();
+    int fd = io_text(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, local.data(), 80, nullptr, 0, nullptr, 0);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(io_text(IO_WRITE, IOF_LOCAL, fd, const_cast<char*>("here"), 4, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(io_text(IO_CLOSE, IOF_LOCAL, fd, nullptr, 4, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(read_file(local), "here\r\n");
+    EXPECT_EQ(server.requests().size(), 3u);
 }
 
 // The request bytes of each operation, and how replies come back into the caller's buffers.

@@ -11,6 +11,7 @@
 #include "foundation/bigendian.h"
 #include "foundation/locale.h"
 #include "records/delim.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ struct current_object {
     unsigned char* image;
     unsigned char* saved;
     current_object(std::vector<dict_layout_field> f, char sep) : fields(std::move(f)) {
+        reset_hooks();
         dict_layout_obj obj{"obj", 'E', ' ', 0};
         image = make_obj_desc(nullptr, &obj, fields.data(), int(fields.size()), nullptr, 0);
         image[OBJ_SEP] = static_cast<unsigned char>(sep);
