@@ -5,7 +5,11 @@
 
 #include "files/desc.h"
 #include "files/desc_base.h"
-#include "records/value_services.h"
+#include "foundation/date.h"
+#include "foundation/expr_stack.h"
+#include "foundation/number.h"
+#include "foundation/picture.h"
+#include "foundation/value.h"
 
 namespace {
 
@@ -44,24 +48,24 @@ void for_each_element(const unsigned char* record, F fn) {
 void store_value(const element& e, const char* text, int length) {
     double v;
     if (e.type == 'D') {
-        int32_t d = date_from_text(text);
+        int d = date_from_text(text);
         v = d < 0 ? 0 : d;
     } else if (e.type == 'T') {
-        int32_t t = time_parse(text);
+        int t = time_parse(text);
         v = t < 0 ? 0 : t;
     } else if (e.type == 'J' || e.type == 'L') {
-        int32_t t = datetime_parse(text);
+        int64_t t = datetime_parse(text);
         v = (t >= -10 && t <= -1) ? 0 : double(uint32_t(t));
     } else if (numeric(e.size)) {
-        int sz;
+        uint16_t sz;
         if (parse_number(text, &v, &sz) != 0) v = 0;
     } else {
-        expr_push(text, length, e.type);
-        expr_pop(e.at, e.size, e.type);
+        expr_push(text, uint16_t(length), uint16_t(e.type));
+        expr_pop(e.at, uint16_t(e.size), uint16_t(e.type));
         return;
     }
     expr_push_double(&v, 0x4000);
-    expr_pop(e.at, e.size, e.type);
+    expr_pop(e.at, uint16_t(e.size), uint16_t(e.type));
 }
 
 // The text form of one element (numbers with '.' and no leading blanks); its length.
@@ -70,18 +74,18 @@ int value_text(const element& e, char* out, bool& is_number) {
     is_number = numeric(e.size);
     if (is_number) {
         double v;
-        num_unpack(e.at, e.size, &v);
+        num_unpack(e.at, uint16_t(e.size), &v);
         int dec = e.size & 31;
         int sz18 = 0x2000 | 0x0400 | ((18 - dec) << 5) | dec;
-        fmt_point_once = 1;
-        n = fmt_by_type(out, &v, sz18, e.type, 0);
-        fmt_point_once = 0;
+        fmt_point_once = true;
+        n = fmt_by_type(out, &v, uint16_t(sz18), uint16_t(e.type), 0);
+        fmt_point_once = false;
         int lead = 0;
         while (lead < n && out[lead] == ' ') lead++;
         memmove(out, out + lead, n - lead);
         n -= lead;
     } else {
-        n = fmt_by_type(out, e.at, e.size, e.type, e.elem);
+        n = fmt_by_type(out, e.at, uint16_t(e.size), uint16_t(e.type), e.elem);
     }
     return n;
 }

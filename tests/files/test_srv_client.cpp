@@ -8,7 +8,7 @@
 #include "files/desc.h"
 #include "files/desc_base.h"
 #include "files/io.h"
-#include "files/lib_services.h"
+#include "foundation/user.h"
 #include "files/sock.h"
 #include "files/srv.h"
 #include "foundation/iserrno.h"
