@@ -8,6 +8,7 @@
 #include "files/desc.h"
 #include "files/desc_base.h"
 #include "files/io.h"
+#include "foundation/paths.h"
 #include "foundation/user.h"
 #include "files/sock.h"
 #include "files/srv.h"
@@ -226,6 +227,26 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
     EXPECT_EQ(iserrno, ISE_BAD_ARG);
     EXPECT_EQ(server.requests().size(), sent);
     ops_base = saved;
+}
+
+TEST_F(SrvClient, PathLayerSeesTheServerDirectory) {
+    fake_server server([](const wire_request& rq, wire_reply& rp) {
+        if (rq.op == IO_SERVER_ID) {
+            bytes text = text_bytes("/srv/work");
+            text.resize(60, 0);
+            rp.payload = w16(7) + text;
+        }
+        return true;
+    });
+    scoped_env env("TVXSERVER", server.host().c_str());
+    EXPECT_FALSE(srv_remote_mode);
+    ASSERT_EQ(srv_connect(nullptr), 0);
+    EXPECT_TRUE(srv_remote_mode);
+    srv_getcwd();
+    EXPECT_EQ(srv_dir_value, 7);
+    EXPECT_STREQ(srv_dir_text, "/srv/work");
+    srv_reset();
+    EXPECT_FALSE(srv_remote_mode);
 }
 
 TEST_F(SrvClient, QuotedFilesTravelAsLinesWithLetterE) {
