@@ -9,6 +9,7 @@
 #include "files/desc_base.h"
 #include "files/io.h"
 #include "foundation/paths.h"
+#include "foundation/signals.h"
 #include "foundation/user.h"
 #include "files/sock.h"
 #include "files/srv.h"
@@ -83,6 +84,8 @@ TEST_F(SrvClient, HandshakeAndFirstCallSettleRemoteMode) {
     EXPECT_EQ(io_text(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("/data/x.txt"), 80, nullptr, 0, nullptr, 0), 5);
     EXPECT_EQ(remote_mode, 1);
     EXPECT_EQ(std::string(srv_slot_host(0)), server.host());
+    // The handshake and the call leave no signal-protected section behind.
+    EXPECT_FALSE(sig_held());
 
     auto hs = server.handshakes();
     ASSERT_EQ(hs.size(), 1u);
@@ -241,6 +244,7 @@ TEST_F(SrvClient, PathLayerSeesTheServerDirectory) {
     scoped_env env("TVXSERVER", server.host().c_str());
     EXPECT_FALSE(srv_remote_mode);
     ASSERT_EQ(srv_connect(nullptr), 0);
+    EXPECT_FALSE(sig_held());  // a handshake made outside srv_call releases what it held
     EXPECT_TRUE(srv_remote_mode);
     srv_getcwd();
     EXPECT_EQ(srv_dir_value, 7);
@@ -377,6 +381,7 @@ TEST_F(SrvClient, MalformedRepliesAreRejected) {
         memset(area, 0xEE, sizeof area);
         EXPECT_THROW(io_seq(IO_READ, IOF_NEXT, 1, area, 12, nullptr, 0, nullptr, 0), tidy_up_exit);
         EXPECT_EQ(hooks_seen.io_operation, "SERVER READ");
+        EXPECT_FALSE(sig_held());
         EXPECT_EQ(srv_slot_socket(0), -2);
         for (size_t i = 12; i < sizeof area; i++) ASSERT_EQ(area[i], 0xEE) << i;
         // A broken slot is not retried.
@@ -419,6 +424,7 @@ TEST_F(SrvClient, ConnectionFailuresAreReported) {
         scoped_env env("TVXSERVER", text.c_str());
         EXPECT_THROW(srv_connect(nullptr), tidy_up_exit);
         EXPECT_EQ(hooks_seen.io_operation, "SERVER " + server.host() + " CONNECTION (" + c.step + ")");
+        EXPECT_FALSE(sig_held());
         EXPECT_EQ(srv_slot_socket(0), -2);
         EXPECT_EQ(remote_mode, 0);
         if (c.status) {
