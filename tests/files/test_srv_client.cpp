@@ -141,10 +141,14 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
     scoped_env root("TALVEX", "/opt/tvx");
 
     dict_layout_field fields[] = {{"a", 4, 'A', 1, 0, 0}, {"b", 2, 'A', 1, 0, 0}, {"c", 6, 'A', 1, 0, 0}};
-    desc_image img('S', fields, 3);
-    unsigned char* saved = ops_base;
-    ops_base = img.p;
-    int list_b = int(get_be24(img.p + fields[1].desc_offset + FLD_MEMBER));  // b, then c
+    desc_image built('S', fields, 3);
+    image_with_lists img_lists(built.p);
+    struct {
+        unsigned char* p;
+    } img{img_lists.base()};
+    const unsigned char* saved = op_table_base;
+    op_table_base = img.p;
+    int list_b = img_lists.list({fields[1].desc_offset, fields[2].desc_offset});  // b, then c
 
     keydesc key{};
     key.k_flags = 0;
@@ -229,7 +233,7 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
     EXPECT_EQ(io_seq(IO_WRITE, 0, 3, huge.data(), 5000, nullptr, 0, img.p, 0), -1);
     EXPECT_EQ(iserrno, ISE_BAD_ARG);
     EXPECT_EQ(server.requests().size(), sent);
-    ops_base = saved;
+    op_table_base = saved;
 }
 
 TEST_F(SrvClient, PathLayerSeesTheServerDirectory) {
@@ -261,8 +265,8 @@ TEST_F(SrvClient, QuotedFilesTravelAsLinesWithLetterE) {
     scoped_env env("TVXSERVER", server.host().c_str());
     dict_layout_field fields[] = {{"name", 5, 'A', 1, 0, 0}, {"qty", 0x2000 | (4 << 5), 'N', 1, 0, 0}};
     desc_image img('P', fields, 2);
-    unsigned char* saved = ops_base;
-    ops_base = img.p;
+    const unsigned char* saved = op_table_base;
+    op_table_base = img.p;
     cur_obj_desc = img.p;
 
     EXPECT_EQ(io_text_p(IO_OPEN, 0, 0, const_cast<char*>("/d/q.csv"), 7, nullptr, 0, img.p, 0), 0);
@@ -274,7 +278,7 @@ TEST_F(SrvClient, QuotedFilesTravelAsLinesWithLetterE) {
     EXPECT_EQ(io_text_p(IO_READ, IOF_NEXT, 0, got, 7, nullptr, 0, img.p, 0), 0);
     EXPECT_EQ(bytes(got, got + 7), (bytes{'N', 'u', 't', ' ', ' ', 0, 3}));
     cur_obj_desc = nullptr;
-    ops_base = saved;
+    op_table_base = saved;
 }
 
 TEST_F(SrvClient, FinishRunsOnBothSidesAndDropsOtherServers) {
