@@ -306,6 +306,17 @@ TEST(LocalDrivers, CisamDataFile) {
     EXPECT_EQ(info.nrecords, 5);
     EXPECT_EQ(call_path(io_cisam_dat, IO_EXISTS, 0, path, 3), 0);
     EXPECT_EQ(call(io_cisam_dat, IO_CLOSE, 0, fd, nullptr, 3), 0);
+
+    // With a live last record, previous after running off the end returns that record.
+    dir.write("two.dat", "aaa\nbbb\n");
+    fd = call_path(io_cisam_dat, IO_OPEN, 0, (dir.path() / "two").string(), 3);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_FIRST, fd, buf, 3), 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_NEXT, fd, buf, 3), 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_NEXT, fd, buf, 3), -1);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_PREV, fd, buf, 3), 0);
+    EXPECT_EQ(rec_str(buf, 3), "bbb");
+    EXPECT_EQ(call(io_cisam_dat, IO_CLOSE, 0, fd, nullptr, 3), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "files/desc.h"
 #include "files/desc_base.h"
 #include "files/io.h"
+#include "foundation/clock.h"
 #include "foundation/paths.h"
 #include "foundation/signals.h"
 #include "foundation/user.h"
@@ -393,7 +394,16 @@ TEST_F(SrvClient, MalformedRepliesAreRejected) {
     }
 }
 
+// A clock that moves a second on at every reading, so that the timed waits between
+// connection attempts pass without real waiting.
+uint64_t fake_now = 0;
+uint64_t advancing_clock() { return fake_now += 1000; }
+
 TEST_F(SrvClient, ConnectionFailuresAreReported) {
+    set_clock(advancing_clock);
+    struct restore_clock {
+        ~restore_clock() { set_clock(nullptr); }
+    } restore;
     // Nothing listens on this address: every attempt is refused.
     {
         scoped_env env("TVXSERVER", "127.0.0.254");
