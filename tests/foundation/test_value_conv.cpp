@@ -124,7 +124,7 @@ TEST(StoredValues, FloatKeepsTheProcessorOrder) {
 }
 
 TEST(StoredValues, NativeFormsUseHostOrder) {
-    const uint16_t s = sz(B, 8, 2, true);
+    const uint16_t s = sz(B, 6, 2, true);  // 4 bytes
     double v = -1234.56, back = 0;
     int32_t host = 0;
     double_to_native(&v, s, &host);
