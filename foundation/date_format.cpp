@@ -40,7 +40,7 @@ char* two(char* o, int v) {
 // Writes the month's short name: three upper-case letters of the built-in name, or up to the
 // first three characters of a configured name as written; returns the positions left unfilled.
 int short_month(char*& o, int month) {
-    if (!month_names_set) {
+    if (!month_names_configured()) {
         const char* n = builtin_month_names[month - 1];
         for (int i = 0; i < 3; ++i) {
             char c = n[i];

@@ -10,7 +10,6 @@ struct locale_guard {
     char chars[7];
     int16_t offset = year_offset;
     const char* months[12];
-    bool months_set = month_names_set;
     locale_guard() {
         std::memcpy(chars, locale_chars, sizeof chars);
         std::memcpy(months, month_names, sizeof months);
@@ -19,7 +18,6 @@ struct locale_guard {
         std::memcpy(locale_chars, chars, sizeof chars);
         std::memcpy(month_names, months, sizeof months);
         year_offset = offset;
-        month_names_set = months_set;
         fmt_invalid_once = fmt_point_once = strict_numbers = parse_debit_sense = false;
     }
     locale_guard(const locale_guard&) = delete;

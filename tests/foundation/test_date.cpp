@@ -130,6 +130,7 @@ TEST_F(Dates, YearWindow) {
 }
 
 TEST_F(Dates, MonthNames) {
+    EXPECT_FALSE(month_names_configured());
     struct {
         const char* text;
         int month;
@@ -146,9 +147,7 @@ TEST_F(Dates, MonthNames) {
     static const char* french[12] = {"janvier", "fevrier", "mars",    "avril",   "mai",      "juin",
                                      "juillet", "aout",    "septembre", "octobre", "novembre", "decembre"};
     for (int i = 0; i < 12; ++i) month_names[i] = french[i];
-    p = "feb";
-    EXPECT_EQ(month_from_name(&p), -1);  // the built-in names only with configured names in force
-    month_names_set = true;
+    EXPECT_TRUE(month_names_configured());
     struct {
         const char* text;
         int month;
@@ -277,7 +276,6 @@ TEST_F(Dates, FormatThroughPictures) {
     year_offset = 0;
     static const char* two_letters[12] = {"Ja", "Fe", "Mr", "Ap", "My", "Jn", "Jl", "Au", "Se", "Oc", "No", "De"};
     for (int i = 0; i < 12; ++i) month_names[i] = two_letters[i];
-    month_names_set = true;
     EXPECT_EQ(picture("dd-mmm-yyyy", christmas, 'D'), "25-De-2025 ");
 }
 
@@ -308,7 +306,6 @@ TEST_F(Dates, DefaultForms) {
     locale_chars[5] = '-';
     static const char* two_letters[12] = {"Ja", "Fe", "Mr", "Ap", "My", "Jn", "Jl", "Au", "Se", "Oc", "No", "De"};
     for (int i = 0; i < 12; ++i) month_names[i] = two_letters[i];
-    month_names_set = true;
     EXPECT_EQ(by_type(day, 'D'), "01-Ja-2025 ");
     EXPECT_EQ(by_type(moment, 'L'), "25-De-2025  10:30:00");
     year_offset = 543;
