@@ -1,7 +1,8 @@
 // Day numbers, the year window, parsing and formatting of dates and times.
 #include "foundation/date.h"
 #include "foundation/picture.h"
-#include "locale_guard.h"
+#include "foundation/site.h"
+#include "format_state_guard.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
         date_default_once = 0;
     }
     scoped_env tz_;
-    locale_guard locale_;
+    format_state_guard locale_;
 };
 
 std::string split(uint32_t day) {
@@ -310,6 +311,25 @@ TEST_F(Dates, DefaultForms) {
     EXPECT_EQ(by_type(moment, 'L'), "25-De-2025  10:30:00");
     year_offset = 543;
     EXPECT_EQ(by_type(day, 'D'), "01-Ja-2568 ");
+}
+
+TEST_F(Dates, LocaleFromTheEnvironment) {
+    temp_dir d;
+    scoped_env root("TALVEX", d.str().c_str());
+    scoped_env net("NETTALVEX", nullptr);
+    scoped_env point("TVXDECPT", nullptr);
+    scoped_env currency("TVXCURRENCY", nullptr);
+    scoped_env order("TVXDATEFMT", "2");
+    scoped_env offset("TVXYEAROFFSET", nullptr);
+    scoped_env months("TVXMONTHS", "Jan,Fev,Mar,Avr,Mai,Juin,Juil,Aou,Sep,Oct,Nov,Dec");
+    scoped_env days("TVXWEEKDAYS", nullptr);
+    d.write("lib/environs", "");
+    locale_init();
+    EXPECT_TRUE(month_names_configured());
+    EXPECT_EQ(by_type(date_make(1, 7, 2025), 'D'), "01-Jui-2025");
+    EXPECT_EQ(date_from_text("fev 3 2025"), date_make(3, 2, 2025));
+    EXPECT_EQ(date_from_text("feb 3 2025"), date_make(3, 2, 2025));  // the built-in names still read
+    EXPECT_EQ(date_from_text("2/3/2025"), date_make(3, 2, 2025));
 }
 
 // The same in a zone five hours behind UTC.
