@@ -22,7 +22,9 @@ moment to_moment(uint32_t v, uint16_t type) {
     int64_t x = v;
     if (type == 'J' && v != 0) x += tz_offset();
     if (x < 0) x = 0;
-    if (x >= 86400) {
+    // A date-time of the first day of 1970 is still a date-time, not a time of day; 0 is the
+    // absent date-time.
+    if (x >= 86400 || ((type == 'J' || type == 'L') && v != 0)) {
         t.day = static_cast<uint32_t>(x / 86400 + DAY_1970);
         t.secs = static_cast<uint32_t>(x % 86400);
     } else {

@@ -294,6 +294,9 @@ TEST_F(Dates, DefaultForms) {
     EXPECT_EQ(by_type(moment, 'L'), "25-DEC-2025 10:30:00");
     EXPECT_EQ(by_type(moment, 'J'), "25-DEC-2025 10:30:00");  // UTC here
     EXPECT_EQ(by_type(0, 'J'), std::string(20, ' '));
+    EXPECT_EQ(by_type(36000, 'L'), "01-JAN-1970 10:00:00");
+    EXPECT_EQ(picture("dd/mm/yyyy hh:mm", 36000, 'L'), "01/01/1970 10:00");
+    EXPECT_EQ(picture("dd/mm/yyyy hh:mm", 0, 'L'), std::string(16, ' '));
     EXPECT_EQ(by_type(37800, 'T'), "10:30:00");
     EXPECT_EQ(by_type(86400, 'T'), "????????");
     fmt_invalid_once = true;
