@@ -157,6 +157,16 @@ void double_to_decimal(double value, uint16_t size, unsigned char* p) {
         return;
     }
     double v = round_magnitude(m * ten_pow(2 * (digit_bytes - e)));
+    // Rounding may carry into a new leading digit pair (999.999 becomes 1000): one more
+    // integer byte, when the field has it.
+    if (v >= ten_pow(2 * digit_bytes)) {
+        if (++e > digit_bytes) {
+            p[0] = 0xC0;
+            std::memset(p + 1, 0, digit_bytes);
+            return;
+        }
+        v = round_magnitude(m * ten_pow(2 * (digit_bytes - e)));
+    }
     // A negative value that rounds to zero is stored as zero: its complemented form would
     // read back as a large negative number.
     bool negative = value < 0 && fld_is_signed(size) && v >= 1;
