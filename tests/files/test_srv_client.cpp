@@ -134,7 +134,14 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
             rp.payload = rp.payload + text_bytes("record-bytes");
             rp.pack = true;
         }
-        if (rq.op == IO_INFO) rp.payload = w16(0) + w16(12) + w16(0) + w16(0) + w16(77);
+        if (rq.op == IO_INFO && rq.key_no == 0) rp.payload = w16(0) + w16(12) + w16(0) + w16(0) + w16(77);
+        if (rq.op == IO_INFO && rq.key_no == 1) rp.payload = w16(1) + w16(1) + w16(2) + w16(4) + w16(0x80);
+        if (rq.op == IO_INFO && rq.key_no == -1) {
+            rp.payload = w16(1) + w16(2) + w16(3);
+            be32(rp.payload, 100);
+            be32(rp.payload, 200);
+            rp.payload = rp.payload + text_bytes("status-text-14");
+        }
         if (rq.op == IO_WRITE) rp.payload = bytes(18, 0x42);
         return true;
     });
@@ -219,6 +226,20 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
     ASSERT_EQ(io_seq(IO_INFO, 0, 3, &info, 12, nullptr, 0, img.p, 0), 0);
     EXPECT_EQ(info.recsize, 12);
     EXPECT_EQ(info.nrecords, 77);
+    keydesc got_key{};
+    ASSERT_EQ(io_seq(IO_INFO, 0, 3, &got_key, 12, nullptr, 1, img.p, 0), 0);
+    EXPECT_EQ(got_key.k_flags, 1);
+    EXPECT_EQ(got_key.k_nparts, 1);
+    EXPECT_EQ(got_key.k_part[0].kp_start, 2);
+    EXPECT_EQ(got_key.k_part[0].kp_leng, 4);
+    EXPECT_EQ(got_key.k_part[0].kp_type, 0x80);
+    srv_file_status st{};
+    ASSERT_EQ(io_seq(IO_INFO, 0, 3, &st, 12, nullptr, -1, img.p, 0), 0);
+    EXPECT_EQ(st.word[0], 1);
+    EXPECT_EQ(st.word[2], 3);
+    EXPECT_EQ(st.size, 200);  // the second 32-bit value
+    EXPECT_EQ(st.time, 100);  // the first
+    EXPECT_EQ(std::string(st.text, 14), "status-text-14");
     char name[64] = {};
     ASSERT_EQ(io_seq(IO_TEMP_NAME, 0, 0, name, sizeof name, nullptr, 0, img.p, 0), 0);
     EXPECT_STREQ(name, "/tmp/tvxAB12");
