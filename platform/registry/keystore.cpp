@@ -202,7 +202,7 @@ void ks_set_root_dir(ks_root root, const std::string& dir) {
     std::string d = dir;
     if (!d.empty() && d.back() != '/') d += '/';
     dirs[int(root)] = d;
-    dirs_set[int(root)] = true;
+    dirs_set[int(root)] = !d.empty();
 }
 
 std::string ks_root_dir(ks_root root) {
