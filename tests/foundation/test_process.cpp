@@ -35,14 +35,8 @@ protected:
     }
 };
 
-bool is_zombie_or_gone(pid_t pid, bool& zombie) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s;
-    if (!std::getline(f, s)) return true;
-    size_t p = s.rfind(')');
-    zombie = p != std::string::npos && s.size() > p + 2 && s[p + 2] == 'Z';
-    return false;
-}
+// A reaped child has no /proc entry any more (a zombie keeps one).
+bool gone(pid_t pid) { return !std::filesystem::exists("/proc/" + std::to_string(pid)); }
 }  // namespace
 
 TEST_F(process, wait_returns_the_exit_status_while_the_pump_keeps_ticking) {
@@ -87,10 +81,8 @@ TEST_F(process, a_child_not_waited_for_is_reaped_in_the_background) {
     int h = run_program("/bin/true", args, nullptr);
     ASSERT_GT(h, 0);
     EXPECT_GT(busy_start, 0u);
-    bool zombie = true;
-    for (int i = 0; i < 5000 && !is_zombie_or_gone(h, zombie) && zombie; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_FALSE(zombie);
+    for (int i = 0; i < 10000 && !gone(h); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(gone(h));
     int status = -1;
     EXPECT_EQ(wait_last_process(&status), h);  // the handle still answers
     EXPECT_EQ(status, 0);
@@ -98,6 +90,7 @@ TEST_F(process, a_child_not_waited_for_is_reaped_in_the_background) {
     // The reaper's word reaches the event loop: the main window comes to the front.
     gui_recorder gui{loop};
     gui_set_backend(&gui);
+    loop.wait(10000);
     loop.dispatch(false);
     EXPECT_EQ(gui.to_front_calls, 1);
 }
