@@ -1,7 +1,8 @@
 #include "foundation/process.h"
 
 #include "foundation/clock.h"
-#include "foundation/services_pending.h"
+#include "foundation/compat.h"
+#include "foundation/install.h"
 #include "foundation/signals.h"
 #include "platform/process/spawn.h"
 #include "screen/app.h"
@@ -120,9 +121,9 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
             pos = end + 1;
         }
     }
-    std::vector<std::string> fallback = {std::string(install_root_dir()) + "bin/",
-                                         std::string(install_root_dir()) + "lbin",
-                                         std::string(network_root_dir()) + "lbin"};
+    install_root_once();
+    std::vector<std::string> fallback = {std::string(tvx_bin_dir), std::string(tvx_root) + "lbin",
+                                         std::string(tvx_net_root) + "lbin"};
     for (const char* var : {"CUS", "LMR"})
         if (const char* v = std::getenv(var)) fallback.push_back(v);
     for (auto& dir : fallback) {
@@ -135,7 +136,7 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
 
 static void bring_back() {
     app_post([] {
-        if (!scr_batch_mode) gui_to_front(0);
+        if (!batch_mode) gui_to_front(0);
     });
 }
 
@@ -151,7 +152,7 @@ int run_program(const char* program, const char* const* args, const char* const*
         const char* argv[] = {"xdg-open", doc.c_str(), nullptr};
         pid_t pid = proc_spawn("xdg-open", argv, env, true);
         if (pid < 0) return -1;
-        if (!waited || scr_batch_mode) proc_wait(pid, -1, nullptr);
+        if (!waited || batch_mode) proc_wait(pid, -1, nullptr);
         last_process = pid;
         child_thread = 0;
         if (!waited) busy_start = tick_ms();
@@ -195,7 +196,7 @@ int wait_process(int handle, int* status) {
     if (status) *status = code << 8;
     child_thread = 0;
     busy_start = 0;
-    if (!scr_batch_mode) gui_to_front(0);
+    if (!batch_mode) gui_to_front(0);
     return handle;
 }
 

@@ -10,7 +10,7 @@
 static double occupied(const scr_object* o) { return o->size_pct > 0 ? o->width * o->size_pct / 100 : o->width; }
 
 void win_clear(scr_window* window) {
-    if (scr_batch_mode) return;
+    if (batch_mode) return;
     if (!window) window = scr_default;
     if (!window) return;
     while (window->oldest) sobj_delete(window->oldest);
@@ -21,7 +21,7 @@ void scr_clear() { win_clear(nullptr); }
 
 void win_clear_area(scr_window* window, double row, double col, double height, double width, int mode, int fg,
                     int bg) {
-    if (scr_batch_mode) return;
+    if (batch_mode) return;
     if (!window) window = scr_default;
     if (!window) return;
     bool all = row == 0 && col == 0 && height == 0 && width == 0;
@@ -70,7 +70,7 @@ void win_clear_area_c(scr_window* window, int row, int col, int height, int widt
 
 void win_box(scr_window* window, const char* caption, uint32_t flags, double row, double col, double height,
              double width, int fg, int bg) {
-    if (scr_batch_mode || height <= 0 || width <= 0) return;
+    if (batch_mode || height <= 0 || width <= 0) return;
     if (!window) window = scr_default_window("");
     if (!window) return;
     if (row == 0 && col == 0 && height >= window->height && width >= window->width) return;
@@ -96,7 +96,7 @@ static void move_row(scr_window* w, int from, int to) {
 }
 
 void win_scroll_rows(scr_window* window, int first, int last, int up) {
-    if (scr_batch_mode) return;
+    if (batch_mode) return;
     if (!window) window = scr_default_window("");
     if (!window) return;
     auto clear_row = [&](int r) { win_clear_area_i(window, r, 0, 1, window->width_c, 11); };

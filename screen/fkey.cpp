@@ -1,6 +1,7 @@
 // Translation of virtual keys into key codes.
 #include "foundation/process.h"
-#include "foundation/services_pending.h"
+#include "foundation/install.h"
+#include "screen/shell_pending.h"
 #include "screen/gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -12,7 +13,8 @@
 
 // Starts the helper program below the install root with the main window's handle.
 static void start_qtool() {
-    std::string path = std::string(install_root_dir()) + "Util/qtool";
+    install_root_once();
+    std::string path = std::string(tvx_root) + "Util/qtool";
     std::string handle = std::to_string(gui_main_window());
     const char* args[] = {path.c_str(), handle.c_str(), nullptr};
     if (run_program(path.c_str(), args, nullptr) == -1) msg_printf("Could not invoke %s", path.c_str());

@@ -119,10 +119,10 @@ bool gui_key_held(int vk) { return backend && backend->key_held(vk); }
 long gui_main_window() { return backend ? backend->main_window() : 0; }
 
 void scr_system_box(const char* caption, const char* text) {
-    if (!scr_batch_mode) {
-        gui_message_box(caption, text);
+    if (!batch_mode && backend) {
+        backend->message_box(caption ? caption : "", text ? text : "");
         return;
     }
-    batch_log_line(text);
+    if (batch_mode) batch_log_line(text);
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
 }

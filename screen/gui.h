@@ -65,5 +65,5 @@ bool gui_key_held(int vk);
 long gui_main_window();
 
 // Shows a system box; in batch mode nobody can answer one, so the text goes to the batch
-// output (when open) and to standard error instead.
+// output (when open) and to standard error instead; without any GUI back end to standard error.
 void scr_system_box(const char* caption, const char* text);

@@ -1,5 +1,5 @@
 // Least bodies until the real ones land with the field input and key waits.
-#include "foundation/services_pending.h"
+#include "foundation/alarm.h"
 #include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/msg.h"
@@ -8,7 +8,7 @@
 #include "screen/state.h"
 
 int win_get_key(scr_window* window, int id) {
-    if (scr_batch_mode || interrupt_state != 0) return -1;
+    if (batch_mode || interrupt_state != 0) return -1;
     input_timer_start();
     int key = gui_get_key(window, id);
     if (status_pending != 0 && !status_keep) status_clear();
@@ -24,7 +24,7 @@ void input_timer_stop() {
 }
 
 int scr_clear_alarm(int) {
-    alarm_callback old = alarm_handler(nullptr);
+    alarm_fn old = alarm_handler(nullptr);
     if (old == scr_clear_alarm)
         alarm_seconds(0);
     else

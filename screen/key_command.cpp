@@ -1,5 +1,5 @@
 // The key dispatcher: runs command keys wherever the program waits.
-#include "foundation/services_pending.h"
+#include "foundation/alarm.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/msg.h"

@@ -1,7 +1,7 @@
 #include "screen/keyq.h"
 
 #include "foundation/clock.h"
-#include "foundation/services_pending.h"
+#include "screen/shell_pending.h"
 #include "screen/app.h"
 #include "screen/gui.h"
 #include "screen/keys.h"

@@ -1,7 +1,7 @@
 #include "screen/manual.h"
 
 #include "foundation/process.h"
-#include "foundation/services_pending.h"
+#include "foundation/install.h"
 #include "screen/gui.h"
 #include "screen/regpath.h"
 
@@ -13,10 +13,13 @@ static std::string manuals_dir() {
     static bool found = false;
     if (!found) {
         char buf[261];
-        if (reg_get("/HKEY_LOCAL_MACHINE/Software/TALVEX/User Manuals/INSTALL_DIR", buf, sizeof buf) > 1)
+        if (reg_get("/HKEY_LOCAL_MACHINE/Software/TALVEX/User Manuals/INSTALL_DIR", buf, sizeof buf) > 1) {
             dir = buf;
-        else
-            dir = std::string(install_root_dir()) + "lmr/help";
+        }
+        else {
+            install_root_once();
+            dir = std::string(tvx_root) + "lmr/help";
+        }
         found = true;
     }
     return dir;

@@ -31,7 +31,7 @@ void msg_printf_flush(const char* fmt, ...) {
 
 int msg_show(const char* text) {
     int r;
-    if (scr_batch_mode || interrupt_state != 0)
+    if (batch_mode || interrupt_state != 0)
         r = status_show(text);
     else
         r = msg_box(app_title, text);

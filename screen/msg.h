@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "screen/state.h"  // batch_mode
+
 struct scr_window;
 
 // Caption of every message box (at most 29 characters).

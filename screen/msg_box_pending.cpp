@@ -4,6 +4,6 @@
 #include "screen/popup.h"
 
 int msg_box(const char* title, const char* text) {
-    gui_message_box(title, text);
+    scr_system_box(title, text);
     return 0;
 }

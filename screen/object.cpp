@@ -142,7 +142,7 @@ scr_object* sobj_create_c(int kind, scr_window* window, uint32_t id, uint32_t fl
 
 scr_object* sobj_set_text(scr_object* object, const char* text, int activate) {
     if (!object) return nullptr;
-    if (scr_batch_mode)
+    if (batch_mode)
         batch_log_write(object, text);
     else
         gui_sobj_show(object, text, 0, activate);
@@ -182,7 +182,7 @@ scr_object* sobj_modify(scr_object* o, int mode, uint32_t bits, double row, doub
         if (col < 0) col = 0;
         o->flags &= ~SO_ALIGN;
     }
-    if (scr_batch_mode)
+    if (batch_mode)
         batch_log_write(o, text);
     else
         gui_sobj_modify(o, mode, bits, row, col, fg, bg, text);
@@ -202,7 +202,7 @@ void sobj_delete(scr_object* o) {
     if (!o) return;
     unlink(o);
     if (o->window->focus == o) o->window->focus = nullptr;
-    if (!scr_batch_mode) gui_sobj_destroy(o);
+    if (!batch_mode) gui_sobj_destroy(o);
     if (o->extra) {
         if (o->kind == SK_BUTTON)
             for (void* p : static_cast<sobj_button_pics*>(o->extra)->pics) gui_release_picture(p);

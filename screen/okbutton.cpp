@@ -1,5 +1,5 @@
 // The OK button that ends a displayed screen.
-#include "foundation/services_pending.h"
+#include "foundation/catalogue.h"
 #include "screen/input.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
@@ -11,7 +11,7 @@
 #include <initializer_list>
 
 int win_wait_ok(scr_window* window) {
-    if (scr_batch_mode || interrupt_state != 0) return -1;
+    if (batch_mode || interrupt_state != 0) return -1;
     if (!window) window = scr_input_window ? scr_input_window : scr_default;
     if (!window) return -1;
     if (window->width_c < 4) {

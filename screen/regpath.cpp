@@ -1,6 +1,6 @@
 #include "screen/regpath.h"
 
-#include "foundation/services_pending.h"
+#include "foundation/install.h"
 
 #include <cstring>
 
@@ -8,8 +8,10 @@ static bool is_sep(char c) { return c == '/' || c == '\\'; }
 
 // The machine tree lives under the install root's lib directory unless one was set.
 static void machine_tree() {
-    if (ks_root_dir(ks_root::local_machine).empty())
-        ks_set_root_dir(ks_root::local_machine, std::string(install_root_dir()) + "lib/");
+    if (ks_root_dir(ks_root::local_machine).empty()) {
+        install_root_once();
+        ks_set_root_dir(ks_root::local_machine, tvx_lib_dir);
+    }
 }
 
 const char* reg_split_root(const char* path, reg_key& key) {

@@ -11,7 +11,7 @@ void win_refresh(scr_window*) {}
 void scr_hook_shell(int) {}
 
 void scr_beep() {
-    if (!scr_batch_mode && !scr_quiet) gui_beep();
+    if (!batch_mode && !scr_quiet) gui_beep();
 }
 
 void win_set_fkeys(scr_window* window, uint32_t mask) {

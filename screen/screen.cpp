@@ -1,4 +1,5 @@
 // The screen: opening, closing, its size and the default window.
+#include "foundation/message_box.h"
 #include "screen/batch_log.h"
 #include "screen/gui.h"
 #include "screen/screen.h"
@@ -20,12 +21,15 @@ int real_cmp(double a, double b) {
     return 0;
 }
 
+static void screen_box(const char* caption, const char* text, int) { scr_system_box(caption, text); }
+
 void scr_open() {
     scr_closed = 0;
+    message_box_hook = screen_box;  // the run-time's boxes are the screen's from now on
     if (scr_root) return;
     scr_root = win_create(nullptr, SW_HIDDEN, 1, 1, 0, 0);
     if (!scr_root) return;
-    if (!scr_batch_mode) gui_win_show(scr_root, nullptr, 0);
+    if (!batch_mode) gui_win_show(scr_root, nullptr, 0);
     scr_max_rows = 255;
     scr_max_cols = 255;
     scr_windowed = 1;
@@ -39,7 +43,7 @@ void scr_close() {
     scr_active_window = nullptr;
     scr_input_window = nullptr;
     scr_closed = 1;
-    if (scr_batch_mode) batch_log_close();
+    if (batch_mode) batch_log_close();
 }
 
 void scr_set_size(double rows, double cols) {
@@ -53,7 +57,7 @@ void scr_set_size(double rows, double cols) {
         scr_root->width = cols;
         scr_root->width_c = uint8_t(cols);
     }
-    if (!scr_batch_mode) gui_resize_screen();
+    if (!batch_mode) gui_resize_screen();
 }
 
 void scr_set_size_i(int rows, int cols) { scr_set_size(rows, cols); }

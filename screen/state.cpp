@@ -1,6 +1,6 @@
 #include "screen/state.h"
 
-int scr_batch_mode = 0;
+int batch_mode = 0;
 int scr_quiet = 0;
 int16_t interrupt_state = 0;
 int16_t status_keep = 0;

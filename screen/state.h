@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-extern int scr_batch_mode;  // batch run (option -b): no window is ever shown
+extern int batch_mode;  // batch run (option -b): no window is ever shown
 extern int scr_quiet;       // no beep and no batch output (interrupt, or batch output failed)
 
 // 0 normal; -1 an interrupt was requested (EXITALL); 1 the input time-out expired.

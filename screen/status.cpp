@@ -24,7 +24,7 @@ int status_printf(const char* fmt, ...) {
 int status_show(const char* text) {
     if (!text) text = "";
     status_flush();
-    if (scr_batch_mode) {
+    if (batch_mode) {
         status_put(0, "\n");
         status_put(0, text);
         status_pending = -1;
@@ -37,7 +37,7 @@ int status_show(const char* text) {
 }
 
 int status_flush() {
-    if (scr_batch_mode || interrupt_state != 0) {
+    if (batch_mode || interrupt_state != 0) {
         status_pending = 0;
         return -1;
     }
@@ -52,6 +52,6 @@ int status_flush() {
 
 void status_clear() {
     status_pending = 0;
-    if (!scr_batch_mode) gui_status_text("", 0, 0);
+    if (!batch_mode) gui_status_text("", 0, 0);
     status_pending_text[0] = 0;
 }

@@ -56,7 +56,7 @@ int win_set_title(scr_window* window, const char* title) {
         window = scr_default_window("");
         if (!window) return -1;
     }
-    if (scr_batch_mode) return 0;
+    if (batch_mode) return 0;
     if (interrupt_state < 0) scr_clear_alarm();
     return gui_win_show(window, title, 0);
 }
@@ -74,7 +74,7 @@ int win_set_flags(scr_window* window, int mode, uint32_t bits) {
             scr_clear_alarm();
         }
     }
-    if (scr_batch_mode) return 1;
+    if (batch_mode) return 1;
     gui_win_set_flags(window, mode, bits);
     return 1;
 }
@@ -101,7 +101,7 @@ void win_delete(scr_window* window) {
     while (window->first_child) win_delete(window->first_child);
     win_set_flags(window, 0, SW_HIDDEN);
     while (window->oldest) sobj_delete(window->oldest);
-    if (!scr_batch_mode)
+    if (!batch_mode)
         gui_win_destroy(window);
     else if (window == scr_input_window)
         scr_input_window = window->parent;

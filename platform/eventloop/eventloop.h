@@ -33,7 +33,8 @@ public:
 };
 
 // Poll-based loop over the run's clock (foundation/clock.h): posted events wake it through a
-// pipe; timer 0 is due when the clock says so.
+// pipe, noted signals through the signal pipe (their handlers run at each dispatch); timer 0
+// is due when the clock says so.
 class poll_loop : public event_loop {
 public:
     poll_loop();

@@ -1,6 +1,7 @@
 #include "platform/eventloop/eventloop.h"
 
 #include "foundation/clock.h"
+#include "foundation/signals.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -62,14 +63,16 @@ void poll_loop::wait(int64_t max_ms) {
     int64_t t = timer0_wait_ms();
     if (t < 0 || (max_ms >= 0 && max_ms < t)) t = max_ms;
     if (t > 1000000) t = 1000000;
-    pollfd p{wake_[0], POLLIN, 0};
+    // Posted events and noted signals both wake the loop.
+    pollfd p[2] = {{wake_[0], POLLIN, 0}, {sig_pipe_fd(), POLLIN, 0}};
     int r;
     do {
-        r = poll(wake_[0] >= 0 ? &p : nullptr, wake_[0] >= 0 ? 1 : 0, int(t));
+        r = poll(p, 2, int(t));
     } while (r < 0 && errno == EINTR);
 }
 
 bool poll_loop::dispatch(bool take_timer0) {
+    sig_dispatch();  // the program's signal handlers run here, outside the signal handler
     bool timer0_came = false;
     if (timer0_due()) {
         if (take_timer0)

@@ -26,7 +26,7 @@ int run_quick_links(int) { return 0; }
 int run_spooler() { return 0; }
 
 int main() {
-    scr_batch_mode = 1;
+    batch_mode = 1;
     scr_open();
     scr_window* w = win_create(nullptr, 0, 10, 40, 2, 5);
     win_set_title(w, "Orders");

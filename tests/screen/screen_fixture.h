@@ -16,7 +16,7 @@
 
 inline void reset_screen_state() {
     scr_close();
-    scr_batch_mode = 0;
+    batch_mode = 0;
     scr_quiet = 0;
     interrupt_state = 0;
     status_pending = 0;

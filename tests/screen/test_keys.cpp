@@ -1,6 +1,6 @@
 // The key queue, the translation of virtual keys and the key dispatcher.
 #include "foundation/clock.h"
-#include "foundation/services_pending.h"
+#include "foundation/alarm.h"
 #include "screen/keys.h"
 #include "screen_fixture.h"
 

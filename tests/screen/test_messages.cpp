@@ -106,7 +106,7 @@ TEST_F(messages, ok_button_place_and_narrow_windows) {
     scr_window* narrow = win_create(nullptr, 0, 5, 3, 0, 0);
     EXPECT_EQ(win_wait_ok(narrow), 0);
     EXPECT_EQ(gui.boxes.back(), "Press OK to continue");
-    scr_batch_mode = 1;
+    batch_mode = 1;
     EXPECT_EQ(win_wait_ok(w), -1);
 }
 
@@ -118,7 +118,7 @@ protected:
     scoped_env env{"TVXJOBSLOG", log.c_str()};
     void SetUp() override {
         screen_test::SetUp();
-        scr_batch_mode = 1;
+        batch_mode = 1;
     }
 };
 

@@ -229,7 +229,7 @@ TEST_F(model, modify_moves_through_the_control_and_recreates_with_mode_1) {
 }
 
 TEST_F(model, batch_mode_shows_nothing) {
-    scr_batch_mode = 1;
+    batch_mode = 1;
     scr_window* w = win_create(nullptr, 0, 5, 10, 0, 0);
     EXPECT_EQ(win_set_title(w, "T"), 0);
     EXPECT_EQ(win_set_flags(w, 0, 0x4), 1);

@@ -144,7 +144,7 @@ TEST_F(services, manuals) {
 }
 
 TEST_F(services, batch_mode_never_shows_a_box) {
-    scr_batch_mode = 1;
+    batch_mode = 1;
     reg_put("/HKEY_LOCAL_MACHINE/Software/TALVEX/User Manuals/INSTALL_DIR", (dir.str() + "/none").c_str());
     testing::internal::CaptureStderr();
     help_open_manual("", 0);
