@@ -20,6 +20,7 @@ int win_get_key(scr_window* window, int id) {
 void input_timer_start() {}
 
 void input_timer_stop() {
+    input_timeout_countdown = 0;
     if (interrupt_state == 0) alarm_interrupts_waits = 0;
 }
 

@@ -24,7 +24,7 @@ void guarded(int& guard, F command) {
 }  // namespace
 
 int key_command(int code) {
-    int16_t countdown = input_timeout_countdown;
+    int32_t countdown = input_timeout_countdown;
     input_timer_stop();
     int result = 0;
     switch (code) {

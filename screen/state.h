@@ -13,8 +13,9 @@ extern int16_t interrupt_state;
 extern int16_t status_keep;
 // Set by the engine's alarm set-up: timer 0 then also interrupts the current key wait.
 extern int16_t alarm_interrupts_waits;
-// Input time-out countdown in seconds (negative: from the TVXTIMEOUT setting).
-extern int16_t input_timeout_countdown;
+// Input time-out countdown in seconds (negative: from the TVXTIMEOUT setting). 32 bits, so
+// that a setting of more than 546 minutes times 60 seconds does not wrap.
+extern int32_t input_timeout_countdown;
 // Help text that the next input shows, and the one being shown now.
 extern const char* help_pending;
 extern const char* help_shown;

@@ -267,3 +267,11 @@ TEST_F(keys, exitall_interrupts_for_ten_seconds) {
     alarm_seconds(0);
     set_clock(nullptr);
 }
+
+TEST_F(keys, a_handled_command_gives_the_wait_its_full_time_out_again) {
+    input_timeout_countdown = -600 * 60;  // 600 minutes: more than 16 bits of seconds
+    EXPECT_EQ(key_command(KEY_STATUS), 0);
+    EXPECT_EQ(input_timeout_countdown, -36000);
+    EXPECT_EQ(key_command(KEY_UP), KEY_UP);  // not a command: the time-out stays stopped
+    EXPECT_EQ(input_timeout_countdown, 0);
+}
