@@ -117,3 +117,23 @@ TEST_F(keystore, an_interrupted_write_never_leaves_a_half_written_tree) {
     EXPECT_TRUE(ks_set(ks_root::current_user, "Keep", "new", "1"));
     EXPECT_EQ(get("Keep", "new"), "1");
 }
+
+TEST_F(keystore, concurrent_writers_lose_nothing) {
+    std::vector<pid_t> kids;
+    for (int k = 0; k < 3; ++k) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            bool ok = true;
+            for (int i = 0; i < 30; ++i)
+                ok = ks_set(ks_root::current_user, "Load", "w" + std::to_string(k) + "_" + std::to_string(i), "v") && ok;
+            _exit(ok ? 0 : 1);
+        }
+        kids.push_back(pid);
+    }
+    for (pid_t pid : kids) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_EQ(ks_value_names(ks_root::current_user, "Load").size(), 90u);
+}
