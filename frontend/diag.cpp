@@ -5,9 +5,8 @@
 #include <string>
 
 #include "foundation/hooks.h"
+#include "foundation/paths.h"
 #include "frontend/lexer.h"
-
-void path_normalise(char* path);
 
 namespace {
 
@@ -102,8 +101,15 @@ void put_diag_line(int level, const char* text, const char* ctx) {
     next_diag_line();
     char file[LEX_FILE_SIZE + 2] = "";
     if (lex_file[0]) {
+        // The preprocessor's line markers give the name in double quotes; messages show it bare.
         char name[LEX_FILE_SIZE];
-        std::snprintf(name, sizeof name, "%s", lex_file);
+        const char* from = lex_file;
+        size_t n = std::strlen(from);
+        if (n >= 2 && from[0] == '"' && from[n - 1] == '"') {
+            ++from;
+            n -= 2;
+        }
+        std::snprintf(name, sizeof name, "%.*s", static_cast<int>(n), from);
         path_normalise(name);
         std::snprintf(file, sizeof file, "%s, ", name);
     }

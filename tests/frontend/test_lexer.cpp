@@ -176,6 +176,15 @@ TEST_F(lexer, LineMarkersSetLineAndFile) {
     EXPECT_EQ(lex_lines, 4) << "marker lines are not counted";
 }
 
+TEST_F(lexer, PreprocessorMarkerNamesAreShownWithoutQuotes) {
+    source("# 12 \"./src/prog.spl\"\ncolour\n");
+    gettok();
+    EXPECT_STREQ(lex_file, "\"./src/prog.spl\"");
+    EXPECT_EQ(lex_line, 12);
+    syntax_error(5);
+    EXPECT_EQ(diag_lines(), std::vector<std::string>{"src/prog.spl, line 12: ERROR  Invalid clause - 'colour'"});
+}
+
 TEST_F(lexer, LongLineIsCutWithAWarning) {
     std::string line(600, 'a');
     source("x\n" + line + "\nnxt\n" + std::string(513, 'b') + "\nfin");
@@ -242,4 +251,21 @@ TEST_F(lexer, SkipsStopAtStatementsAndClauses) {
 
 TEST_F(lexer, OpenSourceReportsAMissingFile) {
     EXPECT_EQ(open_source((dir.str() + "/missing.spl").c_str()), -1);
+}
+
+TEST_F(lexer, ReadsThePreprocessorsOutputWithItsLineMarkers) {
+    dir.write("defs.inc", "a\ncolour\n");
+    dir.write("prog.spl", "x\n#include \"defs.inc\"\ny\n");
+    std::string cmd = "cd " + dir.str() + " && " + TVX_BIN_DIR + "/tvxmacro -L prog.spl prog.pp > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(open_source((dir.str() + "/prog.pp").c_str()), 0);
+    const std::pair<const char*, int> words[] = {{"x", 1}, {"a", 1}, {"colour", 2}, {"y", 3}};
+    for (auto [word, line] : words) {
+        gettok();
+        EXPECT_STREQ(lex_text, word);
+        EXPECT_EQ(lex_line, line) << word;
+        if (std::string(word) == "colour") syntax_error(5);
+    }
+    EXPECT_EQ(gettok(), TOK_EOF);
+    EXPECT_EQ(diag_lines(), std::vector<std::string>{"defs.inc, line 2: ERROR  Invalid clause - 'colour'"});
 }
