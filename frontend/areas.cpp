@@ -110,7 +110,7 @@ int add_text_item(uint32_t offset, char kind, int length) {
         if (!items) compile_fatal("Can't malloc text item table", nullptr);
     }
     if (item_count + 1 >= TEXT_ITEM_ENTRIES) compile_fatal("Too many entries in text item table", nullptr);
-    if (length <= 0) length = static_cast<int>(std::strlen(reinterpret_cast<const char*>(op_addr(offset))));
+    if (length <= 0) length = offset ? static_cast<int>(std::strlen(reinterpret_cast<const char*>(op_addr(offset)))) : 0;
     int number = ++item_count;
     unsigned char* e = items + number * TXI_SIZE;
     e[TXI_KIND] = static_cast<unsigned char>(kind);
@@ -124,6 +124,14 @@ int put_text_item(const char* s, char kind) { return add_text_item(op_offset(put
 unsigned char* make_text_op(unsigned char* op, char kind) {
     uint32_t text = get_be24(op + OPR_A);
     int length = static_cast<uint16_t>(get_be16(op + OPR_W));
+    // A literal's text is stored without a terminator, but readers of the item table measure
+    // long items up to a NUL: register a terminated copy when the text is not followed by one.
+    unsigned char* t = op_addr(text);
+    if (t && t + length < op_break() && t[length] != 0) {
+        unsigned char* copy = alloc_op(static_cast<size_t>(length) + 1);
+        std::memcpy(copy, t, static_cast<size_t>(length));
+        text = op_offset(copy);
+    }
     int number = add_text_item(text, kind, length);
     op[OPR_OPCODE] = OP_PUSH_TEXT_ITEM;
     put_be16(op + OPR_A, number);

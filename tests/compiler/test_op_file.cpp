@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -171,4 +172,22 @@ TEST(OpDump, DamagedOffsetsAreReportedNotFollowed) {
     std::string out = op_dump(image);
     EXPECT_NE(out.find("(bad offset 16777200)"), std::string::npos);
     EXPECT_NE(out.find("(bad offset)"), std::string::npos);
+}
+
+TEST(OpFile, WriteReplacesAWholeFileOrNothing) {
+    temp_dir dir;
+    sample_table t = build_sample_table();
+    std::string path = dir.write("prog.op6", "old contents");
+    EXPECT_EQ(op_file_write(path.c_str(), t.op.data(), static_cast<uint32_t>(t.op.size()), t.data.data(),
+                            static_cast<uint32_t>(t.data.size())),
+              OPFILE_OK);
+    op_table_image image;
+    EXPECT_EQ(op_file_read(path.c_str(), image), OPFILE_OK);
+    std::string missing = dir.str() + "/no/such/dir/prog.op6";
+    EXPECT_EQ(op_file_write(missing.c_str(), t.op.data(), static_cast<uint32_t>(t.op.size()), t.data.data(),
+                            static_cast<uint32_t>(t.data.size())),
+              OPFILE_WRITE);
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
 }

@@ -137,3 +137,20 @@ TEST_F(areas, LiteralBecomesATranslatableTextItem) {
     EXPECT_EQ(e[TXI_LENGTH], 5);
     EXPECT_EQ(get_be24(e + TXI_TEXT), text);
 }
+
+TEST_F(areas, LongTranslatableLiteralGetsATerminatedText) {
+    // A 300-byte literal is stored without a NUL and the operation follows it directly; its item
+    // has length 0, so a reader measures the text: it must end where the literal ends.
+    alloc_op(OPH_SIZE);
+    push_level();
+    std::string text(300, 'x');
+    uint32_t at = op_offset(put_data(text.data(), text.size()));
+    unsigned char* op = genop(OP_PUSH_LITERAL);
+    put_be24(op + OPR_A, at);
+    put_be16(op + OPR_W, 300);
+    put_be24(op + OPR_NEXT, 0x010203);  // a successor makes the bytes after the text non-zero
+    make_text_op(op, 'G');
+    const unsigned char* e = text_item_table() + TXI_SIZE;
+    EXPECT_EQ(e[TXI_LENGTH], 0);
+    EXPECT_EQ(reinterpret_cast<const char*>(op_addr(get_be24(e + TXI_TEXT))), text);
+}
