@@ -191,3 +191,32 @@ TEST(OpFile, WriteReplacesAWholeFileOrNothing) {
     for (auto& e : std::filesystem::directory_iterator(dir.path())) entries += e.is_regular_file();
     EXPECT_EQ(entries, 1) << "no temporary file is left behind";
 }
+
+TEST(OpDump, ChainOfADebugCompile) {
+    setbss(nullptr);
+    emit_reset();
+    debug_compile = true;
+    alloc_op(OPH_SIZE);
+    push_level();
+    put_debug_op(0x20000316);
+    unsigned char* call = genop(OP_BUILTIN);
+    put_be16(call + 4, 5);
+    call[6] = 2;
+    unsigned char token[4];
+    put_be32(token, 0x08000019);
+    put_be24(call + OPR_B, op_offset(put_data(token, 4)));
+    unsigned char* skip = genop(OP_SKIP);
+    put_be24(skip + OPR_A, NUM_CHAIN_BIT | op_offset(call));
+    uint32_t first = pop_level();
+    debug_compile = false;
+    std::string out = op_dump_chain(op_area(), static_cast<size_t>(op_break() - op_area()), first, true);
+    EXPECT_EQ(out,
+              "chain @95\n"
+              "  @95 statement keyword token=[536871702]\n"
+              "  @114 builtin built-in code=0x0005 arguments=2 name token=[134217753]\n"
+              "  @130 skip lines=chain@114 to=0x0000\n"
+              "chain @114\n"
+              "  @114 builtin built-in code=0x0005 arguments=2 name token=[134217753]\n"
+              "  @130 skip lines=chain@114 to=0x0000\n");
+    EXPECT_EQ(op_dump_op(op_area(), 20, first, true), "(bad offset)");
+}
