@@ -55,6 +55,7 @@ TEST_F(lexer, TokenCases) {
         {"10:30 10.30 9:05:10", {tok{nullptr, TOK_TIME, "10:30", 0x4100, 37800}, number("10.30", 0x4041, 10.3),
                                  tok{nullptr, TOK_TIME, "9:05:10", 0x4100, 32710}},
          {}},
+        {"am pm : 10pm", {name("am"), name("pm"), name(":"), tok{nullptr, TOK_TIME, "10pm", 0x4100, 79200}}, {}},
         {"a // b c\n'x//y'", {name("a"), alpha("x//y", 4)}, {}},
         {"COLOUR Color NO-BELL no_bell nobell",
          {tok{"colour", 0, "colour"}, tok{"colour", 0, "color"}, tok{"no_bell", 0, "no-bell"}, kw("no_bell"),
