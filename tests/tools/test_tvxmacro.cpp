@@ -72,6 +72,7 @@ const golden_case golden_cases[] = {
     {"args", {"-L", "args.spl"}, "args.spi", "args.err", 1},
     {"openif", {"-L", "openif.spl"}, "openif.spi", "openif.err", 0},
     {"openif_w", {"-L", "-W", "openif.spl"}, "openif.spi", "openif.err", 0},
+    {"line", {"-L", "line.spl"}, "line.spi", "line.err", 1},
     {"names", {"-L", "names.spl"}, "names.spi", "names.err", 0},
     {"options",
      {"-DOPT_VERSION=6", "-DX=1", "-DX=2", "-DY", "-UENOENT", "-DZ=zed", "-UZ", "-l", "options.spl", "opts.txt"},
