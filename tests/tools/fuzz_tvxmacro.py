@@ -18,7 +18,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SRC = os.path.join(HERE, "tvxmacro", "src")
 PIECES = [b"#define ", b"#undef ", b"#include ", b"#if ", b"#ifdef ", b"#ifndef ", b"#else", b"#endif",
-          b"#line ", b"#ident", b"defined", b"(", b")", b",", b"/*", b"*/", b"//", b'"', b"'", b"\\",
+          b"#line ", b"#line 2147483647\n", b"#line 4294967295 x\n", b"#ident", b"defined", b"(", b")", b",", b"/*", b"*/", b"//", b'"', b"'", b"\\",
           b"\n", b"\x14", b"\x00", b"\r", b"Label", b"Newlabel", b"__FILE", b"__LINE", b"?", b":",
           b"/", b"%", b"-2147483648", b"0x", b"010", b"'ab'", b"<", b">", b"<<", b">>", b"&&", b"||",
           b"F(", b"X", b" ", b"\t", b"\xe9", b"\xff", b"#", b"common.inc", b"<angle.inc>", b"\"sub/nested.inc\""]
