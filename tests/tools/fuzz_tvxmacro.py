@@ -53,6 +53,8 @@ def worker(args):
     seeds = [open(os.path.join(SRC, f), "rb").read() for f in sorted(os.listdir(SRC)) if f.endswith(".spl")]
     work = tempfile.mkdtemp(prefix="tvxfuzz.")
     shutil.copytree(SRC, work, dirs_exist_ok=True)
+    as_cpp = os.path.join(work, "cpp")  # started as "cpp": the plain C preprocessor
+    os.symlink(binary, as_cpp)
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=1:abort_on_error=0", UBSAN_OPTIONS="print_stacktrace=1")
     runs = bad = 0
     end = time.time() + seconds
@@ -62,7 +64,8 @@ def worker(args):
             f.write(data)
         opts = rnd.choice([["-L"], ["-L", "-Iincdir"], ["-L", "-C"], ["-L", "-W", "-X"], ["-L", "-P"]])
         try:
-            p = subprocess.run([binary] + opts + ["fuzz.spl"], cwd=work, stdin=subprocess.DEVNULL,
+            program = as_cpp if rnd.randrange(4) == 0 else binary
+            p = subprocess.run([program] + opts + ["fuzz.spl"], cwd=work, stdin=subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=10, env=env)
             failed = p.returncode not in (0, 1, 255) or b"Sanitizer" in p.stderr or b"runtime error" in p.stderr
             why = p.stderr.decode(errors="replace")[-2000:]

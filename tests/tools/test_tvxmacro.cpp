@@ -124,7 +124,7 @@ TEST(Tvxmacro, IsInTheInstallTreeWithItsIdentification) {
 }
 
 TEST(Tvxmacro, UsageErrors) {
-    const std::vector<std::vector<std::string>> bad = {
+    std::vector<std::vector<std::string>> bad = {
         {},
         {"-L"},
         {"-Q", "a.spl"},
@@ -138,7 +138,16 @@ TEST(Tvxmacro, UsageErrors) {
         {"-O" + std::string(128, 'e'), "a.spl"},
         {"-I1", "-I2", "-I3", "-I4", "-I5", "-I6", "-I7", "-I8", "-I9", "-I10", "-I11", "a.spl"},
     };
+    // At most 100 definitions: the 49 predefined names and 51 -D options.
+    std::vector<std::string> defines{"-L", "-P", "a.spl"};
+    for (int i = 0; i < 51; ++i) defines.push_back("-DD" + std::to_string(i));
     work_dir w;
+    w.dir.write("a.spl", "D50\n");
+    EXPECT_EQ(run_macro(w, defines).code, 0);
+    EXPECT_EQ(read_file((w / "a.spi").string()), "1\n");
+    defines.push_back("-DD51");
+    bad.push_back(defines);
+    fs::remove(w / "a.spi");
     for (const auto& args : bad) {
         child_result r = run_macro(w, args);
         EXPECT_EQ(r.code, 1) << testing::PrintToString(args);
