@@ -222,6 +222,17 @@ TEST(Tvxmacro, RefusesToWriteOverTheSource) {
     EXPECT_EQ(read_file((w / "prog.i").string()), "text\n");
 }
 
+// An output name that is a symbolic link is written through, the link stays.
+TEST(Tvxmacro, WritesThroughALinkedOutputName) {
+    work_dir w;
+    w.dir.write("target.txt", "old contents\n");
+    fs::create_symlink("target.txt", w / "out.spi");
+    child_result r = run_macro(w, {"-L", "-P", "labels.spl", "out.spi"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(fs::is_symlink(w / "out.spi"));
+    EXPECT_EQ(read_file((w / "target.txt").string()), " _L1001 _L1002 _L1003\n _L1004 _L1005\n _L1004 _L1005x\n_L1005 +\n");
+}
+
 // After every 20 messages, and at the end, the program waits for the Enter key unless -L.
 TEST(Tvxmacro, PausesEveryTwentyMessages) {
     work_dir w;
