@@ -273,7 +273,10 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
     }
     std::error_code ec;
     std::filesystem::create_directories(o.data_dir, ec);
-    std::string path = o.data_dir + "/" + database + ".db";
+    // database names are case-blind
+    std::string name = database;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string path = o.data_dir + "/" + name + ".db";
     auto c = std::make_shared<sqlite_conn>();
     int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);

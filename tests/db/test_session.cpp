@@ -380,13 +380,33 @@ TEST(sqlite_files, one_file_per_database_name_in_the_data_folder) {
     o.data_dir = dir.str() + "/data";
     {
         db_session a, b;
-        ASSERT_EQ(a.logon("@prod", o), 0);
+        ASSERT_EQ(a.logon("@Prod", o), 0);
         ASSERT_EQ(b.logon("smith/pw", o), 0);  // no database: the default one
     }
     EXPECT_TRUE(std::filesystem::exists(o.data_dir + "/prod.db"));
     EXPECT_TRUE(std::filesystem::exists(o.data_dir + "/talvex.db"));
     db_session bad;
     EXPECT_EQ(bad.logon("@../escape", o), DBE_NO_SERVER);
+    EXPECT_EQ(bad.logon("@a/b", o), DBE_NO_SERVER);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.db"));
+}
+
+TEST(sqlite_files, a_cursor_outliving_its_session_still_closes_cleanly) {
+    temp_dir dir;
+    db_options o;
+    o.data_dir = dir.str();
+    db_cursor c;
+    {
+        db_session s;
+        ASSERT_EQ(s.logon("@x", o), 0);
+        ASSERT_EQ(s.open(c), 0);
+        c.parse("select 1 union select 2");
+        int16_t v[2];
+        c.define(1, v, 2, DBT_INTEGER, nullptr, 2, 0);
+        ASSERT_EQ(c.exec_fetch(1), 0);
+    }
+    c.close();
+    EXPECT_FALSE(c.is_open());
 }
 
 TEST(postgres_logon, unknown_user_is_denied) {
