@@ -1,8 +1,10 @@
-// Keyed reads of 20 rows per position on a SQLite file of 10000 rows: the database stand-in
-// (statement rewriting, VARNUM and VARCHAR conversion, array defines) against the raw SQLite
-// C API running the same query on the same rows.
+// Keyed reads of 20 rows per position on a table of 10000 rows: the database stand-in on a
+// SQLite file (statement rewriting, VARNUM and VARCHAR conversion, array defines) against the
+// raw SQLite C API running the same query on the same rows; and the stand-in on a private
+// PostgreSQL server on loopback (server-side cursor per read).
 #include "platform/db/db.h"
 #include "platform/db/varnum.h"
+#include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
 #include <benchmark/benchmark.h>
@@ -20,9 +22,18 @@ struct fixture {
     temp_dir dir;
     db_options o;
     db_session s;
-    fixture() {
+    explicit fixture(bool postgres = false) {
         o.data_dir = dir.str();
-        s.logon("@bench", o);
+        std::string connect = "@bench";
+        if (postgres) {
+            pg_server* server = shared_pg_server();
+            if (!server) return;
+            server->export_env();
+            server->sql("create database bench");
+            o.engine = db_engine::postgres;
+            connect = "postgres/x@bench";
+        }
+        if (s.logon(connect, o) != 0) return;
         db_cursor c;
         s.open(c);
         c.parse("create table sales.items (f1 number(9,0),f2 varchar2(20))");
@@ -55,10 +66,19 @@ fixture& shared() {
     return f;
 }
 
+fixture& shared_pg() {
+    static fixture f(true);
+    return f;
+}
+
 const char* query = "select f1,f2, rowid from sales.items tbl_alias where f1>=:1 order by f1";
 
 void BM_stand_in_keyed_read(benchmark::State& state) {
-    fixture& f = shared();
+    fixture& f = state.range(0) ? shared_pg() : shared();
+    if (!f.s.connected()) {
+        state.SkipWithError("no database");
+        return;
+    }
     db_cursor c;
     f.s.open(c);
     c.parse(query);
@@ -78,8 +98,9 @@ void BM_stand_in_keyed_read(benchmark::State& state) {
         k = (k + 397) % (table_rows - per_read);
     }
     state.SetItemsProcessed(state.iterations() * per_read);
+    state.SetLabel(state.range(0) ? "postgres" : "sqlite");
 }
-BENCHMARK(BM_stand_in_keyed_read);
+BENCHMARK(BM_stand_in_keyed_read)->Arg(0)->Arg(1);
 
 void BM_raw_sqlite_keyed_read(benchmark::State& state) {
     fixture& f = shared();

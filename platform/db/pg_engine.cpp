@@ -147,15 +147,14 @@ struct pgsql_conn : db_conn {
     void release(pgsql_result* r) {
         portals.erase(r);
         r->conn = nullptr;
-        if (in_txn || read_txn) {
-            std::string keep = message;
-            simple("close " + r->portal);
-            message = keep;
-        }
+        std::string keep = message;
         if (read_txn && portals.empty()) {
             read_txn = false;
-            simple("commit");
+            simple("commit");  // closes the cursor too
+        } else if (in_txn || read_txn) {
+            simple("close " + r->portal);
         }
+        message = keep;
     }
 
     std::vector<std::string> columns_of(const std::string& table) {
@@ -245,11 +244,14 @@ struct pgsql_conn : db_conn {
             if (int e = simple("begin")) return e;
             in_txn = true;
         }
+        // a reading transaction begun for this query alone needs no savepoint: a failure
+        // ends it
+        bool fresh_read = false;
         if (portal && !in_txn && !read_txn) {
             if (int e = simple("begin")) return e;
-            read_txn = true;
+            read_txn = fresh_read = true;
         }
-        bool txn = in_txn || read_txn;
+        bool txn = (in_txn || read_txn) && !fresh_read;
         // a lock outside a transaction runs in one of its own
         bool own_txn = !txn && p.lock;
         if (own_txn)
@@ -271,7 +273,7 @@ struct pgsql_conn : db_conn {
         if (e) result.reset();
         if (read_txn && portals.empty()) {
             read_txn = false;
-            simple("commit");
+            simple(e ? "rollback" : "commit");
         }
         message = keep;
         return e;
