@@ -15,6 +15,11 @@ extern int16_t year_offset;
 // TVXMONTHS / TVXWEEKDAYS replace them.
 extern const char* month_names[12];
 extern const char* weekday_names[7];
+// The built-in English names, and whether TVXMONTHS replaced month_names (the date parser then
+// also accepts the built-in names, and dates show the configured names as written).
+extern const char* const builtin_month_names[12];
+extern const char* const builtin_weekday_names[7];
+extern bool month_names_set;
 
 // Input time-out in minutes (TVXTIMEOUT); 0 = none.
 extern int input_timeout_minutes;

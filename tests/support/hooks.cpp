@@ -1,4 +1,5 @@
 // Program hooks for test programs: every fatal path ends in tidy_up, which throws.
+#include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "tests/support/support.h"
 
@@ -45,4 +46,7 @@ int free_one_file() {
     return hooks_seen.free_one_file_result;
 }
 
-void load_msg_block(int number) { hooks_seen.last_msg_block = number; }
+void load_msg_block(int number) {
+    hooks_seen.last_msg_block = number;
+    msg_load_block_std(number);
+}

@@ -1,0 +1,56 @@
+// Comparisons on the expression stack.
+#include "foundation/expr_stack.h"
+#include "foundation/text_compare.h"
+#include "foundation/value.h"
+#include "screen/collate.h"
+
+#include <cstring>
+
+int value_compare(const void* left, const void* right, uint16_t left_size, uint16_t right_size) {
+    if (fld_is_number(left_size)) {
+        double l, r;
+        std::memcpy(&l, left, sizeof l);
+        std::memcpy(&r, right, sizeof r);
+        double d = l - r;
+        return d < -2e-8 ? -1 : d > 2e-8 ? 1 : 0;
+    }
+    auto l = static_cast<const char*>(left);
+    auto r = static_cast<const char*>(right);
+    if (collate_switch != 0) return str_collate_cmp(l, r, left_size, right_size);
+    return str_cmp_padded(l, r, left_size, right_size);
+}
+
+int expr_compare(uint16_t flags) {
+    if (expr_stack.top < 1) ops_table_error();
+    const int right = expr_stack.top--;
+    const int left = expr_stack.top;
+    const expr_value& lv = expr_stack.value[left];
+    const expr_value& rv = expr_stack.value[right];
+    const uint16_t ls = expr_stack.size[left], rs = expr_stack.size[right];
+    int c;
+    if (flags & CMP_LIKE) {
+        c = like_match(lv.text, rv.text, ls, rs, (flags & CMP_NOCASE) != 0);
+    } else if (fld_is_number(ls)) {
+        c = value_compare(&lv.number, &rv.number, ls, rs);
+    } else {
+        if (!(flags & (CMP_COLLATE | CMP_BYTES))) flags |= expr_text_flags;
+        if ((flags & CMP_COLLATE) && collate_switch != 0)
+            c = str_collate_cmp(lv.text, rv.text, ls, rs);
+        else if (flags & CMP_NOCASE)
+            c = str_cmp_nocase(lv.text, rv.text, ls, rs);
+        else
+            c = str_cmp_padded(lv.text, rv.text, ls, rs);
+    }
+    const uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
+    const int result = (flags & bit) ? 1 : 0;
+    if (flags & CMP_CHAIN) {
+        bool decided = (flags & CMP_CHAIN_AND) ? result == 0 : result == 1;
+        if (decided) return result;
+    }
+    const int at = (flags & CMP_KEEP) ? left : 0;
+    expr_stack.top = at;
+    expr_stack.value[at].number = result;
+    expr_stack.size[at] = FLD_STACK_NUMBER;
+    expr_stack.type[at] = 'N';
+    return result;
+}

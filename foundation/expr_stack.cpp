@@ -1,0 +1,143 @@
+// The expression stack: pushes, the pop into a field, arithmetic and the fatal errors.
+#include "foundation/expr_stack.h"
+#include "foundation/hooks.h"
+#include "foundation/value.h"
+#include "screen/msg.h"
+
+#include <cmath>
+#include <cstring>
+
+expr_stack_area expr_stack;
+uint16_t expr_text_flags = 0;
+
+void ops_table_error() {
+    msg_printf("Internal error in operations table - aborting");
+    tidy_up(-1);
+}
+
+void ops_stack_overflow() {
+    msg_printf("Internal operations stack overflow - aborting");
+    tidy_up(-1);
+}
+
+namespace {
+
+int claim() {
+    if (expr_stack.top >= EXPR_STACK_SIZE - 1) ops_stack_overflow();
+    return ++expr_stack.top;
+}
+
+void push_stored(const void* address, uint16_t size, uint16_t type, bool native) {
+    int i = claim();
+    if (fld_is_number(size)) {
+        double v;
+        if (native)
+            native_to_double(address, size, &v);
+        else
+            fld_to_double(address, size, &v);
+        expr_stack.value[i].number = v;
+        expr_stack.size[i] = FLD_STACK_NUMBER;
+    } else {
+        expr_stack.value[i].text = static_cast<const char*>(address);
+        expr_stack.size[i] = size;
+    }
+    expr_stack.type[i] = type;
+}
+
+// The left operand of a binary operator, after popping the right one into `right`.
+int pop_operands(double& right) {
+    if (expr_stack.top < 1) ops_table_error();
+    right = expr_stack.value[expr_stack.top--].number;
+    return expr_stack.top;
+}
+
+void set_number(int i, double v) {
+    expr_stack.value[i].number = v;
+    expr_stack.size[i] = FLD_STACK_NUMBER;
+    expr_stack.type[i] = 'N';
+}
+
+}  // namespace
+
+void expr_push(const void* address, uint16_t size, uint16_t type) { push_stored(address, size, type, false); }
+void expr_push_value(const void* address, uint16_t size, uint16_t type) { push_stored(address, size, type, false); }
+void expr_push_native(const void* address, uint16_t size, uint16_t type) { push_stored(address, size, type, true); }
+
+void expr_push_double(const void* address, uint16_t size) {
+    int i = claim();
+    if (fld_is_number(size)) {
+        std::memcpy(&expr_stack.value[i].number, address, sizeof(double));
+        expr_stack.size[i] = FLD_STACK_NUMBER;
+        expr_stack.type[i] = 'N';
+    } else {
+        expr_stack.value[i].text = static_cast<const char*>(address);
+        expr_stack.size[i] = size;
+        expr_stack.type[i] = 'A';
+    }
+}
+
+void expr_pop(void* destination, uint16_t size, uint16_t type) {
+    int i = expr_stack.top;
+    if (i < 0 || fld_is_number(size) != fld_is_number(expr_stack.size[i])) ops_table_error();
+    if (fld_is_number(size)) {
+        double_to_fld(&expr_stack.value[i].number, size, destination);
+    } else {
+        auto out = static_cast<char*>(destination);
+        int n = expr_stack.size[i] < size ? expr_stack.size[i] : size;
+        if (n > 0) std::memcpy(out, expr_stack.value[i].text, n);
+        char trim = type == 'S' ? ' ' : '\0';
+        while (n > 0 && out[n - 1] == trim) --n;
+        std::memset(out + n, type == 'S' ? '\0' : ' ', size - n);
+    }
+    if (--expr_stack.top != -1) ops_table_error();
+}
+
+void expr_neg() {
+    int i = expr_stack.top;
+    if (i < 0) ops_table_error();
+    expr_stack.value[i].number = -expr_stack.value[i].number;
+    expr_stack.size[i] |= FLD_SIGNED;
+}
+
+void expr_add() {
+    double r;
+    int i = pop_operands(r);
+    set_number(i, expr_stack.value[i].number + r);
+}
+
+void expr_sub() {
+    double r;
+    int i = pop_operands(r);
+    set_number(i, expr_stack.value[i].number - r);
+}
+
+void expr_mul() {
+    double r;
+    int i = pop_operands(r);
+    set_number(i, expr_stack.value[i].number * r);
+}
+
+void expr_div() {
+    double r;
+    int i = pop_operands(r);
+    if (r == 0) {
+        if (div_zero_hook) div_zero_hook();
+        return;
+    }
+    set_number(i, expr_stack.value[i].number / r);
+}
+
+void expr_mod() {
+    double r;
+    int i = pop_operands(r);
+    double m = std::fabs(r);
+    if (m == 0) return;
+    double left = expr_stack.value[i].number;
+    double v = std::fmod(left, m);
+    if (m - v > -2e-8 && m - v < 2e-8) v = 0;
+    if (left < 0 && v > 0)
+        v -= m;
+    else if (left >= 0 && v < 0)
+        v += m;
+    set_number(i, v);
+}

@@ -1,0 +1,72 @@
+// The expression stack on which compiled programs compute: up to 200 values (a double or the
+// address of a text, its size word and its type letter), the operators, comparisons, and the
+// pop of the result into a field.
+#pragma once
+
+#include <cstdint>
+
+constexpr int EXPR_STACK_SIZE = 200;
+
+union expr_value {
+    double number;      // numbers (size word 0x4000, possibly with the signed bit)
+    const char* text;   // texts: not copied, the size word is the length
+};
+
+struct expr_stack_area {
+    expr_value value[EXPR_STACK_SIZE];
+    uint16_t size[EXPR_STACK_SIZE];
+    uint16_t type[EXPR_STACK_SIZE];
+    int top = -1;  // -1 when empty; callers reset it to -1 before each expression
+};
+extern expr_stack_area expr_stack;
+
+// Flags added to text comparisons that name neither 0x0008 nor 0x0010 (normally 0; the record
+// and query engine sets 0x0008 around its sorting and selecting).
+extern uint16_t expr_text_flags;
+
+// Compare flags of expr_compare.
+constexpr uint16_t CMP_EQUAL = 0x1000;    // accept "equal"
+constexpr uint16_t CMP_GREATER = 0x2000;  // accept left above right
+constexpr uint16_t CMP_LESS = 0x4000;     // accept left below right
+constexpr uint16_t CMP_LIKE = 0x0004;     // left text against the right text as a pattern
+constexpr uint16_t CMP_COLLATE = 0x0008;  // texts through str_collate_cmp
+constexpr uint16_t CMP_BYTES = 0x0010;    // texts bytewise (no default text flags)
+constexpr uint16_t CMP_NOCASE = 0x0040;   // case-blind texts and LIKE
+constexpr uint16_t CMP_CHAIN = 0x0001;    // chained: the result may decide the chain
+constexpr uint16_t CMP_CHAIN_AND = 0x0002;  // with CMP_CHAIN: continue on true, else on false
+constexpr uint16_t CMP_KEEP = 0x0020;     // keep the stack below the operands
+
+// Pushes a stored value: a number converted to a double (size word 0x4000), a text by address
+// with its length; the type letter is kept. The 201st entry ends the program.
+void expr_push(const void* address, uint16_t size, uint16_t type);
+void expr_push_value(const void* address, uint16_t size, uint16_t type);
+// The same for host-order numbers.
+void expr_push_native(const void* address, uint16_t size, uint16_t type);
+// A numeric size word pushes the double at the address (type 'N'); a text size word pushes
+// the address as a text of that length (type 'A').
+void expr_push_double(const void* address, uint16_t size);
+// Pops the only value into a field: numbers through double_to_fld; texts copied and padded
+// (type 'S' with NULs after trimming blanks, others with blanks after trimming NULs).
+// Entries left behind, or a value of the other class, end the program.
+void expr_pop(void* destination, uint16_t size, uint16_t type);
+
+void expr_neg();
+// Pop the right operand and combine it with the left one below. Division by zero leaves the
+// left operand and calls div_zero_hook; expr_mod's result has the sign of the left operand.
+void expr_add();
+void expr_sub();
+void expr_mul();
+void expr_div();
+void expr_mod();
+
+// Compares the two top values under the flags (see CMP_*); returns 0 or 1 and, unless a
+// chained condition is decided, leaves the result as a number.
+int expr_compare(uint16_t flags);
+// Numbers (the addresses hold doubles): -1, 0 or 1, equal within 2e-8. Texts: the sign of
+// their comparison.
+int value_compare(const void* left, const void* right, uint16_t left_size, uint16_t right_size);
+
+// "Internal error in operations table - aborting" / "Internal operations stack overflow -
+// aborting" through msg_printf, then tidy_up(-1).
+[[noreturn]] void ops_table_error();
+[[noreturn]] void ops_stack_overflow();

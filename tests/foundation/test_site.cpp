@@ -1,0 +1,235 @@
+#include "foundation/install.h"
+#include "foundation/locale.h"
+#include "foundation/message_box.h"
+#include "foundation/site.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+int boxes = 0;
+std::string last_box;
+void count_box(const char* caption, const char* text, int) {
+    ++boxes;
+    last_box = std::string(caption) + "|" + text;
+}
+
+// Restores the locale state that locale_from_env changes.
+struct locale_guard {
+    char chars[7];
+    int16_t offset = year_offset;
+    const char* months[12];
+    const char* days[7];
+    int timeout = input_timeout_minutes;
+    locale_guard() {
+        std::memcpy(chars, locale_chars, sizeof chars);
+        std::memcpy(months, month_names, sizeof months);
+        std::memcpy(days, weekday_names, sizeof days);
+    }
+    ~locale_guard() {
+        std::memcpy(locale_chars, chars, sizeof chars);
+        year_offset = offset;
+        std::memcpy(month_names, months, sizeof months);
+        std::memcpy(weekday_names, days, sizeof days);
+        input_timeout_minutes = timeout;
+    }
+};
+
+}  // namespace
+
+TEST(InstallRoot, FromProgramPath) {
+    struct {
+        const char* program;
+        const char* root;
+    } cases[] = {
+        {"/apps/tvx/bin/tvxrun", "/apps/tvx/"},
+        {"C:\\apps\\tvx\\bin\\tvxrun.exe", "C:\\apps\\tvx/"},
+        {"tvxrun", "/talvex/"},
+        {"bin/tvxrun", "/talvex/"},
+        {"/bin/tvxrun", "/talvex/"},
+        {"/opt/talvex/bin/", "/opt/talvex/"},
+    };
+    for (auto& c : cases) {
+        char root[TVX_PATH_MAX];
+        root_from_program_path(c.program, root, sizeof root);
+        EXPECT_STREQ(root, c.root) << c.program;
+    }
+}
+
+TEST(InstallRoot, WithAndWithoutTalvex) {
+    scoped_env net("NETTALVEX", nullptr);
+    {
+        scoped_env t("TALVEX", "/srv/tvx");
+        install_root();
+        EXPECT_STREQ(tvx_root, "/srv/tvx/");
+        EXPECT_STREQ(tvx_bin_dir, "/srv/tvx/bin/");
+        EXPECT_STREQ(tvx_lib_dir, "/srv/tvx/lib/");
+        EXPECT_STREQ(tvx_net_root, "/srv/tvx/");
+        EXPECT_STREQ(tvx_net_lib_dir, "/srv/tvx/lib/");
+        EXPECT_FALSE(net_root_in_force());
+    }
+    {
+        scoped_env t("TALVEX", "");
+        install_root();
+        // The test program lives in build/tests/: the root is the build folder.
+        auto exe = std::filesystem::canonical("/proc/self/exe");
+        EXPECT_EQ(std::string(tvx_root), exe.parent_path().parent_path().string() + "/");
+        EXPECT_EQ(std::string(tvx_bin_dir), std::string(tvx_root) + "bin/");
+    }
+    {
+        set_program_path("/usr/local/tvx/bin/tvxrun");
+        scoped_env t("TALVEX", nullptr);
+        install_root();
+        EXPECT_STREQ(tvx_root, "/usr/local/tvx/");
+        set_program_path(nullptr);
+    }
+}
+
+TEST(InstallRoot, NetworkRoot) {
+    temp_dir d;
+    scoped_env t("TALVEX", d.str().c_str());
+    message_box_hook = count_box;
+    boxes = 0;
+    std::string root = d.str() + "/";
+    {
+        // A local directory: the warning once, NETTALVEX emptied, everything from the root.
+        std::filesystem::create_directory(d.path() / "local");
+        scoped_env n("NETTALVEX", (d.str() + "/local").c_str());
+        install_root();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(last_box,
+                  "TALVEX|The NETTALVEX environment does not point to a\nnetwork directory.  This setting will be "
+                  "ignored!");
+        EXPECT_STREQ(std::getenv("NETTALVEX"), "");
+        EXPECT_EQ(std::string(tvx_net_root), root);
+        EXPECT_EQ(std::string(tvx_net_lib_dir), root + "lib/");
+    }
+    {
+        // A directory that cannot be accessed is dropped silently.
+        scoped_env n("NETTALVEX", (d.str() + "/missing").c_str());
+        install_root();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_STREQ(std::getenv("NETTALVEX"), "");
+        EXPECT_EQ(std::string(tvx_net_root), root);
+    }
+    {
+        // A path that starts with two separators counts as a network directory.
+        std::string unc = "/" + d.str() + "/local";
+        scoped_env n("NETTALVEX", unc.c_str());
+        install_root();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_TRUE(net_root_in_force());
+        EXPECT_EQ(std::string(tvx_net_root), unc + "/");
+        EXPECT_EQ(std::string(tvx_net_lib_dir), unc + "/lib/");
+        EXPECT_EQ(std::string(tvx_lib_dir), root + "lib/");
+    }
+    message_box_hook = nullptr;
+    install_root();
+}
+
+TEST(SiteFile, LineForms) {
+    struct {
+        const char* line;
+        const char* name;  // null: the line sets nothing
+        const char* value;
+    } cases[] = {
+        {"set TVXPATH=/data", "TVXPATH", "/data"},
+        {"SET TVXPATH = /data", "TVXPATH", "/data"},
+        {"TVXPATH=/data", "TVXPATH", "/data"},
+        {"TVXPATH = /data", "TVXPATH", "/data"},
+        {"  \tTVXPATH=/data with blanks  \r", "TVXPATH", "/data with blanks"},
+        {"Set\tX=1", "X", "1"},
+        {"# TVXPATH=/data", nullptr, nullptr},
+        {"TVXPATH=", nullptr, nullptr},
+        {"TVXPATH =   ", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {"set", nullptr, nullptr},
+        {"set TVXPATH", nullptr, nullptr},
+        {"TVXPATH /data", nullptr, nullptr},
+        {"=value", nullptr, nullptr},
+    };
+    for (auto& c : cases) {
+        char name[512], value[512];
+        bool ok = environs_parse_line(c.line, name, sizeof name, value, sizeof value);
+        if (!c.name) {
+            EXPECT_FALSE(ok) << c.line;
+            continue;
+        }
+        ASSERT_TRUE(ok) << c.line;
+        EXPECT_STREQ(name, c.name) << c.line;
+        EXPECT_STREQ(value, c.value) << c.line;
+    }
+}
+
+TEST(SiteFile, ReadIntoEnvironmentKeepingSetVariables) {
+    temp_dir d;
+    scoped_env t("TALVEX", d.str().c_str());
+    scoped_env n("NETTALVEX", nullptr);
+    scoped_env a("TVXT_A", nullptr), b("TVXT_B", "before"), c("TVXT_C", ""), e("TVXT_E", nullptr);
+    scoped_env inj("TVXT_INJECTED", nullptr);
+    std::string overlong = "TVXT_E=" + std::string(600, 'x') + "TVXT_INJECTED=1";
+    d.write("lib/environs", "# a comment\nset TVXT_A = /data\nTVXT_B=after\nTVXT_C=filled\n" + overlong +
+                                "\nTVXT_INJECTED=ok\n");
+    install_root();
+    environs_read();
+    EXPECT_STREQ(std::getenv("TVXT_A"), "/data");
+    EXPECT_STREQ(std::getenv("TVXT_B"), "before");
+    EXPECT_STREQ(std::getenv("TVXT_C"), "");
+    EXPECT_EQ(std::getenv("TVXT_E"), nullptr);  // overlong line skipped whole
+    EXPECT_STREQ(std::getenv("TVXT_INJECTED"), "ok");
+}
+
+TEST(SiteFile, MissingFileIsNormal) {
+    temp_dir d;
+    scoped_env t("TALVEX", d.str().c_str());
+    install_root();
+    environs_read();
+}
+
+TEST(Locale, FromEnvironment) {
+    temp_dir d;
+    locale_guard g;
+    scoped_env t("TALVEX", d.str().c_str());
+    scoped_env n("NETTALVEX", nullptr);
+    scoped_env dp("TVXDECPT", ",");
+    scoped_env cur("TVXCURRENCY", "Lx");
+    scoped_env df("TVXDATEFMT", "2");
+    scoped_env yo("TVXYEAROFFSET", "-543x");
+    scoped_env mo("TVXMONTHS", " Jan ,\tFeb");
+    scoped_env wd("TVXWEEKDAYS", nullptr);
+    scoped_env to("TVXTIMEOUT", "abc");
+    d.write("lib/environs", "TVXWEEKDAYS=Su,Mo,Tu,We,Th,Fr,Sa\n");
+    locale_init();
+    EXPECT_STREQ(locale_chars, "L,.2~-");
+    EXPECT_EQ(year_offset, -543);
+    EXPECT_STREQ(month_names[0], "Jan");
+    EXPECT_STREQ(month_names[1], "Feb");
+    for (int i = 2; i < 12; ++i) EXPECT_STREQ(month_names[i], "") << i;
+    EXPECT_STREQ(weekday_names[0], "Su");
+    EXPECT_STREQ(weekday_names[6], "Sa");
+    EXPECT_EQ(input_timeout_minutes, 0);
+}
+
+TEST(Locale, UnchangedByUnknownValues) {
+    temp_dir d;
+    locale_guard g;
+    scoped_env t("TALVEX", d.str().c_str());
+    scoped_env dp("TVXDECPT", "x");
+    scoped_env df("TVXDATEFMT", "7");
+    scoped_env cur("TVXCURRENCY", "");
+    scoped_env to("TVXTIMEOUT", "15");
+    locale_from_env();
+    EXPECT_STREQ(locale_chars, "$.,1~-");
+    EXPECT_EQ(input_timeout_minutes, 15);
+    {
+        scoped_env dp2("TVXDECPT", ".");
+        locale_from_env();
+        EXPECT_STREQ(locale_chars, "$.,1~-");
+    }
+}
