@@ -3,12 +3,11 @@
 
 #include "foundation/bigendian.h"
 #include "foundation/hooks.h"
-
-unsigned char* ops_base = nullptr;
-unsigned char* data_base = nullptr;
+#include "foundation/op_image.h"
 
 int rec_offs(uint32_t obj, uint32_t fld) {
-    for (uint32_t m = get_be24(ops_base + fld + 16); m; m = get_be24(ops_base + m + 6))
-        if (get_be24(ops_base + m) == obj) return static_cast<uint16_t>(get_be16(ops_base + m + 12));
+    const unsigned char* base = op_table_base;
+    for (uint32_t m = get_be24(base + fld + 16); m; m = get_be24(base + m + 6))
+        if (get_be24(base + m) == obj) return static_cast<uint16_t>(get_be16(base + m + 12));
     fatal_msg("Internal error in rec_offs");
 }

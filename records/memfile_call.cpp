@@ -5,7 +5,7 @@
 #include "files/io_driver_pending.h"
 #include "foundation/iserrno.h"
 #include "foundation/signals.h"
-#include "foundation/temp_name_pending.h"
+#include "foundation/tempfile.h"
 #include "records/memfile.h"
 #include "records/mf_store.h"
 

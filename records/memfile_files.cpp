@@ -5,6 +5,7 @@
 
 #include "foundation/bigendian.h"
 #include "foundation/iserrno.h"
+#include "foundation/op_image.h"
 #include "foundation/rec_offs_pending.h"
 #include "records/memfile.h"
 #include "records/mf_store.h"
@@ -26,10 +27,10 @@ bool same_field(const unsigned char* a, const unsigned char* b) {
 
 // Offset of a field in the record under another operations-table base.
 int offs_under(const unsigned char* base, const unsigned char* obj, uint32_t fld) {
-    unsigned char* saved = ops_base;
-    ops_base = const_cast<unsigned char*>(base);
+    const unsigned char* saved = op_table_base;
+    op_table_base = base;
     int r = rec_offs(static_cast<uint32_t>(obj - base), fld);
-    ops_base = saved;
+    op_table_base = saved;
     return r;
 }
 
@@ -37,7 +38,7 @@ int offs_under(const unsigned char* base, const unsigned char* obj, uint32_t fld
 bool mf_same_layout(const memfile* mf, const unsigned char* desc) {
     if (desc == mf->desc) return true;
     const unsigned char* ob = mf->base;
-    const unsigned char* nb = ops_base;
+    const unsigned char* nb = op_table_base;
     uint32_t a = get_be24(mf->desc + 6), b = get_be24(desc + 6);
     for (; a && b; a = get_be24(ob + a + 9), b = get_be24(nb + b + 9)) {
         uint32_t fa = get_be24(ob + a + 3), fb = get_be24(nb + b + 3);
@@ -163,7 +164,7 @@ int memfile_create(const char* name, const unsigned char* desc) {
     mf = new memfile;
     mf->name = name;
     mf->desc = desc;
-    mf->base = ops_base;
+    mf->base = op_table_base;
     mf->data_len = static_cast<uint16_t>(len);
     mf->reclen = static_cast<uint16_t>(std::max(len, 4));
     mf->buffer_limit = static_cast<uint16_t>(std::clamp(20000 / mf->reclen, 64, 400));

@@ -2,11 +2,13 @@
 #include <cstring>
 
 #include "foundation/bigendian.h"
-#include "foundation/fld_to_double_pending.h"
+#include "foundation/expr_stack.h"
+#include "foundation/value.h"
 #include "foundation/iserrno.h"
+#include "foundation/op_image.h"
 #include "foundation/rec_offs_pending.h"
 #include "records/mf_store.h"
-#include "screen/str_collate_cmp_pending.h"
+#include "screen/collate.h"
 
 int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed) {
     int off = 0;
@@ -46,7 +48,7 @@ void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec) {
 // Keys that exist only in the database end the chain. A key part outside the record, or a
 // seventeenth key, is refused with 102 so that no comparison reads beyond a record.
 int mf_build_keys(memfile* mf, const unsigned char* desc) {
-    const unsigned char* base = ops_base;
+    const unsigned char* base = op_table_base;
     uint32_t obj = static_cast<uint32_t>(desc - base);
     int n = 0;
     for (uint32_t kd = get_be24(desc + 18); kd; kd = get_be24(base + kd)) {

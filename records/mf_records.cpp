@@ -9,7 +9,7 @@
 #include "foundation/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
-#include "foundation/temp_name_pending.h"
+#include "foundation/tempfile.h"
 #include "records/free_file_slot_pending.h"
 #include "records/mf_store.h"
 

@@ -13,6 +13,7 @@
 #include "files/io_driver_pending.h"
 #include "foundation/bigendian.h"
 #include "foundation/iserrno.h"
+#include "foundation/op_image.h"
 #include "foundation/rec_offs_pending.h"
 #include "records/memfile.h"
 #include "tests/records/desc_image.h"
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         reset_hooks();
         iserrno = 0;
-        ops_base = desc.base();
+        op_table_base = desc.base();
     }
     void TearDown() override { memfile_close_all(1); }
 

@@ -179,7 +179,7 @@ TEST_F(driver, DuplicateUniqueKeyIsRefusedAndOtherKeysRolledBack) {
     uint32_t id = desc.int32(0), name = desc.text(4, 10);
     desc.key(1, 0, {{name, false}});
     desc.key(2, 1, {{id, false}});
-    ops_base = desc.base();
+    op_table_base = desc.base();
     int m = create("uniq");
     ASSERT_GE(m, 0);
     ASSERT_EQ(write(m, 1, "same"), 0);
@@ -267,7 +267,7 @@ TEST_F(driver, OpenCreateAndEraseByName) {
     desc_image other(20);
     uint32_t name = other.text(0, 10);
     other.key(1, 0, {{name, false}});
-    ops_base = other.base();
+    op_table_base = other.base();
     EXPECT_EQ(call(IO_OPEN, 0, 0, const_cast<char*>("sort1"), 0, 0, other.obj()), -1);
     EXPECT_EQ(iserrno, 105);
     EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("sort1"), 0, 0, other.obj()), -1);
@@ -275,10 +275,10 @@ TEST_F(driver, OpenCreateAndEraseByName) {
 
     // A copy of the same layout in another image opens the same file.
     desc_image copy = make_desc(1);
-    ops_base = copy.base();
+    op_table_base = copy.base();
     int h2 = call(IO_OPEN, 0, 0, const_cast<char*>("sort1"), 0, 0, copy.obj());
     ASSERT_GE(h2, 0);
-    ops_base = desc.base();
+    op_table_base = desc.base();
     ASSERT_EQ(write(h, 1, "a"), 0);
     EXPECT_EQ(read(h2, IOF_FIRST), 1);
 
@@ -307,7 +307,7 @@ TEST_F(driver, CreatingWithAnotherLayoutAndNoInstancesReplacesTheFile) {
     desc_image other(12);
     uint32_t name = other.text(0, 12);
     other.key(1, 0, {{name, false}});
-    ops_base = other.base();
+    op_table_base = other.base();
     int n = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("sort1"), 0, 0, other.obj());
     ASSERT_GE(n, 0);
     io_info info{};
@@ -369,7 +369,7 @@ TEST_F(driver, RecordLengthsAndWorkAreaLimit) {
     desc_image tiny(2);
     uint32_t f = tiny.text(0, 2);
     tiny.key(1, 0, {{f, false}});
-    ops_base = tiny.base();
+    op_table_base = tiny.base();
     int t = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("tiny"), 0, 0, tiny.obj());
     ASSERT_GE(t, 0);
     io_info info{};
@@ -386,7 +386,7 @@ TEST_F(driver, RecordLengthsAndWorkAreaLimit) {
     desc_image huge(4097);
     uint32_t g = huge.text(0, 10);
     huge.key(1, 0, {{g, false}});
-    ops_base = huge.base();
+    op_table_base = huge.base();
     EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("huge"), 0, 0, huge.obj()), -1);
     EXPECT_EQ(iserrno, 132);
     EXPECT_EQ(memfile_exists("huge"), 0);
@@ -394,7 +394,7 @@ TEST_F(driver, RecordLengthsAndWorkAreaLimit) {
     desc_image outside(8);
     uint32_t o = outside.field(4, 10, 10);
     outside.key(1, 0, {{o, false}});
-    ops_base = outside.base();
+    op_table_base = outside.base();
     EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("outside"), 0, 0, outside.obj()), -1);
     EXPECT_EQ(iserrno, ISE_BAD_ARG) << "a key part beyond the record is refused";
 }
@@ -403,7 +403,7 @@ TEST_F(driver, DescendingAndCompositeKeys) {
     desc_image d(20);
     uint32_t id = d.int32(0), name = d.text(4, 10);
     d.key(1, 0, {{name, false}, {id, true}});
-    ops_base = d.base();
+    op_table_base = d.base();
     int m = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("comp"), 0, 0, d.obj());
     ASSERT_GE(m, 0);
     for (auto [i, n] : {std::pair{1, "b"}, {2, "a"}, {3, "b"}, {4, "a"}}) ASSERT_EQ(write(m, i, n), 0);

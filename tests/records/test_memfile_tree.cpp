@@ -131,7 +131,7 @@ TEST_F(tree, DeletingEverythingKeepsOneEmptyLeafUnderTheRoot) {
 // Random inserts, deletes and rewrites against an ordered reference, over several tree levels.
 TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
     desc = make_desc(0);  // duplicate ids allowed
-    ops_base = desc.base();
+    op_table_base = desc.base();
     h = create("r");
     std::mt19937 rng(7);
     std::multimap<int, int> ref;  // id -> serial (names carry the serial)
@@ -188,7 +188,7 @@ TEST_F(tree, BufferLimitFollowsTheRecordLength) {
         desc_image d(r.length);
         uint32_t f = d.text(0, 1);
         d.key(1, 0, {{f, false}});
-        ops_base = d.base();
+        op_table_base = d.base();
         std::string name = "len" + std::to_string(r.length);
         ASSERT_GE(call(IO_OPEN, IOF_CREATE, 0, name.data(), 0, 0, d.obj()), 0);
         EXPECT_EQ(mf_cur->buffer_limit, r.limit) << r.length;
@@ -213,7 +213,7 @@ protected:
     memfile* mf = nullptr;
     void SetUp() override {
         memfile_test::SetUp();
-        ops_base = big.base();
+        op_table_base = big.base();
         h = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("big"), 0, 0, big.obj());
         ASSERT_GE(h, 0);
         mf = mf_cur;
