@@ -190,10 +190,7 @@ void memfile_close(int handle) {
     while (lv->top > 0 && !lv->by_handle[lv->top - 1]) --lv->top;
     memfile* mf = inst->mf;
     --mf->open_count;
-    if (mf->work_fd >= 0) {
-        close(mf->work_fd);
-        mf->work_fd = -1;
-    }
+    mf_close_work(mf);
     if (mf_cur_inst == inst) mf_cur_inst = nullptr;
     delete inst;
 }

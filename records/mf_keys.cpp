@@ -10,6 +10,18 @@
 #include "records/mf_store.h"
 #include "screen/collate.h"
 
+namespace {
+
+// A binary integer of 2, 4 or 6 bytes, most significant first.
+int64_t stored_int(const unsigned char* b, int len, bool is_signed) {
+    uint64_t u = 0;
+    for (int i = 0; i < len; ++i) u = (u << 8) | b[i];
+    if (is_signed && (b[0] & 0x80)) u |= ~uint64_t(0) << (len * 8);
+    return static_cast<int64_t>(u);
+}
+
+}  // namespace
+
 int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed) {
     int off = 0;
     for (const mf_keypart& p : k.parts) {
@@ -17,7 +29,12 @@ int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned 
         const unsigned char* b = packed ? other + off : other + p.offs;
         off += p.elsize;
         int c;
-        if (p.numeric) {
+        if (p.int_len) {
+            // Exact in a double and at least 1e-7 apart when different: the same order as
+            // comparing the converted values.
+            int64_t x = stored_int(a, p.int_len, p.is_signed), y = stored_int(b, p.int_len, p.is_signed);
+            c = x < y ? -1 : x > y;
+        } else if (p.numeric) {
             double x, y;
             fld_to_double(a, p.size, &x);
             fld_to_double(b, p.size, &y);
@@ -70,6 +87,12 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
             p.size = static_cast<uint16_t>(get_be16(base + fld + 11));
             p.elsize = static_cast<uint16_t>(get_be16(base + fld + 13));
             p.numeric = (p.size & 0x7800) != 0;
+            p.is_signed = (p.size & FLD_SIGNED) != 0;
+            p.int_len = 0;
+            if ((p.size & FLD_BINARY) && (p.size & 0x1F) <= 7) {
+                int len = fld_size_bytes(p.size);
+                if (len <= 6 && len <= p.elsize) p.int_len = static_cast<uint8_t>(len);
+            }
             p.descending = base[kp + 6] || base[kp + 7];
             int text_len = p.numeric ? 0 : p.size;
             if (p.offs + p.elsize > mf->reclen || p.offs + text_len > mf->reclen) {

@@ -23,6 +23,8 @@ struct mf_keypart {
     uint16_t elsize;   // element size in bytes
     uint16_t size;     // size word
     bool numeric;      // size word has a numeric storage kind
+    uint8_t int_len;   // 2, 4 or 6: a binary integer whose order the integers give exactly; else 0
+    bool is_signed;
     bool descending;
 };
 
@@ -76,6 +78,8 @@ struct memfile {
     uint16_t reclen = 0;    // record length, at least 4 (the free list needs 4 bytes)
     uint16_t data_len = 0;  // the descriptor's record length
     int work_fd = -1;
+    unsigned char* work_map = nullptr;  // the open work file, mapped
+    size_t work_size = 0;               // its size: slots beyond it were never written
     uint16_t buffer_limit = 0;
     uint16_t open_count = 0;
     uint32_t stamp = 0;
@@ -124,6 +128,7 @@ mf_buffer* mf_load_record(uint32_t recno);
 mf_buffer* mf_get_buffer();
 mf_buffer* mf_new_record();  // free list first, else a new number; null with iserrno
 int mf_open_work();
+void mf_close_work(memfile* mf);  // closes the work file; it reopens on demand
 void mf_free_record(mf_buffer* buf);
 void mf_reset(memfile* mf);
 void mf_free_buffers(memfile* mf);

@@ -180,6 +180,47 @@ TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
     EXPECT_EQ(back, want);
 }
 
+// Numeric keys of each binary width, signed and unsigned, come out in numeric order.
+TEST_F(tree, NumericKeysOrderByValue) {
+    struct row {
+        int size_word, bytes;
+        std::vector<int64_t> values;  // stored values, in the order written
+        std::vector<int> order;       // record positions in key order
+    } rows[] = {
+        {0x2000 | 0x0400 | (4 << 5), 2, {5, -3, 300, -32768, 0}, {3, 1, 4, 0, 2}},
+        {0x2000 | (4 << 5), 2, {5, 0xFFFF, 0x8000, 0}, {3, 0, 2, 1}},
+        {0x2000 | 0x0400 | (8 << 5), 4, {-1, 1, -2000000000, 2000000000}, {2, 0, 1, 3}},
+        {0x2000 | (8 << 5), 4, {0xFFFFFFFF, 1, 0x80000000}, {1, 2, 0}},
+        {0x2000 | 0x0400 | (13 << 5), 6, {-1, 0x7FFFFFFFFFFF, -0x800000000000, 0}, {2, 0, 3, 1}},
+        {0x2000 | 0x0400 | (15 << 5) | 2, 8, {-5, 7, 0}, {0, 2, 1}},       // 8 bytes: through doubles
+        {0x2000 | 0x0400 | (2 << 5) | 9, 6, {-500, 700, 0, 300}, {0, 2, 3, 1}},  // 9 decimals: doubles
+        {0x2000 | 0x0400 | (2 << 5) | 9, 6, {-5, 7, 0, 3}, {0, 1, 2, 3}},  // within 2e-8: equal
+    };
+    int n = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.size_word);
+        desc_image d(12);
+        uint32_t f = d.field(0, r.size_word, r.bytes, 'N');
+        d.key(1, 0, {{f, false}});
+        op_table_base = d.base();
+        std::string name = "num" + std::to_string(n++);
+        int m = call(IO_OPEN, IOF_CREATE, 0, name.data(), 0, 0, d.obj());
+        ASSERT_GE(m, 0);
+        for (size_t i = 0; i < r.values.size(); ++i) {
+            std::string buf(12, '\0');
+            uint64_t u = static_cast<uint64_t>(r.values[i]);
+            for (int b = 0; b < r.bytes; ++b) buf[r.bytes - 1 - b] = static_cast<char>(u >> (8 * b));
+            buf[11] = static_cast<char>(i);
+            ASSERT_EQ(call(IO_WRITE, 0, m, buf.data(), 12, 0), 0);
+        }
+        std::vector<int> got;
+        std::string buf(12, '\0');
+        ASSERT_EQ(call(IO_POSITION, IOF_FIRST, m, buf.data(), 12, 1), 0);
+        while (call(IO_READ, IOF_NEXT, m, buf.data(), 12, 1) == 0) got.push_back(buf[11]);
+        EXPECT_EQ(got, r.order);
+    }
+}
+
 TEST_F(tree, BufferLimitFollowsTheRecordLength) {
     struct row {
         int length, limit;
@@ -286,17 +327,20 @@ TEST_F(spill, ARecordLostFromTheWorkFileIsFatalInTheSearch) {
     write_all(300);
     ASSERT_FALSE(mf->work_name.empty());
     std::string work = mf->work_name;
-    ASSERT_EQ(truncate(work.c_str(), 0), 0);
+    // Another handle's close closes the work file; without the file the next load fails.
+    int other = call(IO_OPEN, 0, 0, const_cast<char*>("big"), 0, 0, big.obj());
+    ASSERT_EQ(call(IO_CLOSE, 0, other, nullptr, 0, 0), 0);
+    ASSERT_EQ(unlink(work.c_str()), 0);
     std::string key = big_rec(0);
     try {
         call(IO_READ, 0, h, key.data(), 1000, 1);
         FAIL() << "the search went on without its records";
     } catch (const tidy_up_exit& e) {
         EXPECT_EQ(e.code, -1);
-        EXPECT_EQ(e.message.rfind("Internal error in find_leaf (iserrno=111,errno=", 0), 0u) << e.message;
+        EXPECT_EQ(e.message.rfind("Internal error in find_leaf (iserrno=2,errno=", 0), 0u) << e.message;
     }
     EXPECT_EQ(mf->roots[0], nullptr) << "the memory file was emptied";
-    EXPECT_FALSE(std::filesystem::exists(work));
+    EXPECT_TRUE(mf->work_name.empty());
 }
 
 }  // namespace
