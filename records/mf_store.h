@@ -39,6 +39,7 @@ struct mf_node {
     mf_node* parent;
     mf_node* next;
     mf_node* prev;
+    mf_node* first;  // branch: its leftmost leaf (whose low key descent compares with)
     uint16_t level;  // 0 = leaf
     uint16_t count;
     union {

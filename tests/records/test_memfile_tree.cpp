@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -12,6 +13,43 @@
 namespace {
 
 using ::testing::ElementsAre;
+
+// Structure of one index: parents, levels, leftmost-leaf links, the leaf chain and low keys.
+void check_index(memfile* mf, int index) {
+    mf_node* root = mf->roots[index];
+    if (!root) return;
+    ASSERT_EQ(root->parent, nullptr);
+    std::vector<mf_node*> leaves;
+    std::function<void(mf_node*)> walk = [&](mf_node* n) {
+        if (n->level == 0) {
+            leaves.push_back(n);
+            if (n->count) {
+                mf_cur = mf;
+                mf_buffer* b = mf_load_record(n->recs[0]);
+                ASSERT_NE(b, nullptr);
+                ASSERT_EQ(mf_key_compare(mf->keys[index], mf_data(b), mf_low(n), true), 0) << "low key";
+            }
+            return;
+        }
+        ASSERT_GT(n->count, 0) << "a branch never stays empty";
+        mf_node* leftmost = n;
+        while (leftmost->level) leftmost = leftmost->kids[0];
+        ASSERT_EQ(n->first, leftmost);
+        for (int i = 0; i < n->count; ++i) {
+            ASSERT_EQ(n->kids[i]->parent, n);
+            ASSERT_EQ(n->kids[i]->level, n->level - 1);
+            walk(n->kids[i]);
+        }
+    };
+    walk(root);
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        ASSERT_EQ(leaves[i]->prev, i ? leaves[i - 1] : nullptr);
+        ASSERT_EQ(leaves[i]->next, i + 1 < leaves.size() ? leaves[i + 1] : nullptr);
+        if (leaves.size() > 1) {
+            ASSERT_GT(leaves[i]->count, 0) << "an empty leaf survives only alone";
+        }
+    }
+}
 
 class tree : public memfile_test {
 protected:
@@ -42,12 +80,16 @@ TEST_F(tree, AscendingRunFillsLeavesCompletely) {
     std::vector<int> counts = leaf_counts(0);
     for (size_t i = 0; i + 1 < counts.size(); ++i) EXPECT_EQ(counts[i], 64) << "leaf " << i;
     EXPECT_EQ(mf->roots[0]->level, 2) << "more than 128 leaves need a second branch level";
+    check_index(mf, 0);
+    check_index(mf, 1);
 }
 
 TEST_F(tree, DescendingRunOpensANewLeftmostLeaf) {
     for (int i = 65; i >= 1; --i) ASSERT_EQ(write(h, i, "x"), 0);
     EXPECT_THAT(leaf_counts(0), ElementsAre(1, 64));
     EXPECT_THAT(ids(h, 1).size(), 65u);
+    for (int i = 1000; i >= 0; --i) ASSERT_EQ(write(h, -i, "x"), 0);
+    check_index(mf, 0);
 }
 
 TEST_F(tree, MiddleInsertSplitsHalfAndHalf) {
@@ -140,6 +182,10 @@ TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
     auto name_of = [](int s) { return std::to_string(s); };
     for (int round = 0; round < 20000; ++round) {
         int what = rng() % 10;
+        if (round % 2000 == 0) {
+            check_index(mf_cur, 0);
+            check_index(mf_cur, 1);
+        }
         if (what < 6 || ref.empty()) {
             int id = rng() % 2000;
             ASSERT_EQ(write(h, id, name_of(serial)), 0);
@@ -169,6 +215,8 @@ TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
             }
         }
     }
+    check_index(mf_cur, 0);
+    check_index(mf_cur, 1);
     std::vector<std::pair<int, int>> want(ref.begin(), ref.end()), got;
     ASSERT_EQ(start(h, IOF_FIRST, 1, rec(0, "")), 0);
     while (read(h, IOF_NEXT) != -1) got.emplace_back(rec_id(last), std::stoi(std::string(last.data() + 4, 10)));
@@ -178,6 +226,23 @@ TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
     while (read(h, IOF_PREVIOUS) != -1) back.emplace_back(rec_id(last), std::stoi(std::string(last.data() + 4, 10)));
     std::reverse(back.begin(), back.end());
     EXPECT_EQ(back, want);
+
+    // Take everything out again in random order: leaves and branches go as they empty.
+    std::vector<int> serials;
+    for (auto& [s, id] : id_of) serials.push_back(s);
+    std::shuffle(serials.begin(), serials.end(), rng);
+    for (size_t n = 0; n < serials.size(); ++n) {
+        ASSERT_EQ(read(h, 0, 2, rec(0, name_of(serials[n]))), id_of[serials[n]]);
+        ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+        if (n % 500 == 0) {
+            check_index(mf_cur, 0);
+            check_index(mf_cur, 1);
+        }
+    }
+    EXPECT_EQ(read(h, IOF_FIRST, 1), -1);
+    EXPECT_EQ(read(h, IOF_FIRST, 2), -1);
+    check_index(mf_cur, 0);
+    check_index(mf_cur, 1);
 }
 
 // Numeric keys of each binary width, signed and unsigned, come out in numeric order.
