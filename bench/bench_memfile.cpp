@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "files/io_driver_pending.h"
+#include "files/io.h"
 #include "foundation/op_image.h"
 #include "records/memfile.h"
 #include "tests/records/desc_image.h"

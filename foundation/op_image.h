@@ -3,6 +3,8 @@
 // The engine sets them when it makes a level current.
 #pragma once
 
+#include <cstdint>
+
 // Base of the current operations table; descriptors address each other by 24-bit offsets from it.
 extern const unsigned char* op_table_base;
 
@@ -21,3 +23,9 @@ enum {
 // its length goes to *length when asked (the stored length byte, or strlen of a translation).
 // An item number out of range ends the program (damaged operations table).
 const char* text_item(int item, int* length);
+
+// The offset of a field in an object's record: the field's member node (chain from bytes 16-18
+// of the field descriptor, next member at node bytes 6-8) whose owner (node bytes 0-2) is the
+// object gives it in node bytes 12-13. Both are offsets from op_table_base; a field the object
+// does not hold ends the program ("Internal error in rec_offs").
+int rec_offs(uint32_t obj_desc, uint32_t fld_desc);

@@ -1,5 +1,112 @@
 #include "foundation/signals.h"
 
-// Least bodies; the deferral of signals is added with the alarm and signal services.
-void sig_hold() {}
-void sig_release() {}
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+bool held = false;
+bool deliverable = true;
+sig_handler_fn deferred_handler = nullptr;
+int deferred_sig = 0;
+
+sig_handler_fn handlers[NSIG];
+volatile sig_atomic_t noted[NSIG];
+int pipe_fds[2] = {-1, -1};
+
+bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
+
+void open_pipe() {
+    if (pipe_fds[0] >= 0) return;
+    if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) pipe_fds[0] = pipe_fds[1] = -1;
+}
+
+// The installed handler: notes the signal and nothing else. A fault cannot wait for a safe
+// point (the instruction would fault again), so its handler runs here.
+void note(int sig) {
+    if (is_fault(sig)) {
+        held = false;
+        deferred_handler = nullptr;
+        if (sig_handler_fn h = handlers[sig]) h(sig);
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    noted[sig] = 1;
+    int saved = errno;
+    if (pipe_fds[1] >= 0) {
+        char b = static_cast<char>(sig);
+        ssize_t r = write(pipe_fds[1], &b, 1);
+        (void)r;
+    }
+    errno = saved;
+}
+
+}  // namespace
+
+void sig_hold() {
+    if (!held) {
+        held = true;
+        deferred_handler = nullptr;
+    }
+    deliverable = false;
+}
+
+void sig_release() {
+    held = false;
+    if (sig_handler_fn h = deferred_handler) {
+        deferred_handler = nullptr;
+        h(deferred_sig);
+    }
+    sig_dispatch();
+    deliverable = true;
+}
+
+void sig_clear_ready() { deliverable = false; }
+void sig_set_ready() { deliverable = true; }
+bool sig_ready() { return deliverable; }
+bool sig_held() { return held; }
+
+void sig_deliver(int sig, sig_handler_fn handler) {
+    if (held && !deferred_handler && sig != SIGSEGV) {
+        deferred_handler = handler;
+        deferred_sig = sig;
+        return;
+    }
+    sig_release();
+    if (handler) handler(sig);
+}
+
+int sig_catch(int sig, sig_handler_fn handler) {
+    if (sig <= 0 || sig >= NSIG) return -1;
+    open_pipe();
+    handlers[sig] = handler;
+    struct sigaction sa = {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sa.sa_handler = handler ? note : SIG_DFL;
+    return sigaction(sig, &sa, nullptr);
+}
+
+int sig_dispatch() {
+    if (pipe_fds[0] >= 0) {
+        char buf[64];
+        while (read(pipe_fds[0], buf, sizeof buf) > 0) {
+        }
+    }
+    int count = 0;
+    for (int sig = 1; sig < NSIG; ++sig) {
+        if (!noted[sig]) continue;
+        noted[sig] = 0;
+        ++count;
+        sig_deliver(sig, handlers[sig]);
+    }
+    return count;
+}
+
+int sig_pipe_fd() {
+    open_pipe();
+    return pipe_fds[0];
+}

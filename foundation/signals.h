@@ -1,5 +1,30 @@
 // Signal-protected sections: a signal that arrives inside one is handled when it ends.
+//
+// Signal handlers installed with sig_catch only note the signal (a flag and a byte on a
+// self-pipe); the program's handler runs at the next safe point (sig_dispatch, called by the
+// event loop at each pump and by sig_release) under the deferral rules of sig_deliver. A
+// segmentation fault (and the other faults of the running instruction) is handled at once.
 #pragma once
 
-void sig_hold();     // enters a protected section
-void sig_release();  // leaves it and handles a deferred signal
+using sig_handler_fn = void (*)(int sig);
+
+void sig_hold();        // enters a protected section (sections do not nest)
+void sig_release();     // leaves it, handles a deferred signal, then any noted meanwhile
+void sig_clear_ready(); // clears the deliverable flag (while a child command runs)
+void sig_set_ready();   // sets it
+bool sig_ready();       // the deliverable flag
+bool sig_held();        // inside a protected section
+
+// Installs the program's handler for the signal (null restores the default action).
+int sig_catch(int sig, sig_handler_fn handler);
+
+// Runs the program's handlers of the signals noted since the last call; returns how many.
+int sig_dispatch();
+
+// The read end of the self-pipe (readable while signals wait for sig_dispatch), or -1.
+int sig_pipe_fd();
+
+// The deferral rule for one signal: inside a protected section with nothing deferred yet, a
+// signal other than a segmentation fault is recorded and handled at sig_release; otherwise the
+// section ends (sig_release) and the handler runs now.
+void sig_deliver(int sig, sig_handler_fn handler);

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/io_driver_pending.h"
+#include "files/io.h"
 #include "foundation/iserrno.h"
 #include "foundation/signals.h"
 #include "foundation/tempfile.h"
@@ -16,9 +16,9 @@ int info(char* buffer, int key_no) {
         iserrno = ISE_BAD_ARG;
         return -1;
     }
-    io_info block{};
+    dict_info block{};
     block.nkeys = 0;
-    block.reclen = static_cast<int16_t>(mf_cur->reclen);
+    block.recsize = static_cast<int16_t>(mf_cur->reclen);
     block.idxsize = 0;
     block.nrecords = static_cast<int32_t>(mf_cur->rec_count);
     std::memcpy(buffer, &block, sizeof block);
@@ -84,12 +84,12 @@ int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no
 
 // Every call is a signal-protected section; a signal that arrives meanwhile is handled when the
 // trees and lists are consistent again (also when a fatal path leaves the call).
-int memfile_call(int op, int flags, int handle, char* buffer, int length, keydesc*, int key_no,
-                 const unsigned char* desc, int) {
+int memfile_call(int op, int flags, int handle, void* buffer, int length, void*, int key_no, unsigned char* desc,
+                 int) {
     sig_hold();
     int r;
     try {
-        r = dispatch(op, flags, handle, buffer, length, key_no, desc);
+        r = dispatch(op, flags, handle, static_cast<char*>(buffer), length, key_no, desc);
     } catch (...) {
         sig_release();
         throw;

@@ -6,7 +6,6 @@
 #include "foundation/bigendian.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
-#include "foundation/rec_offs_pending.h"
 #include "records/memfile.h"
 #include "records/mf_store.h"
 #include "records/prog_ctx_pending.h"

@@ -6,7 +6,6 @@
 #include "foundation/value.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
-#include "foundation/rec_offs_pending.h"
 #include "records/mf_store.h"
 #include "screen/collate.h"
 

@@ -51,7 +51,7 @@ public:
     }
 
     unsigned char* base() { return bytes_.data(); }
-    const unsigned char* obj() { return bytes_.data() + obj_; }
+    unsigned char* obj() { return bytes_.data() + obj_; }
 
 private:
     uint32_t alloc(int n) {

@@ -119,8 +119,8 @@ TEST_F(tree, InstancesFollowTheirEntryThroughASplit) {
     ASSERT_EQ(write(h, 3, "x"), 0);                    // splits it
     EXPECT_EQ(read(other, IOF_CURRENT), 100);
     EXPECT_EQ(read(other, IOF_NEXT), 102);
-    EXPECT_EQ(read(other, IOF_PREVIOUS), 100);
-    EXPECT_EQ(read(other, IOF_PREVIOUS), 98);
+    EXPECT_EQ(read(other, IOF_PREV), 100);
+    EXPECT_EQ(read(other, IOF_PREV), 98);
 }
 
 TEST_F(tree, DuplicatesKeepInsertionOrder) {
@@ -135,8 +135,8 @@ TEST_F(tree, DuplicatesKeepInsertionOrder) {
     ASSERT_EQ(start(h, 0, 2, rec(0, "same")), 0);
     for (int id; (id = read(h, IOF_NEXT, 2)) != -1 && std::string(last.data() + 4, 4) == "same";) got.push_back(id);
     EXPECT_EQ(got, expect);
-    ASSERT_EQ(start(h, IOF_PREVIOUS, 2, rec(0, "same")), 0);
-    EXPECT_EQ(read(h, IOF_PREVIOUS, 2), expect.back()) << "a backward search lands on the newest";
+    ASSERT_EQ(start(h, IOF_PREV, 2, rec(0, "same")), 0);
+    EXPECT_EQ(read(h, IOF_PREV, 2), expect.back()) << "a backward search lands on the newest";
 
     ASSERT_GE(create("t"), 0);
     for (int i : {1, 2, 3}) ASSERT_EQ(write(h, i, "dup"), 0);
@@ -165,7 +165,7 @@ TEST_F(tree, DeletingEverythingKeepsOneEmptyLeafUnderTheRoot) {
     EXPECT_EQ(read(h, IOF_FIRST), -1);
     EXPECT_EQ(iserrno, ISE_END);
     EXPECT_EQ(read(h, IOF_NEXT), -1);
-    EXPECT_EQ(read(h, IOF_PREVIOUS), -1);
+    EXPECT_EQ(read(h, IOF_PREV), -1);
     ASSERT_EQ(write(h, 7, "x"), 0);
     EXPECT_THAT(ids(h, 1), ElementsAre(7));
 }
@@ -223,7 +223,7 @@ TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
     EXPECT_EQ(got, want);
     std::vector<std::pair<int, int>> back;
     ASSERT_EQ(start(h, IOF_LAST, 1, rec(0, "")), 0);
-    while (read(h, IOF_PREVIOUS) != -1) back.emplace_back(rec_id(last), std::stoi(std::string(last.data() + 4, 10)));
+    while (read(h, IOF_PREV) != -1) back.emplace_back(rec_id(last), std::stoi(std::string(last.data() + 4, 10)));
     std::reverse(back.begin(), back.end());
     EXPECT_EQ(back, want);
 
@@ -370,7 +370,7 @@ TEST_F(spill, RecordsSpillToAPrivateWorkFileAndComeBack) {
         ASSERT_EQ(call(IO_READ, IOF_NEXT, h, buf.data(), 1000, 1), 0) << i;
         ASSERT_EQ(buf, big_rec(i)) << i;
     }
-    io_info info{};
+    dict_info info{};
     ASSERT_EQ(call(IO_INFO, 0, h, &info, 0, 0), 0);
     EXPECT_EQ(info.nrecords, 500) << "freed numbers were reused, the refused write's included";
 
@@ -379,7 +379,7 @@ TEST_F(spill, RecordsSpillToAPrivateWorkFileAndComeBack) {
     ASSERT_EQ(call(IO_CLOSE, 0, h, nullptr, 0, 0), 0);
     EXPECT_EQ(mf->work_fd, -1);
     ASSERT_EQ(call(IO_POSITION, IOF_LAST, other, nullptr, 0, 1), 0);
-    ASSERT_EQ(call(IO_READ, IOF_PREVIOUS, other, buf.data(), 1000, 1), 0);
+    ASSERT_EQ(call(IO_READ, IOF_PREV, other, buf.data(), 1000, 1), 0);
     EXPECT_EQ(buf, big_rec(499));
     ASSERT_EQ(call(IO_READ, IOF_FIRST, other, buf.data(), 1000, 1), 0);
     EXPECT_EQ(buf, big_rec(0));

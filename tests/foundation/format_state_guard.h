@@ -6,22 +6,20 @@
 
 #include <cstring>
 
-struct locale_guard {
+struct format_state_guard {
     char chars[7];
     int16_t offset = year_offset;
     const char* months[12];
-    bool months_set = month_names_set;
-    locale_guard() {
+    format_state_guard() {
         std::memcpy(chars, locale_chars, sizeof chars);
         std::memcpy(months, month_names, sizeof months);
     }
-    ~locale_guard() {
+    ~format_state_guard() {
         std::memcpy(locale_chars, chars, sizeof chars);
         std::memcpy(month_names, months, sizeof months);
         year_offset = offset;
-        month_names_set = months_set;
         fmt_invalid_once = fmt_point_once = strict_numbers = parse_debit_sense = false;
     }
-    locale_guard(const locale_guard&) = delete;
-    locale_guard& operator=(const locale_guard&) = delete;
+    format_state_guard(const format_state_guard&) = delete;
+    format_state_guard& operator=(const format_state_guard&) = delete;
 };

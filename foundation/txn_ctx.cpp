@@ -1,0 +1,24 @@
+#include "foundation/txn_ctx.h"
+
+#include "screen/msg.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+txn_ctx* txn_current = nullptr;
+
+int txn_ctx_free(txn_ctx* ctx) {
+    if (!ctx) return 0;
+    int result = 0;
+    if (ctx->depth) {
+        msg_printf("%s: ERROR, Transaction in progress!", ".tvx_db");
+        status_flush();
+        result = -1;
+    }
+    if (ctx->fd >= 0) close(ctx->fd);
+    if (ctx->temporary && ctx->name) unlink(ctx->name);
+    std::free(ctx->name);
+    if (txn_current == ctx) txn_current = nullptr;
+    std::free(ctx);
+    return result;
+}

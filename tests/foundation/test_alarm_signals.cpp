@@ -1,0 +1,152 @@
+#include "foundation/alarm.h"
+#include "foundation/clock.h"
+#include "foundation/file_hooks.h"
+#include "foundation/signals.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <poll.h>
+#include <vector>
+
+namespace {
+
+uint64_t now_ms = 0;
+uint64_t fake_clock() { return now_ms; }
+
+std::vector<int> fired;
+int on_alarm(int arg) {
+    fired.push_back(arg);
+    return 42;
+}
+
+// One pump of the event loop: timer 0 first, then the signals noted meanwhile.
+void pump() {
+    if (timer0_due() && timer0_callback) timer0_callback();
+    sig_dispatch();
+}
+
+struct fake_clock_fixture : ::testing::Test {
+    void SetUp() override {
+        set_clock(fake_clock);
+        now_ms = 100000;
+        fired.clear();
+        alarm_handler(on_alarm);
+    }
+    void TearDown() override {
+        alarm_seconds(0);
+        alarm_handler(nullptr);
+        set_clock(nullptr);
+    }
+};
+
+std::vector<int> handled;
+void on_signal(int sig) { handled.push_back(sig); }
+
+}  // namespace
+
+TEST_F(fake_clock_fixture, SecondsLeftOfThePreviousAlarm) {
+    EXPECT_EQ(alarm_seconds(5), 0);  // none armed
+    EXPECT_TRUE(timer0_running());
+    EXPECT_NE(timer0_callback, nullptr);
+    EXPECT_EQ(alarm_seconds(10), 5);
+    now_ms += 3000;
+    EXPECT_EQ(alarm_seconds(0), 7);
+    EXPECT_FALSE(timer0_running());
+    EXPECT_EQ(timer0_callback, nullptr);
+    EXPECT_EQ(alarm_seconds(0), 0);
+    alarm_seconds(4);
+    now_ms += 2500;
+    EXPECT_EQ(alarm_seconds(-1), 2);  // rounded up
+    EXPECT_EQ(alarm_seconds(0), 0);
+}
+
+TEST_F(fake_clock_fixture, FiresOnceOnTheFakeClock) {
+    alarm_seconds(2);
+    now_ms += 1999;
+    pump();
+    EXPECT_TRUE(fired.empty());
+    now_ms += 1;
+    pump();
+    ASSERT_EQ(fired, std::vector<int>{0});
+    EXPECT_FALSE(timer0_running());
+    EXPECT_EQ(timer0_callback, nullptr);
+    now_ms += 10000;
+    pump();
+    EXPECT_EQ(fired.size(), 1u);  // one-shot
+    EXPECT_EQ(alarm_seconds(0), 0);
+}
+
+TEST_F(fake_clock_fixture, ExpiryResultAndHandlerSwap) {
+    alarm_seconds(1);
+    EXPECT_EQ(alarm_expired(), 42);
+    EXPECT_EQ(alarm_handler(nullptr), on_alarm);
+    alarm_seconds(1);
+    EXPECT_EQ(alarm_expired(), 0);
+    EXPECT_EQ(alarm_handler(on_alarm), nullptr);
+}
+
+TEST(Signals, HoldDefersARealInterruptUntilRelease) {
+    handled.clear();
+    ASSERT_EQ(sig_catch(SIGINT, on_signal), 0);
+
+    // Outside a section the interrupt is handled at the next safe point.
+    raise(SIGINT);
+    pollfd p{sig_pipe_fd(), POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 0), 1);  // the event loop wakes on the self-pipe
+    EXPECT_TRUE(handled.empty());  // the real handler only noted it
+    EXPECT_EQ(sig_dispatch(), 1);
+    EXPECT_EQ(handled, std::vector<int>{SIGINT});
+
+    handled.clear();
+    sig_hold();
+    EXPECT_FALSE(sig_ready());
+    raise(SIGINT);
+    pump();  // a pump inside the section records it
+    EXPECT_TRUE(handled.empty());
+    sig_hold();  // an inner hold changes nothing
+    pump();
+    EXPECT_TRUE(handled.empty());
+    sig_release();
+    EXPECT_EQ(handled, std::vector<int>{SIGINT});
+    EXPECT_TRUE(sig_ready());
+    EXPECT_FALSE(sig_held());
+
+    // Noted but not yet dispatched when the section ends: handled by sig_release.
+    handled.clear();
+    sig_hold();
+    raise(SIGINT);
+    sig_release();
+    EXPECT_EQ(handled, std::vector<int>{SIGINT});
+    sig_catch(SIGINT, nullptr);
+}
+
+TEST(Signals, SecondSignalAndFaultsAreHandledAtOnce) {
+    handled.clear();
+    sig_hold();
+    sig_deliver(SIGINT, on_signal);
+    EXPECT_TRUE(handled.empty());
+    sig_deliver(SIGTERM, on_signal);  // a second signal ends the section
+    EXPECT_EQ(handled, (std::vector<int>{SIGINT, SIGTERM}));
+    EXPECT_FALSE(sig_held());
+
+    handled.clear();
+    sig_hold();
+    sig_deliver(SIGSEGV, on_signal);
+    EXPECT_EQ(handled, std::vector<int>{SIGSEGV});
+    EXPECT_FALSE(sig_held());
+    sig_release();
+    EXPECT_EQ(handled.size(), 1u);
+
+    sig_clear_ready();
+    EXPECT_FALSE(sig_ready());
+    sig_set_ready();
+    EXPECT_TRUE(sig_ready());
+}
+
+TEST(FileHooks, ShippedHooksDoNothing) {
+    char rec[4] = {};
+    EXPECT_EQ(file_hook_opened(3, "audit.log", 'T') + file_hook_closed(3, 'T') + file_hook_created(3, "f") +
+                  file_hook_written(3, 0, 4, rec) + file_hook_removed("f") + file_hook_rewritten(3, 8, 4, rec),
+              0);
+}
