@@ -9,41 +9,14 @@
 #include "records/mf_store.h"
 #include "screen/collate.h"
 
-namespace {
-
-// A binary integer of 2, 4 or 6 bytes, most significant first.
-int64_t stored_int(const unsigned char* b, int len, bool is_signed) {
-    uint64_t u = 0;
-    for (int i = 0; i < len; ++i) u = (u << 8) | b[i];
-    if (is_signed && (b[0] & 0x80)) u |= ~uint64_t(0) << (len * 8);
-    return static_cast<int64_t>(u);
-}
-
-}  // namespace
-
-int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed) {
-    int off = 0;
-    for (const mf_keypart& p : k.parts) {
-        const unsigned char* a = search + p.offs;
-        const unsigned char* b = packed ? other + off : other + p.offs;
-        off += p.elsize;
-        int c;
-        if (p.int_len) {
-            // Exact in a double and at least 1e-7 apart when different: the same order as
-            // comparing the converted values.
-            int64_t x = stored_int(a, p.int_len, p.is_signed), y = stored_int(b, p.int_len, p.is_signed);
-            c = x < y ? -1 : x > y;
-        } else if (p.numeric) {
-            double x, y;
-            fld_to_double(a, p.size, &x);
-            fld_to_double(b, p.size, &y);
-            c = value_compare(&x, &y, p.size, p.size);
-        } else {
-            c = str_collate_cmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), p.size, p.size);
-        }
-        if (c) return p.descending ? -c : c;
+int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned char* b) {
+    if (p.numeric) {
+        double x, y;
+        fld_to_double(a, p.size, &x);
+        fld_to_double(b, p.size, &y);
+        return value_compare(&x, &y, p.size, p.size);
     }
-    return 0;
+    return str_collate_cmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), p.size, p.size);
 }
 
 // Key numbers run 1 to n in chain order, so the key numbered index + 1 is the index-th of the chain.

@@ -119,7 +119,38 @@ extern uint32_t mf_use_clock;
 void* mf_alloc(size_t n);
 
 // Keys.
-int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed);
+// One part by its conversion rules: numbers as doubles within 2e-8, texts by collation.
+int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned char* b);
+
+// A binary integer of 2, 4 or 6 bytes, most significant first.
+inline int64_t mf_stored_int(const unsigned char* b, int len, bool is_signed) {
+    uint64_t u = 0;
+    for (int i = 0; i < len; ++i) u = (u << 8) | b[i];
+    if (is_signed && (b[0] & 0x80)) u |= ~uint64_t(0) << (len * 8);
+    return static_cast<int64_t>(u);
+}
+
+// The search image (a record) against another record, or against a low key when packed: the
+// first part that differs decides, negated for a descending part.
+inline int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed) {
+    int off = 0;
+    for (const mf_keypart& p : k.parts) {
+        const unsigned char* a = search + p.offs;
+        const unsigned char* b = packed ? other + off : other + p.offs;
+        off += p.elsize;
+        int c;
+        if (p.int_len) {
+            // Exact in a double and at least 1e-7 apart when different: the same order as
+            // comparing the converted values.
+            int64_t x = mf_stored_int(a, p.int_len, p.is_signed), y = mf_stored_int(b, p.int_len, p.is_signed);
+            c = x < y ? -1 : x > y;
+        } else {
+            c = mf_part_compare(p, a, b);
+        }
+        if (c) return p.descending ? -c : c;
+    }
+    return 0;
+}
 const mf_key* mf_key_def(const memfile* mf, int index);  // the key numbered index + 1, or null
 int mf_build_keys(memfile* mf, const unsigned char* desc);  // 0, or -1 with iserrno
 void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec);

@@ -420,3 +420,19 @@ TEST_F(driver, WithoutAProgramLevelNothingIsFound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(memfile_test, FileTypeMReachesTheMemoryFileDriver) {
+    io_driver m = file_type_driver('M');
+    ASSERT_EQ(m, &memfile_call);
+    int h = m(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("bytype"), 0, nullptr, 0, desc.obj(), 0);
+    ASSERT_GE(h, 0);
+    std::string r = rec(1, "a");
+    EXPECT_EQ(m(IO_WRITE, 0, h, r.data(), 20, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(m(IO_READ, IOF_FIRST, h, r.data(), 20, nullptr, 1, nullptr, 0), 0);
+    EXPECT_EQ(m(IO_FINISH, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(memfile_exists("bytype"), 1);
+}
+
+}  // namespace
