@@ -1,7 +1,11 @@
 // The index trees and the record cache of memory files, looked at from inside.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -386,6 +390,32 @@ TEST_F(spill, RecordsSpillToAPrivateWorkFileAndComeBack) {
 
     memfile_close_all(1);
     EXPECT_FALSE(std::filesystem::exists(work)) << "the work file goes with the memory file";
+}
+
+// A work file that cannot grow (a file size limit, in a child process): the write that needed
+// the space fails with the system's error and every earlier record is still there.
+TEST_F(spill, WorkFileWriteFailureFailsTheOperation) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim {};
+            lim.rlim_cur = lim.rlim_max = 4096;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            int failed_at = -1;
+            for (int i = 0; i < 100 && failed_at < 0; ++i) {
+                std::string r = big_rec(i);
+                if (call(IO_WRITE, 0, h, r.data(), 1000, 0) < 0) failed_at = i;
+            }
+            int code = iserrno;
+            int readable = 0;
+            std::string buf(1000, '\0');
+            call(IO_POSITION, IOF_FIRST, h, nullptr, 0, 1);
+            while (call(IO_READ, IOF_NEXT, h, buf.data(), 1000, 1) == 0 && buf == big_rec(readable)) ++readable;
+            std::fprintf(stderr, "failed at %d with %d, %d readable\n", failed_at, code, readable);
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "failed at 64 with 27, 64 readable");
 }
 
 TEST_F(spill, ARecordLostFromTheWorkFileIsFatalInTheSearch) {
