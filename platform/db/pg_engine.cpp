@@ -377,7 +377,8 @@ std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::stri
     keys.push_back(nullptr);
     vals.push_back(nullptr);
     auto c = std::make_shared<pgsql_conn>();
-    c->pg = PQconnectdbParams(keys.data(), vals.data(), 1);
+    // the database part is a name, never read as further connection settings
+    c->pg = PQconnectdbParams(keys.data(), vals.data(), 0);
     if (!c->pg || PQstatus(c->pg) != CONNECTION_OK) {
         message = c->pg ? PQerrorMessage(c->pg) : "out of memory";
         while (!message.empty() && message.back() == '\n') message.pop_back();

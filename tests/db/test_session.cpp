@@ -492,6 +492,9 @@ TEST(postgres_logon, unknown_user_is_denied) {
     o.engine = db_engine::postgres;
     db_session s;
     EXPECT_EQ(s.logon("nobody/x@postgres", o), DBE_LOGON_DENIED) << s.message();
+    // a database part is only ever a database name
+    EXPECT_EQ(s.logon("postgres/x@host=192.0.2.1 dbname=postgres", o), DBE_NO_SERVER);
+    EXPECT_NE(s.message().find("does not exist"), std::string::npos) << s.message();
     EXPECT_EQ(s.autocommit(true), DBE_NOT_LOGGED_ON);
 }
 
