@@ -43,6 +43,11 @@ enum : int {
     KP_FIELD = 3,
     KP_DESC = 6,         // 0x0001 descending
 
+    FIELD_LIST_NODE = 8,  // a node of a field list
+    FL_NEXT = 0,
+    FL_FIELD = 3,        // offset of the fld_desc
+    FL_FLAGS = 6,
+
     KEYDESC_SIZE = 60,
     MAX_KEYS = 16,
     MAX_KEY_PARTS = 8,

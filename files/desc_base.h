@@ -6,8 +6,9 @@
 #include <cstdint>
 
 #include "foundation/bigendian.h"
+#include "foundation/op_image.h"
 
-extern unsigned char* ops_base;
+// op_table_base (the operations-table base) is the foundation's; the data base is kept here.
 extern unsigned char* data_base;
 
 // Saves both bases and points them at the image. Calls do not nest: a second set before the
@@ -17,4 +18,4 @@ void ops_base_set(unsigned char* image);
 void ops_base_restore();
 
 // The record at a 24-bit offset of the current operations table (null for offset 0).
-inline unsigned char* desc_at(uint32_t offset) { return offset ? ops_base + offset : nullptr; }
+inline const unsigned char* desc_at(uint32_t offset) { return offset ? op_table_base + offset : nullptr; }

@@ -27,7 +27,7 @@ int desc_alloc(int size) {
         arena = grown;
         capacity = want;
         // Offsets stay valid while the block moves: the bases follow it.
-        ops_base = arena;
+        op_table_base = arena;
         data_base = arena;
     }
     memset(arena + at, 0, size);

@@ -7,9 +7,7 @@
 #include "foundation/tempfile.h"
 #include "foundation/user.h"
 #include "foundation/value.h"
-
-// Waits the seconds while window messages are processed; 0, or -28 when overtaken by a nested wait.
-int gui_wait_seconds(int seconds);
+#include "screen/wait.h"
 
 // Whether the process holds a ".tvx_db" symbol-file record not marked for removal: the drivers
 // call the file hooks only then.

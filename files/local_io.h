@@ -5,6 +5,7 @@
 
 #include "files/desc.h"
 #include "files/desc_base.h"
+#include "foundation/op_image.h"
 #include "foundation/signals.h"
 
 // The forwarding rule at the top of every driver that can forward: true when the caller must
@@ -43,22 +44,26 @@ int io_exists_path(const char* path);
 int io_info(int fd, void* buffer, int key_no, int length, long count);
 int io_temp_name(void* buffer, int length, int kind);
 
-// Walks a field list (24-bit offset of the first rec_fld node in the current descriptor image;
-// without a descriptor a packed list of big-endian {offset, length} pairs after a 4-byte header).
-// Calls fn(offset, length) per field; returns the number of fields.
+// Walks a field list: with a descriptor, the object layer's chain of list nodes {next (24-bit
+// offset), field descriptor (24-bit offset), flags (16-bit)} in the current operations table,
+// each field at its offset in the object's record (rec_offs) and element size times occurs
+// bytes long; without one, a packed list of big-endian {offset, length} pairs after a 4-byte
+// header, ended by a zero length. Calls fn(offset, length) per field; returns the count.
 template <class F>
-int io_field_list(unsigned char* desc, int field_list, F fn) {
+int io_field_list(const unsigned char* desc, int field_list, F fn) {
     int n = 0;
-    if (!field_list || !ops_base) return 0;
+    const unsigned char* base = op_table_base;
+    if (!field_list || !base) return 0;
     if (desc) {
-        for (uint32_t m = uint32_t(field_list); m; m = get_be24(ops_base + m + RF_NEXT)) {
-            unsigned char* fd = ops_base + get_be24(ops_base + m + RF_FIELD);
-            int occurs = get_be16(fd + FLD_OCCURS);
-            fn(get_be16(ops_base + m + RF_OFFSET) & 0xFFFF, get_be16(fd + FLD_ELEM) * (occurs > 0 ? occurs : 1));
+        uint32_t obj = uint32_t(desc - base);
+        for (uint32_t node = uint32_t(field_list); node; node = get_be24(base + node + FL_NEXT)) {
+            uint32_t fd = get_be24(base + node + FL_FIELD);
+            int occurs = get_be16(base + fd + FLD_OCCURS);
+            fn(rec_offs(obj, fd), get_be16(base + fd + FLD_ELEM) * (occurs > 0 ? occurs : 1));
             n++;
         }
     } else {
-        for (unsigned char* p = ops_base + field_list + 4;; p += 4) {
+        for (const unsigned char* p = base + field_list + 4;; p += 4) {
             int len = get_be16(p + 2) & 0xFFFF;
             if (!len) break;
             fn(get_be16(p) & 0xFFFF, len);

@@ -1,4 +1,4 @@
-// File type N: the bytes of a file, read and written in pieces of `length` bytes. Never
+// File type N: the bytes of a file, read and written in blocks of `length` bytes. Never
 // forwarded to a file server and not signal-protected.
 #include <cerrno>
 #include <fcntl.h>

@@ -12,6 +12,7 @@
 #include "foundation/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
+#include "foundation/paths.h"
 
 int remote_mode = -1;
 int srv_level = 0;
@@ -22,6 +23,32 @@ char srv_default_host[40];
 int srv_cur_slot = 0;
 
 static int call_depth = 0;
+
+void srv_set_remote_mode(int mode) {
+    remote_mode = mode;
+    srv_remote_mode = mode == 1;
+}
+
+// The server's directory state for the path layer: op 24 answers a 16-bit value and a
+// 60-character text.
+static int srv_identity(int16_t* value, char* text, int size) {
+    unsigned char reply[62] = {};
+    int r = srv_call(0, IO_SERVER_ID, 0, 0, reply, sizeof reply, nullptr, 0, nullptr, 0);
+    if (r < 0) return r;
+    *value = int16_t(get_be16(reply));
+    if (size > 0) {
+        int n = size - 1 < 60 ? size - 1 : 60;
+        memcpy(text, reply + 2, n);
+        text[n] = '\0';
+    }
+    return r;
+}
+
+// The client answers the path layer's questions about the server once it is linked in.
+static const bool hook_installed = [] {
+    srv_getcwd_hook = srv_identity;
+    return true;
+}();
 
 namespace {
 

@@ -71,7 +71,7 @@ int handshake(int slot) {
     }
     if (srv_sockets[slot] >= 0) close(srv_sockets[slot]);
     srv_sockets[slot] = -2;
-    remote_mode = 0;
+    srv_set_remote_mode(0);
     char text[200];
     snprintf(text, sizeof text, "SERVER %s CONNECTION (%s)", host, step);
     errno = err;
@@ -91,7 +91,7 @@ int srv_connect(const char* text) {
     if (!text || !*text) {
         text = getenv("TVXSERVER");
         if (!text || !*text) {
-            remote_mode = 0;
+            srv_set_remote_mode(0);
             errno = iserrno = SRV_NO_SERVER;
             return -1;
         }
@@ -126,7 +126,7 @@ int srv_connect(const char* text) {
     int level = srv_call(0, IO_SERVER_LEVEL, flags | 3, 0, nullptr, 0, nullptr, 0, nullptr, 0);
     if (level >= 0) srv_level = level & 0xFFFF;
     if (level >= 0 && (level & ~3) == 0) {
-        if (remote_mode == -1) remote_mode = 1;
+        if (remote_mode == -1) srv_set_remote_mode(1);
         return slot;
     }
     if (level >= 0 && (level & 4)) srv_local_db = 1;
@@ -244,7 +244,7 @@ void srv_reset() {
         srv_hosts[s][0] = '\0';
     }
     srv_default_host[0] = '\0';
-    remote_mode = -1;
+    srv_set_remote_mode(-1);
     srv_level = 0;
     srv_local_db = 0;
     srv_cur_slot = 0;

@@ -8,6 +8,9 @@ extern char srv_hosts[SRV_SLOTS][40];   // host name of each slot
 extern char srv_default_host[40];       // slot 0's name
 extern int srv_cur_slot;                // slot of the call in progress
 
+// Sets the remote mode, and the path layer's view of it.
+void srv_set_remote_mode(int mode);
+
 // One request and its reply on a connected slot, without signal protection.
 int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buffer, int length, void* keys,
                  int key_no, unsigned char* desc, int field_list);

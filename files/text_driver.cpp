@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
+#include <vector>
 
 #include "files/io.h"
 #include "files/lib_services.h"
@@ -109,16 +110,13 @@ int write_line(int fd, const char* rec, int length, bool keep_blanks) {
         char last;
         if (pread(fd, &last, 1, end - 1) == 1 && last != '\n' && write(fd, "\r\n", 2) != 2) return io_sys_fail();
     }
-    char line[LINE_MAX_E + 2];
-    char* out = n + 2 <= int(sizeof line) ? line : new char[n + 2];
-    memcpy(out, rec, n);
-    out[n] = '\r';
-    out[n + 1] = '\n';
+    std::vector<char> out(rec, rec + n);
+    out.push_back('\r');
+    out.push_back('\n');
     ssize_t w;
-    do w = write(fd, out, n + 2);
+    do w = write(fd, out.data(), out.size());
     while (w < 0 && errno == EINTR);
-    if (out != line) delete[] out;
-    if (w != n + 2) return io_sys_fail();
+    if (w != ssize_t(out.size())) return io_sys_fail();
     if (file_hooks_active()) file_hook_written(fd, 0, length, rec);
     return 0;
 }

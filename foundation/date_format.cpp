@@ -22,7 +22,9 @@ moment to_moment(uint32_t v, uint16_t type) {
     int64_t x = v;
     if (type == 'J' && v != 0) x += tz_offset();
     if (x < 0) x = 0;
-    if (x >= 86400) {
+    // A date-time of the first day of 1970 is still a date-time, not a time of day; 0 is the
+    // absent date-time.
+    if (x >= 86400 || ((type == 'J' || type == 'L') && v != 0)) {
         t.day = static_cast<uint32_t>(x / 86400 + DAY_1970);
         t.secs = static_cast<uint32_t>(x % 86400);
     } else {
@@ -40,7 +42,7 @@ char* two(char* o, int v) {
 // Writes the month's short name: three upper-case letters of the built-in name, or up to the
 // first three characters of a configured name as written; returns the positions left unfilled.
 int short_month(char*& o, int month) {
-    if (!month_names_set) {
+    if (!month_names_configured()) {
         const char* n = builtin_month_names[month - 1];
         for (int i = 0; i < 3; ++i) {
             char c = n[i];

@@ -68,7 +68,7 @@ int month_from_name(const char** cursor) {
     if (n < 3) return -1;
     for (int i = 0; i < 12; ++i)
         if (is_prefix(letters, n, month_names[i])) return i + 1;
-    if (month_names_set) {
+    if (month_names_configured()) {
         for (int i = 0; i < 12; ++i)
             if (is_prefix(letters, n, builtin_month_names[i])) return i + 1;
     }

@@ -27,6 +27,8 @@ int expr_compare(uint16_t flags) {
     const expr_value& lv = expr_stack.value[left];
     const expr_value& rv = expr_stack.value[right];
     const uint16_t ls = expr_stack.size[left], rs = expr_stack.size[right];
+    // A text compared with a number would be read through the number's bits as an address.
+    if ((flags & CMP_LIKE || !fld_is_number(ls)) && (fld_is_number(ls) || fld_is_number(rs))) ops_table_error();
     int c;
     if (flags & CMP_LIKE) {
         c = like_match(lv.text, rv.text, ls, rs, (flags & CMP_NOCASE) != 0);

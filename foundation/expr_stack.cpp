@@ -94,7 +94,8 @@ void expr_pop(void* destination, uint16_t size, uint16_t type) {
 
 void expr_neg() {
     int i = expr_stack.top;
-    if (i < 0) ops_table_error();
+    // The signed bit on a text's size word would lengthen the text: the table is faulty.
+    if (i < 0 || !fld_is_number(expr_stack.size[i])) ops_table_error();
     expr_stack.value[i].number = -expr_stack.value[i].number;
     expr_stack.size[i] |= FLD_SIGNED;
 }

@@ -14,6 +14,11 @@ namespace {
 // Writes the decimal digits of a non-negative integral double right to left ending before
 // `end`; returns the new start.
 char* put_digits_left(char* end, double v, int count) {
+    if (v < 18446744073709551616.0) {  // integer arithmetic gives the same digits, faster
+        uint64_t u = uint64_t(v);
+        for (int i = 0; i < count; ++i, u /= 10) *--end = static_cast<char>('0' + u % 10);
+        return end;
+    }
     for (int i = 0; i < count; ++i) {
         double d = std::fmod(v, 10);
         *--end = static_cast<char>('0' + int(d));
@@ -90,7 +95,7 @@ int number_default(char* out, double value, uint16_t size, uint16_t type) {
         int written = 0;
         if (integers > 0) {
             do {
-                double d = std::fmod(v, 10);
+                double d = v < 18446744073709551616.0 ? double(uint64_t(v) % 10) : std::fmod(v, 10);
                 *--p = static_cast<char>('0' + int(d));
                 v = (v - d) / 10;
             } while (++written < integers && v >= 1);

@@ -15,11 +15,12 @@ extern int16_t year_offset;
 // TVXMONTHS / TVXWEEKDAYS replace them.
 extern const char* month_names[12];
 extern const char* weekday_names[7];
-// The built-in English names, and whether TVXMONTHS replaced month_names (the date parser then
-// also accepts the built-in names, and dates show the configured names as written).
+// The built-in English names (month_names and weekday_names start out pointing at them).
 extern const char* const builtin_month_names[12];
 extern const char* const builtin_weekday_names[7];
-extern bool month_names_set;
+// True when month_names no longer are the built-in names (TVXMONTHS is in force): the date
+// parser then also accepts the built-in names, and dates show the configured names as written.
+bool month_names_configured();
 
 // Input time-out in minutes (TVXTIMEOUT); 0 = none.
 extern int input_timeout_minutes;

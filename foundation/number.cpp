@@ -45,12 +45,18 @@ int num_to_digits(double value, uint16_t size, char* digits) {
     // A value that rounds to zero shows no sign.
     if (v < 1) negative = false;
     int n = fld_integers(size) + fld_decimals(size);
-    for (int i = n - 1; i >= 0; --i) {
-        double d = std::fmod(v, 10);
-        digits[i] = static_cast<char>('0' + int(d));
-        v = (v - d) / 10;
+    if (v < 18446744073709551616.0) {  // integer arithmetic gives the same digits, faster
+        uint64_t u = uint64_t(v);
+        for (int i = n - 1; i >= 0; --i, u /= 10) digits[i] = static_cast<char>('0' + u % 10);
+        if (u) return -1;
+    } else {
+        for (int i = n - 1; i >= 0; --i) {
+            double d = std::fmod(v, 10);
+            digits[i] = static_cast<char>('0' + int(d));
+            v = (v - d) / 10;
+        }
+        if (v >= 1) return -1;
     }
-    if (v >= 1) return -1;
     return negative ? 1 : 0;
 }
 

@@ -117,10 +117,14 @@ void double_to_zoned(double value, uint16_t size, unsigned char* p) {
     double v = round_magnitude(std::fabs(value) * ten_pow(fld_decimals(size)));
     if (!std::isfinite(v)) v = 0;
     int i = n - 1;
-    for (; i >= 0 && v >= 1; --i) {
-        double d = std::fmod(v, 10);
-        p[i] = static_cast<unsigned char>('0' + int(d));
-        v = (v - d) / 10;
+    if (v < 18446744073709551616.0) {  // integer arithmetic gives the same digits, faster
+        for (uint64_t u = uint64_t(v); i >= 0 && u; --i, u /= 10) p[i] = static_cast<unsigned char>('0' + u % 10);
+    } else {
+        for (; i >= 0 && v >= 1; --i) {
+            double d = std::fmod(v, 10);
+            p[i] = static_cast<unsigned char>('0' + int(d));
+            v = (v - d) / 10;
+        }
     }
     for (; i >= 0; --i) p[i] = '0';
     if (negative && fld_is_signed(size) && n > 0) p[n - 1] |= 0xF0;
@@ -141,7 +145,11 @@ void double_to_decimal(double value, uint16_t size, unsigned char* p) {
     double m = std::fabs(value);
     if (!std::isfinite(m)) m = 0;
     int int_digits = 0;
-    for (double t = std::floor(m); t >= 1 && int_digits < 400; t = std::floor(t / 10)) ++int_digits;
+    if (m < 1e18) {
+        for (uint64_t u = uint64_t(m); u; u /= 10) ++int_digits;
+    } else {
+        for (double t = std::floor(m); t >= 1 && int_digits < 400; t = std::floor(t / 10)) ++int_digits;
+    }
     int e = (int_digits + 1) / 2;
     if (e > digit_bytes) {
         p[0] = 0xC0;
@@ -149,12 +157,30 @@ void double_to_decimal(double value, uint16_t size, unsigned char* p) {
         return;
     }
     double v = round_magnitude(m * ten_pow(2 * (digit_bytes - e)));
+    // Rounding may carry into a new leading digit pair (999.999 becomes 1000): one more
+    // integer byte, when the field has it.
+    if (v >= ten_pow(2 * digit_bytes)) {
+        if (++e > digit_bytes) {
+            p[0] = 0xC0;
+            std::memset(p + 1, 0, digit_bytes);
+            return;
+        }
+        v = round_magnitude(m * ten_pow(2 * (digit_bytes - e)));
+    }
     // A negative value that rounds to zero is stored as zero: its complemented form would
     // read back as a large negative number.
     bool negative = value < 0 && fld_is_signed(size) && v >= 1;
+    const bool small = v < 18446744073709551616.0;
+    uint64_t u = small ? uint64_t(v) : 0;
     for (int i = n - 1; i >= 1; --i) {
-        int d = int(std::fmod(v, 100));
-        v = (v - d) / 100;
+        int d;
+        if (small) {
+            d = int(u % 100);
+            u /= 100;
+        } else {
+            d = int(std::fmod(v, 100));
+            v = (v - d) / 100;
+        }
         p[i] = static_cast<unsigned char>(negative ? 99 - d : d);
     }
     p[0] = static_cast<unsigned char>(negative ? 63 - e : 0xC0 + e);

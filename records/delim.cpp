@@ -27,16 +27,16 @@ bool numeric(int size) { return (size & 0x7800) != 0; }
 // Calls fn(element) for every element of every member of the current object.
 template <class F>
 void for_each_element(const unsigned char* record, F fn) {
-    if (!cur_obj_desc || !ops_base) return;
-    for (uint32_t m = get_be24(cur_obj_desc + OBJ_MEMBERS); m; m = get_be24(ops_base + m + RF_NEXT)) {
-        unsigned char* fd = ops_base + get_be24(ops_base + m + RF_FIELD);
+    if (!cur_obj_desc || !op_table_base) return;
+    for (uint32_t m = get_be24(cur_obj_desc + OBJ_MEMBERS); m; m = get_be24(op_table_base + m + RF_NEXT)) {
+        const unsigned char* fd = op_table_base + get_be24(op_table_base + m + RF_FIELD);
         int occurs = get_be16(fd + FLD_OCCURS);
         if (occurs < 1) occurs = 1;
         element e;
         e.size = get_be16(fd + FLD_SIZE) & 0xFFFF;
         e.type = fd[FLD_TYPE];
         e.elem = get_be16(fd + FLD_ELEM);
-        int offset = get_be16(ops_base + m + RF_OFFSET) & 0xFFFF;
+        int offset = get_be16(op_table_base + m + RF_OFFSET) & 0xFFFF;
         for (int i = 0; i < occurs; i++) {
             e.at = const_cast<unsigned char*>(record) + offset + e.elem * i;
             fn(e);

@@ -39,15 +39,16 @@ struct items_file {
         {"amount", 0x2000 | 0x0400 | (6 << 5) | 2, 'N', 1, 0, 0},
     };
     desc_image img;
-    unsigned char* saved_base;
+    const unsigned char* saved_base;
     explicit items_file(unsigned char type) : img(type, fields, 3) {
         img.p[OBJ_SEP] = '|';
-        saved_base = ops_base;
-        ops_base = data_base = img.p;
+        saved_base = op_table_base;
+        op_table_base = data_base = img.p;
         cur_obj_desc = img.p;
     }
     ~items_file() {
-        ops_base = data_base = saved_base;
+        op_table_base = saved_base;
+        data_base = nullptr;
         cur_obj_desc = nullptr;
     }
 };

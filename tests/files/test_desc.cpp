@@ -32,10 +32,10 @@ TEST(Desc, ImageRecordsOffsetsAndLayoutWriteBack) {
     keys[1].part[0] = {"ratio", 0};
     keys[1].flags = 1 | 4;  // duplicates, compressed
 
-    unsigned char* before = ops_base;
+    const unsigned char* before = op_table_base;
     image_owner img{make_obj_desc("/data/things", &obj, fields, 4, keys, 2)};
     ASSERT_NE(img.p, nullptr);
-    EXPECT_EQ(ops_base, before);  // the base is restored
+    EXPECT_EQ(op_table_base, before);  // the base is restored
 
     // Record offsets are plain sums: 3, then 2 x 2, then 4, then 8.
     EXPECT_EQ(fields[0].rec_offset, 0);
@@ -95,7 +95,7 @@ TEST(Desc, ImageRecordsOffsetsAndLayoutWriteBack) {
     EXPECT_EQ(kd[1].k_len, 0);
     EXPECT_EQ(kd[1].k_rootnode, 0);
     free(kd);
-    EXPECT_EQ(ops_base, before);
+    EXPECT_EQ(op_table_base, before);
 }
 
 TEST(Desc, KeyPartTypes) {
@@ -150,7 +150,7 @@ TEST(Desc, AllocAlignsEvenSizes) {
     // Build an image and continue allocating in a fresh arena to see the alignment rule.
     image_owner img{make_obj_desc(nullptr, &obj, &f, 1, nullptr, 0)};
     ASSERT_NE(img.p, nullptr);
-    unsigned char* saved = ops_base;
+    const unsigned char* saved = op_table_base;
     int a = desc_alloc(3);   // odd: not aligned
     int b = desc_alloc(4);   // even: next multiple of four
     int c = desc_alloc(1);
@@ -160,9 +160,10 @@ TEST(Desc, AllocAlignsEvenSizes) {
     EXPECT_EQ(c, b + 4);
     EXPECT_EQ(d % 4, 0);
     int s = desc_strsave("abc");
-    EXPECT_STREQ(reinterpret_cast<const char*>(ops_base + s), "abc");
-    free(ops_base);
-    ops_base = data_base = saved;
+    EXPECT_STREQ(reinterpret_cast<const char*>(op_table_base + s), "abc");
+    free(const_cast<unsigned char*>(op_table_base));
+    op_table_base = saved;
+        data_base = nullptr;
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ TEST(Dispatch, TypeTableOrder) {
 
 TEST(Dispatch, RefusedLettersCallNoDriverAndKeepTheBases) {
     static unsigned char program[64] = {};
-    ops_base = data_base = program;
+    op_table_base = data_base = program;
     for (unsigned char letter : {'M', 'N', 'E', 'P', 'X'}) {
         image img(letter);
         iserrno = 4242;
         EXPECT_EQ(io_dispatch(IO_OPEN, 0, 0, const_cast<char*>("/nonexistent/x"), 0, nullptr, 0, img.p), -1);
         EXPECT_EQ(iserrno, 4242) << letter;
-        EXPECT_EQ(ops_base, program);
+        EXPECT_EQ(op_table_base, program);
         EXPECT_EQ(data_base, program);
     }
 }
@@ -54,10 +54,10 @@ TEST(Dispatch, LengthRuleAndBaseRestored) {
     std::string path = (dir.path() / "sys.dat").string();
     image img('S', 8);
     static unsigned char program[64] = {};
-    ops_base = data_base = program;
+    op_table_base = data_base = program;
     int fd = io_dispatch(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, path.data(), 0, nullptr, 0, img.p);
     ASSERT_GE(fd, 0);
-    EXPECT_EQ(ops_base, program);
+    EXPECT_EQ(op_table_base, program);
     char rec[] = "ABCDEFGHIJKL";
     // A length below 1 is the descriptor's record length; a positive one is passed unchanged.
     EXPECT_EQ(io_dispatch(IO_WRITE, IOF_LOCAL, fd, rec, 0, nullptr, 0, img.p), 0);

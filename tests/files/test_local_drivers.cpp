@@ -235,11 +235,11 @@ TEST(LocalDrivers, SequentialEdges) {
     unsigned char table[32] = {};
     put_be16(table + 8 + 4, 1);  // offset 1, length 2
     put_be16(table + 8 + 6, 2);
-    unsigned char* saved = ops_base;
-    ops_base = table;
+    const unsigned char* saved = op_table_base;
+    op_table_base = table;
     ASSERT_EQ(call(io_seq, IO_READ, IOF_NEXT, fd, buf, 4), 0);
     EXPECT_EQ(call(io_seq, IO_REWRITE, 0, fd, const_cast<char*>("xyzw"), 4, 0, nullptr, 8), 0);
-    ops_base = saved;
+    op_table_base = saved;
     EXPECT_EQ(read_file(path).substr(0, 8), std::string("AAAA2yz\0", 8));
     // The next read follows the rewritten record.
     ASSERT_EQ(call(io_seq, IO_READ, IOF_NEXT, fd, buf, 4), 0);
@@ -247,6 +247,16 @@ TEST(LocalDrivers, SequentialEdges) {
     // A rewrite with nothing read yet fails.
     ASSERT_EQ(call(io_seq, IO_POSITION, IOF_FIRST, fd, nullptr, 4), 0);
     EXPECT_EQ(call(io_seq, IO_REWRITE, 0, fd, const_cast<char*>("zzzz"), 4), -1);
+    // With a descriptor the field list is the object layer's chain of list nodes.
+    dict_layout_field fields[] = {{"a", 1, 'A', 1, 0, 0}, {"b", 2, 'A', 1, 0, 0}, {"c", 1, 'A', 1, 0, 0}};
+    desc_image built('S', fields, 3);
+    image_with_lists img(built.p);
+    int list = img.list({fields[2].desc_offset, fields[0].desc_offset});
+    op_table_base = img.base();
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_FIRST, fd, buf, 4), 0);
+    EXPECT_EQ(call(io_seq, IO_REWRITE, 0, fd, const_cast<char*>("pqrs"), 4, 0, img.base(), list), 0);
+    op_table_base = saved;
+    EXPECT_EQ(read_file(path).substr(0, 4), "pAAs");
     dict_info info{};
     ASSERT_EQ(call(io_seq, IO_INFO, 0, fd, &info, 4), 0);
     EXPECT_EQ(info.nrecords, 3);
@@ -295,6 +305,17 @@ TEST(LocalDrivers, CisamDataFile) {
     ASSERT_EQ(call(io_cisam_dat, IO_INFO, 0, fd, &info, 3), 0);
     EXPECT_EQ(info.nrecords, 5);
     EXPECT_EQ(call_path(io_cisam_dat, IO_EXISTS, 0, path, 3), 0);
+    EXPECT_EQ(call(io_cisam_dat, IO_CLOSE, 0, fd, nullptr, 3), 0);
+
+    // With a live last record, previous after running off the end returns that record.
+    dir.write("two.dat", "aaa\nbbb\n");
+    fd = call_path(io_cisam_dat, IO_OPEN, 0, (dir.path() / "two").string(), 3);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_FIRST, fd, buf, 3), 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_NEXT, fd, buf, 3), 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_NEXT, fd, buf, 3), -1);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_PREV, fd, buf, 3), 0);
+    EXPECT_EQ(rec_str(buf, 3), "bbb");
     EXPECT_EQ(call(io_cisam_dat, IO_CLOSE, 0, fd, nullptr, 3), 0);
 }
 

@@ -8,6 +8,9 @@
 #include "files/desc.h"
 #include "files/desc_base.h"
 #include "files/io.h"
+#include "foundation/clock.h"
+#include "foundation/paths.h"
+#include "foundation/signals.h"
 #include "foundation/user.h"
 #include "files/sock.h"
 #include "files/srv.h"
@@ -82,6 +85,8 @@ TEST_F(SrvClient, HandshakeAndFirstCallSettleRemoteMode) {
     EXPECT_EQ(io_text(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("/data/x.txt"), 80, nullptr, 0, nullptr, 0), 5);
     EXPECT_EQ(remote_mode, 1);
     EXPECT_EQ(std::string(srv_slot_host(0)), server.host());
+    // The handshake and the call leave no signal-protected section behind.
+    EXPECT_FALSE(sig_held());
 
     auto hs = server.handshakes();
     ASSERT_EQ(hs.size(), 1u);
@@ -129,7 +134,14 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
             rp.payload = rp.payload + text_bytes("record-bytes");
             rp.pack = true;
         }
-        if (rq.op == IO_INFO) rp.payload = w16(0) + w16(12) + w16(0) + w16(0) + w16(77);
+        if (rq.op == IO_INFO && rq.key_no == 0) rp.payload = w16(0) + w16(12) + w16(0) + w16(0) + w16(77);
+        if (rq.op == IO_INFO && rq.key_no == 1) rp.payload = w16(1) + w16(1) + w16(2) + w16(4) + w16(0x80);
+        if (rq.op == IO_INFO && rq.key_no == -1) {
+            rp.payload = w16(1) + w16(2) + w16(3);
+            be32(rp.payload, 100);
+            be32(rp.payload, 200);
+            rp.payload = rp.payload + text_bytes("status-text-14");
+        }
         if (rq.op == IO_WRITE) rp.payload = bytes(18, 0x42);
         return true;
     });
@@ -137,10 +149,14 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
     scoped_env root("TALVEX", "/opt/tvx");
 
     dict_layout_field fields[] = {{"a", 4, 'A', 1, 0, 0}, {"b", 2, 'A', 1, 0, 0}, {"c", 6, 'A', 1, 0, 0}};
-    desc_image img('S', fields, 3);
-    unsigned char* saved = ops_base;
-    ops_base = img.p;
-    int list_b = int(get_be24(img.p + fields[1].desc_offset + FLD_MEMBER));  // b, then c
+    desc_image built('S', fields, 3);
+    image_with_lists img_lists(built.p);
+    struct {
+        unsigned char* p;
+    } img{img_lists.base()};
+    const unsigned char* saved = op_table_base;
+    op_table_base = img.p;
+    int list_b = img_lists.list({fields[1].desc_offset, fields[2].desc_offset});  // b, then c
 
     keydesc key{};
     key.k_flags = 0;
@@ -210,6 +226,20 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
     ASSERT_EQ(io_seq(IO_INFO, 0, 3, &info, 12, nullptr, 0, img.p, 0), 0);
     EXPECT_EQ(info.recsize, 12);
     EXPECT_EQ(info.nrecords, 77);
+    keydesc got_key{};
+    ASSERT_EQ(io_seq(IO_INFO, 0, 3, &got_key, 12, nullptr, 1, img.p, 0), 0);
+    EXPECT_EQ(got_key.k_flags, 1);
+    EXPECT_EQ(got_key.k_nparts, 1);
+    EXPECT_EQ(got_key.k_part[0].kp_start, 2);
+    EXPECT_EQ(got_key.k_part[0].kp_leng, 4);
+    EXPECT_EQ(got_key.k_part[0].kp_type, 0x80);
+    srv_file_status st{};
+    ASSERT_EQ(io_seq(IO_INFO, 0, 3, &st, 12, nullptr, -1, img.p, 0), 0);
+    EXPECT_EQ(st.word[0], 1);
+    EXPECT_EQ(st.word[2], 3);
+    EXPECT_EQ(st.size, 200);  // the second 32-bit value
+    EXPECT_EQ(st.time, 100);  // the first
+    EXPECT_EQ(std::string(st.text, 14), "status-text-14");
     char name[64] = {};
     ASSERT_EQ(io_seq(IO_TEMP_NAME, 0, 0, name, sizeof name, nullptr, 0, img.p, 0), 0);
     EXPECT_STREQ(name, "/tmp/tvxAB12");
@@ -225,7 +255,28 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
     EXPECT_EQ(io_seq(IO_WRITE, 0, 3, huge.data(), 5000, nullptr, 0, img.p, 0), -1);
     EXPECT_EQ(iserrno, ISE_BAD_ARG);
     EXPECT_EQ(server.requests().size(), sent);
-    ops_base = saved;
+    op_table_base = saved;
+}
+
+TEST_F(SrvClient, PathLayerSeesTheServerDirectory) {
+    fake_server server([](const wire_request& rq, wire_reply& rp) {
+        if (rq.op == IO_SERVER_ID) {
+            bytes text = text_bytes("/srv/work");
+            text.resize(60, 0);
+            rp.payload = w16(7) + text;
+        }
+        return true;
+    });
+    scoped_env env("TVXSERVER", server.host().c_str());
+    EXPECT_FALSE(srv_remote_mode);
+    ASSERT_EQ(srv_connect(nullptr), 0);
+    EXPECT_FALSE(sig_held());  // a handshake made outside srv_call releases what it held
+    EXPECT_TRUE(srv_remote_mode);
+    srv_getcwd();
+    EXPECT_EQ(srv_dir_value, 7);
+    EXPECT_STREQ(srv_dir_text, "/srv/work");
+    srv_reset();
+    EXPECT_FALSE(srv_remote_mode);
 }
 
 TEST_F(SrvClient, QuotedFilesTravelAsLinesWithLetterE) {
@@ -236,8 +287,8 @@ TEST_F(SrvClient, QuotedFilesTravelAsLinesWithLetterE) {
     scoped_env env("TVXSERVER", server.host().c_str());
     dict_layout_field fields[] = {{"name", 5, 'A', 1, 0, 0}, {"qty", 0x2000 | (4 << 5), 'N', 1, 0, 0}};
     desc_image img('P', fields, 2);
-    unsigned char* saved = ops_base;
-    ops_base = img.p;
+    const unsigned char* saved = op_table_base;
+    op_table_base = img.p;
     cur_obj_desc = img.p;
 
     EXPECT_EQ(io_text_p(IO_OPEN, 0, 0, const_cast<char*>("/d/q.csv"), 7, nullptr, 0, img.p, 0), 0);
@@ -249,7 +300,7 @@ TEST_F(SrvClient, QuotedFilesTravelAsLinesWithLetterE) {
     EXPECT_EQ(io_text_p(IO_READ, IOF_NEXT, 0, got, 7, nullptr, 0, img.p, 0), 0);
     EXPECT_EQ(bytes(got, got + 7), (bytes{'N', 'u', 't', ' ', ' ', 0, 3}));
     cur_obj_desc = nullptr;
-    ops_base = saved;
+    op_table_base = saved;
 }
 
 TEST_F(SrvClient, FinishRunsOnBothSidesAndDropsOtherServers) {
@@ -356,6 +407,7 @@ TEST_F(SrvClient, MalformedRepliesAreRejected) {
         memset(area, 0xEE, sizeof area);
         EXPECT_THROW(io_seq(IO_READ, IOF_NEXT, 1, area, 12, nullptr, 0, nullptr, 0), tidy_up_exit);
         EXPECT_EQ(hooks_seen.io_operation, "SERVER READ");
+        EXPECT_FALSE(sig_held());
         EXPECT_EQ(srv_slot_socket(0), -2);
         for (size_t i = 12; i < sizeof area; i++) ASSERT_EQ(area[i], 0xEE) << i;
         // A broken slot is not retried.
@@ -363,7 +415,16 @@ TEST_F(SrvClient, MalformedRepliesAreRejected) {
     }
 }
 
+// A clock that moves a second on at every reading, so that the timed waits between
+// connection attempts pass without real waiting.
+uint64_t fake_now = 0;
+uint64_t advancing_clock() { return fake_now += 1000; }
+
 TEST_F(SrvClient, ConnectionFailuresAreReported) {
+    set_clock(advancing_clock);
+    struct restore_clock {
+        ~restore_clock() { set_clock(nullptr); }
+    } restore;
     // Nothing listens on this address: every attempt is refused.
     {
         scoped_env env("TVXSERVER", "127.0.0.254");
@@ -398,6 +459,7 @@ TEST_F(SrvClient, ConnectionFailuresAreReported) {
         scoped_env env("TVXSERVER", text.c_str());
         EXPECT_THROW(srv_connect(nullptr), tidy_up_exit);
         EXPECT_EQ(hooks_seen.io_operation, "SERVER " + server.host() + " CONNECTION (" + c.step + ")");
+        EXPECT_FALSE(sig_held());
         EXPECT_EQ(srv_slot_socket(0), -2);
         EXPECT_EQ(remote_mode, 0);
         if (c.status) {

@@ -1,7 +1,8 @@
 // Day numbers, the year window, parsing and formatting of dates and times.
 #include "foundation/date.h"
 #include "foundation/picture.h"
-#include "locale_guard.h"
+#include "foundation/site.h"
+#include "format_state_guard.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
         date_default_once = 0;
     }
     scoped_env tz_;
-    locale_guard locale_;
+    format_state_guard locale_;
 };
 
 std::string split(uint32_t day) {
@@ -130,6 +131,7 @@ TEST_F(Dates, YearWindow) {
 }
 
 TEST_F(Dates, MonthNames) {
+    EXPECT_FALSE(month_names_configured());
     struct {
         const char* text;
         int month;
@@ -146,9 +148,7 @@ TEST_F(Dates, MonthNames) {
     static const char* french[12] = {"janvier", "fevrier", "mars",    "avril",   "mai",      "juin",
                                      "juillet", "aout",    "septembre", "octobre", "novembre", "decembre"};
     for (int i = 0; i < 12; ++i) month_names[i] = french[i];
-    p = "feb";
-    EXPECT_EQ(month_from_name(&p), -1);  // the built-in names only with configured names in force
-    month_names_set = true;
+    EXPECT_TRUE(month_names_configured());
     struct {
         const char* text;
         int month;
@@ -277,7 +277,6 @@ TEST_F(Dates, FormatThroughPictures) {
     year_offset = 0;
     static const char* two_letters[12] = {"Ja", "Fe", "Mr", "Ap", "My", "Jn", "Jl", "Au", "Se", "Oc", "No", "De"};
     for (int i = 0; i < 12; ++i) month_names[i] = two_letters[i];
-    month_names_set = true;
     EXPECT_EQ(picture("dd-mmm-yyyy", christmas, 'D'), "25-De-2025 ");
 }
 
@@ -295,6 +294,9 @@ TEST_F(Dates, DefaultForms) {
     EXPECT_EQ(by_type(moment, 'L'), "25-DEC-2025 10:30:00");
     EXPECT_EQ(by_type(moment, 'J'), "25-DEC-2025 10:30:00");  // UTC here
     EXPECT_EQ(by_type(0, 'J'), std::string(20, ' '));
+    EXPECT_EQ(by_type(36000, 'L'), "01-JAN-1970 10:00:00");
+    EXPECT_EQ(picture("dd/mm/yyyy hh:mm", 36000, 'L'), "01/01/1970 10:00");
+    EXPECT_EQ(picture("dd/mm/yyyy hh:mm", 0, 'L'), std::string(16, ' '));
     EXPECT_EQ(by_type(37800, 'T'), "10:30:00");
     EXPECT_EQ(by_type(86400, 'T'), "????????");
     fmt_invalid_once = true;
@@ -308,11 +310,29 @@ TEST_F(Dates, DefaultForms) {
     locale_chars[5] = '-';
     static const char* two_letters[12] = {"Ja", "Fe", "Mr", "Ap", "My", "Jn", "Jl", "Au", "Se", "Oc", "No", "De"};
     for (int i = 0; i < 12; ++i) month_names[i] = two_letters[i];
-    month_names_set = true;
     EXPECT_EQ(by_type(day, 'D'), "01-Ja-2025 ");
     EXPECT_EQ(by_type(moment, 'L'), "25-De-2025  10:30:00");
     year_offset = 543;
     EXPECT_EQ(by_type(day, 'D'), "01-Ja-2568 ");
+}
+
+TEST_F(Dates, LocaleFromTheEnvironment) {
+    temp_dir d;
+    scoped_env root("TALVEX", d.str().c_str());
+    scoped_env net("NETTALVEX", nullptr);
+    scoped_env point("TVXDECPT", nullptr);
+    scoped_env currency("TVXCURRENCY", nullptr);
+    scoped_env order("TVXDATEFMT", "2");
+    scoped_env offset("TVXYEAROFFSET", nullptr);
+    scoped_env months("TVXMONTHS", "Jan,Fev,Mar,Avr,Mai,Juin,Juil,Aou,Sep,Oct,Nov,Dec");
+    scoped_env days("TVXWEEKDAYS", nullptr);
+    d.write("lib/environs", "");
+    locale_init();
+    EXPECT_TRUE(month_names_configured());
+    EXPECT_EQ(by_type(date_make(1, 7, 2025), 'D'), "01-Jui-2025");
+    EXPECT_EQ(date_from_text("fev 3 2025"), date_make(3, 2, 2025));
+    EXPECT_EQ(date_from_text("feb 3 2025"), date_make(3, 2, 2025));  // the built-in names still read
+    EXPECT_EQ(date_from_text("2/3/2025"), date_make(3, 2, 2025));
 }
 
 // The same in a zone five hours behind UTC.

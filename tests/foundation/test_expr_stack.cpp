@@ -57,6 +57,20 @@ TEST_F(ExprStack, MissingOperandsAndLeftoversAreOperationsTableErrors) {
     num(2);
     double out;
     EXPECT_EQ(exit_code([&] { expr_pop(&out, FLD_STACK_NUMBER | 8 << 5, 'N'); }), -1);
+    // Texts mixed with numbers where an address is read.
+    expr_stack.top = -1;
+    text("AB");
+    EXPECT_EQ(exit_code([] { expr_neg(); }), -1);
+    num(1);
+    EXPECT_EQ(exit_code([] { expr_compare(CMP_EQUAL); }), -1);
+    expr_stack.top = -1;
+    num(1);
+    text("AB");
+    EXPECT_EQ(exit_code([] { expr_compare(CMP_EQUAL | CMP_LIKE); }), -1);
+    expr_stack.top = -1;
+    text("AB");
+    char field[4];
+    EXPECT_EQ(exit_code([&] { expr_pop(field, FLD_STACK_NUMBER | 3 << 5, 'N'); }), -1);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Internal error in operations table - aborting"),
               std::string::npos);
 }

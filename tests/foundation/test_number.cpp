@@ -2,7 +2,7 @@
 #include "foundation/bigendian.h"
 #include "foundation/number.h"
 #include "foundation/value.h"
-#include "locale_guard.h"
+#include "format_state_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(Numbers, UlongText) {
 }
 
 TEST(Numbers, Digits) {
-    locale_guard g;
+    format_state_guard g;
     char d[16];
     EXPECT_EQ(num_to_digits(-12.345, fld_number_size(FLD_ZONED, 3, 2, true), d), 1);
     EXPECT_EQ(std::string(d, 5), "01235");
@@ -69,7 +69,7 @@ void check_parse(const parse_case& c) {
 }
 
 TEST(Numbers, ParseWithTheDefaultLocale) {
-    locale_guard g;
+    format_state_guard g;
     parse_case cases[] = {
         {" $1,234.50", 0, 1234.5, 0x4082}, {"12CR", 0, -12, 0x4440},   {"12 cr", 0, -12, 0x4440},
         {"1 2", 0, 12, 0x4040},            {"-12", 0, -12, 0x4440},    {"12-", 0, -12, 0x4440},
@@ -83,7 +83,7 @@ TEST(Numbers, ParseWithTheDefaultLocale) {
 }
 
 TEST(Numbers, ParseSignSenseAndLocalePoint) {
-    locale_guard g;
+    format_state_guard g;
     parse_debit_sense = true;
     check_parse({"12DR", 0, -12, 0x4440});
     check_parse({"12CR", 0, 12, 0x4040});

@@ -1,7 +1,7 @@
 // Pictures: compiling, formatting through them, and the default forms of numbers and texts.
 #include "foundation/picture.h"
 #include "foundation/value.h"
-#include "locale_guard.h"
+#include "format_state_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ std::string through(const char* picture, double value, uint16_t type = 'N') {
 }
 
 TEST(Picture, Format) {
-    locale_guard g;
+    format_state_guard g;
     struct {
         const char* picture;
         double value;
@@ -100,7 +100,7 @@ TEST(Picture, Format) {
 }
 
 TEST(Picture, LocaleCharactersAndOneShotFlags) {
-    locale_guard g;
+    format_state_guard g;
     locale_chars[0] = '#';
     locale_chars[1] = ',';
     locale_chars[2] = '.';
@@ -124,7 +124,7 @@ std::string by_type(double value, uint16_t size, uint16_t type = 'N') {
 }
 
 TEST(Picture, DefaultNumberForms) {
-    locale_guard g;
+    format_state_guard g;
     const uint16_t B = FLD_BINARY;
     struct {
         double value;
@@ -151,7 +151,7 @@ TEST(Picture, DefaultNumberForms) {
 }
 
 TEST(Picture, DefaultFormPointOnceAndTexts) {
-    locale_guard g;
+    format_state_guard g;
     locale_chars[1] = ',';
     const uint16_t s = fld_number_size(FLD_ZONED, 2, 1, false);
     fmt_point_once = true;

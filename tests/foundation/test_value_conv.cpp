@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         store_case{"integer digits may take the fraction bytes", sz(P, 3, 2, true), 12345, {0xC3, 1, 23, 45}, 12345},
         store_case{"too many integer digits store zero", sz(P, 3, 2, true), 1234567, {0xC0, 0, 0, 0}, 0},
         store_case{"zero", sz(P, 3, 2, true), 0, {0xC0, 0, 0, 0}, 0},
+        store_case{"rounding carries into a new digit pair", sz(P, 2, 2, true), 99.999, {0xC2, 1, 0}, 100},
+        store_case{"a carry beyond the field stores zero", sz(P, 2, 0, true), 99.6, {0xC0, 0}, 0},
         store_case{"a negative value rounding to zero is zero", sz(P, 3, 2, true), -1e-7, {0xC0, 0, 0, 0}, 0}));
 
 TEST(StoredValues, ZonedReadsLeadingMinusBlanksAndIgnoresMarksWhenUnsigned) {
@@ -124,7 +126,7 @@ TEST(StoredValues, FloatKeepsTheProcessorOrder) {
 }
 
 TEST(StoredValues, NativeFormsUseHostOrder) {
-    const uint16_t s = sz(B, 8, 2, true);
+    const uint16_t s = sz(B, 6, 2, true);  // 4 bytes
     double v = -1234.56, back = 0;
     int32_t host = 0;
     double_to_native(&v, s, &host);

@@ -19,18 +19,19 @@ namespace {
 struct current_object {
     std::vector<dict_layout_field> fields;
     unsigned char* image;
-    unsigned char* saved;
+    const unsigned char* saved;
     current_object(std::vector<dict_layout_field> f, char sep) : fields(std::move(f)) {
         reset_hooks();
         dict_layout_obj obj{"obj", 'E', ' ', 0};
         image = make_obj_desc(nullptr, &obj, fields.data(), int(fields.size()), nullptr, 0);
         image[OBJ_SEP] = static_cast<unsigned char>(sep);
-        saved = ops_base;
-        ops_base = data_base = image;
+        saved = op_table_base;
+        op_table_base = data_base = image;
         cur_obj_desc = image;
     }
     ~current_object() {
-        ops_base = data_base = saved;
+        op_table_base = saved;
+        data_base = nullptr;
         cur_obj_desc = nullptr;
         free(image);
     }

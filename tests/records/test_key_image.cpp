@@ -6,6 +6,7 @@
 #include "objects_fixture.h"
 #include "records/key_image.h"
 #include "records/obj_layer.h"
+#include "screen/runtime.h"
 
 namespace {
 
@@ -87,9 +88,9 @@ TEST_F(key_images, TheEntryFieldGivesTheTypedValue) {
     uint32_t all = operand(0, 1, 0);
     load();
     fill_record();
-    entry_field = {b.field_offset("item"), nullptr, "xyz", 3};
+    field_under_validation = {level.ops.data() + b.field_offset("item"), nullptr, "xyz", 3, 3};
     movekeys(all);
-    entry_field = {};
+    field_under_validation = {};
     EXPECT_EQ(part("item", 3), "xyz");
     movekeys(all);
     EXPECT_EQ(part("item", 3), "abc") << "with no field under validation the record gives it";

@@ -1,6 +1,7 @@
 // Waiting for a record another process holds: the lock-wait modes, batch mode and the retry
 // question, on the fake clock. The record is held through a lock on a second open file
-// description of the same S file, as another process would hold it.
+// description of the same S file, as another process would hold it. Each timed wait of the
+// screen library sees one second pass on the fake clock (an event posted by the idle round).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,9 +10,13 @@
 
 #include "foundation/clock.h"
 #include "objects_fixture.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
 #include "screen/msg.h"
+#include "screen/popup.h"
+#include "screen/state.h"
 
-// The screen services the wait uses, scripted for these tests.
+// The retry question, scripted for these tests (no user to ask).
 namespace {
 uint64_t fake_ms = 0;
 int waits = 0;
@@ -19,8 +24,7 @@ int release_after = -1;
 int held_fd = -1;
 std::vector<int> answers;
 int asks = 0;
-std::string status_text;
-std::vector<std::string> shown;
+std::vector<std::string> shown;  // status texts seen during the waits
 
 bool set_range_lock(short type) {
     struct flock fl{};
@@ -32,11 +36,6 @@ bool set_range_lock(short type) {
 }
 }  // namespace
 
-int gui_wait_seconds(int seconds) {
-    fake_ms += 1000u * static_cast<unsigned>(seconds);
-    if (++waits == release_after) set_range_lock(F_UNLCK);
-    return 0;
-}
 int confirm_box(const char* title, const char* text) {
     EXPECT_STREQ(title, "Retry Confirmation");
     EXPECT_STREQ(text, "Retry lock?");
@@ -44,11 +43,6 @@ int confirm_box(const char* title, const char* text) {
     asks++;
     return a;
 }
-void status_show(const char* text) {
-    status_text = text;
-    shown.push_back(text);
-}
-void status_clear() { status_text.clear(); }
 
 namespace {
 
@@ -56,6 +50,7 @@ class lock_waits : public objects_test {
 protected:
     uint32_t a = 0;
     std::string path;
+    poll_loop loop;
 
     void SetUp() override {
         objects_test::SetUp();
@@ -65,17 +60,27 @@ protected:
         load();
         fake_ms = 5'000'000;
         set_clock([] { return fake_ms; });
+        set_app_loop(&loop);
+        loop.set_idle_handler([this](long) {
+            loop.post([] {
+                fake_ms += 1000;
+                if (status_pending_text[0]) shown.push_back(status_pending_text);
+                if (++waits == release_after) set_range_lock(F_UNLCK);
+            });
+            return false;
+        });
         waits = asks = 0;
         release_after = -1;
         answers.clear();
         shown.clear();
-        status_text.clear();
         held_fd = open(path.c_str(), O_RDWR);
         ASSERT_GE(held_fd, 0);
         ASSERT_TRUE(set_range_lock(F_WRLCK));
     }
     void TearDown() override {
         close(held_fd);
+        loop.set_idle_handler(nullptr);
+        set_app_loop(nullptr);
         set_clock(nullptr);
         batch_mode = 0;
         interrupt_state = 0;
@@ -121,13 +126,14 @@ TEST_F(lock_waits, ModesBatchAndTheRetryQuestion) {
         }
         EXPECT_EQ(waits, r.waits);
         EXPECT_EQ(asks, r.asks);
-        if (r.mode == 1) {
-            EXPECT_TRUE(shown.empty()) << "no message without a wait";
-        } else {
+        if (r.batch) {
+            EXPECT_TRUE(shown.empty()) << "batch mode has no status line to keep it on";
+        } else if (r.waits) {
             ASSERT_FALSE(shown.empty());
             EXPECT_EQ(shown.front(), "WAITING FOR a");
         }
-        EXPECT_EQ(status_text, "") << "the message is gone after the operation";
+        EXPECT_STREQ(status_pending_text, "") << "the message is gone after the operation";
+        EXPECT_EQ(status_pending, 0);
     }
 }
 
