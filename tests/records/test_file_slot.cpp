@@ -1,6 +1,12 @@
 // The least-used rule: free_file_slot closes the least recently used file of any level, and the
 // closed object comes back to its record when it is next used.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "objects_fixture.h"
 #include "records/key_image.h"
@@ -107,6 +113,27 @@ TEST_F(file_slots, LockedFilesAreKeptAndADatabaseOpenGivesUpALookupHandle) {
     EXPECT_EQ(info(mem)->lookup_handle, -1);
     EXPECT_GE(info(mem)->handle, 0);
     EXPECT_GE(info(a)->handle, 0);
+}
+
+// Out of file handles for real: an open that fails with 24 closes the least-used file and
+// is repeated.
+TEST_F(file_slots, AnOpenOutOfHandlesClosesTheLeastUsedFileAndRetries) {
+    EXPECT_EQ(next(a), "fa-rec-1");
+    EXPECT_EQ(next(bb), "fb-rec-1");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> fillers;  // every handle below the limit taken
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) fillers.push_back(fd);
+    std::string third = next_c();
+    for (int fd : fillers) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(third, "fc-rec-1") << "the open succeeded on its retry";
+    EXPECT_EQ(info(a)->handle, -1) << "the least used file was closed for it";
+    EXPECT_GE(info(bb)->handle, 0);
+    EXPECT_EQ(next(a), "fa-rec-2");
 }
 
 }  // namespace
