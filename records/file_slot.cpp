@@ -6,6 +6,7 @@
 #include "records/obj_close.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
+#include "records/mf_store.h"
 #include "records/obj_open.h"
 
 uint32_t io_use_clock = 0;
@@ -55,7 +56,12 @@ int free_file_slot(int tries, int database) {
         }
     }
     candidate db, file;
+    memfile* work = nullptr;  // the least used open work file of a memory file
     for (prog_ctx* level = first_level; level; level = level->next) {
+        if (!database && level->memfiles) {
+            for (memfile* mf = level->memfiles->files; mf; mf = mf->next)
+                if (mf->work_fd >= 0 && (!work || mf->stamp < work->stamp)) work = mf;
+        }
         each_object(level, [&](unsigned char* obj, obj_info* info) {
             if (info->handle < 0 || info->lock_word != 0 || (info->state & (OST_IN_TXN | OST_EXCLUSIVE))) return;
             int kind = info->kind ? info->kind : obj[OBJ_TYPE];
@@ -64,6 +70,10 @@ int free_file_slot(int tries, int database) {
         });
     }
     candidate& choice = database ? db : file;
+    if (work && (!choice.obj || work->stamp <= choice.stamp)) {
+        mf_close_work(work);
+        return 1;
+    }
     if (!choice.obj) return 0;
     set_level(choice.level);
     close_object(choice.obj, 1);
