@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "files/io.h"
 #include "files/srv.h"
@@ -128,6 +129,7 @@ int open_object(unsigned char* obj, uint32_t name_chain, int open_flags, uint32_
             int h = open();
             while (h < 0 && (iserrno == 24 || iserrno == ISE_TOO_MANY) && free_file_slot(tries, database)) {
                 tries--;
+                set_file_driver(obj, info);  // the close chose another object's driver
                 h = open();
             }
             return h;

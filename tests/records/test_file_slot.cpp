@@ -37,7 +37,9 @@ protected:
         mem = b.object({.name = "mem", .file = "mem", .letter = 'M', .fields = {"r"}, .keys = {{{{"r", false}}, 1}}});
         get_mem = b.get_operand(mem, 0, 1, NAV_LOOKUP);
         b2.field("r", 8, 'A');
-        c = b2.object({.name = "c", .file = sfile("fc"), .letter = 'S', .fields = {"r"}, .keys = {}});
+        // A text file on the other level: a close for its open must not leave it another's driver.
+        c = b2.object({.name = "c", .file = dir.write("fc", "fc-rec-1\nfc-rec-2\nfc-rec-3\n"), .letter = 'T',
+                       .fields = {"r"}, .keys = {}});
         level2.load(b2);
         load();
         level.ctx.next = &level2.ctx;
