@@ -35,7 +35,33 @@ template <typename F> void each_object(prog_ctx* level, F fn) {
 
 }  // namespace
 
+namespace {
+
+// Keeps the caller's level, driver and descriptor across the closes: the caller may be in the
+// middle of its own driver call (a memory file that needs a work file).
+struct caller_state {
+    prog_ctx* level = current_level;
+    io_driver driver = cur_driver;
+    unsigned char* desc = cur_obj_desc;
+    ~caller_state() {
+        set_level(level);
+        cur_driver = driver;
+        cur_obj_desc = desc;
+    }
+};
+
+int free_one_slot(int tries, int database);
+
+}  // namespace
+
 int free_file_slot(int tries, int database) {
+    caller_state keep;
+    return free_one_slot(tries, database);
+}
+
+namespace {
+
+int free_one_slot(int tries, int database) {
     prog_ctx* saved = current_level;
     if (database) {
         for (prog_ctx* level = first_level; level; level = level->next) {
@@ -79,6 +105,8 @@ int free_file_slot(int tries, int database) {
     close_object(choice.obj, 1);
     bool still_open = obj_state(choice.obj)->handle >= 0;
     set_level(saved);
-    if (tries >= 0 && still_open) free_file_slot(-1, database);
+    if (tries >= 0 && still_open) free_one_slot(-1, database);
     return 1;
 }
+
+}  // namespace

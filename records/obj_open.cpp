@@ -129,7 +129,6 @@ int open_object(unsigned char* obj, uint32_t name_chain, int open_flags, uint32_
             int h = open();
             while (h < 0 && (iserrno == 24 || iserrno == ISE_TOO_MANY) && free_file_slot(tries, database)) {
                 tries--;
-                set_file_driver(obj, info);  // the close chose another object's driver
                 h = open();
             }
             return h;
