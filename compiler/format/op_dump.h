@@ -1,0 +1,21 @@
+// Readable form of an operations table for tests and debugging: the header, the text items, the
+// descriptor lists and every operation chain reachable from them. Every offset is checked against
+// the area, so a damaged table prints "(bad offset)" instead of being read beyond its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "compiler/format/op_file.h"
+
+// The whole table.
+std::string op_dump(const op_table_image& image);
+
+// One chain of an operation area (of len bytes, offsets from base) starting at `first`, then every
+// chain that its operations name, each once. `debug`: opcode 13 is 12 bytes long.
+std::string op_dump_chain(const unsigned char* base, size_t len, uint32_t first, bool debug);
+
+// One operation at `off`: "name A=... W=..." (no trailing newline); "(bad offset)" when it does
+// not fit in the area.
+std::string op_dump_op(const unsigned char* base, size_t len, uint32_t off, bool debug);

@@ -1,0 +1,125 @@
+#include "compiler/format/op_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "compiler/format/op_layout.h"
+#include "foundation/bigendian.h"
+
+int op_header_check(const unsigned char* h, size_t file_size) {
+    if (static_cast<uint32_t>(get_be32(h + OPH_MAGIC)) != OP_MAGIC) return OPFILE_MAGIC;
+    uint32_t op_len = static_cast<uint32_t>(get_be32(h + OPH_OP_LENGTH));
+    uint32_t data_len = static_cast<uint32_t>(get_be32(h + OPH_DATA_LENGTH));
+    if (op_len <= OPH_SIZE) return OPFILE_LENGTH;
+    int version = get_be16(h + OPH_VERSION);
+    if (version < OP_VERSION_MIN || version > OP_VERSION_MAX) return OPFILE_VERSION;
+    if (file_size && uint64_t(op_len) + data_len > file_size) return OPFILE_SHORT;
+    return OPFILE_OK;
+}
+
+static bool read_all(int fd, unsigned char* p, size_t n) {
+    while (n) {
+        ssize_t r = ::read(fd, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+static bool write_all(int fd, const unsigned char* p, size_t n) {
+    while (n) {
+        ssize_t r = ::write(fd, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+int op_file_read(const char* path, op_table_image& out) {
+    out.op.clear();
+    out.data.clear();
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return OPFILE_OPEN;
+    struct stat st {};
+    int status = OPFILE_OK;
+    unsigned char header[OPH_SIZE];
+    if (fstat(fd, &st) != 0) {
+        status = OPFILE_OPEN;
+    } else if (static_cast<size_t>(st.st_size) < OPH_SIZE || !read_all(fd, header, OPH_SIZE)) {
+        status = OPFILE_SHORT;
+    } else {
+        status = op_header_check(header, static_cast<size_t>(st.st_size));
+    }
+    if (status == OPFILE_OK) {
+        uint32_t op_len = static_cast<uint32_t>(get_be32(header + OPH_OP_LENGTH));
+        uint32_t data_len = static_cast<uint32_t>(get_be32(header + OPH_DATA_LENGTH));
+        out.op.resize(op_len);
+        out.data.resize(data_len);
+        std::memcpy(out.op.data(), header, OPH_SIZE);
+        if (!read_all(fd, out.op.data() + OPH_SIZE, op_len - OPH_SIZE) ||
+            (data_len && !read_all(fd, out.data.data(), data_len))) {
+            status = OPFILE_SHORT;
+            out.op.clear();
+            out.data.clear();
+        }
+    }
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return status;
+}
+
+int op_file_write(const char* path, unsigned char* op, uint32_t op_len, const unsigned char* data,
+                  uint32_t data_len) {
+    uint32_t op_rounded = op_round(op_len), data_rounded = op_round(data_len);
+    put_be32(op + OPH_OP_LENGTH, static_cast<int32_t>(op_rounded));
+    put_be32(op + OPH_DATA_LENGTH, static_cast<int32_t>(data_rounded));
+
+    std::string tmp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) return OPFILE_WRITE;
+    static const unsigned char zeros[OP_ROUND] = {};
+    bool ok = write_all(fd, op, op_len) && write_all(fd, zeros, op_rounded - op_len) &&
+              (data_len == 0 || write_all(fd, data, data_len)) && write_all(fd, zeros, data_rounded - data_len);
+    // mkstemp makes the file private; a table is read by every user of the program.
+    mode_t mask = umask(0);
+    umask(mask);
+    ok = ok && fchmod(fd, 0666 & ~mask) == 0;
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && std::rename(tmp.c_str(), path) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return OPFILE_WRITE;
+    }
+    return OPFILE_OK;
+}
+
+const char* op_file_status_text(int status) {
+    switch (status) {
+        case OPFILE_OK: return "ok";
+        case OPFILE_OPEN: return "cannot be opened";
+        case OPFILE_SHORT: return "file is too short";
+        case OPFILE_MAGIC: return "not an operations table";
+        case OPFILE_LENGTH: return "operation area too short";
+        case OPFILE_VERSION: return "Op. table version incorrect - recompile";
+        case OPFILE_WRITE: return "cannot be written";
+    }
+    return "unknown status";
+}
