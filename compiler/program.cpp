@@ -27,6 +27,7 @@ void compile_program() {
     while (gettok() != TOK_EOF) compile_statement();
 
     if (prog.any_entry) {
+        close_definition();
         resolve_refresh_refs();
         end_definition_chain();
     }

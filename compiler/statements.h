@@ -69,6 +69,8 @@ void assign_field_storage();     // field storage
 void add_default_modes();
 // Before the statements: the built-in modes.
 void add_builtin_modes();
+// Closes the open definition (its chains go into its entry).
+void close_definition();
 // Closing the last definition: REFRESH references resolved against the screen's ACCEPTs.
 void resolve_refresh_refs();
 // The lock tracking of database statements: BREAK, CONTINUE and CONTINUE-ENTRY leave the

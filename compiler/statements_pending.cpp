@@ -18,7 +18,6 @@ int not_built(int32_t) {
 
 int compile_accept(int32_t keyword) { return not_built(keyword); }
 int compile_acknowledge(int32_t keyword) { return not_built(keyword); }
-int compile_definition(int32_t keyword) { return not_built(keyword); }
 int compile_audit(int32_t keyword) { return not_built(keyword); }
 int compile_back_to_detail(int32_t keyword) { return not_built(keyword); }
 int compile_begin_work(int32_t keyword) { return not_built(keyword); }
@@ -30,7 +29,6 @@ int compile_clear(int32_t keyword) { return not_built(keyword); }
 int compile_close(int32_t keyword) { return not_built(keyword); }
 int compile_commit(int32_t keyword) { return not_built(keyword); }
 int compile_confirm(int32_t keyword) { return not_built(keyword); }
-int compile_field_decl(int32_t keyword) { return not_built(keyword); }
 int compile_delete(int32_t keyword) { return not_built(keyword); }
 int compile_display(int32_t keyword) { return not_built(keyword); }
 int compile_do(int32_t keyword) { return not_built(keyword); }
@@ -38,7 +36,6 @@ int compile_exit(int32_t keyword) { return not_built(keyword); }
 int compile_extract(int32_t keyword) { return not_built(keyword); }
 int compile_for(int32_t keyword) { return not_built(keyword); }
 int compile_get(int32_t keyword) { return not_built(keyword); }
-int compile_if(int32_t keyword) { return not_built(keyword); }
 int compile_initialise(int32_t keyword) { return not_built(keyword); }
 int compile_insert(int32_t keyword) { return not_built(keyword); }
 int compile_link(int32_t keyword) { return not_built(keyword); }
@@ -63,7 +60,6 @@ int compile_reselect(int32_t keyword) { return not_built(keyword); }
 int compile_rollback(int32_t keyword) { return not_built(keyword); }
 int compile_select(int32_t keyword) { return not_built(keyword); }
 int compile_serial(int32_t keyword) { return not_built(keyword); }
-int compile_set(int32_t keyword) { return not_built(keyword); }
 int compile_skip(int32_t keyword) { return not_built(keyword); }
 int compile_string(int32_t keyword) { return not_built(keyword); }
 int compile_switch(int32_t keyword) { return not_built(keyword); }
@@ -71,7 +67,6 @@ int compile_transaction(int32_t keyword) { return not_built(keyword); }
 int compile_unlock(int32_t keyword) { return not_built(keyword); }
 int compile_update(int32_t keyword) { return not_built(keyword); }
 int compile_version_number(int32_t keyword) { return not_built(keyword); }
-int compile_while(int32_t keyword) { return not_built(keyword); }
 
 void check_library_routines() {}
 void check_report_references() {}
