@@ -1,15 +1,40 @@
 #include "screen/msg.h"
 
+#include "screen/popup.h"
+#include "screen/print.h"
+#include "screen/state.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
-// Least body until the screen model exists: the message goes to standard error.
+char app_title[30] = "TALVEX-Ko";
+
 int msg_printf(const char* fmt, ...) {
-    char buf[1024];
+    char buf[2048];
     va_list ap;
     va_start(ap, fmt);
     vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
-    std::fprintf(stderr, "%s\n", buf);
-    return 0;
+    return msg_show(buf);
+}
+
+void msg_printf_flush(const char* fmt, ...) {
+    char buf[2048];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    msg_show(buf);
+    status_flush();
+}
+
+int msg_show(const char* text) {
+    int r;
+    if (batch_mode || interrupt_state != 0)
+        r = status_show(text);
+    else
+        r = msg_box(app_title, text);
+    status_pending = 0;
+    return r;
 }

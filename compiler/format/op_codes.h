@@ -101,6 +101,51 @@ enum opcode : int {
     OP_COUNT = 93,
 };
 
+// Words in slot W (bytes 7-8) of particular opcodes.
+enum : int {
+    DOF_LOCAL = 0x0001,       // do, do_params: LOCAL
+    DOF_NEXT = 0x0002,        // NEXT
+    DOF_SUB_SCREEN = 0x0200,  // SUB-SCREEN
+    DOF_SAME = 0x0800,        // SAME
+    DOF_SHOW = 0x1000,        // SHOW
+    DOF_ONCE = 0x2000,        // ONCE
+    SWITCHF_COLLATE = 0x0008, // switch: collating order
+    SWITCHF_ASCII = 0x0010,   // switch: ASCII order
+    RFSH_SCREEN = 0,       // refresh kinds
+    RFSH_DATA = 1,
+    RFSH_PROMPTS = 2,
+    RFSH_REVIEW = 3,
+    REPORTF_NO_MESSAGE = 1,   // report
+    PAGEF_NO_FOOTER = 0x0001, // page
+    PAGEF_NO_HEADER = 0x0002,
+    SKIPF_TO = 1,             // skip: SKIP TO a line
+    CLOSEF_REMOVE = 0x0001,   // close
+    CLOSEF_LOCAL = 0x0002,    // close, unlock
+    UPDATEF_LOCK = 0x0040,    // update
+    SAVE_PUSH = 1,            // save: 0 SAVE, 1 PUSH
+    RESTOREF_POP = 0x0001,    // restore
+    RESTOREF_LEAVING_ALL = 0x0002,
+    RESTOREF_FIELD_LIST = 0x0004,
+    BEGINF_FREE_LOCKS = 0x0001,  // begin_work
+    BEGINF_LEAVING = 0x0002,
+    AUDITF_OFF = 1,           // audit
+    SETREP_FONT = 1,          // set_report attributes: DEFAULT FONT
+    SETREP_PITCH = 2,         // DEFAULT PITCH
+    SETREP_POINT = 3,         // DEFAULT POINT
+    SETREP_PAGE_NUMBER = 4,   // PAGE-NUMBER
+    SETREP_DRILL_LEVEL = 5,   // DRILL-DOWN-LEVEL
+    LOCKM_WAIT_TIMEOUT = 0,    // locking_method: WAIT-WITH-TIMEOUT
+    LOCKM_NO_WAIT = 1,         // NO-WAIT
+    LOCKM_WAIT = 2,            // WAIT
+    REF_SIZEWORD = 0x2100,    // push_field_ref, push_mode, push_object_ref: a 4-byte offset
+    MODE_SHOW_SIZEWORD = 0x2500,  // push_mode of "show" (-1)
+};
+
+// Records that operations point to and whose layouts belong to their statements.
+constexpr int CALL_BLOCK_SIZE = 17;     // slot A of command, call and query
+constexpr int EXTRACT_BLOCK_SIZE = 18;  // slot A of extract
+constexpr int OPTION_RECORD_SIZE = 67;  // slot A of option, its length in W
+
 // How an operand's bytes are read.
 enum op_operand_kind : char {
     OPK_RECORD = 'r',   // BE24 offset of a descriptor, node, text or literal

@@ -55,6 +55,7 @@ TEST_F(lexer, TokenCases) {
         {"10:30 10.30 9:05:10", {tok{nullptr, TOK_TIME, "10:30", 0x4100, 37800}, number("10.30", 0x4041, 10.3),
                                  tok{nullptr, TOK_TIME, "9:05:10", 0x4100, 32710}},
          {}},
+        {"am pm : 10pm", {name("am"), name("pm"), name(":"), tok{nullptr, TOK_TIME, "10pm", 0x4100, 79200}}, {}},
         {"a // b c\n'x//y'", {name("a"), alpha("x//y", 4)}, {}},
         {"COLOUR Color NO-BELL no_bell nobell",
          {tok{"colour", 0, "colour"}, tok{"colour", 0, "color"}, tok{"no_bell", 0, "no-bell"}, kw("no_bell"),
@@ -268,4 +269,54 @@ TEST_F(lexer, ReadsThePreprocessorsOutputWithItsLineMarkers) {
     }
     EXPECT_EQ(gettok(), TOK_EOF);
     EXPECT_EQ(diag_lines(), std::vector<std::string>{"defs.inc, line 2: ERROR  Invalid clause - 'colour'"});
+}
+
+TEST_F(lexer, OptionsOfOtherPrograms) {
+    static const char* const params[] = {"zero", "one"};
+    struct option_case {
+        const char* what;
+        lex_option_set options;
+        const char* source;
+        std::vector<std::string> texts;
+        std::vector<int32_t> codes;  // TOK_* or -1 for a keyword
+    };
+    lex_option_set commas, split, quotes, controls, with_params;
+    commas.comma_token = true;
+    split.split_ops = true;
+    quotes.keep_quotes = true;
+    controls.control_chars = true;
+    with_params.param_count = 1;
+    with_params.params = params;
+    const option_case cases[] = {
+        {"comma token", commas, "a,b", {"a", ",", "b"}, {TOK_NAME, -1, TOK_NAME}},
+        {"split operators", split, "a+b<=c=-d x'-'y", {"a", "+", "b", "<=", "c", "=", "-", "d", "x'-'y"},
+         {TOK_NAME, -1, TOK_NAME, -1, TOK_NAME, -1, -1, TOK_NAME, TOK_NAME}},
+        {"keep quotes", quotes, "'ab' 2'x'", {"'ab'", "'xx'"}, {TOK_ALPHA, TOK_ALPHA}},
+        {"control characters", controls, "a\x01" "b '\x02'", {"a\x01" "b", "\x02"}, {TOK_NAME, TOK_ALPHA}},
+        {"parameters", with_params, "$1 $0", {"one", "zero"}, {TOK_ALPHA, TOK_ALPHA}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        lex_options = c.options;
+        source(c.source);
+        for (size_t i = 0; i < c.texts.size(); ++i) {
+            int32_t code = gettok();
+            EXPECT_STREQ(lex_text, c.texts[i].c_str());
+            if (c.codes[i] < 0) {
+                EXPECT_EQ(code, keyword_lookup(c.texts[i].c_str()));
+            } else {
+                EXPECT_EQ(code, c.codes[i]) << c.texts[i];
+            }
+        }
+        EXPECT_EQ(gettok(), TOK_EOF);
+        EXPECT_EQ(diag_lines(), std::vector<std::string>{});
+    }
+    SetUp();
+    lex_options = with_params;
+    source("$2");
+    EXPECT_EQ(gettok(), TOK_ALPHA);
+    EXPECT_EQ(lex_size, 0);
+    EXPECT_EQ(diag_lines(),
+              std::vector<std::string>{"prog.spl, line 1: ERROR  Parameter number invalid or not in range - '$2'"});
 }

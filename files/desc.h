@@ -1,0 +1,111 @@
+// System-file descriptors: standalone descriptor images built from static layout tables, in the
+// same records a compiled program carries for its objects, and the keydesc arrays of the drivers.
+#pragma once
+
+#include <cstdint>
+
+// Record sizes and byte positions inside a descriptor image (links are 24-bit offsets).
+enum : int {
+    OBJ_DESC_SIZE = 41,
+    OBJ_NAME = 3,        // offset of the object name
+    OBJ_MEMBERS = 6,     // offset of the first rec_fld
+    OBJ_FILE = 9,        // offset of the file name
+    OBJ_KEYS = 18,       // offset of the first key_def
+    OBJ_FLAGS = 26,      // 16-bit flags word
+    OBJ_RECLEN = 28,     // 16-bit record length
+    OBJ_TYPE = 37,       // file type letter
+    OBJ_VERSION = 38,    // version character
+    OBJ_SEP = 39,        // separator character of E files
+
+    FLD_DESC_SIZE = 39,
+    FLD_NAME = 3,
+    FLD_OCCURS = 9,
+    FLD_SIZE = 11,       // size word
+    FLD_ELEM = 13,       // element size in bytes
+    FLD_TYPE = 15,       // type letter
+    FLD_MEMBER = 16,     // offset of the field's rec_fld
+    FLD_COLUMN = 23,     // offset of the column name
+    FLD_STORAGE = 28,    // 0xFFFFFFFF: not local storage
+
+    REC_FLD_SIZE = 14,
+    RF_FIELD = 3,        // offset of the fld_desc
+    RF_NEXT = 9,         // offset of the next member of the object
+    RF_OFFSET = 12,      // 16-bit offset of the field in the record
+
+    KEY_DEF_SIZE = 10,
+    KD_NEXT = 0,
+    KD_NUMBER = 4,
+    KD_FLAGS = 6,        // bit 0 unique, bit 1 copied, bit 2 compressed
+    KD_PARTS = 7,
+
+    KEY_PART_SIZE = 8,
+    KP_NEXT = 0,
+    KP_FIELD = 3,
+    KP_DESC = 6,         // 0x0001 descending
+
+    FIELD_LIST_NODE = 8,  // a node of a field list
+    FL_NEXT = 0,
+    FL_FIELD = 3,        // offset of the fld_desc
+    FL_FLAGS = 6,
+
+    KEYDESC_SIZE = 60,
+    MAX_KEYS = 16,
+    MAX_KEY_PARTS = 8,
+};
+
+// One key description in the C-ISAM shape (60 bytes, processor order).
+struct keypart {
+    int16_t kp_start;
+    int16_t kp_leng;
+    int16_t kp_type;  // 0 characters, 1 two-byte integer, 2 four-byte integer, 3 double, 4 float; +0x80 descending
+};
+struct keydesc {
+    int16_t k_flags;  // 1 duplicates allowed, 0 unique; +0x0E compressed
+    int16_t k_nparts;
+    keypart k_part[MAX_KEY_PARTS];
+    int16_t k_len;
+    int32_t k_rootnode;
+};
+static_assert(sizeof(keydesc) == KEYDESC_SIZE);
+
+// Static layout of one system file.
+struct dict_layout_obj {
+    const char* name;
+    unsigned char type;      // file type letter
+    unsigned char version;   // version character
+    uint16_t reclen;         // filled by make_obj_desc
+};
+struct dict_layout_field {
+    const char* name;        // at most 30 characters compared
+    uint16_t size;           // size word
+    unsigned char type;      // type letter
+    uint16_t occurs;
+    uint16_t rec_offset;     // filled by make_obj_desc
+    uint32_t desc_offset;    // filled by make_obj_desc
+};
+struct dict_layout_key {
+    struct {
+        const char* field;   // null ends the list
+        uint16_t descending; // nonzero = descending
+    } part[MAX_KEY_PARTS];
+    uint16_t flags;          // bit 0 duplicates allowed, bit 1 copied, bit 2 compressed
+};
+
+// Builds the descriptor image of a layout (file name may be null); null on failure. Writes the
+// record length and each field's record offset back into the layout. The caller owns the image
+// (free it with free()).
+unsigned char* make_obj_desc(const char* file_name, dict_layout_obj* obj, dict_layout_field* fields,
+                             int field_count, const dict_layout_key* keys, int key_count);
+
+// One keydesc per key of the image, in key-number order, or null (no key, more than 16, a part
+// whose field is not a member). The caller owns the array (free it with free()).
+keydesc* make_keydesc(unsigned char* image);
+
+// Offset of size zeroed bytes in the image being built, or -1.
+int desc_alloc(int size);
+// Offset of a copy of the text with its terminating zero, or -1.
+int desc_strsave(const char* text);
+// C-ISAM part type of a size word and element size.
+int key_part_type(int size_word, int elem_size);
+// Index of the entry with exactly this name, or -1.
+int layout_field_index(const char* name, const dict_layout_field* fields, int count);

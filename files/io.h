@@ -1,0 +1,113 @@
+// The driver interface: one calling convention for every file type, the file type table, the
+// shared position block and io_dispatch for the system's own files.
+#pragma once
+
+#include <cstdint>
+
+// A driver: op, flags, handle, buffer, length, keys, key_no, desc, field_list (24-bit offset of
+// the first rec_fld node of the fields to transfer in the current descriptor image; 0 = all).
+// Result -1 on failure with the cause in iserrno.
+using io_driver = int (*)(int op, int flags, int handle, void* buffer, int length, void* keys,
+                          int key_no, unsigned char* desc, int field_list);
+
+// Operation numbers (1 to 28 travel unchanged to the remote file server).
+enum : int {
+    IO_OPEN = 1,
+    IO_CLOSE = 2,
+    IO_POSITION = 3,
+    IO_READ = 4,
+    IO_WRITE = 7,
+    IO_REWRITE = 8,
+    IO_DELETE = 9,
+    IO_RELEASE = 10,
+    IO_ERASE = 11,
+    IO_INFO = 12,
+    IO_SAVE_POS = 13,
+    IO_RESTORE_POS = 14,
+    IO_FINISH = 15,
+    IO_BEGIN = 16,
+    IO_COMMIT = 17,
+    IO_ROLLBACK = 18,
+    IO_CHDIR = 19,
+    IO_GETCWD = 20,
+    IO_DISCONNECT = 21,
+    IO_EXISTS = 22,
+    IO_SERVER_VAR = 23,
+    IO_SERVER_ID = 24,
+    IO_RESTORE_POS_KEY = 25,
+    IO_SERVER_LEVEL = 26,
+    IO_TEMP_NAME = 27,
+    IO_BEFORE_IMAGE = 28,
+    IO_RESTART = 29,
+};
+
+// Flag bits of the second argument.
+enum : int {
+    IOF_CREATE = 0x0001,     // open: create (truncating an existing file)
+    IOF_LOCKS = 0x0002,      // the object locks records
+    IOF_READ_ONLY = 0x0004,  // open: read only
+    IOF_LOCAL = 0x0008,      // never forward to a file server
+    IOF_NEXT = 0x0010,
+    IOF_PREV = 0x0020,
+    IOF_CURRENT = 0x0040,
+    IOF_FIRST = 0x0080,
+    IOF_LAST = 0x0100,
+    IOF_BEFORE = 0x0200,
+    IOF_AFTER = 0x0400,
+    IOF_PRIVATE = 0x0800,    // open with create: mode 0600
+    IOF_LOCK = 0x8000,       // read: lock; rewrite: keep the lock; open: exclusive
+    IOF_SLOT = 0x70000000,   // file-server slot + 1
+};
+constexpr int IOF_MODES = IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST | IOF_BEFORE | IOF_AFTER;
+
+// Server slot bits of a flag word as a slot index, or -1 when the file is not remote.
+inline int io_flag_slot(int flags) { return ((flags >> 28) & 7) - 1; }
+
+struct file_type_entry {
+    int letter;
+    io_driver driver;
+};
+// I, M, S, T, E, P, D, C, t, N, then a zero entry.
+extern const file_type_entry file_type_table[11];
+// The driver of a file type letter, or null.
+io_driver file_type_driver(int letter);
+
+// The position block shared by all drivers (byte drivers: file offset in the first 4 bytes,
+// processor order).
+extern unsigned char pos_block[18];
+
+// Info block of op 12 with key_no 0.
+struct dict_info {
+    int16_t nkeys;     // 0 for byte files, -1 from the RDBMS driver
+    int16_t recsize;
+    int16_t idxsize;   // 0
+    int32_t nrecords;  // -1 when the driver does not count
+};
+
+// The drivers.
+int io_rdbms(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+             unsigned char* desc, int field_list);
+int memfile_call(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+                 unsigned char* desc, int field_list);
+int io_seq(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+           unsigned char* desc, int field_list);  // S
+int io_text(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+            unsigned char* desc, int field_list);  // T
+int io_text_t(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+              unsigned char* desc, int field_list);  // t
+int io_text_e(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+              unsigned char* desc, int field_list);  // E
+int io_text_p(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+              unsigned char* desc, int field_list);  // P
+int io_db_data(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+               unsigned char* desc, int field_list);  // D
+int io_cisam_dat(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+                 unsigned char* desc, int field_list);  // C
+int io_plain(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+             unsigned char* desc, int field_list);  // N
+
+// One operation on a system file described by a standalone descriptor image: picks the driver
+// by the image's file type letter (C, D, I, S, T, t; others answer -1), takes the record length
+// from the image when length < 1, and makes the image the descriptor base for the call.
+int io_dispatch(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+                unsigned char* desc);

@@ -1,0 +1,359 @@
+// Requests to a file server: the nine driver arguments packed into a request, the reply
+// unpacked into the caller's buffers.
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "files/desc.h"
+#include "files/io.h"
+#include "files/local_io.h"
+#include "files/sock.h"
+#include "files/srv_state.h"
+#include "foundation/bigendian.h"
+#include "foundation/hooks.h"
+#include "foundation/iserrno.h"
+#include "foundation/paths.h"
+
+int remote_mode = -1;
+int srv_level = 0;
+int srv_local_db = 0;
+int srv_sockets[SRV_SLOTS] = {-1, -1, -1, -1, -1, -1, -1};
+char srv_hosts[SRV_SLOTS][40];
+char srv_default_host[40];
+int srv_cur_slot = 0;
+
+static int call_depth = 0;
+
+void srv_set_remote_mode(int mode) {
+    remote_mode = mode;
+    srv_remote_mode = mode == 1;
+}
+
+// The server's directory state for the path layer: op 24 answers a 16-bit value and a
+// 60-character text.
+static int srv_identity(int16_t* value, char* text, int size) {
+    unsigned char reply[62] = {};
+    int r = srv_call(0, IO_SERVER_ID, 0, 0, reply, sizeof reply, nullptr, 0, nullptr, 0);
+    if (r < 0) return r;
+    *value = int16_t(get_be16(reply));
+    if (size > 0) {
+        int n = size - 1 < 60 ? size - 1 : 60;
+        memcpy(text, reply + 2, n);
+        text[n] = '\0';
+    }
+    return r;
+}
+
+// The client answers the path layer's questions about the server once it is linked in.
+static const bool hook_installed = [] {
+    srv_getcwd_hook = srv_identity;
+    return true;
+}();
+
+namespace {
+
+enum : int { HEADER = 10, PAYLOAD_MAX = SRV_SEND_SIZE - HEADER, REPLY_HEADER = 6, POS = 18, ANY_TEXT = 260 };
+
+struct payload {
+    unsigned char bytes[PAYLOAD_MAX];
+    int n = 0;
+    bool over = false;
+    void add(const void* p, int len) {
+        if (len < 0 || n + len > PAYLOAD_MAX) {
+            over = true;
+            return;
+        }
+        memcpy(bytes + n, p, len);
+        n += len;
+    }
+    void add16(int v) {
+        unsigned char b[2];
+        put_be16(b, v);
+        add(b, 2);
+    }
+};
+
+struct field_pair {
+    int offset, length;
+};
+
+// The fields of the list as {offset, length} pairs.
+int field_pairs(unsigned char* desc, int field_list, field_pair* out, int max) {
+    int n = 0;
+    io_field_list(desc, field_list, [&](int off, int len) {
+        if (n < max) out[n] = {off, len};
+        n++;
+    });
+    return n;
+}
+
+void add_field_map(payload& p, const field_pair* fields, int n) {
+    if (n == 0) {
+        p.add16(0);
+        return;
+    }
+    p.add16(4 * n + 4);
+    for (int i = 0; i < n; i++) {
+        p.add16(fields[i].offset);
+        p.add16(fields[i].length);
+    }
+    p.add16(0);
+    p.add16(0);
+}
+
+void add_key_values(payload& p, const void* buffer, void* keys, int key_no) {
+    if (key_no <= 0 || !keys) return;
+    const keydesc& k = static_cast<const keydesc*>(keys)[key_no - 1];
+    for (int i = 0; i < k.k_nparts && i < MAX_KEY_PARTS; i++)
+        p.add(static_cast<const unsigned char*>(buffer) + k.k_part[i].kp_start, k.k_part[i].kp_leng);
+}
+
+void add_path(payload& p, const void* buffer) {
+    char mapped[1024];
+    srv_path_map(mapped, static_cast<const char*>(buffer));
+    p.add(mapped, int(strlen(mapped)) + 1);
+}
+
+// A reply that breaks the protocol's bounds is a read failure of the connection.
+[[noreturn]] void bad_reply(int slot) { srv_link_failed(slot, "SERVER READ", EPROTO); }
+
+bool builds_request(int op) { return op >= 1 && op <= 28 && op != 5 && op != 6; }
+
+}  // namespace
+
+void srv_link_failed(int slot, const char* what, int err) {
+    if (srv_sockets[slot] >= 0) close(srv_sockets[slot]);
+    srv_sockets[slot] = -2;
+    errno = err;
+    io_error(what, nullptr, err, 0);
+}
+
+void srv_send(int slot, const void* bytes, int n) {
+    if (sock_send_all(srv_sockets[slot], bytes, n) != 0) srv_link_failed(slot, "SERVER WRITE", errno);
+}
+
+void srv_recv(int slot, void* bytes, int n) {
+    if (sock_recv_all(srv_sockets[slot], bytes, n) != 0) srv_link_failed(slot, "SERVER READ", errno);
+}
+
+int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buffer, int length, void* keys,
+                 int key_no, unsigned char* desc, int field_list) {
+    int saved_slot = srv_cur_slot;
+    srv_cur_slot = slot;
+    int wire_op = op;
+    if (op == IO_FINISH && (remote_mode == 0 || slot != 0)) wire_op = IO_DISCONNECT;
+
+    field_pair fields[256];
+    int nfields = field_list ? field_pairs(desc, field_list, fields, 256) : 0;
+    if (nfields > 256) {
+        srv_cur_slot = saved_slot;
+        iserrno = ISE_BAD_ARG;
+        return -1;
+    }
+    int mode = flags & IOF_MODES;
+    auto* rec = static_cast<unsigned char*>(buffer);
+
+    payload p;
+    switch (wire_op) {
+    case IO_OPEN: {
+        const keydesc* kd = static_cast<const keydesc*>(keys);
+        int nkeys = kd ? key_no : 0;
+        int kbytes = 0;
+        for (int i = 0; i < nkeys; i++) kbytes += 4 + 6 * kd[i].k_nparts;
+        const char* path = static_cast<const char*>(buffer);
+        int plen = int(strlen(path));
+        p.add16(letter);
+        p.add16(length);
+        p.add16(kbytes);
+        p.add16(plen);
+        for (int i = 0; i < nkeys; i++) {
+            p.add16(kd[i].k_flags);
+            p.add16(kd[i].k_nparts);
+            for (int j = 0; j < kd[i].k_nparts && j < MAX_KEY_PARTS; j++) {
+                p.add16(kd[i].k_part[j].kp_start);
+                p.add16(kd[i].k_part[j].kp_leng);
+                p.add16(kd[i].k_part[j].kp_type);
+            }
+        }
+        p.add(path, plen);
+        break;
+    }
+    case IO_POSITION:
+        add_field_map(p, fields, nfields);
+        add_key_values(p, buffer, keys, key_no);
+        break;
+    case IO_READ:
+        if (mode & (IOF_NEXT | IOF_PREV | IOF_FIRST | IOF_LAST)) {
+            if (nfields) add_field_map(p, fields, nfields);
+        } else {
+            add_field_map(p, fields, nfields);
+            add_key_values(p, buffer, keys, key_no);
+        }
+        break;
+    case IO_BEFORE_IMAGE:
+        if (nfields) add_field_map(p, fields, nfields);
+        break;
+    case IO_WRITE: p.add(buffer, length); break;
+    case IO_REWRITE:
+        add_field_map(p, fields, nfields);
+        if (nfields)
+            for (int i = 0; i < nfields; i++) p.add(rec + fields[i].offset, fields[i].length);
+        else
+            p.add(buffer, length);
+        break;
+    case IO_ERASE:
+    case IO_EXISTS:
+    case IO_CHDIR: add_path(p, buffer); break;
+    case IO_RESTORE_POS:
+    case IO_RESTORE_POS_KEY: p.add(pos_block, POS); break;
+    case IO_SERVER_VAR: p.add(buffer, int(strlen(static_cast<const char*>(buffer))) + 1); break;
+    default: break;
+    }
+    if (p.over) {
+        srv_cur_slot = saved_slot;
+        iserrno = ISE_BAD_ARG;
+        return -1;
+    }
+
+    unsigned char msg[SRV_SEND_SIZE];
+    put_be16(msg, wire_op);
+    put_be16(msg + 2, handle);
+    bool letter_word = op == IO_ERASE || op == IO_EXISTS || op == IO_TEMP_NAME ||
+                       (op == IO_FINISH && slot == 0 && remote_mode == 1);
+    put_be16(msg + 4, letter_word ? letter : (flags & 0xFFFF));
+    put_be16(msg + 6, key_no);
+    int packed = srv_pack(p.bytes, p.n, msg + HEADER, PAYLOAD_MAX);
+    if (packed > 0) {
+        put_be16(msg + 8, -packed);
+    } else {
+        memcpy(msg + HEADER, p.bytes, p.n);
+        put_be16(msg + 8, p.n);
+    }
+    srv_send(slot, msg, HEADER + (packed > 0 ? packed : p.n));
+
+    if (wire_op == IO_DISCONNECT) {
+        errno = 0;
+        int r = close(srv_sockets[slot]);
+        iserrno = errno;
+        srv_sockets[slot] = -1;
+        srv_cur_slot = saved_slot;
+        return r;
+    }
+
+    unsigned char head[REPLY_HEADER];
+    srv_recv(slot, head, REPLY_HEADER);
+    int result = get_be16(head);
+    int err = get_be16(head + 2) & 0xFFFF;
+    int plen = get_be16(head + 4);
+    unsigned char work[SRV_WORK_SIZE];
+    int n = 0;
+    if (plen > 0) {
+        if (plen > SRV_WORK_SIZE) bad_reply(slot);
+        srv_recv(slot, work, plen);
+        n = plen;
+    } else if (plen < 0) {
+        unsigned char packed_in[SRV_WORK_SIZE];
+        if (-plen > SRV_WORK_SIZE) bad_reply(slot);
+        srv_recv(slot, packed_in, -plen);
+        n = srv_unpack(packed_in, -plen, work, SRV_WORK_SIZE);
+        if (n < 0) bad_reply(slot);
+    }
+
+    if (n > 0) {
+        switch (wire_op) {
+        case IO_READ:
+        case IO_BEFORE_IMAGE: {
+            if (n < POS) bad_reply(slot);
+            memcpy(pos_block, work, POS);
+            int at = POS;
+            if (nfields) {
+                for (int i = 0; i < nfields && at < n; i++) {
+                    int len = fields[i].length;
+                    if (at + len > n || fields[i].offset + len > length) bad_reply(slot);
+                    memcpy(rec + fields[i].offset, work + at, len);
+                    at += len;
+                }
+            } else {
+                if (n - POS > length) bad_reply(slot);
+                memcpy(rec, work + POS, n - POS);
+            }
+            break;
+        }
+        case IO_WRITE:
+        case IO_SAVE_POS:
+            if (n < POS) bad_reply(slot);
+            memcpy(pos_block, work, POS);
+            break;
+        case IO_INFO:
+            if (key_no == 0) {
+                if (n < 10) bad_reply(slot);
+                dict_info info{};
+                info.nkeys = int16_t(get_be16(work));
+                info.recsize = int16_t(get_be16(work + 2));
+                info.idxsize = int16_t(get_be16(work + 4));
+                info.nrecords = get_be32(work + 6);
+                memcpy(buffer, &info, sizeof info);
+            } else if (key_no > 0) {
+                keydesc k{};
+                if (n < 4) bad_reply(slot);
+                k.k_flags = int16_t(get_be16(work));
+                k.k_nparts = int16_t(get_be16(work + 2));
+                if (k.k_nparts < 0 || k.k_nparts > MAX_KEY_PARTS || n < 4 + 6 * k.k_nparts) bad_reply(slot);
+                for (int j = 0; j < k.k_nparts; j++) {
+                    k.k_part[j].kp_start = int16_t(get_be16(work + 4 + 6 * j));
+                    k.k_part[j].kp_leng = int16_t(get_be16(work + 6 + 6 * j));
+                    k.k_part[j].kp_type = int16_t(get_be16(work + 8 + 6 * j));
+                }
+                memcpy(buffer, &k, sizeof k);
+            } else {
+                if (n < 28) bad_reply(slot);
+                srv_file_status st{};
+                for (int j = 0; j < 3; j++) st.word[j] = uint16_t(get_be16(work + 2 * j));
+                st.size = get_be32(work + 10);
+                st.time = get_be32(work + 6);
+                memcpy(st.text, work + 14, sizeof st.text);
+                memcpy(buffer, &st, sizeof st);
+            }
+            break;
+        default: {
+            int cap = length > 0 ? length : ANY_TEXT;
+            if (n > cap) bad_reply(slot);
+            memcpy(buffer, work, n);
+            break;
+        }
+        }
+    }
+    errno = err;
+    iserrno = err;
+    srv_cur_slot = saved_slot;
+    return result;
+}
+
+int srv_call(int letter, int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+             unsigned char* desc, int field_list) {
+    int slot = io_flag_slot(flags);
+    if (slot < 0) slot = 0;
+    if (srv_sockets[slot] < 0) {
+        if (op == IO_DISCONNECT || op == IO_FINISH) return 0;
+        if (slot != 0 || srv_sockets[0] == -2) return -1;
+        if (srv_connect(nullptr) != 0 || srv_sockets[0] < 0) return -1;
+    }
+    if (!builds_request(op)) {
+        iserrno = ISE_BAD_ARG;
+        return -1;
+    }
+    bool outer = call_depth++ == 0;
+    if (outer) sig_hold();
+    struct leave {
+        bool outer;
+        ~leave() {
+            call_depth--;
+            if (outer) sig_release();
+        }
+    } guard{outer};
+
+    if (slot == 0 && (op == IO_FINISH || op == IO_DISCONNECT))
+        for (int s = SRV_SLOTS - 1; s >= 1; s--)
+            if (srv_sockets[s] >= 0) srv_exchange(s, letter, op, flags, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    return srv_exchange(slot, letter, op, flags, handle, buffer, length, keys, key_no, desc, field_list);
+}

@@ -1,0 +1,301 @@
+#include "foundation/process.h"
+
+#include "foundation/clock.h"
+#include "foundation/compat.h"
+#include "foundation/install.h"
+#include "foundation/signals.h"
+#include "platform/process/spawn.h"
+#include "screen/app.h"
+#include "screen/gui.h"
+#include "screen/msg.h"
+#include "screen/screen.h"
+#include "screen/scrctl.h"
+#include "screen/state.h"
+#include "screen/wait.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+int last_process = -1;
+int child_thread = 0;
+uint64_t busy_start = 0;
+
+// Cleared by run_program_wait just before its start, set by every start: a start is waited
+// exactly when it comes from there.
+static int waited_marker = 1;
+
+static bool is_program_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+static bool ends_with_ci(const std::string& s, const char* tail) {
+    size_t n = std::strlen(tail);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower((unsigned char)s[s.size() - n + i]) != tail[i]) return false;
+    return true;
+}
+
+static std::string unquoted(const char* name) {
+    std::string s = name;
+    if (!s.empty() && s[0] == '"') {
+        size_t e = s.find('"', 1);
+        s = s.substr(1, e == std::string::npos ? std::string::npos : e - 1);
+    }
+    return s;
+}
+
+// A name with an extension other than ".exe", an absolute name that is not a program, or a
+// link ("scheme:...") is a document.
+static bool is_document(const char* name) {
+    size_t len = std::strlen(name);
+    for (size_t k = 0; k < 9 && k < len; ++k) {
+        char c = name[len - 1 - k];
+        if (c == '/' || c == '\\') break;
+        if (c == '.') {
+            std::string ext(name + len - 1 - k);
+            size_t q = ext.find_first_of("\"'");
+            if (q != std::string::npos) ext.resize(q);
+            for (auto& ch : ext) ch = char(std::tolower((unsigned char)ch));
+            return ext != ".exe";
+        }
+    }
+    const char* p = name[0] == '"' ? name + 1 : name;
+    bool absolute = p[0] == '/' || p[0] == '\\' ||
+                    (std::isalpha((unsigned char)p[0]) && p[1] == ':' && (p[2] == '/' || p[2] == '\\'));
+    if (absolute) {
+        // The program itself carries no ".exe" here: either form counts.
+        std::string s = unquoted(name);
+        return !is_program_file(s) && !is_program_file(s + ".exe");
+    }
+    size_t i = 0;
+    while (std::isalpha((unsigned char)p[i])) ++i;
+    return i > 0 && p[i] == ':';
+}
+
+int find_program(const char* name, const char* path, char* result, size_t size) {
+    if (!name || !*name) return 0;
+    std::string n = name;
+    for (auto& c : n)
+        if (c == '\\') c = '/';
+    bool may_add;
+    if (ends_with_ci(n, ".exe") || ends_with_ci(n, ".com")) {
+        n.resize(n.size() - 4);  // programs carry no such extension here
+        may_add = true;
+    } else {
+        size_t slash = n.find_last_of('/');
+        may_add = n.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos;
+    }
+    auto found = [&](const std::string& candidate) {
+        if (!is_program_file(candidate) || candidate.size() + 1 > size) return false;
+        std::memcpy(result, candidate.c_str(), candidate.size() + 1);
+        return true;
+    };
+    auto try_in = [&](const std::string& base) {
+        return found(base) || (may_add && (found(base + ".com") || found(base + ".exe")));
+    };
+    bool absolute = n[0] == '/' || (std::isalpha((unsigned char)n[0]) && n.size() > 1 && n[1] == ':');
+    if (absolute) {
+        if (try_in(n)) return 1;
+    } else {
+        std::string list = path && *path ? path : "/talvex/bin;/talvex/lbin;/talvex/lmr;.";
+        size_t pos = 0;
+        while (pos <= list.size()) {
+            size_t end = list.find_first_of(";:", pos);
+            if (end == std::string::npos) end = list.size();
+            std::string entry = list.substr(pos, std::min<size_t>(end - pos, 259));
+            if (entry.empty()) entry = ".";
+            if (try_in(entry + (entry.back() == '/' ? "" : "/") + n)) return 1;
+            pos = end + 1;
+        }
+    }
+    install_root_once();
+    std::vector<std::string> fallback = {std::string(tvx_bin_dir), std::string(tvx_root) + "lbin",
+                                         std::string(tvx_net_root) + "lbin"};
+    for (const char* var : {"CUS", "LMR"})
+        if (const char* v = std::getenv(var)) fallback.push_back(v);
+    for (auto& dir : fallback) {
+        if (dir.empty()) continue;
+        std::string base = dir + (dir.back() == '/' ? "" : "/") + n;
+        if (found(base) || (may_add && found(base + ".exe"))) return 1;
+    }
+    return 0;
+}
+
+static void bring_back() {
+    app_post([] {
+        if (!batch_mode) gui_to_front(0);
+    });
+}
+
+int run_program(const char* program, const char* const* args, const char* const* env) {
+    if (!program || !*program) {
+        errno = ENOENT;
+        return -1;
+    }
+    bool waited = waited_marker == 0;
+    waited_marker = 1;
+    if (is_document(program)) {
+        std::string doc = unquoted(program);
+        const char* argv[] = {"xdg-open", doc.c_str(), nullptr};
+        pid_t pid = proc_spawn("xdg-open", argv, env, true);
+        if (pid < 0) return -1;
+        if (!waited || batch_mode) proc_wait(pid, -1, nullptr);
+        last_process = pid;
+        child_thread = 0;
+        if (!waited) busy_start = tick_ms();
+        return pid;
+    }
+    std::string app;
+    if (program[0] == '"') {
+        app = unquoted(program);
+    } else {
+        char buf[4096];
+        if (!find_program(program, std::getenv("PATH"), buf, sizeof buf)) {
+            errno = ENOENT;
+            return -1;
+        }
+        app = buf;
+    }
+    const char* own[] = {program, nullptr};
+    pid_t pid = proc_spawn(app.c_str(), args && args[0] ? args : own, env, false);
+    if (pid < 0) return -1;
+    last_process = pid;
+    if (!waited) {
+        child_thread = 0;
+        proc_reap_in_background(pid, bring_back);
+        busy_start = tick_ms();
+    } else {
+        child_thread = pid;
+        busy_start = 0;
+    }
+    return pid;
+}
+
+int wait_process(int handle, int* status) {
+    if (handle == -1) {
+        errno = ECHILD;
+        return -1;
+    }
+    int code = 0;
+    int r;
+    while ((r = proc_wait(handle, 1000, &code)) == 0) gui_idle();
+    if (r < 0) return -1;
+    if (status) *status = code << 8;
+    child_thread = 0;
+    busy_start = 0;
+    if (!batch_mode) gui_to_front(0);
+    return handle;
+}
+
+int wait_last_process(int* status) {
+    int r = wait_process(last_process, status);
+    last_process = -1;
+    return r;
+}
+
+int run_program_wait(const char* program, const char* const* args, const char* const* env) {
+    waited_marker = 0;
+    int handle = run_program(program, args, env);
+    if (handle == -1) return -1;
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old);
+    int status = 0, r;
+    do {
+        r = wait_process(handle, &status);
+    } while (r == -1 && errno == EINTR);
+    sigaction(SIGINT, &old, nullptr);
+    return r == -1 ? -1 : status;
+}
+
+int run_in_terminal(const char* program, const char* const* args, const char* const* env) {
+    return run_program_wait(program, args, env);
+}
+
+int run_exec(const char* program, const char* const* args, const char* const* env) {
+    char path[4096];
+    if (!find_program(program, std::getenv("PATH"), path, sizeof path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    char* const* ev = env ? const_cast<char* const*>(env) : environ;
+    const char* own[] = {program, nullptr};
+    if (!args || !args[0]) args = own;
+    execve(path, const_cast<char* const*>(args), ev);
+    if (errno != ENOEXEC) return -1;
+    // Not a program: a script, run by the interpreter its first line names, else /bin/sh.
+    std::string interp = "/bin/sh";
+    if (FILE* f = std::fopen(path, "r")) {
+        char line[512];
+        if (std::fgets(line, sizeof line, f) && line[0] == '#' && line[1] == '!') {
+            const char* p = line + 2;
+            while (*p == ' ' || *p == '\t') ++p;
+            std::string cand;
+            while ((unsigned char)*p > ' ') cand += *p++;
+            if (!cand.empty() && access(cand.c_str(), X_OK) == 0) interp = cand;
+        }
+        std::fclose(f);
+    }
+    std::vector<const char*> argv = {interp.c_str(), path};
+    for (int i = 1; args[i] && argv.size() < 98; ++i) argv.push_back(args[i]);
+    argv.push_back(nullptr);
+    execve(interp.c_str(), const_cast<char* const*>(argv.data()), ev);
+    return -1;
+}
+
+static void cant_execute(const char* name) {
+    msg_printf("Can't execute '%s'", name ? name : "");
+    status_flush();
+}
+
+int run_program_checked(const char* const* args) {
+    if (run_program(args[0], args, nullptr) == -1) {
+        cant_execute(args[0]);
+        return -1;
+    }
+    return 0;
+}
+
+int run_program_wait_checked(const char* const* args) {
+    int status = run_program_wait(args[0], args, nullptr);
+    if (status == -1) cant_execute(args[0]);
+    return status;
+}
+
+int run_args_wait_checked(const run_args* rec) { return run_program_wait_checked(rec->args); }
+
+int run_command_wait(const char* const* args) {
+    int ready = sig_ready();
+    sig_clear_ready();
+    if (!scr_closed) scr_suspend();
+    int status = run_program_wait(args[0], args, nullptr);
+    scr_resume(1);
+    if (ready) sig_release();
+    if (status == -1) {
+        cant_execute(args[0]);
+        return -1;
+    }
+    after_child_hook();
+    return status;
+}
+
+int run_program_term(const char* const* args) { return run_program_checked(args); }
+int run_command_term(const char* const* args) { return run_command_wait(args); }
+int run_program_checked_av(int, const char* const* args) { return run_program_checked(args); }
+int run_program_term_av(int, const char* const* args) { return run_program_term(args); }
+int run_command_wait_av(int, const char* const* args) { return run_command_wait(args); }
+int run_command_term_av(int, const char* const* args) { return run_command_term(args); }

@@ -1,0 +1,42 @@
+// Starting other programs and waiting for them. A name with a document extension, or a link,
+// is opened with the desktop's opener (xdg-open); a program is searched for and started with
+// its own argument vector and environment. Waits keep the windows alive by running the event
+// loop once a second. Exit status = the child's exit code times 256.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Process globals.
+extern int last_process;         // handle of the process started last, -1 when none
+extern int child_thread;         // the waited program child (its pid), 0 otherwise
+extern uint64_t busy_start;      // tick when a not-waited child was started, 0 otherwise
+
+// args: null-terminated, first entry the program name; env: null-terminated "name=value"
+// entries, null = this process's environment. Handle, or -1 (errno set).
+int run_program(const char* program, const char* const* args, const char* const* env);
+// Exit status, or -1 when the start failed.
+int run_program_wait(const char* program, const char* const* args, const char* const* env);
+int run_in_terminal(const char* program, const char* const* args, const char* const* env);
+// The handle, status = exit code << 8; -1 with errno ECHILD for handle -1.
+int wait_process(int handle, int* status);
+int wait_last_process(int* status);
+// 1 found (full path in result), 0 not found. path null or empty: the default search path.
+int find_program(const char* name, const char* path, char* result, size_t size);
+// Replaces the running program; returns -1 only on failure.
+int run_exec(const char* program, const char* const* args, const char* const* env);
+
+// Checked variants: the process's own environment; "Can't execute '%s'" on failure.
+int run_program_checked(const char* const* args);
+int run_program_wait_checked(const char* const* args);
+struct run_args {
+    const char* const* args;
+};
+int run_args_wait_checked(const run_args* rec);
+int run_command_wait(const char* const* args);
+int run_program_term(const char* const* args);
+int run_command_term(const char* const* args);
+int run_program_checked_av(int count, const char* const* args);
+int run_program_term_av(int count, const char* const* args);
+int run_command_wait_av(int count, const char* const* args);
+int run_command_term_av(int count, const char* const* args);

@@ -1,0 +1,69 @@
+// The program's event loop: idle processing, posted events and timer 0 of the main frame.
+// GUI programs run it over their toolkit's loop; batch programs and tests use poll_loop.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+class event_loop {
+public:
+    virtual ~event_loop() = default;
+    // One round: idle processing while nothing waits, then (blocking until something
+    // arrives) the waiting events one by one. Nonzero while running; 0 once quitting.
+    virtual int pump() = 0;
+    // Idle processing until an event arrives or the idle handler asks for no more.
+    virtual void run_idle() = 0;
+    // Dispatches what is waiting now, without idle processing and without blocking.
+    // With take_timer0 a due timer 0 is not handed to its handler but reported (true).
+    virtual bool dispatch(bool take_timer0) = 0;
+    // Blocks for at most max_ms (negative: no limit) until an event waits or timer 0 is due.
+    virtual void wait(int64_t max_ms) = 0;
+    // True when an event is posted or timer 0 is due.
+    virtual bool pending() = 0;
+    // Queues an event; callable from any thread.
+    virtual void post(std::function<void()> event) = 0;
+    virtual void quit(int code) = 0;
+    virtual bool quitting() const = 0;
+    // Idle handler: called with a growing counter; returns true while it wants more calls.
+    virtual void set_idle_handler(std::function<bool(long)> handler) = 0;
+    // Handler of timer 0 (the main frame's timer message).
+    virtual void set_timer0_handler(std::function<void()> handler) = 0;
+};
+
+// Poll-based loop over the run's clock (foundation/clock.h): posted events wake it through a
+// pipe, noted signals through the signal pipe (their handlers run at each dispatch); timer 0
+// is due when the clock says so.
+class poll_loop : public event_loop {
+public:
+    poll_loop();
+    ~poll_loop() override;
+    poll_loop(const poll_loop&) = delete;
+    poll_loop& operator=(const poll_loop&) = delete;
+
+    int pump() override;
+    void run_idle() override;
+    bool dispatch(bool take_timer0) override;
+    void wait(int64_t max_ms) override;
+    bool pending() override;
+    void post(std::function<void()> event) override;
+    void quit(int code) override;
+    bool quitting() const override { return quitting_; }
+    void set_idle_handler(std::function<bool(long)> handler) override { idle_ = std::move(handler); }
+    void set_timer0_handler(std::function<void()> handler) override { timer0_ = std::move(handler); }
+
+    int exit_code() const { return exit_code_; }
+
+private:
+    bool events_waiting();
+    void drain_wake_pipe();
+
+    std::mutex mu_;
+    std::deque<std::function<void()>> events_;
+    int wake_[2] = {-1, -1};
+    bool quitting_ = false;
+    int exit_code_ = 0;
+    std::function<bool(long)> idle_;
+    std::function<void()> timer0_;
+};

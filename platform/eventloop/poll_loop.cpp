@@ -1,0 +1,99 @@
+#include "platform/eventloop/eventloop.h"
+
+#include "foundation/clock.h"
+#include "foundation/signals.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+poll_loop::poll_loop() {
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+    timer0_ = [] {
+        if (timer0_callback) timer0_callback();
+    };
+}
+
+poll_loop::~poll_loop() {
+    if (wake_[0] >= 0) close(wake_[0]);
+    if (wake_[1] >= 0) close(wake_[1]);
+}
+
+bool poll_loop::events_waiting() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return !events_.empty();
+}
+
+bool poll_loop::pending() { return events_waiting() || timer0_wait_ms() == 0; }
+
+void poll_loop::drain_wake_pipe() {
+    char buf[64];
+    if (wake_[0] < 0) return;
+    while (read(wake_[0], buf, sizeof buf) > 0) {
+    }
+}
+
+void poll_loop::post(std::function<void()> event) {
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        events_.push_back(std::move(event));
+    }
+    if (wake_[1] >= 0) {
+        char c = 1;
+        ssize_t n = write(wake_[1], &c, 1);
+        (void)n;  // a full pipe already wakes the loop
+    }
+}
+
+void poll_loop::quit(int code) {
+    exit_code_ = code;
+    quitting_ = true;
+    post([] {});
+}
+
+void poll_loop::run_idle() {
+    if (!idle_) return;
+    for (long count = 0; !pending(); ++count)
+        if (!idle_(count)) break;
+}
+
+void poll_loop::wait(int64_t max_ms) {
+    if (pending()) return;
+    int64_t t = timer0_wait_ms();
+    if (t < 0 || (max_ms >= 0 && max_ms < t)) t = max_ms;
+    if (t > 1000000) t = 1000000;
+    // Posted events and noted signals both wake the loop.
+    pollfd p[2] = {{wake_[0], POLLIN, 0}, {sig_pipe_fd(), POLLIN, 0}};
+    int r;
+    do {
+        r = poll(p, 2, int(t));
+    } while (r < 0 && errno == EINTR);
+}
+
+bool poll_loop::dispatch(bool take_timer0) {
+    sig_dispatch();  // the program's signal handlers run here, outside the signal handler
+    bool timer0_came = false;
+    if (timer0_due()) {
+        if (take_timer0)
+            timer0_came = true;
+        else if (timer0_)
+            timer0_();
+    }
+    drain_wake_pipe();
+    std::deque<std::function<void()>> now;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        now.swap(events_);
+    }
+    for (auto& e : now) e();
+    return timer0_came;
+}
+
+int poll_loop::pump() {
+    if (quitting_) return 0;
+    run_idle();
+    while (!quitting_ && !pending()) wait(-1);
+    dispatch(false);
+    return quitting_ ? 0 : 1;
+}

@@ -1,0 +1,67 @@
+// Key codes and the key dispatcher. Every input reaches a program as a signed 16-bit code;
+// command keys are performed at once by key_command wherever the program waits.
+#pragma once
+
+enum : int {
+    KEY_ENTER = 0,
+    KEY_BS = 8,
+    KEY_TAB = 9,
+    KEY_INSERT = 3,
+    KEY_DELETE = 4,
+    KEY_SHIFT_DELETE = 5,
+    KEY_HOME = -1,       // Escape, Home, Ctrl-Break
+    KEY_PAGEUP = -2,
+    KEY_END = -3,        // accept all; -4 unless the window allows a cancel
+    KEY_PAGEDOWN = -4,
+    KEY_HELP_SHIFT = -5, // F2, Shift-F1
+    KEY_HOTKEY = -6,     // F3: shell command window
+    KEY_UP = -7,
+    KEY_DOWN = -8,
+    KEY_RIGHT = -9,
+    KEY_LEFT = -10,
+    KEY_PRINT = -11,     // F5: report manager
+    KEY_PRINTSCR = -12,  // helper program
+    KEY_STATUS = -14,    // F9: program information
+    KEY_HELP = -15,      // F1
+    KEY_MAIL = -18,      // F12
+    KEY_FOCUS_MOVED = -19,
+    KEY_MOUSE_POS = -20,
+    KEY_TIMEOUT = -21,
+    KEY_TEXT_DBLCLICK = -23,
+    KEY_BACKTAB = -25,   // Shift-Tab
+    KEY_BUTTON = -26,
+    KEY_EXITALL = -27,   // F8: leave every screen
+    KEY_INTERRUPTED = -28,
+    KEY_WHEEL = -29,
+    KEY_HELP_CTRL = -30, // Ctrl-F1
+    KEY_CUSTOMISE = -31, // F7
+    KEY_MENU = -33,      // F11
+    KEY_CLEAR = -36,
+    KEY_VK18 = -37,
+    KEY_NO_MACRO = -41,
+    KEY_FAV = -42,       // F10
+    KEY_QUICK_LINKS = -44,
+    KEY_QUICK_LINKS_ADMIN = -45,
+    KEY_FKEY_BASE = 0x8000,  // 0x8000 + n: function key Fn passed to the program
+};
+
+// Performs a command key: 0 when it was handled (the caller drops it and keeps waiting),
+// otherwise the code for the caller: the code itself for keys that are not commands, -1 for
+// EXITALL, the help code when the help routine gave the key back.
+int key_command(int code);
+
+// Hooks that each program defines (the engine's screen run time and shell supply the real ones).
+int help_key_cmd();   // -5: help for the current field
+int help_cmd();       // -15: help for the current context
+int help_alt_cmd();   // -30: help without the dictionary fallback
+int customise_screen();
+int session_info();
+int run_quick_links(int mode);
+int run_spooler();
+
+// Commands of the shell's terminal menu.
+int shell_menu();
+int run_qtool();
+int mail_desk_cmd();
+int run_shortcut_menu();
+int run_favourites();

@@ -1,0 +1,5 @@
+// Opening the user manuals or another help file.
+#pragma once
+
+// An empty name means the default manual; a name without extension gets ".chm".
+void help_open_manual(const char* name, int context);

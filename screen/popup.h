@@ -1,0 +1,5 @@
+// Pop-up boxes used by the messages.
+#pragma once
+
+// The message box behind msg_show: the text under the title, with an OK button.
+int msg_box(const char* title, const char* text);

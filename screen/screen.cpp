@@ -1,0 +1,72 @@
+// The screen: opening, closing, its size and the default window.
+#include "foundation/message_box.h"
+#include "screen/batch_log.h"
+#include "screen/gui.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+
+int scr_max_rows = SCR_NOMINAL_ROWS;
+int scr_max_cols = SCR_NOMINAL_COLS;
+int scr_closed = 1;
+int scr_windowed = 0;
+scr_window* scr_root = nullptr;
+scr_window* scr_default = nullptr;
+scr_window* scr_input_window = nullptr;
+scr_window* scr_active_window = nullptr;
+
+int real_cmp(double a, double b) {
+    double d = a - b;
+    if (d < -0.000001) return -1;
+    if (d > 0.000001) return 1;
+    return 0;
+}
+
+static void screen_box(const char* caption, const char* text, int) { scr_system_box(caption, text); }
+
+void scr_open() {
+    scr_closed = 0;
+    message_box_hook = screen_box;  // the run-time's boxes are the screen's from now on
+    if (scr_root) return;
+    scr_root = win_create(nullptr, SW_HIDDEN, 1, 1, 0, 0);
+    if (!scr_root) return;
+    if (!batch_mode) gui_win_show(scr_root, nullptr, 0);
+    scr_max_rows = 255;
+    scr_max_cols = 255;
+    scr_windowed = 1;
+}
+
+void scr_close() {
+    if (!scr_root) return;
+    scr_window* root = scr_root;
+    win_delete(root);
+    scr_root = nullptr;
+    scr_active_window = nullptr;
+    scr_input_window = nullptr;
+    scr_closed = 1;
+    if (batch_mode) batch_log_close();
+}
+
+void scr_set_size(double rows, double cols) {
+    if (scr_closed) scr_open();
+    if (!scr_root) return;
+    if (rows >= 1 && rows <= scr_max_rows) {
+        scr_root->height = rows;
+        scr_root->height_c = uint8_t(rows);
+    }
+    if (cols >= 1 && cols <= scr_max_cols) {
+        scr_root->width = cols;
+        scr_root->width_c = uint8_t(cols);
+    }
+    if (!batch_mode) gui_resize_screen();
+}
+
+void scr_set_size_i(int rows, int cols) { scr_set_size(rows, cols); }
+
+scr_window* scr_default_window(const char* title) {
+    if (scr_default) return scr_default;
+    scr_open();
+    if (!scr_root) return nullptr;
+    scr_default = win_create(scr_root, SW_POPUP, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
+    if (scr_default) win_set_title(scr_default, title);
+    return scr_default;
+}

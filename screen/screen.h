@@ -1,0 +1,143 @@
+// The character-screen model: a tree of windows measured in character cells, each holding a
+// list of screen objects. The model keeps geometry, attributes and list order; an object's
+// text lives in its GUI control, or goes to the batch output in batch mode.
+#pragma once
+
+#include <cstdint>
+
+struct scr_object;
+
+struct scr_window {
+    scr_window* parent;       // null only for the root
+    scr_window* next;         // next sibling (newest child first)
+    scr_window* first_child;  // newest child window
+    uint32_t flags;           // SW_ bits
+    scr_object* oldest;       // tail of the object list
+    scr_object* focus;        // object holding the input focus (written by the controls)
+    scr_object* newest;       // head of the object list
+    uint8_t width_c, height_c, col_c, row_c;  // whole cells
+    double width, height, col, row;           // exact cells; position relative to the screen
+    uint8_t cursor_col, cursor_row;           // text cursor of the printing operations
+    uint16_t fg, bg;                          // colour words; 0 = the scheme's
+    char* settings_key;                       // owned; set once by win_title_from_path
+    uint16_t term_words[8];                   // kept by the terminal window for itself
+    uint32_t fkey_mask;                       // bit n-1 lets Fn reach the program as 0x8000 + n
+    void* term;                               // the terminal window (GUI peer), null until shown
+};
+
+struct scr_object {
+    scr_object* newer;  // towards the head of the window's list
+    scr_object* older;  // towards the tail
+    scr_window* window;
+    uint32_t id;        // caller's identifier (0 = none); command code of buttons
+    int32_t owner_id;   // grid column: id of its data grid
+    uint8_t width_c, height_c, col_c, row_c;
+    double width, height, col, row;  // relative to the window
+    uint32_t flags;                  // SO_ bits and display attributes
+    void* extra;                     // owned kind-specific data (button: sobj_button_pics)
+    char* help;                      // help text; owned with SO_OWN_HELP
+    uint16_t fg, bg;
+    int16_t size_pct;                // font size percent (0 = normal); current row for kinds 5, 10, 11
+    uint8_t kind;                    // SK_ kinds
+    uint8_t ctl_flags;               // kept by the control
+    uint16_t ctl_width, ctl_height, ctl_x, ctl_y, ctl_word1, ctl_word2;
+    void* control;                   // the GUI control, null until first shown
+};
+
+// A push button's five pictures (normal and state images), released through the picture cache.
+struct sobj_button_pics {
+    void* pics[5];
+};
+
+// Object kinds.
+enum : uint8_t {
+    SK_ENTRY = 1, SK_TEXT = 2, SK_BUTTON = 3, SK_BOX = 4, SK_REVIEW = 5, SK_PICTURE = 7,
+    SK_GRID = 10, SK_GRID_COLUMN = 11, SK_CHECK = 12, SK_RADIO = 13,
+};
+
+// Window flags.
+enum : uint32_t {
+    SW_PANE_POPUP = 0x100,
+    SW_PANE_SELECT = 0x400,
+    SW_POPUP = 0x800,
+    SW_CANCEL = 0x2000,
+    SW_FULL = 0x200000,
+    SW_CLOSE_REQUESTED = 0x8000000,
+    SW_HIDDEN = 0x40000000,
+};
+
+// Object flags the library itself sets or tests.
+enum : uint32_t {
+    SO_FRAMES = 0x7,          // thin border, sunken edge, raised frame
+    SO_DIM = 0x10,
+    SO_REVERSE = 0x20,
+    SO_BLINK = 0x100,
+    SO_ATTRS = 0x1e0,         // attribute group of an entry field
+    SO_CHOSEN = 0x800,
+    SO_CURRENT = 0x1000,
+    SO_DATA = 0x2000,
+    SO_CENTRE = 0x4000,
+    SO_RIGHT = 0x20000,
+    SO_DISABLED = 0x400000,
+    SO_ALIGN = 0x800000,      // the column is the alignment point; never stored
+    SO_DISPLAY_ONLY = 0x1000000,
+    SO_REVIEW_ROW = 0x8000000,
+    SO_OWN_HELP = 0x20000000,
+};
+
+// Identity masks: the flag bits that must agree when an object is considered for reuse.
+constexpr uint32_t SO_ENTRY_IDENTITY = 0x0703E200;
+constexpr uint32_t SO_OTHER_IDENTITY = 0xD77FEFFF;
+inline uint32_t sobj_identity_mask(int kind) { return kind == SK_ENTRY ? SO_ENTRY_IDENTITY : SO_OTHER_IDENTITY; }
+
+// The screen.
+constexpr int SCR_NOMINAL_ROWS = 24;
+constexpr int SCR_NOMINAL_COLS = 80;
+extern int scr_max_rows, scr_max_cols;  // largest root size (24 x 80 until opened, then 255)
+extern int scr_closed;                  // set at start and by scr_close
+extern int scr_windowed;                // raised by scr_open (read by the CONFIRM statement)
+extern scr_window* scr_root;            // hidden 1 x 1 window at 0,0
+extern scr_window* scr_default;         // the default window (23 x 80 at 0,0, flag 0x800)
+extern scr_window* scr_input_window;    // window whose terminal window has the input focus
+extern scr_window* scr_active_window;   // most recently activated window
+
+void scr_open();
+void scr_close();
+void scr_set_size(double rows, double cols);
+void scr_set_size_i(int rows, int cols);
+scr_window* scr_default_window(const char* title);
+
+// Windows.
+scr_window* win_create(scr_window* parent, uint32_t flags, int height, int width, int row, int col);
+scr_window* win_create_at(scr_window* parent, uint32_t flags, double height, double width, double row, double col);
+int win_set_title(scr_window* window, const char* title);
+void win_delete(scr_window* window);
+int win_set_flags(scr_window* window, int mode, uint32_t bits);
+void win_title_from_path(scr_window* window, const char* path, const char* suffix);
+
+// Objects.
+scr_object* sobj_create(int kind, scr_window* window, uint32_t id, uint32_t flags, double height, double width,
+                        double row, double col, int size_pct, int fg, int bg);
+scr_object* sobj_create_i(int kind, scr_window* window, uint32_t id, uint32_t flags, int height, int width, int row,
+                          int col);
+scr_object* sobj_create_c(int kind, scr_window* window, uint32_t id, uint32_t flags, int height, int width, int row,
+                          int col, int size_pct, int fg, int bg);
+scr_object* sobj_set_text(scr_object* object, const char* text, int activate);
+scr_object* sobj_modify(scr_object* object, int mode, uint32_t bits, double row, double col, int fg, int bg,
+                        const char* text);
+scr_object* sobj_modify_i(scr_object* object, int mode, uint32_t bits, int row, int col, const char* text);
+scr_object* sobj_modify_c(scr_object* object, int mode, uint32_t bits, int row, int col, int fg, int bg,
+                          const char* text);
+void sobj_delete(scr_object* object);
+scr_object* sobj_set_help(scr_object* object, const char* text, int copy);
+scr_object* sobj_find_at(scr_window* window, int kind, uint32_t id, double row, double col, double height,
+                         double width, uint32_t flags);
+scr_object* sobj_find(scr_window* window, int kind, uint32_t id, int row, int col);
+scr_object* sobj_find_ext(scr_window* window, int kind, uint32_t id, int row, int col, int height, int width,
+                          uint32_t flags);
+scr_object* sobj_find_cell(scr_window* window, int32_t grid_id, int col);
+void sobj_to_front(scr_object* object);
+void sobj_sync_attrs(scr_object* object, uint32_t flags);
+
+// -1 when a - b < -0.000001, 1 when a - b > 0.000001, else 0.
+int real_cmp(double a, double b);

@@ -1,0 +1,1 @@
+AAA   BB B  CCCCCC

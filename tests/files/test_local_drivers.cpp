@@ -1,0 +1,322 @@
+// The local drivers S, T, t, E, P, C and N on real files: golden bytes, reading forwards and
+// backwards, the position block, and the edges of each layout.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+
+#include "files/desc_base.h"
+#include "files/io.h"
+#include "foundation/iserrno.h"
+#include "records/delim.h"
+#include "tests/files/drivers_support.h"
+#include "tests/support/support.h"
+
+namespace {
+
+std::string golden(const char* name) { return read_file(std::string(TVX_TEST_DATA) + "/golden/" + name); }
+
+std::string rec_str(const char* p, int n) { return std::string(p, n); }
+
+struct byte_case {
+    const char* name;
+    io_driver driver;
+    int length;
+    std::vector<std::string> written;
+    std::vector<std::string> read_back;
+    bool backwards;
+};
+
+// Records written through each fixed-layout driver match golden bytes; reading them gives the
+// records again, forwards, backwards, and from a saved position.
+TEST(LocalDrivers, GoldenBytesAndReadingBack) {
+    std::vector<byte_case> cases = {
+        {"records.S", io_seq, 6, {"AAA   ", "BB B  ", "CCCCCC"}, {"AAA   ", "BB B  ", "CCCCCC"}, true},
+        {"records.T", io_text, 6, {"AAA   ", "      ", std::string("C C\0  ", 6)}, {"AAA   ", "      ", "C C   "}, true},
+        {"records.t", io_text_t, 6, {"AAA   ", "      ", "C C   "}, {"AAA   ", "      ", "C C   "}, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir dir;
+        std::string path = (dir.path() / c.name).string();
+        int fd = call_path(c.driver, IO_OPEN, IOF_CREATE, path, c.length);
+        ASSERT_GE(fd, 0);
+        for (auto& r : c.written) ASSERT_EQ(call(c.driver, IO_WRITE, 0, fd, r.data(), c.length), 0);
+        EXPECT_EQ(read_file(path), golden(c.name));
+
+        char buf[64];
+        std::vector<std::string> got;
+        int mode = IOF_FIRST;
+        while (call(c.driver, IO_READ, mode, fd, buf, c.length) == 0) {
+            got.push_back(rec_str(buf, c.length));
+            mode = IOF_NEXT;
+        }
+        EXPECT_EQ(iserrno, ISE_END);
+        EXPECT_EQ(got, c.read_back);
+
+        // Backwards from the end.
+        got.clear();
+        mode = IOF_LAST;
+        while (call(c.driver, IO_READ, mode, fd, buf, c.length) == 0) {
+            got.push_back(rec_str(buf, c.length));
+            mode = IOF_PREV;
+        }
+        EXPECT_EQ(std::vector<std::string>(got.rbegin(), got.rend()), c.read_back);
+
+        // Save after the first record and keep the block (as the object layer does), read on,
+        // restore: the next read gives the second record again.
+        ASSERT_EQ(call(c.driver, IO_READ, IOF_FIRST, fd, buf, c.length), 0);
+        ASSERT_EQ(call(c.driver, IO_SAVE_POS, 0, fd, nullptr, c.length), 0);
+        unsigned char kept[sizeof pos_block];
+        memcpy(kept, pos_block, sizeof kept);
+        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+        memcpy(pos_block, kept, sizeof kept);
+        ASSERT_EQ(call(c.driver, IO_RESTORE_POS, 0, fd, nullptr, c.length), 0);
+        ASSERT_EQ(call(c.driver, IO_READ, IOF_NEXT, fd, buf, c.length), 0);
+        EXPECT_EQ(rec_str(buf, c.length), c.read_back[1]);
+        // The current record reads again.
+        ASSERT_EQ(call(c.driver, IO_READ, IOF_CURRENT, fd, buf, c.length), 0);
+        EXPECT_EQ(rec_str(buf, c.length), c.read_back[1]);
+
+        dict_info info{};
+        ASSERT_EQ(call(c.driver, IO_INFO, 0, fd, &info, c.length), 0);
+        EXPECT_EQ(info.nkeys, 0);
+        EXPECT_EQ(info.recsize, c.length);
+        EXPECT_EQ(info.nrecords, c.driver == io_seq ? 3 : -1);
+        EXPECT_EQ(call(c.driver, IO_CLOSE, 0, fd, nullptr, c.length), 0);
+        EXPECT_EQ(call_path(c.driver, IO_EXISTS, 0, path, 0), 0);
+        EXPECT_EQ(call_path(c.driver, IO_ERASE, 0, path, 0), 0);
+        EXPECT_EQ(call_path(c.driver, IO_EXISTS, 0, path, 0), -1);
+        EXPECT_EQ(iserrno, ENOENT);
+    }
+}
+
+TEST(LocalDrivers, PlainBytes) {
+    temp_dir dir;
+    std::string path = dir.write("records.N", "");
+    EXPECT_EQ(call_path(io_plain, IO_OPEN, IOF_CREATE, path, 4), -1);  // N cannot create
+    int fd = call_path(io_plain, IO_OPEN, 0, path, 4);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(call(io_plain, IO_WRITE, 0, fd, const_cast<char*>("abcd"), 4), 0);
+    EXPECT_EQ(call(io_plain, IO_WRITE, 0, fd, const_cast<char*>("efgh"), 4), 0);
+    EXPECT_EQ(call(io_plain, IO_CLOSE, 0, fd, nullptr, 4), 0);
+    EXPECT_EQ(read_file(path), golden("records.N"));
+
+    fd = call_path(io_plain, IO_OPEN, IOF_READ_ONLY, path, 4);
+    ASSERT_GE(fd, 0);
+    char buf[8];
+    EXPECT_EQ(call(io_plain, IO_READ, 0, fd, buf, 4), 0);
+    EXPECT_EQ(rec_str(buf, 4), "abcd");
+    EXPECT_EQ(call(io_plain, IO_READ, IOF_PREV, fd, buf, 4), -1);
+    EXPECT_EQ(iserrno, ISE_BAD_ARG);
+    EXPECT_EQ(call(io_plain, IO_READ, 0, fd, buf, 3), 0);
+    EXPECT_EQ(call(io_plain, IO_READ, 0, fd, buf, 4), -1);  // one byte left
+    EXPECT_EQ(iserrno, ISE_END);
+    dict_info info{};
+    EXPECT_EQ(call(io_plain, IO_INFO, 0, fd, &info, 4), -1);  // fills the block, answers -1
+    EXPECT_EQ(iserrno, ISE_BAD_ARG);
+    EXPECT_EQ(info.recsize, 4);
+    EXPECT_EQ(call(io_plain, IO_CLOSE, 0, fd, nullptr, 4), 0);
+}
+
+TEST(LocalDrivers, TextEdges) {
+    temp_dir dir;
+    char buf[16];
+    // A last line without a line feed, as another tool may write it, is still a record.
+    std::string path = dir.write("ext.T", "one\r\ntwo\nthree");
+    int fd = call_path(io_text, IO_OPEN, 0, path, 6);
+    ASSERT_GE(fd, 0);
+    std::vector<std::string> got;
+    for (int mode = IOF_FIRST; call(io_text, IO_READ, mode, fd, buf, 6) == 0; mode = IOF_NEXT)
+        got.push_back(rec_str(buf, 6));
+    EXPECT_EQ(got, (std::vector<std::string>{"one   ", "two   ", "three "}));
+    ASSERT_EQ(call(io_text, IO_READ, IOF_PREV, fd, buf, 6), 0);
+    EXPECT_EQ(rec_str(buf, 6), "two   ");
+    ASSERT_EQ(call(io_text, IO_READ, IOF_LAST, fd, buf, 6), 0);
+    EXPECT_EQ(rec_str(buf, 6), "three ");
+
+    // Position last: previous gives the last line, current fails.
+    ASSERT_EQ(call(io_text, IO_POSITION, IOF_LAST, fd, nullptr, 6), 0);
+    ASSERT_EQ(call(io_text, IO_READ, IOF_PREV, fd, buf, 6), 0);
+    EXPECT_EQ(rec_str(buf, 6), "three ");
+    ASSERT_EQ(call(io_text, IO_POSITION, IOF_LAST, fd, nullptr, 6), 0);
+    EXPECT_EQ(call(io_text, IO_READ, IOF_CURRENT, fd, buf, 6), -1);
+    EXPECT_EQ(iserrno, ISE_END);
+    // Previous from the first line fails; position first then next gives the first.
+    ASSERT_EQ(call(io_text, IO_READ, IOF_FIRST, fd, buf, 6), 0);
+    EXPECT_EQ(call(io_text, IO_READ, IOF_PREV, fd, buf, 6), -1);
+    ASSERT_EQ(call(io_text, IO_POSITION, IOF_FIRST, fd, nullptr, 6), 0);
+    ASSERT_EQ(call(io_text, IO_READ, IOF_NEXT, fd, buf, 6), 0);
+    EXPECT_EQ(rec_str(buf, 6), "one   ");
+    // A keyed read is not a text mode.
+    EXPECT_EQ(call(io_text, IO_READ, 0, fd, buf, 6), -1);
+
+    // Appending after the unterminated line ends that line first.
+    ASSERT_EQ(call(io_text, IO_WRITE, 0, fd, const_cast<char*>("four  "), 6), 0);
+    EXPECT_EQ(read_file(path), "one\r\ntwo\nthree\r\nfour\r\n");
+    // A long line is cut to the record length, and the next line still follows.
+    ASSERT_EQ(call(io_text, IO_WRITE, 0, fd, const_cast<char*>("abcdefghij"), 10), 0);
+    ASSERT_EQ(call(io_text, IO_WRITE, 0, fd, const_cast<char*>("end"), 3), 0);
+    ASSERT_EQ(call(io_text, IO_POSITION, IOF_LAST, fd, nullptr, 6), 0);
+    ASSERT_EQ(call(io_text, IO_READ, IOF_PREV, fd, buf, 6), 0);
+    EXPECT_EQ(rec_str(buf, 6), "end   ");
+    ASSERT_EQ(call(io_text, IO_READ, IOF_PREV, fd, buf, 6), 0);
+    EXPECT_EQ(rec_str(buf, 6), "abcdef");
+    ASSERT_EQ(call(io_text, IO_READ, IOF_NEXT, fd, buf, 6), 0);
+    EXPECT_EQ(rec_str(buf, 6), "end   ");
+    // Unsupported operations answer 102.
+    EXPECT_EQ(call(io_text, IO_REWRITE, 0, fd, buf, 6), -1);
+    EXPECT_EQ(iserrno, ISE_BAD_ARG);
+    EXPECT_EQ(call(io_text, IO_RELEASE, 0, fd, nullptr, 6), 0);
+    call(io_text, IO_CLOSE, 0, fd, nullptr, 6);
+
+    // Open with create, owner-only, then exclusive without create on an existing file.
+    std::string fresh = (dir.path() / "fresh.T").string();
+    fd = call_path(io_text, IO_OPEN, IOF_CREATE | IOF_PRIVATE, fresh, 6);
+    ASSERT_GE(fd, 0);
+    struct stat st;
+    ASSERT_EQ(stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(call(io_text, IO_READ, IOF_FIRST, fd, buf, 6), -1);  // empty file
+    EXPECT_EQ(iserrno, ISE_END);
+    call(io_text, IO_CLOSE, 0, fd, nullptr, 6);
+    EXPECT_EQ(call_path(io_text, IO_OPEN, 0, (dir.path() / "none.T").string(), 6), -1);
+    EXPECT_EQ(iserrno, ENOENT);
+
+    char name[260] = "";
+    EXPECT_EQ(call(io_text, IO_TEMP_NAME, 0, 0, name, sizeof name), 0);
+    EXPECT_NE(name[0], '\0');
+}
+
+TEST(LocalDrivers, SequentialEdges) {
+    temp_dir dir;
+    char buf[16];
+    // A partial record at the end: a write starts at the next multiple, the tail is never read.
+    std::string path = dir.write("part.S", "1111222");
+    int fd = call_path(io_seq, IO_OPEN, 0, path, 4);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(call(io_seq, IO_WRITE, 0, fd, const_cast<char*>("3333"), 4), 0);
+    EXPECT_EQ(read_file(path), std::string("1111222\0" "3333", 12));
+    int32_t pos;
+    memcpy(&pos, pos_block, 4);
+    EXPECT_EQ(pos, 12);
+
+    // Position last, read previous: the last whole record.
+    ASSERT_EQ(call(io_seq, IO_POSITION, IOF_LAST, fd, nullptr, 4), 0);
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_PREV, fd, buf, 4), 0);
+    EXPECT_EQ(rec_str(buf, 4), "3333");
+    // Running off the end with next, then previous gives the last record.
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_NEXT, fd, buf, 4), -1);
+    EXPECT_EQ(iserrno, ISE_END);
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_PREV, fd, buf, 4), 0);
+    EXPECT_EQ(rec_str(buf, 4), "3333");
+    // Before the start.
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_FIRST, fd, buf, 4), 0);
+    EXPECT_EQ(call(io_seq, IO_READ, IOF_PREV, fd, buf, 4), -1);
+    EXPECT_EQ(iserrno, ISE_END);
+    // Position previous or after is refused; another mode moves back one record.
+    EXPECT_EQ(call(io_seq, IO_POSITION, IOF_PREV, fd, nullptr, 4), -1);
+    EXPECT_EQ(iserrno, ISE_BAD_ARG);
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_FIRST, fd, buf, 4), 0);
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_NEXT, fd, buf, 4), 0);
+    ASSERT_EQ(call(io_seq, IO_POSITION, IOF_NEXT, fd, nullptr, 4), 0);
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_NEXT, fd, buf, 4), 0);
+    EXPECT_EQ(rec_str(buf, 4), std::string("222\0", 4));
+
+    // Rewrite replaces the record just read; a field list replaces only those bytes.
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_FIRST, fd, buf, 4), 0);
+    ASSERT_EQ(call(io_seq, IO_REWRITE, 0, fd, const_cast<char*>("AAAA"), 4), 0);
+    // Without a descriptor the field list is a packed list of {offset, length} pairs after a
+    // four-byte header, at an offset of the current operations table.
+    unsigned char table[32] = {};
+    put_be16(table + 8 + 4, 1);  // offset 1, length 2
+    put_be16(table + 8 + 6, 2);
+    const unsigned char* saved = op_table_base;
+    op_table_base = table;
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_NEXT, fd, buf, 4), 0);
+    EXPECT_EQ(call(io_seq, IO_REWRITE, 0, fd, const_cast<char*>("xyzw"), 4, 0, nullptr, 8), 0);
+    op_table_base = saved;
+    EXPECT_EQ(read_file(path).substr(0, 8), std::string("AAAA2yz\0", 8));
+    // The next read follows the rewritten record.
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_NEXT, fd, buf, 4), 0);
+    EXPECT_EQ(rec_str(buf, 4), "3333");
+    // A rewrite with nothing read yet fails.
+    ASSERT_EQ(call(io_seq, IO_POSITION, IOF_FIRST, fd, nullptr, 4), 0);
+    EXPECT_EQ(call(io_seq, IO_REWRITE, 0, fd, const_cast<char*>("zzzz"), 4), -1);
+    // With a descriptor the field list is the object layer's chain of list nodes.
+    dict_layout_field fields[] = {{"a", 1, 'A', 1, 0, 0}, {"b", 2, 'A', 1, 0, 0}, {"c", 1, 'A', 1, 0, 0}};
+    desc_image built('S', fields, 3);
+    image_with_lists img(built.p);
+    int list = img.list({fields[2].desc_offset, fields[0].desc_offset});
+    op_table_base = img.base();
+    ASSERT_EQ(call(io_seq, IO_READ, IOF_FIRST, fd, buf, 4), 0);
+    EXPECT_EQ(call(io_seq, IO_REWRITE, 0, fd, const_cast<char*>("pqrs"), 4, 0, img.base(), list), 0);
+    op_table_base = saved;
+    EXPECT_EQ(read_file(path).substr(0, 4), "pAAs");
+    dict_info info{};
+    ASSERT_EQ(call(io_seq, IO_INFO, 0, fd, &info, 4), 0);
+    EXPECT_EQ(info.nrecords, 3);
+    EXPECT_EQ(call(io_seq, IO_CLOSE, 0, fd, nullptr, 4), 0);
+}
+
+TEST(LocalDrivers, CisamDataFile) {
+    temp_dir dir;
+    char buf[16];
+    // Records of 3 bytes, each followed by a status byte; 'X' marks a deleted record.
+    dir.write("items.dat", "aaa\nbbbXccc\nddd\neeeX");
+    std::string path = (dir.path() / "items.idx").string();
+    int fd = call_path(io_cisam_dat, IO_OPEN, 0, path, 3);
+    ASSERT_GE(fd, 0);
+    std::vector<std::string> got;
+    for (int mode = IOF_FIRST; call(io_cisam_dat, IO_READ, mode, fd, buf, 3) == 0; mode = IOF_NEXT)
+        got.push_back(rec_str(buf, 3));
+    EXPECT_EQ(got, (std::vector<std::string>{"aaa", "ccc", "ddd"}));
+    EXPECT_EQ(iserrno, ISE_END);
+    // Previous after running off the end gives the last live record.
+    got.clear();
+    while (call(io_cisam_dat, IO_READ, IOF_PREV, fd, buf, 3) == 0) got.push_back(rec_str(buf, 3));
+    EXPECT_EQ(got, (std::vector<std::string>{"ddd", "ccc", "aaa"}));
+    // Last skips the deleted record at the end.
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_LAST, fd, buf, 3), 0);
+    EXPECT_EQ(rec_str(buf, 3), "ddd");
+    // The position block: after aaa, a restored next read skips bbb and gives ccc.
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_FIRST, fd, buf, 3), 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_SAVE_POS, 0, fd, nullptr, 3), 0);
+    unsigned char kept[sizeof pos_block];
+    memcpy(kept, pos_block, sizeof kept);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_LAST, fd, buf, 3), 0);
+    memcpy(pos_block, kept, sizeof kept);
+    ASSERT_EQ(call(io_cisam_dat, IO_RESTORE_POS, 0, fd, nullptr, 3), 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_NEXT, fd, buf, 3), 0);
+    EXPECT_EQ(rec_str(buf, 3), "ccc");
+    // Standing just after the deleted bbb, reading it as current fails with 111.
+    lseek(fd, 8, SEEK_SET);
+    EXPECT_EQ(call(io_cisam_dat, IO_READ, IOF_CURRENT, fd, buf, 3), -1);
+    EXPECT_EQ(iserrno, ISE_NO_RECORD);
+    EXPECT_EQ(call(io_cisam_dat, IO_POSITION, IOF_NEXT, fd, nullptr, 3), -1);
+    EXPECT_EQ(iserrno, ISE_BAD_ARG);
+    EXPECT_EQ(call(io_cisam_dat, IO_WRITE, 0, fd, buf, 3), -1);
+    EXPECT_EQ(call(io_cisam_dat, IO_RELEASE, 0, fd, nullptr, 3), -1);
+    dict_info info{};
+    ASSERT_EQ(call(io_cisam_dat, IO_INFO, 0, fd, &info, 3), 0);
+    EXPECT_EQ(info.nrecords, 5);
+    EXPECT_EQ(call_path(io_cisam_dat, IO_EXISTS, 0, path, 3), 0);
+    EXPECT_EQ(call(io_cisam_dat, IO_CLOSE, 0, fd, nullptr, 3), 0);
+
+    // With a live last record, previous after running off the end returns that record.
+    dir.write("two.dat", "aaa\nbbb\n");
+    fd = call_path(io_cisam_dat, IO_OPEN, 0, (dir.path() / "two").string(), 3);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_FIRST, fd, buf, 3), 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_NEXT, fd, buf, 3), 0);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_NEXT, fd, buf, 3), -1);
+    ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_PREV, fd, buf, 3), 0);
+    EXPECT_EQ(rec_str(buf, 3), "bbb");
+    EXPECT_EQ(call(io_cisam_dat, IO_CLOSE, 0, fd, nullptr, 3), 0);
+}
+
+}  // namespace
