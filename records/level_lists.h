@@ -1,0 +1,19 @@
+// What the record layer hangs on a program level: the head of its scroll lists, its audit
+// records and its audit file name. Kept beside the level (keyed by it) until the engine's
+// program context carries these fields itself.
+#pragma once
+
+struct prog_ctx;
+struct scroll_list;
+struct audit_rec;
+
+struct level_lists {
+    scroll_list* scrolls = nullptr;  // the level's scroll lists, newest first
+    audit_rec* audits = nullptr;     // the level's audited objects, newest first
+    char audit_file[260] = {};       // the level's audit file name; empty = not set
+};
+
+// The lists of the level (the current level when null), made empty on first use.
+level_lists& lists_of_level(prog_ctx* level = nullptr);
+// Forgets the level's entry once it holds nothing (its lists and audit records are gone).
+void forget_level_lists(prog_ctx* level);
