@@ -2,13 +2,16 @@
 #include <cstdio>
 
 #include "files/io.h"
-#include "files/lib_services.h"
 #include "foundation/clock.h"
 #include "records/engine_services.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
 #include "screen/msg.h"
+#include "screen/popup.h"
+#include "screen/runtime.h"
+#include "screen/state.h"
+#include "screen/wait.h"
 
 namespace {
 
