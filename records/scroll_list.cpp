@@ -186,8 +186,11 @@ int scroll_put(scroll_list* l, const void* item, int overwrite) {
     } else {
         at = l->count;
     }
+    // The array keeps one slot free: an item goes in while the count with it is below the
+    // capacity.
+    int32_t count_with = overwrite ? l->count : l->count + 1;
     if (l->items) {
-        if (at < l->capacity) {
+        if (count_with < l->capacity) {
             std::memcpy(l->items + size_t(at) * l->item_size, item, l->item_size);
             l->current = at;
             if (!overwrite) l->count++;
