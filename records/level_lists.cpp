@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "records/audit.h"
 #include "records/prog_ctx_pending.h"
+#include "records/scroll.h"
 
 namespace {
 
@@ -20,5 +22,21 @@ level_lists& lists_of_level(prog_ctx* level) {
 
 void forget_level_lists(prog_ctx* level) {
     auto it = table().find(level);
-    if (it != table().end() && !it->second.scrolls && !it->second.audits) table().erase(it);
+    if (it != table().end() && !it->second.scrolls && !it->second.audits && it->second.saves.empty())
+        table().erase(it);
+}
+
+void level_lists_end(prog_ctx* level) {
+    auto it = table().find(level);
+    if (it == table().end()) return;
+    level_lists& lists = it->second;
+    while (audit_rec* a = lists.audits) {
+        lists.audits = a->next;
+        delete a;
+    }
+    prog_ctx* saved = current_level;
+    current_level = level;
+    while (lists.scrolls) scroll_free(lists.scrolls);
+    current_level = saved;
+    table().erase(level);
 }

@@ -1,36 +1,24 @@
 // INITIALISE, SAVE/PUSH and RESTORE/POP of an object's record.
 #include <cerrno>
 #include <cstring>
-#include <map>
 #include <new>
 #include <vector>
 
 #include "foundation/hooks.h"
 #include "foundation/op_image.h"
 #include "records/join.h"
+#include "records/level_lists.h"
 #include "records/obj_layer.h"
 #include "records/record_fields.h"
 
 namespace {
 
-// An object's saved copies: the save slot and the save stack (top at the back).
-struct saved_records {
-    std::vector<unsigned char> slot;
-    bool has_slot = false;
-    std::vector<std::vector<unsigned char>> stack;
-};
-
-// Kept beside each object's state until obj_info carries them itself.
-std::map<const obj_info*, saved_records>& saves() {
-    static std::map<const obj_info*, saved_records> m;
-    return m;
-}
-
 saved_records* saves_of(const unsigned char* obj, bool make) {
-    const obj_info* info = obj_state(obj);
-    auto it = saves().find(info);
-    if (it != saves().end()) return &it->second;
-    return make ? &saves()[info] : nullptr;
+    auto& saves = lists_of_level().saves;
+    int number = get_be16(obj + 24);
+    auto it = saves.find(number);
+    if (it != saves.end()) return &it->second;
+    return make ? &saves[number] : nullptr;
 }
 
 // Calls fn(fld, offset in the record) for each member of the object.
