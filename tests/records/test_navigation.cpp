@@ -405,3 +405,15 @@ TEST_F(listed_navigation, AGridThatStaysReturnsTheCurrentRecordFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(navigation, LastOverTheFullKeyWithAValueThatFillsItsPart) {
+    uint32_t last_bb = b.get_operand(items, 1, 2, NAV_LAST | NAV_FULL_LAST, 0, key_values({"BB"}));
+    open({{"D01", "AA"}, {"D02", "BB"}, {"D03", "BB"}, {"D04", "CC"}});
+    stand_on("D04");
+    ASSERT_EQ(get_record(last_bb, 2, 0), 0) << iserrno;
+    EXPECT_EQ(get("code"), "D03") << "the parts after the given one do not cut the group short";
+}
+
+}  // namespace
