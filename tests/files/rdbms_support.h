@@ -10,6 +10,7 @@
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
 #include "foundation/value.h"
+#include "platform/db/db.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
