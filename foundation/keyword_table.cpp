@@ -778,7 +778,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"trailing", 0x00000C80},
     {"transaction", 0x30000C85},
     {"transaction_icon", 0x08000C8A},
-    {"translate", 0x00000C8F},
+    {"translate", 0x00001167},
     {"tree_menu", 0x10000C94},
     {"tree_view", 0x10000C99},
     {"true", 0x09120C9E},

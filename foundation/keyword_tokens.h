@@ -647,7 +647,7 @@ enum kw_token : int {
     KW_TRAILING = 3200,
     KW_TRANSACTION = 3205,
     KW_TRANSACTION_ICON = 3210,
-    KW_TRANSLATE = 3215,
+    KW_TRANSLATE = 4455,  // fixed by the lexer
     KW_TREE_MENU = 3220,
     KW_TREE_VIEW = 3225,
     KW_TRUE = 3230,

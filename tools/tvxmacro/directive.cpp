@@ -262,7 +262,7 @@ void do_line(token& last, bool& marker) {
     // The next line is the given number in the given file.
     source_file& f = in_cur();
     f.name = name;
-    f.line = number - 1;
+    f.line = line_plus(number, -1);
     f.pending_nl = true;
     marker = true;
 }
@@ -369,5 +369,5 @@ void do_directive() {
         }
     }
     if (skipping() || in_peek() == 0) return;
-    if (marker || was_skipping || in_next_line() != first_line + 1) out_marker(in_next_line(), in_cur().name);
+    if (marker || was_skipping || in_next_line() != line_plus(first_line, 1)) out_marker(in_next_line(), in_cur().name);
 }

@@ -126,7 +126,7 @@ int in_get() {
     int c = f.next_raw();
     if (c == 0) return 0;
     if (f.pending_nl) {
-        ++f.line;
+        f.line = line_plus(f.line, 1);
         f.pending_nl = false;
     }
     if (is_line_end(c)) f.pending_nl = true;
@@ -149,5 +149,5 @@ void in_unget(const std::string& text) {
 
 int in_next_line() {
     const source_file& f = *files.back();
-    return f.line + (f.pending_nl ? 1 : 0);
+    return line_plus(f.line, f.pending_nl ? 1 : 0);
 }

@@ -54,4 +54,7 @@ void in_unget(const std::string& text);
 // Number of the input line that the next character read from the current file belongs to.
 int in_next_line();
 
+// Line numbers wrap like the 32-bit counters they are (#line may set any number).
+inline int line_plus(int line, int n) { return static_cast<int>(static_cast<unsigned>(line) + static_cast<unsigned>(n)); }
+
 inline bool is_line_end(int c) { return c == '\n' || c == 20; }

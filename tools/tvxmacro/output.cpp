@@ -54,8 +54,16 @@ bool out_open(const std::string& path, bool to_stdout) {
         return true;
     }
     final_path = path;
-    temp_path = path + ".XXXXXX";
-    fd = mkstemp(temp_path.data());
+    // A new or regular file is written beside its name and renamed into place; anything else
+    // (a device such as /dev/null, a symbolic link) is written through as it is.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        temp_path.clear();
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    } else {
+        temp_path = path + ".XXXXXX";
+        fd = mkstemp(temp_path.data());
+    }
     if (fd < 0) {
         std::printf("can't creat %s\n", path.c_str());
         return false;
@@ -111,6 +119,11 @@ bool out_close() {
     if (console) {
         fd = -1;
         return !failed;
+    }
+    if (temp_path.empty()) {
+        bool closed = ::close(fd) == 0;
+        fd = -1;
+        return closed && !failed;
     }
     mode_t mask = umask(0);
     umask(mask);

@@ -5,7 +5,7 @@
 #include <string>
 
 // Opens the output; false (after printing "can't creat NAME") when it cannot be made.
-// A file is written beside its final name and renamed into place by out_close.
+// A new or regular file is written beside its final name and renamed into place by out_close.
 bool out_open(const std::string& path, bool to_stdout);
 void out_set_markers(bool on);
 
