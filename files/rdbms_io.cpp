@@ -85,8 +85,11 @@ int op_end_session() {
     if (rdbms_trans_state == -1) ora_commit();
     else if (rdbms_trans_state == 1) ora_rollback();
     ora_close_all();
-    for (auto& s : rdbms_slots)
-        for (auto& c : s.cursors) c.cursor = -1;
+    for (auto& s : rdbms_slots) {  // their database cursors are closed
+        s.cursors.clear();
+        s.last_scan = -1;
+        s.flags &= ~(RS_ROWID_ACTIVE | RS_ROWID_LOCKED | RS_ROW_LOCK);
+    }
     rdbms_trans_state = 0;
     rdbms_trans_writes = 0;
     return 0;
