@@ -166,14 +166,25 @@ int read_rowid(int h, bool lock) {
     iserrno = keep;
     bool fresh = false;
     s.flags &= ~(RS_ROWID_ACTIVE | RS_ROWID_LOCKED | RS_ROW_LOCK);
-    if (lock && rdbms_trans_state == 0 && rdbms_implicit_txn() != 0) return -1;
+    bool began = lock && rdbms_trans_state == 0;
+    if (began && rdbms_implicit_txn() != 0) return -1;
+    // a locked read that fails ends the transaction it began: it holds nothing
+    auto failed = [&]() {
+        if (began && rdbms_trans_state == -1) {
+            int keep = iserrno;
+            ora_rollback();
+            rdbms_trans_state = rdbms_trans_writes = 0;
+            iserrno = keep;
+        }
+        return -1;
+    };
     if (!c) {
         c = rdbms_cursor_new(s, RDBMS_KIND_ROWID, lock ? static_cast<int>(RS_ROWID_LOCKED) : 0, 0);
-        if (!c) return -1;
+        if (!c) return failed();
         if (sql_select_rowid(s.table, lock) != 0 || ora_parse(c->cursor, sql_text()) != 0) {
             if (!iserrno) iserrno = ENOMEM;
             rdbms_cursor_free(s, c);
-            return -1;
+            return failed();
         }
         fresh = true;
     }
@@ -182,20 +193,21 @@ int read_rowid(int h, bool lock) {
         auto out = s.binds(s.cur_row, false);
         if (ora_bind(c->cursor, &in, 1, out.data(), static_cast<int>(out.size()), s.row_len) != 0) {
             rdbms_cursor_free(s, c);
-            return -1;
+            return failed();
         }
         c->bound_row = s.cur_row;
     }
     int got = 0;
     if (ora_exec_fetch(c->cursor, nullptr, 0, nullptr, 0, &got, 1) != 0) {
         cancel(c);
-        return -1;
+        return failed();
     }
     c->bits |= RC_ACTIVE;
     c->bits &= ~RC_REBIND;
     if (got == 0) {
         cancel(c);
-        return fail(ISE_NO_RECORD);
+        iserrno = ISE_NO_RECORD;
+        return failed();
     }
     s.flags |= RS_WAITING | RS_ROWID_ACTIVE;
     if (lock) s.flags |= RS_ROWID_LOCKED | RS_ROW_LOCK;
