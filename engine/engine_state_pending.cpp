@@ -4,5 +4,4 @@
 
 const char* stmt_name = nullptr;
 int opt_no_index_check = 0;
-const char* help_topic = nullptr;
 entry_field_state entry_field;

@@ -7,6 +7,5 @@ void set_level(prog_ctx* level) {
     current_level = level;
     if (!level) return;
     op_table_base = level->ops;
-    ops_base = level->ops;
     data_base = level->data;
 }
