@@ -79,3 +79,135 @@ TEST_F(items_select, KeyRangesPositionAndStopTheScan) {
 }
 
 }  // namespace
+
+namespace {
+
+class staff_select : public select_test {
+protected:
+    uint32_t emp = 0, dp = 0, t1 = 0;
+
+    void SetUp() override {
+        select_test::SetUp();
+        b.field("en", 6, 'A');
+        b.field("dept", 4, 'A');
+        b.field("age", fld_number_size(FLD_ZONED, 3, 0, false), 'N');
+        b.field("title", 8, 'A');
+        b.field("a", num_size(), 'N');
+        b.field("name", 8, 'A');
+        emp = b.object({.name = "emp", .file = "emp", .letter = 'M', .fields = {"en", "dept", "age"},
+                        .keys = {{{{"en", false}}, 1}}});
+        dp = b.object({.name = "dp", .file = "dp", .letter = 'M', .fields = {"dept", "title"},
+                       .keys = {{{{"dept", false}}, 1}}});
+        t1 = b.object({.name = "t1", .file = "t1", .letter = 'M', .fields = {"a", "name"},
+                       .keys = {{{{"a", false}}, 1}}});
+    }
+    void fill() {
+        create(emp);
+        create(dp);
+        create(t1);
+        ASSERT_EQ(insert_row(emp, {{"en", "E1"}, {"dept", "D1"}, {"age", "30"}}), 0);
+        ASSERT_EQ(insert_row(emp, {{"en", "E2"}, {"dept", "D2"}, {"age", "40"}}), 0);
+        ASSERT_EQ(insert_row(emp, {{"en", "E3"}, {"dept", "D9"}, {"age", "50"}}), 0);
+        ASSERT_EQ(insert_row(dp, {{"dept", "D1"}, {"title", "Sales"}}), 0);
+        ASSERT_EQ(insert_row(dp, {{"dept", "D2"}, {"title", "Admin"}}), 0);
+        for (int a : {1, 2, 12}) ASSERT_EQ(insert_row(t1, {{"a", std::to_string(a)}, {"name", "N" + std::to_string(a)}}), 0);
+    }
+};
+
+TEST_F(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
+    for (bool outer : {false, true}) {
+        SCOPED_TRACE(outer ? "outer join" : "inner join");
+        b = desc_builder{};
+        SetUp();
+        uint32_t sd = sb.select(0);
+        uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
+        uint32_t fd = sb.from(sd, dp, 0, 0, outer ? 2 : 1, outer ? 1 : 0);
+        uint32_t en = sb.field(sd, "en", fe, 0x0001);
+        uint32_t d1 = sb.field(sd, "dept", fe, 0);
+        uint32_t d2 = sb.field(sd, "dept", fd, 0x0001);
+        uint32_t title = sb.field(sd, "title", fd, 0x0001);
+        sb.join({d1, d2});
+        load();
+        fill();
+        select_ctx* ctx = plan_select(sd, nullptr, 0);
+        ASSERT_NE(ctx, nullptr);
+        ASSERT_EQ(ctx->objects.size(), 2u);
+        EXPECT_EQ(ctx->objects[0]->obj, obj(emp)) << "the outer object leads";
+        EXPECT_TRUE(ctx->objects[1]->flags & SO_SINGLE_ROW) << "a unique key fully bound by the join";
+        EXPECT_EQ(rows(ctx, {en, d2, title}), outer ? "E1,D1,Sales E2,D2,Admin E3,D9," : "E1,D1,Sales E2,D2,Admin");
+        free_select(ctx);
+        TearDown();
+    }
+}
+
+TEST_F(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
+    uint32_t sd = sb.select(0);
+    uint32_t fd = sb.from(sd, dp, 0, 0, 2, 1);
+    uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
+    uint32_t d2 = sb.field(sd, "dept", fd, 0x0001);
+    uint32_t d1 = sb.field(sd, "dept", fe, 0x0001);
+    uint32_t en = sb.field(sd, "en", fe, 0x0001);
+    sb.join({d1, d2});
+    load();
+    fill();
+    std::vector<std::string> lines;
+    select_info_mode = -1;
+    static std::vector<std::string>* seen;
+    seen = &lines;
+    select_info_sink = [](const char* line) { seen->push_back(line); };
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->objects[0]->obj, obj(emp));
+    int combinations = 0;
+    for (const std::string& l : lines)
+        if (l.find(" - index") == std::string::npos && (l.rfind("  emp", 0) == 0 || l.rfind("  dp", 0) == 0))
+            combinations++;
+    EXPECT_EQ(combinations, 1) << "only emp before dp is costed";
+    EXPECT_EQ(rows(ctx, {en, d2}), "E1,D1 E2,D2 E3,D9");
+}
+
+TEST_F(staff_select, DistinctByTheLeadingKeyPartSkipsWholePrefixes) {
+    uint32_t sd = sb.select(0x0001);
+    uint32_t fe = sb.from(sd, emp);
+    uint32_t en = sb.field(sd, "en", fe, 0x0001);
+    load();
+    fill();
+    ASSERT_EQ(insert_row(emp, {{"en", "E0"}, {"dept", "D1"}}), 0);
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->flags & SEL_DISTINCT_BY_KEY);
+    EXPECT_FALSE(ctx->flags & (SEL_SORT_REQUIRED | SEL_SORT_BUILT));
+    EXPECT_EQ(rows(ctx, {en}), "E0 E1 E2 E3");
+}
+
+TEST_F(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTypes) {
+    uint32_t head = sb.select(0x0100);
+    uint32_t ha = sb.field(head, "a", 0, 0x0001);
+    uint32_t hn = sb.field(head, "name", 0, 0x0001);
+    uint32_t m1 = sb.select(0);
+    uint32_t f1 = sb.from(m1, t1);
+    uint32_t a1 = sb.field(m1, "a", f1, 0x0201);
+    sb.field(m1, "name", f1, 0x0001);
+    sb.ranges(a1, {{{EQ, sb.number(1, num_size())}}});
+    uint32_t m2 = sb.select(0);
+    uint32_t f2 = sb.from(m2, t1);
+    uint32_t a2 = sb.field(m2, "a", f2, 0x0001);
+    sb.field(m2, "name", f2, 0x0001);
+    sb.ranges(a2, {{{GT, sb.number(2, num_size())}}});
+    uint32_t m3 = sb.select(0);
+    uint32_t f3 = sb.from(m3, emp);
+    sb.field(m3, "age", f3, 0x0001);
+    sb.field(m3, "en", f3, 0x0001);
+    sb.union_member(head, m1);
+    sb.union_member(m1, m2);
+    sb.union_member(m2, m3);
+    load();
+    fill();
+    select_ctx* ctx = plan_select(head, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(rows(ctx, {ha, hn}), "1,N1 12,N12 30,E1 40,E2 50,E3");
+    free_select(ctx);
+    EXPECT_FALSE(select_active()) << "members are freed with the head";
+}
+
+}  // namespace
