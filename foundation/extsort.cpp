@@ -66,11 +66,18 @@ int sort_compare(const char* ka, int ra, const char* kb, int rb) {
     return ra < rb ? -1 : ra > rb;
 }
 
+[[noreturn]] void write_failed() {
+    msg_printf("sort: error writing new work file (errno=%d)", errno);
+    sort_fail(true);
+}
+
+// The files are buffered: a failed write may also show when the buffer is flushed.
 void write_rec(int rec) {
-    if (std::fwrite(&rec, sizeof rec, 1, work[written]) != 1) {
-        msg_printf("sort: error writing new work file (errno=%d)", errno);
-        sort_fail(true);
-    }
+    if (std::fwrite(&rec, sizeof rec, 1, work[written]) != 1) write_failed();
+}
+
+void flush_written() {
+    if (std::fflush(work[written]) != 0) write_failed();
 }
 
 void create_work() {
@@ -114,10 +121,11 @@ bool read_old(FILE* old, int* rec, char* key) {
 }
 
 void merge_pass(int n) {
+    flush_written();
     int old_i = written;
     written = 1 - written;
     FILE* old = work[old_i];
-    if (std::fflush(old) != 0 || std::fseek(old, 0, SEEK_SET) != 0) {
+    if (std::fseek(old, 0, SEEK_SET) != 0) {
         msg_printf("sort: can't seek on old work file");
         sort_fail(true);
     }
@@ -224,7 +232,8 @@ void sort_file(int ksize, int expected, sort_fetch_fn fetch, sort_compare_fn com
     FILE* old = work[1 - written];
     std::fclose(old);
     work[1 - written] = nullptr;
-    if (std::fflush(work[written]) != 0 || std::fseek(work[written], 0, SEEK_SET) != 0) {
+    flush_written();
+    if (std::fseek(work[written], 0, SEEK_SET) != 0) {
         msg_printf("sort: can't seek to start of sorted file");
         sort_fail(true);
     }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/heap_alloc_pending.h"
+#include "foundation/heap.h"
 #include "foundation/hooks.h"
 #include "screen/msg.h"
 
@@ -29,7 +29,7 @@ void* bss_alloc(size_t n) {
         if (shortfall > 2048) grow = shortfall + (shortfall & 1);
         if (grow > 65535) grow = 65535;
         void* p = heap_alloc(grow);
-        if (p == reinterpret_cast<void*>(-1)) {
+        if (p == HEAP_FAIL) {
             msg_printf("Can't allocate bss (errno=%d)", errno);
             tidy_up(-1);
         }

@@ -24,18 +24,3 @@ void join_field(uint32_t fld, const unsigned char* obj);
 extern const char* stmt_name;
 // Option -c: opens skip the index check.
 extern int opt_no_index_check;
-// The current help topic (shown by the help key), or null.
-extern const char* help_topic;
-
-// Closes the Quick Links table file when it is open.
-void close_quick_links();
-
-// The field the screen run time is validating against a lookup, or none (fld 0): the field,
-// its object (null = none) and the value typed so far.
-struct entry_field_state {
-    uint32_t fld = 0;
-    const unsigned char* obj = nullptr;
-    const void* value = nullptr;
-    uint16_t size = 0;
-};
-extern entry_field_state entry_field;

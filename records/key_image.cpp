@@ -12,6 +12,7 @@
 #include "records/engine_services.h"
 #include "records/obj_layer.h"
 #include "screen/collate.h"
+#include "screen/runtime.h"
 
 namespace {
 
@@ -62,6 +63,11 @@ unsigned char* operand_object(const unsigned char* op, int* key_no) {
 
 }  // namespace
 
+bool typed_value(uint32_t fld, const unsigned char* obj, bool own_record) {
+    const validating_field& v = field_under_validation;
+    return v.fld && v.fld == op_at(fld) && (v.obj == obj || (!v.obj && !own_record));
+}
+
 void movekeys(uint32_t operand) {
     const unsigned char* op = op_at(operand);
     int key_no;
@@ -82,8 +88,8 @@ void movekeys(uint32_t operand) {
         if (values) {
             run_ops(get_be24(op_at(values) + 3));
             values = get_be24(op_at(values));
-        } else if (entry_field.fld == p.fld && (entry_field.obj == obj || (!entry_field.obj && !own_record))) {
-            expr_push(entry_field.value, entry_field.size, p.type);
+        } else if (typed_value(p.fld, obj, own_record)) {
+            expr_push(field_under_validation.value, field_under_validation.size, p.type);
         } else {
             expr_push(obj_record(obj) + p.pos, p.size, p.type);
         }

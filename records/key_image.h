@@ -14,3 +14,7 @@ void fill_key(const unsigned char* obj, int n, int low);
 int is_same(const unsigned char* obj, int n);
 // Copies the description's key parts from key_image back into the program's fields.
 void restore_key_fields(uint32_t get_operand);
+
+// True when the key part's field is the field being entered in a lookup validation and its
+// typed value stands for the field in this object's key.
+bool typed_value(uint32_t fld, const unsigned char* obj, bool own_record);

@@ -2,13 +2,17 @@
 #include <cstdio>
 
 #include "files/io.h"
-#include "files/lib_services.h"
 #include "foundation/clock.h"
 #include "records/engine_services.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
 #include "screen/msg.h"
+#include "screen/popup.h"
+#include "screen/runtime.h"
+#include "screen/scrctl.h"
+#include "screen/state.h"
+#include "screen/wait.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ int lock_wait(unsigned char* obj) {
         std::snprintf(text, sizeof text, "WAITING FOR %s", obj_name(obj));
         status_flush();
         status_show(text);
+        scr_update();
         message_shown = true;
         wait_start = now;
     }

@@ -11,6 +11,8 @@
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "records/engine_services.h"
+#include "records/key_image.h"
+#include "screen/runtime.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_open.h"
@@ -35,8 +37,8 @@ int nearest_matches(unsigned char* obj, int key_no, int n, uint32_t values) {
         if (values) {
             run_ops(get_be24(op_at(values) + 3));
             values = get_be24(op_at(values));
-        } else if (entry_field.fld == fld) {
-            expr_push(entry_field.value, entry_field.size, type);
+        } else if (field_under_validation.fld && field_under_validation.fld == op_at(fld)) {
+            expr_push(field_under_validation.value, field_under_validation.size, type);
         } else {
             expr_push(field_addr(nullptr, fld, 0, obj), size, type);
         }
@@ -86,7 +88,6 @@ int lookup(uint32_t operand) {
                                obj, static_cast<int>(field_list))) < 0 &&
                (iserrno == 24 || iserrno == ISE_TOO_MANY) && free_file_slot(tries, 1)) {
             tries--;
-            set_file_driver(obj, info);
         }
         if (h < 0) io_error("OPEN (lookup)", obj, -1, 0);
         info->lookup_handle = static_cast<int16_t>(h);

@@ -3,11 +3,8 @@
 // level and vanish with it.
 #pragma once
 
-struct keydesc;
-
-// The driver of file type M (the calling convention of every file driver).
-int memfile_call(int op, int flags, int handle, char* buffer, int length, keydesc* keys, int key_no,
-                 const unsigned char* desc, int field_list);
+// The driver itself, memfile_call, is declared with the other drivers in files/io.h.
+#include "files/io.h"
 
 // 1 when the current level holds a memory file of that name, else 0 (also without a level).
 int memfile_exists(const char* name);

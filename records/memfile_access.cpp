@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "files/io_driver_pending.h"
+#include "files/io.h"
 #include "foundation/iserrno.h"
 #include "records/mf_store.h"
 
@@ -14,8 +14,8 @@ int transfer_length(const memfile* mf, int length) {
 }
 
 void note_position(uint32_t recno) {
-    std::memset(rec_position, 0, sizeof rec_position);
-    std::memcpy(rec_position, &recno, sizeof recno);
+    std::memset(pos_block, 0, sizeof pos_block);
+    std::memcpy(pos_block, &recno, sizeof recno);
 }
 
 // Makes key_no the index in use; false (102) for a key number no memory file has.
@@ -59,7 +59,7 @@ int memfile_start(int flags, const char* image, int key_no) {
         i->recno = 0;
         return 0;
     }
-    bool back = flags & (IOF_PREVIOUS | IOF_AFTER);
+    bool back = flags & (IOF_PREV | IOF_AFTER);
     int found = 0, pos = 0;
     auto key = reinterpret_cast<const unsigned char*>(image);
     mf_node* leaf = find_leaf(nullptr, key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
@@ -110,7 +110,7 @@ int memfile_read(int flags, char* buffer, int length, int key_no) {
     }
     mf_node* leaf = nullptr;
     int pos = 0;
-    if (flags & (IOF_NEXT | IOF_PREVIOUS | IOF_CURRENT)) {
+    if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT)) {
         if (!i->leaf) {
             i->leaf = mf_leftmost(root);
             i->pos = 0;
@@ -134,7 +134,7 @@ int memfile_read(int flags, char* buffer, int length, int key_no) {
                 iserrno = ISE_END;
                 return -1;
             }
-        } else if (flags & IOF_PREVIOUS) {
+        } else if (flags & IOF_PREV) {
             pos = i->pos + ((i->state & (MF_AFTER | MF_LOST)) ? 1 : 0) - 1;
             if (pos >= leaf->count) pos = leaf->count - 1;
             mf_node* first = leaf;
@@ -315,12 +315,12 @@ int memfile_delete() {
 
 int memfile_save_position() {
     mf_inst* i = mf_cur_inst;
-    std::memset(rec_position, 0, sizeof rec_position);
+    std::memset(pos_block, 0, sizeof pos_block);
     if (!stands_on_record(i)) {
         iserrno = ISE_NO_CURRENT;
         return -1;
     }
-    std::memcpy(rec_position, &i->recno, sizeof i->recno);
+    std::memcpy(pos_block, &i->recno, sizeof i->recno);
     return 0;
 }
 
@@ -332,7 +332,7 @@ int memfile_restore_position(int key_no) {
         i->leaf = nullptr;
     }
     uint32_t recno;
-    std::memcpy(&recno, rec_position, sizeof recno);
+    std::memcpy(&recno, pos_block, sizeof recno);
     int pos = 0;
     mf_node* leaf = mf_find_entry(i->index, &pos, recno);
     if (!leaf) {

@@ -2,7 +2,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "files/io_driver_pending.h"
+#include "files/io.h"
 #include "foundation/iserrno.h"
 #include "foundation/signals.h"
 #include "foundation/tempfile.h"
@@ -11,33 +11,21 @@
 
 namespace {
 
-// Every call is a signal-protected section, also when a fatal path leaves it.
-struct held_signals {
-    held_signals() { sig_hold(); }
-    ~held_signals() { sig_release(); }
-    held_signals(const held_signals&) = delete;
-    held_signals& operator=(const held_signals&) = delete;
-};
-
 int info(char* buffer, int key_no) {
     if (key_no != 0) {
         iserrno = ISE_BAD_ARG;
         return -1;
     }
-    io_info block{};
+    dict_info block{};
     block.nkeys = 0;
-    block.reclen = static_cast<int16_t>(mf_cur->reclen);
+    block.recsize = static_cast<int16_t>(mf_cur->reclen);
     block.idxsize = 0;
     block.nrecords = static_cast<int32_t>(mf_cur->rec_count);
     std::memcpy(buffer, &block, sizeof block);
     return 0;
 }
 
-}  // namespace
-
-int memfile_call(int op, int flags, int handle, char* buffer, int length, keydesc*, int key_no,
-                 const unsigned char* desc, int) {
-    held_signals held;
+int dispatch(int op, int flags, int handle, char* buffer, int length, int key_no, const unsigned char* desc) {
     switch (op) {
     case IO_OPEN:
         return flags & IOF_CREATE ? memfile_create(buffer, desc) : memfile_open(buffer, desc);
@@ -90,4 +78,22 @@ int memfile_call(int op, int flags, int handle, char* buffer, int length, keydes
     default:
         return memfile_restore_position(key_no);
     }
+}
+
+}  // namespace
+
+// Every call is a signal-protected section; a signal that arrives meanwhile is handled when the
+// trees and lists are consistent again (also when a fatal path leaves the call).
+int memfile_call(int op, int flags, int handle, void* buffer, int length, void*, int key_no, unsigned char* desc,
+                 int) {
+    sig_hold();
+    int r;
+    try {
+        r = dispatch(op, flags, handle, static_cast<char*>(buffer), length, key_no, desc);
+    } catch (...) {
+        sig_release();
+        throw;
+    }
+    sig_release();
+    return r;
 }

@@ -6,7 +6,6 @@
 #include "foundation/bigendian.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
-#include "foundation/rec_offs_pending.h"
 #include "records/memfile.h"
 #include "records/mf_store.h"
 #include "records/prog_ctx_pending.h"
@@ -190,10 +189,7 @@ void memfile_close(int handle) {
     while (lv->top > 0 && !lv->by_handle[lv->top - 1]) --lv->top;
     memfile* mf = inst->mf;
     --mf->open_count;
-    if (mf->work_fd >= 0) {
-        close(mf->work_fd);
-        mf->work_fd = -1;
-    }
+    mf_close_work(mf);
     if (mf_cur_inst == inst) mf_cur_inst = nullptr;
     delete inst;
 }

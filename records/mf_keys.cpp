@@ -6,28 +6,17 @@
 #include "foundation/value.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
-#include "foundation/rec_offs_pending.h"
 #include "records/mf_store.h"
 #include "screen/collate.h"
 
-int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed) {
-    int off = 0;
-    for (const mf_keypart& p : k.parts) {
-        const unsigned char* a = search + p.offs;
-        const unsigned char* b = packed ? other + off : other + p.offs;
-        off += p.elsize;
-        int c;
-        if (p.numeric) {
-            double x, y;
-            fld_to_double(a, p.size, &x);
-            fld_to_double(b, p.size, &y);
-            c = value_compare(&x, &y, p.size, p.size);
-        } else {
-            c = str_collate_cmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), p.size, p.size);
-        }
-        if (c) return p.descending ? -c : c;
+int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned char* b) {
+    if (p.numeric) {
+        double x, y;
+        fld_to_double(a, p.size, &x);
+        fld_to_double(b, p.size, &y);
+        return value_compare(&x, &y, p.size, p.size);
     }
-    return 0;
+    return str_collate_cmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), p.size, p.size);
 }
 
 // Key numbers run 1 to n in chain order, so the key numbered index + 1 is the index-th of the chain.
@@ -70,6 +59,12 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
             p.size = static_cast<uint16_t>(get_be16(base + fld + 11));
             p.elsize = static_cast<uint16_t>(get_be16(base + fld + 13));
             p.numeric = (p.size & 0x7800) != 0;
+            p.is_signed = (p.size & FLD_SIGNED) != 0;
+            p.int_len = 0;
+            if ((p.size & FLD_BINARY) && (p.size & 0x1F) <= 7) {
+                int len = fld_size_bytes(p.size);
+                if (len <= 6 && len <= p.elsize) p.int_len = static_cast<uint8_t>(len);
+            }
             p.descending = base[kp + 6] || base[kp + 7];
             int text_len = p.numeric ? 0 : p.size;
             if (p.offs + p.elsize > mf->reclen || p.offs + text_len > mf->reclen) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/bigendian.h"
@@ -48,7 +50,36 @@ void set_slot(memfile* mf, uint32_t recno, mf_buffer* b) {
     mf->by_recno[recno] = b;
 }
 
-off_t record_offset(const memfile* mf, uint32_t recno) { return off_t(recno - 1) * mf->reclen; }
+size_t record_offset(const memfile* mf, uint32_t recno) { return size_t(recno - 1) * mf->reclen; }
+
+// Maps the open work file anew over `size` bytes.
+int map_work(memfile* mf, size_t size) {
+    if (mf->work_map) munmap(mf->work_map, mf->work_size);
+    mf->work_map = nullptr;
+    mf->work_size = 0;
+    if (size == 0) return 0;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, mf->work_fd, 0);
+    if (p == MAP_FAILED) {
+        iserrno = errno;
+        return -1;
+    }
+    mf->work_map = static_cast<unsigned char*>(p);
+    mf->work_size = size;
+    return 0;
+}
+
+// Makes the work file hold at least `needed` bytes. The space is allocated on disk first, so a
+// full disk is an error here and never a fault when the mapped bytes are written.
+int grow_work(memfile* mf, size_t needed) {
+    if (needed <= mf->work_size) return 0;
+    size_t size = std::max({needed, mf->work_size * 2, size_t(64) * mf->reclen});
+    int e = posix_fallocate(mf->work_fd, 0, static_cast<off_t>(size));
+    if (e) {
+        iserrno = e;
+        return -1;
+    }
+    return map_work(mf, size);
+}
 
 }  // namespace
 
@@ -67,13 +98,24 @@ int mf_open_work() {
             fd = open(mf->work_name.c_str(), O_RDWR | O_CLOEXEC);
         }
         if (fd >= 0) {
+            struct stat st {};
             mf->work_fd = fd;
-            return 0;
+            if (map_work(mf, fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0) == 0) return 0;
+            mf_close_work(mf);
+            return -1;
         }
         if (errno == EMFILE && free_file_slot(tries--, 0)) continue;
         iserrno = errno;
         return -1;
     }
+}
+
+void mf_close_work(memfile* mf) {
+    if (mf->work_map) munmap(mf->work_map, mf->work_size);
+    mf->work_map = nullptr;
+    mf->work_size = 0;
+    if (mf->work_fd >= 0) close(mf->work_fd);
+    mf->work_fd = -1;
 }
 
 mf_buffer* mf_get_buffer() {
@@ -94,13 +136,9 @@ mf_buffer* mf_get_buffer() {
     if (victim->dirty && victim->recno) {
         if (mf_open_work() < 0) return nullptr;
         mf->stamp = io_use_clock++;
-        errno = 0;
-        ssize_t w = pwrite(mf->work_fd, mf_data(victim), mf->reclen, record_offset(mf, victim->recno));
-        if (w != mf->reclen) {
-            iserrno = w < 0 || errno ? errno : 28;
-            if (!iserrno) iserrno = 28;
-            return nullptr;
-        }
+        size_t at = record_offset(mf, victim->recno);
+        if (grow_work(mf, at + mf->reclen) < 0) return nullptr;
+        std::memcpy(mf->work_map + at, mf_data(victim), mf->reclen);
     }
     if (victim->recno) mf->by_recno[victim->recno] = nullptr;
     victim->recno = 0;
@@ -130,11 +168,12 @@ mf_buffer* mf_load_record(uint32_t recno) {
     if (!b) return nullptr;
     if (mf_open_work() < 0) return nullptr;
     mf->stamp = io_use_clock++;
-    ssize_t r = pread(mf->work_fd, mf_data(b), mf->reclen, record_offset(mf, recno));
-    if (r != mf->reclen) {
+    size_t at = record_offset(mf, recno);
+    if (at + mf->reclen > mf->work_size) {  // a short read
         iserrno = ISE_NO_RECORD;
         return nullptr;
     }
+    std::memcpy(mf_data(b), mf->work_map + at, mf->reclen);
     b->recno = recno;
     set_slot(mf, recno, b);
     return b;
@@ -193,8 +232,7 @@ void mf_reset(memfile* mf) {
     mf_free_buffers(mf);
     mf->rec_count = 0;
     mf->free_head = 0;
-    if (mf->work_fd >= 0) close(mf->work_fd);
-    mf->work_fd = -1;
+    mf_close_work(mf);
     if (!mf->work_name.empty()) unlink(mf->work_name.c_str());
     mf->work_name.clear();
 }

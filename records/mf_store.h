@@ -23,6 +23,8 @@ struct mf_keypart {
     uint16_t elsize;   // element size in bytes
     uint16_t size;     // size word
     bool numeric;      // size word has a numeric storage kind
+    uint8_t int_len;   // 2, 4 or 6: a binary integer whose order the integers give exactly; else 0
+    bool is_signed;
     bool descending;
 };
 
@@ -37,6 +39,7 @@ struct mf_node {
     mf_node* parent;
     mf_node* next;
     mf_node* prev;
+    mf_node* first;  // branch: its leftmost leaf (whose low key descent compares with)
     uint16_t level;  // 0 = leaf
     uint16_t count;
     union {
@@ -76,6 +79,8 @@ struct memfile {
     uint16_t reclen = 0;    // record length, at least 4 (the free list needs 4 bytes)
     uint16_t data_len = 0;  // the descriptor's record length
     int work_fd = -1;
+    unsigned char* work_map = nullptr;  // the open work file, mapped
+    size_t work_size = 0;               // its size: slots beyond it were never written
     uint16_t buffer_limit = 0;
     uint16_t open_count = 0;
     uint32_t stamp = 0;
@@ -114,7 +119,38 @@ extern uint32_t mf_use_clock;
 void* mf_alloc(size_t n);
 
 // Keys.
-int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed);
+// One part by its conversion rules: numbers as doubles within 2e-8, texts by collation.
+int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned char* b);
+
+// A binary integer of 2, 4 or 6 bytes, most significant first.
+inline int64_t mf_stored_int(const unsigned char* b, int len, bool is_signed) {
+    uint64_t u = 0;
+    for (int i = 0; i < len; ++i) u = (u << 8) | b[i];
+    if (is_signed && (b[0] & 0x80)) u |= ~uint64_t(0) << (len * 8);
+    return static_cast<int64_t>(u);
+}
+
+// The search image (a record) against another record, or against a low key when packed: the
+// first part that differs decides, negated for a descending part.
+inline int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed) {
+    int off = 0;
+    for (const mf_keypart& p : k.parts) {
+        const unsigned char* a = search + p.offs;
+        const unsigned char* b = packed ? other + off : other + p.offs;
+        off += p.elsize;
+        int c;
+        if (p.int_len) {
+            // Exact in a double and at least 1e-7 apart when different: the same order as
+            // comparing the converted values.
+            int64_t x = mf_stored_int(a, p.int_len, p.is_signed), y = mf_stored_int(b, p.int_len, p.is_signed);
+            c = x < y ? -1 : x > y;
+        } else {
+            c = mf_part_compare(p, a, b);
+        }
+        if (c) return p.descending ? -c : c;
+    }
+    return 0;
+}
 const mf_key* mf_key_def(const memfile* mf, int index);  // the key numbered index + 1, or null
 int mf_build_keys(memfile* mf, const unsigned char* desc);  // 0, or -1 with iserrno
 void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec);
@@ -124,6 +160,7 @@ mf_buffer* mf_load_record(uint32_t recno);
 mf_buffer* mf_get_buffer();
 mf_buffer* mf_new_record();  // free list first, else a new number; null with iserrno
 int mf_open_work();
+void mf_close_work(memfile* mf);  // closes the work file; it reopens on demand
 void mf_free_record(mf_buffer* buf);
 void mf_reset(memfile* mf);
 void mf_free_buffers(memfile* mf);

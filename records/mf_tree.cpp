@@ -29,8 +29,19 @@ const unsigned char* search_record(uint32_t recno, bool extra) {
     return mf_data(b);
 }
 
+mf_node* first_leaf(mf_node* n) { return n->level ? n->first : n; }
+
+// Keeps the leftmost-leaf links right from a changed branch upward.
+void fix_first(mf_node* p) {
+    for (; p; p = p->parent) {
+        mf_node* f = p->count ? first_leaf(p->kids[0]) : nullptr;
+        if (p->first == f) return;
+        p->first = f;
+    }
+}
+
 int cmp_low(const mf_key& k, const unsigned char* key, mf_node* child) {
-    return cmp_result(mf_key_compare(k, key, mf_low(mf_leftmost(child)), true));
+    return cmp_result(mf_key_compare(k, key, mf_low(first_leaf(child)), true));
 }
 
 // Against the greatest key of the subtree: its rightmost leaf's low key when that leaf holds
@@ -104,6 +115,7 @@ void add_to_branch(mf_node* node, mf_node* fresh, bool before, int index) {
         root->count = 1;
         node->parent = root;
         mf_cur->roots[index] = root;
+        fix_first(root);
     }
     mf_node* p = node->parent;
     int slot = -1;
@@ -119,6 +131,7 @@ void add_to_branch(mf_node* node, mf_node* fresh, bool before, int index) {
     p->kids[slot] = fresh;
     ++p->count;
     fresh->parent = p;
+    fix_first(p);
 }
 
 // Splits a full node; *pos (in: the insertion position) becomes the position in the node returned.
@@ -150,6 +163,7 @@ mf_node* split_node(mf_node* node, int* pos, int index) {
     }
     fresh->count = static_cast<uint16_t>(moved);
     node->count = static_cast<uint16_t>(half);
+    if (node->level) fix_first(fresh);
     if (node->level == 0) {
         if (*pos != half) mf_set_low_key(mf_cur->keys[index], fresh, search_record(fresh->recs[0], false));
         if (mf_level* lv = level())
@@ -195,15 +209,15 @@ void remove_node(mf_node* node, int index) {
             --p->count;
             break;
         }
-    if (p->count == 0) remove_node(p, index);
+    if (p->count == 0)
+        remove_node(p, index);
+    else
+        fix_first(p);
 }
 
 }  // namespace
 
-mf_node* mf_leftmost(mf_node* n) {
-    while (n->level) n = n->kids[0];
-    return n;
-}
+mf_node* mf_leftmost(mf_node* n) { return first_leaf(n); }
 
 mf_node* mf_rightmost(mf_node* n) {
     while (n->level) n = n->kids[n->count - 1];

@@ -15,6 +15,7 @@
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
 #include "records/obj_records.h"
+#include "screen/runtime.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "files/io.h"
 #include "files/srv.h"
@@ -78,7 +79,7 @@ int open_object(unsigned char* obj, uint32_t name_chain, int open_flags, uint32_
                 int on_demand) {
     obj_info* info = obj_state(obj);
     uint32_t old_state = info->state;
-    bool created = false;
+    bool created = open_flags & OPEN_CREATE;
     int r = -1;
     if (info->handle >= 0) {
         bool same = !name_chain && (open_flags & ~OPEN_CREATE_MISSING) == 0 &&
@@ -99,7 +100,6 @@ int open_object(unsigned char* obj, uint32_t name_chain, int open_flags, uint32_
     if (srv_db_locked) {
         if (open_flags & OPEN_CREATE) {
             errno = iserrno = ISE_DB_LOCKED;
-            created = true;
             goto failed;
         }
         open_flags = (open_flags & ~(OPEN_CREATE | OPEN_CREATE_MISSING)) | OPEN_READ_ONLY;
@@ -115,7 +115,6 @@ int open_object(unsigned char* obj, uint32_t name_chain, int open_flags, uint32_
         int kind = obj_kind(obj, info);
         if (kind == 'I' && info->keys.empty() && load_key_desc(obj) < 0) goto failed;
         int database = is_database(kind) ? 1 : 0;
-        created = open_flags & OPEN_CREATE;
         if (created && (open_flags & OPEN_TEMPORARY) && !name_chain && !(old_state & OST_TEMPORARY)) {
             char name[260];
             if (obj_driver(IO_TEMP_NAME, obj_io_flags(obj), -1, name, sizeof name, nullptr, 0, obj, 0) < 0 &&

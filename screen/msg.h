@@ -32,6 +32,3 @@ int win_wait_ok(scr_window* window);
 
 // Reserved id of the OK button of win_wait_ok.
 constexpr uint32_t OK_BUTTON_ID = 0x7F0000F0;
-
-// Asks a yes/no question in a box with the title: 1 when the user confirms, else 0.
-int confirm_box(const char* title, const char* text);

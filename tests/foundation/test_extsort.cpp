@@ -1,10 +1,13 @@
 // The external sort: runs in memory, merges through the two work files, the ascending bypass,
 // and clean-up on interrupts.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <numeric>
@@ -194,6 +197,27 @@ TEST_F(extsort, FailedRefetchDuringAMergeEndsTheProgram) {
     EXPECT_THROW(sort_file(16, 0, fetch, compare), tidy_up_exit);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("sort: read error on sort file"), std::string::npos);
     EXPECT_TRUE(work_files().empty());
+}
+
+// A work file that cannot grow (a file size limit, in a child process): the write error ends
+// the program and the work files are gone.
+TEST_F(extsort, WriteFailureEndsTheProgramAndCleansUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    load(shuffled(20000, 13), 8);
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim {};
+            lim.rlim_cur = lim.rlim_max = 4096;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            try {
+                sort_file(8, 0, fetch, compare);
+            } catch (const tidy_up_exit& e) {
+                std::fprintf(stderr, "tidy_up(%d) files left %zu\n", e.code, work_files().size());
+                std::exit(3);
+            }
+        },
+        testing::ExitedWithCode(3), "sort: error writing new work file \\(errno=27\\)\ntidy_up\\(-1\\) files left 0");
 }
 
 TEST_F(extsort, InterruptDuringTheSortRemovesTheWorkFiles) {

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "foundation/heap_alloc_pending.h"
+#include "foundation/heap.h"
 #include "foundation/workarea.h"
 #include "tests/support/support.h"
 
@@ -25,7 +27,9 @@ protected:
         first = bss_alloc_chars(8);
         ASSERT_EQ(static_cast<char*>(heap_alloc(0)) - first, 2048) << "a fresh heap";
     }
-    void TearDown() override { bss_release(first); }
+    void TearDown() override {
+        if (first) bss_release(first);
+    }
     static char* heap_end() { return static_cast<char*>(heap_alloc(0)); }
 };
 
@@ -69,8 +73,8 @@ TEST_F(workarea, ReleasingToAMarkGivesTheSameAddressesZeroedAgain) {
 }
 
 TEST_F(workarea, ReleasingToTheFirstAddressReturnsEverythingToTheHeap) {
-    bss_alloc(40000);
-    bss_alloc(40000);
+    bss_alloc(20000);
+    bss_alloc(30000);
     bss_release(first);
     // The heap is gone: its next request starts a fresh one, and so does the arena.
     char* fresh = static_cast<char*>(heap_alloc(0));
@@ -79,15 +83,31 @@ TEST_F(workarea, ReleasingToTheFirstAddressReturnsEverythingToTheHeap) {
     EXPECT_EQ(heap_end() - first, 2048);
 }
 
-TEST_F(workarea, HeapExhaustionIsFatal) {
-    testing::internal::CaptureStderr();
-    try {
-        for (;;) bss_alloc(60000);
-    } catch (const tidy_up_exit& e) {
-        EXPECT_EQ(e.code, -1);
-    }
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("Can't allocate bss (errno="), std::string::npos) << err;
+TEST_F(workarea, WhenTheArenaMovesTheMarkIsRaisedToTheNewPiece) {
+    bss_alloc(20000);
+    char* a = bss_alloc_chars(50000);  // more than the heap's first block has left: a new piece
+    char* b = bss_alloc_chars(16);
+    bss_release(first);
+    EXPECT_NE(a, first + 20008);
+    EXPECT_EQ(bss_alloc_chars(50000), a);
+    EXPECT_EQ(bss_alloc_chars(16), b);
+    heap_reset(nullptr);  // the arena cannot give this heap back by itself
+    first = nullptr;
+}
+
+// Exhaustion ends the program, so it runs in a child process.
+TEST(workarea_death, HeapExhaustionIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            try {
+                for (;;) bss_alloc(60000);
+            } catch (const tidy_up_exit& e) {
+                std::fprintf(stderr, "tidy_up(%d)\n", e.code);
+                std::exit(3);
+            }
+        },
+        testing::ExitedWithCode(3), "Can't allocate bss \\(errno=[0-9]+\\)\ntidy_up\\(-1\\)");
 }
 
 }  // namespace

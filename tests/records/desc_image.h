@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 class desc_image {
 public:
-    explicit desc_image(int record_length) : bytes_(8, 0) {
+    explicit desc_image(int record_length) : bytes_(4096, 0) {
         obj_ = alloc(41);
         put_be16(at(obj_ + 28), record_length);
         at(obj_ + 37)[0] = 'M';
@@ -50,12 +51,13 @@ public:
     }
 
     unsigned char* base() { return bytes_.data(); }
-    const unsigned char* obj() { return bytes_.data() + obj_; }
+    unsigned char* obj() { return bytes_.data() + obj_; }
 
 private:
     uint32_t alloc(int n) {
-        uint32_t off = static_cast<uint32_t>(bytes_.size());
-        bytes_.resize(bytes_.size() + n, 0);
+        uint32_t off = used_;
+        used_ += static_cast<uint32_t>(n);
+        if (used_ > bytes_.size()) throw std::length_error("descriptor image full");
         return off;
     }
     unsigned char* at(uint32_t off) { return bytes_.data() + off; }
@@ -66,6 +68,7 @@ private:
         put_be24(at(p), node);
     }
 
-    std::vector<unsigned char> bytes_;
+    std::vector<unsigned char> bytes_;  // offset 0 stays unused: it means "none"
+    uint32_t used_ = 8;
     uint32_t obj_;
 };

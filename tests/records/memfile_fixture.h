@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "files/io_driver_pending.h"
+#include "files/io.h"
 #include "foundation/bigendian.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
-#include "foundation/rec_offs_pending.h"
 #include "records/memfile.h"
 #include "tests/records/desc_image.h"
 #include "tests/support/support.h"
@@ -52,8 +51,8 @@ protected:
     }
     void TearDown() override { memfile_close_all(1); }
 
-    int call(int op, int flags, int handle, void* buf, int len, int key_no, const unsigned char* d = nullptr) {
-        return memfile_call(op, flags, handle, static_cast<char*>(buf), len, nullptr, key_no, d, 0);
+    int call(int op, int flags, int handle, void* buf, int len, int key_no, unsigned char* d = nullptr) {
+        return memfile_call(op, flags, handle, buf, len, nullptr, key_no, d, 0);
     }
     int create(const char* name) { return call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>(name), 0, 0, desc.obj()); }
     int open(const char* name) { return call(IO_OPEN, 0, 0, const_cast<char*>(name), 0, 0, desc.obj()); }

@@ -42,21 +42,21 @@ TEST_F(driver, PositioningModes) {
         int expect;  // id read, -1 = end of file
     } rows[] = {
         {IOF_FIRST, 0, 0, IOF_NEXT, 10},
-        {IOF_LAST, 0, 0, IOF_PREVIOUS, 30},
+        {IOF_LAST, 0, 0, IOF_PREV, 30},
         {IOF_LAST, 0, 0, IOF_NEXT, -1},
-        {IOF_FIRST, 0, 0, IOF_PREVIOUS, -1},
+        {IOF_FIRST, 0, 0, IOF_PREV, -1},
         {0, 20, 0, IOF_NEXT, 20},               // forward: before the first entry not below
         {0, 25, 0, IOF_NEXT, 30},               // absent key: before the next greater entry
-        {0, 25, 0, IOF_PREVIOUS, 20},
+        {0, 25, 0, IOF_PREV, 20},
         {IOF_CURRENT, 20, 0, IOF_NEXT, 20},     // current accepts an equal key only
-        {IOF_PREVIOUS, 20, 0, IOF_PREVIOUS, 20},  // backward: after the last equal entry
-        {IOF_PREVIOUS, 20, 0, IOF_NEXT, 30},
+        {IOF_PREV, 20, 0, IOF_PREV, 20},  // backward: after the last equal entry
+        {IOF_PREV, 20, 0, IOF_NEXT, 30},
         {IOF_AFTER, 20, 0, IOF_NEXT, 30},       // after is taken like previous
-        {IOF_PREVIOUS, 25, 0, IOF_PREVIOUS, 20},  // greatest entry not above the key
-        {IOF_PREVIOUS, 99, 0, IOF_PREVIOUS, 30},  // above every entry: the last record
+        {IOF_PREV, 25, 0, IOF_PREV, 20},  // greatest entry not above the key
+        {IOF_PREV, 99, 0, IOF_PREV, 30},  // above every entry: the last record
         {IOF_BEFORE, 20, 0, IOF_NEXT, 20},      // before is not looked at
         {0, 99, 0, IOF_NEXT, -1},               // above all: turns backward, after the last
-        {0, 99, 0, IOF_PREVIOUS, 30},
+        {0, 99, 0, IOF_PREV, 30},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(testing::Message() << "flags " << r.flags << " key " << r.key);
@@ -81,9 +81,9 @@ TEST_F(driver, SequentialReadsTurnAtEitherEnd) {
     EXPECT_EQ(read(h, IOF_NEXT), 2);
     EXPECT_EQ(read(h, IOF_NEXT), -1);
     EXPECT_EQ(iserrno, ISE_END);
-    EXPECT_EQ(read(h, IOF_PREVIOUS), 2);
-    EXPECT_EQ(read(h, IOF_PREVIOUS), 1);
-    EXPECT_EQ(read(h, IOF_PREVIOUS), -1);
+    EXPECT_EQ(read(h, IOF_PREV), 2);
+    EXPECT_EQ(read(h, IOF_PREV), 1);
+    EXPECT_EQ(read(h, IOF_PREV), -1);
     EXPECT_EQ(read(h, IOF_NEXT), 1);
     EXPECT_EQ(read(h, IOF_CURRENT), 1);
     EXPECT_EQ(read(h, IOF_FIRST), 1);
@@ -102,7 +102,7 @@ TEST_F(driver, SavedPositionComesBackAfterInsertsAndDeletes) {
     ASSERT_EQ(read(h, 0, 1, rec(20, "")), 20);
     ASSERT_EQ(call(IO_SAVE_POS, 0, h, nullptr, 0, 0), 0);
     unsigned char saved[18];
-    std::memcpy(saved, rec_position, 18);
+    std::memcpy(saved, pos_block, 18);
     uint32_t recno;
     std::memcpy(&recno, saved, 4);
     EXPECT_EQ(recno, 2u);
@@ -112,13 +112,13 @@ TEST_F(driver, SavedPositionComesBackAfterInsertsAndDeletes) {
     ASSERT_EQ(read(h, 0, 1, rec(10, "")), 10);
     ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
     EXPECT_EQ(read(h, IOF_FIRST), 5);
-    std::memcpy(rec_position, saved, 18);
+    std::memcpy(pos_block, saved, 18);
     ASSERT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), 0);
     EXPECT_EQ(read(h, IOF_CURRENT), 20);
     EXPECT_EQ(read(h, IOF_NEXT), 30);
 
     // Restoring with another key number switches the index in use.
-    std::memcpy(rec_position, saved, 18);
+    std::memcpy(pos_block, saved, 18);
     ASSERT_EQ(call(IO_RESTORE_POS_KEY, 0, h, nullptr, 0, 2), 0);
     EXPECT_EQ(read(h, IOF_NEXT, 2), 30);  // names: b (20), c (30), y (15), z (5)
     EXPECT_EQ(read(h, IOF_NEXT, 2), 15);
@@ -134,7 +134,7 @@ TEST_F(driver, SavePositionAndRestoreFailures) {
     EXPECT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), -1);
     EXPECT_EQ(iserrno, ISE_NO_RECORD);
     uint32_t beyond = 999;
-    std::memcpy(rec_position, &beyond, 4);
+    std::memcpy(pos_block, &beyond, 4);
     EXPECT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), -1);
     EXPECT_EQ(iserrno, ISE_NO_RECORD);
 }
@@ -143,11 +143,11 @@ TEST_F(driver, InfoBlockReportsHighestRecordNumberEverGiven) {
     fill({{1, "a"}, {2, "b"}, {3, "c"}});
     ASSERT_EQ(read(h, 0, 1, rec(3, "")), 3);
     ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
-    io_info info{};
+    dict_info info{};
     EXPECT_EQ(call(IO_INFO, 0, h, &info, 0, 1), -1);
     ASSERT_EQ(call(IO_INFO, 0, h, &info, 0, 0), 0);
     EXPECT_EQ(info.nkeys, 0);
-    EXPECT_EQ(info.reclen, 20);
+    EXPECT_EQ(info.recsize, 20);
     EXPECT_EQ(info.idxsize, 0);
     EXPECT_EQ(info.nrecords, 3);
 }
@@ -161,7 +161,7 @@ TEST_F(driver, DeletedNumbersAreReusedLastFreedFirst) {
     uint32_t recno;
     for (uint32_t expect : {3u, 1u, 4u}) {
         ASSERT_EQ(write(h, 10 + static_cast<int>(expect), "n"), 0);
-        std::memcpy(&recno, rec_position, 4);
+        std::memcpy(&recno, pos_block, 4);
         EXPECT_EQ(recno, expect);
     }
 }
@@ -198,7 +198,7 @@ TEST_F(driver, RewriteMovesChangedKeysAndRefusesDuplicates) {
     std::string r = rec(40, "b2");
     ASSERT_EQ(call(IO_REWRITE, 0, h, r.data(), 20, 0), 0);
     EXPECT_EQ(read(h, IOF_CURRENT), 40);
-    EXPECT_EQ(read(h, IOF_PREVIOUS), 30) << "the instance stands on the record at its new place";
+    EXPECT_EQ(read(h, IOF_PREV), 30) << "the instance stands on the record at its new place";
     EXPECT_THAT(ids(h, 1), ElementsAre(10, 30, 40));
     EXPECT_THAT(ids(h, 2), ElementsAre(10, 40, 30));
 
@@ -238,7 +238,7 @@ TEST_F(driver, InstanceOnARecordAnotherDeletesStandsBeforeTheFollowingEntry) {
     ASSERT_EQ(read(h, 0, 1, rec(3, "")), 3);
     ASSERT_EQ(read(other, 0, 1, rec(3, "")), 3);
     ASSERT_EQ(call(IO_DELETE, 0, other, nullptr, 0, 0), 0);
-    EXPECT_EQ(read(h, IOF_PREVIOUS), 1) << "last entry gone: the instance stands after the new last";
+    EXPECT_EQ(read(h, IOF_PREV), 1) << "last entry gone: the instance stands after the new last";
 }
 
 TEST_F(driver, CreatingAgainEmptiesTheFileForEveryHandle) {
@@ -248,7 +248,7 @@ TEST_F(driver, CreatingAgainEmptiesTheFileForEveryHandle) {
     EXPECT_NE(again, h);
     EXPECT_EQ(read(h, IOF_NEXT), -1);
     EXPECT_EQ(iserrno, ISE_END);
-    io_info info{};
+    dict_info info{};
     ASSERT_EQ(call(IO_INFO, 0, again, &info, 0, 0), 0);
     EXPECT_EQ(info.nrecords, 0);
 }
@@ -310,9 +310,9 @@ TEST_F(driver, CreatingWithAnotherLayoutAndNoInstancesReplacesTheFile) {
     op_table_base = other.base();
     int n = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("sort1"), 0, 0, other.obj());
     ASSERT_GE(n, 0);
-    io_info info{};
+    dict_info info{};
     ASSERT_EQ(call(IO_INFO, 0, n, &info, 0, 0), 0);
-    EXPECT_EQ(info.reclen, 12);
+    EXPECT_EQ(info.recsize, 12);
     EXPECT_EQ(info.nrecords, 0);
 }
 
@@ -372,9 +372,9 @@ TEST_F(driver, RecordLengthsAndWorkAreaLimit) {
     op_table_base = tiny.base();
     int t = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("tiny"), 0, 0, tiny.obj());
     ASSERT_GE(t, 0);
-    io_info info{};
+    dict_info info{};
     ASSERT_EQ(call(IO_INFO, 0, t, &info, 0, 0), 0);
-    EXPECT_EQ(info.reclen, 4) << "the free list needs 4 bytes per record";
+    EXPECT_EQ(info.recsize, 4) << "the free list needs 4 bytes per record";
     char two[2] = {'x', 'y'};
     ASSERT_EQ(call(IO_WRITE, 0, t, two, 2, 0), 0);
     ASSERT_EQ(call(IO_DELETE, 0, t, nullptr, 0, 0), 0);
@@ -417,6 +417,22 @@ TEST_F(driver, WithoutAProgramLevelNothingIsFound) {
     EXPECT_EQ(read(h, IOF_FIRST), -1);
     EXPECT_EQ(iserrno, ISE_NOT_OPEN);
     current_level = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(memfile_test, FileTypeMReachesTheMemoryFileDriver) {
+    io_driver m = file_type_driver('M');
+    ASSERT_EQ(m, &memfile_call);
+    int h = m(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("bytype"), 0, nullptr, 0, desc.obj(), 0);
+    ASSERT_GE(h, 0);
+    std::string r = rec(1, "a");
+    EXPECT_EQ(m(IO_WRITE, 0, h, r.data(), 20, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(m(IO_READ, IOF_FIRST, h, r.data(), 20, nullptr, 1, nullptr, 0), 0);
+    EXPECT_EQ(m(IO_FINISH, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(memfile_exists("bytype"), 1);
 }
 
 }  // namespace

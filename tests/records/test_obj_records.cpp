@@ -11,6 +11,8 @@ namespace {
 class cust_objects : public objects_test {
 protected:
     uint32_t cust = 0;
+    // Operands and lists, built before the level is loaded (the memory file keeps the table).
+    uint32_t get_code = 0, get_nearest = 0, list_code_name = 0, list_town = 0, list_name = 0;
 
     void SetUp() override {
         objects_test::SetUp();
@@ -22,6 +24,11 @@ protected:
                          .letter = 'M',
                          .fields = {"code", "name", "town"},
                          .keys = {{{{"code", false}}, 1}, {{{"town", false}, {"name", false}}, 0}}});
+        get_code = b.get_operand(cust, 0, 1, NAV_LOOKUP);
+        get_nearest = b.get_operand(cust, 1, 2, NAV_LOOKUP | NAV_NEAREST);
+        list_code_name = b.field_list({{"code", 2}, {"name", 0}});
+        list_town = b.field_list({{"town", 2}});
+        list_name = b.field_list({{"name", 0}});
         load();
         ASSERT_EQ(do_open(obj(cust), 0, OPEN_CREATE, 0, 1), 0);
         for (auto [code, name, town] : {std::tuple{"C010", "Ann", "Oslo"}, {"C020", "Bob", "Bergen"},
@@ -93,10 +100,7 @@ TEST_F(cust_objects, LookupLeavesPositionIndexAndCurrencyAlone) {
     ASSERT_EQ(read_code("C020"), 0);
     obj_info before = *info(cust);
     uint32_t stamp_clock = io_use_clock;
-    uint32_t get = b.get_operand(cust, 0, 1, NAV_LOOKUP);
-    level.ops = b.ops;  // the operand lives in the table
-    level.ctx.ops = level.ops.data();
-    set_level(&level.ctx);
+    uint32_t get = get_code;
 
     std::memcpy(key_image + b.member_offset(cust, "code"), "C040", 4);
     ASSERT_EQ(lookup(get), 0);
@@ -117,10 +121,7 @@ TEST_F(cust_objects, LookupLeavesPositionIndexAndCurrencyAlone) {
 }
 
 TEST_F(cust_objects, NearestLookupMatchesTheGivenLeadingParts) {
-    uint32_t get = b.get_operand(cust, 1, 2, NAV_LOOKUP | NAV_NEAREST);
-    level.ops = b.ops;
-    level.ctx.ops = level.ops.data();
-    set_level(&level.ctx);
+    uint32_t get = get_nearest;
     struct probe {
         const char* town;
         int result;
@@ -154,25 +155,48 @@ TEST_F(cust_objects, SetIndexKeepsTheCurrentRecord) {
 }
 
 TEST_F(cust_objects, FieldListReadsMoveOnlyTheListedFields) {
-    uint32_t list = b.field_list({{"code", 2}, {"name", 0}});
-    level.ops = b.ops;
-    level.ctx.ops = level.ops.data();
-    set_level(&level.ctx);
+    uint32_t list = list_code_name;
     set_text(record(cust), cust, "town", "keep", 6);
     set_text(record(cust), cust, "code", "C030", 4);
     ASSERT_EQ(obj_read_key(obj(cust), 0, nullptr, list), 0);
     EXPECT_EQ(text_at(record(cust), cust, "name", 10), "Cid");
     EXPECT_EQ(text_at(record(cust), cust, "town", 6), "keep");
     // A sequential read may not ask for a field outside the map; a rewrite only for rewritable ones.
-    uint32_t other = b.field_list({{"town", 2}});
-    uint32_t name_only = b.field_list({{"name", 0}});
-    level.ops = b.ops;
-    level.ctx.ops = level.ops.data();
-    set_level(&level.ctx);
+    uint32_t other = list_town;
+    uint32_t name_only = list_name;
     EXPECT_EQ(obj_read_seq(obj(cust), NAV_NEXT, nullptr, other), -1);
     EXPECT_EQ(iserrno, ISE_NOT_IN_LIST);
     EXPECT_EQ(obj_update(obj(cust), 0, nullptr, name_only), -1);
     EXPECT_EQ(iserrno, ISE_NOT_IN_LIST);
+}
+
+TEST_F(cust_objects, SavedPositionsBringTheRecordBack) {
+    ASSERT_EQ(read_code("C020"), 0);
+    ASSERT_EQ(obj_save_position(obj(cust)), 0);
+    unsigned char saved[18];
+    std::memcpy(saved, info(cust)->saved_pos, 18);
+    ASSERT_FALSE(pos_is_null(saved));
+    ASSERT_EQ(read_code("C040"), 0);
+
+    std::memset(pos_block, 0, sizeof pos_block);
+    EXPECT_EQ(obj_restore_position(obj(cust), 0, 1), -1) << "no position to go to";
+    std::memcpy(pos_block, saved, 18);
+    ASSERT_EQ(obj_restore_position(obj(cust), 0, 1), 0);
+    EXPECT_TRUE(obj_has_current(info(cust)));
+    ASSERT_EQ(next(), 0);
+    EXPECT_EQ(code(), "C030");
+
+    ASSERT_EQ(obj_start(obj(cust), NAV_FIRST, nullptr, 0), 0);
+    EXPECT_EQ(obj_save_position(obj(cust)), -1);
+    EXPECT_EQ(iserrno, ISE_NO_CURRENT);
+}
+
+TEST_F(cust_objects, DictionaryInfoOpensTheObjectWhenClosed) {
+    ASSERT_EQ(close_object(obj(cust), 0), 0);
+    dict_info block{};
+    ASSERT_EQ(obj_dictinfo(obj(cust), &block, 0), 0);
+    EXPECT_EQ(block.nrecords, 4);
+    EXPECT_GE(info(cust)->handle, 0);
 }
 
 }  // namespace
