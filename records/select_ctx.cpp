@@ -4,13 +4,13 @@
 
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
-#include "foundation/rec_offs_pending.h"
+#include "foundation/op_image.h"
 #include "records/engine_services.h"
 #include "records/memfile.h"
 #include "records/obj_info.h"
 #include "records/obj_open.h"
 #include "records/select_int.h"
-#include "records/select_scroll_pending.h"
+#include "records/scroll.h"
 #include "screen/msg.h"
 
 namespace {

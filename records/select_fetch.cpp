@@ -11,7 +11,7 @@
 #include "records/obj_layer.h"
 #include "records/obj_records.h"
 #include "records/select_int.h"
-#include "records/select_scroll_pending.h"
+#include "records/scroll.h"
 #include "screen/field_conv.h"
 
 select_ctx* current_select = nullptr;

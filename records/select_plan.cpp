@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "files/io_driver_pending.h"
+#include "files/io.h"
 #include "foundation/hooks.h"
 #include "records/obj_open.h"
 #include "records/select_int.h"
@@ -288,7 +288,7 @@ void estimate_counts(select_ctx* ctx) {
     for (auto& o : ctx->objects) {
         o->estimate = 999;
         if (o->obj[OB_TYPE] == 'S') {
-            io_info block{};
+            dict_info block{};
             if (obj_dictinfo(o->obj, &block, 0) >= 0 && block.nrecords >= 0)
                 o->estimate = static_cast<uint32_t>(block.nrecords);
         }

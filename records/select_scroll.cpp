@@ -11,7 +11,7 @@
 #include "records/obj_layer.h"
 #include "records/obj_records.h"
 #include "records/select_int.h"
-#include "records/select_scroll_pending.h"
+#include "records/scroll.h"
 #include "screen/collate.h"
 
 namespace {
@@ -110,16 +110,14 @@ void sel_scroll_sync(unsigned char* obj, select_ctx* ctx) {
     scroll_list* list = ctx->scroll;
     if ((ctx->flags & SEL_OFF_EDGES) || !list || !(ctx->flags & SEL_FOR_UPDATE)) return;
     int32_t index = list->current;
+    std::vector<unsigned char> item(list->item_size);
     unsigned char last[18] = {};
     bool any = false;
-    int step = list->reversed ? -1 : 1;
-    for (int32_t i = index < 0 ? 0 : index; i >= 0 && i < list->count; i += step) {
-        const unsigned char* item = list->items.data() + static_cast<size_t>(i) * list->item_size;
-        if (!pos_is_null(item)) {
-            std::memcpy(last, item, 18);
+    for (int r = scroll_get(list, item.data(), 0); r == 0; r = scroll_get(list, item.data(), 1))
+        if (!pos_is_null(item.data())) {
+            std::memcpy(last, item.data(), 18);
             any = true;
         }
-    }
     if (any) {
         std::memcpy(pos_block, last, 18);
         obj_restore_position(obj, 0, 1);

@@ -17,7 +17,7 @@
 #include "records/obj_layer.h"
 #include "records/obj_records.h"
 #include "records/select_int.h"
-#include "records/select_scroll_pending.h"
+#include "records/scroll.h"
 #include "screen/msg.h"
 #include "screen/wait.h"
 
@@ -99,7 +99,7 @@ const char* copy_name(const std::vector<unsigned char>& img, uint32_t copy) {
 int sort_call(select_ctx* ctx, int op, int mode, void* buffer, int length) {
     ops_base_set(ctx->sort_image.data());
     int r = memfile_call(op, mode, ctx->sort_handle, static_cast<char*>(buffer), length, &ctx->sort_key, 1,
-                         static_cast<const unsigned char*>(ctx->sort_image.data()), 0);
+                         ctx->sort_image.data(), 0);
     ops_base_restore();
     return r;
 }

@@ -9,7 +9,7 @@
 #include "records/obj_layer.h"
 #include "records/obj_records.h"
 #include "records/select_int.h"
-#include "records/select_scroll_pending.h"
+#include "records/scroll.h"
 #include "screen/msg.h"
 
 select_ctx* screen_select = nullptr;

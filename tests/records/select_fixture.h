@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/value.h"
+#include "chains.h"
 #include "objects_fixture.h"
 #include "records/select.h"
 #include "records/select_int.h"
@@ -17,7 +18,7 @@ protected:
 
     void SetUp() override {
         objects_test::SetUp();
-        clear_test_chains();
+        chains_clear();
     }
     void TearDown() override {
         if (current_level) free_level_selects();
@@ -25,7 +26,14 @@ protected:
         select_info_mode = 0;
         select_info_sink = nullptr;
         objects_test::TearDown();
-        clear_test_chains();
+        chains_clear();
+    }
+
+    // A chain whose behaviour is the function.
+    uint32_t chain(chain_fn fn) {
+        uint32_t c = sb.placeholder();
+        chain_define(c, std::move(fn));
+        return c;
     }
 
     static uint16_t num_size(int digits = 8) { return fld_number_size(FLD_BINARY, digits, 0, true); }

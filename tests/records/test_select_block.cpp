@@ -44,7 +44,7 @@ protected:
         return s;
     }
     uint32_t logger(const std::string& tag, const std::string& field, int result = 0) {
-        return sb.chain([this, tag, field, result] {
+        return chain([this, tag, field, result] {
             log += (log.empty() ? "" : " ") + tag + field_value(field);
             return result;
         });
@@ -53,13 +53,13 @@ protected:
 
 TEST_F(block_select, SectionsRunAtControlBreaksAndSeeTheirGroupsRow) {
     uint32_t sum = sb.aggregate(sd, 4240, fld_number_size(FLD_FLOAT, 10, 0, true),
-                                sb.chain([this] {
+                                chain([this] {
                                     push_sel_field(e_amount, 0);
                                     return 0;
                                 }));
     uint32_t before = 0, after = 0;
     sb.section(before, {e_dept}, logger("B:", "dept"));
-    sb.section(after, {e_dept}, sb.chain([this, sum] {
+    sb.section(after, {e_dept}, chain([this, sum] {
         push_aggr(sum);
         log += " A:" + field_value("dept") + ":" + std::to_string(static_cast<long>(expr_stack.value[expr_stack.top].number));
         expr_stack.top = -1;
@@ -116,12 +116,12 @@ TEST_F(block_select, ABlockOverNoRowsRunsNoSection) {
 TEST_F(block_select, AnUpdateInAnAfterSectionFindsNoCurrentRecord) {
     std::vector<std::pair<int, int>> detail_updates, after_updates;
     uint32_t after = 0;
-    sb.section(after, {e_dept}, sb.chain([this, &after_updates] {
+    sb.section(after, {e_dept}, chain([this, &after_updates] {
         int r = sel_update(obj(sl), 0, 0);
         after_updates.push_back({r, iserrno});
         return 0;
     }));
-    uint32_t detail = sb.chain([this, &detail_updates] {
+    uint32_t detail = chain([this, &detail_updates] {
         int r = sel_update(obj(sl), 0, 0);
         detail_updates.push_back({r, r < 0 ? iserrno : 0});
         return 0;

@@ -31,7 +31,7 @@ protected:
     }
     // An expression item whose value is the aggregate's.
     uint32_t aggregate_item(uint32_t sd, const std::string& field, int function, uint32_t argument_entry) {
-        uint32_t arg = argument_entry ? sb.chain([argument_entry] {
+        uint32_t arg = argument_entry ? chain([argument_entry] {
             push_sel_field(argument_entry, 0);
             return 0;
         })
@@ -40,7 +40,7 @@ protected:
         if (field == "maxd") size = 4;
         uint32_t a = sb.aggregate(sd, function, size, arg);
         uint32_t e = sb.field(sd, field, 0, 0x0001 | 0x0004);
-        sb.expression(e, sb.chain([a] {
+        sb.expression(e, chain([a] {
             push_aggr(a);
             return 0;
         }));
@@ -96,7 +96,7 @@ TEST_F(sales_select, GroupByWithHavingWithOrWithoutASort) {
             sb.group_by(sd, {d});
             if (having) {
                 uint32_t a = get_be24(b.ops.data() + sd + 27);
-                sb.having(sd, sb.chain([a] {
+                sb.having(sd, chain([a] {
                     static const double five = 5;
                     push_aggr(a);
                     expr_push_double(&five, 0x4000);

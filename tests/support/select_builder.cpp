@@ -1,22 +1,7 @@
 #include "tests/support/select_builder.h"
 
-#include <map>
-
 #include "foundation/bigendian.h"
 #include "foundation/value.h"
-
-namespace {
-
-std::map<uint32_t, std::function<int()>> chains;
-
-}  // namespace
-
-std::function<int()>* test_chain(uint32_t chain) {
-    auto it = chains.find(chain);
-    return it == chains.end() ? nullptr : &it->second;
-}
-
-void clear_test_chains() { chains.clear(); }
 
 uint32_t select_builder::alloc(size_t n) {
     auto& ops = b_.ops;
@@ -199,11 +184,7 @@ uint32_t select_builder::field_ref(uint32_t entry) {
     return op;
 }
 
-uint32_t select_builder::chain(std::function<int()> body) {
-    uint32_t op = alloc(8);
-    chains[op] = std::move(body);
-    return op;
-}
+uint32_t select_builder::placeholder() { return alloc(8); }
 
 uint32_t select_builder::op(int code) {
     uint32_t at = alloc(16);

@@ -1,21 +1,15 @@
 // Builds compiled SELECT records by hand for tests, beside the records of desc_builder:
 // select_desc, from_desc, selfld_desc, ORDER BY and GROUP BY entries, key ranges with their
 // bounds and operands, aggregates and the sections of a SELECT block. Statement and expression
-// chains are small placeholder operations whose behaviour a test gives as a function; the test
-// program's run_ops calls it.
+// chains are small placeholder operations; the test program gives each one its behaviour.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/desc_builder.h"
-
-// The function of each placeholder chain, by its offset: its result is what run_ops returns.
-std::function<int()>* test_chain(uint32_t chain);
-void clear_test_chains();
 
 struct test_bound {
     uint16_t flags;    // 0x4000 less, 0x2000 greater, 0x1000 equal, 0x0004 LIKE
@@ -50,7 +44,8 @@ public:
     uint32_t number(double value, uint16_t size);
     uint32_t text(const std::string& value);
     uint32_t field_ref(uint32_t entry);
-    uint32_t chain(std::function<int()> body);
+    // A placeholder operation standing for a chain.
+    uint32_t placeholder();
     // An operation of the given code (break 20, continue 21).
     uint32_t op(int code);
 
