@@ -11,7 +11,7 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/tempfile.h"
-#include "records/free_file_slot_pending.h"
+#include "records/obj_open.h"
 #include "records/memfile.h"
 #include "records/obj_info.h"
 #include "records/obj_layer.h"
