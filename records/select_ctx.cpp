@@ -2,6 +2,7 @@
 // objects, the level's list of active SELECTs and freeing them.
 #include <unordered_map>
 
+#include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
@@ -49,7 +50,7 @@ void grid_sort_order(select_ctx* ctx, const sel_sort_column* cols) {
             }
         }
         if (!found) {
-            msg_printf("%s: %s", "Cannot sort, filter or aggregate this field", fld_name(c->field));
+            msg_printf("%s: %s", msg_text(10047), fld_name(c->field));
             status_flush();
             break;
         }
