@@ -13,6 +13,7 @@
 struct scroll_list;
 struct prog_ctx;
 struct sel_object;
+struct scr_window;
 
 // Context flags: the low 16 bits are the select_desc's flag word.
 constexpr uint32_t SEL_DISTINCT = 0x00000001;
@@ -231,4 +232,6 @@ void sel_scroll_sync(unsigned char* obj, select_ctx* ctx);
 void scroll_restart(unsigned char* obj, select_ctx* ctx);
 int sel_row_state(select_ctx* ctx);
 int sel_has_field(select_ctx* ctx, uint32_t field);
+// Clears the refresh-pending flag and runs the grid's SELECT again from its first row: 1.
+int refresh_grid(scr_window* grid);
 int order_values_differ(select_ctx* ctx);

@@ -7,6 +7,7 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
+#include "records/join.h"
 #include "records/obj_info.h"
 #include "records/obj_layer.h"
 #include "records/obj_records.h"
@@ -258,7 +259,10 @@ int sel_accept_rec(select_ctx* ctx, int counting) {
 void sel_load_row(select_ctx* ctx) {
     current_select = ctx;
     for (auto& o : ctx->objects)
-        if (o->flags & SO_WHOLE) std::memcpy(obj_record(o->obj), ctx->row + o->row_offset, obj_reclen(o->obj));
+        if (o->flags & SO_WHOLE) {
+            std::memcpy(obj_record(o->obj), ctx->row + o->row_offset, obj_reclen(o->obj));
+            join_record(o->obj);
+        }
     for (auto& it : ctx->items) {
         if (!(it->flags & SI_SELECTED) || (it->flags & SI_DERIVED) || it->row_offset < 0) continue;
         bool expr = it->flags & SI_EXPRESSION;

@@ -7,12 +7,14 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
+#include "records/join.h"
 #include "records/obj_info.h"
 #include "records/obj_layer.h"
 #include "records/obj_records.h"
 #include "records/select_int.h"
 #include "records/scroll.h"
 #include "screen/collate.h"
+#include "screen/runtime.h"
 
 namespace {
 
@@ -185,7 +187,9 @@ int sel_reread(unsigned char* obj, select_ctx* ctx, int lock, int load) {
         iserrno = ISE_NO_RECORD;
         return -1;
     }
-    return read_current(obj, lock ? NAV_LOCK : 0, nullptr, 0) < 0 ? -1 : 0;
+    if (read_current(obj, lock ? NAV_LOCK : 0, nullptr, 0) < 0) return -1;
+    join_record(obj);
+    return 0;
 }
 
 int order_values_differ(select_ctx* ctx) {
@@ -262,9 +266,21 @@ int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered) 
         ctx->flags |= SEL_STAY;
         return -1;
     }
-    if (r == 0) sel_load_row(ctx);
-    (void)filtered;
-    return r;
+    if (r != 0) return r;
+    sel_load_row(ctx);
+    while (filtered && grid_filter_row() != 0) {
+        r = select_next(ctx, dir);
+        if (r != 0) return r;
+        if (order_values_differ(ctx)) return -1;
+        sel_load_row(ctx);
+    }
+    return 0;
+}
+
+int refresh_grid(scr_window* grid) {
+    screen_refresh_pending = 0;
+    grid_reposition(grid, 1);
+    return 1;
 }
 
 int sel_has_field(select_ctx* ctx, uint32_t field) {
