@@ -169,6 +169,8 @@ void select_info(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Lines of the SELECT information when no window shows them (the trace file of the data server,
 // and tests): called with each line.
 extern void (*select_info_sink)(const char* line);
+// Closes the SELECT information window, after waiting for its OK button when asked.
+void select_info_close(bool wait);
 
 // --- key ranges and filters ---
 int range_start(select_ctx* ctx, sel_item* part, unsigned char* work, bool forward, bool first_pass);

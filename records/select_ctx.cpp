@@ -252,15 +252,18 @@ select_ctx* plan_select(uint32_t select_desc, const sel_sort_column* cols, int n
     }
     if ((ctx->flags & SEL_SORT_REQUIRED) && select_info_mode) select_info("Sort required");
     if (layout_row(ctx) < 0) {
+        select_info_close(false);
         free_select(ctx);
         iserrno = ISE_RECORD_TOO_LONG;
         if (no_abort) return nullptr;
         fatal_error("SELECT row longer than %d bytes", SEL_MAX_ROW);
     }
     if ((!(ctx->flags & SEL_UNION) && open_select_objects(ctx) < 0) || restart_select(ctx, 1, 0, no_abort) < 0) {
+        select_info_close(true);
         free_select(ctx);
         return nullptr;
     }
+    select_info_close(true);
     return ctx;
 }
 

@@ -6,6 +6,9 @@
 
 #include "files/io.h"
 #include "foundation/hooks.h"
+#include "screen/msg.h"
+#include "screen/print.h"
+#include "screen/screen.h"
 #include "records/obj_open.h"
 #include "records/select_int.h"
 
@@ -13,6 +16,20 @@ int select_info_mode = 0;
 void (*select_info_sink)(const char* line) = nullptr;
 
 namespace {
+
+// The SELECT information window and the row its next line goes to.
+scr_window* info_window = nullptr;
+int info_row = 0;
+int info_rows = 0;
+
+void open_info_window() {
+    if (select_info_sink) return;
+    select_info_close(false);
+    info_rows = std::max(scr_max_rows - 1, 1);
+    info_window = win_create(nullptr, 0, info_rows, scr_max_cols, 0, 0);
+    if (info_window) win_set_title(info_window, "SELECT information");
+    info_row = 0;
+}
 
 constexpr uint32_t COST_CAP = 8500000;
 constexpr int K_MARK = 0x8000;
@@ -380,7 +397,24 @@ void select_info(const char* fmt, ...) {
     va_start(ap, fmt);
     std::vsnprintf(line, sizeof line, fmt, ap);
     va_end(ap);
-    if (select_info_sink) select_info_sink(line);
+    if (select_info_sink) {
+        select_info_sink(line);
+        return;
+    }
+    if (!info_window) return;
+    if (info_row >= info_rows) {
+        win_wait_ok(info_window);
+        win_clear(info_window);
+        info_row = 0;
+    }
+    win_printf(info_window, 0, info_row++, 0, "%s", line);
+}
+
+void select_info_close(bool wait) {
+    if (!info_window) return;
+    if (wait) win_wait_ok(info_window);
+    win_delete(info_window);
+    info_window = nullptr;
 }
 
 void choose_plan(select_ctx* ctx) {
@@ -389,6 +423,7 @@ void choose_plan(select_ctx* ctx) {
     p.n = ctx->object_count;
     if (p.n > SEL_MAX_OBJECTS) fatal_error("Too many objects in FROM list");
     p.n_order = static_cast<int>(ctx->order_list.size());
+    if (select_info_mode) open_info_window();
     if (select_info_mode == -1) select_info("Object/Index combinations tried:");
     if (p.n > 1) estimate_counts(ctx);
     if (p.n >= 1) try_orders(p, 0);
