@@ -26,6 +26,12 @@ void forget_level_lists(prog_ctx* level) {
         table().erase(it);
 }
 
+level_lists* level_with_scroll_head(const scroll_list* list) {
+    for (auto& [level, lists] : table())
+        if (lists.scrolls == list) return &lists;
+    return nullptr;
+}
+
 void level_lists_end(prog_ctx* level) {
     auto it = table().find(level);
     if (it == table().end()) return;
@@ -34,9 +40,6 @@ void level_lists_end(prog_ctx* level) {
         lists.audits = a->next;
         delete a;
     }
-    prog_ctx* saved = current_level;
-    current_level = level;
     while (lists.scrolls) scroll_free(lists.scrolls);
-    current_level = saved;
     table().erase(level);
 }

@@ -28,5 +28,7 @@ struct level_lists {
 level_lists& lists_of_level(prog_ctx* level = nullptr);
 // Forgets the level's entry once it holds nothing (its lists and audit records are gone).
 void forget_level_lists(prog_ctx* level);
+// The level whose list of scroll lists begins with the list, or null.
+level_lists* level_with_scroll_head(const scroll_list* list);
 // The level ends: its scroll lists (and their files), audit records and saved records go.
 void level_lists_end(prog_ctx* level);

@@ -108,9 +108,9 @@ scroll_list* scroll_new(int item_size) {
 
 void scroll_free(scroll_list* l) {
     if (!l) return;
-    level_lists& lists = lists_of_level();
+    // The list may belong to a level other than the current one.
     if (l->prev) l->prev->next = l->next;
-    else if (lists.scrolls == l) lists.scrolls = l->next;
+    else if (level_lists* lists = level_with_scroll_head(l)) lists->scrolls = l->next;
     if (l->next) l->next->prev = l->prev;
     if (l->fd >= 0) ::close(l->fd);
     if (!l->file_name.empty()) ::unlink(l->file_name.c_str());

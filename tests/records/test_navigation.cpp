@@ -335,3 +335,85 @@ TEST_F(listed_navigation, LongListsSpillToAFileAndWalkBackThroughIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(navigation, PrimaryObjectOfADataGridStartsAsTheScreenSays) {
+    struct grid_case {
+        const char* name;
+        int flags1, flags2, parts, direction;
+        int read;            // the grid's first read
+        const char* found;
+        bool stale;
+    };
+    const std::vector<grid_case> cases = {
+        {"at the key values, forward", 0x0200, 0, 1, 1, NAV_NEXT, "C04", false},
+        {"at the key values, from the start", 0x0200, 0, 1, 0, NAV_PREVIOUS, "C05", false},
+        {"first record", 0, 0x0010, 0, -1, NAV_NEXT, "C01", false},
+        {"last record", 0, 0x0004, 0, -1, NAV_PREVIOUS, "C06", false},
+        {"stay on the current record", 0, 0, 0, -1, NAV_NEXT, "C04", true},
+        {"forward from the record's key", 0, 0, 0, 1, NAV_NEXT, "C04", true},
+    };
+    std::vector<uint32_t> screens;
+    for (const grid_case& c : cases) {
+        uint32_t s = table_bytes(b, 80);
+        put_be24(b.ops.data() + s + 39, items);
+        put_be16(b.ops.data() + s + 66, c.flags1);
+        put_be16(b.ops.data() + s + 68, c.flags2);
+        b.ops[s + 76] = static_cast<unsigned char>(c.parts);
+        b.ops[s + 77] = 2;
+        screens.push_back(s);
+    }
+    open(six_items);
+    for (size_t i = 0; i < cases.size(); i++) {
+        const grid_case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(set_index(obj(items), 1), 0);
+        stand_on("C04");
+        ASSERT_EQ(set_index(obj(items), 2), 0);
+        position_primary(screens[i], c.direction);
+        EXPECT_EQ(info(items)->cur_key, 2);
+        EXPECT_EQ((info(items)->state & OST_SCROLL_STALE) != 0, c.stale);
+        ASSERT_EQ(obj_read_seq(obj(items), c.read, nullptr, 0), 0);
+        EXPECT_EQ(get("code"), c.found);
+    }
+}
+
+TEST_F(navigation, CountFieldsCountsEachFieldOnce) {
+    uint32_t list = b.field_list({{"grp", 0}, {"code", 0}, {"grp", 0}});
+    load();
+    EXPECT_EQ(count_fields(list), 2);
+    EXPECT_EQ(count_fields(0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(listed_navigation, AGridThatStaysReturnsTheCurrentRecordFirst) {
+    uint32_t screen = table_bytes(b, 80);
+    put_be24(b.ops.data() + screen + 39, items);
+    b.ops[screen + 77] = 1;
+    listed(six_items);
+    stand_on("C04");
+    position_primary(screen, -1);
+    EXPECT_EQ(info(items)->scroll->count, 1) << "the current record is listed";
+    ASSERT_EQ(get_record(next, 2, 0), 0);
+    EXPECT_EQ(get("code"), "C04");
+    ASSERT_EQ(get_record(next, 2, 0), 0);
+    EXPECT_EQ(get("code"), "C05");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(navigation, LastOverTheFullKeyWithAValueThatFillsItsPart) {
+    uint32_t last_bb = b.get_operand(items, 1, 2, NAV_LAST | NAV_FULL_LAST, 0, key_values({"BB"}));
+    open({{"D01", "AA"}, {"D02", "BB"}, {"D03", "BB"}, {"D04", "CC"}});
+    stand_on("D04");
+    ASSERT_EQ(get_record(last_bb, 2, 0), 0) << iserrno;
+    EXPECT_EQ(get("code"), "D03") << "the parts after the given one do not cut the group short";
+}
+
+}  // namespace
