@@ -109,6 +109,28 @@ TEST_F(plan_select_test, TheTraceShowsTheCombinationsAndTheExtractionOrder) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Extraction order:", "  t - index 2", "    a - range", "    b - range"}));
 }
 
+TEST_F(plan_select_test, OuterJoinGroupsStayContiguousAndAfterTheirParent) {
+    uint32_t oa = b.object({.name = "oa", .file = "oa", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", false}}, 0}}});
+    uint32_t ob = b.object({.name = "ob", .file = "ob", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", false}}, 0}}});
+    uint32_t oc = b.object({.name = "oc", .file = "oc", .letter = 'M', .fields = {"b"}, .keys = {{{{"b", false}}, 0}}});
+    uint32_t sd = sb.select(0);
+    uint32_t fa = sb.from(sd, oa, 0, 0, 1, 0);
+    uint32_t fb = sb.from(sd, ob, 0, 0, 2, 1);
+    sb.from(sd, oc, 0, 0, 1, 0);
+    sb.join({sb.field(sd, "a", fa, 0x0001), sb.field(sd, "a", fb, 0x0001)});
+    load();
+    for (uint32_t o : {oa, ob, oc}) create(o);
+    trace(-1);
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    std::vector<std::string> combinations;
+    for (const std::string& l : lines)
+        if (l.rfind("  ", 0) == 0 && l.find('/') != std::string::npos) combinations.push_back(l.substr(0, 4));
+    EXPECT_EQ(combinations, (std::vector<std::string>{"  oa", "  oc"})) << "oa oc ob, then oc oa ob";
+    EXPECT_EQ(ctx->objects[2]->obj, obj(ob));
+    EXPECT_EQ(ctx->objects[2]->group_leader, ctx->objects[2].get());
+}
+
 TEST_F(plan_select_test, TwentyObjectsWithLongNamesTraceLinesCutAtTheirBuffer) {
     uint32_t sd = sb.select(0);
     std::vector<uint32_t> objs;
