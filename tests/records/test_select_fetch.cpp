@@ -210,4 +210,32 @@ TEST_F(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTyp
     EXPECT_FALSE(select_active()) << "members are freed with the head";
 }
 
+TEST_F(staff_select, AUnionWithoutAllIsSortedAndDropsRepeatedRows) {
+    uint32_t head = sb.select(0x0100 | 0x0001);
+    uint32_t ha = sb.field(head, "a", 0, 0x0001 | 0x0020);
+    uint32_t hn = sb.field(head, "name", 0, 0x0001);
+    sb.order_by(head, {ha});
+    uint32_t prev = head;
+    for (int i = 0; i < 2; i++) {
+        uint32_t m = sb.select(0);
+        uint32_t f = sb.from(m, t1);
+        uint32_t a = sb.field(m, "a", f, 0x0201);
+        sb.field(m, "name", f, 0x0001);
+        sb.ranges(a, {{{EQ, sb.number(1, num_size())}}});
+        sb.union_member(prev, m);
+        prev = m;
+    }
+    uint32_t m3 = sb.select(0);
+    uint32_t f3 = sb.from(m3, emp);
+    sb.field(m3, "age", f3, 0x0001);
+    sb.field(m3, "en", f3, 0x0001);
+    sb.union_member(prev, m3);
+    load();
+    fill();
+    select_ctx* ctx = plan_select(head, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->flags & SEL_SORT_BUILT);
+    EXPECT_EQ(rows(ctx, {ha, hn}), "50,E3 40,E2 30,E1 1,N1");
+}
+
 }  // namespace
