@@ -120,6 +120,7 @@ int union_next(select_ctx* head, int direction) {
                         to + k * fld_elem(fa), fld_sizew(fa), static_cast<uint16_t>(fld_type(fa)));
     }
     head->flags &= ~(SEL_NO_ROW_YET | SEL_REWOUND);
+    if (head->scroll && !(head->flags & SEL_SORT_REQUIRED)) scroll_put(head->scroll, head->row, 0);
     return 0;
 }
 
