@@ -134,4 +134,76 @@ TEST_F(grid_writes, APinnedLeadingPartSkipsPastItsValueWhenTheNextPartEnds) {
     EXPECT_EQ(info(t)->gets, 6u) << "(1,2) (1,3) (2,1) (3,2) (3,3) and the end: past bb = 3 the scan skips to the next a";
 }
 
+TEST_F(grid_writes, AFilterOnANonKeyFieldPassesEitherAlternative) {
+    b.field("seq", num_size(), 'N');
+    b.field("name", 8, 'A');
+    b.field("amount", num_size(), 'N');
+    b.field("other", 4, 'A');
+    g = b.object({.name = "g", .file = "g", .letter = 'M', .fields = {"seq", "name", "amount"},
+                  .keys = {{{{"seq", false}}, 1}}});
+    sd = sb.select(0);
+    uint32_t f = sb.from(sd, g);
+    e_seq = sb.field(sd, "seq", f, 0x0001);
+    e_name = sb.field(sd, "name", f, 0);
+    sb.ranges(e_name, {{{EQ, sb.text("N2")}}, {{EQ, sb.text("N4")}}});
+    load();
+    create(g);
+    for (int seq = 1; seq <= 5; seq++)
+        ASSERT_EQ(insert_row(g, {{"seq", std::to_string(seq)}, {"name", "N" + std::to_string(seq)}}), 0);
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->objects[0]->filters.size(), 1u);
+    EXPECT_EQ(seqs(ctx), "2 4");
+}
+
+TEST_F(grid_writes, ADescendingKeyPartStartsFromItsUpperBound) {
+    b.field("a", num_size(), 'N');
+    uint32_t t = b.object({.name = "t", .file = "t", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", true}}, 0}}});
+    uint32_t s = sb.select(0);
+    uint32_t f = sb.from(s, t);
+    uint32_t ea = sb.field(s, "a", f, 0x0001);
+    sb.ranges(ea, {{{GT, sb.number(5, num_size())}, {0x5000, sb.number(9, num_size())}}});
+    load();
+    create(t);
+    for (int a = 1; a <= 12; a++) ASSERT_EQ(insert_row(t, {{"a", std::to_string(a)}}), 0);
+    select_ctx* ctx = plan_select(s, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(rows(ctx, {ea}), "9 8 7 6");
+    EXPECT_EQ(info(t)->gets, 5u) << "positioned at 9, stopped at 5";
+}
+
+TEST(select_extremes, HighAndLowValuesOfKeyParts) {
+    desc_builder b;
+    struct extreme_case {
+        const char* name;
+        uint16_t size;
+        char type;
+        double high, low;
+    };
+    const std::vector<extreme_case> cases = {
+        {"small", fld_number_size(FLD_BINARY, 4, 0, false), 'N', 65535, 0},
+        {"wide", fld_number_size(FLD_BINARY, 8, 0, true), 'N', 99999999, -99999999},
+        {"day", fld_number_size(FLD_BINARY, 4, 0, false), 'D', 65535, 0},
+    };
+    for (const extreme_case& c : cases) b.field(c.name, c.size, c.type);
+    b.field("text", 3, 'A');
+    const unsigned char* saved = op_table_base;
+    op_table_base = b.ops.data();
+    for (const extreme_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned char v[8] = {};
+        double d;
+        set_extreme_value(v, b.field_offset(c.name), true);
+        fld_to_double(v, c.size, &d);
+        EXPECT_EQ(d, c.high);
+        set_extreme_value(v, b.field_offset(c.name), false);
+        fld_to_double(v, c.size, &d);
+        EXPECT_EQ(d, c.low);
+    }
+    unsigned char t[3];
+    set_extreme_value(t, b.field_offset("text"), true);
+    EXPECT_EQ(t[0], 0xFF);
+    op_table_base = saved;
+}
+
 }  // namespace
