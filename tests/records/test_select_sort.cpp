@@ -153,4 +153,26 @@ TEST_F(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
     }
 }
 
+TEST_F(sales_select, ACancelWhileTheSortFileFillsGivesUpTheSelect) {
+    make(false);
+    uint32_t sd = sb.select(0x0040);
+    uint32_t f = sb.from(sd, sl);
+    uint32_t a = sb.field(sd, "amount", f, 0x0001);
+    (void)a;
+    int seen = 0;
+    sb.where(sd, chain([&seen] {
+        if (++seen == 2) sort_cancel = 1;
+        static const double yes = 1;
+        expr_push_double(&yes, 0x4000);
+        return 0;
+    }));
+    load();
+    fill({{"d1", 5}, {"d2", 1}, {"d1", 7}});
+    std::vector<sel_sort_column> cols = {{b.field_offset("amount"), 1}, {0, 0}};
+    EXPECT_EQ(plan_select(sd, cols.data(), 1), nullptr);
+    EXPECT_EQ(seen, 2) << "filling stopped at the cancel";
+    EXPECT_EQ(sort_interruptible, 0);
+    EXPECT_FALSE(select_active());
+}
+
 }  // namespace
