@@ -1,5 +1,6 @@
 // Screen SELECTs and FOR UPDATE: scroll lists replayed in both directions, rewinding and
 // reseeking onto the program's record, and rows whose records went away.
+#include "records/scroll.h"
 #include "select_fixture.h"
 
 namespace {
@@ -113,6 +114,32 @@ TEST_F(grid_select, AForUpdateScanSkipsARowWhoseRecordWasDeleted) {
     std::string rest;
     for (int i = 0; i < 3; i++) rest += next(ctx, 1);
     EXPECT_EQ(rest, "21-") << "seq 3 (amount 4) is gone";
+}
+
+TEST_F(grid_select, AForUpdateGridReplaySkipsRowsThatNoLongerQualify) {
+    uint32_t g = make_object('S');
+    uint32_t sd = screen_select_over(g, 0x0080);
+    uint32_t amount = sb.field(sd, "amount", get_be24(b.ops.data() + sd + 9), 0x0001);
+    sb.ranges(amount, {{{0x4000, sb.number(10, num_size())}}});
+    load();
+    fill(g, {{1, 1}, {2, 2}, {3, 3}, {4, 4}});
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_NE(ctx->scroll, nullptr);
+    EXPECT_EQ(ctx->scroll->item_size, 36) << "record position and sort position";
+    std::string seen;
+    for (int i = 0; i < 3; i++) seen += next(ctx, 1);
+    ASSERT_EQ(obj_start(obj(g), NAV_FIRST, nullptr, 0), 0);
+    ASSERT_EQ(obj_read_seq(obj(g), NAV_NEXT, nullptr, 0), 0);
+    ASSERT_EQ(obj_read_seq(obj(g), NAV_NEXT, nullptr, 0), 0);
+    set_num(g, "amount", 50);
+    ASSERT_EQ(obj_update(obj(g), 0, nullptr, 0), 0);
+    seen += next(ctx, 2);
+    EXPECT_EQ(sel_row_state(ctx), 0);
+    for (int i = 0; i < 3; i++) seen += next(ctx, 1);
+    EXPECT_EQ(seen, "123" "1" "34-") << "seq 2 left the SELECT and is skipped both ways";
+    ctx->scroll->current = 1;
+    EXPECT_EQ(sel_row_state(ctx), -2) << "the gone row's item keeps an empty record position";
 }
 
 }  // namespace
