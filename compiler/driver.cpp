@@ -124,8 +124,8 @@ bool compile_file(const std::string& arg, time_t& summary_clock) {
 
 void compiler_usage() {
     scr_open();
-    scr_printf("Usage: tvxcompile [-dsnclwi] [-p sys] [-g dict] [-u dict]\n");
-    scr_printf("              [-o dir] file.spl ...\n");
+    scr_printf(0, "Usage: tvxcompile [-dsnclwi] [-p sys] [-g dict] [-u dict]\n");
+    scr_printf(0, "              [-o dir] file.spl ...\n");
     scr_clear();
     tidy_up(-1);
 }

@@ -82,10 +82,11 @@ void load_msg_block(int number) {
 
 void launch_screen_custom() { msg_printf("%s", msg_text(5051)); }
 
-void session_info() {
+int session_info() {
     char cwd[261] = "";
     if (!::getcwd(cwd, sizeof cwd)) cwd[0] = 0;
     status_printf("USER=%s, CWD=%s", srv_user_name(), cwd);
+    return 0;
 }
 
 namespace {
