@@ -15,5 +15,7 @@ extern expr_type_state expr_type;
 
 // Compiles a value expression at the current level: 0, or 1 after an error.
 int parse_expr();
+// Compiles a condition at the current level: 0, or 1 after an error.
+int parse_cond();
 // Closes an expression: 0, or -1 after an error.
 int end_expr();
