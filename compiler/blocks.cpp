@@ -5,8 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "compiler/dispatch.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
 #include "compiler/fields.h"
+#include "frontend/expr_hooks.h"
 #include "compiler/format/op_codes.h"
 #include "compiler/format/op_layout.h"
 #include "compiler/modes.h"
@@ -17,7 +19,7 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
-#include "frontend/expr_pending.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 
 namespace {
@@ -134,7 +136,7 @@ int operand_clause(bool& given, int pos) {
     }
     given = true;
     skip_is();
-    return num_operand(cur_entry + pos, -2 + 1);  // -1: a negative literal is kept as a chain
+    return num_operand(cur_entry + pos, -1);  // a negative literal is kept as a chain
 }
 
 int compile_title() {
@@ -223,6 +225,7 @@ int compile_allow() {
 }
 
 int compile_export() {
+    max_opt_ver(6);
     set_flag(PROC_FLAGS_C, PROCC_EXPORT);
     unsigned char* header = op_area();
     uint16_t ordinal = 0;
@@ -255,7 +258,10 @@ bool heading_clause(int32_t t) {
     if (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER) token = -1;
     switch (token) {
         case KW_WINDOW: compile_window(); return true;
-        case KW_WINDOW_POSITION: operand_clause(position_given, PROC_WIN_POSITION); return true;
+        case KW_WINDOW_POSITION:
+            max_opt_ver(7);
+            operand_clause(position_given, PROC_WIN_POSITION);
+            return true;
         case KW_LEAVE_PARENT_SCREEN:
             if (window_given) syntax_error(41);
             else set_flag(PROC_FLAGS_A, 0x0010);
@@ -414,9 +420,10 @@ void end_of_block() {
         !has_flag(PROC_FLAGS_A, 0x4000 | 0x0008))
         compile_warning("Popup menus only support 25 items", entry_name(op_offset(cur_entry)));
     block_kind = 0;
+    prog.section = SECTION_NONE;
     in_block_detail = false;
-    loop_depth = 0;
-    cond_depth = 0;
+    prog.loop_depth = 0;
+    prog.cond_depth = 0;
 }
 
 }  // namespace
@@ -485,6 +492,12 @@ uint32_t compile_section(int32_t section_keyword, int end_keyword) {
     return first;
 }
 
+int compile_definition(int32_t keyword) { return compile_screen(keyword); }
+
+// A block is compiled whole by compile_screen, which closes it at its end word, at the next block
+// or at the end of the source: nothing is left open here.
+void close_definition() {}
+
 int compile_screen(int32_t keyword) {
     int kind = PROC_KIND_PROCEDURE;
     int end_keyword = KW_END_PROCEDURE;
@@ -507,6 +520,9 @@ int compile_screen(int32_t keyword) {
     unsigned char* header = op_area();
     if (get_be24(header + OPH_ENTRY)) reset_accept_state(false);
     cur_entry = rec(e);
+    prog.entry = e;
+    prog.scratch = false;
+    prog.any_entry = true;
     if (!get_be24(header + OPH_ENTRY) || std::strcmp(name, "main") == 0) put_be24(header + OPH_ENTRY, e);
     if (kind_of(e)) syntax_error(4);
     uint16_t b = get_be16(cur_entry + PROC_FLAGS_B);
@@ -547,6 +563,7 @@ int compile_screen(int32_t keyword) {
             if (seen || kind == PROC_KIND_PROCEDURE) syntax_error(41);
             seen = true;
             section_marker = token == KW_AFTER ? -1 : 0;
+            prog.section = token == KW_AFTER ? SECTION_AFTER : SECTION_BEFORE;
             uint32_t chain = compile_section(t, end_keyword);
             put_be24(cur_entry + (token == KW_AFTER ? PROC_AFTER : PROC_BEFORE), chain);
             continue;
@@ -559,12 +576,13 @@ int compile_screen(int32_t keyword) {
         if (seen_detail) syntax_error(41);
         seen_detail = true;
         section_marker = 1;
+        prog.section = SECTION_DETAIL;
         in_block_detail = kind != PROC_KIND_PROCEDURE;
-        loop_depth = in_block_detail ? 1 : 0;
+        prog.loop_depth = in_block_detail ? 1 : 0;
         uint32_t chain = compile_section(section_word, end_keyword);
         put_be24(cur_entry + PROC_DETAIL, chain);
         in_block_detail = false;
-        loop_depth = 0;
+        prog.loop_depth = 0;
     }
     end_of_block();
     return 0;

@@ -1,6 +1,4 @@
 // DO with its mode list and argument lists, EXIT, OPTION, LINK and VERSION-NUMBER.
-#include "compiler/calls.h"
-
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -11,6 +9,8 @@
 #include "compiler/format/op_layout.h"
 #include "compiler/control.h"
 #include "compiler/modes.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "foundation/bigendian.h"
 #include "foundation/keywords.h"
@@ -18,7 +18,8 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
-#include "frontend/expr_pending.h"
+#include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
 
 namespace {
@@ -65,15 +66,18 @@ int do_parameters(unsigned char* head, std::string& kinds) {
         lex_flags |= LEX_PUSHBACK;
         if (at_statement_end(t) || ((t & KWC_CLAUSE) && t != TOK_NAME)) break;
         uint16_t occurs = 1;
-        if (t == TOK_NAME) {
-            if (uint32_t f = lookup_field(lex_text)) occurs = get_be16(rec(f) + FD_OCCURS);
-        }
+        bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
+        expr_entire_array_allowed = true;
+        expr_entire_array_used = false;
         uint32_t chain = value_chain(false);
+        bool whole = expr_entire_array_used;
+        expr_entire_array_allowed = allowed;
+        expr_entire_array_used = used;
         if (!chain) return -1;
-        unsigned char* op = op_addr(chain);
-        if (occurs > 1 && (op[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(op + OPR_NEXT) || get_be24(op + OPR_C))) {
-            if (get_be24(op + OPR_C)) occurs = 1;  // one element of the array
-            else return syntax_error(141);
+        if (whole) {  // a whole array passes only as a plain field reference
+            const unsigned char* op = op_addr(chain);
+            if (op[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(op + OPR_NEXT)) return syntax_error(141);
+            occurs = get_be16(rec(get_be24(op + OPR_B)) + FD_OCCURS);
         }
         unsigned char* node = append(head, ARGN_SIZE);
         put_be24(node + ARGN_CHAIN, chain);
@@ -102,11 +106,13 @@ int do_returning(unsigned char* head, std::string& kinds) {
         uint32_t field = find_field(name, nullptr);
         if (!field) return skip_statement();
         uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
-        int64_t sub = field_subscript(occurs);
-        if (sub < 0) return skip_statement();
+        bool allowed = expr_entire_array_allowed;
+        expr_entire_array_allowed = true;
+        uint32_t sub = field_subscript(occurs);
+        expr_entire_array_allowed = allowed;
         unsigned char* node = append(head, RESN_SIZE);
         put_be24(node + RESN_FIELD, field);
-        put_be24(node + RESN_SUBSCRIPT, static_cast<uint32_t>(sub));
+        put_be24(node + RESN_SUBSCRIPT, sub);
         bool numeric = (get_be16(rec(field) + FD_SIZEWORD) & 0x7800) != 0;
         uint16_t n = sub ? 1 : occurs;
         kinds.push_back(numeric ? 'n' : 'a');
@@ -154,8 +160,8 @@ void match_list(unsigned char* list_head, const std::string& kinds, bool first_r
 
 }  // namespace
 
-int compile_do() {
-    int32_t marker = lex_token;
+int compile_do(int32_t keyword) {
+    int32_t marker = keyword;
     uint16_t flags = 0;
     int32_t t = gettok();
     if (is_keyword(t, KW_NEXT)) {
@@ -258,8 +264,8 @@ int compile_do() {
     return 0;
 }
 
-int compile_exit() {
-    put_debug_op(lex_token);
+int compile_exit(int32_t keyword) {
+    put_debug_op(keyword);
     unsigned char* op = genop(OP_EXIT);
     uint32_t exit_op = op_offset(op);
     int32_t t = gettok();
@@ -279,19 +285,21 @@ int compile_exit() {
         operand = pop_level() | NUM_CHAIN_BIT;
     }
     put_be24(rec(exit_op) + OPR_A, operand);
-    no_path = true;
+    prog.no_path = true;
+    lock_mark_scope();
     return 0;
 }
 
-int compile_option() {
-    int32_t marker = lex_token;
-    if (cond_depth > 0) syntax_error(20);
+int compile_option(int32_t keyword) {
+    int32_t marker = keyword;
+    if (prog.cond_depth > 0) syntax_error(20);
     bool screen = block_kind == PROC_KIND_SCREEN && section_marker == 1;
     bool menu = block_kind == PROC_KIND_MENU && section_marker == 1;
     if (screen) {
         if (get_be16(cur_entry + PROC_FLAGS_B) & 0x0001) syntax_error(142);
         else if (!(get_be16(cur_entry + PROC_FLAGS_C) & PROCC_FORM_ENTRY)) syntax_warning(143);
         put_be16(cur_entry + PROC_FLAGS_C, static_cast<uint16_t>(get_be16(cur_entry + PROC_FLAGS_C) | PROCC_HAS_OPTIONS));
+        max_opt_ver(5);
     } else if (menu) {
         ++menu_option_count;
     } else {
@@ -354,7 +362,7 @@ int compile_option() {
         }
     }
     if (screen) {
-        ++cond_depth;
+        ++prog.cond_depth;
         next_is(KW_DETAIL);
         push_level();
         static const int stops[] = {KW_END_OPTION, 0};
@@ -363,14 +371,14 @@ int compile_option() {
         if (is_keyword(t, KW_END_OPTION) || is_keyword(t, KW_END)) lex_flags = 0;
         else compile_error("END-OPTION missing", nullptr);
         put_debug_op(keyword_lookup("end-option"));
-        no_path = false;
-        --cond_depth;
+        prog.no_path = false;
+        --prog.cond_depth;
     }
     last_accept = saved_accept;
     return 0;
 }
 
-int compile_link() {
+int compile_link(int32_t) {
     next_is(KW_TO);
     for (;;) {
         int32_t t = gettok();
@@ -392,12 +400,12 @@ int compile_link() {
         if (known) continue;
         unsigned char* node = append(header + OPH_LINKS, LINKN_SIZE);
         put_be24(node + LINKN_TARGET, op_offset(put_string(name.c_str())));
-        if (get_be16(header + OPH_VERSION) < 6) put_be16(header + OPH_VERSION, 6);
+        max_opt_ver(6);
     }
     return 0;
 }
 
-int compile_version_number() {
+int compile_version_number(int32_t) {
     lex_flags = LEX_RAW_REQUEST;
     int32_t t = gettok();
     if (is_keyword(t, KW_ARE)) {

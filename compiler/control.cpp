@@ -7,6 +7,8 @@
 #include "compiler/format/op_codes.h"
 #include "compiler/format/op_layout.h"
 #include "compiler/modes.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "foundation/bigendian.h"
 #include "foundation/keywords.h"
@@ -14,7 +16,7 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
-#include "frontend/expr_pending.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 
 namespace {
@@ -56,7 +58,7 @@ void end_construct(int end_word, const char* missing, const char* marker) {
         compile_error(missing, nullptr);
     }
     put_debug_op(word(marker));
-    no_path = false;
+    prog.no_path = false;
 }
 
 // A goto at the end of the previous branch, chained to the earlier ones through slot A.
@@ -93,10 +95,10 @@ void push_loop_field(const unsigned char* assign) {
 
 }  // namespace
 
-int compile_if() {
-    ++cond_depth;
+int compile_if(int32_t keyword) {
+    ++prog.cond_depth;
     uint32_t gotos = 0, last_if = 0;
-    int32_t marker = lex_token;
+    int32_t marker = keyword;
     for (;;) {
         if (last_if) put_be24(rec(last_if) + OPR_B, chain_goto(gotos));
         put_debug_op(marker);
@@ -133,15 +135,15 @@ int compile_if() {
         compile_error("END-IF missing", nullptr);
     }
     put_debug_op(word("end-if"));
-    no_path = false;
-    --cond_depth;
+    prog.no_path = false;
+    --prog.cond_depth;
     return 0;
 }
 
-int compile_while() {
-    ++cond_depth;
-    ++loop_depth;
-    put_debug_op(lex_token);
+int compile_while(int32_t keyword) {
+    ++prog.cond_depth;
+    ++prog.loop_depth;
+    put_debug_op(keyword);
     unsigned char* op = genop(OP_WHILE);
     put_be24(op + OPR_A, cond_chain());
     next_is(KW_DETAIL);
@@ -151,15 +153,15 @@ int compile_while() {
     last_accept = saved_accept;
     put_be24(op + OPR_B, pop_level());
     end_construct(KW_END_WHILE, "END-WHILE missing", "end-while");
-    --loop_depth;
-    --cond_depth;
+    --prog.loop_depth;
+    --prog.cond_depth;
     return 0;
 }
 
-int compile_repeat() {
-    ++cond_depth;
-    ++loop_depth;
-    put_debug_op(lex_token);
+int compile_repeat(int32_t keyword) {
+    ++prog.cond_depth;
+    ++prog.loop_depth;
+    put_debug_op(keyword);
     unsigned char* op = genop(OP_REPEAT);
     uint32_t saved_accept = last_accept;
     push_level();
@@ -178,14 +180,14 @@ int compile_repeat() {
     }
     last_accept = saved_accept;
     end_construct(KW_END_REPEAT, "END-REPEAT missing", "end-repeat");
-    --loop_depth;
-    --cond_depth;
+    --prog.loop_depth;
+    --prog.cond_depth;
     return 0;
 }
 
-int compile_for() {
-    put_debug_op(lex_token);
-    int assign_off = compile_set(true);
+int compile_for(int32_t keyword) {
+    put_debug_op(keyword);
+    int assign_off = compile_assignment(true);
     if (!assign_off) return skip_statement();
     const unsigned char* assign = rec(static_cast<uint32_t>(assign_off));
     bool down = next_is(KW_DOWN);
@@ -229,8 +231,8 @@ int compile_for() {
     uint32_t increment = pop_level();
 
     next_is(KW_DETAIL);
-    ++cond_depth;
-    ++loop_depth;
+    ++prog.cond_depth;
+    ++prog.loop_depth;
     push_level();
     uint32_t saved_accept = last_accept;
     compile_body(stops_end_for);
@@ -243,8 +245,8 @@ int compile_for() {
     put_be24(step + OPR_A, increment);
     put_be24(loop + OPR_C, pop_level());
     end_construct(KW_END_FOR, "END-FOR missing", "end-for");
-    --loop_depth;
-    --cond_depth;
+    --prog.loop_depth;
+    --prog.cond_depth;
     return 0;
 }
 
@@ -294,13 +296,13 @@ void compile_case_values(unsigned char* case_op, bool alpha_selector) {
 
 }  // namespace
 
-int compile_switch() {
-    int32_t marker = lex_token;
+int compile_switch(int32_t keyword) {
+    int32_t marker = keyword;
     next_is(KW_ON);
     uint16_t order = 0;
     if (next_is(KW_ASC)) order = SWITCHF_ASCII;
     else if (next_is(KW_COLLATE)) order = SWITCHF_COLLATE;
-    ++cond_depth;
+    ++prog.cond_depth;
     put_debug_op(marker);
     unsigned char* sw = genop(OP_SWITCH);
     put_be16(sw + OPR_W, order);
@@ -341,7 +343,7 @@ int compile_switch() {
     if (token_in(t, stops_end_end_switch)) consume_keyword();
     else compile_error("END-SWITCH missing", nullptr);
     put_debug_op(word("end-switch"));
-    no_path = false;
-    --cond_depth;
+    prog.no_path = false;
+    --prog.cond_depth;
     return 0;
 }

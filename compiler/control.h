@@ -3,16 +3,9 @@
 
 #include <cstdint>
 
-int compile_if();
-int compile_while();
-int compile_repeat();
-int compile_for();
-int compile_switch();
+// IF, WHILE, REPEAT, FOR, SWITCH and SET are declared with the other statement compilers
+// (compiler/statements.h); put_field_ref with the expression compiler's hooks.
+
 // SET (in_for false), or the initial assignment of FOR (in_for true): then the offset of the
 // assign operation, 0 after an error.
-int compile_set(bool in_for);
-// Emits a field reference for the expression compiler: 0, or non-zero after an error.
-int put_field_ref(const char* name);
-// A subscript [n] after a field name, compiled against the field's occurrences: the chain,
-// 0 when none follows; -1 after an error.
-int64_t field_subscript(uint16_t occurs);
+int compile_assignment(bool in_for);

@@ -8,6 +8,8 @@
 #include "compiler/format/op_layout.h"
 #include "compiler/modes.h"
 #include "compiler/stmt_helpers.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "foundation/bigendian.h"
 #include "foundation/keywords.h"
@@ -16,7 +18,7 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
-#include "frontend/expr_pending.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 
 uint16_t picture_sizeword = 0;
@@ -191,6 +193,8 @@ void reset_fields() {
     field_tail = 0;
     picture_sizeword = 0;
 }
+
+int compile_field_decl(int32_t) { return compile_field(); }
 
 int compile_field() {
     int32_t t = gettok();
@@ -594,13 +598,5 @@ uint32_t find_field(const char* full, uint32_t* object) {
 
 void merge_type(uint32_t field) {
     const unsigned char* f = rec(field);
-    int letter = f[FD_TYPE];
-    if (letter != 'N') expr_type.letter = static_cast<uint16_t>(letter);
-    uint16_t size = static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & 0x7FFF);
-    if (is_numeric_size(size)) {
-        if (fld_integers(size) > expr_type.digits) expr_type.digits = static_cast<uint16_t>(fld_integers(size));
-        if (fld_decimals(size) > expr_type.decimals) expr_type.decimals = static_cast<uint16_t>(fld_decimals(size));
-    } else if (size > expr_type.alpha) {
-        expr_type.alpha = size;
-    }
+    merge_type(static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & ~FD_ROUNDED), f[FD_TYPE]);
 }

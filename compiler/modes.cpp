@@ -8,6 +8,9 @@
 #include "compiler/blocks.h"
 #include "compiler/fields.h"
 #include "compiler/stmt_helpers.h"
+#include "compiler/statements.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "foundation/bigendian.h"
 #include "foundation/keywords.h"
@@ -15,7 +18,7 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
-#include "frontend/expr_pending.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 
 namespace {
@@ -169,6 +172,8 @@ void disallow_mode(unsigned char* list_head, const char* name) {
         link = rec(n) + NODE_NEXT;
     }
 }
+
+int compile_mode_decl(int32_t) { return compile_mode(); }
 
 int compile_mode() {
     int32_t t = gettok();

@@ -5,6 +5,8 @@
 #include "compiler/fields.h"
 #include "compiler/format/op_codes.h"
 #include "compiler/format/op_layout.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "foundation/bigendian.h"
 #include "foundation/keywords.h"
@@ -12,7 +14,8 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
-#include "frontend/expr_pending.h"
+#include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
 
 namespace {
@@ -58,29 +61,6 @@ void literal_checks(uint32_t chain, uint16_t target) {
 
 }  // namespace
 
-int64_t field_subscript(uint16_t occurs) {
-    int32_t t = gettok();
-    if (!is_keyword(t, KW_LBRACKET)) {
-        lex_flags |= LEX_PUSHBACK;
-        return 0;
-    }
-    expr_type_state saved = expr_type;
-    uint32_t chain = value_chain(false);
-    bool alpha = expr_type.alpha != 0;
-    expr_type = saved;
-    if (!chain) return -1;
-    if (alpha) {
-        syntax_error(23);
-        return -1;
-    }
-    if (!is_keyword(gettok(), KW_RBRACKET)) {
-        syntax_error(0);
-        return -1;
-    }
-    if (occurs <= 1) syntax_error(77);
-    return chain;
-}
-
 int put_field_ref(const char* name) {
     uint32_t object = 0;
     uint32_t field = find_field(name, &object);
@@ -88,24 +68,22 @@ int put_field_ref(const char* name) {
         skip_statement();
         return 1;
     }
-    int64_t sub = field_subscript(get_be16(rec(field) + FD_OCCURS));
-    if (sub < 0) {
-        skip_statement();
-        return 1;
-    }
+    uint32_t sub = field_subscript(get_be16(rec(field) + FD_OCCURS));
     unsigned char* op = genop(OP_PUSH_FIELD);
     put_be24(op + OPR_B, field);
     put_be24(op + OPR_A, object);
     put_be16(op + OPR_W, get_be16(rec(field) + FD_SIZEWORD));
-    put_be24(op + OPR_C, static_cast<uint32_t>(sub));
+    put_be24(op + OPR_C, sub);
     return 0;
 }
 
-int compile_set(bool in_for) {
+int compile_set(int32_t) { return compile_assignment(false); }
+
+int compile_assignment(bool in_for) {
     int32_t t = gettok();
     int attribute = 0;
     uint32_t field = 0, object = 0;
-    int64_t subscript = 0;
+    uint32_t subscript = 0;
     bool whole_array = false;
     if (!in_for && is_keyword(t, KW_PAGE_NO)) {
         attribute = SETREP_PAGE_NUMBER;
@@ -131,12 +109,13 @@ int compile_set(bool in_for) {
             return 0;
         }
         uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
+        bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
+        expr_entire_array_allowed = !in_for;
+        expr_entire_array_used = false;
         subscript = field_subscript(occurs);
-        if (subscript < 0) {
-            skip_statement();
-            return 0;
-        }
-        whole_array = !in_for && occurs > 1 && subscript == 0;
+        whole_array = !in_for && occurs > 1 && subscript == 0 && expr_entire_array_used;
+        expr_entire_array_allowed = allowed;
+        expr_entire_array_used = used;
     } else {
         syntax_error(13);
         skip_statement();
@@ -162,7 +141,7 @@ int compile_set(bool in_for) {
         op = genop(OP_ASSIGN);
         put_be24(op + OPR_B, field);
         put_be24(op + OPR_D, object);
-        put_be24(op + OPR_C, static_cast<uint32_t>(subscript));
+        put_be24(op + OPR_C, subscript);
     }
     uint16_t target = field ? get_be16(rec(field) + FD_SIZEWORD) : 0x25C4;
     push_level();
@@ -179,7 +158,7 @@ int compile_set(bool in_for) {
             put_be24(p + OPR_B, field);
             put_be24(p + OPR_A, object);
             put_be16(p + OPR_W, target);
-            put_be24(p + OPR_C, static_cast<uint32_t>(subscript));
+            put_be24(p + OPR_C, subscript);
         }
         failed = parse_expr();
         if (!failed) emit_operator(op_kind);

@@ -1,11 +1,13 @@
 // The shared block and depth state, and the helpers that compile bodies and expressions.
 #include "compiler/stmt_state.h"
 
-#include "compiler/dispatch.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
 #include "foundation/keywords.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
-#include "frontend/expr_pending.h"
+#include "frontend/expr.h"
+#include "compiler/fields.h"
 #include "frontend/lexer.h"
 
 unsigned char* cur_entry = nullptr;
@@ -16,10 +18,6 @@ uint16_t block_mode_flags = 0;
 int menu_option_count = 0;
 bool menu_has_bitmap = false;
 uint32_t last_accept = 0;
-int cond_depth = 0;
-int loop_depth = 0;
-int extract_depth = 0;
-bool no_path = false;
 
 void reset_stmt_state() {
     cur_entry = nullptr;
@@ -30,8 +28,6 @@ void reset_stmt_state() {
     menu_option_count = 0;
     menu_has_bitmap = false;
     last_accept = 0;
-    cond_depth = loop_depth = extract_depth = 0;
-    no_path = false;
 }
 
 bool token_in(int32_t code, const int* stops) {
@@ -46,15 +42,12 @@ int32_t compile_body(const int* stops) {
         int32_t t = gettok();
         if (t == TOK_EOF) return t;
         if ((t & KWC_STATEMENT) && ((t & KWC_BLOCK) || keyword_token(t) == KW_END || token_in(t, stops))) {
-            no_path = false;  // the code after a block can be reached
+            prog.no_path = false;  // the code after a block can be reached
             return t;
         }
-        lex_flags |= LEX_PUSHBACK;
         compile_statement();
     }
 }
-
-bool expr_is_alpha() { return expr_type.alpha != 0; }
 
 uint32_t value_chain(bool alpha_required) {
     push_level();
@@ -63,7 +56,7 @@ uint32_t value_chain(bool alpha_required) {
         return 0;
     }
     uint32_t chain = pop_level();
-    if (alpha_required && !expr_is_alpha()) {
+    if (alpha_required && !expr_type.alpha) {
         syntax_error(51);
         return 0;
     }
@@ -77,4 +70,9 @@ uint32_t cond_chain() {
         return 0;
     }
     return pop_level();
+}
+
+void reset_statement_state() {
+    reset_stmt_state();
+    reset_fields();
 }

@@ -1,5 +1,5 @@
-// Compile state that the statement compilers share: the block being compiled, the depth counters
-// of nested statements, the "no path" flag and the entry points the dispatcher calls.
+// Compile state that the statement compilers share: the block being compiled and the helpers
+// that compile statement bodies and expressions.
 #pragma once
 
 #include <cstdint>
@@ -14,13 +14,8 @@ extern int menu_option_count;         // OPTION statements of the MENU
 extern bool menu_has_bitmap;          // one of them has a bitmap
 extern uint32_t last_accept;          // the screen's last ACCEPT-like operation, 0 when none
 
-// Depths of the statement being compiled.
-extern int cond_depth;     // inside IF, WHILE, REPEAT, FOR, SWITCH, OPTION bodies ...
-extern int loop_depth;     // inside WHILE, REPEAT, FOR, EXTRACT, and the DETAIL of a SCREEN/MENU
-extern int extract_depth;  // inside EXTRACT or SELECT loops
-extern bool no_path;       // the last statement never falls through
-
-// Resets the block and depth state at the start of a source file.
+// Resets the block state at the start of a source file (the depth counters and the "no path"
+// flag are the dispatcher's, in `prog`).
 void reset_stmt_state();
 
 // Compiles statements until END, a block keyword, the end of the source or one of `stops`
@@ -32,9 +27,6 @@ bool token_in(int32_t code, const int* stops);
 // Consumes the pending statement keyword: the next gettok reads a new token.
 inline void consume_keyword();
 
-// Checks a numeric (false) or alpha (true) expression type just compiled; syntax error 51 when an
-// alpha one was required and the expression is numeric.
-bool expr_is_alpha();
 
 // A value expression in its own nesting level; the chain offset, 0 after an error (reported).
 // With `alpha_required` a numeric expression is syntax error 51.
