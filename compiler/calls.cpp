@@ -412,6 +412,7 @@ int compile_version_number(int32_t) {
         lex_flags = LEX_RAW_REQUEST;
         t = gettok();
     }
+    if (t == TOK_RAW) lex_flags = 0;  // the raw token's code equals the raw request: clear it
     if (t != TOK_RAW && t != TOK_ALPHA && t != TOK_NUMBER) {
         syntax_error(138);
         return skip_statement();

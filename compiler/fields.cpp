@@ -403,6 +403,7 @@ int read_picture(unsigned char* operand) {
         lex_flags = LEX_RAW_REQUEST;
         t = gettok();
     }
+    if (t == TOK_RAW) lex_flags = 0;  // the raw token's code equals the raw request: clear it
     bool picture = t == TOK_ALPHA;
     if (t == TOK_RAW) {
         const char* w = lex_text;
