@@ -241,9 +241,7 @@ int compile_do(int32_t keyword) {
     if (get_be24(entry + PROC_PARAMS) && !have_params && defined) syntax_error(110);
     if (get_be16(entry + PROC_MAP_SLOT) && !(flags & DOF_LOCAL) && (get_be24(modes) || initial))
         compile_warning("Cannot pass screen modes to shared library routines", nullptr);
-    if (have_params || known) {
-        if (have_params || get_be24(entry + PROC_PARAMS)) match_list(entry + PROC_PARAMS, param_kinds, !known, true);
-    }
+    if (have_params) match_list(entry + PROC_PARAMS, param_kinds, !known, true);
     if (have_results) {
         bool build = !known || (!defined && !get_be24(entry + PROC_RETURNS));
         match_list(entry + PROC_RETURNS, result_kinds, build, false);

@@ -174,7 +174,7 @@ void give_storage(uint32_t field) {
     uint32_t bytes = static_cast<uint32_t>(get_be16(f + FD_ELEMENT)) * get_be16(f + FD_OCCURS);
     if (dict == DICT_LOCAL) {
         if (!cur_entry) return;
-        uint32_t size = get_be16(cur_entry + PROC_LOCAL_SIZE);
+        uint32_t size = static_cast<uint16_t>(get_be16(cur_entry + PROC_LOCAL_SIZE));
         if (size == 0) size = 2;
         put_be24(f + FD_STORAGE, size);
         size += bytes;
@@ -495,6 +495,7 @@ int compile_field_list(int kind) {
             put_be24(cur_entry + PROC_LOCALS, field);
         } else if (kind == 0) {
             syntax_error(40);
+            define_field(name, true);  // its clauses are still read
         } else {
             if (node_holds(get_be24(list_start), field) || (!prebuilt && head && node_holds(get_be24(head), field)))
                 compile_error("Field name duplicated in list", name);
