@@ -149,8 +149,8 @@ int compile_assignment(bool in_for) {
     if (op_kind) {
         if (field && !(target & 0x7800)) syntax_error(22);
         if (attribute == SETREP_PAGE_NUMBER || attribute == SETREP_DRILL_LEVEL) {
-            unsigned char* b = genop(OP_BUILTIN);
-            put_be16(b + OPR_W, static_cast<uint16_t>(attribute == SETREP_PAGE_NUMBER ? 63 : 160));
+            unsigned char* b = genop(OP_BUILTIN);  // the code in bytes 4-5, no arguments
+            put_be16(b + 4, static_cast<uint16_t>(attribute == SETREP_PAGE_NUMBER ? 63 : 160));
         } else if (attribute) {
             syntax_error(0);
         } else {
