@@ -1,5 +1,4 @@
-// least body until the real one lands: no file server and no dictionary can be opened.
-int srv_connect(const char*) { return -1; }
+// least body until the real one lands: no dictionary can be opened.
 int open_dictionaries(const char*, int) { return 0; }
 void close_dictionaries() {}
 int dict_count() { return 0; }
@@ -15,4 +14,3 @@ int dict_prog_obj_next(int, unsigned char*) { return -1; }
 int dict_prog_obj_write(int, unsigned char*) { return -1; }
 int dict_prog_obj_rewrite(int, unsigned char*) { return -1; }
 int dict_prog_obj_delete(int, unsigned char*) { return -1; }
-const char* file_error_report(int) { return "file error"; }

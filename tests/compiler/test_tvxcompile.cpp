@@ -42,12 +42,17 @@ protected:
 TEST_F(tvxcompile, UsageText) {
     const char* usage = "Usage: tvxcompile [-dsnclwi] [-p sys] [-g dict] [-u dict]\n              [-o dir] file.spl ...\n";
     dir.write("p.spl", fixture("good.spl"));
-    for (const char* args : {"-W p", "-l", "-lnq p", "-l -p", "-l -n -g dict p", "-l -n -u dict p", "-lg"}) {
+    // Line mode prints the usage text on standard output; in window mode it goes to the window.
+    for (const char* args : {"-l -W p", "-lW p", "-l", "-lnq p", "-l -p", "-l -n -g dict p", "-l -n -u dict p", "-lg",
+                             "-W p"}) {
         run_result r = run_compiler(d(), args);
         EXPECT_EQ(r.code, 255) << args;
-        EXPECT_NE(r.output.find(usage), std::string::npos) << args << ": " << r.output;
+        if (std::string(args) != "-W p") {
+            EXPECT_NE(r.output.find(usage), std::string::npos) << args << ": " << r.output;
+        }
         EXPECT_FALSE(fs::exists(dir.path() / "p.op6")) << args;
     }
+    EXPECT_EQ(run_compiler(d(), "-l -w -n p").code, 0) << "lower-case -w suppresses warnings";
 }
 
 TEST_F(tvxcompile, CleanSourceWritesTheTable) {

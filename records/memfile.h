@@ -1,0 +1,14 @@
+// Memory files (file type M): keyed record files held inside the process, with a record cache
+// that spills to a private work file and a B+tree index per key. They belong to one program
+// level and vanish with it.
+#pragma once
+
+// The driver itself, memfile_call, is declared with the other drivers in files/io.h.
+#include "files/io.h"
+
+// 1 when the current level holds a memory file of that name, else 0 (also without a level).
+int memfile_exists(const char* name);
+
+// Closes every instance of the current level; with erase set, every memory file of the level
+// is erased as well (the end of a program level).
+void memfile_close_all(int erase);

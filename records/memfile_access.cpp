@@ -1,0 +1,348 @@
+// Record access through an instance: reads, positioning, write, rewrite, delete, positions.
+#include <algorithm>
+#include <cstring>
+
+#include "files/io.h"
+#include "foundation/iserrno.h"
+#include "records/mf_store.h"
+
+namespace {
+
+// Bytes moved between the caller's buffer and a record.
+int transfer_length(const memfile* mf, int length) {
+    return length > 0 ? std::min<int>(length, mf->reclen) : mf->data_len;
+}
+
+void note_position(uint32_t recno) {
+    std::memset(pos_block, 0, sizeof pos_block);
+    std::memcpy(pos_block, &recno, sizeof recno);
+}
+
+// Makes key_no the index in use; false (102) for a key number no memory file has.
+bool valid_key(int key_no) {
+    if (key_no < 0 || key_no > mf_max_keys) {
+        iserrno = ISE_BAD_ARG;
+        return false;
+    }
+    return true;
+}
+
+bool stands_on_record(const mf_inst* i) { return i->state == MF_ON && i->recno; }
+
+}  // namespace
+
+int memfile_start(int flags, const char* image, int key_no) {
+    mf_inst* i = mf_cur_inst;
+    memfile* mf = mf_cur;
+    if (!valid_key(key_no)) return -1;
+    if (key_no && key_no != i->index + 1) {
+        i->index = key_no - 1;
+        i->leaf = nullptr;
+        i->recno = 0;
+    }
+    mf_node* root = mf->roots[i->index];
+    if (!root) {
+        iserrno = ISE_END;
+        return -1;
+    }
+    i->state = MF_ON;
+    if (flags & (IOF_FIRST | IOF_LAST)) {
+        if (flags & IOF_FIRST) {
+            i->leaf = mf_leftmost(root);
+            i->pos = 0;
+            i->state = MF_BEFORE;
+        } else {
+            i->leaf = mf_rightmost(root);
+            i->pos = std::max(i->leaf->count - 1, 0);
+            i->state = MF_AFTER;
+        }
+        i->recno = 0;
+        return 0;
+    }
+    bool back = flags & (IOF_PREV | IOF_AFTER);
+    int found = 0, pos = 0;
+    auto key = reinterpret_cast<const unsigned char*>(image);
+    mf_node* leaf = find_leaf(nullptr, key, i->index, back ? MF_LAST : MF_FIRST, &found, &pos);
+    bool above = false;
+    if (leaf && pos == leaf->count) {
+        if (leaf->next) {
+            leaf = leaf->next;
+            pos = 0;
+        } else {
+            pos = leaf->count - 1;
+            above = true;
+            back = true;
+        }
+    }
+    if (!leaf || pos < 0 || pos >= leaf->count) {
+        i->leaf = leaf;
+        i->pos = 0;
+        i->state = MF_BEFORE | MF_LOST;
+        i->recno = 0;
+        iserrno = ISE_END;
+        return -1;
+    }
+    i->leaf = leaf;
+    i->pos = pos;
+    i->recno = leaf->recs[pos];
+    i->state = back && (found || above) ? MF_AFTER : MF_BEFORE;
+    if ((flags & IOF_CURRENT) && !found) {
+        iserrno = ISE_NO_RECORD;
+        return -1;
+    }
+    return 0;
+}
+
+int memfile_read(int flags, char* buffer, int length, int key_no) {
+    mf_inst* i = mf_cur_inst;
+    memfile* mf = mf_cur;
+    if (!valid_key(key_no)) return -1;
+    if (key_no && key_no != i->index + 1) {
+        bool keep = stands_on_record(i);
+        i->index = key_no - 1;
+        i->leaf = nullptr;
+        if (!keep) i->recno = 0;
+    }
+    mf_node* root = mf->roots[i->index];
+    if (!root) {
+        iserrno = ISE_END;
+        return -1;
+    }
+    mf_node* leaf = nullptr;
+    int pos = 0;
+    if (flags & (IOF_NEXT | IOF_PREV | IOF_CURRENT)) {
+        if (!i->leaf) {
+            i->leaf = mf_leftmost(root);
+            i->pos = 0;
+            i->state |= MF_BEFORE;
+            i->recno = 0;
+        }
+        leaf = i->leaf;
+        if (flags & IOF_NEXT) {
+            pos = i->pos - ((i->state & (MF_BEFORE | MF_LOST)) ? 1 : 0) + 1;
+            mf_node* last = leaf;
+            while (leaf && pos >= leaf->count) {
+                last = leaf;
+                leaf = leaf->next;
+                pos = 0;
+            }
+            if (!leaf) {
+                i->leaf = last;
+                i->pos = last->count - 1;
+                i->recno = 0;
+                i->state = MF_AFTER;
+                iserrno = ISE_END;
+                return -1;
+            }
+        } else if (flags & IOF_PREV) {
+            pos = i->pos + ((i->state & (MF_AFTER | MF_LOST)) ? 1 : 0) - 1;
+            if (pos >= leaf->count) pos = leaf->count - 1;
+            mf_node* first = leaf;
+            while (leaf && pos < 0) {
+                first = leaf;
+                leaf = leaf->prev;
+                pos = leaf ? leaf->count - 1 : 0;
+            }
+            if (!leaf) {
+                i->leaf = first;
+                i->pos = 0;
+                i->recno = 0;
+                i->state = MF_BEFORE;
+                iserrno = ISE_END;
+                return -1;
+            }
+        } else if (stands_on_record(i)) {
+            pos = i->pos;
+        } else {
+            leaf = i->recno ? mf_find_entry(i->index, &pos, 0) : nullptr;
+            if (!leaf) {
+                i->recno = 0;
+                i->state = MF_BEFORE;
+                iserrno = ISE_NO_CURRENT;
+                return -1;
+            }
+        }
+    } else if (flags & IOF_FIRST) {
+        leaf = mf_leftmost(root);
+        pos = 0;
+    } else if (flags & IOF_LAST) {
+        leaf = mf_rightmost(root);
+        pos = leaf->count - 1;
+    } else {
+        if (memfile_start(IOF_CURRENT, buffer, key_no) < 0) return -1;
+        leaf = i->leaf;
+        pos = i->pos;
+    }
+    i->state = MF_ON;
+    i->leaf = leaf;
+    i->pos = pos;
+    if (!leaf || pos < 0 || pos >= leaf->count) {
+        i->state = MF_BEFORE | MF_LOST;
+        i->recno = 0;
+        iserrno = ISE_END;
+        return -1;
+    }
+    i->recno = leaf->recs[pos];
+    mf_buffer* b = mf_load_record(i->recno);
+    if (!b) return -1;
+    std::memcpy(buffer, mf_data(b), transfer_length(mf, length));
+    note_position(i->recno);
+    return 0;
+}
+
+int memfile_write(const char* buffer, int length) {
+    mf_inst* i = mf_cur_inst;
+    memfile* mf = mf_cur;
+    i->recno = 0;
+    mf_buffer* b = mf_new_record();
+    if (!b) return -1;
+    int n = transfer_length(mf, length);
+    std::memcpy(mf_data(b), buffer, n);
+    std::memset(mf_data(b) + n, 0, mf->reclen - n);
+    b->dirty = 1;
+    b->pinned = 1;
+    mf_node* leaf = nullptr;
+    int pos = 0;
+    for (int k = 0; k < mf->key_count; ++k) {
+        mf_node* l;
+        int p;
+        if (mf_insert_key(mf->keys[k], b->recno, mf_data(b), k, &l, &p) < 0) {
+            int err = iserrno;
+            mf_free_record(b);
+            i->recno = 0;
+            iserrno = err;
+            return -1;
+        }
+        if (k == i->index) {
+            leaf = l;
+            pos = p;
+        }
+    }
+    b->pinned = 0;
+    if (leaf) {
+        i->leaf = leaf;
+        i->pos = pos;
+        i->recno = b->recno;
+        i->state = MF_ON;
+        note_position(b->recno);
+    }
+    return 0;
+}
+
+int memfile_rewrite(const char* buffer, int length) {
+    static unsigned char old[mf_work_area];  // the record as it was
+    mf_inst* i = mf_cur_inst;
+    memfile* mf = mf_cur;
+    if (!stands_on_record(i)) {
+        iserrno = ISE_NO_CURRENT;
+        return -1;
+    }
+    mf_buffer* b = mf_load_record(i->recno);
+    if (!b) {
+        i->recno = 0;
+        return -1;
+    }
+    uint32_t recno = i->recno;
+    b->dirty = 1;
+    b->pinned = 1;
+    std::memcpy(old, mf_data(b), mf->reclen);
+    unsigned char image[mf_work_area];
+    std::memcpy(image, old, mf->reclen);
+    std::memcpy(image, buffer, transfer_length(mf, length));
+    bool changed[mf_max_keys] = {};
+    for (int k = 0; k < mf->key_count; ++k)
+        if (mf_key_compare(mf->keys[k], image, old, false) != 0) {
+            changed[k] = true;
+            mf_remove_key(recno, k);
+        }
+    std::memcpy(mf_data(b), image, mf->reclen);
+    mf_node* leaf = nullptr;
+    int pos = 0;
+    for (int k = 0; k < mf->key_count; ++k) {
+        if (!changed[k]) continue;
+        mf_node* l;
+        int p;
+        if (mf_insert_key(mf->keys[k], recno, mf_data(b), k, &l, &p) < 0) {
+            int err = iserrno;
+            for (int j = 0; j < k; ++j)
+                if (changed[j]) mf_remove_key(recno, j);
+            std::memcpy(mf_data(b), old, mf->reclen);
+            for (int j = 0; j < mf->key_count; ++j)
+                if (changed[j] && mf_insert_key(mf->keys[j], recno, mf_data(b), j, &l, &p) == 0 && j == i->index) {
+                    leaf = l;
+                    pos = p;
+                }
+            if (leaf) {
+                i->leaf = leaf;
+                i->pos = pos;
+                i->state = MF_ON;
+            }
+            i->recno = recno;
+            b->pinned = 0;
+            iserrno = err;
+            return -1;
+        }
+        if (k == i->index) {
+            leaf = l;
+            pos = p;
+        }
+    }
+    b->pinned = 0;
+    if (leaf) {  // the key in use moved: the instance stays on the record
+        i->leaf = leaf;
+        i->pos = pos;
+        i->state = MF_ON;
+    }
+    i->recno = recno;
+    return 0;
+}
+
+int memfile_delete() {
+    mf_inst* i = mf_cur_inst;
+    if (!stands_on_record(i)) {
+        iserrno = ISE_NO_CURRENT;
+        return -1;
+    }
+    uint32_t recno = i->recno;
+    i->state = MF_BEFORE;
+    i->recno = 0;
+    mf_buffer* b = mf_load_record(recno);
+    if (!b) return -1;
+    b->pinned = 1;
+    mf_free_record(b);
+    return 0;
+}
+
+int memfile_save_position() {
+    mf_inst* i = mf_cur_inst;
+    std::memset(pos_block, 0, sizeof pos_block);
+    if (!stands_on_record(i)) {
+        iserrno = ISE_NO_CURRENT;
+        return -1;
+    }
+    std::memcpy(pos_block, &i->recno, sizeof i->recno);
+    return 0;
+}
+
+int memfile_restore_position(int key_no) {
+    mf_inst* i = mf_cur_inst;
+    if (!valid_key(key_no)) return -1;
+    if (key_no && key_no != i->index + 1) {
+        i->index = key_no - 1;
+        i->leaf = nullptr;
+    }
+    uint32_t recno;
+    std::memcpy(&recno, pos_block, sizeof recno);
+    int pos = 0;
+    mf_node* leaf = mf_find_entry(i->index, &pos, recno);
+    if (!leaf) {
+        i->state |= MF_LOST;
+        iserrno = ISE_NO_RECORD;
+        return -1;
+    }
+    i->leaf = leaf;
+    i->pos = pos;
+    i->recno = recno;
+    i->state = MF_ON;
+    return 0;
+}

@@ -1,0 +1,81 @@
+// Keys of memory files: the key layout taken from the descriptor, key comparison, low keys.
+#include <cstring>
+
+#include "foundation/bigendian.h"
+#include "foundation/expr_stack.h"
+#include "foundation/value.h"
+#include "foundation/iserrno.h"
+#include "foundation/op_image.h"
+#include "records/mf_store.h"
+#include "screen/collate.h"
+
+int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned char* b) {
+    if (p.numeric) {
+        double x, y;
+        fld_to_double(a, p.size, &x);
+        fld_to_double(b, p.size, &y);
+        return value_compare(&x, &y, p.size, p.size);
+    }
+    return str_collate_cmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b), p.size, p.size);
+}
+
+// Key numbers run 1 to n in chain order, so the key numbered index + 1 is the index-th of the chain.
+const mf_key* mf_key_def(const memfile* mf, int index) {
+    return index >= 0 && index < mf->key_count ? &mf->keys[index] : nullptr;
+}
+
+void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec) {
+    unsigned char* low = mf_low(leaf);
+    int off = 0;
+    for (const mf_keypart& p : k.parts) {
+        std::memcpy(low + off, rec + p.offs, p.elsize);
+        off += p.elsize;
+    }
+}
+
+// Reads the key chain of the descriptor (offsets against the current operations-table base).
+// Keys that exist only in the database end the chain. A key part outside the record, or a
+// seventeenth key, is refused with 102 so that no comparison reads beyond a record.
+int mf_build_keys(memfile* mf, const unsigned char* desc) {
+    const unsigned char* base = op_table_base;
+    uint32_t obj = static_cast<uint32_t>(desc - base);
+    int n = 0;
+    for (uint32_t kd = get_be24(desc + 18); kd; kd = get_be24(base + kd)) {
+        int flags = get_be16(base + kd + 5);
+        if (flags & 0x0002) break;
+        if (n == mf_max_keys) {
+            iserrno = ISE_BAD_ARG;
+            return -1;
+        }
+        mf_key& k = mf->keys[n];
+        k.number = base[kd + 4];
+        k.unique = flags & 0x0001;
+        k.length = 0;
+        k.parts.clear();
+        for (uint32_t kp = get_be24(base + kd + 7); kp; kp = get_be24(base + kp)) {
+            uint32_t fld = get_be24(base + kp + 3);
+            mf_keypart p;
+            p.offs = static_cast<uint16_t>(rec_offs(obj, fld));
+            p.size = static_cast<uint16_t>(get_be16(base + fld + 11));
+            p.elsize = static_cast<uint16_t>(get_be16(base + fld + 13));
+            p.numeric = (p.size & 0x7800) != 0;
+            p.is_signed = (p.size & FLD_SIGNED) != 0;
+            p.int_len = 0;
+            if ((p.size & FLD_BINARY) && (p.size & 0x1F) <= 7) {
+                int len = fld_size_bytes(p.size);
+                if (len <= 6 && len <= p.elsize) p.int_len = static_cast<uint8_t>(len);
+            }
+            p.descending = base[kp + 6] || base[kp + 7];
+            int text_len = p.numeric ? 0 : p.size;
+            if (p.offs + p.elsize > mf->reclen || p.offs + text_len > mf->reclen) {
+                iserrno = ISE_BAD_ARG;
+                return -1;
+            }
+            k.length += p.elsize;
+            k.parts.push_back(p);
+        }
+        ++n;
+    }
+    mf->key_count = n;
+    return 0;
+}

@@ -1,0 +1,191 @@
+// Storage of memory files: records, record buffers, the work file and the index trees.
+// Private to the records library; the driver in memfile_*.cpp is its only user.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int mf_max_keys = 16;
+constexpr int mf_leaf_max = 64;     // record numbers per leaf
+constexpr int mf_branch_max = 128;  // children per branch
+constexpr int mf_work_area = 4096;  // the largest record a memory file takes
+
+// Position state flags of an instance.
+enum : uint16_t { MF_ON = 0, MF_BEFORE = 1, MF_AFTER = 2, MF_LOST = 4 };
+
+// Search modes of find_leaf.
+enum : int { MF_LAST = 0, MF_FIRST = 1, MF_INSERT = -1 };
+
+// One part of a key, taken from the descriptor once at creation.
+struct mf_keypart {
+    uint16_t offs;     // position of the field in the record
+    uint16_t elsize;   // element size in bytes
+    uint16_t size;     // size word
+    bool numeric;      // size word has a numeric storage kind
+    uint8_t int_len;   // 2, 4 or 6: a binary integer whose order the integers give exactly; else 0
+    bool is_signed;
+    bool descending;
+};
+
+struct mf_key {
+    int number;  // key number (1-based)
+    bool unique;
+    int length;  // sum of the element sizes: the packed low key
+    std::vector<mf_keypart> parts;
+};
+
+struct mf_node {
+    mf_node* parent;
+    mf_node* next;
+    mf_node* prev;
+    mf_node* first;  // branch: its leftmost leaf (whose low key descent compares with)
+    uint16_t level;  // 0 = leaf
+    uint16_t count;
+    union {
+        uint32_t recs[mf_leaf_max];     // leaf: record numbers in key order
+        mf_node* kids[mf_branch_max];   // branch: children in key order
+    };
+    // a leaf is followed by its low key: the packed key of the record in entry 0
+};
+
+inline unsigned char* mf_low(mf_node* n) { return reinterpret_cast<unsigned char*>(n + 1); }
+
+struct mf_buffer {
+    mf_buffer* next;  // toward the tail (older)
+    mf_buffer* prev;  // toward the head (newer)
+    uint32_t recno;   // 0 = holds no record
+    uint32_t stamp;
+    unsigned char dirty;
+    unsigned char pinned;
+    // followed by the record bytes (record length)
+};
+
+inline unsigned char* mf_data(mf_buffer* b) { return reinterpret_cast<unsigned char*>(b + 1); }
+
+struct memfile {
+    memfile* next = nullptr;
+    const unsigned char* desc = nullptr;  // the obj_desc given at creation
+    const unsigned char* base = nullptr;  // the operations-table base its offsets resolve against
+    mf_node* roots[mf_max_keys] = {};
+    mf_buffer* head = nullptr;  // newest buffer
+    mf_buffer* tail = nullptr;  // oldest buffer
+    int buffer_count = 0;
+    std::vector<mf_buffer*> by_recno;  // buffer of each record number, when cached
+    std::string work_name;             // empty until the first spill
+    std::string name;
+    uint32_t free_head = 0;
+    uint32_t rec_count = 0;  // highest record number given so far
+    uint16_t reclen = 0;    // record length, at least 4 (the free list needs 4 bytes)
+    uint16_t data_len = 0;  // the descriptor's record length
+    int work_fd = -1;
+    unsigned char* work_map = nullptr;  // the open work file, mapped
+    size_t work_size = 0;               // its size: slots beyond it were never written
+    uint16_t buffer_limit = 0;
+    uint16_t open_count = 0;
+    uint32_t stamp = 0;
+    int key_count = 0;
+    mf_key keys[mf_max_keys];  // in chain order: the n-th key owns index n-1
+};
+
+struct mf_inst {
+    mf_inst* next = nullptr;
+    memfile* mf = nullptr;
+    mf_node* leaf = nullptr;
+    uint32_t recno = 0;
+    int pos = 0;
+    int index = 0;
+    uint16_t state = MF_BEFORE;
+    int handle = 0;
+};
+
+// The memory files and open instances of one program level.
+struct mf_level {
+    memfile* files = nullptr;
+    mf_inst* insts = nullptr;
+    std::vector<mf_inst*> by_handle;  // instance of each handle number
+    int top = 0;                      // one above the highest handle in use
+};
+
+// The current level's memory files (made on first use when create is set), or null.
+mf_level* mf_current_level(bool create);
+
+// The selections of the call in progress.
+extern memfile* mf_cur;
+extern mf_inst* mf_cur_inst;
+extern uint32_t mf_use_clock;
+
+// Zeroed memory; exhaustion empties the current memory file and is fatal.
+void* mf_alloc(size_t n);
+
+// Keys.
+// One part by its conversion rules: numbers as doubles within 2e-8, texts by collation.
+int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned char* b);
+
+// A binary integer of 2, 4 or 6 bytes, most significant first.
+inline int64_t mf_stored_int(const unsigned char* b, int len, bool is_signed) {
+    uint64_t u = 0;
+    for (int i = 0; i < len; ++i) u = (u << 8) | b[i];
+    if (is_signed && (b[0] & 0x80)) u |= ~uint64_t(0) << (len * 8);
+    return static_cast<int64_t>(u);
+}
+
+// The search image (a record) against another record, or against a low key when packed: the
+// first part that differs decides, negated for a descending part.
+inline int mf_key_compare(const mf_key& k, const unsigned char* search, const unsigned char* other, bool packed) {
+    int off = 0;
+    for (const mf_keypart& p : k.parts) {
+        const unsigned char* a = search + p.offs;
+        const unsigned char* b = packed ? other + off : other + p.offs;
+        off += p.elsize;
+        int c;
+        if (p.int_len) {
+            // Exact in a double and at least 1e-7 apart when different: the same order as
+            // comparing the converted values.
+            int64_t x = mf_stored_int(a, p.int_len, p.is_signed), y = mf_stored_int(b, p.int_len, p.is_signed);
+            c = x < y ? -1 : x > y;
+        } else {
+            c = mf_part_compare(p, a, b);
+        }
+        if (c) return p.descending ? -c : c;
+    }
+    return 0;
+}
+const mf_key* mf_key_def(const memfile* mf, int index);  // the key numbered index + 1, or null
+int mf_build_keys(memfile* mf, const unsigned char* desc);  // 0, or -1 with iserrno
+void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec);
+
+// Records and buffers.
+mf_buffer* mf_load_record(uint32_t recno);
+mf_buffer* mf_get_buffer();
+mf_buffer* mf_new_record();  // free list first, else a new number; null with iserrno
+int mf_open_work();
+void mf_close_work(memfile* mf);  // closes the work file; it reopens on demand
+void mf_free_record(mf_buffer* buf);
+void mf_reset(memfile* mf);
+void mf_free_buffers(memfile* mf);
+
+// Trees.
+mf_node* find_leaf(const mf_key* k, const unsigned char* search, int index, int mode, int* found, int* pos);
+mf_node* mf_find_entry(int index, int* pos, uint32_t recno);
+int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int index, mf_node** leaf_out, int* pos_out);
+void mf_remove_key(uint32_t recno, int index);
+mf_node* mf_leftmost(mf_node* n);
+mf_node* mf_rightmost(mf_node* n);
+void mf_free_tree(mf_node* n);
+
+// Files and instances (memfile_files.cpp).
+int memfile_open(const char* name, const unsigned char* desc);
+int memfile_create(const char* name, const unsigned char* desc);
+void memfile_close(int handle);
+int memfile_erase(const char* name);
+mf_inst* mf_find_handle(int handle);  // selects the instance and its memory file; null with 101
+
+// Record access of the selected instance (memfile_access.cpp).
+int memfile_read(int flags, char* buffer, int length, int key_no);
+int memfile_start(int flags, const char* image, int key_no);
+int memfile_write(const char* buffer, int length);
+int memfile_rewrite(const char* buffer, int length);
+int memfile_delete();
+int memfile_save_position();
+int memfile_restore_position(int key_no);

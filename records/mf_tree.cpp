@@ -1,0 +1,380 @@
+// Index trees of memory files: B+trees whose leaves hold record numbers and whose branches
+// hold children only; descent compares with the low key of each child's leftmost leaf.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/hooks.h"
+#include "foundation/iserrno.h"
+#include "records/mf_store.h"
+
+namespace {
+
+int cmp_result(int c) { return c < 0 ? -1 : c > 0; }
+
+[[noreturn]] void load_failed(const char* fmt, uint32_t recno) {
+    int e = errno;
+    int code = iserrno ? iserrno : e;
+    mf_reset(mf_cur);
+    fatal_error(fmt, code, e, static_cast<int>(recno));
+}
+
+// A record that the search needs; failing to load it is fatal.
+const unsigned char* search_record(uint32_t recno, bool extra) {
+    mf_buffer* b = mf_load_record(recno);
+    if (!b)
+        load_failed(extra ? "Internal error in Find_leaf (iserrno=%d/errno=%d/recno=%d)"
+                          : "Internal error in find_leaf (iserrno=%d,errno=%d,recno=%d)",
+                    recno);
+    return mf_data(b);
+}
+
+mf_node* first_leaf(mf_node* n) { return n->level ? n->first : n; }
+
+// Keeps the leftmost-leaf links right from a changed branch upward.
+void fix_first(mf_node* p) {
+    for (; p; p = p->parent) {
+        mf_node* f = p->count ? first_leaf(p->kids[0]) : nullptr;
+        if (p->first == f) return;
+        p->first = f;
+    }
+}
+
+int cmp_low(const mf_key& k, const unsigned char* key, mf_node* child) {
+    return cmp_result(mf_key_compare(k, key, mf_low(first_leaf(child)), true));
+}
+
+// Against the greatest key of the subtree: its rightmost leaf's low key when that leaf holds
+// at most one entry, else the record of its last entry.
+int cmp_high(const mf_key& k, const unsigned char* key, mf_node* child) {
+    mf_node* leaf = mf_rightmost(child);
+    if (leaf->count <= 1) return cmp_result(mf_key_compare(k, key, mf_low(leaf), true));
+    return cmp_result(mf_key_compare(k, key, search_record(leaf->recs[leaf->count - 1], false), false));
+}
+
+mf_node* descend(const mf_key& k, const unsigned char* key, mf_node* n, int mode) {
+    int low = 0, high = n->count - 1, mid = 0;
+    while (low <= high) {
+        mid = low + (high - low) / 2;
+        int c = cmp_low(k, key, n->kids[mid]);
+        if (c < 0) {
+            high = mid - 1;
+        } else if (c > 0) {
+            if (mid >= high) {
+                low = mid + 1;
+                continue;
+            }
+            int c2 = cmp_low(k, key, n->kids[mid + 1]);
+            if (c2 < 0) return n->kids[mid];
+            if (c2 > 0 || mode != MF_FIRST) {
+                low = mid + 1;
+                continue;
+            }
+            return cmp_high(k, key, n->kids[mid]) > 0 ? n->kids[mid + 1] : n->kids[mid];
+        } else {
+            if (low == high || k.unique) return n->kids[mid];
+            if (mode == MF_FIRST) {
+                if (mid == low) return n->kids[mid];
+                if (cmp_low(k, key, n->kids[mid - 1]) == 0) {
+                    high = mid - 1;
+                    continue;
+                }
+                return cmp_high(k, key, n->kids[mid - 1]) <= 0 ? n->kids[mid - 1] : n->kids[mid];
+            }
+            if (low != mid) {
+                low = mid;
+                continue;
+            }
+            if (mid == high || cmp_low(k, key, n->kids[mid + 1]) < 0) return n->kids[mid];
+            low = mid + 1;
+        }
+    }
+    return n->kids[mid];
+}
+
+mf_node* new_node(int level, int index) {
+    size_t size = sizeof(mf_node);
+    if (level == 0) {
+        const mf_key* k = &mf_cur->keys[index];
+        size += static_cast<size_t>(k->length);
+    }
+    auto n = static_cast<mf_node*>(mf_alloc(size));
+    n->level = static_cast<uint16_t>(level);
+    return n;
+}
+
+mf_level* level() { return mf_current_level(false); }
+
+mf_node* split_node(mf_node* node, int* pos, int index);
+
+// Puts new_node into the parent of node, before or after it; a full parent is split first.
+void add_to_branch(mf_node* node, mf_node* fresh, bool before, int index) {
+    if (!node->parent) {
+        mf_node* root = new_node(node->level + 1, index);
+        root->kids[0] = node;
+        root->count = 1;
+        node->parent = root;
+        mf_cur->roots[index] = root;
+        fix_first(root);
+    }
+    mf_node* p = node->parent;
+    int slot = -1;
+    for (int i = 0; i < p->count; ++i)
+        if (p->kids[i] == node) {
+            slot = i;
+            break;
+        }
+    if (slot < 0) fatal_error("Internal error in memfile - add_to_branch");
+    if (!before) ++slot;
+    if (p->count == mf_branch_max) p = split_node(p, &slot, index);
+    std::memmove(&p->kids[slot + 1], &p->kids[slot], sizeof(mf_node*) * (p->count - slot));
+    p->kids[slot] = fresh;
+    ++p->count;
+    fresh->parent = p;
+    fix_first(p);
+}
+
+// Splits a full node; *pos (in: the insertion position) becomes the position in the node returned.
+mf_node* split_node(mf_node* node, int* pos, int index) {
+    mf_node* fresh = new_node(node->level, index);
+    if (!node->prev && *pos <= 0) {
+        fresh->next = node;
+        node->prev = fresh;
+        add_to_branch(node, fresh, true, index);
+        *pos = 0;
+        return fresh;
+    }
+    fresh->prev = node;
+    fresh->next = node->next;
+    if (node->next) node->next->prev = fresh;
+    node->next = fresh;
+    add_to_branch(node, fresh, false, index);
+    if (!fresh->next && *pos >= node->count) {
+        *pos = 0;
+        return fresh;
+    }
+    int half = node->count / 2;
+    int moved = node->count - half;
+    if (node->level == 0) {
+        std::memcpy(fresh->recs, &node->recs[half], sizeof(uint32_t) * moved);
+    } else {
+        std::memcpy(fresh->kids, &node->kids[half], sizeof(mf_node*) * moved);
+        for (int i = 0; i < moved; ++i) fresh->kids[i]->parent = fresh;
+    }
+    fresh->count = static_cast<uint16_t>(moved);
+    node->count = static_cast<uint16_t>(half);
+    if (node->level) fix_first(fresh);
+    if (node->level == 0) {
+        if (*pos != half) mf_set_low_key(mf_cur->keys[index], fresh, search_record(fresh->recs[0], false));
+        if (mf_level* lv = level())
+            for (mf_inst* i = lv->insts; i; i = i->next)
+                if (i->leaf == node && i->pos >= half) {
+                    i->leaf = fresh;
+                    i->pos -= half;
+                }
+    }
+    if (*pos < half) return node;
+    *pos -= half;
+    return fresh;
+}
+
+void remove_node(mf_node* node, int index) {
+    if (node->level == 0)
+        if (mf_level* lv = level())
+            for (mf_inst* i = lv->insts; i; i = i->next)
+                if (i->leaf == node) {
+                    if (node->next) {
+                        i->leaf = node->next;
+                        i->pos = 0;
+                        i->state = MF_BEFORE;
+                    } else if (node->prev) {
+                        i->leaf = node->prev;
+                        i->pos = node->prev->count - 1;
+                        i->state = MF_AFTER;
+                    } else {
+                        i->leaf = nullptr;
+                    }
+                }
+    if (node->prev) node->prev->next = node->next;
+    if (node->next) node->next->prev = node->prev;
+    mf_node* p = node->parent;
+    std::free(node);
+    if (!p) {
+        mf_cur->roots[index] = nullptr;
+        return;
+    }
+    for (int i = 0; i < p->count; ++i)
+        if (p->kids[i] == node) {
+            std::memmove(&p->kids[i], &p->kids[i + 1], sizeof(mf_node*) * (p->count - i - 1));
+            --p->count;
+            break;
+        }
+    if (p->count == 0)
+        remove_node(p, index);
+    else
+        fix_first(p);
+}
+
+}  // namespace
+
+mf_node* mf_leftmost(mf_node* n) { return first_leaf(n); }
+
+mf_node* mf_rightmost(mf_node* n) {
+    while (n->level) n = n->kids[n->count - 1];
+    return n;
+}
+
+void mf_free_tree(mf_node* n) {
+    if (!n) return;
+    if (n->level)
+        for (int i = 0; i < n->count; ++i) mf_free_tree(n->kids[i]);
+    std::free(n);
+}
+
+mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mode, int* found, int* pos) {
+    *found = 0;
+    *pos = 0;
+    if (!k) k = mf_key_def(mf_cur, index);
+    mf_node* n = index >= 0 && index < mf_max_keys ? mf_cur->roots[index] : nullptr;
+    if (!k || !n) return nullptr;
+    while (n->level) n = descend(*k, key, n, mode);
+    int low = 0, high = n->count - 1, mid = 0, last = 0;
+    while (low <= high) {
+        mid = low + (high - low) / 2;
+        last = cmp_result(mf_key_compare(*k, key, search_record(n->recs[mid], false), false));
+        if (last < 0) {
+            high = mid - 1;
+        } else if (last > 0) {
+            low = mid + 1;
+        } else {
+            if (low == high || k->unique) {
+                *found = 1;
+                *pos = mode == MF_INSERT ? mid + 1 : mid;
+                return n;
+            }
+            if (mode == MF_INSERT) {
+                low = mid + 1;
+            } else if (mode == MF_FIRST) {
+                if (mid == low) {
+                    *found = 1;
+                    *pos = mid;
+                    return n;
+                }
+                high = mid;
+            } else if (low != mid) {
+                low = mid;
+            } else {
+                if (mf_key_compare(*k, key, search_record(n->recs[mid + 1], true), false) < 0) {
+                    *found = 1;
+                    *pos = mid;
+                    return n;
+                }
+                low = mid + 1;
+            }
+        }
+    }
+    *pos = mid + (last > 0 ? 1 : 0);
+    return n;
+}
+
+mf_node* mf_find_entry(int index, int* pos, uint32_t recno) {
+    mf_inst* inst = mf_cur_inst;
+    if (!recno) recno = inst ? inst->recno : 0;
+    mf_buffer* b = mf_load_record(recno);
+    if (!b) {
+        if (inst) inst->recno = 0;
+        return nullptr;
+    }
+    unsigned char was_pinned = b->pinned;
+    b->pinned = 1;
+    const mf_key* k = mf_key_def(mf_cur, index);
+    int found, p;
+    mf_node* leaf = find_leaf(k, mf_data(b), index, MF_FIRST, &found, &p);
+    while (leaf) {
+        if (p >= leaf->count) {
+            leaf = leaf->next;
+            p = 0;
+            continue;
+        }
+        uint32_t r = leaf->recs[p];
+        if (r == recno) break;
+        mf_buffer* other = mf_load_record(r);
+        if (!other || mf_key_compare(*k, mf_data(b), mf_data(other), false) != 0) {
+            leaf = nullptr;
+            break;
+        }
+        ++p;
+    }
+    b->pinned = was_pinned;
+    if (!leaf) {
+        if (inst) inst->recno = 0;
+        return nullptr;
+    }
+    *pos = p;
+    return leaf;
+}
+
+int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int index, mf_node** leaf_out,
+                  int* pos_out) {
+    int found, pos;
+    mf_node* leaf = find_leaf(&k, rec, index, MF_INSERT, &found, &pos);
+    if (found && k.unique) {
+        iserrno = ISE_DUPLICATE;
+        return -1;
+    }
+    if (!leaf) {
+        leaf = new_node(0, index);
+        mf_cur->roots[index] = leaf;
+        pos = 0;
+    }
+    if (pos >= mf_leaf_max && leaf->next) {
+        leaf = leaf->next;
+        pos = 0;
+    }
+    if (leaf->count == mf_leaf_max) leaf = split_node(leaf, &pos, index);
+    std::memmove(&leaf->recs[pos + 1], &leaf->recs[pos], sizeof(uint32_t) * (leaf->count - pos));
+    leaf->recs[pos] = recno;
+    ++leaf->count;
+    if (pos == 0) mf_set_low_key(k, leaf, rec);
+    if (mf_level* lv = level())
+        for (mf_inst* i = lv->insts; i; i = i->next)
+            if (i->leaf == leaf && i->pos >= pos) ++i->pos;
+    *leaf_out = leaf;
+    *pos_out = pos;
+    return 0;
+}
+
+void mf_remove_key(uint32_t recno, int index) {
+    mf_inst* cur = mf_cur_inst;
+    mf_node* leaf;
+    int pos;
+    if (cur && cur->mf == mf_cur && cur->index == index && cur->leaf && cur->pos >= 0 && cur->pos < cur->leaf->count &&
+        cur->leaf->recs[cur->pos] == recno) {
+        leaf = cur->leaf;
+        pos = cur->pos;
+    } else {
+        uint32_t keep = cur ? cur->recno : 0;
+        leaf = mf_find_entry(index, &pos, recno);
+        if (cur) cur->recno = keep;  // a failed search here says nothing about the instance
+        if (!leaf) return;
+    }
+    std::memmove(&leaf->recs[pos], &leaf->recs[pos + 1], sizeof(uint32_t) * (leaf->count - pos - 1));
+    --leaf->count;
+    if (mf_level* lv = level())
+        for (mf_inst* i = lv->insts; i; i = i->next) {
+            if (i->leaf != leaf || i->pos < pos) continue;
+            if (i->pos == pos)
+                i->state = MF_BEFORE;
+            else
+                --i->pos;
+            if (i->pos >= leaf->count) {
+                i->pos = leaf->count - 1;
+                i->state = MF_AFTER;
+            }
+        }
+    if (leaf->count == 0) {
+        if (leaf->next || leaf->prev) remove_node(leaf, index);
+    } else if (pos == 0) {
+        mf_set_low_key(mf_cur->keys[index], leaf, search_record(leaf->recs[0], false));
+    }
+}

@@ -1,0 +1,5 @@
+// Least body until the real one lands: one level, current from the start.
+#include "records/prog_ctx_pending.h"
+
+static prog_ctx first_level;
+prog_ctx* current_level = &first_level;

@@ -1,0 +1,438 @@
+// The memory file driver through its numbered operations.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "records/prog_ctx_pending.h"
+#include "tests/records/memfile_fixture.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class driver : public memfile_test {
+protected:
+    int h = -1;
+    void SetUp() override {
+        memfile_test::SetUp();
+        h = create("sort1");
+        ASSERT_GE(h, 0);
+    }
+    void fill(std::initializer_list<std::pair<int, const char*>> rows) {
+        for (auto [id, name] : rows) ASSERT_EQ(write(h, id, name), 0) << id;
+    }
+};
+
+TEST_F(driver, WritesReadBackInKeyOrderOnEachKey) {
+    fill({{30, "carol"}, {10, "bob"}, {20, "alice"}});
+    EXPECT_THAT(ids(h, 1), ElementsAre(10, 20, 30));
+    EXPECT_THAT(ids(h, 2), ElementsAre(20, 10, 30));
+    EXPECT_EQ(read(h, 0, 1, rec(20, "")), 20);  // keyed read
+    EXPECT_EQ(last, rec(20, "alice"));
+}
+
+// Positioning modes: where a start leaves the instance, seen through the next or previous read.
+TEST_F(driver, PositioningModes) {
+    fill({{10, "a"}, {20, "b"}, {30, "c"}});
+    struct row {
+        int flags;
+        int key;
+        int start_result;
+        int read_flags;
+        int expect;  // id read, -1 = end of file
+    } rows[] = {
+        {IOF_FIRST, 0, 0, IOF_NEXT, 10},
+        {IOF_LAST, 0, 0, IOF_PREV, 30},
+        {IOF_LAST, 0, 0, IOF_NEXT, -1},
+        {IOF_FIRST, 0, 0, IOF_PREV, -1},
+        {0, 20, 0, IOF_NEXT, 20},               // forward: before the first entry not below
+        {0, 25, 0, IOF_NEXT, 30},               // absent key: before the next greater entry
+        {0, 25, 0, IOF_PREV, 20},
+        {IOF_CURRENT, 20, 0, IOF_NEXT, 20},     // current accepts an equal key only
+        {IOF_PREV, 20, 0, IOF_PREV, 20},  // backward: after the last equal entry
+        {IOF_PREV, 20, 0, IOF_NEXT, 30},
+        {IOF_AFTER, 20, 0, IOF_NEXT, 30},       // after is taken like previous
+        {IOF_PREV, 25, 0, IOF_PREV, 20},  // greatest entry not above the key
+        {IOF_PREV, 99, 0, IOF_PREV, 30},  // above every entry: the last record
+        {IOF_BEFORE, 20, 0, IOF_NEXT, 20},      // before is not looked at
+        {0, 99, 0, IOF_NEXT, -1},               // above all: turns backward, after the last
+        {0, 99, 0, IOF_PREV, 30},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "flags " << r.flags << " key " << r.key);
+        EXPECT_EQ(start(h, r.flags, 1, rec(r.key, "")), r.start_result);
+        EXPECT_EQ(read(h, r.read_flags), r.expect);
+        if (r.expect == -1) {
+            EXPECT_EQ(iserrno, ISE_END);
+        }
+    }
+    EXPECT_EQ(start(h, IOF_CURRENT, 1, rec(25, "")), -1);
+    EXPECT_EQ(iserrno, ISE_NO_RECORD);
+    EXPECT_EQ(read(h, 0, 1, rec(25, "")), -1);
+    EXPECT_EQ(iserrno, ISE_NO_RECORD);
+    EXPECT_EQ(read(h, IOF_NEXT), 30) << "a failed keyed read leaves the instance before the next greater entry";
+}
+
+TEST_F(driver, SequentialReadsTurnAtEitherEnd) {
+    fill({{1, "a"}, {2, "b"}});
+    EXPECT_EQ(read(h, IOF_NEXT), -1) << "a write leaves the instance on the record written";
+    EXPECT_EQ(start(h, IOF_FIRST, 1, rec(0, "")), 0);
+    EXPECT_EQ(read(h, IOF_NEXT), 1);
+    EXPECT_EQ(read(h, IOF_NEXT), 2);
+    EXPECT_EQ(read(h, IOF_NEXT), -1);
+    EXPECT_EQ(iserrno, ISE_END);
+    EXPECT_EQ(read(h, IOF_PREV), 2);
+    EXPECT_EQ(read(h, IOF_PREV), 1);
+    EXPECT_EQ(read(h, IOF_PREV), -1);
+    EXPECT_EQ(read(h, IOF_NEXT), 1);
+    EXPECT_EQ(read(h, IOF_CURRENT), 1);
+    EXPECT_EQ(read(h, IOF_FIRST), 1);
+    EXPECT_EQ(read(h, IOF_LAST), 2);
+}
+
+TEST_F(driver, EmptyIndexAnswersEndOfFile) {
+    EXPECT_EQ(read(h, IOF_NEXT), -1);
+    EXPECT_EQ(iserrno, ISE_END);
+    EXPECT_EQ(start(h, IOF_FIRST, 1, rec(0, "")), -1);
+    EXPECT_EQ(iserrno, ISE_END);
+}
+
+TEST_F(driver, SavedPositionComesBackAfterInsertsAndDeletes) {
+    fill({{10, "a"}, {20, "b"}, {30, "c"}});
+    ASSERT_EQ(read(h, 0, 1, rec(20, "")), 20);
+    ASSERT_EQ(call(IO_SAVE_POS, 0, h, nullptr, 0, 0), 0);
+    unsigned char saved[18];
+    std::memcpy(saved, pos_block, 18);
+    uint32_t recno;
+    std::memcpy(&recno, saved, 4);
+    EXPECT_EQ(recno, 2u);
+    for (int b = 4; b < 18; ++b) EXPECT_EQ(saved[b], 0);
+
+    fill({{5, "z"}, {15, "y"}});
+    ASSERT_EQ(read(h, 0, 1, rec(10, "")), 10);
+    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    EXPECT_EQ(read(h, IOF_FIRST), 5);
+    std::memcpy(pos_block, saved, 18);
+    ASSERT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), 0);
+    EXPECT_EQ(read(h, IOF_CURRENT), 20);
+    EXPECT_EQ(read(h, IOF_NEXT), 30);
+
+    // Restoring with another key number switches the index in use.
+    std::memcpy(pos_block, saved, 18);
+    ASSERT_EQ(call(IO_RESTORE_POS_KEY, 0, h, nullptr, 0, 2), 0);
+    EXPECT_EQ(read(h, IOF_NEXT, 2), 30);  // names: b (20), c (30), y (15), z (5)
+    EXPECT_EQ(read(h, IOF_NEXT, 2), 15);
+}
+
+TEST_F(driver, SavePositionAndRestoreFailures) {
+    EXPECT_EQ(call(IO_SAVE_POS, 0, h, nullptr, 0, 0), -1);
+    EXPECT_EQ(iserrno, ISE_NO_CURRENT);
+    fill({{10, "a"}, {20, "b"}});
+    ASSERT_EQ(read(h, 0, 1, rec(20, "")), 20);
+    ASSERT_EQ(call(IO_SAVE_POS, 0, h, nullptr, 0, 0), 0);
+    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    EXPECT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), -1);
+    EXPECT_EQ(iserrno, ISE_NO_RECORD);
+    uint32_t beyond = 999;
+    std::memcpy(pos_block, &beyond, 4);
+    EXPECT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), -1);
+    EXPECT_EQ(iserrno, ISE_NO_RECORD);
+}
+
+TEST_F(driver, InfoBlockReportsHighestRecordNumberEverGiven) {
+    fill({{1, "a"}, {2, "b"}, {3, "c"}});
+    ASSERT_EQ(read(h, 0, 1, rec(3, "")), 3);
+    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    dict_info info{};
+    EXPECT_EQ(call(IO_INFO, 0, h, &info, 0, 1), -1);
+    ASSERT_EQ(call(IO_INFO, 0, h, &info, 0, 0), 0);
+    EXPECT_EQ(info.nkeys, 0);
+    EXPECT_EQ(info.recsize, 20);
+    EXPECT_EQ(info.idxsize, 0);
+    EXPECT_EQ(info.nrecords, 3);
+}
+
+TEST_F(driver, DeletedNumbersAreReusedLastFreedFirst) {
+    fill({{1, "a"}, {2, "b"}, {3, "c"}});
+    for (int id : {1, 3}) {
+        ASSERT_EQ(read(h, 0, 1, rec(id, "")), id);
+        ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    }
+    uint32_t recno;
+    for (uint32_t expect : {3u, 1u, 4u}) {
+        ASSERT_EQ(write(h, 10 + static_cast<int>(expect), "n"), 0);
+        std::memcpy(&recno, pos_block, 4);
+        EXPECT_EQ(recno, expect);
+    }
+}
+
+TEST_F(driver, WriteLeavesTheInstanceOnTheNewRecord) {
+    fill({{10, "a"}, {30, "c"}});
+    ASSERT_EQ(write(h, 20, "b"), 0);
+    EXPECT_EQ(read(h, IOF_CURRENT), 20);
+    EXPECT_EQ(read(h, IOF_NEXT), 30);
+}
+
+TEST_F(driver, DuplicateUniqueKeyIsRefusedAndOtherKeysRolledBack) {
+    // Name first in the chain, so the refused record was already in the name index.
+    desc = desc_image(20);
+    uint32_t id = desc.int32(0), name = desc.text(4, 10);
+    desc.key(1, 0, {{name, false}});
+    desc.key(2, 1, {{id, false}});
+    op_table_base = desc.base();
+    int m = create("uniq");
+    ASSERT_GE(m, 0);
+    ASSERT_EQ(write(m, 1, "same"), 0);
+    ASSERT_EQ(write(m, 2, "other"), 0);
+    EXPECT_EQ(write(m, 1, "same"), -1);
+    EXPECT_EQ(iserrno, ISE_DUPLICATE);
+    EXPECT_THAT(ids(m, 1), ElementsAre(2, 1));
+    EXPECT_THAT(ids(m, 2), ElementsAre(1, 2));
+    EXPECT_EQ(read(m, IOF_CURRENT), -1);
+    EXPECT_EQ(iserrno, ISE_NO_CURRENT);
+}
+
+TEST_F(driver, RewriteMovesChangedKeysAndRefusesDuplicates) {
+    fill({{10, "a"}, {20, "b"}, {30, "c"}});
+    ASSERT_EQ(read(h, 0, 1, rec(20, "")), 20);
+    std::string r = rec(40, "b2");
+    ASSERT_EQ(call(IO_REWRITE, 0, h, r.data(), 20, 0), 0);
+    EXPECT_EQ(read(h, IOF_CURRENT), 40);
+    EXPECT_EQ(read(h, IOF_PREV), 30) << "the instance stands on the record at its new place";
+    EXPECT_THAT(ids(h, 1), ElementsAre(10, 30, 40));
+    EXPECT_THAT(ids(h, 2), ElementsAre(10, 40, 30));
+
+    ASSERT_EQ(read(h, 0, 1, rec(40, "")), 40);
+    r = rec(10, "x");
+    EXPECT_EQ(call(IO_REWRITE, 0, h, r.data(), 20, 0), -1);
+    EXPECT_EQ(iserrno, ISE_DUPLICATE);
+    EXPECT_EQ(read(h, 0, 1, rec(40, "")), 40);
+    EXPECT_EQ(last, rec(40, "b2"));
+    EXPECT_THAT(ids(h, 1), ElementsAre(10, 30, 40));
+    EXPECT_THAT(ids(h, 2), ElementsAre(10, 40, 30));
+}
+
+TEST_F(driver, RewriteAndDeleteNeedACurrentRecord) {
+    std::string r = rec(1, "a");
+    EXPECT_EQ(call(IO_REWRITE, 0, h, r.data(), 20, 0), -1);
+    EXPECT_EQ(iserrno, ISE_NO_CURRENT);
+    EXPECT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), -1);
+    EXPECT_EQ(iserrno, ISE_NO_CURRENT);
+}
+
+TEST_F(driver, DeletingTheCurrentRecordThenNextReturnsTheFollowingOne) {
+    fill({{1, "a"}, {2, "b"}, {3, "c"}});
+    ASSERT_EQ(read(h, 0, 1, rec(2, "")), 2);
+    ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+    EXPECT_EQ(read(h, IOF_NEXT), 3);
+}
+
+TEST_F(driver, InstanceOnARecordAnotherDeletesStandsBeforeTheFollowingEntry) {
+    fill({{1, "a"}, {2, "b"}, {3, "c"}});
+    int other = open("sort1");
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(read(h, 0, 1, rec(2, "")), 2);
+    ASSERT_EQ(read(other, 0, 1, rec(2, "")), 2);
+    ASSERT_EQ(call(IO_DELETE, 0, other, nullptr, 0, 0), 0);
+    EXPECT_EQ(read(h, IOF_NEXT), 3);
+    ASSERT_EQ(read(h, 0, 1, rec(3, "")), 3);
+    ASSERT_EQ(read(other, 0, 1, rec(3, "")), 3);
+    ASSERT_EQ(call(IO_DELETE, 0, other, nullptr, 0, 0), 0);
+    EXPECT_EQ(read(h, IOF_PREV), 1) << "last entry gone: the instance stands after the new last";
+}
+
+TEST_F(driver, CreatingAgainEmptiesTheFileForEveryHandle) {
+    fill({{1, "a"}, {2, "b"}});
+    int again = create("sort1");
+    ASSERT_GE(again, 0);
+    EXPECT_NE(again, h);
+    EXPECT_EQ(read(h, IOF_NEXT), -1);
+    EXPECT_EQ(iserrno, ISE_END);
+    dict_info info{};
+    ASSERT_EQ(call(IO_INFO, 0, again, &info, 0, 0), 0);
+    EXPECT_EQ(info.nrecords, 0);
+}
+
+TEST_F(driver, OpenCreateAndEraseByName) {
+    EXPECT_EQ(memfile_exists("sort1"), 1);
+    EXPECT_EQ(memfile_exists("nothere"), 0);
+    EXPECT_EQ(open("nothere"), -1);
+    EXPECT_EQ(iserrno, 2);
+    EXPECT_EQ(call(IO_ERASE, 0, 0, const_cast<char*>("nothere"), 0, 0), -1);
+    EXPECT_EQ(iserrno, 2);
+    EXPECT_EQ(create(""), -1);
+    EXPECT_EQ(iserrno, 105);
+
+    // Another layout: refused on open, and on create while instances are open.
+    desc_image other(20);
+    uint32_t name = other.text(0, 10);
+    other.key(1, 0, {{name, false}});
+    op_table_base = other.base();
+    EXPECT_EQ(call(IO_OPEN, 0, 0, const_cast<char*>("sort1"), 0, 0, other.obj()), -1);
+    EXPECT_EQ(iserrno, 105);
+    EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("sort1"), 0, 0, other.obj()), -1);
+    EXPECT_EQ(iserrno, 17);
+
+    // A copy of the same layout in another image opens the same file.
+    desc_image copy = make_desc(1);
+    op_table_base = copy.base();
+    int h2 = call(IO_OPEN, 0, 0, const_cast<char*>("sort1"), 0, 0, copy.obj());
+    ASSERT_GE(h2, 0);
+    op_table_base = desc.base();
+    ASSERT_EQ(write(h, 1, "a"), 0);
+    EXPECT_EQ(read(h2, IOF_FIRST), 1);
+
+    // Erase with instances open empties the file and keeps it.
+    EXPECT_EQ(call(IO_ERASE, 0, 0, const_cast<char*>("sort1"), 0, 0), 0);
+    EXPECT_EQ(memfile_exists("sort1"), 1);
+    EXPECT_EQ(read(h, IOF_FIRST), -1);
+    EXPECT_EQ(call(IO_CLOSE, 0, h, nullptr, 0, 0), 0);
+    EXPECT_EQ(call(IO_CLOSE, 0, h2, nullptr, 0, 0), 0);
+    EXPECT_EQ(call(IO_CLOSE, 0, h2, nullptr, 0, 0), 0) << "closing an unknown handle is ignored";
+    // The closed file lives on with its records until erased.
+    h = open("sort1");
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(write(h, 7, "g"), 0);
+    ASSERT_EQ(call(IO_CLOSE, 0, h, nullptr, 0, 0), 0);
+    h = open("sort1");
+    EXPECT_EQ(read(h, IOF_FIRST), 7);
+    ASSERT_EQ(call(IO_CLOSE, 0, h, nullptr, 0, 0), 0);
+    EXPECT_EQ(call(IO_ERASE, 0, 0, const_cast<char*>("sort1"), 0, 0), 0);
+    EXPECT_EQ(memfile_exists("sort1"), 0);
+}
+
+TEST_F(driver, CreatingWithAnotherLayoutAndNoInstancesReplacesTheFile) {
+    ASSERT_EQ(write(h, 1, "a"), 0);
+    ASSERT_EQ(call(IO_CLOSE, 0, h, nullptr, 0, 0), 0);
+    desc_image other(12);
+    uint32_t name = other.text(0, 12);
+    other.key(1, 0, {{name, false}});
+    op_table_base = other.base();
+    int n = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("sort1"), 0, 0, other.obj());
+    ASSERT_GE(n, 0);
+    dict_info info{};
+    ASSERT_EQ(call(IO_INFO, 0, n, &info, 0, 0), 0);
+    EXPECT_EQ(info.recsize, 12);
+    EXPECT_EQ(info.nrecords, 0);
+}
+
+TEST_F(driver, HandlesRunOutAt32000AndFreedNumbersAreReused) {
+    for (int i = 1; i < 32000; ++i) ASSERT_EQ(open("sort1"), i);
+    EXPECT_EQ(open("sort1"), -1);
+    EXPECT_EQ(iserrno, ISE_TOO_MANY);
+    ASSERT_EQ(call(IO_CLOSE, 0, 5, nullptr, 0, 0), 0);
+    EXPECT_EQ(open("sort1"), 5);
+}
+
+TEST_F(driver, HandleAndOperationErrors) {
+    char buf[20] = {};
+    struct row {
+        int op;
+        int handle;
+        int key_no;
+        int code;
+    } rows[] = {
+        {IO_READ, 77, 1, ISE_NOT_OPEN},    {IO_POSITION, 77, 1, ISE_NOT_OPEN}, {IO_WRITE, 77, 0, ISE_NOT_OPEN},
+        {IO_RELEASE, 77, 0, ISE_NOT_OPEN}, {IO_INFO, 77, 0, ISE_NOT_OPEN},     {IO_SAVE_POS, -1, 0, ISE_NOT_OPEN},
+        {5, 0, 0, ISE_BAD_ARG},            {6, 0, 0, ISE_BAD_ARG},             {16, 0, 0, ISE_BAD_ARG},
+        {28, 0, 0, ISE_BAD_ARG},           {IO_READ, 0, 17, ISE_BAD_ARG},      {IO_READ, 0, -1, ISE_BAD_ARG},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "op " << r.op << " handle " << r.handle);
+        iserrno = 0;
+        EXPECT_EQ(call(r.op, IOF_NEXT, r.handle, buf, 20, r.key_no), -1);
+        EXPECT_EQ(iserrno, r.code);
+    }
+    EXPECT_EQ(call(IO_RELEASE, 0, h, nullptr, 0, 0), 0);
+}
+
+TEST_F(driver, TemporaryNamesAreFreshMemoryFileNames) {
+    char a[32], b[32];
+    ASSERT_EQ(call(IO_TEMP_NAME, 0, 0, a, sizeof a, 0), 0);
+    ASSERT_EQ(call(IO_TEMP_NAME, 0, 0, b, sizeof b, 0), 0);
+    EXPECT_EQ(std::string(a).rfind("/mem/tmp", 0), 0u);
+    EXPECT_STRNE(a, b);
+}
+
+TEST_F(driver, FinishClosesEveryInstanceButKeepsTheFiles) {
+    ASSERT_EQ(write(h, 1, "a"), 0);
+    ASSERT_EQ(call(IO_FINISH, 0, 0, nullptr, 0, 0), 0);
+    EXPECT_EQ(read(h, IOF_FIRST), -1);
+    EXPECT_EQ(iserrno, ISE_NOT_OPEN);
+    h = open("sort1");
+    EXPECT_EQ(read(h, IOF_FIRST), 1);
+    memfile_close_all(1);
+    EXPECT_EQ(memfile_exists("sort1"), 0);
+}
+
+TEST_F(driver, RecordLengthsAndWorkAreaLimit) {
+    desc_image tiny(2);
+    uint32_t f = tiny.text(0, 2);
+    tiny.key(1, 0, {{f, false}});
+    op_table_base = tiny.base();
+    int t = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("tiny"), 0, 0, tiny.obj());
+    ASSERT_GE(t, 0);
+    dict_info info{};
+    ASSERT_EQ(call(IO_INFO, 0, t, &info, 0, 0), 0);
+    EXPECT_EQ(info.recsize, 4) << "the free list needs 4 bytes per record";
+    char two[2] = {'x', 'y'};
+    ASSERT_EQ(call(IO_WRITE, 0, t, two, 2, 0), 0);
+    ASSERT_EQ(call(IO_DELETE, 0, t, nullptr, 0, 0), 0);
+    ASSERT_EQ(call(IO_WRITE, 0, t, two, 2, 0), 0);
+    char back[2] = {};
+    ASSERT_EQ(call(IO_READ, IOF_FIRST, t, back, 2, 1), 0);
+    EXPECT_EQ(std::string(back, 2), "xy");
+
+    desc_image huge(4097);
+    uint32_t g = huge.text(0, 10);
+    huge.key(1, 0, {{g, false}});
+    op_table_base = huge.base();
+    EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("huge"), 0, 0, huge.obj()), -1);
+    EXPECT_EQ(iserrno, 132);
+    EXPECT_EQ(memfile_exists("huge"), 0);
+
+    desc_image outside(8);
+    uint32_t o = outside.field(4, 10, 10);
+    outside.key(1, 0, {{o, false}});
+    op_table_base = outside.base();
+    EXPECT_EQ(call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("outside"), 0, 0, outside.obj()), -1);
+    EXPECT_EQ(iserrno, ISE_BAD_ARG) << "a key part beyond the record is refused";
+}
+
+TEST_F(driver, DescendingAndCompositeKeys) {
+    desc_image d(20);
+    uint32_t id = d.int32(0), name = d.text(4, 10);
+    d.key(1, 0, {{name, false}, {id, true}});
+    op_table_base = d.base();
+    int m = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("comp"), 0, 0, d.obj());
+    ASSERT_GE(m, 0);
+    for (auto [i, n] : {std::pair{1, "b"}, {2, "a"}, {3, "b"}, {4, "a"}}) ASSERT_EQ(write(m, i, n), 0);
+    EXPECT_THAT(ids(m, 1), ElementsAre(4, 2, 3, 1));
+}
+
+TEST_F(driver, WithoutAProgramLevelNothingIsFound) {
+    prog_ctx* saved = current_level;
+    current_level = nullptr;
+    EXPECT_EQ(memfile_exists("sort1"), 0);
+    EXPECT_EQ(read(h, IOF_FIRST), -1);
+    EXPECT_EQ(iserrno, ISE_NOT_OPEN);
+    current_level = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(memfile_test, FileTypeMReachesTheMemoryFileDriver) {
+    io_driver m = file_type_driver('M');
+    ASSERT_EQ(m, &memfile_call);
+    int h = m(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("bytype"), 0, nullptr, 0, desc.obj(), 0);
+    ASSERT_GE(h, 0);
+    std::string r = rec(1, "a");
+    EXPECT_EQ(m(IO_WRITE, 0, h, r.data(), 20, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(m(IO_READ, IOF_FIRST, h, r.data(), 20, nullptr, 1, nullptr, 0), 0);
+    EXPECT_EQ(m(IO_FINISH, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0), 0);
+    EXPECT_EQ(memfile_exists("bytype"), 1);
+}
+
+}  // namespace
