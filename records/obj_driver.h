@@ -1,0 +1,18 @@
+// Driver choice and file names of program objects.
+#pragma once
+
+#include "records/obj_info.h"
+
+// Chooses the object's driver by its kind (the descriptor's letter when kind is 0) and makes the
+// object the current descriptor. An unknown letter ends the program.
+void set_file_driver(unsigned char* obj, obj_info* info);
+// Driver flag bits every call on the object carries (temporary, transaction, local or slot).
+int obj_io_flags(const unsigned char* obj);
+// The object's file name (OPEN's name, else the descriptor's), environment references
+// expanded, version character appended when printable. A static buffer.
+const char* obj_file_name(const unsigned char* obj);
+// The path the driver opens: server-side path for a file-server name (slot bits set), the name
+// without ':' for a local name (local bit set), else the name.
+const char* resolve_obj_file(const unsigned char* obj);
+// Marks a database object served by this process's own connection (state bit 0x00400000).
+void set_rdbms_local(const unsigned char* obj, obj_info* info);

@@ -1,0 +1,79 @@
+// Field maps of partial transfers: which fields a read or rewrite moves.
+#include <cstring>
+
+#include "files/desc.h"
+#include "foundation/bigendian.h"
+#include "foundation/hooks.h"
+#include "foundation/op_image.h"
+#include "records/obj_layer.h"
+#include "records/obj_open.h"
+
+void set_field_map(obj_info* info, uint32_t list) {
+    if (!list) {
+        if (!info->map_fields.empty()) info->map_fields[0] = 0;
+        return;
+    }
+    size_t n = 0;
+    for (uint32_t l = list; l; l = get_be24(op_at(l))) n++;
+    if (n > info->map_fields.size()) {
+        info->map_fields.assign(n, 0);
+        info->map_flags.assign(n, 0);
+    }
+    size_t i = 0;
+    for (uint32_t l = list; l; l = get_be24(op_at(l)), i++) {
+        info->map_fields[i] = get_be24(op_at(l) + 3);
+        info->map_flags[i] = get_be16(op_at(l) + 6);
+    }
+    if (i < info->map_fields.size()) info->map_fields[i] = 0;
+}
+
+namespace {
+
+// Index of the field in the map, searched from just after `from`, then once from the start; -1.
+int map_find(const obj_info* info, uint32_t fld, int from) {
+    int n = static_cast<int>(info->map_fields.size());
+    for (int pass = 0; pass < 2; pass++) {
+        for (int i = pass ? 0 : from + 1; i < n && info->map_fields[i]; i++)
+            if (info->map_fields[i] == fld) return i;
+    }
+    return -1;
+}
+
+int check_one(const obj_info* info, uint32_t fld, int for_rewrite, int* at) {
+    int i = map_find(info, fld, *at);
+    if (i < 0) return -1;
+    if (for_rewrite && !(info->map_flags[i] & 2)) return -2;
+    *at = i;
+    return 0;
+}
+
+}  // namespace
+
+int check_field_list(const unsigned char* obj, const obj_info* info, uint32_t list, int for_rewrite) {
+    if (info->map_fields.empty() || info->map_fields[0] == 0) return 0;
+    int at = -1;
+    if (list) {
+        for (uint32_t l = list; l; l = get_be24(op_at(l)))
+            if (int r = check_one(info, get_be24(op_at(l) + 3), for_rewrite, &at)) return r;
+        return 0;
+    }
+    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RF_NEXT))
+        if (int r = check_one(info, get_be24(op_at(m) + RF_FIELD), for_rewrite, &at)) return r;
+    return 0;
+}
+
+void copy_field_list(const unsigned char* obj, uint32_t list, unsigned char* dest, const unsigned char* src) {
+    if (dest == src) return;
+    if (!list) {
+        std::memmove(dest, src, obj_reclen(obj));
+        return;
+    }
+    for (uint32_t l = list; l; l = get_be24(op_at(l))) {
+        uint32_t fld = get_be24(op_at(l) + 3);
+        const unsigned char* f = op_at(fld);
+        int occurs = get_be16(f + FLD_OCCURS);
+        int n = get_be16(f + FLD_ELEM) * (occurs ? occurs : 1);
+        int at = rec_offs(op_offset(obj), fld);
+        std::memmove(dest + at, src + at, n);
+    }
+}

@@ -1,0 +1,38 @@
+// Access to the objects of the current level and their descriptors.
+#include "records/obj_info.h"
+
+#include "foundation/bigendian.h"
+#include "foundation/op_image.h"
+#include "records/obj_layer.h"
+#include "records/prog_ctx_pending.h"
+
+unsigned char* op_at(uint32_t offset) {
+    return offset ? const_cast<unsigned char*>(op_table_base) + offset : nullptr;
+}
+
+uint32_t op_offset(const unsigned char* p) { return p ? static_cast<uint32_t>(p - op_table_base) : 0; }
+
+obj_info* obj_state(const unsigned char* obj) { return &current_level->objects[get_be16(obj + 24)]; }
+
+const char* obj_name(const unsigned char* obj) {
+    uint32_t n = get_be24(obj + OBJ_NAME);
+    return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+}
+
+int obj_letter(const unsigned char* obj) { return obj[OBJ_TYPE]; }
+
+int obj_reclen(const unsigned char* obj) { return get_be16(obj + OBJ_RECLEN); }
+
+unsigned char* obj_record(const unsigned char* obj) { return current_level->data + get_be24(obj + 15); }
+
+int obj_kind(const unsigned char* obj, const obj_info* info) { return info->kind ? info->kind : obj_letter(obj); }
+
+void proc_stat(int counter) {
+    if (current_level && current_level->proc_stats) current_level->proc_stats[counter] += 1;
+}
+
+unsigned char* first_object() {
+    return current_level && current_level->ops ? op_at(get_be24(op_table_base + 15)) : nullptr;
+}
+
+unsigned char* next_object(const unsigned char* obj) { return op_at(get_be24(obj)); }

@@ -1,0 +1,62 @@
+// The object layer's process-wide state and the helpers its files share.
+#pragma once
+
+#include <cstdint>
+
+#include "files/io.h"
+#include "records/obj_info.h"
+#include "records/prog_ctx_pending.h"
+
+// Work buffers: key values and key reads; reads with a field list.
+extern unsigned char key_image[4096];
+extern unsigned char list_image[4096];
+constexpr int WORK_BUFFER_SIZE = 4096;
+
+// The driver and descriptor that set_file_driver chose last.
+extern io_driver cur_driver;
+extern unsigned char* cur_obj_desc;
+
+// Every open and access stores this in what it touched, then increments it.
+extern uint32_t io_use_clock;
+inline void obj_stamp(obj_info* info) { info->stamp = io_use_clock++; }
+
+
+// One driver call on the object's current driver with its descriptor.
+int obj_driver(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
+               unsigned char* obj, int field_list);
+// The same, repeated while it fails with 107 or 144 and lock_wait answers retry.
+int obj_driver_wait(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
+                    unsigned char* obj, int field_list);
+
+// Whether a held record lock may be released now: outside the transaction, or the transaction
+// releases locks as usual.
+bool lock_release_allowed(const obj_info* info);
+
+// Bumps one counter of the running procedure's statistics, when kept.
+void proc_stat(int counter);
+
+// Number of keys the drivers see: key nodes up to the first database-only key, unless the
+// object is served by this process's own database connection.
+int obj_key_count(const unsigned char* obj, const obj_info* info);
+
+// The pointer of a 24-bit offset of the current operations table (null for 0).
+unsigned char* op_at(uint32_t offset);
+uint32_t op_offset(const unsigned char* p);
+
+// 0, or -1 with iserrno 132 (record longer than the work buffers) or 102 (a key the drivers
+// cannot hold) for an object that must not be opened.
+int obj_check_layout(const unsigned char* obj, const obj_info* info);
+
+// Common first steps of a record operation: opens on demand (clearing saved_pos first when
+// asked), brings the field map up to date when asked, clears the error numbers and sets the
+// driver. The object's state, or null when the open failed.
+obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, bool update_map);
+// Releases a held record lock before a read or insert when that is allowed; true when it did
+// (the caller clears the bit after its operation).
+bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags);
+// The lock-wait message is removed (after an operation's last driver call).
+void lock_wait_done();
+
+// The objects of the current level in list order: the first obj_desc, and the next one.
+unsigned char* first_object();
+unsigned char* next_object(const unsigned char* obj);

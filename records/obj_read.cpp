@@ -1,0 +1,230 @@
+// Positioning, reads, index switches and saved positions.
+#include <cstring>
+
+#include "files/io.h"
+#include "foundation/iserrno.h"
+#include "records/neighbours_pending.h"
+#include "records/obj_driver.h"
+#include "records/obj_layer.h"
+#include "records/obj_locks.h"
+#include "records/obj_open.h"
+#include "records/obj_records.h"
+
+namespace {
+
+const void* keys_of(const obj_info* info) { return info->keys.empty() ? nullptr : info->keys.data(); }
+
+unsigned char* dest_of(unsigned char* obj, void* buffer) {
+    return buffer ? static_cast<unsigned char*>(buffer) : obj_record(obj);
+}
+
+void clear_pos_for_local_db(const obj_info* info, int kind) {
+    if ((info->state & OST_DB_LOCAL) && kind != 'I') std::memset(pos_block, 0, sizeof pos_block);
+}
+
+// Direction group after a sequential read, delete or insert.
+void dir_bits(obj_info* info, uint32_t alone) {
+    info->state |= (info->state & OST_DIR_GROUP) ? OST_DIR_BOTH : alone;
+}
+
+// After a successful read: saved position, lock bit, audit, field-list copy.
+void read_done(unsigned char* obj, obj_info* info, int nav, unsigned char* dest, unsigned char* into,
+               uint32_t field_list) {
+    std::memcpy(info->saved_pos, pos_block, sizeof info->saved_pos);
+    if (nav & NAV_LOCK) info->lock_word |= LOCK_HELD;
+    if (info->audit) audit_get(obj, into);
+    if (field_list) copy_field_list(obj, field_list, dest, list_image);
+}
+
+}  // namespace
+
+int obj_start(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
+    obj_info* info = obj_begin(obj, field_list, true, true);
+    if (!info) return -1;
+    int r = obj_driver(IO_POSITION, read_mode(nav) | obj_io_flags(obj), info->handle, dest_of(obj, buffer),
+                       obj_reclen(obj), keys_of(info), info->cur_key, obj, static_cast<int>(field_list));
+    lock_wait_done();
+    if (nav & (NAV_PREVIOUS | NAV_LAST | NAV_BEFORE)) {
+        info->state |= OST_AFTER_PREV | OST_BACKWARD;
+        info->state &= ~(OST_BEFORE_NEXT | OST_DB_INSERTED | OST_REWRITTEN);
+    } else {
+        info->state &= ~(OST_AFTER_PREV | OST_BACKWARD | OST_DB_INSERTED | OST_REWRITTEN);
+        info->state |= OST_BEFORE_NEXT;
+    }
+    info->state |= OST_DIR_BOTH;
+    scroll_reset(info->scroll, 1, 0);
+    info->state |= OST_SCROLL_STALE;
+    info->starts += 1;
+    proc_stat(STAT_STARTS);
+    return r;
+}
+
+int set_index(unsigned char* obj, int key_no) {
+    obj_info* info = obj_begin(obj, 0, false, false);
+    if (!info) return -1;
+    if (key_no < 1 || key_no == info->cur_key) return 0;
+    info->cur_key = static_cast<int16_t>(key_no);
+    info->state &= ~OST_REWRITTEN;
+    bool restored = false;
+    if (obj_has_current(info)) {
+        if (pos_is_null(info->saved_pos) &&
+            obj_driver(IO_SAVE_POS, obj_io_flags(obj), info->handle, key_image, obj_reclen(obj), keys_of(info),
+                       info->cur_key, obj, 0) >= 0)
+            std::memcpy(info->saved_pos, pos_block, sizeof info->saved_pos);
+        if (!pos_is_null(info->saved_pos)) {
+            std::memcpy(pos_block, info->saved_pos, sizeof pos_block);
+            restored = obj_driver(IO_RESTORE_POS, obj_io_flags(obj), info->handle, list_image, obj_reclen(obj),
+                                  keys_of(info), info->cur_key, obj, 0) >= 0;
+        }
+    }
+    if (!restored) {
+        obj_start(obj, NAV_FIRST, key_image, 0);
+    } else {
+        info->starts += 1;
+        proc_stat(STAT_STARTS);
+    }
+    return 0;
+}
+
+int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
+    obj_info* info = obj_begin(obj, field_list, true, true);
+    if (!info) return -1;
+    int flags = obj_io_flags(obj);
+    bool released = obj_release_before(obj, info, flags);
+    clear_pos_for_local_db(info, obj_kind(obj, info));
+    unsigned char* dest = dest_of(obj, buffer);
+    unsigned char* into = dest;
+    if (field_list) {
+        std::memcpy(list_image, dest, obj_reclen(obj));
+        into = list_image;
+    }
+    int r = obj_driver_wait(IO_READ, flags | read_mode(nav), info->handle, into, obj_reclen(obj), keys_of(info),
+                            info->cur_key, obj, static_cast<int>(field_list));
+    lock_wait_done();
+    if (released) info->lock_word &= ~LOCK_HELD;
+    if (r < 0 && iserrno != ISE_LOCKED && iserrno != ISE_KEY_LOCKED) {
+        int saved = iserrno;
+        obj_start(obj, 0, into, 0);
+        iserrno = saved;
+    }
+    info->state &= ~(OST_NO_CURRENT | OST_BACKWARD | OST_DB_INSERTED | OST_REWRITTEN);
+    if (r < 0) {
+        info->state |= OST_NO_CURRENT;
+    } else {
+        read_done(obj, info, nav, dest, into, field_list);
+    }
+    info->state |= OST_DIR_BOTH;
+    info->reads += 1;
+    proc_stat(STAT_READS);
+    obj_stamp(info);
+    info->driving_select = 0;
+    return r;
+}
+
+int obj_read_seq(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
+    obj_info* info = obj_begin(obj, field_list, false, false);
+    if (!info) return -1;
+    if ((field_list || (!info->map_fields.empty() && info->map_fields[0])) &&
+        check_field_list(obj, info, field_list, 0) != 0) {
+        iserrno = ISE_NOT_IN_LIST;
+        return -1;
+    }
+    int flags = obj_io_flags(obj);
+    bool released = obj_release_before(obj, info, flags);
+    clear_pos_for_local_db(info, obj_kind(obj, info));
+    bool next = nav & NAV_NEXT;
+    int lock = (nav & NAV_LOCK) ? IOF_LOCK : 0;
+    int mode = flags | (next ? IOF_NEXT : IOF_PREV) | lock | (nav & NAV_KEEP_PARTS);
+    unsigned char* dest = dest_of(obj, buffer);
+    unsigned char* into = field_list ? list_image : dest;
+    int r = obj_driver(IO_READ, mode, info->handle, into, obj_reclen(obj), keys_of(info), info->cur_key, obj,
+                       static_cast<int>(field_list));
+    // The record that was locked is the one now positioned on: wait for it, then read it as current.
+    while (r < 0 && (iserrno == ISE_LOCKED || iserrno == ISE_KEY_LOCKED) && lock_wait(obj))
+        r = obj_driver(IO_READ, flags | IOF_CURRENT | lock, info->handle, into, obj_reclen(obj), keys_of(info),
+                       info->cur_key, obj, static_cast<int>(field_list));
+    lock_wait_done();
+    if (released) info->lock_word &= ~LOCK_HELD;
+    info->state &= ~(OST_NO_CURRENT | OST_REWRITTEN);
+    if (r < 0) {
+        info->state |= next ? OST_AFTER_PREV : OST_BEFORE_NEXT;
+    } else {
+        read_done(obj, info, nav, dest, into, field_list);
+        dir_bits(info, next ? OST_DIR_NEXT : OST_DIR_PREV);
+    }
+    info->reads += 1;
+    proc_stat(STAT_READS);
+    obj_stamp(info);
+    info->driving_select = 0;
+    return r;
+}
+
+int read_current(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
+    obj_info* info = obj_begin(obj, field_list, false, true);
+    if (!info) return -1;
+    if (!obj_has_current(info)) {
+        iserrno = ISE_NO_CURRENT;
+        return -1;
+    }
+    int flags = obj_io_flags(obj);
+    bool released = (nav & NAV_LOCK) ? false : obj_release_before(obj, info, flags);
+    if (obj_kind(obj, info) != 'I') std::memset(pos_block, 0, sizeof pos_block);
+    unsigned char* dest = dest_of(obj, buffer);
+    unsigned char* into = field_list ? list_image : dest;
+    int mode = flags | IOF_CURRENT | ((nav & NAV_LOCK) ? IOF_LOCK : 0);
+    int r = obj_driver_wait(IO_READ, mode, info->handle, into, obj_reclen(obj), keys_of(info), info->cur_key, obj,
+                            static_cast<int>(field_list));
+    lock_wait_done();
+    if (released) info->lock_word &= ~LOCK_HELD;
+    info->state &= ~(OST_NO_CURRENT | OST_REWRITTEN);
+    if (r < 0) info->state |= OST_BEFORE_NEXT;
+    else read_done(obj, info, nav, dest, into, field_list);
+    info->reads += 1;
+    proc_stat(STAT_READS);
+    obj_stamp(info);
+    return r;
+}
+
+int get_before_image(unsigned char* obj, void* buffer, uint32_t field_list) {
+    obj_info* info = obj_state(obj);
+    if (info->handle < 0) return -1;
+    set_file_driver(obj, info);
+    unsigned char* dest = dest_of(obj, buffer);
+    unsigned char* into = field_list ? list_image : dest;
+    int r = obj_driver(IO_BEFORE_IMAGE, obj_io_flags(obj), info->handle, into, obj_reclen(obj), keys_of(info),
+                       info->cur_key, obj, static_cast<int>(field_list));
+    if (r >= 0 && field_list) copy_field_list(obj, field_list, dest, list_image);
+    return r;
+}
+
+int obj_save_position(unsigned char* obj) {
+    std::memset(pos_block, 0, sizeof pos_block);
+    obj_info* info = obj_begin(obj, 0, false, false);
+    if (!info) return -1;
+    if (!obj_has_current(info)) {
+        iserrno = ISE_NO_CURRENT;
+        return -1;
+    }
+    int r = obj_driver(IO_SAVE_POS, obj_io_flags(obj), info->handle, key_image, obj_reclen(obj), keys_of(info),
+                       info->cur_key, obj, 0);
+    if (r >= 0) std::memcpy(info->saved_pos, pos_block, sizeof info->saved_pos);
+    return r;
+}
+
+int obj_restore_position(unsigned char* obj, uint32_t field_list, int read) {
+    if (pos_is_null(pos_block)) return -1;
+    unsigned char pos[18];
+    std::memcpy(pos, pos_block, sizeof pos);
+    obj_info* info = obj_begin(obj, field_list, true, true);
+    if (!info) return -1;
+    std::memcpy(pos_block, pos, sizeof pos);
+    info->state &= ~(OST_NO_CURRENT | OST_REWRITTEN);
+    int r = obj_driver(read ? IO_RESTORE_POS : IO_RESTORE_POS_KEY, obj_io_flags(obj), info->handle, key_image,
+                       obj_reclen(obj), keys_of(info), info->cur_key, obj, static_cast<int>(field_list));
+    if (r >= 0) {
+        std::memcpy(info->saved_pos, pos_block, sizeof info->saved_pos);
+        return 0;
+    }
+    info->state |= OST_AFTER_PREV;
+    return -1;
+}
