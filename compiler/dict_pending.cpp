@@ -1,4 +1,4 @@
-// least body until the real one lands: no file server and no dictionary can be opened.
+// least body until the real one lands: no dictionary can be opened.
 int open_dictionaries(const char*, int) { return 0; }
 void close_dictionaries() {}
 int dict_count() { return 0; }

@@ -10,6 +10,9 @@
 #include "compiler/driver.h"
 #include "compiler/program.h"
 #include "compiler/services.h"
+#include "screen/screen.h"
+#include "screen/print.h"
+#include "files/srv.h"
 #include "compiler/window.h"
 #include "compiler/writer.h"
 #include "foundation/hooks.h"
@@ -43,12 +46,8 @@ void check_signal() {
     }
 }
 
-// Settles the pending status message between files: 0, or negative when the window was closed.
-// The screen library's status_flush gives no result yet, so this cannot fail for now.
-int settle_status_line() {
-    status_flush();
-    return 0;
-}
+// Settles the pending status message between files: 0, or negative when that fails.
+int settle_status_line() { return status_flush(); }
 
 void show_fatal(const char* text, const char* arg) {
     if (copts.line_mode) {
@@ -123,10 +122,16 @@ bool compile_file(const std::string& arg, time_t& summary_clock) {
 }  // namespace
 
 void compiler_usage() {
-    scr_open();
-    scr_printf(0, "Usage: tvxcompile [-dsnclwi] [-p sys] [-g dict] [-u dict]\n");
-    scr_printf(0, "              [-o dir] file.spl ...\n");
-    scr_clear();
+    static const char* const usage[] = {"Usage: tvxcompile [-dsnclwi] [-p sys] [-g dict] [-u dict]\n",
+                                        "              [-o dir] file.spl ...\n"};
+    if (copts.line_mode) {
+        // Line mode has no window: the text goes where the diagnostics go.
+        for (const char* line : usage) std::fputs(line, stdout);
+    } else {
+        scr_open();
+        for (const char* line : usage) scr_printf(0, "%s", line);
+        scr_clear();
+    }
     tidy_up(-1);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compiler/services.h"
+#include "foundation/process.h"
 #include "compiler/writer.h"
 #include "foundation/install.h"
 #include "screen/msg.h"
@@ -14,7 +15,7 @@ int run_nls_pass() {
     if (!language || !*language || !dir || !*dir) return 0;
     std::string program = std::string(tvx_bin_dir) + "tvxtextextract";
     std::string table = cnames.table;
-    char* argv[] = {program.data(), table.data(), nullptr};
+    const char* argv[] = {program.c_str(), table.c_str(), nullptr};
     std::fflush(stdout);
     if (run_program_wait_checked(argv) == 0) return 0;
     if (copts.line_mode) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/services.h"
+#include "foundation/process.h"
 #include "compiler/writer.h"
 #include "foundation/install.h"
 #include "foundation/tempfile.h"
@@ -94,8 +95,8 @@ int run_preprocessor(const char* arg) {
     args.push_back(cnames.source);
     args.push_back(cnames.pp);
 
-    std::vector<char*> argv;
-    for (std::string& s : args) argv.push_back(s.data());
+    std::vector<const char*> argv;
+    for (const std::string& s : args) argv.push_back(s.c_str());
     argv.push_back(nullptr);
     std::fflush(stdout);
     if (run_program_wait_checked(argv.data()) == 0) return 0;

@@ -9,6 +9,7 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 
 program_state prog;
@@ -20,6 +21,10 @@ void compile_program() {
     alloc_data(2);
     prog = program_state{};
     emit_reset();
+    // A file that ended inside an expression leaves nothing behind for the next one.
+    expr_in_aggregate = 0;
+    expr_aggregates_allowed = expr_entire_array_allowed = expr_entire_array_used = expr_query_context = false;
+    cond_in_value = false;
     reset_statement_state();
     add_lang_program(copts.system_name.c_str(), cnames.source);
     add_builtin_modes();

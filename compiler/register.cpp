@@ -6,6 +6,7 @@
 #include "compiler/driver.h"
 #include "compiler/format/op_layout.h"
 #include "compiler/services.h"
+#include "foundation/error_text.h"
 #include "compiler/writer.h"
 #include "foundation/bigendian.h"
 #include "frontend/areas.h"

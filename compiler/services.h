@@ -1,17 +1,9 @@
-// Services of the shared library, the screen library, the dictionary layer and the language
-// files that the compiler calls, declared here until their own headers land.
+// Services that the compiler calls whose own headers have not landed yet: the release text, the
+// dictionary layer and the language files.
 #pragma once
 
 #include <cstdint>
 
-// --- Run-time foundation and character screen library ---
-#include "files/srv.h"
-#include "foundation/error_text.h"
-#include "foundation/process.h"
-#include "screen/msg.h"
-#include "screen/print.h"
-#include "screen/scrctl.h"
-#include "screen/screen.h"
 // The system's release text: "@(#) TALVEX-4GL Release 6.5 ...".
 extern const char tvx_release_text[];
 

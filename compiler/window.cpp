@@ -6,6 +6,10 @@
 #include <cstring>
 
 #include "compiler/services.h"
+#include "screen/scrctl.h"
+#include "screen/screen.h"
+#include "screen/print.h"
+#include "screen/msg.h"
 #include "frontend/diag.h"
 
 scr_window* compile_window = nullptr;
@@ -41,8 +45,7 @@ const char* release_title() {
 
 void open_compile_window() {
     scr_open();
-    int screen_rows = scr_default ? scr_default->height_c + 1 : 25;
-    int screen_columns = scr_default ? scr_default->width_c : 80;
+    int screen_rows = SCR_NOMINAL_ROWS, screen_columns = SCR_NOMINAL_COLS;
     rows = screen_rows - 1;
     columns = screen_columns < 100 ? screen_columns : 100;
     compile_window = win_create(nullptr, 0, rows, columns, 0, 0);
@@ -50,7 +53,7 @@ void open_compile_window() {
     win_clear(compile_window);
     char title[128];
     std::snprintf(title, sizeof title, "%s Compiler", release_title());
-    win_print_ex(compile_window, 0x8000 | 0x80, 0, 0, title, static_cast<int>(std::strlen(title)), 0, 0, 0);
+    win_print_ex(compile_window, 0x8000 | 0x80, 0, 0, title, static_cast<int>(std::strlen(title)), -1, -1, 0);
     win_box_i(compile_window, 0, 0, 0, 1, columns);
     diag_window = &window_ops;
     diag_row = DIAG_FIRST_ROW;
@@ -61,7 +64,7 @@ void show_program_line(const char* file) {
     char line[300];
     std::snprintf(line, sizeof line, "Program : %s", file);
     int col = static_cast<int>(std::strlen(release_title())) + 12;
-    win_print_ex(compile_window, 0x20000, 0, col, line, static_cast<int>(std::strlen(line)), 0, 0, 0);
+    win_print_ex(compile_window, 0x20000, 0, col, line, static_cast<int>(std::strlen(line)), -1, -1, 0);
     diag_row = DIAG_FIRST_ROW;
     win_refresh(compile_window);
 }

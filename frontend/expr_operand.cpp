@@ -198,7 +198,7 @@ int compile_primary(int mode) {
         if (!is_kw(close, KW_RPAREN)) return fail_clause(22);
         uint32_t flags = level_flags();
         if ((flags & LVL_BARE) && (flags & LVL_COMPARED) && implicit_test() != 0) return 1;
-        level_flags() = (level_flags() & ~LVL_COMPARED) | saved;
+        level_flags() |= saved;  // a comparison made inside the parentheses stays made
         rc = push_operator(close);
     } else if (is_kw(t, KW_MINUS)) {
         int32_t next = gettok();

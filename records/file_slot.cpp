@@ -6,6 +6,7 @@
 #include "records/obj_close.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
+#include "records/mf_store.h"
 #include "records/obj_open.h"
 
 uint32_t io_use_clock = 0;
@@ -34,7 +35,33 @@ template <typename F> void each_object(prog_ctx* level, F fn) {
 
 }  // namespace
 
+namespace {
+
+// Keeps the caller's level, driver and descriptor across the closes: the caller may be in the
+// middle of its own driver call (a memory file that needs a work file).
+struct caller_state {
+    prog_ctx* level = current_level;
+    io_driver driver = cur_driver;
+    unsigned char* desc = cur_obj_desc;
+    ~caller_state() {
+        set_level(level);
+        cur_driver = driver;
+        cur_obj_desc = desc;
+    }
+};
+
+int free_one_slot(int tries, int database);
+
+}  // namespace
+
 int free_file_slot(int tries, int database) {
+    caller_state keep;
+    return free_one_slot(tries, database);
+}
+
+namespace {
+
+int free_one_slot(int tries, int database) {
     prog_ctx* saved = current_level;
     if (database) {
         for (prog_ctx* level = first_level; level; level = level->next) {
@@ -55,7 +82,12 @@ int free_file_slot(int tries, int database) {
         }
     }
     candidate db, file;
+    memfile* work = nullptr;  // the least used open work file of a memory file
     for (prog_ctx* level = first_level; level; level = level->next) {
+        if (!database && level->memfiles) {
+            for (memfile* mf = level->memfiles->files; mf; mf = mf->next)
+                if (mf->work_fd >= 0 && (!work || mf->stamp < work->stamp)) work = mf;
+        }
         each_object(level, [&](unsigned char* obj, obj_info* info) {
             if (info->handle < 0 || info->lock_word != 0 || (info->state & (OST_IN_TXN | OST_EXCLUSIVE))) return;
             int kind = info->kind ? info->kind : obj[OBJ_TYPE];
@@ -64,11 +96,17 @@ int free_file_slot(int tries, int database) {
         });
     }
     candidate& choice = database ? db : file;
+    if (work && (!choice.obj || work->stamp <= choice.stamp)) {
+        mf_close_work(work);
+        return 1;
+    }
     if (!choice.obj) return 0;
     set_level(choice.level);
     close_object(choice.obj, 1);
     bool still_open = obj_state(choice.obj)->handle >= 0;
     set_level(saved);
-    if (tries >= 0 && still_open) free_file_slot(-1, database);
+    if (tries >= 0 && still_open) free_one_slot(-1, database);
     return 1;
 }
+
+}  // namespace

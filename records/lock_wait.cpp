@@ -10,6 +10,7 @@
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/runtime.h"
+#include "screen/scrctl.h"
 #include "screen/state.h"
 #include "screen/wait.h"
 
@@ -30,6 +31,7 @@ int lock_wait(unsigned char* obj) {
         std::snprintf(text, sizeof text, "WAITING FOR %s", obj_name(obj));
         status_flush();
         status_show(text);
+        scr_update();
         message_shown = true;
         wait_start = now;
     }

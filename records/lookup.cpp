@@ -88,7 +88,6 @@ int lookup(uint32_t operand) {
                                obj, static_cast<int>(field_list))) < 0 &&
                (iserrno == 24 || iserrno == ISE_TOO_MANY) && free_file_slot(tries, 1)) {
             tries--;
-            set_file_driver(obj, info);
         }
         if (h < 0) io_error("OPEN (lookup)", obj, -1, 0);
         info->lookup_handle = static_cast<int16_t>(h);

@@ -12,7 +12,8 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/tempfile.h"
-#include "records/free_file_slot_pending.h"
+#include "records/obj_layer.h"
+#include "records/obj_open.h"
 #include "records/mf_store.h"
 
 memfile* mf_cur = nullptr;

@@ -20,8 +20,6 @@ extern unsigned char* cur_obj_desc;
 extern uint32_t io_use_clock;
 inline void obj_stamp(obj_info* info) { info->stamp = io_use_clock++; }
 
-// Set while open failures of quiet opens must still be reported.
-extern int report_open_failures;
 
 // One driver call on the object's current driver with its descriptor.
 int obj_driver(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,

@@ -27,6 +27,10 @@ enum : int {
     ISE_IN_TXN_SET = 10005,      // reopening a database object inside the transaction
 };
 
+// Set while open failures of quiet opens must still be reported (a GET made for SERIAL or
+// EXTRACT, a SELECT fetch).
+extern int report_open_failures;
+
 // Opens (or reopens) the object's file: 0 on success; with quiet set a failure returns -1
 // without a report unless report_open_failures is set; otherwise failures go to io_error.
 // name_chain: expression chain giving the file name (0 = none).

@@ -8,6 +8,11 @@
 
 #include "compiler/driver.h"
 #include "compiler/services.h"
+#include "screen/screen.h"
+#include "screen/keys.h"
+#include "screen/msg.h"
+#include "screen/state.h"
+#include "files/srv.h"
 #include "compiler/window.h"
 #include "compiler/writer.h"
 #include "foundation/catalogue.h"
@@ -80,7 +85,11 @@ void load_msg_block(int number) {
 }
 
 
-void launch_screen_custom() { msg_printf("%s", msg_text(5051)); }
+// The screen-customisation key does not apply to the compiler.
+int customise_screen() {
+    msg_printf("%s", msg_text(5051));
+    return 0;
+}
 
 int session_info() {
     char cwd[261] = "";
@@ -89,14 +98,11 @@ int session_info() {
     return 0;
 }
 
-namespace {
-char pending_help[256];
-}
-
+// The pending help text is shown once, then forgotten.
 int help_key_cmd() {
-    if (pending_help[0]) {
-        status_printf("%s", pending_help);
-        pending_help[0] = 0;
+    if (help_pending && *help_pending) {
+        status_printf("%s", help_pending);
+        help_pending = nullptr;
     } else {
         status_printf("Sorry, no more help available");
     }
@@ -104,3 +110,8 @@ int help_key_cmd() {
 }
 
 int help_cmd() { return help_key_cmd(); }
+
+// Stubs the key dispatcher links against; nothing in the compiler uses them.
+int help_alt_cmd() { return 1; }
+int run_quick_links(int) { return 0; }
+int run_spooler() { return 0; }

@@ -11,6 +11,7 @@
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
 #include "records/memfile.h"
+#include "records/neighbours_pending.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
@@ -52,6 +53,7 @@ protected:
     }
 
     void TearDown() override {
+        srv_db_locked = 0;
         if (loaded_) {
             txn_state = 0;
             for (prog_ctx* l = first_level; l; l = l->next) {

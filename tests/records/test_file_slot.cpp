@@ -1,9 +1,16 @@
 // The least-used rule: free_file_slot closes the least recently used file of any level, and the
 // closed object comes back to its record when it is next used.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "objects_fixture.h"
 #include "records/key_image.h"
+#include "records/mf_store.h"
 #include "records/obj_layer.h"
 
 namespace {
@@ -30,7 +37,9 @@ protected:
         mem = b.object({.name = "mem", .file = "mem", .letter = 'M', .fields = {"r"}, .keys = {{{{"r", false}}, 1}}});
         get_mem = b.get_operand(mem, 0, 1, NAV_LOOKUP);
         b2.field("r", 8, 'A');
-        c = b2.object({.name = "c", .file = sfile("fc"), .letter = 'S', .fields = {"r"}, .keys = {}});
+        // A text file on the other level: a close for its open must not leave it another's driver.
+        c = b2.object({.name = "c", .file = dir.write("fc", "fc-rec-1\nfc-rec-2\nfc-rec-3\n"), .letter = 'T',
+                       .fields = {"r"}, .keys = {}});
         level2.load(b2);
         load();
         level.ctx.next = &level2.ctx;
@@ -107,6 +116,72 @@ TEST_F(file_slots, LockedFilesAreKeptAndADatabaseOpenGivesUpALookupHandle) {
     EXPECT_EQ(info(mem)->lookup_handle, -1);
     EXPECT_GE(info(mem)->handle, 0);
     EXPECT_GE(info(a)->handle, 0);
+}
+
+TEST_F(file_slots, AMemoryFilesWorkFileIsACandidateOfPlainOpens) {
+    EXPECT_EQ(next(a), "fa-rec-1");
+    // Large records spill to the memory file's work file.
+    desc_builder wb;
+    wb.field("big", 1000, 'A');
+    uint32_t w = wb.object({.name = "w", .file = "w", .fields = {"big"}, .keys = {{{{"big", false}}, 1}}});
+    test_level wl;
+    wl.load(wb);
+    level2.ctx.next = &wl.ctx;
+    struct unchain {
+        prog_ctx* home;
+        prog_ctx* added;
+        ~unchain() {
+            set_level(added);
+            close_level_objects(1);
+            memfile_close_all(1);
+            set_level(home);
+            home->next->next = nullptr;
+        }
+    } guard{&level.ctx, &wl.ctx};
+    set_level(&wl.ctx);
+    unsigned char* wo = wl.ops.data() + w;
+    unsigned char* rec = wl.data.data() + wb.record_at(w);
+    ASSERT_EQ(do_open(wo, 0, OPEN_CREATE, 0, 1), 0);
+    for (int i = 0; i < 400; i++) {
+        std::snprintf(reinterpret_cast<char*>(rec), 1000, "%06d", i);
+        ASSERT_EQ(obj_insert(wo, 0, nullptr), 0) << i;
+    }
+    memfile* mf = wl.ctx.memfiles->files;
+    ASSERT_GE(mf->work_fd, 0);
+    set_level(&level.ctx);
+
+    ASSERT_EQ(free_file_slot(1, 0), 1);
+    EXPECT_EQ(info(a)->handle, -1) << "the older of the two";
+    EXPECT_GE(mf->work_fd, 0);
+    ASSERT_EQ(free_file_slot(1, 0), 1);
+    EXPECT_EQ(mf->work_fd, -1) << "the work file closes";
+    EXPECT_EQ(free_file_slot(1, 1), 0) << "never for a database open";
+
+    set_level(&wl.ctx);
+    std::memcpy(rec, "000007", 6);
+    ASSERT_EQ(obj_read_key(wo, 0, nullptr, 0), 0) << "the work file reopens on demand";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec), 6), "000007");
+}
+
+// Out of file handles for real: an open that fails with 24 closes the least-used file and
+// is repeated.
+TEST_F(file_slots, AnOpenOutOfHandlesClosesTheLeastUsedFileAndRetries) {
+    EXPECT_EQ(next(a), "fa-rec-1");
+    EXPECT_EQ(next(bb), "fb-rec-1");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    std::vector<int> fillers;  // every handle below the limit taken
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) fillers.push_back(fd);
+    std::string third = next_c();
+    for (int fd : fillers) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(third, "fc-rec-1") << "the open succeeded on its retry";
+    EXPECT_EQ(info(a)->handle, -1) << "the least used file was closed for it";
+    EXPECT_GE(info(bb)->handle, 0);
+    EXPECT_EQ(next(a), "fa-rec-2");
 }
 
 }  // namespace

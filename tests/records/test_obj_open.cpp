@@ -6,6 +6,7 @@
 #include "foundation/value.h"
 #include "objects_fixture.h"
 #include "records/obj_driver.h"
+#include "records/neighbours_pending.h"
 #include "records/obj_layer.h"
 
 namespace {
@@ -157,6 +158,26 @@ TEST_F(object_opens, CreateWhenMissingAndTemporaryFiles) {
     close_level_objects(1);
     EXPECT_FALSE(std::filesystem::exists(name)) << "the final close erases it";
     EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(object_opens, ADatabaseLockedByTheFileServerRefusesCreatesAndWrites) {
+    b.field("a", 8, 'A');
+    std::string path = dir.write("s", "rec-0001");
+    uint32_t s = b.object({.name = "s", .file = path, .letter = 'S', .fields = {"a"}, .keys = {}});
+    load();
+    srv_db_locked = 1;
+    EXPECT_EQ(do_open(obj(s), 0, OPEN_CREATE, 0, 1), -1);
+    EXPECT_EQ(iserrno, ISE_DB_LOCKED);
+    EXPECT_EQ(read_file(path), "rec-0001") << "not truncated";
+    EXPECT_EQ(do_open(obj(s), 0, OPEN_CREATE_MISSING, 0, 1), 0);
+    EXPECT_TRUE(info(s)->state & OST_READ_ONLY) << "a plain open becomes read-only";
+    ASSERT_EQ(obj_read_seq(obj(s), NAV_NEXT, nullptr, 0), 0);
+    EXPECT_EQ(obj_insert(obj(s), 0, nullptr), -1);
+    EXPECT_EQ(iserrno, ISE_NOT_OPEN);
+    EXPECT_EQ(obj_update(obj(s), 0, nullptr, 0), -1);
+    EXPECT_EQ(iserrno, ISE_NOT_OPEN);
+    EXPECT_EQ(obj_delete(obj(s)), -1);
+    EXPECT_EQ(iserrno, ISE_NOT_OPEN);
 }
 
 TEST_F(object_opens, AnObjectOnIndexTwoOpensBeforeTheFirstRecordOfThatIndex) {

@@ -170,4 +170,33 @@ TEST_F(cust_objects, FieldListReadsMoveOnlyTheListedFields) {
     EXPECT_EQ(iserrno, ISE_NOT_IN_LIST);
 }
 
+TEST_F(cust_objects, SavedPositionsBringTheRecordBack) {
+    ASSERT_EQ(read_code("C020"), 0);
+    ASSERT_EQ(obj_save_position(obj(cust)), 0);
+    unsigned char saved[18];
+    std::memcpy(saved, info(cust)->saved_pos, 18);
+    ASSERT_FALSE(pos_is_null(saved));
+    ASSERT_EQ(read_code("C040"), 0);
+
+    std::memset(pos_block, 0, sizeof pos_block);
+    EXPECT_EQ(obj_restore_position(obj(cust), 0, 1), -1) << "no position to go to";
+    std::memcpy(pos_block, saved, 18);
+    ASSERT_EQ(obj_restore_position(obj(cust), 0, 1), 0);
+    EXPECT_TRUE(obj_has_current(info(cust)));
+    ASSERT_EQ(next(), 0);
+    EXPECT_EQ(code(), "C030");
+
+    ASSERT_EQ(obj_start(obj(cust), NAV_FIRST, nullptr, 0), 0);
+    EXPECT_EQ(obj_save_position(obj(cust)), -1);
+    EXPECT_EQ(iserrno, ISE_NO_CURRENT);
+}
+
+TEST_F(cust_objects, DictionaryInfoOpensTheObjectWhenClosed) {
+    ASSERT_EQ(close_object(obj(cust), 0), 0);
+    dict_info block{};
+    ASSERT_EQ(obj_dictinfo(obj(cust), &block, 0), 0);
+    EXPECT_EQ(block.nrecords, 4);
+    EXPECT_GE(info(cust)->handle, 0);
+}
+
 }  // namespace

@@ -114,6 +114,30 @@ TEST_F(transactions, LocksAreKeptUntilTheEndUnlessBeginSaidOtherwise) {
     ASSERT_EQ(rollback_trans(), 0);
 }
 
+TEST_F(transactions, BeginReleasesTheRecordLocksOfEveryLevel) {
+    unsigned char* d = level2.ops.data() + get_be24(level2.ops.data() + 15);
+    set_level(&level2.ctx);
+    ASSERT_EQ(do_open(d, 0, OPEN_CREATE, 0, 1), 0);
+    std::memcpy(level2.data.data() + b2.record_at(get_be24(level2.ops.data() + 15)), "k001", 4);
+    ASSERT_EQ(obj_insert(d, 0, nullptr), 0);
+    ASSERT_EQ(obj_read_key(d, NAV_LOCK, nullptr, 0), 0);
+    set_level(&level.ctx);
+    ASSERT_EQ(read(bb, "k001", NAV_LOCK), 0);
+    EXPECT_EQ(level2.objects[0].lock_word & LOCK_HELD, LOCK_HELD);
+
+    ASSERT_EQ(begin_trans(list_a, 0), 0);
+    EXPECT_EQ(level2.objects[0].lock_word & LOCK_HELD, 0) << "the calling level's lock is released";
+    EXPECT_EQ(info(bb)->lock_word & LOCK_HELD, 0);
+    EXPECT_EQ(current_level, &level.ctx);
+    ASSERT_EQ(commit_trans(), 0);
+
+    ASSERT_EQ(read(bb, "k002", NAV_LOCK), 0);
+    ASSERT_EQ(read(c, "k002", NAV_LOCK), 0);
+    unlock_all();
+    EXPECT_EQ(info(bb)->lock_word & LOCK_HELD, 0);
+    EXPECT_EQ(info(c)->lock_word & LOCK_HELD, 0);
+}
+
 TEST_F(transactions, CloseAllInsideATransactionRollsBackAndEndsTheProgram) {
     struct row {
         int final;

@@ -50,17 +50,17 @@ uint32_t desc_builder::field_offset(const std::string& name) const {
     throw std::invalid_argument("no field " + name);
 }
 
-uint32_t desc_builder::object(const test_object& spec) {
+uint32_t desc_builder::object(const test_object& def) {
     uint32_t od = alloc(41);
-    be24(ops, od + 3, text(spec.name));
-    if (!spec.file.empty()) be24(ops, od + 9, text(spec.file));
+    be24(ops, od + 3, text(def.name));
+    if (!def.file.empty()) be24(ops, od + 9, text(def.file));
     be16(ops, od + 24, object_count++);
-    be16(ops, od + 26, spec.flags);
-    ops[od + 37] = static_cast<unsigned char>(spec.letter);
-    ops[od + 38] = static_cast<unsigned char>(spec.version);
+    be16(ops, od + 26, def.flags);
+    ops[od + 37] = static_cast<unsigned char>(def.letter);
+    ops[od + 38] = static_cast<unsigned char>(def.version);
     int offset = 0;
     uint32_t prev = 0;
-    for (const std::string& name : spec.fields) {
+    for (const std::string& name : def.fields) {
         uint32_t fd = field_offset(name);
         uint32_t rf = alloc(14);
         be24(ops, rf, od);
@@ -74,12 +74,12 @@ uint32_t desc_builder::object(const test_object& spec) {
         be24(ops, link, rf);
         offset += get_be16(ops.data() + fd + 13) * get_be16(ops.data() + fd + 9);
     }
-    be16(ops, od + 28, spec.reclen >= 0 ? spec.reclen : offset);
+    be16(ops, od + 28, def.reclen >= 0 ? def.reclen : offset);
     be24(ops, od + 15, data_size);
-    data_size += (spec.reclen >= 0 ? spec.reclen : offset) + 8;
+    data_size += (def.reclen >= 0 ? def.reclen : offset) + 8;
     uint32_t prev_key = 0;
     int number = 1;
-    for (const test_key& k : spec.keys) {
+    for (const test_key& k : def.keys) {
         uint32_t kd = alloc(10);
         ops[kd + 4] = static_cast<unsigned char>(number++);
         be16(ops, kd + 5, k.flags);

@@ -31,7 +31,7 @@ public:
     // A field (made once per name): its fld_desc offset. Its own value is placed in the data area.
     uint32_t field(const std::string& name, uint16_t size, char type, uint16_t occurs = 1);
     // An object appended to the header's list: its obj_desc offset; numbered from 0.
-    uint32_t object(const test_object& spec);
+    uint32_t object(const test_object& def);
     // A chain of {next, fld_desc, flags} nodes.
     uint32_t field_list(const std::vector<std::pair<std::string, uint16_t>>& fields);
     // A chain of {next, obj_desc} nodes.

@@ -1,0 +1,426 @@
+// DO with its mode list and argument lists, EXIT, OPTION, LINK and VERSION-NUMBER.
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "compiler/blocks.h"
+#include "compiler/fields.h"
+#include "compiler/format/op_codes.h"
+#include "compiler/format/op_layout.h"
+#include "compiler/control.h"
+#include "compiler/modes.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
+#include "compiler/stmt_state.h"
+#include "foundation/bigendian.h"
+#include "foundation/keywords.h"
+#include "foundation/value.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
+#include "frontend/lexer.h"
+
+namespace {
+
+unsigned char* rec(uint32_t off) { return op_addr(off); }
+bool is_keyword(int32_t t, int token) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
+}
+bool next_is(int token) {
+    int32_t t = gettok();
+    if (is_keyword(t, token)) {
+        if (t & KWC_STATEMENT) lex_flags = 0;
+        return true;
+    }
+    lex_flags |= LEX_PUSHBACK;
+    return false;
+}
+bool at_statement_end(int32_t t) { return (t & KWC_STATEMENT) || t == TOK_EOF; }
+
+// Appends a node of `size` bytes to a list whose head is at `head`; returns it.
+unsigned char* append(unsigned char* head, size_t size) {
+    unsigned char* node = alloc_op(size);
+    uint32_t n = get_be24(head);
+    if (!n) {
+        put_be24(head, op_offset(node));
+    } else {
+        while (get_be24(rec(n) + NODE_NEXT)) n = get_be24(rec(n) + NODE_NEXT);
+        put_be24(rec(n) + NODE_NEXT, op_offset(node));
+    }
+    return node;
+}
+
+struct argument {
+    bool numeric;
+    uint16_t occurs;
+};
+
+// PARAMETERS values of a DO: argument nodes, with each argument's kind and occurrences.
+int do_parameters(unsigned char* head, std::string& kinds) {
+    if (!next_is(KW_ARE)) {
+    }
+    for (;;) {
+        int32_t t = gettok();
+        lex_flags |= LEX_PUSHBACK;
+        if (at_statement_end(t) || ((t & KWC_CLAUSE) && t != TOK_NAME)) break;
+        uint16_t occurs = 1;
+        bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
+        expr_entire_array_allowed = true;
+        expr_entire_array_used = false;
+        uint32_t chain = value_chain(false);
+        bool whole = expr_entire_array_used;
+        expr_entire_array_allowed = allowed;
+        expr_entire_array_used = used;
+        if (!chain) return -1;
+        if (whole) {  // a whole array passes only as a plain field reference
+            const unsigned char* op = op_addr(chain);
+            if (op[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(op + OPR_NEXT)) return syntax_error(141);
+            occurs = get_be16(rec(get_be24(op + OPR_B)) + FD_OCCURS);
+        }
+        unsigned char* node = append(head, ARGN_SIZE);
+        put_be24(node + ARGN_CHAIN, chain);
+        kinds.push_back(expr_type.alpha ? 'a' : 'n');
+        kinds.push_back(static_cast<char>(occurs & 0xFF));
+        kinds.push_back(static_cast<char>(occurs >> 8));
+    }
+    return 0;
+}
+
+// RETURNING fields of a DO: result nodes.
+int do_returning(unsigned char* head, std::string& kinds) {
+    next_is(KW_ARE);
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t) || ((t & KWC_CLAUSE) && t != TOK_NAME)) {
+            lex_flags |= LEX_PUSHBACK;
+            break;
+        }
+        if (t != TOK_NAME) {
+            syntax_error(13);
+            return skip_statement();
+        }
+        char name[LEX_TEXT_SIZE];
+        std::memcpy(name, lex_text, sizeof name);
+        uint32_t field = find_field(name, nullptr);
+        if (!field) return skip_statement();
+        uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
+        bool allowed = expr_entire_array_allowed;
+        expr_entire_array_allowed = true;
+        uint32_t sub = field_subscript(occurs);
+        expr_entire_array_allowed = allowed;
+        unsigned char* node = append(head, RESN_SIZE);
+        put_be24(node + RESN_FIELD, field);
+        put_be24(node + RESN_SUBSCRIPT, sub);
+        bool numeric = (get_be16(rec(field) + FD_SIZEWORD) & 0x7800) != 0;
+        uint16_t n = sub ? 1 : occurs;
+        kinds.push_back(numeric ? 'n' : 'a');
+        kinds.push_back(static_cast<char>(n & 0xFF));
+        kinds.push_back(static_cast<char>(n >> 8));
+    }
+    return 0;
+}
+
+// Checks the arguments against the target's list, or builds the list from them.
+void match_list(unsigned char* list_head, const std::string& kinds, bool first_reference, bool is_params) {
+    uint32_t n = get_be24(list_head);
+    if (!n && first_reference) {
+        for (size_t i = 0; i < kinds.size(); i += 3) {
+            unsigned char* node = append(list_head, PARAM_SIZE);
+            put_be24(node + PARAM_FIELD, kinds[i] == 'n' ? 1 : 0);
+            put_be24(node + PARAM_OCCURS, static_cast<uint8_t>(kinds[i + 1]) | static_cast<uint8_t>(kinds[i + 2]) << 8);
+        }
+        return;
+    }
+    for (size_t i = 0; i < kinds.size(); i += 3) {
+        if (!n) {
+            syntax_error(110);
+            skip_statement();
+            return;
+        }
+        const unsigned char* node = rec(n);
+        uint32_t f = get_be24(node + PARAM_FIELD);
+        bool numeric;
+        uint32_t occurs;
+        if (f > 1) {
+            numeric = (get_be16(rec(f) + FD_SIZEWORD) & 0x7800) != 0;
+            occurs = get_be16(rec(f) + FD_OCCURS);
+        } else {
+            numeric = f == 1;
+            occurs = get_be24(node + PARAM_OCCURS);
+        }
+        uint32_t given = static_cast<uint8_t>(kinds[i + 1]) | static_cast<uint8_t>(kinds[i + 2]) << 8;
+        if (numeric != (kinds[i] == 'n')) syntax_error(57);
+        else if (occurs != given) syntax_error(140);
+        n = get_be24(node + PARAM_NEXT);
+    }
+    if (n && is_params) syntax_error(110);
+}
+
+}  // namespace
+
+int compile_do(int32_t keyword) {
+    int32_t marker = keyword;
+    uint16_t flags = 0;
+    int32_t t = gettok();
+    if (is_keyword(t, KW_NEXT)) {
+        flags |= DOF_NEXT;
+        t = gettok();
+    } else if (is_keyword(t, KW_LOCAL)) {
+        flags |= DOF_LOCAL;
+        t = gettok();
+    }
+    if (t != TOK_NAME) {
+        syntax_error(12);
+        return skip_statement();
+    }
+    bool known = is_known_proc(lex_text);
+    uint32_t target = find_proc(lex_text, false);
+    unsigned char* entry = rec(target);
+    bool defined = (get_be16(entry + PROC_FLAGS_A) & PROC_KIND_MASK) != 0;
+    if ((flags & DOF_NEXT) && !get_be16(entry + PROC_MAP_SLOT)) {
+        unsigned char* header = op_area();
+        uint16_t slot = static_cast<uint16_t>(get_be16(header + OPH_MAP_SLOTS) + 1);
+        put_be16(header + OPH_MAP_SLOTS, slot);
+        put_be16(entry + PROC_MAP_SLOT, slot);
+    }
+    unsigned char modes[3] = {0, 0, 0};
+    unsigned char params[3] = {0, 0, 0};
+    unsigned char results[3] = {0, 0, 0};
+    uint32_t initial = 0;
+    bool have_params = false, have_results = false, explicit_modes = false;
+    std::string param_kinds, result_kinds;
+    for (;;) {
+        t = gettok();
+        if (at_statement_end(t)) break;
+        if (initial && !is_keyword(t, KW_PARAMETER) && !is_keyword(t, KW_RETURNING)) {
+            syntax_error(0);
+            return skip_statement();
+        }
+        if (is_keyword(t, KW_ONCE)) flags |= DOF_ONCE;
+        else if (is_keyword(t, KW_SAME)) flags |= DOF_SAME;
+        else if (is_keyword(t, KW_SHOW)) {
+            flags |= DOF_SHOW;
+            allow_mode(modes, "~-show");
+        } else if (is_keyword(t, KW_SEARCH) || is_keyword(t, KW_SEARCH_MODE)) {
+            explicit_modes = true;
+            for (const char* m : {"find", "next", "prev", "next-scr", "prev-scr"}) allow_mode(modes, m);
+        } else if (is_keyword(t, KW_PREV)) {
+            explicit_modes = true;
+            allow_mode(modes, "prev");
+        } else if (is_keyword(t, KW_SUB_SCREEN)) {
+            flags |= DOF_SUB_SCREEN;
+        } else if (is_keyword(t, KW_INITIAL_MODE)) {
+            next_is(KW_ARE);
+            gettok();
+            unsigned char* node = alloc_op(MREF_SIZE);
+            put_be24(node + MREF_MODE, need_mode(lex_text));
+            initial = op_offset(node);
+        } else if (is_keyword(t, KW_PARAMETER)) {
+            if (have_params) {
+                syntax_error(41);
+                return skip_statement();
+            }
+            have_params = true;
+            if (do_parameters(params, param_kinds) != 0) return skip_statement();
+        } else if (is_keyword(t, KW_RETURNING) || is_keyword(t, KW_RETURN)) {
+            if (have_results) {
+                syntax_error(41);
+                return skip_statement();
+            }
+            have_results = true;
+            if (do_returning(results, result_kinds) != 0) return -1;
+        } else {
+            explicit_modes = true;
+            allow_mode(modes, lex_text);
+        }
+    }
+    if (explicit_modes) flags &= ~DOF_SHOW;
+    entry = rec(target);
+    if (get_be24(entry + PROC_PARAMS) && !have_params && defined) syntax_error(110);
+    if (get_be16(entry + PROC_MAP_SLOT) && !(flags & DOF_LOCAL) && (get_be24(modes) || initial))
+        compile_warning("Cannot pass screen modes to shared library routines", nullptr);
+    if (have_params) match_list(entry + PROC_PARAMS, param_kinds, !known, true);
+    if (have_results) {
+        bool build = !known || (!defined && !get_be24(entry + PROC_RETURNS));
+        match_list(entry + PROC_RETURNS, result_kinds, build, false);
+    }
+    put_debug_op(marker);
+    unsigned char* op = genop(have_params || have_results ? OP_DO_PARAMS : OP_DO);
+    put_be24(op + OPR_A, target);
+    put_be16(op + OPR_W, flags);
+    std::memcpy(op + OPR_B, modes, 3);
+    put_be24(op + OPR_C, initial);
+    if (have_params || have_results) {
+        std::memcpy(op + OPR_D, params, 3);
+        std::memcpy(op + OPR_E, results, 3);
+    }
+    if (flags & DOF_SAME) {
+        if (!defined) put_be16(entry + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(entry + PROC_FLAGS_B) | PROCB_SAME_FORWARD));
+    }
+    return 0;
+}
+
+int compile_exit(int32_t keyword) {
+    put_debug_op(keyword);
+    unsigned char* op = genop(OP_EXIT);
+    uint32_t exit_op = op_offset(op);
+    int32_t t = gettok();
+    lex_flags |= LEX_PUSHBACK;
+    uint32_t operand = 0;
+    if (!at_statement_end(t)) {
+        unsigned char value[3] = {0, 0, 0};
+        if (num_operand(value, -1) == 0) operand = get_be24(value);
+    }
+    if (operand == 0) {
+        push_level();
+        unsigned char* zero = genop(OP_PUSH_LITERAL);
+        uint16_t size = 0x2020;
+        unsigned char* v = alloc_op(static_cast<size_t>(fld_size_bytes(size)));
+        put_be24(zero + OPR_A, op_offset(v));
+        put_be16(zero + OPR_W, size);
+        operand = pop_level() | NUM_CHAIN_BIT;
+    }
+    put_be24(rec(exit_op) + OPR_A, operand);
+    prog.no_path = true;
+    lock_mark_scope();
+    return 0;
+}
+
+int compile_option(int32_t keyword) {
+    int32_t marker = keyword;
+    if (prog.cond_depth > 0) syntax_error(20);
+    bool screen = block_kind == PROC_KIND_SCREEN && section_marker == 1;
+    bool menu = block_kind == PROC_KIND_MENU && section_marker == 1;
+    if (screen) {
+        if (get_be16(cur_entry + PROC_FLAGS_B) & 0x0001) syntax_error(142);
+        else if (!(get_be16(cur_entry + PROC_FLAGS_C) & PROCC_FORM_ENTRY)) syntax_warning(143);
+        put_be16(cur_entry + PROC_FLAGS_C, static_cast<uint16_t>(get_be16(cur_entry + PROC_FLAGS_C) | PROCC_HAS_OPTIONS));
+        max_opt_ver(5);
+    } else if (menu) {
+        ++menu_option_count;
+    } else {
+        syntax_error(53);
+    }
+    if (get_be24(cur_entry + PROC_CONFIRM)) syntax_error(36);
+    uint32_t saved_accept = last_accept;
+    unsigned char* record = alloc_op(OPTION_RECORD_SIZE);
+    uint32_t rec_off = op_offset(record);
+    put_debug_op(marker);
+    unsigned char* op = genop(OP_OPTION);
+    put_be24(op + OPR_A, rec_off);
+    put_be16(op + OPR_W, OPTION_RECORD_SIZE);
+    uint32_t text = value_chain(true);
+    if (text) {
+        unsigned char* lit = op_addr(text);
+        if (lit[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(lit + OPR_NEXT)) make_text_op(lit, 'O');
+    }
+    put_be24(rec(rec_off) + 6, text);
+    bool at_given = false, hidden = false, when_given = false, help_given = false;
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) break;
+        unsigned char* r = rec(rec_off);
+        if (is_keyword(t, KW_AT_SIGN)) {
+            if (at_given) syntax_error(41);
+            at_given = true;
+            if (num_operand(r + 0, -1) == 0) num_operand(rec(rec_off) + 3, -1);
+        } else if (is_keyword(t, KW_HELP)) {
+            if (help_given) syntax_error(41);
+            help_given = true;
+            next_is(KW_ARE);
+            uint32_t chain = value_chain(true);
+            if (chain) {
+                unsigned char* lit = op_addr(chain);
+                if (lit[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(lit + OPR_NEXT)) make_text_op(lit, 'H');
+            }
+            put_be24(rec(rec_off) + 9, chain);
+        } else if (is_keyword(t, KW_HIDDEN)) {
+            if (hidden) syntax_error(41);
+            hidden = true;
+            put_be16(r + 59, static_cast<uint16_t>(get_be16(r + 59) | 0x0008));
+            r[20] |= 0x80;
+        } else if (is_keyword(t, KW_WHEN)) {
+            if (when_given) syntax_error(41);
+            when_given = true;
+            put_be24(rec(rec_off) + 12, cond_chain());
+        } else {
+            syntax_error(5);
+            skip_statement();
+            break;
+        }
+    }
+    if (!at_given) {
+        if (hidden) {
+            put_be24(rec(rec_off) + 0, 1);
+            put_be24(rec(rec_off) + 3, 1);
+        } else {
+            syntax_error(65);
+        }
+    }
+    if (screen) {
+        ++prog.cond_depth;
+        next_is(KW_DETAIL);
+        push_level();
+        static const int stops[] = {KW_END_OPTION, 0};
+        int32_t t = compile_body(stops);
+        put_be24(rec(rec_off) + 47, pop_level());
+        if (is_keyword(t, KW_END_OPTION) || is_keyword(t, KW_END)) lex_flags = 0;
+        else compile_error("END-OPTION missing", nullptr);
+        put_debug_op(keyword_lookup("end-option"));
+        prog.no_path = false;
+        --prog.cond_depth;
+    }
+    last_accept = saved_accept;
+    return 0;
+}
+
+int compile_link(int32_t) {
+    next_is(KW_TO);
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) break;
+        if (t != TOK_ALPHA) {
+            syntax_error(8);
+            return skip_statement();
+        }
+        std::string name(lex_text, lex_size);
+        for (char& c : name)
+            if (c == '/') c = '\\';
+        size_t dot = name.find_last_of('.');
+        size_t slash = name.find_last_of('\\');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
+        unsigned char* header = op_area();
+        bool known = false;
+        for (uint32_t n = get_be24(header + OPH_LINKS); n; n = get_be24(rec(n) + NODE_NEXT))
+            if (name == reinterpret_cast<const char*>(op_addr(get_be24(rec(n) + LINKN_TARGET)))) known = true;
+        if (known) continue;
+        unsigned char* node = append(header + OPH_LINKS, LINKN_SIZE);
+        put_be24(node + LINKN_TARGET, op_offset(put_string(name.c_str())));
+        max_opt_ver(6);
+    }
+    return 0;
+}
+
+int compile_version_number(int32_t) {
+    lex_flags = LEX_RAW_REQUEST;
+    int32_t t = gettok();
+    if (is_keyword(t, KW_ARE)) {
+        lex_flags = LEX_RAW_REQUEST;
+        t = gettok();
+    }
+    if (t == TOK_RAW) lex_flags = 0;  // the raw token's code equals the raw request: clear it
+    if (t != TOK_RAW && t != TOK_ALPHA && t != TOK_NUMBER) {
+        syntax_error(138);
+        return skip_statement();
+    }
+    if (t == TOK_RAW && std::strspn(lex_text, "0123456789.") != std::strlen(lex_text)) syntax_warning(138);
+    unsigned char* header = op_area();
+    unsigned char* node = append(header + OPH_VERSIONS, VERR_SIZE);
+    put_be24(node + VERR_TEXT, op_offset(put_string(lex_text)));
+    std::string source = lex_file;
+    if (source.size() >= 2 && source.front() == '"' && source.back() == '"') source = source.substr(1, source.size() - 2);
+    put_be24(rec(op_offset(node)) + VERR_SOURCE, op_offset(put_string(source.c_str())));
+    return 0;
+}

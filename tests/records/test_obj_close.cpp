@@ -1,0 +1,68 @@
+// Closing objects, CLOSE ALL and REMOVE.
+#include <filesystem>
+#include <string>
+
+#include "objects_fixture.h"
+#include "records/obj_layer.h"
+
+namespace {
+
+class object_closes : public objects_test {
+protected:
+    uint32_t a = 0, same = 0, other = 0, tmp = 0;
+    std::string path_a, path_other;
+
+    void SetUp() override {
+        objects_test::SetUp();
+        path_a = dir.write("shared", "rec-0001rec-0002");
+        path_other = dir.write("other", "oth-0001");
+        b.field("r", 8, 'A');
+        a = b.object({.name = "a", .file = path_a, .letter = 'S', .fields = {"r"}, .keys = {}});
+        same = b.object({.name = "same", .file = path_a, .letter = 'S', .fields = {"r"}, .keys = {}});
+        other = b.object({.name = "other", .file = path_other, .letter = 'S', .fields = {"r"}, .keys = {}});
+        tmp = b.object({.name = "tmp", .file = dir.str() + "/unused", .letter = 'S', .fields = {"r"}, .keys = {}});
+        load();
+    }
+};
+
+TEST_F(object_closes, RememberingWithoutACurrentRecordKeepsNoPosition) {
+    ASSERT_EQ(do_open(obj(a), 0, 0, 0, 1), 0);
+    ASSERT_EQ(close_object(obj(a), 1), 0);
+    EXPECT_TRUE(pos_is_null(info(a)->saved_pos));
+    EXPECT_EQ(info(a)->state & OST_NO_CURRENT, OST_NO_CURRENT);
+    ASSERT_EQ(obj_read_seq(obj(a), NAV_NEXT, nullptr, 0), 0);
+    EXPECT_EQ(text_at(record(a), a, "r", 8), "rec-0001") << "the reopen positions afresh";
+}
+
+TEST_F(object_closes, RemoveClosesTheOtherObjectsOnTheFileThenErasesIt) {
+    ASSERT_EQ(do_open(obj(a), 0, 0, 0, 1), 0);
+    ASSERT_EQ(do_open(obj(same), 0, 0, 0, 1), 0);
+    ASSERT_EQ(do_open(obj(other), 0, 0, 0, 1), 0);
+    EXPECT_EQ(remove_object(obj(a)), 0);
+    EXPECT_EQ(info(a)->handle, -1);
+    EXPECT_EQ(info(same)->handle, -1) << "the other object on the same file is closed first";
+    EXPECT_GE(info(other)->handle, 0);
+    EXPECT_FALSE(std::filesystem::exists(path_a));
+    EXPECT_TRUE(std::filesystem::exists(path_other));
+    EXPECT_EQ(info(a)->kind, 0) << "the descriptor's letter is taken again on next use";
+    EXPECT_NE(remove_object(obj(a)), 0) << "a missing file: the erase result is returned";
+}
+
+TEST_F(object_closes, OnlyTheFinalCloseAllErasesTemporaryFiles) {
+    ASSERT_EQ(do_open(obj(tmp), 0, OPEN_CREATE | OPEN_TEMPORARY, 0, 1), 0);
+    ASSERT_EQ(obj_read_seq(obj(other), NAV_NEXT, nullptr, 0), 0);
+    std::string name = info(tmp)->open_name;
+    ASSERT_TRUE(std::filesystem::exists(name));
+    close_all_objects(0);
+    EXPECT_EQ(info(tmp)->handle, -1);
+    EXPECT_EQ(info(other)->handle, -1);
+    EXPECT_TRUE(std::filesystem::exists(name));
+    EXPECT_FALSE(pos_is_null(info(other)->saved_pos)) << "a non-final close remembers the record";
+    EXPECT_NE(io_use_clock, 0u);
+    close_all_objects(1);
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_FALSE(info(tmp)->state & OST_TEMPORARY);
+    EXPECT_EQ(io_use_clock, 0u);
+}
+
+}  // namespace
