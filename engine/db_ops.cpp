@@ -9,7 +9,7 @@
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
-#include "foundation/bigendian.h"
+#include "engine/be.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
@@ -28,7 +28,7 @@ constexpr int ERROR_LISTS = 0x0002;  // ON ERROR number lists are honoured
 
 inline const unsigned char* at(uint32_t off) { return op_table_base + off; }
 inline uint32_t A(const unsigned char* op) { return get_be24(op + 4); }
-inline uint32_t W(const unsigned char* op) { return get_be16(op + 7); }
+inline uint32_t W(const unsigned char* op) { return get_u16(op + 7); }
 inline uint32_t B(const unsigned char* op) { return get_be24(op + 9); }
 inline uint32_t C(const unsigned char* op) { return get_be24(op + 12); }
 inline unsigned char* obj_at(uint32_t off) { return off ? const_cast<unsigned char*>(op_table_base) + off : nullptr; }
@@ -43,7 +43,7 @@ uint32_t db_end(uint32_t current, const unsigned char* op, int status, const cha
 }  // namespace
 
 int on_error_match(uint32_t list) {
-    if (!(get_be16(op_table_base + HEADER_FLAGS) & ERROR_LISTS) || !list) return 1;
+    if (!(get_u16(op_table_base + HEADER_FLAGS) & ERROR_LISTS) || !list) return 1;
     int number = iserrno ? iserrno : errno;
     for (uint32_t n = list; n; n = get_be24(at(n)))
         if (int_operand(get_be24(at(n) + 3), -1) == number) return 1;
@@ -57,7 +57,7 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode) {
                 unsigned char* rec = obj_at(A(op));
                 unsigned char* obj = obj_at(get_be24(rec));
                 std::memset(obj_state(obj)->saved_pos, 0, sizeof obj_state(obj)->saved_pos);
-                int st = do_open(obj, get_be24(rec + 3), get_be16(rec + 6), 0, B(op) != 0);
+                int st = do_open(obj, get_be24(rec + 3), get_u16(rec + 6), 0, B(op) != 0);
                 current = db_end(current, op, st ? -1 : 0, "OPEN", C(op), obj);
                 break;
             }
@@ -76,7 +76,7 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode) {
             case OP_GET: {
                 stmt_name = "GET";
                 const unsigned char* rec = at(A(op));
-                if (get_be16(rec + 5) & 0x4000) {
+                if (get_u16(rec + 5) & 0x4000) {
                     movekeys(A(op));
                     int st = lookup(A(op));
                     if (st == 0) {

@@ -16,7 +16,7 @@
 #include "engine/exit.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
-#include "foundation/bigendian.h"
+#include "engine/be.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/install.h"
@@ -231,7 +231,7 @@ int load_program(const char* name, int quiet, int first) {
         close(fd);
         const char* why = nullptr;
         if (r == 0) {
-            int version = get_be16(t->ops + OPH_VERSION);
+            int version = get_u16(t->ops + OPH_VERSION);
             if (version < OP_VERSION_MIN || version > OP_VERSION_MAX) {
                 forget(t);
                 if (compile_program(t->table_path, 1) == 1) continue;
@@ -253,19 +253,19 @@ int load_program(const char* name, int quiet, int first) {
     }
     const unsigned char* h = t->ops;
     t->compile_time = get_be32(h + OPH_TIME);
-    int objects = get_be16(h + OPH_OBJECT_COUNT);
+    int objects = get_u16(h + OPH_OBJECT_COUNT);
     if (objects > 0 && obj_area_alloc(t, objects) != 0) fatal_msg("Can't allocate object info. area");
-    int reports = get_be16(h + OPH_REPORT_COUNT);
+    int reports = get_u16(h + OPH_REPORT_COUNT);
     if (reports > 0 && !(t->reports = static_cast<void**>(std::calloc(reports, sizeof(void*)))))
         fatal_msg("Can't allocate report info. area");
-    int screens = get_be16(h + OPH_SCREEN_COUNT);
+    int screens = get_u16(h + OPH_SCREEN_COUNT);
     if (screens > 0) {
         t->screens = new (std::nothrow) scr_info[screens];
         if (!t->screens) fatal_msg("Can't allocate screen info. area");
         t->screen_count = screens;
     }
-    int slots = get_be16(h + OPH_MAP_SLOTS);
-    if (slots > 0 && get_be16(h + OPH_VERSION) >= 6) {
+    int slots = get_u16(h + OPH_MAP_SLOTS);
+    if (slots > 0 && get_u16(h + OPH_VERSION) >= 6) {
         t->map_slots = new (std::nothrow) map_slot[slots + 1];
         if (!t->map_slots) fatal_msg("Can't allocate screen mapping area");
     }

@@ -5,7 +5,7 @@
 
 #include "engine/prog_ctx.h"
 #include "files/desc.h"
-#include "foundation/bigendian.h"
+#include "engine/be.h"
 #include "records/obj_info.h"
 
 namespace {
@@ -19,10 +19,10 @@ int obj_area_alloc(prog_ctx* t, int objects) {
     t->object_count = objects;
     const unsigned char* h = t->ops;
     for (uint32_t q = get_be24(h + HEADER_OBJECTS); q; q = get_be24(h + q)) {
-        obj_info& info = t->objects[get_be16(h + q + OBJ_NUMBER_AT)];
+        obj_info& info = t->objects[get_u16(h + q + OBJ_NUMBER_AT)];
         info.cur_key = 1;
         info.handle = info.lookup_handle = -1;
-        info.state = get_be16(h + q + OBJ_FLAGS) | OST_BEFORE_NEXT | OST_AFTER_PREV;
+        info.state = get_u16(h + q + OBJ_FLAGS) | OST_BEFORE_NEXT | OST_AFTER_PREV;
     }
     return 0;
 }

@@ -9,7 +9,7 @@
 #include "compiler/format/op_layout.h"
 #include "engine/errors.h"
 #include "engine/prog_ctx.h"
-#include "foundation/bigendian.h"
+#include "engine/be.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -90,11 +90,11 @@ const char* str_operand(uint32_t operand, int width) {
     int length = 0;
     if (get_be24(op + OPR_NEXT) == 0 && (op[OPR_OPCODE] == OP_PUSH_TEXT_ITEM || op[OPR_OPCODE] == OP_PUSH_LITERAL)) {
         if (op[OPR_OPCODE] == OP_PUSH_TEXT_ITEM) {
-            length = get_be16(op + OPR_W);
-            text = text_item(get_be16(op + OPR_A), &length);
+            length = get_u16(op + OPR_W);
+            text = text_item(get_u16(op + OPR_A), &length);
         } else {
             text = reinterpret_cast<const char*>(op_at(get_be24(op + OPR_A)));
-            length = get_be16(op + OPR_W);
+            length = get_u16(op + OPR_W);
         }
         if (static_cast<int>(strnlen(text, length + 1)) == length &&
             (width <= 0 || hotkey_text_len(text) >= width))
@@ -172,9 +172,9 @@ unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned 
     unsigned char* addr;
     if (base) {
         addr = base;
-    } else if (get_be16(f + FD_DICT) == DICT_LOCAL) {
+    } else if (get_u16(f + FD_DICT) == DICT_LOCAL) {
         addr = (cur_frame && cur_frame->locals ? cur_frame->locals : current_level->data) + get_be24(f + FD_STORAGE);
-    } else if (obj && (get_be16(obj + OBJ_FLAGS) & OBJF_NO_JOINS)) {
+    } else if (obj && (get_u16(obj + OBJ_FLAGS) & OBJF_NO_JOINS)) {
         addr = current_level->data + get_be24(obj + OBJ_RECORD) + rec_offs(uint32_t(obj - op_table_base), fld);
     } else {
         addr = current_level->data + get_be24(f + FD_STORAGE);
@@ -193,13 +193,13 @@ unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned 
         cur_sub = 0;
         return addr;
     }
-    if (value - 1 < 0 || value - 1 >= get_be16(f + FD_OCCURS)) {
+    if (value - 1 < 0 || value - 1 >= get_u16(f + FD_OCCURS)) {
         if (!subscript_quiet) subscript_error(fld, value);
         cur_sub = 0;
     } else {
         cur_sub = static_cast<int16_t>(value - 1);
     }
-    return addr + get_be16(f + FD_ELEMENT) * cur_sub;
+    return addr + get_u16(f + FD_ELEMENT) * cur_sub;
 }
 
 unsigned char* field_addr(unsigned char* base, uint32_t fld, uint32_t subs, const unsigned char* obj) {
@@ -207,13 +207,13 @@ unsigned char* field_addr(unsigned char* base, uint32_t fld, uint32_t subs, cons
 }
 
 void join_field(uint32_t fld, const unsigned char* obj) {
-    if (obj && (get_be16(obj + OBJ_FLAGS) & OBJF_NO_JOINS)) return;
+    if (obj && (get_u16(obj + OBJ_FLAGS) & OBJF_NO_JOINS)) return;
     const unsigned char* f = op_at(fld);
     uint32_t own = get_be24(f + FD_STORAGE);
-    int element = get_be16(f + FD_ELEMENT);
+    int element = get_u16(f + FD_ELEMENT);
     int index = 0;
     if (cur_sub) {
-        if (cur_sub < 0 || cur_sub >= get_be16(f + FD_OCCURS)) {
+        if (cur_sub < 0 || cur_sub >= get_u16(f + FD_OCCURS)) {
             fatal_error("Internal error - curr_sub in join_field");
         }
         index = cur_sub;
@@ -223,8 +223,8 @@ void join_field(uint32_t fld, const unsigned char* obj) {
         uint32_t owner = get_be24(node + RECF_OBJECT);
         if (!owner) continue;
         const unsigned char* o = op_at(owner);
-        if (get_be16(o + OBJ_FLAGS) & OBJF_NO_JOINS) continue;
-        uint32_t pos = get_be24(o + OBJ_RECORD) + get_be16(node + RECF_POS);
+        if (get_u16(o + OBJ_FLAGS) & OBJF_NO_JOINS) continue;
+        uint32_t pos = get_be24(o + OBJ_RECORD) + get_u16(node + RECF_POS);
         if (pos == own) continue;
         std::memmove(current_level->data + pos + element * index, current_level->data + own + element * index,
                      element);

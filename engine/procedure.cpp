@@ -13,7 +13,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
-#include "foundation/bigendian.h"
+#include "engine/be.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -32,13 +32,13 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 void init_local(const unsigned char* f, unsigned char* locals) {
     unsigned char* p = locals + get_be24(f + FD_STORAGE);
-    int occurs = get_be16(f + FD_OCCURS) ? get_be16(f + FD_OCCURS) : 1;
-    size_t n = size_t(occurs) * get_be16(f + FD_ELEMENT);
+    int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+    size_t n = size_t(occurs) * get_u16(f + FD_ELEMENT);
     switch (f[FD_TYPE]) {
         case 'A': std::memset(p, ' ', n); break;
         case 'Z': std::memset(p, '0', n); break;
         case 'F': {
-            int element = get_be16(f + FD_ELEMENT);
+            int element = get_u16(f + FD_ELEMENT);
             for (int i = 0; i < occurs; ++i) {
                 if (element == 8) {
                     double z = 0;
@@ -55,7 +55,7 @@ void init_local(const unsigned char* f, unsigned char* locals) {
 }
 
 void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
-    uint16_t size = get_be16(f + FD_SIZEWORD) & 0x7FFF;
+    uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
     uint16_t type = f[FD_TYPE];
     if (size & 0x7800) {
         double v = 0;
@@ -85,21 +85,21 @@ void free_proc_frame(proc_frame* frame) {
 
 void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx) {
     const unsigned char* p = at(proc);
-    frame->locals = static_cast<unsigned char*>(std::calloc(get_be16(p + PROC_LOCAL_SIZE) + 8, 1));
+    frame->locals = static_cast<unsigned char*>(std::calloc(get_u16(p + PROC_LOCAL_SIZE) + 8, 1));
     if (!frame->locals) fatal_error("Could not allocate local field storage");
     for (uint32_t q = get_be24(p + PROC_LOCALS); q; q = get_be24(at(q) + FD_NEXT)) init_local(at(q), frame->locals);
     if (!caller_ctx && !frame->previous) {
         int next = 1;
         for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
             const unsigned char* f = at(get_be24(at(n) + PARAM_FIELD));
-            int occurs = get_be16(f + FD_OCCURS) ? get_be16(f + FD_OCCURS) : 1;
+            int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
             for (int i = 0; i < occurs; ++i) {
                 if (!cur_prog || next > cur_prog->argc) {
                     std::free(frame->locals);
                     frame->locals = nullptr;
                     fatal_error("Insufficient number of parameters passed to program");
                 }
-                store_argument(f, frame->locals + get_be24(f + FD_STORAGE) + i * get_be16(f + FD_ELEMENT),
+                store_argument(f, frame->locals + get_be24(f + FD_STORAGE) + i * get_u16(f + FD_ELEMENT),
                                cur_prog->argv[next++]);
             }
         }
@@ -114,16 +114,16 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         const unsigned char* f = at(fld);
         uint32_t chain = get_be24(at(a) + ARGN_CHAIN);
         const unsigned char* s = at(chain);
-        int occurs = get_be16(f + FD_OCCURS) ? get_be16(f + FD_OCCURS) : 1;
+        int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
         unsigned char* dest = frame->locals + get_be24(f + FD_STORAGE);
         cur_frame = frame->previous;
         if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s) == 0 && get_be24(s + OPR_C) == 0) {
             const unsigned char* sf = at(get_be24(s + OPR_B));
-            int socc = get_be16(sf + FD_OCCURS) ? get_be16(sf + FD_OCCURS) : 1;
-            if (get_be16(sf + FD_SIZEWORD) == get_be16(f + FD_SIZEWORD) && sf[FD_TYPE] == f[FD_TYPE] && socc == occurs) {
+            int socc = get_u16(sf + FD_OCCURS) ? get_u16(sf + FD_OCCURS) : 1;
+            if (get_u16(sf + FD_SIZEWORD) == get_u16(f + FD_SIZEWORD) && sf[FD_TYPE] == f[FD_TYPE] && socc == occurs) {
                 unsigned char* src = field_addr(nullptr, get_be24(s + OPR_B), 0,
                                                 get_be24(s + OPR_A) ? op_table_base + get_be24(s + OPR_A) : nullptr);
-                std::memcpy(dest, src, size_t(occurs) * get_be16(f + FD_ELEMENT));
+                std::memcpy(dest, src, size_t(occurs) * get_u16(f + FD_ELEMENT));
                 cur_frame = saved;
                 continue;
             }
@@ -138,7 +138,7 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         expr_stack.top = -1;
         run_ops(chain);
         cur_frame = saved;
-        expr_pop(dest, get_be16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+        expr_pop(dest, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
     }
 }
 
@@ -153,13 +153,13 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
             cur_frame = frame;
             unsigned char* src = field_addr(nullptr, fld, 0, nullptr);
             expr_stack.top = -1;
-            expr_push(src, get_be16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+            expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
             cur_frame = frame->previous;
             uint32_t dfld = get_be24(at(r) + RESN_FIELD);
             const unsigned char* df = at(dfld);
             unsigned char* dest = field_addr(nullptr, dfld, get_be24(at(r) + RESN_SUBSCRIPT), nullptr);
             int16_t sub = cur_sub;
-            expr_pop(dest, get_be16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
+            expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
             cur_sub = sub;
             join_field(dfld, nullptr);
             cur_sub = 0;
@@ -176,11 +176,11 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
     for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
         uint32_t fld = get_be24(at(n) + PARAM_FIELD);
         const unsigned char* f = at(fld);
-        int occurs = get_be16(f + FD_OCCURS) ? get_be16(f + FD_OCCURS) : 1;
+        int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
         for (int i = 0; i < occurs; ++i) {
             unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
             expr_stack.top = -1;
-            expr_push(src, get_be16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+            expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
             char text[1124];
             chain_to_text(0, text, sizeof text);
             std::fprintf(out, "%s\n", text);
@@ -193,15 +193,15 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
 void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg, uint32_t args_in,
                    uint32_t args_out, prog_ctx* caller_ctx) {
     const unsigned char* p = at(proc);
-    int kind = get_be16(p + PROC_FLAGS_A) & PROC_KIND_MASK;
+    int kind = get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK;
     if (kind == 0 || (flags & DOF_NEXT)) fatal_error("Can't find procedure '%s'",
                                                      reinterpret_cast<const char*>(at(get_be24(p + PROC_NAME))));
     proc_frame frame;
     frame.previous = cur_frame;
     frame.procedure = proc;
-    if (get_be16(p + PROC_LOCAL_SIZE) > 0) load_params(proc, &frame, args_in, caller_ctx);
-    if (current_level->screens && get_be16(p + PROC_NUMBER) < current_level->screen_count)
-        current_level->screens[get_be16(p + PROC_NUMBER)].counter[0] += 1;
+    if (get_u16(p + PROC_LOCAL_SIZE) > 0) load_params(proc, &frame, args_in, caller_ctx);
+    if (current_level->screens && get_u16(p + PROC_NUMBER) < current_level->screen_count)
+        current_level->screens[get_u16(p + PROC_NUMBER)].counter[0] += 1;
     scr_window* parent = frame.previous ? frame.previous->window : nullptr;
     if (!parent) parent = scr_root;
     cur_frame = &frame;
@@ -263,6 +263,6 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         status_flush();
         if (own_window) win_delete(frame.window);
     }
-    if (get_be16(p + PROC_LOCAL_SIZE) > 0 && get_be24(p + PROC_RETURNS)) return_params(proc, &frame, args_out, caller_ctx);
+    if (get_u16(p + PROC_LOCAL_SIZE) > 0 && get_be24(p + PROC_RETURNS)) return_params(proc, &frame, args_out, caller_ctx);
     free_proc_frame(&frame);
 }

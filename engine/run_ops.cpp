@@ -12,7 +12,7 @@
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
-#include "foundation/bigendian.h"
+#include "engine/be.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/number.h"
@@ -29,7 +29,7 @@ namespace {
 
 inline const unsigned char* at(uint32_t off) { return op_table_base + off; }
 inline uint32_t A(const unsigned char* op) { return get_be24(op + OPR_A); }
-inline uint32_t W(const unsigned char* op) { return get_be16(op + OPR_W); }
+inline uint32_t W(const unsigned char* op) { return get_u16(op + OPR_W); }
 inline uint32_t B(const unsigned char* op) { return get_be24(op + OPR_B); }
 inline uint32_t C(const unsigned char* op) { return get_be24(op + OPR_C); }
 inline uint32_t D(const unsigned char* op) { return get_be24(op + OPR_D); }
@@ -48,7 +48,7 @@ void push_field(const unsigned char* op) {
     uint32_t fld = B(op);
     const unsigned char* f = at(fld);
     unsigned char* addr = field_addr(nullptr, fld, C(op), obj_at(A(op)));
-    expr_push(addr, get_be16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+    expr_push(addr, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
 }
 
 void assign(const unsigned char* op) {
@@ -57,14 +57,14 @@ void assign(const unsigned char* op) {
     const unsigned char* obj = obj_at(D(op));
     unsigned char* target = field_addr(nullptr, fld, C(op), obj);
     int16_t sub = cur_sub;
-    uint16_t size = get_be16(f + FD_SIZEWORD) & 0x7FFF;
+    uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
     uint16_t type = f[FD_TYPE];
     const unsigned char* s = at(A(op));
     if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s) == 0) {
         const unsigned char* sf = at(B(s));
-        if ((get_be16(sf + FD_SIZEWORD) & 0x7FFF) == size && sf[FD_TYPE] == type) {
+        if ((get_u16(sf + FD_SIZEWORD) & 0x7FFF) == size && sf[FD_TYPE] == type) {
             unsigned char* src = field_addr(nullptr, B(s), C(s), obj_at(A(s)));
-            std::memmove(target, src, get_be16(f + FD_ELEMENT));
+            std::memmove(target, src, get_u16(f + FD_ELEMENT));
             cur_sub = sub;
             join_field(fld, obj);
             return;
@@ -93,7 +93,7 @@ uint32_t do_switch(const unsigned char* op) {
         for (uint32_t n = A(at(c)); n; n = get_be24(at(n))) {
             const unsigned char* node = at(n);
             uint32_t lit = get_be24(node + 3);
-            uint16_t w = get_be16(node + 6);
+            uint16_t w = get_u16(node + 6);
             if (w & 0x7800) {
                 double d;
                 num_unpack(at(lit), w, &d);
@@ -160,16 +160,16 @@ int run_ops(uint32_t chain) {
                 break;
             }
             case OP_PUSH_TYPED_LITERAL:
-                expr_push_value(at(A(op)), static_cast<uint16_t>(W(op)), static_cast<uint16_t>(get_be16(op + OPR_B)));
+                expr_push_value(at(A(op)), static_cast<uint16_t>(W(op)), static_cast<uint16_t>(get_u16(op + OPR_B)));
                 break;
             case OP_PUSH_TEXT_ITEM: {
                 int length = static_cast<int>(W(op));
-                const char* t = text_item(get_be16(op + OPR_A), &length);
+                const char* t = text_item(get_u16(op + OPR_A), &length);
                 expr_push_value(t, static_cast<uint16_t>(length), 'A');
                 break;
             }
             case OP_EVAL: run_ops(A(op)); break;
-            case OP_BUILTIN: bi_dispatch(get_be16(op + 4), op[6]); break;
+            case OP_BUILTIN: bi_dispatch(get_u16(op + 4), op[6]); break;
             case OP_ASSIGN: assign(op); break;
             case OP_IF:
                 run_ops(A(op));
@@ -222,11 +222,11 @@ int run_ops(uint32_t chain) {
                 run_ops(A(op));
                 int top = expr_stack.top;
                 unsigned char* addr = field_addr(nullptr, B(op), 0, obj_at(D(op)));
-                int occurs = get_be16(f + FD_OCCURS);
+                int occurs = get_u16(f + FD_OCCURS);
                 for (int i = 0; i < occurs; ++i) {
                     expr_stack.top = top;
                     expr_value keep = expr_stack.value[top];
-                    expr_pop(addr + i * get_be16(f + FD_ELEMENT), get_be16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+                    expr_pop(addr + i * get_u16(f + FD_ELEMENT), get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
                     expr_stack.value[top] = keep;
                     cur_sub = static_cast<int16_t>(i);
                     join_field(B(op), obj_at(D(op)));

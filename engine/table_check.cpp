@@ -1,12 +1,13 @@
 // Checking a loaded operations table before anything of it runs: a truncated or damaged table
 // must be refused, never read or written outside its areas.
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "compiler/format/op_codes.h"
 #include "compiler/format/op_layout.h"
 #include "engine/loader.h"
-#include "foundation/bigendian.h"
+#include "engine/be.h"
 
 namespace {
 
@@ -36,9 +37,9 @@ struct checker {
     bool field(uint32_t off) {
         if (!fits(off, FD_SIZE)) return fail("field descriptor outside the table");
         const unsigned char* f = ops + off;
-        uint32_t occurs = get_be16(f + FD_OCCURS), element = get_be16(f + FD_ELEMENT);
+        uint32_t occurs = get_u16(f + FD_OCCURS), element = get_u16(f + FD_ELEMENT);
         if (occurs == 0) occurs = 1;
-        if (get_be16(f + FD_DICT) != DICT_LOCAL &&
+        if (get_u16(f + FD_DICT) != DICT_LOCAL &&
             uint64_t(get_be24(f + FD_STORAGE)) + uint64_t(occurs) * element > data_len)
             return fail("field outside the data area");
         if (!text(get_be24(f + FD_NAME))) return false;
@@ -46,7 +47,7 @@ struct checker {
             if (!fits(m, RECF_SIZE) || ++n > 65536) return fail("member outside the table");
             uint32_t o = get_be24(ops + m + RECF_OBJECT);
             if (o && !object(o, false)) return false;
-            if (o && uint64_t(get_be24(ops + o + OBJ_RECORD)) + get_be16(ops + m + RECF_POS) + uint64_t(occurs) * element >
+            if (o && uint64_t(get_be24(ops + o + OBJ_RECORD)) + get_u16(ops + m + RECF_POS) + uint64_t(occurs) * element >
                          data_len)
                 return fail("member outside the data area");
         }
@@ -55,7 +56,7 @@ struct checker {
     bool object(uint32_t off, bool deep) {
         if (!fits(off, OBJ_SIZE)) return fail("object descriptor outside the table");
         const unsigned char* o = ops + off;
-        if (uint64_t(get_be24(o + OBJ_RECORD)) + get_be16(o + OBJ_RECLEN) > data_len)
+        if (uint64_t(get_be24(o + OBJ_RECORD)) + get_u16(o + OBJ_RECLEN) > data_len)
             return fail("record outside the data area");
         if (deep && (!text(get_be24(o + OBJ_NAME)) || !text(get_be24(o + OBJ_FILE)))) return false;
         return true;
@@ -71,7 +72,7 @@ struct checker {
         for (const op_operand& p : info.operands) {
             if (!p.width) break;
             if (p.pos + p.width > rl) continue;
-            uint32_t v = p.width == 3 ? get_be24(ops + off + p.pos) : p.width == 2 ? get_be16(ops + off + p.pos) : 0;
+            uint32_t v = p.width == 3 ? get_be24(ops + off + p.pos) : p.width == 2 ? get_u16(ops + off + p.pos) : 0;
             switch (p.kind) {
                 case OPK_CHAIN:
                 case OPK_TARGET:
@@ -95,7 +96,7 @@ struct checker {
             case OP_PUSH_FIELD_REF:
             case OP_PUSH_MODE:
             case OP_PUSH_OBJECT_REF: {
-                uint16_t w = get_be16(ops + off + OPR_W);
+                uint16_t w = get_u16(ops + off + OPR_W);
                 uint32_t n = (w & 0x7800) ? 8 : w;
                 if (!fits(a, n)) return fail("literal outside the table");
                 break;
@@ -143,9 +144,9 @@ struct checker {
         for (uint32_t q = get_be24(p + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) {
             if (++n > 65536 || !field(q)) return fail("local field outside the table");
             const unsigned char* f = ops + q;
-            uint32_t occurs = get_be16(f + FD_OCCURS) ? get_be16(f + FD_OCCURS) : 1;
-            if (uint64_t(get_be24(f + FD_STORAGE)) + uint64_t(occurs) * get_be16(f + FD_ELEMENT) >
-                uint64_t(get_be16(p + PROC_LOCAL_SIZE)))
+            uint32_t occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+            if (uint64_t(get_be24(f + FD_STORAGE)) + uint64_t(occurs) * get_u16(f + FD_ELEMENT) >
+                uint64_t(get_u16(p + PROC_LOCAL_SIZE)))
                 return fail("local field outside the local storage");
         }
         return true;
@@ -162,13 +163,13 @@ struct checker {
         n = 0;
         for (uint32_t q = get_be24(ops + OPH_OBJECTS); q; q = get_be24(ops + q + OBJ_NEXT)) {
             if (++n > 65536 || !object(q, true)) return fail("object outside the table");
-            if (get_be16(ops + q + OBJ_NUMBER) >= get_be16(ops + OPH_OBJECT_COUNT)) return fail("object number");
+            if (get_u16(ops + q + OBJ_NUMBER) >= get_u16(ops + OPH_OBJECT_COUNT)) return fail("object number");
         }
         n = 0;
         for (uint32_t q = get_be24(ops + OPH_FIELDS); q; q = get_be24(ops + q + FD_NEXT)) {
             if (++n > 1000000 || !field(q)) return fail("field outside the table");
         }
-        uint32_t items = get_be16(ops + OPH_ITEM_COUNT), table = get_be24(ops + OPH_TEXT_ITEMS);
+        uint32_t items = get_u16(ops + OPH_ITEM_COUNT), table = get_be24(ops + OPH_TEXT_ITEMS);
         if (items && table) {
             if (!fits(table, items * TXI_SIZE)) return fail("text items outside the table");
             for (uint32_t i = 1; i < items; ++i)
@@ -192,7 +193,7 @@ struct checker {
 }  // namespace
 
 int check_op_table(const unsigned char* ops, uint32_t op_length, uint32_t data_length, const char** why) {
-    checker c{ops, op_length, data_length, (get_be16(ops + OPH_FLAGS) & OPF_DEBUG) != 0, {}, {}, nullptr, {}};
+    checker c{ops, op_length, data_length, (get_u16(ops + OPH_FLAGS) & OPF_DEBUG) != 0, {}, {}, nullptr, {}};
     bool ok = c.run();
     if (why) *why = c.why;
     return ok ? 0 : -1;
