@@ -157,7 +157,12 @@ void log_error(int mode) {
 }
 
 void error_box() {
-    if (err_window) window_line(""), err_printf(0, "USER: %s\n", login_name);
+    if (err_window) {
+        char line[100];
+        std::snprintf(line, sizeof line, "USER: %s", login_name);
+        window_line("");
+        window_line(line);
+    }
     if (current_level && cur_prog && cur_prog->cwd[0]) err_printf(0, "CURRENT WORKING DIRECTORY: %s\n", cur_prog->cwd);
     window_line("");
     if (cur_prog && cur_prog->table_path[0]) {

@@ -1,0 +1,129 @@
+// End-to-end runs: the real tvxcompile on real sources, then the real tvxrun in batch mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/engine/engine_run.h"
+
+namespace {
+
+std::string program_file(const std::string& name) { return std::string(TVX_TEST_DATA) + "/programs/" + name; }
+
+struct run_case {
+    const char* source;  // under examples/ when it starts with "examples/", else under programs/
+    std::vector<std::string> args;
+    int status;
+    const char* params;  // what the -p file holds
+};
+
+class engine_runs : public ::testing::TestWithParam<run_case> {};
+
+TEST_P(engine_runs, CompileAndRun) {
+    const run_case& c = GetParam();
+    engine_root root;
+    std::string src = c.source;
+    std::string path = src.rfind("examples/", 0) == 0 ? std::string(TVX_EXAMPLES) + "/" + src.substr(9)
+                                                     : program_file(src);
+    std::string name = root.copy_program(path);
+    ASSERT_EQ(root.compile(name), 0);
+    run_result r = root.run(name.substr(0, name.size() - 4), c.args);
+    EXPECT_EQ(r.status, c.status) << r.output;
+    EXPECT_EQ(r.params, c.params) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    programs, engine_runs,
+    ::testing::Values(
+        // Two numbers in, loops and branches, the RETURNING values out.
+        run_case{"examples/sum_steps.spl", {"100", "7"}, 0, "1078\n7\n"},
+        run_case{"examples/sum_steps.spl", {"10", "20"}, 0, "0\n0\n"},
+        // Surplus arguments are ignored; a number that is no number counts as 0.
+        run_case{"examples/sum_steps.spl", {"30", "3", "extra"}, 0, "240\n5\n"},
+        run_case{"examples/sum_steps.spl", {"abc", "3"}, 0, "0\n0\n"},
+        run_case{"examples/compute.spl", {}, 0, ""},
+        run_case{"branches.spl", {"7"}, 0, "16\none\n4\n"},
+        run_case{"branches.spl", {"9"}, 0, "25\nthree\n4\n"},
+        // EXIT sets the exit status; a negative one ends as 0.
+        run_case{"exit_value.spl", {}, 3, ""},
+        run_case{"negative_exit.spl", {}, 0, ""},
+        // A developer's division by zero is reported.
+        run_case{"divide.spl", {"9", "3"}, 0, "3\n"},
+        run_case{"divide.spl", {"9", "0"}, 255, ""},
+        // Too few arguments for the entry procedure's parameters.
+        run_case{"divide.spl", {"9"}, 255, ""}));
+
+TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
+    engine_root root(9);
+    std::string name = root.copy_program(program_file("divide.spl"));
+    ASSERT_EQ(root.compile(name), 0);
+    run_result r = root.run("divide", {"9", "0"});
+    EXPECT_EQ(r.status, 255);
+    std::string log = root.error_log();
+    EXPECT_NE(log.find("================================================\nUSER: "), std::string::npos) << log;
+    EXPECT_NE(log.find("***  ZERO DIVIDE  ***\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("PROGRAM TRACE BACK OF divide.op6:\n\t\thalve\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("PARAMETERS:  1) 9 2) 0\n"), std::string::npos) << log;
+}
+
+TEST(engine_errors, ZeroDivideOfAnOrdinaryUserLeavesTheDividend) {
+    engine_root root(5);
+    std::string name = root.copy_program(program_file("divide.spl"));
+    ASSERT_EQ(root.compile(name), 0);
+    run_result r = root.run("divide", {"9", "0"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "9\n");
+    EXPECT_EQ(root.error_log(), "");
+}
+
+TEST(engine_errors, FailuresAndTheirMessages) {
+    engine_root root;
+    std::string name = root.copy_program(program_file("no_body.spl"));
+    ASSERT_EQ(root.compile(name), 0);
+    std::string sum = root.copy_program(std::string(TVX_EXAMPLES) + "/sum_steps.spl");
+    ASSERT_EQ(root.compile(sum), 0);
+    {
+        std::ifstream in(root.dir() + "/sum_steps.op6", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::ofstream(root.dir() + "/cut.op6", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    }
+    struct {
+        const char* program;
+        std::vector<std::string> args;
+        const char* head;
+        const char* text;
+    } cases[] = {
+        {"no_body", {}, "***  MISCELLANEOUS ERROR  ***", "Function unknown - code = 11"},
+        {"nothere", {}, "***  PROGRAM EXECUTION ERROR  ***", "Can't find 'nothere.op6'"},
+        {"cut", {}, "***  PROGRAM EXECUTION ERROR  ***", "Error reading op.table - 'cut.op6'"},
+        {"sum_steps", {"5"}, "***  MISCELLANEOUS ERROR  ***", "Insufficient number of parameters passed to program"},
+    };
+    for (const auto& c : cases) {
+        run_result r = root.run(c.program, c.args);
+        EXPECT_EQ(r.status, 255) << c.program << r.output;
+        std::string log = root.error_log();
+        EXPECT_NE(log.find(std::string(c.head) + "\n" + c.text + "\n"), std::string::npos) << c.program << "\n" << log;
+    }
+    run_result r = root.run("cut", {});
+    EXPECT_NE(r.output.find("Not the correct operation table format - 'cut.op6'"), std::string::npos) << r.output;
+}
+
+TEST(engine_exit, ExitStatusFileOnlyWhenItExistsEmpty) {
+    engine_root root;
+    std::string name = root.copy_program(program_file("exit_value.spl"));
+    ASSERT_EQ(root.compile(name), 0);
+    std::string dir = root.dir();
+    std::ofstream(dir + "/empty.txt").close();
+    std::ofstream(dir + "/full.txt") << "keep";
+    EXPECT_EQ(root.run("exit_value", {}, "empty.txt").status, 3);
+    EXPECT_EQ(read_file(dir + "/empty.txt"), "3");
+    EXPECT_EQ(root.run("exit_value", {}, "full.txt").status, 3);
+    EXPECT_EQ(read_file(dir + "/full.txt"), "keep");
+    EXPECT_EQ(root.run("exit_value", {}, "missing.txt").status, 3);
+    EXPECT_FALSE(std::filesystem::exists(dir + "/missing.txt"));
+    std::ofstream(dir + "/fail.txt").close();
+    EXPECT_EQ(root.run("nothere", {}, "fail.txt").status, 255);
+    EXPECT_EQ(read_file(dir + "/fail.txt"), "-1");
+}
+
+}  // namespace
