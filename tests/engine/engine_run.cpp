@@ -58,4 +58,13 @@ run_result engine_root::run(const std::string& program, const std::vector<std::s
     return r;
 }
 
+run_result engine_root::run_raw(const std::string& arguments) {
+    fs::remove(work_ + "/params.txt");
+    run_result r;
+    r.status = run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' TVXPATH= '" + root_ + "/bin/tvxrun' " + arguments,
+                           &r.output);
+    r.params = read_file(work_ + "/params.txt");
+    return r;
+}
+
 std::string engine_root::error_log() const { return read_file(root_ + "/lib/error.log"); }

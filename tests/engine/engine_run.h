@@ -22,6 +22,8 @@ public:
     // tvxrun -b [-r exit_file] -p params program args...
     run_result run(const std::string& program, const std::vector<std::string>& args,
                    const std::string& exit_file = "");
+    // tvxrun with a command line of its own (already quoted where needed).
+    run_result run_raw(const std::string& arguments);
     std::string error_log() const;
     const std::string& dir() const { return work_; }
     std::string copy_program(const std::string& from);

@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"examples/compute.spl", {}, 0, ""},
         run_case{"branches.spl", {"7"}, 0, "16\none\n4\n"},
         run_case{"branches.spl", {"9"}, 0, "25\nthree\n4\n"},
+        run_case{"conditions.spl", {"2", "1", "2"}, 0, "1\n1\n1\n3\n7\n1\n-1\n"},
+        run_case{"conditions.spl", {"5", "0", "2"}, 0, "0\n0\n1\n3\n7\n2.5\n-2.5\n"},
+        run_case{"conditions.spl", {"3", "1", "0"}, 0, "1\n0\n1\n3\n7\n1.5\n-1.5\n"},
         // EXIT sets the exit status; a negative one ends as 0.
         run_case{"exit_value.spl", {}, 3, ""},
         run_case{"negative_exit.spl", {}, 0, ""},
@@ -124,6 +127,37 @@ TEST(engine_exit, ExitStatusFileOnlyWhenItExistsEmpty) {
     std::ofstream(dir + "/fail.txt").close();
     EXPECT_EQ(root.run("nothere", {}, "fail.txt").status, 255);
     EXPECT_EQ(read_file(dir + "/fail.txt"), "-1");
+}
+
+TEST(engine_options, OptionLettersValuesAndUsage) {
+    engine_root root(9);
+    std::string name = root.copy_program(program_file("divide.spl"));
+    ASSERT_EQ(root.compile(name), 0);
+    struct {
+        const char* options;  // before the program and its arguments
+        const char* args;     // the program and its arguments; empty: none
+        int status;
+        const char* params;   // the -p file, or null for the usage text
+    } cases[] = {
+        {"-bc", "divide 9 3", 0, "3\n"},
+        {"-b 12", "divide 8 2", 0, "4\n"},
+        {"-T 5 -B", "divide 8 4", 0, "2\n"},
+        {"-b - -c", "divide 8 8", 0, "1\n"},
+        {"-b -s 3", "divide 9 0", 0, "9\n"},   // lowered below 9: the dividend, no report
+        {"-b -s 12", "divide 9 0", 255, ""},   // cannot raise the level
+        {"-b -t", "", 255, nullptr},
+        {"-b -q", "divide 1 1", 255, nullptr},
+    };
+    for (const auto& c : cases) {
+        run_result r = root.run_raw(std::string(c.options) + (c.params ? " -p params.txt " : " ") + c.args);
+        EXPECT_EQ(r.status, c.status) << c.options << "\n" << r.output;
+        if (c.params) {
+            EXPECT_EQ(r.params, c.params) << c.options;
+        } else {
+            EXPECT_NE(r.output.find("Usage: "), std::string::npos) << c.options << r.output;
+            EXPECT_NE(r.output.find("       -b [tty]    - Run as a batch job\n"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
