@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "compiler/arg_lists.h"
 #include "compiler/blocks.h"
 #include "compiler/fields.h"
 #include "compiler/format/op_codes.h"
@@ -50,76 +51,6 @@ unsigned char* append(unsigned char* head, size_t size) {
         put_be24(rec(n) + NODE_NEXT, op_offset(node));
     }
     return node;
-}
-
-struct argument {
-    bool numeric;
-    uint16_t occurs;
-};
-
-// PARAMETERS values of a DO: argument nodes, with each argument's kind and occurrences.
-int do_parameters(unsigned char* head, std::string& kinds) {
-    if (!next_is(KW_ARE)) {
-    }
-    for (;;) {
-        int32_t t = gettok();
-        lex_flags |= LEX_PUSHBACK;
-        if (at_statement_end(t) || ((t & KWC_CLAUSE) && t != TOK_NAME)) break;
-        uint16_t occurs = 1;
-        bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
-        expr_entire_array_allowed = true;
-        expr_entire_array_used = false;
-        uint32_t chain = value_chain(false);
-        bool whole = expr_entire_array_used;
-        expr_entire_array_allowed = allowed;
-        expr_entire_array_used = used;
-        if (!chain) return -1;
-        if (whole) {  // a whole array passes only as a plain field reference
-            const unsigned char* op = op_addr(chain);
-            if (op[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(op + OPR_NEXT)) return syntax_error(141);
-            occurs = get_be16(rec(get_be24(op + OPR_B)) + FD_OCCURS);
-        }
-        unsigned char* node = append(head, ARGN_SIZE);
-        put_be24(node + ARGN_CHAIN, chain);
-        kinds.push_back(expr_type.alpha ? 'a' : 'n');
-        kinds.push_back(static_cast<char>(occurs & 0xFF));
-        kinds.push_back(static_cast<char>(occurs >> 8));
-    }
-    return 0;
-}
-
-// RETURNING fields of a DO: result nodes.
-int do_returning(unsigned char* head, std::string& kinds) {
-    next_is(KW_ARE);
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t) || ((t & KWC_CLAUSE) && t != TOK_NAME)) {
-            lex_flags |= LEX_PUSHBACK;
-            break;
-        }
-        if (t != TOK_NAME) {
-            syntax_error(13);
-            return skip_statement();
-        }
-        char name[LEX_TEXT_SIZE];
-        std::memcpy(name, lex_text, sizeof name);
-        uint32_t field = find_field(name, nullptr);
-        if (!field) return skip_statement();
-        uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
-        bool allowed = expr_entire_array_allowed;
-        expr_entire_array_allowed = true;
-        uint32_t sub = field_subscript(occurs);
-        expr_entire_array_allowed = allowed;
-        unsigned char* node = append(head, RESN_SIZE);
-        put_be24(node + RESN_FIELD, field);
-        put_be24(node + RESN_SUBSCRIPT, sub);
-        bool numeric = (get_be16(rec(field) + FD_SIZEWORD) & 0x7800) != 0;
-        uint16_t n = sub ? 1 : occurs;
-        kinds.push_back(numeric ? 'n' : 'a');
-        kinds.push_back(static_cast<char>(n & 0xFF));
-        kinds.push_back(static_cast<char>(n >> 8));
-    }
-    return 0;
 }
 
 // Checks the arguments against the target's list, or builds the list from them.
@@ -223,14 +154,14 @@ int compile_do(int32_t keyword) {
                 return skip_statement();
             }
             have_params = true;
-            if (do_parameters(params, param_kinds) != 0) return skip_statement();
+            if (read_arguments(params, param_kinds) != 0) return skip_statement();
         } else if (is_keyword(t, KW_RETURNING) || is_keyword(t, KW_RETURN)) {
             if (have_results) {
                 syntax_error(41);
                 return skip_statement();
             }
             have_results = true;
-            if (do_returning(results, result_kinds) != 0) return -1;
+            if (read_results(results, result_kinds) != 0) return -1;
         } else {
             explicit_modes = true;
             allow_mode(modes, lex_text);

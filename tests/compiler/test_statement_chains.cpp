@@ -366,3 +366,42 @@ TEST_F(statement_chains, LinkAndVersionRecords) {
     EXPECT_EQ(sources[0].find('"'), std::string::npos);
     EXPECT_NE(sources[0].find("prog.spl"), std::string::npos);
 }
+
+TEST_F(statement_chains, ConfirmAndRunRecords) {
+    ASSERT_TRUE(compile("field n pic 9(3)\nscreen s\nconfirm @ 5, 6 prompt 'Sure?' default no when n = 1\nbefore\n"
+                        "set n = 1\nconfirmed\nset n = 2\nnot-confirmed\nset n = 3\nafter\nset n = 4\nend-confirm\nend-screen\n"
+                        "procedure p\ncall 'prog' parameters n 'x' returning n leave-files-open external\n"
+                        "command 'ls' pause\nenquiry 'q' spool no-pause maximum-parameters 12\nend-procedure\n"))
+        << result.output;
+    uint32_t s = entry("s");
+    std::vector<uint32_t> ops = detail("s");
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(opcode(ops[0]), OP_CONFIRM);
+    EXPECT_EQ(be24(s, PROC_CONFIRM), ops[0]);
+    uint32_t r = be24(ops[0], OPR_A);
+    EXPECT_EQ(be24(r, 0), 5u);
+    EXPECT_EQ(be24(r, 3), 6u);
+    EXPECT_EQ(be16(r, 6), 0);
+    EXPECT_EQ(be16(r, 10), 'N');
+    const unsigned char* items = at(header(OPH_TEXT_ITEMS));
+    uint16_t prompt = be16(r, 8);
+    EXPECT_EQ(items[prompt * TXI_SIZE + TXI_KIND], 'D');
+    EXPECT_EQ(text(get_be24(items + prompt * TXI_SIZE + TXI_TEXT)), "Sure?");
+    EXPECT_NE(be24(r, 12), 0u);
+    for (int pos : {15, 18, 21, 24}) EXPECT_EQ(opcodes(be24(r, pos)), std::vector<int>{OP_ASSIGN}) << pos;
+    EXPECT_EQ(be24(r, 27), 0u) << "no ACCEPT before it";
+
+    std::vector<uint32_t> runs = detail("p");
+    EXPECT_EQ(opcodes(be24(entry("p"), PROC_DETAIL)), (std::vector<int>{OP_CALL, OP_COMMAND, OP_QUERY}));
+    uint32_t call = be24(runs[0], OPR_A);
+    EXPECT_EQ(be16(call, 0), 0x0080) << "LEAVE-FILES-OPEN removes EXTERNAL";
+    EXPECT_EQ(opcodes(be24(call, 2)), std::vector<int>{OP_PUSH_LITERAL});
+    EXPECT_EQ(nodes(be24(call, 5)).size(), 2u);
+    std::vector<uint32_t> results = nodes(be24(call, 11));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(be24(results[0], RESN_FIELD), field("n"));
+    EXPECT_EQ(be16(be24(runs[1], OPR_A), 0), 0x0004);
+    uint32_t query = be24(runs[2], OPR_A);
+    EXPECT_EQ(be16(query, 0), 0x0002 | 0x0008);
+    EXPECT_EQ(be24(query, 14), 12u);
+}
