@@ -50,7 +50,6 @@ int compile_rollback(int32_t keyword) { return not_built(keyword); }
 int compile_select(int32_t keyword) { return not_built(keyword); }
 int compile_serial(int32_t keyword) { return not_built(keyword); }
 int compile_skip(int32_t keyword) { return not_built(keyword); }
-int compile_string(int32_t keyword) { return not_built(keyword); }
 int compile_transaction(int32_t keyword) { return not_built(keyword); }
 int compile_unlock(int32_t keyword) { return not_built(keyword); }
 int compile_update(int32_t keyword) { return not_built(keyword); }

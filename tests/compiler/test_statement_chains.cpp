@@ -405,3 +405,25 @@ TEST_F(statement_chains, ConfirmAndRunRecords) {
     EXPECT_EQ(be16(query, 0), 0x0002 | 0x0008);
     EXPECT_EQ(be24(query, 14), 12u);
 }
+
+TEST_F(statement_chains, StringClauses) {
+    ASSERT_TRUE(compile("field t pic x(20)\nprocedure p\nstring t append 'ab' inserting 'x' at 2 replacing 'y' at 3 "
+                        "deleting at 1 to 2 deleting 4\nend-procedure\n"))
+        << result.output;
+    std::vector<uint32_t> ops = detail("p");
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(opcode(ops[0]), OP_STRING);
+    EXPECT_EQ(be24(ops[0], OPR_B), field("t"));
+    std::vector<int> kinds;
+    std::vector<bool> texts, ats, tos;
+    for (uint32_t n : nodes(be24(ops[0], OPR_A))) {
+        kinds.push_back(be16(n, STRC_KIND));
+        texts.push_back(be24(n, STRC_TEXT) != 0);
+        ats.push_back(be24(n, STRC_AT) != 0);
+        tos.push_back(be24(n, STRC_TO) != 0);
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{4, 1, 2, 3, 3}));
+    EXPECT_EQ(texts, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(ats, (std::vector<bool>{false, true, true, true, true}));
+    EXPECT_EQ(tos, (std::vector<bool>{false, false, false, true, false}));
+}
