@@ -427,3 +427,35 @@ TEST_F(statement_chains, StringClauses) {
     EXPECT_EQ(ats, (std::vector<bool>{false, true, true, true, true}));
     EXPECT_EQ(tos, (std::vector<bool>{false, false, false, true, false}));
 }
+
+TEST_F(statement_chains, OptionRecords) {
+    ASSERT_TRUE(compile("field n pic 9\nmenu m\noption 'a' @ 1, 1 bitmap 'x.bmp' colour 3 on 4 hot-key 5 bold\n"
+                        "option 'b' @ 2, 1 to @ 3, 9 colour 5 scale 50 log security level 3 text-position at 4 "
+                        "when n = 1\nend-menu\nscreen s\nform-entry\noption 'Save' @ 20, 1\nset n = 1\nend-option\n"
+                        "end-screen\n"))
+        << result.output;
+    std::vector<uint32_t> ops = detail("m");
+    ASSERT_EQ(ops.size(), 2u);
+    uint32_t a = be24(ops[0], OPR_A), b = be24(ops[1], OPR_A);
+    EXPECT_EQ(at(a)[20], 0x01 | 0x80);
+    EXPECT_NE(be24(a, 24), 0u) << "the bitmap";
+    EXPECT_EQ(be24(a, 53), 3u) << "a bitmap option keeps only its colour";
+    EXPECT_EQ(be16(a, 59), 0x0010 | 0x0040);
+    EXPECT_EQ(be24(a, 64), 5u);
+    EXPECT_EQ(at(b)[20], 0x02 | 0x04 | 0x08 | 0x40);
+    EXPECT_EQ(be24(b, 33), 3u);
+    EXPECT_EQ(be24(b, 36), 9u);
+    EXPECT_EQ(be24(b, 24), 5u);
+    EXPECT_EQ(be24(b, 27), 0u);
+    EXPECT_EQ(be16(b, 39), 50);
+    EXPECT_EQ(be24(b, 17), be24(b, 6)) << "LOG without a text logs the option text";
+    EXPECT_EQ(be16(b, 15), 3);
+    EXPECT_EQ(be24(b, 50), 4u);
+    EXPECT_NE(be24(b, 12), 0u);
+    EXPECT_GE(be16(0, OPH_VERSION), 7) << "HOT-KEY needs table version 7";
+    std::vector<uint32_t> screen_ops = detail("s");
+    ASSERT_EQ(screen_ops.size(), 1u);
+    uint32_t save = be24(screen_ops[0], OPR_A);
+    EXPECT_EQ(opcodes(be24(save, 47)), std::vector<int>{OP_ASSIGN}) << "a screen option's own DETAIL block";
+    EXPECT_TRUE(be16(entry("s"), PROC_FLAGS_C) & PROCC_HAS_OPTIONS);
+}
