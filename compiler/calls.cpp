@@ -1,4 +1,4 @@
-// DO with its mode list and argument lists, EXIT, OPTION, LINK and VERSION-NUMBER.
+// DO, with its mode list and argument lists, and EXIT.
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -188,7 +188,13 @@ int compile_do(int32_t keyword) {
         std::memcpy(op + OPR_E, results, 3);
     }
     if (flags & DOF_SAME) {
-        if (!defined) put_be16(entry + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(entry + PROC_FLAGS_B) | PROCB_SAME_FORWARD));
+        entry = rec(target);
+        if (!defined) {
+            put_be16(entry + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(entry + PROC_FLAGS_B) | PROCB_SAME_FORWARD));
+        } else if (uint32_t object = get_be24(entry + PROC_PRIMARY)) {
+            unsigned char* o = rec(object);
+            put_be16(o + OBJ_FLAGS, static_cast<uint16_t>(get_be16(o + OBJ_FLAGS) | 0x0700));
+        }
     }
     return 0;
 }
@@ -216,54 +222,5 @@ int compile_exit(int32_t keyword) {
     put_be24(rec(exit_op) + OPR_A, operand);
     prog.no_path = true;
     lock_mark_scope();
-    return 0;
-}
-
-int compile_link(int32_t) {
-    next_is(KW_TO);
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t)) break;
-        if (t != TOK_ALPHA) {
-            syntax_error(8);
-            return skip_statement();
-        }
-        std::string name(lex_text, lex_size);
-        for (char& c : name)
-            if (c == '/') c = '\\';
-        size_t dot = name.find_last_of('.');
-        size_t slash = name.find_last_of('\\');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
-        unsigned char* header = op_area();
-        bool known = false;
-        for (uint32_t n = get_be24(header + OPH_LINKS); n; n = get_be24(rec(n) + NODE_NEXT))
-            if (name == reinterpret_cast<const char*>(op_addr(get_be24(rec(n) + LINKN_TARGET)))) known = true;
-        if (known) continue;
-        unsigned char* node = append(header + OPH_LINKS, LINKN_SIZE);
-        put_be24(node + LINKN_TARGET, op_offset(put_string(name.c_str())));
-        max_opt_ver(6);
-    }
-    return 0;
-}
-
-int compile_version_number(int32_t) {
-    lex_flags = LEX_RAW_REQUEST;
-    int32_t t = gettok();
-    if (is_keyword(t, KW_ARE)) {
-        lex_flags = LEX_RAW_REQUEST;
-        t = gettok();
-    }
-    if (t == TOK_RAW) lex_flags = 0;  // the raw token's code equals the raw request: clear it
-    if (t != TOK_RAW && t != TOK_ALPHA && t != TOK_NUMBER) {
-        syntax_error(138);
-        return skip_statement();
-    }
-    if (t == TOK_RAW && std::strspn(lex_text, "0123456789.") != std::strlen(lex_text)) syntax_warning(138);
-    unsigned char* header = op_area();
-    unsigned char* node = append(header + OPH_VERSIONS, VERR_SIZE);
-    put_be24(node + VERR_TEXT, op_offset(put_string(lex_text)));
-    std::string source = lex_file;
-    if (source.size() >= 2 && source.front() == '"' && source.back() == '"') source = source.substr(1, source.size() - 2);
-    put_be24(rec(op_offset(node)) + VERR_SOURCE, op_offset(put_string(source.c_str())));
     return 0;
 }

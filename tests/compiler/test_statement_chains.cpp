@@ -1,6 +1,7 @@
 // What the statement compilers leave in the table: entries with their parameter, result and
 // local fields, field records, modes, and the operation chains of control flow, read back from
 // the file the real compiler wrote.
+#include "foundation/keywords.h"
 #include "foundation/value.h"
 #include "tests/compiler/statement_table.h"
 
@@ -458,4 +459,19 @@ TEST_F(statement_chains, OptionRecords) {
     uint32_t save = be24(screen_ops[0], OPR_A);
     EXPECT_EQ(opcodes(be24(save, 47)), std::vector<int>{OP_ASSIGN}) << "a screen option's own DETAIL block";
     EXPECT_TRUE(be16(entry("s"), PROC_FLAGS_C) & PROCC_HAS_OPTIONS);
+}
+
+TEST_F(statement_chains, DebugCompileMarksEveryStatement) {
+    ASSERT_TRUE(compile("field n pic 9(3)\nprocedure p\nif n = 1\nset n = 2\nelse\nset n = 3\nend-if\n"
+                        "for n = 1 to 3\nend-for\nend-procedure\n",
+                        "-l -d -n"))
+        << result.output;
+    std::vector<std::string> words;
+    for (uint32_t op : chain(be24(entry("p"), PROC_DETAIL))) {
+        if (at(op)[OPR_OPCODE] != OP_STATEMENT) continue;
+        int32_t code = static_cast<int32_t>(get_be32(at(be24(op, OPR_C))));
+        words.push_back(keyword_name(code) ? keyword_name(code) : "?");
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"if", "set", "else", "set", "end_if", "for", "set", "while",
+                                               "end_for"}));
 }
