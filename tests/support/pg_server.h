@@ -1,0 +1,33 @@
+// A private PostgreSQL server for tests: a cluster in a temporary folder (initdb -A trust,
+// SQL_ASCII, C locale) listening on a free loopback port, run as the postgres system user when
+// the tests run as root. Stopped and removed when the object goes, at exit, on a fatal signal,
+// and by a watchdog process when the test program is killed.
+#pragma once
+
+#include <string>
+
+class pg_server {
+public:
+    pg_server();  // starts the server; throws std::runtime_error when it cannot
+    ~pg_server();
+    pg_server(const pg_server&) = delete;
+    pg_server& operator=(const pg_server&) = delete;
+
+    int port() const { return port_; }
+    // Runs SQL as the superuser "postgres" in database db; true on success.
+    bool sql(const std::string& statement, const std::string& db = "postgres") const;
+    // Sets PGHOST and PGPORT for libpq clients of this process.
+    void export_env() const;
+    void stop();
+
+private:
+    std::string dir_, bin_;
+    int port_ = 0;
+    bool running_ = false;
+    int watchdog_ = -1;  // the process that cleans up if this one dies
+    int watch_fd_ = -1;
+};
+
+// One server for the whole test program, started on first use (null when it cannot start;
+// the reason goes to standard error).
+pg_server* shared_pg_server();
