@@ -367,6 +367,15 @@ bool heading_clause(int32_t t) {
         return true;
     }
     switch (token) {
+        case KW_PROMPT:
+            if (!only_in(PROC_KIND_SCREEN, false)) return true;
+            if (!next_is(KW_AT_SIGN)) {
+                syntax_error(3);
+                skip_clause();
+                return true;
+            }
+            read_position(PROC_PROMPT_ROW, PROC_PROMPT_COL);
+            return true;
         case KW_REVIEW:
             if (only_in(PROC_KIND_SCREEN, false)) compile_review();
             return true;
@@ -383,6 +392,18 @@ bool heading_clause(int32_t t) {
     syntax_error(5);
     skip_statement();
     return true;
+}
+
+// A review paged from the bottom or the end offers the previous screen first.
+void order_review_modes() {
+    uint32_t first = get_be24(cur_entry + PROC_MODES);
+    uint32_t second = first ? get_be24(op_addr(first) + NODE_NEXT) : 0;
+    if (!second) return;
+    uint32_t m1 = get_be24(op_addr(first) + MREF_MODE), m2 = get_be24(op_addr(second) + MREF_MODE);
+    if ((get_be16(op_addr(m1) + MODE_ACTION) & MODEA_NEXT_SCR) && (get_be16(op_addr(m2) + MODE_ACTION) & MODEA_PREV_SCR)) {
+        put_be24(op_addr(first) + MREF_MODE, m2);
+        put_be24(op_addr(second) + MREF_MODE, m1);
+    }
 }
 
 void end_of_heading() {
@@ -405,8 +426,15 @@ void end_of_heading() {
         if (colour_given) compile_warning("COLOR requires WINDOW to be specified", nullptr);
         if (title_given) compile_warning("TITLE requires WINDOW to be specified", nullptr);
     }
+    if (has_flag(PROC_FLAGS_B, 0x0002 | 0x0004)) order_review_modes();
     if ((get_be16(cur_entry + PROC_FLAGS_B) & 0x001E) && !has_flag(PROC_FLAGS_B, 0x0001))
         compile_warning("REVIEW options on non-REVIEW screen", nullptr);
+    if (uint32_t object = get_be24(cur_entry + PROC_PRIMARY)) {
+        // The modes the screen allows decide what its primary object must permit.
+        if (!get_be24(cur_entry + PROC_MODES)) block_mode_flags = 0x2700;
+        unsigned char* o = op_addr(object);
+        put_be16(o + OBJ_FLAGS, static_cast<uint16_t>(get_be16(o + OBJ_FLAGS) | block_mode_flags));
+    }
 }
 
 void end_of_block() {
@@ -477,7 +505,7 @@ void reset_accept_state(bool keep) {
 
 uint32_t compile_section(int32_t section_keyword, int end_keyword) {
     last_accept = 0;
-    emit_reset();
+    while (nest_top >= 0) pop_level();  // the statement markers stay chained through the block
     push_level();
     if (section_keyword) put_debug_op(section_keyword);
     static int stops[5];

@@ -1,8 +1,9 @@
-// DO with its mode list and argument lists, EXIT, OPTION, LINK and VERSION-NUMBER.
+// DO, with its mode list and argument lists, and EXIT.
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
+#include "compiler/arg_lists.h"
 #include "compiler/blocks.h"
 #include "compiler/fields.h"
 #include "compiler/format/op_codes.h"
@@ -50,76 +51,6 @@ unsigned char* append(unsigned char* head, size_t size) {
         put_be24(rec(n) + NODE_NEXT, op_offset(node));
     }
     return node;
-}
-
-struct argument {
-    bool numeric;
-    uint16_t occurs;
-};
-
-// PARAMETERS values of a DO: argument nodes, with each argument's kind and occurrences.
-int do_parameters(unsigned char* head, std::string& kinds) {
-    if (!next_is(KW_ARE)) {
-    }
-    for (;;) {
-        int32_t t = gettok();
-        lex_flags |= LEX_PUSHBACK;
-        if (at_statement_end(t) || ((t & KWC_CLAUSE) && t != TOK_NAME)) break;
-        uint16_t occurs = 1;
-        bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
-        expr_entire_array_allowed = true;
-        expr_entire_array_used = false;
-        uint32_t chain = value_chain(false);
-        bool whole = expr_entire_array_used;
-        expr_entire_array_allowed = allowed;
-        expr_entire_array_used = used;
-        if (!chain) return -1;
-        if (whole) {  // a whole array passes only as a plain field reference
-            const unsigned char* op = op_addr(chain);
-            if (op[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(op + OPR_NEXT)) return syntax_error(141);
-            occurs = get_be16(rec(get_be24(op + OPR_B)) + FD_OCCURS);
-        }
-        unsigned char* node = append(head, ARGN_SIZE);
-        put_be24(node + ARGN_CHAIN, chain);
-        kinds.push_back(expr_type.alpha ? 'a' : 'n');
-        kinds.push_back(static_cast<char>(occurs & 0xFF));
-        kinds.push_back(static_cast<char>(occurs >> 8));
-    }
-    return 0;
-}
-
-// RETURNING fields of a DO: result nodes.
-int do_returning(unsigned char* head, std::string& kinds) {
-    next_is(KW_ARE);
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t) || ((t & KWC_CLAUSE) && t != TOK_NAME)) {
-            lex_flags |= LEX_PUSHBACK;
-            break;
-        }
-        if (t != TOK_NAME) {
-            syntax_error(13);
-            return skip_statement();
-        }
-        char name[LEX_TEXT_SIZE];
-        std::memcpy(name, lex_text, sizeof name);
-        uint32_t field = find_field(name, nullptr);
-        if (!field) return skip_statement();
-        uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
-        bool allowed = expr_entire_array_allowed;
-        expr_entire_array_allowed = true;
-        uint32_t sub = field_subscript(occurs);
-        expr_entire_array_allowed = allowed;
-        unsigned char* node = append(head, RESN_SIZE);
-        put_be24(node + RESN_FIELD, field);
-        put_be24(node + RESN_SUBSCRIPT, sub);
-        bool numeric = (get_be16(rec(field) + FD_SIZEWORD) & 0x7800) != 0;
-        uint16_t n = sub ? 1 : occurs;
-        kinds.push_back(numeric ? 'n' : 'a');
-        kinds.push_back(static_cast<char>(n & 0xFF));
-        kinds.push_back(static_cast<char>(n >> 8));
-    }
-    return 0;
 }
 
 // Checks the arguments against the target's list, or builds the list from them.
@@ -223,14 +154,14 @@ int compile_do(int32_t keyword) {
                 return skip_statement();
             }
             have_params = true;
-            if (do_parameters(params, param_kinds) != 0) return skip_statement();
+            if (read_arguments(params, param_kinds) != 0) return skip_statement();
         } else if (is_keyword(t, KW_RETURNING) || is_keyword(t, KW_RETURN)) {
             if (have_results) {
                 syntax_error(41);
                 return skip_statement();
             }
             have_results = true;
-            if (do_returning(results, result_kinds) != 0) return -1;
+            if (read_results(results, result_kinds) != 0) return -1;
         } else {
             explicit_modes = true;
             allow_mode(modes, lex_text);
@@ -257,7 +188,13 @@ int compile_do(int32_t keyword) {
         std::memcpy(op + OPR_E, results, 3);
     }
     if (flags & DOF_SAME) {
-        if (!defined) put_be16(entry + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(entry + PROC_FLAGS_B) | PROCB_SAME_FORWARD));
+        entry = rec(target);
+        if (!defined) {
+            put_be16(entry + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(entry + PROC_FLAGS_B) | PROCB_SAME_FORWARD));
+        } else if (uint32_t object = get_be24(entry + PROC_PRIMARY)) {
+            unsigned char* o = rec(object);
+            put_be16(o + OBJ_FLAGS, static_cast<uint16_t>(get_be16(o + OBJ_FLAGS) | 0x0700));
+        }
     }
     return 0;
 }
@@ -285,142 +222,5 @@ int compile_exit(int32_t keyword) {
     put_be24(rec(exit_op) + OPR_A, operand);
     prog.no_path = true;
     lock_mark_scope();
-    return 0;
-}
-
-int compile_option(int32_t keyword) {
-    int32_t marker = keyword;
-    if (prog.cond_depth > 0) syntax_error(20);
-    bool screen = block_kind == PROC_KIND_SCREEN && section_marker == 1;
-    bool menu = block_kind == PROC_KIND_MENU && section_marker == 1;
-    if (screen) {
-        if (get_be16(cur_entry + PROC_FLAGS_B) & 0x0001) syntax_error(142);
-        else if (!(get_be16(cur_entry + PROC_FLAGS_C) & PROCC_FORM_ENTRY)) syntax_warning(143);
-        put_be16(cur_entry + PROC_FLAGS_C, static_cast<uint16_t>(get_be16(cur_entry + PROC_FLAGS_C) | PROCC_HAS_OPTIONS));
-        max_opt_ver(5);
-    } else if (menu) {
-        ++menu_option_count;
-    } else {
-        syntax_error(53);
-    }
-    if (get_be24(cur_entry + PROC_CONFIRM)) syntax_error(36);
-    uint32_t saved_accept = last_accept;
-    unsigned char* record = alloc_op(OPTION_RECORD_SIZE);
-    uint32_t rec_off = op_offset(record);
-    put_debug_op(marker);
-    unsigned char* op = genop(OP_OPTION);
-    put_be24(op + OPR_A, rec_off);
-    put_be16(op + OPR_W, OPTION_RECORD_SIZE);
-    uint32_t text = value_chain(true);
-    if (text) {
-        unsigned char* lit = op_addr(text);
-        if (lit[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(lit + OPR_NEXT)) make_text_op(lit, 'O');
-    }
-    put_be24(rec(rec_off) + 6, text);
-    bool at_given = false, hidden = false, when_given = false, help_given = false;
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t)) break;
-        unsigned char* r = rec(rec_off);
-        if (is_keyword(t, KW_AT_SIGN)) {
-            if (at_given) syntax_error(41);
-            at_given = true;
-            if (num_operand(r + 0, -1) == 0) num_operand(rec(rec_off) + 3, -1);
-        } else if (is_keyword(t, KW_HELP)) {
-            if (help_given) syntax_error(41);
-            help_given = true;
-            next_is(KW_ARE);
-            uint32_t chain = value_chain(true);
-            if (chain) {
-                unsigned char* lit = op_addr(chain);
-                if (lit[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(lit + OPR_NEXT)) make_text_op(lit, 'H');
-            }
-            put_be24(rec(rec_off) + 9, chain);
-        } else if (is_keyword(t, KW_HIDDEN)) {
-            if (hidden) syntax_error(41);
-            hidden = true;
-            put_be16(r + 59, static_cast<uint16_t>(get_be16(r + 59) | 0x0008));
-            r[20] |= 0x80;
-        } else if (is_keyword(t, KW_WHEN)) {
-            if (when_given) syntax_error(41);
-            when_given = true;
-            put_be24(rec(rec_off) + 12, cond_chain());
-        } else {
-            syntax_error(5);
-            skip_statement();
-            break;
-        }
-    }
-    if (!at_given) {
-        if (hidden) {
-            put_be24(rec(rec_off) + 0, 1);
-            put_be24(rec(rec_off) + 3, 1);
-        } else {
-            syntax_error(65);
-        }
-    }
-    if (screen) {
-        ++prog.cond_depth;
-        next_is(KW_DETAIL);
-        push_level();
-        static const int stops[] = {KW_END_OPTION, 0};
-        int32_t t = compile_body(stops);
-        put_be24(rec(rec_off) + 47, pop_level());
-        if (is_keyword(t, KW_END_OPTION) || is_keyword(t, KW_END)) lex_flags = 0;
-        else compile_error("END-OPTION missing", nullptr);
-        put_debug_op(keyword_lookup("end-option"));
-        prog.no_path = false;
-        --prog.cond_depth;
-    }
-    last_accept = saved_accept;
-    return 0;
-}
-
-int compile_link(int32_t) {
-    next_is(KW_TO);
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t)) break;
-        if (t != TOK_ALPHA) {
-            syntax_error(8);
-            return skip_statement();
-        }
-        std::string name(lex_text, lex_size);
-        for (char& c : name)
-            if (c == '/') c = '\\';
-        size_t dot = name.find_last_of('.');
-        size_t slash = name.find_last_of('\\');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
-        unsigned char* header = op_area();
-        bool known = false;
-        for (uint32_t n = get_be24(header + OPH_LINKS); n; n = get_be24(rec(n) + NODE_NEXT))
-            if (name == reinterpret_cast<const char*>(op_addr(get_be24(rec(n) + LINKN_TARGET)))) known = true;
-        if (known) continue;
-        unsigned char* node = append(header + OPH_LINKS, LINKN_SIZE);
-        put_be24(node + LINKN_TARGET, op_offset(put_string(name.c_str())));
-        max_opt_ver(6);
-    }
-    return 0;
-}
-
-int compile_version_number(int32_t) {
-    lex_flags = LEX_RAW_REQUEST;
-    int32_t t = gettok();
-    if (is_keyword(t, KW_ARE)) {
-        lex_flags = LEX_RAW_REQUEST;
-        t = gettok();
-    }
-    if (t == TOK_RAW) lex_flags = 0;  // the raw token's code equals the raw request: clear it
-    if (t != TOK_RAW && t != TOK_ALPHA && t != TOK_NUMBER) {
-        syntax_error(138);
-        return skip_statement();
-    }
-    if (t == TOK_RAW && std::strspn(lex_text, "0123456789.") != std::strlen(lex_text)) syntax_warning(138);
-    unsigned char* header = op_area();
-    unsigned char* node = append(header + OPH_VERSIONS, VERR_SIZE);
-    put_be24(node + VERR_TEXT, op_offset(put_string(lex_text)));
-    std::string source = lex_file;
-    if (source.size() >= 2 && source.front() == '"' && source.back() == '"') source = source.substr(1, source.size() - 2);
-    put_be24(rec(op_offset(node)) + VERR_SOURCE, op_offset(put_string(source.c_str())));
     return 0;
 }

@@ -1,6 +1,7 @@
 // What the statement compilers leave in the table: entries with their parameter, result and
 // local fields, field records, modes, and the operation chains of control flow, read back from
 // the file the real compiler wrote.
+#include "foundation/keywords.h"
 #include "foundation/value.h"
 #include "tests/compiler/statement_table.h"
 
@@ -365,4 +366,112 @@ TEST_F(statement_chains, LinkAndVersionRecords) {
     EXPECT_EQ(versions, (std::vector<std::string>{"2.1", "3.0"}));
     EXPECT_EQ(sources[0].find('"'), std::string::npos);
     EXPECT_NE(sources[0].find("prog.spl"), std::string::npos);
+}
+
+TEST_F(statement_chains, ConfirmAndRunRecords) {
+    ASSERT_TRUE(compile("field n pic 9(3)\nscreen s\nconfirm @ 5, 6 prompt 'Sure?' default no when n = 1\nbefore\n"
+                        "set n = 1\nconfirmed\nset n = 2\nnot-confirmed\nset n = 3\nafter\nset n = 4\nend-confirm\nend-screen\n"
+                        "procedure p\ncall 'prog' parameters n 'x' returning n leave-files-open external\n"
+                        "command 'ls' pause\nenquiry 'q' spool no-pause maximum-parameters 12\nend-procedure\n"))
+        << result.output;
+    uint32_t s = entry("s");
+    std::vector<uint32_t> ops = detail("s");
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(opcode(ops[0]), OP_CONFIRM);
+    EXPECT_EQ(be24(s, PROC_CONFIRM), ops[0]);
+    uint32_t r = be24(ops[0], OPR_A);
+    EXPECT_EQ(be24(r, 0), 5u);
+    EXPECT_EQ(be24(r, 3), 6u);
+    EXPECT_EQ(be16(r, 6), 0);
+    EXPECT_EQ(be16(r, 10), 'N');
+    const unsigned char* items = at(header(OPH_TEXT_ITEMS));
+    uint16_t prompt = be16(r, 8);
+    EXPECT_EQ(items[prompt * TXI_SIZE + TXI_KIND], 'D');
+    EXPECT_EQ(text(get_be24(items + prompt * TXI_SIZE + TXI_TEXT)), "Sure?");
+    EXPECT_NE(be24(r, 12), 0u);
+    for (int pos : {15, 18, 21, 24}) EXPECT_EQ(opcodes(be24(r, pos)), std::vector<int>{OP_ASSIGN}) << pos;
+    EXPECT_EQ(be24(r, 27), 0u) << "no ACCEPT before it";
+
+    std::vector<uint32_t> runs = detail("p");
+    EXPECT_EQ(opcodes(be24(entry("p"), PROC_DETAIL)), (std::vector<int>{OP_CALL, OP_COMMAND, OP_QUERY}));
+    uint32_t call = be24(runs[0], OPR_A);
+    EXPECT_EQ(be16(call, 0), 0x0080) << "LEAVE-FILES-OPEN removes EXTERNAL";
+    EXPECT_EQ(opcodes(be24(call, 2)), std::vector<int>{OP_PUSH_LITERAL});
+    EXPECT_EQ(nodes(be24(call, 5)).size(), 2u);
+    std::vector<uint32_t> results = nodes(be24(call, 11));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(be24(results[0], RESN_FIELD), field("n"));
+    EXPECT_EQ(be16(be24(runs[1], OPR_A), 0), 0x0004);
+    uint32_t query = be24(runs[2], OPR_A);
+    EXPECT_EQ(be16(query, 0), 0x0002 | 0x0008);
+    EXPECT_EQ(be24(query, 14), 12u);
+}
+
+TEST_F(statement_chains, StringClauses) {
+    ASSERT_TRUE(compile("field t pic x(20)\nprocedure p\nstring t append 'ab' inserting 'x' at 2 replacing 'y' at 3 "
+                        "deleting at 1 to 2 deleting 4\nend-procedure\n"))
+        << result.output;
+    std::vector<uint32_t> ops = detail("p");
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(opcode(ops[0]), OP_STRING);
+    EXPECT_EQ(be24(ops[0], OPR_B), field("t"));
+    std::vector<int> kinds;
+    std::vector<bool> texts, ats, tos;
+    for (uint32_t n : nodes(be24(ops[0], OPR_A))) {
+        kinds.push_back(be16(n, STRC_KIND));
+        texts.push_back(be24(n, STRC_TEXT) != 0);
+        ats.push_back(be24(n, STRC_AT) != 0);
+        tos.push_back(be24(n, STRC_TO) != 0);
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{4, 1, 2, 3, 3}));
+    EXPECT_EQ(texts, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(ats, (std::vector<bool>{false, true, true, true, true}));
+    EXPECT_EQ(tos, (std::vector<bool>{false, false, false, true, false}));
+}
+
+TEST_F(statement_chains, OptionRecords) {
+    ASSERT_TRUE(compile("field n pic 9\nmenu m\noption 'a' @ 1, 1 bitmap 'x.bmp' colour 3 on 4 hot-key 5 bold\n"
+                        "option 'b' @ 2, 1 to @ 3, 9 colour 5 scale 50 log security level 3 text-position at 4 "
+                        "when n = 1\nend-menu\nscreen s\nform-entry\noption 'Save' @ 20, 1\nset n = 1\nend-option\n"
+                        "end-screen\n"))
+        << result.output;
+    std::vector<uint32_t> ops = detail("m");
+    ASSERT_EQ(ops.size(), 2u);
+    uint32_t a = be24(ops[0], OPR_A), b = be24(ops[1], OPR_A);
+    EXPECT_EQ(at(a)[20], 0x01 | 0x80);
+    EXPECT_NE(be24(a, 24), 0u) << "the bitmap";
+    EXPECT_EQ(be24(a, 53), 3u) << "a bitmap option keeps only its colour";
+    EXPECT_EQ(be16(a, 59), 0x0010 | 0x0040);
+    EXPECT_EQ(be24(a, 64), 5u);
+    EXPECT_EQ(at(b)[20], 0x02 | 0x04 | 0x08 | 0x40);
+    EXPECT_EQ(be24(b, 33), 3u);
+    EXPECT_EQ(be24(b, 36), 9u);
+    EXPECT_EQ(be24(b, 24), 5u);
+    EXPECT_EQ(be24(b, 27), 0u);
+    EXPECT_EQ(be16(b, 39), 50);
+    EXPECT_EQ(be24(b, 17), be24(b, 6)) << "LOG without a text logs the option text";
+    EXPECT_EQ(be16(b, 15), 3);
+    EXPECT_EQ(be24(b, 50), 4u);
+    EXPECT_NE(be24(b, 12), 0u);
+    EXPECT_GE(be16(0, OPH_VERSION), 7) << "HOT-KEY needs table version 7";
+    std::vector<uint32_t> screen_ops = detail("s");
+    ASSERT_EQ(screen_ops.size(), 1u);
+    uint32_t save = be24(screen_ops[0], OPR_A);
+    EXPECT_EQ(opcodes(be24(save, 47)), std::vector<int>{OP_ASSIGN}) << "a screen option's own DETAIL block";
+    EXPECT_TRUE(be16(entry("s"), PROC_FLAGS_C) & PROCC_HAS_OPTIONS);
+}
+
+TEST_F(statement_chains, DebugCompileMarksEveryStatement) {
+    ASSERT_TRUE(compile("field n pic 9(3)\nprocedure p\nif n = 1\nset n = 2\nelse\nset n = 3\nend-if\n"
+                        "for n = 1 to 3\nend-for\nend-procedure\n",
+                        "-l -d -n"))
+        << result.output;
+    std::vector<std::string> words;
+    for (uint32_t op : chain(be24(entry("p"), PROC_DETAIL))) {
+        if (at(op)[OPR_OPCODE] != OP_STATEMENT) continue;
+        int32_t code = static_cast<int32_t>(get_be32(at(be24(op, OPR_C))));
+        words.push_back(keyword_name(code) ? keyword_name(code) : "?");
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"if", "set", "else", "set", "end_if", "for", "set", "while",
+                                               "end_for"}));
 }
