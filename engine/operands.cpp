@@ -18,7 +18,7 @@
 #include "foundation/value.h"
 #include "records/engine_services.h"
 
-int16_t cur_sub = 0;
+int32_t curr_sub = 0;
 int16_t subscript_quiet = 0;
 
 namespace {
@@ -181,8 +181,6 @@ unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned 
     }
     int32_t value;
     if (subs) {
-        int16_t saved = cur_sub;
-        (void)saved;
         run_ops(subs);
         double d = expr_stack.top >= 0 ? expr_stack.value[expr_stack.top].number : 0.0;
         if (expr_stack.top >= 0) --expr_stack.top;
@@ -190,16 +188,16 @@ unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned 
     } else if (index) {
         value = index;
     } else {
-        cur_sub = 0;
+        curr_sub = 0;
         return addr;
     }
     if (value - 1 < 0 || value - 1 >= get_u16(f + FD_OCCURS)) {
         if (!subscript_quiet) subscript_error(fld, value);
-        cur_sub = 0;
+        curr_sub = 0;
     } else {
-        cur_sub = static_cast<int16_t>(value - 1);
+        curr_sub = value - 1;
     }
-    return addr + get_u16(f + FD_ELEMENT) * cur_sub;
+    return addr + get_u16(f + FD_ELEMENT) * curr_sub;
 }
 
 unsigned char* field_addr(unsigned char* base, uint32_t fld, uint32_t subs, const unsigned char* obj) {
@@ -212,11 +210,11 @@ void join_field(uint32_t fld, const unsigned char* obj) {
     uint32_t own = get_be24(f + FD_STORAGE);
     int element = get_u16(f + FD_ELEMENT);
     int index = 0;
-    if (cur_sub) {
-        if (cur_sub < 0 || cur_sub >= get_u16(f + FD_OCCURS)) {
+    if (curr_sub) {
+        if (curr_sub < 0 || curr_sub >= get_u16(f + FD_OCCURS)) {
             fatal_error("Internal error - curr_sub in join_field");
         }
-        index = cur_sub;
+        index = curr_sub;
     }
     for (uint32_t m = get_be24(f + FD_MEMBERS); m; m = get_be24(op_at(m) + RECF_NEXT_FIELD)) {
         const unsigned char* node = op_at(m);

@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The element index (from 0) chosen by the last field address computation.
-extern int16_t cur_sub;
+// curr_sub (declared with the record layer's statement services): the element index from 0
+// chosen by the last field address computation.
+#include "records/stmt_services.h"
 // While set, an out-of-range subscript silently selects the first element.
 extern int16_t subscript_quiet;
 
@@ -21,7 +22,7 @@ const char* str_operand(uint32_t operand, int width);
 void chain_to_text(uint32_t chain, char* buffer, size_t size);
 // A new copy (free()) of the chain's text, or null when memory is exhausted.
 char* chain_text(uint32_t chain);
-// Address of a field element; sets cur_sub (index: 1-based explicit element, 0 none).
+// Address of a field element; sets curr_sub (index: 1-based explicit element, 0 none).
 unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned char* obj, uint32_t subs,
                               int32_t index);
 // The displayed length of a text in which '&' marks the hot key.

@@ -158,11 +158,11 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
             uint32_t dfld = get_be24(at(r) + RESN_FIELD);
             const unsigned char* df = at(dfld);
             unsigned char* dest = field_addr(nullptr, dfld, get_be24(at(r) + RESN_SUBSCRIPT), nullptr);
-            int16_t sub = cur_sub;
+            int32_t sub = curr_sub;
             expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
-            cur_sub = sub;
+            curr_sub = sub;
             join_field(dfld, nullptr);
-            cur_sub = 0;
+            curr_sub = 0;
         }
         cur_frame = saved;
         return;

@@ -56,7 +56,7 @@ void assign(const unsigned char* op) {
     const unsigned char* f = at(fld);
     const unsigned char* obj = obj_at(D(op));
     unsigned char* target = field_addr(nullptr, fld, C(op), obj);
-    int16_t sub = cur_sub;
+    int32_t sub = curr_sub;
     uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
     uint16_t type = f[FD_TYPE];
     const unsigned char* s = at(A(op));
@@ -65,7 +65,7 @@ void assign(const unsigned char* op) {
         if ((get_u16(sf + FD_SIZEWORD) & 0x7FFF) == size && sf[FD_TYPE] == type) {
             unsigned char* src = field_addr(nullptr, B(s), C(s), obj_at(A(s)));
             std::memmove(target, src, get_u16(f + FD_ELEMENT));
-            cur_sub = sub;
+            curr_sub = sub;
             join_field(fld, obj);
             return;
         }
@@ -77,7 +77,7 @@ void assign(const unsigned char* op) {
         run_ops(A(op));
     }
     expr_pop(target, size, type);
-    cur_sub = sub;
+    curr_sub = sub;
     join_field(fld, obj);
 }
 
@@ -228,10 +228,10 @@ int run_ops(uint32_t chain) {
                     expr_value keep = expr_stack.value[top];
                     expr_pop(addr + i * get_u16(f + FD_ELEMENT), get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
                     expr_stack.value[top] = keep;
-                    cur_sub = static_cast<int16_t>(i);
+                    curr_sub = i;
                     join_field(B(op), obj_at(D(op)));
                 }
-                cur_sub = 0;
+                curr_sub = 0;
                 expr_stack.top = -1;
                 break;
             }
