@@ -1,6 +1,7 @@
 // The database statements of the interpreter: each calls the object layer and, on failure,
 // falls into its ON ERROR block or reports the I/O error.
 #include "engine/db_ops.h"
+#include "engine/extract_call.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,12 +15,16 @@
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "records/engine_services.h"
+#include "records/audit.h"
+#include "records/join.h"
 #include "records/key_image.h"
+#include "records/nav.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
 #include "records/obj_open.h"
 #include "records/obj_records.h"
+#include "records/serial.h"
 
 namespace {
 
@@ -50,7 +55,7 @@ int on_error_match(uint32_t list) {
     return 0;
 }
 
-uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode) {
+uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* stop) {
     switch (opcode) {
             case OP_OPEN: {
                 stmt_name = nullptr;
@@ -84,6 +89,8 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode) {
                     } else if (B(op) && !on_error_match(C(op))) {
                         io_error("LOOKUP", obj_at(get_be24(rec)), -1, 0);
                     }
+                } else if (get_record(A(op), B(op) != 0, C(op)) == 0 && B(op)) {
+                    current = B(op);
                 }
                 break;
             }
@@ -108,6 +115,28 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode) {
                 current = db_end(current, op, st, "ROLLBACK TRANS", C(op), nullptr);
                 break;
             }
+        case OP_POSITION:
+            stmt_name = "POSITION";
+            position_object(A(op));
+            break;
+        case OP_EXTRACT: {
+            stmt_name = "EXTRACT";
+            int r = run_extract(A(op));
+            if (r) *stop = r;
+            break;
+        }
+        case OP_SERIAL:
+            stmt_name = "SERIAL";
+            if (do_serial(A(op), B(op) != 0, C(op)) == 0 && B(op)) current = B(op);
+            break;
+        case OP_INITIALISE: init_record(obj_at(A(op)), B(op)); break;
+        case OP_SAVE: save_record(obj_at(A(op)), static_cast<int>(W(op))); break;
+        case OP_RESTORE: restore_record(obj_at(A(op)), B(op), static_cast<int>(W(op))); break;
+        case OP_AUDIT:
+            if (W(op) == 0) do_audit(A(op), B(op)); else end_audit(A(op));
+            break;
+        case OP_COPY_FIELDS: copy_obj_fields(obj_at(A(op)), obj_at(B(op))); break;
+        case OP_STRING: do_string(B(op), C(op), A(op), obj_at(W(op))); break;
         default: break;
     }
     return current;
