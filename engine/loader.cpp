@@ -24,6 +24,7 @@
 #include "foundation/process.h"
 #include "foundation/user.h"
 #include "records/engine_services.h"
+#include "engine/nls.h"
 #include "engine/obj_area.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
@@ -270,6 +271,8 @@ int load_program(const char* name, int quiet, int first) {
         if (!t->map_slots) fatal_msg("Can't allocate screen mapping area");
     }
     set_level(t);
+    const char* language = std::getenv("TVXLANGUAGE");
+    if (language && *language && load_prog_nls() != 0) run_nls_extractor();
     set_cur_dir(cur_prog ? cur_prog->cwd : "");
     if (first) {
         srv_getcwd();
@@ -280,6 +283,7 @@ int load_program(const char* name, int quiet, int first) {
 
 void unload_table(prog_ctx* t) {
     obj_area_free(t);
+    free_prog_nls(t);
     delete[] t->screens;
     t->screens = nullptr;
     delete[] t->map_slots;

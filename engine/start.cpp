@@ -13,6 +13,7 @@
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/loader.h"
+#include "engine/messages.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "files/srv.h"
@@ -95,6 +96,7 @@ int data_area_check() {
 
 int engine_main(int argc, char** argv) {
     engine_path = argv[0];
+    engine_messages_register();
     int i = 1;
     for (; i < argc && argv[i][0] == '-'; ++i) {
         const char* a = argv[i];

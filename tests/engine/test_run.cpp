@@ -111,6 +111,44 @@ TEST(engine_errors, FailuresAndTheirMessages) {
     EXPECT_NE(r.output.find("Not the correct operation table format - 'cut.op6'"), std::string::npos) << r.output;
 }
 
+TEST(engine_language, ImagesThatDoNotFitTheTableAreRefusedAndTheProgramRuns) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_EXAMPLES) + "/sum_steps.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::ifstream in(root.dir() + "/sum_steps.op6", std::ios::binary);
+    std::string table((std::istreambuf_iterator<char>(in)), {});
+    // magic, the table's compile time, three bytes, the item count, the translations (none).
+    auto image = [&](const std::string& magic, const std::string& time, const std::string& count) {
+        std::string s = magic + time + std::string("\0\0\x0c", 3) + count;
+        s += std::string(3 * 40, '\0');
+        return s;
+    };
+    std::string time = table.substr(0, 4), count = table.substr(45, 2);
+    struct {
+        std::string image;
+        const char* message;  // null: accepted silently
+    } cases[] = {
+        {image("\x87\x21", time, count), nullptr},
+        {image("XY", time, count), "Not the correct NLS file format - 'sum_steps_FR.nls'"},
+        {image("\x87\x21", "\0\0\0\x01", count), "NLS file for program out of date with operations table - can't use!"},
+        {image("\x87\x21", time, "\x7f\x7f"), "NLS file for program inconsistent with operations table - can't use!"},
+        {std::string("\x87\x21", 2) + time + std::string("\0\xff\xff\xff", 4) + count,
+         "NLS file for program inconsistent with operations table - can't use!"},
+    };
+    scoped_env language("TVXLANGUAGE", "FR");
+    for (const auto& c : cases) {
+        std::ofstream(root.dir() + "/sum_steps_FR.nls", std::ios::binary) << c.image;
+        run_result r = root.run("sum_steps", {"100", "7"});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.params, "1078\n7\n");
+        if (c.message) {
+            EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        } else {
+            EXPECT_EQ(r.output.find("NLS"), std::string::npos) << r.output;
+        }
+    }
+}
+
 TEST(engine_exit, ExitStatusFileOnlyWhenItExistsEmpty) {
     engine_root root;
     std::string name = root.copy_program(program_file("exit_value.spl"));
