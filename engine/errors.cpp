@@ -20,6 +20,7 @@
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "foundation/paths.h"
+#include "foundation/picture.h"
 #include "foundation/user.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
@@ -42,6 +43,7 @@ namespace {
 
 scr_window* err_window = nullptr;
 int err_row = 0;
+constexpr int OBJ_RECORD_AT = 15;  // obj_desc: the record buffer in the data area
 FILE* err_log = nullptr;
 char log_path[TVX_PATH_MAX + 16];
 
@@ -67,6 +69,30 @@ void time_text(char* out, size_t n) {
     ctime_r(&now, buf);
     buf[24] = 0;
     std::snprintf(out, n, "%s", buf);
+}
+
+// The key lines of an I/O error: each part of the current key with its value in the record.
+void io_error_key(const unsigned char* obj) {
+    err_printf(1, "KEY IS:\n");
+    obj_info* info = obj_state(obj);
+    for (uint32_t k = get_be24(obj + OBJ_KEYS); k; k = get_be24(op_table_base + k)) {
+        const unsigned char* key = op_table_base + k;
+        if (key[4] != info->cur_key) continue;
+        for (uint32_t p = get_be24(key + 7); p; p = get_be24(op_table_base + p)) {
+            uint32_t fld = get_be24(op_table_base + p + 3);
+            const unsigned char* f = op_table_base + fld;
+            uint16_t size = static_cast<uint16_t>(get_be16(f + FLD_SIZE)) & 0x7FFF;
+            if (!(size & 0x7800) && size > 49) size = 49;
+            const unsigned char* value = current_level->data + get_be24(obj + OBJ_RECORD_AT) +
+                                         rec_offs(uint32_t(obj - op_table_base), fld);
+            char text[300];
+            int n = fmt_field(text, value, size, f[FLD_TYPE]);
+            text[n > 0 && n < 299 ? n : 0] = 0;
+            uint32_t name = get_be24(f + FLD_NAME);
+            err_printf(1, "%s: %s\n", name ? reinterpret_cast<const char*>(op_table_base + name) : "", text);
+        }
+        break;
+    }
 }
 
 void guard() {
@@ -250,7 +276,7 @@ void err_io_report(const char* operation, const unsigned char* obj, int status, 
         }
         int type = obj[OBJ_TYPE];
         if (type == 'I' || type == 'M') err_printf(0, "INDEX NO.: %d\n", info->cur_key);
-        (void)key_flag;
+        if ((key_flag && type == 'I') || type == 'M') io_error_key(obj);
     }
     error_box();
 }
