@@ -107,15 +107,21 @@ uint32_t do_switch(const unsigned char* op) {
     return C(op);
 }
 
-int loop_result(uint32_t r, bool* leave) {
+// What a loop does with its body's result: go on (0 or CONTINUE), leave (BREAK), or leave and
+// hand the result up (-1 or another suspending operation).
+int loop_result(int r, bool* leave) {
     *leave = false;
-    if (r == 0 || is_stop(r, OP_CONTINUE)) return 0;
-    if (is_stop(r, OP_BREAK)) {
+    if (r < 0) {
+        *leave = true;
+        return r;
+    }
+    if (r == 0 || is_stop(uint32_t(r), OP_CONTINUE)) return 0;
+    if (is_stop(uint32_t(r), OP_BREAK)) {
         *leave = true;
         return 0;
     }
     *leave = true;
-    return static_cast<int>(r);
+    return r;
 }
 
 }  // namespace
