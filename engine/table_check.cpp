@@ -109,9 +109,27 @@ struct checker {
                 if (!field(get_be24(ops + off + OPR_B))) return false;
                 break;
             case OP_DO:
-            case OP_DO_PARAMS:
                 if (!proc(a)) return false;
                 break;
+            case OP_DO_PARAMS: {
+                if (!proc(a)) return false;
+                uint32_t n = 0;
+                for (uint32_t q = get_be24(ops + off + OPR_D); q; q = get_be24(ops + q)) {
+                    if (!fits(q, ARGN_SIZE) || ++n > 65536) return fail("argument outside the table");
+                    uint32_t c = get_be24(ops + q + ARGN_CHAIN);
+                    if (c && !fits(c, 4)) return fail("chain outside the table");
+                    chain(c);
+                }
+                n = 0;
+                for (uint32_t q = get_be24(ops + off + OPR_E); q; q = get_be24(ops + q)) {
+                    if (!fits(q, RESN_SIZE) || ++n > 65536) return fail("result outside the table");
+                    if (!field(get_be24(ops + q + RESN_FIELD))) return false;
+                    uint32_t c = get_be24(ops + q + RESN_SUBSCRIPT);
+                    if (c && !fits(c, 4)) return fail("chain outside the table");
+                    chain(c);
+                }
+                break;
+            }
             default: break;
         }
         return true;
@@ -133,6 +151,8 @@ struct checker {
             uint32_t v = get_be24(p + slot);
             if (v & NUM_CHAIN_BIT) chain(v & NUM_IMMEDIATE_MAX);
         }
+        // An entry only named before its definition (kind 0) keeps call counts in its nodes.
+        if ((get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == 0) return true;
         for (int list : {PROC_PARAMS, PROC_RETURNS}) {
             uint32_t n = 0;
             for (uint32_t q = get_be24(p + list); q; q = get_be24(ops + q + PARAM_NEXT)) {
