@@ -50,6 +50,8 @@ TEST_F(statement_errors, SmallSourcesGiveTheirDiagnostics) {
          "procedure p\nlocal a pic x(1000) occurs 30 b pic x(1000) occurs 30 c pic x(1000) occurs 10\n"
          "set a[1] = ' '\nset b[1] = ' '\nset c[1] = ' '\nend-procedure\n",
          {"ERROR  Local field data storage size overflow - 'c'"}},
+        {"prefix of an unknown object", "field cname pic x(3)\nprocedure p\nset cust.cname = 'a'\nend-procedure\n",
+         {"ERROR  Object not defined in dictionary - 'cust'"}},
         {"undefined field", "procedure p\nset nothing = 1\n", {"ERROR  Field not defined - 'nothing'"}},
         // Blocks.
         {"block defined twice", "procedure p\nend-procedure\nprocedure p\nend-procedure\n",
