@@ -475,3 +475,23 @@ TEST_F(statement_chains, DebugCompileMarksEveryStatement) {
     EXPECT_EQ(words, (std::vector<std::string>{"if", "set", "else", "set", "end_if", "for", "set", "while",
                                                "end_for"}));
 }
+
+TEST_F(statement_chains, ExportedEntriesAndScreenMappingSlots) {
+    ASSERT_TRUE(compile("procedure main\ndo next sub\ndo local other\nend-procedure\nmenu sub\nexport can-override\n"
+                        "window\nwindow-position -1\nend-menu\nmenu other\nexport\nend-menu\n"))
+        << result.output;
+    uint32_t sub = entry("sub"), other = entry("other");
+    EXPECT_EQ(be16(sub, PROC_MAP_SLOT), 1) << "DO NEXT hands out the first slot";
+    EXPECT_EQ(be16(other, PROC_MAP_SLOT), 2);
+    EXPECT_EQ(be16(0, OPH_MAP_SLOTS), 2);
+    EXPECT_EQ(be16(sub, PROC_FLAGS_C), PROCC_EXPORT | PROCC_CAN_OVERRIDE);
+    std::vector<uint32_t> maps = nodes(header(OPH_MAPS));
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(be24(maps[0], LINKN_TARGET), other) << "new nodes go to the head";
+    EXPECT_EQ(be16(maps[0], LINKN_ORDINAL), 1);
+    EXPECT_EQ(be16(maps[1], LINKN_ORDINAL), 0);
+    // A full window placed by a negative literal position reaches the far corner.
+    EXPECT_EQ(be24(sub, PROC_WIN_BOTTOM), 255u);
+    EXPECT_EQ(be24(sub, PROC_WIN_RIGHT), 255u);
+    EXPECT_EQ(be16(0, OPH_VERSION), 7) << "WINDOW-POSITION needs table version 7";
+}
