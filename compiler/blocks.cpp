@@ -206,9 +206,8 @@ int compile_allow() {
     for (;;) {
         int32_t t = gettok();
         int token = keyword_token(t);
-        bool word = t == TOK_NAME || !(t & 0x7FFF0000);
-        if ((t & KWC_STATEMENT) || t == TOK_EOF || (!word && token != KW_NEXT && token != KW_PREV)) break;
-        if (t == TOK_ALPHA || t == TOK_NUMBER) break;
+        if ((t & KWC_STATEMENT) || t == TOK_EOF || t == TOK_ALPHA || t == TOK_NUMBER) break;
+        if (t != TOK_NAME && (t & KWC_CLAUSE) && token != KW_NEXT && token != KW_PREV) break;
         unsigned char* list = cur_entry + PROC_MODES;
         if (t != TOK_NAME && (token == KW_SEARCH || token == KW_SEARCH_MODE)) {
             for (const char* m : {"next-scr", "prev-scr", "find", "next", "prev"}) allow_mode(list, m);
@@ -498,6 +497,7 @@ uint32_t find_proc(const char* name, bool defining) {
 }
 
 void reset_accept_state(bool keep) {
+    resolve_refresh_refs();
     if (keep) return;
     last_accept = 0;
     end_definition_chain();

@@ -283,7 +283,8 @@ TEST_F(statement_chains, ManyFieldsStayFindable) {
 
 TEST_F(statement_chains, ModesBuiltInDeclaredAndDefault) {
     ASSERT_TRUE(compile("mode find prompt 'Look up'\nmode archive process correct icon 3 security 2\n"
-                        "procedure p\nend-procedure\nscreen s\nallow archive next-scr\nend-screen\nscreen t\nend-screen\n"))
+                        "procedure p\nend-procedure\nscreen s\nallow archive next-scr\nend-screen\nscreen t\nend-screen\n"
+                        "screen u\nallow is search show prev\nend-screen\n"))
         << result.output;
     std::vector<std::string> names;
     for (uint32_t m = header(OPH_MODES); m; m = be24(m, MODE_NEXT)) names.push_back(text(be24(m, MODE_NAME)));
@@ -311,6 +312,8 @@ TEST_F(statement_chains, ModesBuiltInDeclaredAndDefault) {
     EXPECT_EQ(mode_names(entry("p")), std::vector<std::string>{"entry"});
     EXPECT_EQ(mode_names(entry("s")), std::vector<std::string>{"archive"});
     EXPECT_EQ(mode_names(entry("t")), (std::vector<std::string>{"entry", "correct"}));
+    EXPECT_EQ(mode_names(entry("u")), (std::vector<std::string>{"find", "next", "prev", "~-show"}))
+        << "SEARCH stands for five modes; the screen keeps no paging modes; a mode is listed once";
 }
 
 TEST_F(statement_chains, ScreenHeading) {
