@@ -387,6 +387,19 @@ bool heading_clause(int32_t t) {
         case KW_ALLOW:
             if (only_in(PROC_KIND_SCREEN, false)) compile_allow();
             return true;
+        case KW_WHEN: {
+            // The primary-key conversion of a WHEN needs a PRIMARY object, which this compiler
+            // does not read yet: the condition is kept as it stands.
+            if (!only_in(PROC_KIND_SCREEN, false)) return true;
+            if (get_be24(cur_entry + PROC_WHEN) || get_be24(cur_entry + PROC_QUERY)) {
+                syntax_error(41);
+                skip_clause();
+                return true;
+            }
+            uint32_t chain = cond_chain();
+            put_be24(cur_entry + PROC_WHEN, chain);
+            return true;
+        }
     }
     syntax_error(5);
     skip_statement();

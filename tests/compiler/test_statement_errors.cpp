@@ -65,6 +65,8 @@ TEST_F(statement_errors, SmallSourcesGiveTheirDiagnostics) {
          {"ERROR  Numeric value invalid or out of range - '1'"}},
         {"review area beyond the window", "screen s\nreview occurs 10 by 3\nend-screen\n",
          {"WARNING  Review area may exceed window", "ERROR  Primary object required for screen - '3'"}},
+        {"WHEN without a primary object", "field n pic 9\nscreen s\nwhen n = 1\nend-screen\n",
+         {"ERROR  Primary object required for screen - '1'"}},
         {"screen clause in a procedure", "procedure p\nform-entry\nend-procedure\n",
          {"ERROR  Invalid clause - 'form-entry'"}},
         {"second WINDOW", "screen s\nwindow window\nend-screen\n",
