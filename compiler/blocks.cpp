@@ -206,9 +206,8 @@ int compile_allow() {
     for (;;) {
         int32_t t = gettok();
         int token = keyword_token(t);
-        bool word = t == TOK_NAME || !(t & 0x7FFF0000);
-        if ((t & KWC_STATEMENT) || t == TOK_EOF || (!word && token != KW_NEXT && token != KW_PREV)) break;
-        if (t == TOK_ALPHA || t == TOK_NUMBER) break;
+        if ((t & KWC_STATEMENT) || t == TOK_EOF || t == TOK_ALPHA || t == TOK_NUMBER) break;
+        if (t != TOK_NAME && (t & KWC_CLAUSE) && token != KW_NEXT && token != KW_PREV) break;
         unsigned char* list = cur_entry + PROC_MODES;
         if (t != TOK_NAME && (token == KW_SEARCH || token == KW_SEARCH_MODE)) {
             for (const char* m : {"next-scr", "prev-scr", "find", "next", "prev"}) allow_mode(list, m);
@@ -388,6 +387,19 @@ bool heading_clause(int32_t t) {
         case KW_ALLOW:
             if (only_in(PROC_KIND_SCREEN, false)) compile_allow();
             return true;
+        case KW_WHEN: {
+            // The primary-key conversion of a WHEN needs a PRIMARY object, which this compiler
+            // does not read yet: the condition is kept as it stands.
+            if (!only_in(PROC_KIND_SCREEN, false)) return true;
+            if (get_be24(cur_entry + PROC_WHEN) || get_be24(cur_entry + PROC_QUERY)) {
+                syntax_error(41);
+                skip_clause();
+                return true;
+            }
+            uint32_t chain = cond_chain();
+            put_be24(cur_entry + PROC_WHEN, chain);
+            return true;
+        }
     }
     syntax_error(5);
     skip_statement();
@@ -498,6 +510,7 @@ uint32_t find_proc(const char* name, bool defining) {
 }
 
 void reset_accept_state(bool keep) {
+    resolve_refresh_refs();
     if (keep) return;
     last_accept = 0;
     end_definition_chain();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "compiler/format/op_layout.h"
 #include "compiler/modes.h"
@@ -19,6 +20,7 @@
 #include "frontend/diag.h"
 #include "frontend/emit.h"
 #include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
 
 uint16_t picture_sizeword = 0;
@@ -162,6 +164,13 @@ bool is_field_clause(int token) {
         case KW_DRILL_BACK:
             return true;
     }
+    return false;
+}
+
+// Whether the field is a member of the object's record (its member list names the object).
+bool field_in_object(uint32_t object, uint32_t field) {
+    for (uint32_t m = get_be24(rec(field) + FD_MEMBERS); m; m = get_be24(rec(m) + RECF_NEXT_FIELD))
+        if (get_be24(rec(m) + RECF_OBJECT) == object) return true;
     return false;
 }
 
@@ -581,11 +590,20 @@ bool is_field_name(const char* name) {
 uint32_t find_field(const char* full, uint32_t* object) {
     if (object) *object = 0;
     const char* name = full;
+    uint32_t prefix = 0;  // the object a prefix names
     const char* dot = std::strchr(full, '.');
     if (dot && dot - full >= 1 && dot - full <= 29) {
-        // No object of the program can hold the field yet: the prefix is reported or ignored.
-        if (!object) syntax_error(120);
         name = dot + 1;
+        if (!object) {
+            syntax_error(120);
+        } else {
+            std::string object_name(full, static_cast<size_t>(dot - full));
+            prefix = find_object(object_name.c_str());
+            if (prefix && !(get_be16(rec(prefix) + OBJ_FLAGS) & OBJF_NO_JOINS)) {
+                syntax_error(123);
+                prefix = 0;
+            }
+        }
     }
     uint32_t field = lookup_field(name);
     if (!field) {
@@ -594,6 +612,10 @@ uint32_t find_field(const char* full, uint32_t* object) {
         return 0;
     }
     give_storage(field);
+    if (prefix) {
+        if (field_in_object(prefix, field)) *object = prefix;
+        else syntax_error(81);
+    }
     merge_type(field);
     return field;
 }

@@ -47,7 +47,7 @@ void literal_checks(uint32_t chain, uint16_t target) {
     const unsigned char* op = op_addr(chain);
     if (!op || get_be24(op + OPR_NEXT) || op[OPR_OPCODE] != OP_PUSH_LITERAL) return;
     uint16_t size = get_be16(op + OPR_W);
-    if (fld_is_number(static_cast<uint16_t>(size | 0x2000)) && (size & 0x7800)) {
+    if (size & 0x7800) {  // a numeric literal
         if (!(target & 0x7800)) return;
         double v = 0;
         num_unpack(op_addr(get_be24(op + OPR_A)), size, &v);

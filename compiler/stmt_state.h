@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "frontend/lexer.h"
+
 // The block (SCREEN, MENU, PROCEDURE, API) being compiled.
 extern unsigned char* cur_entry;      // its proc_entry, null before the first block
 extern int block_kind;                // PROC_KIND_*, 0 outside a block
@@ -24,9 +26,6 @@ void reset_stmt_state();
 int32_t compile_body(const int* stops);
 // True when the token code is one of the 0-terminated token numbers.
 bool token_in(int32_t code, const int* stops);
-// Consumes the pending statement keyword: the next gettok reads a new token.
-inline void consume_keyword();
-
 
 // A value expression in its own nesting level; the chain offset, 0 after an error (reported).
 // With `alpha_required` a numeric expression is syntax error 51.
@@ -34,5 +33,5 @@ uint32_t value_chain(bool alpha_required);
 // A condition in its own nesting level; the chain offset, 0 after an error.
 uint32_t cond_chain();
 
-#include "frontend/lexer.h"
+// Consumes the pending statement keyword: the next gettok reads a new token.
 inline void consume_keyword() { lex_flags = 0; }

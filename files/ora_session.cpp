@@ -209,6 +209,11 @@ int ora_fetch(int c, const ora_bind_desc*, int* out_rows, int rows) {
     return 0;
 }
 
+long ora_rows_processed(int c) {
+    cursor_slot* s = slot_of(c);
+    return s ? s->cursor.rows_processed() : 0;
+}
+
 int ora_run(int c, const char* statement, const ora_bind_desc* in, int n_in,
             const ora_bind_desc* out, int n_out) {
     if (ora_parse(c, statement) || ora_bind(c, in, n_in, out, n_out, 0)) return -1;

@@ -35,6 +35,8 @@ int ora_execute(int cursor, const ora_bind_desc* binds, int rows, int offset);
 int ora_exec_fetch(int cursor, const ora_bind_desc* in, int n_in, const ora_bind_desc* out,
                    int n_out, int* out_rows, int rows);
 int ora_fetch(int cursor, const ora_bind_desc* binds, int* out_rows, int rows);
+// Rows fetched since the cursor's execute, or rows changed by it (also up to a failing array row).
+long ora_rows_processed(int cursor);
 int ora_run(int cursor, const char* statement, const ora_bind_desc* in, int n_in,
             const ora_bind_desc* out, int n_out);
 

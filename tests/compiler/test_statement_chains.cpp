@@ -283,7 +283,8 @@ TEST_F(statement_chains, ManyFieldsStayFindable) {
 
 TEST_F(statement_chains, ModesBuiltInDeclaredAndDefault) {
     ASSERT_TRUE(compile("mode find prompt 'Look up'\nmode archive process correct icon 3 security 2\n"
-                        "procedure p\nend-procedure\nscreen s\nallow archive next-scr\nend-screen\nscreen t\nend-screen\n"))
+                        "procedure p\nend-procedure\nscreen s\nallow archive next-scr\nend-screen\nscreen t\nend-screen\n"
+                        "screen u\nallow is search show prev\nend-screen\n"))
         << result.output;
     std::vector<std::string> names;
     for (uint32_t m = header(OPH_MODES); m; m = be24(m, MODE_NEXT)) names.push_back(text(be24(m, MODE_NAME)));
@@ -311,6 +312,8 @@ TEST_F(statement_chains, ModesBuiltInDeclaredAndDefault) {
     EXPECT_EQ(mode_names(entry("p")), std::vector<std::string>{"entry"});
     EXPECT_EQ(mode_names(entry("s")), std::vector<std::string>{"archive"});
     EXPECT_EQ(mode_names(entry("t")), (std::vector<std::string>{"entry", "correct"}));
+    EXPECT_EQ(mode_names(entry("u")), (std::vector<std::string>{"find", "next", "prev", "~-show"}))
+        << "SEARCH stands for five modes; the screen keeps no paging modes; a mode is listed once";
 }
 
 TEST_F(statement_chains, ScreenHeading) {
@@ -474,4 +477,24 @@ TEST_F(statement_chains, DebugCompileMarksEveryStatement) {
     }
     EXPECT_EQ(words, (std::vector<std::string>{"if", "set", "else", "set", "end_if", "for", "set", "while",
                                                "end_for"}));
+}
+
+TEST_F(statement_chains, ExportedEntriesAndScreenMappingSlots) {
+    ASSERT_TRUE(compile("procedure main\ndo next sub\ndo local other\nend-procedure\nmenu sub\nexport can-override\n"
+                        "window\nwindow-position -1\nend-menu\nmenu other\nexport\nend-menu\n"))
+        << result.output;
+    uint32_t sub = entry("sub"), other = entry("other");
+    EXPECT_EQ(be16(sub, PROC_MAP_SLOT), 1) << "DO NEXT hands out the first slot";
+    EXPECT_EQ(be16(other, PROC_MAP_SLOT), 2);
+    EXPECT_EQ(be16(0, OPH_MAP_SLOTS), 2);
+    EXPECT_EQ(be16(sub, PROC_FLAGS_C), PROCC_EXPORT | PROCC_CAN_OVERRIDE);
+    std::vector<uint32_t> maps = nodes(header(OPH_MAPS));
+    ASSERT_EQ(maps.size(), 2u);
+    EXPECT_EQ(be24(maps[0], LINKN_TARGET), other) << "new nodes go to the head";
+    EXPECT_EQ(be16(maps[0], LINKN_ORDINAL), 1);
+    EXPECT_EQ(be16(maps[1], LINKN_ORDINAL), 0);
+    // A full window placed by a negative literal position reaches the far corner.
+    EXPECT_EQ(be24(sub, PROC_WIN_BOTTOM), 255u);
+    EXPECT_EQ(be24(sub, PROC_WIN_RIGHT), 255u);
+    EXPECT_EQ(be16(0, OPH_VERSION), 7) << "WINDOW-POSITION needs table version 7";
 }

@@ -50,6 +50,8 @@ TEST_F(statement_errors, SmallSourcesGiveTheirDiagnostics) {
          "procedure p\nlocal a pic x(1000) occurs 30 b pic x(1000) occurs 30 c pic x(1000) occurs 10\n"
          "set a[1] = ' '\nset b[1] = ' '\nset c[1] = ' '\nend-procedure\n",
          {"ERROR  Local field data storage size overflow - 'c'"}},
+        {"prefix of an unknown object", "field cname pic x(3)\nprocedure p\nset cust.cname = 'a'\nend-procedure\n",
+         {"ERROR  Object not defined in dictionary - 'cust'"}},
         {"undefined field", "procedure p\nset nothing = 1\n", {"ERROR  Field not defined - 'nothing'"}},
         // Blocks.
         {"block defined twice", "procedure p\nend-procedure\nprocedure p\nend-procedure\n",
@@ -61,6 +63,10 @@ TEST_F(statement_errors, SmallSourcesGiveTheirDiagnostics) {
          {"ERROR  Duplicate or incompatible clause - 'detail'"}},
         {"review of one entry", "screen s\nreview occurs 1\nend-screen\n",
          {"ERROR  Numeric value invalid or out of range - '1'"}},
+        {"review area beyond the window", "screen s\nreview occurs 10 by 3\nend-screen\n",
+         {"WARNING  Review area may exceed window", "ERROR  Primary object required for screen - '3'"}},
+        {"WHEN without a primary object", "field n pic 9\nscreen s\nwhen n = 1\nend-screen\n",
+         {"ERROR  Primary object required for screen - '1'"}},
         {"screen clause in a procedure", "procedure p\nform-entry\nend-procedure\n",
          {"ERROR  Invalid clause - 'form-entry'"}},
         {"second WINDOW", "screen s\nwindow window\nend-screen\n",
