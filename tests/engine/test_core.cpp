@@ -120,6 +120,38 @@ TEST(loader, DamagedTablesAreRefusedWithoutACrash) {
     SUCCEED() << loaded << " of " << iterations << " damaged tables passed the checks";
 }
 
+TEST(loader, SearchPathOrderAndAbsoluteNames) {
+    temp_dir dir;
+    dir.write("a/prog.op6", "x");
+    dir.write("b/prog.op6", "x");
+    dir.write("b/only_b.op6", "x");
+    std::string a = dir.str() + "/a", b = dir.str() + "/b/";
+    scoped_env path("TVXPATH", (a + ";" + b).c_str());
+    char out[260];
+    struct {
+        const char* name;
+        int start, index;
+        std::string found;
+    } cases[] = {
+        {"prog.op6", 0, 0, a + "/prog.op6"},
+        {"prog.op6", 1, 1, b + "prog.op6"},
+        {"only_b.op6", 0, 1, b + "only_b.op6"},
+        {"none.op6", 0, -1, ""},
+    };
+    for (const auto& c : cases) {
+        out[0] = 0;
+        EXPECT_EQ(find_on_path(out, c.name, c.start), c.index) << c.name;
+        if (c.index >= 0) {
+            EXPECT_EQ(std::string(out), c.found) << c.name;
+        }
+    }
+    // An absolute name is never searched: its index is the first element that is its prefix.
+    std::string missing = b + "missing.op6";
+    EXPECT_EQ(find_on_path(out, missing.c_str(), 0), 1);
+    EXPECT_EQ(std::string(out), missing);
+    EXPECT_EQ(find_on_path(out, "/elsewhere/x.op6", 0), 0);
+}
+
 TEST(start, LockedDataAreaIsRefusedEveryTime) {
     batch_mode = 1;
     struct {
