@@ -21,11 +21,13 @@
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/install.h"
+#include "foundation/locale.h"
 #include "foundation/paths.h"
 #include "foundation/signals.h"
 #include "foundation/site.h"
 #include "foundation/user.h"
 #include "records/engine_services.h"
+#include "screen/collate.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
@@ -131,8 +133,10 @@ int engine_main(int argc, char** argv) {
     scr_open();
     sig_catch(SIGINT, early_interrupt);
     install_root_once();
+    if (opt_timeout > 0) input_timeout_minutes = opt_timeout;  // a positive TVXTIMEOUT replaces it
     locale_init();
     user_identify();
+    collate_off();
     if (opt_group && security_level >= 9) group_letter = opt_group;
     if (opt_security >= 0 && opt_security < security_level) security_level = opt_security;
     developer_flag = security_level >= 9 ? 1 : 0;
