@@ -333,10 +333,11 @@ TEST_F(SrvClient, FinishRunsOnBothSidesAndDropsOtherServers) {
     EXPECT_EQ(srv_slot_socket(1), -1);
     EXPECT_GE(srv_slot_socket(0), 0);
 
-    // The program's end disconnects slot 0 as well.
+    // The program's end sends op 15 of the database driver (letter I) on to the server, then
+    // disconnects slot 0 as well.
     io_shutdown();
     EXPECT_EQ(srv_slot_socket(0), -1);
-    EXPECT_EQ(main_server.requests(3).back().op, IO_DISCONNECT);
+    EXPECT_EQ(main_server.requests(4).back().op, IO_DISCONNECT);
 }
 
 TEST_F(SrvClient, LocalFileNamesAndPathMapping) {

@@ -1,0 +1,230 @@
+// The relational driver through the object layer against the raw SQLite C API doing the same
+// work on its own file: one million rows of a three-field table keyed on its first field,
+// inserted in one transaction, read in key order, and looked up by random keys. Each pair
+// runs once over all rows; the ratios (raw time / driver time, higher is better) are printed
+// at the end.
+#include "files/ora_session.h"
+#include "files/rdbms_slot.h"
+#include "foundation/install.h"
+#include "foundation/value.h"
+#include "records/obj_locks.h"
+#include "tests/records/objects_fixture.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+
+namespace {
+
+constexpr int ROWS = 1000000;
+constexpr int LOOKUPS = 200000;
+
+std::map<std::string, double> seconds;
+
+struct timer {
+    std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+    double elapsed() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+std::vector<int> random_keys() {
+    std::mt19937 gen(42);
+    std::uniform_int_distribution<int> d(0, ROWS - 1);
+    std::vector<int> keys(LOOKUPS);
+    for (auto& k : keys) k = d(gen) * 3;
+    return keys;
+}
+
+// ---- through the object layer ----
+
+struct object_world {
+    temp_dir dir;
+    desc_builder b;
+    test_level level;
+    uint32_t items = 0;
+    const uint16_t code_size = fld_number_size(FLD_BINARY, 8, 0, true);
+    const uint16_t qty_size = fld_number_size(FLD_BINARY, 9, 2, true);
+
+    object_world() {
+        setenv("TALVEX", dir.str().c_str(), 1);
+        setenv("TVXDATABASE", "@bench", 1);
+        std::filesystem::create_directories(dir.path() / "lib");
+        install_root();
+        b.field("code", code_size, 'N');
+        b.field("name", 20, 'A');
+        b.field("qty", qty_size, 'N');
+        items = b.object({.name = "items",
+                          .file = "/data/bench/items",
+                          .letter = 'I',
+                          .fields = {"code", "name", "qty"},
+                          .keys = {{{{"code", false}}, 1}}});
+        level.load(b);
+        first_level = &level.ctx;
+        set_level(&level.ctx);
+    }
+    unsigned char* obj() { return level.ops.data() + items; }
+    unsigned char* rec() { return level.data.data() + b.record_at(items); }
+    void set(int code) {
+        double c = code, q = code * 0.25;
+        num_pack(&c, code_size, rec() + b.member_offset(items, "code"));
+        num_pack(&q, qty_size, rec() + b.member_offset(items, "qty"));
+        char name[24];
+        std::snprintf(name, sizeof name, "item %-15d", code);
+        std::memcpy(rec() + b.member_offset(items, "name"), name, 20);
+    }
+};
+
+object_world* world = nullptr;
+
+void BM_objects_insert(benchmark::State& state) {
+    for (auto _ : state) {
+        timer t;
+        if (do_open(world->obj(), 0, OPEN_CREATE, 0, 1) != 0 || begin_trans(0, 0) != 0) {
+            state.SkipWithError("create failed");
+            return;
+        }
+        for (int i = 0; i < ROWS; ++i) {
+            world->set(i * 3);
+            if (obj_insert(world->obj(), 0, nullptr) != 0) {
+                state.SkipWithError("insert failed");
+                return;
+            }
+        }
+        commit_trans();
+        seconds["objects insert"] = t.elapsed();
+    }
+    state.SetItemsProcessed(ROWS);
+}
+
+void BM_objects_next(benchmark::State& state) {
+    for (auto _ : state) {
+        timer t;
+        long n = 0;
+        obj_start(world->obj(), NAV_FIRST, nullptr, 0);
+        while (obj_read_seq(world->obj(), NAV_NEXT, nullptr, 0) == 0) ++n;
+        seconds["objects next"] = t.elapsed();
+        if (n != ROWS) state.SkipWithError("not every row read");
+    }
+    state.SetItemsProcessed(ROWS);
+}
+
+void BM_objects_lookup(benchmark::State& state) {
+    auto keys = random_keys();
+    for (auto _ : state) {
+        timer t;
+        for (int k : keys) {
+            world->set(k);
+            if (obj_read_key(world->obj(), 0, nullptr, 0) != 0) {
+                state.SkipWithError("lookup failed");
+                return;
+            }
+        }
+        seconds["objects lookup"] = t.elapsed();
+    }
+    state.SetItemsProcessed(LOOKUPS);
+}
+
+// ---- the raw SQLite C API ----
+
+sqlite3* raw = nullptr;
+
+void BM_raw_insert(benchmark::State& state) {
+    for (auto _ : state) {
+        timer t;
+        sqlite3_exec(raw, "create table items (code integer, name varchar(20), qty number)", nullptr,
+                     nullptr, nullptr);
+        sqlite3_exec(raw, "create unique index itemsa on items (code)", nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "begin", nullptr, nullptr, nullptr);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "insert into items values (?,?,?)", -1, &s, nullptr);
+        char name[24];
+        for (int i = 0; i < ROWS; ++i) {
+            int code = i * 3;
+            std::snprintf(name, sizeof name, "item %d", code);
+            sqlite3_bind_int(s, 1, code);
+            sqlite3_bind_text(s, 2, name, -1, SQLITE_STATIC);
+            sqlite3_bind_double(s, 3, code * 0.25);
+            sqlite3_step(s);
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        sqlite3_exec(raw, "commit", nullptr, nullptr, nullptr);
+        seconds["raw insert"] = t.elapsed();
+    }
+    state.SetItemsProcessed(ROWS);
+}
+
+void BM_raw_next(benchmark::State& state) {
+    for (auto _ : state) {
+        timer t;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "select code, name, qty from items order by code", -1, &s, nullptr);
+        long n = 0;
+        double sum = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            sum += sqlite3_column_int(s, 0) + sqlite3_column_double(s, 2);
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 1));
+            ++n;
+        }
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(sum);
+        seconds["raw next"] = t.elapsed();
+    }
+    state.SetItemsProcessed(ROWS);
+}
+
+void BM_raw_lookup(benchmark::State& state) {
+    auto keys = random_keys();
+    for (auto _ : state) {
+        timer t;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, "select code, name, qty from items where code = ?", -1, &s, nullptr);
+        for (int k : keys) {
+            sqlite3_bind_int(s, 1, k);
+            if (sqlite3_step(s) != SQLITE_ROW) {
+                state.SkipWithError("lookup failed");
+                return;
+            }
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 1));
+            sqlite3_reset(s);
+        }
+        sqlite3_finalize(s);
+        seconds["raw lookup"] = t.elapsed();
+    }
+    state.SetItemsProcessed(LOOKUPS);
+}
+
+BENCHMARK(BM_objects_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raw_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_objects_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raw_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_objects_lookup)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raw_lookup)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    object_world w;
+    world = &w;
+    std::string raw_file = w.dir.str() + "/raw.db";
+    sqlite3_open(raw_file.c_str(), &raw);
+    benchmark::RunSpecifiedBenchmarks();
+    sqlite3_close(raw);
+    std::printf("\nratios (raw SQLite time / object layer time; goals: next >= 0.7, others >= 0.5)\n");
+    for (const char* work : {"insert", "next", "lookup"}) {
+        double o = seconds[std::string("objects ") + work], r = seconds[std::string("raw ") + work];
+        if (o > 0 && r > 0) std::printf("  %-7s %.2f  (raw %.2f s, objects %.2f s)\n", work, r / o, r, o);
+    }
+    close_level_objects(1);
+    for (int h = 0; h < RDBMS_SLOTS; ++h) rdbms_close(h, nullptr);
+    ora_disconnect();
+    benchmark::Shutdown();
+    return 0;
+}

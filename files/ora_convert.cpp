@@ -1,0 +1,235 @@
+// Field values to and from the database session's external forms.
+#include "files/ora_types.h"
+#include "foundation/date.h"
+#include "foundation/expr_stack.h"
+#include "foundation/number.h"
+#include "foundation/value.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int64_t seconds_per_day = 86400;
+
+unsigned char* at(const ora_bind_desc* b, int row_offset) {
+    return static_cast<unsigned char*>(b->data) + row_offset;
+}
+
+// Half away from zero, with the tolerance the stored forms round with.
+int64_t round_half_up(double v) {
+    double m = std::fabs(v), f = std::floor(m);
+    if (m - f >= 0.49999998) f += 1;
+    return static_cast<int64_t>(v < 0 ? -f : f);
+}
+
+void put_date(unsigned char* p, int year, int month, int day, int h, int m, int s) {
+    p[0] = static_cast<unsigned char>(year / 100 + 100);
+    p[1] = static_cast<unsigned char>(year % 100 + 100);
+    p[2] = static_cast<unsigned char>(month);
+    p[3] = static_cast<unsigned char>(day);
+    p[4] = static_cast<unsigned char>(h + 1);
+    p[5] = static_cast<unsigned char>(m + 1);
+    p[6] = static_cast<unsigned char>(s + 1);
+}
+
+// VARNUM of v rounded to decimals, from at most precision significant digits.
+void put_varnum(unsigned char* p, double v, int decimals, int precision) {
+    double scaled = std::fabs(v) * ten_pow(decimals);
+    double f = std::floor(scaled);
+    if (scaled - f >= 0.49999998) f += 1;
+    char b[64];
+    std::snprintf(b, sizeof b, "%.0f", f);
+    std::string digits = b;
+    if (precision > 0 && static_cast<int>(digits.size()) > precision)
+        for (size_t i = precision; i < digits.size(); ++i) digits[i] = '0';
+    bool zero = digits.find_first_not_of('0') == std::string::npos;
+    if (zero) {
+        p[0] = 1;
+        p[1] = 0x80;
+        return;
+    }
+    // base-100 digits around the decimal point
+    if (static_cast<int>(digits.size()) <= decimals)
+        digits.insert(0, decimals - digits.size() + 1, '0');
+    std::string ip = digits.substr(0, digits.size() - decimals);
+    std::string fp = digits.substr(digits.size() - decimals);
+    if (ip.size() % 2) ip.insert(ip.begin(), '0');
+    if (fp.size() % 2) fp += '0';
+    std::string all = ip + fp;
+    int e = static_cast<int>(ip.size() / 2);
+    size_t first = 0;
+    while (first + 1 < all.size() && all[first] == '0' && all[first + 1] == '0') {
+        first += 2;
+        --e;
+    }
+    all = all.substr(first);
+    while (all.size() >= 2 && all.compare(all.size() - 2, 2, "00") == 0) all.resize(all.size() - 2);
+    bool neg = v < 0;
+    int n = 1;
+    p[n++] = static_cast<unsigned char>(neg ? 63 - e : 0xC0 + e);
+    int count = 0;
+    for (size_t i = 0; i < all.size() && count < 20; i += 2, ++count) {
+        int d = (all[i] - '0') * 10 + (all[i + 1] - '0');
+        p[n++] = static_cast<unsigned char>(neg ? 101 - d : d + 1);
+    }
+    if (neg && count < 20) p[n++] = 102;
+    p[0] = static_cast<unsigned char>(n - 1);
+}
+
+double varnum_value(const unsigned char* p) {
+    int len = p[0];
+    if (len < 1 || p[1] == 0x80) return 0;
+    bool pos = (p[1] & 0x80) != 0;
+    int e = pos ? p[1] - 0x80 - 64 : 63 - p[1];
+    double v = 0;
+    int k = 0;
+    for (int i = 2; i <= len; ++i) {
+        if (p[i] == 0 || p[i] == 102) break;
+        v = v * 100 + (pos ? p[i] - 1 : 101 - p[i]);
+        ++k;
+    }
+    v *= std::pow(100.0, e - k);
+    return pos ? v : -v;
+}
+
+}  // namespace
+
+void value_to_ora(const ora_bind_desc* b, const void* field, uint16_t size, uint16_t type,
+                  int row_offset) {
+    unsigned char* p = at(b, row_offset);
+    const char* text = static_cast<const char*>(field);
+    if (fld_is_number(size)) {
+        double v;
+        num_unpack(field, size, &v);
+        switch (b->type) {
+        case ORA_DATE:
+            if (type == 'D') {
+                date_split(static_cast<uint32_t>(round_half_up(v)));
+                put_date(p, split_year, split_month, split_day, 0, 0, 0);
+            } else {
+                int64_t secs = round_half_up(v);
+                int64_t rest = secs % seconds_per_day;
+                if (rest < 0) rest = 0;
+                int h = static_cast<int>(rest / 3600), m = static_cast<int>(rest / 60 % 60),
+                    s = static_cast<int>(rest % 60);
+                if (secs >= seconds_per_day) {
+                    date_split(static_cast<uint32_t>(secs / seconds_per_day + DAY_1970));
+                    put_date(p, split_year, split_month, split_day, h, m, s);
+                } else {
+                    put_date(p, 0, 0, 0, h, m, s);
+                }
+            }
+            return;
+        case ORA_INTEGER: {
+            int64_t x = round_half_up(v);
+            if (b->size == 2) {
+                int16_t y = static_cast<int16_t>(x);
+                std::memcpy(p, &y, 2);
+            } else {
+                int32_t y = static_cast<int32_t>(x);
+                std::memcpy(p, &y, 4);
+            }
+            return;
+        }
+        default:
+            put_varnum(p, v, fld_decimals(size), fld_integers(size) + fld_decimals(size) + 1);
+            return;
+        }
+    }
+    if (b->type == ORA_VARCHAR) {
+        size_t n = strnlen(text, size);
+        if (static_cast<int>(n) > b->size - 2) n = b->size - 2;
+        size_t len = n;
+        while (len > 0 && text[len - 1] == ' ') --len;
+        if (len == 0) {
+            p[2] = ' ';
+            len = 1;
+        } else {
+            std::memcpy(p + 2, text, len);
+        }
+        uint16_t l = static_cast<uint16_t>(len);
+        std::memcpy(p, &l, 2);
+        return;
+    }
+    if (b->type == ORA_DATE) {  // a date field held as text: its bytes as they are
+        std::memset(p, 0, 7);
+        std::memcpy(p, text, size < 7 ? size : 7);
+        return;
+    }
+    size_t n = strnlen(text, size);
+    if (static_cast<int>(n) > b->size) n = b->size;
+    std::memcpy(p, text, n);
+    std::memset(p + n, ' ', b->size - n);
+}
+
+void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t type,
+                    int row_offset) {
+    const unsigned char* p = at(b, row_offset);
+    bool number = fld_is_number(size);
+    expr_stack.top = -1;
+    if (b->indicator && *reinterpret_cast<const int16_t*>(reinterpret_cast<const unsigned char*>(
+                            b->indicator) + row_offset) < 0) {
+        double zero = 0;
+        if (number)
+            expr_push_double(&zero, FLD_STACK_NUMBER);
+        else
+            expr_push_native("", 0, type);
+        expr_pop(field, size, type);
+        return;
+    }
+    if (!number && b->type == ORA_DATE) {  // a date field held as text
+        expr_push_native(p, 7, type);
+        expr_pop(field, size, type);
+        return;
+    }
+    switch (b->type) {
+    case ORA_TEXT:
+        if (number) {
+            std::string s(reinterpret_cast<const char*>(p), b->size);
+            double v = std::strtod(s.c_str(), nullptr);
+            expr_push_double(&v, FLD_STACK_NUMBER);
+        } else {
+            expr_push_native(p, static_cast<uint16_t>(b->size), type);
+        }
+        break;
+    case ORA_INTEGER:
+        expr_push_native(p, b->size == 2 ? 0x2480 : 0x2500, 'N');
+        break;
+    case ORA_VARNUM: {
+        double v = varnum_value(p);
+        expr_push_double(&v, FLD_STACK_NUMBER);
+        break;
+    }
+    case ORA_VARCHAR: {
+        uint16_t len;
+        std::memcpy(&len, p, 2);
+        if (len > b->size - 2) len = static_cast<uint16_t>(b->size - 2);
+        expr_push_native(p + 2, len, type);
+        break;
+    }
+    case ORA_DATE: {
+        int year = (p[0] % 100) * 100 + p[1] % 100;
+        int month = p[2], day = p[3];
+        int h = p[4] > 0 ? p[4] - 1 : 0, m = p[5] > 0 ? p[5] - 1 : 0, s = p[6] > 0 ? p[6] - 1 : 0;
+        // a time of day alone carries no date
+        uint32_t dn = month == 0 || day == 0 ? 0 : date_make(day, month, year);
+        if (type == 'D') {
+            uint16_t d16 = static_cast<uint16_t>(dn);
+            expr_push_native(&d16, 0x2080, 'D');
+        } else {
+            int64_t secs = h * 3600 + m * 60 + s;
+            if (dn > DAY_1970 - 1) secs += static_cast<int64_t>(dn - DAY_1970) * seconds_per_day;
+            uint32_t s32 = static_cast<uint32_t>(secs);
+            expr_push_native(&s32, 0x2100, type);
+        }
+        break;
+    }
+    default:
+        expr_push_native(p, static_cast<uint16_t>(b->size), type);
+        break;
+    }
+    expr_pop(field, size, type);
+}

@@ -1,0 +1,262 @@
+// The database session of the process and its cursor pool.
+#include "files/ora_session.h"
+#include "files/db_password.h"
+#include "foundation/install.h"
+#include "foundation/iserrno.h"
+#include "foundation/user.h"
+#include "platform/db/db.h"
+
+#include <array>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+char ora_db_name[80];
+char ora_rollback_seg[40];
+int ora_logon_error;
+void (*ora_schema_end)() = nullptr;
+
+namespace {
+
+struct cursor_slot {
+    db_cursor cursor;
+    std::string text;  // the statement last parsed on it
+    bool in_use = false;
+};
+
+db_session session;
+std::array<cursor_slot, ORA_CURSORS> slots;
+
+void copy_name(char* to, size_t size, const std::string& from) {
+    std::strncpy(to, from.c_str(), size - 1);
+    to[size - 1] = '\0';
+}
+
+int fail(int oracle_error) {
+    iserrno = ora_error_map(oracle_error);
+    return -1;
+}
+
+cursor_slot* slot_of(int c) {
+    if (c < 0 || c >= ORA_CURSORS || !slots[c].in_use) return nullptr;
+    return &slots[c];
+}
+
+// Parses and executes a statement on a fresh cursor, ignoring failures.
+void run_quietly(const char* statement) {
+    int c = ora_cursor_open();
+    if (c < 0) return;
+    if (ora_parse(c, statement) == 0) slots[c].cursor.execute();
+    ora_cursor_close(c, 1);
+}
+
+}  // namespace
+
+std::string ora_logon_string(const char* connect) {
+    ora_db_name[0] = '\0';
+    if (connect && *connect) {
+        const char* at = std::strchr(connect, '@');
+        if (at) copy_name(ora_db_name, sizeof ora_db_name, at + 1);
+        return connect;
+    }
+    const char* env = std::getenv("TVXDATABASE");
+    std::string value = env ? env : "";
+    if (!value.empty() && value[0] != '@' && value.find_first_of("/@") == std::string::npos)
+        value = "@" + value.substr(0, 99);
+    if (!value.empty() && value[0] != '@') {
+        size_t at = value.find('@');
+        if (at != std::string::npos) copy_name(ora_db_name, sizeof ora_db_name, value.substr(at + 1));
+        size_t slash = value.find('/');
+        if (slash != std::string::npos && slash + 1 < value.size() && value[slash + 1] != '@') {
+            // the password stays in this process only
+            std::string kept = value.substr(0, slash + 1);
+            if (at != std::string::npos) kept += value.substr(at);
+            setenv("TVXDATABASE", kept.c_str(), 1);
+        }
+        return value;
+    }
+    std::string user = std::string("talvex_") + srv_user_name();
+    for (char& ch : user) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string connect_string = user + "/" + db_account_password(user.c_str());
+    if (!value.empty()) {
+        copy_name(ora_db_name, sizeof ora_db_name, value.substr(1));
+        connect_string += value;
+    }
+    return connect_string;
+}
+
+int ora_connect(const char* connect) {
+    std::string cs = ora_logon_string(connect);
+    const char* rbs = std::getenv("TVXRBS");
+    copy_name(ora_rollback_seg, sizeof ora_rollback_seg, rbs ? rbs : "");
+    install_root_once();
+    std::string root = tvx_root;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    db_options options = db_site_options(root);
+    if (int e = session.logon(cs, options)) {
+        ora_logon_error = 0;
+        ora_logon_error = ora_error_map(e);
+        iserrno = ora_logon_error;
+        return -1;
+    }
+    ora_logon_error = 0;
+    session.autocommit(true);
+    run_quietly("alter session set optimizer_goal = choose");
+    return 0;
+}
+
+void ora_disconnect() {
+    for (auto& s : slots) s = cursor_slot{};
+    session.logoff();
+}
+
+int ora_cursor_open() {
+    for (int c = 0; c < ORA_CURSORS; ++c) {
+        if (slots[c].in_use) continue;
+        if (int e = session.open(slots[c].cursor)) return fail(e);
+        slots[c].in_use = true;
+        slots[c].text.clear();
+        return c;
+    }
+    iserrno = ISE_TOO_MANY;
+    return -1;
+}
+
+int ora_cursor_close(int c, int full) {
+    cursor_slot* s = slot_of(c);
+    if (!s) return 0;
+    if (full) {
+        s->cursor.close();
+        s->text.clear();
+        s->text.shrink_to_fit();
+        s->in_use = false;
+    } else {
+        s->cursor.cancel();
+    }
+    return 0;
+}
+
+void ora_close_all() {
+    for (int c = 0; c < ORA_CURSORS; ++c) ora_cursor_close(c, 1);
+    if (ora_schema_end) ora_schema_end();
+}
+
+int ora_parse(int c, const char* statement) {
+    cursor_slot* s = slot_of(c);
+    if (!s) return fail(1001);
+    s->text = statement;
+    if (int e = s->cursor.parse(s->text)) return fail(e);
+    return 0;
+}
+
+int ora_bind(int c, const ora_bind_desc* in, int n_in, const ora_bind_desc* out, int n_out,
+             int step) {
+    cursor_slot* s = slot_of(c);
+    if (!s) return fail(1001);
+    for (int i = 0; i < n_in; ++i) {
+        std::string name = ":" + std::to_string(i + 1);
+        if (int e = s->cursor.bind(name, in[i].data, in[i].size, in[i].type, step)) return fail(e);
+    }
+    for (int i = 0; i < n_out; ++i)
+        if (int e = s->cursor.define(i + 1, out[i].data, out[i].size, out[i].type,
+                                     out[i].indicator, step, step))
+            return fail(e);
+    return 0;
+}
+
+int ora_execute(int c, const ora_bind_desc*, int rows, int offset) {
+    cursor_slot* s = slot_of(c);
+    if (!s) return fail(1001);
+    int e = rows > 0 ? s->cursor.execute_array(offset + rows, offset) : s->cursor.execute();
+    return e ? fail(e) : 0;
+}
+
+int ora_exec_fetch(int c, const ora_bind_desc*, int, const ora_bind_desc*, int, int* out_rows,
+                   int rows) {
+    cursor_slot* s = slot_of(c);
+    if (!s) return fail(1001);
+    if (out_rows) *out_rows = 0;
+    if (rows <= 0) {
+        int e = s->cursor.execute();
+        return e ? fail(e) : 0;
+    }
+    int e = s->cursor.exec_fetch(rows);
+    if (e && e != DBE_NO_DATA) return fail(e);
+    if (out_rows) *out_rows = static_cast<int>(s->cursor.rows_processed());
+    return 0;
+}
+
+int ora_fetch(int c, const ora_bind_desc*, int* out_rows, int rows) {
+    cursor_slot* s = slot_of(c);
+    if (!s) return fail(1001);
+    if (rows < 1) rows = 1;
+    long before = s->cursor.rows_processed();
+    int e = s->cursor.fetch(rows);
+    long grown = s->cursor.rows_processed() - before;
+    if (e && (e != DBE_NO_DATA || grown <= 0)) return fail(e);
+    if (rows > 1) {
+        if (grown <= 0) return fail(DBE_NO_DATA);
+        if (out_rows) *out_rows = static_cast<int>(grown);
+    } else if (out_rows) {
+        *out_rows = 1;
+    }
+    return 0;
+}
+
+long ora_rows_processed(int c) {
+    cursor_slot* s = slot_of(c);
+    return s ? s->cursor.rows_processed() : 0;
+}
+
+int ora_run(int c, const char* statement, const ora_bind_desc* in, int n_in,
+            const ora_bind_desc* out, int n_out) {
+    if (ora_parse(c, statement) || ora_bind(c, in, n_in, out, n_out, 0)) return -1;
+    return ora_execute(c, nullptr, 0, 0);
+}
+
+int ora_begin() {
+    if (int e = session.autocommit(false)) return fail(e);
+    ora_set_rollback_segment();
+    return 0;
+}
+
+int ora_commit() {
+    int e = session.commit();
+    session.autocommit(true);
+    return e ? fail(e) : 0;
+}
+
+int ora_rollback() {
+    int e = session.rollback();
+    session.autocommit(true);
+    return e ? fail(e) : 0;
+}
+
+void ora_set_rollback_segment() {
+    if (!ora_rollback_seg[0]) return;
+    std::string sql = std::string("set transaction use rollback segment ") + ora_rollback_seg;
+    run_quietly(sql.c_str());
+}
+
+int ora_error_map(int e) {
+    if (ora_logon_error != 0 && ora_logon_error != -1) return ora_logon_error;
+    switch (e) {
+    case 1:
+    case 1452: return ISE_DUPLICATE;
+    case 4:
+    case 1403: return ISE_NO_RECORD;
+    case 54: return ISE_LOCKED;
+    case 942: return 2;
+    case 1000: return ISE_TOO_MANY;
+    case 1002: return ISE_END;
+    default: return e >= 1 && e <= 199 ? -e : e;
+    }
+}
+
+int ora_error_text(int e, char* buf, int size) {
+    if (size <= 0) return 0;
+    std::string t = db_error_text(e);
+    std::strncpy(buf, t.c_str(), size - 1);
+    buf[size - 1] = '\0';
+    return static_cast<int>(std::strlen(buf));
+}

@@ -1,0 +1,52 @@
+// The process's database session: log-on from TVXDATABASE, a pool of 250 cursors, parse,
+// bind, execute and fetch with arrays, transactions, and the translation of the database's
+// error numbers into the system's status codes. Every failure returns -1 with iserrno set.
+#pragma once
+
+#include "files/ora_bind.h"
+
+#include <string>
+
+constexpr int ORA_CURSORS = 250;
+
+extern char ora_db_name[80];       // the database part of the connect string
+extern char ora_rollback_seg[40];  // TVXRBS, empty when unset
+extern int ora_logon_error;        // 0 after a successful log-on, else its translated error
+
+// Called by ora_close_all to end the schema owners' session, when one is installed.
+extern void (*ora_schema_end)();
+
+// The connect string for a log-on given connect (usually empty: TVXDATABASE decides); sets
+// ora_db_name. A password taken from TVXDATABASE is removed from the environment so that
+// child processes never see it.
+std::string ora_logon_string(const char* connect);
+
+int ora_connect(const char* connect);
+void ora_disconnect();  // logs the session off (end of program)
+
+int ora_cursor_open();                   // cursor number, or -1 (104 when all are in use)
+int ora_cursor_close(int cursor, int full);
+void ora_close_all();
+
+int ora_parse(int cursor, const char* statement);
+int ora_bind(int cursor, const ora_bind_desc* in, int n_in, const ora_bind_desc* out, int n_out,
+             int step);
+int ora_execute(int cursor, const ora_bind_desc* binds, int rows, int offset);
+int ora_exec_fetch(int cursor, const ora_bind_desc* in, int n_in, const ora_bind_desc* out,
+                   int n_out, int* out_rows, int rows);
+int ora_fetch(int cursor, const ora_bind_desc* binds, int* out_rows, int rows);
+// Rows fetched since the cursor's execute, or rows changed by it (also up to a failing array row).
+long ora_rows_processed(int cursor);
+int ora_run(int cursor, const char* statement, const ora_bind_desc* in, int n_in,
+            const ora_bind_desc* out, int n_out);
+
+int ora_begin();
+int ora_commit();
+int ora_rollback();
+void ora_set_rollback_segment();
+
+// The system's status code of a database error number.
+int ora_error_map(int oracle_error);
+
+// The database's text of an error number (at most size - 1 characters); its length.
+int ora_error_text(int oracle_error, char* buf, int size);

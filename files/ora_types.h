@@ -1,0 +1,39 @@
+// Column types of an object's fields in a database table, and their values in the database
+// session's external forms: DATE (7 bytes), integer, VARNUM and VARCHAR. Also the inverted
+// values of descending key parts and the extreme values that start a scan.
+#pragma once
+
+#include "files/ora_bind.h"
+
+#include <cstdint>
+
+enum : int16_t {
+    ORA_TEXT = 1,
+    ORA_INTEGER = 3,
+    ORA_VARNUM = 6,
+    ORA_VARCHAR = 9,
+    ORA_DATE = 12,
+};
+
+// Sets type and size of bind for a field of the size word and type letter (size word 0 and
+// no type letter: the 18-character row id), moves *offset to where the value may start in a
+// row, and returns the bytes the value takes.
+int ora_col_type(ora_bind_desc* bind, int* offset, uint16_t size, uint16_t type);
+
+// The column's SQL type: "date", "number(p,s)" or "varchar2(n)" (static buffer).
+const char* sql_type_text(uint16_t type, uint16_t size);
+
+// The field's value into bind's data at row_offset.
+void value_to_ora(const ora_bind_desc* bind, const void* field, uint16_t size, uint16_t type,
+                  int row_offset);
+// Bind's value at row_offset into the field (a null value gives 0 or blanks).
+void value_from_ora(const ora_bind_desc* bind, void* field, uint16_t size, uint16_t type,
+                    int row_offset);
+
+// Inverts the value at row_offset in place, so that ascending order of the inverted values
+// is descending order of the originals.
+void value_invert(const ora_bind_desc* bind, uint16_t size, int row_offset);
+// Writes into buffer the lowest (lowest = 1) or highest value of the bind's type.
+void value_extreme(const ora_bind_desc* bind, uint16_t size, int lowest, void* buffer);
+// 0 when the two values are equal.
+int ora_value_equal(const void* a, const void* b, int size, int type);

@@ -1,0 +1,187 @@
+// The row layout of a table slot: the table's shape from the object's descriptor, the row
+// buffer with its binds, record and row conversions, and the growth of the row array.
+#include "files/desc.h"
+#include "files/desc_base.h"
+#include "files/ora_types.h"
+#include "files/rdbms_slot.h"
+#include "foundation/iserrno.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+namespace {
+
+const unsigned char* at(uint32_t off) { return op_table_base + off; }
+
+const char* text_at(uint32_t off) {
+    return off ? reinterpret_cast<const char*>(op_table_base + off) : nullptr;
+}
+
+// The column name of one occurrence (0: the desc$ column's base name of a repeated field).
+std::string column_of(uint32_t fld, int position, int occurrence) {
+    sql_field_ref ref;
+    ref.column = text_at(get_be24(at(fld) + FLD_COLUMN));
+    ref.position = position;
+    int occurs = get_be16(at(fld) + FLD_OCCURS);
+    ref.occurs = occurs > 0 ? occurs : 1;
+    return sql_column_name(ref, occurrence);
+}
+
+int align_up(int v, int a) { return (v + a - 1) / a * a; }
+
+}  // namespace
+
+uint32_t rdbms_key_def(const unsigned char* desc, int key_no) {
+    for (uint32_t kd = get_be24(desc + OBJ_KEYS); kd; kd = get_be24(at(kd) + KD_NEXT))
+        if (at(kd)[KD_NUMBER] == key_no) return kd;
+    return 0;
+}
+
+std::vector<ora_bind_desc> rdbms_slot::binds(int r, bool with_rowid) {
+    std::vector<ora_bind_desc> out;
+    out.reserve(cols.size() + descs.size() + 1);
+    unsigned char* p = row(r);
+    auto* ind = reinterpret_cast<int16_t*>(p + ind_at);
+    int i = 0;
+    for (auto* list : {&cols, &descs})
+        for (auto& c : *list) {
+            ora_bind_desc b = c.bind;
+            b.data = p + c.row_off;
+            b.indicator = ind + i++;
+            out.push_back(b);
+        }
+    if (with_rowid && !(flags & RS_NO_ROWID))
+        out.push_back({ORA_TEXT, 18, p + rowid_at, ind + i});
+    return out;
+}
+
+int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
+    if (s.laid_out) return 0;
+    try {
+        s.cols.clear();
+        s.descs.clear();
+        s.keys.clear();
+        s.table = sql_table{};
+        s.table.name = s.name;
+        s.table.has_rowid = !(s.flags & RS_NO_ROWID);
+        int data = 0, position = 0;
+        auto add = [&](std::vector<rdbms_col>& list, uint32_t fld, int rec_off) {
+            rdbms_col c;
+            c.fld = fld;
+            c.rec_off = rec_off;
+            c.size = get_be16(at(fld) + FLD_SIZE);
+            c.type = at(fld)[FLD_TYPE];
+            int n = ora_col_type(&c.bind, &data, c.size, c.type);
+            c.row_off = data;
+            data += n;
+            list.push_back(c);
+        };
+        for (uint32_t m = get_be24(desc + OBJ_MEMBERS); m; m = get_be24(at(m) + RF_NEXT)) {
+            uint32_t fld = get_be24(at(m) + RF_FIELD);
+            int off = get_be16(at(m) + RF_OFFSET);
+            int occurs = get_be16(at(fld) + FLD_OCCURS);
+            int elem = get_be16(at(fld) + FLD_ELEM);
+            ++position;
+            for (int o = 1; o <= (occurs > 0 ? occurs : 1); ++o) {
+                add(s.cols, fld, off + (o - 1) * elem);
+                s.table.columns.push_back({column_of(fld, position, o), s.cols.back().size,
+                                           s.cols.back().type});
+            }
+        }
+        // The object's keys, and the descending parts of the keys before the first
+        // conditional one.
+        bool conditional_seen = false;
+        for (uint32_t kd = get_be24(desc + OBJ_KEYS); kd; kd = get_be24(at(kd) + KD_NEXT)) {
+            sql_key key;
+            key.number = at(kd)[KD_NUMBER];
+            key.unique = at(kd)[KD_FLAGS] & 1;
+            if (at(kd)[KD_FLAGS] & 2) conditional_seen = true;
+            for (uint32_t kp = get_be24(at(kd) + KD_PARTS); kp; kp = get_be24(at(kp) + KP_NEXT)) {
+                uint32_t fld = get_be24(at(kp) + KP_FIELD);
+                bool descending = get_be16(at(kp) + KP_DESC) & 1;
+                int pos = 0, rec_off = -1;
+                for (uint32_t m = get_be24(desc + OBJ_MEMBERS); m; m = get_be24(at(m) + RF_NEXT)) {
+                    ++pos;
+                    if (get_be24(at(m) + RF_FIELD) == fld) {
+                        rec_off = get_be16(at(m) + RF_OFFSET);
+                        break;
+                    }
+                }
+                int occurs = get_be16(at(fld) + FLD_OCCURS);
+                key.parts.push_back({column_of(fld, pos, descending && occurs >= 2 ? 0 : 1),
+                                     descending});
+                if (descending && !conditional_seen && rec_off >= 0) {
+                    bool have = false;
+                    for (auto& d : s.descs) have = have || d.fld == fld;
+                    if (!have) {
+                        add(s.descs, fld, rec_off);
+                        s.table.desc_cols.push_back({key.parts.back().column, s.descs.back().size,
+                                                     s.descs.back().type});
+                    }
+                }
+            }
+            s.keys.push_back(key);
+        }
+        data = align_up(data, 4);
+        s.rowid_at = data;
+        s.col_count = static_cast<int>(s.cols.size() + s.descs.size()) +
+                      ((s.flags & RS_NO_ROWID) ? 0 : 1);
+        s.ind_at = data + ((s.flags & RS_NO_ROWID) ? 0 : 18);
+        s.row_len = align_up(s.ind_at + 2 * s.col_count, 8);
+        s.rows.assign(static_cast<size_t>(s.array_size) * s.row_len, 0);
+    } catch (const std::bad_alloc&) {
+        s.cols.clear();
+        s.descs.clear();
+        s.rows.clear();
+        iserrno = ENOMEM;
+        return -1;
+    }
+    s.laid_out = true;
+    return 0;
+}
+
+void rdbms_record_to_row(rdbms_slot& s, const unsigned char* record, int r) {
+    unsigned char* p = s.row(r);
+    auto* ind = reinterpret_cast<int16_t*>(p + s.ind_at);
+    int i = 0;
+    for (auto& c : s.cols) {
+        ora_bind_desc b = c.bind;
+        b.data = p + c.row_off;
+        value_to_ora(&b, record + c.rec_off, c.size, c.type, 0);
+        ind[i++] = 0;
+    }
+    for (auto& c : s.descs) {
+        ora_bind_desc b = c.bind;
+        b.data = p + c.row_off;
+        value_to_ora(&b, record + c.rec_off, c.size, c.type, 0);
+        value_invert(&b, c.size, 0);
+        ind[i++] = 0;
+    }
+}
+
+void rdbms_row_to_record(rdbms_slot& s, unsigned char* record, int r) {
+    unsigned char* p = s.row(r);
+    for (auto& c : s.cols) {
+        ora_bind_desc b = c.bind;
+        b.data = p + c.row_off;
+        value_from_ora(&b, record + c.rec_off, c.size, c.type, 0);
+    }
+}
+
+void rdbms_array_grow(rdbms_slot& s) {
+    if (s.array_size >= rdbms_array_max || s.row_len <= 0) return;
+    int n = s.array_size < 10 ? 10 : s.array_size * 2;
+    if (n > rdbms_array_max) n = rdbms_array_max;
+    if (n * s.row_len > 32000) {
+        n = 32000 / s.row_len;
+        if (n <= s.array_size) return;
+    }
+    try {
+        s.rows.resize(static_cast<size_t>(n) * s.row_len, 0);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    s.array_size = n;
+    for (auto& c : s.cursors) c.bits |= RC_REBIND;
+}

@@ -1,0 +1,363 @@
+// Sessions and cursors over an engine connection: binds and defines in the call interface's
+// external types, array execute, fetch n.
+#include "platform/db/engine.h"
+#include "platform/db/varnum.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+struct db_bind {
+    const unsigned char* addr;
+    int size, type, step;
+};
+
+struct db_define {
+    unsigned char* addr = nullptr;
+    int size = 0, type = 0, step = 0, ind_step = 0;
+    int16_t* ind = nullptr;
+};
+
+struct db_cursor_state {
+    std::shared_ptr<db_conn> conn;
+    std::string text;
+    bool parsed = false;
+    bool prepared = false;
+    db_prepared prep;
+    std::map<std::string, db_bind> binds;
+    std::map<int, db_define> defines;
+    std::unique_ptr<db_result> result;
+    long rows = 0;
+    int rc = 0;
+    bool ended = false;  // the query's rows are all fetched: fetch answers no data
+};
+
+std::string db_real_text(double d) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.15g", d);
+    if (!std::strchr(b, 'e') && !std::strchr(b, 'E')) return b;
+    std::snprintf(b, sizeof b, "%.0f", d);
+    if (std::fabs(d) >= 1) return b;
+    std::snprintf(b, sizeof b, "%.30f", d);
+    std::string s = b;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+}
+
+// ---- session ----
+
+db_session::~db_session() { logoff(); }
+db_session::db_session(db_session&& o) noexcept : conn_(std::move(o.conn_)), error_(o.error_) {}
+db_session& db_session::operator=(db_session&& o) noexcept {
+    if (this != &o) {
+        logoff();
+        conn_ = std::move(o.conn_);
+        error_ = o.error_;
+    }
+    return *this;
+}
+
+int db_session::logon(std::string_view connect, const db_options& o) {
+    logoff();
+    std::string s(connect), user, password, database;
+    size_t at = s.find('@');
+    if (at != std::string::npos) {
+        database = s.substr(at + 1);
+        s.resize(at);
+    }
+    size_t slash = s.find('/');
+    user = s.substr(0, slash);
+    if (slash != std::string::npos) password = s.substr(slash + 1);
+    std::string msg;
+    int err = 0;
+    if (o.engine == db_engine::postgres)
+        conn_ = postgres_logon(user, password, database, err, msg);
+    else
+        conn_ = sqlite_logon(database.empty() ? o.default_database : database, o, err, msg);
+    error_ = conn_ ? 0 : err;
+    if (!conn_) last_logon_message_ = msg;
+    return error_;
+}
+
+void db_session::logoff() { conn_.reset(); }
+
+int db_session::autocommit(bool on) {
+    return error_ = conn_ ? conn_->set_autocommit(on) : DBE_NOT_LOGGED_ON;
+}
+int db_session::commit() { return error_ = conn_ ? conn_->commit() : DBE_NOT_LOGGED_ON; }
+int db_session::rollback() { return error_ = conn_ ? conn_->rollback() : DBE_NOT_LOGGED_ON; }
+std::string db_session::message() const { return conn_ ? conn_->message : last_logon_message_; }
+
+int db_session::open(db_cursor& c) {
+    c.close();
+    if (!conn_) return error_ = DBE_NOT_LOGGED_ON;
+    c.st_->conn = conn_;
+    c.st_->rc = 0;
+    return error_ = 0;
+}
+
+// ---- values in and out ----
+
+static int16_t get16(const unsigned char* p) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+// The value of bind b at row r.
+static int value_in(const db_bind& b, int r, db_value& v) {
+    const unsigned char* p = b.addr + static_cast<long>(r) * b.step;
+    v = db_value{};
+    switch (b.type) {
+    case DBT_INTEGER:
+        v.kind = db_value::integer;
+        if (b.size == 2) {
+            v.i = get16(p);
+        } else if (b.size == 8) {
+            int64_t x;
+            std::memcpy(&x, p, 8);
+            v.i = x;
+        } else {
+            int32_t x;
+            std::memcpy(&x, p, 4);
+            v.i = x;
+        }
+        return 0;
+    case DBT_VARNUM:
+        if (p[0] < 1 || p[0] > 21) return DBE_BAD_NUMBER;
+        v.kind = db_value::number;
+        v.s = varnum_to_decimal(p);
+        return 0;
+    case DBT_VARCHAR: {
+        int n = static_cast<uint16_t>(get16(p));
+        if (n > b.size - 2) n = b.size - 2;
+        if (n < 0) n = 0;
+        v.kind = db_value::text;
+        v.s.assign(reinterpret_cast<const char*>(p + 2), n);
+        return 0;
+    }
+    case DBT_DATE:
+        v.kind = db_value::bytes;
+        v.s.assign(reinterpret_cast<const char*>(p), 7);
+        return 0;
+    default: {
+        size_t n = strnlen(reinterpret_cast<const char*>(p), b.size);
+        v.kind = db_value::text;
+        v.s.assign(reinterpret_cast<const char*>(p), n);
+        return 0;
+    }
+    }
+}
+
+static std::string as_text(const db_value& v) {
+    switch (v.kind) {
+    case db_value::integer: return std::to_string(v.i);
+    case db_value::real: return db_real_text(v.d);
+    default: return v.s;
+    }
+}
+
+static int as_int(const db_value& v, int64_t& out) {
+    switch (v.kind) {
+    case db_value::integer: out = v.i; return 0;
+    case db_value::real: out = static_cast<int64_t>(std::llround(v.d)); return 0;
+    default: {
+        std::string s = as_text(v);
+        char* end;
+        double d = std::strtod(s.c_str(), &end);
+        if (end == s.c_str()) return DBE_BAD_NUMBER;
+        out = static_cast<int64_t>(std::llround(d));
+        return 0;
+    }
+    }
+}
+
+// Writes v into define d at row r.
+static int value_out(const db_define& d, int r, const db_value& v) {
+    unsigned char* p = d.addr + static_cast<long>(r) * d.step;
+    int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
+                                                      static_cast<long>(r) * d.ind_step)
+                         : nullptr;
+    if (v.kind == db_value::null) {
+        if (ind) *ind = -1;
+        return 0;
+    }
+    int16_t flag = 0;
+    switch (d.type) {
+    case DBT_INTEGER: {
+        int64_t x;
+        if (int e = as_int(v, x)) return e;
+        if (d.size == 2) {
+            int16_t y = static_cast<int16_t>(x);
+            std::memcpy(p, &y, 2);
+        } else if (d.size == 8) {
+            std::memcpy(p, &x, 8);
+        } else {
+            int32_t y = static_cast<int32_t>(x);
+            std::memcpy(p, &y, 4);
+        }
+        break;
+    }
+    case DBT_VARNUM: {
+        unsigned char tmp[24];
+        if (!varnum_from_decimal(as_text(v), tmp)) return DBE_BAD_NUMBER;
+        if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
+        std::memcpy(p, tmp, tmp[0] + 1);
+        break;
+    }
+    case DBT_VARCHAR: {
+        std::string s = as_text(v);
+        size_t room = d.size > 2 ? d.size - 2 : 0;
+        if (s.size() > room) {
+            flag = static_cast<int16_t>(s.size());
+            s.resize(room);
+        }
+        uint16_t n = static_cast<uint16_t>(s.size());
+        std::memcpy(p, &n, 2);
+        std::memcpy(p + 2, s.data(), s.size());
+        break;
+    }
+    case DBT_DATE: {
+        std::string s = as_text(v);
+        if (s.size() != 7) return DBE_OTHER;
+        std::memcpy(p, s.data(), 7);
+        break;
+    }
+    default: {
+        std::string s = as_text(v);
+        size_t n = static_cast<size_t>(d.size);
+        if (s.size() > n) {
+            flag = static_cast<int16_t>(s.size());
+            s.resize(n);
+        }
+        std::memcpy(p, s.data(), s.size());
+        std::memset(p + s.size(), ' ', n - s.size());
+        break;
+    }
+    }
+    if (ind) *ind = flag;
+    return 0;
+}
+
+// ---- cursor ----
+
+db_cursor::db_cursor() : st_(std::make_unique<db_cursor_state>()) {}
+db_cursor::~db_cursor() = default;
+db_cursor::db_cursor(db_cursor&& o) noexcept : st_(std::move(o.st_)) {
+    o.st_ = std::make_unique<db_cursor_state>();
+}
+db_cursor& db_cursor::operator=(db_cursor&& o) noexcept {
+    if (this != &o) {
+        st_ = std::move(o.st_);
+        o.st_ = std::make_unique<db_cursor_state>();
+    }
+    return *this;
+}
+
+bool db_cursor::is_open() const { return st_->conn != nullptr; }
+
+void db_cursor::close() { *st_ = db_cursor_state{}; }
+
+int db_cursor::cancel() {
+    st_->result.reset();
+    st_->ended = false;
+    return st_->rc = 0;
+}
+
+long db_cursor::rows_processed() const { return st_->rows; }
+int db_cursor::rc() const { return st_->rc; }
+
+int db_cursor::parse(std::string_view statement) {
+    auto& s = *st_;
+    if (!s.conn) return s.rc = DBE_NOT_LOGGED_ON;
+    s.result.reset();
+    s.ended = false;
+    s.text.assign(statement);
+    s.parsed = true;
+    s.prepared = false;
+    s.binds.clear();
+    s.defines.clear();
+    s.rows = 0;
+    return s.rc = 0;
+}
+
+int db_cursor::bind(std::string_view name, const void* addr, int size, int type, int step) {
+    auto& s = *st_;
+    if (!s.parsed) return s.rc = DBE_FETCH_SEQUENCE;
+    s.binds[std::string(name)] = {static_cast<const unsigned char*>(addr), size, type, step};
+    return s.rc = 0;
+}
+
+int db_cursor::define(int pos, void* addr, int size, int type, int16_t* ind, int step,
+                      int ind_step) {
+    auto& s = *st_;
+    if (!s.parsed) return s.rc = DBE_FETCH_SEQUENCE;
+    s.defines[pos] = {static_cast<unsigned char*>(addr), size, type, step, ind_step, ind};
+    return s.rc = 0;
+}
+
+// Runs the statement once with the bound values of row r.
+static int run_row(db_cursor_state& s, int r, long& changes) {
+    if (!s.prepared) {
+        s.prep = s.conn->prepare(s.text);
+        s.prepared = true;
+    }
+    std::vector<db_value> values(s.prep.params.size());
+    for (size_t k = 0; k < values.size(); ++k) {
+        auto b = s.binds.find(s.prep.params[k]);
+        if (b == s.binds.end()) return DBE_NOT_BOUND;
+        if (int e = value_in(b->second, r, values[k])) return e;
+    }
+    changes = 0;
+    return s.conn->run(s.prep, values, s.result, changes);
+}
+
+int db_cursor::execute() { return execute_array(1, 0); }
+
+int db_cursor::execute_array(int iterations, int offset) {
+    auto& s = *st_;
+    if (!s.conn) return s.rc = DBE_NOT_LOGGED_ON;
+    if (!s.parsed) return s.rc = DBE_FETCH_SEQUENCE;
+    s.result.reset();
+    s.ended = false;
+    s.rows = 0;
+    if (iterations <= offset) iterations = offset + 1;
+    for (int r = offset; r < iterations; ++r) {
+        long changes = 0;
+        if (int e = run_row(s, r, changes)) return s.rc = e;
+        s.rows += changes;
+        if (s.prep.query) break;
+    }
+    return s.rc = 0;
+}
+
+int db_cursor::fetch(int rows) {
+    auto& s = *st_;
+    if (s.ended) return s.rc = DBE_NO_DATA;
+    if (!s.result) return s.rc = DBE_FETCH_SEQUENCE;
+    db_row row;
+    for (int r = 0; r < rows; ++r) {
+        int e = s.result->next(row);
+        if (e == DBE_NO_DATA) {
+            s.result.reset();
+            s.ended = true;
+            return s.rc = DBE_NO_DATA;
+        }
+        if (e) return s.rc = e;
+        for (auto& [pos, d] : s.defines) {
+            if (pos < 1 || pos > static_cast<int>(row.size())) return s.rc = 1007;
+            if (int e2 = value_out(d, r, row[pos - 1])) return s.rc = e2;
+        }
+        ++s.rows;
+    }
+    return s.rc = 0;
+}
+
+int db_cursor::exec_fetch(int rows) {
+    if (int e = execute()) return e;
+    if (!st_->result) return st_->rc = 0;
+    return fetch(rows);
+}

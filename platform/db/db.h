@@ -1,0 +1,132 @@
+// Database sessions and cursors in the shape of the Oracle call interface, over SQLite
+// (embedded, the default) or PostgreSQL (libpq). Statements are given in the system's own SQL
+// texts; each engine rewrites them for itself. Every failing call answers an Oracle error
+// number (1403 = no data); 0 is success.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// External data types of bound and defined values.
+enum : int {
+    DBT_TEXT = 1,      // fixed-length text, blank-padded on output
+    DBT_INTEGER = 3,   // 2- or 4-byte integer, processor order
+    DBT_VARNUM = 6,    // length byte, then an Oracle NUMBER (exponent byte, base-100 mantissa)
+    DBT_VARCHAR = 9,   // 2-byte length (processor order), then the text
+    DBT_DATE = 12,     // 7 bytes: century+100, year+100, month, day, hour+1, minute+1, second+1
+};
+
+// Oracle error numbers the sessions answer.
+enum : int {
+    DBE_UNIQUE = 1,             // unique constraint violated
+    DBE_BUSY = 54,              // resource busy (nowait)
+    DBE_NO_TABLE = 942,         // table or view does not exist
+    DBE_NAME_USED = 955,        // name is already used by an existing object
+    DBE_SYNTAX = 900,           // invalid SQL statement
+    DBE_BAD_COLUMN = 904,       // invalid identifier
+    DBE_NOT_BOUND = 1008,       // not all variables bound
+    DBE_CANCELLED = 1013,       // user requested cancel
+    DBE_FETCH_SEQUENCE = 1002,  // fetch out of sequence
+    DBE_NOT_LOGGED_ON = 1012,   // not logged on
+    DBE_LOGON_DENIED = 1017,    // invalid username/password
+    DBE_NOT_NULL = 1400,        // cannot insert null
+    DBE_NO_DATA = 1403,         // no data found
+    DBE_TOO_LARGE = 1438,       // value larger than the column allows
+    DBE_UNIQUE_INDEX = 1452,    // cannot create unique index: duplicate keys
+    DBE_BAD_NUMBER = 1722,      // invalid number
+    DBE_DEADLOCK = 60,          // deadlock detected
+    DBE_NO_PRIVILEGE = 1031,    // insufficient privileges
+    DBE_LOST = 3113,            // connection to the server lost
+    DBE_NO_SERVER = 12541,      // no server listening / database not reachable
+    DBE_OTHER = 20000,          // any other engine error (its text is the engine's message)
+};
+
+enum class db_engine { sqlite, postgres };
+
+// Where sessions go: the engine (site setting TVXDBENGINE: "sqlite", the default, or
+// "postgres"), the folder that holds one SQLite file per database name, and the database name
+// used when a connect string names none.
+struct db_options {
+    db_engine engine = db_engine::sqlite;
+    std::string data_dir;
+    std::string default_database = "talvex";
+};
+
+// The options of an installation: engine from TVXDBENGINE, SQLite files in root/data.
+db_options db_site_options(const std::string& install_root);
+
+struct db_conn;
+struct db_cursor_state;
+
+class db_cursor;
+
+// One log-on. Move-only; logs off when it goes.
+class db_session {
+public:
+    db_session() = default;
+    ~db_session();
+    db_session(db_session&&) noexcept;
+    db_session& operator=(db_session&&) noexcept;
+    db_session(const db_session&) = delete;
+    db_session& operator=(const db_session&) = delete;
+
+    // Logs on with "user/password@database" (every part optional); 0 or the error.
+    int logon(std::string_view connect, const db_options& options);
+    void logoff();
+    bool connected() const { return conn_ != nullptr; }
+
+    int autocommit(bool on);  // on: every statement commits by itself
+    int commit();
+    int rollback();
+    int error() const { return error_; }  // error of the last session call
+    std::string message() const;           // engine text of the last error of this session
+
+    // Opens a cursor on the session; 0 or the error.
+    int open(db_cursor& cursor);
+
+private:
+    std::shared_ptr<db_conn> conn_;
+    int error_ = 0;
+    std::string last_logon_message_;
+};
+
+// A cursor: parse (deferred to execute), binds by name, defines by position, execute, fetch.
+// Move-only; closes when it goes. Values are read from bound addresses when a statement
+// executes and written to defined addresses when rows are fetched.
+class db_cursor {
+public:
+    db_cursor();
+    ~db_cursor();
+    db_cursor(db_cursor&&) noexcept;
+    db_cursor& operator=(db_cursor&&) noexcept;
+    db_cursor(const db_cursor&) = delete;
+    db_cursor& operator=(const db_cursor&) = delete;
+
+    bool is_open() const;
+    void close();
+    int cancel();  // ends the active query; the parse stays for the next execute
+
+    int parse(std::string_view statement);  // replaces binds and defines of an earlier parse
+    // Binds placeholder name (":1") to values at addr + row * step.
+    int bind(std::string_view name, const void* addr, int size, int type, int step);
+    // Defines output column pos (from 1): values at addr + row * step, indicators (-1 null,
+    // 0 value, else the value's full length when it was cut) at ind + row * ind_step.
+    int define(int pos, void* addr, int size, int type, int16_t* ind, int step, int ind_step);
+
+    int execute();                              // once (a query is executed, not fetched)
+    int execute_array(int iterations, int offset);  // rows offset .. iterations - 1
+    int exec_fetch(int rows);                   // execute and fetch up to rows rows
+    int fetch(int rows);                        // the next rows rows; 1403 at the end
+
+    long rows_processed() const;  // rows fetched since execute, or rows changed
+    int rc() const;               // result of the last call
+
+private:
+    friend class db_session;
+    std::unique_ptr<db_cursor_state> st_;
+};
+
+// Text of an Oracle error number ("ORA-00942: table or view does not exist").
+std::string db_error_text(int number);

@@ -1,0 +1,267 @@
+// The server engine: PostgreSQL through libpq. Server and port come from libpq's own
+// settings (PGHOST, PGPORT); user, password and database from the connect string.
+#include "platform/db/engine.h"
+#include "platform/db/rewrite.h"
+
+#include <libpq-fe.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr unsigned bytea_oid = 17;
+
+int map_state(const char* state, const db_prepared& p) {
+    std::string s = state ? state : "";
+    if (s == "23505") return p.unique_index ? DBE_UNIQUE_INDEX : DBE_UNIQUE;
+    if (s == "42P01") return DBE_NO_TABLE;
+    if (s == "55P03") return DBE_BUSY;
+    if (s == "40P01") return DBE_DEADLOCK;
+    if (s == "42703") return DBE_BAD_COLUMN;
+    if (s == "42P07" || s == "42701" || s == "42P06") return DBE_NAME_USED;
+    if (s == "42601") return DBE_SYNTAX;
+    if (s == "23502") return DBE_NOT_NULL;
+    if (s == "22003" || s == "22001") return DBE_TOO_LARGE;
+    if (s == "22P02") return DBE_BAD_NUMBER;
+    if (s == "42501") return DBE_NO_PRIVILEGE;
+    if (s == "57014") return DBE_CANCELLED;
+    if (s.rfind("28", 0) == 0) return DBE_LOGON_DENIED;
+    if (s.rfind("08", 0) == 0) return DBE_LOST;
+    return DBE_OTHER;
+}
+
+std::string unescape_bytea(const char* text) {
+    size_t n = 0;
+    unsigned char* b = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &n);
+    std::string r(reinterpret_cast<char*>(b), n);
+    PQfreemem(b);
+    return r;
+}
+
+db_value field_value(PGresult* r, int row, int col) {
+    db_value v;
+    if (PQgetisnull(r, row, col)) return v;
+    const char* s = PQgetvalue(r, row, col);
+    switch (PQftype(r, col)) {
+    case 20:
+    case 21:
+    case 23:
+        v.kind = db_value::integer;
+        v.i = std::strtoll(s, nullptr, 10);
+        break;
+    case 700:
+    case 701:
+        v.kind = db_value::real;
+        v.d = std::strtod(s, nullptr);
+        break;
+    case 1700:
+        v.kind = db_value::number;
+        v.s = s;
+        break;
+    case bytea_oid:
+        v.kind = db_value::bytes;
+        v.s = unescape_bytea(s);
+        break;
+    default:
+        v.kind = db_value::text;
+        v.s.assign(s, PQgetlength(r, row, col));
+        break;
+    }
+    return v;
+}
+
+// The rows of a query, read whole at execute: one connection serves every cursor, and
+// libpq streams only one result at a time.
+struct pgsql_result : db_result {
+    PGresult* r;
+    int row = 0;
+    explicit pgsql_result(PGresult* res) : r(res) {}
+    ~pgsql_result() override { PQclear(r); }
+    int next(db_row& out) override {
+        if (row >= PQntuples(r)) return DBE_NO_DATA;
+        int n = PQnfields(r);
+        out.resize(n);
+        for (int c = 0; c < n; ++c) out[c] = field_value(r, row, c);
+        ++row;
+        return 0;
+    }
+};
+
+struct pgsql_conn : db_conn {
+    PGconn* pg = nullptr;
+    bool autocommit = true;
+    bool in_txn = false;
+    std::map<std::string, std::vector<std::string>> columns;
+
+    ~pgsql_conn() override {
+        if (pg) PQfinish(pg);
+    }
+
+    // Runs a statement without parameters; 0 or the error.
+    int simple(const std::string& sql, const db_prepared& p = {}) {
+        PGresult* r = PQexec(pg, sql.c_str());
+        int e = check(r, p);
+        PQclear(r);
+        return e;
+    }
+
+    int check(PGresult* r, const db_prepared& p) {
+        auto st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return 0;
+        message = PQerrorMessage(pg);
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        if (PQstatus(pg) != CONNECTION_OK) return DBE_LOST;
+        return map_state(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr, p);
+    }
+
+    std::vector<std::string> columns_of(const std::string& table) {
+        auto it = columns.find(table);
+        if (it != columns.end()) return it->second;
+        std::vector<std::string> cols;
+        const char* sql =
+            "select attname from pg_attribute where attrelid = to_regclass($1) "
+            "and attnum > 0 and not attisdropped order by attnum";
+        const char* v[1] = {table.c_str()};
+        PGresult* r = PQexecParams(pg, sql, 1, nullptr, v, nullptr, nullptr, 0);
+        if (PQresultStatus(r) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(r); ++i) cols.push_back(PQgetvalue(r, i, 0));
+        PQclear(r);
+        if (!cols.empty()) columns[table] = cols;
+        return cols;
+    }
+
+    db_prepared prepare(std::string_view sql) override {
+        return postgres_rewrite(sql, [this](const std::string& t) { return columns_of(t); });
+    }
+
+    int run_one(const std::string& sql, const db_prepared& p, const std::vector<db_value>& values,
+                std::unique_ptr<db_result>& result, long& changes, bool last) {
+        size_t n = values.size();
+        std::vector<std::string> texts(n);
+        std::vector<const char*> vals(n);
+        std::vector<int> lens(n), formats(n);
+        std::vector<unsigned> types(n);
+        for (size_t k = 0; k < n; ++k) {
+            const db_value& v = values[k];
+            switch (v.kind) {
+            case db_value::null: vals[k] = nullptr; continue;
+            case db_value::integer: texts[k] = std::to_string(v.i); break;
+            case db_value::real: texts[k] = db_real_text(v.d); break;
+            case db_value::bytes:
+                texts[k] = v.s;
+                formats[k] = 1;
+                types[k] = bytea_oid;
+                break;
+            default: texts[k] = v.s; break;
+            }
+            vals[k] = texts[k].c_str();
+            lens[k] = static_cast<int>(texts[k].size());
+        }
+        PGresult* r = PQexecParams(pg, sql.c_str(), static_cast<int>(last ? n : 0),
+                                   last ? types.data() : nullptr, last ? vals.data() : nullptr,
+                                   last ? lens.data() : nullptr, last ? formats.data() : nullptr,
+                                   0);
+        int e = check(r, p);
+        if (e) {
+            PQclear(r);
+            return e;
+        }
+        if (last && p.query) {
+            result = std::make_unique<pgsql_result>(r);
+            return 0;
+        }
+        if (last) changes = std::strtol(PQcmdTuples(r), nullptr, 10);
+        PQclear(r);
+        return 0;
+    }
+
+    int run(const db_prepared& p, const std::vector<db_value>& values,
+            std::unique_ptr<db_result>& result, long& changes) override {
+        result.reset();
+        changes = 0;
+        if (p.noop) return 0;
+        if (!p.changes_table.empty()) columns.erase(p.changes_table);
+        if (!autocommit && !in_txn) {
+            if (int e = simple("begin")) return e;
+            in_txn = true;
+        }
+        // A failing statement inside a transaction undoes only itself.
+        bool own_txn = !in_txn && p.lock;
+        if (own_txn)
+            if (int e = simple("begin")) return e;
+        if (in_txn)
+            if (int e = simple("savepoint tvx_stmt")) return e;
+        // nowait also covers the table lock a statement takes before its rows
+        if (p.nowait) simple("set lock_timeout = 1");
+        int e = 0;
+        for (size_t i = 0; i < p.texts.size() && !e; ++i)
+            e = run_one(p.texts[i], p, values, result, changes, i + 1 == p.texts.size());
+        std::string keep = message;
+        if (p.nowait) simple("set lock_timeout = 0");
+        if (in_txn) {
+            simple(e ? "rollback to savepoint tvx_stmt" : "release savepoint tvx_stmt");
+        }
+        if (own_txn) simple(e ? "rollback" : "commit");
+        message = keep;
+        if (e) result.reset();
+        return e;
+    }
+
+    int set_autocommit(bool on) override {
+        if (on && in_txn)
+            if (int e = commit()) return e;
+        autocommit = on;
+        return 0;
+    }
+
+    int commit() override {
+        if (!in_txn) return 0;
+        in_txn = false;
+        return simple("commit");
+    }
+
+    int rollback() override {
+        if (!in_txn) return 0;
+        in_txn = false;
+        return simple("rollback");
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::string& password,
+                                        const std::string& database, int& err,
+                                        std::string& message) {
+    std::vector<const char*> keys, vals;
+    if (!user.empty()) {
+        keys.push_back("user");
+        vals.push_back(user.c_str());
+    }
+    if (!password.empty()) {
+        keys.push_back("password");
+        vals.push_back(password.c_str());
+    }
+    if (!database.empty()) {
+        keys.push_back("dbname");
+        vals.push_back(database.c_str());
+    }
+    keys.push_back("application_name");
+    vals.push_back("talvex");
+    keys.push_back(nullptr);
+    vals.push_back(nullptr);
+    auto c = std::make_shared<pgsql_conn>();
+    c->pg = PQconnectdbParams(keys.data(), vals.data(), 1);
+    if (!c->pg || PQstatus(c->pg) != CONNECTION_OK) {
+        message = c->pg ? PQerrorMessage(c->pg) : "out of memory";
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        bool denied = message.find("password") != std::string::npos ||
+                      message.find("role") != std::string::npos ||
+                      message.find("authentication") != std::string::npos;
+        err = denied ? DBE_LOGON_DENIED : DBE_NO_SERVER;
+        return nullptr;
+    }
+    PQsetNoticeProcessor(c->pg, [](void*, const char*) {}, nullptr);
+    err = 0;
+    return c;
+}

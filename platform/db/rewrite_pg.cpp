@@ -1,0 +1,161 @@
+// The system's statements as PostgreSQL runs them. Every change made for PostgreSQL is here:
+// - placeholders ":n" become "$k" (k in order of first appearance);
+// - tables created here get a row-id column "rowid bigserial" (ctid changes on update), and a
+//   schema named in the table's name is created first; storage clauses are dropped;
+//   varchar2 becomes varchar, number numeric, and date the 7 bytes as bytea;
+// - index names lose their schema (an index lives in its table's) and keep their case quoted;
+// - "alter table t add (a, b)" becomes "alter table t add column a, add column b";
+// - "rowid" in a select list shows as 18 digits; "alias.*" and "insert into t values" name the
+//   table's columns without the row-id column;
+// - table locks run inside a transaction of their own when none is open (the connection does
+//   that); "for update nowait" and "lock table ... nowait" stay as they are; hints stay as
+//   comments;
+// - session statements (alter session, set transaction use rollback segment) are dropped.
+#include "platform/db/rewrite.h"
+#include "platform/db/sql_lex.h"
+
+static void map_types(std::vector<sql_token>& t, size_t from, size_t to) {
+    for (size_t i = from; i < to && i < t.size(); ++i) {
+        if (t[i].is("varchar2")) t[i].text = "varchar";
+        if (t[i].is("number")) t[i].text = "numeric";
+        if (t[i].is("date")) t[i].text = "bytea";
+    }
+}
+
+static std::vector<std::string> without_rowid(const std::vector<std::string>& cols, bool* had) {
+    std::vector<std::string> r;
+    *had = false;
+    for (auto& c : cols) {
+        if (c == "rowid")
+            *had = true;
+        else
+            r.push_back(c);
+    }
+    return r;
+}
+
+db_prepared postgres_rewrite(
+    std::string_view sql,
+    const std::function<std::vector<std::string>(const std::string&)>& columns_of) {
+    db_prepared p;
+    auto t = sql_tokens(sql);
+    p.params = sql_placeholders(t);
+    size_t f = sql_next(t, 0);
+    if (f >= t.size()) {
+        p.noop = true;
+        return p;
+    }
+    size_t w1 = sql_next(t, f + 1);
+    auto second = [&](std::string_view w) { return w1 < t.size() && t[w1].is(w); };
+    if ((t[f].is("alter") && second("session")) ||
+        (t[f].is("set") && second("transaction") && sql_find(t, w1, "rollback") < t.size())) {
+        p.noop = true;
+        return p;
+    }
+    p.query = t[f].is("select") || t[f].is("with");
+    for (auto& x : t) p.nowait = p.nowait || x.is("nowait");
+    p.lock = t[f].is("lock");
+
+    for (auto& x : t)
+        if (x.kind == sql_tok::placeholder)
+            for (size_t k = 0; k < p.params.size(); ++k)
+                if (p.params[k] == x.text) x.text = "$" + std::to_string(k + 1);
+
+    auto positions = sql_table_positions(t);
+    std::string first_table;
+    if (!positions.empty()) first_table = sql_table_at(t, positions[0], nullptr);
+    bool create_table = t[f].is("create") && second("table");
+    bool alter_add = t[f].is("alter") && second("table");
+    if (create_table || alter_add || (t[f].is("drop") && second("table")))
+        p.changes_table = first_table;
+
+    if (t[f].is("create") && !create_table) {
+        size_t j = w1;
+        if (second("unique")) {
+            p.unique_index = true;
+            j = sql_next(t, w1 + 1);
+        }
+        if (j < t.size() && t[j].is("index")) {
+            size_t n = sql_next(t, j + 1), e;
+            std::string name = sql_table_at(t, n, &e);
+            size_t dot = name.find('.');
+            if (dot != std::string::npos) name = name.substr(dot + 1);
+            sql_replace(t, n, e, "\"" + name + "\"");
+            size_t open = sql_find(t, n, "(");
+            size_t close = sql_close_paren(t, open);
+            if (close < t.size()) t.erase(t.begin() + close + 1, t.end());
+        } else {
+            p.unique_index = false;
+        }
+    }
+    if (create_table) {
+        size_t dot = first_table.find('.');
+        if (dot != std::string::npos)
+            p.texts.push_back("create schema if not exists " + first_table.substr(0, dot));
+        size_t open = sql_find(t, f, "(");
+        size_t close = sql_close_paren(t, open);
+        if (close < t.size()) {
+            t.erase(t.begin() + close + 1, t.end());
+            map_types(t, open, close);
+            sql_replace(t, close, close + 1, ",rowid bigserial)");
+        }
+    }
+    if (alter_add) {
+        size_t add = sql_find(t, f, "add");
+        size_t open = sql_next(t, add + 1);
+        if (add < t.size() && open < t.size() && t[open].text == "(") {
+            size_t close = sql_close_paren(t, open);
+            map_types(t, open, close);
+            std::string text = sql_join({t.begin(), t.begin() + add});
+            size_t b = open + 1;
+            bool more = false;
+            while (b < close) {
+                size_t c = sql_find(t, b, ",");
+                if (c > close) c = close;
+                text += std::string(more ? ", " : "") + "add column " +
+                        sql_join({t.begin() + b, t.begin() + c});
+                more = true;
+                b = c + 1;
+            }
+            p.texts.push_back(text);
+            return p;
+        }
+    }
+    if (p.query) {
+        size_t from = sql_find(t, f, "from");
+        for (size_t i = f + 1; i < from && i < t.size(); ++i) {
+            if (t[i].is("rowid") && !(i > 0 && t[i - 1].text == "."))
+                t[i].text = "lpad(rowid::text,18,'0')";
+            // alias.* names the columns, leaving out the row-id column
+            if (t[i].text == "*" && i >= 2 && t[i - 1].text == "." &&
+                t[i - 2].kind == sql_tok::word && !first_table.empty()) {
+                bool had;
+                auto cols = without_rowid(columns_of(first_table), &had);
+                if (had && !cols.empty()) {
+                    std::string alias = t[i - 2].text, list;
+                    for (size_t k = 0; k < cols.size(); ++k)
+                        list += (k ? "," : "") + alias + "." + cols[k];
+                    sql_replace(t, i - 2, i + 1, list);
+                    i -= 2;
+                    from = sql_find(t, f, "from");
+                }
+            }
+        }
+    }
+    if (t[f].is("insert") && !first_table.empty()) {
+        size_t v = sql_find(t, f, "values");
+        size_t before = v;
+        while (before > 0 && t[before - 1].kind == sql_tok::space) --before;
+        if (v < t.size() && before > 0 && t[before - 1].text != ")") {
+            bool had;
+            auto cols = without_rowid(columns_of(first_table), &had);
+            if (had && !cols.empty()) {
+                std::string list = " (";
+                for (size_t k = 0; k < cols.size(); ++k) list += (k ? "," : "") + cols[k];
+                t.insert(t.begin() + before, sql_token{sql_tok::word, list + ")"});
+            }
+        }
+    }
+    p.texts.push_back(sql_join(t));
+    return p;
+}

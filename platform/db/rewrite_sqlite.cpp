@@ -1,0 +1,118 @@
+// The system's statements as SQLite runs them. Every change made for SQLite is here:
+// - "schema.table" names become the quoted identifiers "schema.table" (one database file holds
+//   every schema), index names become "ix:name" (indexes share the tables' name space);
+// - storage clauses after create table and create index are dropped; "date" columns hold the
+//   7 bytes as a blob; "alter table t add (a, b)" becomes one add column statement per column;
+// - "rowid" in a select list shows as 18 digits;
+// - table locks and "for update" take the database's write lock by a write that changes
+//   nothing ("delete from t where 0"), "nowait" answering busy at once;
+// - session statements (alter session, set transaction) have no meaning and are dropped.
+#include "platform/db/rewrite.h"
+#include "platform/db/sql_lex.h"
+
+static std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+static std::string sqlite_name(const std::string& name) {
+    return name.find('.') != std::string::npos ? quoted(name) : name;
+}
+
+db_prepared sqlite_rewrite(std::string_view sql) {
+    db_prepared p;
+    auto t = sql_tokens(sql);
+    p.params = sql_placeholders(t);
+    size_t f = sql_next(t, 0);
+    if (f >= t.size()) {
+        p.noop = true;
+        return p;
+    }
+    size_t w1 = sql_next(t, f + 1);
+    auto second = [&](std::string_view w) { return w1 < t.size() && t[w1].is(w); };
+    if ((t[f].is("alter") && second("session")) || (t[f].is("set") && second("transaction"))) {
+        p.noop = true;
+        return p;
+    }
+    p.query = t[f].is("select") || t[f].is("with");
+    for (auto& x : t) p.nowait = p.nowait || x.is("nowait");
+
+    if (t[f].is("lock")) {
+        std::string table = sql_table_at(t, sql_next(t, w1 + 1), nullptr);
+        p.lock = true;
+        p.texts.push_back("delete from " + sqlite_name(table) + " where 0");
+        return p;
+    }
+
+    // Statement shapes, read before the names change.
+    bool create_table = t[f].is("create") && second("table");
+    bool create_index = false;
+    if (t[f].is("create")) {
+        size_t j = w1;
+        if (second("unique")) {
+            p.unique_index = true;
+            j = sql_next(t, w1 + 1);
+        }
+        create_index = j < t.size() && t[j].is("index");
+        if (create_index) {
+            size_t n = sql_next(t, j + 1), e;
+            std::string name = sql_table_at(t, n, &e);
+            sql_replace(t, n, e, quoted("ix:" + name));
+        } else {
+            p.unique_index = false;
+        }
+    }
+    bool alter_add = t[f].is("alter") && second("table");
+    std::string first_table;
+    auto positions = sql_table_positions(t);
+    for (size_t k = positions.size(); k-- > 0;) {
+        size_t e;
+        std::string name = sql_table_at(t, positions[k], &e);
+        if (k == 0) first_table = name;
+        sql_replace(t, positions[k], e, sqlite_name(name));
+    }
+    if (create_table || alter_add || (t[f].is("drop") && second("table")))
+        p.changes_table = first_table;
+
+    if (create_table || create_index) {
+        size_t open = sql_find(t, f, "(");
+        size_t close = sql_close_paren(t, open);
+        if (close < t.size()) t.erase(t.begin() + close + 1, t.end());
+        for (auto& x : t)
+            if (x.is("date")) x.text = "blob";
+        p.texts.push_back(sql_join(t));
+        return p;
+    }
+    if (alter_add) {
+        size_t add = sql_find(t, f, "add");
+        size_t open = sql_next(t, add + 1);
+        if (add < t.size() && open < t.size() && t[open].text == "(") {
+            size_t close = sql_close_paren(t, open);
+            std::vector<sql_token> head(t.begin(), t.begin() + add);
+            std::string prefix = sql_join(head) + "add column ";
+            size_t b = open + 1;
+            while (b < close) {
+                size_t c = sql_find(t, b, ",");
+                if (c > close) c = close;
+                std::vector<sql_token> col(t.begin() + b, t.begin() + c);
+                for (auto& x : col)
+                    if (x.is("date")) x.text = "blob";
+                p.texts.push_back(prefix + sql_join(col));
+                b = c + 1;
+            }
+            return p;
+        }
+    }
+    if (p.query) {
+        size_t from = sql_find(t, f, "from");
+        for (size_t i = f + 1; i < from && i < t.size(); ++i)
+            if (t[i].is("rowid") && !(i > 0 && t[i - 1].text == "."))
+                t[i].text = "printf('%018d',rowid)";
+        size_t fr = sql_find(t, f, "for");
+        size_t up = sql_next(t, fr + 1);
+        if (fr < t.size() && up < t.size() && t[up].is("update")) {
+            t.erase(t.begin() + fr, t.end());
+            p.lock = true;
+            p.texts.push_back("delete from " + sqlite_name(first_table) + " where 0");
+        }
+    }
+    p.texts.push_back(sql_join(t));
+    return p;
+}

@@ -1,0 +1,290 @@
+// The embedded engine: one SQLite file per database name in the data folder.
+#include "platform/db/engine.h"
+#include "platform/db/rewrite.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// How long a statement without nowait waits for another writer before answering busy.
+constexpr int busy_wait_ms = 10000;
+
+int map_error(sqlite3* db, int rc, const db_prepared& p) {
+    int ext = sqlite3_extended_errcode(db);
+    const char* m = sqlite3_errmsg(db);
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DBE_BUSY;
+    case SQLITE_CONSTRAINT:
+        if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return p.unique_index ? DBE_UNIQUE_INDEX : DBE_UNIQUE;
+        if (ext == SQLITE_CONSTRAINT_NOTNULL) return DBE_NOT_NULL;
+        return DBE_OTHER;
+    case SQLITE_ABORT: return DBE_FETCH_SEQUENCE;
+    case SQLITE_CANTOPEN: return DBE_NO_SERVER;
+    case SQLITE_INTERRUPT: return DBE_CANCELLED;
+    case SQLITE_TOOBIG:
+    case SQLITE_RANGE: return DBE_TOO_LARGE;
+    case SQLITE_ERROR:
+        if (std::strncmp(m, "no such table", 13) == 0) return DBE_NO_TABLE;
+        if (std::strncmp(m, "no such column", 14) == 0) return DBE_BAD_COLUMN;
+        if (std::strstr(m, "duplicate column name")) return DBE_NAME_USED;
+        if (std::strstr(m, "already exists")) return DBE_NAME_USED;
+        if (std::strstr(m, "syntax error") || std::strstr(m, "incomplete input"))
+            return DBE_SYNTAX;
+        return DBE_OTHER;
+    default: return DBE_OTHER;
+    }
+}
+
+db_value column_value(sqlite3_stmt* st, int i) {
+    db_value v;
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        v.kind = db_value::integer;
+        v.i = sqlite3_column_int64(st, i);
+        break;
+    case SQLITE_FLOAT:
+        v.kind = db_value::real;
+        v.d = sqlite3_column_double(st, i);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        v.kind = sqlite3_column_type(st, i) == SQLITE_TEXT ? db_value::text : db_value::bytes;
+        const void* b = sqlite3_column_blob(st, i);
+        v.s.assign(static_cast<const char*>(b), sqlite3_column_bytes(st, i));
+        break;
+    }
+    default: break;
+    }
+    return v;
+}
+
+int bind_value(sqlite3_stmt* st, int k, const db_value& v) {
+    switch (v.kind) {
+    case db_value::integer: return sqlite3_bind_int64(st, k, v.i);
+    case db_value::real: return sqlite3_bind_double(st, k, v.d);
+    case db_value::number:
+        if (v.s.find('.') == std::string::npos && v.s.size() <= 18)
+            return sqlite3_bind_int64(st, k, std::strtoll(v.s.c_str(), nullptr, 10));
+        return sqlite3_bind_double(st, k, std::strtod(v.s.c_str(), nullptr));
+    case db_value::text:
+        return sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()),
+                                 SQLITE_TRANSIENT);
+    case db_value::bytes:
+        return sqlite3_bind_blob(st, k, v.s.data(), static_cast<int>(v.s.size()),
+                                 SQLITE_TRANSIENT);
+    default: return sqlite3_bind_null(st, k);
+    }
+}
+
+struct sqlite_conn;
+
+// Rows of a query, stepped on demand; drained into memory when a write outside a
+// transaction must not wait for the query to end before it commits.
+struct sqlite_result : db_result {
+    sqlite_conn* conn;
+    sqlite3_stmt* st;
+    db_prepared prep;
+    std::deque<db_row> rows;
+    int pending = 0;  // error met while draining, answered after the drained rows
+    sqlite_result(sqlite_conn* c, sqlite3_stmt* s, const db_prepared& p);
+    ~sqlite_result() override;
+    int step(db_row& row);
+    int next(db_row& row) override;
+    void drain();
+    void finish();
+};
+
+struct sqlite_conn : db_conn {
+    sqlite3* db = nullptr;
+    bool autocommit = true;
+    bool in_txn = false;
+    std::set<sqlite_result*> active;
+
+    ~sqlite_conn() override {
+        while (!active.empty()) (*active.begin())->finish();
+        if (in_txn) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+
+    int fail(int rc, const db_prepared& p) {
+        message = sqlite3_errmsg(db);
+        return map_error(db, rc, p);
+    }
+
+    int exec(const char* sql) {
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK ? 0 : fail(rc, db_prepared{});
+    }
+
+    void drain_all() {
+        auto copy = active;
+        for (auto* r : copy) r->drain();
+    }
+
+    db_prepared prepare(std::string_view sql) override { return sqlite_rewrite(sql); }
+
+    int run(const db_prepared& p, const std::vector<db_value>& values,
+            std::unique_ptr<db_result>& result, long& changes) override {
+        result.reset();
+        changes = 0;
+        if (p.noop) return 0;
+        if (!autocommit && !in_txn) {
+            if (int e = exec("BEGIN")) return e;
+            in_txn = true;
+        }
+        if (autocommit && !p.query) drain_all();
+        sqlite3_busy_timeout(db, p.nowait ? 0 : busy_wait_ms);
+        for (size_t n = 0; n < p.texts.size(); ++n) {
+            sqlite3_stmt* st = nullptr;
+            int rc = sqlite3_prepare_v2(db, p.texts[n].c_str(), -1, &st, nullptr);
+            if (rc != SQLITE_OK) {
+                int e = fail(rc, p);
+                sqlite3_finalize(st);
+                return e;
+            }
+            for (int k = 1; k <= sqlite3_bind_parameter_count(st); ++k) {
+                const char* name = sqlite3_bind_parameter_name(st, k);
+                for (size_t j = 0; name && j < p.params.size(); ++j)
+                    if (p.params[j] == name) bind_value(st, k, values[j]);
+            }
+            bool last = n + 1 == p.texts.size();
+            if (last && p.query) {
+                result = std::make_unique<sqlite_result>(this, st, p);
+                return 0;
+            }
+            rc = sqlite3_step(st);
+            while (rc == SQLITE_ROW) rc = sqlite3_step(st);
+            if (rc != SQLITE_DONE) {
+                int e = fail(rc, p);
+                sqlite3_finalize(st);
+                return e;
+            }
+            if (last) changes = sqlite3_changes(db);
+            sqlite3_finalize(st);
+        }
+        return 0;
+    }
+
+    int set_autocommit(bool on) override {
+        if (on && in_txn)
+            if (int e = commit()) return e;
+        autocommit = on;
+        return 0;
+    }
+
+    int commit() override {
+        if (!in_txn) return 0;
+        drain_all();
+        sqlite3_busy_timeout(db, busy_wait_ms);
+        int e = exec("COMMIT");
+        if (!e) in_txn = false;
+        return e;
+    }
+
+    int rollback() override {
+        if (!in_txn) return 0;
+        drain_all();
+        int e = exec("ROLLBACK");
+        in_txn = false;
+        return e;
+    }
+};
+
+sqlite_result::sqlite_result(sqlite_conn* c, sqlite3_stmt* s, const db_prepared& p)
+    : conn(c), st(s), prep(p) {
+    conn->active.insert(this);
+}
+
+sqlite_result::~sqlite_result() { finish(); }
+
+void sqlite_result::finish() {
+    if (!st) return;
+    sqlite3_finalize(st);
+    st = nullptr;
+    conn->active.erase(this);
+}
+
+int sqlite_result::step(db_row& row) {
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) {
+        finish();
+        return DBE_NO_DATA;
+    }
+    if (rc != SQLITE_ROW) {
+        int e = conn->fail(rc, prep);
+        finish();
+        return e;
+    }
+    int n = sqlite3_column_count(st);
+    row.resize(n);
+    for (int i = 0; i < n; ++i) row[i] = column_value(st, i);
+    return 0;
+}
+
+int sqlite_result::next(db_row& row) {
+    if (!rows.empty()) {
+        row = std::move(rows.front());
+        rows.pop_front();
+        return 0;
+    }
+    if (pending) return pending;
+    if (!st) return DBE_NO_DATA;
+    return step(row);
+}
+
+void sqlite_result::drain() {
+    db_row row;
+    while (st) {
+        int e = step(row);
+        if (e == 0) {
+            rows.push_back(row);
+        } else if (e != DBE_NO_DATA) {
+            pending = e;
+        }
+    }
+}
+
+bool valid_database_name(const std::string& n) {
+    if (n.empty() || n[0] == '.') return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+              c == '$' || c == '#'))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_options& o, int& err,
+                                      std::string& message) {
+    if (!valid_database_name(database)) {
+        err = DBE_NO_SERVER;
+        message = "invalid database name";
+        return nullptr;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(o.data_dir, ec);
+    std::string path = o.data_dir + "/" + database + ".db";
+    auto c = std::make_shared<sqlite_conn>();
+    int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        message = c->db ? sqlite3_errmsg(c->db) : "cannot open the database";
+        err = DBE_NO_SERVER;
+        return nullptr;
+    }
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_busy_timeout(c->db, busy_wait_ms);
+    sqlite3_exec(c->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    err = 0;
+    return c;
+}

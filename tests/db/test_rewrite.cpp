@@ -1,0 +1,118 @@
+// White-box: the statements each engine runs for the system's texts, and the VARNUM codec.
+#include "platform/db/rewrite.h"
+#include "platform/db/varnum.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+std::string joined(const db_prepared& p) {
+    std::string r;
+    for (auto& t : p.texts) r += (r.empty() ? "" : " ; ") + t;
+    return r;
+}
+
+TEST(rewrite, sqlite_texts) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, rowid from sales.cust_dat tbl_alias "
+         "where f1>=:1 order by f1",
+         "select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, printf('%018d',rowid) from "
+         "\"sales.cust_dat\" tbl_alias where f1>=:1 order by f1"},
+        {"select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.c tbl_alias where rowid = :1 for "
+         "update nowait",
+         "delete from \"sales.c\" where 0 ; select /*+ ROWID(tbl_alias) */tbl_alias.* from "
+         "\"sales.c\" tbl_alias where rowid = :1 "},
+        {"lock table sales.c in exclusive mode nowait", "delete from \"sales.c\" where 0"},
+        {"create table sales.c (f1 number(3,0),f2 date) tablespace t storage (initial 1k)",
+         "create table \"sales.c\" (f1 number(3,0),f2 blob)"},
+        {"create unique index sales.cA on sales.c (f1,desc$f2 ) tablespace x",
+         "create unique index \"ix:sales.cA\" on \"sales.c\" (f1,desc$f2 )"},
+        {"alter table sales.c add (f3 varchar2(4),desc$f3 date null)",
+         "alter table \"sales.c\" add column f3 varchar2(4) ; alter table \"sales.c\" add column "
+         "desc$f3 blob null"},
+        {"insert into tmp_wk1 values (:1,:2)", "insert into tmp_wk1 values (:1,:2)"},
+        {"update sales.c set f1=:1 where rowid=:2", "update \"sales.c\" set f1=:1 where rowid=:2"},
+        {"select a from x where b = 'sales.c from y'", "select a from x where b = 'sales.c from y'"},
+    };
+    for (auto& k : cases) EXPECT_EQ(joined(sqlite_rewrite(k.in)), k.out) << k.in;
+    EXPECT_TRUE(sqlite_rewrite("alter session set optimizer_goal = choose").noop);
+    EXPECT_TRUE(sqlite_rewrite("set transaction use rollback segment r1").noop);
+    EXPECT_TRUE(sqlite_rewrite("create unique index a on b (c )").unique_index);
+}
+
+TEST(rewrite, postgres_texts) {
+    std::map<std::string, std::vector<std::string>> tables = {
+        {"sales.c", {"f1", "f2", "rowid", "f3"}}, {"cat", {"name", "owner"}}};
+    auto cols = [&](const std::string& t) { return tables[t]; };
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"select /*+ INDEX_DESC(tbl_alias cA) */ f1, rowid from sales.c tbl_alias where f1<:1 "
+         "and f2=:2 order by f1 desc",
+         "select /*+ INDEX_DESC(tbl_alias cA) */ f1, lpad(rowid::text,18,'0') from sales.c "
+         "tbl_alias where f1<$1 and f2=$2 order by f1 desc"},
+        {"select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.c tbl_alias where rowid = :1 for "
+         "update nowait",
+         "select /*+ ROWID(tbl_alias) */tbl_alias.f1,tbl_alias.f2,tbl_alias.f3 from sales.c "
+         "tbl_alias where rowid = $1 for update nowait"},
+        {"select tbl_alias.* from cat tbl_alias", "select tbl_alias.* from cat tbl_alias"},
+        {"create table sales.c (f1 number(3,0),f2 varchar2(4),f3 date) tablespace t",
+         "create schema if not exists sales ; create table sales.c (f1 numeric(3,0),f2 "
+         "varchar(4),f3 bytea,rowid bigserial)"},
+        {"create index sales.cB on sales.c (f2 ) tablespace x",
+         "create index \"cB\" on sales.c (f2 )"},
+        {"alter table sales.c add (f4 number(2,0),desc$f4 date null)",
+         "alter table sales.c add column f4 numeric(2,0), add column desc$f4 bytea null"},
+        {"insert into sales.c values (:1,:2,:3)",
+         "insert into sales.c (f1,f2,f3) values ($1,$2,$3)"},
+        {"insert into cat values (:1,:2)", "insert into cat values ($1,$2)"},
+        {"update sales.c set f1=:1 where rowid=:2", "update sales.c set f1=$1 where rowid=$2"},
+        {"lock table sales.c in exclusive mode nowait",
+         "lock table sales.c in exclusive mode nowait"},
+        {"select a::text from x where b = ':1'", "select a::text from x where b = ':1'"},
+    };
+    for (auto& k : cases) EXPECT_EQ(joined(postgres_rewrite(k.in, cols)), k.out) << k.in;
+    EXPECT_TRUE(postgres_rewrite("alter session set optimizer_goal = choose", cols).noop);
+    EXPECT_TRUE(postgres_rewrite("set transaction use rollback segment r1", cols).noop);
+    auto p = postgres_rewrite("update t set a=:2, b=:1 where c=:2", cols);
+    EXPECT_EQ(p.params, (std::vector<std::string>{":2", ":1"}));
+    EXPECT_EQ(joined(p), "update t set a=$1, b=$2 where c=$1");
+    EXPECT_TRUE(postgres_rewrite("lock table t in exclusive mode", cols).lock);
+}
+
+TEST(varnum, decimal_texts_both_ways) {
+    struct {
+        const char* dec;
+        std::vector<int> bytes;
+    } cases[] = {
+        {"0", {1, 0x80}},
+        {"1", {2, 0xC1, 2}},
+        {"-1", {3, 0x3E, 100, 102}},
+        {"12.35", {3, 0xC1, 13, 36}},
+        {"-12.35", {4, 0x3E, 89, 66, 102}},
+        {"100", {2, 0xC2, 2}},
+        {"0.01", {2, 0xC0, 2}},
+        {"123456.7", {5, 0xC3, 13, 35, 57, 71}},
+    };
+    for (auto& k : cases) {
+        unsigned char v[22] = {};
+        ASSERT_TRUE(varnum_from_decimal(k.dec, v)) << k.dec;
+        std::vector<int> got(v, v + v[0] + 1);
+        EXPECT_EQ(got, k.bytes) << k.dec;
+        EXPECT_EQ(varnum_to_decimal(v), k.dec);
+    }
+    unsigned char v[22];
+    EXPECT_TRUE(varnum_from_decimal("007.50", v));
+    EXPECT_EQ(varnum_to_decimal(v), "7.5");
+    EXPECT_FALSE(varnum_from_decimal("1e5", v));
+    EXPECT_FALSE(varnum_from_decimal("", v));
+    EXPECT_FALSE(varnum_from_decimal("12a", v));
+}
+
+}  // namespace

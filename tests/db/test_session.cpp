@@ -1,0 +1,408 @@
+// The session and its cursors, run alike on a real SQLite file and on a private PostgreSQL
+// server.
+#include "platform/db/db.h"
+#include "platform/db/varnum.h"
+#include "tests/support/pg_server.h"
+#include "tests/support/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One row of the test table as bound: f1 number, f2 varchar2(10), f3 date, row id, indicators.
+struct row_buf {
+    unsigned char num[22];
+    unsigned char text[12];
+    unsigned char date[7];
+    char rowid[18];
+    int16_t ind[4];
+};
+
+void put_num(row_buf& r, const char* dec) { ASSERT_TRUE(varnum_from_decimal(dec, r.num)); }
+void put_text(row_buf& r, const std::string& s) {
+    uint16_t n = static_cast<uint16_t>(s.size());
+    std::memcpy(r.text, &n, 2);
+    std::memcpy(r.text + 2, s.data(), s.size());
+}
+std::string get_text(const row_buf& r) {
+    uint16_t n;
+    std::memcpy(&n, r.text, 2);
+    return std::string(reinterpret_cast<const char*>(r.text + 2), n);
+}
+void put_date(row_buf& r, int y, int m, int d) {
+    unsigned char b[7] = {static_cast<unsigned char>(y / 100 + 100),
+                          static_cast<unsigned char>(y % 100 + 100),
+                          static_cast<unsigned char>(m),
+                          static_cast<unsigned char>(d),
+                          1,
+                          1,
+                          1};
+    std::memcpy(r.date, b, 7);
+}
+
+const char* create_sql =
+    "create table sales.cust_dat (f1 number(6,0),f2 varchar2(10),f3 date) "
+    "tablespace users storage (initial 10k)";
+const char* index_sql = "create unique index sales.cust_datA on sales.cust_dat (f1 ) tablespace x";
+const char* insert_sql = "insert into sales.cust_dat values (:1,:2,:3)";
+const char* scan_sql =
+    "select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2,f3, rowid from sales.cust_dat tbl_alias "
+    "where f1>=:1 order by f1";
+
+class session_test : public ::testing::TestWithParam<db_engine> {
+protected:
+    temp_dir dir;
+    db_options opts;
+    db_session s;
+
+    bool pg() const { return GetParam() == db_engine::postgres; }
+    std::string connect() const { return pg() ? "postgres/secret@tvxtest" : "@tvxtest"; }
+
+    void SetUp() override {
+        opts.engine = GetParam();
+        opts.data_dir = dir.str() + "/data";
+        if (pg()) {
+            pg_server* server = shared_pg_server();
+            ASSERT_NE(server, nullptr) << "PostgreSQL test server did not start";
+            server->export_env();
+            server->sql("drop database if exists tvxtest");
+            ASSERT_TRUE(server->sql("create database tvxtest"));
+        }
+        ASSERT_EQ(s.logon(connect(), opts), 0) << s.message();
+    }
+
+    int run(db_session& on, const std::string& sql) {
+        db_cursor c;
+        EXPECT_EQ(on.open(c), 0);
+        c.parse(sql);
+        return c.execute();
+    }
+    int run(const std::string& sql) { return run(s, sql); }
+
+    // The table with rows f1 = 10, 20, 30, 40 inserted by one array execute from offset 1.
+    void make_table() {
+        ASSERT_EQ(run(create_sql), 0) << s.message();
+        ASSERT_EQ(run(index_sql), 0) << s.message();
+        row_buf rows[5] = {};
+        for (int i = 0; i < 5; ++i) {
+            put_num(rows[i], std::to_string(i * 10).c_str());
+            put_text(rows[i], "name" + std::to_string(i));
+            put_date(rows[i], 2000 + i, 3, 1);
+        }
+        db_cursor c;
+        ASSERT_EQ(s.open(c), 0);
+        c.parse(insert_sql);
+        int step = sizeof(row_buf);
+        c.bind(":1", rows[0].num, 22, DBT_VARNUM, step);
+        c.bind(":2", rows[0].text, 12, DBT_VARCHAR, step);
+        c.bind(":3", rows[0].date, 7, DBT_DATE, step);
+        ASSERT_EQ(c.execute_array(5, 1), 0) << s.message();
+        EXPECT_EQ(c.rows_processed(), 4);
+    }
+
+    void define_row(db_cursor& c, row_buf* rows, bool with_rowid = true) {
+        int step = sizeof(row_buf);
+        c.define(1, rows[0].num, 22, DBT_VARNUM, &rows[0].ind[0], step, step);
+        c.define(2, rows[0].text, 12, DBT_VARCHAR, &rows[0].ind[1], step, step);
+        c.define(3, rows[0].date, 7, DBT_DATE, &rows[0].ind[2], step, step);
+        if (with_rowid) c.define(4, rows[0].rowid, 18, DBT_TEXT, &rows[0].ind[3], step, step);
+    }
+};
+
+TEST_P(session_test, array_insert_from_offset_then_exec_fetch_and_fetch_n) {
+    make_table();
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse(scan_sql);
+    unsigned char key[22];
+    varnum_from_decimal("0", key);
+    c.bind(":1", key, 22, DBT_VARNUM, 0);
+    row_buf rows[3] = {};
+    define_row(c, rows);
+    ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
+    EXPECT_EQ(c.rows_processed(), 3);
+    EXPECT_EQ(varnum_to_decimal(rows[0].num), "10");
+    EXPECT_EQ(get_text(rows[1]), "name2");
+    EXPECT_EQ(rows[2].date[1], 103);
+    std::string rid(rows[0].rowid, 18);
+    EXPECT_EQ(rid.find_first_not_of("0123456789"), std::string::npos) << rid;
+    // one row left: 1403 with the count grown by one; then nothing new
+    EXPECT_EQ(c.fetch(3), DBE_NO_DATA);
+    EXPECT_EQ(c.rows_processed(), 4);
+    EXPECT_EQ(varnum_to_decimal(rows[0].num), "40");
+    EXPECT_EQ(c.fetch(1), DBE_NO_DATA);
+    EXPECT_EQ(c.rows_processed(), 4);
+}
+
+TEST_P(session_test, rowid_select_update_and_delete) {
+    make_table();
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse(scan_sql);
+    unsigned char key[22];
+    varnum_from_decimal("30", key);
+    c.bind(":1", key, 22, DBT_VARNUM, 0);
+    row_buf r[1] = {};
+    define_row(c, r);
+    ASSERT_EQ(c.exec_fetch(1), 0);
+    char rowid[18];
+    std::memcpy(rowid, r[0].rowid, 18);
+
+    for (const char* sql :
+         {"select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.cust_dat tbl_alias where rowid = :1",
+          "select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.cust_dat tbl_alias where rowid = :1"
+          " for update nowait"}) {
+        db_cursor b;
+        ASSERT_EQ(s.open(b), 0);
+        b.parse(sql);
+        b.bind(":1", rowid, 18, DBT_TEXT, 0);
+        row_buf got[1] = {};
+        define_row(b, got, false);
+        ASSERT_EQ(b.exec_fetch(1), 0) << sql << ": " << s.message();
+        EXPECT_EQ(get_text(got[0]), "name3");
+    }
+
+    db_cursor u;
+    ASSERT_EQ(s.open(u), 0);
+    u.parse("update sales.cust_dat set f1=:1,f2=:2,f3=:3 where rowid=:4");
+    row_buf nv = {};
+    put_num(nv, "35");
+    put_text(nv, "changed");
+    put_date(nv, 1999, 12, 31);
+    u.bind(":1", nv.num, 22, DBT_VARNUM, 0);
+    u.bind(":2", nv.text, 12, DBT_VARCHAR, 0);
+    u.bind(":3", nv.date, 7, DBT_DATE, 0);
+    u.bind(":4", rowid, 18, DBT_TEXT, 0);
+    ASSERT_EQ(u.execute(), 0) << s.message();
+    EXPECT_EQ(u.rows_processed(), 1);
+
+    db_cursor d;
+    ASSERT_EQ(s.open(d), 0);
+    d.parse("delete from sales.cust_dat where rowid=:1");
+    d.bind(":1", rowid, 18, DBT_TEXT, 0);
+    ASSERT_EQ(d.execute(), 0);
+    EXPECT_EQ(d.rows_processed(), 1);
+    ASSERT_EQ(d.execute(), 0);
+    EXPECT_EQ(d.rows_processed(), 0);
+}
+
+TEST_P(session_test, cancel_keeps_the_parse) {
+    make_table();
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse(scan_sql);
+    unsigned char key[22];
+    varnum_from_decimal("20", key);
+    c.bind(":1", key, 22, DBT_VARNUM, 0);
+    row_buf r[1] = {};
+    define_row(c, r);
+    ASSERT_EQ(c.exec_fetch(1), 0);
+    EXPECT_EQ(varnum_to_decimal(r[0].num), "20");
+    EXPECT_EQ(c.cancel(), 0);
+    EXPECT_EQ(c.fetch(1), DBE_FETCH_SEQUENCE);
+    varnum_from_decimal("40", key);  // binds are read again at the next execute
+    ASSERT_EQ(c.exec_fetch(1), 0);
+    EXPECT_EQ(varnum_to_decimal(r[0].num), "40");
+}
+
+TEST_P(session_test, errors_come_back_as_oracle_numbers) {
+    make_table();
+    struct {
+        const char* sql;
+        int error;
+    } cases[] = {
+        {"insert into sales.cust_dat values (:1,:2,:3)", DBE_UNIQUE},
+        {"select f1 from sales.nothing tbl_alias", DBE_NO_TABLE},
+        {"drop table sales.nothing", DBE_NO_TABLE},
+        {"create table sales.cust_dat (f1 number(3,0))", DBE_NAME_USED},
+        {"select nosuch from sales.cust_dat", DBE_BAD_COLUMN},
+        {"selec f1 frm x", DBE_SYNTAX},
+        {"insert into sales.cust_dat values (:1,:2,:9)", DBE_NOT_BOUND},
+    };
+    row_buf dup = {};
+    put_num(dup, "10");
+    put_text(dup, "again");
+    put_date(dup, 2001, 1, 1);
+    for (auto& k : cases) {
+        db_cursor c;
+        ASSERT_EQ(s.open(c), 0);
+        c.parse(k.sql);
+        c.bind(":1", dup.num, 22, DBT_VARNUM, 0);
+        c.bind(":2", dup.text, 12, DBT_VARCHAR, 0);
+        c.bind(":3", dup.date, 7, DBT_DATE, 0);
+        EXPECT_EQ(c.execute(), k.error) << k.sql << ": " << s.message();
+    }
+    // duplicates refuse a unique index
+    ASSERT_EQ(run("create table dupt (a number(3,0))"), 0);
+    ASSERT_EQ(run("insert into dupt values (1)"), 0);
+    ASSERT_EQ(run("insert into dupt values (1)"), 0);
+    EXPECT_EQ(run("create unique index dupA on dupt (a )"), DBE_UNIQUE_INDEX);
+    // no rows
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse("select a from dupt where a = 5");
+    unsigned char v[22];
+    int16_t ind;
+    c.define(1, v, 22, DBT_VARNUM, &ind, 0, 0);
+    EXPECT_EQ(c.exec_fetch(1), DBE_NO_DATA);
+    EXPECT_EQ(c.rows_processed(), 0);
+}
+
+TEST_P(session_test, autocommit_switching_and_transactions) {
+    make_table();
+    db_session other;
+    ASSERT_EQ(other.logon(connect(), opts), 0) << other.message();
+    auto count = [&](db_session& on) {
+        db_cursor c;
+        EXPECT_EQ(on.open(c), 0);
+        c.parse("select f1 from sales.cust_dat");
+        unsigned char v[8][22];
+        int16_t ind[8];
+        c.define(1, v, 22, DBT_VARNUM, ind, 22, 2);
+        int rc = c.exec_fetch(8);
+        EXPECT_TRUE(rc == 0 || rc == DBE_NO_DATA) << rc;
+        return c.rows_processed();
+    };
+    EXPECT_EQ(count(other), 4);
+
+    ASSERT_EQ(s.autocommit(false), 0);
+    ASSERT_EQ(run("delete from sales.cust_dat"), 0);
+    EXPECT_EQ(count(s), 0);
+    EXPECT_EQ(count(other), 4);  // not committed
+    ASSERT_EQ(s.rollback(), 0);
+    EXPECT_EQ(count(other), 4);
+    EXPECT_EQ(count(s), 4);
+
+    // a failing statement inside a transaction undoes only itself
+    ASSERT_EQ(run("delete from sales.cust_dat where f1 = 10"), 0);
+    EXPECT_EQ(run("select x from sales.nothing"), DBE_NO_TABLE);
+    ASSERT_EQ(s.commit(), 0);
+    ASSERT_EQ(s.autocommit(true), 0);
+    EXPECT_EQ(count(other), 3);
+
+    // auto-commit on: every statement is committed by itself
+    ASSERT_EQ(run("delete from sales.cust_dat where f1 = 20"), 0);
+    EXPECT_EQ(count(other), 2);
+}
+
+TEST_P(session_test, a_second_locker_is_told_busy) {
+    make_table();
+    db_session other;
+    ASSERT_EQ(other.logon(connect(), opts), 0);
+    ASSERT_EQ(s.autocommit(false), 0);
+    ASSERT_EQ(other.autocommit(false), 0);
+    const char* lock = "lock table sales.cust_dat in exclusive mode nowait";
+    ASSERT_EQ(run(lock), 0) << s.message();
+    EXPECT_EQ(run(other, lock), DBE_BUSY);
+    EXPECT_EQ(run(other, "select f1 from sales.cust_dat tbl_alias where f1 = 10 for update nowait"),
+              DBE_BUSY);
+    ASSERT_EQ(s.commit(), 0);
+    EXPECT_EQ(run(other, lock), 0) << other.message();
+    ASSERT_EQ(other.commit(), 0);
+}
+
+TEST_P(session_test, inverted_texts_and_dates_compare_bytewise) {
+    ASSERT_EQ(run("create table inv (k varchar2(4),d date)"), 0) << s.message();
+    // "AB" inverted is 222 221 255 255; "AA" inverted is 222 222 255 255
+    struct {
+        unsigned char text[6];
+        unsigned char date[7];
+    } rows[3] = {{{4, 0, 222, 221, 255, 255}, {0, 0, 0, 0, 0, 0, 0}},
+                 {{4, 0, 222, 222, 255, 255}, {120, 100, 3, 1, 1, 1, 1}},
+                 {{4, 0, 32, 33, 34, 255}, {0x7F, 0xFF, 12, 31, 24, 60, 60}}};
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse("insert into inv values (:1,:2)");
+    c.bind(":1", rows[0].text, 6, DBT_VARCHAR, sizeof rows[0]);
+    c.bind(":2", rows[0].date, 7, DBT_DATE, sizeof rows[0]);
+    ASSERT_EQ(c.execute_array(3, 0), 0) << s.message();
+
+    db_cursor q;
+    ASSERT_EQ(s.open(q), 0);
+    q.parse("select k,d from inv where d > :1 order by k");
+    unsigned char low[7] = {0, 0, 0, 0, 0, 0, 0};
+    q.bind(":1", low, 7, DBT_DATE, 0);
+    unsigned char out[3][6];
+    unsigned char dates[3][7];
+    int16_t ind[3], dind[3];
+    q.define(1, out, 6, DBT_VARCHAR, ind, 6, 2);
+    q.define(2, dates, 7, DBT_DATE, dind, 7, 2);
+    EXPECT_EQ(q.exec_fetch(3), DBE_NO_DATA);
+    ASSERT_EQ(q.rows_processed(), 2);
+    EXPECT_EQ(out[0][2], 32);  // bytes sort unsigned: 32 before 222
+    EXPECT_EQ(out[1][2], 222);
+    EXPECT_EQ(out[1][5], 255);
+    EXPECT_EQ(std::memcmp(dates[1], rows[1].date, 7), 0);
+    EXPECT_EQ(dates[0][0], 0x7F);
+}
+
+TEST_P(session_test, added_columns_read_as_null_and_session_statements_are_dropped) {
+    make_table();
+    EXPECT_EQ(run("alter session set optimizer_goal = choose"), 0);
+    EXPECT_EQ(run("set transaction use rollback segment rbs1"), 0);
+    ASSERT_EQ(run("alter table sales.cust_dat add (f4 number(3,0),f5 varchar2(2))"), 0)
+        << s.message();
+    ASSERT_EQ(run("alter table sales.cust_dat add (desc$f4 number(3,0) null)"), 0)
+        << s.message();
+    // inserts after the added columns still fill every column of the row
+    ASSERT_EQ(run("insert into sales.cust_dat values (50,'x',null,7,'yy',-7)"), 0) << s.message();
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse("select tbl_alias.*, rowid from sales.cust_dat tbl_alias order by f1");
+    unsigned char v[5][22];
+    int16_t ind[5];
+    c.define(4, v, 22, DBT_VARNUM, ind, 22, 2);
+    int64_t inverted[5];
+    c.define(6, inverted, 8, DBT_INTEGER, nullptr, 8, 0);
+    char rowid[5][18];
+    c.define(7, rowid, 18, DBT_TEXT, nullptr, 18, 0);
+    EXPECT_EQ(c.exec_fetch(5), 0) << s.message();
+    EXPECT_EQ(ind[0], -1);
+    EXPECT_EQ(ind[4], 0);
+    EXPECT_EQ(varnum_to_decimal(v[4]), "7");
+    EXPECT_EQ(inverted[4], -7);
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, session_test,
+                         ::testing::Values(db_engine::sqlite, db_engine::postgres),
+                         [](const auto& info) {
+                             return info.param == db_engine::sqlite ? "sqlite" : "postgres";
+                         });
+
+TEST(sqlite_files, one_file_per_database_name_in_the_data_folder) {
+    temp_dir dir;
+    db_options o;
+    o.data_dir = dir.str() + "/data";
+    {
+        db_session a, b;
+        ASSERT_EQ(a.logon("@prod", o), 0);
+        ASSERT_EQ(b.logon("smith/pw", o), 0);  // no database: the default one
+    }
+    EXPECT_TRUE(std::filesystem::exists(o.data_dir + "/prod.db"));
+    EXPECT_TRUE(std::filesystem::exists(o.data_dir + "/talvex.db"));
+    db_session bad;
+    EXPECT_EQ(bad.logon("@../escape", o), DBE_NO_SERVER);
+}
+
+TEST(postgres_logon, unknown_user_is_denied) {
+    pg_server* server = shared_pg_server();
+    ASSERT_NE(server, nullptr);
+    server->export_env();
+    db_options o;
+    o.engine = db_engine::postgres;
+    db_session s;
+    EXPECT_EQ(s.logon("nobody/x@postgres", o), DBE_LOGON_DENIED) << s.message();
+    EXPECT_EQ(s.autocommit(true), DBE_NOT_LOGGED_ON);
+}
+
+TEST(error_text, names_the_number) {
+    EXPECT_EQ(db_error_text(942), "ORA-00942: table or view does not exist");
+    EXPECT_EQ(db_error_text(1403), "ORA-01403: no data found");
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// Keyed scans of the relational driver on SQLite and on PostgreSQL: positions and reads in
+// every mode over keys of several parts, descending parts, widening, array fetch sizes and
+// the cursor cache.
+#include "tests/files/rdbms_support.h"
+
+namespace {
+
+using items = std::vector<item>;
+
+class rdbms_scans : public rdbms_engines {};
+
+constexpr int SKIP1 = 1 << 24;  // the scan never gives up the first key part
+
+TEST_P(rdbms_scans, positions_and_reads_over_a_two_part_key) {
+    items_table t;
+    int h = create_items(t, {{1, 1, "p"}, {1, 2, "q"}, {2, 1, "r"}});
+    ASSERT_GE(h, 0) << iserrno;
+    struct step {
+        int op, mode, key;
+        item at;  // key values given
+    };
+    struct {
+        const char* what;
+        std::vector<step> start;
+        int mode;  // then reads with this mode
+        items rows;
+        int end;
+    } cases[] = {
+        {"equal then next", {{IO_POSITION, 0, 1, {1, 2, ""}}}, IOF_NEXT,
+         {{1, 2, "q"}, {2, 1, "r"}}, ISE_END},
+        {"equal then next, first part kept", {{IO_POSITION, SKIP1, 1, {1, 2, ""}}},
+         IOF_NEXT | SKIP1, {{1, 2, "q"}}, ISE_END},
+        {"last then previous", {{IO_POSITION, IOF_LAST, 1, {}}}, IOF_PREV,
+         {{2, 1, "r"}, {1, 2, "q"}, {1, 1, "p"}}, ISE_END},
+        {"first then next", {{IO_POSITION, IOF_FIRST, 1, {}}}, IOF_NEXT,
+         {{1, 1, "p"}, {1, 2, "q"}, {2, 1, "r"}}, ISE_END},
+        {"after then next", {{IO_POSITION, IOF_AFTER, 1, {1, 1, ""}}}, IOF_NEXT,
+         {{1, 2, "q"}, {2, 1, "r"}}, ISE_END},
+        {"before then previous", {{IO_POSITION, IOF_BEFORE, 1, {2, 1, ""}}}, IOF_PREV,
+         {{1, 2, "q"}, {1, 1, "p"}}, ISE_END},
+        {"missing key then next", {{IO_READ, 0, 1, {1, 3, ""}}}, IOF_NEXT, {{2, 1, "r"}}, ISE_END},
+        {"equal then previous turns back",
+         {{IO_READ, 0, 1, {1, 2, ""}}}, IOF_PREV, {{1, 1, "p"}}, ISE_END},
+        {"descending key forward", {{IO_POSITION, IOF_FIRST, 2, {}}}, IOF_NEXT,
+         {{2, 1, "r"}, {1, 2, "q"}, {1, 1, "p"}}, ISE_END},
+        {"descending key backward", {{IO_POSITION, IOF_LAST, 2, {}}}, IOF_PREV,
+         {{1, 1, "p"}, {1, 2, "q"}, {2, 1, "r"}}, ISE_END},
+        {"descending key from a value", {{IO_POSITION, 0, 2, {1, 2, ""}}}, IOF_NEXT,
+         {{1, 2, "q"}, {1, 1, "p"}}, ISE_END},
+        {"duplicates key", {{IO_POSITION, 0, 3, {0, 0, "q"}}}, IOF_NEXT, {{1, 2, "q"}, {2, 1, "r"}},
+         ISE_END},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        int key = 0;
+        for (auto& s : k.start) {
+            auto r = record_of(t, s.at);
+            key = s.key;
+            int got = rio(t, s.op, s.mode, h, r.data(), s.key);
+            if (s.op == IO_READ && got == 0) {
+                // a keyed read that found its row: the reads go on from it
+            } else if (s.op == IO_READ) {
+                EXPECT_EQ(iserrno, ISE_NO_RECORD);
+            } else {
+                ASSERT_EQ(got, 0) << iserrno;
+            }
+        }
+        auto [rows, end] = read_all(t, h, k.mode, key);
+        EXPECT_EQ(rows, k.rows);
+        EXPECT_EQ(end, k.end);
+    }
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+TEST_P(rdbms_scans, keyed_reads_in_every_mode) {
+    items_table t;
+    int h = create_items(t, {{1, 1, "p"}, {1, 2, "q"}, {2, 1, "r"}, {3, 5, "s"}});
+    ASSERT_GE(h, 0) << iserrno;
+    struct {
+        const char* what;
+        int mode, key;
+        item at;
+        int result;  // 0 or the code
+        item row;
+    } cases[] = {
+        {"equal", 0, 1, {1, 2, ""}, 0, {1, 2, "q"}},
+        {"equal, missing", 0, 1, {1, 3, ""}, ISE_NO_RECORD, {}},
+        // first and last reach the first and last rows whatever the leading parts hold
+        {"first", IOF_FIRST, 1, {}, 0, {1, 1, "p"}},
+        {"last", IOF_LAST, 1, {}, 0, {3, 5, "s"}},
+        {"first, descending key", IOF_FIRST, 2, {}, 0, {3, 5, "s"}},
+        {"last, descending key", IOF_LAST, 2, {}, 0, {1, 1, "p"}},
+        {"first, one-part key", IOF_FIRST, 3, {}, 0, {1, 1, "p"}},
+        {"last, one-part key", IOF_LAST, 3, {}, 0, {3, 5, "s"}},
+        {"equal, descending key", 0, 2, {2, 1, ""}, 0, {2, 1, "r"}},
+        {"equal, text key", 0, 3, {0, 0, "s"}, 0, {3, 5, "s"}},
+        {"equal, text key missing", 0, 3, {0, 0, "zz"}, ISE_NO_RECORD, {}},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto r = record_of(t, k.at);
+        int got = rio(t, IO_READ, k.mode, h, r.data(), k.key);
+        if (k.result) {
+            EXPECT_EQ(got, -1);
+            EXPECT_EQ(iserrno, k.result);
+        } else {
+            ASSERT_EQ(got, 0) << iserrno;
+            EXPECT_EQ(item_of(t, r), k.row);
+        }
+    }
+    // movement reads on another key than the scan's, and backwards without a key
+    auto r = record_of(t, {1, 1, ""});
+    ASSERT_EQ(rio(t, IO_POSITION, 0, h, r.data(), 1), 0);
+    EXPECT_EQ(rio(t, IO_READ, IOF_NEXT, h, r.data(), 2), -1);
+    EXPECT_EQ(iserrno, 10000);
+    ASSERT_EQ(rio(t, IO_POSITION, 0, h, r.data(), 0), 0);
+    ASSERT_EQ(rio(t, IO_READ, IOF_NEXT, h, r.data(), 0), 0);
+    EXPECT_EQ(rio(t, IO_READ, IOF_PREV, h, r.data(), 0), -1);
+    EXPECT_EQ(iserrno, 10001);
+    // a current read without a current row
+    int h2 = open_items(t, 0);
+    ASSERT_GE(h2, 0);
+    EXPECT_EQ(rio(t, IO_READ, IOF_CURRENT, h2, r.data(), 1), -1);
+    EXPECT_EQ(iserrno, ISE_NO_CURRENT);
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h2, nullptr), 0);
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+TEST_P(rdbms_scans, changing_direction_finds_the_row_again) {
+    items_table t;
+    items rows;
+    for (int i = 1; i <= 6; ++i) rows.push_back({i, 0, "n"});
+    int h = create_items(t, rows);
+    ASSERT_GE(h, 0);
+    auto r = record_of(t, {});
+    ASSERT_EQ(rio(t, IO_POSITION, IOF_FIRST, h, r.data(), 1), 0);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(rio(t, IO_READ, IOF_NEXT, h, r.data(), 1), 0);
+    EXPECT_EQ(item_of(t, r).a, 4);
+    auto [back, end] = read_all(t, h, IOF_PREV, 1);
+    EXPECT_EQ(back, (items{{3, 0, "n"}, {2, 0, "n"}, {1, 0, "n"}}));
+    EXPECT_EQ(end, ISE_END);
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+// Rows per fetch of a scan over n rows: the rows in the buffer at every fetch.
+std::vector<int> fetch_sizes(items_table& t, int h, int start_mode) {
+    std::vector<int> sizes;
+    auto r = record_of(t, {});
+    if (rio(t, IO_POSITION, start_mode, h, r.data(), 1) != 0) return {-1};
+    sizes.push_back(rdbms_slots[h].rows_in_buf);
+    while (rio(t, IO_READ, IOF_NEXT, h, r.data(), 1) == 0)
+        if (rdbms_slots[h].cur_row == 0 && sizes.size() < 100 && rdbms_slots[h].rows_in_buf &&
+            !(rdbms_slots[h].flags & RS_WAITING))
+            sizes.push_back(rdbms_slots[h].rows_in_buf);
+    return sizes;
+}
+
+TEST_P(rdbms_scans, array_fetch_sizes_grow) {
+    items_table t;
+    items rows;
+    for (int i = 0; i < 100; ++i) rows.push_back({i, 0, "n"});
+    int h = create_items(t, rows);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+    // The start binds both parts to their lowest values and finds nothing; the widened scan
+    // then fetches. Sequential work: array_max rows from the start.
+    h = open_items(t, 0x40000);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(fetch_sizes(t, h, IOF_FIRST), (std::vector<int>{0, 19, 19, 19, 19, 19, 5}));
+    EXPECT_EQ(rdbms_slots[h].array_size, 20);
+    ASSERT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+    // other opens start with one row and grow to 10, then 20
+    h = open_items(t, 0);
+    ASSERT_GE(h, 0);
+    auto sizes = fetch_sizes(t, h, IOF_FIRST);
+    ASSERT_GE(sizes.size(), 6u);
+    EXPECT_EQ(std::vector<int>(sizes.begin(), sizes.begin() + 6),
+              (std::vector<int>{0, 1, 1, 9, 19, 19}));
+    EXPECT_EQ(rdbms_slots[h].array_size, 20);
+    // a lookup after that asks for one row per execute again
+    auto r = record_of(t, {50, 0, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    r = record_of(t, {60, 0, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    r = record_of(t, {70, 0, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    EXPECT_EQ(rdbms_slots[h].rows_in_buf, 1);
+    ASSERT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+TEST_P(rdbms_scans, cursor_cache_reuses_and_frees_the_least_recently_used) {
+    items_table t;
+    int h = create_items(t, {{1, 1, "p"}, {2, 2, "q"}});
+    ASSERT_GE(h, 0);
+    auto r = record_of(t, {1, 1, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    size_t cached = rdbms_slots[h].cursors.size();
+    int scan = rdbms_slots[h].cursors.front().cursor;
+    r = record_of(t, {2, 2, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    EXPECT_EQ(rdbms_slots[h].cursors.size(), cached) << "the same statement is not parsed again";
+    EXPECT_EQ(rdbms_slots[h].cursors.front().cursor, scan);
+    // the insert cursor is older than the scan on key 3 below
+    ASSERT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+    h = open_items(t, 0);
+    ASSERT_GE(h, 0);
+    auto w = record_of(t, {5, 5, "w"});
+    ASSERT_EQ(rio(t, IO_WRITE, 0, h, w.data()), 0);
+    r = record_of(t, {1, 1, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    auto kinds = [&] {
+        std::vector<int> k;
+        for (auto& c : rdbms_slots[h].cursors) k.push_back(c.kind);
+        return k;
+    };
+    // the probe of the open, the insert and the exact read each have their statement; the
+    // read's start found the probe's cursor to end its result, which made it recent again
+    ASSERT_EQ(kinds(), (std::vector<int>{1, 1, RDBMS_KIND_INSERT}));
+    // take every other cursor of the session
+    std::vector<int> taken;
+    for (int c; (c = ora_cursor_open()) >= 0;) taken.push_back(c);
+    EXPECT_EQ(static_cast<int>(taken.size()), ORA_CURSORS - 3);
+    // a scan on key 3 frees the insert cursor, the least recently used
+    r = record_of(t, {0, 0, "q"});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 3), 0) << iserrno;
+    EXPECT_EQ(kinds(), (std::vector<int>{3, 1, 1}));
+    EXPECT_EQ(rdbms_slots[h].cursors.back().bits & RS_EXACT, 0) << "the probe's is the oldest";
+    // a scan on key 2 frees the probe's cursor, older than the read of key 1
+    r = record_of(t, {2, 2, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 2), 0) << iserrno;
+    EXPECT_EQ(kinds(), (std::vector<int>{2, 3, 1}));
+    // with only the running scan left, a new statement finds no cursor: 104
+    while (rdbms_slots[h].cursors.size() > 1)
+        rdbms_cursor_free(rdbms_slots[h], &rdbms_slots[h].cursors.back());
+    for (int c; (c = ora_cursor_open()) >= 0;) taken.push_back(c);
+    EXPECT_EQ(rio(t, IO_WRITE, 0, h, w.data()), -1);
+    EXPECT_EQ(iserrno, ISE_TOO_MANY);
+    EXPECT_EQ(kinds(), (std::vector<int>{2}));
+    for (int c : taken) ora_cursor_close(c, 1);
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+TEST_P(rdbms_scans, restart_and_positions_by_row_id) {
+    items_table t;
+    int h = create_items(t, {{1, 1, "p"}, {1, 2, "q"}, {2, 1, "r"}});
+    ASSERT_GE(h, 0);
+    auto r = record_of(t, {1, 2, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    ASSERT_EQ(rio(t, IO_RESTART, 0, h, nullptr), 0);
+    auto [rows, end] = read_all(t, h, IOF_NEXT, 1);
+    EXPECT_EQ(rows, (items{{2, 1, "r"}}));
+    // op 25 with a row id not in the buffer: the current read fetches it
+    r = record_of(t, {1, 1, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    unsigned char first[18];
+    std::memcpy(first, pos_block, 18);
+    r = record_of(t, {2, 1, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
+    std::memcpy(pos_block, first, 18);
+    ASSERT_EQ(rio(t, IO_RESTORE_POS_KEY, 0, h, nullptr), 0);
+    ASSERT_EQ(rio(t, IO_READ, IOF_CURRENT, h, r.data(), 1), 0) << iserrno;
+    EXPECT_EQ(item_of(t, r), (item{1, 1, "p"}));
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, rdbms_scans, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "postgres" : "sqlite"; });
+
+}  // namespace

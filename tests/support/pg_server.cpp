@@ -1,0 +1,163 @@
+#include "tests/support/pg_server.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <iostream>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Runs argv (as the postgres user when root), output to log; the exit status.
+int run(const std::vector<std::string>& args, const std::string& log) {
+    std::vector<std::string> a;
+    if (geteuid() == 0) a = {"runuser", "-u", "postgres", "--"};
+    a.insert(a.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& s : a) argv.push_back(const_cast<char*>(s.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid;
+    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string bindir() {
+    FILE* p = popen("pg_config --bindir 2>/dev/null", "r");
+    if (!p) return "";
+    char b[512] = {0};
+    if (!fgets(b, sizeof b, p)) b[0] = 0;
+    pclose(p);
+    std::string s = b;
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+int free_port() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+pg_server* live = nullptr;
+
+void on_fatal_signal(int sig) {
+    if (live) live->stop();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+pg_server::pg_server() {
+    bin_ = bindir();
+    if (bin_.empty()) throw std::runtime_error("pg_config not found (install libpq-dev)");
+    if (!std::filesystem::exists(bin_ + "/initdb"))
+        throw std::runtime_error("PostgreSQL server programs missing (install postgresql)");
+    char tmpl[] = "/tmp/tvxpg.XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    dir_ = tmpl;
+    if (geteuid() == 0) {
+        passwd* pw = getpwnam("postgres");
+        if (!pw || chown(dir_.c_str(), pw->pw_uid, pw->pw_gid) != 0) {
+            std::filesystem::remove_all(dir_);
+            throw std::runtime_error("no postgres system user to run the server");
+        }
+    }
+    chmod(dir_.c_str(), 0700);
+    std::string log = dir_ + "/log";
+    if (run({bin_ + "/initdb", "-D", dir_ + "/data", "-A", "trust", "-E", "SQL_ASCII", "-N",
+             "--locale=C", "-U", "postgres"},
+            log) != 0) {
+        std::cerr << "initdb failed, see " << log << "\n";
+        throw std::runtime_error("initdb failed");
+    }
+    for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
+        port_ = free_port();
+        std::string opts = "-p " + std::to_string(port_) + " -k " + dir_ +
+                           " -c listen_addresses=127.0.0.1 -c fsync=off";
+        running_ = run({bin_ + "/pg_ctl", "-D", dir_ + "/data", "-o", opts, "-l",
+                        dir_ + "/server.log", "-w", "start"},
+                       log) == 0;
+    }
+    if (!running_) {
+        std::filesystem::remove_all(dir_);
+        throw std::runtime_error("pg_ctl start failed");
+    }
+    live = this;
+    for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP})
+        signal(s, on_fatal_signal);
+    std::atexit([] {
+        if (live) live->stop();
+    });
+}
+
+pg_server::~pg_server() { stop(); }
+
+void pg_server::stop() {
+    if (running_) {
+        running_ = false;
+        run({bin_ + "/pg_ctl", "-D", dir_ + "/data", "-m", "immediate", "-w", "stop"},
+            "/dev/null");
+    }
+    if (!dir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        dir_.clear();
+    }
+    if (live == this) live = nullptr;
+}
+
+bool pg_server::sql(const std::string& statement, const std::string& db) const {
+    return run({bin_ + "/psql", "-X", "-q", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U",
+                "postgres", "-d", db, "-v", "ON_ERROR_STOP=1", "-c", statement},
+               "/dev/null") == 0;
+}
+
+void pg_server::export_env() const {
+    setenv("PGHOST", "127.0.0.1", 1);
+    setenv("PGPORT", std::to_string(port_).c_str(), 1);
+}
+
+pg_server* shared_pg_server() {
+    static pg_server* server = [] {
+        try {
+            return new pg_server();
+        } catch (const std::exception& e) {
+            std::cerr << "PostgreSQL test server: " << e.what() << "\n";
+            return static_cast<pg_server*>(nullptr);
+        }
+    }();
+    return server;
+}
