@@ -23,6 +23,10 @@ namespace {
 
 constexpr int ROWS = 1000000;
 constexpr int LOOKUPS = 200000;
+// Digits of the key field: up to 7 the column is an integer, from 8 a VARNUM number.
+#ifndef BENCH_CODE_DIGITS
+#define BENCH_CODE_DIGITS 8
+#endif
 
 std::map<std::string, double> seconds;
 
@@ -48,7 +52,7 @@ struct object_world {
     desc_builder b;
     test_level level;
     uint32_t items = 0;
-    const uint16_t code_size = fld_number_size(FLD_BINARY, 8, 0, true);
+    const uint16_t code_size = fld_number_size(FLD_BINARY, BENCH_CODE_DIGITS, 0, true);
     const uint16_t qty_size = fld_number_size(FLD_BINARY, 9, 2, true);
 
     object_world() {

@@ -4,6 +4,7 @@
 #include "foundation/expr_stack.h"
 #include "foundation/number.h"
 #include "foundation/value.h"
+#include "platform/db/varnum.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -45,54 +46,19 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
     std::string digits = b;
     if (precision > 0 && static_cast<int>(digits.size()) > precision)
         for (size_t i = precision; i < digits.size(); ++i) digits[i] = '0';
-    bool zero = digits.find_first_not_of('0') == std::string::npos;
-    if (zero) {
-        p[0] = 1;
-        p[1] = 0x80;
-        return;
-    }
-    // base-100 digits around the decimal point
     if (static_cast<int>(digits.size()) <= decimals)
         digits.insert(0, decimals - digits.size() + 1, '0');
-    std::string ip = digits.substr(0, digits.size() - decimals);
-    std::string fp = digits.substr(digits.size() - decimals);
-    if (ip.size() % 2) ip.insert(ip.begin(), '0');
-    if (fp.size() % 2) fp += '0';
-    std::string all = ip + fp;
-    int e = static_cast<int>(ip.size() / 2);
-    size_t first = 0;
-    while (first + 1 < all.size() && all[first] == '0' && all[first + 1] == '0') {
-        first += 2;
-        --e;
+    std::string text = v < 0 ? "-" : "";
+    text += digits.substr(0, digits.size() - decimals);
+    if (decimals > 0) text += "." + digits.substr(digits.size() - decimals);
+    if (!varnum_from_decimal(text, p)) {  // beyond the NUMBER range
+        p[0] = 1;
+        p[1] = 0x80;
     }
-    all = all.substr(first);
-    while (all.size() >= 2 && all.compare(all.size() - 2, 2, "00") == 0) all.resize(all.size() - 2);
-    bool neg = v < 0;
-    int n = 1;
-    p[n++] = static_cast<unsigned char>(neg ? 63 - e : 0xC0 + e);
-    int count = 0;
-    for (size_t i = 0; i < all.size() && count < 20; i += 2, ++count) {
-        int d = (all[i] - '0') * 10 + (all[i + 1] - '0');
-        p[n++] = static_cast<unsigned char>(neg ? 101 - d : d + 1);
-    }
-    if (neg && count < 20) p[n++] = 102;
-    p[0] = static_cast<unsigned char>(n - 1);
 }
 
 double varnum_value(const unsigned char* p) {
-    int len = p[0];
-    if (len < 1 || p[1] == 0x80) return 0;
-    bool pos = (p[1] & 0x80) != 0;
-    int e = pos ? p[1] - 0x80 - 64 : 63 - p[1];
-    double v = 0;
-    int k = 0;
-    for (int i = 2; i <= len; ++i) {
-        if (p[i] == 0 || p[i] == 102) break;
-        v = v * 100 + (pos ? p[i] - 1 : 101 - p[i]);
-        ++k;
-    }
-    v *= std::pow(100.0, e - k);
-    return pos ? v : -v;
+    return std::strtod(varnum_to_decimal(p).c_str(), nullptr);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include "foundation/user.h"
 #include "platform/db/db.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -61,8 +63,10 @@ std::string ora_logon_string(const char* connect) {
     }
     const char* env = std::getenv("TVXDATABASE");
     std::string value = env ? env : "";
-    if (!value.empty() && value[0] != '@' && value.find_first_of("/@") == std::string::npos)
-        value = "@" + value.substr(0, 99);
+    if (!value.empty() && value[0] != '@' && value.find_first_of("/@") == std::string::npos) {
+        value.resize(std::min<size_t>(value.size(), 99));  // a database name
+        value.insert(0, 1, '@');
+    }
     if (!value.empty() && value[0] != '@') {
         size_t at = value.find('@');
         if (at != std::string::npos) copy_name(ora_db_name, sizeof ora_db_name, value.substr(at + 1));
@@ -75,7 +79,8 @@ std::string ora_logon_string(const char* connect) {
         }
         return value;
     }
-    std::string user = std::string("talvex_") + srv_user_name();
+    std::string user = "talvex_";
+    user.append(srv_user_name());
     for (char& ch : user) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     std::string connect_string = user + "/" + db_account_password(user.c_str());
     if (!value.empty()) {
@@ -154,7 +159,8 @@ int ora_bind(int c, const ora_bind_desc* in, int n_in, const ora_bind_desc* out,
     cursor_slot* s = slot_of(c);
     if (!s) return fail(1001);
     for (int i = 0; i < n_in; ++i) {
-        std::string name = ":" + std::to_string(i + 1);
+        char name[16];
+        std::snprintf(name, sizeof name, ":%d", i + 1);
         if (int e = s->cursor.bind(name, in[i].data, in[i].size, in[i].type, step)) return fail(e);
     }
     for (int i = 0; i < n_out; ++i)

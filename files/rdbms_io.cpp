@@ -85,8 +85,11 @@ int op_end_session() {
     if (rdbms_trans_state == -1) ora_commit();
     else if (rdbms_trans_state == 1) ora_rollback();
     ora_close_all();
-    for (auto& s : rdbms_slots)
-        for (auto& c : s.cursors) c.cursor = -1;
+    for (auto& s : rdbms_slots) {  // their database cursors are closed
+        s.cursors.clear();
+        s.last_scan = -1;
+        s.flags &= ~(RS_ROWID_ACTIVE | RS_ROWID_LOCKED | RS_ROW_LOCK);
+    }
     rdbms_trans_state = 0;
     rdbms_trans_writes = 0;
     return 0;
@@ -105,6 +108,7 @@ int open_table(int flags, const char* path, unsigned char* desc) {
     if (h < 0 || !(flags & IOF_LOCK)) return h;
     rdbms_slot& s = rdbms_slots[h];
     int c = -1;
+    bool began = rdbms_trans_state == 0;
     if (rdbms_implicit_txn() == 0) c = rdbms_oneoff_cursor();
     int r = -1;
     if (c >= 0) {
@@ -118,6 +122,12 @@ int open_table(int flags, const char* path, unsigned char* desc) {
     if (r != 0) {
         int keep = iserrno;
         rdbms_close(h, desc);
+        if (began && rdbms_trans_state == -1) {
+            // the transaction begun for the lock holds nothing: end it, so that a failed
+            // statement does not leave later work in a spoilt transaction
+            ora_rollback();
+            rdbms_trans_state = rdbms_trans_writes = 0;
+        }
         iserrno = keep;
         return -1;
     }

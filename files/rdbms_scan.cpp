@@ -25,16 +25,24 @@ int fail(int code) {
 
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
+int key_values(rdbms_slot& s, const unsigned char* record, int source, int value_row, int mode);
+
 // The scan's key-part entries for key_no, and their values unless widening.
 int key_binds(rdbms_slot& s, int key_no, const unsigned char* desc, const unsigned char* record,
               int source, int value_row, int mode, bool values) {
+    bool backward = s.flags & RS_BACKWARD;
+    if (key_no != 0 && key_no == s.parts_key && backward == s.parts_backward) {
+        // the same key as the last start: only the values change
+        for (auto& e : s.parts) e.reversed = e.descending != backward;
+        return values ? key_values(s, record, source, value_row, mode) : 0;
+    }
     s.parts.clear();
     s.parts_total = 0;
+    s.parts_key = -1;
     if (key_no == 0) return 0;
     uint32_t kd = rdbms_key_def(desc, key_no);
     if (!kd) return fail(ISE_BAD_ARG);
     if (rdbms_row_layout(s, desc) != 0) return -1;
-    bool backward = s.flags & RS_BACKWARD;
     int off = 0;
     for (uint32_t kp = get_be24(at(kd) + KD_PARTS); kp; kp = get_be24(at(kp) + KP_NEXT)) {
         if (s.parts.size() == MAX_KEY_PARTS) return fail(ISE_BAD_ARG);
@@ -68,7 +76,15 @@ int key_binds(rdbms_slot& s, int key_no, const unsigned char* desc, const unsign
         s.parts[i].column = ((*names)[i].descending ? "desc$" : "") + (*names)[i].column;
     if (static_cast<int>(s.key_values.size()) < off) s.key_values.resize(off);
     s.parts_total = static_cast<int>(s.parts.size());
-    if (!values) return 0;
+    s.parts_key = key_no;
+    s.parts_backward = backward;
+    return values ? key_values(s, record, source, value_row, mode) : 0;
+}
+
+// The values of the key parts: from row value_row, the extremes of a first or last start, or
+// the caller's record.
+int key_values(rdbms_slot& s, const unsigned char* record, int source, int value_row, int mode) {
+    bool backward = s.flags & RS_BACKWARD;
     for (auto& e : s.parts) {
         unsigned char* kv = s.key_values.data() + e.kv_off;
         ora_bind_desc b = e.bind;
@@ -150,14 +166,25 @@ int read_rowid(int h, bool lock) {
     iserrno = keep;
     bool fresh = false;
     s.flags &= ~(RS_ROWID_ACTIVE | RS_ROWID_LOCKED | RS_ROW_LOCK);
-    if (lock && rdbms_trans_state == 0 && rdbms_implicit_txn() != 0) return -1;
+    bool began = lock && rdbms_trans_state == 0;
+    if (began && rdbms_implicit_txn() != 0) return -1;
+    // a locked read that fails ends the transaction it began: it holds nothing
+    auto failed = [&]() {
+        if (began && rdbms_trans_state == -1) {
+            int keep = iserrno;
+            ora_rollback();
+            rdbms_trans_state = rdbms_trans_writes = 0;
+            iserrno = keep;
+        }
+        return -1;
+    };
     if (!c) {
         c = rdbms_cursor_new(s, RDBMS_KIND_ROWID, lock ? static_cast<int>(RS_ROWID_LOCKED) : 0, 0);
-        if (!c) return -1;
+        if (!c) return failed();
         if (sql_select_rowid(s.table, lock) != 0 || ora_parse(c->cursor, sql_text()) != 0) {
             if (!iserrno) iserrno = ENOMEM;
             rdbms_cursor_free(s, c);
-            return -1;
+            return failed();
         }
         fresh = true;
     }
@@ -166,20 +193,21 @@ int read_rowid(int h, bool lock) {
         auto out = s.binds(s.cur_row, false);
         if (ora_bind(c->cursor, &in, 1, out.data(), static_cast<int>(out.size()), s.row_len) != 0) {
             rdbms_cursor_free(s, c);
-            return -1;
+            return failed();
         }
         c->bound_row = s.cur_row;
     }
     int got = 0;
     if (ora_exec_fetch(c->cursor, nullptr, 0, nullptr, 0, &got, 1) != 0) {
         cancel(c);
-        return -1;
+        return failed();
     }
     c->bits |= RC_ACTIVE;
     c->bits &= ~RC_REBIND;
     if (got == 0) {
         cancel(c);
-        return fail(ISE_NO_RECORD);
+        iserrno = ISE_NO_RECORD;
+        return failed();
     }
     s.flags |= RS_WAITING | RS_ROWID_ACTIVE;
     if (lock) s.flags |= RS_ROWID_LOCKED | RS_ROW_LOCK;

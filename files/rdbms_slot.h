@@ -92,6 +92,8 @@ struct rdbms_slot {
     int row_len = 0;
     std::vector<unsigned char> key_values;
     std::vector<key_part_entry> parts;  // the current scan's key parts
+    int parts_key = -1;        // the key they were laid out for (-1: none)
+    bool parts_backward = false;
     int16_t key_ind[8] = {};
     int last_scan = -1;        // session cursor of the scan that ran before
     int parts_used = 0;

@@ -30,9 +30,9 @@ std::vector<std::string> sql_create_table_texts(const sql_table& t, const std::s
     int in_statement = 0;
     for (size_t i = 0; i < t.columns.size(); ++i) {
         const sql_column& c = t.columns[i];
-        std::string piece = (in_statement ? "," : "") + c.name + " " + sql_type_text(c.type, c.size);
+        std::string text = (in_statement ? "," : "") + c.name + " " + sql_type_text(c.type, c.size);
         int mark = sql_length();
-        if (sql_append(piece.c_str())) return {};
+        if (sql_append(text.c_str())) return {};
         if (sql_length() >= limit && in_statement > 0) {
             sql_cut(mark);
             if (close(first) || open(false)) return {};

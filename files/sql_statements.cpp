@@ -9,9 +9,9 @@
 
 namespace {
 
-// Appends every piece; -1 as soon as one could not be appended.
-int put(std::initializer_list<std::string> pieces) {
-    for (auto& p : pieces)
+// Appends every text; -1 as soon as one could not be appended.
+int put(std::initializer_list<std::string> texts) {
+    for (auto& p : texts)
         if (sql_append(p.c_str()) != 0) return -1;
     return 0;
 }

@@ -259,7 +259,10 @@ db_cursor& db_cursor::operator=(db_cursor&& o) noexcept {
 
 bool db_cursor::is_open() const { return st_->conn != nullptr; }
 
-void db_cursor::close() { *st_ = db_cursor_state{}; }
+void db_cursor::close() {
+    st_->result.reset();  // before the connection it may use
+    *st_ = db_cursor_state{};
+}
 
 int db_cursor::cancel() {
     st_->result.reset();

@@ -48,8 +48,9 @@ enum : int {
 enum class db_engine { sqlite, postgres };
 
 // Where sessions go: the engine (site setting TVXDBENGINE: "sqlite", the default, or
-// "postgres"), the folder that holds one SQLite file per database name, and the database name
-// used when a connect string names none.
+// "postgres"), the folder that holds one SQLite file per database name, and the SQLite database
+// used when a connect string names none (PostgreSQL then takes libpq's default: PGDATABASE, else
+// the user name; its server comes from PGHOST and PGPORT).
 struct db_options {
     db_engine engine = db_engine::sqlite;
     std::string data_dir;

@@ -1,12 +1,17 @@
 // The server engine: PostgreSQL through libpq. Server and port come from libpq's own
 // settings (PGHOST, PGPORT); user, password and database from the connect string.
+// Queries read through server-side cursors in chunks; with auto-commit on they run in a reading
+// transaction that ends when the last cursor closes or before the next write (open cursors
+// then keep their remaining rows in memory), so that every write still commits at once.
 #include "platform/db/engine.h"
 #include "platform/db/rewrite.h"
 
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <deque>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -72,27 +77,36 @@ db_value field_value(PGresult* r, int row, int col) {
     return v;
 }
 
-// The rows of a query, read whole at execute: one connection serves every cursor, and
-// libpq streams only one result at a time.
+struct pgsql_conn;
+
+// The rows of a query. A plain query reads them in chunks from a server-side cursor of the
+// open transaction; a locking query (for update) reads them all at execute, so that a lock it
+// cannot get is answered there.
 struct pgsql_result : db_result {
-    PGresult* r;
+    pgsql_conn* conn = nullptr;  // set while the server-side cursor is open
+    std::string portal;
+    PGresult* r = nullptr;        // the current chunk, or the whole result
     int row = 0;
+    std::deque<db_row> ahead;     // rows read ahead when the cursor had to close early
+    int pending = 0;              // error met while reading ahead
     explicit pgsql_result(PGresult* res) : r(res) {}
-    ~pgsql_result() override { PQclear(r); }
-    int next(db_row& out) override {
-        if (row >= PQntuples(r)) return DBE_NO_DATA;
-        int n = PQnfields(r);
-        out.resize(n);
-        for (int c = 0; c < n; ++c) out[c] = field_value(r, row, c);
-        ++row;
-        return 0;
-    }
+    pgsql_result(pgsql_conn* c, std::string name) : conn(c), portal(std::move(name)) {}
+    ~pgsql_result() override;
+    int next(db_row& out) override;
+    int take(db_row& out);       // the next row of the current chunk: 0 or DBE_NO_DATA
+    int fetch_chunk();           // 0 with a chunk, DBE_NO_DATA at the end, else an error
+    void drain();                // reads every remaining row and closes the cursor
 };
+
+constexpr int chunk_rows = 100;
 
 struct pgsql_conn : db_conn {
     PGconn* pg = nullptr;
     bool autocommit = true;
-    bool in_txn = false;
+    bool in_txn = false;    // a transaction of the caller (auto-commit off)
+    bool read_txn = false;  // a transaction opened to read through server-side cursors
+    int portal_count = 0;
+    std::set<pgsql_result*> portals;
     std::map<std::string, std::vector<std::string>> columns;
 
     ~pgsql_conn() override {
@@ -116,6 +130,34 @@ struct pgsql_conn : db_conn {
         return map_state(r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr, p);
     }
 
+    void drain_all() {
+        auto copy = portals;
+        for (auto* p : copy) p->drain();
+    }
+
+    // Ends the reading transaction: open cursors keep their remaining rows in memory.
+    void end_read_txn() {
+        drain_all();
+        if (read_txn) {
+            read_txn = false;
+            simple("commit");
+        }
+    }
+
+    // A server-side cursor is done with.
+    void release(pgsql_result* r) {
+        portals.erase(r);
+        r->conn = nullptr;
+        std::string keep = message;
+        if (read_txn && portals.empty()) {
+            read_txn = false;
+            simple("commit");  // closes the cursor too
+        } else if (in_txn || read_txn) {
+            simple("close " + r->portal);
+        }
+        message = keep;
+    }
+
     std::vector<std::string> columns_of(const std::string& table) {
         auto it = columns.find(table);
         if (it != columns.end()) return it->second;
@@ -137,7 +179,7 @@ struct pgsql_conn : db_conn {
     }
 
     int run_one(const std::string& sql, const db_prepared& p, const std::vector<db_value>& values,
-                std::unique_ptr<db_result>& result, long& changes, bool last) {
+                std::unique_ptr<db_result>& result, long& changes, bool last, bool portal) {
         size_t n = values.size();
         std::vector<std::string> texts(n);
         std::vector<const char*> vals(n);
@@ -159,7 +201,13 @@ struct pgsql_conn : db_conn {
             vals[k] = texts[k].c_str();
             lens[k] = static_cast<int>(texts[k].size());
         }
-        PGresult* r = PQexecParams(pg, sql.c_str(), static_cast<int>(last ? n : 0),
+        std::string name;
+        std::string text = sql;
+        if (portal) {
+            name = "tvx_c" + std::to_string(++portal_count);
+            text = "declare " + name + " no scroll cursor for " + sql;
+        }
+        PGresult* r = PQexecParams(pg, text.c_str(), static_cast<int>(last ? n : 0),
                                    last ? types.data() : nullptr, last ? vals.data() : nullptr,
                                    last ? lens.data() : nullptr, last ? formats.data() : nullptr,
                                    0);
@@ -167,6 +215,13 @@ struct pgsql_conn : db_conn {
         if (e) {
             PQclear(r);
             return e;
+        }
+        if (portal) {
+            PQclear(r);
+            auto res = std::make_unique<pgsql_result>(this, name);
+            portals.insert(res.get());
+            result = std::move(res);
+            return 0;
         }
         if (last && p.query) {
             result = std::make_unique<pgsql_result>(r);
@@ -183,51 +238,122 @@ struct pgsql_conn : db_conn {
         changes = 0;
         if (p.noop) return 0;
         if (!p.changes_table.empty()) columns.erase(p.changes_table);
+        bool portal = p.query && !p.lock;
+        // with auto-commit on, a write must not wait for open cursors to commit
+        if (!portal && read_txn) end_read_txn();
         if (!autocommit && !in_txn) {
             if (int e = simple("begin")) return e;
             in_txn = true;
         }
-        // A failing statement inside a transaction undoes only itself.
-        bool own_txn = !in_txn && p.lock;
+        // a reading transaction begun for this query alone needs no savepoint: a failure
+        // ends it
+        bool fresh_read = false;
+        if (portal && !in_txn && !read_txn) {
+            if (int e = simple("begin")) return e;
+            read_txn = fresh_read = true;
+        }
+        bool txn = (in_txn || read_txn) && !fresh_read;
+        // a lock outside a transaction runs in one of its own
+        bool own_txn = !txn && p.lock;
         if (own_txn)
             if (int e = simple("begin")) return e;
-        if (in_txn)
+        // a failing statement inside a transaction undoes only itself
+        if (txn)
             if (int e = simple("savepoint tvx_stmt")) return e;
         // nowait also covers the table lock a statement takes before its rows
         if (p.nowait) simple("set lock_timeout = 1");
         int e = 0;
-        for (size_t i = 0; i < p.texts.size() && !e; ++i)
-            e = run_one(p.texts[i], p, values, result, changes, i + 1 == p.texts.size());
+        for (size_t i = 0; i < p.texts.size() && !e; ++i) {
+            bool last = i + 1 == p.texts.size();
+            e = run_one(p.texts[i], p, values, result, changes, last, last && portal);
+        }
         std::string keep = message;
         if (p.nowait) simple("set lock_timeout = 0");
-        if (in_txn) {
-            simple(e ? "rollback to savepoint tvx_stmt" : "release savepoint tvx_stmt");
-        }
+        if (txn) simple(e ? "rollback to savepoint tvx_stmt" : "release savepoint tvx_stmt");
         if (own_txn) simple(e ? "rollback" : "commit");
-        message = keep;
         if (e) result.reset();
+        if (read_txn && portals.empty()) {
+            read_txn = false;
+            simple(e ? "rollback" : "commit");
+        }
+        message = keep;
         return e;
     }
 
     int set_autocommit(bool on) override {
         if (on && in_txn)
             if (int e = commit()) return e;
+        if (!on && read_txn) end_read_txn();
         autocommit = on;
         return 0;
     }
 
     int commit() override {
         if (!in_txn) return 0;
+        drain_all();
         in_txn = false;
         return simple("commit");
     }
 
     int rollback() override {
         if (!in_txn) return 0;
+        drain_all();
         in_txn = false;
         return simple("rollback");
     }
 };
+
+pgsql_result::~pgsql_result() {
+    if (r) PQclear(r);
+    if (conn) conn->release(this);
+}
+
+int pgsql_result::take(db_row& out) {
+    if (!r || row >= PQntuples(r)) return DBE_NO_DATA;
+    int n = PQnfields(r);
+    out.resize(n);
+    for (int c = 0; c < n; ++c) out[c] = field_value(r, row, c);
+    ++row;
+    return 0;
+}
+
+int pgsql_result::fetch_chunk() {
+    if (r) PQclear(r);
+    r = nullptr;
+    row = 0;
+    std::string sql = "fetch forward " + std::to_string(chunk_rows) + " from " + portal;
+    r = PQexec(conn->pg, sql.c_str());
+    int e = conn->check(r, db_prepared{});
+    if (e || PQntuples(r) < chunk_rows) conn->release(this);
+    if (e) return e;
+    return PQntuples(r) > 0 ? 0 : DBE_NO_DATA;
+}
+
+int pgsql_result::next(db_row& out) {
+    if (!ahead.empty()) {
+        out = std::move(ahead.front());
+        ahead.pop_front();
+        return 0;
+    }
+    if (pending) return pending;
+    if (take(out) == 0) return 0;
+    if (!conn) return DBE_NO_DATA;
+    if (int e = fetch_chunk()) return e;
+    return take(out);
+}
+
+void pgsql_result::drain() {
+    db_row row_out;
+    while (take(row_out) == 0) ahead.push_back(row_out);
+    while (conn) {
+        int e = fetch_chunk();
+        if (e && e != DBE_NO_DATA) {
+            pending = e;
+            break;
+        }
+        while (take(row_out) == 0) ahead.push_back(row_out);
+    }
+}
 
 }  // namespace
 
@@ -252,7 +378,8 @@ std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::stri
     keys.push_back(nullptr);
     vals.push_back(nullptr);
     auto c = std::make_shared<pgsql_conn>();
-    c->pg = PQconnectdbParams(keys.data(), vals.data(), 1);
+    // the database part is a name, never read as further connection settings
+    c->pg = PQconnectdbParams(keys.data(), vals.data(), 0);
     if (!c->pg || PQstatus(c->pg) != CONNECTION_OK) {
         message = c->pg ? PQerrorMessage(c->pg) : "out of memory";
         while (!message.empty() && message.back() == '\n') message.pop_back();

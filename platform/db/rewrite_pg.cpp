@@ -2,7 +2,8 @@
 // - placeholders ":n" become "$k" (k in order of first appearance);
 // - tables created here get a row-id column "rowid bigserial" (ctid changes on update), and a
 //   schema named in the table's name is created first; storage clauses are dropped;
-//   varchar2 becomes varchar, number numeric, and date the 7 bytes as bytea;
+//   varchar2 becomes varchar compared bytewise (collate "C"), number numeric, and date the
+//   7 bytes as bytea;
 // - index names lose their schema (an index lives in its table's) and keep their case quoted;
 // - "alter table t add (a, b)" becomes "alter table t add column a, add column b";
 // - "rowid" in a select list shows as 18 digits; "alias.*" and "insert into t values" name the
@@ -17,7 +18,15 @@
 
 static void map_types(std::vector<sql_token>& t, size_t from, size_t to) {
     for (size_t i = from; i < to && i < t.size(); ++i) {
-        if (t[i].is("varchar2")) t[i].text = "varchar";
+        if (t[i].is("varchar2")) {
+            // texts compare bytewise whatever the database's own collation
+            t[i].text = "varchar";
+            size_t open = sql_next(t, i + 1);
+            if (open < t.size() && t[open].text == "(") {
+                size_t close = sql_close_paren(t, open);
+                if (close < t.size()) t[close].text = ") collate \"C\"";
+            }
+        }
         if (t[i].is("number")) t[i].text = "numeric";
         if (t[i].is("date")) t[i].text = "bytea";
     }

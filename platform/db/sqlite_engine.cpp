@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <filesystem>
 #include <set>
 
@@ -108,9 +109,45 @@ struct sqlite_conn : db_conn {
     bool autocommit = true;
     bool in_txn = false;
     std::set<sqlite_result*> active;
+    // Prepared statements not in use, by text, for the next execute of the same text.
+    std::multimap<std::string, sqlite3_stmt*> idle;
+
+    sqlite3_stmt* take(const std::string& sql, int& rc) {
+        rc = SQLITE_OK;
+        auto it = idle.find(sql);
+        if (it != idle.end()) {
+            sqlite3_stmt* st = it->second;
+            idle.erase(it);
+            return st;
+        }
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+        }
+        return st;
+    }
+
+    // Keeps a finished statement for reuse; a connection keeps at most a few hundred.
+    void give_back(sqlite3_stmt* st) {
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (idle.size() >= 256) {
+            sqlite3_finalize(st);
+            return;
+        }
+        idle.emplace(sqlite3_sql(st), st);
+    }
+
+    void forget_statements() {
+        for (auto& [sql, st] : idle) sqlite3_finalize(st);
+        idle.clear();
+    }
 
     ~sqlite_conn() override {
         while (!active.empty()) (*active.begin())->finish();
+        forget_statements();
         if (in_txn) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(db);
     }
@@ -144,13 +181,9 @@ struct sqlite_conn : db_conn {
         if (autocommit && !p.query) drain_all();
         sqlite3_busy_timeout(db, p.nowait ? 0 : busy_wait_ms);
         for (size_t n = 0; n < p.texts.size(); ++n) {
-            sqlite3_stmt* st = nullptr;
-            int rc = sqlite3_prepare_v2(db, p.texts[n].c_str(), -1, &st, nullptr);
-            if (rc != SQLITE_OK) {
-                int e = fail(rc, p);
-                sqlite3_finalize(st);
-                return e;
-            }
+            int rc;
+            sqlite3_stmt* st = take(p.texts[n], rc);
+            if (!st) return fail(rc, p);
             for (int k = 1; k <= sqlite3_bind_parameter_count(st); ++k) {
                 const char* name = sqlite3_bind_parameter_name(st, k);
                 for (size_t j = 0; name && j < p.params.size(); ++j)
@@ -165,11 +198,13 @@ struct sqlite_conn : db_conn {
             while (rc == SQLITE_ROW) rc = sqlite3_step(st);
             if (rc != SQLITE_DONE) {
                 int e = fail(rc, p);
-                sqlite3_finalize(st);
+                give_back(st);
                 return e;
             }
             if (last) changes = sqlite3_changes(db);
-            sqlite3_finalize(st);
+            give_back(st);
+            // a changed schema makes every kept statement prepare again
+            if (!p.changes_table.empty() || p.unique_index) forget_statements();
         }
         return 0;
     }
@@ -208,7 +243,7 @@ sqlite_result::~sqlite_result() { finish(); }
 
 void sqlite_result::finish() {
     if (!st) return;
-    sqlite3_finalize(st);
+    conn->give_back(st);
     st = nullptr;
     conn->active.erase(this);
 }
@@ -273,7 +308,10 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
     }
     std::error_code ec;
     std::filesystem::create_directories(o.data_dir, ec);
-    std::string path = o.data_dir + "/" + database + ".db";
+    // database names are case-blind
+    std::string name = database;
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string path = o.data_dir + "/" + name + ".db";
     auto c = std::make_shared<sqlite_conn>();
     int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);

@@ -69,13 +69,28 @@ std::string varnum_to_decimal(const unsigned char* v) {
     if (len < 1 || (len == 1 && b[0] == 0x80)) return "0";
     bool pos = (b[0] & 0x80) != 0;
     int e = pos ? b[0] - 0xC0 : 63 - b[0];
-    std::string digits;
+    // Digits beyond 99 (the extreme values that start scans use them) carry into the digit
+    // before, so that the text is the number the bytes compute.
+    std::vector<int> d;
     for (int i = 1; i < len; ++i) {
         if (!pos && b[i] == 102) break;
-        int d = pos ? b[i] - 1 : 101 - b[i];
-        if (d < 0 || d > 99) d = 0;
-        digits += static_cast<char>('0' + d / 10);
-        digits += static_cast<char>('0' + d % 10);
+        int v = pos ? b[i] - 1 : 101 - b[i];
+        d.push_back(v < 0 ? 0 : v);
+    }
+    for (size_t i = d.size(); i-- > 1;)
+        if (d[i] > 99) {
+            d[i - 1] += d[i] / 100;
+            d[i] %= 100;
+        }
+    if (!d.empty() && d[0] > 99) {
+        d.insert(d.begin(), d[0] / 100);
+        d[1] %= 100;
+        ++e;
+    }
+    std::string digits;
+    for (int v : d) {
+        digits += static_cast<char>('0' + v / 10);
+        digits += static_cast<char>('0' + v % 10);
     }
     if (digits.empty()) return "0";
     int point = 2 * e;  // digits before the decimal point

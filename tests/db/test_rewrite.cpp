@@ -64,11 +64,13 @@ TEST(rewrite, postgres_texts) {
         {"select tbl_alias.* from cat tbl_alias", "select tbl_alias.* from cat tbl_alias"},
         {"create table sales.c (f1 number(3,0),f2 varchar2(4),f3 date) tablespace t",
          "create schema if not exists sales ; create table sales.c (f1 numeric(3,0),f2 "
-         "varchar(4),f3 bytea,rowid bigserial)"},
+         "varchar(4) collate \"C\",f3 bytea,rowid bigserial)"},
         {"create index sales.cB on sales.c (f2 ) tablespace x",
          "create index \"cB\" on sales.c (f2 )"},
         {"alter table sales.c add (f4 number(2,0),desc$f4 date null)",
          "alter table sales.c add column f4 numeric(2,0), add column desc$f4 bytea null"},
+        {"alter table sales.c add (f5 varchar2(3) null)",
+         "alter table sales.c add column f5 varchar(3) collate \"C\" null"},
         {"insert into sales.c values (:1,:2,:3)",
          "insert into sales.c (f1,f2,f3) values ($1,$2,$3)"},
         {"insert into cat values (:1,:2)", "insert into cat values ($1,$2)"},
@@ -108,6 +110,10 @@ TEST(varnum, decimal_texts_both_ways) {
         EXPECT_EQ(varnum_to_decimal(v), k.dec);
     }
     unsigned char v[22];
+    // digits past 99 (the lowest and highest values of scans) carry over
+    const unsigned char lowest[] = {5, 61, 1, 1, 1, 102}, highest[] = {4, 194, 101, 101, 101};
+    EXPECT_EQ(varnum_to_decimal(lowest), "-10101");
+    EXPECT_EQ(varnum_to_decimal(highest), "10101");
     EXPECT_TRUE(varnum_from_decimal("007.50", v));
     EXPECT_EQ(varnum_to_decimal(v), "7.5");
     EXPECT_FALSE(varnum_from_decimal("1e5", v));

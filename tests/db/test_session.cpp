@@ -368,6 +368,81 @@ TEST_P(session_test, added_columns_read_as_null_and_session_statements_are_dropp
     EXPECT_EQ(inverted[4], -7);
 }
 
+TEST_P(session_test, a_scan_stays_readable_across_writes_and_commits) {
+    ASSERT_EQ(run("create table big (k number(5,0))"), 0) << s.message();
+    std::vector<int32_t> keys(250);
+    for (int i = 0; i < 250; ++i) keys[i] = i;
+    db_cursor ins;
+    ASSERT_EQ(s.open(ins), 0);
+    ins.parse("insert into big values (:1)");
+    ins.bind(":1", keys.data(), 4, DBT_INTEGER, 4);
+    ASSERT_EQ(ins.execute_array(250, 0), 0) << s.message();
+
+    db_session other;
+    ASSERT_EQ(other.logon(connect(), opts), 0);
+    auto count_other = [&] {
+        db_cursor c;
+        EXPECT_EQ(other.open(c), 0);
+        c.parse("select count(*) from big");
+        int32_t n = -1;
+        c.define(1, &n, 4, DBT_INTEGER, nullptr, 0, 0);
+        EXPECT_EQ(c.exec_fetch(1), 0) << other.message();
+        return n;
+    };
+    auto scan = [&](db_cursor& c, int32_t* out) {
+        EXPECT_EQ(s.open(c), 0);
+        c.parse("select k from big order by k");
+        c.define(1, out, 4, DBT_INTEGER, nullptr, 4, 0);
+        EXPECT_EQ(c.exec_fetch(10), 0) << s.message();
+    };
+    // fetches the rest of a scan of keys 0, 1, 2 ... (and 999 when inserted before it began)
+    auto rest = [&](db_cursor& c, int32_t* out) {
+        int expect = 10;
+        while (true) {
+            int rc = c.fetch(30);
+            long got = c.rows_processed() - expect;
+            for (long i = 0; i < got; ++i)
+                EXPECT_EQ(out[i], expect + i == 250 ? 999 : expect + i);
+            expect += static_cast<int>(got);
+            if (rc == DBE_NO_DATA) break;
+            EXPECT_EQ(rc, 0) << s.message();
+            if (rc) break;
+        }
+        return expect;
+    };
+    int32_t out[30];
+    {
+        // auto-commit: a write while the scan is open is committed at once
+        db_cursor c;
+        scan(c, out);
+        EXPECT_EQ(out[9], 9);
+        ASSERT_EQ(run("insert into big values (999)"), 0) << s.message();
+        EXPECT_EQ(count_other(), 251);
+        EXPECT_EQ(rest(c, out), 250);  // the rows of the scan as it began
+    }
+    {
+        // a commit inside a transaction leaves the scan readable
+        ASSERT_EQ(s.autocommit(false), 0);
+        db_cursor c;
+        scan(c, out);
+        ASSERT_EQ(run("delete from big where k = 999"), 0);
+        ASSERT_EQ(s.commit(), 0);
+        EXPECT_EQ(count_other(), 250);
+        EXPECT_EQ(rest(c, out), 251);  // as the scan began: 999 was still there
+        ASSERT_EQ(s.autocommit(true), 0);
+    }
+    {
+        // a cancelled scan leaves nothing open that holds back other writers
+        db_cursor c;
+        scan(c, out);
+        c.cancel();
+        ASSERT_EQ(other.autocommit(false), 0);
+        EXPECT_EQ(run(other, "lock table big in access exclusive mode nowait"), 0)
+            << other.message();
+        ASSERT_EQ(other.commit(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, session_test,
                          ::testing::Values(db_engine::sqlite, db_engine::postgres),
                          [](const auto& info) {
@@ -380,13 +455,33 @@ TEST(sqlite_files, one_file_per_database_name_in_the_data_folder) {
     o.data_dir = dir.str() + "/data";
     {
         db_session a, b;
-        ASSERT_EQ(a.logon("@prod", o), 0);
+        ASSERT_EQ(a.logon("@Prod", o), 0);
         ASSERT_EQ(b.logon("smith/pw", o), 0);  // no database: the default one
     }
     EXPECT_TRUE(std::filesystem::exists(o.data_dir + "/prod.db"));
     EXPECT_TRUE(std::filesystem::exists(o.data_dir + "/talvex.db"));
     db_session bad;
     EXPECT_EQ(bad.logon("@../escape", o), DBE_NO_SERVER);
+    EXPECT_EQ(bad.logon("@a/b", o), DBE_NO_SERVER);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.db"));
+}
+
+TEST(sqlite_files, a_cursor_outliving_its_session_still_closes_cleanly) {
+    temp_dir dir;
+    db_options o;
+    o.data_dir = dir.str();
+    db_cursor c;
+    {
+        db_session s;
+        ASSERT_EQ(s.logon("@x", o), 0);
+        ASSERT_EQ(s.open(c), 0);
+        c.parse("select 1 union select 2");
+        int16_t v[2];
+        c.define(1, v, 2, DBT_INTEGER, nullptr, 2, 0);
+        ASSERT_EQ(c.exec_fetch(1), 0);
+    }
+    c.close();
+    EXPECT_FALSE(c.is_open());
 }
 
 TEST(postgres_logon, unknown_user_is_denied) {
@@ -397,6 +492,9 @@ TEST(postgres_logon, unknown_user_is_denied) {
     o.engine = db_engine::postgres;
     db_session s;
     EXPECT_EQ(s.logon("nobody/x@postgres", o), DBE_LOGON_DENIED) << s.message();
+    // a database part is only ever a database name
+    EXPECT_EQ(s.logon("postgres/x@host=192.0.2.1 dbname=postgres", o), DBE_NO_SERVER);
+    EXPECT_NE(s.message().find("does not exist"), std::string::npos) << s.message();
     EXPECT_EQ(s.autocommit(true), DBE_NOT_LOGGED_ON);
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
 #include "foundation/user.h"
+#include "platform/db/db.h"
 #include "platform/db/varnum.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
@@ -205,6 +206,26 @@ TEST_P(ora_engines, array_insert_fetch_counts_and_transactions) {
 
     EXPECT_EQ(ora_run(c, "select f1 from stock.missing", nullptr, 0, nullptr, 0), -1);
     EXPECT_EQ(iserrno, 2);
+
+    // another session holds the table: a lock without waiting answers "locked"
+    db_options o = db_site_options(root.str());
+    db_session other;
+    ASSERT_EQ(other.logon(pg() ? "postgres/x@tvxora" : "@work", o), 0) << other.message();
+    ASSERT_EQ(other.autocommit(false), 0);
+    db_cursor held;
+    ASSERT_EQ(other.open(held), 0);
+    held.parse("lock table stock.items in exclusive mode nowait");
+    ASSERT_EQ(held.execute(), 0) << other.message();
+    ASSERT_EQ(ora_begin(), 0);
+    EXPECT_EQ(ora_run(c, "lock table stock.items in exclusive mode nowait", nullptr, 0, nullptr, 0),
+              -1);
+    EXPECT_EQ(iserrno, ISE_LOCKED);
+    ASSERT_EQ(ora_rollback(), 0);
+    ASSERT_EQ(other.commit(), 0);
+    ASSERT_EQ(ora_begin(), 0);
+    EXPECT_EQ(ora_run(c, "lock table stock.items in exclusive mode nowait", nullptr, 0, nullptr, 0),
+              0);
+    ASSERT_EQ(ora_commit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, ora_engines, ::testing::Values(false, true),

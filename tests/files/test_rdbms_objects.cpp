@@ -1,8 +1,7 @@
 // Relational tables through the object layer: create, insert in a transaction, sequential
 // reads, keyed reads and rewrites of an object of file type I.
 #include "tests/records/objects_fixture.h"
-#include "files/ora_session.h"
-#include "files/rdbms_slot.h"
+#include "tests/files/rdbms_support.h"
 #include "foundation/install.h"
 #include "foundation/value.h"
 #include "records/obj_locks.h"
@@ -24,6 +23,7 @@ protected:
         objects_test::SetUp();
         std::filesystem::create_directories(dir.path() / "lib");
         install_root();
+        rdbms_reset();
         b.field("code", code_size, 'N');
         b.field("name", 12, 'A');
         b.field("qty", fld_number_size(FLD_BINARY, 9, 2, true), 'N');
@@ -36,10 +36,7 @@ protected:
     }
     void TearDown() override {
         objects_test::TearDown();
-        for (int h = 0; h < RDBMS_SLOTS; ++h) rdbms_close(h, nullptr);
-        ora_disconnect();
-        rdbms_pending = true;
-        rdbms_trans_state = 0;
+        rdbms_reset();
     }
     void set(int code, const std::string& name) {
         double c = code;

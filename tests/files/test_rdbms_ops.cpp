@@ -235,6 +235,12 @@ TEST_P(rdbms_engines, two_sessions_locking_one_row_answer_107) {
     auto r = record_of(t, {1, 1, ""});
     EXPECT_EQ(rio(t, IO_READ, IOF_LOCK, h, r.data(), 1), -1);
     EXPECT_EQ(iserrno, ISE_LOCKED);
+    // an exclusive open fails the same way and leaves no slot behind
+    int in_use = slots_in_use();
+    EXPECT_EQ(open_items(t, IOF_LOCK), -1);
+    EXPECT_EQ(iserrno, ISE_LOCKED);
+    EXPECT_EQ(slots_in_use(), in_use);
+    EXPECT_EQ(rdbms_trans_state, 0) << "the transaction begun for the lock is ended";
     EXPECT_FALSE(rdbms_slots[h].flags & RS_ROW_LOCK);
     EXPECT_EQ(rio(t, IO_RELEASE, 0, h, nullptr), -1);
     ASSERT_EQ(other.rollback(), 0);

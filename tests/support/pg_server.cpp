@@ -1,6 +1,7 @@
 #include "tests/support/pg_server.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,30 @@ pg_server::pg_server() {
         std::filesystem::remove_all(dir_);
         throw std::runtime_error("pg_ctl start failed");
     }
+    // A watchdog stops and removes the server when this process ends in any way, even killed
+    // outright: it waits for the end of a pipe whose writing end only this process holds.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[1]);
+            char b;
+            while (read(fds[0], &b, 1) < 0 && errno == EINTR) {
+            }
+            run({bin_ + "/pg_ctl", "-D", dir_ + "/data", "-m", "immediate", "-w", "stop"},
+                "/dev/null");
+            std::error_code ec;
+            std::filesystem::remove_all(dir_, ec);
+            _exit(0);
+        }
+        close(fds[0]);
+        if (pid > 0) {
+            watchdog_ = pid;
+            watch_fd_ = fds[1];
+        } else {
+            close(fds[1]);
+        }
+    }
     live = this;
     for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP})
         signal(s, on_fatal_signal);
@@ -135,6 +160,12 @@ void pg_server::stop() {
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
         dir_.clear();
+    }
+    if (watch_fd_ >= 0) {
+        close(watch_fd_);
+        watch_fd_ = -1;
+        while (waitpid(watchdog_, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
     if (live == this) live = nullptr;
 }

@@ -1,7 +1,7 @@
 // A private PostgreSQL server for tests: a cluster in a temporary folder (initdb -A trust,
 // SQL_ASCII, C locale) listening on a free loopback port, run as the postgres system user when
-// the tests run as root. Stopped and removed when the object goes, and at exit or on a fatal
-// signal of the test program.
+// the tests run as root. Stopped and removed when the object goes, at exit, on a fatal signal,
+// and by a watchdog process when the test program is killed.
 #pragma once
 
 #include <string>
@@ -24,6 +24,8 @@ private:
     std::string dir_, bin_;
     int port_ = 0;
     bool running_ = false;
+    int watchdog_ = -1;  // the process that cleans up if this one dies
+    int watch_fd_ = -1;
 };
 
 // One server for the whole test program, started on first use (null when it cannot start;

@@ -1,0 +1,50 @@
+// Compiling one preprocessed source: the header and areas, the statements one by one, the close
+// of the last definition, the end-of-compilation passes and the program-level checks.
+#include "compiler/driver.h"
+#include "compiler/format/op_layout.h"
+#include "compiler/program.h"
+#include "compiler/services.h"
+#include "compiler/statements.h"
+#include "compiler/writer.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr.h"
+#include "frontend/lexer.h"
+
+program_state prog;
+
+void compile_program() {
+    setbss(nullptr);
+    dsetbss(nullptr);
+    alloc_op(OPH_SIZE);
+    alloc_data(2);
+    prog = program_state{};
+    emit_reset();
+    // A file that ended inside an expression leaves nothing behind for the next one.
+    expr_in_aggregate = 0;
+    expr_aggregates_allowed = expr_entire_array_allowed = expr_entire_array_used = expr_query_context = false;
+    cond_in_value = false;
+    reset_statement_state();
+    add_lang_program(copts.system_name.c_str(), cnames.source);
+    add_builtin_modes();
+
+    while (gettok() != TOK_EOF) compile_statement();
+
+    if (prog.any_entry) {
+        close_definition();
+        resolve_refresh_refs();
+        end_definition_chain();
+    }
+    if (diag_errors) return;
+
+    check_library_routines();
+    check_report_references();
+    build_object_members();
+    assign_field_storage();
+    add_default_modes();
+
+    if (prog.report_used && !prog.report_defined)
+        compile_error("Report statements used without REPORT definition", nullptr);
+    if (!prog.any_entry) compile_error("No SCREEN, PROCEDURE or MENU defined", nullptr);
+}

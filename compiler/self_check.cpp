@@ -1,0 +1,21 @@
+// The start-up self-check: record layouts byte-exact and the big-endian packers sound.
+#include "compiler/driver.h"
+#include "compiler/format/op_layout.h"
+#include "foundation/bigendian.h"
+
+int check_struct_sizes() {
+    static_assert(OPH_SIZE == 95 && OBJ_SIZE == 41 && FD_SIZE == 39 && PROC_SIZE == 121 && RECF_SIZE == 14 &&
+                  MODE_SIZE == 37 && REP_SIZE == 52 && KEY_SIZE == 10 && KPART_SIZE == 8 && TXI_SIZE == 5);
+    unsigned char b[4] = {};
+    put_be24(b, 0x123456);
+    if (get_be24(b) != 0x123456) return -1;
+    put_be24(b, 0x112233);
+    if (b[0] != 0x11 || b[1] != 0x22 || b[2] != 0x33) return -1;
+    put_be16(b, 0xFFAA);
+    if (static_cast<uint16_t>(get_be16(b)) != 0xFFAA || static_cast<int16_t>(get_be16(b)) != -86) return -1;
+    b[0] = 0xFE;
+    if (b[0] != 254) return -1;
+    put_be32(b, 0xFEDCBA98u);
+    if (static_cast<uint32_t>(get_be32(b)) != 0xFEDCBA98u) return -1;
+    return 0;
+}

@@ -1,0 +1,24 @@
+// Shared between the expression compiler's files.
+#pragma once
+
+#include <cstdint>
+
+void expr_type_clear();
+// The type of a truth value: numeric with one digit.
+void expr_type_truth();
+// The current level's flag word.
+uint32_t& level_flags();
+// "!=" and a binary zero after a bare value; 0, or 1 for an alpha value (clause skipped).
+int implicit_test();
+// A literal binary zero (size word 0x2020).
+void emit_binary_zero();
+// put_field_ref, then the mixed-type check of an operand.
+int put_field_ref_checked(const char* name, int mode);
+// The operand must not make the expression mixed: 0, or 1 after syntax error 23.
+int check_mixed(int mode);
+// After "{": a date, time or timestamp literal.
+int datetime_literal();
+// The IF_THEN_ELSE value.
+int compile_if_then_else();
+// The named value of a value keyword: true when the token is one (the literal is emitted).
+bool compile_named_constant(int32_t token);

@@ -1,0 +1,28 @@
+// Running the real tvxcompile of the install tree on sources written into a test directory.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/support.h"
+
+struct run_result {
+    int code;            // exit status (the low 8 bits: -1 is 255)
+    std::string output;  // standard output and standard error
+};
+
+// Runs tvxcompile with the arguments in the directory; env is put before the command.
+inline run_result run_compiler(const std::string& dir, const std::string& args, const std::string& env = "") {
+    std::string cmd = "cd '" + dir + "' && " + env + " '" TVX_BIN_DIR "/tvxcompile' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    run_result r{-1, ""};
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
