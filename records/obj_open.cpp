@@ -170,7 +170,7 @@ int open_existing(unsigned char* obj, uint32_t field_list, int open_flags, int n
     int h = obj_driver(IO_OPEN, flags, -1, path_copy, obj_reclen(obj), keys, nkeys, obj, static_cast<int>(field_list));
     if (h >= 0) {
         info->handle = static_cast<int16_t>(h);
-        scroll_reset(info->scroll, 1, 0);
+        scroll_reset(info->scroll, (info->state & OST_BACKWARD) ? 1 : 0, 0);
         info->state |= OST_SCROLL_STALE;
         if (!pos_empty(info->saved_pos)) {
             std::memcpy(pos_block, info->saved_pos, sizeof pos_block);

@@ -52,7 +52,7 @@ int obj_start(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
         info->state |= OST_BEFORE_NEXT;
     }
     info->state |= OST_DIR_BOTH;
-    scroll_reset(info->scroll, 1, 0);
+    scroll_reset(info->scroll, (info->state & OST_BACKWARD) ? 1 : 0, 0);
     info->state |= OST_SCROLL_STALE;
     info->starts += 1;
     proc_stat(STAT_STARTS);

@@ -1,0 +1,170 @@
+// GET: by key, NEXT, PREVIOUS, FIRST, LAST, CURRENT, with SAME or DIFFERENT and the nearest-key
+// form, keeping the object's scroll list in step with what was read.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/bigendian.h"
+#include "foundation/hooks.h"
+#include "foundation/iserrno.h"
+#include "records/engine_services.h"
+#include "records/join.h"
+#include "records/key_image.h"
+#include "records/nav.h"
+#include "records/obj_layer.h"
+#include "records/obj_open.h"
+#include "records/obj_records.h"
+#include "records/operand_copy.h"
+#include "records/scroll.h"
+#include "records/stmt_services.h"
+
+namespace {
+
+constexpr int DB_ERROR_SERIOUS = 1555;  // a database error that is reported even under ON ERROR
+
+bool is_local_db(const obj_info* info) { return (info->state & OST_DB_LOCAL) != 0; }
+
+// "GET" with the first direction word that applies and SAME or DIFFERENT.
+std::string get_text(int flags) {
+    std::string text = "GET";
+    if (flags & NAV_NEXT) text += " NEXT";
+    else if (flags & NAV_PREVIOUS) text += " PREVIOUS";
+    else if (flags & NAV_FIRST) text += " FIRST";
+    else if (flags & NAV_LAST) text += " LAST";
+    else if (flags & NAV_CURRENT) text += " CURRENT";
+    if (flags & NAV_SAME) text += " SAME";
+    else if (flags & NAV_DIFFERENT) text += " DIFFERENT";
+    return text;
+}
+
+// Keyed read with given key values or the nearest flag: the key is built in key_image, the
+// record read there; a missing key with the nearest flag takes the next record of the same
+// leading parts.
+int read_by_values(uint32_t operand, unsigned char* obj, unsigned char* dest, int flags, uint32_t field_list) {
+    movekeys(operand);
+    int r = obj_read_key(obj, flags, key_image, field_list);
+    if (r < 0) {
+        restore_key_fields(operand);
+        if (flags & NAV_NEAREST) {
+            operand_copy next(operand);
+            next.set_mode(next.mode() | NAV_NEXT);
+            r = get_same(operand, obj, dest);
+        }
+        return r;
+    }
+    if (dest != key_image) copy_field_list(obj, field_list, dest, key_image);
+    return r;
+}
+
+}  // namespace
+
+int get_record(uint32_t operand, int error_branch, uint32_t on_error) {
+    report_open_failures = error_branch == 1;
+    const unsigned char* op = op_at(operand);
+    unsigned char* obj = op_at(get_be24(op));
+    obj_info* info = obj_state(obj);
+    int flags = get_be16(op + 5);
+    uint32_t field_list = get_be24(op + 7);
+    bool has_values = get_be24(op + 10) != 0;
+    unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : obj_record(obj);
+    operand_copy copy(operand);  // the operand as this GET changes it; restored at the end
+    bool changed = false, listed = false, no_append = false, list_done = false;
+    int r = 0;
+
+    if (info->handle < 0) r = open_object(obj, 0, obj_open_mode(info), field_list, 1, 1);
+    if (r < 0) goto result;
+
+    // The index.
+    if (op[4] && op[4] != info->cur_key) {
+        changed = true;
+        if (is_local_db(info) && !(flags & (NAV_NEXT | NAV_PREVIOUS | NAV_CURRENT))) info->cur_key = op[4];
+        else set_index(obj, op[4]);
+    }
+    info->gets += 1;
+    proc_stat(STAT_GETS);
+
+    // FIRST and LAST become a positioning and a read in the other direction.
+    if (flags & (NAV_FIRST | NAV_LAST)) {
+        changed = true;
+        bool last = flags & NAV_LAST;
+        if (last && has_values) {
+            if (flags & NAV_FULL_LAST) {
+                r = get_full_last(operand, obj, dest);
+                goto result;
+            }
+            copy.set_mode(NAV_NEAREST | NAV_PREVIOUS);
+            flags |= NAV_SAME;
+        }
+        r = position_object(operand);
+        if (r < 0 && (iserrno == 2 || iserrno == 13)) goto result;
+        flags &= ~(NAV_FIRST | NAV_LAST);
+        flags |= last ? NAV_PREVIOUS : NAV_NEXT;
+        copy.set_mode(flags);
+    }
+
+    if (flags & (NAV_NEXT | NAV_PREVIOUS)) {
+        if (info->state & OST_DB_INSERTED) {
+            iserrno = ISE_NO_CURRENT;
+            r = -1;
+            goto result;
+        }
+        if (is_local_db(info) && info->scroll) {
+            r = scroll_step(obj, dest, flags);
+            if (r < 0 && step_beyond(operand, obj, info, 0) == 0) r = 1;
+            if (r <= 0) {
+                list_done = true;
+                goto result;
+            }
+        } else if (is_local_db(info) && (flags & NAV_PREVIOUS) && !(info->state & OST_BACKWARD) &&
+                   report_open_failures) {
+            iserrno = ISE_LIST_START;
+            r = -1;
+            goto result;
+        }
+        if (flags & NAV_SAME) r = get_same(operand, obj, dest);
+        else if (flags & NAV_DIFFERENT) r = get_different(operand, obj, dest);
+        else r = obj_read_seq(obj, flags, dest, field_list);
+    } else if (flags & NAV_CURRENT) {
+        r = read_current(obj, flags, dest, field_list);
+        if (info->scroll && info->scroll->count >= 1) no_append = true;
+    } else {
+        unsigned char before[sizeof info->saved_pos];
+        std::memcpy(before, info->saved_pos, sizeof before);
+        if (has_values || (flags & NAV_NEAREST)) r = read_by_values(operand, obj, dest, flags, field_list);
+        else r = obj_read_key(obj, flags, dest, field_list);
+        if (info->scroll) {
+            if (r < 0 || std::memcmp(before, info->saved_pos, sizeof before) != 0) changed = true;
+            else listed = true;
+        }
+    }
+
+    if (info->scroll && !list_done) {
+        if (listed) {
+            if (scroll_find_pos(info->scroll, info->saved_pos) < 0) info->state |= OST_SCROLL_STALE;
+            no_append = true;
+        } else if (changed) {
+            scroll_reset(info->scroll, (info->state & OST_BACKWARD) ? 1 : 0, 0);
+            info->state |= OST_SCROLL_STALE;
+        }
+        if (r >= 0 && !no_append) scroll_put(info->scroll, info->saved_pos, 0);
+    }
+
+result:
+    if (r >= 0) {
+        if (!(flags & NAV_LOOKUP)) {
+            if (field_list) join_listed(obj, field_list);
+            else join_record(obj);
+        }
+        report_open_failures = 0;
+        return r;
+    }
+    if (error_branch != 0 && on_error_match(on_error)) {
+        bool serious = std::abs(iserrno) == DB_ERROR_SERIOUS;
+        if (error_branch == 1 || !serious) {
+            report_open_failures = 0;
+            return r;
+        }
+    }
+    report_open_failures = 0;
+    io_error(get_text(flags).c_str(), obj, r, (flags & (NAV_NEXT | NAV_PREVIOUS)) ? 0 : 1);
+}

@@ -1,0 +1,50 @@
+// Joins: a field that several records hold is copied from one record into the others.
+#include <cstring>
+
+#include "files/desc.h"
+#include "foundation/bigendian.h"
+#include "foundation/op_image.h"
+#include "records/join.h"
+#include "records/obj_layer.h"
+#include "records/record_fields.h"
+
+namespace {
+
+void copy_into_joined(const unsigned char* obj, uint32_t fld, const unsigned char* value, bool own_records_too) {
+    int n = field_bytes(fld);
+    for (uint32_t node = get_be24(op_at(fld) + FLD_MEMBER); node; node = get_be24(op_at(node) + RF_JOIN)) {
+        const unsigned char* owner = op_at(get_be24(op_at(node) + RF_OWNER));
+        if (!owner || owner == obj || (!own_records_too && keeps_own_record(owner))) continue;
+        std::memmove(obj_record(owner) + get_be16(op_at(node) + RF_OFFSET), value, n);
+    }
+}
+
+}  // namespace
+
+void join_record(const unsigned char* obj) {
+    if (keeps_own_record(obj)) return;
+    const unsigned char* record = obj_record(obj);
+    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RF_NEXT)) {
+        uint32_t fld = get_be24(op_at(m) + RF_FIELD);
+        if (fld) copy_into_joined(obj, fld, record + get_be16(op_at(m) + RF_OFFSET), false);
+    }
+}
+
+void join_listed(const unsigned char* obj, uint32_t list) {
+    if (!list) {
+        join_record(obj);
+        return;
+    }
+    if (keeps_own_record(obj)) return;
+    const unsigned char* record = obj_record(obj);
+    for (uint32_t node = list; node; node = get_be24(op_at(node))) {
+        uint32_t fld = list_field(node);
+        copy_into_joined(obj, fld, record + rec_offs(op_offset(obj), fld), true);
+    }
+}
+
+void clear_field(uint32_t fld, unsigned char* address) {
+    int type = op_at(fld)[FLD_TYPE];
+    int fill = type == 'A' ? ' ' : (type == 'B' || type == 'Z') ? '0' : 0;
+    std::memset(address, fill, field_bytes(fld));
+}

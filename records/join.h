@@ -1,0 +1,42 @@
+// Record and field operations: joins that keep the records holding a field equal, INITIALISE,
+// SAVE/PUSH, RESTORE/POP, SET between objects and STRING.
+#pragma once
+
+#include <cstdint>
+
+// Copies every field of the object's record into the other records that hold it (not into
+// objects that keep a record of their own; nothing for such an object).
+void join_record(const unsigned char* obj);
+// The same for the listed fields (into every record that holds them); without a list it is
+// join_record.
+void join_listed(const unsigned char* obj, uint32_t field_list);
+// Clears every element of the field at the address: blanks for type A, digit zeros for B and
+// Z, zero bytes for the others.
+void clear_field(uint32_t fld, unsigned char* address);
+
+// INITIALISE: clears the object's fields except the listed ones, then joins the record.
+void init_record(const unsigned char* obj, uint32_t leave_list);
+// SAVE (stack 0) keeps a copy of the record in the save slot; PUSH (stack nonzero) puts one on
+// the object's save stack.
+void save_record(const unsigned char* obj, int stack);
+// Mode bits of RESTORE and POP.
+enum : int {
+    RESTORE_POP = 1,
+    RESTORE_LEAVING_ALL = 2,
+    RESTORE_LISTED = 4,
+};
+// RESTORE and POP: the listed fields, all but the listed ones, or the whole record back from
+// the save slot or the top of the save stack; with nothing saved the fields are cleared.
+void restore_record(const unsigned char* obj, uint32_t field_list, int mode);
+// SET between objects: left object A or null, right object B or null.
+void copy_obj_fields(const unsigned char* left, const unsigned char* right);
+// Clause codes of STRING.
+enum : int {
+    STR_INSERTING = 1,
+    STR_REPLACING = 2,
+    STR_DELETING = 3,
+    STR_APPENDING = 4,
+};
+// STRING: edits the alphanumeric field (with its subscript expression) in place by the chain
+// of clauses; obj names the object through which the field is addressed (null = none).
+void do_string(uint32_t fld, uint32_t subscript, uint32_t clauses, const unsigned char* obj);

@@ -1,0 +1,34 @@
+// Record navigation: GET in all its forms, POSITION, and the positioning of a data-grid
+// screen's primary object, over the record operations and the object's scroll list.
+#pragma once
+
+#include <cstdint>
+
+#include "records/obj_info.h"
+
+// Mode bit of a GET operand: LAST over the full key (the last record whose key begins with the
+// given values).
+constexpr int NAV_FULL_LAST = 0x8000;
+
+// GET by its 13-byte operand (offset in the operations table). error_branch 0: the statement
+// has none; 1: the caller (SERIAL, EXTRACT) handles every failure and wants open failures
+// reported; other: the statement's error branch. on_error: the statement's ON ERROR list.
+// 0, or the failing result when it is handed back to the statement.
+int get_record(uint32_t get_operand, int error_branch, uint32_t on_error);
+// POSITION: places the object without reading; the result of obj_start.
+int position_object(uint32_t get_operand);
+// Places the primary object of a data-grid screen (its descriptor's offset) before the grid is
+// filled; direction 0 at the start, > 0 forward, < 0 backward.
+void position_primary(uint32_t screen, int direction);
+
+// The steps of GET (the operand by its offset; dest the buffer the record goes to).
+int get_full_last(uint32_t get_operand, unsigned char* obj, unsigned char* dest);
+int get_same(uint32_t get_operand, unsigned char* obj, unsigned char* dest);
+int get_different(uint32_t get_operand, unsigned char* obj, unsigned char* dest);
+// Repositions just past the listed records (before or after the current record's key).
+int step_beyond(uint32_t get_operand, unsigned char* obj, obj_info* info, int probe);
+// Walks the object's scroll list one record in the direction of nav_flags: 0 with the record
+// in dest, 1 past the end, -1 before the start.
+int scroll_step(unsigned char* obj, unsigned char* dest, int nav_flags);
+// The number of distinct fields in a chain of field-list nodes.
+int count_fields(uint32_t field_list);
