@@ -85,7 +85,15 @@ protected:
 class admin_pg : public admin {};
 
 TEST_P(admin_pg, accounts_passwords_and_schema_roles) {
+    // Passwords stored as md5 of password and name, so that the test can check them.
+    ASSERT_TRUE(server->sql("alter database tvxrdbms set password_encryption = 'md5'"));
+    auto password_is_derived = [&](const std::string& account) {
+        return query("select count(*) from pg_authid where rolname = '" + account +
+                     "' and rolpassword = 'md5' || md5('" + db_account_password(account.c_str()) +
+                     account + "')");
+    };
     ASSERT_EQ(db_create_user("/data/sales", 11, 0), 0);
+    EXPECT_EQ(password_is_derived("sales"), 1);
     EXPECT_EQ(role_count("sales", true), 1);
     EXPECT_EQ(role_count("sales_role", false), 1);
     EXPECT_EQ(member("sales", "connect"), 1);
@@ -103,14 +111,9 @@ TEST_P(admin_pg, accounts_passwords_and_schema_roles) {
     ASSERT_TRUE(server->sql("alter role talvex_smith password null"));
     EXPECT_EQ(query("select count(*) from pg_authid where rolname = 'talvex_smith' and rolpassword is null"), 1);
     ASSERT_EQ(db_set_password("smith", 5, 1), 0);
-    EXPECT_EQ(query("select count(*) from pg_authid where rolname = 'talvex_smith' and rolpassword is null"), 0);
+    EXPECT_EQ(password_is_derived("talvex_smith"), 1);
     ASSERT_EQ(db_set_password("c:\\data\\sales", 0, 0), 0);
     EXPECT_NE(db_set_password("nobody", 6, 1), 0);
-    // The account logs on with the derived password.
-    db_session as_smith;
-    std::string pw = db_account_password("talvex_smith");
-    ASSERT_FALSE(pw.empty());
-    EXPECT_EQ(as_smith.logon("talvex_smith/" + pw + "@tvxrdbms", other_options), 0);
 
     ASSERT_EQ(db_grant_role("/data/sales", 0, "smith", 5, 1), 0);
     EXPECT_EQ(member("talvex_smith", "sales_role"), 1);
