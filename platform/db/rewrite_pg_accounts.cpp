@@ -40,10 +40,10 @@ bool postgres_rewrite_account(
     bool user_stmt = (word_is(w, 0, "create") || word_is(w, 0, "alter") || word_is(w, 0, "drop")) &&
                      word_is(w, 1, "user");
     if (user_stmt) {
-        p.account = true;
         const std::string& name = w[2]->text;
         if (word_is(w, 0, "drop") && w.size() == 3) {
             p.texts.push_back("drop role " + name);
+            p.account = true;
             return true;
         }
         if (word_is(w, 3, "identified") && word_is(w, 4, "by") && plain_word(w, 5) && w.size() == 6) {
@@ -52,11 +52,13 @@ bool postgres_rewrite_account(
                 p.texts.push_back("create role " + name + " login password '" + password + "'");
             else
                 p.texts.push_back("alter role " + name + " password '" + password + "'");
+            p.account = true;
             return true;
         }
         if (word_is(w, 0, "alter") &&
             (word_is(w, 3, "default") || word_is(w, 3, "temporary")) && word_is(w, 4, "tablespace")) {
             p.noop = true;
+            p.account = true;
             return true;
         }
         return false;
