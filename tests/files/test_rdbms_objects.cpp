@@ -17,6 +17,7 @@ protected:
     scoped_env database{"TVXDATABASE", "@objects"};
     scoped_env engine{"TVXDBENGINE", nullptr};
     uint32_t items = 0;
+    uint32_t name_only = 0;
     const uint16_t code_size = fld_number_size(FLD_BINARY, 7, 0, true);
 
     void SetUp() override {
@@ -32,6 +33,7 @@ protected:
                           .letter = 'I',
                           .fields = {"code", "name", "qty"},
                           .keys = {{{{"code", false}}, 1}, {{{"name", true}, {"code", false}}, 0}}});
+        name_only = b.field_list({{"name", 0}});
         load();
     }
     void TearDown() override {
@@ -76,6 +78,12 @@ TEST_F(table_objects, create_insert_in_a_transaction_and_read_back) {
     set(150, "");
     ASSERT_EQ(obj_read_key(obj(items), 0, nullptr, 0), 0);
     EXPECT_EQ(text_at(record(items), items, "name", 12), "changed");
+    // a rewrite of listed fields only
+    set_text(record(items), items, "name", "listed", 12);
+    ASSERT_EQ(obj_update(obj(items), 0, nullptr, name_only), 0) << iserrno;
+    set(150, "");
+    ASSERT_EQ(obj_read_key(obj(items), 0, nullptr, 0), 0);
+    EXPECT_EQ(text_at(record(items), items, "name", 12), "listed");
 }
 
 }  // namespace
