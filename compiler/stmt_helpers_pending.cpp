@@ -1,0 +1,38 @@
+// least body until the real one lands: the name check and the type check of declarations.
+#include <cctype>
+
+#include "compiler/stmt_helpers.h"
+#include "foundation/date.h"
+#include "foundation/keywords.h"
+
+int check_name(char* name) {
+    if (!name || !*name) return 1;
+    bool letter = false;
+    for (char* p = name; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalpha(c)) {
+            letter = true;
+            *p = static_cast<char>(std::tolower(c));
+        } else if (!std::isdigit(c) && c != '_' && c != '-' && c != '$' && c != '%') {
+            return 2;
+        }
+    }
+    if (!letter) return 3;
+    if (keyword_lookup(name) || date_from_text(name) > 0) return 4;
+    return 0;
+}
+
+bool is_type(uint16_t size, int letter) {
+    switch (letter) {
+        case 'A': case 'S': return (size & 0x7800) == 0;
+        case 'B': return size == 0x1020;
+        case 'D': return size == 0x2080;
+        case 'F': return (size & 0x4000) != 0;
+        case 'J': case 'L': case 'T': return size == 0x2100;
+        case 'N': return (size & 0x2000) != 0;
+        case 'P': return (size & 0x0800) != 0;
+        case 'X': return size == 1;
+        case 'Z': return (size & 0x1000) != 0;
+    }
+    return false;
+}

@@ -1,0 +1,337 @@
+// Sort files of a SELECT: a private memory file whose records are the SELECT's rows and whose one
+// key is the ORDER BY list; its descriptor image, naming, creation, filling, regrouping for
+// GROUP BY, reading, reopening, writing through and erasing.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "files/desc_base.h"
+#include "files/io.h"
+#include "foundation/clock.h"
+#include "foundation/hooks.h"
+#include "foundation/iserrno.h"
+#include "foundation/tempfile.h"
+#include "records/obj_open.h"
+#include "records/memfile.h"
+#include "records/obj_info.h"
+#include "records/obj_layer.h"
+#include "records/obj_records.h"
+#include "records/select_int.h"
+#include "records/scroll.h"
+#include "screen/msg.h"
+#include "screen/wait.h"
+
+int sort_cancel = 0;
+int sort_interruptible = 0;
+
+namespace {
+
+constexpr int MEMBER_SIZE = 53, OBJ_SIZE = 41, KEYDEF_SIZE = 10, KEYPART_SIZE = 8;
+
+// Repeats an open while slots can be freed (24, 104) or the file is busy (144, up to 20 waits).
+int open_with_retry(select_ctx* ctx, int mode, char* name) {
+    int tries = 1, waits = 0;
+    for (;;) {
+        int h = sort_call(ctx, IO_OPEN, mode, name, ctx->row_length);
+        if (h >= 0) return h;
+        if ((iserrno == 24 || iserrno == ISE_TOO_MANY) && free_file_slot(tries--, 1)) continue;
+        if (iserrno == ISE_KEY_LOCKED && waits++ < 20) {
+            gui_wait_seconds(1);
+            continue;
+        }
+        return -1;
+    }
+}
+
+int name_sort_file(select_ctx* ctx, int no_abort) {
+    char buf[260] = {};
+    int saved = ctx->sort_handle;
+    ctx->sort_handle = -1;
+    int r = sort_call(ctx, IO_TEMP_NAME, 0, buf, sizeof buf);
+    ctx->sort_handle = static_cast<int16_t>(saved);
+    if (r != 0 || !buf[0]) r = temp_name(buf, sizeof buf, 'I');
+    if (r != 0 || !buf[0]) {
+        iserrno = errno;
+        if (no_abort) return -1;
+        fatal_error("Can't generate sort file name (err=%d)", errno);
+    }
+    ctx->sort_name = buf;
+    return 0;
+}
+
+int create_named(select_ctx* ctx, int no_abort) {
+    std::string name = ctx->sort_name;
+    int h = open_with_retry(ctx, ctx->sort_mode | 0x1001, name.data());
+    if (h < 0) {
+        if (no_abort) return -1;
+        fatal_error("Can't create sort file (errno=%d) '%.259s'", iserrno, ctx->sort_name.c_str());
+    }
+    ctx->sort_handle = static_cast<int16_t>(h);
+    return 0;
+}
+
+void cancelled() {
+    sort_interruptible = 0;
+    status_clear();
+    msg_printf("Reverting to default sort order!");
+}
+
+void put_member(std::vector<unsigned char>& img, int index, uint32_t fld, int offset) {
+    uint32_t rf = OBJ_SIZE + index * MEMBER_SIZE;
+    unsigned char* p = img.data();
+    put_be24(p + rf + 9, get_be24(p + OB_MEMBERS));  // to the head of the chain
+    put_be24(p + OB_MEMBERS, rf);
+    put_be16(p + rf + 12, static_cast<uint16_t>(offset));
+    if (!fld) return;
+    uint32_t copy = rf + 14;
+    std::memcpy(p + copy, op_table_base + fld, 39);
+    put_be24(p + copy + FL_MEMBERS, rf);
+    put_be24(p + rf + 3, copy);
+}
+
+const char* copy_name(const std::vector<unsigned char>& img, uint32_t copy) {
+    uint32_t n = get_be24(img.data() + copy + FL_NAME);
+    return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+}
+
+}  // namespace
+
+int sort_call(select_ctx* ctx, int op, int mode, void* buffer, int length) {
+    ops_base_set(ctx->sort_image.data());
+    int r = memfile_call(op, mode, ctx->sort_handle, static_cast<char*>(buffer), length, &ctx->sort_key, 1,
+                         ctx->sort_image.data(), 0);
+    ops_base_restore();
+    return r;
+}
+
+int gen_sort_ob(select_ctx* ctx) {
+    struct member {
+        uint32_t fld;
+        int offset;
+    };
+    std::vector<member> members;
+    if (ctx->flags & SEL_FOR_UPDATE) members.push_back({0, 0});
+    for (auto& o : ctx->objects)
+        if (o->flags & SO_WHOLE)
+            for (uint32_t m = get_be24(o->obj + OB_MEMBERS); m; m = sel_be24(m, 9))
+                members.push_back({sel_be24(m, 3), o->row_offset + sel_be16(m, 12)});
+    for (auto& it : ctx->items)
+        if ((it->flags & (SI_SELECTED | SI_ORDERED)) && !(it->flags & SI_HOST) &&
+            ((it->flags & SI_EXPRESSION) || !it->object || !(it->object->flags & SO_WHOLE)))
+            members.push_back({it->field, it->row_offset});
+    size_t n = members.size();
+    bool distinct = ctx->flags & SEL_DISTINCT;
+    size_t k = distinct ? n : ctx->order_list.size();
+    std::vector<unsigned char> img(n * MEMBER_SIZE + OBJ_SIZE + KEYDEF_SIZE + k * KEYPART_SIZE, 0);
+    put_be16(img.data() + OB_RECLEN, static_cast<uint16_t>(ctx->row_length));
+    put_be16(img.data() + OB_FLAGS, 0x0010);
+    img[OB_TYPE] = 'M';
+    for (size_t i = 0; i < n; i++) put_member(img, static_cast<int>(i), members[i].fld, members[i].offset);
+    uint32_t kd = static_cast<uint32_t>(OBJ_SIZE + n * MEMBER_SIZE);
+    put_be24(img.data() + OB_KEYS, kd);
+    img[kd + 4] = 1;
+    if (distinct) put_be16(img.data() + kd + 5, 0x0001);
+    uint32_t part = kd + KEYDEF_SIZE, prev = kd + 7;
+    std::vector<uint32_t> used;
+    auto add_part = [&](uint32_t copy, bool desc) {
+        put_be24(img.data() + prev, part);
+        put_be24(img.data() + part + 3, copy);
+        if (desc) put_be16(img.data() + part + 6, 1);
+        prev = part;
+        part += KEYPART_SIZE;
+        used.push_back(copy);
+    };
+    for (sel_item* it : ctx->order_list) {
+        uint32_t found = 0;
+        for (uint32_t m = get_be24(img.data() + OB_MEMBERS); m && !found; m = get_be24(img.data() + m + 9)) {
+            uint32_t copy = get_be24(img.data() + m + 3);
+            if (copy && std::strncmp(copy_name(img, copy), fld_name(it->field), 30) == 0) found = copy;
+        }
+        if (!found) fatal_error("Internal error in gen_sort_ob");
+        add_part(found, (it->flags & SI_DESC) != 0);
+    }
+    if (distinct)
+        for (uint32_t m = get_be24(img.data() + OB_MEMBERS); m; m = get_be24(img.data() + m + 9)) {
+            uint32_t copy = get_be24(img.data() + m + 3);
+            if (!copy || std::find(used.begin(), used.end(), copy) != used.end()) continue;
+            add_part(copy, false);
+        }
+    ctx->sort_image = std::move(img);
+    std::memset(&ctx->sort_key, 0, sizeof ctx->sort_key);
+    ctx->sort_key.k_nparts = static_cast<int16_t>(used.size());
+    return 0;
+}
+
+int create_sort_file(select_ctx* ctx, int no_abort) {
+    sort_cancel = 0;
+    if (ctx->sort_image.empty() && gen_sort_ob(ctx) < 0) {
+        if (no_abort) return -1;
+        fatal_error("Can't create sort file (err=%d)", errno);
+    }
+    ctx->sort_mode = 8;
+    if (ctx->sort_name.empty() && name_sort_file(ctx, no_abort) < 0) return -1;
+    if (create_named(ctx, no_abort) < 0) return -1;
+    sort_interruptible = (ctx == screen_select && ctx->user_sort) ? 1 : -1;
+    while (select_next(ctx, 1) == 0) {
+        const unsigned char* pos = nullptr;
+        if (ctx->flags & SEL_FOR_UPDATE) pos = obj_state(ctx->objects[0]->obj)->saved_pos;
+        if (sort_put(ctx, IO_WRITE, pos, no_abort) < 0) {
+            sort_interruptible = 0;
+            return -1;
+        }
+        if (sort_cancel) {
+            cancelled();
+            return -1;
+        }
+    }
+    if ((ctx->flags & SEL_GROUPING) && regroup_sort_file(ctx, no_abort) < 0) {
+        sort_interruptible = 0;
+        return -1;
+    }
+    ctx->flags &= ~(SEL_OFF_START | SEL_OFF_END | SEL_SORT_REQUIRED);
+    ctx->flags |= SEL_SORT_BUILT | SEL_NO_ROW_YET;
+    sort_call(ctx, IO_POSITION, ctx->sort_mode | IOF_FIRST, ctx->row, ctx->row_length);
+    sort_interruptible = 0;
+    return 0;
+}
+
+int regroup_sort_file(select_ctx* ctx, int no_abort) {
+    int16_t old_handle = ctx->sort_handle;
+    std::string old_name = ctx->sort_name;
+    ctx->sort_handle = -1;
+    ctx->sort_name.clear();
+    auto finish = [&](int result) {
+        int16_t h = ctx->sort_handle;
+        ctx->sort_handle = old_handle;
+        sort_call(ctx, IO_CLOSE, ctx->sort_mode, nullptr, 0);
+        ctx->sort_handle = -1;
+        sort_call(ctx, IO_ERASE, 0, old_name.data(), 0);
+        ctx->sort_handle = h;
+        return result;
+    };
+    if (name_sort_file(ctx, 1) < 0 || create_named(ctx, 1) < 0) {
+        if (!no_abort) {
+            ctx->sort_handle = old_handle;
+            ctx->sort_name = old_name;
+            fatal_error("Can't create sort file (errno=%d) '%.259s'", iserrno, ctx->sort_name.c_str());
+        }
+        return finish(-1);
+    }
+    int16_t new_handle = ctx->sort_handle;
+    ctx->sort_handle = old_handle;
+    sort_call(ctx, IO_POSITION, ctx->sort_mode | IOF_FIRST, ctx->row, ctx->row_length);
+    ctx->flags |= SEL_NO_ROW_YET | SEL_GROUP_ENDED;
+    current_select = ctx;
+    for (;;) {
+        ctx->sort_handle = old_handle;
+        int r = sort_call(ctx, IO_READ, ctx->sort_mode | IOF_NEXT, ctx->row, ctx->row_length);
+        ctx->sort_handle = new_handle;
+        if (r < 0) break;
+        if (group_break(ctx, 0) < 0) continue;
+        if (sort_put(ctx, IO_WRITE, nullptr, no_abort) < 0) {
+            sort_interruptible = 0;
+            return finish(-1);
+        }
+        if (sort_cancel) {
+            cancelled();
+            return finish(-1);
+        }
+    }
+    ctx->group_row_out = false;
+    if (!(ctx->flags & SEL_NO_ROW_YET) && group_break(ctx, 1) == 0 && sort_put(ctx, IO_WRITE, nullptr, no_abort) < 0)
+        return finish(-1);
+    return finish(0);
+}
+
+int sort_put(select_ctx* ctx, int op, const unsigned char* position, int no_abort) {
+    if (ctx->sort_handle < 0) sort_reopen(ctx);
+    if (position) std::memcpy(ctx->row, position, 18);
+    int mode = ctx->sort_mode | (op == IO_REWRITE ? IOF_CURRENT : 0);
+    if (op == IO_DELETE) ctx->flags |= SEL_NO_CURRENT;
+    int r = sort_call(ctx, op, mode, ctx->row, ctx->row_length);
+    if (r < 0) {
+        if (iserrno == ISE_DUPLICATE && (ctx->flags & SEL_DISTINCT)) return 0;
+        if (no_abort) return -1;
+        fatal_error("Error %d updating sort file '%s'", iserrno, ctx->sort_name.c_str());
+    }
+    ctx->sort_stamp = io_use_clock++;
+    return 0;
+}
+
+// Closes the sort file, keeping its position so that a reopen returns to the same row.
+void sort_close(select_ctx* ctx) {
+    if (ctx->sort_handle < 0) return;
+    ctx->sort_closed_pos_valid = sort_call(ctx, IO_SAVE_POS, ctx->sort_mode, nullptr, 0) >= 0;
+    if (ctx->sort_closed_pos_valid) std::memcpy(ctx->sort_closed_pos, pos_block, 18);
+    sort_call(ctx, IO_CLOSE, ctx->sort_mode, nullptr, 0);
+    ctx->sort_handle = -1;
+}
+
+void sort_reopen(select_ctx* ctx) {
+    std::string name = ctx->sort_name;
+    int h = open_with_retry(ctx, ctx->sort_mode, name.data());
+    if (h < 0) fatal_error("Can't re-open sort file '%s' (error=%d)", ctx->sort_name.c_str(), iserrno);
+    ctx->sort_handle = static_cast<int16_t>(h);
+    bool restored = false;
+    if (ctx->sort_closed_pos_valid) {
+        std::memcpy(pos_block, ctx->sort_closed_pos, 18);
+        restored = sort_call(ctx, IO_RESTORE_POS_KEY, ctx->sort_mode, ctx->row, ctx->row_length) >= 0;
+    }
+    ctx->sort_closed_pos_valid = false;
+    if (!restored) ctx->flags |= SEL_NO_CURRENT;
+}
+
+int sort_erase(select_ctx* ctx) {
+    if (ctx->sort_name.empty()) return 0;
+    int waits = 0, r;
+    int16_t h = ctx->sort_handle;
+    ctx->sort_handle = -1;
+    while ((r = sort_call(ctx, IO_ERASE, 0, ctx->sort_name.data(), 0)) < 0 && iserrno == ISE_KEY_LOCKED &&
+           waits++ < 20)
+        gui_wait_seconds(1);
+    ctx->sort_handle = h;
+    return r;
+}
+
+int sort_read(select_ctx* ctx, int direction) {
+    if (ctx->sort_handle < 0) sort_reopen(ctx);
+    bool back = direction == 2 || direction == 32;
+    if (direction == 16) sort_call(ctx, IO_POSITION, ctx->sort_mode | IOF_FIRST, ctx->row, ctx->row_length);
+    if (direction == 32) sort_call(ctx, IO_POSITION, ctx->sort_mode | IOF_LAST, ctx->row, ctx->row_length);
+    bool screen = ctx->flags & SEL_SCREEN;
+    for (;;) {
+        int r = sort_call(ctx, IO_READ, ctx->sort_mode | (back ? IOF_PREV : IOF_NEXT), ctx->row, ctx->row_length);
+        if (r < 0) {
+            ctx->flags |= back ? SEL_OFF_START : SEL_OFF_END;
+            return -1;
+        }
+        std::memcpy(ctx->sort_pos, pos_block, 18);
+        if (sort_call(ctx, IO_SAVE_POS, ctx->sort_mode, nullptr, 0) >= 0) std::memcpy(ctx->sort_pos, pos_block, 18);
+        if (ctx->flags & SEL_FOR_UPDATE) {
+            unsigned char* obj = ctx->objects[0]->obj;
+            std::memcpy(pos_block, ctx->row, 18);
+            if (pos_is_null(pos_block) || obj_restore_position(obj, 0, 0) < 0) continue;
+            int rr = read_current(obj, screen ? 0 : NAV_LOCK, key_image, ctx->objects[0]->field_list);
+            if (rr < 0) {
+                if (iserrno == ISE_LOCKED) {
+                    ctx->flags |= back ? SEL_OFF_START : SEL_OFF_END;
+                    return -1;
+                }
+                continue;
+            }
+            if (!sel_accept_rec(ctx, 0)) continue;
+        }
+        if (ctx->scroll) {
+            if (ctx->flags & SEL_FOR_UPDATE) {
+                unsigned char item[36];
+                std::memcpy(item, ctx->row, 18);
+                std::memcpy(item + 18, ctx->sort_pos, 18);
+                scroll_put(ctx->scroll, item, 0);
+            } else {
+                scroll_put(ctx->scroll, ctx->row, 0);
+            }
+        }
+        ctx->flags &= ~(SEL_NO_ROW_YET | SEL_OFF_START | SEL_OFF_END);
+        return 0;
+    }
+}

@@ -1,0 +1,87 @@
+// Program levels with memory-file objects and hand-built SELECT records, for tests of the
+// SELECT engine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/value.h"
+#include "chains.h"
+#include "objects_fixture.h"
+#include "records/select.h"
+#include "records/select_int.h"
+#include "tests/support/select_builder.h"
+
+class select_test : public objects_test {
+protected:
+    select_builder sb{b};
+
+    void SetUp() override {
+        objects_test::SetUp();
+        chains_clear();
+    }
+    void TearDown() override {
+        if (current_level) free_level_selects();
+        screen_select = nullptr;
+        select_info_mode = 0;
+        select_info_sink = nullptr;
+        objects_test::TearDown();
+        chains_clear();
+    }
+
+    // A chain whose behaviour is the function.
+    uint32_t chain(chain_fn fn) {
+        uint32_t c = sb.placeholder();
+        chain_define(c, std::move(fn));
+        return c;
+    }
+
+    static uint16_t num_size(int digits = 8) { return fld_number_size(FLD_BINARY, digits, 0, true); }
+
+    // Creates the object's file.
+    void create(uint32_t o) { ASSERT_EQ(do_open(obj(o), 0, OPEN_CREATE, 0, 1), 0) << obj_name(obj(o)); }
+
+    void set_num(uint32_t o, const std::string& f, double v) {
+        double_to_fld(&v, get_be16(level.ops.data() + b.field_offset(f) + 11), record(o) + b.member_offset(o, f));
+    }
+    void set_str(uint32_t o, const std::string& f, const std::string& v) {
+        int n = get_be16(level.ops.data() + b.field_offset(f) + 13);
+        set_text(record(o), o, f, v, n);
+    }
+    int insert_row(uint32_t o, const std::vector<std::pair<std::string, std::string>>& values) {
+        std::memset(record(o), 0, obj_reclen(obj(o)));
+        for (auto& [f, v] : values) {
+            char t = static_cast<char>(level.ops[b.field_offset(f) + 15]);
+            if (t == 'A') set_str(o, f, v);
+            else set_num(o, f, std::stod(v));
+        }
+        return obj_insert(obj(o), 0, nullptr);
+    }
+
+    // The current row's value of a field entry, as text (numbers without decimals).
+    std::string value(select_ctx* ctx, uint32_t entry) {
+        sel_item* it = sel_item_of(ctx, entry);
+        if (!it) return "?";
+        const unsigned char* at = ctx->row + it->row_offset;
+        uint16_t size = fld_sizew(it->field);
+        if (fld_is_number(size)) {
+            double d;
+            fld_to_double(at, size, &d);
+            char buf[40];
+            std::snprintf(buf, sizeof buf, "%g", d);
+            return buf;
+        }
+        std::string s(reinterpret_cast<const char*>(at), fld_elem(it->field));
+        while (!s.empty() && (s.back() == ' ' || s.back() == 0)) s.pop_back();
+        return s;
+    }
+    // Every row from the current position: the entries' values joined by ',', rows by ' '.
+    std::string rows(select_ctx* ctx, const std::vector<uint32_t>& entries, int direction = 1) {
+        std::string out;
+        while (select_next(ctx, direction) == 0) {
+            if (!out.empty()) out += ' ';
+            for (size_t i = 0; i < entries.size(); i++) out += (i ? "," : "") + value(ctx, entries[i]);
+        }
+        return out;
+    }
+};

@@ -1,0 +1,241 @@
+// Row fetch of the SELECT engine over memory-file objects: key ranges with OR alternatives,
+// bounds and LIKE prefixes, filters, joins, outer joins, DISTINCT by key and UNION.
+#include "select_fixture.h"
+
+namespace {
+
+constexpr uint16_t EQ = 0x1000, GT = 0x2000, LT = 0x4000, GE = 0x3000, LE = 0x5000, LIKE = 0x0004;
+
+class items_select : public select_test {
+protected:
+    uint32_t t1 = 0;
+
+    void SetUp() override {
+        select_test::SetUp();
+        b.field("a", num_size(), 'N');
+        b.field("b", num_size(), 'N');
+        b.field("name", 8, 'A');
+        t1 = b.object({.name = "t1", .file = "t1", .letter = 'M', .fields = {"a", "b", "name"},
+                       .keys = {{{{"a", false}, {"b", false}}, 0}, {{{"name", false}}, 0}}});
+    }
+    void fill() {
+        create(t1);
+        const char* names[] = {"AA", "AB1", "AB2", "AC", "ABZ", "B", "AB", "C", "BA", "D", "E", "F"};
+        for (int a = 1; a <= 12; a++)
+            ASSERT_EQ(insert_row(t1, {{"a", std::to_string(a)}, {"b", std::to_string(a * 10)}, {"name", names[a - 1]}}), 0);
+        ASSERT_EQ(insert_row(t1, {{"a", "9"}, {"b", "91"}, {"name", "G"}}), 0);
+    }
+};
+
+TEST_F(items_select, KeyRangesPositionAndStopTheScan) {
+    struct range_case {
+        const char* what;
+        const char* field;
+        std::vector<std::vector<std::pair<uint16_t, std::string>>> alternatives;
+        const char* rows;  // a,b of every row
+        int key;
+        unsigned max_gets;
+    };
+    const std::vector<range_case> cases = {
+        {"a = 5 or a = 9", "a", {{{EQ, "5"}}, {{EQ, "9"}}}, "5,50 9,90 9,91", 1, 5},
+        {"a = 9 or a = 5 (alternatives in any order)", "a", {{{EQ, "9"}}, {{EQ, "5"}}}, "5,50 9,90 9,91", 1, 5},
+        {"a > 5 and a <= 9", "a", {{{GT, "5"}, {LE, "9"}}}, "6,60 7,70 8,80 9,90 9,91", 1, 6},
+        {"a >= 11", "a", {{{GE, "11"}}}, "11,110 12,120", 1, 3},
+        {"a < 3", "a", {{{LT, "3"}}}, "1,10 2,20", 1, 3},
+        {"name like 'AB%'", "name", {{{LIKE, "AB%"}}}, "7,70 2,20 3,30 5,50", 2, 5},
+        {"name like '%B' reads from the first record", "name", {{{LIKE, "%B"}}}, "", 2, 14},
+    };
+    for (const range_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        b = desc_builder{};
+        SetUp();
+        uint32_t sd = sb.select(0);
+        uint32_t f = sb.from(sd, t1);
+        uint32_t ea = sb.field(sd, "a", f, 0x0001);
+        uint32_t ebb = sb.field(sd, "b", f, 0x0001);
+        uint32_t en = std::string(c.field) == "a" ? ea : sb.field(sd, "name", f, 0);
+        std::vector<test_alternative> alts;
+        for (auto& alt : c.alternatives) {
+            test_alternative bounds;
+            for (auto& [flags, v] : alt)
+                bounds.push_back({flags, std::string(c.field) == "a" ? sb.number(std::stod(v), num_size())
+                                                                     : sb.text(v)});
+            alts.push_back(bounds);
+        }
+        sb.ranges(en, alts);
+        load();
+        fill();
+        select_ctx* ctx = plan_select(sd, nullptr, 0);
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx->objects[0]->key, c.key);
+        std::string got = rows(ctx, {ea, ebb});
+        if (*c.rows) EXPECT_EQ(got, c.rows);
+        else EXPECT_EQ(std::count(got.begin(), got.end(), ' ') + 1, 13) << got;
+        EXPECT_LE(info(t1)->gets, c.max_gets);
+        EXPECT_EQ(iserrno, ISE_END);
+        free_select(ctx);
+        TearDown();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class staff_select : public select_test {
+protected:
+    uint32_t emp = 0, dp = 0, t1 = 0;
+
+    void SetUp() override {
+        select_test::SetUp();
+        b.field("en", 6, 'A');
+        b.field("dept", 4, 'A');
+        b.field("age", fld_number_size(FLD_ZONED, 3, 0, false), 'N');
+        b.field("title", 8, 'A');
+        b.field("a", num_size(), 'N');
+        b.field("name", 8, 'A');
+        emp = b.object({.name = "emp", .file = "emp", .letter = 'M', .fields = {"en", "dept", "age"},
+                        .keys = {{{{"en", false}}, 1}}});
+        dp = b.object({.name = "dp", .file = "dp", .letter = 'M', .fields = {"dept", "title"},
+                       .keys = {{{{"dept", false}}, 1}}});
+        t1 = b.object({.name = "t1", .file = "t1", .letter = 'M', .fields = {"a", "name"},
+                       .keys = {{{{"a", false}}, 1}}});
+    }
+    void fill() {
+        create(emp);
+        create(dp);
+        create(t1);
+        ASSERT_EQ(insert_row(emp, {{"en", "E1"}, {"dept", "D1"}, {"age", "30"}}), 0);
+        ASSERT_EQ(insert_row(emp, {{"en", "E2"}, {"dept", "D2"}, {"age", "40"}}), 0);
+        ASSERT_EQ(insert_row(emp, {{"en", "E3"}, {"dept", "D9"}, {"age", "50"}}), 0);
+        ASSERT_EQ(insert_row(dp, {{"dept", "D1"}, {"title", "Sales"}}), 0);
+        ASSERT_EQ(insert_row(dp, {{"dept", "D2"}, {"title", "Admin"}}), 0);
+        for (int a : {1, 2, 12}) ASSERT_EQ(insert_row(t1, {{"a", std::to_string(a)}, {"name", "N" + std::to_string(a)}}), 0);
+    }
+};
+
+TEST_F(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
+    for (bool outer : {false, true}) {
+        SCOPED_TRACE(outer ? "outer join" : "inner join");
+        b = desc_builder{};
+        SetUp();
+        uint32_t sd = sb.select(0);
+        uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
+        uint32_t fd = sb.from(sd, dp, 0, 0, outer ? 2 : 1, outer ? 1 : 0);
+        uint32_t en = sb.field(sd, "en", fe, 0x0001);
+        uint32_t d1 = sb.field(sd, "dept", fe, 0);
+        uint32_t d2 = sb.field(sd, "dept", fd, 0x0001);
+        uint32_t title = sb.field(sd, "title", fd, 0x0001);
+        sb.join({d1, d2});
+        load();
+        fill();
+        select_ctx* ctx = plan_select(sd, nullptr, 0);
+        ASSERT_NE(ctx, nullptr);
+        ASSERT_EQ(ctx->objects.size(), 2u);
+        EXPECT_EQ(ctx->objects[0]->obj, obj(emp)) << "the outer object leads";
+        EXPECT_TRUE(ctx->objects[1]->flags & SO_SINGLE_ROW) << "a unique key fully bound by the join";
+        EXPECT_EQ(rows(ctx, {en, d2, title}), outer ? "E1,D1,Sales E2,D2,Admin E3,D9," : "E1,D1,Sales E2,D2,Admin");
+        free_select(ctx);
+        TearDown();
+    }
+}
+
+TEST_F(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
+    uint32_t sd = sb.select(0);
+    uint32_t fd = sb.from(sd, dp, 0, 0, 2, 1);
+    uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
+    uint32_t d2 = sb.field(sd, "dept", fd, 0x0001);
+    uint32_t d1 = sb.field(sd, "dept", fe, 0x0001);
+    uint32_t en = sb.field(sd, "en", fe, 0x0001);
+    sb.join({d1, d2});
+    load();
+    fill();
+    std::vector<std::string> lines;
+    select_info_mode = -1;
+    static std::vector<std::string>* seen;
+    seen = &lines;
+    select_info_sink = [](const char* line) { seen->push_back(line); };
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->objects[0]->obj, obj(emp));
+    int combinations = 0;
+    for (const std::string& l : lines)
+        if (l.find(" - index") == std::string::npos && (l.rfind("  emp", 0) == 0 || l.rfind("  dp", 0) == 0))
+            combinations++;
+    EXPECT_EQ(combinations, 1) << "only emp before dp is costed";
+    EXPECT_EQ(rows(ctx, {en, d2}), "E1,D1 E2,D2 E3,D9");
+}
+
+TEST_F(staff_select, DistinctByTheLeadingKeyPartSkipsWholePrefixes) {
+    uint32_t sd = sb.select(0x0001);
+    uint32_t fe = sb.from(sd, emp);
+    uint32_t en = sb.field(sd, "en", fe, 0x0001);
+    load();
+    fill();
+    ASSERT_EQ(insert_row(emp, {{"en", "E0"}, {"dept", "D1"}}), 0);
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->flags & SEL_DISTINCT_BY_KEY);
+    EXPECT_FALSE(ctx->flags & (SEL_SORT_REQUIRED | SEL_SORT_BUILT));
+    EXPECT_EQ(rows(ctx, {en}), "E0 E1 E2 E3");
+}
+
+TEST_F(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTypes) {
+    uint32_t head = sb.select(0x0100);
+    uint32_t ha = sb.field(head, "a", 0, 0x0001);
+    uint32_t hn = sb.field(head, "name", 0, 0x0001);
+    uint32_t m1 = sb.select(0);
+    uint32_t f1 = sb.from(m1, t1);
+    uint32_t a1 = sb.field(m1, "a", f1, 0x0201);
+    sb.field(m1, "name", f1, 0x0001);
+    sb.ranges(a1, {{{EQ, sb.number(1, num_size())}}});
+    uint32_t m2 = sb.select(0);
+    uint32_t f2 = sb.from(m2, t1);
+    uint32_t a2 = sb.field(m2, "a", f2, 0x0001);
+    sb.field(m2, "name", f2, 0x0001);
+    sb.ranges(a2, {{{GT, sb.number(2, num_size())}}});
+    uint32_t m3 = sb.select(0);
+    uint32_t f3 = sb.from(m3, emp);
+    sb.field(m3, "age", f3, 0x0001);
+    sb.field(m3, "en", f3, 0x0001);
+    sb.union_member(head, m1);
+    sb.union_member(m1, m2);
+    sb.union_member(m2, m3);
+    load();
+    fill();
+    select_ctx* ctx = plan_select(head, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(rows(ctx, {ha, hn}), "1,N1 12,N12 30,E1 40,E2 50,E3");
+    free_select(ctx);
+    EXPECT_FALSE(select_active()) << "members are freed with the head";
+}
+
+TEST_F(staff_select, AUnionWithoutAllIsSortedAndDropsRepeatedRows) {
+    uint32_t head = sb.select(0x0100 | 0x0001);
+    uint32_t ha = sb.field(head, "a", 0, 0x0001 | 0x0020);
+    uint32_t hn = sb.field(head, "name", 0, 0x0001);
+    sb.order_by(head, {ha});
+    uint32_t prev = head;
+    for (int i = 0; i < 2; i++) {
+        uint32_t m = sb.select(0);
+        uint32_t f = sb.from(m, t1);
+        uint32_t a = sb.field(m, "a", f, 0x0201);
+        sb.field(m, "name", f, 0x0001);
+        sb.ranges(a, {{{EQ, sb.number(1, num_size())}}});
+        sb.union_member(prev, m);
+        prev = m;
+    }
+    uint32_t m3 = sb.select(0);
+    uint32_t f3 = sb.from(m3, emp);
+    sb.field(m3, "age", f3, 0x0001);
+    sb.field(m3, "en", f3, 0x0001);
+    sb.union_member(prev, m3);
+    load();
+    fill();
+    select_ctx* ctx = plan_select(head, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->flags & SEL_SORT_BUILT);
+    EXPECT_EQ(rows(ctx, {ha, hn}), "50,E3 40,E2 30,E1 1,N1");
+}
+
+}  // namespace

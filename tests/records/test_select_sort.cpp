@@ -1,0 +1,178 @@
+// SELECTs whose order is not delivered by a key: sort files for ORDER BY and DISTINCT, GROUP BY
+// with HAVING, and the aggregates.
+#include "foundation/expr_stack.h"
+#include "select_fixture.h"
+
+namespace {
+
+class sales_select : public select_test {
+protected:
+    uint32_t sl = 0;
+
+    void make(bool dept_key) {
+        b.field("seq", num_size(), 'N');
+        b.field("dept", 4, 'A');
+        b.field("amount", num_size(), 'N');
+        b.field("total", fld_number_size(FLD_FLOAT, 10, 2, true), 'N');
+        b.field("cnt", num_size(), 'N');
+        b.field("mean", fld_number_size(FLD_FLOAT, 10, 2, true), 'N');
+        b.field("low", num_size(), 'N');
+        b.field("high", num_size(), 'N');
+        b.field("maxd", 4, 'A');
+        std::vector<test_key> keys = {{{{"seq", false}}, 1}};
+        if (dept_key) keys.push_back({{{"dept", false}}, 0});
+        sl = b.object({.name = "sl", .file = "sl", .letter = 'M', .fields = {"seq", "dept", "amount"}, .keys = keys});
+    }
+    void fill(const std::vector<std::pair<std::string, int>>& rows_in) {
+        create(sl);
+        int seq = 1;
+        for (auto& [d, a] : rows_in)
+            ASSERT_EQ(insert_row(sl, {{"seq", std::to_string(seq++)}, {"dept", d}, {"amount", std::to_string(a)}}), 0);
+    }
+    // An expression item whose value is the aggregate's.
+    uint32_t aggregate_item(uint32_t sd, const std::string& field, int function, uint32_t argument_entry) {
+        uint32_t arg = argument_entry ? chain([argument_entry] {
+            push_sel_field(argument_entry, 0);
+            return 0;
+        })
+                                      : 0;
+        uint16_t size = fld_number_size(FLD_FLOAT, 10, 2, true);
+        if (field == "maxd") size = 4;
+        uint32_t a = sb.aggregate(sd, function, size, arg);
+        uint32_t e = sb.field(sd, field, 0, 0x0001 | 0x0004);
+        sb.expression(e, chain([a] {
+            push_aggr(a);
+            return 0;
+        }));
+        return e;
+    }
+};
+
+TEST_F(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
+    make(false);
+    uint32_t sd = sb.select(0);
+    uint32_t f = sb.from(sd, sl);
+    uint32_t d = sb.field(sd, "dept", f, 0x0001);
+    uint32_t a = sb.field(sd, "amount", f, 0x0001 | 0x0020);
+    sb.order_by(sd, {d, a});
+    load();
+    fill({{"d2", 1}, {"d1", 5}, {"d1", 7}, {"d2", 3}, {"d1", 5}});
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->flags & SEL_SORT_BUILT);
+    EXPECT_EQ(ctx->sort_key.k_nparts, 2);
+    EXPECT_EQ(rows(ctx, {d, a}), "d1,7 d1,5 d1,5 d2,3 d2,1");
+    EXPECT_EQ(restart_select(ctx, 0, 1, 0), 0);
+    EXPECT_EQ(rows(ctx, {d, a}, 2), "d2,1 d2,3 d1,5 d1,5 d1,7") << "read backwards from the last row";
+}
+
+TEST_F(sales_select, DistinctThroughASortFileDropsEqualRows) {
+    make(false);
+    uint32_t sd = sb.select(0x0001);
+    uint32_t f = sb.from(sd, sl);
+    uint32_t d = sb.field(sd, "dept", f, 0x0001);
+    uint32_t a = sb.field(sd, "amount", f, 0x0001);
+    sb.order_by(sd, {a});
+    load();
+    fill({{"d2", 1}, {"d1", 5}, {"d1", 7}, {"d2", 1}, {"d1", 5}, {"d3", 5}});
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(rows(ctx, {a, d}), "1,d2 5,d1 5,d3 7,d1");
+}
+
+TEST_F(sales_select, GroupByWithHavingWithOrWithoutASort) {
+    for (bool dept_key : {false, true})
+        for (bool having : {false, true}) {
+            SCOPED_TRACE(std::string(dept_key ? "grouped by the key" : "grouped in a sort file") +
+                         (having ? ", having sum > 5" : ""));
+            b = desc_builder{};
+            SetUp();
+            make(dept_key);
+            uint32_t sd = sb.select(0);
+            uint32_t f = sb.from(sd, sl);
+            uint32_t d = sb.field(sd, "dept", f, 0x0001);
+            uint32_t amount = sb.field(sd, "amount", f, 0);
+            uint32_t total = aggregate_item(sd, "total", 4240, amount);
+            sb.group_by(sd, {d});
+            if (having) {
+                uint32_t a = get_be24(b.ops.data() + sd + 27);
+                sb.having(sd, chain([a] {
+                    static const double five = 5;
+                    push_aggr(a);
+                    expr_push_double(&five, 0x4000);
+                    expr_compare(0x2000);
+                    return 0;
+                }));
+            }
+            load();
+            fill({{"d1", 5}, {"d2", 1}, {"d1", 7}, {"d3", 2}, {"d3", 4}});
+            select_ctx* ctx = plan_select(sd, nullptr, 0);
+            ASSERT_NE(ctx, nullptr);
+            EXPECT_EQ((ctx->flags & SEL_SORT_BUILT) != 0, !dept_key);
+            EXPECT_EQ(rows(ctx, {d, total}), having ? "d1,12 d3,6" : "d1,12 d2,1 d3,6");
+            free_select(ctx);
+            TearDown();
+        }
+}
+
+TEST_F(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
+    for (bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "no rows" : "five rows");
+        b = desc_builder{};
+        SetUp();
+        make(false);
+        uint32_t sd = sb.select(0x0010);
+        uint32_t f = sb.from(sd, sl);
+        uint32_t amount = sb.field(sd, "amount", f, 0);
+        uint32_t dept = sb.field(sd, "dept", f, 0);
+        uint32_t cnt = aggregate_item(sd, "cnt", 820, 0);
+        uint32_t total = aggregate_item(sd, "total", 4240, amount);
+        uint32_t mean = aggregate_item(sd, "mean", 350, amount);
+        uint32_t low = aggregate_item(sd, "low", 2690, amount);
+        uint32_t high = aggregate_item(sd, "high", 2630, amount);
+        uint32_t maxd = aggregate_item(sd, "maxd", 2630, dept);
+        load();
+        if (empty) create(sl);
+        else fill({{"d1", 5}, {"d2", 1}, {"d1", 7}, {"d3", 2}, {"d3", 4}});
+        select_ctx* ctx = plan_select(sd, nullptr, 0);
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(ctx->row_b.size(), ctx->row_a.size()) << "a grouping SELECT keeps two row buffers";
+        EXPECT_EQ(rows(ctx, {cnt, total, mean, low, high, maxd}), empty ? "" : "5,19,3.8,1,7,d3");
+        if (empty) {
+            uint32_t avg = 0;
+            for (uint32_t a = get_be24(level.ops.data() + sd + 27); a; a = get_be24(level.ops.data() + a + 4))
+                if (get_be16(level.ops.data() + a + 2) == 350) avg = a;
+            current_select = ctx;
+            expr_stack.top = -1;
+            push_aggr(avg);
+            EXPECT_EQ(expr_stack.value[expr_stack.top].number, 0) << "avg over no rows";
+            expr_stack.top = -1;
+        }
+        free_select(ctx);
+        TearDown();
+    }
+}
+
+TEST_F(sales_select, ACancelWhileTheSortFileFillsGivesUpTheSelect) {
+    make(false);
+    uint32_t sd = sb.select(0x0040);
+    uint32_t f = sb.from(sd, sl);
+    uint32_t a = sb.field(sd, "amount", f, 0x0001);
+    (void)a;
+    int seen = 0;
+    sb.where(sd, chain([&seen] {
+        if (++seen == 2) sort_cancel = 1;
+        static const double yes = 1;
+        expr_push_double(&yes, 0x4000);
+        return 0;
+    }));
+    load();
+    fill({{"d1", 5}, {"d2", 1}, {"d1", 7}});
+    std::vector<sel_sort_column> cols = {{b.field_offset("amount"), 1}, {0, 0}};
+    EXPECT_EQ(plan_select(sd, cols.data(), 1), nullptr);
+    EXPECT_EQ(seen, 2) << "filling stopped at the cancel";
+    EXPECT_EQ(sort_interruptible, 0);
+    EXPECT_FALSE(select_active());
+}
+
+}  // namespace
