@@ -48,20 +48,21 @@ int map_error(sqlite3* db, int rc, const db_prepared& p) {
 
 // Column i of the current row into v, reusing v's text buffer.
 void column_value(sqlite3_stmt* st, int i, db_value& v) {
-    switch (sqlite3_column_type(st, i)) {
+    sqlite3_value* c = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(c)) {
     case SQLITE_INTEGER:
         v.kind = db_value::integer;
-        v.i = sqlite3_column_int64(st, i);
+        v.i = sqlite3_value_int64(c);
         break;
     case SQLITE_FLOAT:
         v.kind = db_value::real;
-        v.d = sqlite3_column_double(st, i);
+        v.d = sqlite3_value_double(c);
         break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        v.kind = sqlite3_column_type(st, i) == SQLITE_TEXT ? db_value::text : db_value::bytes;
-        const void* b = sqlite3_column_blob(st, i);
-        v.s.assign(static_cast<const char*>(b), sqlite3_column_bytes(st, i));
+        v.kind = sqlite3_value_type(c) == SQLITE_TEXT ? db_value::text : db_value::bytes;
+        const void* b = sqlite3_value_blob(c);
+        v.s.assign(static_cast<const char*>(b), sqlite3_value_bytes(c));
         break;
     }
     default: v.kind = db_value::null; break;
@@ -132,6 +133,7 @@ struct sqlite_conn : db_conn {
     bool autocommit = true;
     bool in_txn = false;
     std::set<sqlite_result*> active;
+    int busy_ms = busy_wait_ms;  // the busy timeout set on db
     // Prepared statements not in use, by text, for the next execute of the same text.
     // The keys are the statements' own texts.
     std::multimap<std::string_view, sqlite3_stmt*> idle;
@@ -162,6 +164,12 @@ struct sqlite_conn : db_conn {
             return;
         }
         idle.emplace(sqlite3_sql(st), st);
+    }
+
+    void wait_for_writers(int ms) {
+        if (ms == busy_ms) return;
+        sqlite3_busy_timeout(db, ms);
+        busy_ms = ms;
     }
 
     void forget_statements() {
@@ -203,7 +211,7 @@ struct sqlite_conn : db_conn {
             in_txn = true;
         }
         if (autocommit && !p.query) drain_all();
-        sqlite3_busy_timeout(db, p.nowait ? 0 : busy_wait_ms);
+        wait_for_writers(p.nowait ? 0 : busy_wait_ms);
         for (size_t n = 0; n < p.texts.size(); ++n) {
             int rc;
             sqlite3_stmt* st = take(p.texts[n], rc);
@@ -243,7 +251,7 @@ struct sqlite_conn : db_conn {
     int commit() override {
         if (!in_txn) return 0;
         drain_all();
-        sqlite3_busy_timeout(db, busy_wait_ms);
+        wait_for_writers(busy_wait_ms);
         int e = exec("COMMIT");
         if (!e) in_txn = false;
         return e;
@@ -337,7 +345,9 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     std::string path = o.data_dir + "/" + name + ".db";
     auto c = std::make_shared<sqlite_conn>();
-    int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    // a connection is used by one thread at a time: no mutex around each call
+    int rc = sqlite3_open_v2(path.c_str(), &c->db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
         message = c->db ? sqlite3_errmsg(c->db) : "cannot open the database";

@@ -242,6 +242,22 @@ bool varnum_to_double(const unsigned char* v, double& out) {
 }
 
 bool varnum_from_real15(double d, unsigned char* out) {
+    // A decimal of at most 15 significant digits comes back from the double nearest to it
+    // when printed to 15 digits. So when d is the nearest double to m / 10^s (m below 10^15,
+    // the value from 0.0001 up, where "%.15g" uses no exponent), that decimal is its text.
+    double a = d < 0 ? -d : d;
+    if (a == 0) return varnum_from_scaled(0, 0, false, out);
+    if (a >= 1e-4 && a < 1e15) {
+        for (int s = 0; s <= 19; ++s) {
+            double t = a * pow10_exact[s];
+            if (t >= 1e15) break;
+            if (t != static_cast<double>(static_cast<uint64_t>(t))) continue;
+            if (t / pow10_exact[s] != a) break;
+            uint64_t m = static_cast<uint64_t>(t);
+            if (decimal_digits(m) - 1 - s < -4) break;
+            return varnum_from_scaled(m, s, d < 0, out);
+        }
+    }
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
     if (r.ec != std::errc()) return false;

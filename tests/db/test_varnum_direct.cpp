@@ -80,6 +80,17 @@ TEST(varnum_direct, reals_give_the_bytes_of_their_texts) {
     std::mt19937_64 gen(11);
     std::uniform_real_distribution<double> mant(-1, 1);
     for (int i = 0; i < 3000; ++i) cases.push_back(mant(gen) * std::pow(10.0, gen() % 40 - 20));
+    // short decimals, the values money and quantities hold, up to 16 digits
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = std::to_string(gen() % 10000000000000000ULL >> (gen() % 54));
+        int point = static_cast<int>(gen() % (t.size() + 6));
+        if (point < static_cast<int>(t.size())) t.insert(t.size() - point, ".");
+        else t = "0." + std::string(point - t.size(), '0') + t;
+        cases.push_back((gen() % 2 ? -1 : 1) * std::strtod(t.c_str(), nullptr));
+    }
+    for (double x : {0.0001, 0.00009999999999999999, 999999999999999.0, 999999999999999.9,
+                     1e15 - 0.5, 0.1 + 0.2, 1.0 - 1e-16, 123.456, 1e-4 * (1 + 1e-15)})
+        cases.push_back(x);
     for (double d : cases) {
         unsigned char v[24] = {};
         std::vector<int> want = by_text(db_real_text(d));
