@@ -177,6 +177,10 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
         break;
     case ORA_VARNUM: {
         double v = varnum_value(p);
+        if (number) {  // what the pop would store
+            double_to_fld(&v, size, field);
+            return;
+        }
         expr_push_double(&v, FLD_STACK_NUMBER);
         break;
     }
