@@ -9,9 +9,9 @@
 //     insert 0.46 / 0.35   next 0.08 / 0.11   lookup 1.15 / 0.99
 //   after:
 //     insert 0.72 / 0.71   next 0.29 / 0.29   lookup 1.42 / 1.33
-// What remains of next is mostly SQLite running the driver's select: its row id printed as 18
-// digits by printf for every row and the WAL journal make that statement alone about twice as
-// slow as the plain select of the raw side.
+// What remains of next is mostly SQLite running the driver's select: the row id column, printed
+// as 18 digits by printf for every row, makes that statement alone take 1.6 to 2 times as long
+// as the plain select of the raw side.
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
