@@ -30,6 +30,7 @@ struct db_cursor_state {
     std::map<int, db_define> defines;
     std::unique_ptr<db_result> result;
     std::vector<db_value> values;  // the bound values of the row being run, kept for reuse
+    db_row row;                    // the row being fetched, kept for reuse
     long rows = 0;
     int rc = 0;
     bool ended = false;  // the query's rows are all fetched: fetch answers no data
@@ -363,7 +364,7 @@ int db_cursor::fetch(int rows) {
     auto& s = *st_;
     if (s.ended) return s.rc = DBE_NO_DATA;
     if (!s.result) return s.rc = DBE_FETCH_SEQUENCE;
-    db_row row;
+    db_row& row = s.row;
     for (int r = 0; r < rows; ++r) {
         int e = s.result->next(row);
         if (e == DBE_NO_DATA) {
