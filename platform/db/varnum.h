@@ -30,6 +30,6 @@ void varnum_from_int(int64_t v, unsigned char* out);
 bool varnum_split(const unsigned char* varnum, uint64_t& m, int& exp10, bool& negative);
 // VARNUM to the double strtod gives for its decimal text, where that is exactly computable.
 bool varnum_to_double(const unsigned char* varnum, double& out);
-// The shortest text of printf's "%.15g" of d parsed into VARNUM, when that text has no
-// exponent (what db_real_text then gives).
+// d as printf's "%.15g" prints it, into VARNUM, when that text has no exponent (as
+// db_real_text then gives it).
 bool varnum_from_real15(double d, unsigned char* out);
