@@ -50,7 +50,7 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
         }
         if (varnum_from_scaled(u, decimals, v < 0, p)) return;
     }
-    char b[64];
+    char b[400];  // a double has up to 309 integer digits
     std::snprintf(b, sizeof b, "%.0f", f);
     std::string digits = b;
     if (precision > 0 && static_cast<int>(digits.size()) > precision)

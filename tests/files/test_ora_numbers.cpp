@@ -26,7 +26,7 @@ bytes varnum_by_text(double v, int decimals, int precision) {
     double scaled = std::fabs(v) * ten_pow(decimals);
     double f = std::floor(scaled);
     if (scaled - f >= 0.49999998) f += 1;
-    char b[64];  // as the stored forms had it: longer digits are cut
+    char b[400];  // every digit of a double
     std::snprintf(b, sizeof b, "%.0f", f);
     std::string digits = b;
     if (precision > 0 && static_cast<int>(digits.size()) > precision)
