@@ -28,6 +28,9 @@ struct db_prepared {
     bool unique_index = false;        // create unique index (duplicates answer 1452)
     bool account = false;             // an account or role statement (a missing one answers 1918)
     std::string changes_table;        // a table whose columns the statement changes
+    // Output columns that are row ids selected as plain integers: the engine gives each as
+    // text of at least 18 characters, zero-padded after any sign.
+    std::vector<bool> rowid_columns;
 };
 
 // The rows of an executed query.

@@ -3,7 +3,9 @@
 //   every schema), index names become "ix:name" (indexes share the tables' name space);
 // - storage clauses after create table and create index are dropped; "date" columns hold the
 //   7 bytes as a blob; "alter table t add (a, b)" becomes one add column statement per column;
-// - "rowid" in a select list shows as 18 digits;
+// - "rowid" in a select list shows as 18 digits: an item that is "rowid" alone stays the plain
+//   integer, marked for the engine to print as it fetches (printing in SQL costs a scan about
+//   a third of its time); any other use is printed by printf('%018d',rowid);
 // - table locks and "for update" take the database's write lock by a write that changes
 //   nothing ("delete from t where 0"), "nowait" answering busy at once;
 // - session statements (alter session, set transaction) have no meaning and are dropped.
@@ -14,6 +16,25 @@ static std::string quoted(const std::string& name) { return "\"" + name + "\""; 
 
 static std::string sqlite_name(const std::string& name) {
     return name.find('.') != std::string::npos ? quoted(name) : name;
+}
+
+// True when the select at f may order, group or compare its columns as their values: a compound
+// select, or an order or group by a column's position. An integer row id would sort and compare
+// apart from its printed text there (negative ids, ids of 19 digits), so it stays printed.
+static bool position_terms(const std::vector<sql_token>& t, size_t f) {
+    for (const char* w : {"union", "intersect", "except"})
+        if (sql_find(t, f, w) < t.size()) return true;
+    for (const char* w : {"order", "group"}) {
+        size_t k = sql_find(t, f, w);
+        if (k >= t.size()) continue;
+        size_t prev = k;
+        for (size_t i = sql_next(t, k + 1); i < t.size(); i = sql_next(t, i + 1)) {
+            if (t[i].kind == sql_tok::number && (t[prev].is("by") || t[prev].text == ","))
+                return true;
+            prev = i;
+        }
+    }
+    return false;
 }
 
 db_prepared sqlite_rewrite(std::string_view sql) {
@@ -102,9 +123,23 @@ db_prepared sqlite_rewrite(std::string_view sql) {
     }
     if (p.query) {
         size_t from = sql_find(t, f, "from");
-        for (size_t i = f + 1; i < from && i < t.size(); ++i)
-            if (t[i].is("rowid") && !(i > 0 && t[i - 1].text == "."))
-                t[i].text = "printf('%018d',rowid)";
+        if (from > t.size()) from = t.size();
+        bool plain = t[f].is("select") && !position_terms(t, f);
+        size_t column = 0;
+        for (size_t b = f + 1; b < from; ++column) {
+            size_t c = sql_find(t, b, ",");
+            if (c > from) c = from;
+            size_t r = sql_next(t, b);
+            if (plain && r < c && t[r].is("rowid") && sql_next(t, r + 1) >= c) {
+                p.rowid_columns.resize(column + 1);
+                p.rowid_columns[column] = true;
+            } else {
+                for (size_t i = b; i < c; ++i)
+                    if (t[i].is("rowid") && !(i > 0 && t[i - 1].text == "."))
+                        t[i].text = "printf('%018d',rowid)";
+            }
+            b = c + 1;
+        }
         size_t fr = sql_find(t, f, "for");
         size_t up = sql_next(t, fr + 1);
         if (fr < t.size() && up < t.size() && t[up].is("update")) {

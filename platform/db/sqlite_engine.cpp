@@ -69,6 +69,24 @@ void column_value(sqlite3_stmt* st, int i, db_value& v) {
     }
 }
 
+// A row id as SQLite's printf('%018d', id) gives it: at least 18 characters, zero-padded after
+// any sign. Printing here instead of in the statement saves SQLite a call per row.
+void rowid_value(int64_t id, db_value& v) {
+    char b[24];
+    char* end = b + sizeof b;
+    char* p = end;
+    uint64_t m = id < 0 ? 0 - static_cast<uint64_t>(id) : static_cast<uint64_t>(id);
+    do {
+        *--p = static_cast<char>('0' + m % 10);
+        m /= 10;
+    } while (m);
+    int width = id < 0 ? 17 : 18;
+    while (end - p < width) *--p = '0';
+    if (id < 0) *--p = '-';
+    v.kind = db_value::text;
+    v.s.assign(p, end);
+}
+
 // A number's decimal text: an integer of at most 18 characters binds as one, else as a double.
 int bind_number_text(sqlite3_stmt* st, int k, const std::string& s) {
     if (s.find('.') == std::string::npos && s.size() <= 18)
@@ -293,7 +311,14 @@ int sqlite_result::step(db_row& row) {
     }
     int n = sqlite3_column_count(st);
     row.resize(n);
-    for (int i = 0; i < n; ++i) column_value(st, i, row[i]);
+    const std::vector<bool>& ids = prep.rowid_columns;
+    for (int i = 0; i < n; ++i) {
+        // a null or other value counts as printf's %d counts it: as its integer
+        if (static_cast<size_t>(i) < ids.size() && ids[i])
+            rowid_value(sqlite3_column_int64(st, i), row[i]);
+        else
+            column_value(st, i, row[i]);
+    }
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,7 @@ TEST(rewrite, sqlite_texts) {
     } cases[] = {
         {"select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, rowid from sales.cust_dat tbl_alias "
          "where f1>=:1 order by f1",
-         "select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, printf('%018d',rowid) from "
+         "select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, rowid from "
          "\"sales.cust_dat\" tbl_alias where f1>=:1 order by f1"},
         {"select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.c tbl_alias where rowid = :1 for "
          "update nowait",
@@ -43,6 +44,39 @@ TEST(rewrite, sqlite_texts) {
     EXPECT_TRUE(sqlite_rewrite("alter session set optimizer_goal = choose").noop);
     EXPECT_TRUE(sqlite_rewrite("set transaction use rollback segment r1").noop);
     EXPECT_TRUE(sqlite_rewrite("create unique index a on b (c )").unique_index);
+}
+
+// A select list item that is the row id alone stays the integer and is marked for the engine
+// to print; where printing in the statement is what keeps the result the same, it stays.
+TEST(rewrite, sqlite_row_id_columns) {
+    struct {
+        const char* in;
+        const char* out;
+        std::vector<bool> marked;
+    } cases[] = {
+        {"select a, rowid from t", "select a, rowid from t", {false, true}},
+        {"select /*+ ROWID(x) */ rowid ,a from t x for update",
+         "delete from t where 0 ; select /*+ ROWID(x) */ rowid ,a from t x ",
+         {true}},
+        {"select tbl_alias.*, rowid from s.t tbl_alias order by f1",
+         "select tbl_alias.*, rowid from \"s.t\" tbl_alias order by f1",
+         {false, true}},
+        {"select a, max(rowid), rowid+1 from t", "select a, max(printf('%018d',rowid)), "
+         "printf('%018d',rowid)+1 from t", {}},
+        {"select a, x.rowid from t x", "select a, x.rowid from t x", {}},
+        {"select rowid from t order by 1", "select printf('%018d',rowid) from t order by 1", {}},
+        {"select a, rowid from t order by a, 2",
+         "select a, printf('%018d',rowid) from t order by a, 2", {}},
+        {"select rowid from t union select rowid from u",
+         "select printf('%018d',rowid) from t union select rowid from u", {}},
+        {"select rowid from t where a in (select b from u order by 1)",
+         "select rowid from t where a in (select b from u order by 1)", {true}},
+    };
+    for (auto& k : cases) {
+        db_prepared p = sqlite_rewrite(k.in);
+        EXPECT_EQ(joined(p), k.out) << k.in;
+        EXPECT_EQ(p.rowid_columns, k.marked) << k.in;
+    }
 }
 
 TEST(rewrite, postgres_texts) {

@@ -484,6 +484,70 @@ TEST(sqlite_files, a_cursor_outliving_its_session_still_closes_cleanly) {
     EXPECT_FALSE(c.is_open());
 }
 
+// Row ids come back as the text of at least 18 characters, zero-padded after any sign, and
+// that text finds its row again when bound.
+TEST(sqlite_files, row_ids_read_as_18_digit_text_and_find_their_row) {
+    temp_dir dir;
+    db_options o;
+    o.data_dir = dir.str();
+    db_session s;
+    ASSERT_EQ(s.logon("@ids", o), 0);
+    auto run = [&](const std::string& sql) {
+        db_cursor c;
+        EXPECT_EQ(s.open(c), 0);
+        c.parse(sql);
+        return c.execute();
+    };
+    struct {
+        const char* id;    // as inserted
+        const char* text;  // as fetched
+    } cases[] = {
+        {"7", "000000000000000007"},
+        {"-5", "-00000000000000005"},
+        {"999999999999999999", "999999999999999999"},
+        {"1000000000000000000", "1000000000000000000"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"-9223372036854775808", "-9223372036854775808"},
+    };
+    ASSERT_EQ(run("create table sales.ids (a number(3,0))"), 0) << s.message();
+    int n = 0;
+    for (auto& k : cases)
+        ASSERT_EQ(run("insert into sales.ids (rowid, a) values (" + std::string(k.id) + "," +
+                      std::to_string(++n) + ")"),
+                  0)
+            << s.message();
+
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse("select a, rowid from sales.ids tbl_alias order by a");
+    int32_t a[6];
+    char text[6][20];
+    int16_t ind[6];
+    c.define(1, a, 4, DBT_INTEGER, nullptr, 4, 0);
+    c.define(2, text, 20, DBT_TEXT, ind, 20, 2);
+    ASSERT_EQ(c.exec_fetch(6), 0) << s.message();
+    for (int i = 0; i < 6; ++i) {
+        std::string want = cases[i].text;
+        want.resize(20, ' ');
+        EXPECT_EQ(std::string(text[i], 20), want) << cases[i].id;
+        EXPECT_EQ(ind[i], 0);
+    }
+
+    db_cursor b;
+    ASSERT_EQ(s.open(b), 0);
+    for (int i = 0; i < 6; ++i) {
+        b.parse("select a, rowid from sales.ids tbl_alias where rowid = :1");
+        b.bind(":1", text[i], static_cast<int>(std::strlen(cases[i].text)), DBT_TEXT, 0);
+        int32_t got = 0;
+        char back[20];
+        b.define(1, &got, 4, DBT_INTEGER, nullptr, 0, 0);
+        b.define(2, back, 20, DBT_TEXT, nullptr, 0, 0);
+        ASSERT_EQ(b.exec_fetch(1), 0) << cases[i].id << ": " << s.message();
+        EXPECT_EQ(got, i + 1) << cases[i].id;
+        EXPECT_EQ(std::string(back, 20), std::string(text[i], 20));
+    }
+}
+
 TEST(postgres_logon, unknown_user_is_denied) {
     pg_server* server = shared_pg_server();
     ASSERT_NE(server, nullptr);
