@@ -9,9 +9,13 @@
 //     insert 0.46 / 0.35   next 0.08 / 0.11   lookup 1.15 / 0.99
 //   after:
 //     insert 0.72 / 0.71   next 0.29 / 0.29   lookup 1.42 / 1.33
-// What remains of next is mostly SQLite running the driver's select: the row id column, printed
-// as 18 digits by printf for every row, makes that statement alone take 1.6 to 2 times as long
-// as the plain select of the raw side.
+// What remained of next was mostly SQLite running the driver's select: the row id column, printed
+// as 18 digits by printf for every row, made that statement alone take 1.6 to 2 times as long
+// as the plain select of the raw side. With the row id selected as its integer and printed by
+// the engine as it fetches, four runs each, alternating (objects' next time, ratio):
+//   before: 0.86 s 0.40   1.09 s 0.33   1.15 s 0.32   1.18 s 0.33
+//   after:  0.85 s 0.48   0.72 s 0.33   0.76 s 0.47   0.59 s 0.53
+// (the raw side's own time varied from 0.23 to 0.41 s between runs on the loaded machine).
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
