@@ -5,6 +5,7 @@
 #include "screen/msg.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 expr_stack_area expr_stack;
@@ -134,6 +135,16 @@ void expr_mod() {
     double m = std::fabs(r);
     if (m == 0) return;
     double left = expr_stack.value[i].number;
+    // Whole operands below 2^53: the integer remainder is fmod's exact result (zero keeps the
+    // sign of the left operand), and none of the corrections below applies to it.
+    if (left > -9007199254740992.0 && left < 9007199254740992.0 && m < 9007199254740992.0) {
+        auto l = int64_t(left), r = int64_t(m);
+        if (double(l) == left && double(r) == m) {
+            int64_t rest = l % r;
+            set_number(i, rest ? double(rest) : std::copysign(0.0, left));
+            return;
+        }
+    }
     double v = std::fmod(left, m);
     if (m - v > -2e-8 && m - v < 2e-8) v = 0;
     if (left < 0 && v > 0)

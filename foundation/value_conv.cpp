@@ -1,11 +1,14 @@
 // Conversions between the stored forms of numbers and doubles.
 #include "foundation/number.h"
 #include "foundation/value.h"
+#include "foundation/value_conv_general.h"
 
 #include <cmath>
 #include <cstring>
 
-int fld_size_bytes(uint16_t size) {
+namespace {
+
+inline int size_bytes(uint16_t size) {
     int digits = fld_integers(size) + fld_decimals(size);
     if (size & FLD_BINARY) return digits <= 4 ? 2 : digits <= 8 ? 4 : digits <= 13 ? 6 : 8;
     if (size & FLD_FLOAT) return digits <= 6 ? 4 : 8;
@@ -14,10 +17,8 @@ int fld_size_bytes(uint16_t size) {
     return size;
 }
 
-namespace {
-
 // Reads an n-byte integer, most significant byte first (big) or in host order.
-uint64_t read_uint(const unsigned char* p, int n, bool big) {
+inline uint64_t read_uint(const unsigned char* p, int n, bool big) {
     uint64_t v = 0;
     if (big) {
         for (int i = 0; i < n; ++i) v = v << 8 | p[i];
@@ -27,7 +28,7 @@ uint64_t read_uint(const unsigned char* p, int n, bool big) {
     return v;
 }
 
-void write_uint(unsigned char* p, int n, uint64_t v, bool big) {
+inline void write_uint(unsigned char* p, int n, uint64_t v, bool big) {
     for (int i = 0; i < n; ++i) {
         p[big ? n - 1 - i : i] = static_cast<unsigned char>(v);
         v >>= 8;
@@ -35,7 +36,7 @@ void write_uint(unsigned char* p, int n, uint64_t v, bool big) {
 }
 
 double binary_to_double(const unsigned char* p, uint16_t size, bool big) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     uint64_t u = read_uint(p, n, big);
     bool sgn = fld_is_signed(size);
     switch (n) {
@@ -49,7 +50,7 @@ double binary_to_double(const unsigned char* p, uint16_t size, bool big) {
 }
 
 double zoned_to_double(const unsigned char* p, uint16_t size) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     if (n == 0) return 0;
     double v = 0;
     int i = 0;
@@ -61,7 +62,7 @@ double zoned_to_double(const unsigned char* p, uint16_t size) {
 }
 
 double float_to_double(const unsigned char* p, uint16_t size) {
-    if (fld_size_bytes(size) == 4) {
+    if (size_bytes(size) == 4) {
         float f;
         std::memcpy(&f, p, 4);
         return f;
@@ -72,7 +73,7 @@ double float_to_double(const unsigned char* p, uint16_t size) {
 }
 
 double decimal_to_double(const unsigned char* p, uint16_t size) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     // No stored value begins with a zero byte (the exponent byte of a negative value is at
     // least 47): zeroed storage reads as zero rather than as a huge negative number.
     if (p[0] == 0) return 0;
@@ -87,7 +88,7 @@ double decimal_to_double(const unsigned char* p, uint16_t size) {
     return negative ? -v : v;
 }
 
-void to_double(const void* stored, uint16_t size, double* out, bool big) {
+void to_double_general(const void* stored, uint16_t size, double* out, bool big) {
     auto p = static_cast<const unsigned char*>(stored);
     if (size & FLD_BINARY) {
         *out = binary_to_double(p, size, big) / ten_pow(fld_decimals(size));
@@ -108,11 +109,11 @@ void double_to_binary(double value, uint16_t size, unsigned char* p, bool big) {
     // Magnitudes below 1 are 0 after rounding; 2^64 and beyond (and NaN) store 0.
     uint64_t u = (m >= 1 && m < 18446744073709551616.0) ? uint64_t(m) : 0;
     if (negative) u = ~u + 1;
-    write_uint(p, fld_size_bytes(size), u, big);
+    write_uint(p, size_bytes(size), u, big);
 }
 
 void double_to_zoned(double value, uint16_t size, unsigned char* p) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     bool negative = value < 0;
     double v = round_magnitude(std::fabs(value) * ten_pow(fld_decimals(size)));
     if (!std::isfinite(v)) v = 0;
@@ -131,7 +132,7 @@ void double_to_zoned(double value, uint16_t size, unsigned char* p) {
 }
 
 void double_to_float(double value, uint16_t size, unsigned char* p) {
-    if (fld_size_bytes(size) == 8) {
+    if (size_bytes(size) == 8) {
         std::memcpy(p, &value, 8);
     } else {
         float f = static_cast<float>(value);
@@ -140,7 +141,7 @@ void double_to_float(double value, uint16_t size, unsigned char* p) {
 }
 
 void double_to_decimal(double value, uint16_t size, unsigned char* p) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     int digit_bytes = n - 1;
     double m = std::fabs(value);
     if (!std::isfinite(m)) m = 0;
@@ -186,7 +187,7 @@ void double_to_decimal(double value, uint16_t size, unsigned char* p) {
     p[0] = static_cast<unsigned char>(negative ? 63 - e : 0xC0 + e);
 }
 
-void from_double(const double* value, uint16_t size, void* stored, bool big) {
+void from_double_general(const double* value, uint16_t size, void* stored, bool big) {
     auto p = static_cast<unsigned char*>(stored);
     if (size & FLD_BINARY) {
         double_to_binary(*value, size, p, big);
@@ -199,7 +200,89 @@ void from_double(const double* value, uint16_t size, void* stored, bool big) {
     }
 }
 
+// The common stored forms of integers, without the general path's scaling and rounding. Each
+// gives exactly the general path's result: dividing by 10^0 = 1 and rounding a whole number
+// change nothing, and sums of at most 15 digits are exact in a double as in an integer.
+
+// A binary field of n bytes, big-endian or in host order, as a signed or unsigned integer.
+template <int N>
+inline double binary_int(const unsigned char* p, bool sgn, bool big) {
+    uint64_t u = read_uint(p, N, big);
+    if constexpr (N == 2) return sgn ? double(int16_t(uint16_t(u))) : double(uint16_t(u));
+    if constexpr (N == 4) return sgn ? double(int32_t(uint32_t(u))) : double(uint32_t(u));
+    if constexpr (N == 6) {
+        if (sgn && (u & 0x800000000000ull)) return double(int64_t(u | 0xFFFF000000000000ull));
+        return double(u);
+    }
+    return double(int64_t(u));
+}
+
+inline bool binary_int_fast(const unsigned char* p, uint16_t size, double* out, bool big) {
+    if ((size & (FLD_NUMBER | FLD_DECIMALS)) != FLD_BINARY) return false;
+    bool sgn = fld_is_signed(size);
+    switch (size_bytes(size)) {
+    case 2: *out = binary_int<2>(p, sgn, big); return true;
+    case 4: *out = binary_int<4>(p, sgn, big); return true;
+    case 6: *out = binary_int<6>(p, sgn, big); return true;
+    default: *out = binary_int<8>(p, sgn, big); return true;
+    }
+}
+
+// A zoned field of at most 15 positions without decimals.
+inline bool zoned_int_fast(const unsigned char* p, uint16_t size, double* out) {
+    if ((size & (FLD_NUMBER | FLD_DECIMALS)) != FLD_ZONED) return false;
+    int n = size_bytes(size);
+    if (n == 0 || n > 15) return false;
+    bool minus = p[0] == '-';
+    uint64_t v = 0;
+    for (int i = minus ? 1 : 0; i < n; ++i) v = v * 10 + (p[i] & 0x0F);
+    double d = double(v);
+    *out = fld_is_signed(size) && (minus || p[n - 1] >= 0x40) ? -d : d;
+    return true;
+}
+
+void to_double(const void* stored, uint16_t size, double* out, bool big) {
+    auto p = static_cast<const unsigned char*>(stored);
+    if (binary_int_fast(p, size, out, big) || zoned_int_fast(p, size, out)) return;
+    to_double_general(stored, size, out, big);
+}
+
+// A whole value below 2^63 into a binary field without decimals.
+inline bool binary_store_fast(double value, uint16_t size, unsigned char* p, bool big) {
+    if ((size & (FLD_NUMBER | FLD_DECIMALS)) != FLD_BINARY) return false;
+    if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0)) return false;
+    int64_t whole = int64_t(value);
+    if (double(whole) != value) return false;
+    uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+    if (whole < 0 && fld_is_signed(size)) u = ~u + 1;
+    switch (size_bytes(size)) {
+    case 2: write_uint(p, 2, u, big); break;
+    case 4: write_uint(p, 4, u, big); break;
+    case 6: write_uint(p, 6, u, big); break;
+    default: write_uint(p, 8, u, big); break;
+    }
+    return true;
+}
+
+void from_double(const double* value, uint16_t size, void* stored, bool big) {
+    if (binary_store_fast(*value, size, static_cast<unsigned char*>(stored), big)) return;
+    from_double_general(value, size, stored, big);
+}
+
 }  // namespace
+
+int fld_size_bytes(uint16_t size) { return size_bytes(size); }
+
+void fld_to_double_general(const void* stored, uint16_t size, double* out) { to_double_general(stored, size, out, true); }
+void double_to_fld_general(const double* value, uint16_t size, void* stored) {
+    from_double_general(value, size, stored, true);
+}
+void native_to_double_general(const void* host, uint16_t size, double* out) {
+    to_double_general(host, size, out, false);
+}
+void double_to_native_general(const double* value, uint16_t size, void* host) {
+    from_double_general(value, size, host, false);
+}
 
 void fld_to_double(const void* stored, uint16_t size, double* out) { to_double(stored, size, out, true); }
 void num_unpack(const void* stored, uint16_t size, double* out) { to_double(stored, size, out, true); }
