@@ -1,5 +1,6 @@
 // Numeric, condition and text operands; field element addresses and joined copies.
 #include "engine/operands.h"
+#include "engine/plain_field.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -167,12 +168,6 @@ char* chain_text(uint32_t chain) {
     char buf[1025];
     chain_to_text(chain, buf, sizeof buf);
     return strdup(buf);
-}
-
-unsigned char* plain_field_addr(const unsigned char* f) {
-    if (get_u16(f + FD_DICT) == DICT_LOCAL)
-        return (cur_frame && cur_frame->locals ? cur_frame->locals : current_level->data) + get_be24(f + FD_STORAGE);
-    return current_level->data + get_be24(f + FD_STORAGE);
 }
 
 unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned char* obj, uint32_t subs,

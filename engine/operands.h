@@ -25,9 +25,6 @@ char* chain_text(uint32_t chain);
 // Address of a field element; sets curr_sub (index: 1-based explicit element, 0 none).
 unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned char* obj, uint32_t subs,
                               int32_t index);
-// Address of a field's first element in the local storage or the data area, for a field named
-// without an object or subscript.
-unsigned char* plain_field_addr(const unsigned char* f);
 // The displayed length of a text in which '&' marks the hot key.
 int hotkey_text_len(const char* text);
 

@@ -5,9 +5,11 @@
 #include "compiler/format/op_layout.h"
 #include "engine/be.h"
 #include "engine/operands.h"
+#include "engine/plain_field.h"
 #include "foundation/expr_stack.h"
 #include "foundation/op_image.h"
 #include "foundation/value.h"
+#include "foundation/value_binary_int.h"
 
 namespace {
 
@@ -22,22 +24,28 @@ bool quick_number(uint32_t chain, double* out) {
     bool named_field = false;
     for (uint32_t current = chain; current; current = get_be24(op_table_base + current + OPR_NEXT)) {
         const unsigned char* op = op_table_base + current;
-        switch (op[OPR_OPCODE]) {
-        case OP_PUSH_FIELD: {
+        const int code = op[OPR_OPCODE];
+        // Operands first, outside the switch: most operations of a chain are pushes.
+        if (code == OP_PUSH_FIELD) {
             if (n == DEPTH || get_be24(op + OPR_A) || get_be24(op + OPR_C)) return false;
             const unsigned char* f = op_table_base + get_be24(op + OPR_B);
             uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
             if (!fld_is_number(size)) return false;
-            fld_to_double(plain_field_addr(f), size, &v[n++]);
+            const unsigned char* addr = plain_field_addr(f);
+            if (!binary_int_to_double(addr, size, &v[n])) fld_to_double(addr, size, &v[n]);
+            ++n;
             named_field = true;
-            break;
+            continue;
         }
-        case OP_PUSH_LITERAL: {
+        if (code == OP_PUSH_LITERAL) {
             uint16_t size = get_u16(op + OPR_W);
             if (n == DEPTH || !fld_is_number(size)) return false;
-            fld_to_double(op_table_base + get_be24(op + OPR_A), size, &v[n++]);
-            break;
+            const unsigned char* addr = op_table_base + get_be24(op + OPR_A);
+            if (!binary_int_to_double(addr, size, &v[n])) fld_to_double(addr, size, &v[n]);
+            ++n;
+            continue;
         }
+        switch (code) {
         case OP_ADD:
             if (n < 2) return false;
             --n;

@@ -9,6 +9,7 @@
 #include "engine/db_ops.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
+#include "engine/plain_field.h"
 #include "engine/procedure.h"
 #include "engine/quick_eval.h"
 #include "engine/prog_ctx.h"
@@ -20,6 +21,7 @@
 #include "foundation/op_image.h"
 #include "foundation/text_compare.h"
 #include "foundation/value.h"
+#include "foundation/value_binary_int.h"
 #include "records/engine_services.h"
 #include "screen/msg.h"
 
@@ -70,7 +72,13 @@ void assign(const unsigned char* op) {
     uint32_t fld = B(op);
     const unsigned char* f = at(fld);
     const unsigned char* obj = obj_at(D(op));
-    unsigned char* target = field_addr(nullptr, fld, C(op), obj);
+    unsigned char* target;
+    if (!obj && !C(op)) {
+        target = plain_field_addr(f);
+        curr_sub = 0;
+    } else {
+        target = field_addr(nullptr, fld, C(op), obj);
+    }
     int32_t sub = curr_sub;
     uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
     uint16_t type = f[FD_TYPE];
@@ -87,7 +95,7 @@ void assign(const unsigned char* op) {
     }
     double quick;
     if (fld_is_number(size) && quick_number(A(op), &quick)) {
-        double_to_fld(&quick, size, target);
+        if (!double_to_binary_int(quick, size, target)) double_to_fld(&quick, size, target);
     } else if (s[OPR_OPCODE] == OP_PUSH_LITERAL && get_be24(s) == 0) {
         uint16_t w = W(s);
         expr_push_value(at(A(s)), w, (w & 0x7800) ? 'N' : 'A');

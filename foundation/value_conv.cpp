@@ -1,6 +1,7 @@
 // Conversions between the stored forms of numbers and doubles.
 #include "foundation/number.h"
 #include "foundation/value.h"
+#include "foundation/value_binary_int.h"
 #include "foundation/value_conv_general.h"
 
 #include <cmath>
@@ -15,24 +16,6 @@ inline int size_bytes(uint16_t size) {
     if (size & FLD_ZONED) return digits;
     if (size & FLD_DECIMAL) return (fld_integers(size) + 1) / 2 + (fld_decimals(size) + 1) / 2 + 1;
     return size;
-}
-
-// Reads an n-byte integer, most significant byte first (big) or in host order.
-inline uint64_t read_uint(const unsigned char* p, int n, bool big) {
-    uint64_t v = 0;
-    if (big) {
-        for (int i = 0; i < n; ++i) v = v << 8 | p[i];
-    } else {
-        for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
-    }
-    return v;
-}
-
-inline void write_uint(unsigned char* p, int n, uint64_t v, bool big) {
-    for (int i = 0; i < n; ++i) {
-        p[big ? n - 1 - i : i] = static_cast<unsigned char>(v);
-        v >>= 8;
-    }
 }
 
 double binary_to_double(const unsigned char* p, uint16_t size, bool big) {
@@ -204,30 +187,6 @@ void from_double_general(const double* value, uint16_t size, void* stored, bool 
 // gives exactly the general path's result: dividing by 10^0 = 1 and rounding a whole number
 // change nothing, and sums of at most 15 digits are exact in a double as in an integer.
 
-// A binary field of n bytes, big-endian or in host order, as a signed or unsigned integer.
-template <int N>
-inline double binary_int(const unsigned char* p, bool sgn, bool big) {
-    uint64_t u = read_uint(p, N, big);
-    if constexpr (N == 2) return sgn ? double(int16_t(uint16_t(u))) : double(uint16_t(u));
-    if constexpr (N == 4) return sgn ? double(int32_t(uint32_t(u))) : double(uint32_t(u));
-    if constexpr (N == 6) {
-        if (sgn && (u & 0x800000000000ull)) return double(int64_t(u | 0xFFFF000000000000ull));
-        return double(u);
-    }
-    return double(int64_t(u));
-}
-
-inline bool binary_int_fast(const unsigned char* p, uint16_t size, double* out, bool big) {
-    if ((size & (FLD_NUMBER | FLD_DECIMALS)) != FLD_BINARY) return false;
-    bool sgn = fld_is_signed(size);
-    switch (size_bytes(size)) {
-    case 2: *out = binary_int<2>(p, sgn, big); return true;
-    case 4: *out = binary_int<4>(p, sgn, big); return true;
-    case 6: *out = binary_int<6>(p, sgn, big); return true;
-    default: *out = binary_int<8>(p, sgn, big); return true;
-    }
-}
-
 // A zoned field of at most 15 positions without decimals.
 inline bool zoned_int_fast(const unsigned char* p, uint16_t size, double* out) {
     if ((size & (FLD_NUMBER | FLD_DECIMALS)) != FLD_ZONED) return false;
@@ -243,29 +202,12 @@ inline bool zoned_int_fast(const unsigned char* p, uint16_t size, double* out) {
 
 void to_double(const void* stored, uint16_t size, double* out, bool big) {
     auto p = static_cast<const unsigned char*>(stored);
-    if (binary_int_fast(p, size, out, big) || zoned_int_fast(p, size, out)) return;
+    if (binary_int_to_double(p, size, out, big) || zoned_int_fast(p, size, out)) return;
     to_double_general(stored, size, out, big);
 }
 
-// A whole value below 2^63 into a binary field without decimals.
-inline bool binary_store_fast(double value, uint16_t size, unsigned char* p, bool big) {
-    if ((size & (FLD_NUMBER | FLD_DECIMALS)) != FLD_BINARY) return false;
-    if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0)) return false;
-    int64_t whole = int64_t(value);
-    if (double(whole) != value) return false;
-    uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
-    if (whole < 0 && fld_is_signed(size)) u = ~u + 1;
-    switch (size_bytes(size)) {
-    case 2: write_uint(p, 2, u, big); break;
-    case 4: write_uint(p, 4, u, big); break;
-    case 6: write_uint(p, 6, u, big); break;
-    default: write_uint(p, 8, u, big); break;
-    }
-    return true;
-}
-
 void from_double(const double* value, uint16_t size, void* stored, bool big) {
-    if (binary_store_fast(*value, size, static_cast<unsigned char*>(stored), big)) return;
+    if (double_to_binary_int(*value, size, stored, big)) return;
     from_double_general(value, size, stored, big);
 }
 
