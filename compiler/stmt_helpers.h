@@ -8,3 +8,6 @@
 int check_name(char* name);
 // Whether a size word fits a declared type letter.
 bool is_type(uint16_t size, int letter);
+// Character positions a value of the type letter and size word occupies on the screen or in
+// print; `sign_flag` '1' adds one position for a sign.
+int field_width(int type, uint16_t size, int sign_flag);

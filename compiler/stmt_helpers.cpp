@@ -1,4 +1,4 @@
-// least body until the real one lands: the name check and the type check of declarations.
+// Name and type checks that the statement compilers share.
 #include <cctype>
 
 #include "compiler/stmt_helpers.h"
@@ -35,4 +35,19 @@ bool is_type(uint16_t size, int letter) {
         case 'Z': return (size & 0x1000) != 0;
     }
     return false;
+}
+
+int field_width(int type, uint16_t size, int sign_flag) {
+    switch (type) {
+        case 'D': return 11;
+        case 'J': case 'L': return 20;
+        case 'T': return 8;
+    }
+    if ((size & 0x7800) == 0) return size;
+    int decimals = size & 0x1F;
+    int width = ((size >> 5) & 0x1F) + decimals;
+    if (decimals) ++width;
+    if (size & 0x0400) ++width;
+    if (sign_flag == '1') ++width;
+    return width;
 }
