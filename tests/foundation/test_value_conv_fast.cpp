@@ -62,21 +62,21 @@ TEST(FastConversions, StoringMatchesTheGeneralPath) {
 std::vector<std::vector<unsigned char>> patterns() {
     std::vector<std::vector<unsigned char>> out;
     for (int fill : {0x00, 0xFF, 0x80, 0x7F, 0x30, 0x39, 0x20, 0x2D, 0xF9, 0x3F})
-        out.push_back(std::vector<unsigned char>(20, static_cast<unsigned char>(fill)));
-    std::vector<unsigned char> p(20, '9');
+        out.push_back(std::vector<unsigned char>(32, static_cast<unsigned char>(fill)));
+    std::vector<unsigned char> p(32, '9');
     p[0] = '-';
     out.push_back(p);
     for (int last : {0x40, 0xF0, 0xF9, 0x49, 0x39}) {
-        std::vector<unsigned char> q(20, '7');
+        std::vector<unsigned char> q(32, '7');
         for (size_t len = 1; len <= 19; ++len) {
-            q.assign(20, '7');
+            q.assign(32, '7');
             q[len - 1] = static_cast<unsigned char>(last);
             out.push_back(q);
         }
     }
     uint32_t x = 12345;
     for (int r = 0; r < 200; ++r) {
-        std::vector<unsigned char> q(20);
+        std::vector<unsigned char> q(32);
         for (auto& b : q) {
             x = x * 1103515245u + 12345u;
             b = static_cast<unsigned char>(x >> 16);
