@@ -1,4 +1,4 @@
-// Row fetch of the SELECT engine over memory-file objects: key ranges with OR alternatives,
+// Row fetch of the SELECT engine over memory files and SQLite tables: key ranges with OR alternatives,
 // bounds and LIKE prefixes, filters, joins, outer joins, DISTINCT by key and UNION.
 #include "select_fixture.h"
 
@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint16_t EQ = 0x1000, GT = 0x2000, LT = 0x4000, GE = 0x3000, LE = 0x5000, LIKE = 0x0004;
 
-class items_select : public select_test {
+class items_fixture : public select_test {
 protected:
     uint32_t t1 = 0;
 
@@ -15,7 +15,7 @@ protected:
         b.field("a", num_size(), 'N');
         b.field("b", num_size(), 'N');
         b.field("name", 8, 'A');
-        t1 = b.object({.name = "t1", .file = "t1", .letter = 'M', .fields = {"a", "b", "name"},
+        t1 = b.object({.name = "t1", .file = file_of("t1"), .letter = file_type, .fields = {"a", "b", "name"},
                        .keys = {{{{"a", false}, {"b", false}}, 0}, {{{"name", false}}, 0}}});
     }
     void fill() {
@@ -27,7 +27,10 @@ protected:
     }
 };
 
-TEST_F(items_select, KeyRangesPositionAndStopTheScan) {
+using items_select = over_file_types<items_fixture>;
+SELECT_OVER_FILE_TYPES(items_select, 'M', 'I');
+
+TEST_P(items_select, KeyRangesPositionAndStopTheScan) {
     struct range_case {
         const char* what;
         const char* field;
@@ -82,7 +85,7 @@ TEST_F(items_select, KeyRangesPositionAndStopTheScan) {
 
 namespace {
 
-class staff_select : public select_test {
+class staff_fixture : public select_test {
 protected:
     uint32_t emp = 0, dp = 0, t1 = 0;
 
@@ -94,11 +97,11 @@ protected:
         b.field("title", 8, 'A');
         b.field("a", num_size(), 'N');
         b.field("name", 8, 'A');
-        emp = b.object({.name = "emp", .file = "emp", .letter = 'M', .fields = {"en", "dept", "age"},
+        emp = b.object({.name = "emp", .file = file_of("emp"), .letter = file_type, .fields = {"en", "dept", "age"},
                         .keys = {{{{"en", false}}, 1}}});
-        dp = b.object({.name = "dp", .file = "dp", .letter = 'M', .fields = {"dept", "title"},
+        dp = b.object({.name = "dp", .file = file_of("dp"), .letter = file_type, .fields = {"dept", "title"},
                        .keys = {{{{"dept", false}}, 1}}});
-        t1 = b.object({.name = "t1", .file = "t1", .letter = 'M', .fields = {"a", "name"},
+        t1 = b.object({.name = "t1", .file = file_of("t1"), .letter = file_type, .fields = {"a", "name"},
                        .keys = {{{{"a", false}}, 1}}});
     }
     void fill() {
@@ -114,7 +117,10 @@ protected:
     }
 };
 
-TEST_F(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
+using staff_select = over_file_types<staff_fixture>;
+SELECT_OVER_FILE_TYPES(staff_select, 'M', 'I');
+
+TEST_P(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
     for (bool outer : {false, true}) {
         SCOPED_TRACE(outer ? "outer join" : "inner join");
         b = desc_builder{};
@@ -140,7 +146,7 @@ TEST_F(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
     }
 }
 
-TEST_F(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
+TEST_P(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
     uint32_t sd = sb.select(0);
     uint32_t fd = sb.from(sd, dp, 0, 0, 2, 1);
     uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
@@ -166,7 +172,7 @@ TEST_F(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
     EXPECT_EQ(rows(ctx, {en, d2}), "E1,D1 E2,D2 E3,D9");
 }
 
-TEST_F(staff_select, DistinctByTheLeadingKeyPartSkipsWholePrefixes) {
+TEST_P(staff_select, DistinctByTheLeadingKeyPartSkipsWholePrefixes) {
     uint32_t sd = sb.select(0x0001);
     uint32_t fe = sb.from(sd, emp);
     uint32_t en = sb.field(sd, "en", fe, 0x0001);
@@ -180,7 +186,7 @@ TEST_F(staff_select, DistinctByTheLeadingKeyPartSkipsWholePrefixes) {
     EXPECT_EQ(rows(ctx, {en}), "E0 E1 E2 E3");
 }
 
-TEST_F(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTypes) {
+TEST_P(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTypes) {
     uint32_t head = sb.select(0x0100);
     uint32_t ha = sb.field(head, "a", 0, 0x0001);
     uint32_t hn = sb.field(head, "name", 0, 0x0001);
@@ -210,7 +216,7 @@ TEST_F(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTyp
     EXPECT_FALSE(select_active()) << "members are freed with the head";
 }
 
-TEST_F(staff_select, AUnionWithoutAllIsSortedAndDropsRepeatedRows) {
+TEST_P(staff_select, AUnionWithoutAllIsSortedAndDropsRepeatedRows) {
     uint32_t head = sb.select(0x0100 | 0x0001);
     uint32_t ha = sb.field(head, "a", 0, 0x0001 | 0x0020);
     uint32_t hn = sb.field(head, "name", 0, 0x0001);
