@@ -22,8 +22,10 @@ check: build asan
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 demo: build
+	./scripts/demo $(BUILD)
 
 bench: deps
+	command -v lua5.4 > /dev/null || (apt-get update && apt-get install -y lua5.4)
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTVX_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
 	for b in build/bench/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -101,6 +101,13 @@ unsigned char* make_obj_desc(const char* file_name, dict_layout_obj* obj, dict_l
 // whose field is not a member). The caller owns the array (free it with free()).
 keydesc* make_keydesc(unsigned char* image);
 
+// Starts a new image in the arena (an image in progress is dropped); the arena itself, which
+// moves as it grows (null before the first allocation); the finished image, which the caller
+// then owns; and the release of an image in progress.
+void desc_arena_reset();
+unsigned char* desc_arena();
+unsigned char* desc_arena_take();
+void desc_arena_free();
 // Offset of size zeroed bytes in the image being built, or -1.
 int desc_alloc(int size);
 // Offset of a copy of the text with its terminating zero, or -1.

@@ -11,6 +11,24 @@ static unsigned char* arena = nullptr;
 static int used = 0;
 static int capacity = 0;
 
+void desc_arena_reset() {
+    arena = nullptr;
+    used = capacity = 0;
+}
+
+unsigned char* desc_arena() { return arena; }
+
+unsigned char* desc_arena_take() {
+    unsigned char* image = arena;
+    desc_arena_reset();
+    return image;
+}
+
+void desc_arena_free() {
+    free(arena);
+    desc_arena_reset();
+}
+
 int desc_alloc(int size) {
     if (size < 0) return -1;
     if (size % 2 == 0) {

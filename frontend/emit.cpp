@@ -10,7 +10,7 @@
 #include "foundation/value.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
-#include "frontend/expr_pending.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 
 nest_level nest_levels[NEST_LEVELS];

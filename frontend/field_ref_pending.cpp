@@ -1,6 +1,7 @@
 // least body until the real one lands: field references resolve against the program's field
 // list (header bytes 18-20) by name, an object prefix is passed over; modes against the mode
-// list; objects and reports against their lists; no query context exists yet.
+// list; objects and reports against their lists; no query context exists yet. The field and
+// mode look-ups are weak: the compiler's own definitions replace them where they are linked.
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -28,7 +29,7 @@ uint32_t find_named(int list_head, int next_pos, int name_pos, const char* name)
 
 }  // namespace
 
-uint32_t find_field(const char* name, uint32_t* object) {
+__attribute__((weak)) uint32_t find_field(const char* name, uint32_t* object) {
     if (object) *object = 0;
     std::snprintf(diag_lookup_name, sizeof diag_lookup_name, "%s", name);
     const char* dot = std::strchr(name, '.');
@@ -43,7 +44,7 @@ uint32_t find_field(const char* name, uint32_t* object) {
     return off;
 }
 
-int put_field_ref(const char* name) {
+__attribute__((weak)) int put_field_ref(const char* name) {
     uint32_t object = 0;
     uint32_t field = find_field(name, &object);
     if (!field) {
@@ -59,7 +60,7 @@ int put_field_ref(const char* name) {
     return 0;
 }
 
-int32_t find_mode(const char* name) {
+__attribute__((weak)) int32_t find_mode(const char* name) {
     uint32_t off = find_named(OPH_MODES, MODE_NEXT, MODE_NAME, name);
     if (off) return static_cast<int32_t>(off);
     return strcasecmp(name, "show") == 0 ? -1 : 0;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "records/prog_ctx_pending.h"
+#include "engine/prog_ctx.h"
 
 // Makes the level current: its context, operations-table base, data area and obj_info area.
 void set_level(prog_ctx* level);

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "records/audit.h"
-#include "records/prog_ctx_pending.h"
+#include "engine/prog_ctx.h"
 #include "records/scroll.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "foundation/op_image.h"
 #include "records/memfile.h"
 #include "records/mf_store.h"
-#include "records/prog_ctx_pending.h"
+#include "engine/prog_ctx.h"
 
 namespace {
 

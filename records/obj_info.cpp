@@ -4,7 +4,7 @@
 #include "foundation/bigendian.h"
 #include "foundation/op_image.h"
 #include "records/obj_layer.h"
-#include "records/prog_ctx_pending.h"
+#include "engine/prog_ctx.h"
 
 unsigned char* op_at(uint32_t offset) {
     return offset ? const_cast<unsigned char*>(op_table_base) + offset : nullptr;

@@ -5,7 +5,7 @@
 
 #include "files/io.h"
 #include "records/obj_info.h"
-#include "records/prog_ctx_pending.h"
+#include "engine/prog_ctx.h"
 
 // Work buffers: key values and key reads; reads with a field list.
 extern unsigned char key_image[4096];

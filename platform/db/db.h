@@ -38,6 +38,8 @@ enum : int {
     DBE_BAD_NUMBER = 1722,      // invalid number
     DBE_DEADLOCK = 60,          // deadlock detected
     DBE_NO_PRIVILEGE = 1031,    // insufficient privileges
+    DBE_NO_USER = 1918,         // user does not exist
+    DBE_ROLE_NOT_GRANTED = 1951,  // role not granted
     DBE_LOST = 3113,            // connection to the server lost
     DBE_NO_SERVER = 12541,      // no server listening / database not reachable
     DBE_OTHER = 20000,          // any other engine error (its text is the engine's message)

@@ -25,6 +25,7 @@ struct db_prepared {
     bool nowait = false;              // answer busy at once instead of waiting
     bool lock = false;                // a table or row lock
     bool unique_index = false;        // create unique index (duplicates answer 1452)
+    bool account = false;             // an account or role statement (a missing one answers 1918)
     std::string changes_table;        // a table whose columns the statement changes
 };
 

@@ -15,6 +15,8 @@ std::string db_error_text(int number) {
         {DBE_BUSY, "resource busy and acquire with NOWAIT specified"},
         {DBE_DEADLOCK, "deadlock detected while waiting for resource"},
         {DBE_SYNTAX, "invalid SQL statement"},
+        {DBE_NO_USER, "user does not exist"},
+        {DBE_ROLE_NOT_GRANTED, "role not granted"},
         {DBE_BAD_COLUMN, "invalid identifier"},
         {DBE_NO_TABLE, "table or view does not exist"},
         {DBE_NAME_USED, "name is already used by an existing object"},

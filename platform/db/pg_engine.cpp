@@ -21,6 +21,7 @@ int map_state(const char* state, const db_prepared& p) {
     std::string s = state ? state : "";
     if (s == "23505") return p.unique_index ? DBE_UNIQUE_INDEX : DBE_UNIQUE;
     if (s == "42P01") return DBE_NO_TABLE;
+    if (s == "42704" && p.account) return DBE_NO_USER;
     if (s == "55P03") return DBE_BUSY;
     if (s == "40P01") return DBE_DEADLOCK;
     if (s == "42703") return DBE_BAD_COLUMN;

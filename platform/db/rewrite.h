@@ -15,3 +15,8 @@ db_prepared sqlite_rewrite(std::string_view sql);
 db_prepared postgres_rewrite(std::string_view sql,
                              const std::function<std::vector<std::string>(const std::string&)>&
                                  columns_of);
+
+// The account, role and view statements for PostgreSQL: true when sql is one (p then holds it).
+bool postgres_rewrite_account(
+    std::string_view sql, db_prepared& p,
+    const std::function<std::vector<std::string>(const std::string&)>& columns_of);

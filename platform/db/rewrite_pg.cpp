@@ -11,7 +11,8 @@
 // - table locks run inside a transaction of their own when none is open (the connection does
 //   that); "for update nowait" and "lock table ... nowait" stay as they are; hints stay as
 //   comments;
-// - session statements (alter session, set transaction use rollback segment) are dropped.
+// - session statements (alter session, set transaction use rollback segment) are dropped;
+// - account, role and view statements: rewrite_pg_accounts.cpp.
 #include "platform/db/rewrite.h"
 #include "platform/db/sql_lex.h"
 
@@ -61,6 +62,7 @@ db_prepared postgres_rewrite(
         p.noop = true;
         return p;
     }
+    if (postgres_rewrite_account(sql, p, columns_of)) return p;
     p.query = t[f].is("select") || t[f].is("with");
     for (auto& x : t) p.nowait = p.nowait || x.is("nowait");
     p.lock = t[f].is("lock");

@@ -251,7 +251,7 @@ TEST_F(tvxcompile, DispatcherRules) {
         {"procedure main\nend-option\n", "ERROR  Incorrect nesting of conditional statements - 'end-option'"},
         {"procedure main\ncase\n", "ERROR  SWITCH statement is not active - 'case'"},
         {"procedure main\nuntil\n", "ERROR  REPEAT statement is not active - 'until'"},
-        {"procedure main\ndetail\n", "ERROR  Command group invalid here - 'detail'"},
+        {"procedure main\nif 1 = 1\ndetail\nend-if\n", "ERROR  Command group invalid here - 'detail'"},
         {"procedure main\ngo-to here\n", "ERROR  Statement no longer supported - 'go-to'"},
         {"procedure main\nimage x y z\npause\n", "WARNING  Statement ignored - 'image'"},
         {"procedure main\naccept x\n", "ERROR  Statement not implemented - 'accept'"},

@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "records/prog_ctx_pending.h"
+#include "engine/prog_ctx.h"
 #include "tests/records/memfile_fixture.h"
 
 namespace {

@@ -1,0 +1,113 @@
+// Argument and result lists of DO and the CALL family.
+#include "compiler/arg_lists.h"
+
+#include <cstring>
+
+#include "compiler/fields.h"
+#include "compiler/format/op_codes.h"
+#include "compiler/format/op_layout.h"
+#include "compiler/stmt_state.h"
+#include "foundation/bigendian.h"
+#include "foundation/keywords.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/expr.h"
+#include "frontend/lexer.h"
+
+namespace {
+
+unsigned char* rec(uint32_t off) { return op_addr(off); }
+bool is_keyword(int32_t t, int token) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
+}
+void next_is(int token) {
+    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
+}
+bool at_statement_end(int32_t t) { return (t & KWC_STATEMENT) || t == TOK_EOF; }
+
+// Whether a token ends a list of values: a statement keyword, or a keyword that can start no
+// value (neither a function or named value, nor an opening parenthesis or a minus sign).
+bool ends_list(int32_t t) {
+    if (at_statement_end(t)) return true;
+    if (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_DATE || t == TOK_TIME) return false;
+    if (t & KWC_VALUE) return false;
+    int token = keyword_token(t);
+    return token != KW_LPAREN && token != KW_MINUS;
+}
+
+unsigned char* append(unsigned char* head, size_t size) {
+    unsigned char* node = alloc_op(size);
+    uint32_t n = get_be24(head);
+    if (!n) {
+        put_be24(head, op_offset(node));
+    } else {
+        while (get_be24(rec(n) + NODE_NEXT)) n = get_be24(rec(n) + NODE_NEXT);
+        put_be24(rec(n) + NODE_NEXT, op_offset(node));
+    }
+    return node;
+}
+
+}  // namespace
+
+int read_arguments(unsigned char* head, std::string& kinds) {
+    next_is(KW_ARE);
+    for (;;) {
+        int32_t t = gettok();
+        lex_flags |= LEX_PUSHBACK;
+        if (ends_list(t)) break;
+        uint16_t occurs = 1;
+        bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
+        expr_entire_array_allowed = true;
+        expr_entire_array_used = false;
+        uint32_t chain = value_chain(false);
+        bool whole = expr_entire_array_used;
+        expr_entire_array_allowed = allowed;
+        expr_entire_array_used = used;
+        if (!chain) return -1;
+        if (whole) {  // a whole array passes only as a plain field reference
+            const unsigned char* op = op_addr(chain);
+            if (op[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(op + OPR_NEXT)) return syntax_error(141);
+            occurs = get_be16(rec(get_be24(op + OPR_B)) + FD_OCCURS);
+        }
+        unsigned char* node = append(head, ARGN_SIZE);
+        put_be24(node + ARGN_CHAIN, chain);
+        kinds.push_back(expr_type.alpha ? 'a' : 'n');
+        kinds.push_back(static_cast<char>(occurs & 0xFF));
+        kinds.push_back(static_cast<char>(occurs >> 8));
+    }
+    return 0;
+}
+
+int read_results(unsigned char* head, std::string& kinds) {
+    next_is(KW_ARE);
+    for (;;) {
+        int32_t t = gettok();
+        if (ends_list(t)) {
+            lex_flags |= LEX_PUSHBACK;
+            break;
+        }
+        if (t != TOK_NAME) {
+            syntax_error(13);
+            return skip_statement();
+        }
+        char name[LEX_TEXT_SIZE];
+        std::memcpy(name, lex_text, sizeof name);
+        uint32_t field = find_field(name, nullptr);
+        if (!field) return skip_statement();
+        uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
+        bool allowed = expr_entire_array_allowed;
+        expr_entire_array_allowed = true;
+        uint32_t sub = field_subscript(occurs);
+        expr_entire_array_allowed = allowed;
+        unsigned char* node = append(head, RESN_SIZE);
+        put_be24(node + RESN_FIELD, field);
+        put_be24(node + RESN_SUBSCRIPT, sub);
+        bool numeric = (get_be16(rec(field) + FD_SIZEWORD) & 0x7800) != 0;
+        uint16_t n = sub ? 1 : occurs;
+        kinds.push_back(numeric ? 'n' : 'a');
+        kinds.push_back(static_cast<char>(n & 0xFF));
+        kinds.push_back(static_cast<char>(n >> 8));
+    }
+    return 0;
+}
+

@@ -1,0 +1,226 @@
+// DO, with its mode list and argument lists, and EXIT.
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "compiler/arg_lists.h"
+#include "compiler/blocks.h"
+#include "compiler/fields.h"
+#include "compiler/format/op_codes.h"
+#include "compiler/format/op_layout.h"
+#include "compiler/control.h"
+#include "compiler/modes.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
+#include "compiler/stmt_state.h"
+#include "foundation/bigendian.h"
+#include "foundation/keywords.h"
+#include "foundation/value.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
+#include "frontend/lexer.h"
+
+namespace {
+
+unsigned char* rec(uint32_t off) { return op_addr(off); }
+bool is_keyword(int32_t t, int token) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
+}
+bool next_is(int token) {
+    int32_t t = gettok();
+    if (is_keyword(t, token)) {
+        if (t & KWC_STATEMENT) lex_flags = 0;
+        return true;
+    }
+    lex_flags |= LEX_PUSHBACK;
+    return false;
+}
+bool at_statement_end(int32_t t) { return (t & KWC_STATEMENT) || t == TOK_EOF; }
+
+// Appends a node of `size` bytes to a list whose head is at `head`; returns it.
+unsigned char* append(unsigned char* head, size_t size) {
+    unsigned char* node = alloc_op(size);
+    uint32_t n = get_be24(head);
+    if (!n) {
+        put_be24(head, op_offset(node));
+    } else {
+        while (get_be24(rec(n) + NODE_NEXT)) n = get_be24(rec(n) + NODE_NEXT);
+        put_be24(rec(n) + NODE_NEXT, op_offset(node));
+    }
+    return node;
+}
+
+// Checks the arguments against the target's list, or builds the list from them.
+void match_list(unsigned char* list_head, const std::string& kinds, bool first_reference, bool is_params) {
+    uint32_t n = get_be24(list_head);
+    if (!n && first_reference) {
+        for (size_t i = 0; i < kinds.size(); i += 3) {
+            unsigned char* node = append(list_head, PARAM_SIZE);
+            put_be24(node + PARAM_FIELD, kinds[i] == 'n' ? 1 : 0);
+            put_be24(node + PARAM_OCCURS, static_cast<uint8_t>(kinds[i + 1]) | static_cast<uint8_t>(kinds[i + 2]) << 8);
+        }
+        return;
+    }
+    for (size_t i = 0; i < kinds.size(); i += 3) {
+        if (!n) {
+            syntax_error(110);
+            skip_statement();
+            return;
+        }
+        const unsigned char* node = rec(n);
+        uint32_t f = get_be24(node + PARAM_FIELD);
+        bool numeric;
+        uint32_t occurs;
+        if (f > 1) {
+            numeric = (get_be16(rec(f) + FD_SIZEWORD) & 0x7800) != 0;
+            occurs = get_be16(rec(f) + FD_OCCURS);
+        } else {
+            numeric = f == 1;
+            occurs = get_be24(node + PARAM_OCCURS);
+        }
+        uint32_t given = static_cast<uint8_t>(kinds[i + 1]) | static_cast<uint8_t>(kinds[i + 2]) << 8;
+        if (numeric != (kinds[i] == 'n')) syntax_error(57);
+        else if (occurs != given) syntax_error(140);
+        n = get_be24(node + PARAM_NEXT);
+    }
+    if (n && is_params) syntax_error(110);
+}
+
+}  // namespace
+
+int compile_do(int32_t keyword) {
+    int32_t marker = keyword;
+    uint16_t flags = 0;
+    int32_t t = gettok();
+    if (is_keyword(t, KW_NEXT)) {
+        flags |= DOF_NEXT;
+        t = gettok();
+    } else if (is_keyword(t, KW_LOCAL)) {
+        flags |= DOF_LOCAL;
+        t = gettok();
+    }
+    if (t != TOK_NAME) {
+        syntax_error(12);
+        return skip_statement();
+    }
+    bool known = is_known_proc(lex_text);
+    uint32_t target = find_proc(lex_text, false);
+    unsigned char* entry = rec(target);
+    bool defined = (get_be16(entry + PROC_FLAGS_A) & PROC_KIND_MASK) != 0;
+    if ((flags & DOF_NEXT) && !get_be16(entry + PROC_MAP_SLOT)) {
+        unsigned char* header = op_area();
+        uint16_t slot = static_cast<uint16_t>(get_be16(header + OPH_MAP_SLOTS) + 1);
+        put_be16(header + OPH_MAP_SLOTS, slot);
+        put_be16(entry + PROC_MAP_SLOT, slot);
+    }
+    unsigned char modes[3] = {0, 0, 0};
+    unsigned char params[3] = {0, 0, 0};
+    unsigned char results[3] = {0, 0, 0};
+    uint32_t initial = 0;
+    bool have_params = false, have_results = false, explicit_modes = false;
+    std::string param_kinds, result_kinds;
+    for (;;) {
+        t = gettok();
+        if (at_statement_end(t)) break;
+        if (initial && !is_keyword(t, KW_PARAMETER) && !is_keyword(t, KW_RETURNING)) {
+            syntax_error(0);
+            return skip_statement();
+        }
+        if (is_keyword(t, KW_ONCE)) flags |= DOF_ONCE;
+        else if (is_keyword(t, KW_SAME)) flags |= DOF_SAME;
+        else if (is_keyword(t, KW_SHOW)) {
+            flags |= DOF_SHOW;
+            allow_mode(modes, "~-show");
+        } else if (is_keyword(t, KW_SEARCH) || is_keyword(t, KW_SEARCH_MODE)) {
+            explicit_modes = true;
+            for (const char* m : {"find", "next", "prev", "next-scr", "prev-scr"}) allow_mode(modes, m);
+        } else if (is_keyword(t, KW_PREV)) {
+            explicit_modes = true;
+            allow_mode(modes, "prev");
+        } else if (is_keyword(t, KW_SUB_SCREEN)) {
+            flags |= DOF_SUB_SCREEN;
+        } else if (is_keyword(t, KW_INITIAL_MODE)) {
+            next_is(KW_ARE);
+            gettok();
+            unsigned char* node = alloc_op(MREF_SIZE);
+            put_be24(node + MREF_MODE, need_mode(lex_text));
+            initial = op_offset(node);
+        } else if (is_keyword(t, KW_PARAMETER)) {
+            if (have_params) {
+                syntax_error(41);
+                return skip_statement();
+            }
+            have_params = true;
+            if (read_arguments(params, param_kinds) != 0) return skip_statement();
+        } else if (is_keyword(t, KW_RETURNING) || is_keyword(t, KW_RETURN)) {
+            if (have_results) {
+                syntax_error(41);
+                return skip_statement();
+            }
+            have_results = true;
+            if (read_results(results, result_kinds) != 0) return -1;
+        } else {
+            explicit_modes = true;
+            allow_mode(modes, lex_text);
+        }
+    }
+    if (explicit_modes) flags &= ~DOF_SHOW;
+    entry = rec(target);
+    if (get_be24(entry + PROC_PARAMS) && !have_params && defined) syntax_error(110);
+    if (get_be16(entry + PROC_MAP_SLOT) && !(flags & DOF_LOCAL) && (get_be24(modes) || initial))
+        compile_warning("Cannot pass screen modes to shared library routines", nullptr);
+    if (have_params) match_list(entry + PROC_PARAMS, param_kinds, !known, true);
+    if (have_results) {
+        bool build = !known || (!defined && !get_be24(entry + PROC_RETURNS));
+        match_list(entry + PROC_RETURNS, result_kinds, build, false);
+    }
+    put_debug_op(marker);
+    unsigned char* op = genop(have_params || have_results ? OP_DO_PARAMS : OP_DO);
+    put_be24(op + OPR_A, target);
+    put_be16(op + OPR_W, flags);
+    std::memcpy(op + OPR_B, modes, 3);
+    put_be24(op + OPR_C, initial);
+    if (have_params || have_results) {
+        std::memcpy(op + OPR_D, params, 3);
+        std::memcpy(op + OPR_E, results, 3);
+    }
+    if (flags & DOF_SAME) {
+        entry = rec(target);
+        if (!defined) {
+            put_be16(entry + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(entry + PROC_FLAGS_B) | PROCB_SAME_FORWARD));
+        } else if (uint32_t object = get_be24(entry + PROC_PRIMARY)) {
+            unsigned char* o = rec(object);
+            put_be16(o + OBJ_FLAGS, static_cast<uint16_t>(get_be16(o + OBJ_FLAGS) | 0x0700));
+        }
+    }
+    return 0;
+}
+
+int compile_exit(int32_t keyword) {
+    put_debug_op(keyword);
+    unsigned char* op = genop(OP_EXIT);
+    uint32_t exit_op = op_offset(op);
+    int32_t t = gettok();
+    lex_flags |= LEX_PUSHBACK;
+    uint32_t operand = 0;
+    if (!at_statement_end(t)) {
+        unsigned char value[3] = {0, 0, 0};
+        if (num_operand(value, -1) == 0) operand = get_be24(value);
+    }
+    if (operand == 0) {
+        push_level();
+        unsigned char* zero = genop(OP_PUSH_LITERAL);
+        uint16_t size = 0x2020;
+        unsigned char* v = alloc_op(static_cast<size_t>(fld_size_bytes(size)));
+        put_be24(zero + OPR_A, op_offset(v));
+        put_be16(zero + OPR_W, size);
+        operand = pop_level() | NUM_CHAIN_BIT;
+    }
+    put_be24(rec(exit_op) + OPR_A, operand);
+    prog.no_path = true;
+    lock_mark_scope();
+    return 0;
+}

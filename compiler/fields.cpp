@@ -1,0 +1,626 @@
+// Field records: declaration by FIELD and by block headings, clauses, storage on first use, and
+// the look-up of a name through the block's local list, a small cache and the global list.
+#include "compiler/fields.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compiler/format/op_layout.h"
+#include "compiler/modes.h"
+#include "compiler/stmt_helpers.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
+#include "compiler/stmt_state.h"
+#include "foundation/bigendian.h"
+#include "foundation/keywords.h"
+#include "foundation/picture.h"
+#include "foundation/value.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
+#include "frontend/lexer.h"
+
+uint16_t picture_sizeword = 0;
+
+namespace {
+
+constexpr int NAME_COMPARE = 30;  // names are compared on their first 30 characters
+constexpr int CACHE_SIZE = 10;
+
+struct cache_entry {
+    uint16_t uses;
+    uint32_t field;
+};
+cache_entry field_cache[CACHE_SIZE];
+int cache_count = 0;
+int cache_insert = 0;    // where the last unsuccessful search would have found the name
+uint32_t field_tail = 0; // the field appended last to the global list
+
+unsigned char* rec(uint32_t off) { return op_addr(off); }
+const char* name_of(uint32_t field) { return reinterpret_cast<const char*>(op_addr(get_be24(rec(field) + FD_NAME))); }
+bool same_name(uint32_t field, const char* name) { return std::strncmp(name_of(field), name, NAME_COMPARE) == 0; }
+bool is_numeric_size(uint16_t size) { return (size & 0x7800) != 0; }
+
+void set_lookup_name(const char* name) {
+    std::snprintf(diag_lookup_name, sizeof diag_lookup_name, "%s", name);
+}
+
+// Binary search of the cache: the entry index, or -1 with cache_insert set.
+int cache_find(const char* name) {
+    int lo = 0, hi = cache_count - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        int c = std::strncmp(name, name_of(field_cache[mid].field), NAME_COMPARE);
+        if (c == 0) return mid;
+        if (c < 0) hi = mid - 1;
+        else lo = mid + 1;
+    }
+    cache_insert = lo;
+    return -1;
+}
+
+void cache_field(uint32_t field) {
+    if (cache_find(name_of(field)) >= 0) return;
+    if (cache_count == CACHE_SIZE) {
+        int least = 0;
+        for (int i = 1; i < cache_count; ++i)
+            if (field_cache[i].uses < field_cache[least].uses) least = i;
+        for (int i = least; i < cache_count - 1; ++i) field_cache[i] = field_cache[i + 1];
+        --cache_count;
+        if (least < cache_insert) --cache_insert;
+    }
+    if (cache_insert > cache_count) cache_insert = cache_count;
+    for (int i = cache_count; i > cache_insert; --i) field_cache[i] = field_cache[i - 1];
+    field_cache[cache_insert] = cache_entry{1, field};
+    ++cache_count;
+}
+
+uint32_t local_lookup(const char* name) {
+    if (!cur_entry) return 0;
+    for (uint32_t f = get_be24(cur_entry + PROC_LOCALS); f; f = get_be24(rec(f) + FD_NEXT))
+        if (same_name(f, name)) return f;
+    return 0;
+}
+
+bool node_holds(uint32_t head, uint32_t field) {
+    for (uint32_t n = head; n; n = get_be24(rec(n) + PARAM_NEXT))
+        if (get_be24(rec(n) + PARAM_FIELD) == field) return true;
+    return false;
+}
+
+void append_node(unsigned char* list_head, uint32_t field) {
+    unsigned char* node = alloc_op(PARAM_SIZE);
+    put_be24(node + PARAM_FIELD, field);
+    uint32_t off = op_offset(node);
+    uint32_t n = get_be24(list_head);
+    if (!n) {
+        put_be24(list_head, off);
+        return;
+    }
+    while (get_be24(rec(n) + PARAM_NEXT)) n = get_be24(rec(n) + PARAM_NEXT);
+    put_be24(rec(n) + PARAM_NEXT, off);
+}
+
+// Copies the type of the field named after LIKE.
+void like_clause(uint32_t field, bool occurs_given) {
+    unsigned char* f = rec(field);
+    int32_t t = gettok();
+    if (t != TOK_NAME) {
+        syntax_error(13);
+        skip_clause();
+        return;
+    }
+    char name[LEX_TEXT_SIZE];
+    std::memcpy(name, lex_text, sizeof name);
+    uint32_t like = lookup_field(name);
+    if (!like) {
+        set_lookup_name(name);
+        syntax_error(16);
+        while (!((t = gettok()) & KWC_STATEMENT) && t != TOK_NAME) {
+        }
+        lex_flags |= LEX_PUSHBACK;
+        return;
+    }
+    if (like == field) compile_error("Field defined as itself", name);
+    const unsigned char* l = rec(like);
+    std::memcpy(f + FD_DICT_ID, l + FD_DICT_ID, 2);
+    std::memcpy(f + FD_DOC_DICT, l + FD_DOC_DICT, 2);
+    std::memcpy(f + FD_SIZEWORD, l + FD_SIZEWORD, 2);
+    f[FD_TYPE] = l[FD_TYPE];
+    put_be16(f + FD_FLAGS, get_be16(l + FD_FLAGS) & 0x0007);
+    if (!occurs_given) std::memcpy(f + FD_OCCURS, l + FD_OCCURS, 2);
+    if (get_be16(f + FD_OCCURS) == 0) put_be16(f + FD_OCCURS, 1);
+}
+
+// Reads an optional IS (ARE).
+void skip_is() {
+    if (keyword_token(gettok()) != KW_ARE) lex_flags |= LEX_PUSHBACK;
+}
+
+// A literal text clause (DB-COLUMN-NAME, DRILL-BACK) into the record's offset at `pos`.
+void text_clause(uint32_t field, int pos, bool name_text) {
+    unsigned char* f = rec(field);
+    if (get_be24(f + pos)) {
+        syntax_error(41);
+        skip_clause();
+        return;
+    }
+    skip_is();
+    if (gettok() != TOK_ALPHA) {
+        syntax_error(0);
+        skip_clause();
+        return;
+    }
+    put_be24(f + pos, op_offset(name_text ? put_name(lex_text) : put_text(lex_text)));
+}
+
+bool is_field_clause(int token) {
+    switch (token) {
+        case KW_UPPER_CASE: case KW_LOWER_CASE: case KW_JUSTIFY: case KW_OCCURS: case KW_PIC:
+        case KW_TYPE: case KW_LIKE: case KW_DATA_BASE_COLUMN_NAME: case KW_USE_NAME_IN_DATA_BASE:
+        case KW_DRILL_BACK:
+            return true;
+    }
+    return false;
+}
+
+// Whether the field is a member of the object's record (its member list names the object).
+bool field_in_object(uint32_t object, uint32_t field) {
+    for (uint32_t m = get_be24(rec(field) + FD_MEMBERS); m; m = get_be24(rec(m) + RECF_NEXT_FIELD))
+        if (get_be24(rec(m) + RECF_OBJECT) == object) return true;
+    return false;
+}
+
+// Gives a program field its storage on first use.
+void give_storage(uint32_t field) {
+    unsigned char* f = rec(field);
+    if (get_be24(f + FD_MEMBERS) || get_be24(f + FD_STORAGE)) return;
+    uint16_t dict = get_be16(f + FD_DICT);
+    if (dict < DICT_LOCAL) return;
+    uint32_t bytes = static_cast<uint32_t>(get_be16(f + FD_ELEMENT)) * get_be16(f + FD_OCCURS);
+    if (dict == DICT_LOCAL) {
+        if (!cur_entry) return;
+        uint32_t size = static_cast<uint16_t>(get_be16(cur_entry + PROC_LOCAL_SIZE));
+        if (size == 0) size = 2;
+        put_be24(f + FD_STORAGE, size);
+        size += bytes;
+        if (size > 65500) compile_error("Local field data storage size overflow", name_of(field));
+        put_be16(cur_entry + PROC_LOCAL_SIZE, static_cast<uint16_t>(size & 0xFFFF));
+        return;
+    }
+    put_be24(f + FD_STORAGE, data_offset(alloc_data(bytes)));
+}
+
+}  // namespace
+
+void reset_fields() {
+    cache_count = 0;
+    cache_insert = 0;
+    field_tail = 0;
+    picture_sizeword = 0;
+}
+
+int compile_field_decl(int32_t) { return compile_field(); }
+
+int compile_field() {
+    int32_t t = gettok();
+    while (!(t & KWC_STATEMENT) && t != TOK_EOF) {
+        if (t != TOK_NAME) {
+            syntax_error(39);
+            return skip_statement();
+        }
+        char name[LEX_TEXT_SIZE];
+        std::memcpy(name, lex_text, sizeof name);
+        if (lookup_field(name)) {
+            syntax_error(40);
+            define_field(name, true);  // the declaration is still read
+        } else {
+            define_field(name, false);
+        }
+        t = gettok();
+    }
+    return 0;
+}
+
+uint32_t define_field(const char* given, bool local) {
+    char name[LEX_TEXT_SIZE];
+    std::snprintf(name, sizeof name, "%s", given);
+    if (check_name(name) != 0) syntax_error(39);
+    unsigned char* header = op_area();
+    unsigned char* f = alloc_op(FD_SIZE);
+    uint32_t field = op_offset(f);
+    put_be24(f + FD_NAME, op_offset(put_name(name)));
+    uint16_t number = get_be16(header + OPH_FIELD_COUNT);
+    put_be16(f + FD_NUMBER, number);
+    put_be16(header + OPH_FIELD_COUNT, static_cast<uint16_t>(number + 1));
+    put_be16(f + FD_DICT_ID, 0xFFFF);
+    put_be16(f + FD_DICT, local ? DICT_LOCAL : DICT_PROGRAM);
+    put_be16(f + FD_DOC_DICT, 0xFFFF);
+    if (!local) {
+        if (field_tail) put_be24(rec(field_tail) + FD_NEXT, field);
+        else put_be24(header + OPH_FIELDS, field);
+        field_tail = field;
+        cache_field(field);
+    }
+    if (find_mode(name) > 0) compile_warning("Potential conflict between field and mode of same name", name);
+
+    uint16_t flags = 0;
+    bool occurs_given = false;
+    for (;;) {
+        int32_t t = gettok();
+        if ((t & KWC_STATEMENT) || !(t & (KWC_CLAUSE | KWC_VALUE)) || t == TOK_EOF) break;
+        int token = keyword_token(t);
+        if (local && !is_field_clause(token)) break;
+        f = rec(field);
+        switch (token) {
+            case KW_UPPER_CASE:
+                if (flags & FDF_LOWER) {
+                    syntax_warning(118);
+                    flags &= ~FDF_LOWER;
+                }
+                flags |= FDF_UPPER;
+                break;
+            case KW_LOWER_CASE:
+                if (flags & FDF_UPPER) {
+                    syntax_warning(118);
+                    flags &= ~FDF_UPPER;
+                }
+                flags |= FDF_LOWER;
+                break;
+            case KW_JUSTIFY: flags |= FDF_JUSTIFY; break;
+            case KW_OCCURS: {
+                t = gettok();
+                if (t != TOK_NUMBER || (lex_size & 0x001F) || lex_value < 1 || lex_value > 32767) {
+                    syntax_error(78);
+                    skip_clause();
+                    break;
+                }
+                put_be16(f + FD_OCCURS, static_cast<uint16_t>(lex_value + 0.5));
+                occurs_given = true;
+                if (keyword_token(gettok()) != KW_TIMES) lex_flags |= LEX_PUSHBACK;
+                break;
+            }
+            case KW_PIC: {
+                if (get_be16(f + FD_SIZEWORD)) {
+                    syntax_error(41);
+                    skip_clause();
+                    break;
+                }
+                int r = read_picture(nullptr);
+                if (r == 0) {
+                    put_be16(rec(field) + FD_SIZEWORD, picture_sizeword);
+                } else if (r == 1) {
+                    syntax_error(42);
+                    skip_clause();
+                }
+                break;
+            }
+            case KW_TYPE:
+                if (f[FD_TYPE]) {
+                    syntax_error(41);
+                    skip_clause();
+                    break;
+                }
+                read_type(field);
+                break;
+            case KW_LIKE:
+                if (f[FD_TYPE] || get_be16(f + FD_SIZEWORD) || flags) {
+                    syntax_error(41);
+                    skip_clause();
+                    break;
+                }
+                like_clause(field, occurs_given);
+                flags = get_be16(rec(field) + FD_FLAGS);
+                break;
+            case KW_DATA_BASE_COLUMN_NAME: text_clause(field, FD_COLUMN, true); break;
+            case KW_USE_NAME_IN_DATA_BASE:
+                if (get_be24(f + FD_COLUMN)) syntax_error(41);
+                else put_be24(f + FD_COLUMN, get_be24(f + FD_NAME));
+                break;
+            case KW_DRILL_BACK: text_clause(field, FD_DRILL_BACK, false); break;
+            default:
+                syntax_error(5);
+                skip_clause();
+                break;
+        }
+    }
+    lex_flags |= LEX_PUSHBACK;
+
+    f = rec(field);
+    put_be16(f + FD_FLAGS, flags);
+    finish_field_type(field);
+    uint16_t size = get_be16(f + FD_SIZEWORD);
+    if ((flags & 0x0007) && is_numeric_size(size)) syntax_error(41);
+    if (get_be16(f + FD_OCCURS) == 0) put_be16(f + FD_OCCURS, 1);
+    uint32_t element = static_cast<uint32_t>(fld_size_bytes(static_cast<uint16_t>(size & 0x7FFF)));
+    if (element * get_be16(f + FD_OCCURS) > 32767) {
+        syntax_error(79);
+        element = 0;
+    }
+    put_be16(f + FD_ELEMENT, static_cast<uint16_t>(element));
+    return field;
+}
+
+int read_type(uint32_t field) {
+    skip_is();
+    int32_t t = gettok();
+    int letter = 0;
+    switch (keyword_token(t)) {
+        case KW_ALPHA: letter = 'A'; break;
+        case KW_BINARY_LARGE_OBJECT: letter = 'X'; break;
+        case KW_BOOLEAN: letter = 'B'; break;
+        case KW_DATE: letter = 'D'; break;
+        case KW_FLOAT: letter = 'F'; break;
+        case KW_LOCAL_DATE_TIME: letter = 'L'; break;
+        case KW_DECIMAL: case KW_MONEY: letter = 'N'; break;
+        case KW_PACKED: letter = 'P'; break;
+        case KW_TIME: letter = 'T'; break;
+        case KW_ZONED: letter = 'Z'; break;
+        case KW_DATE_TIME: case KW_GMT: letter = 'J'; break;
+        case KW_STRING: letter = 'S'; break;
+        case KW_COLOR:
+            letter = 'N';
+            put_be16(rec(field) + FD_SIZEWORD, 0x20A0);
+            break;
+    }
+    if (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || !letter) {
+        syntax_error(43);
+        return skip_clause();
+    }
+    if (t & KWC_STATEMENT) consume_keyword();  // STRING is also a statement word
+    rec(field)[FD_TYPE] = static_cast<unsigned char>(letter);
+    return 0;
+}
+
+void finish_field_type(uint32_t field) {
+    unsigned char* f = rec(field);
+    uint16_t size = get_be16(f + FD_SIZEWORD);
+    int letter = f[FD_TYPE];
+    if (!letter) {
+        if (size == 0) compile_error("PICTURE/TYPE missing", lex_text);
+        f[FD_TYPE] = is_numeric_size(size) ? 'N' : 'A';
+        return;
+    }
+    if (size) {
+        uint16_t kind = letter == 'Z' ? 0x1000 : letter == 'F' ? 0x4000 : letter == 'P' ? 0x0800 : 0;
+        if (kind) size = static_cast<uint16_t>((size & 0x87FF) | kind);
+        put_be16(f + FD_SIZEWORD, size);
+        if (!is_type(static_cast<uint16_t>(size & 0x7FFF), letter)) syntax_error(44);
+        return;
+    }
+    switch (letter) {
+        case 'A': case 'S': size = 0x0028; break;
+        case 'B': size = 0x1020; break;
+        case 'D': size = 0x2080; break;
+        case 'J': case 'L': case 'T': size = 0x2100; break;
+        case 'X': size = 0x0001; break;
+        case 'Z': size = 0x15C4; break;
+        case 'F': size = 0x45C4; break;
+        case 'P': size = 0x0DC4; break;
+        default: size = 0x25C4; break;
+    }
+    put_be16(f + FD_SIZEWORD, size);
+}
+
+int read_picture(unsigned char* operand) {
+    lex_flags = LEX_RAW_REQUEST;
+    int32_t t = gettok();
+    if (keyword_token(t) == KW_ARE && !(t & 0x7FFF0000)) {
+        lex_flags = LEX_RAW_REQUEST;
+        t = gettok();
+    }
+    if (t == TOK_RAW) lex_flags = 0;  // the raw token's code equals the raw request: clear it
+    bool picture = t == TOK_ALPHA;
+    if (t == TOK_RAW) {
+        const char* w = lex_text;
+        size_t n = std::strspn(w, "x");
+        size_t z = std::strspn(w, "z");
+        picture = true;
+        if (w[n] != 0 && w[z] != 0) {
+            char head[LEX_TEXT_SIZE];
+            size_t len = std::strcspn(w, "[(");
+            if (len > 511) len = 511;
+            std::memcpy(head, w, len);
+            head[len] = 0;
+            bool paren = w[len] == '(';
+            int32_t code = keyword_lookup(head);
+            if ((paren && (code & KWC_VALUE)) || (!paren && is_field_name(head))) {
+                lex_pos -= std::strlen(lex_text);  // read the word again as an expression
+                lex_flags = 0;
+                picture = false;
+                t = -1;
+            }
+        }
+    }
+    if (picture) {
+        int r = picture_compile(lex_text);
+        if (r < 0) {
+            syntax_error(42);
+            return skip_clause();
+        }
+        picture_sizeword = picture_size;
+        int32_t next = gettok();
+        if (keyword_token(next) == KW_ROUND && !(next & KWC_STATEMENT)) {
+            if (!is_numeric_size(picture_sizeword)) {
+                syntax_error(42);
+                return skip_clause();
+            }
+            picture_sizeword |= 0x8000;
+        } else {
+            lex_flags |= LEX_PUSHBACK;
+        }
+        if (is_numeric_size(picture_sizeword))
+            picture_sizeword = static_cast<uint16_t>((picture_sizeword & ~0x5000) | 0x2000);
+        return r;
+    }
+    if (t != -1) lex_flags |= LEX_PUSHBACK;
+    expr_type_state saved = expr_type;
+    push_level();
+    int failed = parse_expr() != 0 || end_expr() != 0;
+    uint32_t chain = pop_level();
+    bool alpha = expr_type.alpha != 0;
+    expr_type = saved;
+    if (failed || !alpha) {
+        syntax_error(51);
+        return skip_clause();
+    }
+    if (!operand) {
+        syntax_error(139);
+        return skip_clause();
+    }
+    put_be24(operand, chain);
+    operand[0] |= 0x80;
+    return 2;
+}
+
+int compile_field_list(int kind) {
+    int32_t t = gettok();
+    if (keyword_token(t) == KW_DEFINE) {
+        consume_keyword();
+        t = gettok();
+    }
+    if (keyword_token(t) == KW_ARE && !(t & 0x7FFF0000)) t = gettok();
+    if (t != TOK_NAME) {
+        syntax_error(39);
+        return skip_statement();
+    }
+    unsigned char* head = nullptr;
+    if (kind == 1) head = cur_entry + PROC_PARAMS;
+    if (kind == 2) head = cur_entry + PROC_RETURNS;
+    uint32_t built_node = head ? get_be24(head) : 0;  // a list an earlier DO built
+    bool prebuilt = built_node != 0;
+    uint32_t new_list = 0;  // fields of this clause, for the duplicate check
+    unsigned char* list_start = alloc_op(3);  // head of this clause's own nodes when prebuilt
+    while (t == TOK_NAME) {
+        char name[LEX_TEXT_SIZE];
+        std::memcpy(name, lex_text, sizeof name);
+        uint32_t field = local_lookup(name);
+        if (!field) {
+            field = define_field(name, true);
+            put_be24(rec(field) + FD_NEXT, get_be24(cur_entry + PROC_LOCALS));
+            put_be24(cur_entry + PROC_LOCALS, field);
+        } else if (kind == 0) {
+            syntax_error(40);
+            define_field(name, true);  // its clauses are still read
+        } else {
+            if (node_holds(get_be24(list_start), field) || (!prebuilt && head && node_holds(get_be24(head), field)))
+                compile_error("Field name duplicated in list", name);
+            int32_t next = gettok();
+            int nt = keyword_token(next);
+            if (nt == KW_PIC || nt == KW_TYPE || nt == KW_LIKE) {
+                syntax_error(40);
+                skip_clause();
+            } else {
+                lex_flags |= LEX_PUSHBACK;
+            }
+        }
+        if (kind != 0) {
+            if (prebuilt && built_node) {
+                unsigned char* node = rec(built_node);
+                bool numeric = is_numeric_size(get_be16(rec(field) + FD_SIZEWORD));
+                uint32_t marked = get_be24(node + PARAM_FIELD);
+                if ((marked == 1 && !numeric) || (marked == 0 && numeric)) syntax_error(57);
+                else if (get_be24(node + PARAM_OCCURS) != static_cast<uint32_t>(get_be16(rec(field) + FD_OCCURS))) syntax_error(140);
+                put_be24(node + PARAM_FIELD, field);
+                put_be24(node + PARAM_OCCURS, 0);
+                append_node(list_start, field);
+                built_node = get_be24(node + PARAM_NEXT);
+            } else if (prebuilt && kind == 1) {
+                syntax_error(110);
+            } else {
+                append_node(prebuilt ? list_start : head, field);
+                if (prebuilt) {  // RETURNING: further fields are appended to the built list
+                    uint32_t n = get_be24(head);
+                    while (get_be24(rec(n) + PARAM_NEXT)) n = get_be24(rec(n) + PARAM_NEXT);
+                    unsigned char* node = alloc_op(PARAM_SIZE);
+                    put_be24(node + PARAM_FIELD, field);
+                    put_be24(rec(n) + PARAM_NEXT, op_offset(node));
+                }
+            }
+        }
+        (void)new_list;
+        t = gettok();
+    }
+    lex_flags |= LEX_PUSHBACK;
+    if (prebuilt && built_node) syntax_error(110);
+    return 0;
+}
+
+void check_local_fields() {
+    if (!cur_entry) return;
+    for (uint32_t f = get_be24(cur_entry + PROC_LOCALS); f; f = get_be24(rec(f) + FD_NEXT)) {
+        if (get_be24(rec(f) + FD_STORAGE)) continue;
+        set_lookup_name(name_of(f));
+        syntax_info(109);
+        if (node_holds(get_be24(cur_entry + PROC_PARAMS), f) || node_holds(get_be24(cur_entry + PROC_RETURNS), f))
+            give_storage(f);
+    }
+}
+
+uint32_t lookup_field(const char* name) {
+    if (block_kind) {
+        if (uint32_t f = local_lookup(name)) return f;
+    }
+    int i = cache_find(name);
+    if (i >= 0) {
+        ++field_cache[i].uses;
+        return field_cache[i].field;
+    }
+    if (cache_count < CACHE_SIZE) return 0;
+    int insert = cache_insert;
+    for (uint32_t f = get_be24(op_area() + OPH_FIELDS); f; f = get_be24(rec(f) + FD_NEXT)) {
+        if (same_name(f, name)) {
+            cache_insert = insert;
+            cache_field(f);
+            return f;
+        }
+    }
+    return 0;
+}
+
+bool is_field_name(const char* name) {
+    const char* dot = std::strchr(name, '.');
+    if (dot && dot - name >= 1 && dot - name <= 29) name = dot + 1;
+    return lookup_field(name) != 0;
+}
+
+uint32_t find_field(const char* full, uint32_t* object) {
+    if (object) *object = 0;
+    const char* name = full;
+    uint32_t prefix = 0;  // the object a prefix names
+    const char* dot = std::strchr(full, '.');
+    if (dot && dot - full >= 1 && dot - full <= 29) {
+        name = dot + 1;
+        if (!object) {
+            syntax_error(120);
+        } else {
+            std::string object_name(full, static_cast<size_t>(dot - full));
+            prefix = find_object(object_name.c_str());
+            if (prefix && !(get_be16(rec(prefix) + OBJ_FLAGS) & OBJF_NO_JOINS)) {
+                syntax_error(123);
+                prefix = 0;
+            }
+        }
+    }
+    uint32_t field = lookup_field(name);
+    if (!field) {
+        set_lookup_name(name);
+        syntax_error(16);
+        return 0;
+    }
+    give_storage(field);
+    if (prefix) {
+        if (field_in_object(prefix, field)) *object = prefix;
+        else syntax_error(81);
+    }
+    merge_type(field);
+    return field;
+}
+
+void merge_type(uint32_t field) {
+    const unsigned char* f = rec(field);
+    merge_type(static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & ~FD_ROUNDED), f[FD_TYPE]);
+}

@@ -1,0 +1,189 @@
+// SET and the field references of expressions.
+#include <cstring>
+
+#include "compiler/control.h"
+#include "compiler/fields.h"
+#include "compiler/format/op_codes.h"
+#include "compiler/format/op_layout.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
+#include "compiler/stmt_state.h"
+#include "foundation/bigendian.h"
+#include "foundation/keywords.h"
+#include "foundation/value.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
+#include "frontend/lexer.h"
+
+namespace {
+
+unsigned char* rec(uint32_t off) { return op_addr(off); }
+bool is_keyword(int32_t t, int token) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
+}
+
+// The operation of a compound assignment operator, 0 for a plain one, -1 for none.
+int assign_operator(int32_t t) {
+    if (is_keyword(t, KW_EQ) || is_keyword(t, KW_TO)) return 0;
+    if (is_keyword(t, KW_PLUS_ASSIGN)) return KW_PLUS;
+    if (is_keyword(t, KW_MINUS_ASSIGN)) return KW_MINUS;
+    if (is_keyword(t, KW_MUL_ASSIGN)) return KW_MUL;
+    if (is_keyword(t, KW_DIV_ASSIGN)) return KW_DIV;
+    if (is_keyword(t, KW_MOD_ASSIGN)) return KW_MOD;
+    return -1;
+}
+
+void emit_operator(int token) {
+    oper_stack[++oper_top] = token;
+    putop(OPER_END);
+    --oper_top;
+}
+
+// Warnings for a lone literal assigned to a field.
+void literal_checks(uint32_t chain, uint16_t target) {
+    const unsigned char* op = op_addr(chain);
+    if (!op || get_be24(op + OPR_NEXT) || op[OPR_OPCODE] != OP_PUSH_LITERAL) return;
+    uint16_t size = get_be16(op + OPR_W);
+    if (size & 0x7800) {  // a numeric literal
+        if (!(target & 0x7800)) return;
+        double v = 0;
+        num_unpack(op_addr(get_be24(op + OPR_A)), size, &v);
+        if ((size & 0x0400) && !(target & 0x0400)) syntax_warning(48);
+        else if (v != 0 && (fld_integers(size) > fld_integers(target) || fld_decimals(size) > fld_decimals(target)))
+            syntax_warning(108);
+        return;
+    }
+    if (!(target & 0x7800) && size > (target & 0x7FFF)) syntax_warning(108);
+}
+
+}  // namespace
+
+int put_field_ref(const char* name) {
+    uint32_t object = 0;
+    uint32_t field = find_field(name, &object);
+    if (!field) {
+        skip_statement();
+        return 1;
+    }
+    uint32_t sub = field_subscript(get_be16(rec(field) + FD_OCCURS));
+    unsigned char* op = genop(OP_PUSH_FIELD);
+    put_be24(op + OPR_B, field);
+    put_be24(op + OPR_A, object);
+    put_be16(op + OPR_W, get_be16(rec(field) + FD_SIZEWORD));
+    put_be24(op + OPR_C, sub);
+    return 0;
+}
+
+int compile_set(int32_t) { return compile_assignment(false); }
+
+int compile_assignment(bool in_for) {
+    int32_t t = gettok();
+    int attribute = 0;
+    uint32_t field = 0, object = 0;
+    uint32_t subscript = 0;
+    bool whole_array = false;
+    if (!in_for && is_keyword(t, KW_PAGE_NO)) {
+        attribute = SETREP_PAGE_NUMBER;
+    } else if (!in_for && is_keyword(t, KW_DRILL_DOWN_LEVEL)) {
+        compile_warning("Obsolete function", lex_text);
+        attribute = SETREP_DRILL_LEVEL;
+    } else if (!in_for && is_keyword(t, KW_DEFAULT)) {
+        t = gettok();
+        if (is_keyword(t, KW_FONT)) attribute = SETREP_FONT;
+        else if (is_keyword(t, KW_PITCH)) attribute = SETREP_PITCH;
+        else if (is_keyword(t, KW_POINT)) attribute = SETREP_POINT;
+        else {
+            syntax_error(0);
+            skip_statement();
+            return 0;
+        }
+    } else if (t == TOK_NAME) {
+        char name[LEX_TEXT_SIZE];
+        std::memcpy(name, lex_text, sizeof name);
+        field = find_field(name, &object);
+        if (!field) {
+            skip_statement();
+            return 0;
+        }
+        uint16_t occurs = get_be16(rec(field) + FD_OCCURS);
+        bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
+        expr_entire_array_allowed = !in_for;
+        expr_entire_array_used = false;
+        subscript = field_subscript(occurs);
+        whole_array = !in_for && occurs > 1 && subscript == 0 && expr_entire_array_used;
+        expr_entire_array_allowed = allowed;
+        expr_entire_array_used = used;
+    } else {
+        syntax_error(13);
+        skip_statement();
+        return 0;
+    }
+    int op_kind = assign_operator(gettok());
+    if (op_kind < 0) {
+        syntax_error(0);
+        skip_statement();
+        return 0;
+    }
+    put_debug_op(keyword_lookup("set"));
+    unsigned char* op;
+    if (attribute) {
+        op = genop(OP_SET_REPORT);
+        put_be16(op + OPR_W, static_cast<uint16_t>(attribute));
+    } else if (whole_array) {
+        op = genop(OP_FILL_ARRAY);
+        put_be24(op + OPR_B, field);
+        put_be24(op + OPR_D, object);
+        if (op_kind) syntax_error(22);
+    } else {
+        op = genop(OP_ASSIGN);
+        put_be24(op + OPR_B, field);
+        put_be24(op + OPR_D, object);
+        put_be24(op + OPR_C, subscript);
+    }
+    uint16_t target = field ? get_be16(rec(field) + FD_SIZEWORD) : 0x25C4;
+    push_level();
+    int failed = 0;
+    if (op_kind) {
+        if (field && !(target & 0x7800)) syntax_error(22);
+        if (attribute == SETREP_PAGE_NUMBER || attribute == SETREP_DRILL_LEVEL) {
+            unsigned char* b = genop(OP_BUILTIN);  // the code in bytes 4-5, no arguments
+            put_be16(b + 4, static_cast<uint16_t>(attribute == SETREP_PAGE_NUMBER ? 63 : 160));
+        } else if (attribute) {
+            syntax_error(0);
+        } else {
+            unsigned char* p = genop(OP_PUSH_FIELD);
+            put_be24(p + OPR_B, field);
+            put_be24(p + OPR_A, object);
+            put_be16(p + OPR_W, target);
+            put_be24(p + OPR_C, subscript);
+        }
+        failed = parse_expr();
+        if (!failed) emit_operator(op_kind);
+    } else {
+        failed = parse_expr();
+    }
+    if (!failed) {
+        bool target_alpha = field && !(target & 0x7800);
+        if ((expr_type.alpha != 0) != target_alpha && (expr_type.alpha || expr_type.digits || expr_type.decimals))
+            syntax_error(23);
+        end_expr();
+    }
+    uint32_t chain = pop_level();
+    put_be24(op + OPR_A, chain);
+    if (failed) return 0;
+    if (!op_kind && field) literal_checks(chain, target);
+    if (attribute) {
+        int32_t on = gettok();
+        if (is_keyword(on, KW_ON)) {
+            // Reports are defined by REPORT; none can be named yet.
+            syntax_error(117);
+            skip_statement();
+        } else {
+            lex_flags |= LEX_PUSHBACK;
+        }
+    }
+    return in_for ? static_cast<int>(op_offset(op)) : 0;
+}

@@ -1,0 +1,92 @@
+// The built-in dispatcher and the temporary text arena.
+#include "engine/builtins.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "foundation/expr_stack.h"
+#include "foundation/hooks.h"
+
+namespace {
+
+constexpr size_t ARENA_BLOCK = 8000;
+
+struct arena_block {
+    char* bytes;
+    size_t size;
+};
+
+char first_block[ARENA_BLOCK];
+// Blocks taken when a request did not fit: a text still in use is never overwritten before
+// the next reset.
+std::vector<arena_block> extra_blocks;
+char* block = first_block;
+size_t block_size = ARENA_BLOCK;
+size_t position = 0;
+size_t served = 0;
+
+const char empty_text[1] = "";
+
+bool is_ole(int code) { return code >= 162 && code <= 177; }
+
+}  // namespace
+
+char* tmp_alloc(size_t length) {
+    if (position + length > block_size) {
+        size_t size = length > ARENA_BLOCK ? length : ARENA_BLOCK;
+        char* bytes = static_cast<char*>(std::malloc(size));
+        if (!bytes) fatal_error("Could not allocate memory");
+        extra_blocks.push_back({bytes, size});
+        block = bytes;
+        block_size = size;
+        position = 0;
+    }
+    char* p = block + position;
+    position += length;
+    served += length;
+    return p;
+}
+
+void tmp_reset() {
+    for (arena_block& b : extra_blocks) std::free(b.bytes);
+    extra_blocks.clear();
+    block = first_block;
+    block_size = ARENA_BLOCK;
+    position = 0;
+    served = 0;
+}
+
+size_t tmp_in_use() { return served; }
+
+void bi_neutral_result(int code, int argc) {
+    const bi_entry& e = builtin_codes[code];
+    expr_stack.top -= argc;
+    if (expr_stack.top + 1 >= EXPR_STACK_SIZE) ops_stack_overflow();
+    int at = ++expr_stack.top;
+    if (e.result == 'A' || e.result == 'S') {
+        expr_stack.value[at].text = empty_text;
+        expr_stack.size[at] = 0;
+        expr_stack.type[at] = static_cast<uint16_t>(e.result);
+    } else {
+        expr_stack.value[at].number = 0.0;
+        expr_stack.size[at] = 0x4000;
+        expr_stack.type[at] = static_cast<uint16_t>(e.result ? e.result : 'N');
+    }
+}
+
+void bi_dispatch(int code, int argc) {
+    if (code < 1 || code > BI_LAST || !builtin_codes[code].name || !builtin_codes[code].body)
+        fatal_error("Function unknown - code = %d", code);
+    if (argc > expr_stack.top + 1) argc = expr_stack.top + 1;
+    if (is_ole(code)) {
+        // Nothing is automated in this engine: the arguments go and a neutral result stands in.
+        bi_neutral_result(code, argc);
+        return;
+    }
+    if (bi_fn f = bi_family(code)) {
+        f(code, argc);
+        return;
+    }
+    bi_neutral_result(code, argc);
+}

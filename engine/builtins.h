@@ -1,0 +1,31 @@
+// The built-in function dispatcher, the table of built-in codes and the temporary text arena.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int BI_LAST = 202;
+
+struct bi_entry {
+    const char* name;     // first 4GL spelling; null: not a built-in code
+    char result;          // declared result type letter; 0: the argument's type
+    uint16_t size;        // declared result size word
+    bool body;            // the engine has a run-time body for the code
+};
+extern const bi_entry builtin_codes[BI_LAST + 1];
+
+// Runs built-in code with argc values on the expression stack; the result replaces them.
+void bi_dispatch(int code, int argc);
+// The built-ins of one family: consume argc arguments, leave one result.
+using bi_fn = void (*)(int code, int argc);
+// The function that serves a code (the family Parts' routines), or null for a neutral result.
+bi_fn bi_family(int code);
+
+// Replaces the argc arguments by a neutral result of the code's declared type (0 or "").
+void bi_neutral_result(int code, int argc);
+
+// Temporary texts: valid until tmp_reset, which the screen loops call after each chain.
+char* tmp_alloc(size_t length);
+void tmp_reset();
+// Bytes served since the last reset (for tests).
+size_t tmp_in_use();

@@ -1,0 +1,143 @@
+// The database statements of the interpreter: each calls the object layer and, on failure,
+// falls into its ON ERROR block or reports the I/O error.
+#include "engine/db_ops.h"
+#include "engine/extract_call.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "compiler/format/op_codes.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
+#include "engine/prog_ctx.h"
+#include "engine/be.h"
+#include "foundation/hooks.h"
+#include "foundation/iserrno.h"
+#include "foundation/op_image.h"
+#include "records/engine_services.h"
+#include "records/audit.h"
+#include "records/join.h"
+#include "records/key_image.h"
+#include "records/nav.h"
+#include "records/obj_close.h"
+#include "records/obj_info.h"
+#include "records/obj_locks.h"
+#include "records/obj_open.h"
+#include "records/obj_records.h"
+#include "records/serial.h"
+
+namespace {
+
+constexpr int HEADER_FLAGS = 49;     // header flag word
+constexpr int ERROR_LISTS = 0x0002;  // ON ERROR number lists are honoured
+
+inline const unsigned char* at(uint32_t off) { return op_table_base + off; }
+inline uint32_t A(const unsigned char* op) { return get_be24(op + 4); }
+inline uint32_t W(const unsigned char* op) { return get_u16(op + 7); }
+inline uint32_t B(const unsigned char* op) { return get_be24(op + 9); }
+inline uint32_t C(const unsigned char* op) { return get_be24(op + 12); }
+inline unsigned char* obj_at(uint32_t off) { return off ? const_cast<unsigned char*>(op_table_base) + off : nullptr; }
+
+uint32_t db_end(uint32_t current, const unsigned char* op, int status, const char* name, uint32_t list,
+                const unsigned char* obj) {
+    if (status == 0) return B(op) ? B(op) : current;
+    if (!B(op) || !on_error_match(list)) io_error(name, obj, status, 0);
+    return current;
+}
+
+}  // namespace
+
+int on_error_match(uint32_t list) {
+    if (!(get_u16(op_table_base + HEADER_FLAGS) & ERROR_LISTS) || !list) return 1;
+    int number = iserrno ? iserrno : errno;
+    for (uint32_t n = list; n; n = get_be24(at(n)))
+        if (int_operand(get_be24(at(n) + 3), -1) == number) return 1;
+    return 0;
+}
+
+uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* stop) {
+    switch (opcode) {
+            case OP_OPEN: {
+                stmt_name = nullptr;
+                unsigned char* rec = obj_at(A(op));
+                unsigned char* obj = obj_at(get_be24(rec));
+                std::memset(obj_state(obj)->saved_pos, 0, sizeof obj_state(obj)->saved_pos);
+                int st = do_open(obj, get_be24(rec + 3), get_u16(rec + 6), 0, B(op) != 0);
+                current = db_end(current, op, st ? -1 : 0, "OPEN", C(op), obj);
+                break;
+            }
+            case OP_CLOSE:
+                stmt_name = "CLOSE";
+                if (!A(op)) {
+                    if (W(op) & CLOSEF_LOCAL) close_level_objects(0); else close_all_objects(0);
+                } else {
+                    close_object(obj_at(A(op)), 0);
+                    if (W(op) & CLOSEF_REMOVE) {
+                        int st = remove_object(obj_at(A(op)));
+                        current = db_end(current, op, st, "REMOVE", C(op), obj_at(A(op)));
+                    }
+                }
+                break;
+            case OP_GET: {
+                stmt_name = "GET";
+                const unsigned char* rec = at(A(op));
+                if (get_u16(rec + 5) & 0x4000) {
+                    movekeys(A(op));
+                    int st = lookup(A(op));
+                    if (st == 0) {
+                        if (B(op)) current = B(op);
+                    } else if (B(op) && !on_error_match(C(op))) {
+                        io_error("LOOKUP", obj_at(get_be24(rec)), -1, 0);
+                    }
+                } else if (get_record(A(op), B(op) != 0, C(op)) == 0 && B(op)) {
+                    current = B(op);
+                }
+                break;
+            }
+            case OP_UNLOCK:
+                stmt_name = "UNLOCK";
+                if (A(op)) unlock_object(obj_at(A(op)));
+                else if (W(op) & CLOSEF_LOCAL) unlock_all();
+                else unlock_levels();
+                break;
+            case OP_BEGIN_WORK: {
+                int st = begin_trans(A(op), static_cast<int>(W(op)));
+                current = db_end(current, op, st, "BEGIN TRANS", C(op), nullptr);
+                break;
+            }
+            case OP_COMMIT_WORK: {
+                int st = commit_trans();
+                current = db_end(current, op, st, "COMMIT TRANS", C(op), nullptr);
+                break;
+            }
+            case OP_ROLLBACK_WORK: {
+                int st = rollback_trans();
+                current = db_end(current, op, st, "ROLLBACK TRANS", C(op), nullptr);
+                break;
+            }
+        case OP_POSITION:
+            stmt_name = "POSITION";
+            position_object(A(op));
+            break;
+        case OP_EXTRACT: {
+            stmt_name = "EXTRACT";
+            int r = run_extract(A(op));
+            if (r) *stop = r;
+            break;
+        }
+        case OP_SERIAL:
+            stmt_name = "SERIAL";
+            if (do_serial(A(op), B(op) != 0, C(op)) == 0 && B(op)) current = B(op);
+            break;
+        case OP_INITIALISE: init_record(obj_at(A(op)), B(op)); break;
+        case OP_SAVE: save_record(obj_at(A(op)), static_cast<int>(W(op))); break;
+        case OP_RESTORE: restore_record(obj_at(A(op)), B(op), static_cast<int>(W(op))); break;
+        case OP_AUDIT:
+            if (W(op) == 0) do_audit(A(op), B(op)); else end_audit(A(op));
+            break;
+        case OP_COPY_FIELDS: copy_obj_fields(obj_at(A(op)), obj_at(B(op))); break;
+        case OP_STRING: do_string(B(op), C(op), A(op), obj_at(W(op))); break;
+        default: break;
+    }
+    return current;
+}

@@ -1,0 +1,24 @@
+// Signals, abort and exit: the termination state, the signal handlers and the ordered phases
+// of the engine's end.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t tidy_entered;
+extern int16_t tidy_phase;
+extern int16_t recovery_allowed;
+extern int last_term_signal;
+extern int16_t prog_exit_status;
+extern char opt_exit_file[260];    // option -r
+extern int16_t opt_batch;
+
+// The engine's end: phases 0 to 4, then the process exits with code.
+[[noreturn]] void engine_tidy_up(int code);
+void set_signals();
+void on_signal(int sig);
+void on_terminate(int sig);
+[[noreturn]] void gui_abort(int code);
+void close_program_levels();
+void free_op_table();
+// A safe point of the interpreter: runs the work of signals noted since the last one.
+void signal_safe_point();

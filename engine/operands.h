@@ -1,0 +1,32 @@
+// Operand evaluation and field addressing: numeric operands (an immediate, or with bit 23 a
+// value chain), condition and text chains, field element addresses and joined copies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// curr_sub (declared with the record layer's statement services): the element index from 0
+// chosen by the last field address computation.
+#include "records/stmt_services.h"
+// While set, an out-of-range subscript silently selects the first element.
+extern int16_t subscript_quiet;
+
+int32_t int_operand(uint32_t operand, int32_t bound);
+double real_operand(uint32_t operand);
+int32_t count_operand(uint32_t operand);
+double coord_operand(uint32_t operand);
+int cond_operand(uint32_t chain);
+int cond_operand_safe(uint32_t chain);
+// The text of an operand chain, padded with blanks to a visible width; valid until the next call.
+const char* str_operand(uint32_t operand, int width);
+void chain_to_text(uint32_t chain, char* buffer, size_t size);
+// A new copy (free()) of the chain's text, or null when memory is exhausted.
+char* chain_text(uint32_t chain);
+// Address of a field element; sets curr_sub (index: 1-based explicit element, 0 none).
+unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned char* obj, uint32_t subs,
+                              int32_t index);
+// The displayed length of a text in which '&' marks the hot key.
+int hotkey_text_len(const char* text);
+
+// Runs a chain that leaves one value and takes it off the stack (slot 0).
+double chain_number(uint32_t chain);

@@ -1,0 +1,268 @@
+// Running a procedure: frame, window, parameters and the runner of its kind.
+#include "engine/procedure.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "compiler/format/op_codes.h"
+#include "compiler/format/op_layout.h"
+#include "engine/exit.h"
+#include "engine/operands.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt.h"
+#include "engine/be.h"
+#include "foundation/date.h"
+#include "foundation/expr_stack.h"
+#include "foundation/hooks.h"
+#include "foundation/number.h"
+#include "foundation/op_image.h"
+#include "foundation/value.h"
+#include "records/engine_services.h"
+#include "screen/msg.h"
+#include "screen/screen.h"
+
+char opt_params_file[260] = "";
+
+namespace {
+
+const unsigned char* at(uint32_t off) { return op_table_base + off; }
+
+void init_local(const unsigned char* f, unsigned char* locals) {
+    unsigned char* p = locals + get_be24(f + FD_STORAGE);
+    int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+    size_t n = size_t(occurs) * get_u16(f + FD_ELEMENT);
+    switch (f[FD_TYPE]) {
+        case 'A': std::memset(p, ' ', n); break;
+        case 'Z': std::memset(p, '0', n); break;
+        case 'F': {
+            int element = get_u16(f + FD_ELEMENT);
+            for (int i = 0; i < occurs; ++i) {
+                if (element == 8) {
+                    double z = 0;
+                    std::memcpy(p + i * element, &z, 8);
+                } else {
+                    float z = 0;
+                    std::memcpy(p + i * element, &z, element < 4 ? element : 4);
+                }
+            }
+            break;
+        }
+        default: std::memset(p, 0, n);
+    }
+}
+
+void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
+    uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+    uint16_t type = f[FD_TYPE];
+    if (size & 0x7800) {
+        double v = 0;
+        if (type == 'D') {
+            int d = date_from_text(arg);
+            v = d < 0 ? 0 : d;
+        } else if (type == 'T') {
+            int t = time_parse(arg);
+            v = t < 0 ? 0 : t;
+        } else {
+            uint16_t sw;
+            if (parse_number(arg, &v, &sw) != 0) v = 0;
+        }
+        expr_push_double(&v, 0x4000);
+    } else {
+        expr_push_value(arg, static_cast<uint16_t>(std::strlen(arg)), 'A');
+    }
+    expr_pop(dest, size, type);
+}
+
+}  // namespace
+
+void free_proc_frame(proc_frame* frame) {
+    std::free(frame->locals);
+    frame->locals = nullptr;
+}
+
+void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx) {
+    const unsigned char* p = at(proc);
+    frame->locals = static_cast<unsigned char*>(std::calloc(get_u16(p + PROC_LOCAL_SIZE) + 8, 1));
+    if (!frame->locals) fatal_error("Could not allocate local field storage");
+    for (uint32_t q = get_be24(p + PROC_LOCALS); q; q = get_be24(at(q) + FD_NEXT)) init_local(at(q), frame->locals);
+    if (!caller_ctx && !frame->previous) {
+        int next = 1;
+        for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
+            const unsigned char* f = at(get_be24(at(n) + PARAM_FIELD));
+            int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+            for (int i = 0; i < occurs; ++i) {
+                if (!cur_prog || next > cur_prog->argc) {
+                    std::free(frame->locals);
+                    frame->locals = nullptr;
+                    fatal_error("Insufficient number of parameters passed to program");
+                }
+                store_argument(f, frame->locals + get_be24(f + FD_STORAGE) + i * get_u16(f + FD_ELEMENT),
+                               cur_prog->argv[next++]);
+            }
+        }
+        return;
+    }
+    // A called procedure: each argument's chain is run with the caller's frame active and its
+    // value stored into the parameter.
+    uint32_t n = get_be24(p + PROC_PARAMS), a = args_in;
+    proc_frame* saved = cur_frame;
+    for (; n && a; n = get_be24(at(n) + PARAM_NEXT), a = get_be24(at(a))) {
+        uint32_t fld = get_be24(at(n) + PARAM_FIELD);
+        const unsigned char* f = at(fld);
+        uint32_t chain = get_be24(at(a) + ARGN_CHAIN);
+        const unsigned char* s = at(chain);
+        int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+        unsigned char* dest = frame->locals + get_be24(f + FD_STORAGE);
+        cur_frame = frame->previous;
+        if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s) == 0 && get_be24(s + OPR_C) == 0) {
+            const unsigned char* sf = at(get_be24(s + OPR_B));
+            int socc = get_u16(sf + FD_OCCURS) ? get_u16(sf + FD_OCCURS) : 1;
+            if (get_u16(sf + FD_SIZEWORD) == get_u16(f + FD_SIZEWORD) && sf[FD_TYPE] == f[FD_TYPE] && socc == occurs) {
+                unsigned char* src = field_addr(nullptr, get_be24(s + OPR_B), 0,
+                                                get_be24(s + OPR_A) ? op_table_base + get_be24(s + OPR_A) : nullptr);
+                std::memcpy(dest, src, size_t(occurs) * get_u16(f + FD_ELEMENT));
+                cur_frame = saved;
+                continue;
+            }
+            if (occurs >= 2 && socc != occurs) {
+                cur_frame = saved;
+                fatal_error("Internal error 2 in load_params");
+            }
+        } else if (occurs >= 2) {
+            cur_frame = saved;
+            fatal_error("Internal error 1 in load_params");
+        }
+        expr_stack.top = -1;
+        run_ops(chain);
+        cur_frame = saved;
+        expr_pop(dest, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+    }
+}
+
+void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx* caller_ctx) {
+    const unsigned char* p = at(proc);
+    if (caller_ctx || frame->previous) {
+        proc_frame* saved = cur_frame;
+        for (uint32_t n = get_be24(p + PROC_RETURNS), r = args_out; n && r;
+             n = get_be24(at(n) + PARAM_NEXT), r = get_be24(at(r))) {
+            uint32_t fld = get_be24(at(n) + PARAM_FIELD);
+            const unsigned char* f = at(fld);
+            cur_frame = frame;
+            unsigned char* src = field_addr(nullptr, fld, 0, nullptr);
+            expr_stack.top = -1;
+            expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+            cur_frame = frame->previous;
+            uint32_t dfld = get_be24(at(r) + RESN_FIELD);
+            const unsigned char* df = at(dfld);
+            unsigned char* dest = field_addr(nullptr, dfld, get_be24(at(r) + RESN_SUBSCRIPT), nullptr);
+            int32_t sub = curr_sub;
+            expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
+            curr_sub = sub;
+            join_field(dfld, nullptr);
+            curr_sub = 0;
+        }
+        cur_frame = saved;
+        return;
+    }
+    if (cur_prog && cur_prog->caller) return;
+    if (!opt_params_file[0]) return;
+    FILE* out = std::fopen(opt_params_file, "w");
+    if (!out) return;
+    proc_frame* saved = cur_frame;
+    cur_frame = frame;
+    for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
+        uint32_t fld = get_be24(at(n) + PARAM_FIELD);
+        const unsigned char* f = at(fld);
+        int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+        for (int i = 0; i < occurs; ++i) {
+            unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
+            expr_stack.top = -1;
+            expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+            char text[1124];
+            chain_to_text(0, text, sizeof text);
+            std::fprintf(out, "%s\n", text);
+        }
+    }
+    cur_frame = saved;
+    std::fclose(out);
+}
+
+void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg, uint32_t args_in,
+                   uint32_t args_out, prog_ctx* caller_ctx) {
+    const unsigned char* p = at(proc);
+    int kind = get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK;
+    if (kind == 0 || (flags & DOF_NEXT)) fatal_error("Can't find procedure '%s'",
+                                                     reinterpret_cast<const char*>(at(get_be24(p + PROC_NAME))));
+    proc_frame frame;
+    frame.previous = cur_frame;
+    frame.procedure = proc;
+    if (get_u16(p + PROC_LOCAL_SIZE) > 0) load_params(proc, &frame, args_in, caller_ctx);
+    if (current_level->screens && get_u16(p + PROC_NUMBER) < current_level->screen_count)
+        current_level->screens[get_u16(p + PROC_NUMBER)].counter[0] += 1;
+    scr_window* parent = frame.previous ? frame.previous->window : nullptr;
+    if (!parent) parent = scr_root;
+    cur_frame = &frame;
+    cur_prog->stack = &frame;
+    frame.table = current_level;
+    bool own_window = false;
+    if (get_be24(p + PROC_WIN_TOP)) {
+        double r1 = coord_operand(get_be24(p + PROC_WIN_TOP)), c1 = coord_operand(get_be24(p + PROC_WIN_LEFT));
+        double r2 = coord_operand(get_be24(p + PROC_WIN_BOTTOM)), c2 = coord_operand(get_be24(p + PROC_WIN_RIGHT));
+        int height = int(std::fabs(r2 - r1)) + 1, width = int(std::fabs(c2 - c1)) + 1;
+        int top = int((r1 < r2 ? r1 : r2) - 1), left = int((c1 < c2 ? c1 : c2) - 1);
+        if (get_be24(p + PROC_REL_ROW)) {
+            frame.row_origin = count_operand(get_be24(p + PROC_REL_ROW)) - 1;
+            frame.col_origin = count_operand(get_be24(p + PROC_REL_COL)) - 1;
+            top += frame.row_origin;
+            left += frame.col_origin;
+        }
+        int rows = SCR_NOMINAL_ROWS, cols = SCR_NOMINAL_COLS;
+        if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
+        if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
+        if (height + top == rows) height -= 1, frame.flags |= 0x40;
+        frame.window = win_create(parent, 0x42000, height, width, top, left);
+        own_window = true;
+    } else if (frame.previous) {
+        frame.window = frame.previous->window;
+        frame.row_origin = frame.previous->row_origin;
+        frame.col_origin = frame.previous->col_origin;
+        frame.flags |= frame.previous->flags & 0x2040;
+    } else {
+        frame.window = win_create(parent, 0x42000 | 0x40, 23, 80, 0, 0);
+        frame.flags |= 0x40;
+        own_window = true;
+    }
+    if (!frame.window) {
+        msg_printf("Can't define new window - aborting");
+        tidy_up(-1);
+    }
+    prog_exit_status = 0;
+    frame.mode_counter = 0;
+    set_screen_modes(proc, flags, modes);
+    if (!frame.mode_list || !frame.cur_mode) {
+        display_screen(proc, 0);
+        display_from(proc, get_be24(p + PROC_AFTER));
+    } else {
+        int r = get_be24(p + PROC_BEFORE) ? run_accepts(proc, get_be24(p + PROC_BEFORE), 2) : 0;
+        if (r == 0) {
+            switch (kind) {
+                case PROC_KIND_SCREEN: run_datagrid(proc, flags, screen_arg); break;
+                case PROC_KIND_MENU: run_menu(proc); break;
+                default: run_screen(proc); break;
+            }
+        }
+    }
+    if (frame.step_over && frame.previous) frame.previous->step_over = 1;
+    prog_exit_status = frame.exit_status;
+    cur_frame = frame.previous;
+    cur_prog->stack = frame.previous;
+    if (own_window || !cur_frame) {
+        status_flush();
+        if (own_window) win_delete(frame.window);
+    }
+    if (get_u16(p + PROC_LOCAL_SIZE) > 0 && get_be24(p + PROC_RETURNS)) return_params(proc, &frame, args_out, caller_ctx);
+    free_proc_frame(&frame);
+}

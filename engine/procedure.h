@@ -1,0 +1,17 @@
+// Procedure invocation: the frame, the window, parameters in and out, and the hand-over to
+// the screen run time by kind.
+#pragma once
+
+#include <cstdint>
+
+struct prog_ctx;
+struct proc_frame;
+
+void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg, uint32_t args_in,
+                   uint32_t args_out, prog_ctx* caller_ctx);
+void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx);
+void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx* caller_ctx);
+void free_proc_frame(proc_frame* frame);
+int on_error_match(uint32_t list);
+
+extern char opt_params_file[260];  // option -p

@@ -1,0 +1,114 @@
+// The engine's run-time records of a running program: the program level and table context
+// (prog_ctx), the procedure frame (proc_frame), per-screen counters (scr_info), screen-mapping
+// slots and the mapping record of a mapped file (map_entry).
+#pragma once
+
+#include <cstdint>
+
+struct mf_level;
+struct obj_info;
+struct scr_window;
+struct debug_env;
+
+// One mapped file (operations table or language image), shared by every table that uses it.
+struct map_entry {
+    map_entry* next = nullptr;
+    char path[260] = {};
+    void* view = nullptr;     // the mapped view, also the address asked for on a re-map
+    int16_t mapped = 0;       // 1 while the view is mapped
+    int16_t users = 0;        // tables or images that use this record
+    int fd = -1;              // the open file while mapped
+    uint32_t length = 0;      // bytes mapped
+};
+
+struct scr_info {
+    uint32_t counter[7] = {};  // entered, (unshown), inserts, updates, deletes, positions, gets
+};
+
+struct map_slot {
+    uint32_t proc = 0;
+    struct prog_ctx* ctx = nullptr;
+    uint32_t next_proc = 0;
+    struct prog_ctx* next_ctx = nullptr;
+};
+
+struct proc_frame {
+    proc_frame* previous = nullptr;  // the caller's frame
+    uint32_t procedure = 0;          // its proc_entry
+    struct prog_ctx* table = nullptr;  // table context current when pushed
+    void* mode_list = nullptr;       // mode state set up by the screen run time
+    void* cur_mode = nullptr;
+    void* work = nullptr;            // owned by the screen run time
+    scr_window* window = nullptr;    // the window the procedure draws in
+    void* query = nullptr;           // SELECT context of a data-grid screen
+    void* custom = nullptr;          // customisation list
+    unsigned char* locals = nullptr; // local field storage, or null
+    uint32_t entry_word = 0;
+    int16_t mode_counter = 0;
+    int32_t row_origin = 0, col_origin = 0;
+    uint32_t flags = 0;              // 0x40: last row not available; 0x2000: screen run time
+    int16_t exit_status = 0;         // becomes the program exit status when the frame ends
+    int16_t step_over = 0;
+    int16_t menu_word = 0;
+};
+
+struct prog_ctx {
+    // --- table part ---
+    prog_ctx* next = nullptr;        // next level of the chain of all levels (object layer)
+    prog_ctx* next_table = nullptr;  // next table context in the owner level's list
+    prog_ctx* level = nullptr;       // owning level record (a level record points to itself)
+    char table_path[260] = {};
+    char requested[260] = {};
+    map_entry* table_map = nullptr;
+    map_entry* image_map = nullptr;
+    void* lib_refs = nullptr;
+    unsigned char* ops = nullptr;    // table base (null when none)
+    uint32_t ops_length = 0;         // bytes of the operation area
+    unsigned char* data = nullptr;   // private writable data area
+    uint32_t data_length = 0;
+    const unsigned char* nls = nullptr;  // language image, or null
+    uint32_t nls_length = 0;
+    obj_info* objects = nullptr;     // one per object; null without objects
+    int object_count = 0;
+    scr_info* screens = nullptr;
+    int screen_count = 0;
+    map_slot* map_slots = nullptr;
+    void** reports = nullptr;        // one slot per report
+    uint32_t cur_report = 0, default_report = 0;
+    mf_level* memfiles = nullptr;    // memory files of the level (object layer)
+    void* selects = nullptr;
+    void* scrolls = nullptr;
+    uint32_t compile_time = 0;
+    int16_t lock_wait_mode = 0;      // 0 wait and ask every 10 s, 1 do not wait, 2 wait without asking
+    int16_t path_index = 0;
+    debug_env* debug = nullptr;
+    uint32_t* proc_stats = nullptr;  // the running procedure's seven counters, or none
+    char help_file[260] = {};
+    int32_t help_number = 0;
+    // --- level part ---
+    prog_ctx* caller = nullptr;      // table current in the calling program (CALL), else null
+    prog_ctx* tables = nullptr;      // the level's loaded tables, the level's own last
+    prog_ctx* running = nullptr;     // table whose procedure is executing
+    proc_frame* stack = nullptr;     // active procedure frame
+    char cwd[260] = {};
+    int16_t argc = 0;                // parameters after the program name
+    char** argv = nullptr;           // program name then the parameters
+    char** returned = nullptr;
+    char** env_start = nullptr;
+    char data_area[60] = {};
+    char module_code[10] = {}, function_code[10] = {};
+};
+
+// The head of the chain of all levels and the current table context.
+extern prog_ctx* first_level;
+extern prog_ctx* current_level;
+// The level record that owns the current context and the active procedure frame.
+extern prog_ctx* cur_prog;
+extern proc_frame* cur_frame;
+
+// Counters of a procedure's statistics (index into proc_stats).
+enum { STAT_ENTERED, STAT_READS, STAT_INSERTS, STAT_REWRITES, STAT_DELETES, STAT_STARTS, STAT_GETS };
+
+// set_level (declared with the object layer's engine services) makes a table context current:
+// the owning level (cur_prog), the table base, the data and object areas and the active frame
+// follow it.

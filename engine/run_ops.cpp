@@ -1,0 +1,298 @@
+// The statement interpreter: walks one chain of operations and carries each one out.
+#include <cstring>
+
+#include "compiler/format/op_codes.h"
+#include "compiler/format/op_layout.h"
+#include "engine/builtins.h"
+#include "engine/errors.h"
+#include "engine/exit.h"
+#include "engine/db_ops.h"
+#include "engine/interp.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt.h"
+#include "engine/be.h"
+#include "foundation/expr_stack.h"
+#include "foundation/hooks.h"
+#include "foundation/number.h"
+#include "foundation/op_image.h"
+#include "foundation/text_compare.h"
+#include "foundation/value.h"
+#include "records/engine_services.h"
+#include "screen/msg.h"
+
+uint32_t display_cursor = 0;
+int16_t sub_screen_return = 0;
+
+namespace {
+
+inline const unsigned char* at(uint32_t off) { return op_table_base + off; }
+inline uint32_t A(const unsigned char* op) { return get_be24(op + OPR_A); }
+inline uint32_t W(const unsigned char* op) { return get_u16(op + OPR_W); }
+inline uint32_t B(const unsigned char* op) { return get_be24(op + OPR_B); }
+inline uint32_t C(const unsigned char* op) { return get_be24(op + OPR_C); }
+inline uint32_t D(const unsigned char* op) { return get_be24(op + OPR_D); }
+inline uint32_t E(const unsigned char* op) { return get_be24(op + OPR_E); }
+inline unsigned char* obj_at(uint32_t off) { return off ? const_cast<unsigned char*>(op_table_base) + off : nullptr; }
+
+// Pops the value a condition left; the stack must then be empty.
+double pop_condition(const char* error) {
+    if (expr_stack.top != 0) fatal_error("%s", error);
+    double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
+    expr_stack.top = -1;
+    return v;
+}
+
+void push_field(const unsigned char* op) {
+    uint32_t fld = B(op);
+    const unsigned char* f = at(fld);
+    unsigned char* addr = field_addr(nullptr, fld, C(op), obj_at(A(op)));
+    expr_push(addr, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+}
+
+void assign(const unsigned char* op) {
+    uint32_t fld = B(op);
+    const unsigned char* f = at(fld);
+    const unsigned char* obj = obj_at(D(op));
+    unsigned char* target = field_addr(nullptr, fld, C(op), obj);
+    int32_t sub = curr_sub;
+    uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+    uint16_t type = f[FD_TYPE];
+    const unsigned char* s = at(A(op));
+    if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s) == 0) {
+        const unsigned char* sf = at(B(s));
+        if ((get_u16(sf + FD_SIZEWORD) & 0x7FFF) == size && sf[FD_TYPE] == type) {
+            unsigned char* src = field_addr(nullptr, B(s), C(s), obj_at(A(s)));
+            std::memmove(target, src, get_u16(f + FD_ELEMENT));
+            curr_sub = sub;
+            join_field(fld, obj);
+            return;
+        }
+    }
+    if (s[OPR_OPCODE] == OP_PUSH_LITERAL && get_be24(s) == 0) {
+        uint16_t w = W(s);
+        expr_push_value(at(A(s)), w, (w & 0x7800) ? 'N' : 'A');
+    } else {
+        run_ops(A(op));
+    }
+    expr_pop(target, size, type);
+    curr_sub = sub;
+    join_field(fld, obj);
+}
+
+bool is_stop(uint32_t r, int opcode) { return r > 0 && at(r)[OPR_OPCODE] == opcode; }
+
+uint32_t do_switch(const unsigned char* op) {
+    run_ops(A(op));
+    if (expr_stack.top != 0) fatal_error("Internal error in SWITCH procedure");
+    expr_stack.top = -1;
+    uint16_t ssize = expr_stack.size[0];
+    expr_value sel = expr_stack.value[0];
+    for (uint32_t c = B(op); c; c = B(at(c))) {
+        for (uint32_t n = A(at(c)); n; n = get_be24(at(n))) {
+            const unsigned char* node = at(n);
+            uint32_t lit = get_be24(node + 3);
+            uint16_t w = get_u16(node + 6);
+            if (w & 0x7800) {
+                double d;
+                num_unpack(at(lit), w, &d);
+                double s = (ssize & FLD_NUMBER) ? sel.number : 0.0;
+                if (d - s < 2e-8 && s - d < 2e-8) return c;
+            } else if (!(ssize & FLD_NUMBER)) {
+                if (value_compare(sel.text, at(lit), ssize, w) == 0) return c;
+            }
+        }
+    }
+    return C(op);
+}
+
+// What a loop does with its body's result: go on (0 or CONTINUE), leave (BREAK), or leave and
+// hand the result up (-1 or another suspending operation).
+int loop_result(int r, bool* leave) {
+    *leave = false;
+    if (r < 0) {
+        *leave = true;
+        return r;
+    }
+    if (r == 0 || is_stop(uint32_t(r), OP_CONTINUE)) return 0;
+    if (is_stop(uint32_t(r), OP_BREAK)) {
+        *leave = true;
+        return 0;
+    }
+    *leave = true;
+    return r;
+}
+
+}  // namespace
+
+uint32_t branch_target(uint32_t op, int result) {
+    uint32_t last = op;
+    for (uint32_t cur = op; cur; cur = A(at(cur))) {
+        last = cur;
+        bool or_bit = (W(at(cur)) & 0x0002) != 0;
+        if (result ? !or_bit : or_bit) return cur;
+    }
+    return last;
+}
+
+
+int run_ops(uint32_t chain) {
+    uint32_t current = chain;
+    while (current) {
+        const unsigned char* op = at(current);
+        int opcode = op[OPR_OPCODE];
+        switch (opcode) {
+            case OP_NOP: case OP_LABEL: case OP_RESERVED_89: case OP_RESERVED_90: case OP_RESERVED_91:
+            case OP_RESERVED_92:
+                break;
+            case OP_COMPARE: {
+                int r = expr_compare(static_cast<uint16_t>(W(op)));
+                current = branch_target(current, r);
+                break;
+            }
+            case OP_LINK_TRUE: current = branch_target(current, 1); break;
+            case OP_LINK_FALSE: current = branch_target(current, 0); break;
+            case OP_MUL: expr_mul(); break;
+            case OP_DIV: expr_div(); break;
+            case OP_ADD: expr_add(); break;
+            case OP_SUB: expr_sub(); break;
+            case OP_MOD: expr_mod(); break;
+            case OP_NEG: expr_neg(); break;
+            case OP_PUSH_FIELD: push_field(op); break;
+            case OP_PUSH_LITERAL: case OP_PUSH_FIELD_REF: case OP_PUSH_MODE: case OP_PUSH_OBJECT_REF: {
+                uint16_t w = static_cast<uint16_t>(W(op));
+                expr_push_value(at(A(op)), w, (w & 0x7800) ? 'N' : 'A');
+                break;
+            }
+            case OP_PUSH_TYPED_LITERAL:
+                expr_push_value(at(A(op)), static_cast<uint16_t>(W(op)), static_cast<uint16_t>(get_u16(op + OPR_B)));
+                break;
+            case OP_PUSH_TEXT_ITEM: {
+                int length = static_cast<int>(W(op));
+                const char* t = text_item(get_u16(op + OPR_A), &length);
+                expr_push_value(t, static_cast<uint16_t>(length), 'A');
+                break;
+            }
+            case OP_EVAL: run_ops(A(op)); break;
+            case OP_BUILTIN: bi_dispatch(get_u16(op + 4), op[6]); break;
+            case OP_ASSIGN: assign(op); break;
+            case OP_IF:
+                run_ops(A(op));
+                if (pop_condition("Internal error in op table for IF") == 0.0) current = B(op);
+                break;
+            case OP_WHILE:
+                for (;;) {
+                    signal_safe_point();
+                    run_ops(A(op));
+                    if (pop_condition("Internal op table error for WHILE") == 0.0) break;
+                    bool leave;
+                    int r = loop_result(run_accepts(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
+                    if (leave) {
+                        if (r) return r;
+                        break;
+                    }
+                    if (C(op)) run_ops(C(op));
+                }
+                break;
+            case OP_REPEAT:
+                for (;;) {
+                    signal_safe_point();
+                    uint32_t proc = cur_frame ? cur_frame->procedure : 0;
+                    int r = run_accepts(proc, B(op), 0);
+                    if (r == 0) {
+                        run_ops(A(op));
+                        if (pop_condition("Internal op table error for UNTIL") != 0.0) break;
+                        r = run_accepts(proc, C(op), 0);
+                    }
+                    bool leave;
+                    r = loop_result(r, &leave);
+                    if (leave) {
+                        if (r) return r;
+                        break;
+                    }
+                }
+                break;
+            case OP_GOTO: current = A(op); signal_safe_point(); break;
+            case OP_BREAK: case OP_CONTINUE: case OP_ACCEPT: case OP_OPTION: case OP_CONFIRM:
+            case OP_BACK_TO_DETAIL: case OP_CHECK_BOX: case OP_RADIO_BUTTON:
+                return static_cast<int>(current);
+            case OP_CONTINUE_ENTRY:
+                break;
+            case OP_EXIT:
+                if (cur_frame) cur_frame->exit_status = static_cast<int16_t>(A(op) ? int_operand(A(op), -1) : -1);
+                return static_cast<int>(current);
+            case OP_SWITCH: current = do_switch(op); break;
+            case OP_FILL_ARRAY: {
+                const unsigned char* f = at(B(op));
+                run_ops(A(op));
+                int top = expr_stack.top;
+                unsigned char* addr = field_addr(nullptr, B(op), 0, obj_at(D(op)));
+                int occurs = get_u16(f + FD_OCCURS);
+                for (int i = 0; i < occurs; ++i) {
+                    expr_stack.top = top;
+                    expr_value keep = expr_stack.value[top];
+                    expr_pop(addr + i * get_u16(f + FD_ELEMENT), get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+                    expr_stack.value[top] = keep;
+                    curr_sub = i;
+                    join_field(B(op), obj_at(D(op)));
+                }
+                curr_sub = 0;
+                expr_stack.top = -1;
+                break;
+            }
+            case OP_CHOOSE: {
+                int top = expr_stack.top;
+                run_ops(A(op));
+                double v = (expr_stack.size[expr_stack.top] & FLD_NUMBER) ? expr_stack.value[expr_stack.top].number : 0;
+                expr_stack.top = top;
+                run_ops(v != 0.0 ? B(op) : C(op));
+                break;
+            }
+            case OP_DISPLAY: display_item(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
+            case OP_MESSAGE: do_message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
+            case OP_ABORT: {
+                do_message(A(op), 1);
+                status_flush();
+                char text[200];
+                format_message_items(A(op), text, sizeof text);
+                app_abort(text);
+            }
+            case OP_ACK_MESSAGE: {
+                uint32_t r = do_acknowledge(current);
+                if (r) return static_cast<int>(r);
+                break;
+            }
+            case OP_DO: case OP_DO_PARAMS:
+                run_procedure(A(op), static_cast<int>(W(op)), B(op), C(op), opcode == OP_DO_PARAMS ? D(op) : 0,
+                              opcode == OP_DO_PARAMS ? E(op) : 0, nullptr);
+                sub_screen_return = 0;
+                break;
+            case OP_STATEMENT: display_cursor = current; break;
+            case OP_CASE: case OP_PUSH_PART:
+                fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
+            case OP_OPEN: case OP_CLOSE: case OP_GET: case OP_UNLOCK: case OP_BEGIN_WORK: case OP_COMMIT_WORK:
+            case OP_ROLLBACK_WORK: case OP_POSITION: case OP_EXTRACT: case OP_SERIAL: case OP_INITIALISE:
+            case OP_SAVE: case OP_RESTORE: case OP_AUDIT: case OP_COPY_FIELDS: case OP_STRING: {
+                int stop = 0;
+                current = run_db_op(current, op, opcode, &stop);
+                if (stop) return stop;
+                break;
+            }
+            case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SELECT: case OP_REPORT: case OP_FINISH_REPORT:
+            case OP_PRINT_LAYOUT: case OP_REPORT_SECTION: case OP_PAGE: case OP_SKIP: case OP_NEED: case OP_SET_REPORT:
+            case OP_PUSH_AGGREGATE: case OP_PUSH_SELECT_FIELD: case OP_COMMAND: case OP_CALL: case OP_QUERY:
+                // Not served by this engine yet: refused rather than passed over, so that no
+                // record or report is silently lost.
+                fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
+            case OP_LOCKING_METHOD: current_level->lock_wait_mode = static_cast<int16_t>(W(op)); break;
+            default:
+                // Statements of the screen, report and query run times that are not served here
+                // yet pass without effect.
+                break;
+        }
+        if (!current) return 0;
+        current = get_be24(at(current) + OPR_NEXT);
+    }
+    return 0;
+}

@@ -1,0 +1,51 @@
+// The engine's program hooks: every fatal path of the shared library ends in the engine's
+// error report and its ordered end.
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/errors.h"
+#include "engine/exit.h"
+#include "foundation/catalogue.h"
+#include "foundation/hooks.h"
+#include "records/obj_open.h"
+#include "screen/keys.h"
+
+void tidy_up(int code) { engine_tidy_up(code); }
+
+void io_error(const char* operation, const unsigned char* obj, int status, int show_key) {
+    err_io_report(operation, obj, status, show_key);
+}
+
+void fatal_error(const char* fmt, ...) {
+    char text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    err_report("***  MISCELLANEOUS ERROR  ***\n", text);
+}
+
+void fatal_msg(const char* fmt, ...) {
+    char text[1024];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    err_report("***  PROGRAM EXECUTION ERROR  ***\n", text);
+}
+
+int free_one_file() {
+    free_file_slot(1, 0);
+    return 0;
+}
+
+void load_msg_block(int number) { msg_load_block_std(number); }
+
+
+int help_key_cmd() { return 0; }
+int help_cmd() { return 0; }
+int help_alt_cmd() { return 0; }
+int customise_screen() { return 0; }
+int session_info() { return 0; }
+int run_quick_links(int) { return 0; }
+int run_spooler() { return 0; }

@@ -1,0 +1,85 @@
+// Compiling small sources with the real tvxcompile and reading the table it wrote: entries by
+// name, operations of a chain, and list nodes, through the shared record layouts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/format/op_codes.h"
+#include "compiler/format/op_file.h"
+#include "compiler/format/op_layout.h"
+#include "foundation/bigendian.h"
+#include "tests/compiler/compile_run.h"
+
+class compiled_table : public ::testing::Test {
+protected:
+    temp_dir dir;
+    op_table_image image;
+    run_result result;
+
+    // Compiles the source as prog.spl in line mode; true when a table was written and read.
+    bool compile(const std::string& source, const std::string& options = "-l -n") {
+        dir.write("prog.spl", source);
+        std::remove((dir.str() + "/prog.op6").c_str());
+        result = run_compiler(dir.str(), options + " prog.spl");
+        image = op_table_image{};
+        return op_file_read((dir.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
+    }
+    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
+    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
+    uint16_t be16(uint32_t off, int pos) const { return static_cast<uint16_t>(get_be16(at(off) + pos)); }
+    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
+    uint32_t header(int pos) const { return get_be24(image.op.data() + pos); }
+
+    // The first record of a list whose name (an offset at name_pos) is `name`, 0 when none.
+    uint32_t find_in(uint32_t first, int next_pos, int name_pos, const std::string& name) const {
+        for (uint32_t off = first; off; off = be24(off, next_pos))
+            if (text(be24(off, name_pos)) == name) return off;
+        return 0;
+    }
+    uint32_t entry(const std::string& name) const { return find_in(header(OPH_PROCS), PROC_NEXT, PROC_NAME, name); }
+    uint32_t field(const std::string& name) const { return find_in(header(OPH_FIELDS), FD_NEXT, FD_NAME, name); }
+    uint32_t local(uint32_t e, const std::string& name) const { return find_in(be24(e, PROC_LOCALS), FD_NEXT, FD_NAME, name); }
+    uint32_t mode(const std::string& name) const { return find_in(header(OPH_MODES), MODE_NEXT, MODE_NAME, name); }
+
+    // The operations of a chain, in order.
+    std::vector<uint32_t> chain(uint32_t first) const {
+        std::vector<uint32_t> ops;
+        for (uint32_t off = first; off && ops.size() < 10000; off = be24(off, OPR_NEXT)) ops.push_back(off);
+        return ops;
+    }
+    std::vector<int> opcodes(uint32_t first) const {
+        std::vector<int> codes;
+        for (uint32_t off : chain(first)) codes.push_back(at(off)[OPR_OPCODE]);
+        return codes;
+    }
+    // The nodes of a list linked through bytes 0-2.
+    std::vector<uint32_t> nodes(uint32_t first) const {
+        std::vector<uint32_t> out;
+        for (uint32_t off = first; off && out.size() < 10000; off = be24(off, NODE_NEXT)) out.push_back(off);
+        return out;
+    }
+    // The names of the modes of an entry's mode list.
+    std::vector<std::string> mode_names(uint32_t e) const {
+        std::vector<std::string> names;
+        for (uint32_t n : nodes(be24(e, PROC_MODES))) names.push_back(text(be24(be24(n, MREF_MODE), MODE_NAME)));
+        return names;
+    }
+    // The diagnostic lines of the last compile (without the file headings and summary).
+    std::vector<std::string> diagnostics() const {
+        std::vector<std::string> lines;
+        size_t pos = 0;
+        while (pos < result.output.size()) {
+            size_t end = result.output.find('\n', pos);
+            if (end == std::string::npos) end = result.output.size();
+            std::string line = result.output.substr(pos, end - pos);
+            if (line.rfind("prog.spl, line ", 0) == 0) lines.push_back(line.substr(line.find(':') + 2));
+            else if (line.rfind("prog.spl, ", 0) == 0) lines.push_back(line.substr(10));  // at the end
+            pos = end + 1;
+        }
+        return lines;
+    }
+};

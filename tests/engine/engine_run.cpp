@@ -1,0 +1,70 @@
+#include "tests/engine/engine_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+int run_command(const std::string& command, std::string* output) {
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+engine_root::engine_root(int level) {
+    root_ = tmp_.str() + "/root";
+    work_ = tmp_.str() + "/work";
+    fs::create_directories(root_ + "/lib");
+    fs::create_directories(work_);
+    fs::create_symlink(TVX_BIN_DIR, root_ + "/bin");
+    char* login = getlogin();
+    std::string name = getenv("USER") ? getenv("USER") : (login ? login : "root");
+    std::string users;
+    for (const char* n : {name.c_str(), "root"})
+        users += std::string(n) + ":" + std::to_string(level) + ":N::Test User::A:::0:\n";
+    tmp_.write("root/lib/tvxuser", users);
+}
+
+std::string engine_root::copy_program(const std::string& from) {
+    fs::path to = fs::path(work_) / fs::path(from).filename();
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    return to.filename().string();
+}
+
+int engine_root::compile(const std::string& source) {
+    std::string out;
+    return run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' '" + root_ + "/bin/tvxcompile' -l '" + source +
+                           "'",
+                       &out);
+}
+
+run_result engine_root::run(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& exit_file) {
+    std::string cmd = "cd '" + work_ + "' && TALVEX='" + root_ + "' TVXPATH= '" + root_ + "/bin/tvxrun' -b";
+    if (!exit_file.empty()) cmd += " -r '" + exit_file + "'";
+    cmd += " -p params.txt '" + program + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    fs::remove(work_ + "/params.txt");
+    run_result r;
+    r.status = run_command(cmd, &r.output);
+    r.params = read_file(work_ + "/params.txt");
+    return r;
+}
+
+run_result engine_root::run_raw(const std::string& arguments) {
+    fs::remove(work_ + "/params.txt");
+    run_result r;
+    r.status = run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' TVXPATH= '" + root_ + "/bin/tvxrun' " + arguments,
+                           &r.output);
+    r.params = read_file(work_ + "/params.txt");
+    return r;
+}
+
+std::string engine_root::error_log() const { return read_file(root_ + "/lib/error.log"); }

@@ -1,0 +1,37 @@
+// Runs the real compiler and engine of the install tree on programs in a private install root
+// (its own user file and "error.log"), and reads what they left.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tests/support/support.h"
+
+struct run_result {
+    int status = 0;       // exit status of tvxrun (0 to 255)
+    std::string output;   // standard output and error
+    std::string params;   // the -p file
+};
+
+class engine_root {
+public:
+    // level: the security level of the user who runs the programs.
+    explicit engine_root(int level = 9);
+    // Compiles source (a file under dir()) with tvxcompile: its exit status.
+    int compile(const std::string& source);
+    // tvxrun -b [-r exit_file] -p params program args...
+    run_result run(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& exit_file = "");
+    // tvxrun with a command line of its own (already quoted where needed).
+    run_result run_raw(const std::string& arguments);
+    std::string error_log() const;
+    const std::string& dir() const { return work_; }
+    std::string copy_program(const std::string& from);
+
+private:
+    temp_dir tmp_;
+    std::string root_, work_;
+};
+
+// Runs a command line (already quoted) and gives its output and exit status.
+int run_command(const std::string& command, std::string* output);
