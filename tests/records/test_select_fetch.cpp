@@ -1,5 +1,5 @@
-// Row fetch of the SELECT engine over memory files and SQLite tables: key ranges with OR alternatives,
-// bounds and LIKE prefixes, filters, joins, outer joins, DISTINCT by key and UNION.
+// Row fetch of the SELECT engine over memory files and SQLite tables: key ranges with OR
+// alternatives, bounds and LIKE prefixes, filters, joins, outer joins, DISTINCT by key and UNION.
 #include "select_fixture.h"
 
 namespace {
