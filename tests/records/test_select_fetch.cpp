@@ -146,6 +146,45 @@ TEST_P(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
     }
 }
 
+TEST_P(staff_select, ACorrelatedSelectIsReadByTheEnclosingSelectsCurrentRow) {
+    uint32_t outer = sb.select(0);
+    uint32_t fe = sb.from(outer, emp);
+    sb.field(outer, "en", fe, 0x0001);
+    sb.field(outer, "dept", fe, 0x0001);
+    uint32_t inner = sb.select(0x0004);
+    put_be24(b.ops.data() + inner + 3, outer);
+    uint32_t fd = sb.from(inner, dp);
+    uint32_t fe_there = sb.from(inner, emp, 0x0002);  // the enclosing SELECT's object
+    uint32_t d2 = sb.field(inner, "dept", fd, 0);
+    uint32_t title = sb.field(inner, "title", fd, 0x0001);
+    uint32_t outer_dept = sb.field(inner, "dept", fe_there, 0x0010);
+    uint32_t outer_en = sb.field(inner, "en", fe_there, 0x0010 | 0x0001);
+    sb.join({d2, outer_dept});
+    load();
+    fill();
+    EXPECT_EQ(plan_select(inner, nullptr, 1), nullptr) << "no enclosing SELECT is running";
+    EXPECT_FALSE(select_active());
+    select_ctx* o = plan_select(outer, nullptr, 0);
+    ASSERT_NE(o, nullptr);
+    std::vector<std::string> lines;
+    static std::vector<std::string>* seen;
+    seen = &lines;
+    select_info_sink = [](const char* line) { seen->push_back(line); };
+    std::string got;
+    while (select_next(o, 1) == 0) {
+        select_info_mode = lines.empty() ? 1 : 0;
+        select_ctx* i = plan_select(inner, nullptr, 0);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->objects.size(), 1u) << "the enclosing object is not read again";
+        EXPECT_TRUE(i->objects[0]->flags & SO_SINGLE_ROW) << "the unique key is bound by the enclosing row";
+        got += "[" + rows(i, {outer_en, title}) + "]";
+        free_select(i);
+        current_select = o;
+    }
+    EXPECT_EQ(got, "[E1,Sales][E2,Admin][]");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Extraction order:", "  dp - index 1", "    dp.dept joined to emp.dept"}));
+}
+
 TEST_P(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
     uint32_t sd = sb.select(0);
     uint32_t fd = sb.from(sd, dp, 0, 0, 2, 1);
