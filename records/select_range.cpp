@@ -174,7 +174,8 @@ int push_bound(select_ctx* ctx, uint32_t bound, int) {
         sel_item* it = sel_item_of(ctx, entry);
         uint32_t fld = it ? it->field : sel_be24(entry, SF_FIELD);
         const unsigned char* at;
-        if (it && it->object && it->row_offset >= 0) at = ctx->row + it->row_offset;
+        if (it && (it->flags & SI_ENCLOSING)) at = sel_value_at(ctx, it);
+        else if (it && it->object && it->row_offset >= 0) at = ctx->row + it->row_offset;
         else at = field_addr(nullptr, fld, get_be24(p + 12), nullptr);
         expr_push(at, fld_sizew(fld), static_cast<uint16_t>(fld_type(fld)));
     } else {

@@ -185,6 +185,34 @@ TEST_P(staff_select, ACorrelatedSelectIsReadByTheEnclosingSelectsCurrentRow) {
     EXPECT_EQ(lines, (std::vector<std::string>{"Extraction order:", "  dp - index 1", "    dp.dept joined to emp.dept"}));
 }
 
+TEST_P(staff_select, ACorrelatedRangeTakesItsBoundFromTheEnclosingRow) {
+    uint32_t outer = sb.select(0);
+    uint32_t ft = sb.from(outer, t1);
+    sb.field(outer, "a", ft, 0x0001);
+    uint32_t inner = sb.select(0x0004);
+    put_be24(b.ops.data() + inner + 3, outer);
+    uint32_t fe = sb.from(inner, emp);
+    uint32_t en = sb.field(inner, "en", fe, 0x0001);
+    uint32_t age = sb.field(inner, "age", fe, 0x0800);
+    uint32_t outer_a = sb.field(inner, "a", ft, 0x0010);
+    sb.ranges(age, {{{LT, sb.field_ref(outer_a)}}});
+    load();
+    fill();
+    for (int a : {35, 45}) ASSERT_EQ(insert_row(t1, {{"a", std::to_string(a)}}), 0);
+    select_ctx* o = plan_select(outer, nullptr, 0);
+    ASSERT_NE(o, nullptr);
+    std::string got;
+    while (select_next(o, 1) == 0) {
+        select_ctx* i = plan_select(inner, nullptr, 0);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->objects[0]->filters.size(), 1u);
+        got += "[" + rows(i, {en}) + "]";
+        free_select(i);
+        current_select = o;
+    }
+    EXPECT_EQ(got, "[][][][E1][E1 E2]") << "emp.age < t1.a for a = 1, 2, 12, 35, 45";
+}
+
 TEST_P(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
     uint32_t sd = sb.select(0);
     uint32_t fd = sb.from(sd, dp, 0, 0, 2, 1);
