@@ -3,6 +3,15 @@
 // inserted in one transaction, read in key order, and looked up by random keys. Each pair
 // runs once over all rows; the ratios (raw time / driver time, higher is better) are printed
 // at the end.
+//
+// Ratios measured on a shared, loaded machine (Release, 8-digit VARNUM key), two runs each:
+//   before direct number conversions and the engine's per-call savings:
+//     insert 0.46 / 0.35   next 0.08 / 0.11   lookup 1.15 / 0.99
+//   after:
+//     insert 0.72 / 0.71   next 0.29 / 0.29   lookup 1.42 / 1.33
+// What remains of next is mostly SQLite running the driver's select: the row id column, printed
+// as 18 digits by printf for every row, makes that statement alone take 1.6 to 2 times as long
+// as the plain select of the raw side.
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"

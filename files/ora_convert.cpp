@@ -41,7 +41,16 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
     double scaled = std::fabs(v) * ten_pow(decimals);
     double f = std::floor(scaled);
     if (scaled - f >= 0.49999998) f += 1;
-    char b[64];
+    if (f < 1e18) {  // the digits fit an integer: straight to VARNUM (NaN goes on below)
+        uint64_t u = static_cast<uint64_t>(f);
+        int n = decimal_digits(u);
+        if (precision > 0 && n > precision) {
+            uint64_t cut = pow10_u64(n - precision);
+            u = u / cut * cut;
+        }
+        if (varnum_from_scaled(u, decimals, v < 0, p)) return;
+    }
+    char b[400];  // a double has up to 309 integer digits
     std::snprintf(b, sizeof b, "%.0f", f);
     std::string digits = b;
     if (precision > 0 && static_cast<int>(digits.size()) > precision)
@@ -58,6 +67,8 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
 }
 
 double varnum_value(const unsigned char* p) {
+    double d;
+    if (varnum_to_double(p, d)) return d;
     return std::strtod(varnum_to_decimal(p).c_str(), nullptr);
 }
 
@@ -166,6 +177,10 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
         break;
     case ORA_VARNUM: {
         double v = varnum_value(p);
+        if (number) {  // what the pop would store
+            double_to_fld(&v, size, field);
+            return;
+        }
         expr_push_double(&v, FLD_STACK_NUMBER);
         break;
     }

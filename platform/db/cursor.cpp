@@ -29,6 +29,8 @@ struct db_cursor_state {
     std::map<std::string, db_bind> binds;
     std::map<int, db_define> defines;
     std::unique_ptr<db_result> result;
+    std::vector<db_value> values;  // the bound values of the row being run, kept for reuse
+    db_row row;                    // the row being fetched, kept for reuse
     long rows = 0;
     int rc = 0;
     bool ended = false;  // the query's rows are all fetched: fetch answers no data
@@ -110,7 +112,6 @@ static int16_t get16(const unsigned char* p) {
 // The value of bind b at row r.
 static int value_in(const db_bind& b, int r, db_value& v) {
     const unsigned char* p = b.addr + static_cast<long>(r) * b.step;
-    v = db_value{};
     switch (b.type) {
     case DBT_INTEGER:
         v.kind = db_value::integer;
@@ -128,8 +129,8 @@ static int value_in(const db_bind& b, int r, db_value& v) {
         return 0;
     case DBT_VARNUM:
         if (p[0] < 1 || p[0] > 21) return DBE_BAD_NUMBER;
-        v.kind = db_value::number;
-        v.s = varnum_to_decimal(p);
+        v.kind = db_value::varnum;
+        std::memcpy(v.vn, p, p[0] + 1);
         return 0;
     case DBT_VARCHAR: {
         int n = static_cast<uint16_t>(get16(p));
@@ -156,8 +157,22 @@ static std::string as_text(const db_value& v) {
     switch (v.kind) {
     case db_value::integer: return std::to_string(v.i);
     case db_value::real: return db_real_text(v.d);
+    case db_value::varnum: return varnum_to_decimal(v.vn);
     default: return v.s;
     }
+}
+
+// The VARNUM of v, as its text gives it; false for a value that is no number.
+static bool as_varnum(const db_value& v, unsigned char* out) {
+    switch (v.kind) {
+    case db_value::integer: varnum_from_int(v.i, out); return true;
+    case db_value::real:
+        if (varnum_from_real15(v.d, out)) return true;
+        break;
+    case db_value::varnum: std::memcpy(out, v.vn, v.vn[0] + 1); return true;
+    default: break;
+    }
+    return varnum_from_decimal(as_text(v), out);
 }
 
 static int as_int(const db_value& v, int64_t& out) {
@@ -203,21 +218,25 @@ static int value_out(const db_define& d, int r, const db_value& v) {
     }
     case DBT_VARNUM: {
         unsigned char tmp[24];
-        if (!varnum_from_decimal(as_text(v), tmp)) return DBE_BAD_NUMBER;
+        if (!as_varnum(v, tmp)) return DBE_BAD_NUMBER;
         if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
         std::memcpy(p, tmp, tmp[0] + 1);
         break;
     }
     case DBT_VARCHAR: {
-        std::string s = as_text(v);
-        size_t room = d.size > 2 ? d.size - 2 : 0;
-        if (s.size() > room) {
-            flag = static_cast<int16_t>(s.size());
-            s.resize(room);
+        std::string converted;
+        const std::string& s =
+            v.kind == db_value::text || v.kind == db_value::bytes || v.kind == db_value::number
+                ? v.s
+                : (converted = as_text(v));
+        size_t room = d.size > 2 ? d.size - 2 : 0, len = s.size();
+        if (len > room) {
+            flag = static_cast<int16_t>(len);
+            len = room;
         }
-        uint16_t n = static_cast<uint16_t>(s.size());
+        uint16_t n = static_cast<uint16_t>(len);
         std::memcpy(p, &n, 2);
-        std::memcpy(p + 2, s.data(), s.size());
+        std::memcpy(p + 2, s.data(), len);
         break;
     }
     case DBT_DATE: {
@@ -227,14 +246,18 @@ static int value_out(const db_define& d, int r, const db_value& v) {
         break;
     }
     default: {
-        std::string s = as_text(v);
-        size_t n = static_cast<size_t>(d.size);
-        if (s.size() > n) {
-            flag = static_cast<int16_t>(s.size());
-            s.resize(n);
+        std::string converted;
+        const std::string& s =
+            v.kind == db_value::text || v.kind == db_value::bytes || v.kind == db_value::number
+                ? v.s
+                : (converted = as_text(v));
+        size_t n = static_cast<size_t>(d.size), len = s.size();
+        if (len > n) {
+            flag = static_cast<int16_t>(len);
+            len = n;
         }
-        std::memcpy(p, s.data(), s.size());
-        std::memset(p + s.size(), ' ', n - s.size());
+        std::memcpy(p, s.data(), len);
+        std::memset(p + len, ' ', n - len);
         break;
     }
     }
@@ -308,14 +331,14 @@ static int run_row(db_cursor_state& s, int r, long& changes) {
         s.prep = s.conn->prepare(s.text);
         s.prepared = true;
     }
-    std::vector<db_value> values(s.prep.params.size());
-    for (size_t k = 0; k < values.size(); ++k) {
+    s.values.resize(s.prep.params.size());
+    for (size_t k = 0; k < s.values.size(); ++k) {
         auto b = s.binds.find(s.prep.params[k]);
         if (b == s.binds.end()) return DBE_NOT_BOUND;
-        if (int e = value_in(b->second, r, values[k])) return e;
+        if (int e = value_in(b->second, r, s.values[k])) return e;
     }
     changes = 0;
-    return s.conn->run(s.prep, values, s.result, changes);
+    return s.conn->run(s.prep, s.values, s.result, changes);
 }
 
 int db_cursor::execute() { return execute_array(1, 0); }
@@ -341,7 +364,7 @@ int db_cursor::fetch(int rows) {
     auto& s = *st_;
     if (s.ended) return s.rc = DBE_NO_DATA;
     if (!s.result) return s.rc = DBE_FETCH_SEQUENCE;
-    db_row row;
+    db_row& row = s.row;
     for (int r = 0; r < rows; ++r) {
         int e = s.result->next(row);
         if (e == DBE_NO_DATA) {

@@ -9,10 +9,11 @@
 #include <vector>
 
 struct db_value {
-    enum kind_t { null, integer, real, number, text, bytes } kind = null;
+    enum kind_t { null, integer, real, number, text, bytes, varnum } kind = null;
     int64_t i = 0;
     double d = 0;
     std::string s;  // number: plain decimal text; text and bytes: the bytes
+    unsigned char vn[22] = {};  // varnum: a bound VARNUM, length byte first
 };
 using db_row = std::vector<db_value>;
 

@@ -5,6 +5,7 @@
 // then keep their remaining rows in memory), so that every write still commits at once.
 #include "platform/db/engine.h"
 #include "platform/db/rewrite.h"
+#include "platform/db/varnum.h"
 
 #include <libpq-fe.h>
 
@@ -191,6 +192,7 @@ struct pgsql_conn : db_conn {
             case db_value::null: vals[k] = nullptr; continue;
             case db_value::integer: texts[k] = std::to_string(v.i); break;
             case db_value::real: texts[k] = db_real_text(v.d); break;
+            case db_value::varnum: texts[k] = varnum_to_decimal(v.vn); break;
             case db_value::bytes:
                 texts[k] = v.s;
                 formats[k] = 1;

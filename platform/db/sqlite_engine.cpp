@@ -1,6 +1,7 @@
 // The embedded engine: one SQLite file per database name in the data folder.
 #include "platform/db/engine.h"
 #include "platform/db/rewrite.h"
+#include "platform/db/varnum.h"
 
 #include <sqlite3.h>
 
@@ -45,37 +46,60 @@ int map_error(sqlite3* db, int rc, const db_prepared& p) {
     }
 }
 
-db_value column_value(sqlite3_stmt* st, int i) {
-    db_value v;
-    switch (sqlite3_column_type(st, i)) {
+// Column i of the current row into v, reusing v's text buffer.
+void column_value(sqlite3_stmt* st, int i, db_value& v) {
+    sqlite3_value* c = sqlite3_column_value(st, i);
+    switch (sqlite3_value_type(c)) {
     case SQLITE_INTEGER:
         v.kind = db_value::integer;
-        v.i = sqlite3_column_int64(st, i);
+        v.i = sqlite3_value_int64(c);
         break;
     case SQLITE_FLOAT:
         v.kind = db_value::real;
-        v.d = sqlite3_column_double(st, i);
+        v.d = sqlite3_value_double(c);
         break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        v.kind = sqlite3_column_type(st, i) == SQLITE_TEXT ? db_value::text : db_value::bytes;
-        const void* b = sqlite3_column_blob(st, i);
-        v.s.assign(static_cast<const char*>(b), sqlite3_column_bytes(st, i));
+        v.kind = sqlite3_value_type(c) == SQLITE_TEXT ? db_value::text : db_value::bytes;
+        const void* b = sqlite3_value_blob(c);
+        v.s.assign(static_cast<const char*>(b), sqlite3_value_bytes(c));
         break;
     }
-    default: break;
+    default: v.kind = db_value::null; break;
     }
-    return v;
+}
+
+// A number's decimal text: an integer of at most 18 characters binds as one, else as a double.
+int bind_number_text(sqlite3_stmt* st, int k, const std::string& s) {
+    if (s.find('.') == std::string::npos && s.size() <= 18)
+        return sqlite3_bind_int64(st, k, std::strtoll(s.c_str(), nullptr, 10));
+    return sqlite3_bind_double(st, k, std::strtod(s.c_str(), nullptr));
+}
+
+// A VARNUM binds as its decimal text would, computed from its digits where that is exact.
+int bind_varnum(sqlite3_stmt* st, int k, const unsigned char* vn) {
+    uint64_t m;
+    int e;
+    bool neg;
+    if (varnum_split(vn, m, e, neg) && !(neg && m == 0)) {
+        if (m == 0) return sqlite3_bind_int64(st, k, 0);
+        if (e >= 0 && decimal_digits(m) + e + (neg ? 1 : 0) <= 18) {
+            int64_t x = static_cast<int64_t>(m);
+            for (int i = 0; i < e; ++i) x *= 10;
+            return sqlite3_bind_int64(st, k, neg ? -x : x);
+        }
+        double d;
+        if (varnum_to_double(vn, d)) return sqlite3_bind_double(st, k, d);
+    }
+    return bind_number_text(st, k, varnum_to_decimal(vn));
 }
 
 int bind_value(sqlite3_stmt* st, int k, const db_value& v) {
     switch (v.kind) {
     case db_value::integer: return sqlite3_bind_int64(st, k, v.i);
     case db_value::real: return sqlite3_bind_double(st, k, v.d);
-    case db_value::number:
-        if (v.s.find('.') == std::string::npos && v.s.size() <= 18)
-            return sqlite3_bind_int64(st, k, std::strtoll(v.s.c_str(), nullptr, 10));
-        return sqlite3_bind_double(st, k, std::strtod(v.s.c_str(), nullptr));
+    case db_value::number: return bind_number_text(st, k, v.s);
+    case db_value::varnum: return bind_varnum(st, k, v.vn);
     case db_value::text:
         return sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()),
                                  SQLITE_TRANSIENT);
@@ -109,8 +133,10 @@ struct sqlite_conn : db_conn {
     bool autocommit = true;
     bool in_txn = false;
     std::set<sqlite_result*> active;
+    int busy_ms = busy_wait_ms;  // the busy timeout set on db
     // Prepared statements not in use, by text, for the next execute of the same text.
-    std::multimap<std::string, sqlite3_stmt*> idle;
+    // The keys are the statements' own texts.
+    std::multimap<std::string_view, sqlite3_stmt*> idle;
 
     sqlite3_stmt* take(const std::string& sql, int& rc) {
         rc = SQLITE_OK;
@@ -138,6 +164,12 @@ struct sqlite_conn : db_conn {
             return;
         }
         idle.emplace(sqlite3_sql(st), st);
+    }
+
+    void wait_for_writers(int ms) {
+        if (ms == busy_ms) return;
+        sqlite3_busy_timeout(db, ms);
+        busy_ms = ms;
     }
 
     void forget_statements() {
@@ -179,7 +211,7 @@ struct sqlite_conn : db_conn {
             in_txn = true;
         }
         if (autocommit && !p.query) drain_all();
-        sqlite3_busy_timeout(db, p.nowait ? 0 : busy_wait_ms);
+        wait_for_writers(p.nowait ? 0 : busy_wait_ms);
         for (size_t n = 0; n < p.texts.size(); ++n) {
             int rc;
             sqlite3_stmt* st = take(p.texts[n], rc);
@@ -219,7 +251,7 @@ struct sqlite_conn : db_conn {
     int commit() override {
         if (!in_txn) return 0;
         drain_all();
-        sqlite3_busy_timeout(db, busy_wait_ms);
+        wait_for_writers(busy_wait_ms);
         int e = exec("COMMIT");
         if (!e) in_txn = false;
         return e;
@@ -261,7 +293,7 @@ int sqlite_result::step(db_row& row) {
     }
     int n = sqlite3_column_count(st);
     row.resize(n);
-    for (int i = 0; i < n; ++i) row[i] = column_value(st, i);
+    for (int i = 0; i < n; ++i) column_value(st, i, row[i]);
     return 0;
 }
 
@@ -313,7 +345,9 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     std::string path = o.data_dir + "/" + name + ".db";
     auto c = std::make_shared<sqlite_conn>();
-    int rc = sqlite3_open_v2(path.c_str(), &c->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+    // a connection is used by one thread at a time: no mutex around each call
+    int rc = sqlite3_open_v2(path.c_str(), &c->db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
         message = c->db ? sqlite3_errmsg(c->db) : "cannot open the database";

@@ -1,6 +1,8 @@
 #include "platform/db/varnum.h"
 
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <vector>
 
 // A NUMBER is an exponent byte and base-100 digits, most significant first: value =
@@ -110,4 +112,171 @@ std::string varnum_to_decimal(const unsigned char* v) {
     r += ip;
     if (!fp.empty()) r += "." + fp;
     return r;
+}
+
+namespace {
+
+constexpr uint64_t powers_of_ten[] = {1ULL,
+                                  10ULL,
+                                  100ULL,
+                                  1000ULL,
+                                  10000ULL,
+                                  100000ULL,
+                                  1000000ULL,
+                                  10000000ULL,
+                                  100000000ULL,
+                                  1000000000ULL,
+                                  10000000000ULL,
+                                  100000000000ULL,
+                                  1000000000000ULL,
+                                  10000000000000ULL,
+                                  100000000000000ULL,
+                                  1000000000000000ULL,
+                                  10000000000000000ULL,
+                                  100000000000000000ULL,
+                                  1000000000000000000ULL,
+                                  10000000000000000000ULL};
+
+// Powers of ten a double holds exactly.
+constexpr double pow10_exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+int decimal_digits(uint64_t m) {
+    int n = 1;
+    while (n < 20 && m >= powers_of_ten[n]) ++n;
+    return n;
+}
+
+uint64_t pow10_u64(int n) { return powers_of_ten[n]; }
+
+bool varnum_from_scaled(uint64_t u, int scale, bool neg, unsigned char* out) {
+    if (scale < 0 || scale > 40) return false;
+    if (u == 0) {
+        out[0] = 1;
+        out[1] = 0x80;
+        return true;
+    }
+    // make the scale even, so that the base-100 digits line up with the decimal point
+    if (scale % 2) {
+        if (u > UINT64_MAX / 10) {
+            if (u % 10) return false;
+            u /= 10;
+            --scale;
+        } else {
+            u *= 10;
+            ++scale;
+        }
+    }
+    while (scale > 0 && u % 100 == 0) {
+        u /= 100;
+        scale -= 2;
+    }
+    int d[10], n = 0;  // base-100 digits, least significant first
+    while (u) {
+        d[n++] = static_cast<int>(u % 100);
+        u /= 100;
+    }
+    int low = 0;
+    while (d[low] == 0) ++low;  // trailing zero digits of an integer
+    int e = n - scale / 2;
+    if (e > 62 || e < -65) return false;
+    int k = 1;
+    out[k++] = static_cast<unsigned char>(neg ? 63 - e : 0xC0 + e);
+    for (int i = n - 1; i >= low; --i)
+        out[k++] = static_cast<unsigned char>(neg ? 101 - d[i] : d[i] + 1);
+    if (neg) out[k++] = 102;  // at most 10 digits: always fewer than 20
+    out[0] = static_cast<unsigned char>(k - 1);
+    return true;
+}
+
+void varnum_from_int(int64_t v, unsigned char* out) {
+    bool neg = v < 0;
+    uint64_t u = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    varnum_from_scaled(u, 0, neg, out);
+}
+
+bool varnum_split(const unsigned char* v, uint64_t& m, int& exp10, bool& neg) {
+    int len = v[0];
+    const unsigned char* b = v + 1;
+    m = 0;
+    exp10 = 0;
+    neg = false;
+    if (len < 1 || len > 21) return false;
+    if (len == 1 && b[0] == 0x80) return true;
+    bool pos = (b[0] & 0x80) != 0;
+    int e = pos ? b[0] - 0xC0 : 63 - b[0];
+    int n = 0;
+    for (int i = 1; i < len; ++i) {
+        if (!pos && b[i] == 102) break;
+        int d = pos ? b[i] - 1 : 101 - b[i];
+        if (d < 0 || d > 99) return false;  // the text carries or clamps such digits
+        if (n == 9 && m > (UINT64_MAX - 99) / 100) return false;
+        if (n == 10) return false;
+        m = m * 100 + static_cast<uint64_t>(d);
+        ++n;
+    }
+    if (m == 0) return n > 0 || len > 1 ? (exp10 = 0, true) : false;
+    exp10 = 2 * (e - n);
+    while (m % 10 == 0) {
+        m /= 10;
+        ++exp10;
+    }
+    neg = !pos;
+    return true;
+}
+
+bool varnum_to_double(const unsigned char* v, double& out) {
+    uint64_t m;
+    int k;
+    bool neg;
+    if (!varnum_split(v, m, k, neg)) return false;
+    // both operands exact: one correctly rounded operation is what strtod gives
+    if (m > (1ULL << 53) || k > 22 || k < -22) return false;
+    double x = static_cast<double>(m);
+    x = k < 0 ? x / pow10_exact[-k] : x * pow10_exact[k];
+    out = neg ? -x : x;
+    return true;
+}
+
+bool varnum_from_real15(double d, unsigned char* out) {
+    // A decimal of at most 15 significant digits comes back from the double nearest to it
+    // when printed to 15 digits. So when d is the nearest double to m / 10^s (m below 10^15,
+    // the value from 0.0001 up, where "%.15g" uses no exponent), that decimal is its text.
+    double a = d < 0 ? -d : d;
+    if (a == 0) return varnum_from_scaled(0, 0, false, out);
+    if (a >= 1e-4 && a < 1e15) {
+        for (int s = 0; s <= 19; ++s) {
+            double t = a * pow10_exact[s];
+            if (t >= 1e15) break;
+            if (t != static_cast<double>(static_cast<uint64_t>(t))) continue;
+            if (t / pow10_exact[s] != a) break;
+            uint64_t m = static_cast<uint64_t>(t);
+            if (decimal_digits(m) - 1 - s < -4) break;
+            return varnum_from_scaled(m, s, d < 0, out);
+        }
+    }
+    char buf[40];
+    auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+    if (r.ec != std::errc()) return false;
+    const char* p = buf;
+    bool neg = *p == '-';
+    if (neg) ++p;
+    uint64_t u = 0;
+    int scale = 0, digits = 0;
+    bool point = false;
+    for (; p < r.ptr; ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (*p >= '0' && *p <= '9') {
+            if (++digits > 19) return false;
+            u = u * 10 + static_cast<uint64_t>(*p - '0');
+            if (point) ++scale;
+        } else {
+            return false;  // an exponent, inf or nan
+        }
+    }
+    return digits > 0 && varnum_from_scaled(u, scale, neg, out);
 }

@@ -11,3 +11,25 @@ bool varnum_from_decimal(std::string_view text, unsigned char* out);
 
 // VARNUM to a plain decimal text ("-12.35"); "0" for zero.
 std::string varnum_to_decimal(const unsigned char* varnum);
+
+// Direct conversions that give the same bytes and values as the decimal texts would, without
+// making the text. Each answers false where it cannot be sure of that (the caller then goes
+// through the text).
+
+// Decimal digits of m (1 for 0).
+int decimal_digits(uint64_t m);
+// 10^n for n from 0 to 19.
+uint64_t pow10_u64(int n);
+
+// +-u x 10^-scale (scale from 0 to 40) to VARNUM.
+bool varnum_from_scaled(uint64_t u, int scale, bool negative, unsigned char* out);
+// An integer to VARNUM (always succeeds).
+void varnum_from_int(int64_t v, unsigned char* out);
+// VARNUM to +-m x 10^exp10 with m free of trailing zeros (zero: m = 0, exp10 = 0), as long as
+// the number's digits fit 19 decimal digits and every byte is a plain digit.
+bool varnum_split(const unsigned char* varnum, uint64_t& m, int& exp10, bool& negative);
+// VARNUM to the double strtod gives for its decimal text, where that is exactly computable.
+bool varnum_to_double(const unsigned char* varnum, double& out);
+// d as printf's "%.15g" prints it, into VARNUM, when that text has no exponent (as
+// db_real_text then gives it).
+bool varnum_from_real15(double d, unsigned char* out);

@@ -1,0 +1,90 @@
+// Number fields to VARNUM and back against the decimal texts the conversions once went through:
+// the same bytes out and the same field back, over zero, signs, rounding, 15 to 18 digits and
+// values beyond a column's precision.
+#include "files/ora_types.h"
+#include "foundation/number.h"
+#include "foundation/value.h"
+#include "platform/db/varnum.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bytes = std::vector<int>;
+
+// v rounded to decimals from at most precision digits, through its decimal text.
+bytes varnum_by_text(double v, int decimals, int precision) {
+    double scaled = std::fabs(v) * ten_pow(decimals);
+    double f = std::floor(scaled);
+    if (scaled - f >= 0.49999998) f += 1;
+    char b[400];  // every digit of a double
+    std::snprintf(b, sizeof b, "%.0f", f);
+    std::string digits = b;
+    if (precision > 0 && static_cast<int>(digits.size()) > precision)
+        for (size_t i = precision; i < digits.size(); ++i) digits[i] = '0';
+    if (static_cast<int>(digits.size()) <= decimals)
+        digits.insert(0, decimals - digits.size() + 1, '0');
+    std::string text = v < 0 ? "-" : "";
+    text += digits.substr(0, digits.size() - decimals);
+    if (decimals > 0) text += "." + digits.substr(digits.size() - decimals);
+    unsigned char out[24] = {1, 0x80};
+    if (!varnum_from_decimal(text, out)) {
+        out[0] = 1;
+        out[1] = 0x80;
+    }
+    return bytes(out, out + out[0] + 1);
+}
+
+TEST(varnum_fields, match_their_decimal_texts) {
+    struct shape {
+        uint16_t kind;
+        int integers, decimals;
+    } shapes[] = {{FLD_FLOAT, 9, 2},  {FLD_FLOAT, 13, 2}, {FLD_FLOAT, 16, 0}, {FLD_FLOAT, 8, 5},
+                  {FLD_BINARY, 9, 0}, {FLD_BINARY, 15, 0}, {FLD_BINARY, 9, 2},
+                  {FLD_DECIMAL, 7, 3}, {FLD_FLOAT, 4, 9}};
+    std::vector<double> values = {0, -0.0, 1, -1, 0.5, -0.5, 0.005, -0.005, 0.004, 12.345,
+                                  -12.345, 0.1, 0.3, 99.995, 1e-9, 123456789.125,
+                                  1234567890123.45, 9999999999999.99, 123456789012345.0,
+                                  1234567890123456.0, 12345678901234567.0, 999999999999999999.0,
+                                  1e18, 1e19, -1e25, 1e130, 1e300,
+                                  std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::infinity()};
+    std::mt19937_64 gen(5);
+    std::uniform_real_distribution<double> mant(-1, 1);
+    for (int i = 0; i < 2000; ++i) values.push_back(mant(gen) * std::pow(10.0, gen() % 20));
+    for (int i = 0; i < 500; ++i)
+        values.push_back(static_cast<double>(static_cast<int64_t>(gen() % 2000000) - 1000000) / 8);
+    for (auto& sh : shapes) {
+        uint16_t size = fld_number_size(sh.kind, sh.integers, sh.decimals, true);
+        ora_bind_desc bind{};
+        int off = 0;
+        ora_col_type(&bind, &off, size, 'N');
+        if (bind.type != ORA_VARNUM) continue;
+        for (double v : values) {
+            unsigned char field[16] = {}, buf[64] = {}, back[16] = {}, want_back[16] = {};
+            double_to_fld(&v, size, field);
+            double held;
+            fld_to_double(field, size, &held);
+            bind.data = buf;
+            value_to_ora(&bind, field, size, 'N', 0);
+            bytes want = varnum_by_text(held, sh.decimals, sh.integers + sh.decimals + 1);
+            ASSERT_EQ(bytes(buf, buf + buf[0] + 1), want) << held << " in " << sh.integers << ","
+                                                          << sh.decimals;
+            value_from_ora(&bind, back, size, 'N', 0);
+            double d = std::strtod(varnum_to_decimal(buf).c_str(), nullptr);
+            double_to_fld(&d, size, want_back);
+            EXPECT_EQ(0, std::memcmp(back, want_back, sizeof back)) << held;
+        }
+    }
+}
+
+}  // namespace
