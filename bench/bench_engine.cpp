@@ -2,6 +2,13 @@
 // and a condition, compiled by tvxcompile and run by tvxrun -b, beside the same loop run by
 // Debian's lua5.4; each is a whole program run, and the ratio of their times is printed.
 //
+// Measured on the shared build machine (Release, 10,000,000 passes, mean of 3 runs):
+//   before the conversion shortcuts and the plain value chains: tvxrun 3.23 s, lua5.4 0.136 s (23.6x)
+//   after:                                                      tvxrun 2.08 s, lua5.4 0.17 s (12x)
+// (the machine was busier for the second figure; callgrind at 100,000 passes: 251 million
+// instructions before, 177 million after). Still short of the goal of matching Lua: what remains
+// is mostly the walk of the operation chains and the decoding of their big-endian slots.
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 // Argument and result lists of DO and the CALL family.
+#include "compiler/stmt_helpers.h"
 #include "compiler/arg_lists.h"
 
 #include <cstring>
@@ -23,7 +24,6 @@ bool is_keyword(int32_t t, int token) {
 void next_is(int token) {
     if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
 }
-bool at_statement_end(int32_t t) { return (t & KWC_STATEMENT) || t == TOK_EOF; }
 
 // Whether a token ends a list of values: a statement keyword, or a keyword that can start no
 // value (neither a function or named value, nor an opening parenthesis or a minus sign).
@@ -35,17 +35,6 @@ bool ends_list(int32_t t) {
     return token != KW_LPAREN && token != KW_MINUS;
 }
 
-unsigned char* append(unsigned char* head, size_t size) {
-    unsigned char* node = alloc_op(size);
-    uint32_t n = get_be24(head);
-    if (!n) {
-        put_be24(head, op_offset(node));
-    } else {
-        while (get_be24(rec(n) + NODE_NEXT)) n = get_be24(rec(n) + NODE_NEXT);
-        put_be24(rec(n) + NODE_NEXT, op_offset(node));
-    }
-    return node;
-}
 
 }  // namespace
 
@@ -69,7 +58,7 @@ int read_arguments(unsigned char* head, std::string& kinds) {
             if (op[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(op + OPR_NEXT)) return syntax_error(141);
             occurs = get_be16(rec(get_be24(op + OPR_B)) + FD_OCCURS);
         }
-        unsigned char* node = append(head, ARGN_SIZE);
+        unsigned char* node = append_node(head, ARGN_SIZE);
         put_be24(node + ARGN_CHAIN, chain);
         kinds.push_back(expr_type.alpha ? 'a' : 'n');
         kinds.push_back(static_cast<char>(occurs & 0xFF));
@@ -99,7 +88,7 @@ int read_results(unsigned char* head, std::string& kinds) {
         expr_entire_array_allowed = true;
         uint32_t sub = field_subscript(occurs);
         expr_entire_array_allowed = allowed;
-        unsigned char* node = append(head, RESN_SIZE);
+        unsigned char* node = append_node(head, RESN_SIZE);
         put_be24(node + RESN_FIELD, field);
         put_be24(node + RESN_SUBSCRIPT, sub);
         bool numeric = (get_be16(rec(field) + FD_SIZEWORD) & 0x7800) != 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/stmt_helpers.h"
 #include "compiler/format/op_layout.h"
 #include "compiler/statements.h"
 #include "foundation/bigendian.h"
@@ -18,19 +19,7 @@ unsigned char* rec(uint32_t off) { return op_addr(off); }
 bool is_keyword(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
 }
-bool at_statement_end(int32_t t) { return (t & KWC_STATEMENT) || t == TOK_EOF; }
 
-unsigned char* append(unsigned char* head, size_t size) {
-    unsigned char* node = alloc_op(size);
-    uint32_t n = get_be24(head);
-    if (!n) {
-        put_be24(head, op_offset(node));
-    } else {
-        while (get_be24(rec(n) + NODE_NEXT)) n = get_be24(rec(n) + NODE_NEXT);
-        put_be24(rec(n) + NODE_NEXT, op_offset(node));
-    }
-    return node;
-}
 
 }  // namespace
 
@@ -54,7 +43,7 @@ int compile_link(int32_t) {
         for (uint32_t n = get_be24(header + OPH_LINKS); n; n = get_be24(rec(n) + NODE_NEXT))
             if (name == reinterpret_cast<const char*>(op_addr(get_be24(rec(n) + LINKN_TARGET)))) known = true;
         if (known) continue;
-        unsigned char* node = append(header + OPH_LINKS, LINKN_SIZE);
+        unsigned char* node = append_node(header + OPH_LINKS, LINKN_SIZE);
         put_be24(node + LINKN_TARGET, op_offset(put_string(name.c_str())));
         max_opt_ver(6);
     }
@@ -75,7 +64,7 @@ int compile_version_number(int32_t) {
     }
     if (t == TOK_RAW && std::strspn(lex_text, "0123456789.") != std::strlen(lex_text)) syntax_warning(138);
     unsigned char* header = op_area();
-    unsigned char* node = append(header + OPH_VERSIONS, VERR_SIZE);
+    unsigned char* node = append_node(header + OPH_VERSIONS, VERR_SIZE);
     put_be24(node + VERR_TEXT, op_offset(put_string(lex_text)));
     std::string source = lex_file;
     if (source.size() >= 2 && source.front() == '"' && source.back() == '"') source = source.substr(1, source.size() - 2);

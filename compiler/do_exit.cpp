@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "compiler/stmt_helpers.h"
 #include "compiler/arg_lists.h"
 #include "compiler/blocks.h"
 #include "compiler/fields.h"
@@ -38,27 +39,14 @@ bool next_is(int token) {
     lex_flags |= LEX_PUSHBACK;
     return false;
 }
-bool at_statement_end(int32_t t) { return (t & KWC_STATEMENT) || t == TOK_EOF; }
 
-// Appends a node of `size` bytes to a list whose head is at `head`; returns it.
-unsigned char* append(unsigned char* head, size_t size) {
-    unsigned char* node = alloc_op(size);
-    uint32_t n = get_be24(head);
-    if (!n) {
-        put_be24(head, op_offset(node));
-    } else {
-        while (get_be24(rec(n) + NODE_NEXT)) n = get_be24(rec(n) + NODE_NEXT);
-        put_be24(rec(n) + NODE_NEXT, op_offset(node));
-    }
-    return node;
-}
 
 // Checks the arguments against the target's list, or builds the list from them.
 void match_list(unsigned char* list_head, const std::string& kinds, bool first_reference, bool is_params) {
     uint32_t n = get_be24(list_head);
     if (!n && first_reference) {
         for (size_t i = 0; i < kinds.size(); i += 3) {
-            unsigned char* node = append(list_head, PARAM_SIZE);
+            unsigned char* node = append_node(list_head, PARAM_SIZE);
             put_be24(node + PARAM_FIELD, kinds[i] == 'n' ? 1 : 0);
             put_be24(node + PARAM_OCCURS, static_cast<uint8_t>(kinds[i + 1]) | static_cast<uint8_t>(kinds[i + 2]) << 8);
         }

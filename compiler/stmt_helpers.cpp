@@ -1,9 +1,13 @@
-// Name and type checks that the statement compilers share.
+// Name, type and width checks and list building that the statement compilers share.
 #include <cctype>
 
 #include "compiler/stmt_helpers.h"
+#include "compiler/format/op_layout.h"
+#include "foundation/bigendian.h"
 #include "foundation/date.h"
 #include "foundation/keywords.h"
+#include "frontend/areas.h"
+#include "frontend/lexer.h"
 
 int check_name(char* name) {
     if (!name || !*name) return 1;
@@ -50,4 +54,18 @@ int field_width(int type, uint16_t size, int sign_flag) {
     if (size & 0x0400) ++width;
     if (sign_flag == '1') ++width;
     return width;
+}
+
+bool at_statement_end(int32_t token) { return (token & KWC_STATEMENT) || token == TOK_EOF; }
+
+unsigned char* append_node(unsigned char* head, size_t size) {
+    unsigned char* node = alloc_op(size);
+    uint32_t n = get_be24(head);
+    if (!n) {
+        put_be24(head, op_offset(node));
+    } else {
+        while (get_be24(op_addr(n) + NODE_NEXT)) n = get_be24(op_addr(n) + NODE_NEXT);
+        put_be24(op_addr(n) + NODE_NEXT, op_offset(node));
+    }
+    return node;
 }

@@ -1,5 +1,6 @@
 // Numeric, condition and text operands; field element addresses and joined copies.
 #include "engine/operands.h"
+#include "engine/plain_field.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "compiler/format/op_layout.h"
 #include "engine/errors.h"
 #include "engine/prog_ctx.h"
+#include "engine/quick_eval.h"
 #include "engine/be.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
@@ -30,6 +32,8 @@ char text_buffer[512];
 }  // namespace
 
 double chain_number(uint32_t chain) {
+    double quick;
+    if (quick_number(chain, &quick)) return quick;
     run_ops(chain);
     double v = expr_stack.top >= 0 && (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
     expr_stack.top = -1;
@@ -172,12 +176,10 @@ unsigned char* field_addr_sub(unsigned char* base, uint32_t fld, const unsigned 
     unsigned char* addr;
     if (base) {
         addr = base;
-    } else if (get_u16(f + FD_DICT) == DICT_LOCAL) {
-        addr = (cur_frame && cur_frame->locals ? cur_frame->locals : current_level->data) + get_be24(f + FD_STORAGE);
-    } else if (obj && (get_u16(obj + OBJ_FLAGS) & OBJF_NO_JOINS)) {
+    } else if (obj && get_u16(f + FD_DICT) != DICT_LOCAL && (get_u16(obj + OBJ_FLAGS) & OBJF_NO_JOINS)) {
         addr = current_level->data + get_be24(obj + OBJ_RECORD) + rec_offs(uint32_t(obj - op_table_base), fld);
     } else {
-        addr = current_level->data + get_be24(f + FD_STORAGE);
+        addr = plain_field_addr(f);
     }
     int32_t value;
     if (subs) {

@@ -9,7 +9,9 @@
 #include "engine/db_ops.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
+#include "engine/plain_field.h"
 #include "engine/procedure.h"
+#include "engine/quick_eval.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "engine/be.h"
@@ -19,6 +21,7 @@
 #include "foundation/op_image.h"
 #include "foundation/text_compare.h"
 #include "foundation/value.h"
+#include "foundation/value_binary_int.h"
 #include "records/engine_services.h"
 #include "screen/msg.h"
 
@@ -44,10 +47,24 @@ double pop_condition(const char* error) {
     return v;
 }
 
+// The value a condition chain leaves, taken off the stack.
+double condition(uint32_t chain, const char* error) {
+    double v;
+    if (quick_number(chain, &v)) return v;
+    run_ops(chain);
+    return pop_condition(error);
+}
+
 void push_field(const unsigned char* op) {
     uint32_t fld = B(op);
     const unsigned char* f = at(fld);
-    unsigned char* addr = field_addr(nullptr, fld, C(op), obj_at(A(op)));
+    unsigned char* addr;
+    if (!A(op) && !C(op)) {
+        addr = plain_field_addr(f);
+        curr_sub = 0;
+    } else {
+        addr = field_addr(nullptr, fld, C(op), obj_at(A(op)));
+    }
     expr_push(addr, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
 }
 
@@ -55,7 +72,13 @@ void assign(const unsigned char* op) {
     uint32_t fld = B(op);
     const unsigned char* f = at(fld);
     const unsigned char* obj = obj_at(D(op));
-    unsigned char* target = field_addr(nullptr, fld, C(op), obj);
+    unsigned char* target;
+    if (!obj && !C(op)) {
+        target = plain_field_addr(f);
+        curr_sub = 0;
+    } else {
+        target = field_addr(nullptr, fld, C(op), obj);
+    }
     int32_t sub = curr_sub;
     uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
     uint16_t type = f[FD_TYPE];
@@ -70,13 +93,17 @@ void assign(const unsigned char* op) {
             return;
         }
     }
-    if (s[OPR_OPCODE] == OP_PUSH_LITERAL && get_be24(s) == 0) {
+    double quick;
+    if (fld_is_number(size) && quick_number(A(op), &quick)) {
+        if (!double_to_binary_int(quick, size, target)) double_to_fld(&quick, size, target);
+    } else if (s[OPR_OPCODE] == OP_PUSH_LITERAL && get_be24(s) == 0) {
         uint16_t w = W(s);
         expr_push_value(at(A(s)), w, (w & 0x7800) ? 'N' : 'A');
+        expr_pop(target, size, type);
     } else {
         run_ops(A(op));
+        expr_pop(target, size, type);
     }
-    expr_pop(target, size, type);
     curr_sub = sub;
     join_field(fld, obj);
 }
@@ -178,14 +205,12 @@ int run_ops(uint32_t chain) {
             case OP_BUILTIN: bi_dispatch(get_u16(op + 4), op[6]); break;
             case OP_ASSIGN: assign(op); break;
             case OP_IF:
-                run_ops(A(op));
-                if (pop_condition("Internal error in op table for IF") == 0.0) current = B(op);
+                if (condition(A(op), "Internal error in op table for IF") == 0.0) current = B(op);
                 break;
             case OP_WHILE:
                 for (;;) {
                     signal_safe_point();
-                    run_ops(A(op));
-                    if (pop_condition("Internal op table error for WHILE") == 0.0) break;
+                    if (condition(A(op), "Internal op table error for WHILE") == 0.0) break;
                     bool leave;
                     int r = loop_result(run_accepts(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
                     if (leave) {

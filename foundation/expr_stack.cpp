@@ -5,6 +5,7 @@
 #include "screen/msg.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 expr_stack_area expr_stack;
@@ -128,17 +129,30 @@ void expr_div() {
     set_number(i, expr_stack.value[i].number / r);
 }
 
-void expr_mod() {
-    double r;
-    int i = pop_operands(r);
-    double m = std::fabs(r);
-    if (m == 0) return;
-    double left = expr_stack.value[i].number;
+double expr_remainder(double left, double right) {
+    double m = std::fabs(right);
+    if (m == 0) return left;
+    // Whole operands below 2^53: the integer remainder is fmod's exact result (zero keeps the
+    // sign of the left operand), and none of the corrections below applies to it.
+    if (left > -9007199254740992.0 && left < 9007199254740992.0 && m < 9007199254740992.0) {
+        auto l = int64_t(left), r = int64_t(m);
+        if (double(l) == left && double(r) == m) {
+            int64_t rest = l % r;
+            return rest ? double(rest) : std::copysign(0.0, left);
+        }
+    }
     double v = std::fmod(left, m);
     if (m - v > -2e-8 && m - v < 2e-8) v = 0;
     if (left < 0 && v > 0)
         v -= m;
     else if (left >= 0 && v < 0)
         v += m;
-    set_number(i, v);
+    return v;
+}
+
+void expr_mod() {
+    double r;
+    int i = pop_operands(r);
+    if (r == 0) return;
+    set_number(i, expr_remainder(expr_stack.value[i].number, r));
 }

@@ -58,6 +58,9 @@ void expr_sub();
 void expr_mul();
 void expr_div();
 void expr_mod();
+// The remainder expr_mod leaves: the sign of the left operand, 0 for a remainder within 2e-8 of
+// the divisor; the left operand itself when the right one is 0.
+double expr_remainder(double left, double right);
 
 // Compares the two top values under the flags (see CMP_*); returns 0 or 1 and, unless a
 // chained condition is decided, leaves the result as a number.

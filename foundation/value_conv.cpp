@@ -1,11 +1,15 @@
 // Conversions between the stored forms of numbers and doubles.
 #include "foundation/number.h"
 #include "foundation/value.h"
+#include "foundation/value_binary_int.h"
+#include "foundation/value_conv_general.h"
 
 #include <cmath>
 #include <cstring>
 
-int fld_size_bytes(uint16_t size) {
+namespace {
+
+inline int size_bytes(uint16_t size) {
     int digits = fld_integers(size) + fld_decimals(size);
     if (size & FLD_BINARY) return digits <= 4 ? 2 : digits <= 8 ? 4 : digits <= 13 ? 6 : 8;
     if (size & FLD_FLOAT) return digits <= 6 ? 4 : 8;
@@ -14,28 +18,8 @@ int fld_size_bytes(uint16_t size) {
     return size;
 }
 
-namespace {
-
-// Reads an n-byte integer, most significant byte first (big) or in host order.
-uint64_t read_uint(const unsigned char* p, int n, bool big) {
-    uint64_t v = 0;
-    if (big) {
-        for (int i = 0; i < n; ++i) v = v << 8 | p[i];
-    } else {
-        for (int i = n - 1; i >= 0; --i) v = v << 8 | p[i];
-    }
-    return v;
-}
-
-void write_uint(unsigned char* p, int n, uint64_t v, bool big) {
-    for (int i = 0; i < n; ++i) {
-        p[big ? n - 1 - i : i] = static_cast<unsigned char>(v);
-        v >>= 8;
-    }
-}
-
 double binary_to_double(const unsigned char* p, uint16_t size, bool big) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     uint64_t u = read_uint(p, n, big);
     bool sgn = fld_is_signed(size);
     switch (n) {
@@ -49,7 +33,7 @@ double binary_to_double(const unsigned char* p, uint16_t size, bool big) {
 }
 
 double zoned_to_double(const unsigned char* p, uint16_t size) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     if (n == 0) return 0;
     double v = 0;
     int i = 0;
@@ -61,7 +45,7 @@ double zoned_to_double(const unsigned char* p, uint16_t size) {
 }
 
 double float_to_double(const unsigned char* p, uint16_t size) {
-    if (fld_size_bytes(size) == 4) {
+    if (size_bytes(size) == 4) {
         float f;
         std::memcpy(&f, p, 4);
         return f;
@@ -72,7 +56,7 @@ double float_to_double(const unsigned char* p, uint16_t size) {
 }
 
 double decimal_to_double(const unsigned char* p, uint16_t size) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     // No stored value begins with a zero byte (the exponent byte of a negative value is at
     // least 47): zeroed storage reads as zero rather than as a huge negative number.
     if (p[0] == 0) return 0;
@@ -87,7 +71,7 @@ double decimal_to_double(const unsigned char* p, uint16_t size) {
     return negative ? -v : v;
 }
 
-void to_double(const void* stored, uint16_t size, double* out, bool big) {
+void to_double_general(const void* stored, uint16_t size, double* out, bool big) {
     auto p = static_cast<const unsigned char*>(stored);
     if (size & FLD_BINARY) {
         *out = binary_to_double(p, size, big) / ten_pow(fld_decimals(size));
@@ -108,11 +92,11 @@ void double_to_binary(double value, uint16_t size, unsigned char* p, bool big) {
     // Magnitudes below 1 are 0 after rounding; 2^64 and beyond (and NaN) store 0.
     uint64_t u = (m >= 1 && m < 18446744073709551616.0) ? uint64_t(m) : 0;
     if (negative) u = ~u + 1;
-    write_uint(p, fld_size_bytes(size), u, big);
+    write_uint(p, size_bytes(size), u, big);
 }
 
 void double_to_zoned(double value, uint16_t size, unsigned char* p) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     bool negative = value < 0;
     double v = round_magnitude(std::fabs(value) * ten_pow(fld_decimals(size)));
     if (!std::isfinite(v)) v = 0;
@@ -131,7 +115,7 @@ void double_to_zoned(double value, uint16_t size, unsigned char* p) {
 }
 
 void double_to_float(double value, uint16_t size, unsigned char* p) {
-    if (fld_size_bytes(size) == 8) {
+    if (size_bytes(size) == 8) {
         std::memcpy(p, &value, 8);
     } else {
         float f = static_cast<float>(value);
@@ -140,7 +124,7 @@ void double_to_float(double value, uint16_t size, unsigned char* p) {
 }
 
 void double_to_decimal(double value, uint16_t size, unsigned char* p) {
-    int n = fld_size_bytes(size);
+    int n = size_bytes(size);
     int digit_bytes = n - 1;
     double m = std::fabs(value);
     if (!std::isfinite(m)) m = 0;
@@ -186,7 +170,7 @@ void double_to_decimal(double value, uint16_t size, unsigned char* p) {
     p[0] = static_cast<unsigned char>(negative ? 63 - e : 0xC0 + e);
 }
 
-void from_double(const double* value, uint16_t size, void* stored, bool big) {
+void from_double_general(const double* value, uint16_t size, void* stored, bool big) {
     auto p = static_cast<unsigned char*>(stored);
     if (size & FLD_BINARY) {
         double_to_binary(*value, size, p, big);
@@ -199,7 +183,48 @@ void from_double(const double* value, uint16_t size, void* stored, bool big) {
     }
 }
 
+// The common stored forms of integers, without the general path's scaling and rounding. Each
+// gives exactly the general path's result: dividing by 10^0 = 1 and rounding a whole number
+// change nothing, and sums of at most 15 digits are exact in a double as in an integer.
+
+// A zoned field of at most 15 positions without decimals.
+inline bool zoned_int_fast(const unsigned char* p, uint16_t size, double* out) {
+    if ((size & (FLD_NUMBER | FLD_DECIMALS)) != FLD_ZONED) return false;
+    int n = size_bytes(size);
+    if (n == 0 || n > 15) return false;
+    bool minus = p[0] == '-';
+    uint64_t v = 0;
+    for (int i = minus ? 1 : 0; i < n; ++i) v = v * 10 + (p[i] & 0x0F);
+    double d = double(v);
+    *out = fld_is_signed(size) && (minus || p[n - 1] >= 0x40) ? -d : d;
+    return true;
+}
+
+void to_double(const void* stored, uint16_t size, double* out, bool big) {
+    auto p = static_cast<const unsigned char*>(stored);
+    if (binary_int_to_double(p, size, out, big) || zoned_int_fast(p, size, out)) return;
+    to_double_general(stored, size, out, big);
+}
+
+void from_double(const double* value, uint16_t size, void* stored, bool big) {
+    if (double_to_binary_int(*value, size, stored, big)) return;
+    from_double_general(value, size, stored, big);
+}
+
 }  // namespace
+
+int fld_size_bytes(uint16_t size) { return size_bytes(size); }
+
+void fld_to_double_general(const void* stored, uint16_t size, double* out) { to_double_general(stored, size, out, true); }
+void double_to_fld_general(const double* value, uint16_t size, void* stored) {
+    from_double_general(value, size, stored, true);
+}
+void native_to_double_general(const void* host, uint16_t size, double* out) {
+    to_double_general(host, size, out, false);
+}
+void double_to_native_general(const double* value, uint16_t size, void* host) {
+    from_double_general(value, size, host, false);
+}
 
 void fld_to_double(const void* stored, uint16_t size, double* out) { to_double(stored, size, out, true); }
 void num_unpack(const void* stored, uint16_t size, double* out) { to_double(stored, size, out, true); }

@@ -45,6 +45,7 @@ constexpr uint32_t SI_SELECTED = 0x0001;
 constexpr uint32_t SI_EXPRESSION = 0x0002;
 constexpr uint32_t SI_AGGREGATE = 0x0004;
 constexpr uint32_t SI_DESC = 0x0020;
+constexpr uint32_t SI_ENCLOSING = 0x0010;  // a field of the enclosing SELECT (correlated)
 constexpr uint32_t SI_DERIVED = 0x0080;
 constexpr uint32_t SI_SINGLE = 0x0200;
 constexpr uint32_t SI_HOST = 0x0400;
@@ -78,6 +79,10 @@ struct sel_item {
     int16_t record_offset = 0;     // offset of the field in its object's record
     int16_t row_offset = -1;       // offset of the value in the row; -1 = not placed
     uint32_t flags = 0;
+    // A field of the enclosing SELECT: that SELECT's item of it, or when it carries none the
+    // object whose record buffer holds the value (at record_offset).
+    sel_item* outer = nullptr;
+    const unsigned char* outer_obj = nullptr;
 };
 
 struct sel_object {
@@ -135,6 +140,7 @@ struct select_ctx {
     bool sort_closed_pos_valid = false;
     bool user_sort = false;        // planned with a data grid's chosen sort columns
     scroll_list* scroll = nullptr;
+    select_ctx* enclosing = nullptr;  // the enclosing SELECT of a correlated one
     select_ctx* member = nullptr;  // current member of a UNION
     uint32_t member_desc = 0;      // its select_desc
     bool group_row_out = false;    // a group row was delivered; the fetch row is in the other buffer

@@ -153,6 +153,12 @@ void push_sel_field(uint32_t entry, uint32_t subscript) {
         return;
     }
     sel_item* found = nullptr;
+    if (flags & SI_ENCLOSING) {
+        found = sel_item_of(ctx, entry);
+        if (!found) fatal_error("Internal error 3 in push_sel_field");
+        expr_push(sel_value_at(ctx, found), fld_sizew(found->field), static_cast<uint16_t>(fld_type(found->field)));
+        return;
+    }
     if (flags & SI_EXPRESSION) {
         for (sel_item* it : ctx->expr_items)
             if (it->entry == entry) found = it;

@@ -61,6 +61,22 @@ void grid_sort_order(select_ctx* ctx, const sel_sort_column* cols) {
     }
 }
 
+// Links a field of the enclosing SELECT to that SELECT's item of the same field of the same
+// object, or failing that to the object's record buffer.
+void link_outer(select_ctx* outer, sel_item* it) {
+    uint32_t from = sel_be24(it->entry, SF_FROM);
+    const unsigned char* obj = from ? sel_rec(sel_be24(from, FD_OBJ)) : nullptr;
+    for (auto& o : outer->items)
+        if (o->field == it->field && !(o->flags & (SI_HOST | SI_EXPRESSION)) &&
+            ((o->object && o->object->obj == obj) || ((o->flags & SI_ENCLOSING) && o->outer_obj == obj))) {
+            it->outer = o.get();
+            return;
+        }
+    if (!obj) return;
+    it->outer_obj = obj;
+    it->record_offset = static_cast<int16_t>(rec_offs(obj_off(obj), it->field));
+}
+
 void build_select(select_ctx* ctx, const sel_sort_column* cols) {
     uint32_t d = ctx->desc;
     for (uint32_t e = sel_be24(d, SD_FIELDS); e; e = sel_be24(e, SF_NEXT)) {
@@ -79,6 +95,7 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
         it->ring = other ? other : it.get();
     }
     for (uint32_t f = sel_be24(d, SD_FROM); f; f = sel_be24(f, FD_NEXT)) {
+        if (sel_be16(f, FD_FLAGS) & SO_ENCLOSING) continue;  // read by the enclosing SELECT
         if (ctx->object_count >= SEL_MAX_OBJECTS) fatal_error("Too many objects in FROM list");
         auto o = std::make_unique<sel_object>();
         o->from = f;
@@ -90,7 +107,7 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
         o->parent_group = sel_be16(f, FD_PARENT);
         o->field_list = sel_be24(f, FD_FIELD_LIST);
         for (auto& it : ctx->items) {
-            if (it->flags & (SI_HOST | SI_EXPRESSION) || sel_be24(it->entry, SF_FROM) != f) continue;
+            if (it->flags & (SI_HOST | SI_EXPRESSION | SI_ENCLOSING) || sel_be24(it->entry, SF_FROM) != f) continue;
             it->object = o.get();
             it->record_offset = static_cast<int16_t>(rec_offs(obj_off(o->obj), it->field));
             o->items.push_back(it.get());
@@ -98,6 +115,8 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
         ctx->objects.push_back(std::move(o));
         ctx->object_count++;
     }
+    for (auto& it : ctx->items)
+        if ((it->flags & SI_ENCLOSING) && ctx->enclosing) link_outer(ctx->enclosing, it.get());
     ctx->aggrs.assign(sel_be16(d, SD_AGGR_COUNT) + 1, aggr_slot{});
     for (uint32_t a = sel_be24(d, SD_AGGRS); a; a = sel_be24(a, AG_NEXT)) {
         unsigned n = sel_be16(a, AG_NUMBER);
@@ -211,11 +230,19 @@ int sel_object_index(const select_ctx* ctx, const sel_object* o) {
 sel_item* sel_join_partner(select_ctx* ctx, sel_item* item) {
     int mine = sel_object_index(ctx, item->object);
     for (sel_item* r = item->ring; r && r != item; r = r->ring) {
+        if ((r->flags & SI_ENCLOSING) && (r->outer || r->outer_obj)) return r;
         if (!r->object) continue;
         int theirs = sel_object_index(ctx, r->object);
         if (theirs >= 0 && theirs < mine) return r;
     }
     return nullptr;
+}
+
+const unsigned char* sel_value_at(const select_ctx* ctx, const sel_item* item) {
+    if (!(item->flags & SI_ENCLOSING)) return ctx->row + item->row_offset;
+    if (item->outer && ctx->enclosing) return sel_value_at(ctx->enclosing, item->outer);
+    if (item->outer_obj) return obj_record(item->outer_obj) + item->record_offset;
+    return ctx->row + item->row_offset;
 }
 
 int open_select_objects(select_ctx* ctx) {
@@ -243,6 +270,20 @@ select_ctx* plan_select(uint32_t select_desc, const sel_sort_column* cols, int n
     ctx->next = head;
     if (head) head->previous = ctx;
     head = ctx;
+    if (ctx->flags & SEL_CORRELATED) {
+        uint32_t outer = sel_be24(select_desc, SD_ENCLOSING);
+        for (select_ctx* c = ctx->next; c && outer; c = c->next)
+            if (c->desc == outer) {
+                ctx->enclosing = c;
+                break;
+            }
+        if (!ctx->enclosing) {
+            free_select(ctx);
+            iserrno = ISE_NO_CURRENT;
+            if (no_abort) return nullptr;
+            fatal_error("Internal error - correlated SELECT outside its enclosing SELECT");
+        }
+    }
     build_select(ctx, cols);
     if (ctx->flags & SEL_UNION) {
         if (!ctx->order_list.empty() || (ctx->flags & SEL_DISTINCT)) ctx->flags |= SEL_SORT_REQUIRED;
@@ -285,6 +326,9 @@ void free_select(select_ctx* ctx) {
     scroll_free(ctx->scroll);
     ctx->scroll = nullptr;
     unlink_ctx(ctx);
+    auto kept = level_heads.find(ctx->level);
+    for (select_ctx* c = kept == level_heads.end() ? nullptr : kept->second; c; c = c->next)
+        if (c->enclosing == ctx) c->enclosing = nullptr;
     if (current_select == ctx) current_select = nullptr;
     if (screen_select == ctx) screen_select = nullptr;
     delete ctx;

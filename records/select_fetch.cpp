@@ -70,7 +70,7 @@ void null_fill(select_ctx* ctx, sel_object* o) {
         unsigned char* at = ctx->row + it->row_offset;
         sel_item* partner = (it->flags & SI_JOINED) ? sel_join_partner(ctx, it) : nullptr;
         if (partner) {
-            fld_convert(ctx->row + partner->row_offset, fld_sizew(partner->field),
+            fld_convert(sel_value_at(ctx, partner), fld_sizew(partner->field),
                         static_cast<uint16_t>(fld_type(partner->field)), at, fld_sizew(it->field),
                         static_cast<uint16_t>(fld_type(it->field)));
         } else if (single_value_bound(it->ranges)) {
@@ -210,6 +210,9 @@ int complete_row(select_ctx* ctx, int counting) {
                 break;
             }
     }
+    for (auto& it : ctx->items)
+        if ((it->flags & SI_ENCLOSING) && it->row_offset >= 0)
+            std::memcpy(ctx->row + it->row_offset, sel_value_at(ctx, it.get()), fld_bytes(it->field));
     for (sel_item* it : ctx->expr_items)
         if (!(it->flags & SI_AGGREGATE)) sel_eval_into(it->expression, ctx->row + it->row_offset, it->field);
     if (!sel_condition(sel_be24(ctx->desc, SD_WHERE))) return 0;

@@ -56,8 +56,12 @@ inline const char* sel_obj_name(const unsigned char* obj) {
 sel_item* sel_item_of(select_ctx* ctx, uint32_t entry);
 // Index of an object in plan order, or -1.
 int sel_object_index(const select_ctx* ctx, const sel_object* o);
-// The join partner of an item in an object placed before it (or none).
+// The join partner of an item in an object placed before it, or a field of the enclosing SELECT
+// (or none).
 sel_item* sel_join_partner(select_ctx* ctx, sel_item* item);
+// Where an item's current value lies: the row, or for a field of the enclosing SELECT that
+// SELECT's current row (the object's record buffer when it carries no item of the field).
+const unsigned char* sel_value_at(const select_ctx* ctx, const sel_item* item);
 
 // Evaluates a condition chain: true when it leaves a non-zero number (or no chain).
 bool sel_condition(uint32_t chain);

@@ -74,16 +74,23 @@ sel_item* item_of_field(sel_object* o, uint32_t fld) {
     return nullptr;
 }
 
+// The name of a join partner's object (for a field of the enclosing SELECT, from its entry).
+const char* partner_obj_name(const sel_item* it) {
+    if (it->object) return sel_obj_name(it->object->obj);
+    uint32_t from = it->entry ? sel_be24(it->entry, SF_FROM) : 0;
+    return from ? sel_obj_name(sel_rec(sel_be24(from, FD_OBJ))) : "";
+}
+
 int placed_at(sel_object* const* order, int upto, const sel_object* o) {
     for (int j = 0; j < upto; j++)
         if (order[j] == o) return j;
     return -1;
 }
 
-// Joined to an item of an object placed before position i.
+// Joined to an item of an object placed before position i, or to a field of the enclosing SELECT.
 bool joined_earlier(sel_item* it, sel_object* const* order, int i) {
     for (sel_item* r = it->ring; r && r != it; r = r->ring)
-        if (r->object && placed_at(order, i, r->object) >= 0) return true;
+        if ((r->flags & SI_ENCLOSING) || (r->object && placed_at(order, i, r->object) >= 0)) return true;
     return false;
 }
 
@@ -338,7 +345,7 @@ void apply_keys(select_ctx* ctx, sel_object* o, size_t index, bool screen_order)
         walked++;
         if (partner)
             select_info("    %s.%s joined to %s.%s", sel_obj_name(o->obj), fld_name(it->field),
-                        sel_obj_name(partner->object->obj), fld_name(partner->field));
+                        partner_obj_name(partner), fld_name(partner->field));
         else
             select_info("    %s - range", fld_name(it->field));
     }

@@ -148,7 +148,7 @@ bool later_part_exists(const sel_item* it) {
 
 bool equals_partner(select_ctx* ctx, sel_item* it, sel_item* partner, const unsigned char* work) {
     const unsigned char* mine = work + it->record_offset;
-    const unsigned char* theirs = ctx->row + partner->row_offset;
+    const unsigned char* theirs = sel_value_at(ctx, partner);
     if (fld_sizew(it->field) == fld_sizew(partner->field))
         return std::memcmp(mine, theirs, fld_elem(it->field)) == 0;
     return cmp(stored_value(mine, it->field), stored_value(theirs, partner->field)) == 0;
@@ -174,7 +174,8 @@ int push_bound(select_ctx* ctx, uint32_t bound, int) {
         sel_item* it = sel_item_of(ctx, entry);
         uint32_t fld = it ? it->field : sel_be24(entry, SF_FIELD);
         const unsigned char* at;
-        if (it && it->object && it->row_offset >= 0) at = ctx->row + it->row_offset;
+        if (it && (it->flags & SI_ENCLOSING)) at = sel_value_at(ctx, it);
+        else if (it && it->object && it->row_offset >= 0) at = ctx->row + it->row_offset;
         else at = field_addr(nullptr, fld, get_be24(p + 12), nullptr);
         expr_push(at, fld_sizew(fld), static_cast<uint16_t>(fld_type(fld)));
     } else {
@@ -214,7 +215,7 @@ int range_start(select_ctx* ctx, sel_item* it, unsigned char* work, bool forward
     unsigned char* at = work + it->record_offset;
     if (it->flags & SI_JOINED) {
         if (sel_item* partner = sel_join_partner(ctx, it))
-            fld_convert(ctx->row + partner->row_offset, fld_sizew(partner->field),
+            fld_convert(sel_value_at(ctx, partner), fld_sizew(partner->field),
                         static_cast<uint16_t>(fld_type(partner->field)), at, fld_sizew(it->field),
                         static_cast<uint16_t>(fld_type(it->field)));
         return 1;

@@ -47,6 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"conditions.spl", {"2", "1", "2"}, 0, "1\n1\n1\n3\n7\n1\n-1\n"},
         run_case{"conditions.spl", {"5", "0", "2"}, 0, "0\n0\n1\n3\n7\n2.5\n-2.5\n"},
         run_case{"conditions.spl", {"3", "1", "0"}, 0, "1\n0\n1\n3\n7\n1.5\n-1.5\n"},
+        // Plain fields (computed without the stack) and array elements (through it) agree.
+        run_case{"plain_and_subscripted.spl", {"7", "3"}, 0, "320046.875\n320046.875\n"},
+        run_case{"plain_and_subscripted.spl", {"-7", "3"}, 0, "300999.125\n300999.125\n"},
+        run_case{"plain_and_subscripted.spl", {"7", "-3"}, 0, "319962.875\n319962.875\n"},
+        run_case{"plain_and_subscripted.spl", {"7.5", "2"}, 0, "320039.9375\n320039.9375\n"},
+        run_case{"plain_and_subscripted.spl", {"5", "0"}, 0, "320048.625\n320048.625\n"},
+        run_case{"plain_and_subscripted.spl", {"-0.5", "0.25"}, 0, "301004.0625\n301004.0625\n"},
+        run_case{"plain_and_subscripted.spl", {"3", "3"}, 0, "20032.375\n20032.375\n"},
         // EXIT sets the exit status; a negative one ends as 0.
         run_case{"exit_value.spl", {}, 3, ""},
         run_case{"negative_exit.spl", {}, 0, ""},

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -111,6 +112,36 @@ TEST_F(ExprStack, Arithmetic) {
         EXPECT_NEAR(top(), c.result, 1e-12) << c.left << " op " << c.right;
         EXPECT_EQ(expr_stack.size[0], FLD_STACK_NUMBER);
         EXPECT_EQ(expr_stack.type[0], 'N');
+    }
+}
+
+// The remainder through fmod, with its corrections: what expr_mod gives for every operand pair,
+// whole or not.
+double mod_by_fmod(double left, double right) {
+    double m = std::fabs(right);
+    if (m == 0) return left;
+    double v = std::fmod(left, m);
+    if (m - v > -2e-8 && m - v < 2e-8) v = 0;
+    if (left < 0 && v > 0)
+        v -= m;
+    else if (left >= 0 && v < 0)
+        v += m;
+    return v;
+}
+
+TEST_F(ExprStack, RemainderOfWholeNumbersMatchesFmodBitForBit) {
+    const double big = 9007199254740992.0;  // 2^53
+    const double edge[] = {0.0, -0.0, 1, -1, 2, 3, -3, 7, 10, 0.5, 2.5, -7.25, 1e9, 4294967297.0,
+                           big - 1, big, big + 2, -(big - 1), -big, 1e300, std::nextafter(3.0, 4.0)};
+    for (double l : edge) {
+        for (double r : edge) {
+            expr_stack.top = -1;
+            num(l);
+            num(r);
+            expr_mod();
+            double expected = mod_by_fmod(l, r), got = top();
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << l << " % " << r << " gave " << got;
+        }
     }
 }
 

@@ -1,7 +1,9 @@
-// Program levels with memory-file objects and hand-built SELECT records, for tests of the
-// SELECT engine.
+// Program levels with memory-file objects (or tables of a SQLite database, file type I) and
+// hand-built SELECT records, for tests of the SELECT engine.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,15 +12,27 @@
 #include "objects_fixture.h"
 #include "records/select.h"
 #include "records/select_int.h"
+#include "tests/files/rdbms_support.h"
 #include "tests/support/select_builder.h"
 
 class select_test : public objects_test {
 protected:
     select_builder sb{b};
+    // The file type of the fixtures' objects: 'M' memory files, 'I' tables of a SQLite database
+    // in the test's own install root.
+    char file_type = 'M';
 
     void SetUp() override {
         objects_test::SetUp();
         chains_clear();
+        if (file_type == 'I') {
+            talvex_.emplace("TALVEX", dir.str().c_str());
+            database_.emplace("TVXDATABASE", "@select");
+            engine_.emplace("TVXDBENGINE", nullptr);
+            std::filesystem::create_directories(dir.path() / "lib");
+            install_root();
+            rdbms_reset();
+        }
     }
     void TearDown() override {
         if (current_level) free_level_selects();
@@ -27,6 +41,12 @@ protected:
         select_info_sink = nullptr;
         objects_test::TearDown();
         chains_clear();
+        if (file_type == 'I') rdbms_reset();
+    }
+
+    // The file an object of the fixture's type is kept in.
+    std::string file_of(const std::string& name) const {
+        return file_type == 'I' ? "/data/sel/" + name : name;
     }
 
     // A chain whose behaviour is the function.
@@ -39,7 +59,12 @@ protected:
     static uint16_t num_size(int digits = 8) { return fld_number_size(FLD_BINARY, digits, 0, true); }
 
     // Creates the object's file.
-    void create(uint32_t o) { ASSERT_EQ(do_open(obj(o), 0, OPEN_CREATE, 0, 1), 0) << obj_name(obj(o)); }
+    void create(uint32_t o) {
+        ASSERT_EQ(do_open(obj(o), 0, OPEN_CREATE, 0, 1), 0) << obj_name(obj(o));
+        if (file_type == 'I') {
+            EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "select.db")) << "a SQLite table";
+        }
+    }
 
     void set_num(uint32_t o, const std::string& f, double v) {
         double_to_fld(&v, get_be16(level.ops.data() + b.field_offset(f) + 11), record(o) + b.member_offset(o, f));
@@ -84,4 +109,26 @@ protected:
         }
         return out;
     }
+
+private:
+    std::optional<scoped_env> talvex_, database_, engine_;
 };
+
+// A fixture whose tests run over several file types (TEST_P, instantiated with
+// SELECT_OVER_FILE_TYPES(suite, 'M', 'I') for memory files and SQLite tables, say).
+template <class Fixture>
+class over_file_types : public Fixture, public ::testing::WithParamInterface<char> {
+protected:
+    void SetUp() override {
+        this->file_type = this->GetParam();
+        Fixture::SetUp();
+    }
+};
+
+inline std::string file_type_name(const ::testing::TestParamInfo<char>& i) {
+    return i.param == 'I' ? "sqlite" : i.param == 'M' ? "memory" : std::string("type_") + i.param;
+}
+
+// Instantiates the suite once per file type letter given.
+#define SELECT_OVER_FILE_TYPES(suite, ...) \
+    INSTANTIATE_TEST_SUITE_P(files, suite, ::testing::Values(__VA_ARGS__), file_type_name)

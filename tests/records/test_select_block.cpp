@@ -5,7 +5,7 @@
 
 namespace {
 
-class block_select : public select_test {
+class block_fixture : public select_test {
 protected:
     uint32_t sl = 0, sd = 0, e_dept = 0, e_amount = 0, e_seq = 0;
     std::string log;
@@ -15,7 +15,7 @@ protected:
         b.field("seq", num_size(), 'N');
         b.field("dept", 4, 'A');
         b.field("amount", num_size(), 'N');
-        sl = b.object({.name = "sl", .file = "sl", .letter = 'M', .fields = {"seq", "dept", "amount"},
+        sl = b.object({.name = "sl", .file = file_of("sl"), .letter = file_type, .fields = {"seq", "dept", "amount"},
                        .keys = {{{{"seq", false}}, 1}}});
         sd = sb.select(0);
         uint32_t f = sb.from(sd, sl);
@@ -51,7 +51,10 @@ protected:
     }
 };
 
-TEST_F(block_select, SectionsRunAtControlBreaksAndSeeTheirGroupsRow) {
+using block_select = over_file_types<block_fixture>;
+SELECT_OVER_FILE_TYPES(block_select, 'M', 'I');
+
+TEST_P(block_select, SectionsRunAtControlBreaksAndSeeTheirGroupsRow) {
     uint32_t sum = sb.aggregate(sd, 4240, fld_number_size(FLD_FLOAT, 10, 0, true),
                                 chain([this] {
                                     push_sel_field(e_amount, 0);
@@ -73,7 +76,7 @@ TEST_F(block_select, SectionsRunAtControlBreaksAndSeeTheirGroupsRow) {
     EXPECT_FALSE(select_active());
 }
 
-TEST_F(block_select, BreakAndContinueLeaveTheLoopOrSkipTheDetail) {
+TEST_P(block_select, BreakAndContinueLeaveTheLoopOrSkipTheDetail) {
     struct flow_case {
         const char* what;
         int before_result, detail_result;  // 0, or the operation code
@@ -103,7 +106,7 @@ TEST_F(block_select, BreakAndContinueLeaveTheLoopOrSkipTheDetail) {
     }
 }
 
-TEST_F(block_select, ABlockOverNoRowsRunsNoSection) {
+TEST_P(block_select, ABlockOverNoRowsRunsNoSection) {
     uint32_t before = 0, after = 0;
     sb.section(before, {e_dept}, logger("B:", "dept"));
     sb.section(after, {e_dept}, logger("A:", "dept"));
@@ -113,7 +116,7 @@ TEST_F(block_select, ABlockOverNoRowsRunsNoSection) {
     EXPECT_EQ(log, "");
 }
 
-TEST_F(block_select, AnUpdateInAnAfterSectionFindsNoCurrentRecord) {
+TEST_P(block_select, AnUpdateInAnAfterSectionFindsNoCurrentRecord) {
     std::vector<std::pair<int, int>> detail_updates, after_updates;
     uint32_t after = 0;
     sb.section(after, {e_dept}, chain([this, &after_updates] {

@@ -1,12 +1,12 @@
-// Row fetch of the SELECT engine over memory-file objects: key ranges with OR alternatives,
-// bounds and LIKE prefixes, filters, joins, outer joins, DISTINCT by key and UNION.
+// Row fetch of the SELECT engine over memory files and SQLite tables: key ranges with OR
+// alternatives, bounds and LIKE prefixes, filters, joins, outer joins, DISTINCT by key and UNION.
 #include "select_fixture.h"
 
 namespace {
 
 constexpr uint16_t EQ = 0x1000, GT = 0x2000, LT = 0x4000, GE = 0x3000, LE = 0x5000, LIKE = 0x0004;
 
-class items_select : public select_test {
+class items_fixture : public select_test {
 protected:
     uint32_t t1 = 0;
 
@@ -15,7 +15,7 @@ protected:
         b.field("a", num_size(), 'N');
         b.field("b", num_size(), 'N');
         b.field("name", 8, 'A');
-        t1 = b.object({.name = "t1", .file = "t1", .letter = 'M', .fields = {"a", "b", "name"},
+        t1 = b.object({.name = "t1", .file = file_of("t1"), .letter = file_type, .fields = {"a", "b", "name"},
                        .keys = {{{{"a", false}, {"b", false}}, 0}, {{{"name", false}}, 0}}});
     }
     void fill() {
@@ -27,7 +27,10 @@ protected:
     }
 };
 
-TEST_F(items_select, KeyRangesPositionAndStopTheScan) {
+using items_select = over_file_types<items_fixture>;
+SELECT_OVER_FILE_TYPES(items_select, 'M', 'I');
+
+TEST_P(items_select, KeyRangesPositionAndStopTheScan) {
     struct range_case {
         const char* what;
         const char* field;
@@ -82,7 +85,7 @@ TEST_F(items_select, KeyRangesPositionAndStopTheScan) {
 
 namespace {
 
-class staff_select : public select_test {
+class staff_fixture : public select_test {
 protected:
     uint32_t emp = 0, dp = 0, t1 = 0;
 
@@ -94,11 +97,11 @@ protected:
         b.field("title", 8, 'A');
         b.field("a", num_size(), 'N');
         b.field("name", 8, 'A');
-        emp = b.object({.name = "emp", .file = "emp", .letter = 'M', .fields = {"en", "dept", "age"},
+        emp = b.object({.name = "emp", .file = file_of("emp"), .letter = file_type, .fields = {"en", "dept", "age"},
                         .keys = {{{{"en", false}}, 1}}});
-        dp = b.object({.name = "dp", .file = "dp", .letter = 'M', .fields = {"dept", "title"},
+        dp = b.object({.name = "dp", .file = file_of("dp"), .letter = file_type, .fields = {"dept", "title"},
                        .keys = {{{{"dept", false}}, 1}}});
-        t1 = b.object({.name = "t1", .file = "t1", .letter = 'M', .fields = {"a", "name"},
+        t1 = b.object({.name = "t1", .file = file_of("t1"), .letter = file_type, .fields = {"a", "name"},
                        .keys = {{{{"a", false}}, 1}}});
     }
     void fill() {
@@ -114,7 +117,10 @@ protected:
     }
 };
 
-TEST_F(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
+using staff_select = over_file_types<staff_fixture>;
+SELECT_OVER_FILE_TYPES(staff_select, 'M', 'I');
+
+TEST_P(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
     for (bool outer : {false, true}) {
         SCOPED_TRACE(outer ? "outer join" : "inner join");
         b = desc_builder{};
@@ -140,7 +146,74 @@ TEST_F(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
     }
 }
 
-TEST_F(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
+TEST_P(staff_select, ACorrelatedSelectIsReadByTheEnclosingSelectsCurrentRow) {
+    uint32_t outer = sb.select(0);
+    uint32_t fe = sb.from(outer, emp);
+    sb.field(outer, "en", fe, 0x0001);
+    sb.field(outer, "dept", fe, 0x0001);
+    uint32_t inner = sb.select(0x0004);
+    put_be24(b.ops.data() + inner + 3, outer);
+    uint32_t fd = sb.from(inner, dp);
+    uint32_t fe_there = sb.from(inner, emp, 0x0002);  // the enclosing SELECT's object
+    uint32_t d2 = sb.field(inner, "dept", fd, 0);
+    uint32_t title = sb.field(inner, "title", fd, 0x0001);
+    uint32_t outer_dept = sb.field(inner, "dept", fe_there, 0x0010);
+    uint32_t outer_en = sb.field(inner, "en", fe_there, 0x0010 | 0x0001);
+    sb.join({d2, outer_dept});
+    load();
+    fill();
+    EXPECT_EQ(plan_select(inner, nullptr, 1), nullptr) << "no enclosing SELECT is running";
+    EXPECT_FALSE(select_active());
+    select_ctx* o = plan_select(outer, nullptr, 0);
+    ASSERT_NE(o, nullptr);
+    std::vector<std::string> lines;
+    static std::vector<std::string>* seen;
+    seen = &lines;
+    select_info_sink = [](const char* line) { seen->push_back(line); };
+    std::string got;
+    while (select_next(o, 1) == 0) {
+        select_info_mode = lines.empty() ? 1 : 0;
+        select_ctx* i = plan_select(inner, nullptr, 0);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->objects.size(), 1u) << "the enclosing object is not read again";
+        EXPECT_TRUE(i->objects[0]->flags & SO_SINGLE_ROW) << "the unique key is bound by the enclosing row";
+        got += "[" + rows(i, {outer_en, title}) + "]";
+        free_select(i);
+        current_select = o;
+    }
+    EXPECT_EQ(got, "[E1,Sales][E2,Admin][]");
+    EXPECT_EQ(lines, (std::vector<std::string>{"Extraction order:", "  dp - index 1", "    dp.dept joined to emp.dept"}));
+}
+
+TEST_P(staff_select, ACorrelatedRangeTakesItsBoundFromTheEnclosingRow) {
+    uint32_t outer = sb.select(0);
+    uint32_t ft = sb.from(outer, t1);
+    sb.field(outer, "a", ft, 0x0001);
+    uint32_t inner = sb.select(0x0004);
+    put_be24(b.ops.data() + inner + 3, outer);
+    uint32_t fe = sb.from(inner, emp);
+    uint32_t en = sb.field(inner, "en", fe, 0x0001);
+    uint32_t age = sb.field(inner, "age", fe, 0x0800);
+    uint32_t outer_a = sb.field(inner, "a", ft, 0x0010);
+    sb.ranges(age, {{{LT, sb.field_ref(outer_a)}}});
+    load();
+    fill();
+    for (int a : {35, 45}) ASSERT_EQ(insert_row(t1, {{"a", std::to_string(a)}}), 0);
+    select_ctx* o = plan_select(outer, nullptr, 0);
+    ASSERT_NE(o, nullptr);
+    std::string got;
+    while (select_next(o, 1) == 0) {
+        select_ctx* i = plan_select(inner, nullptr, 0);
+        ASSERT_NE(i, nullptr);
+        EXPECT_EQ(i->objects[0]->filters.size(), 1u);
+        got += "[" + rows(i, {en}) + "]";
+        free_select(i);
+        current_select = o;
+    }
+    EXPECT_EQ(got, "[][][][E1][E1 E2]") << "emp.age < t1.a for a = 1, 2, 12, 35, 45";
+}
+
+TEST_P(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
     uint32_t sd = sb.select(0);
     uint32_t fd = sb.from(sd, dp, 0, 0, 2, 1);
     uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
@@ -166,7 +239,7 @@ TEST_F(staff_select, AnOuterJoinedObjectIsNeverPlacedBeforeItsParent) {
     EXPECT_EQ(rows(ctx, {en, d2}), "E1,D1 E2,D2 E3,D9");
 }
 
-TEST_F(staff_select, DistinctByTheLeadingKeyPartSkipsWholePrefixes) {
+TEST_P(staff_select, DistinctByTheLeadingKeyPartSkipsWholePrefixes) {
     uint32_t sd = sb.select(0x0001);
     uint32_t fe = sb.from(sd, emp);
     uint32_t en = sb.field(sd, "en", fe, 0x0001);
@@ -180,7 +253,7 @@ TEST_F(staff_select, DistinctByTheLeadingKeyPartSkipsWholePrefixes) {
     EXPECT_EQ(rows(ctx, {en}), "E0 E1 E2 E3");
 }
 
-TEST_F(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTypes) {
+TEST_P(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTypes) {
     uint32_t head = sb.select(0x0100);
     uint32_t ha = sb.field(head, "a", 0, 0x0001);
     uint32_t hn = sb.field(head, "name", 0, 0x0001);
@@ -210,7 +283,7 @@ TEST_F(staff_select, AUnionOfThreeDeliversEachMemberInTurnConvertedToTheHeadsTyp
     EXPECT_FALSE(select_active()) << "members are freed with the head";
 }
 
-TEST_F(staff_select, AUnionWithoutAllIsSortedAndDropsRepeatedRows) {
+TEST_P(staff_select, AUnionWithoutAllIsSortedAndDropsRepeatedRows) {
     uint32_t head = sb.select(0x0100 | 0x0001);
     uint32_t ha = sb.field(head, "a", 0, 0x0001 | 0x0020);
     uint32_t hn = sb.field(head, "name", 0, 0x0001);

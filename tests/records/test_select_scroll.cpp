@@ -14,8 +14,8 @@ protected:
         b.field("name", 8, 'A');
         b.field("amount", num_size(), 'N');
         std::vector<test_key> keys;
-        if (letter == 'M') keys = {{{{"seq", false}}, 1}};
-        return b.object({.name = "g", .file = dir.str() + "/g", .letter = letter, .fields = {"seq", "name", "amount"},
+        if (letter != 'S') keys = {{{{"seq", false}}, 1}};
+        return b.object({.name = "g", .file = letter == 'I' ? file_of("g") : dir.str() + "/g", .letter = letter, .fields = {"seq", "name", "amount"},
                          .keys = keys});
     }
     uint32_t screen_select_over(uint32_t o, uint16_t flags) {
@@ -37,8 +37,50 @@ protected:
     }
 };
 
-TEST_F(grid_select, ScrollingBackReplaysRowsWithoutReadingTheObject) {
-    uint32_t g = make_object('S');
+
+TEST_F(grid_select, ASelectOverMemoryFilesOnlyKeepsNoScrollList) {
+    uint32_t g = make_object('M');
+    uint32_t sd = screen_select_over(g, 0);
+    load();
+    fill(g, {{1, 0}});
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->scroll, nullptr);
+    EXPECT_EQ(ctx->order_list.size(), 1u) << "a screen SELECT shows its first object's key order";
+}
+
+
+using grid_over_types = over_file_types<grid_select>;
+SELECT_OVER_FILE_TYPES(grid_over_types, 'M', 'I');
+
+TEST_P(grid_over_types, AForUpdateScanSkipsARowWhoseRecordWasDeleted) {
+    uint32_t g = make_object(file_type);
+    uint32_t sd = sb.select(0x0080);
+    uint32_t f = sb.from(sd, g);
+    seq_entry = sb.field(sd, "seq", f, 0x0001);
+    uint32_t amount = sb.field(sd, "amount", f, 0x0001);
+    sb.order_by(sd, {amount});
+    load();
+    fill(g, {{1, 5}, {2, 3}, {3, 4}, {4, 1}});
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->flags & SEL_SORT_BUILT);
+    EXPECT_EQ(ctx->row_length, 18 + 8) << "the row starts with the record position";
+    EXPECT_EQ(next(ctx, 1), "4");
+    set_num(g, "seq", 3);
+    ASSERT_EQ(obj_read_key(obj(g), 0, nullptr, 0), 0);
+    ASSERT_EQ(obj_delete(obj(g)), 0);
+    std::string rest;
+    for (int i = 0; i < 3; i++) rest += next(ctx, 1);
+    EXPECT_EQ(rest, "21-") << "seq 3 (amount 4) is gone";
+}
+
+
+using scroll_over_types = over_file_types<grid_select>;
+SELECT_OVER_FILE_TYPES(scroll_over_types, 'S', 'I');
+
+TEST_P(scroll_over_types, ScrollingBackReplaysRowsWithoutReadingTheObject) {
+    uint32_t g = make_object(file_type);
     uint32_t sd = screen_select_over(g, 0);
     load();
     fill(g, {{1, 0}, {2, 0}, {3, 0}, {4, 0}});
@@ -57,19 +99,8 @@ TEST_F(grid_select, ScrollingBackReplaysRowsWithoutReadingTheObject) {
     EXPECT_EQ(sel_row_state(ctx), 1) << "after the last row";
 }
 
-TEST_F(grid_select, ASelectOverMemoryFilesOnlyKeepsNoScrollList) {
-    uint32_t g = make_object('M');
-    uint32_t sd = screen_select_over(g, 0);
-    load();
-    fill(g, {{1, 0}});
-    select_ctx* ctx = plan_select(sd, nullptr, 0);
-    ASSERT_NE(ctx, nullptr);
-    EXPECT_EQ(ctx->scroll, nullptr);
-    EXPECT_EQ(ctx->order_list.size(), 1u) << "a screen SELECT shows its first object's key order";
-}
-
-TEST_F(grid_select, ReseekingStartsFromTheProgramsCurrentRecord) {
-    uint32_t g = make_object('M');
+TEST_P(grid_over_types, ReseekingStartsFromTheProgramsCurrentRecord) {
+    uint32_t g = make_object(file_type);
     uint32_t sd = screen_select_over(g, 0);
     load();
     fill(g, {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}});
@@ -91,33 +122,13 @@ TEST_F(grid_select, ReseekingStartsFromTheProgramsCurrentRecord) {
     EXPECT_TRUE(ctx->flags & SEL_REVERSE);
     std::string back = value(ctx, seq_entry);
     for (int i = 0; i < 3; i++) back += next(ctx, 2);
-    EXPECT_EQ(back, "321-");
+    // with rows in a scroll list (tables keep one) the row already shown is skipped
+    EXPECT_EQ(back, ctx->scroll ? "21--" : "321-");
+    EXPECT_EQ(ctx->scroll != nullptr, file_type == 'I');
 }
 
-TEST_F(grid_select, AForUpdateScanSkipsARowWhoseRecordWasDeleted) {
-    uint32_t g = make_object('M');
-    uint32_t sd = sb.select(0x0080);
-    uint32_t f = sb.from(sd, g);
-    seq_entry = sb.field(sd, "seq", f, 0x0001);
-    uint32_t amount = sb.field(sd, "amount", f, 0x0001);
-    sb.order_by(sd, {amount});
-    load();
-    fill(g, {{1, 5}, {2, 3}, {3, 4}, {4, 1}});
-    select_ctx* ctx = plan_select(sd, nullptr, 0);
-    ASSERT_NE(ctx, nullptr);
-    EXPECT_TRUE(ctx->flags & SEL_SORT_BUILT);
-    EXPECT_EQ(ctx->row_length, 18 + 8) << "the row starts with the record position";
-    EXPECT_EQ(next(ctx, 1), "4");
-    set_num(g, "seq", 3);
-    ASSERT_EQ(obj_read_key(obj(g), 0, nullptr, 0), 0);
-    ASSERT_EQ(obj_delete(obj(g)), 0);
-    std::string rest;
-    for (int i = 0; i < 3; i++) rest += next(ctx, 1);
-    EXPECT_EQ(rest, "21-") << "seq 3 (amount 4) is gone";
-}
-
-TEST_F(grid_select, AForUpdateGridReplaySkipsRowsThatNoLongerQualify) {
-    uint32_t g = make_object('S');
+TEST_P(scroll_over_types, AForUpdateGridReplaySkipsRowsThatNoLongerQualify) {
+    uint32_t g = make_object(file_type);
     uint32_t sd = screen_select_over(g, 0x0080);
     uint32_t amount = sb.field(sd, "amount", get_be24(b.ops.data() + sd + 9), 0x0001);
     sb.ranges(amount, {{{0x4000, sb.number(10, num_size())}}});

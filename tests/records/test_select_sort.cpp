@@ -5,7 +5,7 @@
 
 namespace {
 
-class sales_select : public select_test {
+class sales_fixture : public select_test {
 protected:
     uint32_t sl = 0;
 
@@ -21,7 +21,7 @@ protected:
         b.field("maxd", 4, 'A');
         std::vector<test_key> keys = {{{{"seq", false}}, 1}};
         if (dept_key) keys.push_back({{{"dept", false}}, 0});
-        sl = b.object({.name = "sl", .file = "sl", .letter = 'M', .fields = {"seq", "dept", "amount"}, .keys = keys});
+        sl = b.object({.name = "sl", .file = file_of("sl"), .letter = file_type, .fields = {"seq", "dept", "amount"}, .keys = keys});
     }
     void fill(const std::vector<std::pair<std::string, int>>& rows_in) {
         create(sl);
@@ -48,7 +48,10 @@ protected:
     }
 };
 
-TEST_F(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
+using sales_select = over_file_types<sales_fixture>;
+SELECT_OVER_FILE_TYPES(sales_select, 'M', 'I');
+
+TEST_P(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
     make(false);
     uint32_t sd = sb.select(0);
     uint32_t f = sb.from(sd, sl);
@@ -66,7 +69,7 @@ TEST_F(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
     EXPECT_EQ(rows(ctx, {d, a}, 2), "d2,1 d2,3 d1,5 d1,5 d1,7") << "read backwards from the last row";
 }
 
-TEST_F(sales_select, DistinctThroughASortFileDropsEqualRows) {
+TEST_P(sales_select, DistinctThroughASortFileDropsEqualRows) {
     make(false);
     uint32_t sd = sb.select(0x0001);
     uint32_t f = sb.from(sd, sl);
@@ -80,7 +83,7 @@ TEST_F(sales_select, DistinctThroughASortFileDropsEqualRows) {
     EXPECT_EQ(rows(ctx, {a, d}), "1,d2 5,d1 5,d3 7,d1");
 }
 
-TEST_F(sales_select, GroupByWithHavingWithOrWithoutASort) {
+TEST_P(sales_select, GroupByWithHavingWithOrWithoutASort) {
     for (bool dept_key : {false, true})
         for (bool having : {false, true}) {
             SCOPED_TRACE(std::string(dept_key ? "grouped by the key" : "grouped in a sort file") +
@@ -115,7 +118,7 @@ TEST_F(sales_select, GroupByWithHavingWithOrWithoutASort) {
         }
 }
 
-TEST_F(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
+TEST_P(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
     for (bool empty : {false, true}) {
         SCOPED_TRACE(empty ? "no rows" : "five rows");
         b = desc_builder{};
@@ -153,7 +156,7 @@ TEST_F(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
     }
 }
 
-TEST_F(sales_select, ACancelWhileTheSortFileFillsGivesUpTheSelect) {
+TEST_P(sales_select, ACancelWhileTheSortFileFillsGivesUpTheSelect) {
     make(false);
     uint32_t sd = sb.select(0x0040);
     uint32_t f = sb.from(sd, sl);

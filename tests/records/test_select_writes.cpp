@@ -6,7 +6,7 @@ namespace {
 
 constexpr uint16_t LT = 0x4000, EQ = 0x1000, GT = 0x2000;
 
-class grid_writes : public select_test {
+class grid_fixture : public select_test {
 protected:
     uint32_t g = 0, sd = 0, e_seq = 0, e_amount = 0, e_name = 0;
 
@@ -15,7 +15,7 @@ protected:
         b.field("name", 8, 'A');
         b.field("amount", num_size(), 'N');
         b.field("other", 4, 'A');
-        g = b.object({.name = "g", .file = "g", .letter = 'M', .fields = {"seq", "name", "amount"},
+        g = b.object({.name = "g", .file = file_of("g"), .letter = file_type, .fields = {"seq", "name", "amount"},
                       .keys = {{{{"seq", false}}, 1}}});
         sd = sb.select(flags);
         uint32_t f = sb.from(sd, g);
@@ -34,7 +34,10 @@ protected:
     std::string seqs(select_ctx* ctx) { return rows(ctx, {e_seq}); }
 };
 
-TEST_F(grid_writes, AnUpdatedGridRowThatNoLongerQualifiesLeavesTheSortFile) {
+using grid_writes = over_file_types<grid_fixture>;
+SELECT_OVER_FILE_TYPES(grid_writes, 'M', 'I');
+
+TEST_P(grid_writes, AnUpdatedGridRowThatNoLongerQualifiesLeavesTheSortFile) {
     make(0x0040 | 0x0080, true, true);
     select_ctx* ctx = plan_select(sd, nullptr, 0);
     ASSERT_NE(ctx, nullptr);
@@ -53,7 +56,7 @@ TEST_F(grid_writes, AnUpdatedGridRowThatNoLongerQualifiesLeavesTheSortFile) {
     EXPECT_EQ(rows(ctx, {e_seq, e_amount}), "4,1 3,2 1,5") << "seq 2 (now 50) is gone, seq 3 rewritten";
 }
 
-TEST_F(grid_writes, AnInsertIntoAGridsObjectMarksTheScreenForRefresh) {
+TEST_P(grid_writes, AnInsertIntoAGridsObjectMarksTheScreenForRefresh) {
     make(0x0040 | 0x0080, true, false);
     select_ctx* ctx = plan_select(sd, nullptr, 0);
     ASSERT_NE(ctx, nullptr);
@@ -67,7 +70,7 @@ TEST_F(grid_writes, AnInsertIntoAGridsObjectMarksTheScreenForRefresh) {
     screen_refresh_pending = 0;
 }
 
-TEST_F(grid_writes, AnObjectUsedBetweenFetchesEndsAPlainSelectButNotAScreenSelect) {
+TEST_P(grid_writes, AnObjectUsedBetweenFetchesEndsAPlainSelectButNotAScreenSelect) {
     for (bool screen : {false, true}) {
         SCOPED_TRACE(screen ? "screen SELECT" : "SELECT block");
         b = desc_builder{};
@@ -89,7 +92,7 @@ TEST_F(grid_writes, AnObjectUsedBetweenFetchesEndsAPlainSelectButNotAScreenSelec
     }
 }
 
-TEST_F(grid_writes, AClosedSortFileReopensOnTheRowItWasOn) {
+TEST_P(grid_writes, AClosedSortFileReopensOnTheRowItWasOn) {
     make(0, true, false);
     select_ctx* ctx = plan_select(sd, nullptr, 0);
     ASSERT_NE(ctx, nullptr);
@@ -101,7 +104,7 @@ TEST_F(grid_writes, AClosedSortFileReopensOnTheRowItWasOn) {
     EXPECT_FALSE(ctx->flags & SEL_NO_CURRENT);
 }
 
-TEST_F(grid_writes, AGridsChosenSortOrderStopsAtAColumnItCannotSortBy) {
+TEST_P(grid_writes, AGridsChosenSortOrderStopsAtAColumnItCannotSortBy) {
     make(0x0040, false, false);
     std::vector<sel_sort_column> cols = {{b.field_offset("amount"), 0}, {b.field_offset("other"), 1}, {0, 0}};
     select_ctx* ctx = plan_select(sd, cols.data(), 0);
@@ -112,10 +115,10 @@ TEST_F(grid_writes, AGridsChosenSortOrderStopsAtAColumnItCannotSortBy) {
     EXPECT_EQ(seqs(ctx), "1 3 2 4");
 }
 
-TEST_F(grid_writes, APinnedLeadingPartSkipsPastItsValueWhenTheNextPartEnds) {
+TEST_P(grid_writes, APinnedLeadingPartSkipsPastItsValueWhenTheNextPartEnds) {
     b.field("a", num_size(), 'N');
     b.field("bb", num_size(), 'N');
-    uint32_t t = b.object({.name = "t", .file = "t", .letter = 'M', .fields = {"a", "bb"},
+    uint32_t t = b.object({.name = "t", .file = file_of("t"), .letter = file_type, .fields = {"a", "bb"},
                            .keys = {{{{"a", false}, {"bb", false}}, 0}}});
     uint32_t s = sb.select(0);
     uint32_t f = sb.from(s, t);
@@ -134,12 +137,12 @@ TEST_F(grid_writes, APinnedLeadingPartSkipsPastItsValueWhenTheNextPartEnds) {
     EXPECT_EQ(info(t)->gets, 6u) << "(1,2) (1,3) (2,1) (3,2) (3,3) and the end: past bb = 3 the scan skips to the next a";
 }
 
-TEST_F(grid_writes, AFilterOnANonKeyFieldPassesEitherAlternative) {
+TEST_P(grid_writes, AFilterOnANonKeyFieldPassesEitherAlternative) {
     b.field("seq", num_size(), 'N');
     b.field("name", 8, 'A');
     b.field("amount", num_size(), 'N');
     b.field("other", 4, 'A');
-    g = b.object({.name = "g", .file = "g", .letter = 'M', .fields = {"seq", "name", "amount"},
+    g = b.object({.name = "g", .file = file_of("g"), .letter = file_type, .fields = {"seq", "name", "amount"},
                   .keys = {{{{"seq", false}}, 1}}});
     sd = sb.select(0);
     uint32_t f = sb.from(sd, g);
@@ -156,9 +159,9 @@ TEST_F(grid_writes, AFilterOnANonKeyFieldPassesEitherAlternative) {
     EXPECT_EQ(seqs(ctx), "2 4");
 }
 
-TEST_F(grid_writes, ADescendingKeyPartStartsFromItsUpperBound) {
+TEST_P(grid_writes, ADescendingKeyPartStartsFromItsUpperBound) {
     b.field("a", num_size(), 'N');
-    uint32_t t = b.object({.name = "t", .file = "t", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", true}}, 0}}});
+    uint32_t t = b.object({.name = "t", .file = file_of("t"), .letter = file_type, .fields = {"a"}, .keys = {{{{"a", true}}, 0}}});
     uint32_t s = sb.select(0);
     uint32_t f = sb.from(s, t);
     uint32_t ea = sb.field(s, "a", f, 0x0001);

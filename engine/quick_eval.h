@@ -1,0 +1,11 @@
+// A shortcut for the commonest value chains: fields named without object or subscript, numeric
+// literals, arithmetic and one plain comparison, computed on doubles without the expression
+// stack. It gives the stack's result exactly, or declines without any effect so that the caller
+// runs the chain through run_ops.
+#pragma once
+
+#include <cstdint>
+
+// The one number the chain leaves, when the chain is of the kinds above and the expression
+// stack is empty; false otherwise (nothing has been done then).
+bool quick_number(uint32_t chain, double* out);
