@@ -2,11 +2,25 @@
 #pragma once
 
 #include "platform/db/engine.h"
+#include "platform/db/sql_lex.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// What both engines read first of a statement: its tokens, the index of its first word and of
+// the word after it (t.size() when absent).
+struct rewrite_start {
+    std::vector<sql_token> t;
+    size_t first = 0, second = 0;
+    bool second_is(std::string_view word) const { return second < t.size() && t[second].is(word); }
+};
+
+// Tokenises sql into s and fills what does not depend on the engine into p: the placeholders,
+// whether it is a query and whether it asks not to wait. False for a statement without words,
+// which p then marks as nothing to run.
+bool rewrite_begin(std::string_view sql, db_prepared& p, rewrite_start& s);
 
 db_prepared sqlite_rewrite(std::string_view sql);
 

@@ -48,23 +48,17 @@ db_prepared postgres_rewrite(
     std::string_view sql,
     const std::function<std::vector<std::string>(const std::string&)>& columns_of) {
     db_prepared p;
-    auto t = sql_tokens(sql);
-    p.params = sql_placeholders(t);
-    size_t f = sql_next(t, 0);
-    if (f >= t.size()) {
-        p.noop = true;
-        return p;
-    }
-    size_t w1 = sql_next(t, f + 1);
-    auto second = [&](std::string_view w) { return w1 < t.size() && t[w1].is(w); };
+    rewrite_start s;
+    if (!rewrite_begin(sql, p, s)) return p;
+    auto& t = s.t;
+    size_t f = s.first, w1 = s.second;
+    auto second = [&](std::string_view w) { return s.second_is(w); };
     if ((t[f].is("alter") && second("session")) ||
         (t[f].is("set") && second("transaction") && sql_find(t, w1, "rollback") < t.size())) {
         p.noop = true;
         return p;
     }
     if (postgres_rewrite_account(sql, p, columns_of)) return p;
-    p.query = t[f].is("select") || t[f].is("with");
-    for (auto& x : t) p.nowait = p.nowait || x.is("nowait");
     p.lock = t[f].is("lock");
 
     for (auto& x : t)

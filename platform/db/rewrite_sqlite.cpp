@@ -39,21 +39,15 @@ static bool position_terms(const std::vector<sql_token>& t, size_t f) {
 
 db_prepared sqlite_rewrite(std::string_view sql) {
     db_prepared p;
-    auto t = sql_tokens(sql);
-    p.params = sql_placeholders(t);
-    size_t f = sql_next(t, 0);
-    if (f >= t.size()) {
-        p.noop = true;
-        return p;
-    }
-    size_t w1 = sql_next(t, f + 1);
-    auto second = [&](std::string_view w) { return w1 < t.size() && t[w1].is(w); };
+    rewrite_start s;
+    if (!rewrite_begin(sql, p, s)) return p;
+    auto& t = s.t;
+    size_t f = s.first, w1 = s.second;
+    auto second = [&](std::string_view w) { return s.second_is(w); };
     if ((t[f].is("alter") && second("session")) || (t[f].is("set") && second("transaction"))) {
         p.noop = true;
         return p;
     }
-    p.query = t[f].is("select") || t[f].is("with");
-    for (auto& x : t) p.nowait = p.nowait || x.is("nowait");
 
     if (t[f].is("lock")) {
         std::string table = sql_table_at(t, sql_next(t, w1 + 1), nullptr);
