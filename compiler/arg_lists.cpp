@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "compiler/fields.h"
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "compiler/stmt_state.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "compiler/stmt_helpers.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "compiler/statements.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <string>
 
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "compiler/modes.h"
 #include "compiler/stmt_helpers.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "foundation/picture.h"
 #include "foundation/value.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "compiler/blocks.h"
 #include "compiler/fields.h"
 #include "compiler/stmt_helpers.h"
@@ -12,7 +12,7 @@
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "foundation/number.h"
 #include "frontend/areas.h"

@@ -2,12 +2,12 @@
 // 67-byte option record holds the text, the position and the look of the choice.
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"

@@ -1,7 +1,7 @@
 // Compiling one preprocessed source: the header and areas, the statements one by one, the close
 // of the last definition, the end-of-compilation passes and the program-level checks.
 #include "compiler/driver.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "compiler/program.h"
 #include "compiler/services.h"
 #include "compiler/statements.h"

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "compiler/driver.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "compiler/services.h"
 #include "foundation/error_text.h"
 #include "compiler/writer.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "frontend/areas.h"
 #include "screen/msg.h"
 

@@ -1,7 +1,7 @@
 // The start-up self-check: record layouts byte-exact and the big-endian packers sound.
 #include "compiler/driver.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 
 int check_struct_sizes() {
     static_assert(OPH_SIZE == 95 && OBJ_SIZE == 41 && FD_SIZE == 39 && PROC_SIZE == 121 && RECF_SIZE == 14 &&

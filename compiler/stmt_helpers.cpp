@@ -2,8 +2,8 @@
 #include <cctype>
 
 #include "compiler/stmt_helpers.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "foundation/date.h"
 #include "foundation/keywords.h"
 #include "frontend/areas.h"

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "compiler/driver.h"
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "compiler/window.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"

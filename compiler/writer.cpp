@@ -8,10 +8,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "compiler/services.h"
 #include "compiler/writer.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "frontend/areas.h"
 #include "frontend/expr_hooks.h"

@@ -3,6 +3,6 @@
 
 #include <cstdint>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 
 inline uint16_t get_u16(const void* p) { return static_cast<uint16_t>(get_be16(p)); }

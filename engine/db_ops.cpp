@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
+#include "format/op_codes.h"
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"

@@ -13,7 +13,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/error_text.h"
 #include "foundation/hooks.h"
 #include "foundation/install.h"

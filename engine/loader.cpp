@@ -12,7 +12,7 @@
 #include <cstring>
 #include <new>
 
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "engine/exit.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "engine/be.h"
 #include "engine/loader.h"
 #include "engine/prog_ctx.h"

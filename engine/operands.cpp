@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "engine/errors.h"
 #include "engine/prog_ctx.h"
 #include "engine/quick_eval.h"

@@ -2,7 +2,7 @@
 // hot paths.
 #pragma once
 
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "engine/be.h"
 #include "engine/prog_ctx.h"
 

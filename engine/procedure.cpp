@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "engine/exit.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"

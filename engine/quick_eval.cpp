@@ -1,8 +1,8 @@
 // The value chain shortcut: the same operations as the expression stack, on a few local doubles.
 #include "engine/quick_eval.h"
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "engine/be.h"
 #include "engine/operands.h"
 #include "engine/plain_field.h"

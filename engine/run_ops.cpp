@@ -1,8 +1,8 @@
 // The statement interpreter: walks one chain of operations and carries each one out.
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "engine/builtins.h"
 #include "engine/errors.h"
 #include "engine/exit.h"

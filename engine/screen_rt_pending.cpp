@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "engine/builtins.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/op_image.h"
 #include "records/engine_services.h"
 #include "screen/msg.h"

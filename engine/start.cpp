@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/format/op_layout.h"
+#include "format/op_layout.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/loader.h"
@@ -17,7 +17,7 @@
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "files/srv.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/install.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "engine/loader.h"
 #include "engine/be.h"
 

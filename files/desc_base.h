@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/op_image.h"
 
 // op_table_base (the operations-table base) is the foundation's; the data base is kept here.

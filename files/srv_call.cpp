@@ -9,7 +9,7 @@
 #include "files/local_io.h"
 #include "files/sock.h"
 #include "files/srv_state.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/paths.h"

@@ -1,6 +1,6 @@
 #include "foundation/op_image.h"
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/hooks.h"
 
 #include <cstring>

@@ -2,9 +2,9 @@
 // expression and the implicit comparison of a bare value with zero.
 #include "frontend/expr.h"
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"

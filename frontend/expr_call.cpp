@@ -3,9 +3,9 @@
 #include <initializer_list>
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "frontend/areas.h"
 #include "frontend/builtin.h"

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "foundation/date.h"
 #include "foundation/keywords.h"
 #include "foundation/value.h"

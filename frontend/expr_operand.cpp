@@ -2,9 +2,9 @@
 // parentheses, unary minus, NOT, sets, and the operator rules of comparison chains.
 #include <cstring>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "foundation/value.h"
 #include "frontend/areas.h"

@@ -1,7 +1,7 @@
 // Subscripts of field references: [expression] or [*], checked against the occurrences.
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 #include "foundation/value.h"
 #include "frontend/areas.h"

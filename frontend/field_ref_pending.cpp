@@ -6,9 +6,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"

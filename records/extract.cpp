@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"

@@ -1,7 +1,7 @@
 // The least-used rule: when an open fails for lack of handles, the least recently used file of
 // any program level is closed (remembering its record) so that the open can be repeated.
 #include "files/io.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "records/engine_services.h"
 #include "records/obj_close.h"
 #include "records/obj_driver.h"

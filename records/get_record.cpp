@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "files/desc.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/op_image.h"
 #include "records/join.h"
 #include "records/obj_layer.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "files/desc.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/op_image.h"

@@ -5,7 +5,7 @@
 
 #include "files/desc.h"
 #include "files/io.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"

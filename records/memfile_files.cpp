@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "records/memfile.h"

@@ -1,7 +1,7 @@
 // Keys of memory files: the key layout taken from the descriptor, key comparison, low keys.
 #include <cstring>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/expr_stack.h"
 #include "foundation/value.h"
 #include "foundation/iserrno.h"

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/tempfile.h"

@@ -1,7 +1,7 @@
 // The reads behind GET SAME, GET DIFFERENT and GET LAST over the full key.
 #include <cstring>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"

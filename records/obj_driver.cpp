@@ -5,7 +5,7 @@
 
 #include "files/io.h"
 #include "files/srv.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"

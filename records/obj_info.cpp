@@ -1,7 +1,7 @@
 // Access to the objects of the current level and their descriptors.
 #include "records/obj_info.h"
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/op_image.h"
 #include "records/obj_layer.h"
 #include "engine/prog_ctx.h"

@@ -8,7 +8,7 @@
 
 #include "files/io.h"
 #include "files/srv.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/expr_stack.h"
 #include "foundation/value.h"
 #include "foundation/hooks.h"

@@ -4,7 +4,7 @@
 
 #include "files/desc.h"
 #include "files/io.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "records/neighbours_pending.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "records/obj_layer.h"
 
 constexpr int GET_OPERAND_SIZE = 13;

@@ -2,7 +2,7 @@
 // primary object.
 #include <cstring>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "records/key_image.h"
 #include "records/nav.h"
 #include "records/obj_layer.h"

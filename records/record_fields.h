@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "files/desc.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "records/obj_layer.h"
 
 // Member and list node fields beyond those of files/desc.h.

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/op_image.h"
 #include "records/select.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/number.h"

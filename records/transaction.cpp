@@ -2,7 +2,7 @@
 // connected file server.
 #include "files/io.h"
 #include "files/srv.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"

@@ -1,8 +1,8 @@
 // tvxopdump: prints an operations table (".op6") in readable form.
 #include <cstdio>
 
-#include "compiler/format/op_dump.h"
-#include "compiler/format/op_file.h"
+#include "format/op_dump.h"
+#include "format/op_file.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_file.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_file.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "tests/compiler/compile_run.h"
 
 class compiled_table : public ::testing::Test {

@@ -1,5 +1,5 @@
 // The opcode table against the instruction set: lengths, slot positions, special opcodes.
-#include "compiler/format/op_codes.h"
+#include "format/op_codes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Writing and reading operations tables: golden bytes, the round trip and the header checks.
-#include "compiler/format/op_dump.h"
-#include "compiler/format/op_file.h"
+#include "format/op_dump.h"
+#include "format/op_file.h"
 #include "tests/compiler/sample_table.h"
 #include "tests/support/support.h"
 

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <regex>
 
-#include "compiler/format/op_dump.h"
-#include "compiler/format/op_file.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_dump.h"
+#include "format/op_file.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "tests/compiler/compile_run.h"
 
 namespace fs = std::filesystem;

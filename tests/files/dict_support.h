@@ -5,7 +5,7 @@
 #include "files/dict.h"
 #include "files/dict_tables.h"
 #include "files/io.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "tests/files/rdbms_support.h"
 

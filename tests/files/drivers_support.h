@@ -10,7 +10,7 @@
 
 #include "files/desc.h"
 #include "files/io.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 
 // Calls a driver with the local bit, so that no file server is ever asked.
 inline int call(io_driver d, int op, int flags, int handle, void* buf, int len, int key_no = 0,

@@ -8,7 +8,7 @@
 #include "files/desc.h"
 #include "files/desc_base.h"
 #include "files/io.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "records/delim.h"
 #include "tests/files/drivers_support.h"

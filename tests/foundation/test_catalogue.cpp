@@ -1,4 +1,4 @@
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/catalogue.h"
 #include "foundation/error_text.h"
 #include "foundation/install.h"

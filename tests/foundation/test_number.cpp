@@ -1,5 +1,5 @@
 // Rounding, powers of ten, number parsing and big-endian access.
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/number.h"
 #include "foundation/value.h"
 #include "format_state_guard.h"

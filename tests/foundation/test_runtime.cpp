@@ -1,4 +1,4 @@
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/compat.h"
 #include "foundation/heap.h"
 #include "foundation/memory.h"

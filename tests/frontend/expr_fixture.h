@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "foundation/value.h"
 #include "frontend/expr.h"
 #include "frontend/expr_hooks.h"

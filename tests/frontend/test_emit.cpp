@@ -2,9 +2,9 @@
 // numeric operands.
 #include "tests/frontend/front_fixture.h"
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 #include "foundation/keywords.h"
 
 using emitter = front_test;

@@ -6,7 +6,7 @@
 #include "frontend/diag.h"
 #include "foundation/date.h"
 #include "foundation/keywords.h"
-#include "compiler/format/op_codes.h"
+#include "format/op_codes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 
 class desc_image {
 public:

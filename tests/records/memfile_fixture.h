@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "files/io.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "records/memfile.h"

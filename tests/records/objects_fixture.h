@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
 #include "records/memfile.h"

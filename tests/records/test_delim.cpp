@@ -8,7 +8,7 @@
 
 #include "files/desc.h"
 #include "files/desc_base.h"
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/locale.h"
 #include "records/delim.h"
 #include "tests/support/support.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/value.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/support/select_builder.h"
 
-#include "foundation/bigendian.h"
+#include "format/bigendian.h"
 #include "foundation/value.h"
 
 uint32_t select_builder::alloc(size_t n) {

@@ -1,4 +1,4 @@
-#include "compiler/format/op_dump.h"
+#include "format/op_dump.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <deque>
 #include <set>
 
-#include "compiler/format/op_codes.h"
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "compiler/format/op_file.h"
+#include "format/op_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "compiler/format/op_layout.h"
-#include "foundation/bigendian.h"
+#include "format/op_layout.h"
+#include "format/bigendian.h"
 
 int op_header_check(const unsigned char* h, size_t file_size) {
     if (static_cast<uint32_t>(get_be32(h + OPH_MAGIC)) != OP_MAGIC) return OPFILE_MAGIC;

@@ -1,4 +1,4 @@
-#include "compiler/format/op_codes.h"
+#include "format/op_codes.h"
 
 // Operand slots: A bytes 4-6, W 7-8, B 9-11, C 12-14, D 15-17, E 18-20.
 #define A(k, n) {4, 3, k, n}

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "compiler/format/op_file.h"
+#include "format/op_file.h"
 
 // The whole table.
 std::string op_dump(const op_table_image& image);
