@@ -62,7 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"divide.spl", {"9", "3"}, 0, "3\n"},
         run_case{"divide.spl", {"9", "0"}, 255, ""},
         // Too few arguments for the entry procedure's parameters.
-        run_case{"divide.spl", {"9"}, 255, ""}));
+        run_case{"divide.spl", {"9"}, 255, ""},
+        // Arrays handed to procedures and brought back: in the same storage form, with another
+        // size word, texts of other lengths, one result into one element, an array passed on.
+        run_case{"array_params.spl", {"120", "340", "560", "78"}, 0,
+                 "1098\n18025\n51050\n84075\n11800\nspr\nsum\naut\nwin\n560\n340\n"},
+        run_case{"array_params.spl", {"5", "0", "99999", "5"}, 0,
+                 "100009\n775\n50\n14999925\n850\nspr\nsum\naut\nwin\n99999\n5\n"},
+        // Program fields as arguments and results: an array given back into the field it came
+        // from, and converted into an array of another form.
+        run_case{"stock_levels.spl", {"10", "200", "75", "30", "120"}, 0,
+                 "50\n200\n75\n50\n120\n17.5\n-20\n11.3\n17.5\n0\n50\n"}));
 
 TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
     engine_root root(9);
