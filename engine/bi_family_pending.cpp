@@ -1,5 +1,5 @@
 // least body until the real ones land: no family of built-in functions has its routines yet,
-// so every code gives the neutral result of its declared type.
+// so a call of any of them ends the program with "Function unknown".
 #include "engine/builtins.h"
 
 bi_fn bi_family(int) { return nullptr; }

@@ -99,8 +99,10 @@ TEST(engine_errors, ZeroDivideOfAnOrdinaryUserLeavesTheDividend) {
 
 TEST(engine_errors, FailuresAndTheirMessages) {
     engine_root root;
-    std::string name = root.copy_program(program_file("no_body.spl"));
-    ASSERT_EQ(root.compile(name), 0);
+    for (const char* source : {"no_body.spl", "absolute.spl"}) {
+        std::string name = root.copy_program(program_file(source));
+        ASSERT_EQ(root.compile(name), 0) << source;
+    }
     std::string sum = root.copy_program(std::string(TVX_EXAMPLES) + "/sum_steps.spl");
     ASSERT_EQ(root.compile(sum), 0);
     {
@@ -115,6 +117,8 @@ TEST(engine_errors, FailuresAndTheirMessages) {
         const char* text;
     } cases[] = {
         {"no_body", {}, "***  MISCELLANEOUS ERROR  ***", "Function unknown - code = 11"},
+        // A built-in whose family is not built ends the program instead of answering 0.
+        {"absolute", {"-5"}, "***  MISCELLANEOUS ERROR  ***", "Function unknown - code = 2"},
         {"nothere", {}, "***  PROGRAM EXECUTION ERROR  ***", "Can't find 'nothere.op6'"},
         {"cut", {}, "***  PROGRAM EXECUTION ERROR  ***", "Error reading op.table - 'cut.op6'"},
         {"sum_steps", {"5"}, "***  MISCELLANEOUS ERROR  ***", "Insufficient number of parameters passed to program"},
