@@ -343,3 +343,46 @@ enum : int {
     STRC_TO = 11,    // chain: end position (DELETING), or 0
     STRC_SIZE = 14,
 };
+
+// Records of the database and message statements that operations point to.
+enum : int {
+    OPENR_OBJECT = 0,     // open record (slot A of opcode 41): offset of the obj_desc
+    OPENR_FILE = 3,       // chain: FILE name expression, 0 for the descriptor's name
+    OPENR_FLAGS = 6,      // BE16 open flags
+    OPENR_SIZE = 8,
+    ACCR_OBJECT = 0,      // access record (GET, POSITION, SERIAL): offset of the obj_desc
+    ACCR_KEY_FIELDS = 3,  // byte: key fields given, 0 = not restricted
+    ACCR_KEY_NUMBER = 4,  // byte: key number
+    ACCR_MODE = 5,        // BE16 access mode
+    ACCR_FIELDS = 7,      // offset: first field-list node
+    ACCR_VALUES = 10,     // offset: first key value node
+    ACCR_SIZE = 13,
+    SERR_FIELD = 0,       // serial record: fld_desc of the serial field
+    SERR_SUBSCRIPT = 3,   // its subscript operand
+    SERR_ACCESS = 6,      // offset: access record
+    SERR_SIZE = 9,
+    OBJN_OBJECT = 3,      // object node (BEGIN WORK, AUDIT): next in bytes 0-2, obj_desc
+    OBJN_SIZE = 6,
+    FLDN_FIELD = 3,       // field-list node of an access record: next in bytes 0-2, fld_desc
+    FLDN_FLAGS = 6,       // BE16 0x0002 (0 in the node LOOKUP adds)
+    FLDN_SIZE = 8,
+    KEYV_CHAIN = 3,       // key value node: next in bytes 0-2, the value's chain
+    KEYV_SIZE = 6,
+    FLDL_FIELD = 3,       // field node of LEAVING lists and break groups: next in 0-2, fld_desc
+    FLDL_SIZE = 6,
+    EXB_ACCESS = 0,       // EXTRACT block (slot A of opcode 49, EXTRACT_BLOCK_SIZE): access record
+    EXB_WHERE = 3,        // chain: WHERE (or WHEN) condition
+    EXB_FINISH = 6,       // chain: FINISH condition
+    EXB_DETAIL = 9,       // chain: DETAIL section
+    EXB_BEFORE = 12,      // offset: first BEFORE break group
+    EXB_AFTER = 15,       // offset: first AFTER break group
+    BRKG_NEXT = 0,        // break group: next group
+    BRKG_FIELDS = 3,      // offset: first field node
+    BRKG_CHAIN = 6,       // chain: the group's section
+    BRKG_SIZE = 9,
+    MSGI_NEXT = 0,        // message item (MESSAGE, ABORT, ACKNOWLEDGE): next item
+    MSGI_CHAIN = 3,       // chain: the item's value
+    MSGI_PICTURE = 6,     // offset: numeric picture text, 0 when none
+    MSGI_TYPE = 11,       // BE16 type letter
+    MSGI_SIZE = 13,
+};

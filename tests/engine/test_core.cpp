@@ -5,9 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "engine/builtins.h"
+#include "format/bigendian.h"
 #include "engine/loader.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
@@ -15,7 +19,10 @@
 #include "foundation/paths.h"
 #include "records/engine_services.h"
 #include "screen/state.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/table_image.h"
 
 namespace {
 
@@ -79,46 +86,164 @@ TEST(arena, ARequestThatDoesNotFitTakesANewBlockAndKeepsEarlierTexts) {
     tmp_reset();
 }
 
-// Damaged copies of compiled tables are refused with a message, never read outside.
-TEST(loader, DamagedTablesAreRefusedWithoutACrash) {
-    engine_root root;
+// Every sample and test program that compiles, as compiled (the program that never ends is
+// left out: each run would last until its deadline).
+std::vector<std::string> seed_tables(engine_root& root) {
+    std::vector<std::string> sources;
+    for (const char* dir : {TVX_EXAMPLES, TVX_TEST_DATA "/programs"})
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".spl" && e.path().stem() != "forever") sources.push_back(e.path().string());
+    std::sort(sources.begin(), sources.end());
     std::vector<std::string> tables;
-    for (const char* ex : {"sum_steps.spl", "compute.spl", "customer.spl", "menu.spl"}) {
-        std::string name = root.copy_program(std::string(TVX_EXAMPLES) + "/" + ex);
+    for (const std::string& source : sources) {
+        std::string name = root.copy_program(source);
         if (root.compile(name) != 0) continue;
-        std::ifstream in(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6", std::ios::binary);
-        tables.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        tables.push_back(read_file(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6"));
     }
-    ASSERT_FALSE(tables.empty());
+    return tables;
+}
+
+// One damage: a cut, a header word, bytes anywhere, or an offset re-pointed within the table.
+void damage(std::string& t, std::mt19937& rng) {
+    switch (rng() % 5) {
+        case 0: t.resize(rng() % t.size()); break;
+        case 1:
+            for (int k = 0; k < 4; ++k) t[rng() % 95] = static_cast<char>(rng());
+            break;
+        case 2: {
+            uint32_t at = rng() % (t.size() - 3), to = rng() % t.size();
+            put_be24(&t[at], to);
+            break;
+        }
+        default:
+            for (int k = 0, m = 1 + rng() % 8; k < m; ++k) t[rng() % t.size()] = static_cast<char>(rng());
+    }
+}
+
+// What shows that a run went wrong inside: a sanitizer's report, the engine's own report of
+// a fault, or an end by a signal.
+std::string crash_sign(const engine_root::bounded_result& r, const std::string& log) {
+    for (const char* sign : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "TERMINATION SIGNAL"})
+        if (r.output.find(sign) != std::string::npos || log.find(sign) != std::string::npos) return sign;
+    if (r.finished && r.signal) return "signal " + std::to_string(r.signal);
+    return "";
+}
+
+// Damaged copies of compiled tables are refused with a message or, when they pass the checks,
+// run to an end of their own (or until a deadline) without reading or writing outside an area.
+// TVX_FUZZ_ITERATIONS and TVX_FUZZ_SEED make longer runs; the seeds below are kept.
+TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
+    engine_root root;
+    std::vector<std::string> tables = seed_tables(root);
+    ASSERT_GE(tables.size(), 10u);
     const char* n = std::getenv("TVX_FUZZ_ITERATIONS");
     const char* s = std::getenv("TVX_FUZZ_SEED");
-    int iterations = n ? std::atoi(n) : 300;
-    std::mt19937 rng(s ? std::atoi(s) : 17);
+    int iterations = n ? std::atoi(n) : 240;
+    std::vector<unsigned> seeds = {17, 4242, 90210};
+    if (s) seeds = {static_cast<unsigned>(std::atoi(s))};
+#if defined(__SANITIZE_ADDRESS__)
+    const int seconds = 10;
+#else
+    const int seconds = 3;
+#endif
     std::string path = root.dir() + "/fuzz.op6";
-    std::string cwd = root.dir();
     set_level(first_level);
-    std::snprintf(first_level->cwd, sizeof first_level->cwd, "%s", cwd.c_str());
+    std::snprintf(first_level->cwd, sizeof first_level->cwd, "%s", root.dir().c_str());
     batch_mode = 1;
-    int loaded = 0;
-    for (int i = 0; i < iterations; ++i) {
-        std::string t = tables[rng() % tables.size()];
-        switch (rng() % 4) {
-            case 0: t.resize(rng() % t.size()); break;  // truncated
-            case 1:                                     // a header word
-                for (int k = 0; k < 4; ++k) t[rng() % 95] = static_cast<char>(rng());
-                break;
-            default:  // bytes anywhere
-                for (int k = 0, m = 1 + rng() % 8; k < m; ++k) t[rng() % t.size()] = static_cast<char>(rng());
+    int loaded = 0, ran = 0, cut_off = 0;
+    for (unsigned seed : seeds) {
+        std::mt19937 rng(seed);
+        for (int i = 0; i < iterations / static_cast<int>(seeds.size()); ++i) {
+            std::string t = tables[rng() % tables.size()];
+            damage(t, rng);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << t;
+            int accepted = -1;
+            try {
+                accepted = load_program(path.c_str(), 1, 0);
+            } catch (const tidy_up_exit&) {
+            }
+            unload_table(first_level);
+            if (accepted != 0) continue;
+            ++loaded;
+            std::string before = root.error_log();
+            engine_root::bounded_result r = root.run_bounded("fuzz", {"7", "3", "2", "5", "1"}, seconds);
+            ++ran;
+            if (!r.finished) ++cut_off;
+            std::string sign = crash_sign(r, root.error_log().substr(before.size()));
+            if (!sign.empty()) {
+                std::string kept = root.dir() + "/crash_" + std::to_string(seed) + "_" + std::to_string(i) + ".op6";
+                std::ofstream(kept, std::ios::binary) << t;
+                ADD_FAILURE() << "seed " << seed << " iteration " << i << ": " << sign << "\n" << r.output;
+            }
         }
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << t;
-        try {
-            if (load_program(path.c_str(), 1, 0) == 0) ++loaded;
-        } catch (const tidy_up_exit&) {
-        }
-        unload_table(first_level);
     }
     batch_mode = 0;
-    SUCCEED() << loaded << " of " << iterations << " damaged tables passed the checks";
+    RecordProperty("passed_checks", loaded);
+    RecordProperty("cut_off", cut_off);
+    std::fprintf(stderr, "fuzz: %d passed %d ran %d cut off\n", loaded, ran, cut_off);
+}
+
+// Tables damaged where the engine would write outside an area are refused by the load check.
+TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
+    engine_root root;
+    auto compiled = [&](const char* source) {
+        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + source);
+        EXPECT_EQ(root.compile(name), 0) << source;
+        return table_image(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6");
+    };
+    table_image ledger = compiled("ledger.spl"), placeholder = compiled("placeholder.spl");
+    auto assign_of = [](table_image& t, const char* proc) { return t.detail_op(proc, OP_ASSIGN); };
+    struct {
+        const char* what;
+        table_image* base;
+        std::function<void(table_image&)> patch;
+    } cases[] = {
+        // The parameter of a small frame re-pointed at a program field 30 KB long.
+        {"parameter node on a program field", &ledger,
+         [](table_image& t) {
+             t.put24(t.be24(t.proc("archive") + PROC_PARAMS) + PARAM_FIELD, t.be24(OPH_FIELDS));
+         }},
+        // A statement of main storing into a local field of the procedure with the large frame.
+        {"local field of another frame", &ledger,
+         [&](table_image& t) {
+             t.put24(assign_of(t, "main") + OPR_B, t.local_field(t.proc("archive"), "pad"));
+         }},
+        // A result of DO stored into that field from main.
+        {"result into a local field of another frame", &ledger,
+         [](table_image& t) {
+             uint32_t result = t.be24(t.detail_op("main", OP_DO_PARAMS) + OPR_E);
+             t.put24(result + RESN_FIELD, t.local_field(t.proc("archive"), "pad"));
+         }},
+        // A local field moved beyond its frame.
+        {"local field beyond the local storage", &placeholder,
+         [](table_image& t) { t.put24(t.local_field(t.proc("main"), "closing") + FD_STORAGE, 40000); }},
+        // An object operand on the last byte of the table, and on a record that is no object of
+        // the table (which has none).
+        {"object operand at the end of the table", &placeholder,
+         [&](table_image& t) { t.put24(assign_of(t, "main") + OPR_D, t.op_length() - 1); }},
+        {"object operand on another record", &placeholder,
+         [&](table_image& t) { t.put24(assign_of(t, "main") + OPR_D, t.proc("main")); }},
+        // OPEN without an open record.
+        {"open without its record", &placeholder,
+         [&](table_image& t) {
+             uint32_t op = assign_of(t, "main");
+             t.byte(op + OPR_OPCODE) = OP_OPEN;
+             for (int i = OPR_A; i < OPR_D + 3; ++i) t.byte(op + i) = 0;
+         }},
+        // A field whose elements are shorter than its values.
+        {"element shorter than the value", &placeholder,
+         [](table_image& t) { t.put16(t.local_field(t.proc("main"), "closing") + FD_ELEMENT, 1); }},
+    };
+    for (table_image* t : {&ledger, &placeholder}) {
+        const char* why = nullptr;
+        EXPECT_EQ(check_op_table(t->data(), t->op_length(), t->data_length(), &why), 0) << (why ? why : "");
+    }
+    for (const auto& c : cases) {
+        table_image t = *c.base;
+        c.patch(t);
+        const char* why = nullptr;
+        EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << c.what;
+    }
 }
 
 TEST(loader, SearchPathOrderAndAbsoluteNames) {

@@ -1,8 +1,10 @@
 // End-to-end runs: the real tvxcompile on real sources, then the real tvxrun in batch mode.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
 #include "tests/engine/engine_run.h"
 
@@ -16,6 +18,12 @@ struct run_case {
     int status;
     const char* params;  // what the -p file holds
 };
+
+// How a case shows in test lists and failures: the source and its arguments.
+void PrintTo(const run_case& c, std::ostream* os) {
+    *os << c.source;
+    for (const std::string& a : c.args) *os << " " << a;
+}
 
 class engine_runs : public ::testing::TestWithParam<run_case> {};
 
@@ -72,7 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Program fields as arguments and results: an array given back into the field it came
         // from, and converted into an array of another form.
         run_case{"stock_levels.spl", {"10", "200", "75", "30", "120"}, 0,
-                 "50\n200\n75\n50\n120\n17.5\n-20\n11.3\n17.5\n0\n50\n"}));
+                 "50\n200\n75\n50\n120\n17.5\n-20\n11.3\n17.5\n0\n50\n"},
+        // Arrays that the program declares and never uses do not make the table unusable.
+        run_case{"unused_fields.spl", {}, 0, "4\n"},
+        run_case{"ledger.spl", {"21"}, 0, "42\nlast\n"}),
+    [](const ::testing::TestParamInfo<run_case>& info) {
+        std::string name = std::filesystem::path(info.param.source).stem().string() + "_" + std::to_string(info.index);
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
 
 TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
     engine_root root(9);
