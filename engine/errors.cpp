@@ -104,6 +104,8 @@ void guard() {
 
 const char* error_log_path() { return log_path; }
 
+void err_window_blank() { window_line(""); }
+
 void close_error_log() {
     if (err_log) std::fclose(err_log);
     err_log = nullptr;
