@@ -2,6 +2,9 @@
 // data-area lock check, in-process with the test hooks (tidy_up throws).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -244,6 +247,38 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
         const char* why = nullptr;
         EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << c.what;
     }
+}
+
+// When the table cannot be mapped it is read into private memory, and the level owns that copy
+// (it is freed with the table). The mapping fails here for want of a file descriptor: the
+// loader's own open takes the last one the limit allows.
+TEST(loader, TableThatCannotBeMappedIsReadAndFreed) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/divide.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string path = root.dir() + "/divide.op6";
+    set_level(first_level);
+    batch_mode = 1;
+    table_sharing_mode = 'M';
+    int lowest_free = dup(0);
+    close(lowest_free);
+    struct rlimit saved = {}, limit = {};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    limit = saved;
+    limit.rlim_cur = static_cast<rlim_t>(lowest_free) + 1;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    int r = -1;
+    try {
+        r = load_program(path.c_str(), 1, 0);
+    } catch (const tidy_up_exit&) {
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(r, 0);
+    EXPECT_NE(first_level->ops, nullptr);
+    EXPECT_EQ(first_level->table_map, nullptr);
+    unload_table(first_level);
+    EXPECT_EQ(first_level->ops, nullptr);
+    batch_mode = 0;
 }
 
 TEST(loader, SearchPathOrderAndAbsoluteNames) {
