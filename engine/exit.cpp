@@ -41,6 +41,9 @@ namespace {
 // the local time's offset from UTC.
 char fault_log[2][TVX_PATH_MAX + 16];
 long fault_utc_offset = 0;
+// The stack the fault handler runs on, so that a program whose calls exhausted the machine
+// stack is still reported.
+alignas(16) unsigned char fault_stack[64 * 1024];
 
 // A text built without the heap or stdio, for the fault report.
 struct safe_text {
@@ -273,9 +276,18 @@ void set_signals() {
     struct tm local = {};
     if (localtime_r(&now, &local)) fault_utc_offset = local.tm_gmtoff;
     sig_catch(SIGINT, on_signal);
-    sig_catch(SIGSEGV, on_fault);
-    sig_catch(SIGFPE, on_fault);
-    sig_catch(SIGILL, on_fault);
+    stack_t alt = {};
+    alt.ss_sp = fault_stack;
+    alt.ss_size = sizeof fault_stack;
+    bool on_alt = sigaltstack(&alt, nullptr) == 0;
+    for (int sig : {SIGSEGV, SIGFPE, SIGILL}) {
+        sig_catch(sig, on_fault);
+        struct sigaction sa = {};
+        if (on_alt && sigaction(sig, nullptr, &sa) == 0) {
+            sa.sa_flags |= SA_ONSTACK;
+            sigaction(sig, &sa, nullptr);
+        }
+    }
     sig_catch(SIGTERM, on_terminate);
     div_zero_hook = zero_divide;
 }

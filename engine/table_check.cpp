@@ -39,10 +39,23 @@ struct checker {
     uint32_t be24(uint32_t at) const { return get_be24(ops + at); }
     uint32_t u16(uint32_t at) const { return get_u16(ops + at); }
 
+    // The operation being checked, and the calls and jumps between operations: a chain that an
+    // operation runs (a call, one level deeper) or where execution goes on (a jump, same level).
+    uint32_t from = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> calls, jumps;
+
     bool chain(uint32_t off, uint32_t proc) {
         if (!off) return true;
         if (!fits(off, OPR_OPCODE + 1)) return fail("chain outside the table");
         pending.emplace_back(off, proc);
+        if (from) calls.emplace_back(from, off);
+        return true;
+    }
+    bool target(uint32_t off, uint32_t proc) {
+        if (!off) return true;
+        if (!fits(off, OPR_OPCODE + 1)) return fail("chain outside the table");
+        pending.emplace_back(off, proc);
+        if (from) jumps.emplace_back(from, off);
         return true;
     }
     bool numeric(uint32_t v, uint32_t proc) { return (v & NUM_CHAIN_BIT) ? chain(v & NUM_IMMEDIATE_MAX, proc) : true; }
@@ -162,11 +175,12 @@ struct checker {
             if (!fits(p, OPR_W + 2) || ++n > LIST_LIMIT) return fail("condition link outside the table");
         return true;
     }
-    bool switch_cases(uint32_t first) {
+    bool switch_cases(uint32_t first, uint32_t proc) {
         uint32_t n = 0;
         for (uint32_t c = first; c; c = be24(c + OPR_B)) {
             if (!fits(c, op_read_length(OP_CASE, debug)) || ops[c + OPR_OPCODE] != OP_CASE || ++n > LIST_LIMIT)
                 return fail("case outside the table");
+            if (!target(c, proc)) return false;
             for (uint32_t v = be24(c + OPR_A); v; v = be24(v + CASEV_NEXT)) {
                 if (!fits(v, CASEV_SIZE) || ++n > LIST_LIMIT) return fail("case value outside the table");
                 if (!literal(be24(v + CASEV_VALUE), static_cast<uint16_t>(u16(v + CASEV_SIZEWORD)))) return false;
@@ -194,6 +208,12 @@ struct checker {
     }
 
     bool operation(uint32_t off, uint32_t proc) {
+        from = off;
+        bool ok = operation_at(off, proc);
+        from = 0;
+        return ok;
+    }
+    bool operation_at(uint32_t off, uint32_t proc) {
         if (!fits(off, OPR_OPCODE + 1)) return fail("operation outside the table");
         int opcode = ops[off + OPR_OPCODE];
         if (opcode >= OP_COUNT) return fail("unknown opcode");
@@ -207,9 +227,10 @@ struct checker {
             uint32_t v = p.width == 3 ? be24(off + p.pos) : p.width == 2 ? u16(off + p.pos) : 0;
             switch (p.kind) {
                 case OPK_CHAIN:
-                case OPK_TARGET:
-                    if (v && !fits(v, OPR_OPCODE + 1)) return fail("chain outside the table");
                     if (!chain(v, proc)) return false;
+                    break;
+                case OPK_TARGET:
+                    if (!target(v, proc)) return false;
                     break;
                 case OPK_NUMERIC:
                     if (!numeric(v, proc)) return false;
@@ -245,7 +266,7 @@ struct checker {
                 }
                 return true;
             }
-            case OP_SWITCH: return switch_cases(b);
+            case OP_SWITCH: return switch_cases(b, proc);
             case OP_MESSAGE:
             case OP_ABORT: return message_items(a, proc);
             case OP_ACK_MESSAGE: return message_items(b, proc);
@@ -362,7 +383,82 @@ struct checker {
                 off = be24(off + OPR_NEXT);
             }
         }
-        return why == nullptr;
+        return why == nullptr && no_endless_calls();
+    }
+
+    // A chain must never run itself, directly or through the chains it runs: that recursion
+    // would only end when the machine stack does. Calls of procedures (DO) may recurse and are
+    // not counted here. The operations joined by calls, jumps and next links fall into strongly
+    // connected groups (Tarjan); a call inside one group is such a cycle.
+    bool no_endless_calls() {
+        std::vector<uint32_t> nodes;
+        std::vector<uint32_t> index_of(len, 0);
+        for (uint32_t off = 0; off < len; ++off)
+            if (owner[off]) {
+                nodes.push_back(off);
+                index_of[off] = static_cast<uint32_t>(nodes.size());
+            }
+        size_t count = nodes.size();
+        std::vector<std::pair<uint32_t, uint32_t>> edges;
+        for (uint32_t k = 0; k < count; ++k) {
+            uint32_t next = be24(nodes[k] + OPR_NEXT);
+            if (next < len && index_of[next]) edges.emplace_back(k, index_of[next] - 1);
+        }
+        for (const auto* list : {&calls, &jumps})
+            for (auto [a, b] : *list)
+                if (index_of[a] && index_of[b]) edges.emplace_back(index_of[a] - 1, index_of[b] - 1);
+        std::vector<uint32_t> first(count + 1, 0), to(edges.size());
+        for (auto& e : edges) ++first[e.first + 1];
+        for (size_t k = 0; k < count; ++k) first[k + 1] += first[k];
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (auto& e : edges) to[fill[e.first]++] = e.second;
+        // Iterative Tarjan.
+        const uint32_t unset = 0xFFFFFFFF;
+        std::vector<uint32_t> order(count, unset), low(count, 0), group(count, unset), stack, path, edge_at;
+        std::vector<uint8_t> on_stack(count, 0);
+        uint32_t counter = 0, groups = 0;
+        for (uint32_t root = 0; root < count; ++root) {
+            if (order[root] != unset) continue;
+            path.push_back(root);
+            edge_at.push_back(first[root]);
+            order[root] = low[root] = counter++;
+            stack.push_back(root);
+            on_stack[root] = 1;
+            while (!path.empty()) {
+                uint32_t v = path.back();
+                uint32_t& e = edge_at.back();
+                if (e < first[v + 1]) {
+                    uint32_t w = to[e++];
+                    if (order[w] == unset) {
+                        order[w] = low[w] = counter++;
+                        stack.push_back(w);
+                        on_stack[w] = 1;
+                        path.push_back(w);
+                        edge_at.push_back(first[w]);
+                    } else if (on_stack[w] && order[w] < low[v]) {
+                        low[v] = order[w];
+                    }
+                    continue;
+                }
+                if (low[v] == order[v]) {
+                    uint32_t w;
+                    do {
+                        w = stack.back();
+                        stack.pop_back();
+                        on_stack[w] = 0;
+                        group[w] = groups;
+                    } while (w != v);
+                    ++groups;
+                }
+                path.pop_back();
+                edge_at.pop_back();
+                if (!path.empty() && low[v] < low[path.back()]) low[path.back()] = low[v];
+            }
+        }
+        for (auto [a, b] : calls)
+            if (index_of[a] && index_of[b] && group[index_of[a] - 1] == group[index_of[b] - 1])
+                return fail("chain that runs itself");
+        return true;
     }
 };
 

@@ -89,13 +89,15 @@ TEST(arena, ARequestThatDoesNotFitTakesANewBlockAndKeepsEarlierTexts) {
     tmp_reset();
 }
 
-// Every sample and test program that compiles, as compiled (the program that never ends is
-// left out: each run would last until its deadline).
+// Every sample and test program that compiles, as compiled; left out are the program that
+// never ends (each run would last until its deadline) and the one whose calls never end (each
+// run would end in a fault).
 std::vector<std::string> seed_tables(engine_root& root) {
     std::vector<std::string> sources;
     for (const char* dir : {TVX_EXAMPLES, TVX_TEST_DATA "/programs"})
         for (const auto& e : std::filesystem::directory_iterator(dir))
-            if (e.path().extension() == ".spl" && e.path().stem() != "forever") sources.push_back(e.path().string());
+            if (e.path().extension() == ".spl" && e.path().stem() != "forever" && e.path().stem() != "endless")
+                sources.push_back(e.path().string());
     std::sort(sources.begin(), sources.end());
     std::vector<std::string> tables;
     for (const std::string& source : sources) {
@@ -142,7 +144,8 @@ TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
     const char* n = std::getenv("TVX_FUZZ_ITERATIONS");
     const char* s = std::getenv("TVX_FUZZ_SEED");
     int iterations = n ? std::atoi(n) : 240;
-    std::vector<unsigned> seeds = {17, 4242, 90210};
+    // 123 found a value chain that ran itself (refused since).
+    std::vector<unsigned> seeds = {17, 4242, 90210, 123};
     if (s) seeds = {static_cast<unsigned>(std::atoi(s))};
 #if defined(__SANITIZE_ADDRESS__)
     const int seconds = 10;
@@ -174,9 +177,11 @@ TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
             if (!r.finished) ++cut_off;
             std::string sign = crash_sign(r, root.error_log().substr(before.size()));
             if (!sign.empty()) {
-                std::string kept = root.dir() + "/crash_" + std::to_string(seed) + "_" + std::to_string(i) + ".op6";
+                // Kept beside the test run for a closer look.
+                std::string kept = "fuzz_crash_" + std::to_string(seed) + "_" + std::to_string(i) + ".op6";
                 std::ofstream(kept, std::ios::binary) << t;
-                ADD_FAILURE() << "seed " << seed << " iteration " << i << ": " << sign << "\n" << r.output;
+                ADD_FAILURE() << "seed " << seed << " iteration " << i << ": " << sign << " (table kept as " << kept
+                              << ")\n" << r.output;
             }
         }
     }
@@ -232,6 +237,13 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
              uint32_t op = assign_of(t, "main");
              t.byte(op + OPR_OPCODE) = OP_OPEN;
              for (int i = OPR_A; i < OPR_D + 3; ++i) t.byte(op + i) = 0;
+         }},
+        // A statement whose value chain is the statement itself: it would run itself until the
+        // machine stack is gone.
+        {"chain that runs itself", &placeholder,
+         [&](table_image& t) {
+             uint32_t op = assign_of(t, "main");
+             t.put24(op + OPR_A, op);
          }},
         // A field whose elements are shorter than its values.
         {"element shorter than the value", &placeholder,
