@@ -13,6 +13,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
+#include "files/sql_build.h"
 #include "format/bigendian.h"
 #include "foundation/error_text.h"
 #include "foundation/hooks.h"
@@ -270,6 +271,8 @@ void err_io_report(const char* operation, const unsigned char* obj, int status, 
         expand_path_vars(given, name, sizeof name);
         err_printf(0, "OBJECT NAME: %s\n", obj_name(obj));
         err_printf(0, "FILE NAME: %s", name);
+        int letter = obj_kind(obj, info);
+        if (letter == 'I' || letter == 'D') err_printf(0, " (%s)", sql_table_name(name));
         if (!(info->state & OST_NO_VERSION)) {
             int v = obj[OBJ_VERSION];
             err_printf(0, "\nVERSION CHAR: %c\n", v < 32 ? '?' : v);
