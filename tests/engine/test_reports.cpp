@@ -41,17 +41,17 @@ private:
 // The file name of a database object is followed by its table's name; other files have none.
 TEST_F(io_reports, DatabaseObjectsNameTheirTable) {
     b.field("code", 8, 'A');
-    uint32_t table = b.object({"customers", "sales/customers", 'I', {"code"}, {}, 0, ' '});
-    uint32_t rows = b.object({"rows", "sales/rows", 'D', {"code"}, {}, 0, ' '});
-    uint32_t memory = b.object({"scratch", "sales/scratch", 'M', {"code"}, {}, 0, ' '});
+    uint32_t table = b.object({"customers", "/data/sales/customers", 'I', {"code"}, {}, 0, ' '});
+    uint32_t rows = b.object({"rows", "/data/sales/rows", 'D', {"code"}, {}, 0, ' '});
+    uint32_t memory = b.object({"scratch", "/data/sales/scratch", 'M', {"code"}, {}, 0, ' '});
     load();
     std::string log = report(table);
-    EXPECT_NE(log.find("OBJECT NAME: customers\nFILE NAME: sales/customers (sales.customers)\n"), std::string::npos)
+    EXPECT_NE(log.find("OBJECT NAME: customers\nFILE NAME: /data/sales/customers (sales.customers)\n"), std::string::npos)
         << log;
     log = report(rows);
-    EXPECT_NE(log.find("OBJECT NAME: rows\nFILE NAME: sales/rows (sales.rows)\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("OBJECT NAME: rows\nFILE NAME: /data/sales/rows (sales.rows)\n"), std::string::npos) << log;
     log = report(memory);
-    EXPECT_NE(log.find("OBJECT NAME: scratch\nFILE NAME: sales/scratch\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("OBJECT NAME: scratch\nFILE NAME: /data/sales/scratch\n"), std::string::npos) << log;
 }
 
 }  // namespace
