@@ -23,6 +23,7 @@
 #include "foundation/value.h"
 #include "foundation/value_binary_int.h"
 #include "records/engine_services.h"
+#include "screen/collate.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 
@@ -134,7 +135,11 @@ uint32_t do_switch(const unsigned char* op) {
                 double s = (ssize & FLD_NUMBER) ? sel.number : 0.0;
                 if (d - s < 2e-8 && s - d < 2e-8) return c;
             } else if (!(ssize & FLD_NUMBER)) {
-                if (value_compare(sel.text, at(lit), ssize, w) == 0) return c;
+                // Collating order only when the SWITCH asks for it and a collation is in force.
+                const char* text = reinterpret_cast<const char*>(at(lit));
+                int cmp = (W(op) & SWITCHF_COLLATE) && collate_switch != 0 ? str_collate_cmp(sel.text, text, ssize, w)
+                                                                           : str_cmp_padded(sel.text, text, ssize, w);
+                if (cmp == 0) return c;
             }
         }
     }

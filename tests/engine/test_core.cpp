@@ -16,11 +16,13 @@
 #include "engine/builtins.h"
 #include "format/bigendian.h"
 #include "engine/loader.h"
+#include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
 #include "foundation/expr_stack.h"
 #include "foundation/paths.h"
 #include "records/engine_services.h"
+#include "screen/collate.h"
 #include "screen/state.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -290,6 +292,36 @@ TEST(loader, TableThatCannotBeMappedIsReadAndFreed) {
     EXPECT_EQ(first_level->table_map, nullptr);
     unload_table(first_level);
     EXPECT_EQ(first_level->ops, nullptr);
+    batch_mode = 0;
+}
+
+// A text SWITCH compares in collating order only when it asks for it: with a collation in
+// force (the switch word set), the plain SWITCH leaves it unused and the COLLATE one uses it.
+TEST(interpreter, TextSwitchCollatesOnlyWhenAsked) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/switch_order.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string path = root.dir() + "/switch_order.op6";
+    table_image image(path);
+    set_level(first_level);
+    batch_mode = 1;
+    ASSERT_EQ(load_program(path.c_str(), 1, 0), 0);
+    int16_t saved = collate_switch;
+    struct {
+        const char* proc;
+        int16_t after;  // the switch word afterwards: 0 once a collating comparison ran
+    } cases[] = {{"by_bytes", 1}, {"by_collation", 0}};
+    for (const auto& c : cases) {
+        collate_switch = 1;
+        try {
+            run_procedure(image.proc(c.proc), 0, 0, 0, 0, 0, nullptr);
+        } catch (const tidy_up_exit& e) {
+            ADD_FAILURE() << c.proc << ": " << e.message;
+        }
+        EXPECT_EQ(collate_switch, c.after) << c.proc;
+    }
+    collate_switch = saved;
+    unload_table(first_level);
     batch_mode = 0;
 }
 
