@@ -245,7 +245,8 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
             expr_stack.top = -1;
             expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
             char text[1124];
-            chain_to_text(0, text, sizeof text);
+            uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+            stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
             std::fprintf(out, "%s\n", text);
         }
     }

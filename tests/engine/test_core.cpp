@@ -16,6 +16,7 @@
 #include "engine/builtins.h"
 #include "format/bigendian.h"
 #include "engine/loader.h"
+#include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
@@ -72,6 +73,29 @@ TEST(builtins, AutomationCodesTakeTheirArgumentsAndGiveANeutralResult) {
         EXPECT_EQ(expr_stack.value[0].number, 42.0);
     }
     expr_stack.top = -1;
+}
+
+// Numbers as text: rounded to the decimals they were stored with (8 when not known), without
+// trailing zeros or point, and no sign on a value that rounds to zero.
+TEST(operands, NumbersAsTextAreRoundedToTheirDecimals) {
+    struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0, -1, "0"},           {-1.5, -1, "-1.5"},       {100, -1, "100"},
+        {148148147.99, 2, "148148147.99"}, {99999999.99, 2, "99999999.99"}, {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"},   {-0.004, 2, "0"},         {2.5, 0, "3"},
+        {1.0 / 3, -1, "0.33333333"}, {1.0 / 3, 12, "0.33333333"}, {1e20, 2, "100000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        expr_stack.top = -1;
+        push_number(c.value);
+        char text[64];
+        stack_to_text(text, sizeof text, c.decimals);
+        EXPECT_STREQ(text, c.text) << c.value << " " << c.decimals;
+        EXPECT_EQ(expr_stack.top, -1);
+    }
 }
 
 TEST(arena, ARequestThatDoesNotFitTakesANewBlockAndKeepsEarlierTexts) {

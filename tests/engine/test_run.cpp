@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "50\n200\n75\n50\n120\n17.5\n-20\n11.3\n17.5\n0\n50\n"},
         // Arrays that the program declares and never uses do not make the table unusable.
         run_case{"unused_fields.spl", {}, 0, "4\n"},
-        run_case{"ledger.spl", {"21"}, 0, "42\nlast\n"}),
+        run_case{"ledger.spl", {"21"}, 0, "42\nlast\n"},
+        // Amounts as their fields hold them, without binary noise.
+        run_case{"money.spl", {}, 0, "148148147.99\n99999999.99\n-0.125\n987654321012\n0.33333333\n0.3\n"}),
     [](const ::testing::TestParamInfo<run_case>& info) {
         std::string name = std::filesystem::path(info.param.source).stem().string() + "_" + std::to_string(info.index);
         for (char& c : name)
