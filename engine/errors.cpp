@@ -27,6 +27,7 @@
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
 #include "records/engine_services.h"
+#include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/msg.h"
 #include "screen/print.h"
@@ -56,8 +57,13 @@ void make_window() {
     err_row = 0;
 }
 
+// Without batch mode and without a display nobody sees the error window: its lines go to
+// standard error as well, as a batch run's go to the batch log.
+bool no_display() { return !batch_mode && !gui_get_backend(); }
+
 void window_line(const char* text) {
     if (!err_window) return;
+    if (no_display()) std::fprintf(stderr, "%s\n", text);
     int last = err_window->height_c - 1;
     if (!batch_mode && err_row >= last) return;
     if (*text) win_print(err_window, 0, err_row, 0, text);
@@ -153,6 +159,7 @@ void log_error(int mode) {
         win_clear(err_window);
         err_row = 0;
         win_print(err_window, 0x80, 0, 0, "*** Rolling back current transaction ***");
+        if (no_display()) std::fprintf(stderr, "*** Rolling back current transaction ***\n");
         rollback_in_progress = 1;
         rollback_trans();
         rollback_in_progress = 0;

@@ -154,6 +154,28 @@ TEST(engine_errors, FailuresAndTheirMessages) {
     EXPECT_NE(r.output.find("Not the correct operation table format - 'cut.op6'"), std::string::npos) << r.output;
 }
 
+// Without -b and without a display, what would be shown in a window or a box reaches standard
+// error as well as "error.log".
+TEST(engine_errors, WithoutADisplayReportsReachStandardError) {
+    engine_root root(9);
+    std::string name = root.copy_program(program_file("divide.spl"));
+    ASSERT_EQ(root.compile(name), 0);
+    struct {
+        const char* arguments;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"", {"***  MISCELLANEOUS ERROR  ***\n", "No default task known for user\n"}},
+        {"divide 9 0", {"***  ZERO DIVIDE  ***\n", "PROGRAM TRACE BACK OF divide.op6:\n", "PARAMETERS:  1) 9 2) 0\n"}},
+        {"-q", {"Usage: ", "       -b [tty]    - Run as a batch job\n"}},
+        {"nothere", {"Can't find 'nothere.op6'\n"}},
+    };
+    for (const auto& c : cases) {
+        run_result r = root.run_raw(c.arguments);
+        EXPECT_EQ(r.status, 255) << c.arguments;
+        for (const char* text : c.shown) EXPECT_NE(r.output.find(text), std::string::npos) << c.arguments << "\n" << r.output;
+    }
+}
+
 TEST(engine_language, ImagesThatDoNotFitTheTableAreRefusedAndTheProgramRuns) {
     engine_root root;
     std::string name = root.copy_program(std::string(TVX_EXAMPLES) + "/sum_steps.spl");
