@@ -14,6 +14,7 @@
 #include <random>
 
 #include "engine/builtins.h"
+#include "engine/errors.h"
 #include "format/bigendian.h"
 #include "engine/loader.h"
 #include "engine/operands.h"
@@ -21,7 +22,9 @@
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
 #include "foundation/expr_stack.h"
+#include "foundation/number.h"
 #include "foundation/paths.h"
+#include "foundation/user.h"
 #include "records/engine_services.h"
 #include "screen/collate.h"
 #include "screen/state.h"
@@ -379,6 +382,37 @@ TEST(loader, SearchPathOrderAndAbsoluteNames) {
     EXPECT_EQ(find_on_path(out, missing.c_str(), 0), 1);
     EXPECT_EQ(std::string(out), missing);
     EXPECT_EQ(find_on_path(out, "/elsewhere/x.op6", 0), 0);
+}
+
+// A level-9 user is a developer and gets strict number formatting; -s lowers the level first.
+TEST(start, UserOptionsAndWhatTheLevelGives) {
+    int saved_level = security_level;
+    char saved_group = group_letter;
+    struct {
+        int level;
+        char group;
+        int lower;
+        int level_after;
+        char group_after;
+        bool strict;
+    } cases[] = {
+        {9, 0, -1, 9, 'A', true}, {9, 'Z', -1, 9, 'Z', true}, {9, 'Z', 3, 3, 'Z', false},
+        {9, 0, 12, 9, 'A', true}, {5, 'Z', -1, 5, 'A', false}, {5, 0, 2, 2, 'A', false},
+    };
+    for (const auto& c : cases) {
+        security_level = c.level;
+        group_letter = 'A';
+        strict_numbers = !c.strict;
+        apply_user_options(c.group, c.lower);
+        EXPECT_EQ(security_level, c.level_after) << c.level << " " << c.lower;
+        EXPECT_EQ(group_letter, c.group_after) << c.level;
+        EXPECT_EQ(strict_numbers, c.strict) << c.level << " " << c.lower;
+        EXPECT_EQ(developer_flag, c.strict ? 1 : 0);
+    }
+    security_level = saved_level;
+    group_letter = saved_group;
+    strict_numbers = false;
+    developer_flag = 0;
 }
 
 TEST(start, LockedDataAreaIsRefusedEveryTime) {
