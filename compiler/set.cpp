@@ -36,12 +36,6 @@ int assign_operator(int32_t t) {
     return -1;
 }
 
-void emit_operator(int token) {
-    oper_stack[++oper_top] = token;
-    putop(OPER_END);
-    --oper_top;
-}
-
 // Warnings for a lone literal assigned to a field.
 void literal_checks(uint32_t chain, uint16_t target) {
     const unsigned char* op = op_addr(chain);
@@ -160,8 +154,10 @@ int compile_assignment(bool in_for) {
             put_be16(p + OPR_W, target);
             put_be24(p + OPR_C, subscript);
         }
-        failed = parse_expr();
-        if (!failed) emit_operator(op_kind);
+        // target op (expression): the operator and the parentheses go through the operator
+        // stack, so the expression's own operators are reduced first.
+        failed = push_operator(op_kind) != 0 || push_operator(KW_LPAREN) != 0 || parse_expr() != 0 ||
+                 push_operator(KW_RPAREN) != 0;
     } else {
         failed = parse_expr();
     }

@@ -141,6 +141,36 @@ TEST_F(statement_chains, ForDownToWithStep) {
     EXPECT_EQ(be24(up, OPR_B), 0u) << "an empty body";
 }
 
+// The compare of a FOR and the operator of a step or a compound SET come after the operators of
+// the expression on their right: an arithmetic limit, step or right side is reduced first.
+TEST_F(statement_chains, OperatorsAfterTheExpressionOnTheRight) {
+    ASSERT_TRUE(compile("field i pic 9(3)\nfield n pic 9(3)\nprocedure p\nfor i = 1 to n + 1 step 2 * 3\nend-for\n"
+                        "for i = n * 2 down to n - 1 step 1 + 1\nend-for\nset n += 2 * 3\nset n -= 2 + 3\n"
+                        "set n *= i - 1\nend-procedure\n"))
+        << result.output;
+    auto names = [&](uint32_t first) {
+        std::string out;
+        for (uint32_t op : chain(first)) {
+            if (!out.empty()) out += ' ';
+            if (opcode(op) == OP_PUSH_FIELD) out += be24(op, OPR_B) == field("i") ? "i" : "n";
+            else if (opcode(op) == OP_PUSH_LITERAL) out += std::to_string(static_cast<int>(literal(op)));
+            else if (opcode(op) == OP_COMPARE) out += "cmp:" + std::to_string(be16(op, OPR_W) >> 12);
+            else out += op_table_info[opcode(op)].name;
+        }
+        return out;
+    };
+    std::vector<uint32_t> ops = detail("p");
+    ASSERT_EQ(ops.size(), 7u);
+    auto step = [&](uint32_t loop) { return be24(chain(be24(loop, OPR_C))[0], OPR_A); };
+    EXPECT_EQ(names(be24(ops[1], OPR_A)), "i n 1 add cmp:5");
+    EXPECT_EQ(names(step(ops[1])), "i 2 3 mul add");
+    EXPECT_EQ(names(be24(ops[3], OPR_A)), "i n 1 sub cmp:3");
+    EXPECT_EQ(names(step(ops[3])), "i 1 1 add sub");
+    EXPECT_EQ(names(be24(ops[4], OPR_A)), "n 2 3 mul add");
+    EXPECT_EQ(names(be24(ops[5], OPR_A)), "n 2 3 add sub");
+    EXPECT_EQ(names(be24(ops[6], OPR_A)), "n i 1 sub mul");
+}
+
 TEST_F(statement_chains, SwitchCasesAndTheirValues) {
     ASSERT_TRUE(compile("field n pic 9(3)\nfield t pic x(3)\nprocedure p\nswitch n\ncase 1 2 3\nset n = 0\ncase 4\n"
                         "set n = 1\nend-switch\nswitch ascii t\ncase 'a' 'bc'\nset n = 2\nelse\nset n = 3\nend-switch\n"
