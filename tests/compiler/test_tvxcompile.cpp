@@ -21,13 +21,16 @@ namespace {
 std::string fixture(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/tvxcompile/" + name); }
 
 
-// The dump of a table without the lines that change from run to run (time and identification).
+// The dump of a table without what changes from run to run: the time, and the calendar time of
+// the identification text (its 24-character form, then the newline, stays).
 std::string stable_dump(const std::string& path) {
     op_table_image image;
     if (op_file_read(path.c_str(), image) != OPFILE_OK) return "(unreadable)";
     std::string d = op_dump(image);
     d = std::regex_replace(d, std::regex("  time [0-9]+\\n"), "");
-    d = std::regex_replace(d, std::regex("  ident [^\\n]*\\n"), "");
+    d = std::regex_replace(d, std::regex(" compiled on [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                         "[0-9]{4}\\\\n\""),
+                           " compiled on <calendar time>\\n\"");
     return d;
 }
 
@@ -219,6 +222,52 @@ TEST_F(tvxcompile, FailedWriteKeepsTheOldTable) {
     EXPECT_NE(r.output.find("can't link 'prog.tmp' to 'prog.op6'"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(dir.path() / "prog.tmp"));
     EXPECT_TRUE(fs::is_directory(dir.path() / "prog.op6/keep"));
+}
+
+// A link planted under the ".tmp" name after the compiler removed the old file is not followed:
+// the file it names keeps its bytes, and the write fails as a create failure.
+TEST_F(tvxcompile, PlantedLinkIsNeverFollowed) {
+    dir.write("prog.spl", fixture("good.spl"));
+    std::string victim = dir.write("victim", "keep");
+    run_result r = run_compiler(d(), "-l -n prog",
+                                "LD_PRELOAD='" TVX_PLANT_LINK "' TVX_PLANT_TARGET='" + victim +
+                                    "' ASAN_OPTIONS=verify_asan_link_order=0:$ASAN_OPTIONS");
+    EXPECT_EQ(read_file(victim), "keep");
+    EXPECT_EQ(r.code, 255) << r.output;
+    EXPECT_NE(r.output.find("can't create 'prog.tmp' (errno=17)"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "prog.op6"));
+}
+
+// When the operation area runs full at the writer's last allocation, the ".tmp" file has not
+// been made yet: nothing is left behind. The source is grown a character at a time (by binary
+// search) to the first size whose table no longer fits.
+TEST_F(tvxcompile, AreaFullInTheWriterLeavesNoTmp) {
+    auto source = [](long total) {
+        const long width = 250;  // characters of one literal
+        std::string s = "field s pic x(250)\nprocedure main\n";
+        for (long k = 0; k < total / width; ++k) s += "set s = '" + std::string(width, 'x') + "'\n";
+        s += "set s = '" + std::string(total % width + 1, 'x') + "'\nend-procedure\n";
+        return s;
+    };
+    auto fits = [&](long total) {
+        dir.write("prog.spl", source(total));
+        std::remove((d() + "/prog.op6").c_str());
+        run_result r = run_compiler(d(), "-l -n prog");
+        return r.code == 0 && fs::exists(dir.path() / "prog.op6");
+    };
+    long lo = 3L << 20, hi = 4L << 20;  // 3 MB of literals fit; 4 MB alone fill the area
+    ASSERT_TRUE(fits(lo));
+    while (hi - lo > 1) {
+        long mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    dir.write("prog.spl", source(hi));
+    std::remove((d() + "/prog.op6").c_str());
+    run_result r = run_compiler(d(), "-l -n prog");
+    EXPECT_EQ(r.code, 255) << r.output;
+    EXPECT_NE(r.output.find("Exceeded maximum operations table limit"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "prog.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / "prog.op6"));
 }
 
 TEST_F(tvxcompile, OpcodeCounts) {
