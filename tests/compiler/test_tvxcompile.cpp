@@ -131,6 +131,20 @@ TEST_F(tvxcompile, OneBadFileNeverStopsTheOthers) {
     EXPECT_EQ(r.code, 1) << "the last file's first-error line";
 }
 
+// The exit status is the line of the first error while it fits in 8 bits without reading as
+// success or as the status of a smaller line; past that it is 255, the status of any failure.
+TEST_F(tvxcompile, ExitStatusOfTheFirstErrorLine) {
+    const int cases[][2] = {{2, 2}, {254, 254}, {255, 255}, {256, 255}, {257, 255}, {512, 255}};
+    for (const auto& c : cases) {
+        std::string src = "procedure main\n" + std::string(static_cast<size_t>(c[0] - 2), '\n') +
+                          "nosuch-statement\nend-procedure\n";
+        dir.write("prog.spl", src);
+        run_result r = run_compiler(d(), "-l -n prog");
+        EXPECT_NE(r.output.find("line " + std::to_string(c[0]) + ": ERROR"), std::string::npos) << r.output;
+        EXPECT_EQ(r.code, c[1]) << "first error on line " << c[0];
+    }
+}
+
 TEST_F(tvxcompile, ErrorLimitEndsTheFile) {
     std::string many = "procedure main\n";
     for (int i = 0; i < 45; ++i) many += "break\n";
@@ -201,6 +215,10 @@ TEST_F(tvxcompile, FailingPreprocessorLeavesTheTableAndGoesOn) {
     EXPECT_EQ(read_file(d() + "/prog.op6"), before);
     EXPECT_TRUE(fs::exists(dir.path() / "good.op6"));
     EXPECT_EQ(r.code, 0);
+    // The failing file last: no table, so no success.
+    r = run_compiler(d(), "-l -n good prog");
+    EXPECT_NE(r.output.find("Errors during preprocessing"), std::string::npos) << r.output;
+    EXPECT_EQ(r.code, 255);
 }
 
 TEST_F(tvxcompile, FailedWriteKeepsTheOldTable) {
