@@ -384,12 +384,17 @@ TEST_F(statement_chains, ScreenHeading) {
 }
 
 TEST_F(statement_chains, LinkAndVersionRecords) {
-    ASSERT_TRUE(compile("link 'lib/common.op6' 'lib/common.op6' 'other'\nversion-number 2.1\n"
+    ASSERT_TRUE(compile("link 'lib/common.op6' 'lib/common.op6' 'other'\nlink to 'third.x'\nversion-number 2.1\n"
                         "version-number is '3.0'\nprocedure p\nend-procedure\n"))
         << result.output;
     std::vector<std::string> links;
-    for (uint32_t n : nodes(header(OPH_LINKS))) links.push_back(text(be24(n, LINKN_TARGET)));
-    EXPECT_EQ(links, (std::vector<std::string>{"lib\\common", "other"}));
+    std::vector<int> ordinals;
+    for (uint32_t n : nodes(header(OPH_LINKS))) {
+        links.push_back(text(be24(n, LINKN_TARGET)));
+        ordinals.push_back(be16(n, LINKN_ORDINAL));
+    }
+    EXPECT_EQ(links, (std::vector<std::string>{"third", "other", "lib\\common"})) << "the most recent LINK first";
+    EXPECT_EQ(ordinals, (std::vector<int>{2, 1, 0})) << "each numbered with the nodes already there";
     EXPECT_GE(be16(0, OPH_VERSION), 6) << "a LINK needs table version 6";
     std::vector<std::string> versions, sources;
     for (uint32_t n : nodes(header(OPH_VERSIONS))) {
