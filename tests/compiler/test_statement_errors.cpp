@@ -137,6 +137,13 @@ TEST_F(statement_errors, SmallSourcesGiveTheirDiagnostics) {
         {"DO without the declared arguments", "procedure sub\nparameters a pic 9(3)\nset a = 1\nend-procedure\n"
                                               "procedure p\ndo sub\nend-procedure\n",
          {"ERROR  Parameter list mismatch - 'sub'"}},
+        {"DO without the arguments an earlier DO gave",
+         "procedure p\ndo sub parameters 1\ndo sub\nend-procedure\nprocedure sub\nparameters n pic 9\n"
+         "set n = 1\nend-procedure\n",
+         {"ERROR  Parameter list mismatch - 'sub'"}},
+        {"DO with arguments after a DO without",
+         "procedure p\ndo sub\ndo sub parameters 1\nend-procedure\nprocedure sub\nend-procedure\n",
+         {"ERROR  Parameter list mismatch - '1'"}},
         {"definition with fewer parameters", "procedure p\ndo sub parameters 1 2\nend-procedure\nprocedure sub\n"
                                              "parameters a pic 9(3)\nset a = 1\nend-procedure\n",
          {"ERROR  Parameter list mismatch - '9(3)'"}},
