@@ -112,6 +112,24 @@ TEST_F(tvxcompile, ErrorsGoToTheListing) {
     EXPECT_FALSE(fs::exists(dir.path() / "errors.op6"));
 }
 
+// In window mode the diagnostics are printed into the compiler window; with no display to show
+// it, they reach the terminal as well, one a line, as the listing has them.
+TEST_F(tvxcompile, WindowModeWithoutDisplayShowsOneDiagnosticALine) {
+    // Window mode identifies the user: a private install root that knows the one running this.
+    fs::create_directories(dir.path() / "root/lib");
+    fs::create_symlink(TVX_BIN_DIR, dir.path() / "root/bin");
+    const char* user = std::getenv("USER");
+    dir.write("root/lib/tvxuser", std::string(user ? user : "root") + ":9:N::Test User::A:::0:\nroot:9:N::Test User::A:::0:\n");
+    dir.write("errors.spl", fixture("errors.spl"));
+    run_result r = run_compiler(d(), "-n errors.spl < /dev/null", "TALVEX='" + d() + "/root'");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("errors.spl, line 1: ERROR  No current SCREEN, MENU or PROCEDURE - 'set'\n"
+                            "errors.spl, line 3: ERROR  Field not defined - 'n'\n"
+                            "errors.spl, line 4: ERROR  Not in a looping section of code - 'break'\n"),
+              std::string::npos)
+        << r.output;
+}
+
 TEST_F(tvxcompile, OneBadFileNeverStopsTheOthers) {
     dir.write("good.spl", fixture("good.spl"));
     dir.write("errors.spl", fixture("errors.spl"));
