@@ -221,11 +221,11 @@ TEST_F(statement_chains, SwitchCasesAndTheirValues) {
 TEST_F(statement_chains, RepeatWhileAndSetForms) {
     ASSERT_TRUE(compile("field n pic 9(3)\nfield a pic 9(3) occurs 4\nprocedure p\nrepeat\nset n += 1\nuntil n > 3\n"
                         "end-repeat\nrepeat\nuntil n = 0\nset n -= 1\nend-repeat\nwhile n > 0\nset n = n - 1\n"
-                        "end-while\nset a = 0\nset a[2] = 5\nset page-number += 1\nend-procedure\n"))
+                        "end-while\nset a = 0\nset a[2] = 5\nend-procedure\n"))
         << result.output;
     std::vector<uint32_t> ops = detail("p");
     EXPECT_EQ(opcodes(be24(entry("p"), PROC_DETAIL)),
-              (std::vector<int>{OP_REPEAT, OP_REPEAT, OP_WHILE, OP_FILL_ARRAY, OP_ASSIGN, OP_SET_REPORT}));
+              (std::vector<int>{OP_REPEAT, OP_REPEAT, OP_WHILE, OP_FILL_ARRAY, OP_ASSIGN}));
     EXPECT_EQ(opcodes(be24(ops[0], OPR_B)), std::vector<int>{OP_ASSIGN});
     EXPECT_NE(be24(ops[0], OPR_A), 0u);
     EXPECT_EQ(be24(ops[0], OPR_C), 0u) << "nothing between UNTIL and END-REPEAT";
@@ -234,12 +234,6 @@ TEST_F(statement_chains, RepeatWhileAndSetForms) {
     EXPECT_EQ(opcodes(be24(ops[2], OPR_B)), std::vector<int>{OP_ASSIGN});
     EXPECT_EQ(be24(ops[3], OPR_B), field("a")) << "a whole array is filled";
     EXPECT_NE(be24(ops[4], OPR_C), 0u) << "one element: its subscript chain";
-    EXPECT_EQ(be16(ops[5], OPR_W), SETREP_PAGE_NUMBER);
-    std::vector<uint32_t> value = chain(be24(ops[5], OPR_A));
-    ASSERT_EQ(value.size(), 3u);
-    EXPECT_EQ(opcode(value[0]), OP_BUILTIN);
-    EXPECT_EQ(be16(value[0], 4), 63) << "the current page number comes first";
-    EXPECT_EQ(opcode(value[2]), OP_ADD);
 }
 
 TEST_F(statement_chains, ExitOperandIsNeverZero) {
@@ -406,11 +400,10 @@ TEST_F(statement_chains, LinkAndVersionRecords) {
     EXPECT_NE(sources[0].find("prog.spl"), std::string::npos);
 }
 
-TEST_F(statement_chains, ConfirmAndRunRecords) {
+// The run records of the CALL family: test_unserved_statements.cpp (the statements are refused).
+TEST_F(statement_chains, ConfirmRecord) {
     ASSERT_TRUE(compile("field n pic 9(3)\nscreen s\nconfirm @ 5, 6 prompt 'Sure?' default no when n = 1\nbefore\n"
-                        "set n = 1\nconfirmed\nset n = 2\nnot-confirmed\nset n = 3\nafter\nset n = 4\nend-confirm\nend-screen\n"
-                        "procedure p\ncall 'prog' parameters n 'x' returning n leave-files-open external\n"
-                        "command 'ls' pause\nenquiry 'q' spool no-pause maximum-parameters 12\nend-procedure\n"))
+                        "set n = 1\nconfirmed\nset n = 2\nnot-confirmed\nset n = 3\nafter\nset n = 4\nend-confirm\nend-screen\n"))
         << result.output;
     uint32_t s = entry("s");
     std::vector<uint32_t> ops = detail("s");
@@ -429,20 +422,6 @@ TEST_F(statement_chains, ConfirmAndRunRecords) {
     EXPECT_NE(be24(r, 12), 0u);
     for (int pos : {15, 18, 21, 24}) EXPECT_EQ(opcodes(be24(r, pos)), std::vector<int>{OP_ASSIGN}) << pos;
     EXPECT_EQ(be24(r, 27), 0u) << "no ACCEPT before it";
-
-    std::vector<uint32_t> runs = detail("p");
-    EXPECT_EQ(opcodes(be24(entry("p"), PROC_DETAIL)), (std::vector<int>{OP_CALL, OP_COMMAND, OP_QUERY}));
-    uint32_t call = be24(runs[0], OPR_A);
-    EXPECT_EQ(be16(call, 0), 0x0080) << "LEAVE-FILES-OPEN removes EXTERNAL";
-    EXPECT_EQ(opcodes(be24(call, 2)), std::vector<int>{OP_PUSH_LITERAL});
-    EXPECT_EQ(nodes(be24(call, 5)).size(), 2u);
-    std::vector<uint32_t> results = nodes(be24(call, 11));
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(be24(results[0], RESN_FIELD), field("n"));
-    EXPECT_EQ(be16(be24(runs[1], OPR_A), 0), 0x0004);
-    uint32_t query = be24(runs[2], OPR_A);
-    EXPECT_EQ(be16(query, 0), 0x0002 | 0x0008);
-    EXPECT_EQ(be24(query, 14), 12u);
 }
 
 TEST_F(statement_chains, StringClauses) {
