@@ -12,6 +12,7 @@
 #include "format/op_file.h"
 #include "format/op_layout.h"
 #include "format/bigendian.h"
+#include "frontend/areas.h"
 #include "tests/compiler/compile_run.h"
 
 namespace fs = std::filesystem;
@@ -275,24 +276,41 @@ TEST_F(tvxcompile, PlantedLinkIsNeverFollowed) {
 }
 
 // When the operation area runs full at the writer's last allocation, the ".tmp" file has not
-// been made yet: nothing is left behind. The source is grown a character at a time (by binary
-// search) to the first size whose table no longer fits.
+// been made yet: nothing is left behind. The program is grown (by binary search) to the first
+// size whose table no longer fits; every step of the size adds at least one byte of operations
+// and far fewer than the writer still allocates, so that first size fails in the writer.
 TEST_F(tvxcompile, AreaFullInTheWriterLeavesNoTmp) {
-    auto source = [](long total) {
-        const long width = 250;  // characters of one literal
-        std::string s = "field s pic x(250)\nprocedure main\n";
-        for (long k = 0; k < total / width; ++k) s += "set s = '" + std::string(width, 'x') + "'\n";
-        s += "set s = '" + std::string(total % width + 1, 'x') + "'\nend-procedure\n";
+    auto source = [](long size) {
+        // size / 19 additions "+ n" (a field push and an add, 19 bytes of operations), 50 a
+        // statement, then a literal of 1 to 19 characters.
+        long adds = size / 19;
+        std::string s = "field n pic 9(9)\nfield s pic x(20)\nprocedure main\n";
+        for (long done = 0; done < adds; done += 50) {
+            s += "set n = n";
+            for (long i = done; i < adds && i < done + 50; ++i) s += " + n";
+            s += "\n";
+        }
+        s += "set s = '" + std::string(static_cast<size_t>(size % 19 + 1), 'x') + "'\nend-procedure\n";
         return s;
     };
-    auto fits = [&](long total) {
-        dir.write("prog.spl", source(total));
+    // The operation area's length in the table written for the size, -1 when none was written.
+    auto table_length = [&](long size) -> long {
+        dir.write("prog.spl", source(size));
         std::remove((d() + "/prog.op6").c_str());
         run_result r = run_compiler(d(), "-l -n prog");
-        return r.code == 0 && fs::exists(dir.path() / "prog.op6");
+        op_table_image image;
+        if (r.code != 0 || op_file_read((d() + "/prog.op6").c_str(), image) != OPFILE_OK) return -1;
+        return static_cast<long>(get_be32(image.op.data() + OPH_OP_LENGTH));
     };
-    long lo = 3L << 20, hi = 4L << 20;  // 3 MB of literals fit; 4 MB alone fill the area
-    ASSERT_TRUE(fits(lo));
+    auto fits = [&](long size) { return table_length(size) >= 0; };
+    long lo = 3L << 20, hi = static_cast<long>(OP_AREA_SIZE);  // 3 MB of operations fit
+    long at_lo = table_length(lo), further = table_length(lo + 65536);
+    ASSERT_GT(at_lo, 0);
+    ASSERT_GT(further, at_lo);
+    // Narrow the search to around where the growth reaches the end of the area.
+    long guess = lo + static_cast<long>((static_cast<double>(OP_AREA_SIZE) - at_lo) * 65536 / (further - at_lo));
+    if (guess - 512 > lo && fits(guess - 512)) lo = guess - 512;
+    if (guess + 512 < hi && !fits(guess + 512)) hi = guess + 512;
     while (hi - lo > 1) {
         long mid = (lo + hi) / 2;
         (fits(mid) ? lo : hi) = mid;
