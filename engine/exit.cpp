@@ -198,9 +198,7 @@ void on_terminate(int sig) {
 // at once without the clean-up of tidy_up.
 void on_fault(int sig) {
     if (fault_state && !rollback_in_progress) _exit(sig);
-    bool in_io = sig_held();
     fault_state = 1;
-    if (in_io) io_interrupted = 1;
     if (!report_in_progress || rollback_in_progress) {
         report_in_progress = 1;
         struct timespec now = {};
@@ -216,7 +214,6 @@ void on_fault(int sig) {
         body.add("TERMINATION SIGNAL: ");
         body.number(sig);
         body.add(sig == SIGFPE ? " (floating point exception)\n" : sig == SIGSEGV ? " (segmentation violation)\n" : " \n");
-        if (in_io) body.add("Error in I/O call!\n");
         if (cur_prog && cur_prog->table_path[0]) {
             body.add("PROGRAM ");
             body.add(cur_prog->table_path, sizeof cur_prog->table_path);

@@ -118,15 +118,13 @@ TEST(arena, ARequestThatDoesNotFitTakesANewBlockAndKeepsEarlierTexts) {
     tmp_reset();
 }
 
-// Every sample and test program that compiles, as compiled; left out are the program that
-// never ends (each run would last until its deadline) and the one whose calls never end (each
-// run would end in a fault).
+// Every sample and test program that compiles, as compiled (the program that never ends is
+// left out: each run would last until its deadline).
 std::vector<std::string> seed_tables(engine_root& root) {
     std::vector<std::string> sources;
     for (const char* dir : {TVX_EXAMPLES, TVX_TEST_DATA "/programs"})
         for (const auto& e : std::filesystem::directory_iterator(dir))
-            if (e.path().extension() == ".spl" && e.path().stem() != "forever" && e.path().stem() != "endless")
-                sources.push_back(e.path().string());
+            if (e.path().extension() == ".spl" && e.path().stem() != "forever") sources.push_back(e.path().string());
     std::sort(sources.begin(), sources.end());
     std::vector<std::string> tables;
     for (const std::string& source : sources) {
@@ -216,8 +214,8 @@ TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
     }
     batch_mode = 0;
     RecordProperty("passed_checks", loaded);
+    RecordProperty("ran", ran);
     RecordProperty("cut_off", cut_off);
-    std::fprintf(stderr, "fuzz: %d passed %d ran %d cut off\n", loaded, ran, cut_off);
 }
 
 // Tables damaged where the engine would write outside an area are refused by the load check.

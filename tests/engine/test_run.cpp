@@ -1,10 +1,10 @@
 // End-to-end runs: the real tvxcompile on real sources, then the real tvxrun in batch mode.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string>
 
 #include "tests/engine/engine_run.h"
 
@@ -19,10 +19,16 @@ struct run_case {
     const char* params;  // what the -p file holds
 };
 
-// How a case shows in test lists and failures: the source and its arguments.
 void PrintTo(const run_case& c, std::ostream* os) {
     *os << c.source;
-    for (const std::string& a : c.args) *os << " " << a;
+    for (auto& a : c.args) *os << " \"" << a << '"';
+}
+
+// "examples/sum_steps.spl" as case 2 -> "sum_steps_2"
+std::string run_case_name(const ::testing::TestParamInfo<run_case>& i) {
+    std::string n = i.param.source;
+    n = n.substr(n.find_last_of('/') + 1);
+    return n.substr(0, n.find('.')) + "_" + std::to_string(i.index);
 }
 
 class engine_runs : public ::testing::TestWithParam<run_case> {};
@@ -86,12 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"ledger.spl", {"21"}, 0, "42\nlast\n"},
         // Amounts as their fields hold them, without binary noise.
         run_case{"money.spl", {}, 0, "148148147.99\n99999999.99\n-0.125\n987654321012\n0.33333333\n0.3\n"}),
-    [](const ::testing::TestParamInfo<run_case>& info) {
-        std::string name = std::filesystem::path(info.param.source).stem().string() + "_" + std::to_string(info.index);
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return name;
-    });
+    run_case_name);
 
 TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
     engine_root root(9);
@@ -118,10 +119,16 @@ TEST(engine_errors, ZeroDivideOfAnOrdinaryUserLeavesTheDividend) {
 
 TEST(engine_errors, FailuresAndTheirMessages) {
     engine_root root;
-    for (const char* source : {"no_body.spl", "absolute.spl", "endless.spl"}) {
+    for (const char* source : {"no_body.spl", "absolute.spl"}) {
         std::string name = root.copy_program(program_file(source));
         ASSERT_EQ(root.compile(name), 0) << source;
     }
+    // Not among the programs of the test tree, which the source fuzz run takes as its seeds.
+    std::ofstream(root.dir() + "/endless.spl") << "// A procedure that calls itself without end.\n"
+                                                  "procedure main\n  do again\nend-procedure\n\n"
+                                                  "procedure again\nlocal field calls pic 9(9)\n"
+                                                  "  set calls += 1\n  do again\nend-procedure\n";
+    ASSERT_EQ(root.compile("endless.spl"), 0);
     std::string sum = root.copy_program(std::string(TVX_EXAMPLES) + "/sum_steps.spl");
     ASSERT_EQ(root.compile(sum), 0);
     {
