@@ -339,9 +339,12 @@ int run_ops(uint32_t chain) {
                 if (status_pending > 0) status_flush();
                 else win_wait_ok(cur_frame ? cur_frame->window : nullptr);
                 break;
-            case OP_CLEAR: case OP_REFRESH: case OP_IMAGE: case OP_RE_ENTER:
-                // Their work (fields, screen areas, pictures, the re-entry of a field) belongs to
-                // the screen run time.
+            // The work of these (fields, screen areas, pictures, the re-entry of a field) belongs
+            // to the screen run time. REFRESH and RE-ENTER act only in a frame with modes.
+            case OP_REFRESH: case OP_RE_ENTER:
+                if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
+                not_served(opcode);
+            case OP_CLEAR: case OP_IMAGE:
                 not_served(opcode);
             default:
                 fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
