@@ -37,7 +37,7 @@ part_info part_of(const unsigned char* obj, uint32_t kp) {
     p.size = get_be16(f + FD_SIZEWORD);
     p.type = f[FD_TYPE];
     p.elem = get_be16(f + FD_ELEMENT);
-    p.descending = node[KPART_FLAGS] || node[KPART_FLAGS + 1];
+    p.descending = get_be16(node + KPART_FLAGS) != 0;
     p.fits = p.pos >= 0 && p.pos + p.elem <= WORK_BUFFER_SIZE && (fld_is_number(p.size) || p.pos + p.size <= WORK_BUFFER_SIZE);
     return p;
 }

@@ -113,7 +113,7 @@ int get_full_last(uint32_t operand, unsigned char* obj, unsigned char* dest) {
         uint32_t fld = get_be24(node + KPART_FIELD);
         *pos = rec_offs(op_offset(obj), fld);
         *len = get_be16(op_at(fld) + FD_ELEMENT);
-        *desc = node[KPART_FLAGS] || node[KPART_FLAGS + 1];
+        *desc = get_be16(node + KPART_FLAGS) != 0;
     };
     int pos, len;
     bool desc;

@@ -1,6 +1,7 @@
 // Descriptor images built from the dictionary: a golden image of an indexed object with keys
 // and a repeated field, the definitions taken from a higher-priority dictionary, and the
 // definitions that are refused.
+#include "format/op_layout.h"
 #include "tests/files/dict_support.h"
 #include "files/rec_desc.h"
 
@@ -76,11 +77,11 @@ TEST_P(rec_desc, indexed_object_with_keys_and_a_repeated_field_matches_the_golde
     EXPECT_STREQ(reinterpret_cast<const char*>(o + get_be24(o + OBJ_FILE)), "/data/sales/ordline");
     EXPECT_EQ(get_be16(o + OBJ_FLAGS), 0x0010);
     EXPECT_EQ(get_be16(o + OBJ_RECLEN), 26);
-    EXPECT_EQ(get_be16(o + 30), 20);
+    EXPECT_EQ(get_be16(o + OBJ_DICT_ID), 20);
     EXPECT_EQ(o[OBJ_FILE_TYPE], 'I');
     EXPECT_EQ(o[OBJ_VERSION], '4');
     EXPECT_EQ(o[OBJ_SEPARATOR], 0);  // only E files carry the separator
-    EXPECT_EQ(o[40], 1);
+    EXPECT_EQ(o[OBJ_ISAM_OPTION], 1);
 
     // Members in record order, the repeated field with its occurs and element size, and the
     // column names: the field's own name, a copy, or none.
@@ -98,7 +99,7 @@ TEST_P(rec_desc, indexed_object_with_keys_and_a_repeated_field_matches_the_golde
         EXPECT_EQ(get_be16(o + m + RECF_POS), want[i].offset);
         EXPECT_EQ(get_be16(o + fd + FD_OCCURS), want[i].occurs);
         EXPECT_EQ(get_be16(o + fd + FD_ELEMENT), want[i].elem);
-        EXPECT_EQ(get_be16(o + fd + 19), want[i].id);
+        EXPECT_EQ(get_be16(o + fd + FD_DICT_ID), want[i].id);
         EXPECT_EQ(get_be24(o + fd + FD_MEMBERS), m);
         uint32_t col = get_be24(o + fd + FD_COLUMN);
         if (!want[i].column) {
@@ -108,7 +109,8 @@ TEST_P(rec_desc, indexed_object_with_keys_and_a_repeated_field_matches_the_golde
         } else {
             EXPECT_STREQ(reinterpret_cast<const char*>(o + col), want[i].column);
         }
-        EXPECT_EQ(get_be32(o + fd + 28), 0u);  // dictionary 0 supplied it
+        EXPECT_EQ(get_be16(o + fd + FD_DICT), 0);  // dictionary 0 supplied it
+        EXPECT_EQ(get_be16(o + fd + FD_DOC_DICT), 0);
     }
     EXPECT_EQ(i, std::size(want));
 
@@ -160,14 +162,14 @@ TEST_P(rec_desc, a_field_defined_in_the_user_dictionary_is_taken_from_there) {
     ASSERT_EQ(open_dict(pm.c_str(), 1), 0);
     image im(build_rec_desc("order-line"));
     ASSERT_NE(im.p, nullptr);
-    EXPECT_EQ(get_be16(im.p + 32), 1);  // the object's dictionary
+    EXPECT_EQ(get_be16(im.p + OBJ_DICT), 1);  // the object's dictionary
     for (uint32_t m = get_be24(im.p + OBJ_MEMBERS); m; m = get_be24(im.p + m + RECF_NEXT_OBJ)) {
         uint32_t fd = get_be24(im.p + m + RECF_FIELD);
         bool item = field_name(im.p, fd) == "item";
-        EXPECT_EQ(get_be16(im.p + fd + 28), item ? 0 : 1);
-        EXPECT_EQ(get_be16(im.p + fd + 30), item ? 0 : 1);
+        EXPECT_EQ(get_be16(im.p + fd + FD_DICT), item ? 0 : 1);
+        EXPECT_EQ(get_be16(im.p + fd + FD_DOC_DICT), item ? 0 : 1);
         if (item) {
-            EXPECT_EQ(get_be16(im.p + fd + 19), 40);
+            EXPECT_EQ(get_be16(im.p + fd + FD_DICT_ID), 40);
             EXPECT_STREQ(reinterpret_cast<const char*>(im.p + get_be24(im.p + fd + FD_COLUMN)), "article");
         }
     }

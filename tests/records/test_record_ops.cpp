@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "format/op_layout.h"
 #include "foundation/value.h"
 #include "nav_fixture.h"
 #include "records/join.h"
@@ -220,12 +221,12 @@ protected:
     uint32_t clauses(const std::vector<clause>& list) {
         uint32_t head = 0, prev = 0;
         for (const clause& c : list) {
-            uint32_t node = table_bytes(b, 14);
-            put_be16(b.ops.data() + node + 3, c.code);
-            if (!c.text.empty()) put_be24(b.ops.data() + node + 5, text_chain(c.text));
-            if (c.at) put_be24(b.ops.data() + node + 8, number_chain(c.at));
-            if (c.to) put_be24(b.ops.data() + node + 11, number_chain(c.to));
-            if (prev) put_be24(b.ops.data() + prev, node);
+            uint32_t node = table_bytes(b, STRC_SIZE);
+            put_be16(b.ops.data() + node + STRC_KIND, c.code);
+            if (!c.text.empty()) put_be24(b.ops.data() + node + STRC_TEXT, text_chain(c.text));
+            if (c.at) put_be24(b.ops.data() + node + STRC_AT, number_chain(c.at));
+            if (c.to) put_be24(b.ops.data() + node + STRC_TO, number_chain(c.to));
+            if (prev) put_be24(b.ops.data() + prev + STRC_NEXT, node);
             else head = node;
             prev = node;
         }
