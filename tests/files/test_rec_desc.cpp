@@ -147,7 +147,7 @@ TEST_P(rec_desc, files_of_other_types_get_no_key_nodes) {
         EXPECT_EQ(im.p[OBJ_FILE_TYPE], c.type);
         EXPECT_EQ(im.p[OBJ_SEPARATOR], c.sep);
         EXPECT_EQ(get_be24(im.p + OBJ_KEYS), 0u);
-        EXPECT_EQ(im.p[40], 0);
+        EXPECT_EQ(im.p[OBJ_ISAM_OPTION], 0);
         EXPECT_EQ(field_name(im.p, get_be24(im.p + get_be24(im.p + OBJ_MEMBERS) + RECF_FIELD)), "note");
     }
 }
