@@ -157,7 +157,8 @@ int compile_do(int32_t keyword) {
     }
     if (explicit_modes) flags &= ~DOF_SHOW;
     entry = rec(target);
-    if (get_be24(entry + PROC_PARAMS) && !have_params && defined) syntax_error(110);
+    // A target with a parameter list, declared or built by an earlier DO, needs its arguments.
+    if (get_be24(entry + PROC_PARAMS) && !have_params && (defined || known)) syntax_error(110);
     if (get_be16(entry + PROC_MAP_SLOT) && !(flags & DOF_LOCAL) && (get_be24(modes) || initial))
         compile_warning("Cannot pass screen modes to shared library routines", nullptr);
     if (have_params) match_list(entry + PROC_PARAMS, param_kinds, !known, true);

@@ -102,7 +102,9 @@ int op_file_write(const char* path, unsigned char* op, uint32_t op_len, const un
     if (temp) {
         work = temp;
         if (::unlink(temp) != 0 && errno != ENOENT) return failed(OPW_REMOVE, errno);
-        fd = ::open(temp, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // A new file only: whatever was planted under the name after the unlink (a symbolic
+        // link above all) is never followed or written into.
+        fd = ::open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     } else {
         work = std::string(path) + ".XXXXXX";
         fd = mkstemp(work.data());

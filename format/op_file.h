@@ -55,9 +55,9 @@ struct op_write_report {
 // Writes a table: op_len bytes of operation area (header first) and data_len bytes of data area,
 // each padded with zero bytes to a multiple of 8; the rounded lengths are stored in header bytes
 // 51-58 of the file (and of `op`). The table goes to a work file that is renamed over the path
-// once complete: the file named `temp` (an old one is removed first; created with mode 0666 less
-// the umask), or with temp null a private file made beside the path and then given the same
-// mode. On any failure the work file is removed and the file at the path is left as it was.
+// once complete: the file named `temp` (an old one is removed first, then it is made anew, never
+// through a link, with mode 0666 less the umask), or with temp null a private file made beside
+// the path and then given the same mode. On any failure the work file is removed and the file at the path is left as it was.
 // OPFILE_OK or OPFILE_WRITE, with errno and (when asked) the report telling why.
 int op_file_write(const char* path, unsigned char* op, uint32_t op_len, const unsigned char* data,
                   uint32_t data_len, const char* temp = nullptr, op_write_report* report = nullptr);
