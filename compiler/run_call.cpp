@@ -99,7 +99,6 @@ int compile_call(int32_t keyword) {
                 params = true;
                 if (!refused && read_arguments(record + RUN_PARAMS, kinds) != 0) return skip_statement();
                 break;
-            case KW_RETURNING:
             case KW_RETURN:
                 refused = returning || opcode != OP_CALL;
                 returning = true;

@@ -66,7 +66,6 @@ const builtin_entry builtin_table[] = {
     {KW_MONTH_NAME, 59, {1}},  // month_name
     {KW_NEXT_DIR_ENTRY, 60, {}},  // next_dir_entry
     {KW_NUM, 61, {2}},  // num val
-    {KW_VAL, 61, {2}},  // num val
     {KW_OCCURANCE, 62, {4}},  // occurance occurence occurrance occurrence
     {KW_PAGE_NO, 63, {9}},  // page_no page_number
     {KW_PATTERN, 64, {2, 2}},  // pattern
@@ -80,7 +79,6 @@ const builtin_entry builtin_table[] = {
     {KW_REVIEW_ROW, 72, {}},  // review_row
     {KW_SCREEN_MODE, 73, {}},  // screen_mode
     {KW_SEARCH, 74, {}},  // search search_mode
-    {KW_SEARCH_MODE, 74, {}},  // search search_mode
     {KW_SECURITY_LEVEL, 75, {}},  // security_level
     {KW_SECOND, 76, {1}},  // second seconds
     {KW_SET_ENV, 77, {2, 2}},  // set_env set_environment
@@ -186,7 +184,6 @@ const builtin_entry builtin_table[] = {
     {KW_SET_FUNCTION_CODE, 180, {2}},  // set_function_code
     {KW_SET_MODULE_CODE, 181, {2}},  // set_module_code
     {KW_SET_BACKGROUND, 182, {2}},  // set_background set_background_image
-    {KW_SET_BACKGROUND_IMAGE, 182, {2}},  // set_background set_background_image
     {KW_SET_HELP_CONTEXT, 183, {2, 1}},  // set_help_context
     {KW_MAIL_ATTACH, 184, {2, 2, 1, 1, 1}},  // mail_attach
     {KW_TIME_ELAPSED, 185, {1, 1}},  // time_elapsed
@@ -198,7 +195,6 @@ const builtin_entry builtin_table[] = {
     {KW_SET_REGISTRY_VALUE, 191, {2, 2}},  // set_registry_value
     {KW_DELETE_REGISTRY_VALUE, 192, {2}},  // delete_registry_value
     {KW_GET_FIELD_VALUE, 193, {2}},  // get_field_value get_field_value_alpha
-    {KW_GET_FIELD_VALUE_ALPHA, 193, {2}},  // get_field_value get_field_value_alpha
     {KW_GET_FIELD_VALUE_NUMERIC, 194, {2}},  // get_field_value_numeric
     {KW_RGB_TO_COLOR, 195, {1}},  // rgb_to_color rgb_to_colour
     {KW_COLOR_PICKER, 196, {1}},  // color_picker colour_picker

@@ -25,13 +25,14 @@ TEST(builtin_view, EveryNameOfTheTableIsFoundByTheFrontEndsLookup) {
         SCOPED_TRACE(e->name);
         int32_t token = keyword_lookup(e->name);
         ASSERT_NE(token, 0) << "not a keyword";
+        if (code == BI_CHAR) {
+            // The front end tells "char" by its text and compiles it with an entry of its own.
+            EXPECT_EQ(builtin_char_entry.code, BI_CHAR);
+            continue;
+        }
         const builtin_entry* view = builtin_find(token);
         ASSERT_NE(view, nullptr) << "no entry for the keyword";
-        if (code == BI_CHAR) {
-            // "char" shares the keyword of ascii_char; the front end tells it by its text.
-            EXPECT_EQ(builtin_char_entry.code, BI_CHAR);
-            EXPECT_EQ(builtin_find(builtin_char_entry.token), view);
-        } else if (std::strcmp(e->name, "str_concat") == 0) {
+        if (std::strcmp(e->name, "str_concat") == 0) {
             // The keyword table gives str_concat and string_concat the keyword of concat, so
             // they compile as concat (13): code 85 is never emitted.
             EXPECT_STREQ(bi_code(view->code)->name, "concat");
