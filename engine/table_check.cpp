@@ -46,14 +46,14 @@ struct checker {
 
     bool chain(uint32_t off, uint32_t proc) {
         if (!off) return true;
-        if (!fits(off, OPR_OPCODE + 1)) return fail("chain outside the table");
+        if (!fits(off, OPR_HEAD)) return fail("chain outside the table");
         pending.emplace_back(off, proc);
         if (from) calls.emplace_back(from, off);
         return true;
     }
     bool target(uint32_t off, uint32_t proc) {
         if (!off) return true;
-        if (!fits(off, OPR_OPCODE + 1)) return fail("chain outside the table");
+        if (!fits(off, OPR_HEAD)) return fail("chain outside the table");
         pending.emplace_back(off, proc);
         if (from) jumps.emplace_back(from, off);
         return true;
@@ -147,16 +147,16 @@ struct checker {
         return true;
     }
     bool access_record(uint32_t off, uint32_t proc) {
-        if (!fits(off, ACCR_SIZE)) return fail("access record outside the table");
-        if (!object_operand(be24(off + ACCR_OBJECT), true)) return false;
+        if (!fits(off, ACC_SIZE)) return fail("access record outside the table");
+        if (!object_operand(be24(off + ACC_OBJECT), true)) return false;
         uint32_t n = 0;
-        for (uint32_t q = be24(off + ACCR_FIELDS); q; q = be24(q)) {
-            if (!fits(q, FLDN_SIZE) || ++n > LIST_LIMIT) return fail("field list outside the table");
-            if (!field(be24(q + FLDN_FIELD), proc)) return false;
+        for (uint32_t q = be24(off + ACC_FIELDS); q; q = be24(q)) {
+            if (!fits(q, FLN_SIZE) || ++n > LIST_LIMIT) return fail("field list outside the table");
+            if (!field(be24(q + FLN_FIELD), proc)) return false;
         }
-        for (uint32_t q = be24(off + ACCR_VALUES); q; q = be24(q)) {
-            if (!fits(q, KEYV_SIZE) || ++n > LIST_LIMIT) return fail("key values outside the table");
-            if (!chain(be24(q + KEYV_CHAIN), proc)) return false;
+        for (uint32_t q = be24(off + ACC_VALUES); q; q = be24(q)) {
+            if (!fits(q, KVAL_SIZE) || ++n > LIST_LIMIT) return fail("key values outside the table");
+            if (!chain(be24(q + KVAL_CHAIN), proc)) return false;
         }
         return true;
     }
@@ -164,7 +164,9 @@ struct checker {
         uint32_t n = 0;
         for (uint32_t q = first; q; q = be24(q + MSGI_NEXT)) {
             if (!fits(q, MSGI_SIZE) || ++n > LIST_LIMIT) return fail("message item outside the table");
-            if (!chain(be24(q + MSGI_CHAIN), proc) || !text(be24(q + MSGI_PICTURE))) return false;
+            uint32_t picture = be24(q + MSGI_PICTURE);
+            if (!chain(be24(q + MSGI_VALUE), proc)) return false;
+            if ((picture & NUM_CHAIN_BIT) ? !chain(picture & NUM_IMMEDIATE_MAX, proc) : !text(picture)) return false;
         }
         return true;
     }
@@ -195,12 +197,12 @@ struct checker {
             if (!chain(be24(off + slot), proc)) return false;
         uint32_t n = 0;
         for (int slot : {EXB_BEFORE, EXB_AFTER}) {
-            for (uint32_t g = be24(off + slot); g; g = be24(g + BRKG_NEXT)) {
-                if (!fits(g, BRKG_SIZE) || ++n > LIST_LIMIT) return fail("break group outside the table");
-                if (!chain(be24(g + BRKG_CHAIN), proc)) return false;
-                for (uint32_t q = be24(g + BRKG_FIELDS); q; q = be24(q)) {
-                    if (!fits(q, FLDL_SIZE) || ++n > LIST_LIMIT) return fail("break field outside the table");
-                    if (!field(be24(q + FLDL_FIELD), proc)) return false;
+            for (uint32_t g = be24(off + slot); g; g = be24(g + GRP_NEXT)) {
+                if (!fits(g, GRP_SIZE) || ++n > LIST_LIMIT) return fail("break group outside the table");
+                if (!chain(be24(g + GRP_CHAIN), proc)) return false;
+                for (uint32_t q = be24(g + GRP_FIELDS); q; q = be24(q)) {
+                    if (!fits(q, FLDN_SIZE) || ++n > LIST_LIMIT) return fail("break field outside the table");
+                    if (!field(be24(q + FLDN_FIELD), proc)) return false;
                 }
             }
         }
@@ -214,11 +216,11 @@ struct checker {
         return ok;
     }
     bool operation_at(uint32_t off, uint32_t proc) {
-        if (!fits(off, OPR_OPCODE + 1)) return fail("operation outside the table");
+        if (!fits(off, OPR_HEAD)) return fail("operation outside the table");
         int opcode = ops[off + OPR_OPCODE];
         if (opcode >= OP_COUNT) return fail("unknown opcode");
         int rl = op_read_length(opcode, debug);
-        if (opcode == OP_PUSH_PART) rl = OPR_A;  // never emitted; refused when run
+        if (opcode == OP_PUSH_PART) rl = OPR_HEAD;  // never emitted; refused when run
         if (rl <= 0 || !fits(off, rl)) return fail("operation outside the table");
         const op_info& info = op_table_info[opcode];
         for (const op_operand& p : info.operands) {
@@ -286,8 +288,8 @@ struct checker {
                 return true;
             }
             case OP_OPEN:
-                if (!fits(a, OPENR_SIZE)) return fail("open record outside the table");
-                return object_operand(be24(a + OPENR_OBJECT), true) && chain(be24(a + OPENR_FILE), proc);
+                if (!fits(a, OPEN_SIZE)) return fail("open record outside the table");
+                return object_operand(be24(a + OPEN_OBJECT), true) && chain(be24(a + OPEN_FILE), proc);
             case OP_CLOSE:
             case OP_UNLOCK:
             case OP_INSERT:
@@ -300,9 +302,9 @@ struct checker {
             case OP_GET:
             case OP_POSITION: return access_record(a, proc);
             case OP_SERIAL:
-                if (!fits(a, SERR_SIZE)) return fail("serial record outside the table");
-                return field(be24(a + SERR_FIELD), proc) && chain(be24(a + SERR_SUBSCRIPT), proc) &&
-                       access_record(be24(a + SERR_ACCESS), proc);
+                if (!fits(a, SER_SIZE)) return fail("serial record outside the table");
+                return field(be24(a + SER_FIELD), proc) && chain(be24(a + SER_SUBSCRIPT), proc) &&
+                       access_record(be24(a + SER_ACCESS), proc);
             case OP_BEGIN_WORK:
             case OP_AUDIT: return object_list(a);
             case OP_EXTRACT: return extract_block(a, proc);
