@@ -213,8 +213,9 @@ pg_server* shared_pg_server() {
 }
 
 pg_server* password_pg_server(const std::string& host_auth) {
-    static std::vector<std::pair<std::string, pg_server*>> servers;
-    for (auto& [auth, server] : servers)
+    // kept to the end of the program, as the shared server is: the servers stop at exit
+    static auto* servers = new std::vector<std::pair<std::string, pg_server*>>;
+    for (auto& [auth, server] : *servers)
         if (auth == host_auth) return server;
     pg_server* server = nullptr;
     try {
@@ -222,6 +223,6 @@ pg_server* password_pg_server(const std::string& host_auth) {
     } catch (const std::exception& e) {
         std::cerr << "PostgreSQL test server (" << host_auth << "): " << e.what() << "\n";
     }
-    servers.push_back({host_auth, server});
+    servers->push_back({host_auth, server});
     return server;
 }
