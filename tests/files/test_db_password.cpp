@@ -8,8 +8,11 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <grp.h>
+#include <pwd.h>
 #include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +110,48 @@ TEST_F(secret_file, is_made_once_readable_by_the_group_and_then_kept) {
     EXPECT_EQ(std::memcmp(s.bytes, again.bytes, 32), 0);
     EXPECT_EQ(read_file(path), text) << "never made again";
     EXPECT_EQ(db_account_password("talvex_smith"), std::string("K") + db_user_password(s, "talvex_smith"));
+}
+
+// The account password another OS user derives, in a child process running as that user
+// with the group given ("" when it has none).
+std::string password_as(uid_t uid, gid_t gid, const char* account) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(2);
+        db_password_secret_reset();
+        std::string pw = db_account_password(account);
+        _exit(write(fds[1], pw.data(), pw.size()) == static_cast<ssize_t>(pw.size()) ? 0 : 3);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[64];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : "child failed";
+}
+
+TEST_F(secret_file, every_user_of_the_installations_group_derives_the_same_passwords) {
+    if (geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+    passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    // the installation's users: the group of its lib directory, which others cannot enter
+    gid_t users = 4711, others = 4712;
+    for (const std::string& d : {root.str(), root.str() + "/lib"}) {
+        ASSERT_EQ(chown(d.c_str(), 0, users), 0);
+        ASSERT_EQ(chmod(d.c_str(), 0750), 0);
+    }
+    std::string mine = db_account_password("talvex_smith");  // makes the secret
+    ASSERT_EQ(mine.size(), 11u);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, users);
+    EXPECT_EQ(password_as(nobody->pw_uid, users, "talvex_smith"), mine);
+    EXPECT_EQ(password_as(nobody->pw_uid, others, "talvex_smith"), "") << "not one of its users";
 }
 
 TEST_F(secret_file, an_existing_secret_is_used_as_it_is) {
