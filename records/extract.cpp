@@ -143,7 +143,7 @@ int do_extract(uint32_t description) {
     uint32_t operand = get_be24(desc + EX_OPERAND);
     const unsigned char* op = op_at(operand);
     unsigned char* obj = op_at(get_be24(op));
-    operand_copy copy(operand);
+    operand_copy copy(op);  // the walking copy
 
     int mode = copy.mode() | NAV_LOOKUP;
     bool has_values = get_be24(op + 10) != 0;
@@ -160,7 +160,7 @@ int do_extract(uint32_t description) {
     w.drop_scroll();
 
     copy.set_mode(mode & ~DIRECTIONS);
-    if (position_object(operand) < 0 && (mode & NAV_SAME) && op[3] == 0) return 0;
+    if (position_object(copy.bytes()) < 0 && (mode & NAV_SAME) && op[3] == 0) return 0;
     mode &= ~(NAV_FIRST | NAV_LAST);
     copy.drop_values();
 
@@ -175,7 +175,7 @@ int do_extract(uint32_t description) {
     int failure = 0;
     for (;;) {
         copy.set_mode(mode);
-        if (get_record(operand, 1, 0) < 0) {
+        if (get_record(copy.bytes(), 1, 0) < 0) {
             failure = iserrno;
             break;
         }
@@ -184,7 +184,7 @@ int do_extract(uint32_t description) {
         step s = w.filter();
         if (s == step::go_on && lock_mode) {
             copy.set_mode(lock_mode);
-            if (get_record(operand, 1, 0) < 0) {
+            if (get_record(copy.bytes(), 1, 0) < 0) {
                 if (iserrno == ISE_LOCKED) {
                     failure = iserrno;
                     break;
