@@ -37,6 +37,10 @@ int close_object(unsigned char* obj, int remember) {
         obj_driver(IO_SAVE_POS, flags, info->handle, list_image, obj_reclen(obj), keys_of(info), info->cur_key, obj, 0);
         std::memcpy(info->saved_pos, pos_block, sizeof info->saved_pos);
     } else {
+        // Only a file closed with its position remembered comes back to its record on the next
+        // open; after any other close the reopen positions afresh. A file that is closed
+        // already keeps what was remembered when it was closed.
+        if (!remember || info->handle >= 0) std::memset(info->saved_pos, 0, sizeof info->saved_pos);
         info->driving_select = 0;
     }
     int r = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "objects_fixture.h"
+#include "records/nav.h"
 #include "records/obj_layer.h"
 
 namespace {
@@ -14,7 +15,7 @@ protected:
 
     void SetUp() override {
         objects_test::SetUp();
-        path_a = dir.write("shared", "rec-0001rec-0002");
+        path_a = dir.write("shared", "rec-0001rec-0002rec-0003");
         path_other = dir.write("other", "oth-0001");
         b.field("r", 8, 'A');
         a = b.object({.name = "a", .file = path_a, .letter = 'S', .fields = {"r"}, .keys = {}});
@@ -32,6 +33,36 @@ TEST_F(object_closes, RememberingWithoutACurrentRecordKeepsNoPosition) {
     EXPECT_EQ(info(a)->state & OST_NO_CURRENT, OST_NO_CURRENT);
     ASSERT_EQ(obj_read_seq(obj(a), NAV_NEXT, nullptr, 0), 0);
     EXPECT_EQ(text_at(record(a), a, "r", 8), "rec-0001") << "the reopen positions afresh";
+}
+
+// CLOSE forgets the record: the next GET NEXT starts at the first record again. A file closed
+// to free a slot comes back to its record, unless a CLOSE came after.
+TEST_F(object_closes, GetNextAfterCloseStartsAfreshUnlessTheSlotWasOnlyFreed) {
+    struct close_case {
+        const char* what;
+        bool free_slot;    // closed first by the least-used rule
+        bool plain_close;  // then (or only) the CLOSE statement's close
+        const char* next;  // what GET NEXT returns afterwards
+    };
+    const close_case cases[] = {
+        {"CLOSE", false, true, "rec-0001"},
+        {"file slot freed", true, false, "rec-0003"},
+        {"file slot freed, then CLOSE", true, true, "rec-0001"},
+    };
+    uint32_t next = b.get_operand(a, 0, 0, NAV_NEXT);
+    load();
+    for (const close_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(get_record(next, 2, 0), 0);
+        ASSERT_EQ(get_record(next, 2, 0), 0);
+        ASSERT_EQ(text_at(record(a), a, "r", 8), "rec-0002");
+        if (c.free_slot) ASSERT_EQ(free_file_slot(1, 0), 1);
+        if (c.plain_close) ASSERT_EQ(close_object(obj(a), 0), 0);
+        ASSERT_EQ(info(a)->handle, -1);
+        ASSERT_EQ(get_record(next, 2, 0), 0) << iserrno;
+        EXPECT_EQ(text_at(record(a), a, "r", 8), c.next);
+        ASSERT_EQ(close_object(obj(a), 0), 0);
+    }
 }
 
 TEST_F(object_closes, RemoveClosesTheOtherObjectsOnTheFileThenErasesIt) {

@@ -193,7 +193,6 @@ TEST_F(object_opens, AnObjectOnIndexTwoOpensBeforeTheFirstRecordOfThatIndex) {
         ASSERT_EQ(obj_insert(obj(c), 0, nullptr), 0);
     }
     ASSERT_EQ(close_object(obj(c), 0), 0);
-    std::memset(info(c)->saved_pos, 0, 18);  // no remembered position
     info(c)->cur_key = 2;
     ASSERT_EQ(obj_read_seq(obj(c), NAV_NEXT, nullptr, 0), 0);
     EXPECT_EQ(text_at(record(c), c, "town", 6), "Alta");
