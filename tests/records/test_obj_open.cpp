@@ -22,8 +22,16 @@ TEST_F(object_opens, RecordsLongerThanTheWorkBuffersAreRefused) {
                               .keys = {{{{"tail", false}}, 1}}});
     uint32_t big = b.object({.name = "big", .file = "big", .fields = {"blob", "blob", "tail", "over"},
                              .keys = {{{{"tail", false}}, 1}}});
+    // A length beyond 32767 is still a length, not a negative number.
+    uint32_t huge = b.object({.name = "huge", .file = "huge", .fields = std::vector<std::string>(17, "blob"),
+                              .keys = {{{{"blob", false}}, 1}}});
     load();
     EXPECT_EQ(obj_reclen(obj(fits)), 4096);
+    EXPECT_EQ(obj_reclen(obj(huge)), 34000);
+    for (int flags : {int(OPEN_CREATE), 0}) {
+        EXPECT_EQ(do_open(obj(huge), 0, flags, 0, 1), -1);
+        EXPECT_EQ(iserrno, ISE_RECORD_TOO_LONG);
+    }
     EXPECT_EQ(do_open(obj(fits), 0, OPEN_CREATE, 0, 1), 0);
     EXPECT_EQ(do_open(obj(big), 0, OPEN_CREATE, 0, 1), -1);
     EXPECT_EQ(iserrno, ISE_RECORD_TOO_LONG);
