@@ -119,10 +119,12 @@ void scroll_free(scroll_list* l) {
 }
 
 void scroll_close_all() {
-    for (scroll_list* l = lists_of_level().scrolls; l; l = l->next) {
-        if (l->fd >= 0) ::close(l->fd);
-        l->fd = -1;
-    }
+    for (scroll_list* l = lists_of_level().scrolls; l; l = l->next) scroll_close_file(l);
+}
+
+void scroll_close_file(scroll_list* l) {
+    if (l->fd >= 0) ::close(l->fd);
+    l->fd = -1;
 }
 
 void scroll_reset(scroll_list* l, int reversed, int truncate) {
