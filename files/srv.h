@@ -48,7 +48,8 @@ int srv_rollback_all();
 // The path as the server of the current slot must see it.
 void srv_path_map(char* destination, const char* path);
 
-// The program's end: finish and disconnect the database driver, then every server.
+// The program's end: finish and disconnect the database driver, then every server; the work
+// files still on disk are deleted.
 void io_shutdown();
 
 // The host name of a slot ("" when never connected).

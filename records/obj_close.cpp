@@ -10,11 +10,14 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
+#include "records/memfile.h"
 #include "records/neighbours_pending.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
 #include "records/obj_records.h"
+#include "records/scroll.h"
+#include "records/select.h"
 #include "screen/runtime.h"
 
 namespace {
@@ -74,6 +77,16 @@ int close_level_objects(int final) {
             if (info->state & OST_TEMPORARY) remove_object(obj);
             info->keys.clear();
         }
+        // The level's work files go with their owners: its SELECTs (sort files and scroll
+        // lists), the scroll lists of its objects and of its other owners, its memory files.
+        free_level_selects();
+        for (unsigned char* obj = first_object(); obj; obj = next_object(obj)) {
+            obj_info* info = obj_state(obj);
+            scroll_free(info->scroll);
+            info->scroll = nullptr;
+        }
+        while (scroll_list* list = scroll_level_head()) scroll_free(list);
+        memfile_close_all(1);
     }
     return bits;
 }

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "files/work_files.h"
 #include "foundation/iserrno.h"
 #include "foundation/tempfile.h"
 #include "records/level_lists.h"
@@ -48,6 +49,7 @@ int file_of(scroll_list* l) {
         }
         l->file_name = pattern;
         l->fd = fd;
+        work_file_made(pattern.c_str());
         return fd;
     }
     l->fd = reopen(l, l->count == 0);
@@ -113,7 +115,7 @@ void scroll_free(scroll_list* l) {
     else if (level_lists* lists = level_with_scroll_head(l)) lists->scrolls = l->next;
     if (l->next) l->next->prev = l->prev;
     if (l->fd >= 0) ::close(l->fd);
-    if (!l->file_name.empty()) ::unlink(l->file_name.c_str());
+    if (!l->file_name.empty()) work_file_erase(l->file_name.c_str());
     std::free(l->items);
     delete l;
 }
