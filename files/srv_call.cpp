@@ -263,7 +263,7 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
         switch (wire_op) {
         case IO_READ:
         case IO_BEFORE_IMAGE: {
-            if (n < POS) bad_reply(slot);
+            if (n < POS || (n > POS && !rec)) bad_reply(slot);
             memcpy(pos_block, work, POS);
             int at = POS;
             if (nfields) {
@@ -285,6 +285,7 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
             memcpy(pos_block, work, POS);
             break;
         case IO_INFO:
+            if (!buffer) bad_reply(slot);
             if (key_no == 0) {
                 if (n < 10) bad_reply(slot);
                 dict_info info{};
@@ -316,8 +317,12 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
             }
             break;
         default: {
+            // Into the caller's buffer as it came; a text (working directory, variable value,
+            // temporary name) must end inside it.
             int cap = length > 0 ? length : ANY_TEXT;
-            if (n > cap) bad_reply(slot);
+            if (!buffer || n > cap) bad_reply(slot);
+            bool text = wire_op == IO_GETCWD || wire_op == IO_SERVER_VAR || wire_op == IO_TEMP_NAME;
+            if (text && !memchr(work, 0, size_t(n))) bad_reply(slot);
             memcpy(buffer, work, n);
             break;
         }

@@ -141,6 +141,8 @@ const char* srv_resolve_path(const char* path, int* slot) {
     if (!colon) return nullptr;
     int hlen = int(colon - path);
     if (hlen <= 1) return nullptr;  // empty, or a drive letter
+    // A host name holds no separator: "/srv/data/report:2024.T" is a local path.
+    if (memchr(path, '/', size_t(hlen)) || memchr(path, '\\', size_t(hlen))) return nullptr;
     char host[260];
     snprintf(host, sizeof host, "%.*s", hlen > 259 ? 259 : hlen, path);
     int s = slot_of_host(host);
