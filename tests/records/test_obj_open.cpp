@@ -144,6 +144,17 @@ TEST_F(object_opens, FileNamesCarryAPrintableVersionCharacter) {
     EXPECT_EQ(obj_io_flags(obj(blank)) & IOF_LOCAL, IOF_LOCAL);
 }
 
+TEST_F(object_opens, ALocalPathWithAColonIsNoFileServer) {
+    scoped_env none("TVXSERVER", nullptr);
+    b.field("a", 8, 'A');
+    std::string path = dir.write("report:2024.S", "rec-0001rec-0002");
+    uint32_t report = b.object({.name = "report", .file = path, .letter = 'S', .fields = {"a"}, .keys = {}});
+    load();
+    ASSERT_EQ(obj_read_seq(obj(report), NAV_NEXT, nullptr, 0), 0) << iserrno;
+    EXPECT_EQ(text_at(record(report), report, "a", 8), "rec-0001");
+    EXPECT_EQ(info(report)->state & OST_SLOT, 0u);
+}
+
 TEST_F(object_opens, CreateWhenMissingAndTemporaryFiles) {
     b.field("a", 8, 'A');
     std::string path = dir.str() + "/made";
