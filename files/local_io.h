@@ -13,8 +13,6 @@
 bool io_forward(int letter, int op, int flags, int handle, void* buffer, int length, void* keys,
                 int key_no, unsigned char* desc, int field_list, int* result);
 
-// Whether a call with these flags would be offered to a file server.
-bool io_would_forward(int flags);
 
 // A signal-protected section for the length of one local operation.
 struct sig_section {
