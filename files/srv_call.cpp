@@ -59,7 +59,7 @@ struct payload {
     int n = 0;
     bool over = false;
     void add(const void* p, int len) {
-        if (len < 0 || n + len > PAYLOAD_MAX) {
+        if (len < 0 || n + len > PAYLOAD_MAX || (!p && len > 0)) {
             over = true;
             return;
         }
@@ -103,6 +103,10 @@ void add_field_map(payload& p, const field_pair* fields, int n) {
 
 void add_key_values(payload& p, const void* buffer, void* keys, int key_no) {
     if (key_no <= 0 || !keys) return;
+    if (!buffer) {
+        p.over = true;  // the key values come from the record
+        return;
+    }
     const keydesc& k = static_cast<const keydesc*>(keys)[key_no - 1];
     for (int i = 0; i < k.k_nparts && i < MAX_KEY_PARTS; i++)
         p.add(static_cast<const unsigned char*>(buffer) + k.k_part[i].kp_start, k.k_part[i].kp_leng);
@@ -152,6 +156,12 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
     }
     int mode = flags & IOF_MODES;
     auto* rec = static_cast<unsigned char*>(buffer);
+    bool names_path = op == IO_OPEN || op == IO_ERASE || op == IO_EXISTS || op == IO_CHDIR || op == IO_SERVER_VAR;
+    if (names_path && !buffer) {
+        srv_cur_slot = saved_slot;
+        iserrno = ISE_BAD_ARG;
+        return -1;
+    }
 
     payload p;
     switch (wire_op) {
@@ -196,7 +206,9 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
     case IO_WRITE: p.add(buffer, length); break;
     case IO_REWRITE:
         add_field_map(p, fields, nfields);
-        if (nfields)
+        if (!rec)
+            p.over = true;
+        else if (nfields)
             for (int i = 0; i < nfields; i++) p.add(rec + fields[i].offset, fields[i].length);
         else
             p.add(buffer, length);
@@ -317,11 +329,13 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
             }
             break;
         default: {
-            // Into the caller's buffer as it came; a text (working directory, variable value,
-            // temporary name) must end inside it.
-            int cap = length > 0 ? length : ANY_TEXT;
-            if (!buffer || n > cap) bad_reply(slot);
+            // Into the caller's buffer as it came, within its length; a text (working
+            // directory, variable value, temporary name) must end inside it. The path a
+            // request carried is no place for a reply.
             bool text = wire_op == IO_GETCWD || wire_op == IO_SERVER_VAR || wire_op == IO_TEMP_NAME;
+            bool path = wire_op == IO_OPEN || wire_op == IO_ERASE || wire_op == IO_EXISTS || wire_op == IO_CHDIR;
+            int cap = length > 0 ? length : text ? ANY_TEXT : 0;
+            if (!buffer || path || n > cap) bad_reply(slot);
             if (text && !memchr(work, 0, size_t(n))) bad_reply(slot);
             memcpy(buffer, work, n);
             break;
