@@ -63,6 +63,7 @@ struct payload {
             over = true;
             return;
         }
+        if (len == 0) return;
         memcpy(bytes + n, p, len);
         n += len;
     }
@@ -287,7 +288,7 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
                 }
             } else {
                 if (n - POS > length) bad_reply(slot);
-                memcpy(rec, work + POS, n - POS);
+                if (n > POS) memcpy(rec, work + POS, n - POS);
             }
             break;
         }
