@@ -62,6 +62,9 @@ constexpr int IOF_MODES = IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LA
 
 // Server slot bits of a flag word as a slot index, or -1 when the file is not remote.
 inline int io_flag_slot(int flags) { return ((flags >> 28) & 7) - 1; }
+// Whether a driver call with these flags would be offered to a file server (the forwarding
+// rule: a server slot, or remote mode, and not the local bit).
+bool io_would_forward(int flags);
 
 struct file_type_entry {
     int letter;

@@ -37,7 +37,8 @@ int srv_call(int letter, int op, int flags, int handle, void* buffer, int length
 int srv_connect(const char* text);
 
 // The path part of "host:path" when the host is a file server (connecting on demand), with the
-// slot; null when the path names no server.
+// slot; null when the path names no server (no ':', a drive letter, or a part before the ':'
+// that holds a '/' or '\\', which makes it a local path).
 const char* srv_resolve_path(const char* path, int* slot);
 
 // Begin, commit or roll back on every connected slot (slot 0 excluded in remote mode 1).
@@ -48,7 +49,8 @@ int srv_rollback_all();
 // The path as the server of the current slot must see it.
 void srv_path_map(char* destination, const char* path);
 
-// The program's end: finish and disconnect the database driver, then every server.
+// The program's end: finish and disconnect the database driver, then every server; the work
+// files still on disk are deleted.
 void io_shutdown();
 
 // The host name of a slot ("" when never connected).

@@ -140,7 +140,7 @@ int do_extract(uint32_t description) {
     uint32_t operand = get_be24(desc + EXB_ACCESS);
     const unsigned char* op = op_at(operand);
     unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
-    operand_copy copy(operand);
+    operand_copy copy(op);  // the walking copy
 
     int mode = copy.mode() | NAV_LOOKUP;
     bool has_values = get_be24(op + ACC_VALUES) != 0;
@@ -157,7 +157,7 @@ int do_extract(uint32_t description) {
     w.drop_scroll();
 
     copy.set_mode(mode & ~DIRECTIONS);
-    if (position_object(operand) < 0 && (mode & NAV_SAME) && op[ACC_KEY_FIELDS] == 0) return 0;
+    if (position_object(copy.bytes()) < 0 && (mode & NAV_SAME) && op[ACC_KEY_FIELDS] == 0) return 0;
     mode &= ~(NAV_FIRST | NAV_LAST);
     copy.drop_values();
 
@@ -172,7 +172,7 @@ int do_extract(uint32_t description) {
     int failure = 0;
     for (;;) {
         copy.set_mode(mode);
-        if (get_record(operand, 1, 0) < 0) {
+        if (get_record(copy.bytes(), 1, 0) < 0) {
             failure = iserrno;
             break;
         }
@@ -181,7 +181,7 @@ int do_extract(uint32_t description) {
         step s = w.filter();
         if (s == step::go_on && lock_mode) {
             copy.set_mode(lock_mode);
-            if (get_record(operand, 1, 0) < 0) {
+            if (get_record(copy.bytes(), 1, 0) < 0) {
                 if (iserrno == ISE_LOCKED) {
                     failure = iserrno;
                     break;

@@ -7,8 +7,11 @@
 #include "records/obj_close.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
+#include "records/level_lists.h"
 #include "records/mf_store.h"
 #include "records/obj_open.h"
+#include "records/scroll.h"
+#include "records/select.h"
 
 uint32_t io_use_clock = 0;
 
@@ -82,12 +85,26 @@ int free_one_slot(int tries, int database) {
             }
         }
     }
+    // The least used candidate of each kind over all levels; the first met wins a tie.
     candidate db, file;
-    memfile* work = nullptr;  // the least used open work file of a memory file
+    memfile* work = nullptr;      // an open work file of a memory file (plain opens)
+    scroll_list* list = nullptr;  // an open scroll-list file (plain opens)
+    select_ctx* sort = nullptr;   // an open SELECT sort file (database opens)
     for (prog_ctx* level = first_level; level; level = level->next) {
-        if (!database && level->memfiles) {
-            for (memfile* mf = level->memfiles->files; mf; mf = mf->next)
-                if (mf->work_fd >= 0 && (!work || mf->stamp < work->stamp)) work = mf;
+        if (!database) {
+            if (level->memfiles)
+                for (memfile* mf = level->memfiles->files; mf; mf = mf->next)
+                    if (mf->work_fd >= 0 && (!work || mf->stamp < work->stamp)) work = mf;
+            for (scroll_list* l = lists_of_level(level).scrolls; l; l = l->next)
+                if (l->fd >= 0 && (!list || l->stamp < list->stamp)) list = l;
+        } else {
+            set_level(level);
+            for (select_ctx* c = level_selects(); c; c = c->next) {
+                // A SELECT that stands on no row and is not a screen's keeps its sort file.
+                if (c->sort_handle < 0 || ((c->flags & SEL_NO_CURRENT) && !(c->flags & SEL_SCREEN))) continue;
+                if (!sort || c->sort_stamp < sort->sort_stamp) sort = c;
+            }
+            set_level(saved);
         }
         each_object(level, [&](unsigned char* obj, obj_info* info) {
             if (info->handle < 0 || info->lock_word != 0 || (info->state & (OST_IN_TXN | OST_EXCLUSIVE))) return;
@@ -96,15 +113,37 @@ int free_one_slot(int tries, int database) {
             else if (kind != 'M') file.offer(level, obj, info->stamp);
         });
     }
-    candidate& choice = database ? db : file;
-    if (work && (!choice.obj || work->stamp <= choice.stamp)) {
-        mf_close_work(work);
+
+    // Plain opens: the work file, then the file object, then the scroll-list file; database
+    // opens: the table, then the sort file. Each later kind is taken only with a smaller stamp.
+    enum class pick { none, work, object, list, sort } chosen = pick::none;
+    uint32_t stamp = 0;
+    auto take = [&](pick p, uint32_t s) {
+        if (chosen == pick::none || s < stamp) {
+            chosen = p;
+            stamp = s;
+        }
+    };
+    candidate& object = database ? db : file;
+    if (work) take(pick::work, work->stamp);
+    if (object.obj) take(pick::object, object.stamp);
+    if (list) take(pick::list, list->stamp);
+    if (sort) take(pick::sort, sort->sort_stamp);
+
+    switch (chosen) {
+    case pick::none: return 0;
+    case pick::work: mf_close_work(work); return 1;
+    case pick::list: scroll_close_file(list); return 1;
+    case pick::sort:
+        set_level(sort->level);
+        sort_close(sort);
+        set_level(saved);
         return 1;
+    case pick::object: break;
     }
-    if (!choice.obj) return 0;
-    set_level(choice.level);
-    close_object(choice.obj, 1);
-    bool still_open = obj_state(choice.obj)->handle >= 0;
+    set_level(object.level);
+    close_object(object.obj, 1);
+    bool still_open = obj_state(object.obj)->handle >= 0;
     set_level(saved);
     if (tries >= 0 && still_open) free_one_slot(-1, database);
     return 1;

@@ -69,8 +69,9 @@ bool typed_value(uint32_t fld, const unsigned char* obj, bool own_record) {
     return v.fld && v.fld == op_at(fld) && (v.obj == obj || (!v.obj && !own_record));
 }
 
-void movekeys(uint32_t operand) {
-    const unsigned char* op = op_at(operand);
+void movekeys(uint32_t operand) { movekeys(static_cast<const unsigned char*>(op_at(operand))); }
+
+void movekeys(const unsigned char* op) {
     int key_no;
     unsigned char* obj = operand_object(op, &key_no);
     uint32_t kd = key_def_of(obj, key_no);
@@ -127,8 +128,9 @@ int is_same(const unsigned char* obj, int n) {
     return 1;
 }
 
-void restore_key_fields(uint32_t operand) {
-    const unsigned char* op = op_at(operand);
+void restore_key_fields(uint32_t operand) { restore_key_fields(static_cast<const unsigned char*>(op_at(operand))); }
+
+void restore_key_fields(const unsigned char* op) {
     int key_no;
     unsigned char* obj = operand_object(op, &key_no);
     uint32_t kd = key_def_of(obj, key_no);

@@ -10,11 +10,14 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
+#include "records/memfile.h"
 #include "records/neighbours_pending.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
 #include "records/obj_records.h"
+#include "records/scroll.h"
+#include "records/select.h"
 #include "screen/runtime.h"
 
 namespace {
@@ -37,6 +40,10 @@ int close_object(unsigned char* obj, int remember) {
         obj_driver(IO_SAVE_POS, flags, info->handle, list_image, obj_reclen(obj), keys_of(info), info->cur_key, obj, 0);
         std::memcpy(info->saved_pos, pos_block, sizeof info->saved_pos);
     } else {
+        // Only a file closed with its position remembered comes back to its record on the next
+        // open; after any other close the reopen positions afresh. A file that is closed
+        // already keeps what was remembered when it was closed.
+        if (!remember || info->handle >= 0) std::memset(info->saved_pos, 0, sizeof info->saved_pos);
         info->driving_select = 0;
     }
     int r = 0;
@@ -70,6 +77,16 @@ int close_level_objects(int final) {
             if (info->state & OST_TEMPORARY) remove_object(obj);
             info->keys.clear();
         }
+        // The level's work files go with their owners: its SELECTs (sort files and scroll
+        // lists), the scroll lists of its objects and of its other owners, its memory files.
+        free_level_selects();
+        for (unsigned char* obj = first_object(); obj; obj = next_object(obj)) {
+            obj_info* info = obj_state(obj);
+            scroll_free(info->scroll);
+            info->scroll = nullptr;
+        }
+        while (scroll_list* list = scroll_level_head()) scroll_free(list);
+        memfile_close_all(1);
     }
     return bits;
 }

@@ -22,7 +22,8 @@ const char* obj_name(const unsigned char* obj) {
 
 int obj_letter(const unsigned char* obj) { return obj[OBJ_FILE_TYPE]; }
 
-int obj_reclen(const unsigned char* obj) { return get_be16(obj + OBJ_RECLEN); }
+// The record length is an unsigned 16-bit count.
+int obj_reclen(const unsigned char* obj) { return static_cast<uint16_t>(get_be16(obj + OBJ_RECLEN)); }
 
 unsigned char* obj_record(const unsigned char* obj) { return current_level->data + get_be24(obj + OBJ_RECORD); }
 

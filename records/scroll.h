@@ -29,6 +29,8 @@ scroll_list* scroll_new(int item_size);
 void scroll_free(scroll_list* list);
 // Closes the files of all lists of the current level (reopened on the next access).
 void scroll_close_all();
+// Closes the list's file, which is reopened on the next access (to free a file handle).
+void scroll_close_file(scroll_list* list);
 // Empties the list and sets its reversed flag; with truncate an existing file is truncated.
 void scroll_reset(scroll_list* list, int reversed, int truncate);
 // Steps +1, -1 or 0 (the current item again) and copies the item to out: 0, 1 past the end,
