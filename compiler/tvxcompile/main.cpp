@@ -1,12 +1,12 @@
 // tvxcompile: compiles 4GL sources (".spl") into operations tables (".op6").
 #include "compiler/driver.h"
 #include "foundation/catalogue.h"
-#include "screen/init.h"
+#include "files/init.h"
 
 extern msg_entry compiler_msg_table[1];
 
 int main(int argc, char** argv) {
-    screen_init();
+    files_init();
     msg_set_program_table(compiler_msg_table, 1);
     compiler_main(argc, argv);
 }

@@ -1,8 +1,8 @@
 // tvxrun: runs a compiled 4GL program.
 #include "engine/start.h"
-#include "screen/init.h"
+#include "files/init.h"
 
 int main(int argc, char** argv) {
-    screen_init();
+    files_init();
     return engine_main(argc, argv);
 }

@@ -1,7 +1,8 @@
-#include "screen/init.h"
+// The test program's start: the file layer's services for the layers below it.
+#include "files/init.h"
 #include "tests/support/support.h"
 
 int main(int argc, char** argv) {
-    screen_init();
+    files_init();
     return run_tests(argc, argv);
 }

@@ -1,7 +1,7 @@
-#include "screen/init.h"
+#include "files/init.h"
 #include "tests/support/support.h"
 
 int main(int argc, char** argv) {
-    screen_init();
+    files_init();
     return run_tests(argc, argv);
 }
