@@ -67,7 +67,7 @@ struct setup {
         std::ofstream(dir / "sum_to.spl") << source_4gl;
         std::ofstream(dir / "sum_to.lua") << source_lua;
         talvex = (dir / "root").string();
-        ok = run("'" + talvex + "/bin/tvxcompile' -l sum_to.spl > /dev/null") == 0;
+        ok = run("'" + talvex + "/bin/tvxcompile' -l -n sum_to.spl > /dev/null") == 0;
     }
     ~setup() { fs::remove_all(dir); }
     int run(const std::string& command) const {
