@@ -10,11 +10,12 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
 #include "records/obj_records.h"
+#include "records/scroll.h"
+#include "records/select.h"
 #include "screen/runtime.h"
 
 namespace {

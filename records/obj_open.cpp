@@ -7,6 +7,7 @@
 #include <new>
 
 #include "files/io.h"
+#include "files/rdbms.h"
 #include "files/srv.h"
 #include "format/bigendian.h"
 #include "foundation/expr_stack.h"
@@ -16,11 +17,11 @@
 #include "foundation/tempfile.h"
 #include "records/engine_services.h"
 #include "records/memfile.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_close.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_records.h"
+#include "records/scroll.h"
 
 int report_open_failures = 0;
 

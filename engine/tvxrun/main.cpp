@@ -1,8 +1,8 @@
 // tvxrun: runs a compiled 4GL program.
 #include "engine/start.h"
-#include "files/init.h"
+#include "records/init.h"
 
 int main(int argc, char** argv) {
-    files_init();
+    records_init();
     return engine_main(argc, argv);
 }

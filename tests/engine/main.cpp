@@ -1,7 +1,7 @@
-#include "files/init.h"
+#include "records/init.h"
 #include "tests/support/support.h"
 
 int main(int argc, char** argv) {
-    files_init();
+    records_init();
     return run_tests(argc, argv);
 }

@@ -1,8 +1,8 @@
-// The test program's start: the file layer's services for the layers below it.
-#include "files/init.h"
+// The test program's start: the record layer's drivers and conversions for the file layer.
+#include "records/init.h"
 #include "tests/support/support.h"
 
 int main(int argc, char** argv) {
-    files_init();
+    records_init();
     return run_tests(argc, argv);
 }

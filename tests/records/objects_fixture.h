@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "files/srv.h"
 #include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
 #include "records/memfile.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
