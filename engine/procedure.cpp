@@ -20,7 +20,8 @@
 #include "foundation/number.h"
 #include "foundation/op_image.h"
 #include "foundation/value.h"
-#include "records/engine_services.h"
+#include "engine/interp.h"
+#include "engine/operands.h"
 #include "screen/msg.h"
 #include "screen/screen.h"
 

@@ -12,7 +12,8 @@
 #include "engine/screen_rt.h"
 #include "format/bigendian.h"
 #include "foundation/op_image.h"
-#include "records/engine_services.h"
+#include "engine/interp.h"
+#include "engine/operands.h"
 #include "screen/msg.h"
 
 void call_chain_text(char* out, int width) {

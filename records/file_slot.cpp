@@ -14,10 +14,10 @@ uint32_t io_use_clock = 0;
 namespace {
 
 struct candidate {
-    prog_ctx* level = nullptr;
+    rec_level* level = nullptr;
     unsigned char* obj = nullptr;
     uint32_t stamp = 0;
-    void offer(prog_ctx* l, unsigned char* o, uint32_t s) {
+    void offer(rec_level* l, unsigned char* o, uint32_t s) {
         if (!obj || s < stamp) {
             level = l;
             obj = o;
@@ -27,7 +27,7 @@ struct candidate {
 };
 
 // The objects of a level that need not be current: its list head read through its own table.
-template <typename F> void each_object(prog_ctx* level, F fn) {
+template <typename F> void each_object(rec_level* level, F fn) {
     if (!level->ops || !level->objects) return;
     for (uint32_t o = get_be24(level->ops + 15); o; o = get_be24(level->ops + o))
         fn(level->ops + o, &level->objects[get_be16(level->ops + o + 24)]);
@@ -40,11 +40,11 @@ namespace {
 // Keeps the caller's level, driver and descriptor across the closes: the caller may be in the
 // middle of its own driver call (a memory file that needs a work file).
 struct caller_state {
-    prog_ctx* level = current_level;
+    rec_level* level = engine_calls.current_level();
     io_driver driver = cur_driver;
     unsigned char* desc = cur_obj_desc;
     ~caller_state() {
-        set_level(level);
+        engine_calls.set_level(level);
         cur_driver = driver;
         cur_obj_desc = desc;
     }
@@ -62,28 +62,28 @@ int free_file_slot(int tries, int database) {
 namespace {
 
 int free_one_slot(int tries, int database) {
-    prog_ctx* saved = current_level;
+    rec_level* saved = engine_calls.current_level();
     if (database) {
-        for (prog_ctx* level = first_level; level; level = level->next) {
+        for (rec_level* level = engine_calls.first_level(); level; level = level->next) {
             unsigned char* found = nullptr;
             each_object(level, [&](unsigned char* obj, obj_info* info) {
                 if (!found && info->lookup_handle >= 0) found = obj;
             });
             if (found) {
-                set_level(level);
+                engine_calls.set_level(level);
                 obj_info* info = obj_state(found);
                 set_file_driver(found, info);
                 obj_driver(IO_CLOSE, obj_io_flags(found), info->lookup_handle, nullptr, obj_reclen(found), nullptr, 0,
                            found, 0);
                 info->lookup_handle = -1;
-                set_level(saved);
+                engine_calls.set_level(saved);
                 return 1;
             }
         }
     }
     candidate db, file;
     memfile* work = nullptr;  // the least used open work file of a memory file
-    for (prog_ctx* level = first_level; level; level = level->next) {
+    for (rec_level* level = engine_calls.first_level(); level; level = level->next) {
         if (!database && level->memfiles) {
             for (memfile* mf = level->memfiles->files; mf; mf = mf->next)
                 if (mf->work_fd >= 0 && (!work || mf->stamp < work->stamp)) work = mf;
@@ -101,10 +101,10 @@ int free_one_slot(int tries, int database) {
         return 1;
     }
     if (!choice.obj) return 0;
-    set_level(choice.level);
+    engine_calls.set_level(choice.level);
     close_object(choice.obj, 1);
     bool still_open = obj_state(choice.obj)->handle >= 0;
-    set_level(saved);
+    engine_calls.set_level(saved);
     if (tries >= 0 && still_open) free_one_slot(-1, database);
     return 1;
 }

@@ -86,7 +86,7 @@ void movekeys(uint32_t operand) {
         part_info p = part_of(obj, kp);
         expr_stack.top = -1;
         if (values) {
-            run_ops(get_be24(op_at(values) + 3));
+            engine_calls.run_ops(get_be24(op_at(values) + 3));
             values = get_be24(op_at(values));
         } else if (typed_value(p.fld, obj, own_record)) {
             expr_push(field_under_validation.value, field_under_validation.size, p.type);
@@ -121,7 +121,7 @@ int is_same(const unsigned char* obj, int n) {
     for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KP_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (!p.fits) return 0;
-        if (key_cmp(key_image + p.pos, field_addr(nullptr, p.fld, 0, obj), p.elem, p.size) != 0) return 0;
+        if (key_cmp(key_image + p.pos, engine_calls.field_addr(nullptr, p.fld, 0, obj), p.elem, p.size) != 0) return 0;
     }
     return 1;
 }
@@ -137,7 +137,7 @@ void restore_key_fields(uint32_t operand) {
     for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KP_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (!p.fits) continue;
-        std::memcpy(field_addr(nullptr, p.fld, 0, obj), key_image + p.pos, p.elem);
-        join_field(p.fld, obj);
+        std::memcpy(engine_calls.field_addr(nullptr, p.fld, 0, obj), key_image + p.pos, p.elem);
+        engine_calls.join_field(p.fld, obj);
     }
 }

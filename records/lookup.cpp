@@ -35,12 +35,12 @@ int nearest_matches(unsigned char* obj, int key_no, int n, uint32_t values) {
         uint16_t size = get_be16(f + FLD_SIZE);
         uint16_t type = f[FLD_TYPE];
         if (values) {
-            run_ops(get_be24(op_at(values) + 3));
+            engine_calls.run_ops(get_be24(op_at(values) + 3));
             values = get_be24(op_at(values));
         } else if (field_under_validation.fld && field_under_validation.fld == op_at(fld)) {
             expr_push(field_under_validation.value, field_under_validation.size, type);
         } else {
-            expr_push(field_addr(nullptr, fld, 0, obj), size, type);
+            expr_push(engine_calls.field_addr(nullptr, fld, 0, obj), size, type);
         }
         expr_push(key_image + rec_offs(op_offset(obj), fld), size, type);
         if (!expr_compare(CMP_EQUAL)) {

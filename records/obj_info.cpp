@@ -4,7 +4,7 @@
 #include "format/bigendian.h"
 #include "foundation/op_image.h"
 #include "records/obj_layer.h"
-#include "engine/prog_ctx.h"
+#include "records/engine_services.h"
 
 unsigned char* op_at(uint32_t offset) {
     return offset ? const_cast<unsigned char*>(op_table_base) + offset : nullptr;
@@ -12,7 +12,7 @@ unsigned char* op_at(uint32_t offset) {
 
 uint32_t op_offset(const unsigned char* p) { return p ? static_cast<uint32_t>(p - op_table_base) : 0; }
 
-obj_info* obj_state(const unsigned char* obj) { return &current_level->objects[get_be16(obj + 24)]; }
+obj_info* obj_state(const unsigned char* obj) { return &engine_calls.current_level()->objects[get_be16(obj + 24)]; }
 
 const char* obj_name(const unsigned char* obj) {
     uint32_t n = get_be24(obj + OBJ_NAME);
@@ -23,16 +23,18 @@ int obj_letter(const unsigned char* obj) { return obj[OBJ_TYPE]; }
 
 int obj_reclen(const unsigned char* obj) { return get_be16(obj + OBJ_RECLEN); }
 
-unsigned char* obj_record(const unsigned char* obj) { return current_level->data + get_be24(obj + 15); }
+unsigned char* obj_record(const unsigned char* obj) { return engine_calls.current_level()->data + get_be24(obj + 15); }
 
 int obj_kind(const unsigned char* obj, const obj_info* info) { return info->kind ? info->kind : obj_letter(obj); }
 
 void proc_stat(int counter) {
-    if (current_level && current_level->proc_stats) current_level->proc_stats[counter] += 1;
+    rec_level* level = engine_calls.current_level();
+    if (level && level->proc_stats) level->proc_stats[counter] += 1;
 }
 
 unsigned char* first_object() {
-    return current_level && current_level->ops ? op_at(get_be24(op_table_base + 15)) : nullptr;
+    rec_level* level = engine_calls.current_level();
+    return level && level->ops ? op_at(get_be24(op_table_base + 15)) : nullptr;
 }
 
 unsigned char* next_object(const unsigned char* obj) { return op_at(get_be24(obj)); }

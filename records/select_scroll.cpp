@@ -22,7 +22,7 @@ constexpr int DIR_NEXT = 1, DIR_PREV = 2;
 
 const unsigned char* program_value(const sel_item* it) {
     if (it->object) return obj_record(it->object->obj) + it->record_offset;
-    return field_addr(nullptr, it->field, 0, nullptr);
+    return engine_calls.field_addr(nullptr, it->field, 0, nullptr);
 }
 
 bool wants_scroll(const select_ctx* ctx) {

@@ -1,8 +1,8 @@
 // tvxrun: runs a compiled 4GL program.
 #include "engine/start.h"
-#include "records/init.h"
+#include "engine/init.h"
 
 int main(int argc, char** argv) {
-    records_init();
+    engine_init();
     return engine_main(argc, argv);
 }

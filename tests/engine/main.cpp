@@ -1,7 +1,7 @@
-#include "records/init.h"
+#include "engine/init.h"
 #include "tests/support/support.h"
 
 int main(int argc, char** argv) {
-    records_init();
+    engine_init();
     return run_tests(argc, argv);
 }

@@ -13,7 +13,6 @@
 #include "engine/start.h"
 #include "foundation/expr_stack.h"
 #include "foundation/paths.h"
-#include "records/engine_services.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 

@@ -1,8 +1,9 @@
-// The test program's start: the record layer's drivers and conversions for the file layer.
-#include "records/init.h"
+// The test program's start: the record layer's drivers and conversions for the file layer, and
+// the engine's program levels for the tests that open objects through the record layer.
+#include "engine/init.h"
 #include "tests/support/support.h"
 
 int main(int argc, char** argv) {
-    records_init();
+    engine_init();
     return run_tests(argc, argv);
 }

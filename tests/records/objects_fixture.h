@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/prog_ctx.h"
 #include "files/srv.h"
 #include "format/bigendian.h"
 #include "foundation/iserrno.h"
-#include "records/engine_services.h"
 #include "records/memfile.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
@@ -56,7 +56,7 @@ protected:
         srv_db_locked = 0;
         if (loaded_) {
             txn_state = 0;
-            for (prog_ctx* l = first_level; l; l = l->next) {
+            for (prog_ctx* l = first_level; l; l = static_cast<prog_ctx*>(l->next)) {
                 set_level(l);
                 try {
                     close_level_objects(1);
