@@ -15,7 +15,6 @@
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "engine/interp.h"
-#include "engine/operands.h"
 #include "records/audit.h"
 #include "records/join.h"
 #include "records/key_image.h"

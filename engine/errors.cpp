@@ -25,8 +25,6 @@
 #include "records/obj_close.h"
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
-#include "engine/interp.h"
-#include "engine/operands.h"
 #include "screen/input.h"
 #include "screen/msg.h"
 #include "screen/print.h"

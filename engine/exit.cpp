@@ -16,8 +16,6 @@
 #include "foundation/alarm.h"
 #include "foundation/hooks.h"
 #include "foundation/signals.h"
-#include "engine/interp.h"
-#include "engine/operands.h"
 #include "records/obj_close.h"
 #include "screen/msg.h"
 #include "screen/screen.h"

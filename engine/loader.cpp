@@ -23,8 +23,6 @@
 #include "foundation/paths.h"
 #include "foundation/process.h"
 #include "foundation/user.h"
-#include "engine/interp.h"
-#include "engine/operands.h"
 #include "engine/nls.h"
 #include "engine/obj_area.h"
 #include "screen/msg.h"

@@ -19,7 +19,6 @@
 #include "foundation/op_image.h"
 #include "foundation/value.h"
 #include "engine/interp.h"
-#include "engine/operands.h"
 
 int32_t curr_sub = 0;
 int16_t subscript_quiet = 0;

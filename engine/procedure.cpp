@@ -21,7 +21,6 @@
 #include "foundation/op_image.h"
 #include "foundation/value.h"
 #include "engine/interp.h"
-#include "engine/operands.h"
 #include "screen/msg.h"
 #include "screen/screen.h"
 

@@ -22,8 +22,6 @@
 #include "foundation/text_compare.h"
 #include "foundation/value.h"
 #include "foundation/value_binary_int.h"
-#include "engine/interp.h"
-#include "engine/operands.h"
 #include "screen/msg.h"
 
 uint32_t display_cursor = 0;

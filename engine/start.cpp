@@ -26,8 +26,6 @@
 #include "foundation/signals.h"
 #include "foundation/site.h"
 #include "foundation/user.h"
-#include "engine/interp.h"
-#include "engine/operands.h"
 #include "screen/collate.h"
 #include "screen/msg.h"
 #include "screen/print.h"

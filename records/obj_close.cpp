@@ -84,7 +84,7 @@ void close_all_objects(int final) {
         fatal_error("%s", final ? "TRANSACTION active upon termination (transaction rolled back)"
                                 : "CLOSE ALL during TRANSACTION (transaction rolled back)");
     }
-    close_quick_links();
+    screen_rt_calls.close_quick_links();
     rec_level* saved = engine_calls.current_level();
     int bits = 0;
     for (rec_level* level = engine_calls.first_level(); level; level = level->next) {
