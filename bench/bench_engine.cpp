@@ -13,6 +13,8 @@
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_install.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +133,7 @@ BENCHMARK(BM_lua_sum)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
