@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "files/srv.h"
 #include "format/op_layout.h"

@@ -71,17 +71,21 @@ int free_port() {
     return port;
 }
 
-pg_server* live = nullptr;
+std::vector<pg_server*> live;  // the servers running
+
+void stop_live() {
+    while (!live.empty()) live.back()->stop();
+}
 
 void on_fatal_signal(int sig) {
-    if (live) live->stop();
+    stop_live();
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
 }  // namespace
 
-pg_server::pg_server() {
+pg_server::pg_server(const pg_server_options& options) {
     bin_ = bindir();
     if (bin_.empty()) throw std::runtime_error("pg_config not found (install libpq-dev)");
     if (!std::filesystem::exists(bin_ + "/initdb"))
@@ -98,8 +102,12 @@ pg_server::pg_server() {
     }
     chmod(dir_.c_str(), 0700);
     std::string log = dir_ + "/log";
-    if (run({bin_ + "/initdb", "-D", dir_ + "/data", "-A", "trust", "-E", "SQL_ASCII", "-N",
-             "--locale=C", "-U", "postgres"},
+    // the superuser comes through the socket; with a password method, others by their password
+    bool trust = options.host_auth == "trust";
+    admin_host_ = trust ? "127.0.0.1" : dir_;
+    if (run({bin_ + "/initdb", "-D", dir_ + "/data", "--auth-local=trust",
+             "--auth-host=" + options.host_auth, "-E", "SQL_ASCII", "-N", "--locale=C", "-U",
+             "postgres"},
             log) != 0) {
         std::cerr << "initdb failed, see " << log << "\n";
         throw std::runtime_error("initdb failed");
@@ -140,12 +148,22 @@ pg_server::pg_server() {
             close(fds[1]);
         }
     }
-    live = this;
-    for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP})
-        signal(s, on_fatal_signal);
-    std::atexit([] {
-        if (live) live->stop();
-    });
+    if (live.empty()) {
+        for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP})
+            signal(s, on_fatal_signal);
+        static bool at_exit = (std::atexit(stop_live), true);
+        (void)at_exit;
+    }
+    live.push_back(this);
+    // passwords are kept in the form the method reads
+    if (!trust) {
+        std::string kept = options.host_auth == "md5" ? "md5" : "scram-sha-256";
+        bool set = sql("alter system set password_encryption = '" + kept + "'");
+        if (!set || !sql("select pg_reload_conf()")) {
+            stop();
+            throw std::runtime_error("cannot set the password encryption");
+        }
+    }
 }
 
 pg_server::~pg_server() { stop(); }
@@ -167,11 +185,12 @@ void pg_server::stop() {
         while (waitpid(watchdog_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    if (live == this) live = nullptr;
+    for (size_t i = 0; i < live.size(); ++i)
+        if (live[i] == this) live.erase(live.begin() + static_cast<long>(i));
 }
 
 bool pg_server::sql(const std::string& statement, const std::string& db) const {
-    return run({bin_ + "/psql", "-X", "-q", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U",
+    return run({bin_ + "/psql", "-X", "-q", "-h", admin_host_, "-p", std::to_string(port_), "-U",
                 "postgres", "-d", db, "-v", "ON_ERROR_STOP=1", "-c", statement},
                "/dev/null") == 0;
 }
@@ -190,5 +209,20 @@ pg_server* shared_pg_server() {
             return static_cast<pg_server*>(nullptr);
         }
     }();
+    return server;
+}
+
+pg_server* password_pg_server(const std::string& host_auth) {
+    // kept to the end of the program, as the shared server is: the servers stop at exit
+    static auto* servers = new std::vector<std::pair<std::string, pg_server*>>;
+    for (auto& [auth, server] : *servers)
+        if (auth == host_auth) return server;
+    pg_server* server = nullptr;
+    try {
+        server = new pg_server(pg_server_options{host_auth});
+    } catch (const std::exception& e) {
+        std::cerr << "PostgreSQL test server (" << host_auth << "): " << e.what() << "\n";
+    }
+    servers->push_back({host_auth, server});
     return server;
 }

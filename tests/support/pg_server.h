@@ -1,5 +1,5 @@
-// A private PostgreSQL server for tests: a cluster in a temporary folder (initdb -A trust,
-// SQL_ASCII, C locale) listening on a free loopback port, run as the postgres system user when
+// A private PostgreSQL server for tests: a cluster in a temporary folder (initdb, trusting its
+// clients unless told otherwise, SQL_ASCII, C locale) listening on a free loopback port, run as the postgres system user when
 // the tests run as root. Stopped and removed when the object goes, at exit, on a fatal signal,
 // and by a watchdog process when the test program is killed.
 #pragma once
@@ -12,9 +12,17 @@
 // How a parameterised test over both engines names its engine.
 inline void PrintTo(db_engine e, std::ostream* os) { *os << (e == db_engine::sqlite ? "sqlite" : "postgres"); }
 
+// How clients of the loopback address authenticate: "trust" (no password), or "md5" or
+// "scram-sha-256" (a role's password). The superuser "postgres" always reaches the server
+// through its socket without a password.
+struct pg_server_options {
+    std::string host_auth = "trust";
+};
+
 class pg_server {
 public:
-    pg_server();  // starts the server; throws std::runtime_error when it cannot
+    // starts the server; throws std::runtime_error when it cannot
+    explicit pg_server(const pg_server_options& options = {});
     ~pg_server();
     pg_server(const pg_server&) = delete;
     pg_server& operator=(const pg_server&) = delete;
@@ -27,7 +35,7 @@ public:
     void stop();
 
 private:
-    std::string dir_, bin_;
+    std::string dir_, bin_, admin_host_;
     int port_ = 0;
     bool running_ = false;
     int watchdog_ = -1;  // the process that cleans up if this one dies
@@ -37,3 +45,5 @@ private:
 // One server for the whole test program, started on first use (null when it cannot start;
 // the reason goes to standard error).
 pg_server* shared_pg_server();
+// One server per authentication method ("md5", "scram-sha-256") for the whole test program.
+pg_server* password_pg_server(const std::string& host_auth);
