@@ -27,6 +27,9 @@ extern int remote_mode;
 extern int srv_level;
 // Set when a level answer asks that files of types I and D use the local database connection.
 extern int srv_local_db;
+// Set when the file server has flagged the database as locked or read-only: the object layer
+// then refuses creates and writes.
+extern int srv_db_locked;
 
 // One driver operation on the server of the slot in flags (bits 28-30 minus 1, else slot 0).
 // letter is the driver's letter (E for E and P files; 0 for server-wide operations).

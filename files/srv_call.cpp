@@ -17,6 +17,7 @@
 int remote_mode = -1;
 int srv_level = 0;
 int srv_local_db = 0;
+int srv_db_locked = 0;
 int srv_sockets[SRV_SLOTS] = {-1, -1, -1, -1, -1, -1, -1};
 char srv_hosts[SRV_SLOTS][40];
 char srv_default_host[40];

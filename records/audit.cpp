@@ -59,7 +59,7 @@ void free_rec(audit_rec* rec) {
 std::string name_value(uint32_t chain) {
     expr_stack_area& st = expr_stack;
     st.top = -1;
-    run_ops(chain);
+    engine_calls.run_ops(chain);
     std::string text;
     if (st.top >= 0 && !fld_is_number(st.size[st.top]) && st.value[st.top].text)
         text.assign(st.value[st.top].text, st.size[st.top]);
@@ -254,7 +254,7 @@ void end_audit(uint32_t list) {
     }
     if (!lists.audits) {
         lists.audit_file[0] = '\0';
-        forget_level_lists(current_level);
+        forget_level_lists(engine_calls.current_level());
     }
 }
 

@@ -40,7 +40,7 @@ bool condition(uint32_t chain) {
     uint16_t saved = expr_text_flags;
     expr_text_flags |= CMP_COLLATE;
     expr_stack.top = -1;
-    run_ops(chain);
+    engine_calls.run_ops(chain);
     bool truth = expr_stack.top >= 0 && expr_stack.value[expr_stack.top].number != 0;
     expr_stack.top = -1;
     expr_text_flags = saved;
@@ -82,7 +82,7 @@ struct walk {
     // Runs a chain: 0 when it ran to its end, else the operation it stopped at.
     int run(uint32_t c) {
         if (!c) return 0;
-        int r = run_ops(c);
+        int r = engine_calls.run_ops(c);
         return r;
     }
 
@@ -128,7 +128,7 @@ int fields_changed(uint32_t list, const unsigned char* obj, const unsigned char*
     for (uint32_t node = list; node; node = get_be24(op_at(node))) {
         uint32_t fld = list_field(node);
         const unsigned char* f = op_at(fld);
-        const unsigned char* value = field_addr(nullptr, fld, 0, obj);
+        const unsigned char* value = engine_calls.field_addr(nullptr, fld, 0, obj);
         if (key_cmp(image + rec_offs(op_offset(obj), fld), value, get_be16(f + FD_ELEMENT), get_be16(f + FD_SIZEWORD)))
             return 1;
     }

@@ -18,10 +18,10 @@ uint32_t io_use_clock = 0;
 namespace {
 
 struct candidate {
-    prog_ctx* level = nullptr;
+    rec_level* level = nullptr;
     unsigned char* obj = nullptr;
     uint32_t stamp = 0;
-    void offer(prog_ctx* l, unsigned char* o, uint32_t s) {
+    void offer(rec_level* l, unsigned char* o, uint32_t s) {
         if (!obj || s < stamp) {
             level = l;
             obj = o;
@@ -31,7 +31,7 @@ struct candidate {
 };
 
 // The objects of a level that need not be current: its list head read through its own table.
-template <typename F> void each_object(prog_ctx* level, F fn) {
+template <typename F> void each_object(rec_level* level, F fn) {
     if (!level->ops || !level->objects) return;
     for (uint32_t o = get_be24(level->ops + OPH_OBJECTS); o; o = get_be24(level->ops + o + OBJ_NEXT))
         fn(level->ops + o, &level->objects[get_be16(level->ops + o + OBJ_NUMBER)]);
@@ -44,11 +44,11 @@ namespace {
 // Keeps the caller's level, driver and descriptor across the closes: the caller may be in the
 // middle of its own driver call (a memory file that needs a work file).
 struct caller_state {
-    prog_ctx* level = current_level;
+    rec_level* level = engine_calls.current_level();
     io_driver driver = cur_driver;
     unsigned char* desc = cur_obj_desc;
     ~caller_state() {
-        set_level(level);
+        engine_calls.set_level(level);
         cur_driver = driver;
         cur_obj_desc = desc;
     }
@@ -66,21 +66,21 @@ int free_file_slot(int tries, int database) {
 namespace {
 
 int free_one_slot(int tries, int database) {
-    prog_ctx* saved = current_level;
+    rec_level* saved = engine_calls.current_level();
     if (database) {
-        for (prog_ctx* level = first_level; level; level = level->next) {
+        for (rec_level* level = engine_calls.first_level(); level; level = level->next) {
             unsigned char* found = nullptr;
             each_object(level, [&](unsigned char* obj, obj_info* info) {
                 if (!found && info->lookup_handle >= 0) found = obj;
             });
             if (found) {
-                set_level(level);
+                engine_calls.set_level(level);
                 obj_info* info = obj_state(found);
                 set_file_driver(found, info);
                 obj_driver(IO_CLOSE, obj_io_flags(found), info->lookup_handle, nullptr, obj_reclen(found), nullptr, 0,
                            found, 0);
                 info->lookup_handle = -1;
-                set_level(saved);
+                engine_calls.set_level(saved);
                 return 1;
             }
         }
@@ -90,7 +90,7 @@ int free_one_slot(int tries, int database) {
     memfile* work = nullptr;      // an open work file of a memory file (plain opens)
     scroll_list* list = nullptr;  // an open scroll-list file (plain opens)
     select_ctx* sort = nullptr;   // an open SELECT sort file (database opens)
-    for (prog_ctx* level = first_level; level; level = level->next) {
+    for (rec_level* level = engine_calls.first_level(); level; level = level->next) {
         if (!database) {
             if (level->memfiles)
                 for (memfile* mf = level->memfiles->files; mf; mf = mf->next)
@@ -98,13 +98,13 @@ int free_one_slot(int tries, int database) {
             for (scroll_list* l = lists_of_level(level).scrolls; l; l = l->next)
                 if (l->fd >= 0 && (!list || l->stamp < list->stamp)) list = l;
         } else {
-            set_level(level);
+            engine_calls.set_level(level);
             for (select_ctx* c = level_selects(); c; c = c->next) {
                 // A SELECT that stands on no row and is not a screen's keeps its sort file.
                 if (c->sort_handle < 0 || ((c->flags & SEL_NO_CURRENT) && !(c->flags & SEL_SCREEN))) continue;
                 if (!sort || c->sort_stamp < sort->sort_stamp) sort = c;
             }
-            set_level(saved);
+            engine_calls.set_level(saved);
         }
         each_object(level, [&](unsigned char* obj, obj_info* info) {
             if (info->handle < 0 || info->lock_word != 0 || (info->state & (OST_IN_TXN | OST_EXCLUSIVE))) return;
@@ -135,16 +135,16 @@ int free_one_slot(int tries, int database) {
     case pick::work: mf_close_work(work); return 1;
     case pick::list: scroll_close_file(list); return 1;
     case pick::sort:
-        set_level(sort->level);
+        engine_calls.set_level(sort->level);
         sort_close(sort);
-        set_level(saved);
+        engine_calls.set_level(saved);
         return 1;
     case pick::object: break;
     }
-    set_level(object.level);
+    engine_calls.set_level(object.level);
     close_object(object.obj, 1);
     bool still_open = obj_state(object.obj)->handle >= 0;
-    set_level(saved);
+    engine_calls.set_level(saved);
     if (tries >= 0 && still_open) free_one_slot(-1, database);
     return 1;
 }

@@ -17,7 +17,7 @@
 #include "records/obj_records.h"
 #include "records/operand_copy.h"
 #include "records/scroll.h"
-#include "records/stmt_services.h"
+#include "records/engine_services.h"
 
 namespace {
 
@@ -164,7 +164,7 @@ result:
         report_open_failures = 0;
         return r;
     }
-    if (error_branch != 0 && on_error_match(on_error)) {
+    if (error_branch != 0 && engine_calls.on_error_match(on_error)) {
         bool serious = std::abs(iserrno) == DB_ERROR_SERIOUS;
         if (error_branch == 1 || !serious) {
             report_open_failures = 0;

@@ -88,7 +88,7 @@ void movekeys(const unsigned char* op) {
         part_info p = part_of(obj, kp);
         expr_stack.top = -1;
         if (values) {
-            run_ops(get_be24(op_at(values) + KVAL_CHAIN));
+            engine_calls.run_ops(get_be24(op_at(values) + KVAL_CHAIN));
             values = get_be24(op_at(values) + KVAL_NEXT);
         } else if (typed_value(p.fld, obj, own_record)) {
             expr_push(field_under_validation.value, field_under_validation.size, p.type);
@@ -123,7 +123,7 @@ int is_same(const unsigned char* obj, int n) {
     for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KPART_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (!p.fits) return 0;
-        if (key_cmp(key_image + p.pos, field_addr(nullptr, p.fld, 0, obj), p.elem, p.size) != 0) return 0;
+        if (key_cmp(key_image + p.pos, engine_calls.field_addr(nullptr, p.fld, 0, obj), p.elem, p.size) != 0) return 0;
     }
     return 1;
 }
@@ -140,7 +140,7 @@ void restore_key_fields(const unsigned char* op) {
     for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KPART_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (!p.fits) continue;
-        std::memcpy(field_addr(nullptr, p.fld, 0, obj), key_image + p.pos, p.elem);
-        join_field(p.fld, obj);
+        std::memcpy(engine_calls.field_addr(nullptr, p.fld, 0, obj), key_image + p.pos, p.elem);
+        engine_calls.join_field(p.fld, obj);
     }
 }

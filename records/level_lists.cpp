@@ -3,24 +3,24 @@
 #include <map>
 
 #include "records/audit.h"
-#include "engine/prog_ctx.h"
+#include "records/engine_services.h"
 #include "records/scroll.h"
 
 namespace {
 
-std::map<const prog_ctx*, level_lists>& table() {
-    static std::map<const prog_ctx*, level_lists> t;
+std::map<const rec_level*, level_lists>& table() {
+    static std::map<const rec_level*, level_lists> t;
     return t;
 }
 
 }  // namespace
 
-level_lists& lists_of_level(prog_ctx* level) {
-    if (!level) level = current_level;
+level_lists& lists_of_level(rec_level* level) {
+    if (!level) level = engine_calls.current_level();
     return table()[level];
 }
 
-void forget_level_lists(prog_ctx* level) {
+void forget_level_lists(rec_level* level) {
     auto it = table().find(level);
     if (it != table().end() && !it->second.scrolls && !it->second.audits && it->second.saves.empty())
         table().erase(it);
@@ -32,7 +32,7 @@ level_lists* level_with_scroll_head(const scroll_list* list) {
     return nullptr;
 }
 
-void level_lists_end(prog_ctx* level) {
+void level_lists_end(rec_level* level) {
     auto it = table().find(level);
     if (it == table().end()) return;
     level_lists& lists = it->second;

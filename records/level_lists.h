@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-struct prog_ctx;
+struct rec_level;
 struct scroll_list;
 struct audit_rec;
 
@@ -25,10 +25,10 @@ struct level_lists {
 };
 
 // The lists of the level (the current level when null), made empty on first use.
-level_lists& lists_of_level(prog_ctx* level = nullptr);
+level_lists& lists_of_level(rec_level* level = nullptr);
 // Forgets the level's entry once it holds nothing (its lists and audit records are gone).
-void forget_level_lists(prog_ctx* level);
+void forget_level_lists(rec_level* level);
 // The level whose list of scroll lists begins with the list, or null.
 level_lists* level_with_scroll_head(const scroll_list* list);
 // The level ends: its scroll lists (and their files), audit records and saved records go.
-void level_lists_end(prog_ctx* level);
+void level_lists_end(rec_level* level);

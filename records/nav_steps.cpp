@@ -138,7 +138,7 @@ int get_full_last(const unsigned char* op, unsigned char* obj, unsigned char* de
         int p, l;
         bool d;
         part_place(kp, &p, &l, &d);
-        const unsigned char* value = field_addr(nullptr, fld, 0, obj);
+        const unsigned char* value = engine_calls.field_addr(nullptr, fld, 0, obj);
         if (kp == part) {
             matches = std::memcmp(key_image + p, value, prefix) == 0;
             break;

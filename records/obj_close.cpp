@@ -11,7 +11,6 @@
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
 #include "records/memfile.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
@@ -92,21 +91,22 @@ int close_level_objects(int final) {
 }
 
 void close_all_objects(int final) {
-    if (!first_level || !first_level->ops) return;
+    rec_level* first = engine_calls.first_level();
+    if (!first || !first->ops) return;
     if (txn_state != 0) {
         rollback_trans();
         close_all_objects(final);
         fatal_error("%s", final ? "TRANSACTION active upon termination (transaction rolled back)"
                                 : "CLOSE ALL during TRANSACTION (transaction rolled back)");
     }
-    close_quick_links();
-    prog_ctx* saved = current_level;
+    screen_rt_calls.close_quick_links();
+    rec_level* saved = engine_calls.current_level();
     int bits = 0;
-    for (prog_ctx* level = first_level; level; level = level->next) {
-        set_level(level);
+    for (rec_level* level = engine_calls.first_level(); level; level = level->next) {
+        engine_calls.set_level(level);
         bits |= close_level_objects(final);
     }
-    set_level(saved);
+    engine_calls.set_level(saved);
     if (bits) io_rdbms(IO_FINISH, bits, -1, nullptr, 0, nullptr, 0, nullptr, 0);
     io_rdbms(IO_FINISH, 0, -1, nullptr, 0, nullptr, 0, nullptr, 0);
     if (final) io_use_clock = 0;

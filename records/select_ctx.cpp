@@ -16,9 +16,9 @@
 
 namespace {
 
-std::unordered_map<prog_ctx*, select_ctx*> level_heads;
+std::unordered_map<rec_level*, select_ctx*> level_heads;
 
-select_ctx*& head_of(prog_ctx* level) { return level_heads[level]; }
+select_ctx*& head_of(rec_level* level) { return level_heads[level]; }
 
 void grid_sort_order(select_ctx* ctx, const sel_sort_column* cols) {
     for (auto& it : ctx->items) it->flags &= ~(SI_ORDERED | SI_DESC);
@@ -197,7 +197,7 @@ void unlink_ctx(select_ctx* ctx) {
 }  // namespace
 
 select_ctx* level_selects() {
-    auto it = level_heads.find(current_level);
+    auto it = level_heads.find(engine_calls.current_level());
     return it == level_heads.end() ? nullptr : it->second;
 }
 
@@ -263,10 +263,10 @@ int open_select_objects(select_ctx* ctx) {
 select_ctx* plan_select(uint32_t select_desc, const sel_sort_column* cols, int no_abort) {
     auto* ctx = new select_ctx;
     ctx->desc = select_desc;
-    ctx->level = current_level;
+    ctx->level = engine_calls.current_level();
     ctx->flags = sel_be16(select_desc, SD_FLAGS) | SEL_NO_ROW_YET;
     ctx->user_sort = cols && cols->field;
-    select_ctx*& head = head_of(current_level);
+    select_ctx*& head = head_of(engine_calls.current_level());
     ctx->next = head;
     if (head) head->previous = ctx;
     head = ctx;
@@ -336,7 +336,8 @@ void free_select(select_ctx* ctx) {
 }
 
 void free_level_selects() {
-    if (!current_level || !current_level->ops) return;
+    rec_level* level = engine_calls.current_level();
+    if (!level || !level->ops) return;
     while (select_ctx* c = level_selects()) free_select(c);
 }
 

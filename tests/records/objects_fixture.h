@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/operands.h"
+#include "engine/prog_ctx.h"
+#include "files/srv.h"
 #include "format/op_layout.h"
 #include "format/bigendian.h"
 #include "foundation/iserrno.h"
-#include "records/engine_services.h"
 #include "records/memfile.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
@@ -101,7 +102,7 @@ protected:
         srv_db_locked = 0;
         if (loaded_) {
             txn_state = 0;
-            for (prog_ctx* l = first_level; l; l = l->next) {
+            for (prog_ctx* l = first_level; l; l = static_cast<prog_ctx*>(l->next)) {
                 set_level(l);
                 try {
                     close_level_objects(1);

@@ -6,7 +6,6 @@
 #include "foundation/value.h"
 #include "objects_fixture.h"
 #include "records/obj_driver.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_layer.h"
 
 namespace {

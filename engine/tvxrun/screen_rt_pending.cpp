@@ -4,15 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format/op_codes.h"
-#include "format/op_layout.h"
 #include "engine/builtins.h"
+#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "format/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "foundation/hooks.h"
 #include "foundation/op_image.h"
-#include "records/engine_services.h"
 #include "screen/msg.h"
 
 void call_chain_text(char* out, int width) {
@@ -82,3 +83,10 @@ int run_screen(uint32_t proc) {
     int r = run_accepts(proc, chain, 0);
     return r;
 }
+
+// No Quick Links table is opened before the screen run time exists: nothing to close.
+void close_quick_links() {}
+
+// Data grids come with the screen run time: nothing reaches these before it.
+int grid_filter_row() { fatal_msg("Internal error - no data grid for grid_filter_row"); }
+void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data grid for grid_reposition"); }

@@ -1,9 +1,8 @@
-// Least bodies until the real ones land with the field input and key waits.
-#include "foundation/alarm.h"
+// The key wait and the input time-out of the screen library until field input and key waits
+// are built: the wait refuses in batch mode and during an interrupt, and no time-out is armed.
 #include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/msg.h"
-#include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 
@@ -22,18 +21,4 @@ void input_timer_start() {}
 void input_timer_stop() {
     input_timeout_countdown = 0;
     if (interrupt_state == 0) alarm_interrupts_waits = 0;
-}
-
-int scr_clear_alarm(int) {
-    alarm_fn old = alarm_handler(nullptr);
-    if (old == scr_clear_alarm)
-        alarm_seconds(0);
-    else
-        alarm_handler(old);
-    if (interrupt_state < 0) {
-        interrupt_state = 0;
-        scr_quiet = 0;
-        scr_resume(1);
-    }
-    return 0;
 }

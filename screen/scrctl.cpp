@@ -1,4 +1,6 @@
-// Least bodies until the real ones land with the screen control operations.
+// Screen control operations: the terminal hooks, which the windowed build leaves empty (they are
+// where a character-terminal build would leave and restore the terminal's screen mode), the
+// function-key mask and the beep.
 #include "screen/gui.h"
 #include "screen/screen.h"
 #include "screen/scrctl.h"

@@ -1,7 +1,7 @@
-// least body until the real one lands: field references resolve against the program's field
-// list (header bytes 18-20) by name, an object prefix is passed over; modes against the mode
-// list; objects and reports against their lists; no query context exists yet. The field and
-// mode look-ups are weak: the compiler's own definitions replace them where they are linked.
+// The look-ups that the frontend's tests install in place of the compiler's: field references
+// resolve against the program's field list (header bytes 18-20) by name, an object prefix is
+// passed over; modes against the mode list; objects and reports against their lists; no query
+// context exists.
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -15,6 +15,7 @@
 #include "frontend/expr.h"
 #include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
+#include "tests/frontend/lookups_double.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ uint32_t find_named(int list_head, int next_pos, int name_pos, const char* name)
     return 0;
 }
 
-}  // namespace
-
-__attribute__((weak)) uint32_t find_field(const char* name, uint32_t* object) {
+uint32_t find_field(const char* name, uint32_t* object) {
     if (object) *object = 0;
     std::snprintf(diag_lookup_name, sizeof diag_lookup_name, "%s", name);
     const char* dot = std::strchr(name, '.');
@@ -44,7 +43,7 @@ __attribute__((weak)) uint32_t find_field(const char* name, uint32_t* object) {
     return off;
 }
 
-__attribute__((weak)) int put_field_ref(const char* name) {
+int put_field_ref(const char* name) {
     uint32_t object = 0;
     uint32_t field = find_field(name, &object);
     if (!field) {
@@ -60,7 +59,7 @@ __attribute__((weak)) int put_field_ref(const char* name) {
     return 0;
 }
 
-__attribute__((weak)) int32_t find_mode(const char* name) {
+int32_t find_mode(const char* name) {
     uint32_t off = find_named(OPH_MODES, MODE_NEXT, MODE_NAME, name);
     if (off) return static_cast<int32_t>(off);
     return strcasecmp(name, "show") == 0 ? -1 : 0;
@@ -85,3 +84,9 @@ uint32_t put_aggr(int32_t, bool, uint32_t chain) {
 }
 
 uint32_t add_field(uint32_t, const char*) { return 0; }
+
+}  // namespace
+
+void install_test_lookups() {
+    expr_lookups_install({put_field_ref, find_field, find_mode, find_object, find_report, put_aggr, add_field});
+}
