@@ -4,7 +4,13 @@
 // and by a watchdog process when the test program is killed.
 #pragma once
 
+#include "platform/db/db.h"
+
+#include <ostream>
 #include <string>
+
+// How a parameterised test over both engines names its engine.
+inline void PrintTo(db_engine e, std::ostream* os) { *os << (e == db_engine::sqlite ? "sqlite" : "postgres"); }
 
 class pg_server {
 public:
