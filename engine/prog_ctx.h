@@ -72,8 +72,6 @@ struct prog_ctx : rec_level {
     map_slot* map_slots = nullptr;
     void** reports = nullptr;        // one slot per report
     uint32_t cur_report = 0, default_report = 0;
-    void* selects = nullptr;
-    void* scrolls = nullptr;
     uint32_t compile_time = 0;
     int16_t path_index = 0;
     debug_env* debug = nullptr;

@@ -7,9 +7,11 @@
 
 namespace {
 
+// Never destroyed: program levels held in static storage give back their scroll lists, and with
+// them their work files, while the program's statics are being destroyed.
 std::set<std::string>& noted() {
-    static std::set<std::string> files;
-    return files;
+    static auto* files = new std::set<std::string>;
+    return *files;
 }
 
 }  // namespace

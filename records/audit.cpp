@@ -254,7 +254,6 @@ void end_audit(uint32_t list) {
     }
     if (!lists.audits) {
         lists.audit_file[0] = '\0';
-        forget_level_lists(engine_calls.current_level());
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "records/level_lists.h"
+
 struct obj_info;
 struct mf_level;
 
@@ -16,6 +18,7 @@ struct rec_level {
     mf_level* memfiles = nullptr;    // the level's memory files and their open instances
     uint32_t* proc_stats = nullptr;  // the running procedure's seven counters, or none
     int16_t lock_wait_mode = 0;      // 0 wait and ask every 10 s, 1 do not wait, 2 wait without asking
+    level_lists lists;               // SELECTs, scroll lists, audit records, saved records
 };
 
 // Counters of a procedure's statistics (index into proc_stats).

@@ -12,6 +12,7 @@ constexpr int ISE_LIST_START = 10004;
 struct scroll_list {
     scroll_list* next = nullptr;  // chain of the level's lists, newest first
     scroll_list* prev = nullptr;
+    scroll_list** head = nullptr;   // the owning level's head of lists
     int32_t item_size = 0;        // bytes per item
     int32_t count = 0;            // number of items
     int32_t current = -1;         // index of the cursor; -1 = before the first item

@@ -102,6 +102,7 @@ scroll_list* scroll_new(int item_size) {
         l->capacity = GROW_STEP;
     }
     level_lists& lists = lists_of_level();
+    l->head = &lists.scrolls;
     l->next = lists.scrolls;
     if (l->next) l->next->prev = l;
     lists.scrolls = l;
@@ -112,7 +113,7 @@ void scroll_free(scroll_list* l) {
     if (!l) return;
     // The list may belong to a level other than the current one.
     if (l->prev) l->prev->next = l->next;
-    else if (level_lists* lists = level_with_scroll_head(l)) lists->scrolls = l->next;
+    else if (l->head && *l->head == l) *l->head = l->next;
     if (l->next) l->next->prev = l->prev;
     if (l->fd >= 0) ::close(l->fd);
     if (!l->file_name.empty()) work_file_erase(l->file_name.c_str());
