@@ -55,6 +55,96 @@ const char* const source_lua =
 const char* const count = "10000000";
 const char* const expected = "33333333333333";
 
+// 1,000,000 calls of a procedure with two parameters and one result.
+const char* const calls_4gl =
+    "procedure calls\n"
+    "parameters n pic 9(9)\n"
+    "returning acc pic 9(15)\n"
+    "local field i pic 9(9)\n"
+    "local field r pic 9(15)\n"
+    "  set acc = 0\n"
+    "  for i = 1 to n\n"
+    "    do add_two parameters i 3 returning r\n"
+    "    set acc += r\n"
+    "  end-for\n"
+    "end-procedure\n"
+    "\n"
+    "procedure add_two\n"
+    "parameters a pic 9(9) b pic 9(9)\n"
+    "returning c pic 9(15)\n"
+    "  set c = a + b\n"
+    "end-procedure\n"
+;
+
+const char* const calls_lua =
+    "local n = tonumber(arg[1])\n"
+    "local function add_two(a, b) return a + b end\n"
+    "local acc = 0\n"
+    "for i = 1, n do\n"
+    "  acc = acc + add_two(i, 3)\n"
+    "end\n"
+    "print(string.format('%d', acc))\n"
+;
+
+const char* const calls_count = "1000000";
+const char* const calls_expected = "500003500000";
+
+// A matrix product on array fields indexed as row times n plus column. An array field holds at
+// most 32,767 bytes, so the matrices are 90 by 90 (8,100 two-byte elements each).
+const char* const matrix_4gl =
+    "procedure matrix\n"
+    "parameters n pic 9(4)\n"
+    "returning grand pic 9(18)\n"
+    "local field a pic 9(4) occurs 8100 times\n"
+    "local field b pic 9(4) occurs 8100 times\n"
+    "local field i pic 9(4)\n"
+    "local field j pic 9(4)\n"
+    "local field k pic 9(4)\n"
+    "local field s pic 9(18)\n"
+    "  for i = 0 to n - 1\n"
+    "    for j = 0 to n - 1\n"
+    "      set a[i * n + j + 1] = i + j\n"
+    "      set b[i * n + j + 1] = i * 2 + j\n"
+    "    end-for\n"
+    "  end-for\n"
+    "  set grand = 0\n"
+    "  for i = 0 to n - 1\n"
+    "    for j = 0 to n - 1\n"
+    "      set s = 0\n"
+    "      for k = 0 to n - 1\n"
+    "        set s += a[i * n + k + 1] * b[k * n + j + 1]\n"
+    "      end-for\n"
+    "      set grand += s\n"
+    "    end-for\n"
+    "  end-for\n"
+    "end-procedure\n"
+;
+
+const char* const matrix_lua =
+    "local n = tonumber(arg[1])\n"
+    "local a, b = {}, {}\n"
+    "for i = 0, n - 1 do\n"
+    "  for j = 0, n - 1 do\n"
+    "    a[i * n + j + 1] = i + j\n"
+    "    b[i * n + j + 1] = i * 2 + j\n"
+    "  end\n"
+    "end\n"
+    "local sum = 0\n"
+    "for i = 0, n - 1 do\n"
+    "  for j = 0, n - 1 do\n"
+    "    local s = 0\n"
+    "    for k = 0, n - 1 do\n"
+    "      s = s + a[i * n + k + 1] * b[k * n + j + 1]\n"
+    "    end\n"
+    "    sum = sum + s\n"
+    "  end\n"
+    "end\n"
+    "print(string.format('%d', sum))\n"
+;
+
+const char* const matrix_count = "90";
+const char* const matrix_expected = "9645642000";
+
 struct setup {
     fs::path dir;
     std::string talvex;
@@ -68,8 +158,14 @@ struct setup {
         std::ofstream(dir / "root/lib/tvxuser") << (user ? user : "root") << ":5:N::Bench::A:::0:\nroot:5:N::Bench::A:::0:\n";
         std::ofstream(dir / "sum_to.spl") << source_4gl;
         std::ofstream(dir / "sum_to.lua") << source_lua;
+        std::ofstream(dir / "calls.spl") << calls_4gl;
+        std::ofstream(dir / "calls.lua") << calls_lua;
+        std::ofstream(dir / "matrix.spl") << matrix_4gl;
+        std::ofstream(dir / "matrix.lua") << matrix_lua;
         talvex = (dir / "root").string();
-        ok = run("'" + talvex + "/bin/tvxcompile' -l -n sum_to.spl > /dev/null") == 0;
+        ok = run("'" + talvex + "/bin/tvxcompile' -l -n sum_to.spl > /dev/null") == 0 &&
+             run("'" + talvex + "/bin/tvxcompile' -l -n calls.spl > /dev/null") == 0 &&
+             run("'" + talvex + "/bin/tvxcompile' -l -n matrix.spl > /dev/null") == 0;
     }
     ~setup() { fs::remove_all(dir); }
     int run(const std::string& command) const {
@@ -90,9 +186,11 @@ setup& env() {
     return s;
 }
 
-double seconds_4gl = 0, seconds_lua = 0;
+// Mean seconds of each side: the sum, the calls, the matrix.
+double seconds_4gl[3] = {}, seconds_lua[3] = {};
 
-void run_timed(benchmark::State& state, const std::string& command, const char* out, double* total) {
+void run_timed(benchmark::State& state, const std::string& command, const char* out, const char* want,
+               double* total) {
     int runs = 0;
     double sum = 0;
     for (auto _ : state) {
@@ -100,7 +198,7 @@ void run_timed(benchmark::State& state, const std::string& command, const char* 
         int rc = env().run(command);
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(s);
-        if (rc != 0 || env().read(out) != expected) {
+        if (rc != 0 || env().read(out) != want) {
             state.SkipWithError("wrong result");
             return;
         }
@@ -110,25 +208,47 @@ void run_timed(benchmark::State& state, const std::string& command, const char* 
     if (runs) *total = sum / runs;
 }
 
-void BM_tvxrun_sum(benchmark::State& state) {
+bool have_lua(benchmark::State& state) {
+    if (std::system("command -v lua5.4 > /dev/null") == 0) return true;
+    state.SkipWithError("lua5.4 is not installed (apt-get install lua5.4)");
+    return false;
+}
+
+void run_4gl(benchmark::State& state, const char* program, const char* arg, const char* expected, double* total) {
     if (!env().ok) {
         state.SkipWithError("tvxcompile failed");
         return;
     }
-    run_timed(state, "'" + env().talvex + "/bin/tvxrun' -b -p out4gl.txt sum_to " + count, "out4gl.txt",
-              &seconds_4gl);
+    run_timed(state, "'" + env().talvex + "/bin/tvxrun' -b -p out4gl.txt " + program + " " + arg, "out4gl.txt",
+              expected, total);
 }
 
-void BM_lua_sum(benchmark::State& state) {
-    if (std::system("command -v lua5.4 > /dev/null") != 0) {
-        state.SkipWithError("lua5.4 is not installed (apt-get install lua5.4)");
-        return;
-    }
-    run_timed(state, std::string("lua5.4 sum_to.lua ") + count + " > outlua.txt", "outlua.txt", &seconds_lua);
+void run_lua(benchmark::State& state, const char* script, const char* arg, const char* expected, double* total) {
+    if (!have_lua(state)) return;
+    run_timed(state, std::string("lua5.4 ") + script + " " + arg + " > outlua.txt", "outlua.txt", expected, total);
+}
+
+void BM_tvxrun_sum(benchmark::State& state) { run_4gl(state, "sum_to", count, expected, &seconds_4gl[0]); }
+void BM_lua_sum(benchmark::State& state) { run_lua(state, "sum_to.lua", count, expected, &seconds_lua[0]); }
+void BM_tvxrun_calls(benchmark::State& state) {
+    run_4gl(state, "calls", calls_count, calls_expected, &seconds_4gl[1]);
+}
+void BM_lua_calls(benchmark::State& state) {
+    run_lua(state, "calls.lua", calls_count, calls_expected, &seconds_lua[1]);
+}
+void BM_tvxrun_matrix(benchmark::State& state) {
+    run_4gl(state, "matrix", matrix_count, matrix_expected, &seconds_4gl[2]);
+}
+void BM_lua_matrix(benchmark::State& state) {
+    run_lua(state, "matrix.lua", matrix_count, matrix_expected, &seconds_lua[2]);
 }
 
 BENCHMARK(BM_tvxrun_sum)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_lua_sum)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tvxrun_calls)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_lua_calls)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tvxrun_matrix)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_lua_matrix)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -137,8 +257,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (seconds_4gl > 0 && seconds_lua > 0)
-        std::printf("tvxrun / lua5.4 time ratio: %.2f (tvxrun %.3f s, lua5.4 %.3f s)\n", seconds_4gl / seconds_lua,
-                    seconds_4gl, seconds_lua);
+    const char* const names[3] = {"FOR-loop sum", "procedure calls", "matrix product"};
+    for (int i = 0; i < 3; ++i)
+        if (seconds_4gl[i] > 0 && seconds_lua[i] > 0)
+            std::printf("%s: tvxrun / lua5.4 time ratio %.2f (tvxrun %.3f s, lua5.4 %.3f s)\n", names[i],
+                        seconds_4gl[i] / seconds_lua[i], seconds_4gl[i], seconds_lua[i]);
     return 0;
 }

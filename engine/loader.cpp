@@ -26,6 +26,7 @@
 #include "foundation/user.h"
 #include "engine/nls.h"
 #include "engine/obj_area.h"
+#include "engine/quick_eval.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/state.h"
@@ -94,6 +95,7 @@ int compile_program(const char* path, int reason) {
 }
 
 void forget(prog_ctx* t) {
+    quick_chains_free(t);
     if (t->table_map) {
         map_entry_release(t->table_map);
         t->table_map = nullptr;
