@@ -3,6 +3,8 @@
 // the cursor cache.
 #include "tests/files/rdbms_support.h"
 
+#include <cerrno>
+
 namespace {
 
 using items = std::vector<item>;
@@ -260,6 +262,32 @@ TEST_P(rdbms_scans, restart_and_positions_by_row_id) {
     ASSERT_EQ(rio(t, IO_RESTORE_POS_KEY, 0, h, nullptr), 0);
     ASSERT_EQ(rio(t, IO_READ, IOF_CURRENT, h, r.data(), 1), 0) << iserrno;
     EXPECT_EQ(item_of(t, r), (item{1, 1, "p"}));
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+// The key values of a start on a longer key need a larger buffer; the scans cached before
+// it must send their values from the new buffer, even when that start then failed.
+TEST_P(rdbms_scans, a_failed_start_on_a_longer_key_leaves_cached_scans_bound_to_their_values) {
+    items_table t;
+    int h = create_items(t, {{1, 1, "p"}, {1, 2, "q"}, {2, 1, "r"}});
+    ASSERT_GE(h, 0) << iserrno;
+    auto r = record_of(t, {1, 2, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0) << iserrno;  // key 1: two numbers
+    // the start on key 3 (a text, more bytes of key values) cannot build its statement
+    sql_fail_next_growth = true;
+    sql_start();
+    EXPECT_EQ(sql_append(std::string(5000, 'x').c_str()), -1);  // the buffer is dropped
+    sql_fail_next_growth = true;
+    r = record_of(t, {0, 0, "q"});
+    EXPECT_EQ(rio(t, IO_READ, 0, h, r.data(), 3), -1);
+    EXPECT_EQ(iserrno, ENOMEM);
+    // key 1 again, on its cached cursor
+    r = record_of(t, {2, 1, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0) << iserrno;
+    EXPECT_EQ(item_of(t, r), (item{2, 1, "r"}));
+    r = record_of(t, {0, 0, "q"});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 3), 0) << iserrno;
+    EXPECT_EQ(item_of(t, r), (item{1, 2, "q"}));
     EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
 }
 
