@@ -2,15 +2,15 @@
 // settings (PGHOST, PGPORT); user, password and database from the connect string.
 // Queries read through server-side cursors in chunks; with auto-commit on they run in a reading
 // transaction that ends when the last cursor closes or before the next write (open cursors
-// then keep their remaining rows in memory), so that every write still commits at once.
+// then set their remaining rows aside, spool.h), so that every write still commits at once.
 #include "platform/db/engine.h"
 #include "platform/db/rewrite.h"
+#include "platform/db/spool.h"
 #include "platform/db/varnum.h"
 
 #include <libpq-fe.h>
 
 #include <cstring>
-#include <deque>
 #include <map>
 #include <set>
 
@@ -88,7 +88,7 @@ struct pgsql_result : db_result {
     std::string portal;
     PGresult* r = nullptr;        // the current chunk, or the whole result
     int row = 0;
-    std::deque<db_row> ahead;     // rows read ahead when the cursor had to close early
+    db_spool ahead;               // rows read ahead when the cursor had to close early
     int pending = 0;              // error met while reading ahead
     explicit pgsql_result(PGresult* res) : r(res) {}
     pgsql_result(pgsql_conn* c, std::string name) : conn(c), portal(std::move(name)) {}
@@ -332,11 +332,7 @@ int pgsql_result::fetch_chunk() {
 }
 
 int pgsql_result::next(db_row& out) {
-    if (!ahead.empty()) {
-        out = std::move(ahead.front());
-        ahead.pop_front();
-        return 0;
-    }
+    if (!ahead.empty()) return ahead.take(out);
     if (pending) return pending;
     if (take(out) == 0) return 0;
     if (!conn) return DBE_NO_DATA;
@@ -346,14 +342,14 @@ int pgsql_result::next(db_row& out) {
 
 void pgsql_result::drain() {
     db_row row_out;
-    while (take(row_out) == 0) ahead.push_back(row_out);
+    while (take(row_out) == 0) ahead.put(row_out);
     while (conn) {
         int e = fetch_chunk();
         if (e && e != DBE_NO_DATA) {
             pending = e;
             break;
         }
-        while (take(row_out) == 0) ahead.push_back(row_out);
+        while (take(row_out) == 0) ahead.put(row_out);
     }
 }
 

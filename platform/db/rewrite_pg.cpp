@@ -1,9 +1,9 @@
 // The system's statements as PostgreSQL runs them. Every change made for PostgreSQL is here:
 // - placeholders ":n" become "$k" (k in order of first appearance);
-// - tables created here get a row-id column "rowid bigserial" (ctid changes on update), and a
-//   schema named in the table's name is created first; storage clauses are dropped;
-//   varchar2 becomes varchar compared bytewise (collate "C"), number numeric, and date the
-//   7 bytes as bytea;
+// - tables created here get a row-id column "rowid bigserial" as their primary key (ctid
+//   changes on update), and a schema named in the table's name is created first; storage
+//   clauses are dropped; varchar2 becomes varchar compared bytewise (collate "C"), number
+//   numeric, and date the 7 bytes as bytea;
 // - index names lose their schema (an index lives in its table's) and keep their case quoted;
 // - "alter table t add (a, b)" becomes "alter table t add column a, add column b";
 // - "rowid" in a select list shows as 18 digits; "alias.*" and "insert into t values" name the
@@ -102,7 +102,10 @@ db_prepared postgres_rewrite(
         if (close < t.size()) {
             t.erase(t.begin() + close + 1, t.end());
             map_types(t, open, close);
-            sql_replace(t, close, close + 1, ",rowid bigserial)");
+            // the row id finds its row through an index; the index's name cannot be a table's
+            std::string base = first_table.substr(first_table.rfind('.') + 1).substr(0, 57);
+            sql_replace(t, close, close + 1,
+                        ",rowid bigserial constraint \"" + base + ":rowid\" primary key)");
         }
     }
     if (alter_add) {

@@ -98,7 +98,7 @@ TEST(rewrite, postgres_texts) {
         {"select tbl_alias.* from cat tbl_alias", "select tbl_alias.* from cat tbl_alias"},
         {"create table sales.c (f1 number(3,0),f2 varchar2(4),f3 date) tablespace t",
          "create schema if not exists sales ; create table sales.c (f1 numeric(3,0),f2 "
-         "varchar(4) collate \"C\",f3 bytea,rowid bigserial)"},
+         "varchar(4) collate \"C\",f3 bytea,rowid bigserial constraint \"c:rowid\" primary key)"},
         {"create index sales.cB on sales.c (f2 ) tablespace x",
          "create index \"cB\" on sales.c (f2 )"},
         {"alter table sales.c add (f4 number(2,0),desc$f4 date null)",
