@@ -1,6 +1,7 @@
 // The server engine: PostgreSQL through libpq. Server and port come from libpq's own
-// settings (PGHOST, PGPORT); user, password and database from the connect string. A text
-// bound where the server reads bytes goes as its bytes.
+// settings (PGHOST, PGPORT); user, password and database from the connect string. Texts cross
+// the connection byte for byte as ISO 8859-1; a text bound where the server reads bytes goes as
+// its bytes.
 // Queries read through server-side cursors in chunks; with auto-commit on they run in a reading
 // transaction that ends when the last cursor closes or before the next write (open cursors
 // then set their remaining rows aside, spool.h), so that every write still commits at once.
@@ -411,6 +412,11 @@ std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::stri
     }
     keys.push_back("application_name");
     vals.push_back("talvex");
+    // The system's texts are bytes. Each byte crosses as the character of its own number
+    // (ISO 8859-1), so that a Unicode database keeps every byte and sorts texts in the order
+    // of their bytes, as the system's key comparison does.
+    keys.push_back("client_encoding");
+    vals.push_back("LATIN1");
     keys.push_back(nullptr);
     vals.push_back(nullptr);
     auto c = std::make_shared<pgsql_conn>();

@@ -124,7 +124,6 @@ TEST_P(rdbms_memory, a_scan_that_updates_every_row_holds_no_more_than_a_few_arra
     EXPECT_EQ(t.io(IO_CLOSE, 0, h, nullptr), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, rdbms_memory, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "postgres" : "sqlite"; });
+INSTANTIATE_TEST_SUITE_P(engines, rdbms_memory, RDBMS_ENGINES);
 
 }  // namespace

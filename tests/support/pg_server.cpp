@@ -71,17 +71,23 @@ int free_port() {
     return port;
 }
 
-pg_server* live = nullptr;
+// The servers running in this process, stopped on a fatal signal and at exit.
+pg_server* live[4] = {};
+
+void stop_live() {
+    for (auto* s : live)
+        if (s) s->stop();
+}
 
 void on_fatal_signal(int sig) {
-    if (live) live->stop();
+    stop_live();
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
 }  // namespace
 
-pg_server::pg_server() {
+pg_server::pg_server(pg_encoding encoding) {
     bin_ = bindir();
     if (bin_.empty()) throw std::runtime_error("pg_config not found (install libpq-dev)");
     if (!std::filesystem::exists(bin_ + "/initdb"))
@@ -98,8 +104,10 @@ pg_server::pg_server() {
     }
     chmod(dir_.c_str(), 0700);
     std::string log = dir_ + "/log";
-    if (run({bin_ + "/initdb", "-D", dir_ + "/data", "-A", "trust", "-E", "SQL_ASCII", "-N",
-             "--locale=C", "-U", "postgres"},
+    bool utf8 = encoding == pg_encoding::utf8;
+    if (run({bin_ + "/initdb", "-D", dir_ + "/data", "-A", "trust", "-E",
+             utf8 ? "UTF8" : "SQL_ASCII", "-N", utf8 ? "--locale=C.UTF-8" : "--locale=C", "-U",
+             "postgres"},
             log) != 0) {
         std::cerr << "initdb failed, see " << log << "\n";
         throw std::runtime_error("initdb failed");
@@ -123,6 +131,9 @@ pg_server::pg_server() {
         pid_t pid = fork();
         if (pid == 0) {
             close(fds[1]);
+            // the other servers' watchdogs must see their pipes end with this process
+            for (auto* s : live)
+                if (s && s->watch_fd_ >= 0) close(s->watch_fd_);
             char b;
             while (read(fds[0], &b, 1) < 0 && errno == EINTR) {
             }
@@ -140,12 +151,18 @@ pg_server::pg_server() {
             close(fds[1]);
         }
     }
-    live = this;
-    for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP})
-        signal(s, on_fatal_signal);
-    std::atexit([] {
-        if (live) live->stop();
-    });
+    static bool handlers = false;
+    if (!handlers) {
+        handlers = true;
+        for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP})
+            signal(s, on_fatal_signal);
+        std::atexit(stop_live);
+    }
+    for (auto*& s : live)
+        if (!s) {
+            s = this;
+            break;
+        }
 }
 
 pg_server::~pg_server() { stop(); }
@@ -167,7 +184,8 @@ void pg_server::stop() {
         while (waitpid(watchdog_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    if (live == this) live = nullptr;
+    for (auto*& s : live)
+        if (s == this) s = nullptr;
 }
 
 bool pg_server::sql(const std::string& statement, const std::string& db) const {
@@ -181,14 +199,17 @@ void pg_server::export_env() const {
     setenv("PGPORT", std::to_string(port_).c_str(), 1);
 }
 
-pg_server* shared_pg_server() {
-    static pg_server* server = [] {
+pg_server* shared_pg_server(pg_encoding encoding) {
+    static pg_server* servers[2];
+    static bool tried[2];
+    int k = encoding == pg_encoding::utf8 ? 1 : 0;
+    if (!tried[k]) {
+        tried[k] = true;
         try {
-            return new pg_server();
+            servers[k] = new pg_server(encoding);
         } catch (const std::exception& e) {
             std::cerr << "PostgreSQL test server: " << e.what() << "\n";
-            return static_cast<pg_server*>(nullptr);
         }
-    }();
-    return server;
+    }
+    return servers[k];
 }

@@ -1,14 +1,19 @@
-// A private PostgreSQL server for tests: a cluster in a temporary folder (initdb -A trust,
-// SQL_ASCII, C locale) listening on a free loopback port, run as the postgres system user when
-// the tests run as root. Stopped and removed when the object goes, at exit, on a fatal signal,
-// and by a watchdog process when the test program is killed.
+// A private PostgreSQL server for tests: a cluster in a temporary folder (initdb -A trust;
+// SQL_ASCII with the C locale, or UTF8 with C.UTF-8 as a distribution's default cluster has)
+// listening on a free loopback port, run as the postgres system user when the tests run as
+// root. Stopped and removed when the object goes, at exit, on a fatal signal, and by a
+// watchdog process when the test program is killed.
 #pragma once
 
 #include <string>
 
+// The encoding of the cluster's databases.
+enum class pg_encoding { sql_ascii, utf8 };
+
 class pg_server {
 public:
-    pg_server();  // starts the server; throws std::runtime_error when it cannot
+    // Starts the server; throws std::runtime_error when it cannot.
+    explicit pg_server(pg_encoding encoding = pg_encoding::sql_ascii);
     ~pg_server();
     pg_server(const pg_server&) = delete;
     pg_server& operator=(const pg_server&) = delete;
@@ -28,6 +33,6 @@ private:
     int watch_fd_ = -1;
 };
 
-// One server for the whole test program, started on first use (null when it cannot start;
-// the reason goes to standard error).
-pg_server* shared_pg_server();
+// One server of each encoding for the whole test program, started on first use (null when it
+// cannot start; the reason goes to standard error).
+pg_server* shared_pg_server(pg_encoding encoding = pg_encoding::sql_ascii);
