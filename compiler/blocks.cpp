@@ -209,7 +209,7 @@ int compile_allow() {
         if ((t & KWC_STATEMENT) || t == TOK_EOF || t == TOK_ALPHA || t == TOK_NUMBER) break;
         if (t != TOK_NAME && (t & KWC_CLAUSE) && token != KW_NEXT && token != KW_PREV) break;
         unsigned char* list = cur_entry + PROC_MODES;
-        if (t != TOK_NAME && (token == KW_SEARCH || token == KW_SEARCH_MODE)) {
+        if (t != TOK_NAME && token == KW_SEARCH) {
             for (const char* m : {"next-scr", "prev-scr", "find", "next", "prev"}) allow_mode(list, m);
         } else if (t != TOK_NAME && token == KW_PREV) {
             allow_mode(list, "prev");
@@ -298,7 +298,6 @@ bool heading_clause(int32_t t) {
             if (referenced_without_args) syntax_error(110);
             compile_field_list(1);
             return true;
-        case KW_RETURNING:
         case KW_RETURN:
             if (returns_given) {
                 syntax_error(41);
@@ -310,12 +309,11 @@ bool heading_clause(int32_t t) {
             return true;
         case KW_LOCAL: compile_field_list(0); return true;
         case KW_STOP_EXIT_ALL: set_flag(PROC_FLAGS_A, 0x0040); return true;
-        case KW_ALWAYS_SHOW: case KW_NO_HIDE: case KW_ALWAYS_ADD: set_flag(PROC_FLAGS_A, 0x4000); return true;
+        case KW_ALWAYS_ADD: set_flag(PROC_FLAGS_A, 0x4000); return true;
         case KW_BUTTON_SIZE:
             if (only_in(PROC_KIND_MENU, true)) operand_clause(button_given, PROC_BUTTON_SIZE);
             return true;
         case KW_TREE_MENU:
-        case KW_TREE_VIEW:
             only_in(PROC_KIND_MENU, true);
             set_flag(PROC_FLAGS_A, 0x0008);
             return true;

@@ -78,12 +78,6 @@ void resolve_gotos(uint32_t gotos) {
     }
 }
 
-void emit_relation(int token) {
-    oper_stack[++oper_top] = token;
-    putop(OPER_END);
-    --oper_top;
-}
-
 void push_loop_field(const unsigned char* assign) {
     unsigned char* p = genop(OP_PUSH_FIELD);
     std::memcpy(p + OPR_B, assign + OPR_B, 3);
@@ -198,19 +192,27 @@ int compile_for(int32_t keyword) {
     put_debug_op(word("while"));
     unsigned char* loop = genop(OP_WHILE);
 
+    // The compare and the step operator go through the operator stack like any other, so that
+    // the limit's and the step's own operators are reduced before them.
     push_level();
     push_loop_field(assign);
-    if (parse_expr() != 0) {
+    if (push_operator(down ? KW_GE : KW_LE) != 0 || parse_expr() != 0) {
         pop_level();
         return skip_statement();
     }
     if (expr_type.alpha) syntax_error(23);
-    emit_relation(down ? KW_GE : KW_LE);
-    end_expr();
+    if (end_expr() != 0) {
+        pop_level();
+        return 0;
+    }
     put_be24(loop + OPR_A, pop_level());
 
     push_level();
     push_loop_field(assign);
+    if (push_operator(down ? KW_MINUS : KW_PLUS) != 0 || push_operator(KW_LPAREN) != 0) {
+        pop_level();
+        return 0;
+    }
     if (next_is(KW_STEP)) {
         if (parse_expr() != 0) {
             pop_level();
@@ -226,8 +228,10 @@ int compile_for(int32_t keyword) {
         put_be24(one + OPR_A, op_offset(value));
         put_be16(one + OPR_W, size);
     }
-    genop(down ? OP_SUB : OP_ADD);
-    end_expr();
+    if (push_operator(KW_RPAREN) != 0 || end_expr() != 0) {
+        pop_level();
+        return 0;
+    }
     uint32_t increment = pop_level();
 
     next_is(KW_DETAIL);

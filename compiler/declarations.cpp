@@ -40,11 +40,16 @@ int compile_link(int32_t) {
         if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.erase(dot);
         unsigned char* header = op_area();
         bool known = false;
-        for (uint32_t n = get_be24(header + OPH_LINKS); n; n = get_be24(rec(n) + NODE_NEXT))
+        uint16_t count = 0;
+        for (uint32_t n = get_be24(header + OPH_LINKS); n; n = get_be24(rec(n) + NODE_NEXT), ++count)
             if (name == reinterpret_cast<const char*>(op_addr(get_be24(rec(n) + LINKN_TARGET)))) known = true;
         if (known) continue;
-        unsigned char* node = append_node(header + OPH_LINKS, LINKN_SIZE);
+        // A new node goes to the front, numbered with the count of the nodes already there.
+        unsigned char* node = alloc_op(LINKN_SIZE);
+        put_be16(node + LINKN_ORDINAL, count);
         put_be24(node + LINKN_TARGET, op_offset(put_string(name.c_str())));
+        put_be24(node + NODE_NEXT, get_be24(header + OPH_LINKS));
+        put_be24(header + OPH_LINKS, op_offset(node));
         max_opt_ver(6);
     }
     return 0;

@@ -113,7 +113,7 @@ int compile_do(int32_t keyword) {
     for (;;) {
         t = gettok();
         if (at_statement_end(t)) break;
-        if (initial && !is_keyword(t, KW_PARAMETER) && !is_keyword(t, KW_RETURNING)) {
+        if (initial && !is_keyword(t, KW_PARAMETER) && !is_keyword(t, KW_RETURN)) {
             syntax_error(0);
             return skip_statement();
         }
@@ -122,7 +122,7 @@ int compile_do(int32_t keyword) {
         else if (is_keyword(t, KW_SHOW)) {
             flags |= DOF_SHOW;
             allow_mode(modes, "~-show");
-        } else if (is_keyword(t, KW_SEARCH) || is_keyword(t, KW_SEARCH_MODE)) {
+        } else if (is_keyword(t, KW_SEARCH)) {
             explicit_modes = true;
             for (const char* m : {"find", "next", "prev", "next-scr", "prev-scr"}) allow_mode(modes, m);
         } else if (is_keyword(t, KW_PREV)) {
@@ -143,7 +143,7 @@ int compile_do(int32_t keyword) {
             }
             have_params = true;
             if (read_arguments(params, param_kinds) != 0) return skip_statement();
-        } else if (is_keyword(t, KW_RETURNING) || is_keyword(t, KW_RETURN)) {
+        } else if (is_keyword(t, KW_RETURN)) {
             if (have_results) {
                 syntax_error(41);
                 return skip_statement();
@@ -157,7 +157,8 @@ int compile_do(int32_t keyword) {
     }
     if (explicit_modes) flags &= ~DOF_SHOW;
     entry = rec(target);
-    if (get_be24(entry + PROC_PARAMS) && !have_params && defined) syntax_error(110);
+    // A target with a parameter list, declared or built by an earlier DO, needs its arguments.
+    if (get_be24(entry + PROC_PARAMS) && !have_params && (defined || known)) syntax_error(110);
     if (get_be16(entry + PROC_MAP_SLOT) && !(flags & DOF_LOCAL) && (get_be24(modes) || initial))
         compile_warning("Cannot pass screen modes to shared library routines", nullptr);
     if (have_params) match_list(entry + PROC_PARAMS, param_kinds, !known, true);

@@ -109,9 +109,13 @@ bool compile_file(const std::string& arg, time_t& summary_clock) {
                 std::printf("\nNo errors found%s", copts.test_only ? " - test compile only" : "");
             std::fflush(stdout);
         }
-    } else if (copts.line_mode && diag_errors) {
-        std::printf("\n*** Errors found = %d", diag_errors);
-        std::fflush(stdout);
+    } else {
+        // No table for this file: the run must not end as a success.
+        if (diag_first_error == 0) diag_first_error = -1;
+        if (copts.line_mode && diag_errors) {
+            std::printf("\n*** Errors found = %d", diag_errors);
+            std::fflush(stdout);
+        }
     }
     setbss(nullptr);
     dsetbss(nullptr);
@@ -120,6 +124,14 @@ bool compile_file(const std::string& arg, time_t& summary_clock) {
 }
 
 }  // namespace
+
+int compile_exit_status(int first_error) {
+    // A status keeps 8 bits: a line from 255 on would read as success (256, 512, ...) or as
+    // another line's status; it and every other failure end as 255.
+    if (first_error == 0) return 0;
+    if (first_error >= 1 && first_error <= 254) return first_error;
+    return 255;
+}
 
 void compiler_usage() {
     static const char* const usage[] = {"Usage: tvxcompile [-dsnclwi] [-p sys] [-g dict] [-u dict]\n",
@@ -172,5 +184,5 @@ void compiler_main(int argc, char** argv) {
         if (previous_errors && !copts.line_mode && diag_window) diag_window->wait_ok();
         previous_errors = compile_file(copts.files[i], summary_clock);
     }
-    tidy_up(diag_first_error);
+    tidy_up(compile_exit_status(diag_first_error));
 }

@@ -34,9 +34,12 @@ extern const char* compiler_prog_name;  // argv[0], for messages
 // Parses the arguments after argv[0]: 0, or -1 when the usage text is due.
 int parse_compile_options(int argc, char** argv, compile_options& out);
 
-// The program main: returns only through tidy_up; the exit code is the first-error value of the
-// last file compiled.
+// The program main: returns only through tidy_up; the exit code follows the first-error value of
+// the last file compiled (compile_exit_status).
 [[noreturn]] void compiler_main(int argc, char** argv);
+// The exit status for the first-error value of the last file: 0 clean, the line of the first
+// error when it is 1 to 254, else 255.
+int compile_exit_status(int first_error);
 // Prints the usage text and ends with -1.
 [[noreturn]] void compiler_usage();
 

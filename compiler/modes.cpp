@@ -198,8 +198,8 @@ int compile_mode() {
         {KW_ENTRY, 0x0002, 0x8198},    {KW_ENTRY_ONCE, 0x2002, 0x8198}, {KW_CORRECT, 0x0004, 0x8198},
         {KW_DUPLICATE, 0xC004, 0x019A}, {KW_REMOVE, 0x0008, 0x8196},    {KW_FIND, 0x0010, 0x818E},
         {KW_NEXT_SCR, 0x0080, 0x811E}, {KW_PREV_SCR, 0x0100, 0x809E},   {KW_ONCE, 0x2000, 0},
-        {KW_PROCESS, 0x4000, 0},       {KW_CURRENCY, 0x0001, 0},        {KW_CURRENT, 0x0001, 0},
-        {KW_ALWAYS_SHOW, 0x0200, 0},   {KW_LOCK, 0x0400, 0},
+        {KW_PROCESS, 0x4000, 0},       {KW_CURRENCY, 0x0001, 0},
+        {KW_ALWAYS_ADD, 0x0200, 0},   {KW_LOCK, 0x0400, 0},
     };
     for (;;) {
         t = gettok();

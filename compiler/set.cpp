@@ -1,4 +1,5 @@
 // SET and the field references of expressions.
+#include <cstdio>
 #include <cstring>
 
 #include "compiler/control.h"
@@ -34,12 +35,6 @@ int assign_operator(int32_t t) {
     if (is_keyword(t, KW_DIV_ASSIGN)) return KW_DIV;
     if (is_keyword(t, KW_MOD_ASSIGN)) return KW_MOD;
     return -1;
-}
-
-void emit_operator(int token) {
-    oper_stack[++oper_top] = token;
-    putop(OPER_END);
-    --oper_top;
 }
 
 // Warnings for a lone literal assigned to a field.
@@ -82,6 +77,8 @@ int compile_set(int32_t) { return compile_assignment(false); }
 int compile_assignment(bool in_for) {
     int32_t t = gettok();
     int attribute = 0;
+    char first_word[LEX_TEXT_SIZE];  // PAGE-NUMBER, DRILL-DOWN-LEVEL or DEFAULT as written
+    std::snprintf(first_word, sizeof first_word, "%s", lex_text);
     uint32_t field = 0, object = 0;
     uint32_t subscript = 0;
     bool whole_array = false;
@@ -127,6 +124,8 @@ int compile_assignment(bool in_for) {
         skip_statement();
         return 0;
     }
+    // Report attributes have no run time yet: refused, and the statement still compiled in full.
+    if (attribute) compile_error("Statement not implemented", first_word);
     put_debug_op(keyword_lookup("set"));
     unsigned char* op;
     if (attribute) {
@@ -160,8 +159,10 @@ int compile_assignment(bool in_for) {
             put_be16(p + OPR_W, target);
             put_be24(p + OPR_C, subscript);
         }
-        failed = parse_expr();
-        if (!failed) emit_operator(op_kind);
+        // target op (expression): the operator and the parentheses go through the operator
+        // stack, so the expression's own operators are reduced first.
+        failed = push_operator(op_kind) != 0 || push_operator(KW_LPAREN) != 0 || parse_expr() != 0 ||
+                 push_operator(KW_RPAREN) != 0;
     } else {
         failed = parse_expr();
     }

@@ -9,6 +9,7 @@
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/print.h"
+#include "screen/gui.h"
 #include "screen/msg.h"
 #include "frontend/diag.h"
 
@@ -33,6 +34,17 @@ void op_clear_rows(int first, int last) {
 
 const diag_window_ops window_ops = {op_open, op_move, op_cursor_row, op_refresh, op_wait_ok, op_clear_rows};
 
+// The output hook of window mode: the text at the window's cursor, which the diagnostics moved
+// to their row. Without a display nobody sees the window, so each text goes to standard output
+// as well, as a line of its own.
+void window_out(const char* text) {
+    win_print(compile_window, 0, -1, -1, text);
+    if (!gui_get_backend()) {
+        std::fputs(text, stdout);
+        std::fputc('\n', stdout);
+    }
+}
+
 // The release text without its what-string marker and blanks.
 const char* release_title() {
     const char* p = tvx_release_text;
@@ -56,6 +68,7 @@ void open_compile_window() {
     win_print_ex(compile_window, 0x8000 | 0x80, 0, 0, title, static_cast<int>(std::strlen(title)), -1, -1, 0);
     win_box_i(compile_window, 0, 0, 0, 1, columns);
     diag_window = &window_ops;
+    diag_out = window_out;
     diag_row = DIAG_FIRST_ROW;
 }
 

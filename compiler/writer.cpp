@@ -73,8 +73,7 @@ void write_op_table() {
 
     time_t now = std::time(nullptr);
     char when[64];
-    std::snprintf(when, sizeof when, "%s", std::ctime(&now));
-    when[std::strcspn(when, "\n")] = 0;
+    std::snprintf(when, sizeof when, "%s", std::ctime(&now));  // 24 characters and a newline
     char ident[COMPILE_NAME_SIZE + 96];
     std::snprintf(ident, sizeof ident, "@(#) %s compiled on %s", cnames.source, when);
     put_be24(hdr + OPH_IDENT, text_offset(ident));
@@ -84,18 +83,23 @@ void write_op_table() {
     put_string(version);
     put_be24(hdr + OPH_SYSTEM_NAME, text_offset(copts.system_name.c_str()));
 
-    if (::unlink(cnames.temp) != 0 && errno != ENOENT)
-        fail("%s: can't remove '%s' (errno=%d)", cnames.temp, errno);
-    int fd = ::open(cnames.temp, O_RDWR | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) fail("%s: can't create '%s' (errno=%d)", cnames.temp, errno);
-
+    // The text item table is the last thing allocated; it is copied before the file is made, so
+    // that an allocation failure cannot leave an open descriptor or a ".tmp" behind.
     int items = text_item_count();
     if (items > 0) {
         int count = items + 1;
-        put_be16(hdr + OPH_ITEM_COUNT, static_cast<uint16_t>(count));
         unsigned char* copy = put_data(text_item_table(), static_cast<size_t>(count) * TXI_SIZE);
+        put_be16(hdr + OPH_ITEM_COUNT, static_cast<uint16_t>(count));
         put_be24(hdr + OPH_TEXT_ITEMS, op_offset(copy));
     }
+
+    if (::unlink(cnames.temp) != 0 && errno != ENOENT)
+        fail("%s: can't remove '%s' (errno=%d)", cnames.temp, errno);
+    // A new file only: whatever was planted under the name after the unlink (a symbolic link
+    // above all) is never followed or written into.
+    int fd = ::open(cnames.temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) fail("%s: can't create '%s' (errno=%d)", cnames.temp, errno);
+
     uint32_t data_len = round_up8(static_cast<uint32_t>(data_break() - data_area()));
     uint32_t op_used = static_cast<uint32_t>(op_break() - op_area());
     uint32_t op_len = round_up8(op_used);

@@ -118,3 +118,9 @@ void install_root() {
 void install_root_once() {
     if (!resolved) install_root();
 }
+
+void install_root_reset() {
+    resolved = false;
+    net_in_force = false;
+    for (char* p : {tvx_root, tvx_bin_dir, tvx_lib_dir, tvx_net_root, tvx_net_lib_dir}) p[0] = '\0';
+}

@@ -17,6 +17,9 @@ bool net_root_in_force();
 void install_root();
 // Resolves them once, when that has not happened yet.
 void install_root_once();
+// Forgets the resolved paths: the next install_root_once resolves them again, from the
+// environment of that moment. Each test case starts from here.
+void install_root_reset();
 
 // The program file's full path: what set_program_path recorded, else /proc/self/exe.
 const char* program_path();

@@ -5,29 +5,29 @@
 #include "foundation/keywords.h"
 
 const keyword_entry keyword_table[keyword_count + 1] = {
-    {"!=", 0x00000BB8},
-    {"%", 0x00000DC0},
-    {"%=", 0x00000DD4},
-    {"(", 0x00000942},
-    {")", 0x00000E92},
-    {"*", 0x00000ADC},
-    {"*=", 0x00000AE6},
-    {"+", 0x00000CD0},
-    {"+=", 0x00000CDA},
-    {",", 0x000002CB},
-    {"-", 0x00000A8C},
-    {"-=", 0x00000A96},
-    {"/", 0x000004A6},
-    {"/=", 0x000004B0},
-    {"<", 0x00000960},
-    {"<=", 0x0000096A},
+    {"!=", 0x00000BB8},  // NE
+    {"%", 0x00000DC0},  // MOD
+    {"%=", 0x00000DD4},  // MOD_ASSIGN
+    {"(", 0x00000942},  // LPAREN
+    {")", 0x00000E92},  // RPAREN
+    {"*", 0x00000ADC},  // MUL
+    {"*=", 0x00000AE6},  // MUL_ASSIGN
+    {"+", 0x00000CD0},  // PLUS
+    {"+=", 0x00000CDA},  // PLUS_ASSIGN
+    {",", 0x000002CB},  // COMMA
+    {"-", 0x00000A8C},  // MINUS
+    {"-=", 0x00000A96},  // MINUS_ASSIGN
+    {"/", 0x000004A6},  // DIV
+    {"/=", 0x000004B0},  // DIV_ASSIGN
+    {"<", 0x00000960},  // LT
+    {"<=", 0x0000096A},  // LE
     {"<>", 0x00000BB8},
-    {"=", 0x000005E6},
-    {">", 0x0000079E},
-    {">=", 0x000007A8},
-    {"@", 0x10000420},
-    {"[", 0x00000A1E},
-    {"]", 0x00000ED8},
+    {"=", 0x000005E6},  // EQ
+    {">", 0x0000079E},  // GT
+    {">=", 0x000007A8},  // GE
+    {"@", 0x10000420},  // AT_SIGN
+    {"[", 0x00000A1E},  // LBRACKET
+    {"]", 0x00000ED8},  // RBRACKET
     {"a_and", 0x08000005},
     {"abort", 0x30000014},
     {"abs", 0x09120019},
@@ -47,7 +47,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"alpha", 0x00000050},
     {"alter", 0x04000055},
     {"always_add", 0x1000005A},
-    {"always_show", 0x1000005F},
+    {"always_show", 0x1000005A},
     {"and", 0x102000D2},
     {"a_not", 0x0800000A},
     {"any", 0x00000064},
@@ -133,7 +133,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"centre_coordinate", 0x100001A4},
     {"change_db_schema_password", 0x080001A9},
     {"change_db_user_password", 0x080001AE},
-    {"char", 0x09120091},
+    {"char", 0x09120D7F},
     {"check", 0x040001B3},
     {"check_box", 0x300001BD},
     {"chr", 0x09120091},
@@ -170,7 +170,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"csv", 0x00000230},
     {"currency", 0x10000235},
     {"currency_sign", 0x0912023A},
-    {"current", 0x1000023F},
+    {"current", 0x10000235},
     {"cursor", 0x30000244},
     {"cyan", 0x00000249},
     {"data", 0x1000024E},
@@ -307,8 +307,8 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"first", 0x0000048D},
     {"fixed_length_text", 0x00000492},
     {"fixed_width_font", 0x10000497},
-    {"flash", 0x1000049C},
-    {"flashing", 0x1000049C},
+    {"flash", 0x10000118},
+    {"flashing", 0x10000118},
     {"float", 0x000004A1},
     {"floating", 0x000004A1},
     {"folder_icon", 0x080004AB},
@@ -337,7 +337,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"get_env", 0x09120514},
     {"get_environment", 0x09120514},
     {"get_field_value", 0x08000519},
-    {"get_field_value_alpha", 0x0800051E},
+    {"get_field_value_alpha", 0x08000519},
     {"get_field_value_numeric", 0x08000523},
     {"get_param", 0x08000528},
     {"get_parameter", 0x08000528},
@@ -346,7 +346,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"gid", 0x09120537},
     {"giving", 0x1000053C},
     {"gmt", 0x09120541},
-    {"gmt_date_time", 0x09120541},
+    {"gmt_date_time", 0x0912028A},
     {"gm_time", 0x09120541},
     {"go_to", 0x30000546},
     {"grant", 0x0400054B},
@@ -397,7 +397,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"is", 0x0000007D},
     {"is_a_dir", 0x080005FF},
     {"is_a_directory", 0x080005FF},
-    {"isam", 0x00000604},
+    {"isam", 0x000005BE},
     {"italic", 0x10200609},
     {"italics", 0x10200609},
     {"join", 0x0000060E},
@@ -511,7 +511,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"no_footing", 0x100007CB},
     {"no_header", 0x100007D0},
     {"no_heading", 0x100007D0},
-    {"no_hide", 0x100007D5},
+    {"no_hide", 0x1000005A},
     {"no_join", 0x100007C6},
     {"no_joins", 0x100007C6},
     {"no_message", 0x100007DA},
@@ -532,8 +532,8 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"not_confirmed", 0x3000083E},
     {"no_title", 0x1000081B},
     {"no_wait", 0x10000820},
-    {"no_warning", 0x10000825},
-    {"no_warnings", 0x10000825},
+    {"no_warning", 0x1000081B},
+    {"no_warnings", 0x1000081B},
     {"no_window", 0x1000082A},
     {"no_xml", 0x1000082F},
     {"no_xterm", 0x10000834},
@@ -575,7 +575,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"optional", 0x100008D9},
     {"or", 0x10200C4E},
     {"order", 0x160008DE},
-    {"outer", 0x000008D9},
+    {"outer", 0x00000D84},
     {"packed", 0x000008E3},
     {"page", 0x306008E8},
     {"page_no", 0x081008ED},
@@ -605,7 +605,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"primary", 0x1000095B},
     {"print", 0x30600965},
     {"private", 0x1000096F},
-    {"prn", 0x00000974},
+    {"prn", 0x00000230},
     {"proc", 0x70000979},
     {"procedure", 0x70000979},
     {"process", 0x0000097E},
@@ -642,9 +642,9 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"report_is_xml", 0x08000A14},
     {"re_select", 0x300009BA},
     {"reserved", 0x08000A19},
-    {"restore", 0x30000A23},
+    {"restore", 0x3000092E},
     {"return", 0x10000A28},
-    {"returning", 0x10000A2D},
+    {"returning", 0x10000A28},
     {"review", 0x10000A32},
     {"review_bottom_to_top", 0x10000A37},
     {"review_from_current", 0x10000A3C},
@@ -671,14 +671,14 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"rpt", 0x00000A91},
     {"r_shift", 0x080009A6},
     {"same", 0x00000A9B},
-    {"save", 0x30000AA0},
+    {"save", 0x30000992},
     {"scale", 0x10000AA5},
     {"screen", 0x70000AAA},
     {"screen_icon", 0x08000AAF},
     {"screen_mode", 0x08000AB4},
     {"scroll", 0x10000AB9},
     {"search", 0x08000ABE},
-    {"search_mode", 0x08000AC3},
+    {"search_mode", 0x08000ABE},
     {"second", 0x09120AC8},
     {"seconds", 0x09120AC8},
     {"section", 0x10000ACD},
@@ -692,7 +692,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"serial", 0x30000AFF},
     {"set", 0x306C0B04},
     {"set_background", 0x08000B09},
-    {"set_background_image", 0x08000B0E},
+    {"set_background_image", 0x08000B09},
     {"set_data_area_name", 0x08000B13},
     {"set_env", 0x08000B18},
     {"set_environment", 0x08000B18},
@@ -780,7 +780,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"transaction_icon", 0x08000C8A},
     {"translate", 0x00001167},
     {"tree_menu", 0x10000C94},
-    {"tree_view", 0x10000C99},
+    {"tree_view", 0x10000C94},
     {"true", 0x09120C9E},
     {"truncate", 0x10000CA3},
     {"tty", 0x09120CA8},
@@ -802,7 +802,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"use_name_in_db", 0x10000CEE},
     {"user_group", 0x09120CF3},
     {"using", 0x10000CF8},
-    {"val", 0x09120CFD},
+    {"val", 0x09120843},
     {"valid_activation_key", 0x09120D02},
     {"validation", 0x10000D0C},
     {"validations", 0x10000D0C},
@@ -834,7 +834,7 @@ const keyword_entry keyword_table[keyword_count + 1] = {
     {"zeros", 0x09120D70},
     {"zoned", 0x00000D75},
     {"zstr", 0x09120D7A},
-    {"{", 0x0000094C},
-    {"}", 0x00000E9C},
+    {"{", 0x0000094C},  // LBRACE
+    {"}", 0x00000E9C},  // RBRACE
     {"\x7f", 0},
 };

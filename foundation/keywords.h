@@ -11,8 +11,7 @@ struct keyword_entry {
     int32_t code;
 };
 
-// Number of entries, not counting the sentinel (name "\x7f", code 0) that ends the table.
-constexpr int keyword_count = 831;
+// keyword_count (in keyword_tokens.h) entries, then the sentinel (name "\x7f", code 0).
 extern const keyword_entry keyword_table[keyword_count + 1];
 
 // Class flags (high half of a code).

@@ -90,25 +90,25 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
     std::string n = name;
     for (auto& c : n)
         if (c == '\\') c = '/';
-    bool may_add;
-    if (ends_with_ci(n, ".exe") || ends_with_ci(n, ".com")) {
-        n.resize(n.size() - 4);  // programs carry no such extension here
-        may_add = true;
-    } else {
-        size_t slash = n.find_last_of('/');
-        may_add = n.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos;
-    }
+    // An extension may be added only to a name without a dot in its last component. A name
+    // that carries ".exe" or ".com" is tried as it is, and then without it, since programs
+    // here usually carry no such extension.
+    size_t slash = n.find_last_of('/');
+    bool may_add = n.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos;
+    std::string bare;
+    if (ends_with_ci(n, ".exe") || ends_with_ci(n, ".com")) bare = n.substr(0, n.size() - 4);
     auto found = [&](const std::string& candidate) {
         if (!is_program_file(candidate) || candidate.size() + 1 > size) return false;
         std::memcpy(result, candidate.c_str(), candidate.size() + 1);
         return true;
     };
-    auto try_in = [&](const std::string& base) {
-        return found(base) || (may_add && (found(base + ".com") || found(base + ".exe")));
+    auto as_given = [&](const std::string& dir) { return found(dir + n) || (!bare.empty() && found(dir + bare)); };
+    auto try_in = [&](const std::string& dir) {
+        return as_given(dir) || (may_add && (found(dir + n + ".com") || found(dir + n + ".exe")));
     };
     bool absolute = n[0] == '/' || (std::isalpha((unsigned char)n[0]) && n.size() > 1 && n[1] == ':');
     if (absolute) {
-        if (try_in(n)) return 1;
+        if (try_in("")) return 1;
     } else {
         std::string list = path && *path ? path : "/talvex/bin;/talvex/lbin;/talvex/lmr;.";
         size_t pos = 0;
@@ -117,7 +117,7 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
             if (end == std::string::npos) end = list.size();
             std::string entry = list.substr(pos, std::min<size_t>(end - pos, 259));
             if (entry.empty()) entry = ".";
-            if (try_in(entry + (entry.back() == '/' ? "" : "/") + n)) return 1;
+            if (try_in(entry + (entry.back() == '/' ? "" : "/"))) return 1;
             pos = end + 1;
         }
     }
@@ -128,8 +128,8 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
         if (const char* v = std::getenv(var)) fallback.push_back(v);
     for (auto& dir : fallback) {
         if (dir.empty()) continue;
-        std::string base = dir + (dir.back() == '/' ? "" : "/") + n;
-        if (found(base) || (may_add && found(base + ".exe"))) return 1;
+        std::string d = dir + (dir.back() == '/' ? "" : "/");
+        if (as_given(d) || (may_add && found(d + n + ".exe"))) return 1;
     }
     return 0;
 }
@@ -148,11 +148,16 @@ int run_program(const char* program, const char* const* args, const char* const*
     bool waited = waited_marker == 0;
     waited_marker = 1;
     if (is_document(program)) {
+        // The arguments after the name go to the application that opens the document.
         std::string doc = unquoted(program);
-        const char* argv[] = {"xdg-open", doc.c_str(), nullptr};
-        pid_t pid = proc_spawn("xdg-open", argv, env, true);
+        bool direct = false;
+        pid_t pid = proc_open_document(doc.c_str(), args && args[0] ? args + 1 : nullptr, env, &direct);
         if (pid < 0) return -1;
-        if (!waited || batch_mode) proc_wait(pid, -1, nullptr);
+        if (direct) {
+            if (!waited) proc_reap_in_background(pid, nullptr);
+        } else if (!waited || batch_mode) {
+            proc_wait(pid, -1, nullptr);  // the opener hands the document on and ends
+        }
         last_process = pid;
         child_thread = 0;
         if (!waited) busy_start = tick_ms();

@@ -1,5 +1,6 @@
 // Starting other programs and waiting for them. A name with a document extension, or a link,
-// is opened with the desktop's opener (xdg-open); a program is searched for and started with
+// is opened with the desktop's opener (xdg-open), or, when arguments follow the name, by the
+// application of its type with those arguments; a program is searched for and started with
 // its own argument vector and environment. Waits keep the windows alive by running the event
 // loop once a second. Exit status = the child's exit code times 256.
 #pragma once

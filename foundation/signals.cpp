@@ -19,17 +19,27 @@ int pipe_fds[2] = {-1, -1};
 
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
 
+// Ends a protected section: the signal deferred in it, if any, is handled now.
+void end_section() {
+    held = false;
+    if (sig_handler_fn h = deferred_handler) {
+        deferred_handler = nullptr;
+        h(deferred_sig);
+    }
+}
+
 void open_pipe() {
     if (pipe_fds[0] >= 0) return;
     if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) pipe_fds[0] = pipe_fds[1] = -1;
 }
 
 // The installed handler: notes the signal and nothing else. A fault cannot wait for a safe
-// point (the instruction would fault again), so its handler runs here.
+// point (the instruction would fault again), so its handler runs here, after the section it
+// interrupted has been ended as sig_release ends it.
 void note(int sig) {
     if (is_fault(sig)) {
-        held = false;
-        deferred_handler = nullptr;
+        end_section();
+        deliverable = true;
         if (sig_handler_fn h = handlers[sig]) h(sig);
         signal(sig, SIG_DFL);
         raise(sig);
@@ -57,11 +67,7 @@ void sig_hold() {
 }
 
 void sig_release() {
-    held = false;
-    if (sig_handler_fn h = deferred_handler) {
-        deferred_handler = nullptr;
-        h(deferred_sig);
-    }
+    end_section();
     sig_dispatch();
     deliverable = true;
 }

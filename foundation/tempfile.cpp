@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,10 +25,14 @@ static bool fits(const std::string& name, int size) { return size <= 0 || name.s
 
 // Creates a unique file from dir + "/tv" + six random characters + suffix; its name, or empty
 // with errno set.
-static std::string make_unique(const char* dir, const char* suffix) {
+static std::string in_dir(const char* dir) {
     std::string d = dir && *dir ? dir : temp_dir();
     if (d.back() != '/' && d.back() != '\\') d += '/';
-    std::string tmpl = d + "tvXXXXXX" + (suffix ? suffix : "");
+    return d;
+}
+
+static std::string make_unique(const char* dir, const char* suffix) {
+    std::string tmpl = in_dir(dir) + "tvXXXXXX" + (suffix ? suffix : "");
     int fd = mkstemps(tmpl.data(), suffix ? static_cast<int>(std::strlen(suffix)) : 0);
     if (fd < 0) return {};
     close(fd);
@@ -44,9 +49,28 @@ static int give_name(const std::string& name, char* buf, int size) {
     return 0;
 }
 
+// A name like make_unique's, for something that is not a file: no file is made.
+static std::string make_name() {
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char r[6];
+    if (getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
+        // No random bytes: the process id and a counter still keep names apart.
+        static unsigned long counter = 0;
+        unsigned long v = static_cast<unsigned long>(getpid()) * 7919UL + counter++;
+        for (auto& b : r) {
+            b = static_cast<unsigned char>(v);
+            v /= 62;
+        }
+    }
+    std::string name = in_dir(nullptr) + "tv";
+    for (unsigned char b : r) name += chars[b % 62];
+    return name;
+}
+
 int temp_name(char* buf, int size, int kind) {
-    if (kind == 'M') {
-        std::string name = "/mem/tmp" + std::to_string(mem_counter++) + "_";
+    if (kind == 'M' || kind == 'I') {
+        // Memory files and database tables: a name only.
+        std::string name = kind == 'M' ? "/mem/tmp" + std::to_string(mem_counter++) + "_" : make_name();
         if (!fits(name, size)) return -1;
         std::memcpy(buf, name.c_str(), name.size() + 1);
         return 0;

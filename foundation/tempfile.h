@@ -7,9 +7,10 @@
 const char* temp_dir();
 
 // A unique temporary name in the buffer (size 0 or below: any length fits).
-// Kind 'M': "/mem/tmp<n>_" for the memory file driver (no file is made). Any other kind: a
-// name in temp_dir(), made by creating the file exclusively (mode 0600), so the file exists,
-// empty, on return; callers open it (truncating) or remove it.
+// Kind 'M': "/mem/tmp<n>_" for the memory file driver. Kind 'I': a name in temp_dir() for a
+// database table. Neither makes a file. Any other kind: a name in temp_dir(), made by creating
+// the file exclusively (mode 0600), so the file exists, empty, on return; callers open it
+// (truncating) or remove it.
 // Returns 0, or -1 when no name could be made or it does not fit the buffer.
 int temp_name(char* buf, int size, int kind);
 

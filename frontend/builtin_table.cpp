@@ -64,7 +64,6 @@ builtin_entry builtin_table[] = {
     {KW_MONTH_NAME, 59, 0x000a, 'A', {1}},  // month_name
     {KW_NEXT_DIR_ENTRY, 60, 0x0028, 'A', {}},  // next_dir_entry
     {KW_NUM, 61, 0x4546, 'N', {2}},  // num val
-    {KW_VAL, 61, 0x4546, 'N', {2}},  // num val
     {KW_OCCURANCE, 62, 0x4080, 'N', {4}},  // occurance occurence occurrance occurrence
     {KW_PAGE_NO, 63, 0x4080, 'N', {9}},  // page_no page_number
     {KW_PATTERN, 64, 0x4020, 'N', {2, 2}},  // pattern
@@ -78,7 +77,6 @@ builtin_entry builtin_table[] = {
     {KW_REVIEW_ROW, 72, 0x4440, 'N', {}},  // review_row
     {KW_SCREEN_MODE, 73, 0x4500, 'N', {}},  // screen_mode
     {KW_SEARCH, 74, 0x4500, 'N', {}},  // search search_mode
-    {KW_SEARCH_MODE, 74, 0x4500, 'N', {}},  // search search_mode
     {KW_SECURITY_LEVEL, 75, 0x4020, 'N', {}},  // security_level
     {KW_SECOND, 76, 0x4040, 'N', {1}},  // second seconds
     {KW_SET_ENV, 77, 0x4020, 'N', {2, 2}},  // set_env set_environment
@@ -184,7 +182,6 @@ builtin_entry builtin_table[] = {
     {KW_SET_FUNCTION_CODE, 180, 0x4020, 'N', {2}},  // set_function_code
     {KW_SET_MODULE_CODE, 181, 0x4020, 'N', {2}},  // set_module_code
     {KW_SET_BACKGROUND, 182, 0x4020, 'N', {2}},  // set_background set_background_image
-    {KW_SET_BACKGROUND_IMAGE, 182, 0x4020, 'N', {2}},  // set_background set_background_image
     {KW_SET_HELP_CONTEXT, 183, 0x4020, 'N', {2, 1}},  // set_help_context
     {KW_MAIL_ATTACH, 184, 0x4020, 'N', {2, 2, 1, 1, 1}},  // mail_attach
     {KW_TIME_ELAPSED, 185, 0x4100, 'N', {1, 1}},  // time_elapsed
@@ -196,7 +193,6 @@ builtin_entry builtin_table[] = {
     {KW_SET_REGISTRY_VALUE, 191, 0x4020, 'N', {2, 2}},  // set_registry_value
     {KW_DELETE_REGISTRY_VALUE, 192, 0x4020, 'N', {2}},  // delete_registry_value
     {KW_GET_FIELD_VALUE, 193, 0x0028, 'A', {2}},  // get_field_value get_field_value_alpha
-    {KW_GET_FIELD_VALUE_ALPHA, 193, 0x0028, 'A', {2}},  // get_field_value get_field_value_alpha
     {KW_GET_FIELD_VALUE_NUMERIC, 194, 0x4502, 'N', {2}},  // get_field_value_numeric
     {KW_RGB_TO_COLOR, 195, 0x4500, 'N', {1}},  // rgb_to_color rgb_to_colour
     {KW_COLOR_PICKER, 196, 0x4500, 'N', {1}},  // color_picker colour_picker

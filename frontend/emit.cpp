@@ -11,6 +11,7 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/expr.h"
+#include "frontend/expr_internal.h"
 #include "frontend/lexer.h"
 
 nest_level nest_levels[NEST_LEVELS];
@@ -66,10 +67,10 @@ void flip_flag(uint32_t bits) {
     else f |= bits;
 }
 
-static uint32_t level_flags() { return nest_top >= 0 ? nest_levels[nest_top].flags : 0; }
+static uint32_t current_flags() { return nest_top >= 0 ? nest_levels[nest_top].flags : 0; }
 
 int rel_code(int relation) {
-    uint32_t flags = level_flags();
+    uint32_t flags = current_flags();
     if (flags & LVL_INVERT) relation = (~relation & REL_OUTCOMES) | (relation & 0x0007);
     if (flags & LVL_ASCII) relation += REL_ASCII;
     else if (flags & LVL_COLLATE) relation += REL_COLLATE;
@@ -108,7 +109,7 @@ void compare(int relation) {
 }
 
 void connective(bool is_and) {
-    bool invert = level_flags() & LVL_INVERT;
+    bool invert = current_flags() & LVL_INVERT;
     unsigned char* op = genop(is_and != invert ? OP_LINK_TRUE : OP_LINK_FALSE);
     link_operands(op);
 }

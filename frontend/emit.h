@@ -37,8 +37,6 @@ struct nest_level {
 
 extern nest_level nest_levels[NEST_LEVELS];
 extern int nest_top;                       // current level, -1 when none
-extern int32_t oper_stack[OPER_STACK_SIZE];  // operator stack of the expression compiler
-extern int oper_top;                       // its top index, -1 when empty
 extern unsigned char* cur_op;              // the operation emitted last
 extern long op_counts[255];                // operations emitted per opcode
 extern uint32_t last_marker;               // the last statement marker, 0 when none

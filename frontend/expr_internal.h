@@ -3,6 +3,14 @@
 
 #include <cstdint>
 
+#include "frontend/emit.h"
+
+// The operator stack shared by all levels. Only push_operator and end_expr change it (and
+// pop_level, which cuts it back to the level's base): statement compilers push their operators
+// through push_operator so that pending operators are reduced in order.
+extern int32_t oper_stack[OPER_STACK_SIZE];
+extern int oper_top;  // its top index, -1 when empty
+
 void expr_type_clear();
 // The type of a truth value: numeric with one digit.
 void expr_type_truth();

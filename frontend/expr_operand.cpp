@@ -92,6 +92,11 @@ int parse_set(int32_t open) {
     }
     int close = brace ? KW_RBRACE : KW_RPAREN;
     int elements = 0;
+    // Every element is a value compared with the left operand: while the elements are read
+    // the comparison counts as not made yet, so that no element turns the type into a truth
+    // value and each is checked against the left operand's type (alpha or numeric). The type
+    // becomes a truth value once the whole set has been read.
+    uint32_t compared = level_flags() & LVL_COMPARED;
     for (;;) {
         int32_t t = gettok();
         if (is_kw(t, close)) break;
@@ -102,7 +107,10 @@ int parse_set(int32_t open) {
         push_back();
         if (elements > 0 && push_operator(OPER_SET_SEPARATOR) != 0) return 1;
         if (push_operator(KW_IN) != 0) return 1;
-        if (parse_operand(PM_VALUE | PM_COMPARED) != 0) return 1;
+        level_flags() &= ~LVL_COMPARED;
+        int rc = parse_operand(PM_VALUE | PM_COMPARED);
+        level_flags() |= compared;
+        if (rc != 0) return 1;
         ++elements;
     }
     if (elements == 0) {

@@ -8,9 +8,16 @@
 #include <string>
 #include <sys/stat.h>
 
+// Read on first use.
+static std::string dir;
+static bool found = false;
+
+void help_forget_manuals_dir() {
+    dir.clear();
+    found = false;
+}
+
 static std::string manuals_dir() {
-    static std::string dir;
-    static bool found = false;
     if (!found) {
         char buf[261];
         if (reg_get("/HKEY_LOCAL_MACHINE/Software/TALVEX/User Manuals/INSTALL_DIR", buf, sizeof buf) > 1) {

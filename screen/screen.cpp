@@ -2,6 +2,9 @@
 #include "foundation/message_box.h"
 #include "screen/batch_log.h"
 #include "screen/gui.h"
+#include "screen/keyq.h"
+#include "screen/manual.h"
+#include "screen/msg.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 
@@ -44,6 +47,37 @@ void scr_close() {
     scr_input_window = nullptr;
     scr_closed = 1;
     if (batch_mode) batch_log_close();
+}
+
+void scr_reset_state() {
+    scr_close();
+    scr_quiet = 0;
+    batch_log_close();  // when the screen was never opened
+    scr_default = nullptr;
+    scr_input_window = scr_active_window = nullptr;
+    scr_closed = 1;
+    scr_windowed = 0;
+    scr_max_rows = SCR_NOMINAL_ROWS;
+    scr_max_cols = SCR_NOMINAL_COLS;
+    if (message_box_hook == screen_box) message_box_hook = nullptr;
+    batch_mode = 0;
+    interrupt_state = 0;
+    status_keep = 0;
+    alarm_interrupts_waits = 0;
+    input_timeout_countdown = 0;
+    help_pending = help_shown = nullptr;
+    field_own_help = 0;
+    status_pending = 0;
+    status_pending_text[0] = 0;
+    key_ring_read = key_ring_write = 0;
+    input_mode = 0;
+    key_state = 0;
+    key_wait_count = 0;
+    key_interrupted = 0;
+    dblclick_pending = 0;
+    mouse_row = mouse_col = mouse_obj_id = 0;
+    wheel_dir = 0;
+    help_forget_manuals_dir();
 }
 
 void scr_set_size(double rows, double cols) {

@@ -103,6 +103,10 @@ extern scr_window* scr_active_window;   // most recently activated window
 
 void scr_open();
 void scr_close();
+// Returns the screen library's program-wide state to what it is when a program starts: the
+// screen closed at its nominal size, no run mode, no interrupt, pending status or queued key,
+// and the settings read on first use forgotten. Each test case starts from here.
+void scr_reset_state();
 void scr_set_size(double rows, double cols);
 void scr_set_size_i(int rows, int cols);
 scr_window* scr_default_window(const char* title);

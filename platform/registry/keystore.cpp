@@ -104,17 +104,33 @@ bool load(const std::string& dir, ks_tree& tree) {
     return true;
 }
 
-bool make_dirs(const std::string& dir) {
+// The current user's tree is private to the user. Every other tree (the machine's, under the
+// install root) is shared: readable by every user of the installation, written by its owner.
+bool is_private(ks_root root) { return root == ks_root::current_user; }
+mode_t file_mode(ks_root root) { return is_private(root) ? 0600 : 0644; }
+mode_t dir_mode(ks_root root) { return is_private(root) ? 0700 : 0755; }
+
+bool make_dirs(const std::string& dir, mode_t mode) {
     for (size_t i = 1; i <= dir.size(); ++i) {
         if (i == dir.size() || dir[i] == '/') {
             std::string p = dir.substr(0, i);
-            if (mkdir(p.c_str(), 0700) != 0 && errno != EEXIST) return false;
+            if (mkdir(p.c_str(), mode) == 0)
+                chmod(p.c_str(), mode);  // whatever the umask took away
+            else if (errno != EEXIST)
+                return false;
         }
     }
     return true;
 }
 
-bool store(const std::string& dir, const ks_tree& tree) {
+// Gives a file the tree's mode when this process owns it (a lock file made by an earlier
+// version, or a new temporary file).
+void set_mode(int fd, mode_t mode) {
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 07777) != mode) fchmod(fd, mode);
+}
+
+bool store(const std::string& dir, const ks_tree& tree, mode_t mode) {
     std::string text;
     for (auto& k : tree) {
         text += "K\t" + escape(k.path) + "\n";
@@ -123,6 +139,7 @@ bool store(const std::string& dir, const ks_tree& tree) {
     std::string tmpl = dir + ".registry.XXXXXX";
     int fd = mkstemp(tmpl.data());
     if (fd < 0) return false;
+    set_mode(fd, mode);
     const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {
@@ -173,9 +190,12 @@ bool has_subkeys(const ks_tree& tree, const std::string& path) {
 template <class F>
 bool update(ks_root root, F change) {
     std::string dir = ks_root_dir(root);
-    if (dir.empty() || !make_dirs(dir.substr(0, dir.size() - 1))) return false;
-    int lock = open((dir + ".registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (dir.empty() || !make_dirs(dir.substr(0, dir.size() - 1), dir_mode(root))) return false;
+    std::string lock_path = dir + ".registry.lock";
+    int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, file_mode(root));
+    if (lock < 0 && errno == EACCES) lock = open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);  // flock needs no write
     if (lock < 0) return false;
+    set_mode(lock, file_mode(root));
     int r;
     do {
         r = flock(lock, LOCK_EX);
@@ -184,7 +204,7 @@ bool update(ks_root root, F change) {
     bool ok = r == 0 && load(dir, tree);
     if (ok) {
         ok = change(tree);
-        if (ok) ok = store(dir, tree);
+        if (ok) ok = store(dir, tree, file_mode(root));
     }
     close(lock);  // releases the lock
     return ok;

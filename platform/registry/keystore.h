@@ -2,6 +2,8 @@
 // root, kept in one file per root. Key and value names compare case-blind and keep the case
 // they were created with. Every change is written to a temporary file and renamed into place
 // under an exclusive flock, so a reader sees the old or the new tree, never a half-written one.
+// The current user's tree is private (files 0600, folders 0700); every other tree is shared by
+// the users of the installation: readable by all, written by its owner (0644, 0755).
 #pragma once
 
 #include <string>

@@ -118,4 +118,9 @@ TEST(release_symbols_of, ReleaseText) {
     EXPECT_STREQ(s[3], "-DTALVEX_RELEASE_4") << "the fixed symbols are always given";
 }
 
+TEST(compile_exit, StatusOfTheFirstErrorValue) {
+    const int cases[][2] = {{0, 0}, {1, 1}, {254, 254}, {255, 255}, {256, 255}, {300, 255}, {-1, 255}};
+    for (const auto& c : cases) EXPECT_EQ(compile_exit_status(c[0]), c[1]) << c[0];
+}
+
 TEST(struct_sizes, SelfCheckPasses) { EXPECT_EQ(check_struct_sizes(), 0); }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -160,6 +161,34 @@ TEST(OpDump, ProgramPrintsTheTableFromTheInstallTree) {
     cmd = std::string(TVX_BIN_DIR) + "/tvxopdump " + bad + " 2> " + dir.str() + "/err.txt";
     EXPECT_NE(std::system(cmd.c_str()), 0);
     EXPECT_NE(read_file(dir.str() + "/err.txt").find("not an operations table"), std::string::npos);
+}
+
+TEST(OpDump, ProgramAnswersHelpAndRefusesBadUsage) {
+    temp_dir dir;
+    std::string out = dir.str() + "/out.txt", err = dir.str() + "/err.txt";
+    struct {
+        const char* args;
+        int status;
+        const char* out_starts;  // standard output begins with this
+        const char* err_has;     // standard error holds this
+    } cases[] = {
+        {"--help", 0, "Usage: ", ""},
+        {"-h", 0, "Usage: ", ""},
+        {"", 2, "", "Usage: "},
+        {"a.op6 b.op6", 2, "", "Usage: "},
+        {"--dump", 2, "", "unknown option '--dump'"},
+    };
+    for (auto& c : cases) {
+        std::string cmd = std::string(TVX_BIN_DIR) + "/tvxopdump " + c.args + " > " + out + " 2> " + err;
+        int r = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(r)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(r), c.status) << c.args;
+        EXPECT_EQ(read_file(out).rfind(c.out_starts, 0), 0u) << c.args << ": " << read_file(out);
+        EXPECT_NE(read_file(err).find(c.err_has), std::string::npos) << c.args << ": " << read_file(err);
+        if (c.status == 0) {
+            EXPECT_EQ(read_file(err), "") << c.args;
+        }
+    }
 }
 
 TEST(OpDump, DamagedOffsetsAreReportedNotFollowed) {

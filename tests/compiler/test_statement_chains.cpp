@@ -141,6 +141,36 @@ TEST_F(statement_chains, ForDownToWithStep) {
     EXPECT_EQ(be24(up, OPR_B), 0u) << "an empty body";
 }
 
+// The compare of a FOR and the operator of a step or a compound SET come after the operators of
+// the expression on their right: an arithmetic limit, step or right side is reduced first.
+TEST_F(statement_chains, OperatorsAfterTheExpressionOnTheRight) {
+    ASSERT_TRUE(compile("field i pic 9(3)\nfield n pic 9(3)\nprocedure p\nfor i = 1 to n + 1 step 2 * 3\nend-for\n"
+                        "for i = n * 2 down to n - 1 step 1 + 1\nend-for\nset n += 2 * 3\nset n -= 2 + 3\n"
+                        "set n *= i - 1\nend-procedure\n"))
+        << result.output;
+    auto names = [&](uint32_t first) {
+        std::string out;
+        for (uint32_t op : chain(first)) {
+            if (!out.empty()) out += ' ';
+            if (opcode(op) == OP_PUSH_FIELD) out += be24(op, OPR_B) == field("i") ? "i" : "n";
+            else if (opcode(op) == OP_PUSH_LITERAL) out += std::to_string(static_cast<int>(literal(op)));
+            else if (opcode(op) == OP_COMPARE) out += "cmp:" + std::to_string(be16(op, OPR_W) >> 12);
+            else out += op_table_info[opcode(op)].name;
+        }
+        return out;
+    };
+    std::vector<uint32_t> ops = detail("p");
+    ASSERT_EQ(ops.size(), 7u);
+    auto step = [&](uint32_t loop) { return be24(chain(be24(loop, OPR_C))[0], OPR_A); };
+    EXPECT_EQ(names(be24(ops[1], OPR_A)), "i n 1 add cmp:5");
+    EXPECT_EQ(names(step(ops[1])), "i 2 3 mul add");
+    EXPECT_EQ(names(be24(ops[3], OPR_A)), "i n 1 sub cmp:3");
+    EXPECT_EQ(names(step(ops[3])), "i 1 1 add sub");
+    EXPECT_EQ(names(be24(ops[4], OPR_A)), "n 2 3 mul add");
+    EXPECT_EQ(names(be24(ops[5], OPR_A)), "n 2 3 add sub");
+    EXPECT_EQ(names(be24(ops[6], OPR_A)), "n i 1 sub mul");
+}
+
 TEST_F(statement_chains, SwitchCasesAndTheirValues) {
     ASSERT_TRUE(compile("field n pic 9(3)\nfield t pic x(3)\nprocedure p\nswitch n\ncase 1 2 3\nset n = 0\ncase 4\n"
                         "set n = 1\nend-switch\nswitch ascii t\ncase 'a' 'bc'\nset n = 2\nelse\nset n = 3\nend-switch\n"
@@ -191,11 +221,11 @@ TEST_F(statement_chains, SwitchCasesAndTheirValues) {
 TEST_F(statement_chains, RepeatWhileAndSetForms) {
     ASSERT_TRUE(compile("field n pic 9(3)\nfield a pic 9(3) occurs 4\nprocedure p\nrepeat\nset n += 1\nuntil n > 3\n"
                         "end-repeat\nrepeat\nuntil n = 0\nset n -= 1\nend-repeat\nwhile n > 0\nset n = n - 1\n"
-                        "end-while\nset a = 0\nset a[2] = 5\nset page-number += 1\nend-procedure\n"))
+                        "end-while\nset a = 0\nset a[2] = 5\nend-procedure\n"))
         << result.output;
     std::vector<uint32_t> ops = detail("p");
     EXPECT_EQ(opcodes(be24(entry("p"), PROC_DETAIL)),
-              (std::vector<int>{OP_REPEAT, OP_REPEAT, OP_WHILE, OP_FILL_ARRAY, OP_ASSIGN, OP_SET_REPORT}));
+              (std::vector<int>{OP_REPEAT, OP_REPEAT, OP_WHILE, OP_FILL_ARRAY, OP_ASSIGN}));
     EXPECT_EQ(opcodes(be24(ops[0], OPR_B)), std::vector<int>{OP_ASSIGN});
     EXPECT_NE(be24(ops[0], OPR_A), 0u);
     EXPECT_EQ(be24(ops[0], OPR_C), 0u) << "nothing between UNTIL and END-REPEAT";
@@ -204,12 +234,6 @@ TEST_F(statement_chains, RepeatWhileAndSetForms) {
     EXPECT_EQ(opcodes(be24(ops[2], OPR_B)), std::vector<int>{OP_ASSIGN});
     EXPECT_EQ(be24(ops[3], OPR_B), field("a")) << "a whole array is filled";
     EXPECT_NE(be24(ops[4], OPR_C), 0u) << "one element: its subscript chain";
-    EXPECT_EQ(be16(ops[5], OPR_W), SETREP_PAGE_NUMBER);
-    std::vector<uint32_t> value = chain(be24(ops[5], OPR_A));
-    ASSERT_EQ(value.size(), 3u);
-    EXPECT_EQ(opcode(value[0]), OP_BUILTIN);
-    EXPECT_EQ(be16(value[0], 4), 63) << "the current page number comes first";
-    EXPECT_EQ(opcode(value[2]), OP_ADD);
 }
 
 TEST_F(statement_chains, ExitOperandIsNeverZero) {
@@ -354,12 +378,17 @@ TEST_F(statement_chains, ScreenHeading) {
 }
 
 TEST_F(statement_chains, LinkAndVersionRecords) {
-    ASSERT_TRUE(compile("link 'lib/common.op6' 'lib/common.op6' 'other'\nversion-number 2.1\n"
+    ASSERT_TRUE(compile("link 'lib/common.op6' 'lib/common.op6' 'other'\nlink to 'third.x'\nversion-number 2.1\n"
                         "version-number is '3.0'\nprocedure p\nend-procedure\n"))
         << result.output;
     std::vector<std::string> links;
-    for (uint32_t n : nodes(header(OPH_LINKS))) links.push_back(text(be24(n, LINKN_TARGET)));
-    EXPECT_EQ(links, (std::vector<std::string>{"lib\\common", "other"}));
+    std::vector<int> ordinals;
+    for (uint32_t n : nodes(header(OPH_LINKS))) {
+        links.push_back(text(be24(n, LINKN_TARGET)));
+        ordinals.push_back(be16(n, LINKN_ORDINAL));
+    }
+    EXPECT_EQ(links, (std::vector<std::string>{"third", "other", "lib\\common"})) << "the most recent LINK first";
+    EXPECT_EQ(ordinals, (std::vector<int>{2, 1, 0})) << "each numbered with the nodes already there";
     EXPECT_GE(be16(0, OPH_VERSION), 6) << "a LINK needs table version 6";
     std::vector<std::string> versions, sources;
     for (uint32_t n : nodes(header(OPH_VERSIONS))) {
@@ -371,11 +400,10 @@ TEST_F(statement_chains, LinkAndVersionRecords) {
     EXPECT_NE(sources[0].find("prog.spl"), std::string::npos);
 }
 
-TEST_F(statement_chains, ConfirmAndRunRecords) {
+// The run records of the CALL family: test_unserved_statements.cpp (the statements are refused).
+TEST_F(statement_chains, ConfirmRecord) {
     ASSERT_TRUE(compile("field n pic 9(3)\nscreen s\nconfirm @ 5, 6 prompt 'Sure?' default no when n = 1\nbefore\n"
-                        "set n = 1\nconfirmed\nset n = 2\nnot-confirmed\nset n = 3\nafter\nset n = 4\nend-confirm\nend-screen\n"
-                        "procedure p\ncall 'prog' parameters n 'x' returning n leave-files-open external\n"
-                        "command 'ls' pause\nenquiry 'q' spool no-pause maximum-parameters 12\nend-procedure\n"))
+                        "set n = 1\nconfirmed\nset n = 2\nnot-confirmed\nset n = 3\nafter\nset n = 4\nend-confirm\nend-screen\n"))
         << result.output;
     uint32_t s = entry("s");
     std::vector<uint32_t> ops = detail("s");
@@ -394,20 +422,6 @@ TEST_F(statement_chains, ConfirmAndRunRecords) {
     EXPECT_NE(be24(r, 12), 0u);
     for (int pos : {15, 18, 21, 24}) EXPECT_EQ(opcodes(be24(r, pos)), std::vector<int>{OP_ASSIGN}) << pos;
     EXPECT_EQ(be24(r, 27), 0u) << "no ACCEPT before it";
-
-    std::vector<uint32_t> runs = detail("p");
-    EXPECT_EQ(opcodes(be24(entry("p"), PROC_DETAIL)), (std::vector<int>{OP_CALL, OP_COMMAND, OP_QUERY}));
-    uint32_t call = be24(runs[0], OPR_A);
-    EXPECT_EQ(be16(call, 0), 0x0080) << "LEAVE-FILES-OPEN removes EXTERNAL";
-    EXPECT_EQ(opcodes(be24(call, 2)), std::vector<int>{OP_PUSH_LITERAL});
-    EXPECT_EQ(nodes(be24(call, 5)).size(), 2u);
-    std::vector<uint32_t> results = nodes(be24(call, 11));
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(be24(results[0], RESN_FIELD), field("n"));
-    EXPECT_EQ(be16(be24(runs[1], OPR_A), 0), 0x0004);
-    uint32_t query = be24(runs[2], OPR_A);
-    EXPECT_EQ(be16(query, 0), 0x0002 | 0x0008);
-    EXPECT_EQ(be24(query, 14), 12u);
 }
 
 TEST_F(statement_chains, StringClauses) {

@@ -12,6 +12,7 @@
 #include "format/op_file.h"
 #include "format/op_layout.h"
 #include "format/bigendian.h"
+#include "frontend/areas.h"
 #include "tests/compiler/compile_run.h"
 
 namespace fs = std::filesystem;
@@ -21,13 +22,16 @@ namespace {
 std::string fixture(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/tvxcompile/" + name); }
 
 
-// The dump of a table without the lines that change from run to run (time and identification).
+// The dump of a table without what changes from run to run: the time, and the calendar time of
+// the identification text (its 24-character form, then the newline, stays).
 std::string stable_dump(const std::string& path) {
     op_table_image image;
     if (op_file_read(path.c_str(), image) != OPFILE_OK) return "(unreadable)";
     std::string d = op_dump(image);
     d = std::regex_replace(d, std::regex("  time [0-9]+\\n"), "");
-    d = std::regex_replace(d, std::regex("  ident [^\\n]*\\n"), "");
+    d = std::regex_replace(d, std::regex(" compiled on [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} "
+                                         "[0-9]{4}\\\\n\""),
+                           " compiled on <calendar time>\\n\"");
     return d;
 }
 
@@ -109,6 +113,24 @@ TEST_F(tvxcompile, ErrorsGoToTheListing) {
     EXPECT_FALSE(fs::exists(dir.path() / "errors.op6"));
 }
 
+// In window mode the diagnostics are printed into the compiler window; with no display to show
+// it, they reach the terminal as well, one a line, as the listing has them.
+TEST_F(tvxcompile, WindowModeWithoutDisplayShowsOneDiagnosticALine) {
+    // Window mode identifies the user: a private install root that knows the one running this.
+    fs::create_directories(dir.path() / "root/lib");
+    fs::create_symlink(TVX_BIN_DIR, dir.path() / "root/bin");
+    const char* user = std::getenv("USER");
+    dir.write("root/lib/tvxuser", std::string(user ? user : "root") + ":9:N::Test User::A:::0:\nroot:9:N::Test User::A:::0:\n");
+    dir.write("errors.spl", fixture("errors.spl"));
+    run_result r = run_compiler(d(), "-n errors.spl < /dev/null", "TALVEX='" + d() + "/root'");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("errors.spl, line 1: ERROR  No current SCREEN, MENU or PROCEDURE - 'set'\n"
+                            "errors.spl, line 3: ERROR  Field not defined - 'n'\n"
+                            "errors.spl, line 4: ERROR  Not in a looping section of code - 'break'\n"),
+              std::string::npos)
+        << r.output;
+}
+
 TEST_F(tvxcompile, OneBadFileNeverStopsTheOthers) {
     dir.write("good.spl", fixture("good.spl"));
     dir.write("errors.spl", fixture("errors.spl"));
@@ -126,6 +148,20 @@ TEST_F(tvxcompile, OneBadFileNeverStopsTheOthers) {
 
     r = run_compiler(d(), "-l -n good errors");
     EXPECT_EQ(r.code, 1) << "the last file's first-error line";
+}
+
+// The exit status is the line of the first error while it fits in 8 bits without reading as
+// success or as the status of a smaller line; past that it is 255, the status of any failure.
+TEST_F(tvxcompile, ExitStatusOfTheFirstErrorLine) {
+    const int cases[][2] = {{2, 2}, {254, 254}, {255, 255}, {256, 255}, {257, 255}, {512, 255}};
+    for (const auto& c : cases) {
+        std::string src = "procedure main\n" + std::string(static_cast<size_t>(c[0] - 2), '\n') +
+                          "nosuch-statement\nend-procedure\n";
+        dir.write("prog.spl", src);
+        run_result r = run_compiler(d(), "-l -n prog");
+        EXPECT_NE(r.output.find("line " + std::to_string(c[0]) + ": ERROR"), std::string::npos) << r.output;
+        EXPECT_EQ(r.code, c[1]) << "first error on line " << c[0];
+    }
 }
 
 TEST_F(tvxcompile, ErrorLimitEndsTheFile) {
@@ -198,6 +234,10 @@ TEST_F(tvxcompile, FailingPreprocessorLeavesTheTableAndGoesOn) {
     EXPECT_EQ(read_file(d() + "/prog.op6"), before);
     EXPECT_TRUE(fs::exists(dir.path() / "good.op6"));
     EXPECT_EQ(r.code, 0);
+    // The failing file last: no table, so no success.
+    r = run_compiler(d(), "-l -n good prog");
+    EXPECT_NE(r.output.find("Errors during preprocessing"), std::string::npos) << r.output;
+    EXPECT_EQ(r.code, 255);
 }
 
 TEST_F(tvxcompile, FailedWriteKeepsTheOldTable) {
@@ -219,6 +259,69 @@ TEST_F(tvxcompile, FailedWriteKeepsTheOldTable) {
     EXPECT_NE(r.output.find("can't link 'prog.tmp' to 'prog.op6'"), std::string::npos) << r.output;
     EXPECT_FALSE(fs::exists(dir.path() / "prog.tmp"));
     EXPECT_TRUE(fs::is_directory(dir.path() / "prog.op6/keep"));
+}
+
+// A link planted under the ".tmp" name after the compiler removed the old file is not followed:
+// the file it names keeps its bytes, and the write fails as a create failure.
+TEST_F(tvxcompile, PlantedLinkIsNeverFollowed) {
+    dir.write("prog.spl", fixture("good.spl"));
+    std::string victim = dir.write("victim", "keep");
+    run_result r = run_compiler(d(), "-l -n prog",
+                                "LD_PRELOAD='" TVX_PLANT_LINK "' TVX_PLANT_TARGET='" + victim +
+                                    "' ASAN_OPTIONS=verify_asan_link_order=0:$ASAN_OPTIONS");
+    EXPECT_EQ(read_file(victim), "keep");
+    EXPECT_EQ(r.code, 255) << r.output;
+    EXPECT_NE(r.output.find("can't create 'prog.tmp' (errno=17)"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "prog.op6"));
+}
+
+// When the operation area runs full at the writer's last allocation, the ".tmp" file has not
+// been made yet: nothing is left behind. The program is grown (by binary search) to the first
+// size whose table no longer fits; every step of the size adds at least one byte of operations
+// and far fewer than the writer still allocates, so that first size fails in the writer.
+TEST_F(tvxcompile, AreaFullInTheWriterLeavesNoTmp) {
+    auto source = [](long size) {
+        // size / 19 additions "+ n" (a field push and an add, 19 bytes of operations), 50 a
+        // statement, then a literal of 1 to 19 characters.
+        long adds = size / 19;
+        std::string s = "field n pic 9(9)\nfield s pic x(20)\nprocedure main\n";
+        for (long done = 0; done < adds; done += 50) {
+            s += "set n = n";
+            for (long i = done; i < adds && i < done + 50; ++i) s += " + n";
+            s += "\n";
+        }
+        s += "set s = '" + std::string(static_cast<size_t>(size % 19 + 1), 'x') + "'\nend-procedure\n";
+        return s;
+    };
+    // The operation area's length in the table written for the size, -1 when none was written.
+    auto table_length = [&](long size) -> long {
+        dir.write("prog.spl", source(size));
+        std::remove((d() + "/prog.op6").c_str());
+        run_result r = run_compiler(d(), "-l -n prog");
+        op_table_image image;
+        if (r.code != 0 || op_file_read((d() + "/prog.op6").c_str(), image) != OPFILE_OK) return -1;
+        return static_cast<long>(get_be32(image.op.data() + OPH_OP_LENGTH));
+    };
+    auto fits = [&](long size) { return table_length(size) >= 0; };
+    long lo = 3L << 20, hi = static_cast<long>(OP_AREA_SIZE);  // 3 MB of operations fit
+    long at_lo = table_length(lo), further = table_length(lo + 65536);
+    ASSERT_GT(at_lo, 0);
+    ASSERT_GT(further, at_lo);
+    // Narrow the search to around where the growth reaches the end of the area.
+    long guess = lo + static_cast<long>((static_cast<double>(OP_AREA_SIZE) - at_lo) * 65536 / (further - at_lo));
+    if (guess - 512 > lo && fits(guess - 512)) lo = guess - 512;
+    if (guess + 512 < hi && !fits(guess + 512)) hi = guess + 512;
+    while (hi - lo > 1) {
+        long mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    dir.write("prog.spl", source(hi));
+    std::remove((d() + "/prog.op6").c_str());
+    run_result r = run_compiler(d(), "-l -n prog");
+    EXPECT_EQ(r.code, 255) << r.output;
+    EXPECT_NE(r.output.find("Exceeded maximum operations table limit"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "prog.tmp"));
+    EXPECT_FALSE(fs::exists(dir.path() / "prog.op6"));
 }
 
 TEST_F(tvxcompile, OpcodeCounts) {

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include "tests/engine/engine_run.h"
 
@@ -16,6 +18,18 @@ struct run_case {
     int status;
     const char* params;  // what the -p file holds
 };
+
+void PrintTo(const run_case& c, std::ostream* os) {
+    *os << c.source;
+    for (auto& a : c.args) *os << " \"" << a << '"';
+}
+
+// "examples/sum_steps.spl" as case 2 -> "sum_steps_2"
+std::string run_case_name(const ::testing::TestParamInfo<run_case>& i) {
+    std::string n = i.param.source;
+    n = n.substr(n.find_last_of('/') + 1);
+    return n.substr(0, n.find('.')) + "_" + std::to_string(i.index);
+}
 
 class engine_runs : public ::testing::TestWithParam<run_case> {};
 
@@ -62,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"divide.spl", {"9", "3"}, 0, "3\n"},
         run_case{"divide.spl", {"9", "0"}, 255, ""},
         // Too few arguments for the entry procedure's parameters.
-        run_case{"divide.spl", {"9"}, 255, ""}));
+        run_case{"divide.spl", {"9"}, 255, ""}),
+    run_case_name);
 
 TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
     engine_root root(9);

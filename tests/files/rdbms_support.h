@@ -106,18 +106,15 @@ inline int open_items(items_table& t, int flags) {
 // Where the driver's tests run: SQLite, or PostgreSQL in an SQL_ASCII or a UTF8 database.
 enum class rdbms_engine { sqlite, postgres, postgres_utf8 };
 
-inline void PrintTo(rdbms_engine e, std::ostream* os) {
-    *os << (e == rdbms_engine::sqlite ? "sqlite" : e == rdbms_engine::postgres ? "postgres" : "postgres_utf8");
+inline const char* engine_name(rdbms_engine e) {
+    return e == rdbms_engine::sqlite ? "sqlite" : e == rdbms_engine::postgres ? "postgres" : "postgres_utf8";
 }
+inline void PrintTo(rdbms_engine e, std::ostream* os) { *os << engine_name(e); }
 
-#define RDBMS_ENGINES                                                                   \
-    ::testing::Values(rdbms_engine::sqlite, rdbms_engine::postgres,                     \
-                      rdbms_engine::postgres_utf8),                                     \
-        [](const auto& info) {                                                          \
-            return info.param == rdbms_engine::sqlite     ? "sqlite"                    \
-                   : info.param == rdbms_engine::postgres ? "postgres"                  \
-                                                          : "postgres_utf8";            \
-        }
+#define RDBMS_ENGINES                                                                      \
+    ::testing::Values(rdbms_engine::sqlite, rdbms_engine::postgres,                        \
+                      rdbms_engine::postgres_utf8),                                        \
+        [](const auto& info) { return std::string(engine_name(info.param)); }
 
 // A fresh install root and database per test; the parameter chooses the engine.
 class rdbms_engines : public ::testing::TestWithParam<rdbms_engine> {

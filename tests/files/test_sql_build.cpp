@@ -10,9 +10,21 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 namespace {
+
+// The statement buffer lives as long as the process and keeps the size earlier statements grew
+// it to. A failed growth drops it: the test then starts from no buffer, as a program does.
+void drop_statement_buffer() {
+    sql_start();
+    sql_fail_next_growth = true;
+    sql_append(std::string(sql_capacity() + 1, 'x').c_str());
+    sql_fail_next_growth = false;
+    sql_start();
+    ASSERT_EQ(sql_capacity(), 0);
+}
 
 TEST(sql_table_name, paths) {
     struct {
@@ -160,6 +172,7 @@ TEST(sql_statements, create_table_split_over_the_limit_keeps_the_clause_on_the_f
 }
 
 TEST(sql_statements, a_failed_append_sends_nothing) {
+    drop_statement_buffer();
     sql_table t = sample();
     // the buffer grows past its first 4136 bytes and that growth fails
     t.name = std::string(4200, 'x');
@@ -176,6 +189,7 @@ TEST(sql_statements, a_failed_append_sends_nothing) {
 }
 
 TEST(sql_statements, buffer_grows_by_200) {
+    drop_statement_buffer();
     sql_start();
     ASSERT_EQ(sql_append(std::string(4135, 'a').c_str()), 0);
     EXPECT_EQ(sql_capacity(), 4136);

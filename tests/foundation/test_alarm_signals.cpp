@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <poll.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -142,6 +143,27 @@ TEST(Signals, SecondSignalAndFaultsAreHandledAtOnce) {
     EXPECT_FALSE(sig_ready());
     sig_set_ready();
     EXPECT_TRUE(sig_ready());
+}
+
+namespace {
+void say_interrupt(int) { (void)!write(2, "interrupt handled\n", 18); }
+void say_fault(int) { (void)!write(2, "fault handled\n", 14); }
+}  // namespace
+
+// A fault inside a protected section ends the section as sig_release does: the interrupt
+// deferred in it is handled before the fault, not dropped.
+TEST(Signals, FaultInASectionHandlesTheDeferredSignalFirst) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            sig_catch(SIGINT, say_interrupt);
+            sig_catch(SIGSEGV, say_fault);
+            sig_hold();
+            raise(SIGINT);
+            sig_dispatch();  // deferred: the section is still open
+            raise(SIGSEGV);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "interrupt handled\nfault handled\n");
 }
 
 TEST(FileHooks, ShippedHooksDoNothing) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 TEST(Keywords, EveryWordFoundAndNamedBack) {
     std::map<int, std::string> first;  // token -> first name in table order
@@ -69,7 +70,7 @@ TEST(Keywords, SpellingsAndSynonyms) {
         {"centre", "center"},          {"are", "is"},                  {"descending", "desc"},
         {"unique", "distinct"},        {"numeric", "decimal"},         {"number", "decimal"},
         {"when", "where"},             {"rows", "line"},               {"picture", "pic"},
-        {"fields", "define"},          {"proc", "procedure"},          {"outer", "optional"},
+        {"fields", "define"},          {"proc", "procedure"},
     };
     for (auto& c : cases) {
         int32_t code = keyword_lookup(c.word);
@@ -84,6 +85,60 @@ TEST(Keywords, SpellingsAndSynonyms) {
     EXPECT_EQ(keyword_name(4851), nullptr);
     EXPECT_EQ(KW_SELECT, keyword_token(keyword_lookup("select")));
     EXPECT_EQ(KW_NE, 3000);
+}
+
+// Spellings of one word share a token and its class flags; words that only look alike keep
+// tokens of their own.
+TEST(Keywords, SynonymGroups) {
+    std::map<int, std::vector<const keyword_entry*>> by_token;
+    for (int i = 0; i < keyword_count; ++i) by_token[keyword_token(keyword_table[i].code)].push_back(&keyword_table[i]);
+    int groups = 0;
+    for (auto& [token, entries] : by_token) {
+        if (entries.size() < 2) continue;
+        ++groups;
+        for (const keyword_entry* e : entries)
+            EXPECT_EQ(e->code, entries.front()->code) << e->name << " and " << entries.front()->name;
+    }
+    EXPECT_EQ(groups, 124);
+
+    struct {
+        const char* word;
+        const char* other;
+        bool same;
+    } cases[] = {
+        {"val", "num", true},
+        {"gmt_date_time", "date_time", true},
+        {"gmt_date_time", "gmt", false},
+        {"gm_time", "gmt", true},
+        {"char", "ascii_char", false},
+        {"chr", "ascii_char", true},
+        {"search_mode", "search", true},
+        {"set_background_image", "set_background", true},
+        {"get_field_value_alpha", "get_field_value", true},
+        {"get_field_value_numeric", "get_field_value", false},
+        {"no_hide", "always_show", true},
+        {"always_add", "always_show", true},
+        {"flashing", "blink", true},
+        {"no_warnings", "no_title", true},
+        {"returning", "return", true},
+        {"tree_view", "tree_menu", true},
+        {"current", "currency", true},
+        {"save", "push", true},
+        {"restore", "pop", true},
+        {"prn", "csv", true},
+        {"isam", "indexed", true},
+        {"outer", "optional", false},
+        {"outer", "oj", false},
+    };
+    for (auto& c : cases) {
+        int32_t a = keyword_lookup(c.word), b = keyword_lookup(c.other);
+        ASSERT_NE(a, 0) << c.word;
+        ASSERT_NE(b, 0) << c.other;
+        EXPECT_EQ(keyword_token(a) == keyword_token(b), c.same) << c.word << " / " << c.other;
+    }
+    EXPECT_STREQ(keyword_name(keyword_lookup("outer")), "outer");
+    EXPECT_STREQ(keyword_name(keyword_lookup("char")), "char");
+    EXPECT_STREQ(keyword_name(keyword_lookup("returning")), "return");
 }
 
 TEST(Keywords, CompareRules) {

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -135,6 +136,43 @@ TEST_F(process, documents_and_links_go_to_the_desktop_opener) {
     }
 }
 
+// Arguments after a document's name reach the application the desktop gives its type, as its
+// desktop entry's command line places them; without one the opener gets the document alone.
+TEST_F(process, documents_with_arguments_go_to_the_application_of_their_type) {
+    std::string record = dir.str() + "/opened";
+    script("bin/xdg-open", "echo \"opener $*\" >> '" + record + "'");
+    script("bin/viewer", "echo \"viewer $*\" >> '" + record + "'");
+    // The desktop's associations: PDF files and mail links have an application, text files none.
+    script("bin/xdg-mime", "case \"$2 $3\" in\n"
+                           "'filetype '*.pdf) echo application/pdf ;;\n"
+                           "'filetype '*) echo text/plain ;;\n"
+                           "'default application/pdf') echo viewer.desktop ;;\n"
+                           "'default x-scheme-handler/mailto') echo mail-viewer.desktop ;;\n"
+                           "*) exit 1 ;;\n"
+                           "esac");
+    scoped_env path{"PATH", (dir.str() + "/bin:/usr/bin:/bin").c_str()};
+    scoped_env data{"XDG_DATA_HOME", (dir.str() + "/share").c_str()};
+    dir.write("share/applications/viewer.desktop", "[Desktop Entry]\nName=Viewer\nExec=viewer --page %U\n");
+    dir.write("share/applications/mail/viewer.desktop", "[Desktop Entry]\nExec=viewer \"%u\" -x\n");
+    struct {
+        std::vector<std::string> args;
+        std::string opened;
+    } cases[] = {
+        {{"report.pdf", "3", "two words"}, "viewer --page report.pdf 3 two words"},
+        {{"report.pdf"}, "opener report.pdf"},
+        {{"mailto:someone", "-s"}, "viewer mailto:someone -x -s"},
+        {{"notes.txt", "-n"}, "opener notes.txt"},  // no application known: the opener alone
+    };
+    for (auto& c : cases) {
+        std::filesystem::remove(record);
+        std::vector<const char*> args;
+        for (auto& a : c.args) args.push_back(a.c_str());
+        args.push_back(nullptr);
+        EXPECT_EQ(run_program_wait(args[0], args.data(), nullptr), 0) << c.opened;
+        EXPECT_EQ(read_file(record), c.opened + "\n") << c.opened;
+    }
+}
+
 TEST_F(process, search_order) {
     auto exe = [&](const std::string& name) { return script(name, "exit 0"); };
     exe("a/prog.exe");
@@ -154,11 +192,16 @@ TEST_F(process, search_order) {
     } cases[] = {
         {"prog", a + ":" + b, a + "/prog.com"},  // .com before .exe in one directory
         {"prog", b + ";" + a, b + "/prog"},
-        {"prog.exe", a, a + "/prog.com"},        // stripped, then searched like a bare name
+        {"prog.exe", a, a + "/prog.exe"},        // the name as given first
+        {"prog.com", a, a + "/prog.com"},
+        {"prog.exe", b, b + "/prog"},            // then without the extension
+        {"prog.exe", c + ":" + a, a + "/prog.exe"},
         {"plain", c + ":" + d, d + "/plain"},    // not executable: skipped
         {"helper", a, dir.str() + "/root/bin/helper"},
         {"lhelper", "", dir.str() + "/root/lbin/lhelper"},  // default path, then the fallbacks
         {"custom", a, dir.str() + "/cus/custom.exe"},
+        {"custom.exe", a, dir.str() + "/cus/custom.exe"},
+        {"custom.com", a, ""},                    // no extension is added to a name that has one
         {"other", a, ""},                         // the fallbacks try only ".exe"
         {d + "/plain", "", d + "/plain"},         // absolute: tried alone
         {"a\\prog", dir.str(), a + "/prog.com"},  // backslashes are separators

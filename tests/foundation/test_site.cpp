@@ -62,6 +62,22 @@ TEST(InstallRoot, FromProgramPath) {
     }
 }
 
+// Resolved once; after a reset the next use resolves again from the environment of then.
+TEST(InstallRoot, ResolvedOnceUntilReset) {
+    scoped_env net("NETTALVEX", nullptr);
+    scoped_env a("TALVEX", "/srv/a");
+    install_root_once();
+    EXPECT_STREQ(tvx_bin_dir, "/srv/a/bin/");
+    scoped_env b("TALVEX", "/srv/b");
+    install_root_once();
+    EXPECT_STREQ(tvx_bin_dir, "/srv/a/bin/");
+    install_root_reset();
+    EXPECT_STREQ(tvx_root, "");
+    install_root_once();
+    EXPECT_STREQ(tvx_root, "/srv/b/");
+    EXPECT_STREQ(tvx_lib_dir, "/srv/b/lib/");
+}
+
 TEST(InstallRoot, WithAndWithoutTalvex) {
     scoped_env net("NETTALVEX", nullptr);
     {

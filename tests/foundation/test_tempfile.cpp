@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,23 +22,34 @@ TEST(TempFiles, DirectoryFromEnvironment) {
     EXPECT_STREQ(temp_dir(), "/var/u");
 }
 
-TEST(TempFiles, NamesAreCreatedExclusively) {
+// Names of files are made by creating the file exclusively; names of database tables (kind
+// 'I') and memory files (kind 'M') leave nothing on disk.
+TEST(TempFiles, FilesAreCreatedExclusivelyTableNamesMakeNoFile) {
     class temp_dir d;
     scoped_env a("TEMP", nullptr);
     scoped_env b("TMP", d.str().c_str());
-    char n1[300], n2[300];
-    ASSERT_EQ(temp_name(n1, sizeof n1, 0), 0);
-    ASSERT_EQ(temp_name(n2, sizeof n2, 'I'), 0);
-    for (const char* n : {n1, n2}) {
+    struct {
+        int kind;
+        bool file;
+    } cases[] = {{0, true}, {'T', true}, {'S', true}, {'I', false}, {'I', false}};
+    std::set<std::string> names;
+    int files = 0;
+    for (auto& c : cases) {
+        char n[300];
+        ASSERT_EQ(temp_name(n, sizeof n, c.kind), 0) << c.kind;
         std::string s = n;
+        EXPECT_TRUE(names.insert(s).second) << s;
         ASSERT_EQ(s.rfind(d.str() + "/", 0), 0u) << s;
         EXPECT_EQ(s.size(), d.str().size() + 1 + 8) << s;  // eight characters
         struct stat st;
-        ASSERT_EQ(stat(n, &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(st.st_size, 0);
+        EXPECT_EQ(stat(n, &st) == 0, c.file) << c.kind << " " << s;
+        if (c.file) {
+            ++files;
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            EXPECT_EQ(st.st_size, 0);
+        }
     }
-    EXPECT_STRNE(n1, n2);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), files);
 
     char m[32];
     ASSERT_EQ(temp_name(m, sizeof m, 'M'), 0);
@@ -48,7 +60,9 @@ TEST(TempFiles, NamesAreCreatedExclusively) {
 
     char small[8] = "keep";
     EXPECT_EQ(temp_name(small, sizeof small, 0), -1);  // does not fit: failure, nothing left behind
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), 2);
+    EXPECT_EQ(temp_name(small, sizeof small, 'I'), -1);
+    EXPECT_STREQ(small, "keep");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.path()), {}), files);
 }
 
 TEST(TempFiles, CreateWithSuffixAndFailures) {

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,6 +36,25 @@ struct store_case {
     double read_back;
 };
 
+void PrintTo(const store_case& c, std::ostream* os) { *os << '"' << c.what << '"'; }
+
+// "2 bytes signed -2" -> "2_bytes_signed_minus2"
+std::string case_name(const ::testing::TestParamInfo<store_case>& i) {
+    std::string n;
+    for (const char* p = i.param.what; *p; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (std::isalnum(c))
+            n += *p;
+        else if (*p == '-')
+            n += "minus";
+        else if (*p == '.')
+            n += "_point_";
+        else if (!n.empty() && n.back() != '_')
+            n += '_';
+    }
+    return n + "_" + std::to_string(i.index);
+}
+
 class StoreAndLoad : public ::testing::TestWithParam<store_case> {};
 
 TEST_P(StoreAndLoad, BytesAndValueBack) {
@@ -60,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x6A}, -1.5},
         store_case{"8 bytes unsigned still reads signed", sz(B, 18, 0, false), 18446744073709551615.0 - 4096,
                    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0x00}, -4096},
-        store_case{"2^64 and beyond store zero", sz(B, 18, 0, false), 2e19, {0, 0, 0, 0, 0, 0, 0, 0}, 0}));
+        store_case{"2^64 and beyond store zero", sz(B, 18, 0, false), 2e19, {0, 0, 0, 0, 0, 0, 0, 0}, 0}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Zoned, StoreAndLoad,
@@ -69,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         store_case{"unsigned stores the magnitude", sz(Z, 3, 0, false), -5, {'0', '0', '5'}, 5},
         store_case{"decimals are rounded", sz(Z, 3, 2, false), 123.456, {'1', '2', '3', '4', '6'}, 123.46},
         store_case{"digits that do not fit drop from the left", sz(Z, 3, 0, false), 12345, {'3', '4', '5'}, 345},
-        store_case{"zero", sz(Z, 4, 0, true), 0, {'0', '0', '0', '0'}, 0}));
+        store_case{"zero", sz(Z, 4, 0, true), 0, {'0', '0', '0', '0'}, 0}),
+    case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Decimal, StoreAndLoad,
@@ -83,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
         store_case{"zero", sz(P, 3, 2, true), 0, {0xC0, 0, 0, 0}, 0},
         store_case{"rounding carries into a new digit pair", sz(P, 2, 2, true), 99.999, {0xC2, 1, 0}, 100},
         store_case{"a carry beyond the field stores zero", sz(P, 2, 0, true), 99.6, {0xC0, 0}, 0},
-        store_case{"a negative value rounding to zero is zero", sz(P, 3, 2, true), -1e-7, {0xC0, 0, 0, 0}, 0}));
+        store_case{"a negative value rounding to zero is zero", sz(P, 3, 2, true), -1e-7, {0xC0, 0, 0, 0}, 0}),
+    case_name);
 
 TEST(StoredValues, ZonedReadsLeadingMinusBlanksAndIgnoresMarksWhenUnsigned) {
     struct {

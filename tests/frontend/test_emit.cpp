@@ -6,6 +6,7 @@
 #include "format/op_layout.h"
 #include "format/bigendian.h"
 #include "foundation/keywords.h"
+#include "frontend/expr_internal.h"
 
 using emitter = front_test;
 

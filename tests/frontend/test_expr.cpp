@@ -6,6 +6,7 @@
 #include "frontend/diag.h"
 #include "foundation/date.h"
 #include "foundation/keywords.h"
+#include "frontend/expr_internal.h"
 #include "format/op_codes.h"
 
 namespace {
@@ -52,6 +53,13 @@ const chain_case chain_cases[] = {
     {"x in (1, 2, 3)", COND, "x 1/2020 cmp:1003 2/2020 cmp:1003 or 3/2020 cmp:1002 or"},
     {"x in {1 2}", COND, "x 1/2020 cmp:1003 2/2020 cmp:1002 or"},
     {"x not in (1, 2)", COND, "x 1/2020 cmp:6001 2/2020 cmp:6000 and"},
+    // text sets work as number sets do
+    {"s in ('FR', 'GB')", COND, "s 'FR' cmp:1003 'GB' cmp:1002 or"},
+    {"s in ('FR', 'GB', 'DE')", COND, "s 'FR' cmp:1003 'GB' cmp:1003 or 'DE' cmp:1002 or"},
+    {"s not in {'a' t}", COND, "s 'a' cmp:6001 t cmp:6000 and"},
+    {"s in ('FR', 'GB') and x in (1, 2)", COND,
+     "s 'FR' cmp:1003 'GB' cmp:1002 or x 1/2020 cmp:1003 2/2020 cmp:1002 or and"},
+    {"x in (a + 1, b * 2)", COND, "x a 1/2020 add cmp:1003 b 2/2020 mul cmp:1002 or"},
     // LIKE and the order modifiers
     {"s like 'ab%'", COND, "s 'ab%' cmp:1004"},
     {"s collate = t", COND, "s t cmp:1008"},
@@ -89,6 +97,8 @@ const type_case type_cases[] = {
     {"concat(s, t)", VALUE, 40, 0, 0, 'A'},
     {"a = 1", COND, 0, 1, 0, 'N'},
     {"s = 'abc' and a > 1", COND, 0, 1, 0, 'N'},
+    {"s in ('FR', 'GB')", COND, 0, 1, 0, 'N'},
+    {"a = 1 and s in ('FR', 'GB')", COND, 0, 1, 0, 'N'},
     {"d", VALUE, 0, 4, 0, 'D'},
     {"{t '10:30'}", VALUE, 0, 8, 0, 'T'},
     {"max_value(price)", VALUE, 0, 7, 2, 'N'},
@@ -113,6 +123,9 @@ const error_case error_cases[] = {
     {"a in ()", COND, "ERROR  Invalid set of values"},
     {"a in 1", COND, "ERROR  Sets must be enclosed in {} or ()"},
     {"a in (1 2", COND, "ERROR  ) missing"},
+    {"a in (1, 'x')", COND, "ERROR  Mixed numeric and alpha operands in expression - 'x'"},
+    {"s in ('x', 1)", COND, "ERROR  Mixed numeric and alpha operands in expression"},
+    {"s in (a)", COND, "ERROR  Mixed numeric and alpha operands in expression"},
     {"a between 1", COND, "ERROR  AND missing from BETWEEN test"},
     {"a = (b", COND, "ERROR  Invalid operator"},
     {"count(*)", VALUE, "ERROR  Aggregate functions invalid here"},

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -136,4 +139,52 @@ TEST_F(keystore, concurrent_writers_lose_nothing) {
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     EXPECT_EQ(ks_value_names(ks_root::current_user, "Load").size(), 90u);
+}
+
+namespace {
+mode_t mode_of(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+}  // namespace
+
+// The user's tree stays private; the machine's tree is readable by every user of the
+// installation and its lock can be taken by them, while only its owner writes it.
+TEST_F(keystore, the_machine_tree_is_shared_and_the_user_tree_private) {
+    chmod(dir.str().c_str(), 0755);
+    std::string machine = dir.str() + "/root/lib";
+    ks_set_root_dir(ks_root::local_machine, machine);
+    mode_t old_mask = umask(077);
+    bool written = ks_set(ks_root::local_machine, "Software/TALVEX", "Site", "main") &&
+                   ks_set(ks_root::current_user, "Software/TALVEX", "Font", "Mono");
+    umask(old_mask);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(mode_of(machine + "/registry"), 0644u);
+    EXPECT_EQ(mode_of(machine + "/.registry.lock"), 0644u);
+    EXPECT_EQ(mode_of(machine), 0755u);
+    EXPECT_EQ(mode_of(dir.str() + "/root"), 0755u);
+    std::string user = dir.str() + "/cfg/talvex";
+    EXPECT_EQ(mode_of(user + "/registry"), 0600u);
+    EXPECT_EQ(mode_of(user + "/.registry.lock"), 0600u);
+    EXPECT_EQ(mode_of(user), 0700u);
+
+    if (geteuid() == 0) {
+        // Another user of the installation.
+        EXPECT_EQ(in_child([&] {
+                      if (setgid(65534) != 0 || setuid(65534) != 0) return false;
+                      std::string v;
+                      bool read = ks_get(ks_root::local_machine, "software/talvex", "site", v) && v == "main";
+                      int fd = open((machine + "/.registry.lock").c_str(), O_RDONLY);
+                      bool locked = fd >= 0 && flock(fd, LOCK_EX) == 0;
+                      if (fd >= 0) close(fd);
+                      bool refused = !ks_set(ks_root::local_machine, "Software/TALVEX", "Site", "other");
+                      bool private_tree = !ks_get(ks_root::current_user, "Software/TALVEX", "Font", v);
+                      return read && locked && refused && private_tree;
+                  }),
+                  0);
+        std::string v;
+        EXPECT_TRUE(ks_get(ks_root::local_machine, "Software/TALVEX", "Site", v));
+        EXPECT_EQ(v, "main");
+    }
+    ks_set_root_dir(ks_root::local_machine, "");
 }

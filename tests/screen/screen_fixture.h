@@ -15,17 +15,7 @@
 #include <vector>
 
 inline void reset_screen_state() {
-    scr_close();
-    batch_mode = 0;
-    scr_quiet = 0;
-    interrupt_state = 0;
-    status_pending = 0;
-    status_pending_text[0] = 0;
-    field_own_help = 0;
-    input_mode = 0;
-    key_state = 0;
-    key_ring_read = key_ring_write = 0;
-    scr_input_window = scr_active_window = nullptr;
+    scr_reset_state();
     reset_screen_hooks();
 }
 

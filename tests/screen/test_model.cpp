@@ -48,6 +48,25 @@ TEST_F(model, screen_opens_on_first_window_and_size_rules) {
     EXPECT_EQ(scr_root->width_c, 100);
 }
 
+// Whatever a program did to the screen, a reset returns it to its state at program start.
+TEST_F(model, reset_returns_to_the_state_at_start) {
+    scr_set_size(30, 100);
+    scr_default_window("Main");
+    batch_mode = 1;
+    interrupt_state = -1;
+    key_ring_write = 3;
+    scr_reset_state();
+    EXPECT_EQ(scr_root, nullptr);
+    EXPECT_EQ(scr_default, nullptr);
+    EXPECT_EQ(scr_closed, 1);
+    EXPECT_EQ(scr_windowed, 0);
+    EXPECT_EQ(scr_max_rows, SCR_NOMINAL_ROWS);
+    EXPECT_EQ(scr_max_cols, SCR_NOMINAL_COLS);
+    EXPECT_EQ(batch_mode, 0);
+    EXPECT_EQ(interrupt_state, 0);
+    EXPECT_EQ(key_ring_read, key_ring_write);
+}
+
 TEST_F(model, default_window) {
     scr_window* d = scr_default_window("Main");
     ASSERT_NE(d, nullptr);

@@ -1,10 +1,23 @@
 // Program hooks for test programs: every fatal path ends in tidy_up, which throws.
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/install.h"
 #include "tests/support/support.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdarg>
 #include <cstdio>
+
+namespace {
+struct fresh_start : ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { install_root_reset(); }
+};
+const bool fresh_start_installed = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new fresh_start);
+    return true;
+}();
+}  // namespace
 
 hook_record hooks_seen;
 

@@ -5,7 +5,13 @@
 // watchdog process when the test program is killed.
 #pragma once
 
+#include "platform/db/db.h"
+
+#include <ostream>
 #include <string>
+
+// How a parameterised test over both engines names its engine.
+inline void PrintTo(db_engine e, std::ostream* os) { *os << (e == db_engine::sqlite ? "sqlite" : "postgres"); }
 
 // The encoding of the cluster's databases.
 enum class pg_encoding { sql_ascii, utf8 };

@@ -23,6 +23,10 @@ struct hook_record {
 extern hook_record hooks_seen;
 void reset_hooks();
 
+// Before every test case of every test program, the state that a program resolves on first
+// use (the install root) is forgotten, so that each case resolves it from its own environment,
+// as it would in a process of its own.
+
 // A temporary directory removed with its contents when the object goes.
 class temp_dir {
 public:

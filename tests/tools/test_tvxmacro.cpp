@@ -81,6 +81,8 @@ const golden_case golden_cases[] = {
     {"options_e", {"-E", "-L", "-Oerrs.txt", "errors.spl"}, "", "errs.txt", 1},
 };
 
+void PrintTo(const golden_case& c, std::ostream* os) { *os << c.name; }
+
 class Golden : public testing::TestWithParam<golden_case> {};
 
 TEST_P(Golden, OutputErrorFileAndMessagesMatch) {

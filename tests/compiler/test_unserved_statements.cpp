@@ -1,0 +1,110 @@
+// Statements whose run time is not built: the CALL family and SET of a report attribute are
+// refused, so that no table holds them, and still compiled in full. The records they build are
+// read from the operation area of a compile run in this process (no table is written).
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/driver.h"
+#include "compiler/program.h"
+#include "foundation/keywords.h"
+#include "tests/frontend/front_fixture.h"
+
+#include "format/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+
+namespace {
+
+class unserved : public front_test {
+protected:
+    void SetUp() override {
+        front_test::SetUp();
+        saved_ = copts;
+        copts = compile_options{};
+        copts.line_mode = copts.no_dict = true;
+    }
+    void TearDown() override {
+        copts = saved_;
+        front_test::TearDown();
+    }
+    // Compiles the source in this process: the diagnostic lines, without file and line.
+    std::vector<std::string> compile(const std::string& text) {
+        source(text);
+        compile_program();
+        std::vector<std::string> out;
+        for (const std::string& l : diag_lines()) out.push_back(l.substr(l.find(": ") + 2));
+        return out;
+    }
+    static uint32_t be24(uint32_t off, int pos) { return get_be24(op_addr(off) + pos); }
+    static uint16_t be16(uint32_t off, int pos) { return static_cast<uint16_t>(get_be16(op_addr(off) + pos)); }
+    static int opcode(uint32_t off) { return op_addr(off)[OPR_OPCODE]; }
+    static uint32_t named(uint32_t first, int next_pos, int name_pos, const char* name) {
+        for (uint32_t off = first; off; off = be24(off, next_pos))
+            if (std::strcmp(reinterpret_cast<const char*>(op_addr(be24(off, name_pos))), name) == 0) return off;
+        return 0;
+    }
+    static std::vector<uint32_t> chain(uint32_t first) {
+        std::vector<uint32_t> ops;
+        for (uint32_t off = first; off && ops.size() < 1000; off = be24(off, OPR_NEXT)) ops.push_back(off);
+        return ops;
+    }
+    static std::vector<uint32_t> detail(const char* entry) {
+        return chain(be24(named(get_be24(op_area() + OPH_PROCS), PROC_NEXT, PROC_NAME, entry), PROC_DETAIL));
+    }
+
+private:
+    compile_options saved_;
+};
+
+}  // namespace
+
+TEST_F(unserved, CallFamilyIsRefusedAndItsRunRecordsBuilt) {
+    std::vector<std::string> diags = compile(
+        "field n pic 9(3)\nprocedure p\ncall 'prog' parameters n 'x' returning n leave-files-open external\n"
+        "command 'ls' pause\nenquiry 'q' spool no-pause maximum-parameters 12\nend-procedure\n");
+    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  Statement not implemented - 'call'",
+                                               "ERROR  Statement not implemented - 'command'",
+                                               "ERROR  Statement not implemented - 'enquiry'"}));
+    std::vector<uint32_t> runs = detail("p");
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(opcode(runs[0]), OP_CALL);
+    EXPECT_EQ(opcode(runs[1]), OP_COMMAND);
+    EXPECT_EQ(opcode(runs[2]), OP_QUERY);
+    uint32_t call = be24(runs[0], OPR_A);
+    EXPECT_EQ(be16(call, 0), 0x0080) << "LEAVE-FILES-OPEN removes EXTERNAL";
+    std::vector<uint32_t> name = chain(be24(call, 2));
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_EQ(opcode(name[0]), OP_PUSH_LITERAL);
+    std::vector<uint32_t> args;
+    for (uint32_t n = be24(call, 5); n; n = be24(n, NODE_NEXT)) args.push_back(n);
+    EXPECT_EQ(args.size(), 2u);
+    uint32_t result = be24(call, 11);
+    ASSERT_NE(result, 0u);
+    EXPECT_EQ(be24(result, NODE_NEXT), 0u);
+    EXPECT_EQ(be24(result, RESN_FIELD), named(get_be24(op_area() + OPH_FIELDS), FD_NEXT, FD_NAME, "n"));
+    EXPECT_EQ(be16(be24(runs[1], OPR_A), 0), 0x0004);
+    uint32_t query = be24(runs[2], OPR_A);
+    EXPECT_EQ(be16(query, 0), 0x0002 | 0x0008);
+    EXPECT_EQ(be24(query, 14), 12u);
+}
+
+TEST_F(unserved, ReportAttributesAreRefusedAndCompiled) {
+    std::vector<std::string> diags =
+        compile("procedure p\nset page-number += 1\nset drill-down-level = 2\nset default font = 3\nend-procedure\n");
+    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  Statement not implemented - 'page-number'",
+                                               "WARNING  Obsolete function - 'drill-down-level'",
+                                               "ERROR  Statement not implemented - 'drill-down-level'",
+                                               "ERROR  Statement not implemented - 'default'"}));
+    std::vector<uint32_t> ops = detail("p");
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(opcode(ops[0]), OP_SET_REPORT);
+    EXPECT_EQ(be16(ops[0], OPR_W), SETREP_PAGE_NUMBER);
+    std::vector<uint32_t> value = chain(be24(ops[0], OPR_A));
+    ASSERT_EQ(value.size(), 3u);
+    EXPECT_EQ(opcode(value[0]), OP_BUILTIN);
+    EXPECT_EQ(be16(value[0], 4), 63) << "the current page number comes first";
+    EXPECT_EQ(opcode(value[2]), OP_ADD);
+    EXPECT_EQ(be16(ops[1], OPR_W), SETREP_DRILL_LEVEL);
+    EXPECT_EQ(be16(ops[2], OPR_W), SETREP_FONT);
+}
