@@ -200,6 +200,7 @@ struct pgsql_conn : db_conn {
                 for (int k = 0; k < PQnparams(r); ++k) found.push_back(PQparamtype(r, k));
             PQclear(r);
             if (e) return e;
+            if (param_types.size() >= 1000) param_types.clear();  // statements of the past
             it = param_types.emplace(sql, std::move(found)).first;
         }
         types = &it->second;

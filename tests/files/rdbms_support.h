@@ -107,7 +107,9 @@ inline int open_items(items_table& t, int flags) {
 enum class rdbms_engine { sqlite, postgres, postgres_utf8 };
 
 inline const char* engine_name(rdbms_engine e) {
-    return e == rdbms_engine::sqlite ? "sqlite" : e == rdbms_engine::postgres ? "postgres" : "postgres_utf8";
+    return e == rdbms_engine::sqlite     ? "sqlite"
+           : e == rdbms_engine::postgres ? "postgres"
+                                         : "postgres_utf8";
 }
 inline void PrintTo(rdbms_engine e, std::ostream* os) { *os << engine_name(e); }
 

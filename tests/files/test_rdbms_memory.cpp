@@ -59,12 +59,17 @@ bool reset_peak() {
 
 class rdbms_memory : public rdbms_engines {};
 
-TEST_P(rdbms_memory, a_scan_that_updates_every_row_holds_no_more_than_a_few_arrays) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+// The sanitizer keeps freed memory in quarantine: the loop runs, its memory is not measured.
+constexpr bool measured = false;
+#else
+constexpr bool measured = true;
 #endif
-    // 4000 rows of 4 KB: a result set aside in memory would take more than 16 MB
-    constexpr int rows = 4000;
+
+TEST_P(rdbms_memory, a_scan_that_updates_every_row_holds_no_more_than_a_few_arrays) {
+    // 4000 rows of 4 KB (1000 under the sanitizer): a result set aside in memory would take
+    // more than 16 MB
+    constexpr int rows = measured ? 4000 : 1000;
     constexpr long limit_kb = 4 * 1024;
     wide_table t;
     int h = t.io(IO_OPEN, IOF_CREATE | 0x80000, 0, const_cast<char*>("/data/stock/wide"));
@@ -84,7 +89,8 @@ TEST_P(rdbms_memory, a_scan_that_updates_every_row_holds_no_more_than_a_few_arra
         h = t.io(IO_OPEN, 0x40000, 0, const_cast<char*>("/data/stock/wide"));
         ASSERT_GE(h, 0) << iserrno;
         malloc_trim(0);  // memory freed before does not hide what the loop takes
-        if (!reset_peak()) GTEST_SKIP() << "the peak resident size cannot be reset here";
+        if (measured && !reset_peak())
+            GTEST_SKIP() << "the peak resident size cannot be reset here";
         long base = status_kb("VmRSS");
         ASSERT_GT(base, 0);
         if (k.in_transaction) {
@@ -109,7 +115,9 @@ TEST_P(rdbms_memory, a_scan_that_updates_every_row_holds_no_more_than_a_few_arra
         }
         long grown = status_kb("VmHWM") - base;
         EXPECT_EQ(seen, rows);
-        EXPECT_LT(grown, limit_kb) << "the peak grew by " << grown << " kB";
+        if (measured) {
+            EXPECT_LT(grown, limit_kb) << "the peak grew by " << grown << " kB";
+        }
         ASSERT_EQ(t.io(IO_CLOSE, 0, h, nullptr), 0);
     }
     // every row was updated
