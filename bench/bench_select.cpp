@@ -8,6 +8,7 @@
 // orders through its range on the key, each customer by the joined key, and groups through a
 // sort file. Both sides must give the same groups; the ratio (raw time / engine time, higher is
 // better) is printed at the end. Each side runs a few times; the best time counts.
+#include "format/op_layout.h"
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/expr_stack.h"
@@ -151,7 +152,7 @@ struct select_world {
 
     unsigned char* obj(uint32_t o) { return level.ops.data() + o; }
     void set(uint32_t o, const std::string& f, double v) {
-        num_pack(&v, get_be16(level.ops.data() + b.field_offset(f) + 11),
+        num_pack(&v, get_be16(level.ops.data() + b.field_offset(f) + FD_SIZEWORD),
                  level.data.data() + b.record_at(o) + b.member_offset(o, f));
     }
     void set_text(uint32_t o, const std::string& f, const std::string& v) {

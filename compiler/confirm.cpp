@@ -17,14 +17,6 @@
 
 namespace {
 
-// CONFIRM record, 30 bytes.
-enum : int {
-    CONF_ROW = 0, CONF_COL = 3, CONF_FLAGS = 6, CONF_PROMPT = 8, CONF_DEFAULT = 10, CONF_WHEN = 12,
-    CONF_BEFORE = 15, CONF_CONFIRMED = 18, CONF_NOT_CONFIRMED = 21, CONF_AFTER = 24, CONF_ACCEPT = 27,
-    CONF_SIZE = 30,
-};
-enum : uint16_t { CONFF_AUTO = 0x8000, CONFF_NO_PROMPT = 0x4000, CONFF_NO_WINDOW = 0x2000, CONFF_WINDOW = 0x1000 };
-
 bool is_keyword(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
 }

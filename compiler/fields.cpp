@@ -471,8 +471,7 @@ int read_picture(unsigned char* operand) {
         syntax_error(139);
         return skip_clause();
     }
-    put_be24(operand, chain);
-    operand[0] |= 0x80;
+    put_be24(operand, chain | NUM_CHAIN_BIT);
     return 2;
 }
 

@@ -18,22 +18,6 @@
 
 namespace {
 
-// Option record bytes.
-enum : int {
-    OPT_ROW = 0, OPT_COL = 3, OPT_TEXT = 6, OPT_HELP = 9, OPT_WHEN = 12, OPT_SECURITY = 15, OPT_LOG = 17,
-    OPT_FLAGS = 20, OPT_ICON = 21, OPT_BITMAP = 24, OPT_BITMAP_PUSHED = 27, OPT_BITMAP_FOCUS = 30,
-    OPT_TO_ROW = 33, OPT_TO_COL = 36, OPT_SCALE_VALUE = 39, OPT_DEFAULT_BUTTON = 41, OPT_BITMAP_GRAYED = 44,
-    OPT_DETAIL = 47, OPT_TEXT_POSITION = 50, OPT_BITMAP_COLOUR = 53, OPT_SCALE = 56, OPT_STYLE = 59,
-    OPT_BITMAP_HOVER = 61, OPT_HOT_KEY = 64,
-};
-// Clause flags (byte 20) and style word (bytes 59-60).
-enum : int {
-    OPTF_BITMAP = 0x01, OPTF_TO = 0x02, OPTF_SCALE_LITERAL = 0x04, OPTF_TEXT_COLOUR = 0x08, OPTF_ICON = 0x10,
-    OPTF_DEFAULT_BUTTON = 0x20, OPTF_SCALE = 0x40, OPTF_STYLE = 0x80,
-    OPTS_HOVER = 0x0001, OPTS_NO_ASPECT = 0x0002, OPTS_ABSOLUTE = 0x0004, OPTS_HIDDEN = 0x0008,
-    OPTS_HOT_KEY = 0x0010, OPTS_UNDERLINE = 0x0020, OPTS_BOLD = 0x0040, OPTS_ITALIC = 0x0080,
-};
-
 bool is_keyword(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
 }

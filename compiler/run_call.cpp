@@ -18,22 +18,6 @@
 
 namespace {
 
-// Run record flags (bytes 0-1).
-enum : uint16_t {
-    RUNF_BACKGROUND = 0x0001,  // BACKGROUND, NO-WAIT
-    RUNF_SPOOL = 0x0002,
-    RUNF_PAUSE = 0x0004,
-    RUNF_NO_PAUSE = 0x0008,
-    RUNF_BATCH = 0x0010,
-    RUNF_NO_REFRESH = 0x0020,
-    RUNF_NO_XTERM = 0x0040,
-    RUNF_LEAVE_FILES_OPEN = 0x0080,
-    RUNF_EXTERNAL = 0x0100,
-    RUNF_WAIT = 0x0200,
-};
-// Run record bytes.
-enum : int { RUN_FLAGS = 0, RUN_NAME = 2, RUN_PARAMS = 5, RUN_HOME = 8, RUN_RETURNS = 11, RUN_MAX_PARAMS = 14 };
-
 bool is_keyword(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
 }

@@ -1,11 +1,10 @@
-// The start-up self-check: record layouts byte-exact and the big-endian packers sound.
+// The start-up self-check: the big-endian packers sound.
 #include "compiler/driver.h"
-#include "format/op_layout.h"
 #include "format/bigendian.h"
 
 int check_struct_sizes() {
-    static_assert(OPH_SIZE == 95 && OBJ_SIZE == 41 && FD_SIZE == 39 && PROC_SIZE == 121 && RECF_SIZE == 14 &&
-                  MODE_SIZE == 37 && REP_SIZE == 52 && KEY_SIZE == 10 && KPART_SIZE == 8 && TXI_SIZE == 5);
+    // The records are byte arrays with the positions of format/op_layout.h (pinned by its tests),
+    // so no alignment or padding can enter them; what is left to check is the byte order.
     unsigned char b[4] = {};
     put_be24(b, 0x123456);
     if (get_be24(b) != 0x123456) return -1;

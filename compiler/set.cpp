@@ -4,6 +4,7 @@
 
 #include "compiler/control.h"
 #include "compiler/fields.h"
+#include "format/builtin_codes.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "compiler/program.h"
@@ -149,7 +150,7 @@ int compile_assignment(bool in_for) {
         if (field && !(target & 0x7800)) syntax_error(22);
         if (attribute == SETREP_PAGE_NUMBER || attribute == SETREP_DRILL_LEVEL) {
             unsigned char* b = genop(OP_BUILTIN);  // the code in bytes 4-5, no arguments
-            put_be16(b + 4, static_cast<uint16_t>(attribute == SETREP_PAGE_NUMBER ? 63 : 160));
+            put_be16(b + OPR_A_WORD, static_cast<uint16_t>(attribute == SETREP_PAGE_NUMBER ? BI_PAGE_NO : BI_DRILL_DOWN_LEVEL));
         } else if (attribute) {
             syntax_error(0);
         } else {

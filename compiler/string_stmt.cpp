@@ -18,8 +18,6 @@
 
 namespace {
 
-enum : int { STR_INSERTING = 1, STR_REPLACING = 2, STR_DELETING = 3, STR_APPEND = 4 };
-
 bool is_keyword(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
 }
@@ -64,10 +62,10 @@ int compile_string(int32_t keyword) {
         int32_t t = gettok();
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
         int kind = 0;
-        if (is_keyword(t, KW_APPEND) || is_keyword(t, KW_APPENDING)) kind = STR_APPEND;
-        else if (is_keyword(t, KW_INSERTING)) kind = STR_INSERTING;
-        else if (is_keyword(t, KW_REPLACING)) kind = STR_REPLACING;
-        else if (is_keyword(t, KW_DELETING)) kind = STR_DELETING;
+        if (is_keyword(t, KW_APPEND) || is_keyword(t, KW_APPENDING)) kind = STRC_APPENDING;
+        else if (is_keyword(t, KW_INSERTING)) kind = STRC_INSERTING;
+        else if (is_keyword(t, KW_REPLACING)) kind = STRC_REPLACING;
+        else if (is_keyword(t, KW_DELETING)) kind = STRC_DELETING;
         if (!kind) {
             syntax_error(0);
             return skip_statement();
@@ -76,25 +74,25 @@ int compile_string(int32_t keyword) {
         put_be16(node + STRC_KIND, static_cast<uint16_t>(kind));
         put_be24(link, op_offset(node));
         link = node + STRC_NEXT;
-        if (kind != STR_DELETING) put_be24(node + STRC_TEXT, value_chain(true));
+        if (kind != STRC_DELETING) put_be24(node + STRC_TEXT, value_chain(true));
         int32_t next = gettok();
         bool at = is_keyword(next, KW_AT);
         if (!at) lex_flags |= LEX_PUSHBACK;
-        if (kind == STR_APPEND) {
+        if (kind == STRC_APPENDING) {
             if (at) {
                 syntax_error(0);
                 return skip_statement();
             }
             continue;
         }
-        if (!at && kind != STR_DELETING) {
+        if (!at && kind != STRC_DELETING) {
             compile_error("AT required", nullptr);
             continue;
         }
         put_be24(node + STRC_AT, position_chain());
         next = gettok();
         if (is_keyword(next, KW_TO)) {
-            if (kind != STR_DELETING) {
+            if (kind != STRC_DELETING) {
                 syntax_error(0);
                 return skip_statement();
             }

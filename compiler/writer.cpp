@@ -1,13 +1,10 @@
 // Writing the operations table: the header completed, both areas written to ".tmp", which is then
 // renamed over ".op6" so that a complete table replaces the old one in one step.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "format/op_file.h"
 #include "format/op_layout.h"
 #include "compiler/services.h"
 #include "compiler/writer.h"
@@ -21,34 +18,7 @@ long table_bytes_written = 0;
 
 namespace {
 
-constexpr uint32_t round_up8(uint32_t n) { return (n + 7u) & ~7u; }
-
 uint32_t text_offset(const char* s) { return op_offset(put_string(s)); }
-
-[[noreturn]] void fail(const char* fmt, const char* name, int err) {
-    msg_printf(fmt, compiler_prog_name, name, err);
-    tidy_up(-1);
-}
-
-// Writes n bytes: true when all were written.
-bool write_area(int fd, const unsigned char* p, uint32_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<uint32_t>(w);
-        table_bytes_written += w;
-    }
-    return true;
-}
-
-// Writes n bytes and zeros up to the rounded length.
-bool write_padded(int fd, const unsigned char* p, uint32_t n, uint32_t rounded) {
-    if (!write_area(fd, p, n)) return false;
-    static const unsigned char zeros[8] = {};
-    return rounded == n || write_area(fd, zeros, rounded - n);
-}
 
 }  // namespace
 
@@ -92,47 +62,26 @@ void write_op_table() {
         put_be16(hdr + OPH_ITEM_COUNT, static_cast<uint16_t>(count));
         put_be24(hdr + OPH_TEXT_ITEMS, op_offset(copy));
     }
-
-    if (::unlink(cnames.temp) != 0 && errno != ENOENT)
-        fail("%s: can't remove '%s' (errno=%d)", cnames.temp, errno);
-    // A new file only: whatever was planted under the name after the unlink (a symbolic link
-    // above all) is never followed or written into.
-    int fd = ::open(cnames.temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) fail("%s: can't create '%s' (errno=%d)", cnames.temp, errno);
-
-    uint32_t data_len = round_up8(static_cast<uint32_t>(data_break() - data_area()));
     uint32_t op_used = static_cast<uint32_t>(op_break() - op_area());
-    uint32_t op_len = round_up8(op_used);
-    put_be32(hdr + OPH_DATA_LENGTH, data_len);
-    put_be32(hdr + OPH_OP_LENGTH, op_len);
+    uint32_t data_used = static_cast<uint32_t>(data_break() - data_area());
 
-    table_bytes_written = 0;
-    errno = 0;
-    bool ok = write_padded(fd, op_area(), op_used, op_len);
-    const char* what = "%s: error writing out operations table (errno=%d)";
-    if (ok && data_len) {
-        uint32_t data_used = static_cast<uint32_t>(data_break() - data_area());
-        ok = write_padded(fd, data_area(), data_used, data_len);
-        what = "%s: error writing data area to op. table (errno=%d)";
-    }
-    if (!ok) {
-        int err = errno ? errno : ENOSPC;
-        ::close(fd);
-        ::unlink(cnames.temp);
-        msg_printf(what, compiler_prog_name, err);
-        tidy_up(-1);
-    }
-    if (::close(fd) != 0) {
-        int err = errno ? errno : ENOSPC;
-        ::unlink(cnames.temp);
-        msg_printf("%s: error writing out operations table (errno=%d)", compiler_prog_name, err);
-        tidy_up(-1);
-    }
-    // One step replaces the old table: it stays as it was when anything above failed.
-    if (::rename(cnames.temp, cnames.table) != 0) {
-        int err = errno;
-        ::unlink(cnames.temp);
-        msg_printf("%s: can't link '%s' to '%s' (errno=%d)", compiler_prog_name, cnames.temp, cnames.table, err);
+    // The work file ".tmp" is renamed over ".op6" in one step: the old table stays as it was
+    // when anything fails.
+    op_write_report report;
+    int status = op_file_write(cnames.table, op_area(), op_used, data_area(), data_used, cnames.temp, &report);
+    table_bytes_written = static_cast<long>(report.bytes);
+    if (status != OPFILE_OK) {
+        const char* p = compiler_prog_name;
+        int err = report.error;
+        switch (report.step) {
+            case OPW_REMOVE: msg_printf("%s: can't remove '%s' (errno=%d)", p, cnames.temp, err); break;
+            case OPW_CREATE: msg_printf("%s: can't create '%s' (errno=%d)", p, cnames.temp, err); break;
+            case OPW_DATA_AREA: msg_printf("%s: error writing data area to op. table (errno=%d)", p, err); break;
+            case OPW_RENAME:
+                msg_printf("%s: can't link '%s' to '%s' (errno=%d)", p, cnames.temp, cnames.table, err);
+                break;
+            default: msg_printf("%s: error writing out operations table (errno=%d)", p, err); break;
+        }
         tidy_up(-1);
     }
     run_nls_pass();

@@ -28,7 +28,10 @@ size_t served = 0;
 
 const char empty_text[1] = "";
 
-bool is_ole(int code) { return code >= 162 && code <= 177; }
+bool is_ole(int code) { return code >= BI_OLE_FIRST && code <= BI_OLE_LAST; }
+
+// Codes in the table that never reach the engine as a call.
+constexpr int no_body[] = {8, 11, 12, 14, 52, 55, 70, 88};  // average char col_no count max min row_no sum
 
 }  // namespace
 
@@ -59,6 +62,13 @@ void tmp_reset() {
 
 size_t tmp_in_use() { return served; }
 
+bool bi_has_body(int code) {
+    if (!bi_code(code)) return false;
+    for (int c : no_body)
+        if (c == code) return false;
+    return true;
+}
+
 void bi_neutral_result(int code, int argc) {
     const bi_entry& e = builtin_codes[code];
     expr_stack.top -= argc;
@@ -76,7 +86,7 @@ void bi_neutral_result(int code, int argc) {
 }
 
 void bi_dispatch(int code, int argc) {
-    if (code < 1 || code > BI_LAST || !builtin_codes[code].name || !builtin_codes[code].body)
+    if (!bi_has_body(code))
         fatal_error("Function unknown - code = %d", code);
     if (argc > expr_stack.top + 1) argc = expr_stack.top + 1;
     if (is_ole(code)) {

@@ -1,18 +1,15 @@
-// The built-in function dispatcher, the table of built-in codes and the temporary text arena.
+// The built-in function dispatcher over the table of built-in codes (format/builtin_codes.h),
+// and the temporary text arena.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-constexpr int BI_LAST = 202;
+#include "format/builtin_codes.h"
 
-struct bi_entry {
-    const char* name;     // first 4GL spelling; null: not a built-in code
-    char result;          // declared result type letter; 0: the argument's type
-    uint16_t size;        // declared result size word
-    bool body;            // the engine has a run-time body for the code
-};
-extern const bi_entry builtin_codes[BI_LAST + 1];
+// The engine has a run-time body for the code: a code of the table that is not one of those the
+// compiler resolves itself (the aggregates, char, col_no, row_no).
+bool bi_has_body(int code);
 
 // Runs built-in code with argc values on the expression stack; the result replaces them.
 void bi_dispatch(int code, int argc);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
@@ -28,14 +29,11 @@
 
 namespace {
 
-constexpr int HEADER_FLAGS = 49;     // header flag word
-constexpr int ERROR_LISTS = 0x0002;  // ON ERROR number lists are honoured
-
 inline const unsigned char* at(uint32_t off) { return op_table_base + off; }
-inline uint32_t A(const unsigned char* op) { return get_be24(op + 4); }
-inline uint32_t W(const unsigned char* op) { return get_u16(op + 7); }
-inline uint32_t B(const unsigned char* op) { return get_be24(op + 9); }
-inline uint32_t C(const unsigned char* op) { return get_be24(op + 12); }
+inline uint32_t A(const unsigned char* op) { return get_be24(op + OPR_A); }
+inline uint32_t W(const unsigned char* op) { return get_u16(op + OPR_W); }
+inline uint32_t B(const unsigned char* op) { return get_be24(op + OPR_B); }
+inline uint32_t C(const unsigned char* op) { return get_be24(op + OPR_C); }
 inline unsigned char* obj_at(uint32_t off) { return off ? const_cast<unsigned char*>(op_table_base) + off : nullptr; }
 
 uint32_t db_end(uint32_t current, const unsigned char* op, int status, const char* name, uint32_t list,
@@ -48,10 +46,10 @@ uint32_t db_end(uint32_t current, const unsigned char* op, int status, const cha
 }  // namespace
 
 int on_error_match(uint32_t list) {
-    if (!(get_u16(op_table_base + HEADER_FLAGS) & ERROR_LISTS) || !list) return 1;
+    if (!(get_u16(op_table_base + OPH_FLAGS) & OPF_ERROR_LISTS) || !list) return 1;
     int number = iserrno ? iserrno : errno;
-    for (uint32_t n = list; n; n = get_be24(at(n)))
-        if (int_operand(get_be24(at(n) + 3), -1) == number) return 1;
+    for (uint32_t n = list; n; n = get_be24(at(n) + NODE_NEXT))
+        if (int_operand(get_be24(at(n) + ERRN_NUMBER), -1) == number) return 1;
     return 0;
 }
 
@@ -60,9 +58,9 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
             case OP_OPEN: {
                 stmt_name = nullptr;
                 unsigned char* rec = obj_at(A(op));
-                unsigned char* obj = obj_at(get_be24(rec));
+                unsigned char* obj = obj_at(get_be24(rec + OPEN_OBJECT));
                 std::memset(obj_state(obj)->saved_pos, 0, sizeof obj_state(obj)->saved_pos);
-                int st = do_open(obj, get_be24(rec + 3), get_u16(rec + 6), 0, B(op) != 0);
+                int st = do_open(obj, get_be24(rec + OPEN_FILE), get_u16(rec + OPEN_FLAGS), 0, B(op) != 0);
                 current = db_end(current, op, st ? -1 : 0, "OPEN", C(op), obj);
                 break;
             }
@@ -81,13 +79,13 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
             case OP_GET: {
                 stmt_name = "GET";
                 const unsigned char* rec = at(A(op));
-                if (get_u16(rec + 5) & 0x4000) {
+                if (get_u16(rec + ACC_MODE) & NAV_LOOKUP) {
                     movekeys(A(op));
                     int st = lookup(A(op));
                     if (st == 0) {
                         if (B(op)) current = B(op);
                     } else if (B(op) && !on_error_match(C(op))) {
-                        io_error("LOOKUP", obj_at(get_be24(rec)), -1, 0);
+                        io_error("LOOKUP", obj_at(get_be24(rec + ACC_OBJECT)), -1, 0);
                     }
                 } else if (get_record(A(op), B(op) != 0, C(op)) == 0 && B(op)) {
                     current = B(op);

@@ -14,6 +14,7 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/error_text.h"
 #include "foundation/hooks.h"
 #include "foundation/install.h"
@@ -43,7 +44,6 @@ namespace {
 
 scr_window* err_window = nullptr;
 int err_row = 0;
-constexpr int OBJ_RECORD_AT = 15;  // obj_desc: the record buffer in the data area
 FILE* err_log = nullptr;
 char log_path[TVX_PATH_MAX + 16];
 
@@ -75,20 +75,20 @@ void time_text(char* out, size_t n) {
 void io_error_key(const unsigned char* obj) {
     err_printf(1, "KEY IS:\n");
     obj_info* info = obj_state(obj);
-    for (uint32_t k = get_be24(obj + OBJ_KEYS); k; k = get_be24(op_table_base + k)) {
+    for (uint32_t k = get_be24(obj + OBJ_KEYS); k; k = get_be24(op_table_base + k + KEY_NEXT)) {
         const unsigned char* key = op_table_base + k;
-        if (key[4] != info->cur_key) continue;
-        for (uint32_t p = get_be24(key + 7); p; p = get_be24(op_table_base + p)) {
-            uint32_t fld = get_be24(op_table_base + p + 3);
+        if (key[KEY_NUMBER] != info->cur_key) continue;
+        for (uint32_t p = get_be24(key + KEY_PARTS); p; p = get_be24(op_table_base + p + KPART_NEXT)) {
+            uint32_t fld = get_be24(op_table_base + p + KPART_FIELD);
             const unsigned char* f = op_table_base + fld;
-            uint16_t size = static_cast<uint16_t>(get_be16(f + FLD_SIZE)) & 0x7FFF;
+            uint16_t size = static_cast<uint16_t>(get_be16(f + FD_SIZEWORD)) & 0x7FFF;
             if (!(size & 0x7800) && size > 49) size = 49;
-            const unsigned char* value = current_level->data + get_be24(obj + OBJ_RECORD_AT) +
+            const unsigned char* value = current_level->data + get_be24(obj + OBJ_RECORD) +
                                          rec_offs(uint32_t(obj - op_table_base), fld);
             char text[300];
-            int n = fmt_field(text, value, size, f[FLD_TYPE]);
+            int n = fmt_field(text, value, size, f[FD_TYPE]);
             text[n > 0 && n < 299 ? n : 0] = 0;
-            uint32_t name = get_be24(f + FLD_NAME);
+            uint32_t name = get_be24(f + FD_NAME);
             err_printf(1, "%s: %s\n", name ? reinterpret_cast<const char*>(op_table_base + name) : "", text);
         }
         break;
@@ -204,7 +204,7 @@ void error_box() {
                     named = t;
                 }
                 if (t->ops && f->procedure) {
-                    uint32_t name = get_be24(t->ops + f->procedure + 30 /* name */);
+                    uint32_t name = get_be24(t->ops + f->procedure + PROC_NAME);
                     err_printf(2, "%s\n", name ? reinterpret_cast<const char*>(t->ops + name) : "");
                 }
             }
@@ -274,7 +274,7 @@ void err_io_report(const char* operation, const unsigned char* obj, int status, 
         } else {
             err_printf(0, "\n");
         }
-        int type = obj[OBJ_TYPE];
+        int type = obj[OBJ_FILE_TYPE];
         if (type == 'I' || type == 'M') err_printf(0, "INDEX NO.: %d\n", info->cur_key);
         if ((key_flag && type == 'I') || type == 'M') io_error_key(obj);
     }
@@ -286,7 +286,7 @@ void subscript_error(uint32_t fld, long value) {
     log_error(1);
     err_printf(0, "***  SUBSCRIPTING ERROR  ***\n");
     window_line("");
-    uint32_t name = get_be24(op_table_base + fld + FLD_NAME);
+    uint32_t name = get_be24(op_table_base + fld + FD_NAME);
     err_printf(0, "FIELD: %s\n", name ? reinterpret_cast<const char*>(op_table_base + name) : "");
     err_printf(0, "SUBSCRIPTED VALUE: %ld\n", value);
     error_box();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "format/op_file.h"
 #include "format/op_layout.h"
 #include "engine/exit.h"
 #include "engine/prog_ctx.h"
@@ -112,15 +113,17 @@ int read_table(prog_ctx* t, int fd, off_t size) {
         msg_printf("Error reading header of '%s'", t->table_path);
         return -1;
     }
-    uint32_t oplen = get_be32(header + OPH_OP_LENGTH), dlen = get_be32(header + OPH_DATA_LENGTH);
-    if (get_be32(header + OPH_MAGIC) != OP_MAGIC || oplen <= OPH_SIZE) {
+    // A version outside those accepted is refused by the caller, which may recompile.
+    int status = op_header_check(header, size_t(size));
+    if (status == OPFILE_MAGIC || status == OPFILE_LENGTH) {
         msg_printf("Not the correct operation table format - '%s'", t->table_path);
         return -1;
     }
-    if (uint64_t(oplen) + dlen > uint64_t(size)) {
+    if (status == OPFILE_SHORT) {
         msg_printf("Error reading header info. in '%s'", t->table_path);
         return -1;
     }
+    uint32_t oplen = get_be32(header + OPH_OP_LENGTH), dlen = get_be32(header + OPH_DATA_LENGTH);
     t->ops = static_cast<unsigned char*>(std::calloc(oplen + 8, 1));
     if (!t->ops) fatal_msg("Can't allocate header for program (errno=%d)", errno);
     if (pread(fd, t->ops, oplen, 0) != ssize_t(oplen)) {
@@ -144,15 +147,14 @@ int remap_table(prog_ctx* t, off_t size) {
     if (!t->table_map) t->table_map = map_entry_get(t->table_path);
     if (map_file(t->table_map) != 0) return -1;
     const unsigned char* v = static_cast<const unsigned char*>(t->table_map->view);
-    uint32_t oplen = size >= OPH_SIZE ? get_be32(v + OPH_OP_LENGTH) : 0;
-    uint32_t dlen = size >= OPH_SIZE ? get_be32(v + OPH_DATA_LENGTH) : 0;
-    if (size < OPH_SIZE || get_be32(v + OPH_MAGIC) != OP_MAGIC || oplen <= OPH_SIZE ||
-        uint64_t(oplen) + dlen > uint64_t(size)) {
+    int status = size >= OPH_SIZE ? op_header_check(v, size_t(size)) : OPFILE_SHORT;
+    if (status != OPFILE_OK && status != OPFILE_VERSION) {
         map_entry_release(t->table_map);
         t->table_map = nullptr;
         msg_printf("Not the correct operation table format - '%s'", t->table_path);
         return -2;
     }
+    uint32_t oplen = get_be32(v + OPH_OP_LENGTH), dlen = get_be32(v + OPH_DATA_LENGTH);
     t->ops = const_cast<unsigned char*>(v);
     t->data = static_cast<unsigned char*>(std::calloc(dlen + 8, 1));
     if (!t->data) {
@@ -232,8 +234,7 @@ int load_program(const char* name, int quiet, int first) {
         close(fd);
         const char* why = nullptr;
         if (r == 0) {
-            int version = get_u16(t->ops + OPH_VERSION);
-            if (version < OP_VERSION_MIN || version > OP_VERSION_MAX) {
+            if (!op_version_ok(get_u16(t->ops + OPH_VERSION))) {
                 forget(t);
                 if (compile_program(t->table_path, 1) == 1) continue;
                 if (!quiet) fatal_msg("Op. table version incorrect - recompile");

@@ -37,11 +37,11 @@ void image_name(const prog_ctx* t, const char* language, char* out, size_t n) {
 
 // The image's translation table and every text it names lie inside the image.
 bool image_sound(const unsigned char* p, uint32_t length, int items) {
-    if (length < 11) return false;
+    if (length < NLS_HEADER_SIZE) return false;
     uint32_t table = get_be24(p + NLS_TEXT_TABLE);
-    if (table > length || uint64_t(items) * 3 > length - table) return false;
+    if (table > length || uint64_t(items) * NLS_ENTRY_SIZE > length - table) return false;
     for (int i = 1; i < items; ++i) {
-        uint32_t off = get_be24(p + table + 3 * i);
+        uint32_t off = get_be24(p + table + NLS_ENTRY_SIZE * i);
         if (off && (off >= length || !std::memchr(p + off, 0, length - off))) return false;
     }
     return true;
@@ -102,7 +102,7 @@ int load_prog_nls() {
     const unsigned char* p = t->nls;
     const char* problem = nullptr;
     int items = get_u16(t->ops + OPH_ITEM_COUNT);
-    if (t->nls_length < 11 || p[0] != 0x87 || p[1] != 0x21) {
+    if (t->nls_length < NLS_HEADER_SIZE || p[NLS_MAGIC] != NLS_MAGIC_0 || p[NLS_MAGIC + 1] != NLS_MAGIC_1) {
         char text[400];
         std::snprintf(text, sizeof text, "Not the correct NLS file format - '%s'", name);
         release(t);
@@ -110,8 +110,8 @@ int load_prog_nls() {
         status_flush();
         return -1;
     }
-    if (std::memcmp(p + 2, t->ops + OPH_TIME, 4) != 0) problem = msg_text(10074);
-    else if (get_u16(p + 9) != items) problem = msg_text(10075);
+    if (std::memcmp(p + NLS_TIME, t->ops + OPH_TIME, 4) != 0) problem = msg_text(10074);
+    else if (get_u16(p + NLS_ITEM_COUNT) != items) problem = msg_text(10075);
     else if (!image_sound(p, t->nls_length, items)) problem = msg_text(10075);
     if (problem) {
         release(t);

@@ -4,22 +4,17 @@
 #include <new>
 
 #include "engine/prog_ctx.h"
-#include "files/desc.h"
+#include "format/op_layout.h"
 #include "engine/be.h"
 #include "records/obj_info.h"
-
-namespace {
-constexpr int HEADER_OBJECTS = 15;  // header: first obj_desc
-constexpr int OBJ_NUMBER_AT = 24;   // obj_desc: object number
-}  // namespace
 
 int obj_area_alloc(prog_ctx* t, int objects) {
     t->objects = new (std::nothrow) obj_info[objects];
     if (!t->objects) return -1;
     t->object_count = objects;
     const unsigned char* h = t->ops;
-    for (uint32_t q = get_be24(h + HEADER_OBJECTS); q; q = get_be24(h + q)) {
-        obj_info& info = t->objects[get_u16(h + q + OBJ_NUMBER_AT)];
+    for (uint32_t q = get_be24(h + OPH_OBJECTS); q; q = get_be24(h + q + OBJ_NEXT)) {
+        obj_info& info = t->objects[get_u16(h + q + OBJ_NUMBER)];
         info.cur_key = 1;
         info.handle = info.lookup_handle = -1;
         info.state = get_u16(h + q + OBJ_FLAGS) | OST_BEFORE_NEXT | OST_AFTER_PREV;

@@ -119,8 +119,8 @@ uint32_t do_switch(const unsigned char* op) {
     for (uint32_t c = B(op); c; c = B(at(c))) {
         for (uint32_t n = A(at(c)); n; n = get_be24(at(n))) {
             const unsigned char* node = at(n);
-            uint32_t lit = get_be24(node + 3);
-            uint16_t w = get_u16(node + 6);
+            uint32_t lit = get_be24(node + CASEV_VALUE);
+            uint16_t w = get_u16(node + CASEV_SIZEWORD);
             if (w & 0x7800) {
                 double d;
                 num_unpack(at(lit), w, &d);
@@ -202,7 +202,7 @@ int run_ops(uint32_t chain) {
                 break;
             }
             case OP_EVAL: run_ops(A(op)); break;
-            case OP_BUILTIN: bi_dispatch(get_u16(op + 4), op[6]); break;
+            case OP_BUILTIN: bi_dispatch(get_u16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
             case OP_ASSIGN: assign(op); break;
             case OP_IF:
                 if (condition(A(op), "Internal error in op table for IF") == 0.0) current = B(op);

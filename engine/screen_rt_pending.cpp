@@ -61,7 +61,7 @@ void display_from(uint32_t, uint32_t) {}
 
 void format_message_items(uint32_t item, char* buffer, size_t size) {
     buffer[0] = 0;
-    if (item) chain_to_text(get_be24(op_table_base + item + 3), buffer, size);
+    if (item) chain_to_text(get_be24(op_table_base + item + MSGI_VALUE), buffer, size);
 }
 
 void display_item(uint32_t, uint32_t, int) {}

@@ -62,11 +62,11 @@ struct checker {
         return true;
     }
     bool operation(uint32_t off) {
-        if (!fits(off, 4)) return fail("operation outside the table");
+        if (!fits(off, OPR_HEAD)) return fail("operation outside the table");
         int opcode = ops[off + OPR_OPCODE];
         if (opcode >= OP_COUNT) return fail("unknown opcode");
         int rl = op_read_length(opcode, debug);
-        if (opcode == OP_PUSH_PART) rl = 4;  // never emitted; refused when run
+        if (opcode == OP_PUSH_PART) rl = OPR_HEAD;  // never emitted; refused when run
         if (rl <= 0 || !fits(off, rl)) return fail("operation outside the table");
         const op_info& info = op_table_info[opcode];
         for (const op_operand& p : info.operands) {
@@ -76,7 +76,7 @@ struct checker {
             switch (p.kind) {
                 case OPK_CHAIN:
                 case OPK_TARGET:
-                    if (v && !fits(v, 4)) return fail("chain outside the table");
+                    if (v && !fits(v, OPR_HEAD)) return fail("chain outside the table");
                     chain(v);
                     break;
                 case OPK_NUMERIC:
@@ -117,7 +117,7 @@ struct checker {
                 for (uint32_t q = get_be24(ops + off + OPR_D); q; q = get_be24(ops + q)) {
                     if (!fits(q, ARGN_SIZE) || ++n > 65536) return fail("argument outside the table");
                     uint32_t c = get_be24(ops + q + ARGN_CHAIN);
-                    if (c && !fits(c, 4)) return fail("chain outside the table");
+                    if (c && !fits(c, OPR_HEAD)) return fail("chain outside the table");
                     chain(c);
                 }
                 n = 0;
@@ -125,7 +125,7 @@ struct checker {
                     if (!fits(q, RESN_SIZE) || ++n > 65536) return fail("result outside the table");
                     if (!field(get_be24(ops + q + RESN_FIELD))) return false;
                     uint32_t c = get_be24(ops + q + RESN_SUBSCRIPT);
-                    if (c && !fits(c, 4)) return fail("chain outside the table");
+                    if (c && !fits(c, OPR_HEAD)) return fail("chain outside the table");
                     chain(c);
                 }
                 break;
@@ -143,7 +143,7 @@ struct checker {
         if (!text(get_be24(p + PROC_NAME))) return false;
         for (int slot : {PROC_BEFORE, PROC_AFTER, PROC_DETAIL, PROC_WHEN, PROC_TITLE}) {
             uint32_t c = get_be24(p + slot);
-            if (c && !fits(c, 4)) return fail("chain outside the table");
+            if (c && !fits(c, OPR_HEAD)) return fail("chain outside the table");
             chain(c);
         }
         for (int slot : {PROC_WIN_TOP, PROC_WIN_LEFT, PROC_WIN_BOTTOM, PROC_WIN_RIGHT, PROC_REL_ROW, PROC_REL_COL,

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int OBJ_ID = 30, OBJ_DICT = 32, OBJ_DESCRIPTOR = 40;
-constexpr int FLD_ID = 19, FLD_DICT = 28, FLD_MEMBER_ID = 30;
-
 unsigned char* img() { return desc_arena(); }
 
 uint16_t be16(const unsigned char* p) { return uint16_t(get_be16(p) & 0xFFFF); }
@@ -63,7 +60,7 @@ int add_member(int obj_dict, const unsigned char* member, int prev) {
     int occurs = be16(fld + DF_OCCURS);
     if (fld_size_bytes(size) != be16(fld + DF_SIZE) || occurs < 1 || occurs > 32767) return -1;
 
-    int fd = desc_alloc(FLD_DESC_SIZE);
+    int fd = desc_alloc(FD_SIZE);
     if (fd < 0) return -1;
     std::string name = text_of(fld + DF_NAME, 30);
     int name_at = desc_strsave(name.c_str());
@@ -80,30 +77,31 @@ int add_member(int obj_dict, const unsigned char* member, int prev) {
         }
     }
     unsigned char* p = img() + fd;
-    put_be24(p + FLD_NAME, name_at);
-    put_be16(p + FLD_OCCURS, occurs);
-    put_be16(p + FLD_SIZE, size);
-    put_be16(p + FLD_ELEM, fld_size_bytes(size));
-    p[FLD_TYPE] = fld[DF_TYPE];
-    put_be16(p + FLD_ID, be16(fld + DF_ID));
-    put_be24(p + FLD_COLUMN, column_at);
-    put_be16(p + FLD_DICT, from);
-    put_be16(p + FLD_MEMBER_ID, member_id);
+    put_be24(p + FD_NAME, name_at);
+    put_be16(p + FD_OCCURS, occurs);
+    put_be16(p + FD_SIZEWORD, size);
+    put_be16(p + FD_ELEMENT, fld_size_bytes(size));
+    p[FD_TYPE] = fld[DF_TYPE];
+    put_be16(p + FD_DICT_ID, be16(fld + DF_ID));
+    put_be24(p + FD_COLUMN, column_at);
+    put_be16(p + FD_DICT, from);
+    // The member's own field id until the keys have found their fields (then the dictionary).
+    put_be16(p + FD_DOC_DICT, member_id);
 
-    int rf = desc_alloc(REC_FLD_SIZE);
+    int rf = desc_alloc(RECF_SIZE);
     if (rf < 0) return -1;
-    put_be24(img() + (prev ? prev + RF_NEXT : OBJ_MEMBERS), rf);
-    put_be24(img() + rf + RF_FIELD, fd);
-    put_be16(img() + rf + RF_OFFSET, be16(member + DR_OFFSET));
-    put_be24(img() + fd + FLD_MEMBER, rf);
+    put_be24(img() + (prev ? prev + RECF_NEXT_OBJ : OBJ_MEMBERS), rf);
+    put_be24(img() + rf + RECF_FIELD, fd);
+    put_be16(img() + rf + RECF_POS, be16(member + DR_OFFSET));
+    put_be24(img() + fd + FD_MEMBERS, rf);
     return rf;
 }
 
 // The fld_desc of the member whose dictionary field id is fld_id, or 0.
 uint32_t member_field(int fld_id) {
-    for (uint32_t m = get_be24(img() + OBJ_MEMBERS); m; m = get_be24(img() + m + RF_NEXT)) {
-        uint32_t fd = get_be24(img() + m + RF_FIELD);
-        if (be16(img() + fd + FLD_MEMBER_ID) == fld_id) return fd;
+    for (uint32_t m = get_be24(img() + OBJ_MEMBERS); m; m = get_be24(img() + m + RECF_NEXT_OBJ)) {
+        uint32_t fd = get_be24(img() + m + RECF_FIELD);
+        if (be16(img() + fd + FD_DOC_DICT) == fld_id) return fd;
     }
     return 0;
 }
@@ -116,25 +114,25 @@ int add_keys(int obj_dict, int obj_id) {
         put_be16(key + DK_OBJ_ID, obj_id);
         put_be16(key + DK_INDEX_NO, index_no);
         if (dict_key_read(obj_dict, key, 1) < 0) return index_no == 1 ? -1 : 0;
-        int kd = desc_alloc(KEY_DEF_SIZE);
+        int kd = desc_alloc(KEY_SIZE);
         if (kd < 0) return -1;
-        put_be24(img() + (prev ? prev + KD_NEXT : OBJ_KEYS), kd);
+        put_be24(img() + (prev ? prev + KEY_NEXT : OBJ_KEYS), kd);
         prev = kd;
         int kf = be16(key + DK_FLAGS);
-        img()[kd + KD_NUMBER] = static_cast<unsigned char>(index_no);
-        img()[kd + KD_FLAGS] = static_cast<unsigned char>(((kf & 1) ? 0 : 1) | (kf & 2) | (kf & 4));
+        img()[kd + KEY_NUMBER] = static_cast<unsigned char>(index_no);
+        put_be16(img() + kd + KEY_FLAGS, ((kf & 1) ? 0 : KEYF_UNIQUE) | (kf & KEYF_DB_ONLY) | (kf & KEYF_COMPRESS));
         int parts = be16(key + DK_NUM_FIELDS);
         if (parts > MAX_KEY_PARTS) return -1;
         int prev_part = 0;
         for (int j = 0; j < parts; ++j) {
             uint32_t fd = member_field(be16(key + DK_FLD_ID + 2 * j));
             if (!fd) return -1;
-            int kp = desc_alloc(KEY_PART_SIZE);
+            int kp = desc_alloc(KPART_SIZE);
             if (kp < 0) return -1;
-            put_be24(img() + (prev_part ? prev_part + KP_NEXT : kd + KD_PARTS), kp);
+            put_be24(img() + (prev_part ? prev_part + KPART_NEXT : kd + KEY_PARTS), kp);
             prev_part = kp;
-            put_be24(img() + kp + KP_FIELD, fd);
-            put_be16(img() + kp + KP_DESC, key[DK_DESC_FLAG + j] == 'Y' ? 1 : 0);
+            put_be24(img() + kp + KPART_FIELD, fd);
+            put_be16(img() + kp + KPART_FLAGS, key[DK_DESC_FLAG + j] == 'Y' ? KPARTF_DESCENDING : 0);
         }
     }
 }
@@ -146,22 +144,22 @@ unsigned char* build(const char* object_name) {
     if (obj_dict < 0) return nullptr;
     int obj_id = be16(obj + DO_ID);
 
-    if (desc_alloc(OBJ_DESC_SIZE) != 0) return nullptr;
+    if (desc_alloc(OBJ_SIZE) != 0) return nullptr;
     int name_at = desc_strsave(object_name);
     int file_at = name_at < 0 ? -1 : desc_strsave(text_of(obj + DO_FILE, 40).c_str());
     if (file_at < 0) return nullptr;
     unsigned char* od = img();
     put_be24(od + OBJ_NAME, name_at);
     put_be24(od + OBJ_FILE, file_at);
-    put_be16(od + OBJ_FLAGS, 0x0010);
+    put_be16(od + OBJ_FLAGS, OBJF_DEFINED);
     put_be16(od + OBJ_RECLEN, be16(obj + DO_RECSIZE));
-    put_be16(od + OBJ_ID, obj_id);
+    put_be16(od + OBJ_DICT_ID, obj_id);
     put_be16(od + OBJ_DICT, obj_dict);
     int type = obj[DO_TYPE];
-    od[OBJ_TYPE] = static_cast<unsigned char>(type);
+    od[OBJ_FILE_TYPE] = static_cast<unsigned char>(type);
     od[OBJ_VERSION] = obj[DO_VERSION];
-    if (type == 'E') od[OBJ_SEP] = obj[DO_SEP];
-    if (obj[DO_FILLER1] == 'Y') od[OBJ_DESCRIPTOR] = 1;
+    if (type == 'E') od[OBJ_SEPARATOR] = obj[DO_SEP];
+    if (obj[DO_FILLER1] == 'Y') od[OBJ_ISAM_OPTION] = 1;
 
     unsigned char member[DICT_RECORD_LEN] = {};
     put_be16(member + DR_OBJ_ID, obj_id);
@@ -174,9 +172,9 @@ unsigned char* build(const char* object_name) {
     }
     if ((type == 'I' || type == 'M') && add_keys(obj_dict, obj_id) != 0) return nullptr;
 
-    for (uint32_t m = get_be24(img() + OBJ_MEMBERS); m; m = get_be24(img() + m + RF_NEXT)) {
-        unsigned char* fd = img() + get_be24(img() + m + RF_FIELD);
-        std::memcpy(fd + FLD_MEMBER_ID, fd + FLD_DICT, 2);
+    for (uint32_t m = get_be24(img() + OBJ_MEMBERS); m; m = get_be24(img() + m + RECF_NEXT_OBJ)) {
+        unsigned char* fd = img() + get_be24(img() + m + RECF_FIELD);
+        std::memcpy(fd + FD_DOC_DICT, fd + FD_DICT, 2);
     }
     return desc_arena_take();
 }

@@ -4,50 +4,10 @@
 
 #include <cstdint>
 
-// Record sizes and byte positions inside a descriptor image (links are 24-bit offsets).
+#include "format/op_layout.h"
+
+// The records of a descriptor image are those of an operations table (format/op_layout.h).
 enum : int {
-    OBJ_DESC_SIZE = 41,
-    OBJ_NAME = 3,        // offset of the object name
-    OBJ_MEMBERS = 6,     // offset of the first rec_fld
-    OBJ_FILE = 9,        // offset of the file name
-    OBJ_KEYS = 18,       // offset of the first key_def
-    OBJ_FLAGS = 26,      // 16-bit flags word
-    OBJ_RECLEN = 28,     // 16-bit record length
-    OBJ_TYPE = 37,       // file type letter
-    OBJ_VERSION = 38,    // version character
-    OBJ_SEP = 39,        // separator character of E files
-
-    FLD_DESC_SIZE = 39,
-    FLD_NAME = 3,
-    FLD_OCCURS = 9,
-    FLD_SIZE = 11,       // size word
-    FLD_ELEM = 13,       // element size in bytes
-    FLD_TYPE = 15,       // type letter
-    FLD_MEMBER = 16,     // offset of the field's rec_fld
-    FLD_COLUMN = 23,     // offset of the column name
-    FLD_STORAGE = 28,    // 0xFFFFFFFF: not local storage
-
-    REC_FLD_SIZE = 14,
-    RF_FIELD = 3,        // offset of the fld_desc
-    RF_NEXT = 9,         // offset of the next member of the object
-    RF_OFFSET = 12,      // 16-bit offset of the field in the record
-
-    KEY_DEF_SIZE = 10,
-    KD_NEXT = 0,
-    KD_NUMBER = 4,
-    KD_FLAGS = 6,        // bit 0 unique, bit 1 copied, bit 2 compressed
-    KD_PARTS = 7,
-
-    KEY_PART_SIZE = 8,
-    KP_NEXT = 0,
-    KP_FIELD = 3,
-    KP_DESC = 6,         // 0x0001 descending
-
-    FIELD_LIST_NODE = 8,  // a node of a field list
-    FL_NEXT = 0,
-    FL_FIELD = 3,        // offset of the fld_desc
-    FL_FLAGS = 6,
-
     KEYDESC_SIZE = 60,
     MAX_KEYS = 16,
     MAX_KEY_PARTS = 8,

@@ -85,10 +85,10 @@ unsigned char* make_obj_desc(const char* file_name, dict_layout_obj* obj, dict_l
     used = capacity = 0;
     ops_base_set(nullptr);
 
-    int od = desc_alloc(OBJ_DESC_SIZE);
+    int od = desc_alloc(OBJ_SIZE);
     if (od != 0) return build_failed();
-    put_be16(arena + OBJ_FLAGS, 0x0010);
-    arena[OBJ_TYPE] = obj->type;
+    put_be16(arena + OBJ_FLAGS, OBJF_DEFINED);
+    arena[OBJ_FILE_TYPE] = obj->type;
     arena[OBJ_VERSION] = obj->version;
     int name = desc_strsave(obj->name ? obj->name : "");
     if (name < 0) return build_failed();
@@ -104,26 +104,27 @@ unsigned char* make_obj_desc(const char* file_name, dict_layout_obj* obj, dict_l
     int prev_member = -1;
     for (int i = 0; i < field_count; i++) {
         dict_layout_field& f = fields[i];
-        int fd = desc_alloc(FLD_DESC_SIZE);
+        int fd = desc_alloc(FD_SIZE);
         int fname = fd < 0 ? -1 : desc_strsave(f.name);
         if (fname < 0) return build_failed();
         int elem = fld_size_bytes(f.size);
         unsigned char* p = arena + fd;
-        put_be24(p + FLD_NAME, fname);
-        put_be24(p + FLD_COLUMN, fname);
-        put_be16(p + FLD_OCCURS, f.occurs);
-        put_be16(p + FLD_SIZE, f.size);
-        put_be16(p + FLD_ELEM, elem);
-        p[FLD_TYPE] = f.type;
-        memset(p + FLD_STORAGE, 0xFF, 4);
+        put_be24(p + FD_NAME, fname);
+        put_be24(p + FD_COLUMN, fname);
+        put_be16(p + FD_OCCURS, f.occurs);
+        put_be16(p + FD_SIZEWORD, f.size);
+        put_be16(p + FD_ELEMENT, elem);
+        p[FD_TYPE] = f.type;
+        put_be16(p + FD_DICT, DICT_PROGRAM);
+        put_be16(p + FD_DOC_DICT, DOC_DICT_NONE);
         f.rec_offset = uint16_t(reclen);
         f.desc_offset = uint32_t(fd);
-        int rf = desc_alloc(REC_FLD_SIZE);
+        int rf = desc_alloc(RECF_SIZE);
         if (rf < 0) return build_failed();
-        put_be24(arena + (prev_member < 0 ? OBJ_MEMBERS : prev_member + RF_NEXT), rf);
-        put_be24(arena + rf + RF_FIELD, fd);
-        put_be24(arena + fd + FLD_MEMBER, rf);
-        put_be16(arena + rf + RF_OFFSET, reclen);
+        put_be24(arena + (prev_member < 0 ? OBJ_MEMBERS : prev_member + RECF_NEXT_OBJ), rf);
+        put_be24(arena + rf + RECF_FIELD, fd);
+        put_be24(arena + fd + FD_MEMBERS, rf);
+        put_be16(arena + rf + RECF_POS, reclen);
         prev_member = rf;
         reclen += elem * f.occurs;
     }
@@ -132,31 +133,31 @@ unsigned char* make_obj_desc(const char* file_name, dict_layout_obj* obj, dict_l
 
     int prev_key = -1;
     for (int k = 0; k < key_count; k++) {
-        int kd = desc_alloc(KEY_DEF_SIZE);
+        int kd = desc_alloc(KEY_SIZE);
         if (kd < 0) return build_failed();
-        put_be24(arena + (prev_key < 0 ? OBJ_KEYS : prev_key + KD_NEXT), kd);
+        put_be24(arena + (prev_key < 0 ? OBJ_KEYS : prev_key + KEY_NEXT), kd);
         prev_key = kd;
-        arena[kd + KD_NUMBER] = static_cast<unsigned char>(k + 1);
+        arena[kd + KEY_NUMBER] = static_cast<unsigned char>(k + 1);
         int lf = keys[k].flags;
-        arena[kd + KD_FLAGS] = static_cast<unsigned char>(((lf & 1) ? 0 : 1) | (lf & 2) | (lf & 4));
+        put_be16(arena + kd + KEY_FLAGS, ((lf & 1) ? 0 : KEYF_UNIQUE) | (lf & KEYF_DB_ONLY) | (lf & KEYF_COMPRESS));
         int prev_part = -1;
         for (int j = 0; j < MAX_KEY_PARTS && keys[k].part[j].field; j++) {
-            int kp = desc_alloc(KEY_PART_SIZE);
+            int kp = desc_alloc(KPART_SIZE);
             if (kp < 0) return build_failed();
-            put_be24(arena + (prev_part < 0 ? kd + KD_PARTS : prev_part + KP_NEXT), kp);
+            put_be24(arena + (prev_part < 0 ? kd + KEY_PARTS : prev_part + KPART_NEXT), kp);
             prev_part = kp;
-            put_be16(arena + kp + KP_DESC, keys[k].part[j].descending ? 1 : 0);
+            put_be16(arena + kp + KPART_FLAGS, keys[k].part[j].descending ? KPARTF_DESCENDING : 0);
             int found = 0;
-            for (uint32_t m = get_be24(arena + OBJ_MEMBERS); m; m = get_be24(arena + m + RF_NEXT)) {
-                uint32_t fdo = get_be24(arena + m + RF_FIELD);
-                const char* fname = reinterpret_cast<const char*>(arena + get_be24(arena + fdo + FLD_NAME));
+            for (uint32_t m = get_be24(arena + OBJ_MEMBERS); m; m = get_be24(arena + m + RECF_NEXT_OBJ)) {
+                uint32_t fdo = get_be24(arena + m + RECF_FIELD);
+                const char* fname = reinterpret_cast<const char*>(arena + get_be24(arena + fdo + FD_NAME));
                 if (strncmp(fname, keys[k].part[j].field, 30) == 0) {
                     found = int(fdo);
                     break;
                 }
             }
             if (!found) return build_failed();
-            put_be24(arena + kp + KP_FIELD, found);
+            put_be24(arena + kp + KPART_FIELD, found);
         }
     }
     ops_base_restore();
@@ -171,29 +172,29 @@ keydesc* make_keydesc(unsigned char* image) {
     keydesc found[MAX_KEYS];
     int n = 0;
     bool ok = true;
-    for (uint32_t kd = get_be24(image + OBJ_KEYS); kd && ok; kd = get_be24(image + kd + KD_NEXT)) {
+    for (uint32_t kd = get_be24(image + OBJ_KEYS); kd && ok; kd = get_be24(image + kd + KEY_NEXT)) {
         if (n == MAX_KEYS) {
             ok = false;
             break;
         }
         keydesc& k = found[n++];
         memset(&k, 0, sizeof k);
-        int flags = image[kd + KD_FLAGS];
-        k.k_flags = int16_t(((flags & 1) ? 0 : 1) + ((flags & 4) ? 0x0E : 0));
-        for (uint32_t kp = get_be24(image + kd + KD_PARTS); kp; kp = get_be24(image + kp + KP_NEXT)) {
-            uint32_t fd = get_be24(image + kp + KP_FIELD);
+        int flags = get_be16(image + kd + KEY_FLAGS);
+        k.k_flags = int16_t(((flags & KEYF_UNIQUE) ? 0 : 1) + ((flags & KEYF_COMPRESS) ? 0x0E : 0));
+        for (uint32_t kp = get_be24(image + kd + KEY_PARTS); kp; kp = get_be24(image + kp + KPART_NEXT)) {
+            uint32_t fd = get_be24(image + kp + KPART_FIELD);
             uint32_t m = get_be24(image + OBJ_MEMBERS);
-            while (m && get_be24(image + m + RF_FIELD) != fd) m = get_be24(image + m + RF_NEXT);
+            while (m && get_be24(image + m + RECF_FIELD) != fd) m = get_be24(image + m + RECF_NEXT_OBJ);
             if (!m || k.k_nparts == MAX_KEY_PARTS) {
                 ok = false;
                 break;
             }
             keypart& part = k.k_part[k.k_nparts++];
-            int elem = get_be16(image + fd + FLD_ELEM);
-            part.kp_start = int16_t(get_be16(image + m + RF_OFFSET) & 0xFFFF);
+            int elem = get_be16(image + fd + FD_ELEMENT);
+            part.kp_start = int16_t(get_be16(image + m + RECF_POS) & 0xFFFF);
             part.kp_leng = int16_t(elem);
-            part.kp_type = int16_t(key_part_type(get_be16(image + fd + FLD_SIZE) & 0xFFFF, elem) +
-                                   ((get_be16(image + kp + KP_DESC) & 1) ? 0x80 : 0));
+            part.kp_type = int16_t(key_part_type(get_be16(image + fd + FD_SIZEWORD) & 0xFFFF, elem) +
+                                   ((get_be16(image + kp + KPART_FLAGS) & KPARTF_DESCENDING) ? 0x80 : 0));
         }
     }
     keydesc* result = nullptr;

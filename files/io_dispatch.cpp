@@ -6,7 +6,7 @@ int io_dispatch(int op, int flags, int handle, void* buffer, int length, void* k
                 unsigned char* desc) {
     ops_base_set(desc);
     io_driver driver;
-    switch (desc[OBJ_TYPE]) {
+    switch (desc[OBJ_FILE_TYPE]) {
     case 'C': driver = io_cisam_dat; break;
     case 'D':
     case 'I': driver = io_rdbms; break;

@@ -42,7 +42,7 @@ int fail_closed(int h, unsigned char* desc) {
 }
 
 const unsigned char* object_record(const unsigned char* desc) {
-    return data_base ? data_base + get_be24(desc + 15) : nullptr;
+    return data_base ? data_base + get_be24(desc + OBJ_RECORD) : nullptr;
 }
 
 const char* object_name(const unsigned char* desc) {
@@ -78,7 +78,7 @@ int rdbms_open(int flags, const char* path, unsigned char* desc, int array_size)
         s.flags &= ~RS_OPENING;
         return h;
     }
-    int key = desc[OBJ_TYPE] == 'D' ? 0 : 1;
+    int key = desc[OBJ_FILE_TYPE] == 'D' ? 0 : 1;
     if (key == 1 && !rdbms_key_def(desc, 1)) key = 0;
     if (rdbms_start(h, IOF_FIRST, object_record(desc), key, desc, 0, 0) != 0) {
         if (iserrno == ISE_NO_RECORD) iserrno = 2;

@@ -101,8 +101,8 @@ int rdbms_update(int handle, int flags, const unsigned char* record, unsigned ch
         rdbms_record_to_row(s, record, s.cur_row);
     } else {
         for (uint32_t node = static_cast<uint32_t>(field_list); node;
-             node = get_be24(op_table_base + node + FL_NEXT)) {
-            uint32_t fld = get_be24(op_table_base + node + FL_FIELD);
+             node = get_be24(op_table_base + node + FLN_NEXT)) {
+            uint32_t fld = get_be24(op_table_base + node + FLN_FIELD);
             bool found = false;
             for (auto* list : {&s.cols, &s.descs})
                 for (auto& col : *list) {

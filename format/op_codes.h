@@ -141,11 +141,6 @@ enum : int {
     MODE_SHOW_SIZEWORD = 0x2500,  // push_mode of "show" (-1)
 };
 
-// Records that operations point to and whose layouts belong to their statements.
-constexpr int CALL_BLOCK_SIZE = 17;     // slot A of command, call and query
-constexpr int EXTRACT_BLOCK_SIZE = 18;  // slot A of extract
-constexpr int OPTION_RECORD_SIZE = 67;  // slot A of option, its length in W
-
 // How an operand's bytes are read.
 enum op_operand_kind : char {
     OPK_RECORD = 'r',   // BE24 offset of a descriptor, node, text or literal

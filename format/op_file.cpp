@@ -16,9 +16,8 @@ int op_header_check(const unsigned char* h, size_t file_size) {
     uint32_t op_len = static_cast<uint32_t>(get_be32(h + OPH_OP_LENGTH));
     uint32_t data_len = static_cast<uint32_t>(get_be32(h + OPH_DATA_LENGTH));
     if (op_len <= OPH_SIZE) return OPFILE_LENGTH;
-    int version = get_be16(h + OPH_VERSION);
-    if (version < OP_VERSION_MIN || version > OP_VERSION_MAX) return OPFILE_VERSION;
     if (file_size && uint64_t(op_len) + data_len > file_size) return OPFILE_SHORT;
+    if (!op_version_ok(get_be16(h + OPH_VERSION))) return OPFILE_VERSION;
     return OPFILE_OK;
 }
 
@@ -33,13 +32,18 @@ static bool read_all(int fd, unsigned char* p, size_t n) {
     return true;
 }
 
-static bool write_all(int fd, const unsigned char* p, size_t n) {
+// Writes n bytes: true when all were written; errno is ENOSPC when a write wrote nothing.
+static bool write_all(int fd, const unsigned char* p, size_t n, uint64_t& counted) {
     while (n) {
         ssize_t r = ::write(fd, p, n);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
+        if (r <= 0) {
+            if (r == 0) errno = ENOSPC;
+            return false;
+        }
         p += r;
         n -= static_cast<size_t>(r);
+        counted += static_cast<uint64_t>(r);
     }
     return true;
 }
@@ -79,34 +83,59 @@ int op_file_read(const char* path, op_table_image& out) {
 }
 
 int op_file_write(const char* path, unsigned char* op, uint32_t op_len, const unsigned char* data,
-                  uint32_t data_len) {
+                  uint32_t data_len, const char* temp, op_write_report* report) {
+    op_write_report local;
+    op_write_report& r = report ? *report : local;
+    r = op_write_report{};
     uint32_t op_rounded = op_round(op_len), data_rounded = op_round(data_len);
     put_be32(op + OPH_OP_LENGTH, static_cast<int32_t>(op_rounded));
     put_be32(op + OPH_DATA_LENGTH, static_cast<int32_t>(data_rounded));
 
-    std::string tmp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return OPFILE_WRITE;
-    static const unsigned char zeros[OP_ROUND] = {};
-    bool ok = write_all(fd, op, op_len) && write_all(fd, zeros, op_rounded - op_len) &&
-              (data_len == 0 || write_all(fd, data, data_len)) && write_all(fd, zeros, data_rounded - data_len);
-    // mkstemp makes the file private; a table is read by every user of the program.
-    mode_t mask = umask(0);
-    umask(mask);
-    ok = ok && fchmod(fd, 0666 & ~mask) == 0;
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && std::rename(tmp.c_str(), path) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        errno = saved;
+    auto failed = [&](int step, int err) {
+        r.step = step;
+        r.error = err;
+        errno = err;
         return OPFILE_WRITE;
+    };
+    std::string work;
+    int fd;
+    if (temp) {
+        work = temp;
+        if (::unlink(temp) != 0 && errno != ENOENT) return failed(OPW_REMOVE, errno);
+        // A new file only: whatever was planted under the name after the unlink (a symbolic
+        // link above all) is never followed or written into.
+        fd = ::open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } else {
+        work = std::string(path) + ".XXXXXX";
+        fd = mkstemp(work.data());
+    }
+    if (fd < 0) return failed(OPW_CREATE, errno);
+
+    static const unsigned char zeros[OP_ROUND] = {};
+    int step = OPW_NONE, err = 0;
+    if (!write_all(fd, op, op_len, r.bytes) || !write_all(fd, zeros, op_rounded - op_len, r.bytes)) {
+        step = OPW_OP_AREA;
+    } else if ((data_len && !write_all(fd, data, data_len, r.bytes)) ||
+               !write_all(fd, zeros, data_rounded - data_len, r.bytes)) {
+        step = OPW_DATA_AREA;
+    } else if (!temp) {
+        // mkstemp makes the file private; a table is read by every user of the program.
+        mode_t mask = umask(0);
+        umask(mask);
+        if (fchmod(fd, 0666 & ~mask) != 0) step = OPW_CREATE;
+    }
+    if (step) err = errno;
+    if (::close(fd) != 0 && !step) {
+        step = OPW_CLOSE;
+        err = errno;
+    }
+    if (!step && std::rename(work.c_str(), path) != 0) {
+        step = OPW_RENAME;
+        err = errno;
+    }
+    if (step) {
+        ::unlink(work.c_str());
+        return failed(step, err);
     }
     return OPFILE_OK;
 }

@@ -1,7 +1,10 @@
 // Byte layout of an operations table (".op6"): the header, the text item table, the descriptor
-// records and the small list nodes. Every field is a byte position inside its record; numbers are
+// records, the records of the statements and the small list nodes, and the language image that
+// translates a table's text items. Every field is a byte position inside its record; numbers are
 // big-endian (get_be16/get_be24/get_be32); an "offset" is a BE24 count of bytes from the first byte
-// of the header, 0 = none. Shared by the compiler, the engine and the dump tool.
+// of the header, 0 = none; a "chain" is the offset of the first operation of an operation chain.
+// The one definition of these positions: the compiler, the engine, the record and file layers
+// (which build the same descriptor records for the system's own files) and the dump tool use it.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +70,18 @@ enum : int {
 };
 constexpr int TEXT_ITEM_LIMIT = 65534;  // highest item number
 
+// --- Language image (".nls") of a table: translations of its text items ---------------------------
+enum : int {
+    NLS_MAGIC = 0,        // 2 bytes 87 21
+    NLS_TIME = 2,         // BE32 copy of the table's compile time (header bytes 0-3)
+    NLS_TEXT_TABLE = 6,   // BE24 offset of the translation table (entries of NLS_ENTRY_SIZE bytes)
+    NLS_ITEM_COUNT = 9,   // BE16 copy of the table's text item entries (header bytes 45-46)
+    NLS_HEADER_SIZE = 11,
+    NLS_ENTRY_SIZE = 3,   // BE24 offset of item i's translation, 0 = none; entry 0 unused
+};
+constexpr unsigned char NLS_MAGIC_0 = 0x87;  // byte 0
+constexpr unsigned char NLS_MAGIC_1 = 0x21;  // byte 1 ('!')
+
 // --- Operation record (op_rec) -------------------------------------------------------------------
 enum : int {
     OPR_NEXT = 0,    // BE24 next operation of the chain, 0 ends it
@@ -77,6 +92,9 @@ enum : int {
     OPR_C = 12,      // slot C, BE24
     OPR_D = 15,      // slot D, BE24
     OPR_E = 18,      // slot E, BE24
+    OPR_HEAD = 4,    // bytes of next and opcode: the shortest operation
+    OPR_A_WORD = 4,  // BE16 in bytes 4-5 of slot A: built-in code (13), byte offset (85), text item (87)
+    OPR_A_BYTE = 6,  // byte 6 of slot A: argument count (13)
 };
 constexpr uint32_t NUM_CHAIN_BIT = 0x800000;  // numeric operand: set = offset of a value chain
 constexpr uint32_t NUM_IMMEDIATE_MAX = 0x7FFFFF;
@@ -147,7 +165,11 @@ enum : int {
     KEY_PARTS = 7,   // offset: first key_part
     KEY_SIZE = 10,
 };
-enum : int { KEYF_UNIQUE = 0x0001, KEYF_DB_ONLY = 0x0002, KEYF_COMPRESS = 0x0004 };
+enum : int {
+    KEYF_UNIQUE = 0x0001,    // UNIQUE: no two records with the same key
+    KEYF_DB_ONLY = 0x0002,   // DB-INDEX-ONLY: an index only the database has (also: copied key)
+    KEYF_COMPRESS = 0x0004,  // COMPRESS
+};
 enum : int {
     KPART_NEXT = 0,   // offset: next part
     KPART_FIELD = 3,  // offset: fld_desc
@@ -179,6 +201,7 @@ enum : int { FDF_UPPER = 0x0001, FDF_LOWER = 0x0002, FDF_JUSTIFY = 0x0004 };
 constexpr int FD_ROUNDED = 0x8000;
 constexpr int DICT_PROGRAM = 0xFFFF;  // defined by the program itself
 constexpr int DICT_LOCAL = 0xFFFE;    // a local or parameter field
+constexpr int DOC_DICT_NONE = 0xFFFF; // FD_DOC_DICT: no documentation dictionary
 
 // --- Screen, menu or procedure (proc_entry), 121 bytes -------------------------------------------
 enum : int {
@@ -197,6 +220,7 @@ enum : int {
     PROC_PRIMARY = 39,       // offset: PRIMARY obj_desc
     PROC_QUERY = 42,         // offset: SELECT query of the screen
     PROC_WHEN = 45,          // chain: WHEN condition
+    PROC_START_KEYS = 48,    // offset: field list node chain of the key fields a data grid starts at
     PROC_BEFORE = 51,        // chain: BEFORE section
     PROC_AFTER = 54,         // chain: AFTER section
     PROC_DETAIL = 57,        // chain: DETAIL section
@@ -230,6 +254,9 @@ enum : int {
     PROC_KIND_MENU = 2,
     PROC_KIND_PROCEDURE = 3,
     PROCA_API = 0x0004,          // an API procedure
+    PROCA_PRIMARY_SAME = 0x0200, // PRIMARY SAME: a data grid starts at the key values
+    PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
+    PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record
     PROCB_SAME_FORWARD = 0x4000, // a DO ... SAME named the entry before its definition
     PROCB_REFERENCED = 0x8000,   // named by a DO or other reference
     PROCC_NO_OK_CANCEL = 0x0001,
@@ -326,6 +353,175 @@ enum : int {
     NODE_NEXT = 0,
 };
 
+// Object node (BEGIN WORK, AUDIT), field node (LEAVING lists), error number node (ON ERROR),
+// 6 bytes each; new nodes go to the head of their list.
+enum : int {
+    OBJN_OBJECT = 3, OBJN_SIZE = 6,  // object node: obj_desc
+    FLDN_FIELD = 3, FLDN_SIZE = 6,   // field node: fld_desc
+    ERRN_NUMBER = 3, ERRN_SIZE = 6,  // error number node: numeric operand of an error number
+};
+
+// Field list node, 8 bytes: the fields a statement reads or writes (GET, UPDATE, SAME and
+// DIFFERENT), and the fields of an object a query needs (query_objfld).
+enum : int {
+    FLN_NEXT = 0,   // offset: next node
+    FLN_FIELD = 3,  // offset: fld_desc
+    FLN_FLAGS = 6,  // BE16 FLNF_* (0 in the node LOOKUP adds)
+    FLN_SIZE = 8,
+};
+constexpr int FLNF_LISTED = 0x0002;  // the field is listed (a query: selected)
+
+// Key value node, 6 bytes: one value of a KEY IS clause.
+enum : int {
+    KVAL_NEXT = 0,   // offset: next value
+    KVAL_CHAIN = 3,  // chain: the value expression
+    KVAL_SIZE = 6,
+};
+
+// Access record, 13 bytes: operand of GET, POSITION and LOOKUP, part of SERIAL and EXTRACT.
+enum : int {
+    ACC_OBJECT = 0,      // offset: obj_desc
+    ACC_KEY_FIELDS = 3,  // byte: leading key parts given, 0 = all
+    ACC_KEY_NUMBER = 4,  // byte: key number, 0 = keep the current one
+    ACC_MODE = 5,        // BE16 access mode: the record layer's navigation flags
+    ACC_FIELDS = 7,      // offset: first field list node, 0 = the whole record
+    ACC_VALUES = 10,     // offset: first key value node, 0 = take the values from the key fields
+    ACC_SIZE = 13,
+};
+
+// Open record, 8 bytes: operand of OPEN.
+enum : int {
+    OPEN_OBJECT = 0,  // offset: obj_desc
+    OPEN_FILE = 3,    // chain: FILE expression, 0 = none
+    OPEN_FLAGS = 6,   // BE16 OPENF_*
+    OPEN_SIZE = 8,
+};
+enum : int {
+    OPENF_LOCK = 0x0001,
+    OPENF_READ_ONLY = 0x0002,
+    OPENF_LOCAL = 0x0004,
+    OPENF_TEMPORARY = 0x0008,
+    OPENF_CREATE = 0x0010,
+    OPENF_TRUNCATE = 0x0020,
+    OPENF_APPEND = 0x0040,
+    OPENF_PRIVATE = 0x0080,
+    OPENF_INDEX_ON_CLOSE = 0x0100,
+};
+
+// Serial record, 9 bytes: operand of SERIAL.
+enum : int {
+    SER_FIELD = 0,      // offset: the serial field's fld_desc
+    SER_SUBSCRIPT = 3,  // numeric operand: its subscript, 0 = none
+    SER_ACCESS = 6,     // offset: access record
+    SER_SIZE = 9,
+};
+
+// EXTRACT block, 18 bytes (slot A of opcode 49), and its break groups, 9 bytes.
+enum : int {
+    EXB_ACCESS = 0,   // offset: access record
+    EXB_WHERE = 3,    // chain: WHERE (WHEN) condition, 0 = none
+    EXB_FINISH = 6,   // chain: FINISH condition, 0 = none
+    EXB_DETAIL = 9,   // chain: DETAIL section
+    EXB_BEFORE = 12,  // offset: first BEFORE group
+    EXB_AFTER = 15,   // offset: first AFTER group
+    EXTRACT_BLOCK_SIZE = 18,
+    GRP_NEXT = 0,     // offset: next group of the list
+    GRP_FIELDS = 3,   // offset: first field node (FLDN_*) of the break fields
+    GRP_CHAIN = 6,    // chain: the group's section
+    GRP_SIZE = 9,
+};
+
+// CONFIRM record, 30 bytes (slot A of opcode 60).
+enum : int {
+    CONF_ROW = 0,            // numeric operand: @ row
+    CONF_COL = 3,            // numeric operand: @ column
+    CONF_FLAGS = 6,          // BE16 CONFF_*
+    CONF_PROMPT = 8,         // BE16 text item of the PROMPT text, 0 = the standard prompt
+    CONF_DEFAULT = 10,       // BE16 default answer 'Y' or 'N', 0 = none
+    CONF_WHEN = 12,          // chain: WHEN condition
+    CONF_BEFORE = 15,        // chain: BEFORE block
+    CONF_CONFIRMED = 18,     // chain: CONFIRMED block
+    CONF_NOT_CONFIRMED = 21, // chain: NOT-CONFIRMED block
+    CONF_AFTER = 24,         // chain: AFTER block
+    CONF_ACCEPT = 27,        // offset: the screen's last ACCEPT operation before it, 0 = none
+    CONF_SIZE = 30,
+};
+enum : int {
+    CONFF_AUTO = 0x8000,
+    CONFF_NO_PROMPT = 0x4000,
+    CONFF_NO_WINDOW = 0x2000,
+    CONFF_WINDOW = 0x1000,
+};
+
+// Run record of COMMAND, CALL and QUERY, 17 bytes (slot A of opcodes 62 to 64).
+enum : int {
+    RUN_FLAGS = 0,        // BE16 RUNF_*
+    RUN_NAME = 2,         // chain: program name, command text or query
+    RUN_PARAMS = 5,       // offset: first argument node (ARGN_*)
+    RUN_HOME = 8,         // chain: HOME value
+    RUN_RETURNS = 11,     // offset: first result node (RESN_*)
+    RUN_MAX_PARAMS = 14,  // numeric operand: MAXIMUM-PARAMETERS
+    CALL_BLOCK_SIZE = 17,
+};
+enum : int {
+    RUNF_BACKGROUND = 0x0001,  // BACKGROUND, NO-WAIT
+    RUNF_SPOOL = 0x0002,
+    RUNF_PAUSE = 0x0004,
+    RUNF_NO_PAUSE = 0x0008,
+    RUNF_BATCH = 0x0010,
+    RUNF_NO_REFRESH = 0x0020,
+    RUNF_NO_XTERM = 0x0040,
+    RUNF_LEAVE_FILES_OPEN = 0x0080,
+    RUNF_EXTERNAL = 0x0100,
+    RUNF_WAIT = 0x0200,
+};
+
+// Option record, 67 bytes (slot A of opcode 35, its length in W).
+enum : int {
+    OPT_ROW = 0,               // numeric operand: @ row
+    OPT_COL = 3,               // numeric operand: @ column
+    OPT_TEXT = 6,              // chain: option text
+    OPT_HELP = 9,              // chain: HELP / TOOL-TIP text
+    OPT_WHEN = 12,             // chain: WHEN condition
+    OPT_SECURITY = 15,         // BE16 SECURITY level
+    OPT_LOG = 17,              // offset: LOG text (or the option text's chain)
+    OPT_FLAGS = 20,            // byte: clause flags OPTF_*
+    OPT_ICON = 21,             // numeric operand: ICON number
+    OPT_BITMAP = 24,           // chain: BITMAP, or a text option's foreground COLOUR
+    OPT_BITMAP_PUSHED = 27,    // chain: BITMAP-PUSHED, or a text option's background COLOUR
+    OPT_BITMAP_FOCUS = 30,     // chain: BITMAP-FOCUS
+    OPT_TO_ROW = 33,           // numeric operand: TO @ row
+    OPT_TO_COL = 36,           // numeric operand: TO @ column
+    OPT_SCALE_VALUE = 39,      // BE16 SCALE when a literal
+    OPT_DEFAULT_BUTTON = 41,   // numeric operand: DEFAULT-BUTTON
+    OPT_BITMAP_GRAYED = 44,    // chain: BITMAP-GRAYED
+    OPT_DETAIL = 47,           // chain: DETAIL block of a screen option
+    OPT_TEXT_POSITION = 50,    // numeric operand: TEXT-POSITION
+    OPT_BITMAP_COLOUR = 53,    // numeric operand: COLOUR of a bitmap option
+    OPT_SCALE = 56,            // numeric operand: SCALE
+    OPT_STYLE = 59,            // BE16 style word OPTS_*
+    OPT_BITMAP_HOVER = 61,     // chain: BITMAP-HOVER
+    OPT_HOT_KEY = 64,          // numeric operand: HOT-KEY
+    OPTION_RECORD_SIZE = 67,
+};
+// Clause flags (byte 20) and style word (bytes 59-60).
+enum : int {
+    OPTF_BITMAP = 0x01, OPTF_TO = 0x02, OPTF_SCALE_LITERAL = 0x04, OPTF_TEXT_COLOUR = 0x08, OPTF_ICON = 0x10,
+    OPTF_DEFAULT_BUTTON = 0x20, OPTF_SCALE = 0x40, OPTF_STYLE = 0x80,
+    OPTS_HOVER = 0x0001, OPTS_NO_ASPECT = 0x0002, OPTS_ABSOLUTE = 0x0004, OPTS_HIDDEN = 0x0008,
+    OPTS_HOT_KEY = 0x0010, OPTS_UNDERLINE = 0x0020, OPTS_BOLD = 0x0040, OPTS_ITALIC = 0x0080,
+};
+
+// Message item, 13 bytes (MESSAGE and its kin): one value of the message text.
+enum : int {
+    MSGI_NEXT = 0,      // offset: next item, 0 = last
+    MSGI_VALUE = 3,     // chain: the value (a literal text or an expression)
+    MSGI_PICTURE = 6,   // offset of a picture text, or with NUM_CHAIN_BIT a chain giving it; 0 = none
+    MSGI_SIZEWORD = 9,  // BE16 size word of the item, 0 = the value's own
+    MSGI_TYPE = 11,     // BE16 type letter of the value (low byte)
+    MSGI_SIZE = 13,
+};
+
 // Case-value node, 8 bytes (slot A of opcode 23).
 enum : int {
     CASEV_NEXT = 0,      // BE24 next node, 0 = last
@@ -342,4 +538,83 @@ enum : int {
     STRC_AT = 8,     // chain: start position, or 0
     STRC_TO = 11,    // chain: end position (DELETING), or 0
     STRC_SIZE = 14,
+};
+enum : int { STRC_INSERTING = 1, STRC_REPLACING = 2, STRC_DELETING = 3, STRC_APPENDING = 4 };  // STRC_KIND
+
+// --- Query records (SELECT blocks and the SELECT of a screen) -------------------------------------
+// Query (select_desc), 44 bytes: slot A of opcode 75, or a screen's PROC_QUERY.
+enum : int {
+    SD_UNION = 0,          // offset: next member of a UNION
+    SD_ENCLOSING = 3,      // offset: enclosing query (0 in compiled programs)
+    SD_NAME = 6,           // offset: name text of a named query, else 0
+    SD_FROM = 9,           // offset: first object entry (from_desc)
+    SD_FIELDS = 12,        // offset: first field entry (selfld_desc)
+    SD_ORDER = 15,         // offset: first ORDER BY node (QN_*)
+    SD_GROUP = 18,         // offset: first GROUP BY node (QN_*)
+    SD_WHERE = 21,         // chain: WHERE condition
+    SD_HAVING = 24,        // chain: HAVING condition
+    SD_AGGRS = 27,         // offset: first aggregate (aggr_desc), newest first
+    SD_FLAGS = 33,         // BE16 flags: the SELECT engine's SEL_* (DISTINCT, FOR UPDATE, ...)
+    SD_FIELD_COUNT = 35,   // BE16 field entries
+    SD_AGGR_COUNT = 37,    // BE16 aggregates
+    SD_OBJECT_COUNT = 39,  // BE16 object entries
+    SD_NEXT_NAMED = 41,    // offset: next named query (chain from OPH_QUERIES)
+    SD_SIZE = 44,
+};
+// Object entry (from_desc), 19 bytes.
+enum : int {
+    FROM_NEXT = 0,        // offset: next object entry
+    FROM_POSITION = 3,    // BE16 the object's number in FROM order
+    FROM_OBJ = 5,         // offset: obj_desc
+    FROM_FLAGS = 8,       // BE16 0x0001 all fields selected, 0x0004 outer, 0x0010 named in FROM
+    FROM_HINT = 11,       // byte: key number of ON INDEX, else 0
+    FROM_GROUP = 12,      // BE16 join level of the object
+    FROM_PARENT = 14,     // BE16 join level it is attached to
+    FROM_FIELD_LIST = 16, // offset: first field list node of the fields the query needs (FLN_*)
+    FROM_SIZE = 19,
+};
+// Field entry (selfld_desc), 25 bytes.
+enum : int {
+    SF_NEXT = 0,     // offset: next field entry
+    SF_NUMBER = 3,   // BE16 the entry's number in the query
+    SF_FIELD = 5,    // offset: fld_desc
+    SF_FROM = 8,     // offset: from_desc it is read from, 0 for a host field
+    SF_EXPR = 11,    // chain: expression of a computed field
+    SF_HOST = 14,    // offset: fld_desc the program supplies (host field with an object prefix)
+    SF_RING = 17,    // offset: next entry of the field's join ring
+    SF_RANGES = 20,  // offset: first key range (range_desc)
+    SF_FLAGS = 23,   // BE16 flags: the SELECT engine's SI_* (selected, computed, host, ...)
+    SF_SIZE = 25,
+};
+// Aggregate (aggr_desc), 19 bytes.
+enum : int {
+    AG_CODE = 0,       // BE32 keyword token of the function: count, sum, average, max, min
+    AG_NEXT = 4,       // offset: next aggregate of the query
+    AG_NUMBER = 7,     // BE16 the aggregate's number in the query
+    AG_SECTION = 9,    // AG_NO_SECTION for the query's own, else the next aggregate of its section
+    AG_SIZEWORD = 12,  // BE16 size word of the value, 0 for a count of rows
+    AG_ARG = 14,       // chain: the argument, 0 for a count of rows
+    AG_DISTINCT = 17,  // BE16 1 for DISTINCT
+    AG_SIZE = 19,
+};
+constexpr uint32_t AG_NO_SECTION = 0x800000;
+// List node (query_node), 6 bytes: ORDER BY, GROUP BY and break lists.
+enum : int { QN_NEXT = 0, QN_ENTRY = 3, QN_SIZE = 6 };  // next node; selfld_desc
+// Key range (range_desc), 6 bytes, and its bounds (bound_desc), 8 bytes.
+enum : int {
+    RD_NEXT = 0,     // offset: next range
+    RD_BOUNDS = 3,   // offset: first bound, 0 = no bound
+    RD_SIZE = 6,
+    BD_NEXT = 0,     // offset: next bound of the range
+    BD_OPERAND = 3,  // offset: the literal or query-field operation giving the value
+    BD_FLAGS = 6,    // BE16 relation bits (REL_EQUAL, REL_GREATER, REL_LESS) and REL_LIKE
+    BD_SIZE = 8,
+};
+// Section record of a SELECT block (section_desc), 12 bytes: BEFORE and AFTER sections.
+enum : int {
+    SC_NEXT = 0,    // offset: next section of the same kind
+    SC_BREAKS = 3,  // offset: first break node (QN_*), 0 = none
+    SC_CHAIN = 6,   // chain: the section's statements
+    SC_AGGRS = 9,   // offset: first aggregate of an AFTER section (linked by AG_SECTION)
+    SC_SIZE = 12,
 };

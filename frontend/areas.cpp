@@ -134,8 +134,8 @@ unsigned char* make_text_op(unsigned char* op, char kind) {
     }
     int number = add_text_item(text, kind, length);
     op[OPR_OPCODE] = OP_PUSH_TEXT_ITEM;
-    put_be16(op + OPR_A, number);
-    op[OPR_A + 2] = 0;
+    put_be16(op + OPR_A_WORD, number);
+    op[OPR_A_BYTE] = 0;
     return op;
 }
 

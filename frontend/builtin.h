@@ -1,6 +1,6 @@
-// The built-in function table of the compiler: one entry per keyword token of a function, with
-// the code the engine dispatches on, the result's size word and type letter, and the kinds of
-// its arguments.
+// The compiler's view of the built-in functions: one entry per keyword token of a function, with
+// its built-in code and the kinds of its arguments. The result's type letter and size word are
+// those of the code in the table of built-in codes (format/builtin_codes.h).
 #pragma once
 
 #include <cstdint>
@@ -22,14 +22,12 @@ constexpr int BUILTIN_ARGS = 7;
 struct builtin_entry {
     int32_t token;     // keyword token (low 16 bits of its code); 0 ends the table
     uint16_t code;     // built-in code
-    uint16_t size;     // result size word; overwritten per call when the result follows an argument
-    uint16_t letter;   // result type letter; 0 = the argument's
     int16_t kinds[BUILTIN_ARGS];
 };
 
-extern builtin_entry builtin_table[];
+extern const builtin_entry builtin_table[];
 // The entry of "char", which shares its keyword with ascii_char.
-extern builtin_entry builtin_char_entry;
+extern const builtin_entry builtin_char_entry;
 
 // The entry for a token (its low 16 bits compared), null when none.
-builtin_entry* builtin_find(int32_t token);
+const builtin_entry* builtin_find(int32_t token);

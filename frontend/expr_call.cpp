@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <cstring>
 
+#include "format/builtin_codes.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "format/bigendian.h"
@@ -99,19 +100,25 @@ int name_argument(int kind) {
     return 0;
 }
 
+// The declared result of a call, or the argument's type for a result that follows it.
+struct call_result {
+    uint16_t size;
+    uint16_t letter;
+};
+
 // The result of an entry whose result follows its argument: the argument's type.
-void take_argument_type(builtin_entry* entry) {
+void take_argument_type(call_result* result) {
     if (expr_type.alpha) {
-        entry->size = expr_type.alpha;
+        result->size = expr_type.alpha;
     } else {
         int digits = expr_type.digits, decimals = expr_type.decimals;
         if (digits + decimals > 18) decimals = digits >= 18 ? 0 : 18 - digits;
         if (digits > 31) digits = 31;
         uint16_t size = static_cast<uint16_t>(digits << 5 | 0x4000 | decimals);
         if (expr_type.letter != 'D' && expr_type.letter != 'T') size |= 0x0400;
-        entry->size = size;
+        result->size = size;
     }
-    entry->letter = expr_type.letter;
+    result->letter = expr_type.letter;
 }
 
 // A single unsubscripted field reference chain.
@@ -125,7 +132,7 @@ bool single_field(uint32_t chain, bool* subscripted) {
 }  // namespace
 
 // The arguments of a call: their number, or a negative value after an error.
-int compile_function_call(builtin_entry* entry, uint32_t* reference, bool aggregate) {
+int compile_function_call(const builtin_entry* entry, call_result* result, uint32_t* reference, bool aggregate) {
     int token = keyword_token(entry->token);
     bool count = token == KW_COUNT;
     int32_t t = gettok();
@@ -191,7 +198,7 @@ int compile_function_call(builtin_entry* entry, uint32_t* reference, bool aggreg
             if (!first_typed) {
                 first_typed = true;
                 typed_alpha = alpha;
-                if (!count && token != KW_FORMAT_PIC) take_argument_type(entry);
+                if (!count && token != KW_FORMAT_PIC) take_argument_type(result);
             } else if (kind == -ARG_VALUE && alpha != typed_alpha) {
                 return fail(57);
             }
@@ -215,7 +222,7 @@ int compile_function_call(builtin_entry* entry, uint32_t* reference, bool aggreg
 }
 
 int compile_builtin(int32_t token) {
-    builtin_entry* entry = builtin_find(token);
+    const builtin_entry* entry = builtin_find(token);
     if (std::strcmp(lex_text, "char") == 0) {
         compile_warning("CHAR function is replaced by STR", nullptr);
         entry = &builtin_char_entry;
@@ -235,7 +242,9 @@ int compile_builtin(int32_t token) {
     expr_type_state saved = expr_type;
     expr_type_clear();
     uint32_t reference = 0;
-    int args = compile_function_call(entry, &reference, aggregate);
+    const bi_entry* code = bi_code(entry->code);
+    call_result result{code->size, static_cast<uint16_t>(code->result)};
+    int args = compile_function_call(entry, &result, &reference, aggregate);
     if (aggregate) --expr_in_aggregate;
     expr_type = saved;
     if (args < 0) return 1;
@@ -244,11 +253,11 @@ int compile_builtin(int32_t token) {
         put_be24(op + OPR_A, reference);
     } else {
         unsigned char* op = genop(OP_BUILTIN);
-        put_be16(op + OPR_A, entry->code);
-        op[OPR_A + 2] = static_cast<unsigned char>(args);
+        put_be16(op + OPR_A_WORD, entry->code);
+        op[OPR_A_BYTE] = static_cast<unsigned char>(args);
         if (debug_compile) put_be24(op + OPR_B, boxed(static_cast<uint32_t>(token)));
     }
-    merge_type(entry->size, entry->letter);
+    merge_type(result.size, result.letter);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include "files/io.h"
 #include "files/lib_services.h"
 #include "files/srv.h"
+#include "format/op_layout.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -70,11 +71,11 @@ std::string name_value(uint32_t chain) {
 // to 32 dropped, numbers without their leading blanks.
 std::string value_text(uint32_t fld, const unsigned char* stored) {
     const unsigned char* f = op_at(fld);
-    uint16_t size = get_be16(f + FLD_SIZE);
+    uint16_t size = get_be16(f + FD_SIZEWORD);
     bool number = fld_is_number(size);
     if (!number && size > 99) size = 99;
     char out[256];
-    int n = fmt_field(out, stored, size, f[FLD_TYPE]);
+    int n = fmt_field(out, stored, size, f[FD_TYPE]);
     std::string s(out, n > 0 ? size_t(n) : 0);
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= 32) s.pop_back();
     if (number) s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
@@ -82,7 +83,7 @@ std::string value_text(uint32_t fld, const unsigned char* stored) {
 }
 
 std::string field_name(uint32_t fld) {
-    const char* name = reinterpret_cast<const char*>(op_at(get_be24(op_at(fld) + FLD_NAME)));
+    const char* name = reinterpret_cast<const char*>(op_at(get_be24(op_at(fld) + FD_NAME)));
     return std::string(name, strnlen(name, 30));
 }
 
@@ -141,8 +142,8 @@ void write_header(int kind, const unsigned char* obj, const unsigned char* recor
     const unsigned char* source = kind == AUDIT_INSERT ? record : before;
     uint32_t kd = get_be24(obj + OBJ_KEYS);
     if (!kd) return;
-    for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp; kp = get_be24(op_at(kp) + KP_NEXT)) {
-        uint32_t fld = get_be24(op_at(kp) + KP_FIELD);
+    for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp; kp = get_be24(op_at(kp) + KPART_NEXT)) {
+        uint32_t fld = get_be24(op_at(kp) + KPART_FIELD);
         int at = rec_offs(op_offset(obj), fld);
         write_line("2|" + field_name(fld) + "|" + value_text(fld, source + at));
     }
@@ -153,7 +154,7 @@ void write_header(int kind, const unsigned char* obj, const unsigned char* recor
 void do_audit(uint32_t list, uint32_t name_chain) {
     level_lists& lists = lists_of_level();
     for (uint32_t node = list; node; node = get_be24(op_at(node))) {
-        uint32_t o = get_be24(op_at(node) + 3);
+        uint32_t o = get_be24(op_at(node) + OBJN_OBJECT);
         const unsigned char* obj = op_at(o);
         obj_info* info = obj_state(obj);
         if (find_rec(o)) {
@@ -190,7 +191,7 @@ void end_audit(uint32_t list) {
     level_lists& lists = lists_of_level();
     if (list) {
         for (uint32_t node = list; node; node = get_be24(op_at(node))) {
-            uint32_t o = get_be24(op_at(node) + 3);
+            uint32_t o = get_be24(op_at(node) + OBJN_OBJECT);
             audit_rec* rec = find_rec(o);
             if (!rec) continue;
             obj_info* info = obj_state(op_at(o));
@@ -226,12 +227,12 @@ void audit_log(const unsigned char* obj, const void*, int kind) {
     if (kind != AUDIT_UPDATE) {
         audit_write(kind, obj, 0, record, before, 0);
     } else {
-        for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RF_NEXT)) {
-            uint32_t fld = get_be24(op_at(m) + RF_FIELD);
+        for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RECF_NEXT_OBJ)) {
+            uint32_t fld = get_be24(op_at(m) + RECF_FIELD);
             if (!fld) continue;
-            int at = get_be16(op_at(m) + RF_OFFSET);
-            int elem = get_be16(op_at(fld) + FLD_ELEM);
-            uint16_t size = get_be16(op_at(fld) + FLD_SIZE);
+            int at = get_be16(op_at(m) + RECF_POS);
+            int elem = get_be16(op_at(fld) + FD_ELEMENT);
+            uint16_t size = get_be16(op_at(fld) + FD_SIZEWORD);
             for (int i = 0; i < field_occurs(fld); i++) {
                 int p = at + i * elem;
                 if (key_cmp(record + p, before + p, elem, size) != 0)
@@ -256,7 +257,7 @@ void audit_write(int kind, const unsigned char* obj, uint32_t fld, const unsigne
         write_header(kind, obj, record, before);
     }
     if (kind == AUDIT_UPDATE && fld) {
-        int at = rec_offs(op_offset(obj), fld) + (element - 1) * get_be16(op_at(fld) + FLD_ELEM);
+        int at = rec_offs(op_offset(obj), fld) + (element - 1) * get_be16(op_at(fld) + FD_ELEMENT);
         std::string line = "3|" + field_name(fld);
         if (field_occurs(fld) > 1) line += "[" + std::to_string(element) + "]";
         line += "|" + value_text(fld, before + at) + "|" + value_text(fld, record + at);

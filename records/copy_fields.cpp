@@ -8,9 +8,9 @@
 
 namespace {
 
-uint32_t member_field(uint32_t m) { return get_be24(op_at(m) + RF_FIELD); }
-uint32_t next_member(uint32_t m) { return get_be24(op_at(m) + RF_NEXT); }
-bool has_home(uint32_t fld) { return get_be24(op_at(fld) + FLD_HOME) != 0; }
+uint32_t member_field(uint32_t m) { return get_be24(op_at(m) + RECF_FIELD); }
+uint32_t next_member(uint32_t m) { return get_be24(op_at(m) + RECF_NEXT_OBJ); }
+bool has_home(uint32_t fld) { return get_be24(op_at(fld) + FD_STORAGE) != 0; }
 
 // B's member holding the field: the one after the last match when it fits, else searched from
 // B's first member; 0 when B lacks the field.

@@ -28,15 +28,15 @@ bool numeric(int size) { return (size & 0x7800) != 0; }
 template <class F>
 void for_each_element(const unsigned char* record, F fn) {
     if (!cur_obj_desc || !op_table_base) return;
-    for (uint32_t m = get_be24(cur_obj_desc + OBJ_MEMBERS); m; m = get_be24(op_table_base + m + RF_NEXT)) {
-        const unsigned char* fd = op_table_base + get_be24(op_table_base + m + RF_FIELD);
-        int occurs = get_be16(fd + FLD_OCCURS);
+    for (uint32_t m = get_be24(cur_obj_desc + OBJ_MEMBERS); m; m = get_be24(op_table_base + m + RECF_NEXT_OBJ)) {
+        const unsigned char* fd = op_table_base + get_be24(op_table_base + m + RECF_FIELD);
+        int occurs = get_be16(fd + FD_OCCURS);
         if (occurs < 1) occurs = 1;
         element e;
-        e.size = get_be16(fd + FLD_SIZE) & 0xFFFF;
-        e.type = fd[FLD_TYPE];
-        e.elem = get_be16(fd + FLD_ELEM);
-        int offset = get_be16(op_table_base + m + RF_OFFSET) & 0xFFFF;
+        e.size = get_be16(fd + FD_SIZEWORD) & 0xFFFF;
+        e.type = fd[FD_TYPE];
+        e.elem = get_be16(fd + FD_ELEMENT);
+        int offset = get_be16(op_table_base + m + RECF_POS) & 0xFFFF;
         for (int i = 0; i < occurs; i++) {
             e.at = const_cast<unsigned char*>(record) + offset + e.elem * i;
             fn(e);
@@ -110,7 +110,7 @@ struct line_out {
 }  // namespace
 
 void delim_to_rec(unsigned char* record, char* line, int length) {
-    char sep = cur_obj_desc ? static_cast<char>(cur_obj_desc[OBJ_SEP]) : ',';
+    char sep = cur_obj_desc ? static_cast<char>(cur_obj_desc[OBJ_SEPARATOR]) : ',';
     bool runs = sep == ' ' || sep == '\t';
     int pos = 0;
     for_each_element(record, [&](const element& e) {
@@ -166,7 +166,7 @@ void quoted_to_rec(unsigned char* record, const char* line, int length) {
 }
 
 int rec_to_delim(const unsigned char* record) {
-    char sep = cur_obj_desc ? static_cast<char>(cur_obj_desc[OBJ_SEP]) : ',';
+    char sep = cur_obj_desc ? static_cast<char>(cur_obj_desc[OBJ_SEPARATOR]) : ',';
     line_out out;
     for_each_element(record, [&](const element& e) {
         char text[LINE_MAX + 64];

@@ -16,9 +16,6 @@
 
 namespace {
 
-// Clause node fields.
-enum { CL_CODE = 3, CL_TEXT = 5, CL_AT = 8, CL_TO = 11 };
-
 // Runs an expression chain and pops its value.
 struct value_of {
     bool number = false;
@@ -60,10 +57,10 @@ void blank_nuls_before(unsigned char* f, long s) {
 
 void apply_clause(unsigned char* f, long length, int fill, uint32_t clause) {
     const unsigned char* node = op_at(clause);
-    int code = get_be16(node + CL_CODE);
-    if (code < STR_INSERTING || code > STR_APPENDING) ops_table_error();
-    uint32_t text_chain = get_be24(node + CL_TEXT), at_chain = get_be24(node + CL_AT),
-             to_chain = get_be24(node + CL_TO);
+    int code = get_be16(node + STRC_KIND);
+    if (code < STRC_INSERTING || code > STRC_APPENDING) ops_table_error();
+    uint32_t text_chain = get_be24(node + STRC_TEXT), at_chain = get_be24(node + STRC_AT),
+             to_chain = get_be24(node + STRC_TO);
     std::string text;
     if (text_chain) text = run_value(text_chain).text;
     size_t nul = text.find('\0');
@@ -78,19 +75,19 @@ void apply_clause(unsigned char* f, long length, int fill, uint32_t clause) {
         if (e < s || e < 1) return;
     }
     switch (code) {
-    case STR_INSERTING:
+    case STRC_INSERTING:
         if (s < 1) s = 1;
         if (s - 1 + t > length) t = length - (s - 1);
         std::memmove(f + s - 1 + t, f + s - 1, size_t(length - (s - 1) - t));
         blank_nuls_before(f, s);
         std::memcpy(f + s - 1, text.data(), size_t(t));
         break;
-    case STR_REPLACING:
+    case STRC_REPLACING:
         if (s < 1) s = 1;
         blank_nuls_before(f, s);
         std::memcpy(f + s - 1, text.data(), size_t(std::min(t, length - s + 1)));
         break;
-    case STR_DELETING:
+    case STRC_DELETING:
         if (!to_chain) {
             if (s < 1) return;
             e = s;
@@ -99,7 +96,7 @@ void apply_clause(unsigned char* f, long length, int fill, uint32_t clause) {
         std::memmove(f + s - 1, f + e, size_t(length - e));
         std::memset(f + length - (e - s + 1), fill, size_t(e - s + 1));
         break;
-    case STR_APPENDING: {
+    case STRC_APPENDING: {
         while (t > 0 && (text[size_t(t - 1)] == ' ' || text[size_t(t - 1)] == 0)) t--;
         long end = length;
         while (end > 0 && (f[end - 1] == ' ' || f[end - 1] == 0)) end--;
@@ -117,8 +114,8 @@ void do_string(uint32_t fld, uint32_t subscript, uint32_t clauses, const unsigne
     unsigned char* f = field_addr(nullptr, fld, subscript, obj);
     int32_t held_subscript = curr_sub;
     const unsigned char* d = op_at(fld);
-    long length = get_be16(d + FLD_ELEM);
-    bool nul_filled = d[FLD_TYPE] == 'S';
+    long length = get_be16(d + FD_ELEMENT);
+    bool nul_filled = d[FD_TYPE] == 'S';
     int fill = nul_filled ? 0 : ' ';
     for (uint32_t c = clauses; c; c = get_be24(op_at(c))) apply_clause(f, length, fill, c);
     if (nul_filled)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
@@ -25,10 +26,6 @@
 
 namespace {
 
-// EXTRACT description fields; group nodes hold {next, field list, chain}.
-enum { EX_OPERAND = 0, EX_WHERE = 3, EX_FINISH = 6, EX_DETAIL = 9, EX_BEFORE = 12, EX_AFTER = 15 };
-enum { GRP_FIELDS = 3, GRP_CHAIN = 6 };
-
 constexpr int DB_ERROR_SERIOUS = 1555;
 constexpr int DIRECTIONS = NAV_NEXT | NAV_PREVIOUS;
 
@@ -36,7 +33,7 @@ constexpr int DIRECTIONS = NAV_NEXT | NAV_PREVIOUS;
 enum class step { go_on, finished, skipped, suspended };
 
 // The operation code of the operation at which a chain stopped (0 for an error, -1).
-int op_code(int at) { return at > 0 ? op_at(uint32_t(at))[3] : 0; }
+int op_code(int at) { return at > 0 ? op_at(uint32_t(at))[OPR_OPCODE] : 0; }
 
 // Runs a condition chain with collated text comparisons: its truth.
 bool condition(uint32_t chain) {
@@ -72,7 +69,7 @@ struct walk {
 
     // FINISH and WHERE on the candidate in key_image: finished, skipped or go on.
     step filter() {
-        uint32_t finish = chain(EX_FINISH), where = chain(EX_WHERE);
+        uint32_t finish = chain(EXB_FINISH), where = chain(EXB_WHERE);
         if (!finish && !where) return step::go_on;
         load(key_image);
         step s = step::go_on;
@@ -94,7 +91,7 @@ struct walk {
     int after_groups(const unsigned char* image) {
         info->state |= OST_HELD;
         int stopped = 0;
-        for (uint32_t g = chain(EX_AFTER); g && !stopped; g = get_be24(op_at(g))) {
+        for (uint32_t g = chain(EXB_AFTER); g && !stopped; g = get_be24(op_at(g) + GRP_NEXT)) {
             const unsigned char* node = op_at(g);
             if (image && !fields_changed(get_be24(node + GRP_FIELDS), obj, image)) continue;
             stopped = run(get_be24(node + GRP_CHAIN));
@@ -110,12 +107,12 @@ struct walk {
             if (r && op_code(r) != OP_CONTINUE) return suspend(r);
         }
         load(last.data());
-        for (uint32_t g = chain(EX_BEFORE); g; g = get_be24(op_at(g))) {
+        for (uint32_t g = chain(EXB_BEFORE); g; g = get_be24(op_at(g) + GRP_NEXT)) {
             const unsigned char* node = op_at(g);
             if (!first && !fields_changed(get_be24(node + GRP_FIELDS), obj, previous.data())) continue;
             if (int r = run(get_be24(node + GRP_CHAIN))) return op_code(r) == OP_CONTINUE ? step::go_on : suspend(r);
         }
-        if (int r = run(chain(EX_DETAIL))) return op_code(r) == OP_CONTINUE ? step::go_on : suspend(r);
+        if (int r = run(chain(EXB_DETAIL))) return op_code(r) == OP_CONTINUE ? step::go_on : suspend(r);
         return step::go_on;
     }
 
@@ -132,7 +129,7 @@ int fields_changed(uint32_t list, const unsigned char* obj, const unsigned char*
         uint32_t fld = list_field(node);
         const unsigned char* f = op_at(fld);
         const unsigned char* value = field_addr(nullptr, fld, 0, obj);
-        if (key_cmp(image + rec_offs(op_offset(obj), fld), value, get_be16(f + FLD_ELEM), get_be16(f + FLD_SIZE)))
+        if (key_cmp(image + rec_offs(op_offset(obj), fld), value, get_be16(f + FD_ELEMENT), get_be16(f + FD_SIZEWORD)))
             return 1;
     }
     return 0;
@@ -140,17 +137,17 @@ int fields_changed(uint32_t list, const unsigned char* obj, const unsigned char*
 
 int do_extract(uint32_t description) {
     const unsigned char* desc = op_at(description);
-    uint32_t operand = get_be24(desc + EX_OPERAND);
+    uint32_t operand = get_be24(desc + EXB_ACCESS);
     const unsigned char* op = op_at(operand);
-    unsigned char* obj = op_at(get_be24(op));
+    unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
     operand_copy copy(operand);
 
     int mode = copy.mode() | NAV_LOOKUP;
-    bool has_values = get_be24(op + 10) != 0;
+    bool has_values = get_be24(op + ACC_VALUES) != 0;
     if (!has_values) mode |= (mode & NAV_PREVIOUS) ? NAV_LAST : NAV_FIRST;
 
     walk w{obj, obj_state(obj), desc, {}, {}, false};
-    w.keep_previous = get_be24(desc + EX_WHERE) || get_be24(desc + EX_FINISH) || get_be24(desc + EX_BEFORE);
+    w.keep_previous = get_be24(desc + EXB_WHERE) || get_be24(desc + EXB_FINISH) || get_be24(desc + EXB_BEFORE);
     try {
         w.last.resize(size_t(obj_reclen(obj)));
         if (w.keep_previous) w.previous.resize(size_t(obj_reclen(obj)));
@@ -160,7 +157,7 @@ int do_extract(uint32_t description) {
     w.drop_scroll();
 
     copy.set_mode(mode & ~DIRECTIONS);
-    if (position_object(operand) < 0 && (mode & NAV_SAME) && op[3] == 0) return 0;
+    if (position_object(operand) < 0 && (mode & NAV_SAME) && op[ACC_KEY_FIELDS] == 0) return 0;
     mode &= ~(NAV_FIRST | NAV_LAST);
     copy.drop_values();
 

@@ -5,11 +5,7 @@
 
 #include <cstdint>
 
-// Operation codes at which a chain inside the walk stops.
-enum : int {
-    OP_BREAK = 20,
-    OP_CONTINUE = 21,
-};
+#include "format/op_codes.h"  // OP_BREAK, OP_CONTINUE: where a chain inside the walk stops
 
 // EXTRACT by its description (offset in the operations table). 0 to go on after END-EXTRACT,
 // or the operation at which a statement inside the walk suspended.

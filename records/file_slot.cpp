@@ -2,6 +2,7 @@
 // any program level is closed (remembering its record) so that the open can be repeated.
 #include "files/io.h"
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "records/engine_services.h"
 #include "records/obj_close.h"
 #include "records/obj_driver.h"
@@ -29,8 +30,8 @@ struct candidate {
 // The objects of a level that need not be current: its list head read through its own table.
 template <typename F> void each_object(prog_ctx* level, F fn) {
     if (!level->ops || !level->objects) return;
-    for (uint32_t o = get_be24(level->ops + 15); o; o = get_be24(level->ops + o))
-        fn(level->ops + o, &level->objects[get_be16(level->ops + o + 24)]);
+    for (uint32_t o = get_be24(level->ops + OPH_OBJECTS); o; o = get_be24(level->ops + o + OBJ_NEXT))
+        fn(level->ops + o, &level->objects[get_be16(level->ops + o + OBJ_NUMBER)]);
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ int free_one_slot(int tries, int database) {
         }
         each_object(level, [&](unsigned char* obj, obj_info* info) {
             if (info->handle < 0 || info->lock_word != 0 || (info->state & (OST_IN_TXN | OST_EXCLUSIVE))) return;
-            int kind = info->kind ? info->kind : obj[OBJ_TYPE];
+            int kind = info->kind ? info->kind : obj[OBJ_FILE_TYPE];
             if (kind == 'I' || (kind == 'D' && (info->state & OST_DB_LOCAL))) db.offer(level, obj, info->stamp);
             else if (kind != 'M') file.offer(level, obj, info->stamp);
         });

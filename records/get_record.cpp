@@ -5,6 +5,7 @@
 #include <string>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
@@ -61,11 +62,11 @@ int read_by_values(uint32_t operand, unsigned char* obj, unsigned char* dest, in
 int get_record(uint32_t operand, int error_branch, uint32_t on_error) {
     report_open_failures = error_branch == 1;
     const unsigned char* op = op_at(operand);
-    unsigned char* obj = op_at(get_be24(op));
+    unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
     obj_info* info = obj_state(obj);
-    int flags = get_be16(op + 5);
-    uint32_t field_list = get_be24(op + 7);
-    bool has_values = get_be24(op + 10) != 0;
+    int flags = get_be16(op + ACC_MODE);
+    uint32_t field_list = get_be24(op + ACC_FIELDS);
+    bool has_values = get_be24(op + ACC_VALUES) != 0;
     unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : obj_record(obj);
     operand_copy copy(operand);  // the operand as this GET changes it; restored at the end
     bool changed = false, listed = false, no_append = false, list_done = false;
@@ -75,10 +76,10 @@ int get_record(uint32_t operand, int error_branch, uint32_t on_error) {
     if (r < 0) goto result;
 
     // The index.
-    if (op[4] && op[4] != info->cur_key) {
+    if (op[ACC_KEY_NUMBER] && op[ACC_KEY_NUMBER] != info->cur_key) {
         changed = true;
-        if (is_local_db(info) && !(flags & (NAV_NEXT | NAV_PREVIOUS | NAV_CURRENT))) info->cur_key = op[4];
-        else set_index(obj, op[4]);
+        if (is_local_db(info) && !(flags & (NAV_NEXT | NAV_PREVIOUS | NAV_CURRENT))) info->cur_key = op[ACC_KEY_NUMBER];
+        else set_index(obj, op[ACC_KEY_NUMBER]);
     }
     info->gets += 1;
     proc_stat(STAT_GETS);

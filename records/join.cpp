@@ -12,10 +12,10 @@ namespace {
 
 void copy_into_joined(const unsigned char* obj, uint32_t fld, const unsigned char* value, bool own_records_too) {
     int n = field_bytes(fld);
-    for (uint32_t node = get_be24(op_at(fld) + FLD_MEMBER); node; node = get_be24(op_at(node) + RF_JOIN)) {
-        const unsigned char* owner = op_at(get_be24(op_at(node) + RF_OWNER));
+    for (uint32_t node = get_be24(op_at(fld) + FD_MEMBERS); node; node = get_be24(op_at(node) + RECF_NEXT_FIELD)) {
+        const unsigned char* owner = op_at(get_be24(op_at(node) + RECF_OBJECT));
         if (!owner || owner == obj || (!own_records_too && keeps_own_record(owner))) continue;
-        std::memmove(obj_record(owner) + get_be16(op_at(node) + RF_OFFSET), value, n);
+        std::memmove(obj_record(owner) + get_be16(op_at(node) + RECF_POS), value, n);
     }
 }
 
@@ -24,9 +24,9 @@ void copy_into_joined(const unsigned char* obj, uint32_t fld, const unsigned cha
 void join_record(const unsigned char* obj) {
     if (keeps_own_record(obj)) return;
     const unsigned char* record = obj_record(obj);
-    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RF_NEXT)) {
-        uint32_t fld = get_be24(op_at(m) + RF_FIELD);
-        if (fld) copy_into_joined(obj, fld, record + get_be16(op_at(m) + RF_OFFSET), false);
+    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RECF_NEXT_OBJ)) {
+        uint32_t fld = get_be24(op_at(m) + RECF_FIELD);
+        if (fld) copy_into_joined(obj, fld, record + get_be16(op_at(m) + RECF_POS), false);
     }
 }
 
@@ -44,7 +44,7 @@ void join_listed(const unsigned char* obj, uint32_t list) {
 }
 
 void clear_field(uint32_t fld, unsigned char* address) {
-    int type = op_at(fld)[FLD_TYPE];
+    int type = op_at(fld)[FD_TYPE];
     int fill = type == 'A' ? ' ' : (type == 'B' || type == 'Z') ? '0' : 0;
     std::memset(address, fill, field_bytes(fld));
 }

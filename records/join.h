@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+
 // Copies every field of the object's record into the other records that hold it (not into
 // objects that keep a record of their own; nothing for such an object).
 void join_record(const unsigned char* obj);
@@ -19,24 +22,11 @@ void init_record(const unsigned char* obj, uint32_t leave_list);
 // SAVE (stack 0) keeps a copy of the record in the save slot; PUSH (stack nonzero) puts one on
 // the object's save stack.
 void save_record(const unsigned char* obj, int stack);
-// Mode bits of RESTORE and POP.
-enum : int {
-    RESTORE_POP = 1,
-    RESTORE_LEAVING_ALL = 2,
-    RESTORE_LISTED = 4,
-};
-// RESTORE and POP: the listed fields, all but the listed ones, or the whole record back from
+// RESTORE and POP (mode: the RESTOREF_* bits of the operation): the listed fields, all but the listed ones, or the whole record back from
 // the save slot or the top of the save stack; with nothing saved the fields are cleared.
 void restore_record(const unsigned char* obj, uint32_t field_list, int mode);
 // SET between objects: left object A or null, right object B or null.
 void copy_obj_fields(const unsigned char* left, const unsigned char* right);
-// Clause codes of STRING.
-enum : int {
-    STR_INSERTING = 1,
-    STR_REPLACING = 2,
-    STR_DELETING = 3,
-    STR_APPENDING = 4,
-};
 // STRING: edits the alphanumeric field (with its subscript expression) in place by the chain
-// of clauses; obj names the object through which the field is addressed (null = none).
+// of clause nodes (STRC_*); obj names the object through which the field is addressed (null = none).
 void do_string(uint32_t fld, uint32_t subscript, uint32_t clauses, const unsigned char* obj);

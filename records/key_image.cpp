@@ -5,6 +5,7 @@
 
 #include "files/desc.h"
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/op_image.h"
@@ -30,21 +31,21 @@ struct part_info {
 part_info part_of(const unsigned char* obj, uint32_t kp) {
     part_info p{};
     const unsigned char* node = op_at(kp);
-    p.fld = get_be24(node + KP_FIELD);
+    p.fld = get_be24(node + KPART_FIELD);
     const unsigned char* f = op_at(p.fld);
     p.pos = rec_offs(op_offset(obj), p.fld);
-    p.size = get_be16(f + FLD_SIZE);
-    p.type = f[FLD_TYPE];
-    p.elem = get_be16(f + FLD_ELEM);
-    p.descending = node[KP_DESC] || node[KP_DESC + 1];
+    p.size = get_be16(f + FD_SIZEWORD);
+    p.type = f[FD_TYPE];
+    p.elem = get_be16(f + FD_ELEMENT);
+    p.descending = get_be16(node + KPART_FLAGS) != 0;
     p.fits = p.pos >= 0 && p.pos + p.elem <= WORK_BUFFER_SIZE && (fld_is_number(p.size) || p.pos + p.size <= WORK_BUFFER_SIZE);
     return p;
 }
 
 // The key definition with the number, or 0.
 uint32_t key_def_of(const unsigned char* obj, int key_no) {
-    for (uint32_t kd = get_be24(obj + OBJ_KEYS); kd; kd = get_be24(op_at(kd) + KD_NEXT))
-        if (op_at(kd)[KD_NUMBER] == key_no) return kd;
+    for (uint32_t kd = get_be24(obj + OBJ_KEYS); kd; kd = get_be24(op_at(kd) + KEY_NEXT))
+        if (op_at(kd)[KEY_NUMBER] == key_no) return kd;
     return 0;
 }
 
@@ -56,8 +57,8 @@ void limit_value(const part_info& p, bool high) {
 
 // The GET description's object and key number (0 = the object's current key).
 unsigned char* operand_object(const unsigned char* op, int* key_no) {
-    unsigned char* obj = op_at(get_be24(op));
-    *key_no = op[4] ? op[4] : obj_state(obj)->cur_key;
+    unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
+    *key_no = op[ACC_KEY_NUMBER] ? op[ACC_KEY_NUMBER] : obj_state(obj)->cur_key;
     return obj;
 }
 
@@ -74,20 +75,20 @@ void movekeys(uint32_t operand) {
     unsigned char* obj = operand_object(op, &key_no);
     uint32_t kd = key_def_of(obj, key_no);
     if (!kd) fatal_msg("Internal error - movekeys");
-    int n = op[3];
-    int mode = get_be16(op + 5);
+    int n = op[ACC_KEY_FIELDS];
+    int mode = get_be16(op + ACC_MODE);
     bool high = n > 0 && (mode & (0x0002 | 0x0200));
     int want = n > 0 ? n : 9999;
-    uint32_t values = get_be24(op + 10);
-    bool own_record = get_be16(obj + OBJ_FLAGS) & 0x0020;
+    uint32_t values = get_be24(op + ACC_VALUES);
+    bool own_record = get_be16(obj + OBJ_FLAGS) & OBJF_NO_JOINS;
     int filled = 0;
-    uint32_t kp = get_be24(op_at(kd) + KD_PARTS);
-    for (; kp && (values || filled < want); kp = get_be24(op_at(kp) + KP_NEXT), filled++) {
+    uint32_t kp = get_be24(op_at(kd) + KEY_PARTS);
+    for (; kp && (values || filled < want); kp = get_be24(op_at(kp) + KPART_NEXT), filled++) {
         part_info p = part_of(obj, kp);
         expr_stack.top = -1;
         if (values) {
-            run_ops(get_be24(op_at(values) + 3));
-            values = get_be24(op_at(values));
+            run_ops(get_be24(op_at(values) + KVAL_CHAIN));
+            values = get_be24(op_at(values) + KVAL_NEXT);
         } else if (typed_value(p.fld, obj, own_record)) {
             expr_push(field_under_validation.value, field_under_validation.size, p.type);
         } else {
@@ -96,7 +97,7 @@ void movekeys(uint32_t operand) {
         if (p.fits) expr_pop(key_image + p.pos, p.size, p.type);
         expr_stack.top = -1;
     }
-    for (; kp; kp = get_be24(op_at(kp) + KP_NEXT)) limit_value(part_of(obj, kp), high);
+    for (; kp; kp = get_be24(op_at(kp) + KPART_NEXT)) limit_value(part_of(obj, kp), high);
 }
 
 void fill_key(const unsigned char* obj, int n, int low) {
@@ -104,7 +105,7 @@ void fill_key(const unsigned char* obj, int n, int low) {
     if (!kd) fatal_msg("Internal error - fill_key");
     if (n <= 0) n = 999;
     int i = 0;
-    for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp; kp = get_be24(op_at(kp) + KP_NEXT), i++) {
+    for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp; kp = get_be24(op_at(kp) + KPART_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (i < n) {
             if (p.fits) std::memcpy(key_image + p.pos, obj_record(obj) + p.pos, p.elem);
@@ -118,7 +119,7 @@ int is_same(const unsigned char* obj, int n) {
     uint32_t kd = key_def_of(obj, obj_state(obj)->cur_key);
     if (!kd) fatal_msg("Internal error - is_same");
     int i = 0;
-    for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KP_NEXT), i++) {
+    for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KPART_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (!p.fits) return 0;
         if (key_cmp(key_image + p.pos, field_addr(nullptr, p.fld, 0, obj), p.elem, p.size) != 0) return 0;
@@ -132,9 +133,9 @@ void restore_key_fields(uint32_t operand) {
     unsigned char* obj = operand_object(op, &key_no);
     uint32_t kd = key_def_of(obj, key_no);
     if (!kd) return;
-    int n = op[3];
+    int n = op[ACC_KEY_FIELDS];
     int i = 0;
-    for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KP_NEXT), i++) {
+    for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KPART_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (!p.fits) continue;
         std::memcpy(field_addr(nullptr, p.fld, 0, obj), key_image + p.pos, p.elem);

@@ -6,6 +6,7 @@
 #include "files/desc.h"
 #include "files/io.h"
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
@@ -23,20 +24,20 @@ namespace {
 // Compares the first n key parts of the record found in key_image with the searched values.
 int nearest_matches(unsigned char* obj, int key_no, int n, uint32_t values) {
     uint32_t kd = get_be24(obj + OBJ_KEYS);
-    while (kd && op_at(kd)[KD_NUMBER] != key_no) kd = get_be24(op_at(kd) + KD_NEXT);
+    while (kd && op_at(kd)[KEY_NUMBER] != key_no) kd = get_be24(op_at(kd) + KEY_NEXT);
     if (!kd) fatal_msg("Internal error - lookup");
     int part = 0;
     int same = 1;
-    for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp && (n <= 0 || part < n);
-         kp = get_be24(op_at(kp) + KP_NEXT), part++) {
+    for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp && (n <= 0 || part < n);
+         kp = get_be24(op_at(kp) + KPART_NEXT), part++) {
         expr_stack.top = -1;
-        uint32_t fld = get_be24(op_at(kp) + KP_FIELD);
+        uint32_t fld = get_be24(op_at(kp) + KPART_FIELD);
         const unsigned char* f = op_at(fld);
-        uint16_t size = get_be16(f + FLD_SIZE);
-        uint16_t type = f[FLD_TYPE];
+        uint16_t size = get_be16(f + FD_SIZEWORD);
+        uint16_t type = f[FD_TYPE];
         if (values) {
-            run_ops(get_be24(op_at(values) + 3));
-            values = get_be24(op_at(values));
+            run_ops(get_be24(op_at(values) + KVAL_CHAIN));
+            values = get_be24(op_at(values) + KVAL_NEXT);
         } else if (field_under_validation.fld && field_under_validation.fld == op_at(fld)) {
             expr_push(field_under_validation.value, field_under_validation.size, type);
         } else {
@@ -57,12 +58,12 @@ int nearest_matches(unsigned char* obj, int key_no, int n, uint32_t values) {
 
 int lookup(uint32_t operand) {
     const unsigned char* op = op_at(operand);
-    unsigned char* obj = op_at(get_be24(op));
-    int n = op[3];
-    int key_no = op[4] ? op[4] : 1;
-    int mode = get_be16(op + 5);
-    uint32_t field_list = get_be24(op + 7);
-    uint32_t values = get_be24(op + 10);
+    unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
+    int n = op[ACC_KEY_FIELDS];
+    int key_no = op[ACC_KEY_NUMBER] ? op[ACC_KEY_NUMBER] : 1;
+    int mode = get_be16(op + ACC_MODE);
+    uint32_t field_list = get_be24(op + ACC_FIELDS);
+    uint32_t values = get_be24(op + ACC_VALUES);
     obj_info* info = obj_state(obj);
     errno = 0;
     iserrno = 0;
@@ -77,7 +78,7 @@ int lookup(uint32_t operand) {
         if (obj_check_layout(obj, info) < 0) io_error("OPEN (lookup)", obj, -1, 0);
         flags = obj_io_flags(obj);
         int open_flags = flags | IOF_READ_ONLY;
-        if (get_be16(obj + OBJ_FLAGS) & 0x0040) open_flags |= 0x10000;
+        if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) open_flags |= 0x10000;
         keys = info->keys.empty() ? nullptr : info->keys.data();
         char path_copy[262];
         std::strncpy(path_copy, path, sizeof path_copy - 1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "records/memfile.h"
@@ -21,7 +22,8 @@ memfile* find_file(mf_level* lv, const char* name) {
 }
 
 bool same_field(const unsigned char* a, const unsigned char* b) {
-    return std::memcmp(a + 9, b + 9, 7) == 0;  // occurs, size word, element size, type letter
+    // Occurs, size word, element size and type letter lie together.
+    return std::memcmp(a + FD_OCCURS, b + FD_OCCURS, FD_TYPE + 1 - FD_OCCURS) == 0;
 }
 
 // Offset of a field in the record under another operations-table base.
@@ -38,18 +40,18 @@ bool mf_same_layout(const memfile* mf, const unsigned char* desc) {
     if (desc == mf->desc) return true;
     const unsigned char* ob = mf->base;
     const unsigned char* nb = op_table_base;
-    uint32_t a = get_be24(mf->desc + 6), b = get_be24(desc + 6);
-    for (; a && b; a = get_be24(ob + a + 9), b = get_be24(nb + b + 9)) {
-        uint32_t fa = get_be24(ob + a + 3), fb = get_be24(nb + b + 3);
+    uint32_t a = get_be24(mf->desc + OBJ_MEMBERS), b = get_be24(desc + OBJ_MEMBERS);
+    for (; a && b; a = get_be24(ob + a + RECF_NEXT_OBJ), b = get_be24(nb + b + RECF_NEXT_OBJ)) {
+        uint32_t fa = get_be24(ob + a + RECF_FIELD), fb = get_be24(nb + b + RECF_FIELD);
         if (ob + fa == nb + fb) continue;
         if (!fa || !fb || !same_field(ob + fa, nb + fb)) return false;
     }
     if (a || b) return false;
-    uint32_t ka = get_be24(mf->desc + 18), kb = get_be24(desc + 18);
-    for (; ka && kb; ka = get_be24(ob + ka), kb = get_be24(nb + kb)) {
-        uint32_t pa = get_be24(ob + ka + 7), pb = get_be24(nb + kb + 7);
-        for (; pa && pb; pa = get_be24(ob + pa), pb = get_be24(nb + pb)) {
-            uint32_t fa = get_be24(ob + pa + 3), fb = get_be24(nb + pb + 3);
+    uint32_t ka = get_be24(mf->desc + OBJ_KEYS), kb = get_be24(desc + OBJ_KEYS);
+    for (; ka && kb; ka = get_be24(ob + ka + KEY_NEXT), kb = get_be24(nb + kb + KEY_NEXT)) {
+        uint32_t pa = get_be24(ob + ka + KEY_PARTS), pb = get_be24(nb + kb + KEY_PARTS);
+        for (; pa && pb; pa = get_be24(ob + pa + KPART_NEXT), pb = get_be24(nb + pb + KPART_NEXT)) {
+            uint32_t fa = get_be24(ob + pa + KPART_FIELD), fb = get_be24(nb + pb + KPART_FIELD);
             if (!same_field(ob + fa, nb + fb)) return false;
             if (offs_under(ob, mf->desc, fa) != offs_under(nb, desc, fb)) return false;
         }
@@ -155,7 +157,7 @@ int memfile_create(const char* name, const unsigned char* desc) {
         iserrno = 105;
         return -1;
     }
-    int len = static_cast<uint16_t>(get_be16(desc + 28));
+    int len = static_cast<uint16_t>(get_be16(desc + OBJ_RECLEN));
     if (len > mf_work_area) {
         iserrno = 132;  // record too long for the work area
         return -1;

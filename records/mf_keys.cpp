@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "foundation/value.h"
 #include "foundation/iserrno.h"
@@ -40,24 +41,24 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
     const unsigned char* base = op_table_base;
     uint32_t obj = static_cast<uint32_t>(desc - base);
     int n = 0;
-    for (uint32_t kd = get_be24(desc + 18); kd; kd = get_be24(base + kd)) {
-        int flags = get_be16(base + kd + 5);
-        if (flags & 0x0002) break;
+    for (uint32_t kd = get_be24(desc + OBJ_KEYS); kd; kd = get_be24(base + kd + KEY_NEXT)) {
+        int flags = get_be16(base + kd + KEY_FLAGS);
+        if (flags & KEYF_DB_ONLY) break;
         if (n == mf_max_keys) {
             iserrno = ISE_BAD_ARG;
             return -1;
         }
         mf_key& k = mf->keys[n];
-        k.number = base[kd + 4];
-        k.unique = flags & 0x0001;
+        k.number = base[kd + KEY_NUMBER];
+        k.unique = flags & KEYF_UNIQUE;
         k.length = 0;
         k.parts.clear();
-        for (uint32_t kp = get_be24(base + kd + 7); kp; kp = get_be24(base + kp)) {
-            uint32_t fld = get_be24(base + kp + 3);
+        for (uint32_t kp = get_be24(base + kd + KEY_PARTS); kp; kp = get_be24(base + kp + KPART_NEXT)) {
+            uint32_t fld = get_be24(base + kp + KPART_FIELD);
             mf_keypart p;
             p.offs = static_cast<uint16_t>(rec_offs(obj, fld));
-            p.size = static_cast<uint16_t>(get_be16(base + fld + 11));
-            p.elsize = static_cast<uint16_t>(get_be16(base + fld + 13));
+            p.size = static_cast<uint16_t>(get_be16(base + fld + FD_SIZEWORD));
+            p.elsize = static_cast<uint16_t>(get_be16(base + fld + FD_ELEMENT));
             p.numeric = (p.size & 0x7800) != 0;
             p.is_signed = (p.size & FLD_SIGNED) != 0;
             p.int_len = 0;
@@ -65,7 +66,7 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
                 int len = fld_size_bytes(p.size);
                 if (len <= 6 && len <= p.elsize) p.int_len = static_cast<uint8_t>(len);
             }
-            p.descending = base[kp + 6] || base[kp + 7];
+            p.descending = get_be16(base + kp + KPART_FLAGS) != 0;
             int text_len = p.numeric ? 0 : p.size;
             if (p.offs + p.elsize > mf->reclen || p.offs + text_len > mf->reclen) {
                 iserrno = ISE_BAD_ARG;

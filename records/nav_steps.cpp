@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
@@ -26,8 +27,8 @@ void release_held(unsigned char* obj, const obj_info* info) {
 
 // The key definition with the number, or 0.
 uint32_t key_def_of(const unsigned char* obj, int key_no) {
-    for (uint32_t kd = get_be24(obj + OBJ_KEYS); kd; kd = get_be24(op_at(kd) + KD_NEXT))
-        if (op_at(kd)[KD_NUMBER] == key_no) return kd;
+    for (uint32_t kd = get_be24(obj + OBJ_KEYS); kd; kd = get_be24(op_at(kd) + KEY_NEXT))
+        if (op_at(kd)[KEY_NUMBER] == key_no) return kd;
     return 0;
 }
 
@@ -36,8 +37,8 @@ uint32_t key_def_of(const unsigned char* obj, int key_no) {
 int get_same(uint32_t operand, unsigned char* obj, unsigned char* dest) {
     const unsigned char* op = op_at(operand);
     obj_info* info = obj_state(obj);
-    int flags = get_be16(op + 5);
-    int n = op[3];
+    int flags = get_be16(op + ACC_MODE);
+    int n = op[ACC_KEY_FIELDS];
     bool next = flags & NAV_NEXT;
     iserrno = ISE_LIST_START;
     uint32_t at = info->state & OST_NO_CURRENT;
@@ -51,15 +52,15 @@ int get_same(uint32_t operand, unsigned char* obj, unsigned char* dest) {
         iserrno = ISE_END;
         return -1;
     }
-    if (dest != key_image) copy_field_list(obj, get_be24(op + 7), dest, key_image);
+    if (dest != key_image) copy_field_list(obj, get_be24(op + ACC_FIELDS), dest, key_image);
     return r;
 }
 
 int get_different(uint32_t operand, unsigned char* obj, unsigned char* dest) {
     const unsigned char* op = op_at(operand);
     obj_info* info = obj_state(obj);
-    int flags = get_be16(op + 5);
-    int n = op[3];
+    int flags = get_be16(op + ACC_MODE);
+    int n = op[ACC_KEY_FIELDS];
     bool next = flags & NAV_NEXT;
     bool no_current = !obj_has_current(info);
     bool jumped = false;
@@ -81,25 +82,25 @@ int get_different(uint32_t operand, unsigned char* obj, unsigned char* dest) {
         release_held(obj, info);
         return r;
     }
-    if (dest != key_image) copy_field_list(obj, get_be24(op + 7), dest, key_image);
+    if (dest != key_image) copy_field_list(obj, get_be24(op + ACC_FIELDS), dest, key_image);
     return r;
 }
 
 int get_full_last(uint32_t operand, unsigned char* obj, unsigned char* dest) {
     const unsigned char* op = op_at(operand);
     obj_info* info = obj_state(obj);
-    int flags = get_be16(op + 5);
-    int n = op[3];
+    int flags = get_be16(op + ACC_MODE);
+    int n = op[ACC_KEY_FIELDS];
     movekeys(operand);
     restore_key_fields(operand);
 
-    int key_no = op[4] ? op[4] : info->cur_key;
+    int key_no = op[ACC_KEY_NUMBER] ? op[ACC_KEY_NUMBER] : info->cur_key;
     uint32_t kd = key_def_of(obj, key_no);
     if (!kd) fatal_error("Internal error in get_full_last - 1");
     // The n-th part (the last one when n is 0 or beyond the key).
     uint32_t part = 0;
     int index = 0;
-    for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp; kp = get_be24(op_at(kp) + KP_NEXT)) {
+    for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp; kp = get_be24(op_at(kp) + KPART_NEXT)) {
         part = kp;
         if (++index == n) break;
     }
@@ -109,10 +110,10 @@ int get_full_last(uint32_t operand, unsigned char* obj, unsigned char* dest) {
     // become the part's highest bytes, and so do the parts after it.
     auto part_place = [&](uint32_t kp, int* pos, int* len, bool* desc) {
         const unsigned char* node = op_at(kp);
-        uint32_t fld = get_be24(node + KP_FIELD);
+        uint32_t fld = get_be24(node + KPART_FIELD);
         *pos = rec_offs(op_offset(obj), fld);
-        *len = get_be16(op_at(fld) + FLD_ELEM);
-        *desc = node[KP_DESC] || node[KP_DESC + 1];
+        *len = get_be16(op_at(fld) + FD_ELEMENT);
+        *desc = get_be16(node + KPART_FLAGS) != 0;
     };
     int pos, len;
     bool desc;
@@ -120,13 +121,13 @@ int get_full_last(uint32_t operand, unsigned char* obj, unsigned char* dest) {
     int prefix = len;
     while (prefix > 0 && key_image[pos + prefix - 1] <= 32) prefix--;
     std::memset(key_image + pos + prefix, desc ? 0 : 255, len - prefix);
-    for (uint32_t kp = get_be24(op_at(part) + KP_NEXT); kp; kp = get_be24(op_at(kp) + KP_NEXT)) {
-        const unsigned char* f = op_at(get_be24(op_at(kp) + KP_FIELD));
+    for (uint32_t kp = get_be24(op_at(part) + KPART_NEXT); kp; kp = get_be24(op_at(kp) + KPART_NEXT)) {
+        const unsigned char* f = op_at(get_be24(op_at(kp) + KPART_FIELD));
         int p, l;
         bool d;
         part_place(kp, &p, &l, &d);
-        if (d) fld_low_value(key_image + p, get_be16(f + FLD_SIZE), f[FLD_TYPE]);
-        else fld_high_value(key_image + p, get_be16(f + FLD_SIZE), f[FLD_TYPE]);
+        if (d) fld_low_value(key_image + p, get_be16(f + FD_SIZEWORD), f[FD_TYPE]);
+        else fld_high_value(key_image + p, get_be16(f + FD_SIZEWORD), f[FD_TYPE]);
     }
 
     int read_flags = NAV_LOOKUP | NAV_PREVIOUS | (flags & NAV_LOCK);
@@ -135,8 +136,8 @@ int get_full_last(uint32_t operand, unsigned char* obj, unsigned char* dest) {
     if (obj_read_seq(obj, NAV_PREVIOUS | (flags & NAV_LOCK), key_image, 0) < 0) return -1;
 
     bool matches = true;
-    for (uint32_t kp = get_be24(op_at(kd) + KD_PARTS); kp && matches; kp = get_be24(op_at(kp) + KP_NEXT)) {
-        uint32_t fld = get_be24(op_at(kp) + KP_FIELD);
+    for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp && matches; kp = get_be24(op_at(kp) + KPART_NEXT)) {
+        uint32_t fld = get_be24(op_at(kp) + KPART_FIELD);
         int p, l;
         bool d;
         part_place(kp, &p, &l, &d);
@@ -145,13 +146,13 @@ int get_full_last(uint32_t operand, unsigned char* obj, unsigned char* dest) {
             matches = std::memcmp(key_image + p, value, prefix) == 0;
             break;
         }
-        matches = key_cmp(key_image + p, value, l, get_be16(op_at(fld) + FLD_SIZE)) == 0;
+        matches = key_cmp(key_image + p, value, l, get_be16(op_at(fld) + FD_SIZEWORD)) == 0;
     }
     if (!matches) {
         release_held(obj, info);
         iserrno = ISE_NO_RECORD;
         return -1;
     }
-    if (dest != key_image) copy_field_list(obj, get_be24(op + 7), dest, key_image);
+    if (dest != key_image) copy_field_list(obj, get_be24(op + ACC_FIELDS), dest, key_image);
     return 0;
 }

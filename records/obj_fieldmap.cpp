@@ -3,6 +3,7 @@
 
 #include "files/desc.h"
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/hooks.h"
 #include "foundation/op_image.h"
 #include "records/obj_layer.h"
@@ -21,8 +22,8 @@ void set_field_map(obj_info* info, uint32_t list) {
     }
     size_t i = 0;
     for (uint32_t l = list; l; l = get_be24(op_at(l)), i++) {
-        info->map_fields[i] = get_be24(op_at(l) + 3);
-        info->map_flags[i] = get_be16(op_at(l) + 6);
+        info->map_fields[i] = get_be24(op_at(l) + FLN_FIELD);
+        info->map_flags[i] = get_be16(op_at(l) + FLN_FLAGS);
     }
     if (i < info->map_fields.size()) info->map_fields[i] = 0;
 }
@@ -42,7 +43,7 @@ int map_find(const obj_info* info, uint32_t fld, int from) {
 int check_one(const obj_info* info, uint32_t fld, int for_rewrite, int* at) {
     int i = map_find(info, fld, *at);
     if (i < 0) return -1;
-    if (for_rewrite && !(info->map_flags[i] & 2)) return -2;
+    if (for_rewrite && !(info->map_flags[i] & FLNF_LISTED)) return -2;
     *at = i;
     return 0;
 }
@@ -54,11 +55,11 @@ int check_field_list(const unsigned char* obj, const obj_info* info, uint32_t li
     int at = -1;
     if (list) {
         for (uint32_t l = list; l; l = get_be24(op_at(l)))
-            if (int r = check_one(info, get_be24(op_at(l) + 3), for_rewrite, &at)) return r;
+            if (int r = check_one(info, get_be24(op_at(l) + FLN_FIELD), for_rewrite, &at)) return r;
         return 0;
     }
-    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RF_NEXT))
-        if (int r = check_one(info, get_be24(op_at(m) + RF_FIELD), for_rewrite, &at)) return r;
+    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RECF_NEXT_OBJ))
+        if (int r = check_one(info, get_be24(op_at(m) + RECF_FIELD), for_rewrite, &at)) return r;
     return 0;
 }
 
@@ -69,10 +70,10 @@ void copy_field_list(const unsigned char* obj, uint32_t list, unsigned char* des
         return;
     }
     for (uint32_t l = list; l; l = get_be24(op_at(l))) {
-        uint32_t fld = get_be24(op_at(l) + 3);
+        uint32_t fld = get_be24(op_at(l) + FLN_FIELD);
         const unsigned char* f = op_at(fld);
-        int occurs = get_be16(f + FLD_OCCURS);
-        int n = get_be16(f + FLD_ELEM) * (occurs ? occurs : 1);
+        int occurs = get_be16(f + FD_OCCURS);
+        int n = get_be16(f + FD_ELEMENT) * (occurs ? occurs : 1);
         int at = rec_offs(op_offset(obj), fld);
         std::memmove(dest + at, src + at, n);
     }

@@ -2,6 +2,7 @@
 #include "records/obj_info.h"
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/op_image.h"
 #include "records/obj_layer.h"
 #include "engine/prog_ctx.h"
@@ -12,18 +13,18 @@ unsigned char* op_at(uint32_t offset) {
 
 uint32_t op_offset(const unsigned char* p) { return p ? static_cast<uint32_t>(p - op_table_base) : 0; }
 
-obj_info* obj_state(const unsigned char* obj) { return &current_level->objects[get_be16(obj + 24)]; }
+obj_info* obj_state(const unsigned char* obj) { return &current_level->objects[get_be16(obj + OBJ_NUMBER)]; }
 
 const char* obj_name(const unsigned char* obj) {
     uint32_t n = get_be24(obj + OBJ_NAME);
     return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
 }
 
-int obj_letter(const unsigned char* obj) { return obj[OBJ_TYPE]; }
+int obj_letter(const unsigned char* obj) { return obj[OBJ_FILE_TYPE]; }
 
 int obj_reclen(const unsigned char* obj) { return get_be16(obj + OBJ_RECLEN); }
 
-unsigned char* obj_record(const unsigned char* obj) { return current_level->data + get_be24(obj + 15); }
+unsigned char* obj_record(const unsigned char* obj) { return current_level->data + get_be24(obj + OBJ_RECORD); }
 
 int obj_kind(const unsigned char* obj, const obj_info* info) { return info->kind ? info->kind : obj_letter(obj); }
 
@@ -32,7 +33,7 @@ void proc_stat(int counter) {
 }
 
 unsigned char* first_object() {
-    return current_level && current_level->ops ? op_at(get_be24(op_table_base + 15)) : nullptr;
+    return current_level && current_level->ops ? op_at(get_be24(op_table_base + OPH_OBJECTS)) : nullptr;
 }
 
-unsigned char* next_object(const unsigned char* obj) { return op_at(get_be24(obj)); }
+unsigned char* next_object(const unsigned char* obj) { return op_at(get_be24(obj + OBJ_NEXT)); }

@@ -162,7 +162,7 @@ int open_existing(unsigned char* obj, uint32_t field_list, int open_flags, int n
     int flags = obj_io_flags(obj) | open_bits(open_flags);
     if (open_flags & OPEN_READ_ONLY) flags |= IOF_READ_ONLY;
     if (no_index_check) flags |= 0x4000;
-    if (get_be16(obj + OBJ_FLAGS) & 0x0040) flags |= 0x10000;
+    if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) flags |= 0x10000;
     if (on_demand && remote_mode == 0 && !(info->state & OST_SLOT) && !memfile_exists(path)) flags |= 0x100000;
     const void* keys = info->keys.empty() ? nullptr : info->keys.data();
     char path_copy[262];
@@ -209,7 +209,7 @@ int open_create(unsigned char* obj, int open_flags) {
     set_rdbms_local(obj, info);
     int nkeys = obj_key_count(obj, info);
     int flags = obj_io_flags(obj) | IOF_CREATE | open_bits(open_flags);
-    if (get_be16(obj + OBJ_FLAGS) & 0x0040) flags |= 0x10000;
+    if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) flags |= 0x10000;
     const void* keys = info->keys.empty() ? nullptr : info->keys.data();
     char path_copy[262];
     std::snprintf(path_copy, sizeof path_copy, "%s", path);

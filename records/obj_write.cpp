@@ -5,6 +5,7 @@
 #include "files/desc.h"
 #include "files/io.h"
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "records/neighbours_pending.h"
@@ -69,8 +70,8 @@ int obj_insert(unsigned char* obj, int nav, void* buffer) {
 int merge_field(uint32_t fld, const unsigned char* new_value, const unsigned char* before, unsigned char* now,
                 int strict) {
     const unsigned char* f = op_at(fld);
-    int size = get_be16(f + FLD_ELEM);
-    int occurs = get_be16(f + FLD_OCCURS);
+    int size = get_be16(f + FD_ELEMENT);
+    int occurs = get_be16(f + FD_OCCURS);
     if (occurs < 1) occurs = 1;
     for (int e = 0; e < occurs; e++) {
         const unsigned char* n = new_value + e * size;
@@ -109,10 +110,10 @@ unsigned char* merge_update(unsigned char* obj, uint32_t field_list, void* buffe
     };
     if (field_list) {
         for (uint32_t l = field_list; l; l = get_be24(op_at(l)))
-            if (merge(get_be24(op_at(l) + 3)) < 0) return nullptr;
+            if (merge(get_be24(op_at(l) + FLN_FIELD)) < 0) return nullptr;
     } else {
-        for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RF_NEXT)) {
-            uint32_t fld = get_be24(op_at(m) + RF_FIELD);
+        for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RECF_NEXT_OBJ)) {
+            uint32_t fld = get_be24(op_at(m) + RECF_FIELD);
             if (fld && merge(fld) < 0) return nullptr;
         }
     }

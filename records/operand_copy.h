@@ -7,9 +7,8 @@
 #include <cstring>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "records/obj_layer.h"
-
-constexpr int GET_OPERAND_SIZE = 13;
 
 class operand_copy {
 public:
@@ -18,14 +17,14 @@ public:
     operand_copy(const operand_copy&) = delete;
     operand_copy& operator=(const operand_copy&) = delete;
 
-    int mode() const { return get_be16(at_ + 5); }
-    void set_mode(int mode) { put_be16(at_ + 5, static_cast<uint16_t>(mode)); }
-    void drop_values() { put_be24(at_ + 10, 0); }
-    void drop_key_no() { at_[4] = 0; }
+    int mode() const { return get_be16(at_ + ACC_MODE); }
+    void set_mode(int mode) { put_be16(at_ + ACC_MODE, static_cast<uint16_t>(mode)); }
+    void drop_values() { put_be24(at_ + ACC_VALUES, 0); }
+    void drop_key_no() { at_[ACC_KEY_NUMBER] = 0; }
     // The original bytes.
     const unsigned char* original() const { return saved_; }
 
 private:
     unsigned char* at_;
-    unsigned char saved_[GET_OPERAND_SIZE];
+    unsigned char saved_[ACC_SIZE];
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "records/key_image.h"
 #include "records/nav.h"
 #include "records/obj_layer.h"
@@ -11,29 +12,18 @@
 
 namespace {
 
-// Fields of a data-grid screen descriptor.
-enum {
-    SCR_PRIMARY = 39,     // primary object
-    SCR_SELECT = 42,      // the SELECT that drives the screen (0 = none)
-    SCR_START_KEYS = 48,  // start key field list
-    SCR_FLAGS = 66,       // 0x0200 start at the key values
-    SCR_FLAGS2 = 68,      // 0x0004 start backwards at the last record, 0x0010 at the first
-    SCR_KEY_PARTS = 76,
-    SCR_KEY_NO = 77,
-};
-
 bool is_local_db(const obj_info* info) { return (info->state & OST_DB_LOCAL) != 0; }
 
 }  // namespace
 
 int position_object(uint32_t operand) {
     const unsigned char* op = op_at(operand);
-    unsigned char* obj = op_at(get_be24(op));
+    unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
     obj_info* info = obj_state(obj);
-    int flags = get_be16(op + 5);
-    uint32_t field_list = get_be24(op + 7);
-    if (op[4]) info->cur_key = op[4];
-    if (get_be24(op + 10)) {
+    int flags = get_be16(op + ACC_MODE);
+    uint32_t field_list = get_be24(op + ACC_FIELDS);
+    if (op[ACC_KEY_NUMBER]) info->cur_key = op[ACC_KEY_NUMBER];
+    if (get_be24(op + ACC_VALUES)) {
         movekeys(operand);
         restore_key_fields(operand);
         return obj_start(obj, flags, key_image, field_list);
@@ -43,9 +33,9 @@ int position_object(uint32_t operand) {
 
 int step_beyond(uint32_t operand, unsigned char* obj, obj_info* info, int probe) {
     const unsigned char* op = op_at(operand);
-    if (op[4]) info->cur_key = op[4];
+    if (op[ACC_KEY_NUMBER]) info->cur_key = op[ACC_KEY_NUMBER];
     if (probe) return 0;
-    uint32_t field_list = get_be24(op + 7);
+    uint32_t field_list = get_be24(op + ACC_FIELDS);
     bool current = obj_has_current(info);
     if (info->state & OST_BACKWARD) return obj_start(obj, current ? NAV_AFTER : 0, nullptr, field_list);
     return obj_start(obj, current ? NAV_BEFORE : NAV_PREVIOUS, nullptr, field_list);
@@ -54,9 +44,9 @@ int step_beyond(uint32_t operand, unsigned char* obj, obj_info* info, int probe)
 int count_fields(uint32_t chain) {
     int n = 0;
     for (uint32_t node = chain; node; node = get_be24(op_at(node))) {
-        uint32_t fld = get_be24(op_at(node) + 3);
+        uint32_t fld = get_be24(op_at(node) + FLN_FIELD);
         bool seen = false;
-        for (uint32_t e = chain; e != node && !seen; e = get_be24(op_at(e))) seen = get_be24(op_at(e) + 3) == fld;
+        for (uint32_t e = chain; e != node && !seen; e = get_be24(op_at(e))) seen = get_be24(op_at(e) + FLN_FIELD) == fld;
         if (!seen) n++;
     }
     return n;
@@ -64,20 +54,20 @@ int count_fields(uint32_t chain) {
 
 void position_primary(uint32_t screen, int direction) {
     const unsigned char* scr = op_at(screen);
-    if (get_be24(scr + SCR_SELECT)) return;
-    unsigned char* obj = op_at(get_be24(scr + SCR_PRIMARY));
+    if (get_be24(scr + PROC_QUERY)) return;
+    unsigned char* obj = op_at(get_be24(scr + PROC_PRIMARY));
     obj_info* info = obj_state(obj);
-    int flags1 = get_be16(scr + SCR_FLAGS);
-    int flags2 = get_be16(scr + SCR_FLAGS2);
+    int flags1 = get_be16(scr + PROC_FLAGS_A);
+    int flags2 = get_be16(scr + PROC_FLAGS_B);
     bool local = is_local_db(info);
     scroll_reset(info->scroll, (info->state & OST_BACKWARD) ? 1 : 0, 0);
-    if (scr[SCR_KEY_NO]) info->cur_key = scr[SCR_KEY_NO];
+    if (scr[PROC_KEY_NUMBER]) info->cur_key = scr[PROC_KEY_NUMBER];
 
-    if (flags1 & 0x0200) {
-        bool backward = (!local && direction == 0) || (direction < 0 && (flags2 & 0x0004));
+    if (flags1 & PROCA_PRIMARY_SAME) {
+        bool backward = (!local && direction == 0) || (direction < 0 && (flags2 & PROCB_REVIEW_FROM_END));
         int nav = backward ? NAV_PREVIOUS : NAV_NEXT;
-        uint32_t start_keys = get_be24(scr + SCR_START_KEYS);
-        int n = start_keys ? count_fields(start_keys) : scr[SCR_KEY_PARTS];
+        uint32_t start_keys = get_be24(scr + PROC_START_KEYS);
+        int n = start_keys ? count_fields(start_keys) : scr[PROC_KEY_FIELDS];
         if (n > 0) {
             fill_key(obj, n, backward ? 0 : 1);
             obj_start(obj, nav, key_image, 0);
@@ -90,8 +80,8 @@ void position_primary(uint32_t screen, int direction) {
 
     int start = 0;
     if (direction >= 0) start = (!local && direction == 0) ? NAV_PREVIOUS : NAV_NEXT;
-    else if (!local && (flags2 & 0x0004)) start = NAV_LAST;
-    else if (flags2 & 0x0010) start = NAV_FIRST;
+    else if (!local && (flags2 & PROCB_REVIEW_FROM_END)) start = NAV_LAST;
+    else if (flags2 & PROCB_REVIEW_FROM_START) start = NAV_FIRST;
 
     if (!start) {
         // Stay on the record the object holds, so that the grid's first read returns it.

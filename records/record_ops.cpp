@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "format/op_layout.h"
 #include "foundation/hooks.h"
 #include "foundation/op_image.h"
 #include "records/join.h"
@@ -15,7 +16,7 @@ namespace {
 
 saved_records* saves_of(const unsigned char* obj, bool make) {
     auto& saves = lists_of_level().saves;
-    int number = get_be16(obj + 24);
+    int number = get_be16(obj + OBJ_NUMBER);
     auto it = saves.find(number);
     if (it != saves.end()) return &it->second;
     return make ? &saves[number] : nullptr;
@@ -23,9 +24,9 @@ saved_records* saves_of(const unsigned char* obj, bool make) {
 
 // Calls fn(fld, offset in the record) for each member of the object.
 template <typename F> void each_member(const unsigned char* obj, F fn) {
-    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RF_NEXT)) {
-        uint32_t fld = get_be24(op_at(m) + RF_FIELD);
-        if (fld) fn(fld, get_be16(op_at(m) + RF_OFFSET));
+    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(op_at(m) + RECF_NEXT_OBJ)) {
+        uint32_t fld = get_be24(op_at(m) + RECF_FIELD);
+        if (fld) fn(fld, get_be16(op_at(m) + RECF_POS));
     }
 }
 
@@ -59,11 +60,11 @@ void restore_record(const unsigned char* obj, uint32_t list, int mode) {
     unsigned char* record = obj_record(obj);
     saved_records* s = saves_of(obj, false);
     const unsigned char* source = nullptr;
-    if (s && (mode & RESTORE_POP) && !s->stack.empty()) source = s->stack.back().data();
-    if (s && !(mode & RESTORE_POP) && s->has_slot) source = s->slot.data();
+    if (s && (mode & RESTOREF_POP) && !s->stack.empty()) source = s->stack.back().data();
+    if (s && !(mode & RESTOREF_POP) && s->has_slot) source = s->slot.data();
 
     if (!source) {
-        if (!(mode & RESTORE_LISTED)) {
+        if (!(mode & RESTOREF_FIELD_LIST)) {
             init_record(obj, list);
             return;
         }
@@ -71,7 +72,7 @@ void restore_record(const unsigned char* obj, uint32_t list, int mode) {
             uint32_t fld = list_field(node);
             clear_field(fld, record + rec_offs(op_offset(obj), fld));
         }
-    } else if (mode & RESTORE_LISTED) {
+    } else if (mode & RESTOREF_FIELD_LIST) {
         for (uint32_t node = list; node; node = get_be24(op_at(node))) {
             uint32_t fld = list_field(node);
             int at = rec_offs(op_offset(obj), fld);
@@ -81,9 +82,9 @@ void restore_record(const unsigned char* obj, uint32_t list, int mode) {
         each_member(obj, [&](uint32_t fld, int offset) {
             if (!in_field_list(list, fld)) std::memcpy(record + offset, source + offset, field_bytes(fld));
         });
-    } else if (!(mode & RESTORE_LEAVING_ALL)) {
+    } else if (!(mode & RESTOREF_LEAVING_ALL)) {
         std::memcpy(record, source, obj_reclen(obj));
     }
     join_record(obj);
-    if (source && (mode & RESTORE_POP)) s->stack.pop_back();
+    if (source && (mode & RESTOREF_POP)) s->stack.pop_back();
 }

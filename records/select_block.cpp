@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr int OP_BREAK = 20, OP_CONTINUE = 21;
-
-int aggr_function(uint32_t aggr) { return sel_be16(aggr, AG_CODE + 2); }
+int aggr_function(uint32_t aggr) { return aggr_token(aggr); }
 
 struct break_field {
     uint32_t entry;
@@ -24,7 +22,7 @@ struct break_field {
     bool changed = true;
 };
 
-int op_code(int result) { return result > 0 ? op_table_base[result + 3] : 0; }
+int op_code(int result) { return result > 0 ? op_table_base[result + OPR_OPCODE] : 0; }
 
 void hold(select_ctx* ctx, bool on) {
     for (auto& o : ctx->objects) {
@@ -35,9 +33,9 @@ void hold(select_ctx* ctx, bool on) {
 }
 
 bool section_changed(uint32_t section, const std::vector<break_field>& fields) {
-    for (uint32_t b = sel_be24(section, SC_BREAKS); b; b = sel_be24(b, 0))
+    for (uint32_t b = sel_be24(section, SC_BREAKS); b; b = sel_be24(b, QN_NEXT))
         for (const break_field& f : fields)
-            if (f.entry == sel_be24(b, 3) && f.changed) return true;
+            if (f.entry == sel_be24(b, QN_ENTRY) && f.changed) return true;
     return false;
 }
 
@@ -89,8 +87,8 @@ int do_select(uint32_t select_desc, uint32_t detail, uint32_t before, uint32_t a
     std::vector<break_field> fields;
     for (uint32_t list : {before, after})
         for (uint32_t s = list; s; s = sel_be24(s, SC_NEXT))
-            for (uint32_t b = sel_be24(s, SC_BREAKS); b; b = sel_be24(b, 0)) {
-                uint32_t entry = sel_be24(b, 3);
+            for (uint32_t b = sel_be24(s, SC_BREAKS); b; b = sel_be24(b, QN_NEXT)) {
+                uint32_t entry = sel_be24(b, QN_ENTRY);
                 bool known = false;
                 for (const break_field& f : fields) known = known || f.entry == entry;
                 if (known) continue;
@@ -182,13 +180,13 @@ void push_aggr(uint32_t aggr) {
     if (!ctx) fatal_error("Internal error in push_aggr");
     aggr_slot& s = ctx->aggrs[sel_be16(aggr, AG_NUMBER)];
     int fn = aggr_function(aggr);
-    if (fn == AGF_AVG) {
+    if (fn == KW_AVERAGE) {
         double sum;
         std::memcpy(&sum, s.value.data(), sizeof sum);
         double avg = s.count < 1 ? 0 : sum / s.count;
         std::memcpy(s.value.data(), &avg, sizeof avg);
     }
-    if (fn == AGF_COUNT) {
+    if (fn == KW_COUNT) {
         static unsigned char count_value[8];
         double n = s.count;
         double_to_fld(&n, 0x2100, count_value);
@@ -200,7 +198,7 @@ void push_aggr(uint32_t aggr) {
 
 void proc_aggr(select_ctx* ctx, aggr_slot& s) {
     int fn = aggr_function(s.desc);
-    if (fn == AGF_COUNT) {
+    if (fn == KW_COUNT) {
         s.count++;
         return;
     }
@@ -229,14 +227,14 @@ void proc_aggr(select_ctx* ctx, aggr_slot& s) {
     };
     if (s.count == 0) {
         store();
-    } else if (fn == AGF_SUM || fn == AGF_AVG) {
+    } else if (fn == KW_SUM || fn == KW_AVERAGE) {
         if (number) {
             double sum;
             std::memcpy(&sum, s.value.data(), sizeof sum);
             sum += d;
             std::memcpy(s.value.data(), &sum, sizeof sum);
         }
-    } else if (fn == AGF_MAX || fn == AGF_MIN) {
+    } else if (fn == KW_MAX || fn == KW_MIN) {
         int c;
         if (number) {
             double cur;
@@ -245,7 +243,7 @@ void proc_aggr(select_ctx* ctx, aggr_slot& s) {
         } else {
             c = str_collate_cmp(reinterpret_cast<const char*>(s.value.data()), text, static_cast<int>(s.value.size()), len);
         }
-        if ((fn == AGF_MAX && c < 0) || (fn == AGF_MIN && c > 0)) store();
+        if ((fn == KW_MAX && c < 0) || (fn == KW_MIN && c > 0)) store();
     } else {
         fatal_error("Internal error in proc_aggr");
     }

@@ -25,8 +25,8 @@ void grid_sort_order(select_ctx* ctx, const sel_sort_column* cols) {
     ctx->order_list.clear();
     uint32_t chain = sel_be24(ctx->desc, SD_ORDER);
     if (!chain) chain = sel_be24(ctx->desc, SD_GROUP);
-    for (uint32_t e = chain; e; e = sel_be24(e, 0)) {
-        sel_item* it = sel_item_of(ctx, sel_be24(e, 3));
+    for (uint32_t e = chain; e; e = sel_be24(e, QN_NEXT)) {
+        sel_item* it = sel_item_of(ctx, sel_be24(e, QN_ENTRY));
         if (!it || !(it->flags & SI_SINGLE)) break;
         it->flags |= SI_ORDERED;
         ctx->order_list.push_back(it);
@@ -41,8 +41,8 @@ void grid_sort_order(select_ctx* ctx, const sel_sort_column* cols) {
         if (!found) {
             for (auto& o : ctx->objects) {
                 if (!(o->flags & SO_WHOLE)) continue;
-                for (uint32_t m = get_be24(o->obj + OB_MEMBERS); m; m = sel_be24(m, 9))
-                    if (sel_be24(m, 3) == c->field) {
+                for (uint32_t m = get_be24(o->obj + OBJ_MEMBERS); m; m = sel_be24(m, RECF_NEXT_OBJ))
+                    if (sel_be24(m, RECF_FIELD) == c->field) {
                         found = sel_add_field(ctx, c->field, o.get());
                         break;
                     }
@@ -65,7 +65,7 @@ void grid_sort_order(select_ctx* ctx, const sel_sort_column* cols) {
 // object, or failing that to the object's record buffer.
 void link_outer(select_ctx* outer, sel_item* it) {
     uint32_t from = sel_be24(it->entry, SF_FROM);
-    const unsigned char* obj = from ? sel_rec(sel_be24(from, FD_OBJ)) : nullptr;
+    const unsigned char* obj = from ? sel_rec(sel_be24(from, FROM_OBJ)) : nullptr;
     for (auto& o : outer->items)
         if (o->field == it->field && !(o->flags & (SI_HOST | SI_EXPRESSION)) &&
             ((o->object && o->object->obj == obj) || ((o->flags & SI_ENCLOSING) && o->outer_obj == obj))) {
@@ -94,18 +94,18 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
         sel_item* other = link && link != it->entry ? sel_item_of(ctx, link) : nullptr;
         it->ring = other ? other : it.get();
     }
-    for (uint32_t f = sel_be24(d, SD_FROM); f; f = sel_be24(f, FD_NEXT)) {
-        if (sel_be16(f, FD_FLAGS) & SO_ENCLOSING) continue;  // read by the enclosing SELECT
+    for (uint32_t f = sel_be24(d, SD_FROM); f; f = sel_be24(f, FROM_NEXT)) {
+        if (sel_be16(f, FROM_FLAGS) & SO_ENCLOSING) continue;  // read by the enclosing SELECT
         if (ctx->object_count >= SEL_MAX_OBJECTS) fatal_error("Too many objects in FROM list");
         auto o = std::make_unique<sel_object>();
         o->from = f;
-        o->obj = const_cast<unsigned char*>(sel_rec(sel_be24(f, FD_OBJ)));
-        o->key = op_table_base[f + FD_HINT];
-        o->flags = sel_be16(f, FD_FLAGS);
-        o->position = static_cast<int16_t>(sel_be16(f, FD_POSITION));
-        o->join_group = sel_be16(f, FD_GROUP);
-        o->parent_group = sel_be16(f, FD_PARENT);
-        o->field_list = sel_be24(f, FD_FIELD_LIST);
+        o->obj = const_cast<unsigned char*>(sel_rec(sel_be24(f, FROM_OBJ)));
+        o->key = op_table_base[f + FROM_HINT];
+        o->flags = sel_be16(f, FROM_FLAGS);
+        o->position = static_cast<int16_t>(sel_be16(f, FROM_POSITION));
+        o->join_group = sel_be16(f, FROM_GROUP);
+        o->parent_group = sel_be16(f, FROM_PARENT);
+        o->field_list = sel_be24(f, FROM_FIELD_LIST);
         for (auto& it : ctx->items) {
             if (it->flags & (SI_HOST | SI_EXPRESSION | SI_ENCLOSING) || sel_be24(it->entry, SF_FROM) != f) continue;
             it->object = o.get();
@@ -123,12 +123,12 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
         if (n >= ctx->aggrs.size()) ctx->aggrs.resize(n + 1);
         aggr_slot& s = ctx->aggrs[n];
         s.desc = a;
-        s.size = sel_be16(a, AG_SIZE);
-        if ((sel_be16(a, AG_CODE + 2)) != AGF_COUNT)
+        s.size = sel_be16(a, AG_SIZEWORD);
+        if (aggr_token(a) != KW_COUNT)
             s.value.assign((s.size & 0x7800) ? sizeof(double) : s.size, 0);
     }
-    for (uint32_t e = sel_be24(d, SD_GROUP); e; e = sel_be24(e, 0))
-        if (sel_item* it = sel_item_of(ctx, sel_be24(e, 3))) {
+    for (uint32_t e = sel_be24(d, SD_GROUP); e; e = sel_be24(e, QN_NEXT))
+        if (sel_item* it = sel_item_of(ctx, sel_be24(e, QN_ENTRY))) {
             it->flags |= SI_ORDERED;
             ctx->group_list.push_back(it);
         }
@@ -138,8 +138,8 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
     } else if (sel_be24(d, SD_ORDER) == sel_be24(d, SD_GROUP)) {
         ctx->order_list = ctx->group_list;
     } else {
-        for (uint32_t e = sel_be24(d, SD_ORDER); e; e = sel_be24(e, 0))
-            if (sel_item* it = sel_item_of(ctx, sel_be24(e, 3))) {
+        for (uint32_t e = sel_be24(d, SD_ORDER); e; e = sel_be24(e, QN_NEXT))
+            if (sel_item* it = sel_item_of(ctx, sel_be24(e, QN_ENTRY))) {
                 it->flags |= SI_ORDERED;
                 ctx->order_list.push_back(it);
             }

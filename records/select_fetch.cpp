@@ -60,10 +60,10 @@ void restore_prefix(sel_object* o, unsigned char* work, size_t parts) {
 
 void null_fill(select_ctx* ctx, sel_object* o) {
     if (o->flags & SO_WHOLE)
-        for (uint32_t m = get_be24(o->obj + OB_MEMBERS); m; m = sel_be24(m, 9)) {
-            uint32_t f = sel_be24(m, 3);
+        for (uint32_t m = get_be24(o->obj + OBJ_MEMBERS); m; m = sel_be24(m, RECF_NEXT_OBJ)) {
+            uint32_t f = sel_be24(m, RECF_FIELD);
             if (!f) continue;
-            fld_blank(ctx->row + o->row_offset + sel_be16(m, 12), fld_sizew(f), static_cast<uint16_t>(fld_type(f)),
+            fld_blank(ctx->row + o->row_offset + sel_be16(m, RECF_POS), fld_sizew(f), static_cast<uint16_t>(fld_type(f)),
                       fld_occurs(f));
         }
     for (sel_item* it : o->items) {

@@ -78,7 +78,7 @@ sel_item* item_of_field(sel_object* o, uint32_t fld) {
 const char* partner_obj_name(const sel_item* it) {
     if (it->object) return sel_obj_name(it->object->obj);
     uint32_t from = it->entry ? sel_be24(it->entry, SF_FROM) : 0;
-    return from ? sel_obj_name(sel_rec(sel_be24(from, FD_OBJ))) : "";
+    return from ? sel_obj_name(sel_rec(sel_be24(from, FROM_OBJ))) : "";
 }
 
 int placed_at(sel_object* const* order, int upto, const sel_object* o) {
@@ -111,11 +111,11 @@ int order_prefix(select_ctx* ctx, sel_object* o, uint32_t key, int k, bool* reve
     if (k & K_MARK) return k;
     if (!key) return k | K_MARK;
     bool first = true;
-    for (uint32_t kp = sel_be24(key, 7); kp; kp = sel_be24(kp, 0), first = false) {
-        sel_item* it = item_of_field(o, sel_be24(kp, 3));
+    for (uint32_t kp = sel_be24(key, KEY_PARTS); kp; kp = sel_be24(kp, KPART_NEXT), first = false) {
+        sel_item* it = item_of_field(o, sel_be24(kp, KPART_FIELD));
         int pos = it ? order_pos(ctx, it, o) : 0;
         if (!pos) return k | K_MARK;
-        bool part_desc = op_table_base[kp + 6] || op_table_base[kp + 7];
+        bool part_desc = sel_be16(kp, KPART_FLAGS) != 0;
         bool entry_desc = (ctx->order_list[pos - 1]->flags & SI_DESC) != 0;
         if (entry_desc == part_desc) {
             if (*reversed) return k | K_MARK;
@@ -146,12 +146,12 @@ key_score score_key(planner& p, sel_object* o, uint32_t key, int i, int k) {
     key_score s;
     s.key = key;
     s.score = 0;
-    s.unique = sel_be16(key, 5) & 0x0001;
+    s.unique = sel_be16(key, KEY_FLAGS) & KEYF_UNIQUE;
     bool scored = false, all = true, first = true;
-    uint32_t first_part = sel_be24(key, 7);
-    s.first_field = first_part ? sel_be24(first_part, 3) : 0;
-    for (uint32_t kp = first_part; kp; kp = sel_be24(kp, 0), first = false) {
-        sel_item* it = item_of_field(o, sel_be24(kp, 3));
+    uint32_t first_part = sel_be24(key, KEY_PARTS);
+    s.first_field = first_part ? sel_be24(first_part, KPART_FIELD) : 0;
+    for (uint32_t kp = first_part; kp; kp = sel_be24(kp, KPART_NEXT), first = false) {
+        sel_item* it = item_of_field(o, sel_be24(kp, KPART_FIELD));
         if (!it) {
             all = false;
             break;
@@ -188,8 +188,8 @@ key_score score_key(planner& p, sel_object* o, uint32_t key, int i, int k) {
 
 bool unserved_filter(sel_object* o, uint32_t key, sel_object* const* order, int i) {
     if (key)
-        for (uint32_t kp = sel_be24(key, 7); kp; kp = sel_be24(kp, 0))
-            if (item_of_field(o, sel_be24(kp, 3))) return false;
+        for (uint32_t kp = sel_be24(key, KEY_PARTS); kp; kp = sel_be24(kp, KPART_NEXT))
+            if (item_of_field(o, sel_be24(kp, KPART_FIELD))) return false;
     for (sel_item* it : o->items)
         if (it->ranges || joined_earlier(it, order, i)) return true;
     return false;
@@ -207,14 +207,14 @@ void cost_order(planner& p) {
     for (int i = 0; i < p.n; i++) {
         sel_object* o = p.order[i];
         key_score best;
-        for (uint32_t kd = get_be24(o->obj + OB_KEYS); kd; kd = sel_be24(kd, 0)) {
-            if (sel_be16(kd, 5) & 0x0002) break;
-            if (o->key > 0 && op_table_base[kd + 4] != o->key) continue;
+        for (uint32_t kd = get_be24(o->obj + OBJ_KEYS); kd; kd = sel_be24(kd, KEY_NEXT)) {
+            if (sel_be16(kd, KEY_FLAGS) & KEYF_DB_ONLY) break;
+            if (o->key > 0 && op_table_base[kd + KEY_NUMBER] != o->key) continue;
             key_score s = score_key(p, o, kd, i, k);
             if (s.score > best.score) best = s;
         }
         if (best.key) {
-            keys[i] = op_table_base[best.key + 4];
+            keys[i] = op_table_base[best.key + KEY_NUMBER];
             rev[i] = best.reverse;
             k = best.k_after;
         } else {
@@ -311,7 +311,7 @@ void try_orders(planner& p, int pos) {
 void estimate_counts(select_ctx* ctx) {
     for (auto& o : ctx->objects) {
         o->estimate = 999;
-        if (o->obj[OB_TYPE] == 'S') {
+        if (o->obj[OBJ_FILE_TYPE] == 'S') {
             dict_info block{};
             if (obj_dictinfo(o->obj, &block, 0) >= 0 && block.nrecords >= 0)
                 o->estimate = static_cast<uint32_t>(block.nrecords);
@@ -326,14 +326,14 @@ sel_item* part_item(select_ctx* ctx, sel_object* o, uint32_t fld) {
 
 void apply_keys(select_ctx* ctx, sel_object* o, size_t index, bool screen_order) {
     uint32_t key = 0;
-    for (uint32_t kd = get_be24(o->obj + OB_KEYS); kd; kd = sel_be24(kd, 0))
-        if (op_table_base[kd + 4] == o->key) key = kd;
+    for (uint32_t kd = get_be24(o->obj + OBJ_KEYS); kd; kd = sel_be24(kd, KEY_NEXT))
+        if (op_table_base[kd + KEY_NUMBER] == o->key) key = kd;
     select_info("  %s - index %d", sel_obj_name(o->obj), o->key);
     o->key_parts.clear();
     o->bound_length = 0;
-    for (uint32_t kp = key ? sel_be24(key, 7) : 0; kp; kp = sel_be24(kp, 0)) {
-        sel_item* it = part_item(ctx, o, sel_be24(kp, 3));
-        if (op_table_base[kp + 6] || op_table_base[kp + 7]) it->flags |= SI_DESC_PART;
+    for (uint32_t kp = key ? sel_be24(key, KEY_PARTS) : 0; kp; kp = sel_be24(kp, KPART_NEXT)) {
+        sel_item* it = part_item(ctx, o, sel_be24(kp, KPART_FIELD));
+        if (sel_be16(kp, KPART_FLAGS) != 0) it->flags |= SI_DESC_PART;
         o->key_parts.push_back(it);
     }
     size_t walked = 0;

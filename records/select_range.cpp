@@ -100,17 +100,17 @@ void alt_edges(select_ctx* ctx, uint32_t alt, uint32_t fld, bool dir, edge* star
         uint16_t f = sel_be16(b, BD_FLAGS);
         sval v = bound_value(ctx, b);
         edge lo, hi;
-        if (f & BF_LIKE) {
+        if (f & REL_LIKE) {
             std::string pre = like_prefix(v.s);
             lo.v.s = pre;
             hi.v.s = like_high(pre, fld);
             lo.present = hi.present = true;
         } else {
-            bool is_lower = !(f & BF_LESS), is_upper = !(f & BF_GREATER);
+            bool is_lower = !(f & REL_LESS), is_upper = !(f & REL_GREATER);
             lo.present = is_lower;
             hi.present = is_upper;
             lo.v = hi.v = v;
-            lo.inclusive = hi.inclusive = (f & BF_EQUAL) != 0;
+            lo.inclusive = hi.inclusive = (f & REL_EQUAL) != 0;
         }
         lo.operand = hi.operand = operand_of(b);
         edge s = dir ? lo : hi, e = dir ? hi : lo;
@@ -159,7 +159,7 @@ bool bound_holds(select_ctx* ctx, uint32_t b, const unsigned char* at, uint32_t 
     expr_stack.top = -1;
     expr_push(at, fld_sizew(fld), static_cast<uint16_t>(fld_type(fld)));
     uint16_t rel = static_cast<uint16_t>(push_bound(ctx, b, 0));
-    int r = expr_compare(f & BF_LIKE ? static_cast<uint16_t>(BF_LIKE | CMP_COLLATE) : rel);
+    int r = expr_compare(f & REL_LIKE ? static_cast<uint16_t>(REL_LIKE | CMP_COLLATE) : rel);
     expr_stack.top = -1;
     return r != 0;
 }
@@ -169,20 +169,20 @@ bool bound_holds(select_ctx* ctx, uint32_t b, const unsigned char* at, uint32_t 
 int push_bound(select_ctx* ctx, uint32_t bound, int) {
     uint32_t op = operand_of(bound);
     const unsigned char* p = sel_rec(op);
-    if (p[3] == 76) {
-        uint32_t entry = get_be24(p + 9);
+    if (p[OPR_OPCODE] == OP_PUSH_SELECT_FIELD) {
+        uint32_t entry = get_be24(p + OPR_B);
         sel_item* it = sel_item_of(ctx, entry);
         uint32_t fld = it ? it->field : sel_be24(entry, SF_FIELD);
         const unsigned char* at;
         if (it && (it->flags & SI_ENCLOSING)) at = sel_value_at(ctx, it);
         else if (it && it->object && it->row_offset >= 0) at = ctx->row + it->row_offset;
-        else at = field_addr(nullptr, fld, get_be24(p + 12), nullptr);
+        else at = field_addr(nullptr, fld, get_be24(p + OPR_C), nullptr);
         expr_push(at, fld_sizew(fld), static_cast<uint16_t>(fld_type(fld)));
     } else {
-        uint16_t size = get_be16(p + 7);
-        expr_push(sel_rec(get_be24(p + 4)), size, (size & 0x7800) ? 'N' : 'A');
+        uint16_t size = get_be16(p + OPR_W);
+        expr_push(sel_rec(get_be24(p + OPR_A)), size, (size & 0x7800) ? 'N' : 'A');
     }
-    return (sel_be16(bound, BD_FLAGS) & (BF_LESS | BF_GREATER | BF_EQUAL | BF_LIKE)) | CMP_COLLATE;
+    return (sel_be16(bound, BD_FLAGS) & (REL_LESS | REL_GREATER | REL_EQUAL | REL_LIKE)) | CMP_COLLATE;
 }
 
 bool single_value_bound(uint32_t ranges) {
@@ -191,7 +191,7 @@ bool single_value_bound(uint32_t ranges) {
     if (!b1) return false;
     uint32_t b2 = sel_be24(b1, BD_NEXT);
     uint16_t f1 = sel_be16(b1, BD_FLAGS) & 0x7004;
-    if (!b2) return f1 == BF_EQUAL;
+    if (!b2) return f1 == REL_EQUAL;
     if (sel_be24(b2, BD_NEXT)) return false;
     uint16_t f2 = sel_be16(b2, BD_FLAGS) & 0x7004;
     bool pair = (f1 == 0x3000 && f2 == 0x5000) || (f1 == 0x5000 && f2 == 0x3000);

@@ -29,7 +29,7 @@ bool wants_scroll(const select_ctx* ctx) {
     if (ctx->flags & SEL_UNION) return true;
     if (ctx->flags & SEL_SORT_BUILT) return false;
     bool all_memory = true;
-    for (auto& o : ctx->objects) all_memory = all_memory && o->obj[OB_TYPE] == 'M';
+    for (auto& o : ctx->objects) all_memory = all_memory && o->obj[OBJ_FILE_TYPE] == 'M';
     bool grouping = !ctx->group_list.empty() || sel_be24(ctx->desc, SD_HAVING) || sel_be24(ctx->desc, SD_AGGRS);
     return !(all_memory && !grouping);
 }
@@ -209,7 +209,7 @@ int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered) 
     } else {
         ctx->flags &= ~(SEL_REVERSE | SEL_STAY);
         if (find_current && o) {
-            int type = o->obj[OB_TYPE];
+            int type = o->obj[OBJ_FILE_TYPE];
             bool plain = ctx->objects.size() > 1 || !(ctx->flags & SEL_FOR_UPDATE) ||
                          (ctx->order_list.empty() && (type == 'I' || type == 'M'));
             if (!plain) {
@@ -288,7 +288,7 @@ int sel_has_field(select_ctx* ctx, uint32_t field) {
         if ((it->flags & SI_SELECTED) && it->field == field) return 1;
     for (auto& o : ctx->objects)
         if (o->flags & SO_WHOLE)
-            for (uint32_t m = get_be24(o->obj + OB_MEMBERS); m; m = sel_be24(m, 9))
-                if (sel_be24(m, 3) == field) return 1;
+            for (uint32_t m = get_be24(o->obj + OBJ_MEMBERS); m; m = sel_be24(m, RECF_NEXT_OBJ))
+                if (sel_be24(m, RECF_FIELD) == field) return 1;
     return 0;
 }

@@ -26,7 +26,8 @@ int sort_interruptible = 0;
 
 namespace {
 
-constexpr int MEMBER_SIZE = 53, OBJ_SIZE = 41, KEYDEF_SIZE = 10, KEYPART_SIZE = 8;
+// One member of a sort image: its rec_fld followed by a copy of the field's fld_desc.
+constexpr int MEMBER_SIZE = int(RECF_SIZE) + int(FD_SIZE);
 
 // Repeats an open while slots can be freed (24, 104) or the file is busy (144, up to 20 waits).
 int open_with_retry(select_ctx* ctx, int mode, char* name) {
@@ -79,18 +80,18 @@ void cancelled() {
 void put_member(std::vector<unsigned char>& img, int index, uint32_t fld, int offset) {
     uint32_t rf = OBJ_SIZE + index * MEMBER_SIZE;
     unsigned char* p = img.data();
-    put_be24(p + rf + 9, get_be24(p + OB_MEMBERS));  // to the head of the chain
-    put_be24(p + OB_MEMBERS, rf);
-    put_be16(p + rf + 12, static_cast<uint16_t>(offset));
+    put_be24(p + rf + RECF_NEXT_OBJ, get_be24(p + OBJ_MEMBERS));  // to the head of the chain
+    put_be24(p + OBJ_MEMBERS, rf);
+    put_be16(p + rf + RECF_POS, static_cast<uint16_t>(offset));
     if (!fld) return;
-    uint32_t copy = rf + 14;
-    std::memcpy(p + copy, op_table_base + fld, 39);
-    put_be24(p + copy + FL_MEMBERS, rf);
-    put_be24(p + rf + 3, copy);
+    uint32_t copy = rf + RECF_SIZE;
+    std::memcpy(p + copy, op_table_base + fld, FD_SIZE);
+    put_be24(p + copy + FD_MEMBERS, rf);
+    put_be24(p + rf + RECF_FIELD, copy);
 }
 
 const char* copy_name(const std::vector<unsigned char>& img, uint32_t copy) {
-    uint32_t n = get_be24(img.data() + copy + FL_NAME);
+    uint32_t n = get_be24(img.data() + copy + FD_NAME);
     return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
 }
 
@@ -113,8 +114,8 @@ int gen_sort_ob(select_ctx* ctx) {
     if (ctx->flags & SEL_FOR_UPDATE) members.push_back({0, 0});
     for (auto& o : ctx->objects)
         if (o->flags & SO_WHOLE)
-            for (uint32_t m = get_be24(o->obj + OB_MEMBERS); m; m = sel_be24(m, 9))
-                members.push_back({sel_be24(m, 3), o->row_offset + sel_be16(m, 12)});
+            for (uint32_t m = get_be24(o->obj + OBJ_MEMBERS); m; m = sel_be24(m, RECF_NEXT_OBJ))
+                members.push_back({sel_be24(m, RECF_FIELD), o->row_offset + sel_be16(m, RECF_POS)});
     for (auto& it : ctx->items)
         if ((it->flags & (SI_SELECTED | SI_ORDERED)) && !(it->flags & SI_HOST) &&
             ((it->flags & SI_EXPRESSION) || !it->object || !(it->object->flags & SO_WHOLE)))
@@ -122,37 +123,37 @@ int gen_sort_ob(select_ctx* ctx) {
     size_t n = members.size();
     bool distinct = ctx->flags & SEL_DISTINCT;
     size_t k = distinct ? n : ctx->order_list.size();
-    std::vector<unsigned char> img(n * MEMBER_SIZE + OBJ_SIZE + KEYDEF_SIZE + k * KEYPART_SIZE, 0);
-    put_be16(img.data() + OB_RECLEN, static_cast<uint16_t>(ctx->row_length));
-    put_be16(img.data() + OB_FLAGS, 0x0010);
-    img[OB_TYPE] = 'M';
+    std::vector<unsigned char> img(n * MEMBER_SIZE + OBJ_SIZE + KEY_SIZE + k * KPART_SIZE, 0);
+    put_be16(img.data() + OBJ_RECLEN, static_cast<uint16_t>(ctx->row_length));
+    put_be16(img.data() + OBJ_FLAGS, OBJF_DEFINED);
+    img[OBJ_FILE_TYPE] = 'M';
     for (size_t i = 0; i < n; i++) put_member(img, static_cast<int>(i), members[i].fld, members[i].offset);
     uint32_t kd = static_cast<uint32_t>(OBJ_SIZE + n * MEMBER_SIZE);
-    put_be24(img.data() + OB_KEYS, kd);
-    img[kd + 4] = 1;
-    if (distinct) put_be16(img.data() + kd + 5, 0x0001);
-    uint32_t part = kd + KEYDEF_SIZE, prev = kd + 7;
+    put_be24(img.data() + OBJ_KEYS, kd);
+    img[kd + KEY_NUMBER] = 1;
+    if (distinct) put_be16(img.data() + kd + KEY_FLAGS, KEYF_UNIQUE);
+    uint32_t part = kd + KEY_SIZE, prev = kd + KEY_PARTS;
     std::vector<uint32_t> used;
     auto add_part = [&](uint32_t copy, bool desc) {
         put_be24(img.data() + prev, part);
-        put_be24(img.data() + part + 3, copy);
-        if (desc) put_be16(img.data() + part + 6, 1);
+        put_be24(img.data() + part + KPART_FIELD, copy);
+        if (desc) put_be16(img.data() + part + KPART_FLAGS, KPARTF_DESCENDING);
         prev = part;
-        part += KEYPART_SIZE;
+        part += KPART_SIZE;
         used.push_back(copy);
     };
     for (sel_item* it : ctx->order_list) {
         uint32_t found = 0;
-        for (uint32_t m = get_be24(img.data() + OB_MEMBERS); m && !found; m = get_be24(img.data() + m + 9)) {
-            uint32_t copy = get_be24(img.data() + m + 3);
+        for (uint32_t m = get_be24(img.data() + OBJ_MEMBERS); m && !found; m = get_be24(img.data() + m + RECF_NEXT_OBJ)) {
+            uint32_t copy = get_be24(img.data() + m + RECF_FIELD);
             if (copy && std::strncmp(copy_name(img, copy), fld_name(it->field), 30) == 0) found = copy;
         }
         if (!found) fatal_error("Internal error in gen_sort_ob");
         add_part(found, (it->flags & SI_DESC) != 0);
     }
     if (distinct)
-        for (uint32_t m = get_be24(img.data() + OB_MEMBERS); m; m = get_be24(img.data() + m + 9)) {
-            uint32_t copy = get_be24(img.data() + m + 3);
+        for (uint32_t m = get_be24(img.data() + OBJ_MEMBERS); m; m = get_be24(img.data() + m + RECF_NEXT_OBJ)) {
+            uint32_t copy = get_be24(img.data() + m + RECF_FIELD);
             if (!copy || std::find(used.begin(), used.end(), copy) != used.end()) continue;
             add_part(copy, false);
         }

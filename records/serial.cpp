@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/number.h"
@@ -20,7 +21,6 @@
 namespace {
 
 // Serial description fields.
-enum { SER_FIELD = 0, SER_SUBSCRIPT = 3, SER_OPERAND = 6 };
 
 // The largest value the size word holds: 999 for three digits, 99.99 for two and two.
 double largest_value(uint16_t size) {
@@ -33,12 +33,12 @@ double largest_value(uint16_t size) {
 int do_serial(uint32_t description, int has_error_branch, uint32_t on_error) {
     const unsigned char* d = op_at(description);
     uint32_t fld = get_be24(d + SER_FIELD);
-    uint32_t operand = get_be24(d + SER_OPERAND);
+    uint32_t operand = get_be24(d + SER_ACCESS);
     const unsigned char* op = op_at(operand);
-    unsigned char* obj = op_at(get_be24(op));
-    uint32_t field_list = get_be24(op + 7);
+    unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
+    uint32_t field_list = get_be24(op + ACC_FIELDS);
 
-    if (!get_be24(op + 10)) std::memcpy(key_image, obj_record(obj), obj_reclen(obj));
+    if (!get_be24(op + ACC_VALUES)) std::memcpy(key_image, obj_record(obj), obj_reclen(obj));
     int r = get_record(operand, 1, 0);
     if (r < 0) {
         if (has_error_branch && on_error_match(on_error)) return r;
@@ -47,8 +47,8 @@ int do_serial(uint32_t description, int has_error_branch, uint32_t on_error) {
 
     // The program receives the number as it was stored.
     const unsigned char* f = op_at(fld);
-    uint16_t size = get_be16(f + FLD_SIZE);
-    int elem = get_be16(f + FLD_ELEM);
+    uint16_t size = get_be16(f + FD_SIZEWORD);
+    int elem = get_be16(f + FD_ELEMENT);
     unsigned char* value = field_addr(nullptr, fld, get_be24(d + SER_SUBSCRIPT), obj);
     int element = curr_sub > 1 ? curr_sub - 1 : 0;
     unsigned char* stored = key_image + rec_offs(op_offset(obj), fld) + element * elem;
@@ -57,12 +57,12 @@ int do_serial(uint32_t description, int has_error_branch, uint32_t on_error) {
 
     // The next number, wrapping to 0 past the largest value the field holds.
     expr_stack.top = -1;
-    expr_push(stored, size, f[FLD_TYPE]);
+    expr_push(stored, size, f[FD_TYPE]);
     double one = 1;
     expr_push_double(&one, FLD_STACK_NUMBER);
     expr_add();
     if (expr_stack.value[expr_stack.top].number > largest_value(size)) expr_stack.value[expr_stack.top].number = 0;
-    expr_pop(stored, size, f[FLD_TYPE]);
+    expr_pop(stored, size, f[FD_TYPE]);
     expr_stack.top = -1;
 
     r = obj_update(obj, 0, key_image, field_list);

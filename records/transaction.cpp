@@ -3,6 +3,7 @@
 #include "files/io.h"
 #include "files/srv.h"
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/iserrno.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
@@ -51,9 +52,11 @@ int begin_trans(uint32_t list, int flags) {
     }
     if (flags & 2) {
         for (unsigned char* obj = first_object(); obj; obj = next_object(obj)) obj_state(obj)->state |= OST_IN_TXN;
-        for (uint32_t l = list; l; l = get_be24(op_at(l))) obj_state(op_at(get_be24(op_at(l) + 3)))->state &= ~OST_IN_TXN;
+        for (uint32_t l = list; l; l = get_be24(op_at(l) + NODE_NEXT))
+            obj_state(op_at(get_be24(op_at(l) + OBJN_OBJECT)))->state &= ~OST_IN_TXN;
     } else {
-        for (uint32_t l = list; l; l = get_be24(op_at(l))) obj_state(op_at(get_be24(op_at(l) + 3)))->state |= OST_IN_TXN;
+        for (uint32_t l = list; l; l = get_be24(op_at(l) + NODE_NEXT))
+            obj_state(op_at(get_be24(op_at(l) + OBJN_OBJECT)))->state |= OST_IN_TXN;
     }
     return 0;
 }

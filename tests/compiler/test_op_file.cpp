@@ -1,4 +1,5 @@
 // Writing and reading operations tables: golden bytes, the round trip and the header checks.
+#include "format/op_layout.h"
 #include "format/op_dump.h"
 #include "format/op_file.h"
 #include "tests/compiler/sample_table.h"
@@ -57,18 +58,18 @@ TEST(OpFile, SampleTableIsWrittenAsTheGoldenBytesAndReadBackByteForByte) {
     uint32_t data_len = op_round(static_cast<uint32_t>(t.data.size()));
     ASSERT_EQ(bytes.size(), op_len + data_len);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    EXPECT_EQ(static_cast<uint32_t>(get_be32(b + 51)), op_len);
-    EXPECT_EQ(static_cast<uint32_t>(get_be32(b + 55)), data_len);
-    EXPECT_EQ(b[33], 0x0D);
-    EXPECT_EQ(b[34], 0x0A);
-    EXPECT_EQ(b[35], 0xFF);
-    EXPECT_EQ(b[36], 0x0A);
+    EXPECT_EQ(static_cast<uint32_t>(get_be32(b + OPH_OP_LENGTH)), op_len);
+    EXPECT_EQ(static_cast<uint32_t>(get_be32(b + OPH_DATA_LENGTH)), data_len);
+    EXPECT_EQ(b[OPH_MAGIC], 0x0D);
+    EXPECT_EQ(b[OPH_MAGIC + 1], 0x0A);
+    EXPECT_EQ(b[OPH_MAGIC + 2], 0xFF);
+    EXPECT_EQ(b[OPH_MAGIC + 3], 0x0A);
     // One text item: two entries of 5 bytes (entry 0 unused), kind 'D', length 5.
-    EXPECT_EQ(get_be16(b + 45), 2);
-    uint32_t items = get_be24(b + 30);
-    EXPECT_EQ(b[items + 5], 'D');
-    EXPECT_EQ(b[items + 6], 5);
-    EXPECT_STREQ(reinterpret_cast<const char*>(b + get_be24(b + items + 7)), "Hello");
+    EXPECT_EQ(get_be16(b + OPH_ITEM_COUNT), 2);
+    uint32_t items = get_be24(b + OPH_TEXT_ITEMS);
+    EXPECT_EQ(b[items + TXI_SIZE + TXI_KIND], 'D');
+    EXPECT_EQ(b[items + TXI_SIZE + TXI_LENGTH], 5);
+    EXPECT_STREQ(reinterpret_cast<const char*>(b + get_be24(b + items + TXI_SIZE + TXI_TEXT)), "Hello");
     // The data area begins at the rounded position.
     EXPECT_EQ(std::string(bytes, op_len + 4, 6), "      ");  // even sizes start on 4 bytes
     expect_golden("sample.op6.hex", hex_lines(bytes));
@@ -229,8 +230,8 @@ TEST(OpDump, ChainOfADebugCompile) {
     push_level();
     put_debug_op(0x20000316);
     unsigned char* call = genop(OP_BUILTIN);
-    put_be16(call + 4, 5);
-    call[6] = 2;
+    put_be16(call + OPR_A_WORD, 5);
+    call[OPR_A_BYTE] = 2;
     unsigned char token[4];
     put_be32(token, 0x08000019);
     put_be24(call + OPR_B, op_offset(put_data(token, 4)));

@@ -325,11 +325,11 @@ TEST_F(statement_chains, ModesBuiltInDeclaredAndDefault) {
     std::vector<uint32_t> prompt = chain(be24(archive, MODE_PROMPT));
     ASSERT_EQ(prompt.size(), 1u);
     EXPECT_EQ(at(prompt[0])[OPR_OPCODE], OP_PUSH_TEXT_ITEM);
-    uint16_t item = be16(prompt[0], 4);
+    uint16_t item = be16(prompt[0], OPR_A_WORD);
     const unsigned char* items = at(header(OPH_TEXT_ITEMS));
     EXPECT_EQ(items[item * TXI_SIZE + TXI_KIND], 'N');
     EXPECT_EQ(text(get_be24(items + item * TXI_SIZE + TXI_TEXT)), "archive");
-    uint16_t find_item = be16(chain(be24(mode("find"), MODE_PROMPT))[0], 4);
+    uint16_t find_item = be16(chain(be24(mode("find"), MODE_PROMPT))[0], OPR_A_WORD);
     EXPECT_EQ(text(get_be24(items + find_item * TXI_SIZE + TXI_TEXT)), "Look up") << "the built-in mode is changed";
     // Default modes: a procedure may enter; a screen without a primary object enters and corrects;
     // a screen that is not REVIEW never keeps next-scr or prev-scr.
@@ -365,16 +365,16 @@ TEST_F(statement_chains, ScreenHeading) {
     ASSERT_EQ(ops.size(), 2u);
     uint32_t one = be24(ops[0], OPR_A);
     EXPECT_EQ(be16(ops[0], OPR_W), OPTION_RECORD_SIZE);
-    EXPECT_EQ(be24(one, 0), 1u);
-    EXPECT_EQ(be24(one, 3), 2u);
+    EXPECT_EQ(be24(one, OPT_ROW), 1u);
+    EXPECT_EQ(be24(one, OPT_COL), 2u);
     const unsigned char* items = at(header(OPH_TEXT_ITEMS));
-    uint16_t text_item = be16(be24(one, 6), 4);
+    uint16_t text_item = be16(be24(one, OPT_TEXT), OPR_A_WORD);
     EXPECT_EQ(items[text_item * TXI_SIZE + TXI_KIND], 'O');
-    uint16_t help_item = be16(be24(one, 9), 4);
+    uint16_t help_item = be16(be24(one, OPT_HELP), OPR_A_WORD);
     EXPECT_EQ(items[help_item * TXI_SIZE + TXI_KIND], 'H');
     uint32_t two = be24(ops[1], OPR_A);
-    EXPECT_EQ(be24(two, 0), 1u) << "a hidden option sits at 1, 1";
-    EXPECT_EQ(be16(two, 59), 0x0008);
+    EXPECT_EQ(be24(two, OPT_ROW), 1u) << "a hidden option sits at 1, 1";
+    EXPECT_EQ(be16(two, OPT_STYLE), OPTS_HIDDEN);
 }
 
 TEST_F(statement_chains, LinkAndVersionRecords) {
@@ -411,17 +411,18 @@ TEST_F(statement_chains, ConfirmRecord) {
     EXPECT_EQ(opcode(ops[0]), OP_CONFIRM);
     EXPECT_EQ(be24(s, PROC_CONFIRM), ops[0]);
     uint32_t r = be24(ops[0], OPR_A);
-    EXPECT_EQ(be24(r, 0), 5u);
-    EXPECT_EQ(be24(r, 3), 6u);
-    EXPECT_EQ(be16(r, 6), 0);
-    EXPECT_EQ(be16(r, 10), 'N');
+    EXPECT_EQ(be24(r, CONF_ROW), 5u);
+    EXPECT_EQ(be24(r, CONF_COL), 6u);
+    EXPECT_EQ(be16(r, CONF_FLAGS), 0);
+    EXPECT_EQ(be16(r, CONF_DEFAULT), 'N');
     const unsigned char* items = at(header(OPH_TEXT_ITEMS));
-    uint16_t prompt = be16(r, 8);
+    uint16_t prompt = be16(r, CONF_PROMPT);
     EXPECT_EQ(items[prompt * TXI_SIZE + TXI_KIND], 'D');
     EXPECT_EQ(text(get_be24(items + prompt * TXI_SIZE + TXI_TEXT)), "Sure?");
-    EXPECT_NE(be24(r, 12), 0u);
-    for (int pos : {15, 18, 21, 24}) EXPECT_EQ(opcodes(be24(r, pos)), std::vector<int>{OP_ASSIGN}) << pos;
-    EXPECT_EQ(be24(r, 27), 0u) << "no ACCEPT before it";
+    EXPECT_NE(be24(r, CONF_WHEN), 0u);
+    for (int pos : {CONF_BEFORE, CONF_CONFIRMED, CONF_NOT_CONFIRMED, CONF_AFTER})
+        EXPECT_EQ(opcodes(be24(r, pos)), std::vector<int>{OP_ASSIGN}) << pos;
+    EXPECT_EQ(be24(r, CONF_ACCEPT), 0u) << "no ACCEPT before it";
 }
 
 TEST_F(statement_chains, StringClauses) {
@@ -455,26 +456,26 @@ TEST_F(statement_chains, OptionRecords) {
     std::vector<uint32_t> ops = detail("m");
     ASSERT_EQ(ops.size(), 2u);
     uint32_t a = be24(ops[0], OPR_A), b = be24(ops[1], OPR_A);
-    EXPECT_EQ(at(a)[20], 0x01 | 0x80);
-    EXPECT_NE(be24(a, 24), 0u) << "the bitmap";
-    EXPECT_EQ(be24(a, 53), 3u) << "a bitmap option keeps only its colour";
-    EXPECT_EQ(be16(a, 59), 0x0010 | 0x0040);
-    EXPECT_EQ(be24(a, 64), 5u);
-    EXPECT_EQ(at(b)[20], 0x02 | 0x04 | 0x08 | 0x40);
-    EXPECT_EQ(be24(b, 33), 3u);
-    EXPECT_EQ(be24(b, 36), 9u);
-    EXPECT_EQ(be24(b, 24), 5u);
-    EXPECT_EQ(be24(b, 27), 0u);
-    EXPECT_EQ(be16(b, 39), 50);
-    EXPECT_EQ(be24(b, 17), be24(b, 6)) << "LOG without a text logs the option text";
-    EXPECT_EQ(be16(b, 15), 3);
-    EXPECT_EQ(be24(b, 50), 4u);
-    EXPECT_NE(be24(b, 12), 0u);
+    EXPECT_EQ(at(a)[OPT_FLAGS], OPTF_BITMAP | OPTF_STYLE);
+    EXPECT_NE(be24(a, OPT_BITMAP), 0u) << "the bitmap";
+    EXPECT_EQ(be24(a, OPT_BITMAP_COLOUR), 3u) << "a bitmap option keeps only its colour";
+    EXPECT_EQ(be16(a, OPT_STYLE), OPTS_HOT_KEY | OPTS_BOLD);
+    EXPECT_EQ(be24(a, OPT_HOT_KEY), 5u);
+    EXPECT_EQ(at(b)[OPT_FLAGS], OPTF_TO | OPTF_SCALE_LITERAL | OPTF_TEXT_COLOUR | OPTF_SCALE);
+    EXPECT_EQ(be24(b, OPT_TO_ROW), 3u);
+    EXPECT_EQ(be24(b, OPT_TO_COL), 9u);
+    EXPECT_EQ(be24(b, OPT_BITMAP), 5u);
+    EXPECT_EQ(be24(b, OPT_BITMAP_PUSHED), 0u);
+    EXPECT_EQ(be16(b, OPT_SCALE_VALUE), 50);
+    EXPECT_EQ(be24(b, OPT_LOG), be24(b, OPT_TEXT)) << "LOG without a text logs the option text";
+    EXPECT_EQ(be16(b, OPT_SECURITY), 3);
+    EXPECT_EQ(be24(b, OPT_TEXT_POSITION), 4u);
+    EXPECT_NE(be24(b, OPT_WHEN), 0u);
     EXPECT_GE(be16(0, OPH_VERSION), 7) << "HOT-KEY needs table version 7";
     std::vector<uint32_t> screen_ops = detail("s");
     ASSERT_EQ(screen_ops.size(), 1u);
     uint32_t save = be24(screen_ops[0], OPR_A);
-    EXPECT_EQ(opcodes(be24(save, 47)), std::vector<int>{OP_ASSIGN}) << "a screen option's own DETAIL block";
+    EXPECT_EQ(opcodes(be24(save, OPT_DETAIL)), std::vector<int>{OP_ASSIGN}) << "a screen option's own DETAIL block";
     EXPECT_TRUE(be16(entry("s"), PROC_FLAGS_C) & PROCC_HAS_OPTIONS);
 }
 

@@ -11,6 +11,7 @@
 #include "tests/frontend/front_fixture.h"
 
 #include "format/bigendian.h"
+#include "format/builtin_codes.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 
@@ -72,21 +73,21 @@ TEST_F(unserved, CallFamilyIsRefusedAndItsRunRecordsBuilt) {
     EXPECT_EQ(opcode(runs[1]), OP_COMMAND);
     EXPECT_EQ(opcode(runs[2]), OP_QUERY);
     uint32_t call = be24(runs[0], OPR_A);
-    EXPECT_EQ(be16(call, 0), 0x0080) << "LEAVE-FILES-OPEN removes EXTERNAL";
-    std::vector<uint32_t> name = chain(be24(call, 2));
+    EXPECT_EQ(be16(call, RUN_FLAGS), RUNF_LEAVE_FILES_OPEN) << "LEAVE-FILES-OPEN removes EXTERNAL";
+    std::vector<uint32_t> name = chain(be24(call, RUN_NAME));
     ASSERT_EQ(name.size(), 1u);
     EXPECT_EQ(opcode(name[0]), OP_PUSH_LITERAL);
     std::vector<uint32_t> args;
-    for (uint32_t n = be24(call, 5); n; n = be24(n, NODE_NEXT)) args.push_back(n);
+    for (uint32_t n = be24(call, RUN_PARAMS); n; n = be24(n, NODE_NEXT)) args.push_back(n);
     EXPECT_EQ(args.size(), 2u);
-    uint32_t result = be24(call, 11);
+    uint32_t result = be24(call, RUN_RETURNS);
     ASSERT_NE(result, 0u);
     EXPECT_EQ(be24(result, NODE_NEXT), 0u);
     EXPECT_EQ(be24(result, RESN_FIELD), named(get_be24(op_area() + OPH_FIELDS), FD_NEXT, FD_NAME, "n"));
-    EXPECT_EQ(be16(be24(runs[1], OPR_A), 0), 0x0004);
+    EXPECT_EQ(be16(be24(runs[1], OPR_A), RUN_FLAGS), RUNF_PAUSE);
     uint32_t query = be24(runs[2], OPR_A);
-    EXPECT_EQ(be16(query, 0), 0x0002 | 0x0008);
-    EXPECT_EQ(be24(query, 14), 12u);
+    EXPECT_EQ(be16(query, RUN_FLAGS), RUNF_SPOOL | RUNF_NO_PAUSE);
+    EXPECT_EQ(be24(query, RUN_MAX_PARAMS), 12u);
 }
 
 TEST_F(unserved, ReportAttributesAreRefusedAndCompiled) {
@@ -103,7 +104,7 @@ TEST_F(unserved, ReportAttributesAreRefusedAndCompiled) {
     std::vector<uint32_t> value = chain(be24(ops[0], OPR_A));
     ASSERT_EQ(value.size(), 3u);
     EXPECT_EQ(opcode(value[0]), OP_BUILTIN);
-    EXPECT_EQ(be16(value[0], 4), 63) << "the current page number comes first";
+    EXPECT_EQ(be16(value[0], OPR_A_WORD), BI_PAGE_NO) << "the current page number comes first";
     EXPECT_EQ(opcode(value[2]), OP_ADD);
     EXPECT_EQ(be16(ops[1], OPR_W), SETREP_DRILL_LEVEL);
     EXPECT_EQ(be16(ops[2], OPR_W), SETREP_FONT);

@@ -39,6 +39,21 @@ TEST(builtins, CodesWithoutABodyEndTheProgram) {
     }
 }
 
+TEST(builtins, EveryCodeTheEngineDispatchesIsInTheTableOfCodes) {
+    int bodies = 0;
+    for (int code = -1; code <= BI_LAST + 1; ++code) {
+        if (!bi_has_body(code)) continue;
+        ++bodies;
+        EXPECT_NE(bi_code(code), nullptr) << code;
+    }
+    // The codes the compiler resolves itself are codes of the table too.
+    for (int code : {8, 11, 12, 14, 52, 55, 70, 88}) {
+        EXPECT_NE(bi_code(code), nullptr) << code;
+        EXPECT_FALSE(bi_has_body(code)) << code;
+    }
+    EXPECT_EQ(bodies, 192);
+}
+
 TEST(builtins, AutomationCodesTakeTheirArgumentsAndGiveANeutralResult) {
     struct {
         int code, argc;

@@ -49,9 +49,9 @@ struct image_with_lists {
         size_t i = 0;
         for (uint32_t fd : fields) {
             unsigned char* node = bytes.data() + free_at;
-            put_be24(node + FL_FIELD, fd);
-            free_at += FIELD_LIST_NODE;
-            if (++i < fields.size()) put_be24(node + FL_NEXT, free_at);
+            put_be24(node + FLN_FIELD, fd);
+            free_at += FLN_SIZE;
+            if (++i < fields.size()) put_be24(node + FLN_NEXT, free_at);
         }
         return int(first);
     }

@@ -41,7 +41,7 @@ struct items_file {
     desc_image img;
     const unsigned char* saved_base;
     explicit items_file(unsigned char type) : img(type, fields, 3) {
-        img.p[OBJ_SEP] = '|';
+        img.p[OBJ_SEPARATOR] = '|';
         saved_base = op_table_base;
         op_table_base = data_base = img.p;
         cur_obj_desc = img.p;

@@ -47,38 +47,39 @@ TEST(Desc, ImageRecordsOffsetsAndLayoutWriteBack) {
     unsigned char* d = img.p;
     EXPECT_EQ(get_be16(d + OBJ_RECLEN), 19);
     EXPECT_EQ(get_be16(d + OBJ_FLAGS), 0x0010);
-    EXPECT_EQ(d[OBJ_TYPE], 'I');
+    EXPECT_EQ(d[OBJ_FILE_TYPE], 'I');
     EXPECT_EQ(d[OBJ_VERSION], 'a');
     EXPECT_STREQ(name_at(d, get_be24(d + OBJ_NAME)), "things");
     EXPECT_STREQ(name_at(d, get_be24(d + OBJ_FILE)), "/data/things");
 
     // Walk the members: each points at its field, the field back at it.
     int i = 0;
-    for (uint32_t m = get_be24(d + OBJ_MEMBERS); m; m = get_be24(d + m + RF_NEXT), i++) {
-        uint32_t fd = get_be24(d + m + RF_FIELD);
+    for (uint32_t m = get_be24(d + OBJ_MEMBERS); m; m = get_be24(d + m + RECF_NEXT_OBJ), i++) {
+        uint32_t fd = get_be24(d + m + RECF_FIELD);
         EXPECT_EQ(fd, fields[i].desc_offset);
-        EXPECT_EQ(get_be24(d + fd + FLD_MEMBER), m);
-        EXPECT_EQ(get_be16(d + m + RF_OFFSET), fields[i].rec_offset);
-        EXPECT_STREQ(name_at(d, get_be24(d + fd + FLD_NAME)), fields[i].name);
-        EXPECT_EQ(get_be24(d + fd + FLD_COLUMN), get_be24(d + fd + FLD_NAME));
-        EXPECT_EQ(get_be16(d + fd + FLD_OCCURS), fields[i].occurs);
-        EXPECT_EQ(get_be16(d + fd + FLD_SIZE) & 0xFFFF, fields[i].size);
-        EXPECT_EQ(d[fd + FLD_TYPE], fields[i].type);
-        EXPECT_EQ(get_be32(d + fd + FLD_STORAGE), -1);
+        EXPECT_EQ(get_be24(d + fd + FD_MEMBERS), m);
+        EXPECT_EQ(get_be16(d + m + RECF_POS), fields[i].rec_offset);
+        EXPECT_STREQ(name_at(d, get_be24(d + fd + FD_NAME)), fields[i].name);
+        EXPECT_EQ(get_be24(d + fd + FD_COLUMN), get_be24(d + fd + FD_NAME));
+        EXPECT_EQ(get_be16(d + fd + FD_OCCURS), fields[i].occurs);
+        EXPECT_EQ(get_be16(d + fd + FD_SIZEWORD) & 0xFFFF, fields[i].size);
+        EXPECT_EQ(d[fd + FD_TYPE], fields[i].type);
+        EXPECT_EQ(get_be16(d + fd + FD_DICT) & 0xFFFF, DICT_PROGRAM);
+        EXPECT_EQ(get_be16(d + fd + FD_DOC_DICT) & 0xFFFF, DOC_DICT_NONE);
         // Even-sized records start on a multiple of four.
         EXPECT_EQ(m % 2, 0u);
     }
     EXPECT_EQ(i, 4);
-    EXPECT_EQ(get_be16(d + fields[1].desc_offset + FLD_ELEM), 2);
-    EXPECT_EQ(get_be16(d + fields[2].desc_offset + FLD_ELEM), 4);
+    EXPECT_EQ(get_be16(d + fields[1].desc_offset + FD_ELEMENT), 2);
+    EXPECT_EQ(get_be16(d + fields[2].desc_offset + FD_ELEMENT), 4);
 
     uint32_t k1 = get_be24(d + OBJ_KEYS);
     ASSERT_NE(k1, 0u);
-    EXPECT_EQ(d[k1 + KD_NUMBER], 1);
-    EXPECT_EQ(d[k1 + KD_FLAGS], 1);  // unique
-    uint32_t k2 = get_be24(d + k1 + KD_NEXT);
-    EXPECT_EQ(d[k2 + KD_NUMBER], 2);
-    EXPECT_EQ(d[k2 + KD_FLAGS], 4);
+    EXPECT_EQ(d[k1 + KEY_NUMBER], 1);
+    EXPECT_EQ(get_be16(d + k1 + KEY_FLAGS), KEYF_UNIQUE);
+    uint32_t k2 = get_be24(d + k1 + KEY_NEXT);
+    EXPECT_EQ(d[k2 + KEY_NUMBER], 2);
+    EXPECT_EQ(get_be16(d + k2 + KEY_FLAGS), KEYF_COMPRESS);
 
     keydesc* kd = make_keydesc(d);
     ASSERT_NE(kd, nullptr);

@@ -1,6 +1,7 @@
 // Descriptor images built from the dictionary: a golden image of an indexed object with keys
 // and a repeated field, the definitions taken from a higher-priority dictionary, and the
 // definitions that are refused.
+#include "format/op_layout.h"
 #include "tests/files/dict_support.h"
 #include "files/rec_desc.h"
 
@@ -27,23 +28,23 @@ dict_content order_lines() {
 
 // One past the last byte of every record and text the image reaches.
 size_t image_end(const unsigned char* im) {
-    size_t end = OBJ_DESC_SIZE;
+    size_t end = OBJ_SIZE;
     auto text = [&](uint32_t at) {
         if (at) end = std::max(end, at + std::strlen(reinterpret_cast<const char*>(im + at)) + 1);
     };
     auto node = [&](uint32_t at, int size) { end = std::max(end, size_t(at) + size); };
     text(get_be24(im + OBJ_NAME));
     text(get_be24(im + OBJ_FILE));
-    for (uint32_t m = get_be24(im + OBJ_MEMBERS); m; m = get_be24(im + m + RF_NEXT)) {
-        node(m, REC_FLD_SIZE);
-        uint32_t fd = get_be24(im + m + RF_FIELD);
-        node(fd, FLD_DESC_SIZE);
-        text(get_be24(im + fd + FLD_NAME));
-        text(get_be24(im + fd + FLD_COLUMN));
+    for (uint32_t m = get_be24(im + OBJ_MEMBERS); m; m = get_be24(im + m + RECF_NEXT_OBJ)) {
+        node(m, RECF_SIZE);
+        uint32_t fd = get_be24(im + m + RECF_FIELD);
+        node(fd, FD_SIZE);
+        text(get_be24(im + fd + FD_NAME));
+        text(get_be24(im + fd + FD_COLUMN));
     }
-    for (uint32_t k = get_be24(im + OBJ_KEYS); k; k = get_be24(im + k + KD_NEXT)) {
-        node(k, KEY_DEF_SIZE);
-        for (uint32_t p = get_be24(im + k + KD_PARTS); p; p = get_be24(im + p + KP_NEXT)) node(p, KEY_PART_SIZE);
+    for (uint32_t k = get_be24(im + OBJ_KEYS); k; k = get_be24(im + k + KEY_NEXT)) {
+        node(k, KEY_SIZE);
+        for (uint32_t p = get_be24(im + k + KEY_PARTS); p; p = get_be24(im + p + KPART_NEXT)) node(p, KPART_SIZE);
     }
     return end;
 }
@@ -57,7 +58,7 @@ struct image {
 };
 
 std::string field_name(const unsigned char* im, uint32_t fd) {
-    return reinterpret_cast<const char*>(im + get_be24(im + fd + FLD_NAME));
+    return reinterpret_cast<const char*>(im + get_be24(im + fd + FD_NAME));
 }
 
 class rec_desc : public dict_engines {};
@@ -76,11 +77,11 @@ TEST_P(rec_desc, indexed_object_with_keys_and_a_repeated_field_matches_the_golde
     EXPECT_STREQ(reinterpret_cast<const char*>(o + get_be24(o + OBJ_FILE)), "/data/sales/ordline");
     EXPECT_EQ(get_be16(o + OBJ_FLAGS), 0x0010);
     EXPECT_EQ(get_be16(o + OBJ_RECLEN), 26);
-    EXPECT_EQ(get_be16(o + 30), 20);
-    EXPECT_EQ(o[OBJ_TYPE], 'I');
+    EXPECT_EQ(get_be16(o + OBJ_DICT_ID), 20);
+    EXPECT_EQ(o[OBJ_FILE_TYPE], 'I');
     EXPECT_EQ(o[OBJ_VERSION], '4');
-    EXPECT_EQ(o[OBJ_SEP], 0);  // only E files carry the separator
-    EXPECT_EQ(o[40], 1);
+    EXPECT_EQ(o[OBJ_SEPARATOR], 0);  // only E files carry the separator
+    EXPECT_EQ(o[OBJ_ISAM_OPTION], 1);
 
     // Members in record order, the repeated field with its occurs and element size, and the
     // column names: the field's own name, a copy, or none.
@@ -91,24 +92,25 @@ TEST_P(rec_desc, indexed_object_with_keys_and_a_repeated_field_matches_the_golde
     } want[] = {{"ord_no", 0, 1, 2, 1, "="}, {"line", 2, 1, 2, 2, nullptr},
                 {"qty", 4, 3, 4, 3, "quantity"}, {"item", 16, 1, 10, 4, "="}};
     size_t i = 0;
-    for (uint32_t m = get_be24(o + OBJ_MEMBERS); m; m = get_be24(o + m + RF_NEXT), ++i) {
+    for (uint32_t m = get_be24(o + OBJ_MEMBERS); m; m = get_be24(o + m + RECF_NEXT_OBJ), ++i) {
         ASSERT_LT(i, std::size(want));
-        uint32_t fd = get_be24(o + m + RF_FIELD);
+        uint32_t fd = get_be24(o + m + RECF_FIELD);
         EXPECT_EQ(field_name(o, fd), want[i].name);
-        EXPECT_EQ(get_be16(o + m + RF_OFFSET), want[i].offset);
-        EXPECT_EQ(get_be16(o + fd + FLD_OCCURS), want[i].occurs);
-        EXPECT_EQ(get_be16(o + fd + FLD_ELEM), want[i].elem);
-        EXPECT_EQ(get_be16(o + fd + 19), want[i].id);
-        EXPECT_EQ(get_be24(o + fd + FLD_MEMBER), m);
-        uint32_t col = get_be24(o + fd + FLD_COLUMN);
+        EXPECT_EQ(get_be16(o + m + RECF_POS), want[i].offset);
+        EXPECT_EQ(get_be16(o + fd + FD_OCCURS), want[i].occurs);
+        EXPECT_EQ(get_be16(o + fd + FD_ELEMENT), want[i].elem);
+        EXPECT_EQ(get_be16(o + fd + FD_DICT_ID), want[i].id);
+        EXPECT_EQ(get_be24(o + fd + FD_MEMBERS), m);
+        uint32_t col = get_be24(o + fd + FD_COLUMN);
         if (!want[i].column) {
             EXPECT_EQ(col, 0u);
         } else if (std::string(want[i].column) == "=") {
-            EXPECT_EQ(col, get_be24(o + fd + FLD_NAME));
+            EXPECT_EQ(col, get_be24(o + fd + FD_NAME));
         } else {
             EXPECT_STREQ(reinterpret_cast<const char*>(o + col), want[i].column);
         }
-        EXPECT_EQ(get_be32(o + fd + 28), 0u);  // dictionary 0 supplied it
+        EXPECT_EQ(get_be16(o + fd + FD_DICT), 0);  // dictionary 0 supplied it
+        EXPECT_EQ(get_be16(o + fd + FD_DOC_DICT), 0);
     }
     EXPECT_EQ(i, std::size(want));
 
@@ -142,11 +144,11 @@ TEST_P(rec_desc, files_of_other_types_get_no_key_nodes) {
     for (auto& c : cases) {
         image im(build_rec_desc(c.name));
         ASSERT_NE(im.p, nullptr) << c.name;
-        EXPECT_EQ(im.p[OBJ_TYPE], c.type);
-        EXPECT_EQ(im.p[OBJ_SEP], c.sep);
+        EXPECT_EQ(im.p[OBJ_FILE_TYPE], c.type);
+        EXPECT_EQ(im.p[OBJ_SEPARATOR], c.sep);
         EXPECT_EQ(get_be24(im.p + OBJ_KEYS), 0u);
-        EXPECT_EQ(im.p[40], 0);
-        EXPECT_EQ(field_name(im.p, get_be24(im.p + get_be24(im.p + OBJ_MEMBERS) + RF_FIELD)), "note");
+        EXPECT_EQ(im.p[OBJ_ISAM_OPTION], 0);
+        EXPECT_EQ(field_name(im.p, get_be24(im.p + get_be24(im.p + OBJ_MEMBERS) + RECF_FIELD)), "note");
     }
 }
 
@@ -160,15 +162,15 @@ TEST_P(rec_desc, a_field_defined_in_the_user_dictionary_is_taken_from_there) {
     ASSERT_EQ(open_dict(pm.c_str(), 1), 0);
     image im(build_rec_desc("order-line"));
     ASSERT_NE(im.p, nullptr);
-    EXPECT_EQ(get_be16(im.p + 32), 1);  // the object's dictionary
-    for (uint32_t m = get_be24(im.p + OBJ_MEMBERS); m; m = get_be24(im.p + m + RF_NEXT)) {
-        uint32_t fd = get_be24(im.p + m + RF_FIELD);
+    EXPECT_EQ(get_be16(im.p + OBJ_DICT), 1);  // the object's dictionary
+    for (uint32_t m = get_be24(im.p + OBJ_MEMBERS); m; m = get_be24(im.p + m + RECF_NEXT_OBJ)) {
+        uint32_t fd = get_be24(im.p + m + RECF_FIELD);
         bool item = field_name(im.p, fd) == "item";
-        EXPECT_EQ(get_be16(im.p + fd + 28), item ? 0 : 1);
-        EXPECT_EQ(get_be16(im.p + fd + 30), item ? 0 : 1);
+        EXPECT_EQ(get_be16(im.p + fd + FD_DICT), item ? 0 : 1);
+        EXPECT_EQ(get_be16(im.p + fd + FD_DOC_DICT), item ? 0 : 1);
         if (item) {
-            EXPECT_EQ(get_be16(im.p + fd + 19), 40);
-            EXPECT_STREQ(reinterpret_cast<const char*>(im.p + get_be24(im.p + fd + FLD_COLUMN)), "article");
+            EXPECT_EQ(get_be16(im.p + fd + FD_DICT_ID), 40);
+            EXPECT_STREQ(reinterpret_cast<const char*>(im.p + get_be24(im.p + fd + FD_COLUMN)), "article");
         }
     }
     // The key on item still finds its member.

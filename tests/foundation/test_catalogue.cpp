@@ -1,4 +1,5 @@
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/catalogue.h"
 #include "foundation/error_text.h"
 #include "foundation/install.h"
@@ -173,14 +174,14 @@ const unsigned char* test_nls() { return nls_image.empty() ? nullptr : nls_image
 TEST(TextItems, FromTableAndLanguageImage) {
     // Header of 64 bytes, text-item table at 64 with items 1 and 2 (count 3), texts after it.
     std::vector<unsigned char> ops(128, 0);
-    put_be24(&ops[OPH_TEXT_TABLE], 64);
-    put_be16(&ops[OPH_TEXT_COUNT], 3);
+    put_be24(&ops[OPH_TEXT_ITEMS], 64);
+    put_be16(&ops[OPH_ITEM_COUNT], 3);
     std::memcpy(&ops[100], "Hello", 6);
     std::memcpy(&ops[110], "World", 6);
-    ops[64 + 5 * 1 + 1] = 5;
-    put_be24(&ops[64 + 5 * 1 + 2], 100);
-    ops[64 + 5 * 2 + 1] = 0;  // no length reported
-    put_be24(&ops[64 + 5 * 2 + 2], 110);
+    ops[64 + TXI_SIZE * 1 + TXI_LENGTH] = 5;
+    put_be24(&ops[64 + TXI_SIZE * 1 + TXI_TEXT], 100);
+    ops[64 + TXI_SIZE * 2 + TXI_LENGTH] = 0;  // no length reported
+    put_be24(&ops[64 + TXI_SIZE * 2 + TXI_TEXT], 110);
     op_table_base = ops.data();
 
     int len = -1;
@@ -195,7 +196,7 @@ TEST(TextItems, FromTableAndLanguageImage) {
     nls_image.assign(64, 0);
     put_be24(&nls_image[NLS_TEXT_TABLE], 16);
     std::memcpy(&nls_image[40], "Bonjour", 8);
-    put_be24(&nls_image[16 + 3 * 1], 40);
+    put_be24(&nls_image[16 + NLS_ENTRY_SIZE * 1], 40);
     prog_nls_hook = test_nls;
     len = -1;
     EXPECT_STREQ(text_item(1, &len), "Bonjour");

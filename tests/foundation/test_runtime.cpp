@@ -1,3 +1,4 @@
+#include "format/op_layout.h"
 #include "format/bigendian.h"
 #include "foundation/compat.h"
 #include "foundation/heap.h"
@@ -115,12 +116,12 @@ TEST(RecOffs, FollowsTheFieldsMemberChain) {
     // Field descriptor at 100; member nodes at 200 (object 50, offset 4) and 220 (object 60,
     // offset 300).
     std::vector<unsigned char> ops(256, 0);
-    put_be24(&ops[100 + 16], 200);
-    put_be24(&ops[200 + 0], 50);
-    put_be24(&ops[200 + 6], 220);
-    put_be16(&ops[200 + 12], 4);
-    put_be24(&ops[220 + 0], 60);
-    put_be16(&ops[220 + 12], 300);
+    put_be24(&ops[100 + FD_MEMBERS], 200);
+    put_be24(&ops[200 + RECF_OBJECT], 50);
+    put_be24(&ops[200 + RECF_NEXT_FIELD], 220);
+    put_be16(&ops[200 + RECF_POS], 4);
+    put_be24(&ops[220 + RECF_OBJECT], 60);
+    put_be16(&ops[220 + RECF_POS], 300);
     op_table_base = ops.data();
     EXPECT_EQ(rec_offs(50, 100), 4);
     EXPECT_EQ(rec_offs(60, 100), 300);

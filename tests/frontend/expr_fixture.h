@@ -94,7 +94,7 @@ protected:
             case OP_LINK_TRUE: return "and";
             case OP_LINK_FALSE: return "or";
             case OP_BUILTIN:
-                std::snprintf(buf, sizeof buf, "fn%d/%d", static_cast<uint16_t>(get_be16(op + OPR_A)), op[OPR_A + 2]);
+                std::snprintf(buf, sizeof buf, "fn%d/%d", static_cast<uint16_t>(get_be16(op + OPR_A_WORD)), op[OPR_A_BYTE]);
                 return buf;
             case OP_EVAL: return "(" + render(get_be24(op + OPR_A)) + ")";
             case OP_CHOOSE:

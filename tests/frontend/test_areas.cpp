@@ -129,8 +129,8 @@ TEST_F(areas, LiteralBecomesATranslatableTextItem) {
     put_be16(op + OPR_W, 5);
     EXPECT_EQ(make_text_op(op, 'G'), op);
     EXPECT_EQ(op[OPR_OPCODE], OP_PUSH_TEXT_ITEM);
-    EXPECT_EQ(get_be16(op + OPR_A), 1);
-    EXPECT_EQ(op[OPR_A + 2], 0);
+    EXPECT_EQ(get_be16(op + OPR_A_WORD), 1);
+    EXPECT_EQ(op[OPR_A_BYTE], 0);
     EXPECT_EQ(get_be16(op + OPR_W), 5);
     const unsigned char* e = text_item_table() + TXI_SIZE;
     EXPECT_EQ(e[TXI_KIND], 'G');

@@ -8,28 +8,29 @@
 #include <vector>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 
 class desc_image {
 public:
     explicit desc_image(int record_length) : bytes_(4096, 0) {
-        obj_ = alloc(41);
-        put_be16(at(obj_ + 28), record_length);
-        at(obj_ + 37)[0] = 'M';
+        obj_ = alloc(OBJ_SIZE);
+        put_be16(at(obj_ + OBJ_RECLEN), record_length);
+        at(obj_ + OBJ_FILE_TYPE)[0] = 'M';
     }
 
     // A member field at the record offset; returns its fld_desc offset.
     uint32_t field(int offset, int size_word, int element_size, char type = 'A', int occurs = 1) {
-        uint32_t f = alloc(39);
-        put_be16(at(f + 9), occurs);
-        put_be16(at(f + 11), size_word);
-        put_be16(at(f + 13), element_size);
-        at(f + 15)[0] = static_cast<unsigned char>(type);
-        uint32_t m = alloc(14);
-        put_be24(at(m), obj_);
-        put_be24(at(m + 3), f);
-        put_be16(at(m + 12), offset);
-        put_be24(at(f + 16), m);
-        link(obj_ + 6, m, 9);
+        uint32_t f = alloc(FD_SIZE);
+        put_be16(at(f + FD_OCCURS), occurs);
+        put_be16(at(f + FD_SIZEWORD), size_word);
+        put_be16(at(f + FD_ELEMENT), element_size);
+        at(f + FD_TYPE)[0] = static_cast<unsigned char>(type);
+        uint32_t m = alloc(RECF_SIZE);
+        put_be24(at(m + RECF_OBJECT), obj_);
+        put_be24(at(m + RECF_FIELD), f);
+        put_be16(at(m + RECF_POS), offset);
+        put_be24(at(f + FD_MEMBERS), m);
+        link(obj_ + OBJ_MEMBERS, m, RECF_NEXT_OBJ);
         return f;
     }
     uint32_t text(int offset, int length) { return field(offset, length, length, 'A'); }
@@ -38,15 +39,15 @@ public:
 
     // A key over the fields (fld_desc offset, descending) in order; flags 1 = unique.
     void key(int number, int flags, std::vector<std::pair<uint32_t, bool>> parts) {
-        uint32_t k = alloc(10);
-        at(k + 4)[0] = static_cast<unsigned char>(number);
-        put_be16(at(k + 5), flags);
-        link(obj_ + 18, k, 0);
+        uint32_t k = alloc(KEY_SIZE);
+        at(k + KEY_NUMBER)[0] = static_cast<unsigned char>(number);
+        put_be16(at(k + KEY_FLAGS), flags);
+        link(obj_ + OBJ_KEYS, k, KEY_NEXT);
         for (auto [fld, descending] : parts) {
-            uint32_t p = alloc(8);
-            put_be24(at(p + 3), fld);
-            put_be16(at(p + 6), descending ? 1 : 0);
-            link(k + 7, p, 0);
+            uint32_t p = alloc(KPART_SIZE);
+            put_be24(at(p + KPART_FIELD), fld);
+            put_be16(at(p + KPART_FLAGS), descending ? KPARTF_DESCENDING : 0);
+            link(k + KEY_PARTS, p, KPART_NEXT);
         }
     }
 

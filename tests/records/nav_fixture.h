@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/op_layout.h"
 #include "chains.h"
 #include "objects_fixture.h"
 #include "records/nav.h"
@@ -14,9 +15,9 @@
 
 // Field homes inside the object's record.
 inline void homes_in_record(desc_builder& b, uint32_t obj) {
-    for (uint32_t m = get_be24(b.ops.data() + obj + 6); m; m = get_be24(b.ops.data() + m + 9)) {
-        uint32_t fld = get_be24(b.ops.data() + m + 3);
-        put_be24(b.ops.data() + fld + 6, b.record_at(obj) + get_be16(b.ops.data() + m + 12));
+    for (uint32_t m = get_be24(b.ops.data() + obj + OBJ_MEMBERS); m; m = get_be24(b.ops.data() + m + RECF_NEXT_OBJ)) {
+        uint32_t fld = get_be24(b.ops.data() + m + RECF_FIELD);
+        put_be24(b.ops.data() + fld + FD_STORAGE, b.record_at(obj) + get_be16(b.ops.data() + m + RECF_POS));
     }
 }
 
@@ -31,7 +32,7 @@ inline uint32_t table_bytes(desc_builder& b, size_t n) {
 // An operation record whose code byte is the given operation: where a chain can stop.
 inline uint32_t op_record(desc_builder& b, int code) {
     uint32_t at = table_bytes(b, 16);
-    b.ops[at + 3] = static_cast<unsigned char>(code);
+    b.ops[at + OPR_OPCODE] = static_cast<unsigned char>(code);
     return at;
 }
 
@@ -76,7 +77,7 @@ protected:
         ASSERT_EQ(obj_start(obj(items), NAV_FIRST, nullptr, 0), 0);
     }
 
-    int width(const std::string& field) { return get_be16(level.ops.data() + b.field_offset(field) + 13); }
+    int width(const std::string& field) { return get_be16(level.ops.data() + b.field_offset(field) + FD_ELEMENT); }
     void put(const std::string& field, const std::string& v) { set_text(record(items), items, field, v, width(field)); }
     std::string get(const std::string& field) { return text_at(record(items), items, field, width(field)); }
     std::string in_key_image(const std::string& field) { return text_at(key_image, items, field, width(field)); }

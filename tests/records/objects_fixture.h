@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/op_layout.h"
 #include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
@@ -31,8 +32,8 @@ struct test_level {
         ops = b.ops;
         data.assign(b.data_size, 0);
         objects.assign(b.object_count, obj_info{});
-        for (uint32_t o = get_be24(ops.data() + 15); o; o = get_be24(ops.data() + o))
-            objects[get_be16(ops.data() + o + 24)].state = get_be16(ops.data() + o + 26) | 0xC000u;
+        for (uint32_t o = get_be24(ops.data() + OPH_OBJECTS); o; o = get_be24(ops.data() + o + OBJ_NEXT))
+            objects[get_be16(ops.data() + o + OBJ_NUMBER)].state = get_be16(ops.data() + o + OBJ_FLAGS) | 0xC000u;
         ctx.ops = ops.data();
         ctx.data = data.data();
         ctx.objects = objects.data();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/op_layout.h"
 #include "foundation/value.h"
 #include "chains.h"
 #include "objects_fixture.h"
@@ -67,16 +68,16 @@ protected:
     }
 
     void set_num(uint32_t o, const std::string& f, double v) {
-        double_to_fld(&v, get_be16(level.ops.data() + b.field_offset(f) + 11), record(o) + b.member_offset(o, f));
+        double_to_fld(&v, get_be16(level.ops.data() + b.field_offset(f) + FD_SIZEWORD), record(o) + b.member_offset(o, f));
     }
     void set_str(uint32_t o, const std::string& f, const std::string& v) {
-        int n = get_be16(level.ops.data() + b.field_offset(f) + 13);
+        int n = get_be16(level.ops.data() + b.field_offset(f) + FD_ELEMENT);
         set_text(record(o), o, f, v, n);
     }
     int insert_row(uint32_t o, const std::vector<std::pair<std::string, std::string>>& values) {
         std::memset(record(o), 0, obj_reclen(obj(o)));
         for (auto& [f, v] : values) {
-            char t = static_cast<char>(level.ops[b.field_offset(f) + 15]);
+            char t = static_cast<char>(level.ops[b.field_offset(f) + FD_TYPE]);
             if (t == 'A') set_str(o, f, v);
             else set_num(o, f, std::stod(v));
         }

@@ -24,7 +24,7 @@ struct current_object {
         reset_hooks();
         dict_layout_obj obj{"obj", 'E', ' ', 0};
         image = make_obj_desc(nullptr, &obj, fields.data(), int(fields.size()), nullptr, 0);
-        image[OBJ_SEP] = static_cast<unsigned char>(sep);
+        image[OBJ_SEPARATOR] = static_cast<unsigned char>(sep);
         saved = op_table_base;
         op_table_base = data_base = image;
         cur_obj_desc = image;

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "format/op_layout.h"
 #include "foundation/value.h"
 #include "objects_fixture.h"
 #include "records/key_image.h"
@@ -44,10 +45,10 @@ protected:
     std::string limit(const char* field, bool high) {
         const unsigned char* f = level.ops.data() + b.field_offset(field);
         unsigned char buf[8] = {};
-        uint16_t size = get_be16(f + 11);
+        uint16_t size = get_be16(f + FD_SIZEWORD);
         if (high) fld_high_value(buf, size, f[15]);
         else fld_low_value(buf, size, f[15]);
-        return std::string(reinterpret_cast<char*>(buf), get_be16(f + 13));
+        return std::string(reinterpret_cast<char*>(buf), get_be16(f + FD_ELEMENT));
     }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "format/op_layout.h"
 #include "nav_fixture.h"
 #include "records/key_image.h"
 #include "records/obj_layer.h"
@@ -33,14 +34,14 @@ protected:
     uint32_t key_values(const std::vector<std::string>& values) {
         uint32_t head = 0, prev = 0;
         for (const std::string& v : values) {
-            uint32_t node = table_bytes(b, 6);
+            uint32_t node = table_bytes(b, KVAL_SIZE);
             uint32_t chain = op_record(b, 0);
             chain_define(chain, [v] {
                 chain_push_text(v);
                 return 0;
             });
-            put_be24(b.ops.data() + node + 3, chain);
-            if (prev) put_be24(b.ops.data() + prev, node);
+            put_be24(b.ops.data() + node + KVAL_CHAIN, chain);
+            if (prev) put_be24(b.ops.data() + prev + KVAL_NEXT, node);
             else head = node;
             prev = node;
         }
@@ -356,12 +357,12 @@ TEST_F(navigation, PrimaryObjectOfADataGridStartsAsTheScreenSays) {
     };
     std::vector<uint32_t> screens;
     for (const grid_case& c : cases) {
-        uint32_t s = table_bytes(b, 80);
-        put_be24(b.ops.data() + s + 39, items);
-        put_be16(b.ops.data() + s + 66, c.flags1);
-        put_be16(b.ops.data() + s + 68, c.flags2);
-        b.ops[s + 76] = static_cast<unsigned char>(c.parts);
-        b.ops[s + 77] = 2;
+        uint32_t s = table_bytes(b, PROC_SIZE);
+        put_be24(b.ops.data() + s + PROC_PRIMARY, items);
+        put_be16(b.ops.data() + s + PROC_FLAGS_A, c.flags1);
+        put_be16(b.ops.data() + s + PROC_FLAGS_B, c.flags2);
+        b.ops[s + PROC_KEY_FIELDS] = static_cast<unsigned char>(c.parts);
+        b.ops[s + PROC_KEY_NUMBER] = 2;
         screens.push_back(s);
     }
     open(six_items);
@@ -391,9 +392,9 @@ TEST_F(navigation, CountFieldsCountsEachFieldOnce) {
 namespace {
 
 TEST_F(listed_navigation, AGridThatStaysReturnsTheCurrentRecordFirst) {
-    uint32_t screen = table_bytes(b, 80);
-    put_be24(b.ops.data() + screen + 39, items);
-    b.ops[screen + 77] = 1;
+    uint32_t screen = table_bytes(b, PROC_SIZE);
+    put_be24(b.ops.data() + screen + PROC_PRIMARY, items);
+    b.ops[screen + PROC_KEY_NUMBER] = 1;
     listed(six_items);
     stand_on("C04");
     position_primary(screen, -1);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "format/op_layout.h"
 #include "foundation/value.h"
 #include "nav_fixture.h"
 #include "records/join.h"
@@ -108,9 +109,9 @@ TEST_F(record_ops, RestoreFromTheSaveSlotByMode) {
     };
     const std::vector<restore_case> cases = {
         {{}, 0, "abc/123/1"},
-        {{"ta", "tz"}, RESTORE_LISTED, "abc/123/9"},
+        {{"ta", "tz"}, RESTOREF_FIELD_LIST, "abc/123/9"},
         {{"ta"}, 0, "xyz/123/1"},  // LEAVING ta
-        {{}, RESTORE_LEAVING_ALL, "xyz/999/9"},
+        {{}, RESTOREF_LEAVING_ALL, "xyz/999/9"},
     };
     std::vector<uint32_t> lists;
     for (const restore_case& c : cases) {
@@ -133,7 +134,7 @@ TEST_F(record_ops, NothingSavedClearsInstead) {
     uint32_t list = b.field_list({{"ta", 0}});
     load();
     set_main("abc", "123", 1);
-    restore_record(main_desc(), list, RESTORE_LISTED);
+    restore_record(main_desc(), list, RESTOREF_FIELD_LIST);
     EXPECT_EQ(main_values(), "   /123/1");
     set_main("abc", "123", 1);
     restore_record(main_desc(), list, 0);
@@ -149,7 +150,7 @@ TEST_F(record_ops, PushesPopInReverseOrderThenClear) {
     set_main("xyz", "999", 9);
     save_record(main_desc(), 0);
     for (const char* expected : {"two/222/2", "one/111/1", "   /000/0"}) {
-        restore_record(main_desc(), 0, RESTORE_POP);
+        restore_record(main_desc(), 0, RESTOREF_POP);
         EXPECT_EQ(main_values(), expected);
     }
     restore_record(main_desc(), 0, 0);
@@ -220,12 +221,12 @@ protected:
     uint32_t clauses(const std::vector<clause>& list) {
         uint32_t head = 0, prev = 0;
         for (const clause& c : list) {
-            uint32_t node = table_bytes(b, 14);
-            put_be16(b.ops.data() + node + 3, c.code);
-            if (!c.text.empty()) put_be24(b.ops.data() + node + 5, text_chain(c.text));
-            if (c.at) put_be24(b.ops.data() + node + 8, number_chain(c.at));
-            if (c.to) put_be24(b.ops.data() + node + 11, number_chain(c.to));
-            if (prev) put_be24(b.ops.data() + prev, node);
+            uint32_t node = table_bytes(b, STRC_SIZE);
+            put_be16(b.ops.data() + node + STRC_KIND, c.code);
+            if (!c.text.empty()) put_be24(b.ops.data() + node + STRC_TEXT, text_chain(c.text));
+            if (c.at) put_be24(b.ops.data() + node + STRC_AT, number_chain(c.at));
+            if (c.to) put_be24(b.ops.data() + node + STRC_TO, number_chain(c.to));
+            if (prev) put_be24(b.ops.data() + prev + STRC_NEXT, node);
             else head = node;
             prev = node;
         }
@@ -243,20 +244,20 @@ TEST_F(string_ops, ClausesEditTheFieldInPlace) {
     const std::string letters = "ABCDEFGHIJ";
     const std::string ab = std::string("AB") + std::string(8, ' ');
     const std::vector<string_case> cases = {
-        {"fa", letters, {{STR_INSERTING, "xy", 3, 0}}, "ABxyCDEFGH"},
-        {"fa", letters, {{STR_DELETING, "", 3, 4}}, "ABEFGHIJ  "},
-        {"fs", letters, {{STR_DELETING, "", 3, 4}}, std::string("ABEFGHIJ\0\0", 10)},
-        {"fa", letters, {{STR_DELETING, "", 3, 0}}, "ABDEFGHIJ "},
-        {"fa", ab, {{STR_APPENDING, "ZZ", 0, 0}}, "ABZZ      "},
-        {"fs", ab, {{STR_APPENDING, "ZZ", 0, 0}}, std::string("ABZZ\0\0\0\0\0\0", 10)},
-        {"fa", letters, {{STR_INSERTING, "xy", 11, 0}}, letters},
-        {"fa", letters, {{STR_REPLACING, "xyz", 9, 0}}, "ABCDEFGHxy"},
-        {"fa", letters, {{STR_INSERTING, "xyz", 9, 0}}, "ABCDEFGHxy"},
-        {"fa", letters, {{STR_INSERTING, "x", -2, 0}}, "xABCDEFGHI"},
-        {"fa", letters, {{STR_DELETING, "", 5, 3}}, letters},
-        {"fa", letters, {{STR_DELETING, "", -1, 0}}, letters},
-        {"fa", std::string("AB\0\0\0\0\0\0\0\0", 10), {{STR_REPLACING, "x", 5, 0}}, std::string("AB  x\0\0\0\0\0", 10)},
-        {"fa", ab, {{STR_INSERTING, "1", 1, 0}, {STR_APPENDING, "!  ", 0, 0}}, "1AB!      "},
+        {"fa", letters, {{STRC_INSERTING, "xy", 3, 0}}, "ABxyCDEFGH"},
+        {"fa", letters, {{STRC_DELETING, "", 3, 4}}, "ABEFGHIJ  "},
+        {"fs", letters, {{STRC_DELETING, "", 3, 4}}, std::string("ABEFGHIJ\0\0", 10)},
+        {"fa", letters, {{STRC_DELETING, "", 3, 0}}, "ABDEFGHIJ "},
+        {"fa", ab, {{STRC_APPENDING, "ZZ", 0, 0}}, "ABZZ      "},
+        {"fs", ab, {{STRC_APPENDING, "ZZ", 0, 0}}, std::string("ABZZ\0\0\0\0\0\0", 10)},
+        {"fa", letters, {{STRC_INSERTING, "xy", 11, 0}}, letters},
+        {"fa", letters, {{STRC_REPLACING, "xyz", 9, 0}}, "ABCDEFGHxy"},
+        {"fa", letters, {{STRC_INSERTING, "xyz", 9, 0}}, "ABCDEFGHxy"},
+        {"fa", letters, {{STRC_INSERTING, "x", -2, 0}}, "xABCDEFGHI"},
+        {"fa", letters, {{STRC_DELETING, "", 5, 3}}, letters},
+        {"fa", letters, {{STRC_DELETING, "", -1, 0}}, letters},
+        {"fa", std::string("AB\0\0\0\0\0\0\0\0", 10), {{STRC_REPLACING, "x", 5, 0}}, std::string("AB  x\0\0\0\0\0", 10)},
+        {"fa", ab, {{STRC_INSERTING, "1", 1, 0}, {STRC_APPENDING, "!  ", 0, 0}}, "1AB!      "},
     };
     std::vector<uint32_t> chains;
     for (const string_case& c : cases) chains.push_back(clauses(c.clauses));

@@ -1,5 +1,6 @@
 // The SELECT block statement: BEFORE, DETAIL and AFTER sections with control breaks, section
 // aggregates, break and continue, and writes from inside the sections.
+#include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "select_fixture.h"
 
@@ -33,13 +34,13 @@ protected:
     std::string field_value(const std::string& name) {
         uint32_t fld = b.field_offset(name);
         const unsigned char* at = level.data.data() + b.value_at(name);
-        uint16_t size = get_be16(level.ops.data() + fld + 11);
+        uint16_t size = get_be16(level.ops.data() + fld + FD_SIZEWORD);
         if (fld_is_number(size)) {
             double d;
             fld_to_double(at, size, &d);
             return std::to_string(static_cast<long>(d));
         }
-        std::string s(reinterpret_cast<const char*>(at), get_be16(level.ops.data() + fld + 13));
+        std::string s(reinterpret_cast<const char*>(at), get_be16(level.ops.data() + fld + FD_ELEMENT));
         while (!s.empty() && s.back() == ' ') s.pop_back();
         return s;
     }

@@ -1,5 +1,6 @@
 // Row fetch of the SELECT engine over memory files and SQLite tables: key ranges with OR
 // alternatives, bounds and LIKE prefixes, filters, joins, outer joins, DISTINCT by key and UNION.
+#include "format/op_layout.h"
 #include "select_fixture.h"
 
 namespace {
@@ -152,7 +153,7 @@ TEST_P(staff_select, ACorrelatedSelectIsReadByTheEnclosingSelectsCurrentRow) {
     sb.field(outer, "en", fe, 0x0001);
     sb.field(outer, "dept", fe, 0x0001);
     uint32_t inner = sb.select(0x0004);
-    put_be24(b.ops.data() + inner + 3, outer);
+    put_be24(b.ops.data() + inner + SD_ENCLOSING, outer);
     uint32_t fd = sb.from(inner, dp);
     uint32_t fe_there = sb.from(inner, emp, 0x0002);  // the enclosing SELECT's object
     uint32_t d2 = sb.field(inner, "dept", fd, 0);
@@ -190,7 +191,7 @@ TEST_P(staff_select, ACorrelatedRangeTakesItsBoundFromTheEnclosingRow) {
     uint32_t ft = sb.from(outer, t1);
     sb.field(outer, "a", ft, 0x0001);
     uint32_t inner = sb.select(0x0004);
-    put_be24(b.ops.data() + inner + 3, outer);
+    put_be24(b.ops.data() + inner + SD_ENCLOSING, outer);
     uint32_t fe = sb.from(inner, emp);
     uint32_t en = sb.field(inner, "en", fe, 0x0001);
     uint32_t age = sb.field(inner, "age", fe, 0x0800);

@@ -1,5 +1,6 @@
 // The SELECT planner: key scores, hints, database-only keys, ORDER BY delivered forwards or in
 // reverse, its trace, and the limits it refuses.
+#include "format/op_layout.h"
 #include "select_fixture.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(plan_select_test, KeysAreChosenByScore) {
         std::vector<uint32_t> order;
         for (auto& [fname, desc] : c.order) {
             uint32_t e = fname == "a" ? ea : eb;
-            if (desc) put_be16(b.ops.data() + e + 23, get_be16(b.ops.data() + e + 23) | 0x0020);
+            if (desc) put_be16(b.ops.data() + e + SF_FLAGS, get_be16(b.ops.data() + e + SF_FLAGS) | 0x0020);
             order.push_back(e);
         }
         sb.order_by(sd, order);

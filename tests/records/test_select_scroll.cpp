@@ -1,5 +1,6 @@
 // Screen SELECTs and FOR UPDATE: scroll lists replayed in both directions, rewinding and
 // reseeking onto the program's record, and rows whose records went away.
+#include "format/op_layout.h"
 #include "records/scroll.h"
 #include "select_fixture.h"
 
@@ -130,7 +131,7 @@ TEST_P(grid_over_types, ReseekingStartsFromTheProgramsCurrentRecord) {
 TEST_P(scroll_over_types, AForUpdateGridReplaySkipsRowsThatNoLongerQualify) {
     uint32_t g = make_object(file_type);
     uint32_t sd = screen_select_over(g, 0x0080);
-    uint32_t amount = sb.field(sd, "amount", get_be24(b.ops.data() + sd + 9), 0x0001);
+    uint32_t amount = sb.field(sd, "amount", get_be24(b.ops.data() + sd + SD_FROM), 0x0001);
     sb.ranges(amount, {{{0x4000, sb.number(10, num_size())}}});
     load();
     fill(g, {{1, 1}, {2, 2}, {3, 3}, {4, 4}});

@@ -1,5 +1,6 @@
 // SELECTs whose order is not delivered by a key: sort files for ORDER BY and DISTINCT, GROUP BY
 // with HAVING, and the aggregates.
+#include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "select_fixture.h"
 
@@ -98,7 +99,7 @@ TEST_P(sales_select, GroupByWithHavingWithOrWithoutASort) {
             uint32_t total = aggregate_item(sd, "total", 4240, amount);
             sb.group_by(sd, {d});
             if (having) {
-                uint32_t a = get_be24(b.ops.data() + sd + 27);
+                uint32_t a = get_be24(b.ops.data() + sd + SD_AGGRS);
                 sb.having(sd, chain([a] {
                     static const double five = 5;
                     push_aggr(a);
@@ -143,8 +144,8 @@ TEST_P(sales_select, AggregatesWithoutGroupByGiveOneRowOfTotals) {
         EXPECT_EQ(rows(ctx, {cnt, total, mean, low, high, maxd}), empty ? "" : "5,19,3.8,1,7,d3");
         if (empty) {
             uint32_t avg = 0;
-            for (uint32_t a = get_be24(level.ops.data() + sd + 27); a; a = get_be24(level.ops.data() + a + 4))
-                if (get_be16(level.ops.data() + a + 2) == 350) avg = a;
+            for (uint32_t a = get_be24(level.ops.data() + sd + SD_AGGRS); a; a = get_be24(level.ops.data() + a + AG_NEXT))
+                if ((get_be32(level.ops.data() + a + AG_CODE) & 0xFFFF) == 350) avg = a;
             current_select = ctx;
             expr_stack.top = -1;
             push_aggr(avg);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "format/op_layout.h"
 #include "foundation/value.h"
 #include "nav_fixture.h"
 #include "records/extract.h"
@@ -35,9 +36,9 @@ protected:
         insert("BB", "999", "9999");
     }
     uint32_t description(const std::string& field) {
-        uint32_t d = table_bytes(b, 9);
-        put_be24(b.ops.data() + d, b.field_offset(field));
-        put_be24(b.ops.data() + d + 6, by_key);
+        uint32_t d = table_bytes(b, SER_SIZE);
+        put_be24(b.ops.data() + d + SER_FIELD, b.field_offset(field));
+        put_be24(b.ops.data() + d + SER_ACCESS, by_key);
         return d;
     }
     unsigned char* at(const std::string& f) { return record(ctl) + b.member_offset(ctl, f); }
@@ -132,21 +133,21 @@ protected:
         return c;
     }
     uint32_t group(uint32_t fields, uint32_t chain_at) {
-        uint32_t g = table_bytes(b, 9);
-        put_be24(b.ops.data() + g + 3, fields);
-        put_be24(b.ops.data() + g + 6, chain_at);
+        uint32_t g = table_bytes(b, GRP_SIZE);
+        put_be24(b.ops.data() + g + GRP_FIELDS, fields);
+        put_be24(b.ops.data() + g + GRP_CHAIN, chain_at);
         return g;
     }
     uint32_t description(uint32_t operand, uint32_t where, uint32_t finish, uint32_t detail, uint32_t before,
                          uint32_t after) {
-        uint32_t d = table_bytes(b, 18);
+        uint32_t d = table_bytes(b, EXTRACT_BLOCK_SIZE);
         unsigned char* p = b.ops.data() + d;
-        put_be24(p, operand);
-        put_be24(p + 3, where);
-        put_be24(p + 6, finish);
-        put_be24(p + 9, detail);
-        put_be24(p + 12, before);
-        put_be24(p + 15, after);
+        put_be24(p + EXB_ACCESS, operand);
+        put_be24(p + EXB_WHERE, where);
+        put_be24(p + EXB_FINISH, finish);
+        put_be24(p + EXB_DETAIL, detail);
+        put_be24(p + EXB_BEFORE, before);
+        put_be24(p + EXB_AFTER, after);
         return d;
     }
 };
@@ -190,7 +191,7 @@ TEST_F(extracts, RunOrderOverGroups) {
         continue_at = c.continue_at;
         chain_log.clear();
         std::vector<unsigned char> operand(level.ops.begin() + get_be24(obj(full)),
-                                           level.ops.begin() + get_be24(obj(full)) + 13);
+                                           level.ops.begin() + get_be24(obj(full)) + ACC_SIZE);
         EXPECT_EQ(do_extract(full), 0);
         EXPECT_EQ(chain_log, c.log);
         EXPECT_EQ(get("code"), c.holds);

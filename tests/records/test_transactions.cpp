@@ -2,6 +2,7 @@
 // the record locks they hold, and CLOSE ALL inside a transaction.
 #include <string>
 
+#include "format/op_layout.h"
 #include "objects_fixture.h"
 
 namespace {
@@ -115,10 +116,10 @@ TEST_F(transactions, LocksAreKeptUntilTheEndUnlessBeginSaidOtherwise) {
 }
 
 TEST_F(transactions, BeginReleasesTheRecordLocksOfEveryLevel) {
-    unsigned char* d = level2.ops.data() + get_be24(level2.ops.data() + 15);
+    unsigned char* d = level2.ops.data() + get_be24(level2.ops.data() + OPH_OBJECTS);
     set_level(&level2.ctx);
     ASSERT_EQ(do_open(d, 0, OPEN_CREATE, 0, 1), 0);
-    std::memcpy(level2.data.data() + b2.record_at(get_be24(level2.ops.data() + 15)), "k001", 4);
+    std::memcpy(level2.data.data() + b2.record_at(get_be24(level2.ops.data() + OPH_OBJECTS)), "k001", 4);
     ASSERT_EQ(obj_insert(d, 0, nullptr), 0);
     ASSERT_EQ(obj_read_key(d, NAV_LOCK, nullptr, 0), 0);
     set_level(&level.ctx);

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/value.h"
 
 namespace {
@@ -30,16 +31,16 @@ uint32_t desc_builder::text(const std::string& s) {
 uint32_t desc_builder::field(const std::string& name, uint16_t size, char type, uint16_t occurs) {
     for (const field_rec& f : fields_)
         if (f.name == name) return f.at;
-    uint32_t fd = alloc(39);
+    uint32_t fd = alloc(FD_SIZE);
     uint32_t nm = text(name);
-    be24(ops, fd + 3, nm);
+    be24(ops, fd + FD_NAME, nm);
     int elem = fld_size_bytes(size);
-    be24(ops, fd + 6, data_size);
+    be24(ops, fd + FD_STORAGE, data_size);
     data_size += elem * occurs;
-    be16(ops, fd + 9, occurs);
-    be16(ops, fd + 11, size);
-    be16(ops, fd + 13, elem);
-    ops[fd + 15] = static_cast<unsigned char>(type);
+    be16(ops, fd + FD_OCCURS, occurs);
+    be16(ops, fd + FD_SIZEWORD, size);
+    be16(ops, fd + FD_ELEMENT, elem);
+    ops[fd + FD_TYPE] = static_cast<unsigned char>(type);
     fields_.push_back({name, fd});
     return fd;
 }
@@ -51,50 +52,50 @@ uint32_t desc_builder::field_offset(const std::string& name) const {
 }
 
 uint32_t desc_builder::object(const test_object& def) {
-    uint32_t od = alloc(41);
-    be24(ops, od + 3, text(def.name));
-    if (!def.file.empty()) be24(ops, od + 9, text(def.file));
-    be16(ops, od + 24, object_count++);
-    be16(ops, od + 26, def.flags);
-    ops[od + 37] = static_cast<unsigned char>(def.letter);
-    ops[od + 38] = static_cast<unsigned char>(def.version);
+    uint32_t od = alloc(OBJ_SIZE);
+    be24(ops, od + OBJ_NAME, text(def.name));
+    if (!def.file.empty()) be24(ops, od + OBJ_FILE, text(def.file));
+    be16(ops, od + OBJ_NUMBER, object_count++);
+    be16(ops, od + OBJ_FLAGS, def.flags);
+    ops[od + OBJ_FILE_TYPE] = static_cast<unsigned char>(def.letter);
+    ops[od + OBJ_VERSION] = static_cast<unsigned char>(def.version);
     int offset = 0;
     uint32_t prev = 0;
     for (const std::string& name : def.fields) {
         uint32_t fd = field_offset(name);
-        uint32_t rf = alloc(14);
-        be24(ops, rf, od);
-        be24(ops, rf + 3, fd);
-        be16(ops, rf + 12, offset);
-        be24(ops, prev ? prev + 9 : od + 6, rf);
+        uint32_t rf = alloc(RECF_SIZE);
+        be24(ops, rf + RECF_OBJECT, od);
+        be24(ops, rf + RECF_FIELD, fd);
+        be16(ops, rf + RECF_POS, offset);
+        be24(ops, prev ? prev + RECF_NEXT_OBJ : od + OBJ_MEMBERS, rf);
         prev = rf;
         // Append to the field's join chain.
-        uint32_t link = fd + 16;
-        while (uint32_t m = get_be24(ops.data() + link)) link = m + 6;
+        uint32_t link = fd + FD_MEMBERS;
+        while (uint32_t m = get_be24(ops.data() + link)) link = m + RECF_NEXT_FIELD;
         be24(ops, link, rf);
-        offset += get_be16(ops.data() + fd + 13) * get_be16(ops.data() + fd + 9);
+        offset += get_be16(ops.data() + fd + FD_ELEMENT) * get_be16(ops.data() + fd + FD_OCCURS);
     }
-    be16(ops, od + 28, def.reclen >= 0 ? def.reclen : offset);
-    be24(ops, od + 15, data_size);
+    be16(ops, od + OBJ_RECLEN, def.reclen >= 0 ? def.reclen : offset);
+    be24(ops, od + OBJ_RECORD, data_size);
     data_size += (def.reclen >= 0 ? def.reclen : offset) + 8;
     uint32_t prev_key = 0;
     int number = 1;
     for (const test_key& k : def.keys) {
-        uint32_t kd = alloc(10);
-        ops[kd + 4] = static_cast<unsigned char>(number++);
-        be16(ops, kd + 5, k.flags);
-        be24(ops, prev_key ? prev_key : od + 18, kd);
+        uint32_t kd = alloc(KEY_SIZE);
+        ops[kd + KEY_NUMBER] = static_cast<unsigned char>(number++);
+        be16(ops, kd + KEY_FLAGS, k.flags);
+        be24(ops, prev_key ? prev_key + KEY_NEXT : od + OBJ_KEYS, kd);
         prev_key = kd;
         uint32_t prev_part = 0;
         for (const auto& [name, descending] : k.parts) {
-            uint32_t kp = alloc(8);
-            be24(ops, kp + 3, field_offset(name));
-            if (descending) ops[kp + 7] = 1;
-            be24(ops, prev_part ? prev_part : kd + 7, kp);
+            uint32_t kp = alloc(KPART_SIZE);
+            be24(ops, kp + KPART_FIELD, field_offset(name));
+            if (descending) be16(ops, kp + KPART_FLAGS, KPARTF_DESCENDING);
+            be24(ops, prev_part ? prev_part + KPART_NEXT : kd + KEY_PARTS, kp);
             prev_part = kp;
         }
     }
-    be24(ops, last_object_ ? last_object_ : 15, od);
+    be24(ops, last_object_ ? last_object_ + OBJ_NEXT : uint32_t(OPH_OBJECTS), od);
     last_object_ = od;
     return od;
 }
@@ -102,10 +103,10 @@ uint32_t desc_builder::object(const test_object& def) {
 uint32_t desc_builder::field_list(const std::vector<std::pair<std::string, uint16_t>>& list) {
     uint32_t head = 0, prev = 0;
     for (const auto& [name, flags] : list) {
-        uint32_t n = alloc(8);
-        be24(ops, n + 3, field_offset(name));
-        be16(ops, n + 6, flags);
-        if (prev) be24(ops, prev, n);
+        uint32_t n = alloc(FLN_SIZE);
+        be24(ops, n + FLN_FIELD, field_offset(name));
+        be16(ops, n + FLN_FLAGS, flags);
+        if (prev) be24(ops, prev + FLN_NEXT, n);
         else head = n;
         prev = n;
     }
@@ -115,9 +116,9 @@ uint32_t desc_builder::field_list(const std::vector<std::pair<std::string, uint1
 uint32_t desc_builder::object_list(const std::vector<uint32_t>& objects) {
     uint32_t head = 0, prev = 0;
     for (uint32_t o : objects) {
-        uint32_t n = alloc(6);
-        be24(ops, n + 3, o);
-        if (prev) be24(ops, prev, n);
+        uint32_t n = alloc(OBJN_SIZE);
+        be24(ops, n + OBJN_OBJECT, o);
+        if (prev) be24(ops, prev + NODE_NEXT, n);
         else head = n;
         prev = n;
     }
@@ -125,23 +126,25 @@ uint32_t desc_builder::object_list(const std::vector<uint32_t>& objects) {
 }
 
 uint32_t desc_builder::get_operand(uint32_t obj, int parts, int key_no, int mode, uint32_t list, uint32_t values) {
-    uint32_t g = alloc(13);
-    be24(ops, g, obj);
-    ops[g + 3] = static_cast<unsigned char>(parts);
-    ops[g + 4] = static_cast<unsigned char>(key_no);
-    be16(ops, g + 5, mode);
-    be24(ops, g + 7, list);
-    be24(ops, g + 10, values);
+    uint32_t g = alloc(ACC_SIZE);
+    be24(ops, g + ACC_OBJECT, obj);
+    ops[g + ACC_KEY_FIELDS] = static_cast<unsigned char>(parts);
+    ops[g + ACC_KEY_NUMBER] = static_cast<unsigned char>(key_no);
+    be16(ops, g + ACC_MODE, mode);
+    be24(ops, g + ACC_FIELDS, list);
+    be24(ops, g + ACC_VALUES, values);
     return g;
 }
 
 int desc_builder::member_offset(uint32_t obj, const std::string& name) const {
     uint32_t fd = field_offset(name);
-    for (uint32_t m = get_be24(ops.data() + obj + 6); m; m = get_be24(ops.data() + m + 9))
-        if (get_be24(ops.data() + m + 3) == fd) return get_be16(ops.data() + m + 12);
+    for (uint32_t m = get_be24(ops.data() + obj + OBJ_MEMBERS); m; m = get_be24(ops.data() + m + RECF_NEXT_OBJ))
+        if (get_be24(ops.data() + m + RECF_FIELD) == fd) return get_be16(ops.data() + m + RECF_POS);
     throw std::invalid_argument("not a member: " + name);
 }
 
-uint32_t desc_builder::record_at(uint32_t obj) const { return get_be24(ops.data() + obj + 15); }
+uint32_t desc_builder::record_at(uint32_t obj) const { return get_be24(ops.data() + obj + OBJ_RECORD); }
 
-uint32_t desc_builder::value_at(const std::string& name) const { return get_be24(ops.data() + field_offset(name) + 6); }
+uint32_t desc_builder::value_at(const std::string& name) const {
+    return get_be24(ops.data() + field_offset(name) + FD_STORAGE);
+}
