@@ -19,7 +19,14 @@ int cond_operand(uint32_t chain);
 int cond_operand_safe(uint32_t chain);
 // The text of an operand chain, padded with blanks to a visible width; valid until the next call.
 const char* str_operand(uint32_t operand, int width);
+// The text of the value a chain leaves: a number from a lone field or literal is rounded to
+// that field's or literal's decimals first (other numbers to 8), then written without trailing
+// zeros; a date or time in its default picture; a text up to its first control character,
+// without trailing blanks.
 void chain_to_text(uint32_t chain, char* buffer, size_t size);
+// The same for the value on the stack (slot 0), with the decimals it was stored with (-1: not
+// known); the stack is emptied.
+void stack_to_text(char* buffer, size_t size, int decimals);
 // A new copy (free()) of the chain's text, or null when memory is exhausted.
 char* chain_text(uint32_t chain);
 // Address of a field element; sets curr_sub (index: 1-based explicit element, 0 none).

@@ -1,79 +1,123 @@
-// The installation's password seed, in a file only its owner may read.
+// The installation's password secret, in a file of the network lib directory that the
+// installation's users (its group) can read and nobody else can.
 #include "files/db_password.h"
 #include "foundation/install.h"
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-int seed_cache = -1;
+constexpr mode_t secret_mode = 0640;
+// Writable by the group or by anybody, or readable by anybody: not a secret any more.
+constexpr mode_t refused_bits = S_IWGRP | S_IRWXO;
 
-std::string seed_path() {
+bool cached = false;
+db_secret cache;
+
+std::string secret_path() {
     install_root_once();
-    return std::string(tvx_net_lib_dir) + "dbseed";
+    return std::string(tvx_net_lib_dir) + "dbsecret";
 }
 
-// Writes a new random seed beside the file and renames it into place; the seed or -1.
-int create_seed(const std::string& path) {
-    uint16_t r = 0;
-    if (getrandom(&r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) return -1;
-    int seed = r & 0x7FFF;
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// 64 hexadecimal digits, then at most a line end.
+bool parse(const char* text, size_t n, db_secret* out) {
+    if (n == 65 && text[64] == '\n') n = 64;
+    if (n != 64) return false;
+    for (size_t i = 0; i < 32; ++i) {
+        int hi = hex_digit(text[2 * i]), lo = hex_digit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        out->bytes[i] = static_cast<unsigned char>(hi << 4 | lo);
+    }
+    return true;
+}
+
+// Makes the file from a new random secret, written beside it and linked into place so that
+// the first of several programs making it at once wins: 0, -2 when another program made it
+// meanwhile, -1 on failure.
+int create_secret(const std::string& path, db_secret* out) {
+    if (RAND_bytes(out->bytes, sizeof out->bytes) != 1) return -1;
+    char text[66];
+    for (size_t i = 0; i < 32; ++i) std::snprintf(text + 2 * i, 3, "%02x", out->bytes[i]);
+    text[64] = '\n';
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) return -1;
-    std::string text = std::to_string(seed) + "\n";
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
-              fsync(fd) == 0;
-    close(fd);
-    // another program may have made the file meanwhile: keep the first one
-    if (!ok || link(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return ok && errno == EEXIST ? -2 : -1;
+    // the installation's users are the group of its lib directory
+    std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    struct stat ds;
+    if (stat(dir.empty() ? "." : dir.c_str(), &ds) == 0 && fchown(fd, static_cast<uid_t>(-1), ds.st_gid) != 0) {
+        // not a member of that group: the file keeps this program's group
     }
+    bool ok = fchmod(fd, secret_mode) == 0 && write(fd, text, 65) == 65 && fsync(fd) == 0;
+    OPENSSL_cleanse(text, sizeof text);
+    close(fd);
+    int made = ok ? link(tmp.c_str(), path.c_str()) : -1;
+    int link_errno = errno;
     unlink(tmp.c_str());
-    return seed;
+    if (made == 0) return 0;
+    return ok && link_errno == EEXIST ? -2 : -1;
+}
+
+// Reads the file: 0, 1 when there is none, -1 when it is unsafe or unreadable.
+int read_secret(const std::string& path, db_secret* out) {
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? 1 : -1;
+    struct stat st;
+    char buf[80];
+    ssize_t n = -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & refused_bits) == 0)
+        n = read(fd, buf, sizeof buf);
+    close(fd);
+    bool ok = n > 0 && parse(buf, static_cast<size_t>(n), out);
+    OPENSSL_cleanse(buf, sizeof buf);
+    return ok ? 0 : -1;
 }
 
 }  // namespace
 
-int db_password_seed() {
-    if (seed_cache >= 0) return seed_cache;
-    std::string path = seed_path();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno != ENOENT) return -1;
-            int s = create_seed(path);
-            if (s == -2) continue;
-            return seed_cache = s;
+int db_password_secret(db_secret* secret) {
+    if (!cached) {
+        std::string path = secret_path();
+        int r = 1;
+        for (int attempt = 0; attempt < 2 && r == 1; ++attempt) {
+            r = read_secret(path, &cache);
+            if (r == 1) {
+                r = create_secret(path, &cache);
+                if (r == -2) r = 1;  // read the one that was made first
+            }
         }
-        struct stat st;
-        char buf[32] = {0};
-        ssize_t n = -1;
-        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0 &&
-            st.st_uid == geteuid())
-            n = read(fd, buf, sizeof buf - 1);
-        close(fd);
-        if (n <= 0) return -1;
-        char* end;
-        long v = std::strtol(buf, &end, 10);
-        if (end == buf || v < 0 || v > 0x7FFF) return -1;
-        return seed_cache = static_cast<int>(v);
+        if (r != 0) return -1;
+        cached = true;
     }
-    return -1;
+    *secret = cache;
+    return 0;
 }
 
-void db_password_seed_reset() { seed_cache = -1; }
+void db_password_secret_reset() {
+    OPENSSL_cleanse(cache.bytes, sizeof cache.bytes);
+    cached = false;
+}
 
 std::string db_account_password(const char* account) {
-    int seed = db_password_seed();
-    if (seed < 0) return "";
-    return std::string("K") + db_user_password(seed, account);
+    db_secret secret;
+    if (db_password_secret(&secret) != 0) return "";
+    std::string password = std::string("K") + db_user_password(secret, account);
+    OPENSSL_cleanse(secret.bytes, sizeof secret.bytes);
+    return password.size() == 11 ? password : "";
 }

@@ -56,7 +56,7 @@ int create_indexes(rdbms_slot& s, int cursor, unsigned char* desc) {
     for (size_t k = 0; k < s.keys.size(); ++k) {
         std::string clause;
         if (!(s.flags & RS_NO_STORAGE)) {
-            const char* c = storage_clause_for(desc, nullptr, static_cast<int>(k + 1));
+            const char* c = storage_clause_for(desc, s.path.c_str(), static_cast<int>(k + 1));
             if (c) clause = c;
         }
         if (run_on(cursor, sql_create_index(s.table, s.keys[k], static_cast<int>(k + 1), clause,

@@ -39,7 +39,9 @@ struct sql_field_ref {
     int position = 0;
     int occurs = 1;
 };
-// The column of one occurrence (from 1; 0 for the desc$ column of a repeated field).
+// The column of one occurrence (from 1; 0 for the desc$ column of a repeated field). A column
+// name of the field's own keeps letters, digits, '_', '$' and '#' only ('-' becomes '_'); one
+// with none of them counts as none.
 const char* sql_column_name(const sql_field_ref& field, int occurrence);
 
 const char* sql_placeholder(int n);  // ":n" (static buffer)

@@ -76,10 +76,13 @@ const char* sql_column_name(const sql_field_ref& f, int occurrence) {
     static char out[96];
     char suffix[16] = "";
     if (f.occurs >= 2) std::snprintf(suffix, sizeof suffix, "_%d", occurrence);
-    if (f.column && *f.column) {
-        std::string c = f.column;
-        for (char& ch : c)
-            if (ch == '-') ch = '_';
+    // A column of its own keeps, as a table name does, only letters, digits, '_', '$' and
+    // '#' ('-' becoming '_'): nothing else of it can reach a statement.
+    std::string c;
+    for (const char* p = f.column; p && *p; ++p)
+        if (*p == '-') c += '_';
+        else if (name_char(*p)) c += *p;
+    if (!c.empty()) {
         std::snprintf(out, sizeof out, "%.60s%s", c.c_str(), suffix);
     } else if (f.field_number > 0) {
         std::snprintf(out, sizeof out, "f_%d%s", f.field_number, suffix);

@@ -174,7 +174,6 @@ bool lookup(const char* file, std::string obj, kind k, int n, std::string& out, 
     return true;
 }
 
-std::string last_file;
 std::string result;
 
 }  // namespace
@@ -206,8 +205,8 @@ const char* storage_clause_read(const char* file, const char* object, int index)
 }
 
 const char* storage_clause_for(const unsigned char* desc, const char* path, int index) {
-    if (path) last_file = storage_file_of(path);
+    std::string file = storage_file_of(path);
     uint32_t n = desc ? get_be24(desc + OBJ_NAME) : 0;
     const char* obj = n ? reinterpret_cast<const char*>(op_table_base + n) : "";
-    return storage_clause_read(last_file.c_str(), obj, index);
+    return storage_clause_read(file.c_str(), obj, index);
 }

@@ -2,9 +2,10 @@
 // data directory: lib/storage_<directory>.ini.
 #pragma once
 
-// The clause for the object's data (index 0) or its n-th index (from 1), or null. With a path
-// the storage file is the one of the path's directory (and is remembered); without one, the
-// file of the last path given. The text lives until the next call.
+// The clause for the object's data (index 0) or its n-th index (from 1), or null. The storage
+// file is the one of the directory of the table's file path, for its data as for its indexes
+// (also when they are made later, at the close of a bulk load). The text lives until the next
+// call.
 const char* storage_clause_for(const unsigned char* desc, const char* path, int index);
 
 // The storage file's path for a table file path ("" when the path has none).

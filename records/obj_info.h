@@ -58,6 +58,7 @@ struct obj_info {
     std::vector<uint16_t> map_flags;   // list flags per entry; 2 = may be rewritten
     scroll_list* scroll = nullptr;
     uint32_t stamp = 0;          // io_use_clock of the last access
+    uint32_t synced_stamp = 0;   // stamp when a data grid over the object last had to re-synchronise
     uint32_t state = 0;
     uint32_t reads = 0, writes = 0, updates = 0, deletes = 0, starts = 0, gets = 0;
     std::vector<keydesc> keys;   // keydesc array, built on first need for database objects

@@ -203,6 +203,17 @@ extern select_ctx* current_select;
 extern int sort_cancel;
 // 1 while a user-chosen sort of the screen's SELECT is built, -1 while another is, else 0.
 extern int sort_interruptible;
+// The busy window a sort of the current screen's SELECT shows once it has run for more than
+// two seconds, installed by the screen run time (none: no window, as in programs without
+// screens). open(kind) shows it (kind 1, "Sorting...") with a Cancel button and clears
+// sort_cancel; poll() is called after every row while it is shown, to let it take its Cancel
+// button, which sets sort_cancel; close() removes it.
+struct sort_busy_window {
+    void (*open)(int kind);
+    void (*poll)();
+    void (*close)();
+};
+void set_sort_busy_window(const sort_busy_window* window);
 int sort_call(select_ctx* ctx, int op, int mode, void* buffer, int length);
 int gen_sort_ob(select_ctx* ctx);
 int create_sort_file(select_ctx* ctx, int no_abort);

@@ -316,6 +316,7 @@ void free_select(select_ctx* ctx) {
     if ((ctx->flags & screen_upd) == screen_upd && !ctx->objects.empty()) {
         obj_info* info = obj_state(ctx->objects[0]->obj);
         info->state |= OST_RESYNC;
+        info->synced_stamp = info->stamp;
         if (!(ctx->flags & SEL_SHARED_HOLD)) info->state &= ~OST_GRID_UPDATE;
     }
     if (ctx->sort_handle >= 0) {

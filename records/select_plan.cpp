@@ -31,7 +31,9 @@ void open_info_window() {
     info_row = 0;
 }
 
-constexpr uint32_t COST_CAP = 8500000;
+// The cost stops growing once it reaches the cap; the last factor (up to some 1,500) and the
+// sort and order surcharges can still take it past 32 bits, so costs are kept in 64.
+constexpr uint64_t COST_CAP = 8500000;
 constexpr int K_MARK = 0x8000;
 
 struct best_plan {
@@ -40,7 +42,7 @@ struct best_plan {
     bool reverse[SEL_MAX_OBJECTS] = {};
     bool single[SEL_MAX_OBJECTS] = {};
     unsigned joined = 0;
-    uint32_t cost = 0;
+    uint64_t cost = 0;  // 64 bits: the capped product and the sort and order surcharges fit
     bool found = false;
     bool sort = false;
 };
@@ -197,7 +199,7 @@ bool unserved_filter(sel_object* o, uint32_t key, sel_object* const* order, int 
 
 void cost_order(planner& p) {
     int k = 0;
-    uint32_t t = 0;
+    uint64_t t = 0;
     unsigned joined = 0;
     bool prev_unserved = false;
     uint32_t prev_first_field = 0;
@@ -276,7 +278,7 @@ void cost_order(planner& p) {
             line.add(" %u ", i ? es[i] + 1 : es[i]);
         }
         if (sort) line.add(" +sort ");
-        line.add("(%u/%u)", joined, t);
+        line.add("(%u/%llu)", joined, static_cast<unsigned long long>(t));
         if (keep) line.add("*");
         select_info("  %s", line.text);
     }

@@ -26,6 +26,48 @@ int sort_interruptible = 0;
 
 namespace {
 
+const sort_busy_window* busy_window = nullptr;
+
+// The busy window of the sort being built: not yet due, due at a time, or shown.
+struct busy_state {
+    bool timing = false;
+    uint64_t due = 0;
+    const sort_busy_window* shown = nullptr;  // the window, while it is shown
+};
+busy_state busy;
+
+constexpr uint64_t BUSY_AFTER_MS = 2000;
+
+void busy_start(bool screen) {
+    busy = busy_state{};
+    busy.timing = screen;
+    if (screen) busy.due = tick_ms() + BUSY_AFTER_MS;
+}
+
+// After each row: a shown window takes its Cancel.
+void busy_poll() {
+    if (busy.shown && busy.shown->poll) busy.shown->poll();
+}
+
+// After each row: the window opens once the time has come.
+void busy_due() {
+    if (busy.timing && tick_ms() > busy.due) {
+        busy.timing = false;
+        if (busy_window) {
+            busy.shown = busy_window;
+            busy.shown->open(1);
+        }
+    }
+}
+
+void busy_end() {
+    if (busy.shown) {
+        status_clear();
+        busy.shown->close();
+    }
+    busy = busy_state{};
+}
+
 // One member of a sort image: its rec_fld followed by a copy of the field's fld_desc.
 constexpr int MEMBER_SIZE = int(RECF_SIZE) + int(FD_SIZE);
 
@@ -74,7 +116,15 @@ int create_named(select_ctx* ctx, int no_abort) {
 void cancelled() {
     sort_interruptible = 0;
     status_clear();
+    busy_end();
     msg_printf("Reverting to default sort order!");
+}
+
+// A failure while filling: the build ends, and its window with it.
+int fill_failed() {
+    sort_interruptible = 0;
+    busy_end();
+    return -1;
 }
 
 void put_member(std::vector<unsigned char>& img, int index, uint32_t fld, int offset) {
@@ -96,6 +146,8 @@ const char* copy_name(const std::vector<unsigned char>& img, uint32_t copy) {
 }
 
 }  // namespace
+
+void set_sort_busy_window(const sort_busy_window* window) { busy_window = window; }
 
 int sort_call(select_ctx* ctx, int op, int mode, void* buffer, int length) {
     ops_base_set(ctx->sort_image.data());
@@ -164,6 +216,9 @@ int gen_sort_ob(select_ctx* ctx) {
 }
 
 int create_sort_file(select_ctx* ctx, int no_abort) {
+    // The current screen's SELECT: the one it runs, or a screen's SELECT being planned for it.
+    bool screen = ctx == screen_select || (ctx->flags & SEL_SCREEN);
+    busy_start(screen);
     sort_cancel = 0;
     if (ctx->sort_image.empty() && gen_sort_ob(ctx) < 0) {
         if (no_abort) return -1;
@@ -172,26 +227,23 @@ int create_sort_file(select_ctx* ctx, int no_abort) {
     ctx->sort_mode = 8;
     if (ctx->sort_name.empty() && name_sort_file(ctx, no_abort) < 0) return -1;
     if (create_named(ctx, no_abort) < 0) return -1;
-    sort_interruptible = (ctx == screen_select && ctx->user_sort) ? 1 : -1;
+    sort_interruptible = (screen && ctx->user_sort) ? 1 : -1;
     while (select_next(ctx, 1) == 0) {
         const unsigned char* pos = nullptr;
         if (ctx->flags & SEL_FOR_UPDATE) pos = obj_state(ctx->objects[0]->obj)->saved_pos;
-        if (sort_put(ctx, IO_WRITE, pos, no_abort) < 0) {
-            sort_interruptible = 0;
-            return -1;
-        }
+        if (sort_put(ctx, IO_WRITE, pos, no_abort) < 0) return fill_failed();
+        busy_poll();
         if (sort_cancel) {
             cancelled();
             return -1;
         }
+        busy_due();
     }
-    if ((ctx->flags & SEL_GROUPING) && regroup_sort_file(ctx, no_abort) < 0) {
-        sort_interruptible = 0;
-        return -1;
-    }
+    if ((ctx->flags & SEL_GROUPING) && regroup_sort_file(ctx, no_abort) < 0) return fill_failed();
     ctx->flags &= ~(SEL_OFF_START | SEL_OFF_END | SEL_SORT_REQUIRED);
     ctx->flags |= SEL_SORT_BUILT | SEL_NO_ROW_YET;
     sort_call(ctx, IO_POSITION, ctx->sort_mode | IOF_FIRST, ctx->row, ctx->row_length);
+    busy_end();
     sort_interruptible = 0;
     return 0;
 }
@@ -233,6 +285,7 @@ int regroup_sort_file(select_ctx* ctx, int no_abort) {
             sort_interruptible = 0;
             return finish(-1);
         }
+        busy_poll();
         if (sort_cancel) {
             cancelled();
             return finish(-1);

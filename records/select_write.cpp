@@ -49,8 +49,10 @@ int sel_update(unsigned char* obj, uint32_t field_list, int update_flags) {
     if (held(obj)) return -1;
     obj_info* info = obj_state(obj);
     if ((info->state & (OST_GRID_UPDATE | OST_DB_LOCAL)) == (OST_GRID_UPDATE | OST_DB_LOCAL) &&
-        !(info->state & OST_RESYNC) && get_before_image(obj, key_image, 0) >= 0 && is_same(obj, 0) != 1)
+        !(info->state & OST_RESYNC) && get_before_image(obj, key_image, 0) >= 0 && is_same(obj, 0) != 1) {
         info->state |= OST_RESYNC;
+        info->synced_stamp = info->stamp;
+    }
     select_ctx* ctx = screen_select;
     bool driven = ctx && info->driving_select == ctx->desc;
     if (obj_update(obj, update_flags, nullptr, field_list) < 0) return -1;

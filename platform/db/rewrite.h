@@ -22,13 +22,31 @@ struct rewrite_start {
 // which p then marks as nothing to run.
 bool rewrite_begin(std::string_view sql, db_prepared& p, rewrite_start& s);
 
+// Where a statement names tables (the first token of each name) and columns (rewrite_names.cpp
+// says which places count), as token indexes in order.
+struct rewrite_names {
+    std::vector<size_t> tables;
+    std::vector<size_t> columns;
+};
+rewrite_names rewrite_find_names(const std::vector<sql_token>& t);
+// Replaces each name found by its quoted form: table gets a name as written ("schema.table" or
+// "table"), column a column word. The first table's name as written ("" when none).
+std::string rewrite_quote_names(std::vector<sql_token>& t, const rewrite_names& n,
+                                const std::function<std::string(const std::string&)>& table,
+                                const std::function<std::string(const std::string&)>& column);
+
 db_prepared sqlite_rewrite(std::string_view sql);
 
 // columns_of gives the columns of a table in their order (empty when it has none or does
-// not exist).
+// not exist); it is given the table's name quoted as PostgreSQL reads it (postgres_table).
 db_prepared postgres_rewrite(std::string_view sql,
                              const std::function<std::vector<std::string>(const std::string&)>&
                                  columns_of);
+
+// A table name as written ("schema.table" or "table") quoted for PostgreSQL: "schema"."table",
+// lower case as PostgreSQL folds names that are not quoted; a column name likewise.
+std::string postgres_table(const std::string& name);
+std::string postgres_column(const std::string& name);
 
 // The account, role and view statements for PostgreSQL: true when sql is one (p then holds it).
 bool postgres_rewrite_account(

@@ -1,5 +1,7 @@
 // The system's statements as PostgreSQL runs them. Every change made for PostgreSQL is here:
 // - placeholders ":n" become "$k" (k in order of first appearance);
+// - table and column names are quoted, in lower case as PostgreSQL reads names that are not
+//   quoted ("sales"."cust", "f_1"; rewrite_names.cpp finds them);
 // - tables created here get a row-id column "rowid bigserial" as their primary key (ctid
 //   changes on update), and a schema named in the table's name is created first; storage
 //   clauses are dropped; varchar2 becomes varchar compared bytewise (collate "C"), number
@@ -16,6 +18,8 @@
 // - account, role and view statements: rewrite_pg_accounts.cpp.
 #include "platform/db/rewrite.h"
 #include "platform/db/sql_lex.h"
+
+#include <cctype>
 
 // True when the column defined just before token i is a desc$ column: its values are inverted
 // bytes, valid in no character set.
@@ -54,6 +58,19 @@ static void map_types(std::vector<sql_token>& t, size_t from, size_t& to) {
     }
 }
 
+static std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string postgres_column(const std::string& name) { return "\"" + lower(name) + "\""; }
+
+std::string postgres_table(const std::string& name) {
+    size_t dot = name.find('.');
+    if (dot == std::string::npos) return postgres_column(name);
+    return postgres_column(name.substr(0, dot)) + "." + postgres_column(name.substr(dot + 1));
+}
+
 static std::vector<std::string> without_rowid(const std::vector<std::string>& cols, bool* had) {
     std::vector<std::string> r;
     *had = false;
@@ -88,13 +105,14 @@ db_prepared postgres_rewrite(
             for (size_t k = 0; k < p.params.size(); ++k)
                 if (p.params[k] == x.text) x.text = "$" + std::to_string(k + 1);
 
-    auto positions = sql_table_positions(t);
-    std::string first_table;
-    if (!positions.empty()) first_table = sql_table_at(t, positions[0], nullptr);
+    std::string first_table =
+        rewrite_quote_names(t, rewrite_find_names(t), postgres_table, postgres_column);
+    // the table as the catalogue reads it, which is also the key of its columns
+    std::string table_key = first_table.empty() ? "" : postgres_table(first_table);
     bool create_table = t[f].is("create") && second("table");
     bool alter_add = t[f].is("alter") && second("table");
     if (create_table || alter_add || (t[f].is("drop") && second("table")))
-        p.changes_table = first_table;
+        p.changes_table = table_key;
 
     if (t[f].is("create") && !create_table) {
         size_t j = w1;
@@ -118,14 +136,14 @@ db_prepared postgres_rewrite(
     if (create_table) {
         size_t dot = first_table.find('.');
         if (dot != std::string::npos)
-            p.texts.push_back("create schema if not exists " + first_table.substr(0, dot));
+            p.texts.push_back("create schema if not exists " + postgres_column(first_table.substr(0, dot)));
         size_t open = sql_find(t, f, "(");
         size_t close = sql_close_paren(t, open);
         if (close < t.size()) {
             t.erase(t.begin() + close + 1, t.end());
             map_types(t, open, close);
             // the row id finds its row through an index; the index's name cannot be a table's
-            std::string base = first_table.substr(first_table.rfind('.') + 1).substr(0, 57);
+            std::string base = lower(first_table.substr(first_table.rfind('.') + 1)).substr(0, 57);
             sql_replace(t, close, close + 1,
                         ",rowid bigserial constraint \"" + base + ":rowid\" primary key)");
         }
@@ -160,11 +178,11 @@ db_prepared postgres_rewrite(
             if (t[i].text == "*" && i >= 2 && t[i - 1].text == "." &&
                 t[i - 2].kind == sql_tok::word && !first_table.empty()) {
                 bool had;
-                auto cols = without_rowid(columns_of(first_table), &had);
+                auto cols = without_rowid(columns_of(table_key), &had);
                 if (had && !cols.empty()) {
                     std::string alias = t[i - 2].text, list;
                     for (size_t k = 0; k < cols.size(); ++k)
-                        list += (k ? "," : "") + alias + "." + cols[k];
+                        list += (k ? "," : "") + alias + "." + postgres_column(cols[k]);
                     sql_replace(t, i - 2, i + 1, list);
                     i -= 2;
                     from = sql_find(t, f, "from");
@@ -178,10 +196,10 @@ db_prepared postgres_rewrite(
         while (before > 0 && t[before - 1].kind == sql_tok::space) --before;
         if (v < t.size() && before > 0 && t[before - 1].text != ")") {
             bool had;
-            auto cols = without_rowid(columns_of(first_table), &had);
+            auto cols = without_rowid(columns_of(table_key), &had);
             if (had && !cols.empty()) {
                 std::string list = " (";
-                for (size_t k = 0; k < cols.size(); ++k) list += (k ? "," : "") + cols[k];
+                for (size_t k = 0; k < cols.size(); ++k) list += (k ? "," : "") + postgres_column(cols[k]);
                 t.insert(t.begin() + before, sql_token{sql_tok::word, list + ")"});
             }
         }

@@ -6,7 +6,7 @@
 // - "create role r not identified" loses "not identified";
 // - "create or replace view v as select * from t with read only" names t's columns (without
 //   the row-id column) and selects them through a subquery, which PostgreSQL never updates
-//   through the view.
+//   through the view; its names are quoted as in every other statement.
 // Role grants ("grant r to u", "revoke r from u") and table grants run as they are. The
 // callers have checked every name: none holds a quote.
 #include "platform/db/rewrite.h"
@@ -79,12 +79,16 @@ bool postgres_rewrite_account(
         size_t star = sql_next(t, sql_next(t, as + 1) + 1);
         if (table.empty() || with >= t.size() || star >= t.size() || t[star].text != "*") return false;
         std::string list;
-        for (auto& c : columns_of(table))
-            if (c != "rowid") list += (list.empty() ? "" : ",") + c;
+        for (auto& c : columns_of(postgres_table(table)))
+            if (c != "rowid") list += (list.empty() ? "" : ",") + postgres_column(c);
         if (list.empty()) return false;
-        std::string head = sql_join({t.begin(), t.begin() + as});
-        p.texts.push_back(head + "as select " + list + " from (select " + list + " from " + table +
-                          ") tbl_view");
+        size_t view_at = sql_next(t, sql_find(t, 0, "view") + 1), view_end;
+        std::string view = sql_table_at(t, view_at, &view_end);
+        if (view.empty() || view_end > as) return false;
+        std::string head = sql_join({t.begin(), t.begin() + view_at}) + postgres_table(view) +
+                           sql_join({t.begin() + view_end, t.begin() + as});
+        p.texts.push_back(head + "as select " + list + " from (select " + list + " from " +
+                          postgres_table(table) + ") tbl_view");
         return true;
     }
     return false;

@@ -1,6 +1,8 @@
 // The system's statements as SQLite runs them. Every change made for SQLite is here:
-// - "schema.table" names become the quoted identifiers "schema.table" (one database file holds
-//   every schema), index names become "ix:name" (indexes share the tables' name space);
+// - table names are quoted: "schema.table" is one identifier (one database file holds every
+//   schema); index names become "ix:name" (indexes share the tables' name space); column names
+//   are quoted with grave accents, which never turn into a text as a double-quoted name that
+//   matches no column would (rewrite_names.cpp finds the names);
 // - storage clauses after create table and create index are dropped; "date" columns hold the
 //   7 bytes as a blob; "alter table t add (a, b)" becomes one add column statement per column;
 // - "rowid" in a select list shows as 18 digits: an item that is "rowid" alone stays the plain
@@ -14,9 +16,9 @@
 
 static std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
-static std::string sqlite_name(const std::string& name) {
-    return name.find('.') != std::string::npos ? quoted(name) : name;
-}
+static std::string sqlite_name(const std::string& name) { return quoted(name); }
+
+static std::string sqlite_column(const std::string& name) { return "`" + name + "`"; }
 
 // True when the select at f may order, group or compare its columns as their values: a compound
 // select, or an order or group by a column's position. An integer row id would sort and compare
@@ -75,14 +77,7 @@ db_prepared sqlite_rewrite(std::string_view sql) {
         }
     }
     bool alter_add = t[f].is("alter") && second("table");
-    std::string first_table;
-    auto positions = sql_table_positions(t);
-    for (size_t k = positions.size(); k-- > 0;) {
-        size_t e;
-        std::string name = sql_table_at(t, positions[k], &e);
-        if (k == 0) first_table = name;
-        sql_replace(t, positions[k], e, sqlite_name(name));
-    }
+    std::string first_table = rewrite_quote_names(t, rewrite_find_names(t), sqlite_name, sqlite_column);
     if (create_table || alter_add || (t[f].is("drop") && second("table")))
         p.changes_table = first_table;
 

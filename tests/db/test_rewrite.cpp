@@ -22,23 +22,28 @@ TEST(rewrite, sqlite_texts) {
     } cases[] = {
         {"select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, rowid from sales.cust_dat tbl_alias "
          "where f1>=:1 order by f1",
-         "select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, rowid from "
-         "\"sales.cust_dat\" tbl_alias where f1>=:1 order by f1"},
+         "select /*+ INDEX_ASC(tbl_alias cust_datA) */ `f1`,`f2`, rowid from "
+         "\"sales.cust_dat\" tbl_alias where `f1`>=:1 order by `f1`"},
         {"select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.c tbl_alias where rowid = :1 for "
          "update nowait",
          "delete from \"sales.c\" where 0 ; select /*+ ROWID(tbl_alias) */tbl_alias.* from "
          "\"sales.c\" tbl_alias where rowid = :1 "},
         {"lock table sales.c in exclusive mode nowait", "delete from \"sales.c\" where 0"},
         {"create table sales.c (f1 number(3,0),f2 date) tablespace t storage (initial 1k)",
-         "create table \"sales.c\" (f1 number(3,0),f2 blob)"},
+         "create table \"sales.c\" (`f1` number(3,0),`f2` blob)"},
         {"create unique index sales.cA on sales.c (f1,desc$f2 ) tablespace x",
-         "create unique index \"ix:sales.cA\" on \"sales.c\" (f1,desc$f2 )"},
+         "create unique index \"ix:sales.cA\" on \"sales.c\" (`f1`,`desc$f2` )"},
         {"alter table sales.c add (f3 varchar2(4),desc$f3 date null)",
-         "alter table \"sales.c\" add column f3 varchar2(4) ; alter table \"sales.c\" add column "
-         "desc$f3 blob null"},
-        {"insert into tmp_wk1 values (:1,:2)", "insert into tmp_wk1 values (:1,:2)"},
-        {"update sales.c set f1=:1 where rowid=:2", "update \"sales.c\" set f1=:1 where rowid=:2"},
-        {"select a from x where b = 'sales.c from y'", "select a from x where b = 'sales.c from y'"},
+         "alter table \"sales.c\" add column `f3` varchar2(4) ; alter table \"sales.c\" add column "
+         "`desc$f3` blob null"},
+        {"insert into tmp_wk1 values (:1,:2)", "insert into \"tmp_wk1\" values (:1,:2)"},
+        {"update sales.c set f1=:1 where rowid=:2", "update \"sales.c\" set `f1`=:1 where rowid=:2"},
+        {"select a from x where b = 'sales.c from y'", "select `a` from \"x\" where `b` = 'sales.c from y'"},
+        // a table without a schema, a name with '#', and a column named as a keyword
+        {"select x#1,\"order\" from wk#2 tbl_alias where x#1>=:1 order by x#1",
+         "select `x#1`,\"order\" from \"wk#2\" tbl_alias where `x#1`>=:1 order by `x#1`"},
+        {"create table tmp_w#k (date number(3,0),f2 date)",
+         "create table \"tmp_w#k\" (`date` number(3,0),`f2` blob)"},
     };
     for (auto& k : cases) EXPECT_EQ(joined(sqlite_rewrite(k.in)), k.out) << k.in;
     EXPECT_TRUE(sqlite_rewrite("alter session set optimizer_goal = choose").noop);
@@ -54,23 +59,23 @@ TEST(rewrite, sqlite_row_id_columns) {
         const char* out;
         std::vector<bool> marked;
     } cases[] = {
-        {"select a, rowid from t", "select a, rowid from t", {false, true}},
+        {"select a, rowid from t", "select `a`, rowid from \"t\"", {false, true}},
         {"select /*+ ROWID(x) */ rowid ,a from t x for update",
-         "delete from t where 0 ; select /*+ ROWID(x) */ rowid ,a from t x ",
+         "delete from \"t\" where 0 ; select /*+ ROWID(x) */ rowid ,`a` from \"t\" x ",
          {true}},
         {"select tbl_alias.*, rowid from s.t tbl_alias order by f1",
-         "select tbl_alias.*, rowid from \"s.t\" tbl_alias order by f1",
+         "select tbl_alias.*, rowid from \"s.t\" tbl_alias order by `f1`",
          {false, true}},
-        {"select a, max(rowid), rowid+1 from t", "select a, max(printf('%018d',rowid)), "
-         "printf('%018d',rowid)+1 from t", {}},
-        {"select a, x.rowid from t x", "select a, x.rowid from t x", {}},
-        {"select rowid from t order by 1", "select printf('%018d',rowid) from t order by 1", {}},
+        {"select a, max(rowid), rowid+1 from t", "select `a`, max(printf('%018d',rowid)), "
+         "printf('%018d',rowid)+1 from \"t\"", {}},
+        {"select a, x.rowid from t x", "select `a`, x.rowid from \"t\" x", {}},
+        {"select rowid from t order by 1", "select printf('%018d',rowid) from \"t\" order by 1", {}},
         {"select a, rowid from t order by a, 2",
-         "select a, printf('%018d',rowid) from t order by a, 2", {}},
+         "select `a`, printf('%018d',rowid) from \"t\" order by `a`, 2", {}},
         {"select rowid from t union select rowid from u",
-         "select printf('%018d',rowid) from t union select rowid from u", {}},
+         "select printf('%018d',rowid) from \"t\" union select rowid from \"u\"", {}},
         {"select rowid from t where a in (select b from u order by 1)",
-         "select rowid from t where a in (select b from u order by 1)", {true}},
+         "select rowid from \"t\" where a in (select `b` from \"u\" order by 1)", {true}},
     };
     for (auto& k : cases) {
         db_prepared p = sqlite_rewrite(k.in);
@@ -81,7 +86,8 @@ TEST(rewrite, sqlite_row_id_columns) {
 
 TEST(rewrite, postgres_texts) {
     std::map<std::string, std::vector<std::string>> tables = {
-        {"sales.c", {"f1", "f2", "rowid", "f3"}}, {"cat", {"name", "owner"}}};
+        {"\"sales\".\"c\"", {"f1", "f2", "rowid", "f3"}}, {"\"cat\"", {"name", "owner"}},
+        {"\"wk\".\"t#1\"", {"x#1", "rowid"}}};
     auto cols = [&](const std::string& t) { return tables[t]; };
     struct {
         const char* in;
@@ -89,45 +95,66 @@ TEST(rewrite, postgres_texts) {
     } cases[] = {
         {"select /*+ INDEX_DESC(tbl_alias cA) */ f1, rowid from sales.c tbl_alias where f1<:1 "
          "and f2=:2 order by f1 desc",
-         "select /*+ INDEX_DESC(tbl_alias cA) */ f1, lpad(rowid::text,18,'0') from sales.c "
-         "tbl_alias where f1<$1 and f2=$2 order by f1 desc"},
+         "select /*+ INDEX_DESC(tbl_alias cA) */ \"f1\", lpad(rowid::text,18,'0') from "
+         "\"sales\".\"c\" tbl_alias where \"f1\"<$1 and \"f2\"=$2 order by \"f1\" desc"},
         {"select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.c tbl_alias where rowid = :1 for "
          "update nowait",
-         "select /*+ ROWID(tbl_alias) */tbl_alias.f1,tbl_alias.f2,tbl_alias.f3 from sales.c "
-         "tbl_alias where rowid = $1 for update nowait"},
-        {"select tbl_alias.* from cat tbl_alias", "select tbl_alias.* from cat tbl_alias"},
+         "select /*+ ROWID(tbl_alias) */tbl_alias.\"f1\",tbl_alias.\"f2\",tbl_alias.\"f3\" from "
+         "\"sales\".\"c\" tbl_alias where rowid = $1 for update nowait"},
+        {"select tbl_alias.* from cat tbl_alias", "select tbl_alias.* from \"cat\" tbl_alias"},
         {"create table sales.c (f1 number(3,0),f2 varchar2(4),f3 date) tablespace t",
-         "create schema if not exists sales ; create table sales.c (f1 numeric(3,0),f2 "
-         "varchar(4) collate \"C\",f3 bytea,rowid bigserial constraint \"c:rowid\" primary key)"},
+         "create schema if not exists \"sales\" ; create table \"sales\".\"c\" (\"f1\" "
+         "numeric(3,0),\"f2\" varchar(4) collate \"C\",\"f3\" bytea,rowid bigserial "
+         "constraint \"c:rowid\" primary key)"},
         {"create index sales.cB on sales.c (f2 ) tablespace x",
-         "create index \"cB\" on sales.c (f2 )"},
+         "create index \"cB\" on \"sales\".\"c\" (\"f2\" )"},
         {"alter table sales.c add (f4 number(2,0),desc$f4 date null)",
-         "alter table sales.c add column f4 numeric(2,0), add column desc$f4 bytea null"},
+         "alter table \"sales\".\"c\" add column \"f4\" numeric(2,0), add column \"desc$f4\" "
+         "bytea null"},
         {"alter table sales.c add (f5 varchar2(3) null)",
-         "alter table sales.c add column f5 varchar(3) collate \"C\" null"},
+         "alter table \"sales\".\"c\" add column \"f5\" varchar(3) collate \"C\" null"},
         {"alter table sales.c add (f6 varchar2(3),f7 number(2,0))",
-         "alter table sales.c add column f6 varchar(3) collate \"C\", add column f7 "
-         "numeric(2,0)"},
+         "alter table \"sales\".\"c\" add column \"f6\" varchar(3) collate \"C\", add column "
+         "\"f7\" numeric(2,0)"},
         // inverted texts are bytes, not text of any encoding
         {"alter table sales.c add (desc$f2 varchar2(4) null,desc$f1 number(3,0) null)",
-         "alter table sales.c add column desc$f2 bytea null, add column desc$f1 numeric(3,0) "
-         "null"},
+         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null, add column "
+         "\"desc$f1\" numeric(3,0) null"},
         {"alter table sales.c add (DESC$F2 varchar2 ( 4 ) null)",
-         "alter table sales.c add column DESC$F2 bytea null"},
+         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null"},
+        {"alter table sales.c add (f6 varchar2(3),f7 number(2,0))",
+         "alter table \"sales\".\"c\" add column \"f6\" varchar(3) collate \"C\", add column "
+         "\"f7\" numeric(2,0)"},
+        // inverted texts are bytes, not text of any encoding
+        {"alter table sales.c add (desc$f2 varchar2(4) null,desc$f1 number(3,0) null)",
+         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null, add column "
+         "\"desc$f1\" numeric(3,0) null"},
+        {"alter table sales.c add (DESC$F2 varchar2 ( 4 ) null)",
+         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null"},
         {"insert into sales.c values (:1,:2,:3)",
-         "insert into sales.c (f1,f2,f3) values ($1,$2,$3)"},
-        {"insert into cat values (:1,:2)", "insert into cat values ($1,$2)"},
-        {"update sales.c set f1=:1 where rowid=:2", "update sales.c set f1=$1 where rowid=$2"},
+         "insert into \"sales\".\"c\" (\"f1\",\"f2\",\"f3\") values ($1,$2,$3)"},
+        {"insert into cat values (:1,:2)", "insert into \"cat\" values ($1,$2)"},
+        {"update sales.c set f1=:1 where rowid=:2",
+         "update \"sales\".\"c\" set \"f1\"=$1 where rowid=$2"},
         {"lock table sales.c in exclusive mode nowait",
-         "lock table sales.c in exclusive mode nowait"},
-        {"select a::text from x where b = ':1'", "select a::text from x where b = ':1'"},
+         "lock table \"sales\".\"c\" in exclusive mode nowait"},
+        {"select a::text from x where b = ':1'", "select a::text from \"x\" where \"b\" = ':1'"},
+        // names with '#', in any case, and a column named as a keyword
+        {"select tbl_alias.* from WK.T#1 tbl_alias where X#1=:1 order by X#1",
+         "select tbl_alias.\"x#1\" from \"wk\".\"t#1\" tbl_alias where \"x#1\"=$1 order by \"x#1\""},
+        {"create table wk.t#1 (x#1 number(3,0),date date,user varchar2(2))",
+         "create schema if not exists \"wk\" ; create table \"wk\".\"t#1\" (\"x#1\" "
+         "numeric(3,0),\"date\" bytea,\"user\" varchar(2) collate \"C\",rowid bigserial "
+         "constraint \"t#1:rowid\" primary key)"},
     };
     for (auto& k : cases) EXPECT_EQ(joined(postgres_rewrite(k.in, cols)), k.out) << k.in;
     EXPECT_TRUE(postgres_rewrite("alter session set optimizer_goal = choose", cols).noop);
     EXPECT_TRUE(postgres_rewrite("set transaction use rollback segment r1", cols).noop);
     auto p = postgres_rewrite("update t set a=:2, b=:1 where c=:2", cols);
     EXPECT_EQ(p.params, (std::vector<std::string>{":2", ":1"}));
-    EXPECT_EQ(joined(p), "update t set a=$1, b=$2 where c=$1");
+    EXPECT_EQ(joined(p), "update \"t\" set \"a\"=$1, \"b\"=$2 where \"c\"=$1");
+    EXPECT_EQ(postgres_rewrite("create table sales.c (f1 number(3,0))", cols).changes_table,
+              "\"sales\".\"c\"");
     EXPECT_TRUE(postgres_rewrite("lock table t in exclusive mode", cols).lock);
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 TEST(rewrite_accounts, postgres_texts) {
-    std::map<std::string, std::vector<std::string>> tables = {{"sales.orders", {"ord", "rowid", "item"}}};
+    std::map<std::string, std::vector<std::string>> tables = {{"\"sales\".\"orders\"", {"ord", "rowid", "item"}}};
     auto columns = [&](const std::string& t) { return tables.count(t) ? tables[t] : std::vector<std::string>{}; };
     struct {
         const char* in;
@@ -24,10 +24,10 @@ TEST(rewrite_accounts, postgres_texts) {
         {"grant talvex_role to talvex_smith", "grant talvex_role to talvex_smith", false},
         {"revoke sales_role from talvex_smith", "revoke sales_role from talvex_smith", false},
         {"grant select, insert, update, delete on sales.orders to sales_role",
-         "grant select, insert, update, delete on sales.orders to sales_role", false},
+         "grant select, insert, update, delete on \"sales\".\"orders\" to sales_role", false},
         {"create or replace view sales.order_line as select * from sales.orders with read only",
-         "create or replace view sales.order_line as select ord,item from (select ord,item from "
-         "sales.orders) tbl_view",
+         "create or replace view \"sales\".\"order_line\" as select \"ord\",\"item\" from (select "
+         "\"ord\",\"item\" from \"sales\".\"orders\") tbl_view",
          false},
     };
     for (auto& k : cases) {

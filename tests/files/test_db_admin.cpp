@@ -151,7 +151,22 @@ TEST_P(admin_pg, raw_statements) {
     EXPECT_EQ(sql_exec_text("insert into tvx_raw values (1)xxx", 30), 0);
     EXPECT_EQ(query("select count(*) from tvx_raw"), 1);
     EXPECT_EQ(sql_exec_text(std::string(5000, ' ').replace(0, 6, "select").c_str(), 0), 0);
-    EXPECT_EQ(sql_exec_text(("select 1 " + std::string(4200, ' ') + "from tvx_raw").c_str(), 0), -1);
+    // A text as long as the statement buffer is refused, one character less runs: the buffer
+    // has its first capacity or what earlier statements made it grow to.
+    int capacity = sql_capacity() > 0 ? sql_capacity() : 4136;
+    auto of_length = [](int n) {
+        std::string head = "select 1 ", tail = "from tvx_raw";
+        return head + std::string(n - head.size() - tail.size(), ' ') + tail;
+    };
+    EXPECT_EQ(sql_exec_text(of_length(capacity).c_str(), 0), -1);
+    EXPECT_EQ(sql_exec_text(of_length(capacity - 1).c_str(), 0), 0);
+    EXPECT_EQ(sql_exec_text(of_length(capacity + 300).c_str(), 0), -1);
+    sql_start();
+    ASSERT_EQ(sql_append(std::string(capacity + 250, 'x').c_str()), 0);  // the buffer grows
+    int grown = sql_capacity();
+    ASSERT_GT(grown, capacity);
+    EXPECT_EQ(sql_exec_text(of_length(capacity + 100).c_str(), 0), 0);
+    EXPECT_EQ(sql_exec_text(of_length(grown).c_str(), 0), -1);
     EXPECT_EQ(sql_exec_text("drop table tvx_missing", 0), 2);
     EXPECT_NE(sql_exec_text("not a statement", 0), 0);
 }

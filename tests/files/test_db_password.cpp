@@ -1,4 +1,4 @@
-// Derived database passwords and the installation's seed file.
+// Derived database passwords and the installation's secret file.
 #include "files/db_password.h"
 #include "foundation/install.h"
 #include "tests/support/support.h"
@@ -8,44 +8,55 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <grp.h>
+#include <pwd.h>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
-TEST(db_password, same_name_and_seed_give_the_same_ten_characters) {
-    std::string a = db_user_password(1234, "talvex_smith");
-    EXPECT_EQ(a.size(), 10u);
-    for (char c : a) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << a;
-    auto pw = [](int seed, const char* name) { return std::string(db_user_password(seed, name)); };
-    EXPECT_EQ(a, pw(1234, "talvex_smith"));
-    EXPECT_NE(a, pw(1235, "talvex_smith"));
-    EXPECT_NE(a, pw(1234, "talvex_smyth"));
-    // only the first 14 characters count
-    std::string long1 = pw(99, "abcdefghijklmnXYZ");
-    EXPECT_EQ(long1, pw(99, "abcdefghijklmnQ"));
-    std::string shorter = pw(99, "ab");
-    EXPECT_NE(shorter, pw(99, "abc"));
+db_secret secret_of(unsigned char first, unsigned char step) {
+    db_secret s;
+    for (int i = 0; i < 32; ++i) s.bytes[i] = static_cast<unsigned char>(first + step * i);
+    return s;
 }
 
-TEST(db_password, check_reads_the_seed_back_from_the_password) {
-    for (int seed : {0, 1, 31, 32, 1023, 12345, 0x7FFF}) {
-        for (const char* name : {"sales", "talvex_smith", "a", "a_very_long_schema_name"}) {
-            std::string pw = db_user_password(seed, name);
-            EXPECT_EQ(db_password_check(pw.c_str(), name), 0) << seed << " " << name;
-            EXPECT_EQ(db_password_check(pw.c_str(), "other"), -1) << seed << " " << name;
-        }
-    }
-    std::string pw = db_user_password(500, "sales");
-    pw[1] = '!';  // not in the alphabet
-    EXPECT_EQ(db_password_check(pw.c_str(), "sales"), -1);
-    EXPECT_EQ(db_password_check("short", "sales"), -1);
+const std::string counting_hex = "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f";
+
+TEST(db_password, hmac_sha256_of_the_name_in_the_alphabet) {
+    // HMAC-SHA256 keyed by the bytes 0..31, read as one number, as ten base-62 digits
+    db_secret key = secret_of(0, 1);
+    struct {
+        const char* name;
+        const char* password;
+    } cases[] = {
+        {"talvex_smith", "3xRQJpHGoW"},
+        {"sales", "hhROatiRxB"},
+        {"a_very_long_schema_name", "hKr2R73Zi1"},
+        {"a_very_long_sc", "hKr2R73Zi1"},  // only the first 14 characters count
+    };
+    for (auto& c : cases) EXPECT_STREQ(db_user_password(key, c.name), c.password) << c.name;
+    EXPECT_STREQ(db_user_password(secret_of(0xFF, 0), "sales"), "uc4nQOfYOu");
 }
 
-TEST(db_password, shift_and_unshift_are_inverse) {
-    for (int shift : {0, 5, 61, 62, 63, 200})
-        for (int code = 0; code < 62; ++code)
-            EXPECT_EQ(alphabet_unshift(alphabet_shift(code, shift), shift), code);
-    EXPECT_EQ(alphabet_unshift('-', 0), -1);
+TEST(db_password, one_password_tells_nothing_of_another) {
+    // Passwords of other secrets and other names share nothing a search could use: with the
+    // old 15-bit seed one password gave the seed and with it every other account's password.
+    db_secret a = secret_of(1, 7), b = secret_of(1, 7);
+    b.bytes[31] ^= 1;  // one bit of the secret
+    std::string pa = db_user_password(a, "talvex_smith"), pb = db_user_password(b, "talvex_smith");
+    EXPECT_EQ(pa.size(), 10u);
+    for (char c : pa) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << pa;
+    EXPECT_NE(pa, pb);
+    int same = 0;
+    for (int i = 0; i < 10; ++i) same += pa[i] == pb[i];
+    EXPECT_LE(same, 4) << pa << " " << pb;
+    std::set<std::string> seen;
+    for (const char* n : {"a", "b", "ab", "ba", "sales", "salet", "talvex_smith", "talvex_smyth"})
+        EXPECT_TRUE(seen.insert(db_user_password(a, n)).second) << n;
+    EXPECT_EQ(std::string(db_user_password(a, "talvex_smith")), pa) << "the same every time";
 }
 
 TEST(db_password, time_mix_stamp_is_15_bits_and_moves) {
@@ -55,7 +66,7 @@ TEST(db_password, time_mix_stamp_is_15_bits_and_moves) {
     EXPECT_NE(a, b);
 }
 
-class seed_file : public ::testing::Test {
+class secret_file : public ::testing::Test {
 protected:
     temp_dir root;
     scoped_env talvex{"TALVEX", root.str().c_str()};
@@ -64,37 +75,137 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(root.path() / "lib");
         install_root();
-        db_password_seed_reset();
-        path = root.str() + "/lib/dbseed";
+        db_password_secret_reset();
+        path = root.str() + "/lib/dbsecret";
     }
-    void TearDown() override { db_password_seed_reset(); }
+    void TearDown() override { db_password_secret_reset(); }
+    void put(const std::string& text, mode_t mode) {
+        root.write("lib/dbsecret", text);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        db_password_secret_reset();
+    }
 };
 
-TEST_F(seed_file, is_made_once_with_owner_only_access_and_then_kept) {
-    int seed = db_password_seed();
-    ASSERT_GE(seed, 0);
-    ASSERT_LE(seed, 0x7FFF);
+TEST_F(secret_file, is_made_once_readable_by_the_group_and_then_kept) {
+    db_secret s;
+    ASSERT_EQ(db_password_secret(&s), 0);
     struct stat st;
     ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    db_password_seed_reset();
-    EXPECT_EQ(db_password_seed(), seed);
-    std::string pw = db_account_password("talvex_smith");
-    EXPECT_EQ(pw, std::string("K") + db_user_password(seed, "talvex_smith"));
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    struct stat dir;
+    ASSERT_EQ(stat((root.str() + "/lib").c_str(), &dir), 0);
+    EXPECT_EQ(st.st_gid, dir.st_gid) << "the group of the installation's lib directory";
+    std::string text = read_file(path);
+    ASSERT_EQ(text.size(), 65u);
+    EXPECT_EQ(text.find_first_not_of("0123456789abcdef"), 64u);
+    EXPECT_EQ(text.back(), '\n');
+    // no temporary file is left beside it
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(root.path() / "lib")) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+
+    db_password_secret_reset();
+    db_secret again;
+    ASSERT_EQ(db_password_secret(&again), 0);
+    EXPECT_EQ(std::memcmp(s.bytes, again.bytes, 32), 0);
+    EXPECT_EQ(read_file(path), text) << "never made again";
+    EXPECT_EQ(db_account_password("talvex_smith"), std::string("K") + db_user_password(s, "talvex_smith"));
 }
 
-TEST_F(seed_file, a_seed_others_can_read_is_refused) {
-    root.write("lib/dbseed", "4242\n");
-    chmod(path.c_str(), 0600);
-    EXPECT_EQ(db_password_seed(), 4242);
-    db_password_seed_reset();
-    chmod(path.c_str(), 0644);
-    EXPECT_EQ(db_password_seed(), -1);
-    EXPECT_EQ(db_account_password("sales"), "");
-    db_password_seed_reset();
-    chmod(path.c_str(), 0600);
-    root.write("lib/dbseed", "not a number");
-    EXPECT_EQ(db_password_seed(), -1);
+// The account password another OS user derives, in a child process running as that user
+// with the group given ("" when it has none).
+std::string password_as(uid_t uid, gid_t gid, const char* account) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(2);
+        db_password_secret_reset();
+        std::string pw = db_account_password(account);
+        _exit(write(fds[1], pw.data(), pw.size()) == static_cast<ssize_t>(pw.size()) ? 0 : 3);
+    }
+    close(fds[1]);
+    std::string got;
+    char buf[64];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? got : "child failed";
+}
+
+TEST_F(secret_file, every_user_of_the_installations_group_derives_the_same_passwords) {
+    if (geteuid() != 0) GTEST_SKIP() << "acting as other users needs root";
+    passwd* nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    // the installation's users: the group of its lib directory, which others cannot enter
+    gid_t users = 4711, others = 4712;
+    for (const std::string& d : {root.str(), root.str() + "/lib"}) {
+        ASSERT_EQ(chown(d.c_str(), 0, users), 0);
+        ASSERT_EQ(chmod(d.c_str(), 0750), 0);
+    }
+    std::string mine = db_account_password("talvex_smith");  // makes the secret
+    ASSERT_EQ(mine.size(), 11u);
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, users);
+    EXPECT_EQ(password_as(nobody->pw_uid, users, "talvex_smith"), mine);
+    EXPECT_EQ(password_as(nobody->pw_uid, others, "talvex_smith"), "") << "not one of its users";
+}
+
+TEST_F(secret_file, an_existing_secret_is_used_as_it_is) {
+    put(counting_hex + "\n", 0640);
+    EXPECT_EQ(db_account_password("sales"), "KhhROatiRxB");
+    put(counting_hex, 0600);
+    EXPECT_EQ(db_account_password("sales"), "KhhROatiRxB");
+    put(counting_hex, 0440);
+    EXPECT_EQ(db_account_password("sales"), "KhhROatiRxB");
+}
+
+TEST_F(secret_file, an_unsafe_or_damaged_file_gives_no_password) {
+    struct {
+        const char* what;
+        std::string text;
+        mode_t mode;
+    } cases[] = {
+        {"group may write", counting_hex, 0660},
+        {"anybody may read", counting_hex, 0644},
+        {"anybody may write", counting_hex, 0602},
+        {"too short", counting_hex.substr(2), 0640},
+        {"not hexadecimal", counting_hex.substr(1) + "g", 0640},
+        {"something after it", counting_hex + "\n00", 0640},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(c.text, c.mode);
+        db_secret s;
+        EXPECT_EQ(db_password_secret(&s), -1);
+        EXPECT_EQ(db_account_password("sales"), "");
+        EXPECT_EQ(db_password_check("hhROatiRxB", "sales"), -1);
+        EXPECT_EQ(read_file(path), c.text) << "left as it is";
+    }
+    // a link to a secret is not the installation's file
+    put(counting_hex, 0640);
+    std::filesystem::rename(path, root.path() / "elsewhere");
+    std::filesystem::create_symlink(root.path() / "elsewhere", path);
+    db_secret s;
+    EXPECT_EQ(db_password_secret(&s), -1);
+}
+
+TEST_F(secret_file, check_accepts_only_what_this_installation_derives) {
+    put(counting_hex, 0640);
+    EXPECT_EQ(db_password_check("hhROatiRxB", "sales"), 0);
+    EXPECT_EQ(db_password_check("hhROatiRxB", "salesman"), -1);
+    EXPECT_EQ(db_password_check("hhROatiRxC", "sales"), -1);
+    EXPECT_EQ(db_password_check("hhROatiRx", "sales"), -1);
+    EXPECT_EQ(db_password_check(nullptr, "sales"), -1);
+    // derived by another installation
+    std::string other = db_user_password(secret_of(0xFF, 0), "sales");
+    EXPECT_EQ(db_password_check(other.c_str(), "sales"), -1);
+    put(std::string(64, 'f'), 0640);
+    EXPECT_EQ(db_password_check(other.c_str(), "sales"), 0);
+    EXPECT_EQ(db_password_check("hhROatiRxB", "sales"), -1);
 }
 
 }  // namespace

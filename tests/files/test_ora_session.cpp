@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(root.path() / "lib");
         install_root();
-        db_password_seed_reset();
+        db_password_secret_reset();
         std::strcpy(login_name, "smith");
         pw = db_account_password("talvex_smith");
         ASSERT_EQ(pw.size(), 11u);
@@ -38,7 +38,7 @@ protected:
     void TearDown() override {
         ora_disconnect();
         ora_logon_error = 0;
-        db_password_seed_reset();
+        db_password_secret_reset();
     }
 };
 

@@ -67,6 +67,21 @@ TEST(sql_column_name, occurrences_numbers_and_positions) {
     EXPECT_STREQ(sql_placeholder(14), ":14");
 }
 
+TEST(sql_column_name, keeps_only_the_characters_of_a_name) {
+    struct {
+        const char* column;
+        int occurs;
+        const char* want;
+    } cases[] = {
+        {"(select 'pwned')", 1, "selectpwned"},
+        {"a,b from x;--", 2, "abfromx___2"},
+        {"qty#-no$", 1, "qty#_no$"},
+        {"\"x\" ", 1, "x"},
+        {"(*)", 1, "f4"},  // nothing of a name left: named by position
+    };
+    for (auto& c : cases) EXPECT_STREQ(sql_column_name({c.column, 0, 4, c.occurs}, 2), c.want) << c.column;
+}
+
 // A table of three columns, one descending key column and a two-part key.
 sql_table sample() {
     sql_table t;

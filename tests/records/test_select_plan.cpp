@@ -132,6 +132,37 @@ TEST_F(plan_select_test, OuterJoinGroupsStayContiguousAndAfterTheirParent) {
     EXPECT_EQ(ctx->objects[2]->group_leader, ctx->objects[2].get());
 }
 
+TEST_F(plan_select_test, CostsPastThirtyTwoBitsStillCompareRight) {
+    // Outer-join groups leave two orders: oa ob oc od, whose cost 500 x 76 x 201 x 652 passes
+    // 2^32, and ob oa oc od, cheaper (20 x 552 x 201 x 652, plus a third for the new order).
+    uint32_t oa = b.object({.name = "oa", .file = "oa", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", false}}, 0}}});
+    uint32_t ob = b.object({.name = "ob", .file = "ob", .letter = 'M', .fields = {"b"}, .keys = {{{{"b", false}}, 1}}});
+    uint32_t oc = b.object({.name = "oc", .file = "oc", .letter = 'M', .fields = {"a"}, .keys = {{{{"a", false}}, 1}}});
+    uint32_t od = b.object({.name = "od", .file = "od", .letter = 'M', .fields = {"b"}, .keys = {{{{"b", false}}, 0}}});
+    uint32_t sd = sb.select(0);
+    uint32_t fa = sb.from(sd, oa, 0, 0, 1, 0);
+    uint32_t fb = sb.from(sd, ob, 0, 0, 1, 0);
+    uint32_t fc = sb.from(sd, oc, 0, 0, 2, 1);
+    uint32_t fd = sb.from(sd, od, 0, 0, 3, 2);
+    sb.field(sd, "a", fa, 0x0001);
+    uint32_t eb = sb.field(sd, "b", fb, 0x0001);
+    sb.ranges(eb, {{{GT, sb.number(50, num_size())}}});
+    sb.field(sd, "a", fc, 0x0001);
+    sb.field(sd, "b", fd, 0x0001);
+    load();
+    for (uint32_t o : {oa, ob, oc, od}) create(o);
+    trace(-1);
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    std::vector<std::string> combinations;
+    for (const std::string& l : lines)
+        if (l.rfind("  o", 0) == 0 && l.find('/') != std::string::npos) combinations.push_back(l);
+    EXPECT_EQ(combinations, (std::vector<std::string>{"  oa(1) 500 ob(1) 75 oc(1) 200 od(1) 651 (0/4979976000)*",
+                                                      "  ob(1) 20 oa(1) 551 oc(1) 200 od(1) 651 (0/1929085640)*"}));
+    EXPECT_EQ(ctx->objects[0]->obj, obj(ob));
+    EXPECT_EQ(ctx->objects[1]->obj, obj(oa));
+}
+
 TEST_F(plan_select_test, TwentyObjectsWithLongNamesTraceLinesCutAtTheirBuffer) {
     uint32_t sd = sb.select(0);
     std::vector<uint32_t> objs;

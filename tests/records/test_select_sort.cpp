@@ -1,7 +1,9 @@
 // SELECTs whose order is not delivered by a key: sort files for ORDER BY and DISTINCT, GROUP BY
 // with HAVING, and the aggregates.
 #include "format/op_layout.h"
+#include "foundation/clock.h"
 #include "foundation/expr_stack.h"
+#include "screen/msg.h"
 #include "select_fixture.h"
 
 namespace {
@@ -177,6 +179,95 @@ TEST_P(sales_select, ACancelWhileTheSortFileFillsGivesUpTheSelect) {
     EXPECT_EQ(seen, 2) << "filling stopped at the cancel";
     EXPECT_EQ(sort_interruptible, 0);
     EXPECT_FALSE(select_active());
+}
+
+// A busy window as the screen run time installs it: counts its calls, and its Cancel button
+// is pressed at the poll given.
+struct test_busy {
+    static inline int opened = 0, kind = 0, polls = 0, closed = 0, cancel_at = 0, interruptible = 0;
+    static inline uint64_t now = 0;
+    static void open(int k) {
+        ++opened;
+        kind = k;
+        sort_cancel = 0;
+    }
+    static void poll() {
+        interruptible = sort_interruptible;
+        if (++polls == cancel_at) sort_cancel = 1;
+    }
+    static void close() { ++closed; }
+    static void reset(int cancel) {
+        opened = kind = polls = closed = interruptible = 0;
+        cancel_at = cancel;
+    }
+};
+const sort_busy_window test_busy_window = {test_busy::open, test_busy::poll, test_busy::close};
+
+class busy_sort : public sales_fixture {
+protected:
+    uint32_t sd = 0, e_amount = 0;
+    void SetUp() override {
+        sales_fixture::SetUp();
+        make(false);
+        batch_mode = 1;  // messages go to the batch output
+        test_busy::now = 1'000'000;
+        set_clock([] { return test_busy::now += 1000; });  // a second passes at every look
+        set_sort_busy_window(&test_busy_window);
+    }
+    void TearDown() override {
+        set_sort_busy_window(nullptr);
+        set_clock(nullptr);
+        status_clear();
+        batch_mode = 0;
+        sales_fixture::TearDown();
+    }
+    // A SELECT of amounts over eight rows, of a screen or not, ordered by amount or not.
+    void build(uint16_t flags, bool order) {
+        sd = sb.select(flags);
+        uint32_t f = sb.from(sd, sl);
+        e_amount = sb.field(sd, "amount", f, 0x0001);
+        if (order) sb.order_by(sd, {e_amount});
+        load();
+        fill({{"d1", 5}, {"d2", 1}, {"d1", 7}, {"d3", 2}, {"d2", 9}, {"d1", 4}, {"d3", 3}, {"d2", 8}});
+    }
+};
+
+TEST_F(busy_sort, ALongSortOfTheScreensSelectShowsTheBusyWindowAndItsCancelWorks) {
+    build(0x0040, false);
+    std::vector<sel_sort_column> by_amount = {{b.field_offset("amount"), 1}, {0, 0}};
+    test_busy::reset(2);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(plan_select(sd, by_amount.data(), 1), nullptr) << "cancelled";
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(test_busy::opened, 1);
+    EXPECT_EQ(test_busy::kind, 1) << "Sorting...";
+    EXPECT_EQ(test_busy::polls, 2) << "the cancel is seen after the row it came with";
+    EXPECT_EQ(test_busy::closed, 1);
+    EXPECT_EQ(test_busy::interruptible, 1) << "a user-chosen sort of the screen";
+    EXPECT_EQ(sort_interruptible, 0);
+    EXPECT_NE(out.find("Reverting to default sort order!"), std::string::npos) << out;
+    EXPECT_FALSE(select_active());
+
+    // Not cancelled: the window closes when the sort file is built.
+    test_busy::reset(0);
+    select_ctx* ctx = plan_select(sd, by_amount.data(), 1);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(test_busy::opened, 1);
+    EXPECT_GT(test_busy::polls, 0);
+    EXPECT_EQ(test_busy::closed, 1);
+    EXPECT_EQ(rows(ctx, {e_amount}), "1 2 3 4 5 7 8 9");
+    free_select(ctx);
+}
+
+TEST_F(busy_sort, OtherSortsShowNoBusyWindow) {
+    build(0, true);
+    test_busy::reset(1);
+    select_ctx* ctx = plan_select(sd, nullptr, 1);
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_TRUE(ctx->flags & SEL_SORT_BUILT);
+    EXPECT_EQ(test_busy::opened, 0);
+    EXPECT_EQ(rows(ctx, {e_amount}), "1 2 3 4 5 7 8 9");
+    free_select(ctx);
 }
 
 }  // namespace

@@ -56,6 +56,35 @@ TEST_P(grid_writes, AnUpdatedGridRowThatNoLongerQualifiesLeavesTheSortFile) {
     EXPECT_EQ(rows(ctx, {e_seq, e_amount}), "4,1 3,2 1,5") << "seq 2 (now 50) is gone, seq 3 rewritten";
 }
 
+TEST_P(grid_writes, AKeyChangeAndTheGridsEndKeepTheStampOfTheLastResync) {
+    make(0x0040 | 0x0080, true, false);
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    screen_select = ctx;
+    obj_info* info = obj_state(obj(g));
+    EXPECT_EQ(info->synced_stamp, 0u);
+    ASSERT_EQ(select_next(ctx, 1), 0);
+    sel_load_row(ctx);
+    set_num(g, "amount", 2);  // not a key field: nothing to re-synchronise
+    ASSERT_EQ(sel_update(obj(g), 0, 0), 0);
+    EXPECT_EQ(info->synced_stamp, 0u);
+    sel_load_row(ctx);
+    set_num(g, "seq", 40);  // as an assignment does: the field and the records that hold it
+    double forty = 40;
+    uint32_t seq = b.field_offset("seq");
+    double_to_fld(&forty, get_be16(level.ops.data() + seq + 11), field_addr(nullptr, seq, 0, obj(g)));
+    uint32_t before = info->stamp;
+    ASSERT_NE(before, 0u);
+    ASSERT_EQ(sel_update(obj(g), 0, 0), 0);
+    // only a database object of this process's connection compares its before image
+    EXPECT_EQ(info->synced_stamp, GetParam() == 'I' ? before : 0u);
+    EXPECT_NE(info->stamp, before);
+    uint32_t at_end = info->stamp;
+    free_select(ctx);
+    EXPECT_EQ(info->synced_stamp, at_end);
+    EXPECT_TRUE(info->state & OST_RESYNC);
+}
+
 TEST_P(grid_writes, AnInsertIntoAGridsObjectMarksTheScreenForRefresh) {
     make(0x0040 | 0x0080, true, false);
     select_ctx* ctx = plan_select(sd, nullptr, 0);

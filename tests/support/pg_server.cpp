@@ -89,9 +89,6 @@ int free_port() {
     return 0;
 }
 
-// The servers running in this process, stopped on a fatal signal and at exit.
-pg_server* live[4] = {};
-
 // The last lines of a log, for the reason of a failure.
 std::string read_tail(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "r");
@@ -103,9 +100,10 @@ std::string read_tail(const std::string& path) {
     return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
 }
 
+std::vector<pg_server*> live;  // the servers running
+
 void stop_live() {
-    for (auto* s : live)
-        if (s) s->stop();
+    while (!live.empty()) live.back()->stop();
 }
 
 void on_fatal_signal(int sig) {
@@ -116,7 +114,7 @@ void on_fatal_signal(int sig) {
 
 }  // namespace
 
-pg_server::pg_server(pg_encoding encoding) {
+pg_server::pg_server(const pg_server_options& options) {
     bin_ = bindir();
     if (bin_.empty()) throw std::runtime_error("pg_config not found (install libpq-dev)");
     if (!std::filesystem::exists(bin_ + "/initdb"))
@@ -133,10 +131,13 @@ pg_server::pg_server(pg_encoding encoding) {
     }
     chmod(dir_.c_str(), 0700);
     std::string log = dir_ + "/log";
-    bool utf8 = encoding == pg_encoding::utf8;
-    if (run({bin_ + "/initdb", "-D", dir_ + "/data", "-A", "trust", "-E",
-             utf8 ? "UTF8" : "SQL_ASCII", "-N", utf8 ? "--locale=C.UTF-8" : "--locale=C", "-U",
-             "postgres"},
+    // the superuser comes through the socket; with a password method, others by their password
+    bool trust = options.host_auth == "trust";
+    admin_host_ = trust ? "127.0.0.1" : dir_;
+    bool utf8 = options.encoding == pg_encoding::utf8;
+    if (run({bin_ + "/initdb", "-D", dir_ + "/data", "--auth-local=trust",
+             "--auth-host=" + options.host_auth, "-E", utf8 ? "UTF8" : "SQL_ASCII", "-N",
+             utf8 ? "--locale=C.UTF-8" : "--locale=C", "-U", "postgres"},
             log) != 0) {
         std::cerr << "initdb failed, see " << log << "\n";
         throw std::runtime_error("initdb failed");
@@ -162,8 +163,8 @@ pg_server::pg_server(pg_encoding encoding) {
         if (pid == 0) {
             close(fds[1]);
             // the other servers' watchdogs must see their pipes end with this process
-            for (auto* s : live)
-                if (s && s->watch_fd_ >= 0) close(s->watch_fd_);
+            for (auto* other : live)
+                if (other->watch_fd_ >= 0) close(other->watch_fd_);
             char b;
             while (read(fds[0], &b, 1) < 0 && errno == EINTR) {
             }
@@ -181,18 +182,22 @@ pg_server::pg_server(pg_encoding encoding) {
             close(fds[1]);
         }
     }
-    static bool handlers = false;
-    if (!handlers) {
-        handlers = true;
+    if (live.empty()) {
         for (int s : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTERM, SIGINT, SIGHUP})
             signal(s, on_fatal_signal);
-        std::atexit(stop_live);
+        static bool at_exit = (std::atexit(stop_live), true);
+        (void)at_exit;
     }
-    for (auto*& s : live)
-        if (!s) {
-            s = this;
-            break;
+    live.push_back(this);
+    // passwords are kept in the form the method reads
+    if (!trust) {
+        std::string kept = options.host_auth == "md5" ? "md5" : "scram-sha-256";
+        bool set = sql("alter system set password_encryption = '" + kept + "'");
+        if (!set || !sql("select pg_reload_conf()")) {
+            stop();
+            throw std::runtime_error("cannot set the password encryption");
         }
+    }
 }
 
 pg_server::~pg_server() { stop(); }
@@ -214,12 +219,12 @@ void pg_server::stop() {
         while (waitpid(watchdog_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    for (auto*& s : live)
-        if (s == this) s = nullptr;
+    for (size_t i = 0; i < live.size(); ++i)
+        if (live[i] == this) live.erase(live.begin() + static_cast<long>(i));
 }
 
 bool pg_server::sql(const std::string& statement, const std::string& db) const {
-    return run({bin_ + "/psql", "-X", "-q", "-h", "127.0.0.1", "-p", std::to_string(port_), "-U",
+    return run({bin_ + "/psql", "-X", "-q", "-h", admin_host_, "-p", std::to_string(port_), "-U",
                 "postgres", "-d", db, "-v", "ON_ERROR_STOP=1", "-c", statement},
                "/dev/null") == 0;
 }
@@ -236,10 +241,27 @@ pg_server* shared_pg_server(pg_encoding encoding) {
     if (!tried[k]) {
         tried[k] = true;
         try {
-            servers[k] = new pg_server(encoding);
+            pg_server_options o;
+            o.encoding = encoding;
+            servers[k] = new pg_server(o);
         } catch (const std::exception& e) {
             std::cerr << "PostgreSQL test server: " << e.what() << "\n";
         }
     }
     return servers[k];
+}
+
+pg_server* password_pg_server(const std::string& host_auth) {
+    // kept to the end of the program, as the shared server is: the servers stop at exit
+    static auto* servers = new std::vector<std::pair<std::string, pg_server*>>;
+    for (auto& [auth, server] : *servers)
+        if (auth == host_auth) return server;
+    pg_server* server = nullptr;
+    try {
+        server = new pg_server(pg_server_options{host_auth});
+    } catch (const std::exception& e) {
+        std::cerr << "PostgreSQL test server (" << host_auth << "): " << e.what() << "\n";
+    }
+    servers->push_back({host_auth, server});
+    return server;
 }

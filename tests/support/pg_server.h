@@ -1,8 +1,8 @@
-// A private PostgreSQL server for tests: a cluster in a temporary folder (initdb -A trust;
-// SQL_ASCII with the C locale, or UTF8 with C.UTF-8 as a distribution's default cluster has)
-// listening on a free loopback port, run as the postgres system user when the tests run as
-// root. Stopped and removed when the object goes, at exit, on a fatal signal, and by a
-// watchdog process when the test program is killed.
+// A private PostgreSQL server for tests: a cluster in a temporary folder (initdb, trusting its
+// clients unless told otherwise; SQL_ASCII with the C locale, or UTF8 with C.UTF-8 as a
+// distribution's default cluster has) listening on a free loopback port, run as the postgres
+// system user when the tests run as root. Stopped and removed when the object goes, at exit, on
+// a fatal signal, and by a watchdog process when the test program is killed.
 #pragma once
 
 #include "platform/db/db.h"
@@ -13,13 +13,21 @@
 // How a parameterised test over both engines names its engine.
 inline void PrintTo(db_engine e, std::ostream* os) { *os << (e == db_engine::sqlite ? "sqlite" : "postgres"); }
 
+// How clients of the loopback address authenticate: "trust" (no password), or "md5" or
+// "scram-sha-256" (a role's password). The superuser "postgres" always reaches the server
+// through its socket without a password.
 // The encoding of the cluster's databases.
 enum class pg_encoding { sql_ascii, utf8 };
 
+struct pg_server_options {
+    std::string host_auth = "trust";
+    pg_encoding encoding = pg_encoding::sql_ascii;
+};
+
 class pg_server {
 public:
-    // Starts the server; throws std::runtime_error when it cannot.
-    explicit pg_server(pg_encoding encoding = pg_encoding::sql_ascii);
+    // starts the server; throws std::runtime_error when it cannot
+    explicit pg_server(const pg_server_options& options = {});
     ~pg_server();
     pg_server(const pg_server&) = delete;
     pg_server& operator=(const pg_server&) = delete;
@@ -32,13 +40,15 @@ public:
     void stop();
 
 private:
-    std::string dir_, bin_;
+    std::string dir_, bin_, admin_host_;
     int port_ = 0;
     bool running_ = false;
     int watchdog_ = -1;  // the process that cleans up if this one dies
     int watch_fd_ = -1;
 };
 
-// One server of each encoding for the whole test program, started on first use (null when it
-// cannot start; the reason goes to standard error).
+// One trusting server of each encoding for the whole test program, started on first use (null
+// when it cannot start; the reason goes to standard error).
 pg_server* shared_pg_server(pg_encoding encoding = pg_encoding::sql_ascii);
+// One server per authentication method ("md5", "scram-sha-256") for the whole test program.
+pg_server* password_pg_server(const std::string& host_auth);
