@@ -21,10 +21,8 @@ struct wide_table {
     ~wide_table() { free(image); }
 
     int io(int op, int flags, int h, void* buf, int key_no = 0) {
-        ops_base_set(image);
-        int r = io_rdbms(op, flags | IOF_LOCAL, h, buf, obj.reclen, nullptr, key_no, image, 0);
-        ops_base_restore();
-        return r;
+        desc_base_scope base(image);
+        return io_rdbms(op, flags | IOF_LOCAL, h, buf, obj.reclen, nullptr, key_no, image, 0);
     }
     std::vector<unsigned char> record(int a, char fill) const {
         std::vector<unsigned char> r(obj.reclen + 1, fill);
