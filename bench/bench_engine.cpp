@@ -1,13 +1,21 @@
-// The interpreter against Lua 5.4: one 4GL procedure that sums 1 to 10,000,000 with a FOR loop
-// and a condition, compiled by tvxcompile and run by tvxrun -b, beside the same loop run by
-// Debian's lua5.4; each is a whole program run, and the ratio of their times is printed.
+// The interpreter against Lua 5.4, each side a whole program run (tvxcompile then tvxrun -b,
+// beside Debian's lua5.4), and the ratio of their times printed:
+//   - a FOR loop summing 1 to 10,000,000 with a condition;
+//   - 1,000,000 DO calls of a procedure with two parameters and one result;
+//   - a matrix product on array fields indexed as row times n plus column, with nested FOR loops.
 //
 // Measured on the shared build machine (Release, 10,000,000 passes, mean of 3 runs):
 //   before the conversion shortcuts and the plain value chains: tvxrun 3.23 s, lua5.4 0.136 s (23.6x)
 //   after:                                                      tvxrun 2.08 s, lua5.4 0.17 s (12x)
 // (the machine was busier for the second figure; callgrind at 100,000 passes: 251 million
-// instructions before, 177 million after). Still short of the goal of matching Lua: what remains
-// is mostly the walk of the operation chains and the decoding of their big-endian slots.
+// instructions before, 177 million after).
+// Value chains decoded once per table, callgrind instructions per loop pass (the program's start
+// taken off), against lua5.4's:
+//   sum     1,636 before, 1,347 after; lua5.4 137 (11.9x -> 9.8x)
+//   calls   3,445 before, 3,208 after; lua5.4 321 (10.7x -> 10.0x)
+//   matrix  3,412 before, 3,111 after; lua5.4 446 per inner pass (7.6x -> 7.0x)
+// What remains is mostly the statement walk itself (WHILE, IF, SET and their operands read from
+// the table on every pass), subscripted fields through the expression stack, and the calls.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
