@@ -84,7 +84,7 @@ struct setup {
         std::ofstream(dir / "text_work.spl") << source_4gl;
         std::ofstream(dir / "text_work.lua") << source_lua;
         talvex = (dir / "root").string();
-        ok = run("'" + talvex + "/bin/tvxcompile' -l text_work.spl > /dev/null") == 0;
+        ok = run("'" + talvex + "/bin/tvxcompile' -l -n text_work.spl > /dev/null") == 0;
     }
     ~setup() { fs::remove_all(dir); }
     int run(const std::string& command) const {
