@@ -285,7 +285,7 @@ struct report_ref {
 
 report_ref report_arg(int at, int argc) {
     report_ref r;
-    r.desc = argc > 0 ? static_cast<uint32_t>(arg_number(at)) : current_level ? current_level->cur_report : 0;
+    r.desc = argc > 0 ? round_ulong(arg_number(at)) : current_level ? current_level->cur_report : 0;
     if (!r.desc || !current_level || !current_level->reports || !op_table_base) return r;
     int number = get_be16(op_table_base + r.desc + REP_NUMBER);
     if (number >= static_cast<int>(get_be16(op_table_base + OPH_REPORT_COUNT))) return r;
@@ -334,7 +334,7 @@ void bi_report_is_xml(int, int argc) {
 // ---- objects ----
 
 const unsigned char* object_arg(int at) {
-    return op_table_base + static_cast<uint32_t>(arg_number(at));
+    return op_table_base + round_ulong(arg_number(at));
 }
 
 // The name given when the object was opened, else the descriptor's file name, else "".
