@@ -118,7 +118,6 @@ protected:
     void TearDown() override {
         txn_state = 0;
         bi_level_release(&level);
-        EXPECT_EQ(environ, saved_environ);
         set_level(saved_level);
         EXPECT_EQ(chdir(saved_cwd.c_str()), 0);
         std::snprintf(current_dir, sizeof current_dir, "%s", saved_dir.c_str());
@@ -157,6 +156,10 @@ TEST_F(builtin_level, SetEnvReplacesInPlaceAndGrows) {
         if (std::strncmp(environ[i], "BI_G101=", 8) == 0) at_101 = i;
     }
     EXPECT_EQ(at_101, at_100 + 1);
+    // At the level's end the environment it started with is the process's again.
+    bi_level_release(&level);
+    EXPECT_EQ(environ, saved_environ);
+    EXPECT_EQ(getenv("BI_M"), nullptr);
 }
 
 // A refused name changes nothing: no copy is made and no entry added.
@@ -323,6 +326,7 @@ TEST_F(builtin_screen, ReportStates) {
     void* slots[2] = {nullptr, &state};
     level.reports = slots;
     scoped_env xml("TVXXMLREPORTS", nullptr);
+    int saved_batch = batch_mode;
     batch_mode = 0;
     // Without a report writer no report has a state.
     push_number(200);
@@ -360,8 +364,8 @@ TEST_F(builtin_screen, ReportStates) {
         batch_mode = 1;
         push_number(250);
         EXPECT_EQ(call(C_REPORT_IS_XML, 1).number, 1);  // on in batch mode whatever the setting
-        batch_mode = 0;
     }
+    batch_mode = saved_batch;
     level.reports = nullptr;
 }
 
