@@ -23,6 +23,7 @@
 #include "foundation/number.h"
 #include "foundation/op_image.h"
 #include "foundation/paths.h"
+#include "foundation/release.h"
 #include "foundation/user.h"
 #include "foundation/value.h"
 #include "records/obj_info.h"
@@ -32,9 +33,6 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "screen/wait.h"
-
-// The system's release text ("... Release 6.5 ..."), kept by the run-time foundation.
-extern const char tvx_release_text[];
 
 screen_state_view screen_state;
 int16_t escape_indicator = 0;
