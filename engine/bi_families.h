@@ -7,3 +7,5 @@
 // Texts: joining, cutting, justifying, case, character codes, selection, pattern search and the
 // reserved-word test.
 bi_fn bi_strings(int code);
+bi_fn bi_info(int code);  // program, user, machine and report information
+bi_fn bi_env(int code);   // environment, directories, files and the registry
