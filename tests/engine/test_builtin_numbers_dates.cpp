@@ -412,6 +412,15 @@ std::string top_text() {
     return std::string(expr_stack.value[expr_stack.top].text, expr_stack.size[expr_stack.top]);
 }
 
+// Every code of the number and date families has its routine.
+TEST(builtin_results, EveryNumberAndDateCodeIsServed) {
+    for (int code : {1, 2, 4, 5, 31, 32, 33, 38, 41, 49, 50, 61, 62, 67, 71, 78, 79, 82, 84, 89, 99, 101, 104, 178,
+                     193, 194, 195, 200, 201, 202})
+        EXPECT_NE(bi_family(code), nullptr) << code;
+    for (int code : {3, 16, 17, 18, 19, 20, 21, 24, 37, 39, 42, 43, 44, 56, 58, 59, 76, 90, 91, 92, 93, 94, 100, 185})
+        EXPECT_NE(bi_family(code), nullptr) << code;
+}
+
 TEST(builtin_results, NumbersKeepOrSetTheirSizeWords) {
     struct {
         int code;
