@@ -15,7 +15,7 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
-#include "records/engine_services.h"
+#include "engine/interp.h"
 #include "records/audit.h"
 #include "records/join.h"
 #include "records/key_image.h"

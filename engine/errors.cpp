@@ -27,7 +27,6 @@
 #include "records/obj_close.h"
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
-#include "records/engine_services.h"
 #include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/msg.h"

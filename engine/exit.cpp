@@ -21,7 +21,6 @@
 #include "foundation/install.h"
 #include "foundation/signals.h"
 #include "foundation/user.h"
-#include "records/engine_services.h"
 #include "records/obj_close.h"
 #include "screen/msg.h"
 #include "screen/screen.h"

@@ -24,7 +24,6 @@
 #include "foundation/paths.h"
 #include "foundation/process.h"
 #include "foundation/user.h"
-#include "records/engine_services.h"
 #include "engine/nls.h"
 #include "engine/obj_area.h"
 #include "screen/msg.h"

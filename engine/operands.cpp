@@ -19,7 +19,7 @@
 #include "foundation/number.h"
 #include "foundation/op_image.h"
 #include "foundation/value.h"
-#include "records/engine_services.h"
+#include "engine/interp.h"
 
 int32_t curr_sub = 0;
 int16_t subscript_quiet = 0;

@@ -5,9 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// curr_sub (declared with the record layer's statement services): the element index from 0
-// chosen by the last field address computation.
-#include "records/stmt_services.h"
+// The element chosen by the last field address computation (1-based; 0 none).
+extern int32_t curr_sub;
+// Address of a field's value: inside base when given; for a procedure-local field in the
+// level's local storage; for a field of an object that keeps its own record, inside that record;
+// otherwise the field's own value in the data area. The element index stays in curr_sub.
+unsigned char* field_addr(unsigned char* base, uint32_t fld, uint32_t subscript, const unsigned char* obj);
+// Copies the field's own value into every record that holds it (its join chain).
+void join_field(uint32_t fld, const unsigned char* obj);
 // While set, an out-of-range subscript silently selects the first element.
 extern int16_t subscript_quiet;
 

@@ -22,7 +22,6 @@
 #include "foundation/text_compare.h"
 #include "foundation/value.h"
 #include "foundation/value_binary_int.h"
-#include "records/engine_services.h"
 #include "screen/collate.h"
 #include "screen/msg.h"
 #include "screen/print.h"

@@ -27,7 +27,6 @@
 #include "foundation/signals.h"
 #include "foundation/site.h"
 #include "foundation/user.h"
-#include "records/engine_services.h"
 #include "screen/collate.h"
 #include "screen/msg.h"
 #include "screen/print.h"

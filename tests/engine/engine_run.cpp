@@ -45,7 +45,7 @@ std::string engine_root::copy_program(const std::string& from) {
 
 int engine_root::compile(const std::string& source) {
     std::string out;
-    return run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' '" + root_ + "/bin/tvxcompile' -l '" + source +
+    return run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' '" + root_ + "/bin/tvxcompile' -l -n '" + source +
                            "'",
                        &out);
 }

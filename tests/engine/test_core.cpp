@@ -25,7 +25,6 @@
 #include "foundation/number.h"
 #include "foundation/paths.h"
 #include "foundation/user.h"
-#include "records/engine_services.h"
 #include "screen/collate.h"
 #include "screen/state.h"
 #include "format/op_codes.h"
