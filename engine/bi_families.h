@@ -1,9 +1,12 @@
-// The families of built-in routines that bi_family (bi_family.cpp) asks in turn: each answers the
-// routine that serves a code of its family, null for every other code.
+// The families of built-in routines that bi_family (engine/bi_family.cpp) asks in turn. Each
+// answers, for a code, the routine that serves it, or null for a code outside the family.
 #pragma once
 
 #include "engine/builtins.h"
 
+// Texts: joining, cutting, justifying, case, character codes, selection, pattern search and the
+// reserved-word test.
+bi_fn bi_strings(int code);
 // Arithmetic, bits, conversions between numbers and texts, and field information.
 bi_fn bi_numbers(int code);
 // Dates, times of day and date-times.
