@@ -194,6 +194,7 @@ TEST_F(builtin_programs, FieldInformation) {
         {"max_value(jj)", "pic 9(10)", "4294080000"},
         {"max_value(t4)", "pic x(4)", "~~~~"},
         {"min_value(t4)", "pic x(4)", ""},
+        {"ascii(min_value(t4))", "pic 9(3)", "0"},  // filled with NUL bytes
         {"size_of(t4)", "pic 9(5)", "4"},
         {"size_of(codes)", "pic 9(5)", "3"},
         {"occurrence(amounts)", "pic 9(5)", "5"},
@@ -209,7 +210,7 @@ TEST_F(builtin_programs, FieldInformation) {
         {"sum_array(qty, 1, 3)", "pic s9(6)", "25"},
         {"sum_array(words, 1, 2)", "pic s9(6)", "0"},  // texts hold nothing to add
         {"get_field_value(\"qty[2]\")", "pic x(20)", "-12"},
-        {"get_field_value(\"qty[4]\")", "pic x(20)", ""},  // a single blank
+        {"str_concat(\"[\", get_field_value(\"qty[4]\"), \"]\")", "pic x(20)", "[ ]"},  // one blank
         {"get_field_value(\"  codes [ 2 ] \")", "pic x(20)", "abc"},
         {"get_field_value_alpha(\"sgn\")", "pic x(20)", "-42.50"},
         {"get_field_value(\"nosuch\")", "pic x(20)", ""},
