@@ -183,17 +183,15 @@ void create_work() {
     out.n = 0;
 }
 
-// Writes the sorted run in memory after the runs in the work file. A run that starts above
-// the last record written simply continues the last run.
+// Writes the sorted run in memory after the runs in the work file. (It never continues the
+// last run: its entries were kept because they sort before the last record written.)
 void write_run(int n) {
     uint64_t start = runs.empty() ? 0 : runs.back().start + runs.back().count;
-    if (runs.empty() || sort_compare(entries[0].key, entries[0].rec, last_key, last_rec) < 0)
-        runs.push_back({start, 0});
+    runs.push_back({start, static_cast<uint64_t>(n)});
     for (int i = 0; i < n; ++i) {
         sort_check_interrupt();
         out.put(entries[i].rec);
     }
-    runs.back().count += static_cast<uint64_t>(n);
     std::memcpy(last_key, entries[n - 1].key, key_size);
     last_rec = entries[n - 1].rec;
     bypass = true;
