@@ -14,6 +14,8 @@
 // a difference fails the benchmark.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_install.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -217,6 +219,7 @@ BENCHMARK(BM_coreutils_sort)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterat
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_install();
     char dir[] = "/tmp/tvxbenchXXXXXX";  // the work files go to a private folder
     if (!mkdtemp(dir)) return 1;
     work_dir = dir;

@@ -5,6 +5,8 @@
 // read in order and checked against a stable sort of the keys (equal keys in insertion order).
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_install.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -140,4 +142,10 @@ BENCHMARK(BM_multimap_lookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

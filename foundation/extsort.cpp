@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/hooks.h"
-#include "screen/msg.h"
+#include "foundation/screen_services.h"
 
 // Runs as large as the key area allows are sorted in memory and appended, one after the other,
 // to a work file of record numbers. At the end of the input the runs are merged k ways through
@@ -82,7 +82,7 @@ void install_handlers() {
 }
 
 [[noreturn]] void fail_msg(const char* text) {
-    msg_printf("%s", text);
+    fnd_msg_printf("%s", text);
     sort_fail(true);
 }
 
@@ -102,7 +102,7 @@ struct rec_writer {
     int buf[4096];
 
     [[noreturn]] static void failed(int e) {
-        msg_printf("sort: error writing new work file (errno=%d)", e);
+        fnd_msg_printf("sort: error writing new work file (errno=%d)", e);
         sort_fail(true);
     }
     void flush() {
@@ -171,7 +171,7 @@ void create_work() {
                 close(fd);
                 unlink(name.c_str());
             }
-            msg_printf("sort: can't create %s (errno=%d)", name.c_str(), e);
+            fnd_msg_printf("sort: can't create %s (errno=%d)", name.c_str(), e);
             sort_fail(true);
         }
         work[i] = fd;
@@ -301,7 +301,7 @@ void sort_file(int ksize, int expected, sort_fetch_fn fetch, sort_compare_fn com
     key_size = ksize;
     slot_size = ksize + (ksize & 1);
     if (slot_size > 512 || ksize < 0) {
-        msg_printf("sort: sort key size is too large");
+        fnd_msg_printf("sort: sort key size is too large");
         sort_fail(true);
     }
     if (slot_size == 0) slot_size = 2;
@@ -310,7 +310,7 @@ void sort_file(int ksize, int expected, sort_fetch_fn fetch, sort_compare_fn com
     key_area = static_cast<char*>(std::malloc(static_cast<size_t>(run_capacity + 1) * slot_size));
     entries = static_cast<sort_entry*>(std::malloc(sizeof(sort_entry) * run_capacity));
     if (!key_area || !entries) {
-        msg_printf("sort: can't allocate memory");
+        fnd_msg_printf("sort: can't allocate memory");
         sort_fail(true);
     }
     fetch_key = fetch;
@@ -398,7 +398,7 @@ void sort_cleanup() {
             if (work[i] >= 0) close(work[i]);
             work[i] = -1;
             if (!work_name[i].empty() && unlink(work_name[i].c_str()) != 0)
-                msg_printf("sort: can't remove %s\n", work_name[i].c_str());
+                fnd_msg_printf("sort: can't remove %s\n", work_name[i].c_str());
             work_name[i].clear();
         }
         have_work = false;

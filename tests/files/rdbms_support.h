@@ -92,11 +92,8 @@ inline item item_of(const items_table& t, const std::vector<unsigned char>& r) {
 // One driver call on the table's image, always local.
 inline int rio(items_table& t, int op, int flags, int h, void* buf, int key_no = 0,
                int field_list = 0) {
-    ops_base_set(t.image);
-    int r = io_rdbms(op, flags | IOF_LOCAL, h, buf, t.obj.reclen, nullptr, key_no, t.image,
-                     field_list);
-    ops_base_restore();
-    return r;
+    desc_base_scope base(t.image);
+    return io_rdbms(op, flags | IOF_LOCAL, h, buf, t.obj.reclen, nullptr, key_no, t.image, field_list);
 }
 
 inline int open_items(items_table& t, int flags) {
