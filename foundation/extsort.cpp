@@ -15,8 +15,9 @@
 
 // Runs as large as the key area allows are sorted in memory and appended, one after the other,
 // to a work file of record numbers. At the end of the input the runs are merged k ways through
-// a tournament tree, one key per run in the key area: in a single pass when they fit, otherwise
-// in passes between the two work files, each pass cutting the number of runs by the fan-in.
+// a tournament tree, with at least one key per run in the key area: in a single pass when they
+// fit, otherwise in passes between the two work files, each pass cutting the number of runs by
+// the fan-in.
 // A record that sorts after the last one written goes straight to the end of the last run,
 // so input in ascending order makes one run and is never merged.
 
@@ -200,17 +201,27 @@ void write_run(int n) {
 // A tournament tree of losers over k runs: node 0 holds the winner, nodes 1 to k-1 the losers
 // of the matches on the way up. Leaf k stands for a key below every other while the tree is
 // built; a finished run stands above every other.
+//
+// The key area is shared out among the runs, `batch` slots each, and a run's keys are fetched
+// a batch at a time. The merge reads the caller's records in key order, all over its storage:
+// fetched one at a time, each read would wait for the one before; fetched together, they go on
+// at once.
 struct tournament {
     int k = 0;
-    std::vector<int> node, rec;
-    std::vector<char> done;
+    int batch = 1;
+    std::vector<int> node;   // the tree
+    std::vector<int> recs;   // run j's fetched records at j * batch
+    std::vector<int> at;     // each run's head within them
+    std::vector<int> count;  // records fetched in the run's batch, 0 = the run is finished
 
+    const char* key(int j) const { return slot(j * batch + at[j]); }
+    int rec(int j) const { return recs[static_cast<size_t>(j) * batch + at[j]]; }
     bool beats(int a, int b) const {
         if (a == k) return true;
         if (b == k) return false;
-        if (done[a]) return false;
-        if (done[b]) return true;
-        return sort_compare(slot(a), rec[a], slot(b), rec[b]) < 0;
+        if (!count[a]) return false;
+        if (!count[b]) return true;
+        return sort_compare(key(a), rec(a), key(b), rec(b)) < 0;
     }
     // Plays run s up from its leaf after its head changed.
     void replay(int s) {
@@ -218,11 +229,17 @@ struct tournament {
             if (beats(node[p], s)) std::swap(node[p], s);
         node[0] = s;
     }
+    // Fetches run j's next batch of keys; none left finishes the run.
+    void refill(int j, run_reader& r, int fd) {
+        int* out_recs = &recs[static_cast<size_t>(j) * batch];
+        int n = 0;
+        while (n < batch && r.next(fd, &out_recs[n])) ++n;
+        for (int i = 0; i < n; ++i)
+            if (fetch_key(out_recs[i], slot(j * batch + i)) <= 0) fail_msg("sort: read error on sort file");
+        at[j] = 0;
+        count[j] = n;
+    }
 };
-
-void fetch_head(int run, int rec) {
-    if (fetch_key(rec, slot(run)) <= 0) fail_msg("sort: read error on sort file");
-}
 
 // Merges runs[first, first + k) of the work file open as `from` onto the end of the output.
 void merge_group(int from, size_t first, int k, std::vector<run_reader>& readers, size_t block) {
@@ -237,26 +254,22 @@ void merge_group(int from, size_t first, int k, std::vector<run_reader>& readers
     }
     tournament t;
     t.k = k;
+    t.batch = (run_capacity + 1) / k;
     t.node.assign(static_cast<size_t>(k), k);
-    t.rec.assign(static_cast<size_t>(k), -1);
-    t.done.assign(static_cast<size_t>(k), 0);
+    t.recs.assign(static_cast<size_t>(k) * t.batch, -1);
+    t.at.assign(static_cast<size_t>(k), 0);
+    t.count.assign(static_cast<size_t>(k), 0);
     for (int j = 0; j < k; ++j) {
         readers[j].open(runs[first + j], block);
-        if (readers[j].next(from, &t.rec[j]))
-            fetch_head(j, t.rec[j]);
-        else
-            t.done[j] = 1;
+        t.refill(j, readers[j], from);
     }
     for (int j = k - 1; j >= 0; --j) t.replay(j);
     for (;;) {
         sort_check_interrupt();
         int w = t.node[0];
-        if (t.done[w]) break;
-        out.put(t.rec[w]);
-        if (readers[w].next(from, &t.rec[w]))
-            fetch_head(w, t.rec[w]);
-        else
-            t.done[w] = 1;
+        if (!t.count[w]) break;
+        out.put(t.rec(w));
+        if (++t.at[w] == t.count[w]) t.refill(w, readers[w], from);
         t.replay(w);
     }
 }
