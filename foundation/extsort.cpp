@@ -36,7 +36,7 @@ struct run_span {
 int key_size = 0;
 int slot_size = 0;
 int run_capacity = 0;
-char* key_area = nullptr;  // run_capacity + 1 slots; during merges one slot per run
+char* key_area = nullptr;  // run_capacity + 1 slots; during merges shared out among the runs
 sort_entry* entries = nullptr;
 int entry_count = 0;  // entries of the run in memory
 int mem_next = 0;     // next entry sort_next returns from an in-memory result
@@ -113,7 +113,7 @@ struct rec_writer {
         while (left) {
             ssize_t w = ::write(fd, p, left);
             if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) failed(w < 0 ? errno : 28);
+            if (w <= 0) failed(w < 0 ? errno : ENOSPC);
             p += w;
             left -= static_cast<size_t>(w);
         }
