@@ -1,0 +1,72 @@
+// Mail, DDE, database administration and main-window built-ins in real programs compiled by
+// tvxcompile and run by tvxrun -b: no mail system, no window, no DDE peer, and the database
+// of the installation (SQLite, which has no accounts).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/engine/engine_run.h"
+
+namespace {
+
+// Runs a program of tests/engine/programs with no mail server and an empty user configuration.
+run_result run_program(engine_root& root, const char* source) {
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + source);
+    EXPECT_EQ(root.compile(name), 0);
+    std::string config = root.dir() + "/config";
+    std::string old_config = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    bool had_config = getenv("XDG_CONFIG_HOME") != nullptr;
+    std::string old_server = getenv("TVXMAILSERVER") ? getenv("TVXMAILSERVER") : "";
+    bool had_server = getenv("TVXMAILSERVER") != nullptr;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    unsetenv("TVXMAILSERVER");
+    run_result r = root.run(name.substr(0, name.size() - 4), {});
+    if (had_config) setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    if (had_server) setenv("TVXMAILSERVER", old_server.c_str(), 1);
+    return r;
+}
+
+// Mail without a mail system fails (logging off without a log-on is 0, cancelling is 1); the
+// clip board gives one blank (the returned field shows it as empty) and 0s; the window title
+// changes nothing; the bars and the application name give 1 each; dde_error_status inside
+// a sum leaves the other operands alone; no window has metrics or quick links; the colour
+// picker gives its start colour; panes, names, help context and images give 0.
+TEST(admin_builtins, WithNoMailSystemAndNoWindow) {
+    engine_root root;
+    run_result r = run_program(root, "admin_builtins.spl");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "0\n1\n1\n0\n1\n0\n0\n1\n\n0\n0\n4\n12\n0\n1234\n0\n") << r.output;
+}
+
+TEST(admin_builtins, DdeInitiateEndsABatchProgram) {
+    engine_root root;
+    run_result r = run_program(root, "dde_batch.spl");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("***  MISCELLANEOUS ERROR  ***"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("DDE-INIT() in batched program"), std::string::npos) << r.output;
+}
+
+// Raw statements give 0 or the database's error (900: not a statement); SQLite has no accounts
+// (900) and a name that could change a statement is refused (102).
+TEST(admin_builtins, DatabaseStatementsAndAccountsGiveTheDatabaseStatus) {
+    engine_root root;
+    run_result r = run_program(root, "db_admin.spl");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "0\n900\n900\n900\n900\n102\n") << r.output;
+}
+
+// A password handed to the database and mail built-ins appears in no report and no log.
+TEST(admin_builtins, PasswordsAppearInNoReport) {
+    engine_root root;
+    run_result r = run_program(root, "password_report.spl");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("DDE-INIT() in batched program"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Secret42"), std::string::npos) << r.output;
+    std::string log = root.error_log();
+    EXPECT_NE(log.find("DDE-INIT()"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Secret42"), std::string::npos) << log;
+}
+
+}  // namespace
