@@ -7,6 +7,8 @@
 #include <string>
 
 #include "tests/engine/engine_run.h"
+#include "tests/foundation/fake_mail.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -67,6 +69,45 @@ TEST(admin_builtins, PasswordsAppearInNoReport) {
     std::string log = root.error_log();
     EXPECT_NE(log.find("DDE-INIT()"), std::string::npos) << log;
     EXPECT_EQ(log.find("Secret42"), std::string::npos) << log;
+}
+
+// Composition with an inlined text file and an attachment, sent through the site's SMTP server
+// (a server of the test's own on loopback); the second send of the kept message is a copy and
+// discards it.
+TEST(admin_builtins, MailIsComposedAndSentThroughTheSiteServer) {
+    fake_mail::fake_server server(fake_mail::smtp_talk);
+    engine_root root;
+    std::string notes = root.dir() + "/notes.txt", data = root.dir() + "/invoice.dat";
+    std::string command = "printf 'first note\\nsecond note\\n' > '" + notes + "' && printf 'ABC' > '" + data + "'";
+    std::string out;
+    ASSERT_EQ(run_command(command, &out), 0);
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/mail_send.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string port = std::to_string(server.port());
+    setenv("TVXMAILSERVER", "127.0.0.1", 1);
+    setenv("TVXMAILPORT", port.c_str(), 1);
+    setenv("TVXMAILFROM", "clerk@example.com", 1);
+    run_result r = root.run("mail_send", {notes, data});
+    unsetenv("TVXMAILSERVER");
+    unsetenv("TVXMAILPORT");
+    unsetenv("TVXMAILFROM");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "1\n1\n1\n1\n1\n1\n0\n") << r.output;
+    EXPECT_NE(access(notes.c_str(), F_OK), 0);  // inlined, then removed as marked
+    const std::string b = "talvex-part-boundary";
+    std::string body = "MIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n"
+                       "--" + b + "\r\nContent-Type: text/plain; charset=windows-1252\r\n\r\n"
+                       "Dear customer\r\nfirst note\r\nsecond note\r\n"
+                       "\r\n--" + b + "\r\n"
+                       "Content-Type: application/octet-stream; name=\"inv.dat\"\r\n"
+                       "Content-Transfer-Encoding: base64\r\n"
+                       "Content-Disposition: attachment; filename=\"inv.dat\"\r\n\r\n"
+                       "QUJD\r\n"
+                       "\r\n--" + b + "--\r\n.\r\n";
+    std::string head = "From: <clerk@example.com>\r\n";
+    std::string tail = "Subject: Invoices\r\n" + body;
+    EXPECT_EQ(server.data, head + "To: <buyer@example.com>\r\n" + tail + head + "Cc: <buyer@example.com>\r\n" + tail);
 }
 
 }  // namespace
