@@ -77,8 +77,7 @@ TEST_P(DescBaseNested, ExistenceTestInsideADriverCallKeepsTheProgramsBases) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, DescBaseNested, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "postgres" : "sqlite"; });
+INSTANTIATE_TEST_SUITE_P(engines, DescBaseNested, RDBMS_ENGINES);
 
 // A broken server reply ends the program through io_error and the test program's throwing
 // tidy_up while io_dispatch has a system file's image current: the program's bases are back.

@@ -115,7 +115,6 @@ TEST_P(rdbms_names, names_with_hash_and_tables_without_a_schema_work) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, rdbms_names, ::testing::Values(false, true),
-                         [](const auto& i) { return i.param ? "postgres" : "sqlite"; });
+INSTANTIATE_TEST_SUITE_P(engines, rdbms_names, RDBMS_ENGINES);
 
 }  // namespace
