@@ -4,13 +4,79 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "engine/builtins.h"
+#include "engine/prog_ctx.h"
+#include "foundation/expr_stack.h"
 #include "tests/engine/engine_run.h"
 #include "tests/foundation/fake_mail.h"
 #include "tests/support/support.h"
 
 namespace {
+
+void push_text(const char* text) {
+    int at = ++expr_stack.top;
+    expr_stack.value[at].text = text;
+    expr_stack.size[at] = static_cast<uint16_t>(std::strlen(text));
+    expr_stack.type[at] = 'A';
+}
+
+void push_number(double v) {
+    int at = ++expr_stack.top;
+    expr_stack.value[at].number = v;
+    expr_stack.size[at] = 0x4000;
+    expr_stack.type[at] = 'N';
+}
+
+// The status-bar codes and the data-area name are kept in the program level, cut to its fields;
+// the help context goes to the current level.
+TEST(admin_builtins, ThePanesAndNamesAreKeptInTheProgramLevel) {
+    prog_ctx level;
+    prog_ctx* saved_prog = cur_prog;
+    prog_ctx* saved_level = current_level;
+    cur_prog = current_level = &level;
+    expr_stack.top = -1;
+    push_text("ABCDEFGHIJKLMNOPQRST");
+    bi_dispatch(181, 1);
+    EXPECT_STREQ(level.module_code, "ABCDEFGHI");
+    EXPECT_EQ(expr_stack.top, 0);
+    EXPECT_EQ(expr_stack.value[0].number, 0);
+    expr_stack.top = -1;
+    push_text("F2   ");
+    bi_dispatch(180, 1);
+    EXPECT_STREQ(level.function_code, "F2");
+    expr_stack.top = -1;
+    std::string area(80, 'a');
+    push_text(area.c_str());
+    bi_dispatch(179, 1);
+    EXPECT_EQ(std::string(level.data_area), std::string(59, 'a'));
+    expr_stack.top = -1;
+    push_text("manual.htm");
+    push_number(11.6);
+    bi_dispatch(183, 2);
+    EXPECT_STREQ(level.help_file, "manual.htm");
+    EXPECT_EQ(level.help_number, 12);
+    EXPECT_EQ(expr_stack.top, 0);
+    cur_prog = saved_prog;
+    current_level = saved_level;
+    expr_stack.top = -1;
+}
+
+// A request on a conversation that is not open gives one byte, a NUL, as an S text.
+TEST(admin_builtins, DdeRequestWithoutAConversationGivesANulByte) {
+    expr_stack.top = -1;
+    push_number(7);
+    push_text("R1C1");
+    bi_dispatch(141, 2);
+    ASSERT_EQ(expr_stack.top, 0);
+    EXPECT_EQ(expr_stack.type[0], 'S');
+    ASSERT_EQ(expr_stack.size[0], 1);
+    EXPECT_EQ(expr_stack.value[0].text[0], '\0');
+    expr_stack.top = -1;
+    tmp_reset();
+}
 
 // Runs a program of tests/engine/programs with no mail server and an empty user configuration.
 run_result run_program(engine_root& root, const char* source) {
