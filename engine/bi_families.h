@@ -7,6 +7,8 @@
 // Texts: joining, cutting, justifying, case, character codes, selection, pattern search and the
 // reserved-word test.
 bi_fn bi_strings(int code);
+bi_fn bi_info(int code);  // program, user, machine and report information
+bi_fn bi_env(int code);   // environment, directories, files and the registry
 
 // Mail, DDE, database administration and the main window.
 bi_fn bi_admin(int code);
