@@ -4,9 +4,11 @@
 
 namespace {
 
-// One entry per family, lowest codes first; the list ends with a null entry.
+// One entry per family, asked in turn; the list ends with a null entry.
 bi_fn (*const families[])(int code) = {
     bi_strings,
+    bi_numbers,
+    bi_dates,
     bi_info,
     bi_env,
     bi_admin,

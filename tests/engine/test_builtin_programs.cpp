@@ -75,7 +75,7 @@ std::string host() {
 
 // The program's arguments, the user, the machine and the fixed answers; and with no screen and
 // no report running, what the screen and report functions give then.
-TEST(builtin_programs, ProgramUserMachineScreenAndReport) {
+TEST(info_env_programs, ProgramUserMachineScreenAndReport) {
     engine_root root(9);
     // Whether the user's mailbox holds mail, as the run's user sees it.
     std::string saved = login_name;
@@ -143,7 +143,7 @@ TEST(builtin_programs, ProgramUserMachineScreenAndReport) {
 // get_env and set_env: names with "=" or inner or leading blanks are refused and change
 // nothing; trailing blanks are cut; a second set replaces the value; more new variables than
 // the first copy of the environment has room for keep every earlier one readable.
-TEST(builtin_programs, EnvironmentVariables) {
+TEST(info_env_programs, EnvironmentVariables) {
     engine_root root(9);
     scoped_env given("BI_GIVEN", "from the caller");
     scoped_env gone("BI_NONE", nullptr);
@@ -188,7 +188,7 @@ TEST(builtin_programs, EnvironmentVariables) {
 }
 
 // cd and dir, directories and files, the directory search and the diary.
-TEST(builtin_programs, DirectoriesAndFiles) {
+TEST(info_env_programs, DirectoriesAndFiles) {
     engine_root root(9);
     std::string work = root.dir();
     fs::create_directories(work + "/sub/deeper");
@@ -261,7 +261,7 @@ TEST(builtin_programs, DirectoriesAndFiles) {
 }
 
 // A diary entry of today for the user: a file under the install root that is not empty.
-TEST(builtin_programs, DiaryOfToday) {
+TEST(info_env_programs, DiaryOfToday) {
     engine_root root(9);
     std::string root_dir = fs::path(root.dir()).parent_path().string() + "/root";
     std::string folder = root_dir + "/diary/" + login();
@@ -284,7 +284,7 @@ TEST(builtin_programs, DiaryOfToday) {
 
 // Registry values stored, read and deleted, in the machine tree under the install root and in
 // the user's tree under a configuration folder of the test's own.
-TEST(builtin_programs, RegistryStoreAndRead) {
+TEST(info_env_programs, RegistryStoreAndRead) {
     engine_root root(9);
     std::string config = root.dir() + "/config";
     scoped_env xdg("XDG_CONFIG_HOME", config.c_str());
