@@ -13,3 +13,6 @@ bi_fn bi_numbers(int code);
 bi_fn bi_dates(int code);
 bi_fn bi_info(int code);  // program, user, machine and report information
 bi_fn bi_env(int code);   // environment, directories, files and the registry
+
+// Mail, DDE, database administration and the main window.
+bi_fn bi_admin(int code);

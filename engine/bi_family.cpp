@@ -11,6 +11,7 @@ bi_fn (*const families[])(int code) = {
     bi_dates,
     bi_info,
     bi_env,
+    bi_admin,
     nullptr,
 };
 

@@ -41,9 +41,9 @@ void push_number(double v) {
     expr_stack.type[at] = 'N';
 }
 
-// Codes without a body, and codes whose family has no routines yet: never a made-up result.
+// Codes without a body: never a made-up result.
 TEST(builtins, CodesWithoutABodyEndTheProgram) {
-    for (int code : {0, 8, 11, 52, 118, 203, 138}) {
+    for (int code : {0, 8, 11, 52, 118, 203}) {
         expr_stack.top = -1;
         try {
             bi_dispatch(code, 0);

@@ -1,0 +1,179 @@
+// Mail, DDE, database administration and main-window built-ins in real programs compiled by
+// tvxcompile and run by tvxrun -b: no mail system, no window, no DDE peer, and the database
+// of the installation (SQLite, which has no accounts).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/builtins.h"
+#include "engine/prog_ctx.h"
+#include "foundation/expr_stack.h"
+#include "tests/engine/engine_run.h"
+#include "tests/foundation/fake_mail.h"
+#include "tests/support/support.h"
+
+namespace {
+
+void push_text(const char* text) {
+    int at = ++expr_stack.top;
+    expr_stack.value[at].text = text;
+    expr_stack.size[at] = static_cast<uint16_t>(std::strlen(text));
+    expr_stack.type[at] = 'A';
+}
+
+void push_number(double v) {
+    int at = ++expr_stack.top;
+    expr_stack.value[at].number = v;
+    expr_stack.size[at] = 0x4000;
+    expr_stack.type[at] = 'N';
+}
+
+// The status-bar codes and the data-area name are kept in the program level, cut to its fields;
+// the help context goes to the current level.
+TEST(admin_builtins, ThePanesAndNamesAreKeptInTheProgramLevel) {
+    prog_ctx level;
+    prog_ctx* saved_prog = cur_prog;
+    prog_ctx* saved_level = current_level;
+    cur_prog = current_level = &level;
+    expr_stack.top = -1;
+    push_text("ABCDEFGHIJKLMNOPQRST");
+    bi_dispatch(181, 1);
+    EXPECT_STREQ(level.module_code, "ABCDEFGHI");
+    EXPECT_EQ(expr_stack.top, 0);
+    EXPECT_EQ(expr_stack.value[0].number, 0);
+    expr_stack.top = -1;
+    push_text("F2   ");
+    bi_dispatch(180, 1);
+    EXPECT_STREQ(level.function_code, "F2");
+    expr_stack.top = -1;
+    std::string area(80, 'a');
+    push_text(area.c_str());
+    bi_dispatch(179, 1);
+    EXPECT_EQ(std::string(level.data_area), std::string(59, 'a'));
+    expr_stack.top = -1;
+    push_text("manual.htm");
+    push_number(11.6);
+    bi_dispatch(183, 2);
+    EXPECT_STREQ(level.help_file, "manual.htm");
+    EXPECT_EQ(level.help_number, 12);
+    EXPECT_EQ(expr_stack.top, 0);
+    cur_prog = saved_prog;
+    current_level = saved_level;
+    expr_stack.top = -1;
+}
+
+// A request on a conversation that is not open gives one byte, a NUL, as an S text.
+TEST(admin_builtins, DdeRequestWithoutAConversationGivesANulByte) {
+    expr_stack.top = -1;
+    push_number(7);
+    push_text("R1C1");
+    bi_dispatch(141, 2);
+    ASSERT_EQ(expr_stack.top, 0);
+    EXPECT_EQ(expr_stack.type[0], 'S');
+    ASSERT_EQ(expr_stack.size[0], 1);
+    EXPECT_EQ(expr_stack.value[0].text[0], '\0');
+    expr_stack.top = -1;
+    tmp_reset();
+}
+
+// Runs a program of tests/engine/programs with no mail server and an empty user configuration.
+run_result run_program(engine_root& root, const char* source) {
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + source);
+    EXPECT_EQ(root.compile(name), 0);
+    std::string config = root.dir() + "/config";
+    std::string old_config = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+    bool had_config = getenv("XDG_CONFIG_HOME") != nullptr;
+    std::string old_server = getenv("TVXMAILSERVER") ? getenv("TVXMAILSERVER") : "";
+    bool had_server = getenv("TVXMAILSERVER") != nullptr;
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    unsetenv("TVXMAILSERVER");
+    run_result r = root.run(name.substr(0, name.size() - 4), {});
+    if (had_config) setenv("XDG_CONFIG_HOME", old_config.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    if (had_server) setenv("TVXMAILSERVER", old_server.c_str(), 1);
+    return r;
+}
+
+// Mail without a mail system fails (logging off without a log-on is 0, cancelling is 1); the
+// clip board gives one blank (the returned field shows it as empty) and 0s; the window title
+// changes nothing; the bars and the application name give 1 each; dde_error_status inside
+// a sum leaves the other operands alone; no window has metrics or quick links; the colour
+// picker gives its start colour; panes, names, help context and images give 0.
+TEST(admin_builtins, WithNoMailSystemAndNoWindow) {
+    engine_root root;
+    run_result r = run_program(root, "admin_builtins.spl");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "0\n1\n1\n0\n1\n0\n0\n1\n\n0\n0\n4\n12\n0\n1234\n0\n") << r.output;
+}
+
+TEST(admin_builtins, DdeInitiateEndsABatchProgram) {
+    engine_root root;
+    run_result r = run_program(root, "dde_batch.spl");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("***  MISCELLANEOUS ERROR  ***"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("DDE-INIT() in batched program"), std::string::npos) << r.output;
+}
+
+// Raw statements give 0 or the database's error (900: not a statement); SQLite has no accounts
+// (900) and a name that could change a statement is refused (102).
+TEST(admin_builtins, DatabaseStatementsAndAccountsGiveTheDatabaseStatus) {
+    engine_root root;
+    run_result r = run_program(root, "db_admin.spl");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "0\n900\n900\n900\n900\n102\n") << r.output;
+}
+
+// A password handed to the database and mail built-ins appears in no report and no log.
+TEST(admin_builtins, PasswordsAppearInNoReport) {
+    engine_root root;
+    run_result r = run_program(root, "password_report.spl");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.output.find("DDE-INIT() in batched program"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("Secret42"), std::string::npos) << r.output;
+    std::string log = root.error_log();
+    EXPECT_NE(log.find("DDE-INIT()"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Secret42"), std::string::npos) << log;
+}
+
+// Composition with an inlined text file and an attachment, sent through the site's SMTP server
+// (a server of the test's own on loopback); the second send of the kept message is a copy and
+// discards it.
+TEST(admin_builtins, MailIsComposedAndSentThroughTheSiteServer) {
+    fake_mail::fake_server server(fake_mail::smtp_talk);
+    engine_root root;
+    std::string notes = root.dir() + "/notes.txt", data = root.dir() + "/invoice.dat";
+    std::string command = "printf 'first note\\nsecond note\\n' > '" + notes + "' && printf 'ABC' > '" + data + "'";
+    std::string out;
+    ASSERT_EQ(run_command(command, &out), 0);
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/mail_send.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string port = std::to_string(server.port());
+    setenv("TVXMAILSERVER", "127.0.0.1", 1);
+    setenv("TVXMAILPORT", port.c_str(), 1);
+    setenv("TVXMAILFROM", "clerk@example.com", 1);
+    run_result r = root.run("mail_send", {notes, data});
+    unsetenv("TVXMAILSERVER");
+    unsetenv("TVXMAILPORT");
+    unsetenv("TVXMAILFROM");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "1\n1\n1\n1\n1\n1\n0\n") << r.output;
+    EXPECT_NE(access(notes.c_str(), F_OK), 0);  // inlined, then removed as marked
+    const std::string b = "talvex-part-boundary";
+    std::string body = "MIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"" + b + "\"\r\n\r\n"
+                       "--" + b + "\r\nContent-Type: text/plain; charset=windows-1252\r\n\r\n"
+                       "Dear customer\r\nfirst note\r\nsecond note\r\n"
+                       "\r\n--" + b + "\r\n"
+                       "Content-Type: application/octet-stream; name=\"inv.dat\"\r\n"
+                       "Content-Transfer-Encoding: base64\r\n"
+                       "Content-Disposition: attachment; filename=\"inv.dat\"\r\n\r\n"
+                       "QUJD\r\n"
+                       "\r\n--" + b + "--\r\n.\r\n";
+    std::string head = "From: <clerk@example.com>\r\n";
+    std::string tail = "Subject: Invoices\r\n" + body;
+    EXPECT_EQ(server.data, head + "To: <buyer@example.com>\r\n" + tail + head + "Cc: <buyer@example.com>\r\n" + tail);
+}
+
+}  // namespace
