@@ -70,6 +70,19 @@ TEST(builtins, EveryCodeTheEngineDispatchesIsInTheTableOfCodes) {
     EXPECT_EQ(bodies, 192);
 }
 
+// Every code with a run-time body is served: by exactly one family, or as automation by the
+// dispatcher itself. No code is left to the "Function unknown" ending.
+TEST(builtins, EveryCodeWithABodyHasItsRoutine) {
+    for (int code = 0; code <= BI_LAST; ++code) {
+        if (!bi_has_body(code)) continue;
+        if (code >= BI_OLE_FIRST && code <= BI_OLE_LAST) {
+            EXPECT_EQ(bi_family(code), nullptr) << code;
+            continue;
+        }
+        EXPECT_NE(bi_family(code), nullptr) << code;
+    }
+}
+
 TEST(builtins, AutomationCodesTakeTheirArgumentsAndGiveANeutralResult) {
     struct {
         int code, argc;
