@@ -513,6 +513,9 @@ int run_plan(select_ctx* ctx, int direction) {
             }
             if (r < 0) {
                 if (std::abs(iserrno) == 1555) io_error("SELECT (GET)", o->obj, r, 0);
+                // the read cleared it; the SELECT still drives the object (a joined key that is
+                // missing must not end the next row's read of it)
+                info->driving_select = ctx->desc;
                 p = -1;
                 break;
             }
