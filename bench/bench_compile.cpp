@@ -4,6 +4,8 @@
 // (preprocessor, compile and table write) on the same source.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_install.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,4 +103,10 @@ BENCHMARK(BM_CompileProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

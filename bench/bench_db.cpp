@@ -8,6 +8,8 @@
 #include "tests/support/support.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_install.h"
 #include <sqlite3.h>
 
 #include <cstring>
@@ -130,4 +132,10 @@ BENCHMARK(BM_raw_sqlite_keyed_read);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

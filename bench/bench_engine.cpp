@@ -13,6 +13,8 @@
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_install.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,7 +69,7 @@ struct setup {
         std::ofstream(dir / "sum_to.spl") << source_4gl;
         std::ofstream(dir / "sum_to.lua") << source_lua;
         talvex = (dir / "root").string();
-        ok = run("'" + talvex + "/bin/tvxcompile' -l sum_to.spl > /dev/null") == 0;
+        ok = run("'" + talvex + "/bin/tvxcompile' -l -n sum_to.spl > /dev/null") == 0;
     }
     ~setup() { fs::remove_all(dir); }
     int run(const std::string& command) const {
@@ -131,6 +133,7 @@ BENCHMARK(BM_lua_sum)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

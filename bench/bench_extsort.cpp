@@ -6,6 +6,8 @@
 // fewer records.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_install.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -77,6 +79,7 @@ BENCHMARK(BM_std_sort)->Args({10000000, 1})->Args({100000, 0})->Unit(benchmark::
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_install();
     char dir[] = "/tmp/tvxbenchXXXXXX";  // the work files go to a private folder
     if (!mkdtemp(dir)) return 1;
     setenv("TEMP", dir, 1);

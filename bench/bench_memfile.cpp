@@ -4,6 +4,8 @@
 // its work file, as it does in use.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_install.h"
+
 #include <array>
 #include <map>
 #include <random>
@@ -110,4 +112,10 @@ BENCHMARK(BM_multimap_lookup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    bench_install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

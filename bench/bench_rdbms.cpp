@@ -24,6 +24,8 @@
 #include "tests/records/objects_fixture.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_install.h"
 #include <sqlite3.h>
 
 #include <chrono>
@@ -227,6 +229,7 @@ BENCHMARK(BM_raw_lookup)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_install();
     benchmark::Initialize(&argc, argv);
     object_world w;
     world = &w;

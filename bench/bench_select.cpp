@@ -22,6 +22,8 @@
 #include "tests/support/select_builder.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench/bench_install.h"
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -245,6 +247,7 @@ std::vector<std::string>* plan_lines = nullptr;
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench_install();
     benchmark::Initialize(&argc, argv);
     select_world w;
     world = &w;

@@ -10,16 +10,22 @@ function(tvx_library name)
 endfunction()
 
 # tvx_tests(LABEL [DEPS ...]): one GoogleTest program from every test_*.cpp in the current
-# folder, registered with CTest under LABEL.
+# folder, registered with CTest under LABEL. Its main is the folder's main.cpp, which installs
+# what the libraries under test call above themselves, or else the plain one of tests/support.
 function(tvx_tests label)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   if(NOT srcs)
     return()
   endif()
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  else()
+    list(APPEND srcs ${CMAKE_SOURCE_DIR}/tests/support/main.cpp)
+  endif()
   set(exe tests_${label})
   add_executable(${exe} ${srcs})
-  target_link_libraries(${exe} PRIVATE tvx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${exe} PRIVATE tvx_testsupport screen_pending ${A_DEPS} GTest::gtest GTest::gmock)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${exe} PRIVATE
     TVX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"

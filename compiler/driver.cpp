@@ -9,9 +9,9 @@
 
 #include "compiler/driver.h"
 #include "compiler/program.h"
-#include "compiler/services.h"
 #include "screen/screen.h"
 #include "screen/print.h"
+#include "files/dict.h"
 #include "files/srv.h"
 #include "compiler/window.h"
 #include "compiler/writer.h"
@@ -24,6 +24,7 @@
 #include "frontend/diag.h"
 #include "frontend/emit.h"
 #include "frontend/expr_hooks.h"
+#include "frontend/lang_files.h"
 #include "frontend/lexer.h"
 #include "screen/msg.h"
 

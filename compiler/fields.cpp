@@ -7,6 +7,7 @@
 #include <string>
 
 #include "format/op_layout.h"
+#include "compiler/lookups.h"
 #include "compiler/modes.h"
 #include "compiler/stmt_helpers.h"
 #include "compiler/program.h"

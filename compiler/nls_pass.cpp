@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "compiler/services.h"
 #include "foundation/process.h"
 #include "compiler/writer.h"
 #include "foundation/install.h"

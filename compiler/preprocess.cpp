@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "compiler/services.h"
 #include "foundation/process.h"
 #include "compiler/writer.h"
 #include "foundation/install.h"
+#include "foundation/release.h"
 #include "foundation/tempfile.h"
 #include "frontend/diag.h"
 #include "frontend/lexer.h"

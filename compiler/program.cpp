@@ -3,13 +3,13 @@
 #include "compiler/driver.h"
 #include "format/op_layout.h"
 #include "compiler/program.h"
-#include "compiler/services.h"
 #include "compiler/statements.h"
 #include "compiler/writer.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
 #include "frontend/expr.h"
+#include "frontend/lang_files.h"
 #include "frontend/lexer.h"
 
 program_state prog;

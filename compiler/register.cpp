@@ -5,7 +5,7 @@
 
 #include "compiler/driver.h"
 #include "format/op_layout.h"
-#include "compiler/services.h"
+#include "files/dict.h"
 #include "foundation/error_text.h"
 #include "compiler/writer.h"
 #include "format/bigendian.h"
@@ -47,7 +47,7 @@ int program_id(int dict, const char* name) {
     if (dict_prog_rel_read(dict, rec, 1) >= 0) return static_cast<uint16_t>(get_be16(rec + PR_ID));
     unsigned char first[PR_SIZE] = {};
     int id = 0x7FFE;
-    if (dict_prog_rel_start(dict, first, 2) >= 0 && dict_prog_rel_next(dict, first) >= 0)
+    if (dict_prog_rel_start(dict, first, 2) >= 0 && dict_prog_rel_next(dict, first, 2) >= 0)
         id = static_cast<uint16_t>(get_be16(first + PR_ID)) - 1;
     std::memset(rec, 0, sizeof rec);
     put_padded(rec + PR_NAME, name, PR_NAME_SIZE);
@@ -77,14 +77,14 @@ void register_program() {
     name[PR_NAME_SIZE] = 0;
 
     unsigned char* area = op_area();
-    for (int dict = 0; dict < dict_count(); ++dict) {
+    for (int dict = 0; dict < dict_count; ++dict) {
         int id = program_id(dict, name);
         if (id < 0) break;
         unsigned char po[PO_SIZE] = {};
         put_be16(po + PO_PROG, static_cast<uint16_t>(id));
         if (dict_prog_obj_start(dict, po, 1) >= 0) {
-            while (dict_prog_obj_next(dict, po) >= 0 && static_cast<uint16_t>(get_be16(po + PO_PROG)) == id)
-                dict_prog_obj_delete(dict, po);
+            while (dict_prog_obj_next(dict, po, 1) >= 0 && static_cast<uint16_t>(get_be16(po + PO_PROG)) == id)
+                dict_prog_obj_delete(dict, po, 1);
         }
         bool failed = false;
         for (uint32_t obj = get_be24(area + OPH_OBJECTS); obj && !failed; obj = get_be24(area + obj + OBJ_NEXT)) {
@@ -97,10 +97,10 @@ void register_program() {
             int err;
             if (dict_prog_obj_read(dict, po, 1) < 0) {
                 put_be16(po + PO_FLAGS, static_cast<uint16_t>(flags));
-                err = dict_prog_obj_write(dict, po);
+                err = dict_prog_obj_write(dict, po, 1);
             } else {
                 put_be16(po + PO_FLAGS, static_cast<uint16_t>(get_be16(po + PO_FLAGS) | flags));
-                err = dict_prog_obj_rewrite(dict, po);
+                err = dict_prog_obj_rewrite(dict, po, 1);
             }
             if (err) {
                 msg_printf("Error writing PO entry in '%s' (%s)", dict_path(dict), file_error_report(err));

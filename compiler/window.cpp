@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "compiler/services.h"
+#include "foundation/release.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/print.h"

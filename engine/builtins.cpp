@@ -98,5 +98,7 @@ void bi_dispatch(int code, int argc) {
         f(code, argc);
         return;
     }
-    bi_neutral_result(code, argc);
+    // A family whose routines are not built yet: a made-up 0 or empty text would be taken for
+    // the function's answer, so the program ends as for a code without a body.
+    fatal_error("Function unknown - code = %d", code);
 }

@@ -15,7 +15,8 @@ bool bi_has_body(int code);
 void bi_dispatch(int code, int argc);
 // The built-ins of one family: consume argc arguments, leave one result.
 using bi_fn = void (*)(int code, int argc);
-// The function that serves a code (the family Parts' routines), or null for a neutral result.
+// The function that serves a code, or null while its family is not built (the call then ends
+// the program).
 bi_fn bi_family(int code);
 
 // Replaces the argc arguments by a neutral result of the code's declared type (0 or "").

@@ -15,7 +15,7 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
-#include "records/engine_services.h"
+#include "engine/interp.h"
 #include "records/audit.h"
 #include "records/join.h"
 #include "records/key_image.h"
@@ -25,6 +25,7 @@
 #include "records/obj_locks.h"
 #include "records/obj_open.h"
 #include "records/obj_records.h"
+#include "records/select.h"
 #include "records/serial.h"
 
 namespace {
@@ -135,6 +136,10 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
             break;
         case OP_COPY_FIELDS: copy_obj_fields(obj_at(A(op)), obj_at(B(op))); break;
         case OP_STRING: do_string(B(op), C(op), A(op), obj_at(W(op))); break;
+        case OP_RESELECT:
+            // The query of a data-grid screen starts again from its first row.
+            if (cur_frame && cur_frame->query) restart_select(static_cast<select_ctx*>(cur_frame->query), 1, 0, 0);
+            break;
         default: break;
     }
     return current;

@@ -13,6 +13,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
+#include "files/sql_build.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/error_text.h"
@@ -26,7 +27,7 @@
 #include "records/obj_close.h"
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
-#include "records/engine_services.h"
+#include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/msg.h"
 #include "screen/print.h"
@@ -55,8 +56,13 @@ void make_window() {
     err_row = 0;
 }
 
+// Without batch mode and without a display nobody sees the error window: its lines go to
+// standard error as well, as a batch run's go to the batch log.
+bool no_display() { return !batch_mode && !gui_get_backend(); }
+
 void window_line(const char* text) {
     if (!err_window) return;
+    if (no_display()) std::fprintf(stderr, "%s\n", text);
     int last = err_window->height_c - 1;
     if (!batch_mode && err_row >= last) return;
     if (*text) win_print(err_window, 0, err_row, 0, text);
@@ -104,6 +110,8 @@ void guard() {
 
 const char* error_log_path() { return log_path; }
 
+void err_window_blank() { window_line(""); }
+
 void close_error_log() {
     if (err_log) std::fclose(err_log);
     err_log = nullptr;
@@ -150,6 +158,7 @@ void log_error(int mode) {
         win_clear(err_window);
         err_row = 0;
         win_print(err_window, 0x80, 0, 0, "*** Rolling back current transaction ***");
+        if (no_display()) std::fprintf(stderr, "*** Rolling back current transaction ***\n");
         rollback_in_progress = 1;
         rollback_trans();
         rollback_in_progress = 0;
@@ -268,6 +277,8 @@ void err_io_report(const char* operation, const unsigned char* obj, int status, 
         expand_path_vars(given, name, sizeof name);
         err_printf(0, "OBJECT NAME: %s\n", obj_name(obj));
         err_printf(0, "FILE NAME: %s", name);
+        int letter = obj_kind(obj, info);
+        if (letter == 'I' || letter == 'D') err_printf(0, " (%s)", sql_table_name(name));
         if (!(info->state & OST_NO_VERSION)) {
             int v = obj[OBJ_VERSION];
             err_printf(0, "\nVERSION CHAR: %c\n", v < 32 ? '?' : v);

@@ -20,6 +20,8 @@ void err_printf(int indent, const char* fmt, ...) __attribute__((format(printf, 
 // The context lines, the acknowledgement and the end.
 [[noreturn]] void error_box();
 void close_error_log();
+// A blank line in the error window only: "error.log" gets none.
+void err_window_blank();
 
 // A whole report of one kind: the guard, log_error, the head line, the text, error_box.
 [[noreturn]] void err_report(const char* head, const char* text);

@@ -1,12 +1,15 @@
 // Signal handling and the ordered end of the engine.
 #include "engine/exit.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 #include "engine/errors.h"
 #include "engine/loader.h"
@@ -15,8 +18,9 @@
 #include "files/srv.h"
 #include "foundation/alarm.h"
 #include "foundation/hooks.h"
+#include "foundation/install.h"
 #include "foundation/signals.h"
-#include "records/engine_services.h"
+#include "foundation/user.h"
 #include "records/obj_close.h"
 #include "screen/msg.h"
 #include "screen/screen.h"
@@ -31,6 +35,75 @@ char opt_exit_file[260] = "";
 int16_t opt_batch = 0;
 
 namespace {
+
+// What the fault report needs, prepared while it is safe to: the two places of "error.log" and
+// the local time's offset from UTC.
+char fault_log[2][TVX_PATH_MAX + 16];
+long fault_utc_offset = 0;
+// The stack the fault handler runs on, so that a program whose calls exhausted the machine
+// stack is still reported.
+alignas(16) unsigned char fault_stack[64 * 1024];
+
+// A text built without the heap or stdio, for the fault report.
+struct safe_text {
+    char bytes[2048];
+    size_t n = 0;
+    void add(const char* s, size_t max = 2048) {
+        for (size_t i = 0; i < max && s[i] && n + 1 < sizeof bytes; ++i) bytes[n++] = s[i];
+    }
+    void number(long v, int width = 0) {
+        char digits[24];
+        int k = 0;
+        bool negative = v < 0;
+        unsigned long u = negative ? 0UL - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+        do {
+            digits[k++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u && k < 20);
+        while (k < width) digits[k++] = '0';
+        if (negative) add("-");
+        while (k) {
+            char c[2] = {digits[--k], 0};
+            add(c);
+        }
+    }
+    // The time in the 24-character calendar form ("Sat Dec 26 21:37:43 2026").
+    void calendar(long seconds) {
+        static const char* days[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+        static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        long d = seconds / 86400, rest = seconds % 86400;
+        if (rest < 0) rest += 86400, --d;
+        add(days[((d % 7) + 7) % 7]);
+        add(" ");
+        // Civil date of the day number (days since 1970-01-01).
+        long z = d + 719468, era = (z >= 0 ? z : z - 146096) / 146097;
+        long doe = z - era * 146097, yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        long doy = doe - (365 * yoe + yoe / 4 - yoe / 100), mp = (5 * doy + 2) / 153;
+        long day = doy - (153 * mp + 2) / 5 + 1, month = mp < 10 ? mp + 3 : mp - 9;
+        long year = yoe + era * 400 + (month <= 2);
+        add(months[month - 1]);
+        add(day < 10 ? "  " : " ");
+        number(day);
+        add(" ");
+        number(rest / 3600, 2);
+        add(":");
+        number(rest / 60 % 60, 2);
+        add(":");
+        number(rest % 60, 2);
+        add(" ");
+        number(year);
+    }
+};
+
+void write_all(int fd, const char* text, size_t n) {
+    while (n > 0) {
+        ssize_t w = write(fd, text, n);
+        if (w <= 0) return;
+        text += w;
+        n -= size_t(w);
+    }
+}
 
 void write_exit_file(int code) {
     if (!opt_exit_file[0]) return;
@@ -117,6 +190,55 @@ void on_terminate(int sig) {
     on_signal(sig);
 }
 
+// A fault (segmentation violation, floating-point or illegal-instruction trap) is handled in
+// the signal handler itself: the instruction cannot be resumed, and memory, the heap or stdio
+// may be in the middle of a change. The report is therefore short and written with write()
+// alone, to "error.log" and to standard error; the exit-status file gets -1; the process ends
+// at once without the clean-up of tidy_up.
+void on_fault(int sig) {
+    if (fault_state && !rollback_in_progress) _exit(sig);
+    fault_state = 1;
+    if (!report_in_progress || rollback_in_progress) {
+        report_in_progress = 1;
+        struct timespec now = {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        safe_text head, body;
+        head.add("================================================\n");
+        head.add("USER: ");
+        head.add(login_name, sizeof login_name);
+        head.add(", TTY: , TIME: ");
+        head.calendar(static_cast<long>(now.tv_sec) + fault_utc_offset);
+        head.add("\n");
+        body.add("***  PROGRAM ABNORMALLY TERMINATED  ***\n");
+        body.add("TERMINATION SIGNAL: ");
+        body.number(sig);
+        body.add(sig == SIGFPE ? " (floating point exception)\n" : sig == SIGSEGV ? " (segmentation violation)\n" : " \n");
+        if (cur_prog && cur_prog->table_path[0]) {
+            body.add("PROGRAM ");
+            body.add(cur_prog->table_path, sizeof cur_prog->table_path);
+            body.add(":\n");
+        }
+        for (const char* path : fault_log) {
+            int fd = path[0] ? open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644) : -1;
+            if (fd < 0) continue;
+            write_all(fd, head.bytes, head.n);
+            write_all(fd, body.bytes, body.n);
+            close(fd);
+            break;
+        }
+        write_all(2, body.bytes, body.n);
+    }
+    struct stat st;
+    if (opt_exit_file[0] && stat(opt_exit_file, &st) == 0 && st.st_size == 0) {
+        int fd = open(opt_exit_file, O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd >= 0) {
+            write_all(fd, "-1", 2);
+            close(fd);
+        }
+    }
+    _exit(255);
+}
+
 void on_signal(int sig) {
     if (fault_state && !rollback_in_progress) std::_Exit(sig);
     if (sig == SIGSEGV) fault_state = 1;
@@ -131,7 +253,7 @@ void on_signal(int sig) {
     const char* what = sig == 2 ? "(keyboard interrupt)" : sig == 8 ? "(floating point exception)"
                      : sig == 11 ? "(segmentation violation)" : "";
     err_printf(0, "***  PROGRAM ABNORMALLY TERMINATED  ***\n");
-    err_printf(0, "\n");
+    err_window_blank();
     err_printf(0, "TERMINATION SIGNAL: %d %s\n", sig, what);
     if (io_interrupted) err_printf(0, "Error in I/O call!\n");
     error_box();
@@ -144,10 +266,24 @@ void gui_abort(int code) {
 }
 
 void set_signals() {
+    std::snprintf(fault_log[0], sizeof fault_log[0], "%serror.log", tvx_net_lib_dir);
+    std::snprintf(fault_log[1], sizeof fault_log[1], "%serror.log", tvx_lib_dir);
+    time_t now = time(nullptr);
+    struct tm local = {};
+    if (localtime_r(&now, &local)) fault_utc_offset = local.tm_gmtoff;
     sig_catch(SIGINT, on_signal);
-    sig_catch(SIGSEGV, on_signal);
-    sig_catch(SIGFPE, on_signal);
-    sig_catch(SIGILL, on_signal);
+    stack_t alt = {};
+    alt.ss_sp = fault_stack;
+    alt.ss_size = sizeof fault_stack;
+    bool on_alt = sigaltstack(&alt, nullptr) == 0;
+    for (int sig : {SIGSEGV, SIGFPE, SIGILL}) {
+        sig_catch(sig, on_fault);
+        struct sigaction sa = {};
+        if (on_alt && sigaction(sig, nullptr, &sa) == 0) {
+            sa.sa_flags |= SA_ONSTACK;
+            sigaction(sig, &sa, nullptr);
+        }
+    }
     sig_catch(SIGTERM, on_terminate);
     div_zero_hook = zero_divide;
 }

@@ -16,6 +16,8 @@ extern int16_t opt_batch;
 [[noreturn]] void engine_tidy_up(int code);
 void set_signals();
 void on_signal(int sig);
+// The handler of faults: a short report written with write() alone, then the end with -1.
+[[noreturn]] void on_fault(int sig);
 void on_terminate(int sig);
 [[noreturn]] void gui_abort(int code);
 void close_program_levels();

@@ -1,7 +1,14 @@
-// The statement interpreter's helpers beside run_ops (declared with the engine services).
+// The statement interpreter: run_ops and its helpers.
 #pragma once
 
 #include <cstdint>
+
+// Runs an operation chain; an expression chain leaves its value on top of the expression stack.
+// 0 when the chain ran to its end, -1 on an error, else the offset where it stopped.
+int run_ops(uint32_t chain);
+// Nonzero when the statement's ON ERROR list accepts the last I/O status; every status is
+// accepted when the program has no such lists.
+int on_error_match(uint32_t on_error);
 
 // The short-circuit walk of a decided condition operand: the operation after which to go on.
 uint32_t branch_target(uint32_t op, int result);

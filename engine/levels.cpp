@@ -2,7 +2,6 @@
 #include "engine/prog_ctx.h"
 #include "files/desc_base.h"
 #include "foundation/op_image.h"
-#include "records/engine_services.h"
 
 namespace {
 // The process's first program level: current from the start, so that the object layer always

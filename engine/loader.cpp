@@ -24,7 +24,6 @@
 #include "foundation/paths.h"
 #include "foundation/process.h"
 #include "foundation/user.h"
-#include "records/engine_services.h"
 #include "engine/nls.h"
 #include "engine/obj_area.h"
 #include "screen/msg.h"
@@ -145,7 +144,13 @@ int read_table(prog_ctx* t, int fd, off_t size) {
 int remap_table(prog_ctx* t, off_t size) {
     if (table_sharing_mode != 'M') return -1;
     if (!t->table_map) t->table_map = map_entry_get(t->table_path);
-    if (map_file(t->table_map) != 0) return -1;
+    if (map_file(t->table_map) != 0) {
+        // The table is read into private memory instead: the level keeps no mapping record,
+        // so that the private copy is freed with the table.
+        map_entry_release(t->table_map);
+        t->table_map = nullptr;
+        return -1;
+    }
     const unsigned char* v = static_cast<const unsigned char*>(t->table_map->view);
     int status = size >= OPH_SIZE ? op_header_check(v, size_t(size)) : OPFILE_SHORT;
     if (status != OPFILE_OK && status != OPFILE_VERSION) {

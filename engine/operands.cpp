@@ -2,6 +2,7 @@
 #include "engine/operands.h"
 #include "engine/plain_field.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@
 #include "foundation/number.h"
 #include "foundation/op_image.h"
 #include "foundation/value.h"
-#include "records/engine_services.h"
+#include "engine/interp.h"
 
 int32_t curr_sub = 0;
 int16_t subscript_quiet = 0;
@@ -133,35 +134,76 @@ const char* str_operand(uint32_t operand, int width) {
     return text_buffer;
 }
 
-void chain_to_text(uint32_t chain, char* buffer, size_t size) {
+namespace {
+
+constexpr int TEXT_DECIMALS = 8;  // decimals of a number whose own are not known
+
+// The decimals of the value a chain leaves, when it is a lone field or literal; else none known.
+int chain_decimals(uint32_t chain) {
+    if (!chain) return -1;
+    const unsigned char* op = op_at(chain);
+    if (get_be24(op + OPR_NEXT)) return -1;
+    uint16_t size = 0;
+    switch (op[OPR_OPCODE]) {
+        case OP_PUSH_FIELD: size = get_u16(op_at(get_be24(op + OPR_B)) + FD_SIZEWORD); break;
+        case OP_PUSH_LITERAL:
+        case OP_PUSH_TYPED_LITERAL: size = get_u16(op + OPR_W); break;
+        default: return -1;
+    }
+    return fld_is_number(size) ? fld_decimals(size) : -1;
+}
+
+// A number rounded half away from zero to its decimals, without leading blanks, trailing
+// zeros and a trailing point (one hundred is 100, two and a half 2.5, zero 0).
+void number_text(double x, int decimals, char* out, size_t size) {
+    if (decimals < 0 || decimals > TEXT_DECIMALS) decimals = TEXT_DECIMALS;
+    char tmp[400];
+    double scaled = round_magnitude(std::fabs(x) * ten_pow(decimals));
+    if (scaled < 9.0e18) {
+        uint64_t u = static_cast<uint64_t>(scaled), unit = static_cast<uint64_t>(ten_pow(decimals));
+        std::snprintf(tmp, sizeof tmp, "%s%llu.%0*llu", x < 0 && u ? "-" : "", static_cast<unsigned long long>(u / unit),
+                      decimals, static_cast<unsigned long long>(u % unit));
+    } else {
+        std::snprintf(tmp, sizeof tmp, "%.*f", decimals, x);
+    }
+    size_t n = std::strlen(tmp);
+    if (std::strchr(tmp, '.')) {
+        while (n && tmp[n - 1] == '0') tmp[--n] = 0;
+        if (n && tmp[n - 1] == '.') tmp[--n] = 0;
+    }
+    std::snprintf(out, size, "%s", tmp);
+}
+
+}  // namespace
+
+void stack_to_text(char* buffer, size_t size, int decimals) {
     if (!size) return;
     buffer[0] = 0;
-    if (chain) run_ops(chain);
     if (expr_stack.top < 0) return;
     uint16_t sw = expr_stack.size[0], type = expr_stack.type[0];
     expr_value v = expr_stack.value[0];
     expr_stack.top = -1;
     if (sw & 0x7800) {
-        char tmp[64];
         if (type == 'D' || type == 'T') {
+            char tmp[64];
             int n = fmt_date_default(tmp, v.number, type);
             tmp[n > 0 && n < 63 ? n : 0] = 0;
+            std::snprintf(buffer, size, "%s", tmp);
         } else {
-            // 18 digits with 8 decimals, then without its trailing zeros and point.
-            double x = v.number;
-            if (x > -5e-9 && x < 5e-9) x = 0.0;
-            std::snprintf(tmp, sizeof tmp, "%.8f", x);
-            size_t n = std::strlen(tmp);
-            while (n && tmp[n - 1] == '0') tmp[--n] = 0;
-            if (n && tmp[n - 1] == '.') tmp[--n] = 0;
+            number_text(v.number, decimals, buffer, size);
         }
-        std::snprintf(buffer, size, "%s", tmp);
         return;
     }
     size_t n = 0;
     for (; n + 1 < size && n < sw && static_cast<unsigned char>(v.text[n]) >= 32; ++n) buffer[n] = v.text[n];
     while (n && buffer[n - 1] == ' ') --n;
     buffer[n] = 0;
+}
+
+void chain_to_text(uint32_t chain, char* buffer, size_t size) {
+    int decimals = chain_decimals(chain);
+    if (chain) run_ops(chain);
+    stack_to_text(buffer, size, decimals);
 }
 
 char* chain_text(uint32_t chain) {

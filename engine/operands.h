@@ -5,9 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// curr_sub (declared with the record layer's statement services): the element index from 0
-// chosen by the last field address computation.
-#include "records/stmt_services.h"
+// The element chosen by the last field address computation (1-based; 0 none).
+extern int32_t curr_sub;
+// Address of a field's value: inside base when given; for a procedure-local field in the
+// level's local storage; for a field of an object that keeps its own record, inside that record;
+// otherwise the field's own value in the data area. The element index stays in curr_sub.
+unsigned char* field_addr(unsigned char* base, uint32_t fld, uint32_t subscript, const unsigned char* obj);
+// Copies the field's own value into every record that holds it (its join chain).
+void join_field(uint32_t fld, const unsigned char* obj);
 // While set, an out-of-range subscript silently selects the first element.
 extern int16_t subscript_quiet;
 
@@ -19,7 +24,14 @@ int cond_operand(uint32_t chain);
 int cond_operand_safe(uint32_t chain);
 // The text of an operand chain, padded with blanks to a visible width; valid until the next call.
 const char* str_operand(uint32_t operand, int width);
+// The text of the value a chain leaves: a number from a lone field or literal is rounded to
+// that field's or literal's decimals first (other numbers to 8), then written without trailing
+// zeros; a date or time in its default picture; a text up to its first control character,
+// without trailing blanks.
 void chain_to_text(uint32_t chain, char* buffer, size_t size);
+// The same for the value on the stack (slot 0), with the decimals it was stored with (-1: not
+// known); the stack is emptied.
+void stack_to_text(char* buffer, size_t size, int decimals);
 // A new copy (free()) of the chain's text, or null when memory is exhausted.
 char* chain_text(uint32_t chain);
 // Address of a field element; sets curr_sub (index: 1-based explicit element, 0 none).

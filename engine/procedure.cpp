@@ -20,7 +20,7 @@
 #include "foundation/number.h"
 #include "foundation/op_image.h"
 #include "foundation/value.h"
-#include "records/engine_services.h"
+#include "engine/interp.h"
 #include "screen/msg.h"
 #include "screen/screen.h"
 
@@ -31,6 +31,8 @@ namespace {
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 void init_local(const unsigned char* f, unsigned char* locals) {
+    // A local field that no statement uses was given no storage (local storage starts at 2).
+    if (!get_be24(f + FD_STORAGE)) return;
     unsigned char* p = locals + get_be24(f + FD_STORAGE);
     int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
     size_t n = size_t(occurs) * get_u16(f + FD_ELEMENT);
@@ -52,6 +54,15 @@ void init_local(const unsigned char* f, unsigned char* locals) {
         }
         default: std::memset(p, 0, n);
     }
+}
+
+int occurrences(const unsigned char* f) { return get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1; }
+
+// Whether two fields store their values the same way (size word, type letter, occurrences),
+// so that a parameter or result can be copied as it is stored.
+bool same_form(const unsigned char* a, const unsigned char* b) {
+    return (get_u16(a + FD_SIZEWORD) & 0x7FFF) == (get_u16(b + FD_SIZEWORD) & 0x7FFF) && a[FD_TYPE] == b[FD_TYPE] &&
+           occurrences(a) == occurrences(b);
 }
 
 void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
@@ -92,7 +103,7 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         int next = 1;
         for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
             const unsigned char* f = at(get_be24(at(n) + PARAM_FIELD));
-            int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+            int occurs = occurrences(f);
             for (int i = 0; i < occurs; ++i) {
                 if (!cur_prog || next > cur_prog->argc) {
                     std::free(frame->locals);
@@ -105,31 +116,46 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         }
         return;
     }
-    // A called procedure: each argument's chain is run with the caller's frame active and its
-    // value stored into the parameter.
+    // A called procedure: each argument is read with the caller's frame active and stored into
+    // the parameter in the new frame's local storage.
     uint32_t n = get_be24(p + PROC_PARAMS), a = args_in;
     proc_frame* saved = cur_frame;
     for (; n && a; n = get_be24(at(n) + PARAM_NEXT), a = get_be24(at(a))) {
-        uint32_t fld = get_be24(at(n) + PARAM_FIELD);
-        const unsigned char* f = at(fld);
+        const unsigned char* f = at(get_be24(at(n) + PARAM_FIELD));
         uint32_t chain = get_be24(at(a) + ARGN_CHAIN);
         const unsigned char* s = at(chain);
-        int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+        int occurs = occurrences(f);
+        int element = get_u16(f + FD_ELEMENT);
         unsigned char* dest = frame->locals + get_be24(f + FD_STORAGE);
+        bool plain = chain && s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0 && get_be24(s + OPR_C) == 0;
         cur_frame = frame->previous;
-        if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s) == 0 && get_be24(s + OPR_C) == 0) {
-            const unsigned char* sf = at(get_be24(s + OPR_B));
-            int socc = get_u16(sf + FD_OCCURS) ? get_u16(sf + FD_OCCURS) : 1;
-            if (get_u16(sf + FD_SIZEWORD) == get_u16(f + FD_SIZEWORD) && sf[FD_TYPE] == f[FD_TYPE] && socc == occurs) {
-                unsigned char* src = field_addr(nullptr, get_be24(s + OPR_B), 0,
-                                                get_be24(s + OPR_A) ? op_table_base + get_be24(s + OPR_A) : nullptr);
-                std::memcpy(dest, src, size_t(occurs) * get_u16(f + FD_ELEMENT));
+        if (plain) {
+            uint32_t sfld = get_be24(s + OPR_B);
+            const unsigned char* sf = at(sfld);
+            const unsigned char* obj = get_be24(s + OPR_A) ? at(get_be24(s + OPR_A)) : nullptr;
+            if (same_form(sf, f)) {
+                unsigned char* src = field_addr(nullptr, sfld, 0, obj);
+                std::memcpy(dest, src, size_t(occurs) * element);
                 cur_frame = saved;
                 continue;
             }
-            if (occurs >= 2 && socc != occurs) {
+            if (occurs >= 2) {
+                if (occurrences(sf) != occurs) {
+                    cur_frame = saved;
+                    fatal_error("Internal error 2 in load_params");
+                }
+                // An array of another storage form: element by element through the stack.
+                for (int i = 0; i < occurs; ++i) {
+                    cur_frame = frame->previous;
+                    unsigned char* src = field_addr_sub(nullptr, sfld, obj, 0, i + 1);
+                    expr_stack.top = -1;
+                    expr_push(src, get_u16(sf + FD_SIZEWORD) & 0x7FFF, sf[FD_TYPE]);
+                    cur_frame = saved;
+                    expr_pop(dest + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+                }
+                curr_sub = 0;
                 cur_frame = saved;
-                fatal_error("Internal error 2 in load_params");
+                continue;
             }
         } else if (occurs >= 2) {
             cur_frame = saved;
@@ -150,14 +176,51 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
              n = get_be24(at(n) + PARAM_NEXT), r = get_be24(at(r))) {
             uint32_t fld = get_be24(at(n) + PARAM_FIELD);
             const unsigned char* f = at(fld);
+            int occurs = occurrences(f);
+            int element = get_u16(f + FD_ELEMENT);
+            uint32_t dfld = get_be24(at(r) + RESN_FIELD);
+            uint32_t dsub = get_be24(at(r) + RESN_SUBSCRIPT);
+            const unsigned char* df = at(dfld);
+            int doccurs = occurrences(df);
             cur_frame = frame;
             unsigned char* src = field_addr(nullptr, fld, 0, nullptr);
+            if (!dsub && same_form(f, df)) {
+                // The whole field at once, then the joined copies of every element.
+                cur_frame = frame->previous;
+                unsigned char* dest = field_addr(nullptr, dfld, 0, nullptr);
+                std::memcpy(dest, src, size_t(occurs) * element);
+                for (int i = 0; i < occurs; ++i) {
+                    curr_sub = i;
+                    join_field(dfld, nullptr);
+                }
+                curr_sub = 0;
+                continue;
+            }
+            if (occurs >= 2) {
+                if (doccurs != occurs || dsub) {
+                    cur_frame = saved;
+                    fatal_error("Internal error 1 in return_params");
+                }
+                for (int i = 0; i < occurs; ++i) {
+                    expr_stack.top = -1;
+                    expr_push(src + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+                    cur_frame = frame->previous;
+                    unsigned char* dest = field_addr_sub(nullptr, dfld, nullptr, 0, i + 1);
+                    expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
+                    curr_sub = i;
+                    join_field(dfld, nullptr);
+                }
+                curr_sub = 0;
+                continue;
+            }
+            if (!dsub && doccurs >= 2) {
+                cur_frame = saved;
+                fatal_error("Internal error 2 in return_params");
+            }
             expr_stack.top = -1;
             expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
             cur_frame = frame->previous;
-            uint32_t dfld = get_be24(at(r) + RESN_FIELD);
-            const unsigned char* df = at(dfld);
-            unsigned char* dest = field_addr(nullptr, dfld, get_be24(at(r) + RESN_SUBSCRIPT), nullptr);
+            unsigned char* dest = field_addr(nullptr, dfld, dsub, nullptr);
             int32_t sub = curr_sub;
             expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
             curr_sub = sub;
@@ -176,16 +239,18 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
     for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
         uint32_t fld = get_be24(at(n) + PARAM_FIELD);
         const unsigned char* f = at(fld);
-        int occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+        int occurs = occurrences(f);
         for (int i = 0; i < occurs; ++i) {
             unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
             expr_stack.top = -1;
             expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
             char text[1124];
-            chain_to_text(0, text, sizeof text);
+            uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+            stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
             std::fprintf(out, "%s\n", text);
         }
     }
+    curr_sub = 0;
     cur_frame = saved;
     std::fclose(out);
 }

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-struct mf_level;
-struct obj_info;
+#include "records/rec_level.h"
+
 struct scr_window;
 struct debug_env;
 
@@ -52,9 +52,10 @@ struct proc_frame {
     int16_t menu_word = 0;
 };
 
-struct prog_ctx {
+// The record layer's part (rec_level) comes first: the chain of all levels, the table base, the
+// data and obj_info areas, the memory files, the procedure statistics and the lock-wait mode.
+struct prog_ctx : rec_level {
     // --- table part ---
-    prog_ctx* next = nullptr;        // next level of the chain of all levels (object layer)
     prog_ctx* next_table = nullptr;  // next table context in the owner level's list
     prog_ctx* level = nullptr;       // owning level record (a level record points to itself)
     char table_path[260] = {};
@@ -62,27 +63,18 @@ struct prog_ctx {
     map_entry* table_map = nullptr;
     map_entry* image_map = nullptr;
     void* lib_refs = nullptr;
-    unsigned char* ops = nullptr;    // table base (null when none)
     uint32_t ops_length = 0;         // bytes of the operation area
-    unsigned char* data = nullptr;   // private writable data area
     uint32_t data_length = 0;
     const unsigned char* nls = nullptr;  // language image, or null
     uint32_t nls_length = 0;
-    obj_info* objects = nullptr;     // one per object; null without objects
-    int object_count = 0;
     scr_info* screens = nullptr;
     int screen_count = 0;
     map_slot* map_slots = nullptr;
     void** reports = nullptr;        // one slot per report
     uint32_t cur_report = 0, default_report = 0;
-    mf_level* memfiles = nullptr;    // memory files of the level (object layer)
-    void* selects = nullptr;
-    void* scrolls = nullptr;
     uint32_t compile_time = 0;
-    int16_t lock_wait_mode = 0;      // 0 wait and ask every 10 s, 1 do not wait, 2 wait without asking
     int16_t path_index = 0;
     debug_env* debug = nullptr;
-    uint32_t* proc_stats = nullptr;  // the running procedure's seven counters, or none
     char help_file[260] = {};
     int32_t help_number = 0;
     // --- level part ---
@@ -106,9 +98,12 @@ extern prog_ctx* current_level;
 extern prog_ctx* cur_prog;
 extern proc_frame* cur_frame;
 
-// Counters of a procedure's statistics (index into proc_stats).
-enum { STAT_ENTERED, STAT_READS, STAT_INSERTS, STAT_REWRITES, STAT_DELETES, STAT_STARTS, STAT_GETS };
+// Makes a table context current: the owning level (cur_prog), the table base, the data and
+// object areas and the active frame follow it.
+void set_level(prog_ctx* ctx);
 
-// set_level (declared with the object layer's engine services) makes a table context current:
-// the owning level (cur_prog), the table base, the data and object areas and the active frame
-// follow it.
+// The statement in progress ("GET", "SELECT", ...) or null; the object layer names it in
+// "OPEN (%s)".
+extern const char* stmt_name;
+// Option -c: opens skip the index check.
+extern int opt_no_index_check;

@@ -22,8 +22,9 @@
 #include "foundation/text_compare.h"
 #include "foundation/value.h"
 #include "foundation/value_binary_int.h"
-#include "records/engine_services.h"
+#include "screen/collate.h"
 #include "screen/msg.h"
+#include "screen/print.h"
 
 uint32_t display_cursor = 0;
 int16_t sub_screen_return = 0;
@@ -108,6 +109,12 @@ void assign(const unsigned char* op) {
     join_field(fld, obj);
 }
 
+// An operation whose run time is not part of this engine yet ends the program rather than
+// being passed over.
+[[noreturn]] void not_served(int opcode) {
+    fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
+}
+
 bool is_stop(uint32_t r, int opcode) { return r > 0 && at(r)[OPR_OPCODE] == opcode; }
 
 uint32_t do_switch(const unsigned char* op) {
@@ -127,7 +134,11 @@ uint32_t do_switch(const unsigned char* op) {
                 double s = (ssize & FLD_NUMBER) ? sel.number : 0.0;
                 if (d - s < 2e-8 && s - d < 2e-8) return c;
             } else if (!(ssize & FLD_NUMBER)) {
-                if (value_compare(sel.text, at(lit), ssize, w) == 0) return c;
+                // Collating order only when the SWITCH asks for it and a collation is in force.
+                const char* text = reinterpret_cast<const char*>(at(lit));
+                int cmp = (W(op) & SWITCHF_COLLATE) && collate_switch != 0 ? str_collate_cmp(sel.text, text, ssize, w)
+                                                                           : str_cmp_padded(sel.text, text, ssize, w);
+                if (cmp == 0) return c;
             }
         }
     }
@@ -298,7 +309,7 @@ int run_ops(uint32_t chain) {
                 fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
             case OP_OPEN: case OP_CLOSE: case OP_GET: case OP_UNLOCK: case OP_BEGIN_WORK: case OP_COMMIT_WORK:
             case OP_ROLLBACK_WORK: case OP_POSITION: case OP_EXTRACT: case OP_SERIAL: case OP_INITIALISE:
-            case OP_SAVE: case OP_RESTORE: case OP_AUDIT: case OP_COPY_FIELDS: case OP_STRING: {
+            case OP_SAVE: case OP_RESTORE: case OP_AUDIT: case OP_COPY_FIELDS: case OP_STRING: case OP_RESELECT: {
                 int stop = 0;
                 current = run_db_op(current, op, opcode, &stop);
                 if (stop) return stop;
@@ -309,12 +320,33 @@ int run_ops(uint32_t chain) {
             case OP_PUSH_AGGREGATE: case OP_PUSH_SELECT_FIELD: case OP_COMMAND: case OP_CALL: case OP_QUERY:
                 // Not served by this engine yet: refused rather than passed over, so that no
                 // record or report is silently lost.
-                fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
+                not_served(opcode);
             case OP_LOCKING_METHOD: current_level->lock_wait_mode = static_cast<int16_t>(W(op)); break;
-            default:
-                // Statements of the screen, report and query run times that are not served here
-                // yet pass without effect.
+            case OP_BOX:
+                // A box round the whole window is the screen library's; a box of its own
+                // corners and caption is drawn by the screen run time.
+                if (A(op)) not_served(opcode);
+                win_box_i(cur_frame ? cur_frame->window : nullptr, (W(op) & 1) ? 2 : 0, 0, 0, 0, 0);
                 break;
+            case OP_BOX_CHAR:
+                // The character, the column and the row are evaluated; nothing is drawn.
+                int_operand(C(op), -1);
+                int_operand(B(op), -1);
+                int_operand(A(op), -1);
+                break;
+            case OP_PAUSE:
+                if (status_pending > 0) status_flush();
+                else win_wait_ok(cur_frame ? cur_frame->window : nullptr);
+                break;
+            // The work of these (fields, screen areas, pictures, the re-entry of a field) belongs
+            // to the screen run time. REFRESH and RE-ENTER act only in a frame with modes.
+            case OP_REFRESH: case OP_RE_ENTER:
+                if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
+                not_served(opcode);
+            case OP_CLEAR: case OP_IMAGE:
+                not_served(opcode);
+            default:
+                fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
         }
         if (!current) return 0;
         current = get_be24(at(current) + OPR_NEXT);

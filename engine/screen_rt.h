@@ -23,3 +23,9 @@ uint32_t do_acknowledge(uint32_t op);
 int run_datagrid(uint32_t proc, int flags, uint32_t arg);
 int run_menu(uint32_t proc);
 int run_screen(uint32_t proc);
+
+// What the run-time library calls of the screen run time (screen/runtime.h; engine_init
+// installs them): the Quick Links table, the data grid's filters and its repositioning.
+void close_quick_links();
+int grid_filter_row();
+void grid_reposition(scr_window* grid, int row);

@@ -22,11 +22,11 @@
 #include "foundation/hooks.h"
 #include "foundation/install.h"
 #include "foundation/locale.h"
+#include "foundation/number.h"
 #include "foundation/paths.h"
 #include "foundation/signals.h"
 #include "foundation/site.h"
 #include "foundation/user.h"
-#include "records/engine_services.h"
 #include "screen/collate.h"
 #include "screen/msg.h"
 #include "screen/print.h"
@@ -96,6 +96,14 @@ int data_area_check() {
     return result;
 }
 
+void apply_user_options(char group, int security) {
+    if (group && security_level >= 9) group_letter = group;
+    if (security >= 0 && security < security_level) security_level = security;
+    developer_flag = security_level >= 9 ? 1 : 0;
+    // A developer sees a negative value in an unsigned picture as an error, not without its sign.
+    strict_numbers = security_level >= 9;
+}
+
 int engine_main(int argc, char** argv) {
     engine_path = argv[0];
     engine_messages_register();
@@ -137,9 +145,7 @@ int engine_main(int argc, char** argv) {
     locale_init();
     user_identify();
     collate_off();
-    if (opt_group && security_level >= 9) group_letter = opt_group;
-    if (opt_security >= 0 && opt_security < security_level) security_level = opt_security;
-    developer_flag = security_level >= 9 ? 1 : 0;
+    apply_user_options(opt_group, opt_security);
     prog_ctx* level = first_level;
     level->level = level;
     level->tables = level;

@@ -1,23 +1,34 @@
 // Checking a loaded operations table before anything of it runs: a truncated or damaged table
 // must be refused, never read or written outside its areas.
+//
+// Every chain is walked on behalf of the procedure it belongs to, so that a local or parameter
+// field is bounded by the local storage of the frame that will hold it; a field that the
+// program declares but never uses has no storage and is not bounded at all.
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "engine/loader.h"
 #include "engine/be.h"
+#include "foundation/value.h"
 
 namespace {
 
+constexpr uint32_t LIST_LIMIT = 65536;  // longest list or chain of links a table may hold
+constexpr uint32_t NO_PROC = 0xFFFFFFFF;  // a chain that belongs to no procedure
+
 struct checker {
-    const unsigned char* ops;
-    uint32_t len;
-    uint32_t data_len;
-    bool debug;
-    std::vector<uint8_t> seen;  // 1: operation checked
-    std::vector<uint32_t> pending;
+    const unsigned char* ops = nullptr;
+    uint32_t len = 0;
+    uint32_t data_len = 0;
+    bool debug = false;
+    uint32_t object_count = 0;
+    std::vector<uint32_t> owner;        // per operation: the procedure it was checked for, 0 unseen
+    std::vector<uint8_t> checked;       // per descriptor: 1 field, 2 object, 4 procedure
+    std::vector<std::pair<uint32_t, uint32_t>> pending;  // chain, its procedure
     const char* why = nullptr;
 
     bool fits(uint32_t off, uint32_t size) const { return off >= OPH_SIZE && off <= len && size <= len - off; }
@@ -25,43 +36,186 @@ struct checker {
         if (!why) why = text;
         return false;
     }
-    void chain(uint32_t off) {
-        if (off) pending.push_back(off);
+    uint32_t be24(uint32_t at) const { return get_be24(ops + at); }
+    uint32_t u16(uint32_t at) const { return get_u16(ops + at); }
+
+    // The operation being checked, and the calls and jumps between operations: a chain that an
+    // operation runs (a call, one level deeper) or where execution goes on (a jump, same level).
+    uint32_t from = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> calls, jumps;
+
+    bool chain(uint32_t off, uint32_t proc) {
+        if (!off) return true;
+        if (!fits(off, OPR_HEAD)) return fail("chain outside the table");
+        pending.emplace_back(off, proc);
+        if (from) calls.emplace_back(from, off);
+        return true;
     }
+    bool target(uint32_t off, uint32_t proc) {
+        if (!off) return true;
+        if (!fits(off, OPR_HEAD)) return fail("chain outside the table");
+        pending.emplace_back(off, proc);
+        if (from) jumps.emplace_back(from, off);
+        return true;
+    }
+    bool numeric(uint32_t v, uint32_t proc) { return (v & NUM_CHAIN_BIT) ? chain(v & NUM_IMMEDIATE_MAX, proc) : true; }
     bool text(uint32_t off) {
         if (!off) return true;
         if (!fits(off, 1)) return fail("text outside the table");
         if (!std::memchr(ops + off, 0, len - off)) return fail("unterminated text");
         return true;
     }
-    bool field(uint32_t off) {
+    // The bytes a stored value of this size word takes.
+    static uint32_t value_bytes(uint16_t size) {
+        size &= 0x7FFF;
+        return fld_is_number(size) ? static_cast<uint32_t>(fld_size_bytes(size)) : size;
+    }
+    bool literal(uint32_t off, uint16_t size) {
+        if (!fits(off, value_bytes(size))) return fail("literal outside the table");
+        return true;
+    }
+    static uint64_t field_bytes(const unsigned char* f) {
+        uint32_t occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
+        return uint64_t(occurs) * get_u16(f + FD_ELEMENT);
+    }
+
+    // The descriptor itself: inside the table, its elements as long as its values, its name and
+    // the records that hold it.
+    bool field_desc(uint32_t off) {
         if (!fits(off, FD_SIZE)) return fail("field descriptor outside the table");
+        if (checked[off] & 1) return true;
         const unsigned char* f = ops + off;
-        uint32_t occurs = get_u16(f + FD_OCCURS), element = get_u16(f + FD_ELEMENT);
-        if (occurs == 0) occurs = 1;
-        if (get_u16(f + FD_DICT) != DICT_LOCAL &&
-            uint64_t(get_be24(f + FD_STORAGE)) + uint64_t(occurs) * element > data_len)
-            return fail("field outside the data area");
+        if (value_bytes(get_u16(f + FD_SIZEWORD)) != get_u16(f + FD_ELEMENT)) return fail("field element size");
         if (!text(get_be24(f + FD_NAME))) return false;
-        for (uint32_t m = get_be24(f + FD_MEMBERS), n = 0; m; m = get_be24(ops + m + RECF_NEXT_FIELD)) {
-            if (!fits(m, RECF_SIZE) || ++n > 65536) return fail("member outside the table");
-            uint32_t o = get_be24(ops + m + RECF_OBJECT);
-            if (o && !object(o, false)) return false;
-            if (o && uint64_t(get_be24(ops + o + OBJ_RECORD)) + get_u16(ops + m + RECF_POS) + uint64_t(occurs) * element >
-                         data_len)
+        uint32_t n = 0;
+        for (uint32_t m = get_be24(f + FD_MEMBERS); m; m = be24(m + RECF_NEXT_FIELD)) {
+            if (!fits(m, RECF_SIZE) || ++n > LIST_LIMIT) return fail("member outside the table");
+            uint32_t o = be24(m + RECF_OBJECT);
+            if (o && !object(o)) return false;
+            if (o && uint64_t(be24(o + OBJ_RECORD)) + u16(m + RECF_POS) + field_bytes(f) > data_len)
                 return fail("member outside the data area");
+        }
+        checked[off] |= 1;
+        return true;
+    }
+    // Where a field's value is kept: a local or parameter field in the local storage of the
+    // procedure whose statement uses it, any other in the data area.
+    bool field_storage(uint32_t off, uint32_t proc) {
+        const unsigned char* f = ops + off;
+        uint64_t end = uint64_t(get_be24(f + FD_STORAGE)) + field_bytes(f);
+        if (get_u16(f + FD_DICT) == DICT_LOCAL) {
+            if (proc == NO_PROC || end > u16(proc + PROC_LOCAL_SIZE))
+                return fail("local field outside the local storage");
+        } else if (end > data_len) {
+            return fail("field outside the data area");
         }
         return true;
     }
-    bool object(uint32_t off, bool deep) {
+    // A field a statement of the procedure reads or writes.
+    bool field(uint32_t off, uint32_t proc) { return field_desc(off) && field_storage(off, proc); }
+
+    bool object(uint32_t off) {
         if (!fits(off, OBJ_SIZE)) return fail("object descriptor outside the table");
+        if (checked[off] & 2) return true;
+        checked[off] |= 2;  // first, so that a key field naming its own object does not recurse
         const unsigned char* o = ops + off;
+        if (u16(off + OBJ_NUMBER) >= object_count) return fail("object number");
         if (uint64_t(get_be24(o + OBJ_RECORD)) + get_u16(o + OBJ_RECLEN) > data_len)
             return fail("record outside the data area");
-        if (deep && (!text(get_be24(o + OBJ_NAME)) || !text(get_be24(o + OBJ_FILE)))) return false;
+        if (!text(get_be24(o + OBJ_NAME)) || !text(get_be24(o + OBJ_FILE))) return false;
+        uint32_t n = 0;
+        for (uint32_t k = get_be24(o + OBJ_KEYS); k; k = be24(k + KEY_NEXT)) {
+            if (!fits(k, KEY_SIZE) || ++n > LIST_LIMIT) return fail("key outside the table");
+            for (uint32_t p = be24(k + KEY_PARTS); p; p = be24(p + KPART_NEXT)) {
+                if (!fits(p, KPART_SIZE) || ++n > LIST_LIMIT) return fail("key part outside the table");
+                if (!field_desc(be24(p + KPART_FIELD))) return false;
+            }
+        }
         return true;
     }
-    bool operation(uint32_t off) {
+    // An operand naming an object: 0 (none) where allowed, else a whole descriptor.
+    bool object_operand(uint32_t off, bool required) {
+        if (!off) return required ? fail("object missing") : true;
+        return object(off);
+    }
+    bool object_list(uint32_t first) {
+        uint32_t n = 0;
+        for (uint32_t q = first; q; q = be24(q)) {
+            if (!fits(q, OBJN_SIZE) || ++n > LIST_LIMIT) return fail("object list outside the table");
+            if (!object_operand(be24(q + OBJN_OBJECT), true)) return false;
+        }
+        return true;
+    }
+    bool access_record(uint32_t off, uint32_t proc) {
+        if (!fits(off, ACC_SIZE)) return fail("access record outside the table");
+        if (!object_operand(be24(off + ACC_OBJECT), true)) return false;
+        uint32_t n = 0;
+        for (uint32_t q = be24(off + ACC_FIELDS); q; q = be24(q)) {
+            if (!fits(q, FLN_SIZE) || ++n > LIST_LIMIT) return fail("field list outside the table");
+            if (!field(be24(q + FLN_FIELD), proc)) return false;
+        }
+        for (uint32_t q = be24(off + ACC_VALUES); q; q = be24(q)) {
+            if (!fits(q, KVAL_SIZE) || ++n > LIST_LIMIT) return fail("key values outside the table");
+            if (!chain(be24(q + KVAL_CHAIN), proc)) return false;
+        }
+        return true;
+    }
+    bool message_items(uint32_t first, uint32_t proc) {
+        uint32_t n = 0;
+        for (uint32_t q = first; q; q = be24(q + MSGI_NEXT)) {
+            if (!fits(q, MSGI_SIZE) || ++n > LIST_LIMIT) return fail("message item outside the table");
+            uint32_t picture = be24(q + MSGI_PICTURE);
+            if (!chain(be24(q + MSGI_VALUE), proc)) return false;
+            if ((picture & NUM_CHAIN_BIT) ? !chain(picture & NUM_IMMEDIATE_MAX, proc) : !text(picture)) return false;
+        }
+        return true;
+    }
+    // The parent links of a condition operation, walked by the short-circuit branch.
+    bool condition_links(uint32_t op) {
+        uint32_t n = 0;
+        for (uint32_t p = be24(op + OPR_A); p; p = be24(p + OPR_A))
+            if (!fits(p, OPR_W + 2) || ++n > LIST_LIMIT) return fail("condition link outside the table");
+        return true;
+    }
+    bool switch_cases(uint32_t first, uint32_t proc) {
+        uint32_t n = 0;
+        for (uint32_t c = first; c; c = be24(c + OPR_B)) {
+            if (!fits(c, op_read_length(OP_CASE, debug)) || ops[c + OPR_OPCODE] != OP_CASE || ++n > LIST_LIMIT)
+                return fail("case outside the table");
+            if (!target(c, proc)) return false;
+            for (uint32_t v = be24(c + OPR_A); v; v = be24(v + CASEV_NEXT)) {
+                if (!fits(v, CASEV_SIZE) || ++n > LIST_LIMIT) return fail("case value outside the table");
+                if (!literal(be24(v + CASEV_VALUE), static_cast<uint16_t>(u16(v + CASEV_SIZEWORD)))) return false;
+            }
+        }
+        return true;
+    }
+    bool extract_block(uint32_t off, uint32_t proc) {
+        if (!fits(off, EXTRACT_BLOCK_SIZE)) return fail("EXTRACT block outside the table");
+        if (!access_record(be24(off + EXB_ACCESS), proc)) return false;
+        for (int slot : {EXB_WHERE, EXB_FINISH, EXB_DETAIL})
+            if (!chain(be24(off + slot), proc)) return false;
+        uint32_t n = 0;
+        for (int slot : {EXB_BEFORE, EXB_AFTER}) {
+            for (uint32_t g = be24(off + slot); g; g = be24(g + GRP_NEXT)) {
+                if (!fits(g, GRP_SIZE) || ++n > LIST_LIMIT) return fail("break group outside the table");
+                if (!chain(be24(g + GRP_CHAIN), proc)) return false;
+                for (uint32_t q = be24(g + GRP_FIELDS); q; q = be24(q)) {
+                    if (!fits(q, FLDN_SIZE) || ++n > LIST_LIMIT) return fail("break field outside the table");
+                    if (!field(be24(q + FLDN_FIELD), proc)) return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool operation(uint32_t off, uint32_t proc) {
+        from = off;
+        bool ok = operation_at(off, proc);
+        from = 0;
+        return ok;
+    }
+    bool operation_at(uint32_t off, uint32_t proc) {
         if (!fits(off, OPR_HEAD)) return fail("operation outside the table");
         int opcode = ops[off + OPR_OPCODE];
         if (opcode >= OP_COUNT) return fail("unknown opcode");
@@ -72,15 +226,16 @@ struct checker {
         for (const op_operand& p : info.operands) {
             if (!p.width) break;
             if (p.pos + p.width > rl) continue;
-            uint32_t v = p.width == 3 ? get_be24(ops + off + p.pos) : p.width == 2 ? get_u16(ops + off + p.pos) : 0;
+            uint32_t v = p.width == 3 ? be24(off + p.pos) : p.width == 2 ? u16(off + p.pos) : 0;
             switch (p.kind) {
                 case OPK_CHAIN:
+                    if (!chain(v, proc)) return false;
+                    break;
                 case OPK_TARGET:
-                    if (v && !fits(v, OPR_HEAD)) return fail("chain outside the table");
-                    chain(v);
+                    if (!target(v, proc)) return false;
                     break;
                 case OPK_NUMERIC:
-                    if (v & NUM_CHAIN_BIT) chain(v & NUM_IMMEDIATE_MAX);
+                    if (!numeric(v, proc)) return false;
                     break;
                 case OPK_RECORD:
                 case OPK_BOXED:
@@ -89,131 +244,234 @@ struct checker {
                 default: break;
             }
         }
-        uint32_t a = get_be24(ops + off + OPR_A);
+        uint32_t a = be24(off + OPR_A), b = be24(off + OPR_B), d = be24(off + OPR_D);
+        uint16_t w = static_cast<uint16_t>(u16(off + OPR_W));
         switch (opcode) {
+            case OP_COMPARE:
+            case OP_LINK_TRUE:
+            case OP_LINK_FALSE: return condition_links(off);
             case OP_PUSH_LITERAL:
             case OP_PUSH_TYPED_LITERAL:
             case OP_PUSH_FIELD_REF:
             case OP_PUSH_MODE:
-            case OP_PUSH_OBJECT_REF: {
-                uint16_t w = get_u16(ops + off + OPR_W);
-                uint32_t n = (w & 0x7800) ? 8 : w;
-                if (!fits(a, n)) return fail("literal outside the table");
-                break;
-            }
-            case OP_PUSH_FIELD:
+            case OP_PUSH_OBJECT_REF: return literal(a, w);
+            case OP_PUSH_FIELD: return field(b, proc) && object_operand(a, false);
             case OP_ASSIGN:
-                if (!field(get_be24(ops + off + OPR_B))) return false;
-                break;
-            case OP_FILL_ARRAY:
-                if (!field(get_be24(ops + off + OPR_B))) return false;
-                break;
-            case OP_DO:
-                if (!proc(a)) return false;
-                break;
-            case OP_DO_PARAMS: {
-                if (!proc(a)) return false;
+            case OP_FILL_ARRAY: return field(b, proc) && object_operand(d, false);
+            case OP_STRING: {
+                if (!field(b, proc) || !object_operand(w, false)) return false;
                 uint32_t n = 0;
-                for (uint32_t q = get_be24(ops + off + OPR_D); q; q = get_be24(ops + q)) {
-                    if (!fits(q, ARGN_SIZE) || ++n > 65536) return fail("argument outside the table");
-                    uint32_t c = get_be24(ops + q + ARGN_CHAIN);
-                    if (c && !fits(c, OPR_HEAD)) return fail("chain outside the table");
-                    chain(c);
+                for (uint32_t q = a; q; q = be24(q + STRC_NEXT)) {
+                    if (!fits(q, STRC_SIZE) || ++n > LIST_LIMIT) return fail("STRING clause outside the table");
+                    for (int slot : {STRC_TEXT, STRC_AT, STRC_TO})
+                        if (!chain(be24(q + slot), proc)) return false;
+                }
+                return true;
+            }
+            case OP_SWITCH: return switch_cases(b, proc);
+            case OP_MESSAGE:
+            case OP_ABORT: return message_items(a, proc);
+            case OP_ACK_MESSAGE: return message_items(b, proc);
+            case OP_DO: return this->proc(a);
+            case OP_DO_PARAMS: {
+                if (!this->proc(a)) return false;
+                uint32_t n = 0;
+                for (uint32_t q = d; q; q = be24(q)) {
+                    if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
+                    if (!chain(be24(q + ARGN_CHAIN), proc)) return false;
                 }
                 n = 0;
-                for (uint32_t q = get_be24(ops + off + OPR_E); q; q = get_be24(ops + q)) {
-                    if (!fits(q, RESN_SIZE) || ++n > 65536) return fail("result outside the table");
-                    if (!field(get_be24(ops + q + RESN_FIELD))) return false;
-                    uint32_t c = get_be24(ops + q + RESN_SUBSCRIPT);
-                    if (c && !fits(c, OPR_HEAD)) return fail("chain outside the table");
-                    chain(c);
+                for (uint32_t q = be24(off + OPR_E); q; q = be24(q)) {
+                    if (!fits(q, RESN_SIZE) || ++n > LIST_LIMIT) return fail("result outside the table");
+                    if (!field(be24(q + RESN_FIELD), proc) || !chain(be24(q + RESN_SUBSCRIPT), proc)) return false;
                 }
-                break;
+                return true;
             }
-            default: break;
+            case OP_OPEN:
+                if (!fits(a, OPEN_SIZE)) return fail("open record outside the table");
+                return object_operand(be24(a + OPEN_OBJECT), true) && chain(be24(a + OPEN_FILE), proc);
+            case OP_CLOSE:
+            case OP_UNLOCK:
+            case OP_INSERT:
+            case OP_UPDATE:
+            case OP_DELETE: return object_operand(a, false);
+            case OP_INITIALISE:
+            case OP_SAVE:
+            case OP_RESTORE: return object_operand(a, true);
+            case OP_COPY_FIELDS: return object_operand(a, true) && object_operand(b, true);
+            case OP_GET:
+            case OP_POSITION: return access_record(a, proc);
+            case OP_SERIAL:
+                if (!fits(a, SER_SIZE)) return fail("serial record outside the table");
+                return field(be24(a + SER_FIELD), proc) && chain(be24(a + SER_SUBSCRIPT), proc) &&
+                       access_record(be24(a + SER_ACCESS), proc);
+            case OP_BEGIN_WORK:
+            case OP_AUDIT: return object_list(a);
+            case OP_EXTRACT: return extract_block(a, proc);
+            default: return true;
         }
-        return true;
     }
-    std::vector<uint8_t> proc_seen;
+
     bool proc(uint32_t off) {
         if (!fits(off, PROC_SIZE)) return fail("procedure entry outside the table");
-        if (proc_seen[off]) return true;
-        proc_seen[off] = 1;
+        if (checked[off] & 4) return true;
+        checked[off] |= 4;
         const unsigned char* p = ops + off;
         if (!text(get_be24(p + PROC_NAME))) return false;
-        for (int slot : {PROC_BEFORE, PROC_AFTER, PROC_DETAIL, PROC_WHEN, PROC_TITLE}) {
-            uint32_t c = get_be24(p + slot);
-            if (c && !fits(c, OPR_HEAD)) return fail("chain outside the table");
-            chain(c);
-        }
+        for (int slot : {PROC_BEFORE, PROC_AFTER, PROC_DETAIL, PROC_WHEN, PROC_TITLE})
+            if (!chain(get_be24(p + slot), off)) return false;
         for (int slot : {PROC_WIN_TOP, PROC_WIN_LEFT, PROC_WIN_BOTTOM, PROC_WIN_RIGHT, PROC_REL_ROW, PROC_REL_COL,
-                         PROC_FOREGROUND, PROC_BACKGROUND, PROC_WIN_POSITION}) {
-            uint32_t v = get_be24(p + slot);
-            if (v & NUM_CHAIN_BIT) chain(v & NUM_IMMEDIATE_MAX);
-        }
+                         PROC_FOREGROUND, PROC_BACKGROUND, PROC_WIN_POSITION})
+            if (!numeric(get_be24(p + slot), off)) return false;
         // An entry only named before its definition (kind 0) keeps call counts in its nodes.
         if ((get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == 0) return true;
+        // Parameters and results live in the frame's local storage.
         for (int list : {PROC_PARAMS, PROC_RETURNS}) {
             uint32_t n = 0;
-            for (uint32_t q = get_be24(p + list); q; q = get_be24(ops + q + PARAM_NEXT)) {
-                if (!fits(q, PARAM_SIZE) || ++n > 65536) return fail("parameter outside the table");
-                if (!field(get_be24(ops + q + PARAM_FIELD))) return false;
+            for (uint32_t q = get_be24(p + list); q; q = be24(q + PARAM_NEXT)) {
+                if (!fits(q, PARAM_SIZE) || ++n > LIST_LIMIT) return fail("parameter outside the table");
+                uint32_t f = be24(q + PARAM_FIELD);
+                if (!field_desc(f)) return false;
+                if (u16(f + FD_DICT) != DICT_LOCAL) return fail("parameter that is no local field");
+                if (!field_storage(f, off)) return false;
             }
         }
         uint32_t n = 0;
-        for (uint32_t q = get_be24(p + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) {
-            if (++n > 65536 || !field(q)) return fail("local field outside the table");
-            const unsigned char* f = ops + q;
-            uint32_t occurs = get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1;
-            if (uint64_t(get_be24(f + FD_STORAGE)) + uint64_t(occurs) * get_u16(f + FD_ELEMENT) >
-                uint64_t(get_u16(p + PROC_LOCAL_SIZE)))
+        for (uint32_t q = get_be24(p + PROC_LOCALS); q; q = be24(q + FD_NEXT)) {
+            if (++n > LIST_LIMIT || !field_desc(q)) return fail("local field outside the table");
+            if (get_be24(ops + q + FD_STORAGE) &&
+                uint64_t(get_be24(ops + q + FD_STORAGE)) + field_bytes(ops + q) > u16(off + PROC_LOCAL_SIZE))
                 return fail("local field outside the local storage");
         }
         return true;
     }
+
     bool run() {
-        seen.assign(len, 0);
-        proc_seen.assign(len, 0);
+        owner.assign(len, 0);
+        checked.assign(len, 0);
+        object_count = u16(OPH_OBJECT_COUNT);
         uint32_t n = 0;
-        for (uint32_t q = get_be24(ops + OPH_PROCS); q; q = get_be24(ops + q + PROC_NEXT)) {
-            if (++n > 65536 || !proc(q)) return fail("procedure entry outside the table");
-        }
-        uint32_t entry = get_be24(ops + OPH_ENTRY);
+        for (uint32_t q = be24(OPH_OBJECTS); q; q = be24(q + OBJ_NEXT))
+            if (++n > LIST_LIMIT || !object(q)) return fail("object outside the table");
+        n = 0;
+        for (uint32_t q = be24(OPH_PROCS); q; q = be24(q + PROC_NEXT))
+            if (++n > LIST_LIMIT || !proc(q)) return fail("procedure entry outside the table");
+        uint32_t entry = be24(OPH_ENTRY);
         if (entry && !proc(entry)) return false;
+        // Declared fields: those given storage lie inside the data area.
         n = 0;
-        for (uint32_t q = get_be24(ops + OPH_OBJECTS); q; q = get_be24(ops + q + OBJ_NEXT)) {
-            if (++n > 65536 || !object(q, true)) return fail("object outside the table");
-            if (get_u16(ops + q + OBJ_NUMBER) >= get_u16(ops + OPH_OBJECT_COUNT)) return fail("object number");
+        for (uint32_t q = be24(OPH_FIELDS); q; q = be24(q + FD_NEXT)) {
+            if (++n > 1000000 || !field_desc(q)) return fail("field outside the table");
+            if (get_be24(ops + q + FD_STORAGE) && get_u16(ops + q + FD_DICT) != DICT_LOCAL &&
+                !field_storage(q, NO_PROC))
+                return false;
         }
-        n = 0;
-        for (uint32_t q = get_be24(ops + OPH_FIELDS); q; q = get_be24(ops + q + FD_NEXT)) {
-            if (++n > 1000000 || !field(q)) return fail("field outside the table");
-        }
-        uint32_t items = get_u16(ops + OPH_ITEM_COUNT), table = get_be24(ops + OPH_TEXT_ITEMS);
+        uint32_t items = u16(OPH_ITEM_COUNT), table = be24(OPH_TEXT_ITEMS);
         if (items && table) {
             if (!fits(table, items * TXI_SIZE)) return fail("text items outside the table");
             for (uint32_t i = 1; i < items; ++i)
-                if (!text(get_be24(ops + table + i * TXI_SIZE + TXI_TEXT))) return false;
+                if (!text(be24(table + i * TXI_SIZE + TXI_TEXT))) return false;
         }
         while (!pending.empty()) {
-            uint32_t off = pending.back();
+            auto [off, proc] = pending.back();
             pending.pop_back();
-            for (uint32_t k = 0; off; ++k) {
+            while (off) {
                 if (off >= len) return fail("chain outside the table");
-                if (seen[off]) break;
-                seen[off] = 1;
-                if (!operation(off)) return false;
-                off = get_be24(ops + off + OPR_NEXT);
+                if (owner[off] == proc) break;
+                // A statement reached from two procedures could use the locals of either.
+                if (owner[off]) return fail("operation of two procedures");
+                owner[off] = proc;
+                if (!operation(off, proc)) return false;
+                off = be24(off + OPR_NEXT);
             }
         }
-        return why == nullptr;
+        return why == nullptr && no_endless_calls();
+    }
+
+    // A chain must never run itself, directly or through the chains it runs: that recursion
+    // would only end when the machine stack does. Calls of procedures (DO) may recurse and are
+    // not counted here. The operations joined by calls, jumps and next links fall into strongly
+    // connected groups (Tarjan); a call inside one group is such a cycle.
+    bool no_endless_calls() {
+        std::vector<uint32_t> nodes;
+        std::vector<uint32_t> index_of(len, 0);
+        for (uint32_t off = 0; off < len; ++off)
+            if (owner[off]) {
+                nodes.push_back(off);
+                index_of[off] = static_cast<uint32_t>(nodes.size());
+            }
+        size_t count = nodes.size();
+        std::vector<std::pair<uint32_t, uint32_t>> edges;
+        for (uint32_t k = 0; k < count; ++k) {
+            uint32_t next = be24(nodes[k] + OPR_NEXT);
+            if (next < len && index_of[next]) edges.emplace_back(k, index_of[next] - 1);
+        }
+        for (const auto* list : {&calls, &jumps})
+            for (auto [a, b] : *list)
+                if (index_of[a] && index_of[b]) edges.emplace_back(index_of[a] - 1, index_of[b] - 1);
+        std::vector<uint32_t> first(count + 1, 0), to(edges.size());
+        for (auto& e : edges) ++first[e.first + 1];
+        for (size_t k = 0; k < count; ++k) first[k + 1] += first[k];
+        std::vector<uint32_t> fill(first.begin(), first.end() - 1);
+        for (auto& e : edges) to[fill[e.first]++] = e.second;
+        // Iterative Tarjan.
+        const uint32_t unset = 0xFFFFFFFF;
+        std::vector<uint32_t> order(count, unset), low(count, 0), group(count, unset), stack, path, edge_at;
+        std::vector<uint8_t> on_stack(count, 0);
+        uint32_t counter = 0, groups = 0;
+        for (uint32_t root = 0; root < count; ++root) {
+            if (order[root] != unset) continue;
+            path.push_back(root);
+            edge_at.push_back(first[root]);
+            order[root] = low[root] = counter++;
+            stack.push_back(root);
+            on_stack[root] = 1;
+            while (!path.empty()) {
+                uint32_t v = path.back();
+                uint32_t& e = edge_at.back();
+                if (e < first[v + 1]) {
+                    uint32_t w = to[e++];
+                    if (order[w] == unset) {
+                        order[w] = low[w] = counter++;
+                        stack.push_back(w);
+                        on_stack[w] = 1;
+                        path.push_back(w);
+                        edge_at.push_back(first[w]);
+                    } else if (on_stack[w] && order[w] < low[v]) {
+                        low[v] = order[w];
+                    }
+                    continue;
+                }
+                if (low[v] == order[v]) {
+                    uint32_t w;
+                    do {
+                        w = stack.back();
+                        stack.pop_back();
+                        on_stack[w] = 0;
+                        group[w] = groups;
+                    } while (w != v);
+                    ++groups;
+                }
+                path.pop_back();
+                edge_at.pop_back();
+                if (!path.empty() && low[v] < low[path.back()]) low[path.back()] = low[v];
+            }
+        }
+        for (auto [a, b] : calls)
+            if (index_of[a] && index_of[b] && group[index_of[a] - 1] == group[index_of[b] - 1])
+                return fail("chain that runs itself");
+        return true;
     }
 };
 
 }  // namespace
 
 int check_op_table(const unsigned char* ops, uint32_t op_length, uint32_t data_length, const char** why) {
-    checker c{ops, op_length, data_length, (get_u16(ops + OPH_FLAGS) & OPF_DEBUG) != 0, {}, {}, nullptr, {}};
+    checker c;
+    c.ops = ops;
+    c.len = op_length;
+    c.data_len = data_length;
+    c.debug = (get_u16(ops + OPH_FLAGS) & OPF_DEBUG) != 0;
     bool ok = c.run();
     if (why) *why = c.why;
     return ok ? 0 : -1;

@@ -76,7 +76,8 @@ int dat_local(int op, int flags, int handle, void* buffer, int length, int key_n
     switch (op) {
     case IO_OPEN: {
         int fd = open(dat_path(static_cast<const char*>(buffer)).c_str(), O_RDONLY | O_CLOEXEC);
-        return fd < 0 ? io_sys_fail() : fd;
+        if (fd < 0) return io_sys_fail();
+        return io_share_file(fd, false) < 0 ? -1 : fd;
     }
     case IO_CLOSE: return close(handle) == 0 ? 0 : io_sys_fail();
     case IO_POSITION: {

@@ -11,11 +11,20 @@
 // op_table_base (the operations-table base) is the foundation's; the data base is kept here.
 extern unsigned char* data_base;
 
-// Saves both bases and points them at the image. Calls do not nest: a second set before the
-// restore loses the first saved pair.
-void ops_base_set(unsigned char* image);
-// Puts the saved pair back.
-void ops_base_restore();
+// Points both bases at the image for the life of the scope and puts the previous pair back when
+// it ends, on every way out (a return, or the exception of a fatal path's tidy_up). Scopes nest:
+// a driver call inside another finds its caller's bases again afterwards.
+class desc_base_scope {
+public:
+    explicit desc_base_scope(unsigned char* image);
+    ~desc_base_scope();
+    desc_base_scope(const desc_base_scope&) = delete;
+    desc_base_scope& operator=(const desc_base_scope&) = delete;
+
+private:
+    const unsigned char* saved_ops_;
+    unsigned char* saved_data_;
+};
 
 // The record at a 24-bit offset of the current operations table (null for offset 0).
 inline const unsigned char* desc_at(uint32_t offset) { return offset ? op_table_base + offset : nullptr; }

@@ -75,7 +75,6 @@ static unsigned char* build_failed() {
     free(arena);
     arena = nullptr;
     used = capacity = 0;
-    ops_base_restore();
     return nullptr;
 }
 
@@ -83,7 +82,7 @@ unsigned char* make_obj_desc(const char* file_name, dict_layout_obj* obj, dict_l
                              int field_count, const dict_layout_key* keys, int key_count) {
     arena = nullptr;
     used = capacity = 0;
-    ops_base_set(nullptr);
+    desc_base_scope base(nullptr);
 
     int od = desc_alloc(OBJ_SIZE);
     if (od != 0) return build_failed();
@@ -160,7 +159,6 @@ unsigned char* make_obj_desc(const char* file_name, dict_layout_obj* obj, dict_l
             put_be24(arena + kp + KPART_FIELD, found);
         }
     }
-    ops_base_restore();
     unsigned char* image = arena;
     arena = nullptr;
     used = capacity = 0;
@@ -168,7 +166,7 @@ unsigned char* make_obj_desc(const char* file_name, dict_layout_obj* obj, dict_l
 }
 
 keydesc* make_keydesc(unsigned char* image) {
-    ops_base_set(image);
+    desc_base_scope base(image);
     keydesc found[MAX_KEYS];
     int n = 0;
     bool ok = true;
@@ -202,6 +200,5 @@ keydesc* make_keydesc(unsigned char* image) {
         result = static_cast<keydesc*>(malloc(sizeof(keydesc) * n));
         if (result) memcpy(result, found, sizeof(keydesc) * n);
     }
-    ops_base_restore();
     return result;
 }

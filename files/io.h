@@ -62,15 +62,22 @@ constexpr int IOF_MODES = IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LA
 
 // Server slot bits of a flag word as a slot index, or -1 when the file is not remote.
 inline int io_flag_slot(int flags) { return ((flags >> 28) & 7) - 1; }
+// Whether a driver call with these flags would be offered to a file server (the forwarding
+// rule: a server slot, or remote mode, and not the local bit).
+bool io_would_forward(int flags);
 
 struct file_type_entry {
     int letter;
     io_driver driver;
 };
-// I, M, S, T, E, P, D, C, t, N, then a zero entry.
-extern const file_type_entry file_type_table[11];
+// I, M, S, T, E, P, D, C, t, N, then a zero entry. The memory files of type M belong to the record
+// layer, which registers their driver (records_init); until then an M file ends the program with
+// an internal error.
+extern file_type_entry file_type_table[11];
 // The driver of a file type letter, or null.
 io_driver file_type_driver(int letter);
+// Gives a letter of the table its driver.
+void file_type_register(int letter, io_driver driver);
 
 // The position block shared by all drivers (byte drivers: file offset in the first 4 bytes,
 // processor order).
@@ -87,8 +94,6 @@ struct dict_info {
 // The drivers.
 int io_rdbms(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
              unsigned char* desc, int field_list);
-int memfile_call(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
-                 unsigned char* desc, int field_list);
 int io_seq(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
            unsigned char* desc, int field_list);  // S
 int io_text(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,

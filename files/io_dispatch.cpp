@@ -4,7 +4,7 @@
 
 int io_dispatch(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
                 unsigned char* desc) {
-    ops_base_set(desc);
+    desc_base_scope base(desc);
     io_driver driver;
     switch (desc[OBJ_FILE_TYPE]) {
     case 'C': driver = io_cisam_dat; break;
@@ -13,10 +13,8 @@ int io_dispatch(int op, int flags, int handle, void* buffer, int length, void* k
     case 'S': driver = io_seq; break;
     case 'T': driver = io_text; break;
     case 't': driver = io_text_t; break;
-    default: ops_base_restore(); return -1;
+    default: return -1;
     }
     if (length < 1) length = get_be16(desc + OBJ_RECLEN) & 0xFFFF;
-    int r = driver(op, flags, handle, buffer, length, keys, key_no, desc, 0);
-    ops_base_restore();
-    return r;
+    return driver(op, flags, handle, buffer, length, keys, key_no, desc, 0);
 }

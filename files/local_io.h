@@ -13,8 +13,6 @@
 bool io_forward(int letter, int op, int flags, int handle, void* buffer, int length, void* keys,
                 int key_no, unsigned char* desc, int field_list, int* result);
 
-// Whether a call with these flags would be offered to a file server.
-bool io_would_forward(int flags);
 
 // A signal-protected section for the length of one local operation.
 struct sig_section {
@@ -37,7 +35,14 @@ off_t io_size(int fd);
 void io_store_pos(off_t offset);
 off_t io_stored_pos();
 
-// Open, erase, exists, info and temporary name as the byte-file drivers share them.
+// Every local open of a file takes a whole-file lock that the opens of this system respect: an
+// exclusive open holds it alone, any other open shares it (the descriptor's own lock, so other
+// processes and other opens in this process alike). 0, or -1 with the descriptor closed and
+// iserrno 107 when the file is held against this open.
+int io_share_file(int fd, bool exclusive);
+
+// Open, erase, exists, info and temporary name as the byte-file drivers share them. The
+// exclusive bit (IOF_LOCK) makes a text file's open exclusive.
 int io_open_path(const char* path, int flags, bool text);
 int io_erase_path(const char* path);
 int io_exists_path(const char* path);

@@ -74,7 +74,12 @@ int key_binds(rdbms_slot& s, int key_no, const unsigned char* desc, const unsign
         if (k.number == key_no) names = &k.parts;
     for (size_t i = 0; i < s.parts.size() && names && i < names->size(); ++i)
         s.parts[i].column = ((*names)[i].descending ? "desc$" : "") + (*names)[i].column;
-    if (static_cast<int>(s.key_values.size()) < off) s.key_values.resize(off);
+    if (static_cast<int>(s.key_values.size()) < off) {
+        s.key_values.resize(off);
+        // the cached scans were bound to the old buffer: each binds again at its next start,
+        // whether or not the start that needed the room succeeds
+        s.last_scan = -1;
+    }
     s.parts_total = static_cast<int>(s.parts.size());
     s.parts_key = key_no;
     s.parts_backward = backward;

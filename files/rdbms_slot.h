@@ -95,7 +95,8 @@ struct rdbms_slot {
     int parts_key = -1;        // the key they were laid out for (-1: none)
     bool parts_backward = false;
     int16_t key_ind[8] = {};
-    int last_scan = -1;        // session cursor of the scan that ran before
+    int last_scan = -1;        // session cursor of the scan that ran before (its key binds point
+                               // into key_values as it stands; -1: every cached scan binds again)
     int parts_used = 0;
     int parts_total = 0;
     int cur_key = 0;

@@ -27,6 +27,9 @@ extern int remote_mode;
 extern int srv_level;
 // Set when a level answer asks that files of types I and D use the local database connection.
 extern int srv_local_db;
+// Set when the file server has flagged the database as locked or read-only: the object layer
+// then refuses creates and writes.
+extern int srv_db_locked;
 
 // One driver operation on the server of the slot in flags (bits 28-30 minus 1, else slot 0).
 // letter is the driver's letter (E for E and P files; 0 for server-wide operations).
@@ -37,7 +40,8 @@ int srv_call(int letter, int op, int flags, int handle, void* buffer, int length
 int srv_connect(const char* text);
 
 // The path part of "host:path" when the host is a file server (connecting on demand), with the
-// slot; null when the path names no server.
+// slot; null when the path names no server (no ':', a drive letter, or a part before the ':'
+// that holds a '/' or '\\', which makes it a local path).
 const char* srv_resolve_path(const char* path, int* slot);
 
 // Begin, commit or roll back on every connected slot (slot 0 excluded in remote mode 1).
@@ -48,7 +52,8 @@ int srv_rollback_all();
 // The path as the server of the current slot must see it.
 void srv_path_map(char* destination, const char* path);
 
-// The program's end: finish and disconnect the database driver, then every server.
+// The program's end: finish and disconnect the database driver, then every server; the work
+// files still on disk are deleted.
 void io_shutdown();
 
 // The host name of a slot ("" when never connected).

@@ -17,6 +17,7 @@
 int remote_mode = -1;
 int srv_level = 0;
 int srv_local_db = 0;
+int srv_db_locked = 0;
 int srv_sockets[SRV_SLOTS] = {-1, -1, -1, -1, -1, -1, -1};
 char srv_hosts[SRV_SLOTS][40];
 char srv_default_host[40];
@@ -59,10 +60,11 @@ struct payload {
     int n = 0;
     bool over = false;
     void add(const void* p, int len) {
-        if (len < 0 || n + len > PAYLOAD_MAX) {
+        if (len < 0 || n + len > PAYLOAD_MAX || (!p && len > 0)) {
             over = true;
             return;
         }
+        if (len == 0) return;
         memcpy(bytes + n, p, len);
         n += len;
     }
@@ -103,6 +105,10 @@ void add_field_map(payload& p, const field_pair* fields, int n) {
 
 void add_key_values(payload& p, const void* buffer, void* keys, int key_no) {
     if (key_no <= 0 || !keys) return;
+    if (!buffer) {
+        p.over = true;  // the key values come from the record
+        return;
+    }
     const keydesc& k = static_cast<const keydesc*>(keys)[key_no - 1];
     for (int i = 0; i < k.k_nparts && i < MAX_KEY_PARTS; i++)
         p.add(static_cast<const unsigned char*>(buffer) + k.k_part[i].kp_start, k.k_part[i].kp_leng);
@@ -152,6 +158,12 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
     }
     int mode = flags & IOF_MODES;
     auto* rec = static_cast<unsigned char*>(buffer);
+    bool names_path = op == IO_OPEN || op == IO_ERASE || op == IO_EXISTS || op == IO_CHDIR || op == IO_SERVER_VAR;
+    if (names_path && !buffer) {
+        srv_cur_slot = saved_slot;
+        iserrno = ISE_BAD_ARG;
+        return -1;
+    }
 
     payload p;
     switch (wire_op) {
@@ -196,7 +208,9 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
     case IO_WRITE: p.add(buffer, length); break;
     case IO_REWRITE:
         add_field_map(p, fields, nfields);
-        if (nfields)
+        if (!rec)
+            p.over = true;
+        else if (nfields)
             for (int i = 0; i < nfields; i++) p.add(rec + fields[i].offset, fields[i].length);
         else
             p.add(buffer, length);
@@ -263,7 +277,7 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
         switch (wire_op) {
         case IO_READ:
         case IO_BEFORE_IMAGE: {
-            if (n < POS) bad_reply(slot);
+            if (n < POS || (n > POS && !rec)) bad_reply(slot);
             memcpy(pos_block, work, POS);
             int at = POS;
             if (nfields) {
@@ -275,7 +289,7 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
                 }
             } else {
                 if (n - POS > length) bad_reply(slot);
-                memcpy(rec, work + POS, n - POS);
+                if (n > POS) memcpy(rec, work + POS, n - POS);
             }
             break;
         }
@@ -285,6 +299,7 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
             memcpy(pos_block, work, POS);
             break;
         case IO_INFO:
+            if (!buffer) bad_reply(slot);
             if (key_no == 0) {
                 if (n < 10) bad_reply(slot);
                 dict_info info{};
@@ -316,8 +331,14 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
             }
             break;
         default: {
-            int cap = length > 0 ? length : ANY_TEXT;
-            if (n > cap) bad_reply(slot);
+            // Into the caller's buffer as it came, within its length; a text (working
+            // directory, variable value, temporary name) must end inside it. The path a
+            // request carried is no place for a reply.
+            bool text = wire_op == IO_GETCWD || wire_op == IO_SERVER_VAR || wire_op == IO_TEMP_NAME;
+            bool path = wire_op == IO_OPEN || wire_op == IO_ERASE || wire_op == IO_EXISTS || wire_op == IO_CHDIR;
+            int cap = length > 0 ? length : text ? ANY_TEXT : 0;
+            if (!buffer || path || n > cap) bad_reply(slot);
+            if (text && !memchr(work, 0, size_t(n))) bad_reply(slot);
             memcpy(buffer, work, n);
             break;
         }

@@ -14,6 +14,7 @@
 #include "files/local_io.h"
 #include "files/sock.h"
 #include "files/srv_state.h"
+#include "files/work_files.h"
 #include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
@@ -140,6 +141,8 @@ const char* srv_resolve_path(const char* path, int* slot) {
     if (!colon) return nullptr;
     int hlen = int(colon - path);
     if (hlen <= 1) return nullptr;  // empty, or a drive letter
+    // A host name holds no separator: "/srv/data/report:2024.T" is a local path.
+    if (memchr(path, '/', size_t(hlen)) || memchr(path, '\\', size_t(hlen))) return nullptr;
     char host[260];
     snprintf(host, sizeof host, "%.*s", hlen > 259 ? 259 : hlen, path);
     int s = slot_of_host(host);
@@ -232,6 +235,8 @@ void io_shutdown() {
     // Servers on other slots go too, even when slot 0 never connected.
     for (int s = 1; s < SRV_SLOTS; s++)
         if (srv_sockets[s] >= 0) srv_call(0, IO_DISCONNECT, (s + 1) << 28, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    // Work files whose owners never went (a program ended without its final close).
+    work_files_erase_all();
 }
 
 const char* srv_slot_host(int slot) { return slot >= 0 && slot < SRV_SLOTS ? srv_hosts[slot] : ""; }

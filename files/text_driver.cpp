@@ -9,10 +9,35 @@
 #include "files/io.h"
 #include "files/lib_services.h"
 #include "files/local_io.h"
+#include "files/text_lines.h"
+#include "foundation/hooks.h"
 #include "foundation/iserrno.h"
-#include "records/delim.h"
 
 namespace {
+
+[[noreturn]] void no_conversion() { fatal_msg("Internal error - no record conversion for E and P files"); }
+
+text_line_conv lines = {
+    [](unsigned char*, char*, int) { no_conversion(); },
+    [](unsigned char*, const char*, int) { no_conversion(); },
+    [](const unsigned char*) -> int { no_conversion(); },
+    [](const unsigned char*) -> int { no_conversion(); },
+    nullptr,
+};
+
+// The record from a line of the kind (E or P).
+void line_to_rec(int kind, void* record, char* line, int n) {
+    if (kind == 'E')
+        lines.from_delimited(static_cast<unsigned char*>(record), line, n);
+    else
+        lines.from_quoted(static_cast<unsigned char*>(record), line, n);
+}
+
+// The line of the record (E or P), left in lines.line; its length.
+int rec_to_line(int kind, const void* record) {
+    auto rec = static_cast<const unsigned char*>(record);
+    return kind == 'E' ? lines.to_delimited(rec) : lines.to_quoted(rec);
+}
 
 enum : int { CHUNK_MAX = 1024, LINE_MAX_E = 4096 };
 
@@ -146,17 +171,13 @@ int text_local(int kind, int op, int flags, int handle, void* buffer, int length
         int n = read_line(handle, mode, line, LINE_MAX_E - 1);
         if (n < 0) return -1;
         line[n] = '\0';
-        if (kind == 'E')
-            delim_to_rec(static_cast<unsigned char*>(buffer), line, n);
-        else
-            quoted_to_rec(static_cast<unsigned char*>(buffer), line, n);
+        line_to_rec(kind, buffer, line, n);
         return 0;
     }
     case IO_WRITE: {
         if (!conv) return write_line(handle, static_cast<const char*>(buffer), length, kind == 't');
-        int n = kind == 'E' ? rec_to_delim(static_cast<unsigned char*>(buffer))
-                            : rec_to_quoted(static_cast<unsigned char*>(buffer));
-        return write_line(handle, reinterpret_cast<const char*>(key_image), n, false);
+        int n = rec_to_line(kind, buffer);
+        return write_line(handle, reinterpret_cast<const char*>(lines.line), n, false);
     }
     case IO_RELEASE: return 0;
     case IO_ERASE: return io_erase_path(static_cast<const char*>(buffer));
@@ -182,9 +203,9 @@ int text_driver(int kind, int op, int flags, int handle, void* buffer, int lengt
     // E and P travel to a file server as lines with the letter E: the conversion always
     // happens here.
     if (op == IO_WRITE) {
-        int n = kind == 'E' ? rec_to_delim(static_cast<unsigned char*>(buffer))
-                            : rec_to_quoted(static_cast<unsigned char*>(buffer));
-        if (io_forward('E', op, flags, handle, key_image, n, keys, key_no, desc, 0, &r)) return r;
+        int n = rec_to_line(kind, buffer);
+        if (io_forward('E', op, flags, handle, const_cast<unsigned char*>(lines.line), n, keys, key_no, desc, 0, &r))
+            return r;
     } else {
         char line[LINE_MAX_E + 1];
         memset(line, 0, sizeof line);
@@ -192,10 +213,7 @@ int text_driver(int kind, int op, int flags, int handle, void* buffer, int lengt
             if (r < 0) return r;
             int n = int(strnlen(line, LINE_MAX_E));
             line[n] = '\0';
-            if (kind == 'E')
-                delim_to_rec(static_cast<unsigned char*>(buffer), line, n);
-            else
-                quoted_to_rec(static_cast<unsigned char*>(buffer), line, n);
+            line_to_rec(kind, buffer, line, n);
             return r;
         }
     }
@@ -220,3 +238,5 @@ int io_text_p(int op, int flags, int handle, void* buffer, int length, void* key
               unsigned char* desc, int field_list) {
     return text_driver('P', op, flags, handle, buffer, length, keys, key_no, desc, field_list);
 }
+
+void text_lines_install(const text_line_conv& conv) { lines = conv; }

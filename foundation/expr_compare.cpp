@@ -1,8 +1,8 @@
 // Comparisons on the expression stack.
 #include "foundation/expr_stack.h"
+#include "foundation/screen_services.h"
 #include "foundation/text_compare.h"
 #include "foundation/value.h"
-#include "screen/collate.h"
 
 #include <cstring>
 
@@ -16,7 +16,7 @@ int value_compare(const void* left, const void* right, uint16_t left_size, uint1
     }
     auto l = static_cast<const char*>(left);
     auto r = static_cast<const char*>(right);
-    if (collate_switch != 0) return str_collate_cmp(l, r, left_size, right_size);
+    if (screen_calls.collating()) return screen_calls.collate_cmp(l, r, left_size, right_size);
     return str_cmp_padded(l, r, left_size, right_size);
 }
 
@@ -36,8 +36,8 @@ int expr_compare(uint16_t flags) {
         c = value_compare(&lv.number, &rv.number, ls, rs);
     } else {
         if (!(flags & (CMP_COLLATE | CMP_BYTES))) flags |= expr_text_flags;
-        if ((flags & CMP_COLLATE) && collate_switch != 0)
-            c = str_collate_cmp(lv.text, rv.text, ls, rs);
+        if ((flags & CMP_COLLATE) && screen_calls.collating())
+            c = screen_calls.collate_cmp(lv.text, rv.text, ls, rs);
         else if (flags & CMP_NOCASE)
             c = str_cmp_nocase(lv.text, rv.text, ls, rs);
         else

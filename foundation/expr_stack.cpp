@@ -1,8 +1,8 @@
 // The expression stack: pushes, the pop into a field, arithmetic and the fatal errors.
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
+#include "foundation/screen_services.h"
 #include "foundation/value.h"
-#include "screen/msg.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,12 +12,12 @@ expr_stack_area expr_stack;
 uint16_t expr_text_flags = 0;
 
 void ops_table_error() {
-    msg_printf("Internal error in operations table - aborting");
+    fnd_msg_printf("Internal error in operations table - aborting");
     tidy_up(-1);
 }
 
 void ops_stack_overflow() {
-    msg_printf("Internal operations stack overflow - aborting");
+    fnd_msg_printf("Internal operations stack overflow - aborting");
     tidy_up(-1);
 }
 

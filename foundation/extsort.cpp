@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "foundation/hooks.h"
-#include "screen/msg.h"
+#include "foundation/screen_services.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ int sort_compare(const char* ka, int ra, const char* kb, int rb) {
 }
 
 [[noreturn]] void write_failed() {
-    msg_printf("sort: error writing new work file (errno=%d)", errno);
+    fnd_msg_printf("sort: error writing new work file (errno=%d)", errno);
     sort_fail(true);
 }
 
@@ -93,7 +93,7 @@ void create_work() {
                 close(fd);
                 unlink(name.c_str());
             }
-            msg_printf("sort: can't create %s (errno=%d)", name.c_str(), e);
+            fnd_msg_printf("sort: can't create %s (errno=%d)", name.c_str(), e);
             sort_fail(true);
         }
         work[i] = f;
@@ -108,13 +108,13 @@ bool read_old(FILE* old, int* rec, char* key) {
     size_t got = std::fread(rec, sizeof *rec, 1, old);
     if (got != 1) {
         if (std::ferror(old)) {
-            msg_printf("sort: read error on old work file");
+            fnd_msg_printf("sort: read error on old work file");
             sort_fail(true);
         }
         return false;
     }
     if (fetch_key(*rec, key) <= 0) {
-        msg_printf("sort: read error on sort file");
+        fnd_msg_printf("sort: read error on sort file");
         sort_fail(true);
     }
     return true;
@@ -126,11 +126,11 @@ void merge_pass(int n) {
     written = 1 - written;
     FILE* old = work[old_i];
     if (std::fseek(old, 0, SEEK_SET) != 0) {
-        msg_printf("sort: can't seek on old work file");
+        fnd_msg_printf("sort: can't seek on old work file");
         sort_fail(true);
     }
     if (std::fseek(work[written], 0, SEEK_SET) != 0) {
-        msg_printf("sort: can't seek on new work file");
+        fnd_msg_printf("sort: can't seek on new work file");
         sort_fail(true);
     }
     char* old_key = key_area + static_cast<size_t>(run_capacity) * slot_size;
@@ -173,7 +173,7 @@ void sort_file(int ksize, int expected, sort_fetch_fn fetch, sort_compare_fn com
     key_size = ksize;
     slot_size = ksize + (ksize & 1);
     if (slot_size > 512 || ksize < 0) {
-        msg_printf("sort: sort key size is too large");
+        fnd_msg_printf("sort: sort key size is too large");
         sort_fail(true);
     }
     if (slot_size == 0) slot_size = 2;
@@ -184,7 +184,7 @@ void sort_file(int ksize, int expected, sort_fetch_fn fetch, sort_compare_fn com
     key_area = static_cast<char*>(std::malloc(static_cast<size_t>(run_capacity + 1) * slot_size));
     entries = static_cast<sort_entry*>(std::malloc(sizeof(sort_entry) * run_capacity));
     if (!key_area || !entries) {
-        msg_printf("sort: can't allocate memory");
+        fnd_msg_printf("sort: can't allocate memory");
         sort_fail(true);
     }
     fetch_key = fetch;
@@ -234,7 +234,7 @@ void sort_file(int ksize, int expected, sort_fetch_fn fetch, sort_compare_fn com
     work[1 - written] = nullptr;
     flush_written();
     if (std::fseek(work[written], 0, SEEK_SET) != 0) {
-        msg_printf("sort: can't seek to start of sorted file");
+        fnd_msg_printf("sort: can't seek to start of sorted file");
         sort_fail(true);
     }
 }
@@ -257,7 +257,7 @@ void sort_cleanup() {
             if (work[i]) std::fclose(work[i]);
             work[i] = nullptr;
             if (!work_name[i].empty() && unlink(work_name[i].c_str()) != 0)
-                msg_printf("sort: can't remove %s\n", work_name[i].c_str());
+                fnd_msg_printf("sort: can't remove %s\n", work_name[i].c_str());
             work_name[i].clear();
         }
         have_work = false;

@@ -3,15 +3,9 @@
 #include "foundation/clock.h"
 #include "foundation/compat.h"
 #include "foundation/install.h"
+#include "foundation/screen_services.h"
 #include "foundation/signals.h"
 #include "platform/process/spawn.h"
-#include "screen/app.h"
-#include "screen/gui.h"
-#include "screen/msg.h"
-#include "screen/screen.h"
-#include "screen/scrctl.h"
-#include "screen/state.h"
-#include "screen/wait.h"
 
 #include <algorithm>
 #include <cctype>
@@ -135,8 +129,8 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
 }
 
 static void bring_back() {
-    app_post([] {
-        if (!batch_mode) gui_to_front(0);
+    screen_calls.post([] {
+        if (!screen_calls.batch()) screen_calls.to_front(0);
     });
 }
 
@@ -155,7 +149,7 @@ int run_program(const char* program, const char* const* args, const char* const*
         if (pid < 0) return -1;
         if (direct) {
             if (!waited) proc_reap_in_background(pid, nullptr);
-        } else if (!waited || batch_mode) {
+        } else if (!waited || screen_calls.batch()) {
             proc_wait(pid, -1, nullptr);  // the opener hands the document on and ends
         }
         last_process = pid;
@@ -196,12 +190,12 @@ int wait_process(int handle, int* status) {
     }
     int code = 0;
     int r;
-    while ((r = proc_wait(handle, 1000, &code)) == 0) gui_idle();
+    while ((r = proc_wait(handle, 1000, &code)) == 0) screen_calls.idle();
     if (r < 0) return -1;
     if (status) *status = code << 8;
     child_thread = 0;
     busy_start = 0;
-    if (!batch_mode) gui_to_front(0);
+    if (!screen_calls.batch()) screen_calls.to_front(0);
     return handle;
 }
 
@@ -263,8 +257,8 @@ int run_exec(const char* program, const char* const* args, const char* const* en
 }
 
 static void cant_execute(const char* name) {
-    msg_printf("Can't execute '%s'", name ? name : "");
-    status_flush();
+    fnd_msg_printf("Can't execute '%s'", name ? name : "");
+    screen_calls.status_flush();
 }
 
 int run_program_checked(const char* const* args) {
@@ -286,9 +280,9 @@ int run_args_wait_checked(const run_args* rec) { return run_program_wait_checked
 int run_command_wait(const char* const* args) {
     int ready = sig_ready();
     sig_clear_ready();
-    if (!scr_closed) scr_suspend();
+    screen_calls.suspend();
     int status = run_program_wait(args[0], args, nullptr);
-    scr_resume(1);
+    screen_calls.resume(1);
     if (ready) sig_release();
     if (status == -1) {
         cant_execute(args[0]);

@@ -1,6 +1,6 @@
 #include "foundation/txn_ctx.h"
 
-#include "screen/msg.h"
+#include "foundation/screen_services.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -11,8 +11,8 @@ int txn_ctx_free(txn_ctx* ctx) {
     if (!ctx) return 0;
     int result = 0;
     if (ctx->depth) {
-        msg_printf("%s: ERROR, Transaction in progress!", ".tvx_db");
-        status_flush();
+        fnd_msg_printf("%s: ERROR, Transaction in progress!", ".tvx_db");
+        screen_calls.status_flush();
         result = -1;
     }
     if (ctx->fd >= 0) close(ctx->fd);

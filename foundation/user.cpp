@@ -4,7 +4,7 @@
 #include "foundation/hooks.h"
 #include "foundation/install.h"
 #include "foundation/line_reader.h"
-#include "screen/msg.h"
+#include "foundation/screen_services.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -45,7 +45,7 @@ const char* user_identify() {
     copy_lower(login_name, os ? os : "unknown", sizeof login_name);
     user_rec rec;
     if (user_file_lookup(login_name, rec) != 0) {
-        msg_printf("%s - %s", msg_text(5022), login_name);
+        fnd_msg_printf("%s - %s", msg_text(5022), login_name);
         tidy_up(-1);
     }
     return user_apply_record(rec);
@@ -56,7 +56,7 @@ int user_file_lookup(const char* login, user_rec& rec) {
     std::string path = std::string(tvx_net_root) + "lib/tvxuser";
     line_reader in(path.c_str(), 511);
     if (!in.ok()) {
-        msg_printf("Can't access user registration file: %s", path.c_str());
+        fnd_msg_printf("Can't access user registration file: %s", path.c_str());
         return -1;
     }
     std::string want(login, strnlen(login, 63));
@@ -89,7 +89,7 @@ const char* user_apply_record(const user_rec& rec) {
     char g = rec.field[6].empty() ? ' ' : rec.field[6][0];
     if (g >= 'a' && g <= 'z') g = static_cast<char>(g - 'a' + 'A');
     group_letter = g >= 'A' && g <= 'Z' ? g : ' ';
-    expert_mode = rec.field[2] == "E" && !batch_mode;
+    expert_mode = rec.field[2] == "E" && !screen_calls.batch();
     if (!rec.field[3].empty()) {
         std::strncpy(default_task, rec.field[3].c_str(), sizeof default_task - 1);
         default_task[sizeof default_task - 1] = '\0';

@@ -6,7 +6,7 @@
 
 #include "foundation/heap.h"
 #include "foundation/hooks.h"
-#include "screen/msg.h"
+#include "foundation/screen_services.h"
 
 namespace {
 char* cur = nullptr;     // next free byte
@@ -30,7 +30,7 @@ void* bss_alloc(size_t n) {
         if (grow > 65535) grow = 65535;
         void* p = heap_alloc(grow);
         if (p == HEAP_FAIL) {
-            msg_printf("Can't allocate bss (errno=%d)", errno);
+            fnd_msg_printf("Can't allocate bss (errno=%d)", errno);
             tidy_up(-1);
         }
         char* bytes = static_cast<char*>(p);

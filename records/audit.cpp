@@ -1,7 +1,11 @@
 // The audit log's records per level, its hooks and the writing of its lines.
 #include "records/audit.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -55,7 +59,7 @@ void free_rec(audit_rec* rec) {
 std::string name_value(uint32_t chain) {
     expr_stack_area& st = expr_stack;
     st.top = -1;
-    run_ops(chain);
+    engine_calls.run_ops(chain);
     std::string text;
     if (st.top >= 0 && !fld_is_number(st.size[st.top]) && st.value[st.top].text)
         text.assign(st.value[st.top].text, st.size[st.top]);
@@ -82,6 +86,24 @@ std::string value_text(uint32_t fld, const unsigned char* stored) {
     return s;
 }
 
+// A column's text as it stands in a line: '|', carriage return and line feed would start
+// another column or line, so they (and the backslash that marks them) are written as \|, \r,
+// \n and \\.
+std::string column(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '|': out += "\\|"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        case '\\': out += "\\\\"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
 std::string field_name(uint32_t fld) {
     const char* name = reinterpret_cast<const char*>(op_at(get_be24(op_at(fld) + FD_NAME)));
     return std::string(name, strnlen(name, 30));
@@ -103,6 +125,19 @@ void write_line(const std::string& text) {
 
 bool is_local(int flags) { return (flags & IOF_SLOT) == 0; }
 
+// Creates a missing log file that is not on a file server, never truncating one that exists by
+// now; false when the text driver's create must be used (on a server, or a failure it reports).
+bool create_missing(const char* path, int flags) {
+    if (io_would_forward(flags)) return false;
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        if (file_hooks_active()) file_hook_created(fd, path);
+        ::close(fd);
+        return true;
+    }
+    return errno == EEXIST;
+}
+
 void open_audit_file() {
     const char* name = lists_of_level().audit_file;
     char path[NAME_SIZE + 1];
@@ -121,7 +156,15 @@ void open_audit_file() {
         }
     }
     int h = io_text(IO_OPEN, flags, 0, path, LINE_SIZE, nullptr, 0, nullptr, 0);
-    if (h < 0 && iserrno == 2) h = io_text(IO_OPEN, flags | IOF_CREATE, 0, path, LINE_SIZE, nullptr, 0, nullptr, 0);
+    if (h < 0 && iserrno == 2) {
+        if (create_missing(path, flags)) {
+            // Made without truncating: another process may have made it meanwhile and written
+            // its lines.
+            h = io_text(IO_OPEN, flags, 0, path, LINE_SIZE, nullptr, 0, nullptr, 0);
+        } else {
+            h = io_text(IO_OPEN, flags | IOF_CREATE, 0, path, LINE_SIZE, nullptr, 0, nullptr, 0);
+        }
+    }
     if (h < 0) {
         int err = iserrno;
         fatal_error("Can't open audit log file '%s' (errno=%d)", name, err);
@@ -136,8 +179,10 @@ char kind_letter(int kind) { return kind == AUDIT_INSERT ? 'I' : kind == AUDIT_U
 void write_header(int kind, const unsigned char* obj, const unsigned char* record, const unsigned char* before) {
     uint32_t now = time_now_local();
     char head[LINE_SIZE];
-    std::snprintf(head, sizeof head, "1|%c|%s||%u|%ld|%.30s", kind_letter(kind), login_name,
-                  unsigned(DAY_1970 + now / 86400), long(now % 86400), obj_name(obj));
+    std::string object(obj_name(obj));
+    if (object.size() > 30) object.resize(30);
+    std::snprintf(head, sizeof head, "1|%c|%s||%u|%ld|%s", kind_letter(kind), column(login_name).c_str(),
+                  unsigned(DAY_1970 + now / 86400), long(now % 86400), column(object).c_str());
     write_line(head);
     const unsigned char* source = kind == AUDIT_INSERT ? record : before;
     uint32_t kd = get_be24(obj + OBJ_KEYS);
@@ -145,7 +190,7 @@ void write_header(int kind, const unsigned char* obj, const unsigned char* recor
     for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp; kp = get_be24(op_at(kp) + KPART_NEXT)) {
         uint32_t fld = get_be24(op_at(kp) + KPART_FIELD);
         int at = rec_offs(op_offset(obj), fld);
-        write_line("2|" + field_name(fld) + "|" + value_text(fld, source + at));
+        write_line("2|" + column(field_name(fld)) + "|" + column(value_text(fld, source + at)));
     }
 }
 
@@ -209,7 +254,6 @@ void end_audit(uint32_t list) {
     }
     if (!lists.audits) {
         lists.audit_file[0] = '\0';
-        forget_level_lists(current_level);
     }
 }
 
@@ -258,9 +302,9 @@ void audit_write(int kind, const unsigned char* obj, uint32_t fld, const unsigne
     }
     if (kind == AUDIT_UPDATE && fld) {
         int at = rec_offs(op_offset(obj), fld) + (element - 1) * get_be16(op_at(fld) + FD_ELEMENT);
-        std::string line = "3|" + field_name(fld);
+        std::string line = "3|" + column(field_name(fld));
         if (field_occurs(fld) > 1) line += "[" + std::to_string(element) + "]";
-        line += "|" + value_text(fld, before + at) + "|" + value_text(fld, record + at);
+        line += "|" + column(value_text(fld, before + at)) + "|" + column(value_text(fld, record + at));
         write_line(line);
     }
 }

@@ -32,10 +32,10 @@ void copy_obj_fields(const unsigned char* a, const unsigned char* b) {
             uint32_t mb = find_member(b, expect, fld);
             if (!mb) continue;
             expect = next_member(mb);
-            unsigned char* to = field_addr(nullptr, fld, 0, a);
-            const unsigned char* from = field_addr(nullptr, fld, 0, b);
+            unsigned char* to = engine_calls.field_addr(nullptr, fld, 0, a);
+            const unsigned char* from = engine_calls.field_addr(nullptr, fld, 0, b);
             std::memmove(to, from, field_bytes(fld));
-            join_field(fld, a);
+            engine_calls.join_field(fld, a);
         }
         return;
     }
@@ -44,10 +44,10 @@ void copy_obj_fields(const unsigned char* a, const unsigned char* b) {
     for (uint32_t m = get_be24(only + OBJ_MEMBERS); m; m = next_member(m)) {
         uint32_t fld = member_field(m);
         if (!fld || !has_home(fld)) continue;
-        unsigned char* home = field_addr(nullptr, fld, 0, nullptr);
-        unsigned char* view = field_addr(nullptr, fld, 0, only);
+        unsigned char* home = engine_calls.field_addr(nullptr, fld, 0, nullptr);
+        unsigned char* view = engine_calls.field_addr(nullptr, fld, 0, only);
         if (a) std::memmove(view, home, field_bytes(fld));
         else std::memmove(home, view, field_bytes(fld));
-        join_field(fld, a);
+        engine_calls.join_field(fld, a);
     }
 }

@@ -60,6 +60,9 @@ void store_value(const element& e, const char* text, int length) {
         uint16_t sz;
         if (parse_number(text, &v, &sz) != 0) v = 0;
     } else {
+        // A text field keeps at most its own width (its size word); a longer text would not
+        // even fit the size word of a stack entry.
+        if (length > e.size) length = e.size;
         expr_push(text, uint16_t(length), uint16_t(e.type));
         expr_pop(e.at, uint16_t(e.size), uint16_t(e.type));
         return;

@@ -12,7 +12,7 @@
 #include "records/join.h"
 #include "records/obj_layer.h"
 #include "records/record_fields.h"
-#include "records/stmt_services.h"
+#include "records/engine_services.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct value_of {
 value_of run_value(uint32_t chain) {
     value_of v;
     expr_stack.top = -1;
-    run_ops(chain);
+    engine_calls.run_ops(chain);
     if (expr_stack.top >= 0) {
         int t = expr_stack.top;
         uint16_t size = expr_stack.size[t];
@@ -111,8 +111,8 @@ void apply_clause(unsigned char* f, long length, int fill, uint32_t clause) {
 }  // namespace
 
 void do_string(uint32_t fld, uint32_t subscript, uint32_t clauses, const unsigned char* obj) {
-    unsigned char* f = field_addr(nullptr, fld, subscript, obj);
-    int32_t held_subscript = curr_sub;
+    unsigned char* f = engine_calls.field_addr(nullptr, fld, subscript, obj);
+    int32_t held_subscript = engine_calls.curr_sub();
     const unsigned char* d = op_at(fld);
     long length = get_be16(d + FD_ELEMENT);
     bool nul_filled = d[FD_TYPE] == 'S';
@@ -120,6 +120,6 @@ void do_string(uint32_t fld, uint32_t subscript, uint32_t clauses, const unsigne
     for (uint32_t c = clauses; c; c = get_be24(op_at(c))) apply_clause(f, length, fill, c);
     if (nul_filled)
         for (long i = length - 1; i >= 0 && f[i] == ' '; i--) f[i] = 0;
-    curr_sub = held_subscript;
-    join_field(fld, obj);
+    engine_calls.set_curr_sub(held_subscript);
+    engine_calls.join_field(fld, obj);
 }

@@ -40,7 +40,7 @@ bool condition(uint32_t chain) {
     uint16_t saved = expr_text_flags;
     expr_text_flags |= CMP_COLLATE;
     expr_stack.top = -1;
-    run_ops(chain);
+    engine_calls.run_ops(chain);
     bool truth = expr_stack.top >= 0 && expr_stack.value[expr_stack.top].number != 0;
     expr_stack.top = -1;
     expr_text_flags = saved;
@@ -82,7 +82,7 @@ struct walk {
     // Runs a chain: 0 when it ran to its end, else the operation it stopped at.
     int run(uint32_t c) {
         if (!c) return 0;
-        int r = run_ops(c);
+        int r = engine_calls.run_ops(c);
         return r;
     }
 
@@ -128,7 +128,7 @@ int fields_changed(uint32_t list, const unsigned char* obj, const unsigned char*
     for (uint32_t node = list; node; node = get_be24(op_at(node))) {
         uint32_t fld = list_field(node);
         const unsigned char* f = op_at(fld);
-        const unsigned char* value = field_addr(nullptr, fld, 0, obj);
+        const unsigned char* value = engine_calls.field_addr(nullptr, fld, 0, obj);
         if (key_cmp(image + rec_offs(op_offset(obj), fld), value, get_be16(f + FD_ELEMENT), get_be16(f + FD_SIZEWORD)))
             return 1;
     }
@@ -140,7 +140,7 @@ int do_extract(uint32_t description) {
     uint32_t operand = get_be24(desc + EXB_ACCESS);
     const unsigned char* op = op_at(operand);
     unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
-    operand_copy copy(operand);
+    operand_copy copy(op);  // the walking copy
 
     int mode = copy.mode() | NAV_LOOKUP;
     bool has_values = get_be24(op + ACC_VALUES) != 0;
@@ -157,7 +157,7 @@ int do_extract(uint32_t description) {
     w.drop_scroll();
 
     copy.set_mode(mode & ~DIRECTIONS);
-    if (position_object(operand) < 0 && (mode & NAV_SAME) && op[ACC_KEY_FIELDS] == 0) return 0;
+    if (position_object(copy.bytes()) < 0 && (mode & NAV_SAME) && op[ACC_KEY_FIELDS] == 0) return 0;
     mode &= ~(NAV_FIRST | NAV_LAST);
     copy.drop_values();
 
@@ -172,7 +172,7 @@ int do_extract(uint32_t description) {
     int failure = 0;
     for (;;) {
         copy.set_mode(mode);
-        if (get_record(operand, 1, 0) < 0) {
+        if (get_record(copy.bytes(), 1, 0) < 0) {
             failure = iserrno;
             break;
         }
@@ -181,7 +181,7 @@ int do_extract(uint32_t description) {
         step s = w.filter();
         if (s == step::go_on && lock_mode) {
             copy.set_mode(lock_mode);
-            if (get_record(operand, 1, 0) < 0) {
+            if (get_record(copy.bytes(), 1, 0) < 0) {
                 if (iserrno == ISE_LOCKED) {
                     failure = iserrno;
                     break;

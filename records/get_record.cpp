@@ -17,7 +17,7 @@
 #include "records/obj_records.h"
 #include "records/operand_copy.h"
 #include "records/scroll.h"
-#include "records/stmt_services.h"
+#include "records/engine_services.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ std::string get_text(int flags) {
 // Keyed read with given key values or the nearest flag: the key is built in key_image, the
 // record read there; a missing key with the nearest flag takes the next record of the same
 // leading parts.
-int read_by_values(uint32_t operand, unsigned char* obj, unsigned char* dest, int flags, uint32_t field_list) {
+int read_by_values(const unsigned char* operand, unsigned char* obj, unsigned char* dest, int flags,
+                   uint32_t field_list) {
     movekeys(operand);
     int r = obj_read_key(obj, flags, key_image, field_list);
     if (r < 0) {
@@ -49,7 +50,7 @@ int read_by_values(uint32_t operand, unsigned char* obj, unsigned char* dest, in
         if (flags & NAV_NEAREST) {
             operand_copy next(operand);
             next.set_mode(next.mode() | NAV_NEXT);
-            r = get_same(operand, obj, dest);
+            r = get_same(next.bytes(), obj, dest);
         }
         return r;
     }
@@ -60,15 +61,19 @@ int read_by_values(uint32_t operand, unsigned char* obj, unsigned char* dest, in
 }  // namespace
 
 int get_record(uint32_t operand, int error_branch, uint32_t on_error) {
+    return get_record(static_cast<const unsigned char*>(op_at(operand)), error_branch, on_error);
+}
+
+int get_record(const unsigned char* op, int error_branch, uint32_t on_error) {
     report_open_failures = error_branch == 1;
-    const unsigned char* op = op_at(operand);
     unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
     obj_info* info = obj_state(obj);
     int flags = get_be16(op + ACC_MODE);
     uint32_t field_list = get_be24(op + ACC_FIELDS);
     bool has_values = get_be24(op + ACC_VALUES) != 0;
     unsigned char* dest = (flags & NAV_LOOKUP) ? key_image : obj_record(obj);
-    operand_copy copy(operand);  // the operand as this GET changes it; restored at the end
+    operand_copy copy(op);  // the operand as this GET changes it
+    const unsigned char* operand = copy.bytes();
     bool changed = false, listed = false, no_append = false, list_done = false;
     int r = 0;
 
@@ -159,7 +164,7 @@ result:
         report_open_failures = 0;
         return r;
     }
-    if (error_branch != 0 && on_error_match(on_error)) {
+    if (error_branch != 0 && engine_calls.on_error_match(on_error)) {
         bool serious = std::abs(iserrno) == DB_ERROR_SERIOUS;
         if (error_branch == 1 || !serious) {
             report_open_failures = 0;

@@ -69,8 +69,9 @@ bool typed_value(uint32_t fld, const unsigned char* obj, bool own_record) {
     return v.fld && v.fld == op_at(fld) && (v.obj == obj || (!v.obj && !own_record));
 }
 
-void movekeys(uint32_t operand) {
-    const unsigned char* op = op_at(operand);
+void movekeys(uint32_t operand) { movekeys(static_cast<const unsigned char*>(op_at(operand))); }
+
+void movekeys(const unsigned char* op) {
     int key_no;
     unsigned char* obj = operand_object(op, &key_no);
     uint32_t kd = key_def_of(obj, key_no);
@@ -87,7 +88,7 @@ void movekeys(uint32_t operand) {
         part_info p = part_of(obj, kp);
         expr_stack.top = -1;
         if (values) {
-            run_ops(get_be24(op_at(values) + KVAL_CHAIN));
+            engine_calls.run_ops(get_be24(op_at(values) + KVAL_CHAIN));
             values = get_be24(op_at(values) + KVAL_NEXT);
         } else if (typed_value(p.fld, obj, own_record)) {
             expr_push(field_under_validation.value, field_under_validation.size, p.type);
@@ -122,13 +123,14 @@ int is_same(const unsigned char* obj, int n) {
     for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KPART_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (!p.fits) return 0;
-        if (key_cmp(key_image + p.pos, field_addr(nullptr, p.fld, 0, obj), p.elem, p.size) != 0) return 0;
+        if (key_cmp(key_image + p.pos, engine_calls.field_addr(nullptr, p.fld, 0, obj), p.elem, p.size) != 0) return 0;
     }
     return 1;
 }
 
-void restore_key_fields(uint32_t operand) {
-    const unsigned char* op = op_at(operand);
+void restore_key_fields(uint32_t operand) { restore_key_fields(static_cast<const unsigned char*>(op_at(operand))); }
+
+void restore_key_fields(const unsigned char* op) {
     int key_no;
     unsigned char* obj = operand_object(op, &key_no);
     uint32_t kd = key_def_of(obj, key_no);
@@ -138,7 +140,7 @@ void restore_key_fields(uint32_t operand) {
     for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp && (n <= 0 || i < n); kp = get_be24(op_at(kp) + KPART_NEXT), i++) {
         part_info p = part_of(obj, kp);
         if (!p.fits) continue;
-        std::memcpy(field_addr(nullptr, p.fld, 0, obj), key_image + p.pos, p.elem);
-        join_field(p.fld, obj);
+        std::memcpy(engine_calls.field_addr(nullptr, p.fld, 0, obj), key_image + p.pos, p.elem);
+        engine_calls.join_field(p.fld, obj);
     }
 }

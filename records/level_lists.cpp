@@ -1,45 +1,31 @@
 #include "records/level_lists.h"
 
-#include <map>
-
+#include "foundation/hooks.h"
 #include "records/audit.h"
-#include "engine/prog_ctx.h"
+#include "records/engine_services.h"
+#include "records/rec_level.h"
 #include "records/scroll.h"
 
 namespace {
 
-std::map<const prog_ctx*, level_lists>& table() {
-    static std::map<const prog_ctx*, level_lists> t;
-    return t;
-}
-
-}  // namespace
-
-level_lists& lists_of_level(prog_ctx* level) {
-    if (!level) level = current_level;
-    return table()[level];
-}
-
-void forget_level_lists(prog_ctx* level) {
-    auto it = table().find(level);
-    if (it != table().end() && !it->second.scrolls && !it->second.audits && it->second.saves.empty())
-        table().erase(it);
-}
-
-level_lists* level_with_scroll_head(const scroll_list* list) {
-    for (auto& [level, lists] : table())
-        if (lists.scrolls == list) return &lists;
-    return nullptr;
-}
-
-void level_lists_end(prog_ctx* level) {
-    auto it = table().find(level);
-    if (it == table().end()) return;
-    level_lists& lists = it->second;
+void empty(level_lists& lists) {
     while (audit_rec* a = lists.audits) {
         lists.audits = a->next;
         delete a;
     }
     while (lists.scrolls) scroll_free(lists.scrolls);
-    table().erase(level);
+    lists.saves.clear();
+    lists.audit_file[0] = '\0';
 }
+
+}  // namespace
+
+level_lists::~level_lists() { empty(*this); }
+
+level_lists& lists_of_level(rec_level* level) {
+    if (!level) level = engine_calls.current_level();
+    if (!level) fatal_error("Internal error - no program level for its record lists");
+    return level->lists;
+}
+
+void level_lists_end(rec_level* level) { empty(level->lists); }

@@ -1,14 +1,15 @@
-// What the record layer hangs on a program level: the head of its scroll lists, its audit
-// records and its audit file name. Kept beside the level (keyed by it) until the engine's
-// program context carries these fields itself.
+// What the record layer hangs on a program level: its SELECTs, the head of its scroll lists,
+// its audit records and audit file name, and the SAVE and PUSH copies of its objects' records.
+// Every program level (rec_level) holds one, and what it holds goes with the level.
 #pragma once
 
 #include <map>
 #include <vector>
 
-struct prog_ctx;
+struct rec_level;
 struct scroll_list;
 struct audit_rec;
+struct select_ctx;
 
 // An object's saved copies of its record: the save slot and the save stack (top at the back).
 struct saved_records {
@@ -18,17 +19,22 @@ struct saved_records {
 };
 
 struct level_lists {
+    level_lists() = default;
+    level_lists(const level_lists&) = delete;
+    level_lists& operator=(const level_lists&) = delete;
+    // The scroll lists (and their files) and the audit records go; the SELECTs have been freed
+    // by the level's final close.
+    ~level_lists();
+
+    select_ctx* selects = nullptr;   // the level's active SELECTs, newest first
     scroll_list* scrolls = nullptr;  // the level's scroll lists, newest first
     audit_rec* audits = nullptr;     // the level's audited objects, newest first
     char audit_file[260] = {};       // the level's audit file name; empty = not set
     std::map<int, saved_records> saves;  // SAVE and PUSH copies by object number
 };
 
-// The lists of the level (the current level when null), made empty on first use.
-level_lists& lists_of_level(prog_ctx* level = nullptr);
-// Forgets the level's entry once it holds nothing (its lists and audit records are gone).
-void forget_level_lists(prog_ctx* level);
-// The level whose list of scroll lists begins with the list, or null.
-level_lists* level_with_scroll_head(const scroll_list* list);
-// The level ends: its scroll lists (and their files), audit records and saved records go.
-void level_lists_end(prog_ctx* level);
+// The lists of the level (the current level when null).
+level_lists& lists_of_level(rec_level* level = nullptr);
+// Empties the level's lists: its scroll lists (and their files), audit records and saved records
+// go, as when the level itself goes.
+void level_lists_end(rec_level* level);

@@ -22,7 +22,8 @@ uint64_t wait_start = 0;  // seconds
 }  // namespace
 
 int lock_wait(unsigned char* obj) {
-    int mode = current_level ? current_level->lock_wait_mode : 0;
+    rec_level* level = engine_calls.current_level();
+    int mode = level ? level->lock_wait_mode : 0;
     if (mode == 1) return 0;
     uint64_t now = tick_ms() / 1000;
     help_topic = nullptr;
@@ -69,10 +70,10 @@ void unlock_all() {
 }
 
 void unlock_levels() {
-    prog_ctx* saved = current_level;
-    for (prog_ctx* level = first_level; level; level = level->next) {
-        set_level(level);
+    rec_level* saved = engine_calls.current_level();
+    for (rec_level* level = engine_calls.first_level(); level; level = level->next) {
+        engine_calls.set_level(level);
         unlock_all();
     }
-    set_level(saved);
+    engine_calls.set_level(saved);
 }

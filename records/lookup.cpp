@@ -36,12 +36,12 @@ int nearest_matches(unsigned char* obj, int key_no, int n, uint32_t values) {
         uint16_t size = get_be16(f + FD_SIZEWORD);
         uint16_t type = f[FD_TYPE];
         if (values) {
-            run_ops(get_be24(op_at(values) + KVAL_CHAIN));
+            engine_calls.run_ops(get_be24(op_at(values) + KVAL_CHAIN));
             values = get_be24(op_at(values) + KVAL_NEXT);
         } else if (field_under_validation.fld && field_under_validation.fld == op_at(fld)) {
             expr_push(field_under_validation.value, field_under_validation.size, type);
         } else {
-            expr_push(field_addr(nullptr, fld, 0, obj), size, type);
+            expr_push(engine_calls.field_addr(nullptr, fld, 0, obj), size, type);
         }
         expr_push(key_image + rec_offs(op_offset(obj), fld), size, type);
         if (!expr_compare(CMP_EQUAL)) {

@@ -3,8 +3,11 @@
 // level and vanish with it.
 #pragma once
 
-// The driver itself, memfile_call, is declared with the other drivers in files/io.h.
 #include "files/io.h"
+
+// The memory file driver (file type M), which records_init registers in the file type table.
+int memfile_call(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
+                 unsigned char* desc, int field_list);
 
 // 1 when the current level holds a memory file of that name, else 0 (also without a level).
 int memfile_exists(const char* name);

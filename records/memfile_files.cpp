@@ -9,7 +9,7 @@
 #include "foundation/op_image.h"
 #include "records/memfile.h"
 #include "records/mf_store.h"
-#include "engine/prog_ctx.h"
+#include "records/engine_services.h"
 
 namespace {
 
@@ -73,9 +73,10 @@ void free_file(mf_level* lv, memfile* mf) {
 }  // namespace
 
 mf_level* mf_current_level(bool create) {
-    if (!current_level) return nullptr;
-    if (!current_level->memfiles && create) current_level->memfiles = new mf_level;
-    return current_level->memfiles;
+    rec_level* level = engine_calls.current_level();
+    if (!level) return nullptr;
+    if (!level->memfiles && create) level->memfiles = new mf_level;
+    return level->memfiles;
 }
 
 mf_inst* mf_find_handle(int handle) {
@@ -222,5 +223,5 @@ void memfile_close_all(int erase) {
         memfile_erase(name.c_str());
     }
     delete lv;
-    current_level->memfiles = nullptr;
+    engine_calls.current_level()->memfiles = nullptr;
 }

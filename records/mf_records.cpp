@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/work_files.h"
 #include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
@@ -94,7 +95,10 @@ int mf_open_work() {
             // A private name: created exclusively, owner read and write only.
             std::string name = std::string(temp_dir()) + "/MEMXXXXXX";
             fd = mkostemp(name.data(), O_CLOEXEC);
-            if (fd >= 0) mf->work_name = name;
+            if (fd >= 0) {
+                mf->work_name = name;
+                work_file_made(name.c_str());
+            }
         } else {
             fd = open(mf->work_name.c_str(), O_RDWR | O_CLOEXEC);
         }
@@ -234,6 +238,6 @@ void mf_reset(memfile* mf) {
     mf->rec_count = 0;
     mf->free_head = 0;
     mf_close_work(mf);
-    if (!mf->work_name.empty()) unlink(mf->work_name.c_str());
+    if (!mf->work_name.empty()) work_file_erase(mf->work_name.c_str());
     mf->work_name.clear();
 }

@@ -10,23 +10,26 @@
 // given values).
 constexpr int NAV_FULL_LAST = 0x8000;
 
-// GET by its 13-byte operand (offset in the operations table). error_branch 0: the statement
-// has none; 1: the caller (SERIAL, EXTRACT) handles every failure and wants open failures
-// reported; other: the statement's error branch. on_error: the statement's ON ERROR list.
+// GET by its 13-byte operand (offset in the operations table, or the operand's bytes when a
+// caller works on a modified copy). error_branch 0: the statement has none; 1: the caller
+// (SERIAL, EXTRACT) handles every failure and wants open failures reported; other: the
+// statement's error branch. on_error: the statement's ON ERROR list.
 // 0, or the failing result when it is handed back to the statement.
 int get_record(uint32_t get_operand, int error_branch, uint32_t on_error);
+int get_record(const unsigned char* get_operand, int error_branch, uint32_t on_error);
 // POSITION: places the object without reading; the result of obj_start.
 int position_object(uint32_t get_operand);
+int position_object(const unsigned char* get_operand);
 // Places the primary object of a data-grid screen (its descriptor's offset) before the grid is
 // filled; direction 0 at the start, > 0 forward, < 0 backward.
 void position_primary(uint32_t screen, int direction);
 
-// The steps of GET (the operand by its offset; dest the buffer the record goes to).
-int get_full_last(uint32_t get_operand, unsigned char* obj, unsigned char* dest);
-int get_same(uint32_t get_operand, unsigned char* obj, unsigned char* dest);
-int get_different(uint32_t get_operand, unsigned char* obj, unsigned char* dest);
+// The steps of GET (the operand by its bytes; dest the buffer the record goes to).
+int get_full_last(const unsigned char* get_operand, unsigned char* obj, unsigned char* dest);
+int get_same(const unsigned char* get_operand, unsigned char* obj, unsigned char* dest);
+int get_different(const unsigned char* get_operand, unsigned char* obj, unsigned char* dest);
 // Repositions just past the listed records (before or after the current record's key).
-int step_beyond(uint32_t get_operand, unsigned char* obj, obj_info* info, int probe);
+int step_beyond(const unsigned char* get_operand, unsigned char* obj, obj_info* info, int probe);
 // Walks the object's scroll list one record in the direction of nav_flags: 0 with the record
 // in dest, 1 past the end, -1 before the start.
 int scroll_step(unsigned char* obj, unsigned char* dest, int nav_flags);

@@ -34,8 +34,7 @@ uint32_t key_def_of(const unsigned char* obj, int key_no) {
 
 }  // namespace
 
-int get_same(uint32_t operand, unsigned char* obj, unsigned char* dest) {
-    const unsigned char* op = op_at(operand);
+int get_same(const unsigned char* op, unsigned char* obj, unsigned char* dest) {
     obj_info* info = obj_state(obj);
     int flags = get_be16(op + ACC_MODE);
     int n = op[ACC_KEY_FIELDS];
@@ -56,8 +55,7 @@ int get_same(uint32_t operand, unsigned char* obj, unsigned char* dest) {
     return r;
 }
 
-int get_different(uint32_t operand, unsigned char* obj, unsigned char* dest) {
-    const unsigned char* op = op_at(operand);
+int get_different(const unsigned char* op, unsigned char* obj, unsigned char* dest) {
     obj_info* info = obj_state(obj);
     int flags = get_be16(op + ACC_MODE);
     int n = op[ACC_KEY_FIELDS];
@@ -86,13 +84,12 @@ int get_different(uint32_t operand, unsigned char* obj, unsigned char* dest) {
     return r;
 }
 
-int get_full_last(uint32_t operand, unsigned char* obj, unsigned char* dest) {
-    const unsigned char* op = op_at(operand);
+int get_full_last(const unsigned char* op, unsigned char* obj, unsigned char* dest) {
     obj_info* info = obj_state(obj);
     int flags = get_be16(op + ACC_MODE);
     int n = op[ACC_KEY_FIELDS];
-    movekeys(operand);
-    restore_key_fields(operand);
+    movekeys(op);
+    restore_key_fields(op);
 
     int key_no = op[ACC_KEY_NUMBER] ? op[ACC_KEY_NUMBER] : info->cur_key;
     uint32_t kd = key_def_of(obj, key_no);
@@ -141,7 +138,7 @@ int get_full_last(uint32_t operand, unsigned char* obj, unsigned char* dest) {
         int p, l;
         bool d;
         part_place(kp, &p, &l, &d);
-        const unsigned char* value = field_addr(nullptr, fld, 0, obj);
+        const unsigned char* value = engine_calls.field_addr(nullptr, fld, 0, obj);
         if (kp == part) {
             matches = std::memcmp(key_image + p, value, prefix) == 0;
             break;

@@ -10,11 +10,13 @@
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
-#include "records/neighbours_pending.h"
+#include "records/memfile.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
 #include "records/obj_records.h"
+#include "records/scroll.h"
+#include "records/select.h"
 #include "screen/runtime.h"
 
 namespace {
@@ -37,6 +39,10 @@ int close_object(unsigned char* obj, int remember) {
         obj_driver(IO_SAVE_POS, flags, info->handle, list_image, obj_reclen(obj), keys_of(info), info->cur_key, obj, 0);
         std::memcpy(info->saved_pos, pos_block, sizeof info->saved_pos);
     } else {
+        // Only a file closed with its position remembered comes back to its record on the next
+        // open; after any other close the reopen positions afresh. A file that is closed
+        // already keeps what was remembered when it was closed.
+        if (!remember || info->handle >= 0) std::memset(info->saved_pos, 0, sizeof info->saved_pos);
         info->driving_select = 0;
     }
     int r = 0;
@@ -70,26 +76,37 @@ int close_level_objects(int final) {
             if (info->state & OST_TEMPORARY) remove_object(obj);
             info->keys.clear();
         }
+        // The level's work files go with their owners: its SELECTs (sort files and scroll
+        // lists), the scroll lists of its objects and of its other owners, its memory files.
+        free_level_selects();
+        for (unsigned char* obj = first_object(); obj; obj = next_object(obj)) {
+            obj_info* info = obj_state(obj);
+            scroll_free(info->scroll);
+            info->scroll = nullptr;
+        }
+        while (scroll_list* list = scroll_level_head()) scroll_free(list);
+        memfile_close_all(1);
     }
     return bits;
 }
 
 void close_all_objects(int final) {
-    if (!first_level || !first_level->ops) return;
+    rec_level* first = engine_calls.first_level();
+    if (!first || !first->ops) return;
     if (txn_state != 0) {
         rollback_trans();
         close_all_objects(final);
         fatal_error("%s", final ? "TRANSACTION active upon termination (transaction rolled back)"
                                 : "CLOSE ALL during TRANSACTION (transaction rolled back)");
     }
-    close_quick_links();
-    prog_ctx* saved = current_level;
+    screen_rt_calls.close_quick_links();
+    rec_level* saved = engine_calls.current_level();
     int bits = 0;
-    for (prog_ctx* level = first_level; level; level = level->next) {
-        set_level(level);
+    for (rec_level* level = engine_calls.first_level(); level; level = level->next) {
+        engine_calls.set_level(level);
         bits |= close_level_objects(final);
     }
-    set_level(saved);
+    engine_calls.set_level(saved);
     if (bits) io_rdbms(IO_FINISH, bits, -1, nullptr, 0, nullptr, 0, nullptr, 0);
     io_rdbms(IO_FINISH, 0, -1, nullptr, 0, nullptr, 0, nullptr, 0);
     if (final) io_use_clock = 0;

@@ -5,7 +5,7 @@
 #include "format/op_layout.h"
 #include "foundation/op_image.h"
 #include "records/obj_layer.h"
-#include "engine/prog_ctx.h"
+#include "records/engine_services.h"
 
 unsigned char* op_at(uint32_t offset) {
     return offset ? const_cast<unsigned char*>(op_table_base) + offset : nullptr;
@@ -13,7 +13,7 @@ unsigned char* op_at(uint32_t offset) {
 
 uint32_t op_offset(const unsigned char* p) { return p ? static_cast<uint32_t>(p - op_table_base) : 0; }
 
-obj_info* obj_state(const unsigned char* obj) { return &current_level->objects[get_be16(obj + OBJ_NUMBER)]; }
+obj_info* obj_state(const unsigned char* obj) { return &engine_calls.current_level()->objects[get_be16(obj + OBJ_NUMBER)]; }
 
 const char* obj_name(const unsigned char* obj) {
     uint32_t n = get_be24(obj + OBJ_NAME);
@@ -22,18 +22,21 @@ const char* obj_name(const unsigned char* obj) {
 
 int obj_letter(const unsigned char* obj) { return obj[OBJ_FILE_TYPE]; }
 
-int obj_reclen(const unsigned char* obj) { return get_be16(obj + OBJ_RECLEN); }
+// The record length is an unsigned 16-bit count.
+int obj_reclen(const unsigned char* obj) { return static_cast<uint16_t>(get_be16(obj + OBJ_RECLEN)); }
 
-unsigned char* obj_record(const unsigned char* obj) { return current_level->data + get_be24(obj + OBJ_RECORD); }
+unsigned char* obj_record(const unsigned char* obj) { return engine_calls.current_level()->data + get_be24(obj + OBJ_RECORD); }
 
 int obj_kind(const unsigned char* obj, const obj_info* info) { return info->kind ? info->kind : obj_letter(obj); }
 
 void proc_stat(int counter) {
-    if (current_level && current_level->proc_stats) current_level->proc_stats[counter] += 1;
+    rec_level* level = engine_calls.current_level();
+    if (level && level->proc_stats) level->proc_stats[counter] += 1;
 }
 
 unsigned char* first_object() {
-    return current_level && current_level->ops ? op_at(get_be24(op_table_base + OPH_OBJECTS)) : nullptr;
+    rec_level* level = engine_calls.current_level();
+    return level && level->ops ? op_at(get_be24(op_table_base + OPH_OBJECTS)) : nullptr;
 }
 
 unsigned char* next_object(const unsigned char* obj) { return op_at(get_be24(obj + OBJ_NEXT)); }

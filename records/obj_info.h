@@ -69,7 +69,7 @@ struct obj_info {
 };
 
 // The program level as the object layer sees it (kept by the engine).
-struct prog_ctx;
+struct rec_level;
 
 // The state of an object of the current level.
 obj_info* obj_state(const unsigned char* obj);

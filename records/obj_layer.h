@@ -5,7 +5,7 @@
 
 #include "files/io.h"
 #include "records/obj_info.h"
-#include "engine/prog_ctx.h"
+#include "records/rec_level.h"
 
 // Work buffers: key values and key reads; reads with a field list.
 extern unsigned char key_image[4096];

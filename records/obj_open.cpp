@@ -7,6 +7,7 @@
 #include <new>
 
 #include "files/io.h"
+#include "files/rdbms.h"
 #include "files/srv.h"
 #include "format/bigendian.h"
 #include "foundation/expr_stack.h"
@@ -16,11 +17,11 @@
 #include "foundation/tempfile.h"
 #include "records/engine_services.h"
 #include "records/memfile.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_close.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_records.h"
+#include "records/scroll.h"
 
 int report_open_failures = 0;
 
@@ -43,7 +44,7 @@ bool is_database(int kind) { return kind == 'I' || kind == 'D'; }
 
 // Takes the file name that the name chain leaves on the expression stack.
 bool take_open_name(unsigned char* obj, obj_info* info, uint32_t name_chain) {
-    run_ops(name_chain);
+    engine_calls.run_ops(name_chain);
     char name[260] = "";
     if (expr_stack.top >= 0 && !(expr_stack.size[expr_stack.top] & FLD_STACK_NUMBER)) {
         int n = expr_stack.size[expr_stack.top] & 0x07FF;
@@ -68,7 +69,7 @@ bool take_open_name(unsigned char* obj, obj_info* info, uint32_t name_chain) {
 
 [[noreturn]] void report_open(unsigned char* obj, bool created) {
     char text[80];
-    if (stmt_name) std::snprintf(text, sizeof text, "OPEN (%s)", stmt_name);
+    if (engine_calls.stmt_name()) std::snprintf(text, sizeof text, "OPEN (%s)", engine_calls.stmt_name());
     else std::snprintf(text, sizeof text, "%s", created ? "OPEN (CREATE/TRUNCATE)" : "OPEN");
     io_error(text, obj, -1, 0);
 }
@@ -136,7 +137,7 @@ int open_object(unsigned char* obj, uint32_t name_chain, int open_flags, uint32_
         if (created) {
             r = with_slots([&] { return open_create(obj, open_flags); });
         } else {
-            r = with_slots([&] { return open_existing(obj, field_list, open_flags, opt_no_index_check, on_demand); });
+            r = with_slots([&] { return open_existing(obj, field_list, open_flags, engine_calls.no_index_check(), on_demand); });
             if (r < 0 && (iserrno == ENOENT || errno == ENOENT) && (open_flags & OPEN_CREATE_MISSING)) {
                 created = true;
                 r = with_slots([&] { return open_create(obj, open_flags); });

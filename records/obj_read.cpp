@@ -3,12 +3,13 @@
 
 #include "files/io.h"
 #include "foundation/iserrno.h"
-#include "records/neighbours_pending.h"
+#include "records/audit.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
 #include "records/obj_open.h"
 #include "records/obj_records.h"
+#include "records/scroll.h"
 
 namespace {
 

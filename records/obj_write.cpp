@@ -4,11 +4,12 @@
 
 #include "files/desc.h"
 #include "files/io.h"
+#include "files/srv.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
-#include "records/neighbours_pending.h"
+#include "records/audit.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"

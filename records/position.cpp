@@ -16,23 +16,23 @@ bool is_local_db(const obj_info* info) { return (info->state & OST_DB_LOCAL) != 
 
 }  // namespace
 
-int position_object(uint32_t operand) {
-    const unsigned char* op = op_at(operand);
+int position_object(uint32_t operand) { return position_object(static_cast<const unsigned char*>(op_at(operand))); }
+
+int position_object(const unsigned char* op) {
     unsigned char* obj = op_at(get_be24(op + ACC_OBJECT));
     obj_info* info = obj_state(obj);
     int flags = get_be16(op + ACC_MODE);
     uint32_t field_list = get_be24(op + ACC_FIELDS);
     if (op[ACC_KEY_NUMBER]) info->cur_key = op[ACC_KEY_NUMBER];
     if (get_be24(op + ACC_VALUES)) {
-        movekeys(operand);
-        restore_key_fields(operand);
+        movekeys(op);
+        restore_key_fields(op);
         return obj_start(obj, flags, key_image, field_list);
     }
     return obj_start(obj, flags, (flags & (NAV_FIRST | NAV_LAST)) ? key_image : nullptr, field_list);
 }
 
-int step_beyond(uint32_t operand, unsigned char* obj, obj_info* info, int probe) {
-    const unsigned char* op = op_at(operand);
+int step_beyond(const unsigned char* op, unsigned char* obj, obj_info* info, int probe) {
     if (op[ACC_KEY_NUMBER]) info->cur_key = op[ACC_KEY_NUMBER];
     if (probe) return 0;
     uint32_t field_list = get_be24(op + ACC_FIELDS);

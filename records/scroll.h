@@ -12,6 +12,7 @@ constexpr int ISE_LIST_START = 10004;
 struct scroll_list {
     scroll_list* next = nullptr;  // chain of the level's lists, newest first
     scroll_list* prev = nullptr;
+    scroll_list** head = nullptr;   // the owning level's head of lists
     int32_t item_size = 0;        // bytes per item
     int32_t count = 0;            // number of items
     int32_t current = -1;         // index of the cursor; -1 = before the first item
@@ -29,6 +30,8 @@ scroll_list* scroll_new(int item_size);
 void scroll_free(scroll_list* list);
 // Closes the files of all lists of the current level (reopened on the next access).
 void scroll_close_all();
+// Closes the list's file, which is reopened on the next access (to free a file handle).
+void scroll_close_file(scroll_list* list);
 // Empties the list and sets its reversed flag; with truncate an existing file is truncated.
 void scroll_reset(scroll_list* list, int reversed, int truncate);
 // Steps +1, -1 or 0 (the current item again) and copies the item to out: 0, 1 past the end,

@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "files/work_files.h"
 #include "foundation/iserrno.h"
 #include "foundation/tempfile.h"
 #include "records/level_lists.h"
@@ -48,6 +49,7 @@ int file_of(scroll_list* l) {
         }
         l->file_name = pattern;
         l->fd = fd;
+        work_file_made(pattern.c_str());
         return fd;
     }
     l->fd = reopen(l, l->count == 0);
@@ -100,6 +102,7 @@ scroll_list* scroll_new(int item_size) {
         l->capacity = GROW_STEP;
     }
     level_lists& lists = lists_of_level();
+    l->head = &lists.scrolls;
     l->next = lists.scrolls;
     if (l->next) l->next->prev = l;
     lists.scrolls = l;
@@ -110,19 +113,21 @@ void scroll_free(scroll_list* l) {
     if (!l) return;
     // The list may belong to a level other than the current one.
     if (l->prev) l->prev->next = l->next;
-    else if (level_lists* lists = level_with_scroll_head(l)) lists->scrolls = l->next;
+    else if (l->head && *l->head == l) *l->head = l->next;
     if (l->next) l->next->prev = l->prev;
     if (l->fd >= 0) ::close(l->fd);
-    if (!l->file_name.empty()) ::unlink(l->file_name.c_str());
+    if (!l->file_name.empty()) work_file_erase(l->file_name.c_str());
     std::free(l->items);
     delete l;
 }
 
 void scroll_close_all() {
-    for (scroll_list* l = lists_of_level().scrolls; l; l = l->next) {
-        if (l->fd >= 0) ::close(l->fd);
-        l->fd = -1;
-    }
+    for (scroll_list* l = lists_of_level().scrolls; l; l = l->next) scroll_close_file(l);
+}
+
+void scroll_close_file(scroll_list* l) {
+    if (l->fd >= 0) ::close(l->fd);
+    l->fd = -1;
 }
 
 void scroll_reset(scroll_list* l, int reversed, int truncate) {

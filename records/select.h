@@ -12,7 +12,7 @@
 #include "files/desc.h"
 
 struct scroll_list;
-struct prog_ctx;
+struct rec_level;
 struct sel_object;
 struct scr_window;
 
@@ -135,7 +135,7 @@ struct aggr_slot {
 struct select_ctx {
     select_ctx* previous = nullptr;
     select_ctx* next = nullptr;
-    prog_ctx* level = nullptr;
+    rec_level* level = nullptr;
     uint32_t desc = 0;             // select_desc
     std::vector<std::unique_ptr<sel_object>> objects;  // plan order after planning
     std::vector<std::unique_ptr<sel_item>> items;      // creation order

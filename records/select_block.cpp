@@ -52,7 +52,7 @@ void accumulate_section_aggrs(select_ctx* ctx, uint32_t section) {
 int run_sections(select_ctx* ctx, uint32_t list, bool all, const std::vector<break_field>& fields) {
     for (uint32_t s = list; s; s = sel_be24(s, SC_NEXT)) {
         if (!all && !section_changed(s, fields)) continue;
-        int r = run_ops(sel_be24(s, SC_CHAIN));
+        int r = engine_calls.run_ops(sel_be24(s, SC_CHAIN));
         reset_section_aggrs(ctx, s);
         if (r != 0) return r;
     }
@@ -128,7 +128,7 @@ int do_select(uint32_t select_desc, uint32_t detail, uint32_t before, uint32_t a
             }
         first = false;
         if (!skip) {
-            r = run_ops(detail);
+            r = engine_calls.run_ops(detail);
             if (r != 0 && op_code(r) != OP_CONTINUE) {
                 result = r;
                 break;
@@ -147,7 +147,7 @@ void push_sel_field(uint32_t entry, uint32_t subscript) {
     uint16_t flags = sel_be16(entry, SF_FLAGS);
     if (flags & SI_HOST) {
         uint32_t host = sel_be24(entry, SF_HOST);
-        expr_push(field_addr(nullptr, host, subscript, nullptr), fld_sizew(host), static_cast<uint16_t>(fld_type(host)));
+        expr_push(engine_calls.field_addr(nullptr, host, subscript, nullptr), fld_sizew(host), static_cast<uint16_t>(fld_type(host)));
         return;
     }
     sel_item* found = nullptr;
@@ -205,7 +205,7 @@ void proc_aggr(select_ctx* ctx, aggr_slot& s) {
     select_ctx* saved = current_select;
     current_select = ctx;
     expr_stack.top = -1;
-    run_ops(sel_be24(s.desc, AG_ARG));
+    engine_calls.run_ops(sel_be24(s.desc, AG_ARG));
     current_select = saved;
     int t = expr_stack.top;
     if (t < 0) return;

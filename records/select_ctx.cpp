@@ -1,7 +1,5 @@
 // SELECT contexts: building one from its compiled select_desc, laying out its row, opening its
 // objects, the level's list of active SELECTs and freeing them.
-#include <unordered_map>
-
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
@@ -16,9 +14,7 @@
 
 namespace {
 
-std::unordered_map<prog_ctx*, select_ctx*> level_heads;
-
-select_ctx*& head_of(prog_ctx* level) { return level_heads[level]; }
+select_ctx*& head_of(rec_level* level) { return level->lists.selects; }
 
 void grid_sort_order(select_ctx* ctx, const sel_sort_column* cols) {
     for (auto& it : ctx->items) it->flags &= ~(SI_ORDERED | SI_DESC);
@@ -191,14 +187,13 @@ void unlink_ctx(select_ctx* ctx) {
     if (ctx->previous) ctx->previous->next = ctx->next;
     else if (head == ctx) head = ctx->next;
     if (ctx->next) ctx->next->previous = ctx->previous;
-    if (!head) level_heads.erase(ctx->level);
 }
 
 }  // namespace
 
 select_ctx* level_selects() {
-    auto it = level_heads.find(current_level);
-    return it == level_heads.end() ? nullptr : it->second;
+    rec_level* level = engine_calls.current_level();
+    return level ? level->lists.selects : nullptr;
 }
 
 sel_item* sel_add_field(select_ctx* ctx, uint32_t field, sel_object* object) {
@@ -263,10 +258,10 @@ int open_select_objects(select_ctx* ctx) {
 select_ctx* plan_select(uint32_t select_desc, const sel_sort_column* cols, int no_abort) {
     auto* ctx = new select_ctx;
     ctx->desc = select_desc;
-    ctx->level = current_level;
+    ctx->level = engine_calls.current_level();
     ctx->flags = sel_be16(select_desc, SD_FLAGS) | SEL_NO_ROW_YET;
     ctx->user_sort = cols && cols->field;
-    select_ctx*& head = head_of(current_level);
+    select_ctx*& head = head_of(engine_calls.current_level());
     ctx->next = head;
     if (head) head->previous = ctx;
     head = ctx;
@@ -331,8 +326,7 @@ void free_select(select_ctx* ctx) {
     scroll_free(ctx->scroll);
     ctx->scroll = nullptr;
     unlink_ctx(ctx);
-    auto kept = level_heads.find(ctx->level);
-    for (select_ctx* c = kept == level_heads.end() ? nullptr : kept->second; c; c = c->next)
+    for (select_ctx* c = head_of(ctx->level); c; c = c->next)
         if (c->enclosing == ctx) c->enclosing = nullptr;
     if (current_select == ctx) current_select = nullptr;
     if (screen_select == ctx) screen_select = nullptr;
@@ -340,7 +334,8 @@ void free_select(select_ctx* ctx) {
 }
 
 void free_level_selects() {
-    if (!current_level || !current_level->ops) return;
+    rec_level* level = engine_calls.current_level();
+    if (!level || !level->ops) return;
     while (select_ctx* c = level_selects()) free_select(c);
 }
 

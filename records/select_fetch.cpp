@@ -249,7 +249,7 @@ int memo_replay(sel_object* o, const join_memo::entry& e, const std::string& key
 bool sel_condition(uint32_t chain) {
     if (!chain) return true;
     expr_stack.top = -1;
-    int r = run_ops(chain);
+    int r = engine_calls.run_ops(chain);
     bool ok = false;
     int t = expr_stack.top;
     if (r == 0 && t >= 0)
@@ -260,7 +260,7 @@ bool sel_condition(uint32_t chain) {
 
 void sel_eval_into(uint32_t chain, unsigned char* dest, uint32_t field) {
     expr_stack.top = -1;
-    if (run_ops(chain) != 0 || expr_stack.top < 0) {
+    if (engine_calls.run_ops(chain) != 0 || expr_stack.top < 0) {
         expr_stack.top = -1;
         fld_blank(dest, fld_sizew(field), static_cast<uint16_t>(fld_type(field)), fld_occurs(field));
         return;
@@ -348,9 +348,9 @@ void sel_load_row(select_ctx* ctx) {
         if (!(it->flags & SI_SELECTED) || (it->flags & SI_DERIVED) || it->row_offset < 0) continue;
         bool expr = it->flags & SI_EXPRESSION;
         if (!expr && (!it->object || (it->object->flags & SO_WHOLE))) continue;
-        unsigned char* to = field_addr(nullptr, it->field, 0, nullptr);
+        unsigned char* to = engine_calls.field_addr(nullptr, it->field, 0, nullptr);
         std::memcpy(to, ctx->row + it->row_offset, fld_bytes(it->field));
-        join_field(it->field, nullptr);
+        engine_calls.join_field(it->field, nullptr);
     }
 }
 

@@ -176,7 +176,7 @@ int push_bound(select_ctx* ctx, uint32_t bound, int) {
         const unsigned char* at;
         if (it && (it->flags & SI_ENCLOSING)) at = sel_value_at(ctx, it);
         else if (it && it->object && it->row_offset >= 0) at = ctx->row + it->row_offset;
-        else at = field_addr(nullptr, fld, get_be24(p + OPR_C), nullptr);
+        else at = engine_calls.field_addr(nullptr, fld, get_be24(p + OPR_C), nullptr);
         expr_push(at, fld_sizew(fld), static_cast<uint16_t>(fld_type(fld)));
     } else {
         uint16_t size = get_be16(p + OPR_W);

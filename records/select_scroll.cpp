@@ -22,7 +22,7 @@ constexpr int DIR_NEXT = 1, DIR_PREV = 2;
 
 const unsigned char* program_value(const sel_item* it) {
     if (it->object) return obj_record(it->object->obj) + it->record_offset;
-    return field_addr(nullptr, it->field, 0, nullptr);
+    return engine_calls.field_addr(nullptr, it->field, 0, nullptr);
 }
 
 bool wants_scroll(const select_ctx* ctx) {
@@ -268,7 +268,7 @@ int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered) 
     }
     if (r != 0) return r;
     sel_load_row(ctx);
-    while (filtered && grid_filter_row() != 0) {
+    while (filtered && screen_rt_calls.grid_filter_row() != 0) {
         r = select_next(ctx, dir);
         if (r != 0) return r;
         if (order_values_differ(ctx)) return -1;
@@ -279,7 +279,7 @@ int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered) 
 
 int refresh_grid(scr_window* grid) {
     screen_refresh_pending = 0;
-    grid_reposition(grid, 1);
+    screen_rt_calls.grid_reposition(grid, 1);
     return 1;
 }
 

@@ -180,11 +180,9 @@ const char* copy_name(const std::vector<unsigned char>& img, uint32_t copy) {
 void set_sort_busy_window(const sort_busy_window* window) { busy_window = window; }
 
 int sort_call(select_ctx* ctx, int op, int mode, void* buffer, int length) {
-    ops_base_set(ctx->sort_image.data());
-    int r = memfile_call(op, mode, ctx->sort_handle, static_cast<char*>(buffer), length, &ctx->sort_key, 1,
-                         ctx->sort_image.data(), 0);
-    ops_base_restore();
-    return r;
+    desc_base_scope base(ctx->sort_image.data());
+    return memfile_call(op, mode, ctx->sort_handle, static_cast<char*>(buffer), length, &ctx->sort_key, 1,
+                        ctx->sort_image.data(), 0);
 }
 
 int gen_sort_ob(select_ctx* ctx) {

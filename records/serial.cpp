@@ -16,7 +16,7 @@
 #include "records/obj_locks.h"
 #include "records/obj_records.h"
 #include "records/record_fields.h"
-#include "records/stmt_services.h"
+#include "records/engine_services.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int do_serial(uint32_t description, int has_error_branch, uint32_t on_error) {
     if (!get_be24(op + ACC_VALUES)) std::memcpy(key_image, obj_record(obj), obj_reclen(obj));
     int r = get_record(operand, 1, 0);
     if (r < 0) {
-        if (has_error_branch && on_error_match(on_error)) return r;
+        if (has_error_branch && engine_calls.on_error_match(on_error)) return r;
         io_error("SERIAL (GET)", obj, r, 1);
     }
 
@@ -49,11 +49,12 @@ int do_serial(uint32_t description, int has_error_branch, uint32_t on_error) {
     const unsigned char* f = op_at(fld);
     uint16_t size = get_be16(f + FD_SIZEWORD);
     int elem = get_be16(f + FD_ELEMENT);
-    unsigned char* value = field_addr(nullptr, fld, get_be24(d + SER_SUBSCRIPT), obj);
-    int element = curr_sub > 1 ? curr_sub - 1 : 0;
+    unsigned char* value = engine_calls.field_addr(nullptr, fld, get_be24(d + SER_SUBSCRIPT), obj);
+    int32_t sub = engine_calls.curr_sub();
+    int element = sub > 1 ? sub - 1 : 0;
     unsigned char* stored = key_image + rec_offs(op_offset(obj), fld) + element * elem;
     std::memcpy(value, stored, elem);
-    join_field(fld, obj);
+    engine_calls.join_field(fld, obj);
 
     // The next number, wrapping to 0 past the largest value the field holds.
     expr_stack.top = -1;
@@ -67,7 +68,7 @@ int do_serial(uint32_t description, int has_error_branch, uint32_t on_error) {
 
     r = obj_update(obj, 0, key_image, field_list);
     if (r < 0) {
-        if (has_error_branch && on_error_match(on_error)) return r;
+        if (has_error_branch && engine_calls.on_error_match(on_error)) return r;
         io_error("SERIAL (UPDATE)", obj, r, 1);
     }
     unlock_object(obj);

@@ -1,12 +1,12 @@
 // Translation of virtual keys into key codes.
 #include "foundation/process.h"
 #include "foundation/install.h"
-#include "screen/shell_pending.h"
 #include "screen/gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/screen.h"
+#include "screen/shell.h"
 
 #include <cstdio>
 #include <string>
@@ -22,7 +22,7 @@ static void start_qtool() {
 
 int key_fkey(int vk, int kind, int repeat) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return 0;
-    if (macro_count > 0 && vk >= vk_f(1) && vk <= vk_f(16) && macro_play_key(vk)) return 0;
+    if (macro_count > 0 && vk >= vk_f(1) && vk <= vk_f(16) && shell_calls.macro_play_key(vk)) return 0;
     uint32_t saved_mode = input_mode, saved_state = key_state;
     bool shift = gui_key_held(VK_SHIFT), ctrl = gui_key_held(VK_CONTROL);
     auto command = [&](int c) { return repeat ? 0 : key_command(c); };

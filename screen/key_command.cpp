@@ -4,6 +4,7 @@
 #include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/scrctl.h"
+#include "screen/shell.h"
 #include "screen/state.h"
 
 namespace {
@@ -53,7 +54,7 @@ int key_command(int code) {
     case KEY_HOTKEY:
         guarded(shell_running, [] {
             status_flush();
-            shell_menu();
+            shell_calls.shell_menu();
             scr_resume(1);
         });
         break;
@@ -64,7 +65,7 @@ int key_command(int code) {
         });
         break;
     case KEY_PRINTSCR:
-        guarded(printscr_running, [] { run_qtool(); });
+        guarded(printscr_running, [] { shell_calls.run_qtool(); });
         break;
     case KEY_STATUS:
         guarded(status_running, [] { session_info(); });
@@ -73,12 +74,12 @@ int key_command(int code) {
         guarded(mail_running, [] {
             status_clear();
             scr_hook_shell(0);
-            mail_desk_cmd();
+            shell_calls.mail_desk_cmd();
         });
         break;
     case KEY_CUSTOMISE: customise_screen(); break;
-    case KEY_MENU: run_shortcut_menu(); break;
-    case KEY_FAV: run_favourites(); break;
+    case KEY_MENU: shell_calls.run_shortcut_menu(); break;
+    case KEY_FAV: shell_calls.run_favourites(); break;
     case KEY_QUICK_LINKS: run_quick_links(0); break;
     case KEY_QUICK_LINKS_ADMIN: run_quick_links(1); break;
     default:

@@ -1,11 +1,11 @@
 #include "screen/keyq.h"
 
 #include "foundation/clock.h"
-#include "screen/shell_pending.h"
 #include "screen/app.h"
 #include "screen/gui.h"
 #include "screen/keys.h"
 #include "screen/scrctl.h"
+#include "screen/shell.h"
 #include "screen/state.h"
 
 #include <cerrno>
@@ -87,7 +87,7 @@ int key_push(int code, int repeat) {
         code = key_command(KEY_EXITALL);
         if (code == 0) return 0;
     }
-    if (macro_capturing && code != KEY_NO_MACRO) macro_capture_key(code);
+    if (macro_capturing && code != KEY_NO_MACRO) shell_calls.macro_capture_key(code);
     return key_append_raw(code);
 }
 

@@ -59,9 +59,4 @@ int session_info();
 int run_quick_links(int mode);
 int run_spooler();
 
-// Commands of the shell's terminal menu.
-int shell_menu();
-int run_qtool();
-int mail_desk_cmd();
-int run_shortcut_menu();
-int run_favourites();
+// The shell's own commands (shell_menu, run_qtool, ...) are in screen/shell.h.

@@ -1,6 +1,7 @@
 // What the run-time library uses of the engine's screen run time: state that the screen
-// run time publishes and a few of its routines. The command hooks of the key dispatcher are
-// declared in screen/keys.h.
+// run time publishes, and a few of its routines, which the engine installs (engine_init); until
+// then each routine ends the program with an internal error. The command hooks of the key
+// dispatcher are declared in screen/keys.h.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +57,13 @@ extern int grid_filter_count;
 extern int current_button_index;
 extern int input_active;
 
-// Closes the Quick Links table file when it is open.
-void close_quick_links();
-// Applies the current data grid's column filters to the current row: 0 passes, else rejected.
-int grid_filter_row();
-// Runs the grid's SELECT again from the given row and shows the rows.
-void grid_reposition(scr_window* grid, int row);
+struct screen_rt_services {
+    // Closes the Quick Links table file when it is open.
+    void (*close_quick_links)();
+    // Applies the current data grid's column filters to the current row: 0 passes, else rejected.
+    int (*grid_filter_row)();
+    // Runs the grid's SELECT again from the given row and shows the rows.
+    void (*grid_reposition)(scr_window* grid, int row);
+};
+extern screen_rt_services screen_rt_calls;
+void screen_rt_install(const screen_rt_services& services);

@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include "compiler/driver.h"
-#include "compiler/services.h"
 #include "screen/screen.h"
 #include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/state.h"
+#include "files/dict.h"
 #include "files/srv.h"
 #include "compiler/window.h"
 #include "compiler/writer.h"
@@ -19,6 +19,7 @@
 #include "foundation/hooks.h"
 #include "foundation/user.h"
 #include "frontend/diag.h"
+#include "frontend/lang_files.h"
 #include "screen/msg.h"
 
 

@@ -1,16 +1,18 @@
 // The server engine: PostgreSQL through libpq. Server and port come from libpq's own
-// settings (PGHOST, PGPORT); user, password and database from the connect string.
+// settings (PGHOST, PGPORT); user, password and database from the connect string. Texts cross
+// the connection byte for byte as ISO 8859-1; a text bound where the server reads bytes goes as
+// its bytes.
 // Queries read through server-side cursors in chunks; with auto-commit on they run in a reading
 // transaction that ends when the last cursor closes or before the next write (open cursors
-// then keep their remaining rows in memory), so that every write still commits at once.
+// then set their remaining rows aside, spool.h), so that every write still commits at once.
 #include "platform/db/engine.h"
 #include "platform/db/rewrite.h"
+#include "platform/db/spool.h"
 #include "platform/db/varnum.h"
 
 #include <libpq-fe.h>
 
 #include <cstring>
-#include <deque>
 #include <map>
 #include <set>
 
@@ -88,7 +90,7 @@ struct pgsql_result : db_result {
     std::string portal;
     PGresult* r = nullptr;        // the current chunk, or the whole result
     int row = 0;
-    std::deque<db_row> ahead;     // rows read ahead when the cursor had to close early
+    db_spool ahead;               // rows read ahead when the cursor had to close early
     int pending = 0;              // error met while reading ahead
     explicit pgsql_result(PGresult* res) : r(res) {}
     pgsql_result(pgsql_conn* c, std::string name) : conn(c), portal(std::move(name)) {}
@@ -109,6 +111,8 @@ struct pgsql_conn : db_conn {
     int portal_count = 0;
     std::set<pgsql_result*> portals;
     std::map<std::string, std::vector<std::string>> columns;
+    // The types the server reads the placeholders of a statement as, by the statement's text.
+    std::map<std::string, std::vector<unsigned>> param_types;
 
     ~pgsql_conn() override {
         if (pg) PQfinish(pg);
@@ -179,6 +183,30 @@ struct pgsql_conn : db_conn {
         return postgres_rewrite(sql, [this](const std::string& t) { return columns_of(t); });
     }
 
+    // The server's types of the placeholders of sql: 0 or the types, or the error of a
+    // statement that cannot be prepared (the statement itself would fail the same way).
+    int types_of(const std::string& sql, int n, const db_prepared& p,
+                 const std::vector<unsigned>*& types) {
+        auto it = param_types.find(sql);
+        if (it == param_types.end()) {
+            PGresult* r = PQprepare(pg, "", sql.c_str(), n, nullptr);
+            int e = check(r, p);
+            PQclear(r);
+            if (e) return e;
+            r = PQdescribePrepared(pg, "");
+            e = check(r, p);
+            std::vector<unsigned> found;
+            if (!e)
+                for (int k = 0; k < PQnparams(r); ++k) found.push_back(PQparamtype(r, k));
+            PQclear(r);
+            if (e) return e;
+            if (param_types.size() >= 1000) param_types.clear();  // statements of the past
+            it = param_types.emplace(sql, std::move(found)).first;
+        }
+        types = &it->second;
+        return 0;
+    }
+
     int run_one(const std::string& sql, const db_prepared& p, const std::vector<db_value>& values,
                 std::unique_ptr<db_result>& result, long& changes, bool last, bool portal) {
         size_t n = values.size();
@@ -186,19 +214,28 @@ struct pgsql_conn : db_conn {
         std::vector<const char*> vals(n);
         std::vector<int> lens(n), formats(n);
         std::vector<unsigned> types(n);
+        // a text bound where the server reads bytes (an inverted key value) goes as its bytes
+        const std::vector<unsigned>* server_types = nullptr;
+        for (size_t k = 0; last && k < n && !server_types; ++k)
+            if (values[k].kind == db_value::text)
+                if (int e = types_of(sql, static_cast<int>(n), p, server_types)) return e;
         for (size_t k = 0; k < n; ++k) {
             const db_value& v = values[k];
-            switch (v.kind) {
-            case db_value::null: vals[k] = nullptr; continue;
-            case db_value::integer: texts[k] = std::to_string(v.i); break;
-            case db_value::real: texts[k] = db_real_text(v.d); break;
-            case db_value::varnum: texts[k] = varnum_to_decimal(v.vn); break;
-            case db_value::bytes:
+            bool as_bytes = v.kind == db_value::bytes ||
+                            (v.kind == db_value::text && server_types &&
+                             k < server_types->size() && (*server_types)[k] == bytea_oid);
+            if (as_bytes) {
                 texts[k] = v.s;
                 formats[k] = 1;
                 types[k] = bytea_oid;
-                break;
-            default: texts[k] = v.s; break;
+            } else {
+                switch (v.kind) {
+                case db_value::null: vals[k] = nullptr; continue;
+                case db_value::integer: texts[k] = std::to_string(v.i); break;
+                case db_value::real: texts[k] = db_real_text(v.d); break;
+                case db_value::varnum: texts[k] = varnum_to_decimal(v.vn); break;
+                default: texts[k] = v.s; break;
+                }
             }
             vals[k] = texts[k].c_str();
             lens[k] = static_cast<int>(texts[k].size());
@@ -239,7 +276,10 @@ struct pgsql_conn : db_conn {
         result.reset();
         changes = 0;
         if (p.noop) return 0;
-        if (!p.changes_table.empty()) columns.erase(p.changes_table);
+        if (!p.changes_table.empty()) {
+            columns.erase(p.changes_table);
+            param_types.clear();
+        }
         bool portal = p.query && !p.lock;
         // with auto-commit on, a write must not wait for open cursors to commit
         if (!portal && read_txn) end_read_txn();
@@ -332,11 +372,7 @@ int pgsql_result::fetch_chunk() {
 }
 
 int pgsql_result::next(db_row& out) {
-    if (!ahead.empty()) {
-        out = std::move(ahead.front());
-        ahead.pop_front();
-        return 0;
-    }
+    if (!ahead.empty()) return ahead.take(out);
     if (pending) return pending;
     if (take(out) == 0) return 0;
     if (!conn) return DBE_NO_DATA;
@@ -346,14 +382,14 @@ int pgsql_result::next(db_row& out) {
 
 void pgsql_result::drain() {
     db_row row_out;
-    while (take(row_out) == 0) ahead.push_back(row_out);
+    while (take(row_out) == 0) ahead.put(row_out);
     while (conn) {
         int e = fetch_chunk();
         if (e && e != DBE_NO_DATA) {
             pending = e;
             break;
         }
-        while (take(row_out) == 0) ahead.push_back(row_out);
+        while (take(row_out) == 0) ahead.put(row_out);
     }
 }
 
@@ -377,6 +413,11 @@ std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::stri
     }
     keys.push_back("application_name");
     vals.push_back("talvex");
+    // The system's texts are bytes. Each byte crosses as the character of its own number
+    // (ISO 8859-1), so that a Unicode database keeps every byte and sorts texts in the order
+    // of their bytes, as the system's key comparison does.
+    keys.push_back("client_encoding");
+    vals.push_back("LATIN1");
     keys.push_back(nullptr);
     vals.push_back(nullptr);
     auto c = std::make_shared<pgsql_conn>();

@@ -2,10 +2,11 @@
 // - placeholders ":n" become "$k" (k in order of first appearance);
 // - table and column names are quoted, in lower case as PostgreSQL reads names that are not
 //   quoted ("sales"."cust", "f_1"; rewrite_names.cpp finds them);
-// - tables created here get a row-id column "rowid bigserial" (ctid changes on update), and a
-//   schema named in the table's name is created first; storage clauses are dropped;
-//   varchar2 becomes varchar compared bytewise (collate "C"), number numeric, and date the
-//   7 bytes as bytea;
+// - tables created here get a row-id column "rowid bigserial" as their primary key (ctid
+//   changes on update), and a schema named in the table's name is created first; storage
+//   clauses are dropped; varchar2 becomes varchar compared bytewise (collate "C"), number
+//   numeric, and date the 7 bytes as bytea; a desc$ column of varchar2 holds its inverted
+//   bytes, which are text of no character set, as bytea;
 // - index names lose their schema (an index lives in its table's) and keep their case quoted;
 // - "alter table t add (a, b)" becomes "alter table t add column a, add column b";
 // - "rowid" in a select list shows as 18 digits; "alias.*" and "insert into t values" name the
@@ -20,16 +21,37 @@
 
 #include <cctype>
 
-static void map_types(std::vector<sql_token>& t, size_t from, size_t to) {
+// True when the column defined just before token i is a desc$ column: its values are inverted
+// bytes, valid in no character set.
+static bool inverted_column(const std::vector<sql_token>& t, size_t i) {
+    while (i > 0 && (t[i - 1].kind == sql_tok::space || t[i - 1].kind == sql_tok::comment)) --i;
+    if (i == 0) return false;
+    std::string name = t[i - 1].text;
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        name = name.substr(1, name.size() - 2);
+    return sql_token{sql_tok::word, name.substr(0, 5)}.is("desc$");
+}
+
+// The column types of tokens [from, to); to moves with the tokens that a type takes up.
+static void map_types(std::vector<sql_token>& t, size_t from, size_t& to) {
     for (size_t i = from; i < to && i < t.size(); ++i) {
         if (t[i].is("varchar2")) {
-            // texts compare bytewise whatever the database's own collation
-            t[i].text = "varchar";
+            size_t end = i + 1;  // after the type and its length
             size_t open = sql_next(t, i + 1);
             if (open < t.size() && t[open].text == "(") {
                 size_t close = sql_close_paren(t, open);
-                if (close < t.size()) t[close].text = ") collate \"C\"";
+                if (close < t.size()) end = close + 1;
             }
+            std::string text;
+            if (inverted_column(t, i)) {
+                text = "bytea";
+            } else {
+                // texts compare bytewise whatever the database's own collation
+                std::vector<sql_token> length(t.begin() + i + 1, t.begin() + end);
+                text = "varchar" + sql_join(length) + (end > i + 1 ? " collate \"C\"" : "");
+            }
+            sql_replace(t, i, end, text);
+            to -= end - i - 1;
         }
         if (t[i].is("number")) t[i].text = "numeric";
         if (t[i].is("date")) t[i].text = "bytea";
@@ -120,7 +142,10 @@ db_prepared postgres_rewrite(
         if (close < t.size()) {
             t.erase(t.begin() + close + 1, t.end());
             map_types(t, open, close);
-            sql_replace(t, close, close + 1, ",rowid bigserial)");
+            // the row id finds its row through an index; the index's name cannot be a table's
+            std::string base = lower(first_table.substr(first_table.rfind('.') + 1)).substr(0, 57);
+            sql_replace(t, close, close + 1,
+                        ",rowid bigserial constraint \"" + base + ":rowid\" primary key)");
         }
     }
     if (alter_add) {

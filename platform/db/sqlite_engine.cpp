@@ -1,6 +1,7 @@
 // The embedded engine: one SQLite file per database name in the data folder.
 #include "platform/db/engine.h"
 #include "platform/db/rewrite.h"
+#include "platform/db/spool.h"
 #include "platform/db/varnum.h"
 
 #include <sqlite3.h>
@@ -8,7 +9,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <filesystem>
 #include <set>
@@ -130,13 +130,13 @@ int bind_value(sqlite3_stmt* st, int k, const db_value& v) {
 
 struct sqlite_conn;
 
-// Rows of a query, stepped on demand; drained into memory when a write outside a
-// transaction must not wait for the query to end before it commits.
+// Rows of a query, stepped on demand; set aside (drained) when a write outside a transaction
+// must not wait for the query to end before it commits.
 struct sqlite_result : db_result {
     sqlite_conn* conn;
     sqlite3_stmt* st;
     db_prepared prep;
-    std::deque<db_row> rows;
+    db_spool rows;
     int pending = 0;  // error met while draining, answered after the drained rows
     sqlite_result(sqlite_conn* c, sqlite3_stmt* s, const db_prepared& p);
     ~sqlite_result() override;
@@ -323,11 +323,7 @@ int sqlite_result::step(db_row& row) {
 }
 
 int sqlite_result::next(db_row& row) {
-    if (!rows.empty()) {
-        row = std::move(rows.front());
-        rows.pop_front();
-        return 0;
-    }
+    if (!rows.empty()) return rows.take(row);
     if (pending) return pending;
     if (!st) return DBE_NO_DATA;
     return step(row);
@@ -338,7 +334,7 @@ void sqlite_result::drain() {
     while (st) {
         int e = step(row);
         if (e == 0) {
-            rows.push_back(row);
+            rows.put(row);
         } else if (e != DBE_NO_DATA) {
             pending = e;
         }

@@ -32,9 +32,21 @@ public:
     virtual void set_timer0_handler(std::function<void()> handler) = 0;
 };
 
-// Poll-based loop over the run's clock (foundation/clock.h): posted events wake it through a
-// pipe, noted signals through the signal pipe (their handlers run at each dispatch); timer 0
-// is due when the clock says so.
+// What a poll loop waits on besides its posted events: timer 0 of the run's clock and the
+// self-pipe of noted signals. The program's run-time library provides them (poll_set_sources);
+// until then a loop has no timer 0 and no signals. Every loop reads the sources at each call.
+struct poll_sources {
+    int64_t (*timer0_wait_ms)() = nullptr;  // ms until timer 0 is next due (0 now), -1 when stopped
+    bool (*timer0_due)() = nullptr;         // true when due (the timer is then re-armed)
+    void (*timer0_fire)() = nullptr;        // what a due timer 0 does when no handler is set
+    int (*signal_fd)() = nullptr;           // readable while noted signals wait, or -1
+    int (*signal_dispatch)() = nullptr;     // runs the handlers of the noted signals
+};
+void poll_set_sources(const poll_sources& sources);
+
+// Poll-based loop over the run's clock: posted events wake it through a pipe, noted signals
+// through the signal pipe (their handlers run at each dispatch); timer 0 is due when the clock
+// says so.
 class poll_loop : public event_loop {
 public:
     poll_loop();

@@ -1,17 +1,29 @@
 #include "platform/eventloop/eventloop.h"
 
-#include "foundation/clock.h"
-#include "foundation/signals.h"
-
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+namespace {
+
+poll_sources sources;
+
+int64_t timer0_wait_ms() { return sources.timer0_wait_ms ? sources.timer0_wait_ms() : -1; }
+bool timer0_due() { return sources.timer0_due && sources.timer0_due(); }
+int sig_pipe_fd() { return sources.signal_fd ? sources.signal_fd() : -1; }
+void sig_dispatch() {
+    if (sources.signal_dispatch) sources.signal_dispatch();
+}
+
+}  // namespace
+
+void poll_set_sources(const poll_sources& s) { sources = s; }
+
 poll_loop::poll_loop() {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
     timer0_ = [] {
-        if (timer0_callback) timer0_callback();
+        if (sources.timer0_fire) sources.timer0_fire();
     };
 }
 

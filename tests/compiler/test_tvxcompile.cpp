@@ -2,7 +2,9 @@
 // preprocessor run, the listing, the table writer and the summary lines of line mode.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -372,4 +374,43 @@ TEST_F(tvxcompile, DispatcherRules) {
     dir.write("r.spl", "pause\npause\nprocedure main\n");
     run_result r = run_compiler(d(), "-l -n r");
     EXPECT_EQ(r.output.find("No current"), r.output.rfind("No current")) << "reported once: " << r.output;
+}
+
+// Without -n the compiler opens the data dictionaries of the files layer: a dictionary that
+// cannot be opened, or none configured, ends the run before any file is compiled.
+TEST_F(tvxcompile, DictionaryThatCannotBeOpenedEndsTheRun) {
+    dir.write("prog.spl", fixture("good.spl"));
+    fs::create_directories(dir.path() / "root/lib");
+    struct passwd* pw = getpwuid(getuid());
+    ASSERT_NE(pw, nullptr);
+    dir.write("root/lib/tvxuser", std::string(pw->pw_name) + ":5:N::Test User::A:::0:\n");
+    struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"-l -u /nonexistent/dict prog.spl", "Can't open/access dictionary '/nonexistent/dict' error "},
+        {"-l -g /nonexistent/dict prog.spl", "Can't open/access dictionary '/nonexistent/dict' error "},
+        {"-l prog.spl", "Dictionary (TVXDICT) environments not set"},
+    };
+    for (auto& c : cases) {
+        run_result r = run_compiler(d(), c.args, "env -u TVXUSRDICT -u TVXDISTDICT -u TVXDICT TALVEX='" + d() + "/root'");
+        EXPECT_EQ(r.code, 255) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.find("No errors found"), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_FALSE(fs::exists(dir.path() / "prog.op6")) << c.args;
+    }
+}
+
+// Language conversion is not available yet: asking for it ends the run instead of writing the
+// texts untranslated; without TVXLANGDIR and TVXLANGUAGE nothing is converted.
+TEST_F(tvxcompile, LanguageConversionIsRefusedWhileItIsNotAvailable) {
+    dir.write("prog.spl", fixture("good.spl"));
+    run_result r = run_compiler(d(), "-l -n prog.spl", "TVXLANGDIR='" + d() + "' TVXLANGUAGE=FR");
+    EXPECT_EQ(r.code, 255) << r.output;
+    EXPECT_NE(r.output.find("Internal error - language conversion is not available"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(dir.path() / "prog.op6"));
+    for (const char* env : {"TVXLANGDIR= TVXLANGUAGE=FR", "TVXLANGDIR=/tmp TVXLANGUAGE="}) {
+        r = run_compiler(d(), "-l -n prog.spl", env);
+        EXPECT_EQ(r.code, 0) << env << ": " << r.output;
+    }
 }

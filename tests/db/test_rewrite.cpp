@@ -104,7 +104,8 @@ TEST(rewrite, postgres_texts) {
         {"select tbl_alias.* from cat tbl_alias", "select tbl_alias.* from \"cat\" tbl_alias"},
         {"create table sales.c (f1 number(3,0),f2 varchar2(4),f3 date) tablespace t",
          "create schema if not exists \"sales\" ; create table \"sales\".\"c\" (\"f1\" "
-         "numeric(3,0),\"f2\" varchar(4) collate \"C\",\"f3\" bytea,rowid bigserial)"},
+         "numeric(3,0),\"f2\" varchar(4) collate \"C\",\"f3\" bytea,rowid bigserial "
+         "constraint \"c:rowid\" primary key)"},
         {"create index sales.cB on sales.c (f2 ) tablespace x",
          "create index \"cB\" on \"sales\".\"c\" (\"f2\" )"},
         {"alter table sales.c add (f4 number(2,0),desc$f4 date null)",
@@ -112,6 +113,24 @@ TEST(rewrite, postgres_texts) {
          "bytea null"},
         {"alter table sales.c add (f5 varchar2(3) null)",
          "alter table \"sales\".\"c\" add column \"f5\" varchar(3) collate \"C\" null"},
+        {"alter table sales.c add (f6 varchar2(3),f7 number(2,0))",
+         "alter table \"sales\".\"c\" add column \"f6\" varchar(3) collate \"C\", add column "
+         "\"f7\" numeric(2,0)"},
+        // inverted texts are bytes, not text of any encoding
+        {"alter table sales.c add (desc$f2 varchar2(4) null,desc$f1 number(3,0) null)",
+         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null, add column "
+         "\"desc$f1\" numeric(3,0) null"},
+        {"alter table sales.c add (DESC$F2 varchar2 ( 4 ) null)",
+         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null"},
+        {"alter table sales.c add (f6 varchar2(3),f7 number(2,0))",
+         "alter table \"sales\".\"c\" add column \"f6\" varchar(3) collate \"C\", add column "
+         "\"f7\" numeric(2,0)"},
+        // inverted texts are bytes, not text of any encoding
+        {"alter table sales.c add (desc$f2 varchar2(4) null,desc$f1 number(3,0) null)",
+         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null, add column "
+         "\"desc$f1\" numeric(3,0) null"},
+        {"alter table sales.c add (DESC$F2 varchar2 ( 4 ) null)",
+         "alter table \"sales\".\"c\" add column \"desc$f2\" bytea null"},
         {"insert into sales.c values (:1,:2,:3)",
          "insert into \"sales\".\"c\" (\"f1\",\"f2\",\"f3\") values ($1,$2,$3)"},
         {"insert into cat values (:1,:2)", "insert into \"cat\" values ($1,$2)"},
@@ -125,7 +144,8 @@ TEST(rewrite, postgres_texts) {
          "select tbl_alias.\"x#1\" from \"wk\".\"t#1\" tbl_alias where \"x#1\"=$1 order by \"x#1\""},
         {"create table wk.t#1 (x#1 number(3,0),date date,user varchar2(2))",
          "create schema if not exists \"wk\" ; create table \"wk\".\"t#1\" (\"x#1\" "
-         "numeric(3,0),\"date\" bytea,\"user\" varchar(2) collate \"C\",rowid bigserial)"},
+         "numeric(3,0),\"date\" bytea,\"user\" varchar(2) collate \"C\",rowid bigserial "
+         "constraint \"t#1:rowid\" primary key)"},
     };
     for (auto& k : cases) EXPECT_EQ(joined(postgres_rewrite(k.in, cols)), k.out) << k.in;
     EXPECT_TRUE(postgres_rewrite("alter session set optimizer_goal = choose", cols).noop);

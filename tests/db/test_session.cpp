@@ -562,6 +562,77 @@ TEST(postgres_logon, unknown_user_is_denied) {
     EXPECT_EQ(s.autocommit(true), DBE_NOT_LOGGED_ON);
 }
 
+// In a UTF8 database (a cluster's default) texts keep every byte and sort by them; the inverted
+// bytes of a desc$ column, bound as text, are stored and compared as bytes.
+TEST(postgres_utf8, texts_keep_their_bytes_and_inverted_values_are_bytes) {
+    pg_server* server = shared_pg_server(pg_encoding::utf8);
+    ASSERT_NE(server, nullptr);
+    server->export_env();
+    server->sql("drop database if exists tvxutf8");
+    ASSERT_TRUE(server->sql("create database tvxutf8"));
+    db_options o;
+    o.engine = db_engine::postgres;
+    db_session s;
+    ASSERT_EQ(s.logon("postgres/x@tvxutf8", o), 0) << s.message();
+    auto run = [&](const std::string& sql) {
+        db_cursor c;
+        EXPECT_EQ(s.open(c), 0);
+        c.parse(sql);
+        return c.execute();
+    };
+    ASSERT_EQ(run("create table t (k number(3,0),v varchar2(2))"), 0) << s.message();
+    ASSERT_EQ(run("alter table t add (desc$v varchar2(2) null)"), 0) << s.message();
+    // every byte but 0, as a text and as an inverted value
+    struct row {
+        int16_t k;
+        unsigned char v[4], d[4];
+    };
+    std::vector<row> rows(255);
+    for (int b = 1; b <= 255; ++b) {
+        row& r = rows[b - 1];
+        r.k = static_cast<int16_t>(b);
+        unsigned char t[4] = {1, 0, static_cast<unsigned char>(b)};
+        std::memcpy(r.v, t, 4);
+        unsigned char d[4] = {2, 0, static_cast<unsigned char>(255 - b), 255};
+        std::memcpy(r.d, d, 4);
+    }
+    db_cursor ins;
+    ASSERT_EQ(s.open(ins), 0);
+    ins.parse("insert into t values (:1,:2,:3)");
+    ins.bind(":1", &rows[0].k, 2, DBT_INTEGER, sizeof(row));
+    ins.bind(":2", rows[0].v, 4, DBT_VARCHAR, sizeof(row));
+    ins.bind(":3", rows[0].d, 4, DBT_VARCHAR, sizeof(row));
+    ASSERT_EQ(ins.execute_array(255, 0), 0) << s.message();
+    for (const char* column : {"v", "desc$v"}) {
+        SCOPED_TRACE(column);
+        db_cursor q;
+        ASSERT_EQ(s.open(q), 0);
+        // from the byte 0x80 on, and with 0x00 as a bound value too
+        unsigned char from[4] = {1, 0, 0x80};
+        if (std::string(column) == "desc$v") {
+            from[0] = 2;
+            from[2] = 0x00;
+            from[3] = 0xFF;
+        }
+        q.parse(std::string("select k, ") + column + " from t where " + column +
+                " >= :1 order by " + column);
+        q.bind(":1", from, 4, DBT_VARCHAR, 0);
+        std::vector<int16_t> k(256);
+        std::vector<unsigned char> v(256 * 4);
+        q.define(1, k.data(), 2, DBT_INTEGER, nullptr, 2, 0);
+        q.define(2, v.data(), 4, DBT_VARCHAR, nullptr, 4, 0);
+        EXPECT_EQ(q.exec_fetch(256), DBE_NO_DATA) << s.message();
+        bool text = std::string(column) == "v";
+        ASSERT_EQ(q.rows_processed(), text ? 128 : 255);
+        for (int i = 0; i < q.rows_processed(); ++i) {
+            int b = text ? 0x80 + i : 255 - i;  // inverted: the highest byte first
+            EXPECT_EQ(k[i], b) << i;
+            EXPECT_EQ(v[i * 4], text ? 1 : 2) << i;
+            EXPECT_EQ(v[i * 4 + 2], text ? b : 255 - b) << i;
+        }
+    }
+}
+
 TEST(error_text, names_the_number) {
     EXPECT_EQ(db_error_text(942), "ORA-00942: table or view does not exist");
     EXPECT_EQ(db_error_text(1403), "ORA-01403: no data found");

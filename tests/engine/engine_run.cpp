@@ -1,10 +1,15 @@
 #include "tests/engine/engine_run.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -40,7 +45,7 @@ std::string engine_root::copy_program(const std::string& from) {
 
 int engine_root::compile(const std::string& source) {
     std::string out;
-    return run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' '" + root_ + "/bin/tvxcompile' -l '" + source +
+    return run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' '" + root_ + "/bin/tvxcompile' -l -n '" + source +
                            "'",
                        &out);
 }
@@ -68,3 +73,41 @@ run_result engine_root::run_raw(const std::string& arguments) {
 }
 
 std::string engine_root::error_log() const { return read_file(root_ + "/lib/error.log"); }
+
+engine_root::bounded_result engine_root::run_bounded(const std::string& program, const std::vector<std::string>& args,
+                                                     int seconds) {
+    bounded_result r;
+    std::string exe = root_ + "/bin/tvxrun", out = work_ + "/bounded.out";
+    std::vector<std::string> words{exe, "-b", program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || chdir(work_.c_str()) != 0) _exit(127);
+        dup2(fd, 1);
+        dup2(fd, 2);
+        setenv("TALVEX", root_.c_str(), 1);
+        setenv("TVXPATH", "", 1);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return r;
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    pid_t done = 0;
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (done == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    } else {
+        r.finished = true;
+        if (WIFEXITED(status)) r.status = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+    }
+    r.output = read_file(out);
+    return r;
+}

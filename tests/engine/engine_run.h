@@ -24,6 +24,15 @@ public:
                    const std::string& exit_file = "");
     // tvxrun with a command line of its own (already quoted where needed).
     run_result run_raw(const std::string& arguments);
+    // tvxrun -b program args... with standard output and error caught, killed when it has not
+    // ended within `seconds`.
+    struct bounded_result {
+        bool finished = false;  // false: it was still running at the deadline and was killed
+        int status = 0;         // exit status when it ended by itself
+        int signal = 0;         // the signal that ended it, when one did
+        std::string output;
+    };
+    bounded_result run_bounded(const std::string& program, const std::vector<std::string>& args, int seconds);
     std::string error_log() const;
     const std::string& dir() const { return work_; }
     std::string copy_program(const std::string& from);

@@ -2,20 +2,35 @@
 // data-area lock check, in-process with the test hooks (tidy_up throws).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <algorithm>
+#include <filesystem>
 #include <random>
 
 #include "engine/builtins.h"
+#include "engine/errors.h"
+#include "format/bigendian.h"
 #include "engine/loader.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
 #include "foundation/expr_stack.h"
+#include "foundation/number.h"
 #include "foundation/paths.h"
-#include "records/engine_services.h"
+#include "foundation/user.h"
+#include "screen/collate.h"
 #include "screen/state.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/table_image.h"
 
 namespace {
 
@@ -26,8 +41,9 @@ void push_number(double v) {
     expr_stack.type[at] = 'N';
 }
 
+// Codes without a body, and codes whose family has no routines yet: never a made-up result.
 TEST(builtins, CodesWithoutABodyEndTheProgram) {
-    for (int code : {0, 8, 11, 52, 118, 203}) {
+    for (int code : {0, 8, 11, 52, 118, 203, 2, 87, 94}) {
         expr_stack.top = -1;
         try {
             bi_dispatch(code, 0);
@@ -76,6 +92,29 @@ TEST(builtins, AutomationCodesTakeTheirArgumentsAndGiveANeutralResult) {
     expr_stack.top = -1;
 }
 
+// Numbers as text: rounded to the decimals they were stored with (8 when not known), without
+// trailing zeros or point, and no sign on a value that rounds to zero.
+TEST(operands, NumbersAsTextAreRoundedToTheirDecimals) {
+    struct {
+        double value;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {0, -1, "0"},           {-1.5, -1, "-1.5"},       {100, -1, "100"},
+        {148148147.99, 2, "148148147.99"}, {99999999.99, 2, "99999999.99"}, {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"},   {-0.004, 2, "0"},         {2.5, 0, "3"},
+        {1.0 / 3, -1, "0.33333333"}, {1.0 / 3, 12, "0.33333333"}, {1e20, 2, "100000000000000000000"},
+    };
+    for (const auto& c : cases) {
+        expr_stack.top = -1;
+        push_number(c.value);
+        char text[64];
+        stack_to_text(text, sizeof text, c.decimals);
+        EXPECT_STREQ(text, c.text) << c.value << " " << c.decimals;
+        EXPECT_EQ(expr_stack.top, -1);
+    }
+}
+
 TEST(arena, ARequestThatDoesNotFitTakesANewBlockAndKeepsEarlierTexts) {
     tmp_reset();
     char* first = tmp_alloc(7990);
@@ -93,46 +132,236 @@ TEST(arena, ARequestThatDoesNotFitTakesANewBlockAndKeepsEarlierTexts) {
     tmp_reset();
 }
 
-// Damaged copies of compiled tables are refused with a message, never read outside.
-TEST(loader, DamagedTablesAreRefusedWithoutACrash) {
-    engine_root root;
+// Every sample and test program that compiles, as compiled (the program that never ends is
+// left out: each run would last until its deadline).
+std::vector<std::string> seed_tables(engine_root& root) {
+    std::vector<std::string> sources;
+    for (const char* dir : {TVX_EXAMPLES, TVX_TEST_DATA "/programs"})
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".spl" && e.path().stem() != "forever") sources.push_back(e.path().string());
+    std::sort(sources.begin(), sources.end());
     std::vector<std::string> tables;
-    for (const char* ex : {"sum_steps.spl", "compute.spl", "customer.spl", "menu.spl"}) {
-        std::string name = root.copy_program(std::string(TVX_EXAMPLES) + "/" + ex);
+    for (const std::string& source : sources) {
+        std::string name = root.copy_program(source);
         if (root.compile(name) != 0) continue;
-        std::ifstream in(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6", std::ios::binary);
-        tables.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        tables.push_back(read_file(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6"));
     }
-    ASSERT_FALSE(tables.empty());
+    return tables;
+}
+
+// One damage: a cut, a header word, bytes anywhere, or an offset re-pointed within the table.
+void damage(std::string& t, std::mt19937& rng) {
+    switch (rng() % 5) {
+        case 0: t.resize(rng() % t.size()); break;
+        case 1:
+            for (int k = 0; k < 4; ++k) t[rng() % 95] = static_cast<char>(rng());
+            break;
+        case 2: {
+            uint32_t at = rng() % (t.size() - 3), to = rng() % t.size();
+            put_be24(&t[at], to);
+            break;
+        }
+        default:
+            for (int k = 0, m = 1 + rng() % 8; k < m; ++k) t[rng() % t.size()] = static_cast<char>(rng());
+    }
+}
+
+// What shows that a run went wrong inside: a sanitizer's report, the engine's own report of
+// a fault, or an end by a signal.
+std::string crash_sign(const engine_root::bounded_result& r, const std::string& log) {
+    for (const char* sign : {"AddressSanitizer", "LeakSanitizer", "runtime error:", "TERMINATION SIGNAL"})
+        if (r.output.find(sign) != std::string::npos || log.find(sign) != std::string::npos) return sign;
+    if (r.finished && r.signal) return "signal " + std::to_string(r.signal);
+    return "";
+}
+
+// Damaged copies of compiled tables are refused with a message or, when they pass the checks,
+// run to an end of their own (or until a deadline) without reading or writing outside an area.
+// TVX_FUZZ_ITERATIONS and TVX_FUZZ_SEED make longer runs; the seeds below are kept.
+TEST(loader, DamagedTablesAreRefusedOrRunWithoutACrash) {
+    engine_root root;
+    std::vector<std::string> tables = seed_tables(root);
+    ASSERT_GE(tables.size(), 10u);
     const char* n = std::getenv("TVX_FUZZ_ITERATIONS");
     const char* s = std::getenv("TVX_FUZZ_SEED");
-    int iterations = n ? std::atoi(n) : 300;
-    std::mt19937 rng(s ? std::atoi(s) : 17);
+    int iterations = n ? std::atoi(n) : 240;
+    // 123 found a value chain that ran itself (refused since).
+    std::vector<unsigned> seeds = {17, 4242, 90210, 123};
+    if (s) seeds = {static_cast<unsigned>(std::atoi(s))};
+#if defined(__SANITIZE_ADDRESS__)
+    const int seconds = 10;
+#else
+    const int seconds = 3;
+#endif
     std::string path = root.dir() + "/fuzz.op6";
-    std::string cwd = root.dir();
     set_level(first_level);
-    std::snprintf(first_level->cwd, sizeof first_level->cwd, "%s", cwd.c_str());
+    std::snprintf(first_level->cwd, sizeof first_level->cwd, "%s", root.dir().c_str());
     batch_mode = 1;
-    int loaded = 0;
-    for (int i = 0; i < iterations; ++i) {
-        std::string t = tables[rng() % tables.size()];
-        switch (rng() % 4) {
-            case 0: t.resize(rng() % t.size()); break;  // truncated
-            case 1:                                     // a header word
-                for (int k = 0; k < 4; ++k) t[rng() % 95] = static_cast<char>(rng());
-                break;
-            default:  // bytes anywhere
-                for (int k = 0, m = 1 + rng() % 8; k < m; ++k) t[rng() % t.size()] = static_cast<char>(rng());
+    int loaded = 0, ran = 0, cut_off = 0;
+    for (unsigned seed : seeds) {
+        std::mt19937 rng(seed);
+        for (int i = 0; i < iterations / static_cast<int>(seeds.size()); ++i) {
+            std::string t = tables[rng() % tables.size()];
+            damage(t, rng);
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << t;
+            int accepted = -1;
+            try {
+                accepted = load_program(path.c_str(), 1, 0);
+            } catch (const tidy_up_exit&) {
+            }
+            unload_table(first_level);
+            if (accepted != 0) continue;
+            ++loaded;
+            std::string before = root.error_log();
+            engine_root::bounded_result r = root.run_bounded("fuzz", {"7", "3", "2", "5", "1"}, seconds);
+            ++ran;
+            if (!r.finished) ++cut_off;
+            std::string sign = crash_sign(r, root.error_log().substr(before.size()));
+            if (!sign.empty()) {
+                // Kept beside the test run for a closer look.
+                std::string kept = "fuzz_crash_" + std::to_string(seed) + "_" + std::to_string(i) + ".op6";
+                std::ofstream(kept, std::ios::binary) << t;
+                ADD_FAILURE() << "seed " << seed << " iteration " << i << ": " << sign << " (table kept as " << kept
+                              << ")\n" << r.output;
+            }
         }
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << t;
-        try {
-            if (load_program(path.c_str(), 1, 0) == 0) ++loaded;
-        } catch (const tidy_up_exit&) {
-        }
-        unload_table(first_level);
     }
     batch_mode = 0;
-    SUCCEED() << loaded << " of " << iterations << " damaged tables passed the checks";
+    RecordProperty("passed_checks", loaded);
+    RecordProperty("ran", ran);
+    RecordProperty("cut_off", cut_off);
+}
+
+// Tables damaged where the engine would write outside an area are refused by the load check.
+TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
+    engine_root root;
+    auto compiled = [&](const char* source) {
+        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + source);
+        EXPECT_EQ(root.compile(name), 0) << source;
+        return table_image(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6");
+    };
+    table_image ledger = compiled("ledger.spl"), placeholder = compiled("placeholder.spl");
+    auto assign_of = [](table_image& t, const char* proc) { return t.detail_op(proc, OP_ASSIGN); };
+    struct {
+        const char* what;
+        table_image* base;
+        std::function<void(table_image&)> patch;
+    } cases[] = {
+        // The parameter of a small frame re-pointed at a program field 30 KB long.
+        {"parameter node on a program field", &ledger,
+         [](table_image& t) {
+             t.put24(t.be24(t.proc("archive") + PROC_PARAMS) + PARAM_FIELD, t.be24(OPH_FIELDS));
+         }},
+        // A statement of main storing into a local field of the procedure with the large frame.
+        {"local field of another frame", &ledger,
+         [&](table_image& t) {
+             t.put24(assign_of(t, "main") + OPR_B, t.local_field(t.proc("archive"), "pad"));
+         }},
+        // A result of DO stored into that field from main.
+        {"result into a local field of another frame", &ledger,
+         [](table_image& t) {
+             uint32_t result = t.be24(t.detail_op("main", OP_DO_PARAMS) + OPR_E);
+             t.put24(result + RESN_FIELD, t.local_field(t.proc("archive"), "pad"));
+         }},
+        // A local field moved beyond its frame.
+        {"local field beyond the local storage", &placeholder,
+         [](table_image& t) { t.put24(t.local_field(t.proc("main"), "closing") + FD_STORAGE, 40000); }},
+        // An object operand on the last byte of the table, and on a record that is no object of
+        // the table (which has none).
+        {"object operand at the end of the table", &placeholder,
+         [&](table_image& t) { t.put24(assign_of(t, "main") + OPR_D, t.op_length() - 1); }},
+        {"object operand on another record", &placeholder,
+         [&](table_image& t) { t.put24(assign_of(t, "main") + OPR_D, t.proc("main")); }},
+        // OPEN without an open record.
+        {"open without its record", &placeholder,
+         [&](table_image& t) {
+             uint32_t op = assign_of(t, "main");
+             t.byte(op + OPR_OPCODE) = OP_OPEN;
+             for (int i = OPR_A; i < OPR_D + 3; ++i) t.byte(op + i) = 0;
+         }},
+        // A statement whose value chain is the statement itself: it would run itself until the
+        // machine stack is gone.
+        {"chain that runs itself", &placeholder,
+         [&](table_image& t) {
+             uint32_t op = assign_of(t, "main");
+             t.put24(op + OPR_A, op);
+         }},
+        // A field whose elements are shorter than its values.
+        {"element shorter than the value", &placeholder,
+         [](table_image& t) { t.put16(t.local_field(t.proc("main"), "closing") + FD_ELEMENT, 1); }},
+    };
+    for (table_image* t : {&ledger, &placeholder}) {
+        const char* why = nullptr;
+        EXPECT_EQ(check_op_table(t->data(), t->op_length(), t->data_length(), &why), 0) << (why ? why : "");
+    }
+    for (const auto& c : cases) {
+        table_image t = *c.base;
+        c.patch(t);
+        const char* why = nullptr;
+        EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << c.what;
+    }
+}
+
+// When the table cannot be mapped it is read into private memory, and the level owns that copy
+// (it is freed with the table). The mapping fails here for want of a file descriptor: the
+// loader's own open takes the last one the limit allows.
+TEST(loader, TableThatCannotBeMappedIsReadAndFreed) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/divide.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string path = root.dir() + "/divide.op6";
+    set_level(first_level);
+    batch_mode = 1;
+    table_sharing_mode = 'M';
+    int lowest_free = dup(0);
+    close(lowest_free);
+    struct rlimit saved = {}, limit = {};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    limit = saved;
+    limit.rlim_cur = static_cast<rlim_t>(lowest_free) + 1;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    int r = -1;
+    try {
+        r = load_program(path.c_str(), 1, 0);
+    } catch (const tidy_up_exit&) {
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(r, 0);
+    EXPECT_NE(first_level->ops, nullptr);
+    EXPECT_EQ(first_level->table_map, nullptr);
+    unload_table(first_level);
+    EXPECT_EQ(first_level->ops, nullptr);
+    batch_mode = 0;
+}
+
+// A text SWITCH compares in collating order only when it asks for it: with a collation in
+// force (the switch word set), the plain SWITCH leaves it unused and the COLLATE one uses it.
+TEST(interpreter, TextSwitchCollatesOnlyWhenAsked) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/switch_order.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string path = root.dir() + "/switch_order.op6";
+    table_image image(path);
+    set_level(first_level);
+    batch_mode = 1;
+    ASSERT_EQ(load_program(path.c_str(), 1, 0), 0);
+    int16_t saved = collate_switch;
+    struct {
+        const char* proc;
+        int16_t after;  // the switch word afterwards: 0 once a collating comparison ran
+    } cases[] = {{"by_bytes", 1}, {"by_collation", 0}};
+    for (const auto& c : cases) {
+        collate_switch = 1;
+        try {
+            run_procedure(image.proc(c.proc), 0, 0, 0, 0, 0, nullptr);
+        } catch (const tidy_up_exit& e) {
+            ADD_FAILURE() << c.proc << ": " << e.message;
+        }
+        EXPECT_EQ(collate_switch, c.after) << c.proc;
+    }
+    collate_switch = saved;
+    unload_table(first_level);
+    batch_mode = 0;
 }
 
 TEST(loader, SearchPathOrderAndAbsoluteNames) {
@@ -165,6 +394,37 @@ TEST(loader, SearchPathOrderAndAbsoluteNames) {
     EXPECT_EQ(find_on_path(out, missing.c_str(), 0), 1);
     EXPECT_EQ(std::string(out), missing);
     EXPECT_EQ(find_on_path(out, "/elsewhere/x.op6", 0), 0);
+}
+
+// A level-9 user is a developer and gets strict number formatting; -s lowers the level first.
+TEST(start, UserOptionsAndWhatTheLevelGives) {
+    int saved_level = security_level;
+    char saved_group = group_letter;
+    struct {
+        int level;
+        char group;
+        int lower;
+        int level_after;
+        char group_after;
+        bool strict;
+    } cases[] = {
+        {9, 0, -1, 9, 'A', true}, {9, 'Z', -1, 9, 'Z', true}, {9, 'Z', 3, 3, 'Z', false},
+        {9, 0, 12, 9, 'A', true}, {5, 'Z', -1, 5, 'A', false}, {5, 0, 2, 2, 'A', false},
+    };
+    for (const auto& c : cases) {
+        security_level = c.level;
+        group_letter = 'A';
+        strict_numbers = !c.strict;
+        apply_user_options(c.group, c.lower);
+        EXPECT_EQ(security_level, c.level_after) << c.level << " " << c.lower;
+        EXPECT_EQ(group_letter, c.group_after) << c.level;
+        EXPECT_EQ(strict_numbers, c.strict) << c.level << " " << c.lower;
+        EXPECT_EQ(developer_flag, c.strict ? 1 : 0);
+    }
+    security_level = saved_level;
+    group_letter = saved_group;
+    strict_numbers = false;
+    developer_flag = 0;
 }
 
 TEST(start, LockedDataAreaIsRefusedEveryTime) {

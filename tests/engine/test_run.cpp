@@ -76,7 +76,22 @@ INSTANTIATE_TEST_SUITE_P(
         run_case{"divide.spl", {"9", "3"}, 0, "3\n"},
         run_case{"divide.spl", {"9", "0"}, 255, ""},
         // Too few arguments for the entry procedure's parameters.
-        run_case{"divide.spl", {"9"}, 255, ""}),
+        run_case{"divide.spl", {"9"}, 255, ""},
+        // Arrays handed to procedures and brought back: in the same storage form, with another
+        // size word, texts of other lengths, one result into one element, an array passed on.
+        run_case{"array_params.spl", {"120", "340", "560", "78"}, 0,
+                 "1098\n18025\n51050\n84075\n11800\nspr\nsum\naut\nwin\n560\n340\n"},
+        run_case{"array_params.spl", {"5", "0", "99999", "5"}, 0,
+                 "100009\n775\n50\n14999925\n850\nspr\nsum\naut\nwin\n99999\n5\n"},
+        // Program fields as arguments and results: an array given back into the field it came
+        // from, and converted into an array of another form.
+        run_case{"stock_levels.spl", {"10", "200", "75", "30", "120"}, 0,
+                 "50\n200\n75\n50\n120\n17.5\n-20\n11.3\n17.5\n0\n50\n"},
+        // Arrays that the program declares and never uses do not make the table unusable.
+        run_case{"unused_fields.spl", {}, 0, "4\n"},
+        run_case{"ledger.spl", {"21"}, 0, "42\nlast\n"},
+        // Amounts as their fields hold them, without binary noise.
+        run_case{"money.spl", {}, 0, "148148147.99\n99999999.99\n-0.125\n987654321012\n0.33333333\n0.3\n"}),
     run_case_name);
 
 TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
@@ -104,8 +119,16 @@ TEST(engine_errors, ZeroDivideOfAnOrdinaryUserLeavesTheDividend) {
 
 TEST(engine_errors, FailuresAndTheirMessages) {
     engine_root root;
-    std::string name = root.copy_program(program_file("no_body.spl"));
-    ASSERT_EQ(root.compile(name), 0);
+    for (const char* source : {"no_body.spl", "absolute.spl"}) {
+        std::string name = root.copy_program(program_file(source));
+        ASSERT_EQ(root.compile(name), 0) << source;
+    }
+    // Not among the programs of the test tree, which the source fuzz run takes as its seeds.
+    std::ofstream(root.dir() + "/endless.spl") << "// A procedure that calls itself without end.\n"
+                                                  "procedure main\n  do again\nend-procedure\n\n"
+                                                  "procedure again\nlocal field calls pic 9(9)\n"
+                                                  "  set calls += 1\n  do again\nend-procedure\n";
+    ASSERT_EQ(root.compile("endless.spl"), 0);
     std::string sum = root.copy_program(std::string(TVX_EXAMPLES) + "/sum_steps.spl");
     ASSERT_EQ(root.compile(sum), 0);
     {
@@ -120,6 +143,10 @@ TEST(engine_errors, FailuresAndTheirMessages) {
         const char* text;
     } cases[] = {
         {"no_body", {}, "***  MISCELLANEOUS ERROR  ***", "Function unknown - code = 11"},
+        // A built-in whose family is not built ends the program instead of answering 0.
+        {"absolute", {"-5"}, "***  MISCELLANEOUS ERROR  ***", "Function unknown - code = 2"},
+        // Calls without end exhaust the machine stack: the fault is still reported.
+        {"endless", {}, "***  PROGRAM ABNORMALLY TERMINATED  ***", "TERMINATION SIGNAL: 11 (segmentation violation)"},
         {"nothere", {}, "***  PROGRAM EXECUTION ERROR  ***", "Can't find 'nothere.op6'"},
         {"cut", {}, "***  PROGRAM EXECUTION ERROR  ***", "Error reading op.table - 'cut.op6'"},
         {"sum_steps", {"5"}, "***  MISCELLANEOUS ERROR  ***", "Insufficient number of parameters passed to program"},
@@ -132,6 +159,28 @@ TEST(engine_errors, FailuresAndTheirMessages) {
     }
     run_result r = root.run("cut", {});
     EXPECT_NE(r.output.find("Not the correct operation table format - 'cut.op6'"), std::string::npos) << r.output;
+}
+
+// Without -b and without a display, what would be shown in a window or a box reaches standard
+// error as well as "error.log".
+TEST(engine_errors, WithoutADisplayReportsReachStandardError) {
+    engine_root root(9);
+    std::string name = root.copy_program(program_file("divide.spl"));
+    ASSERT_EQ(root.compile(name), 0);
+    struct {
+        const char* arguments;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {"", {"***  MISCELLANEOUS ERROR  ***\n", "No default task known for user\n"}},
+        {"divide 9 0", {"***  ZERO DIVIDE  ***\n", "PROGRAM TRACE BACK OF divide.op6:\n", "PARAMETERS:  1) 9 2) 0\n"}},
+        {"-q", {"Usage: ", "       -b [tty]    - Run as a batch job\n"}},
+        {"nothere", {"Can't find 'nothere.op6'\n"}},
+    };
+    for (const auto& c : cases) {
+        run_result r = root.run_raw(c.arguments);
+        EXPECT_EQ(r.status, 255) << c.arguments;
+        for (const char* text : c.shown) EXPECT_NE(r.output.find(text), std::string::npos) << c.arguments << "\n" << r.output;
+    }
 }
 
 TEST(engine_language, ImagesThatDoNotFitTheTableAreRefusedAndTheProgramRuns) {

@@ -133,6 +133,11 @@ public:
     }
 
     const std::string& host() const { return host_; }
+    // Whether requests are kept for requests() (a long run keeps none).
+    void keep_requests(bool keep) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keep_ = keep;
+    }
 
     // Waits until n requests arrived (the client is strictly request-reply; this covers the
     // disconnect, which has no reply), then returns them.
@@ -221,7 +226,7 @@ private:
             (void)handled;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                requests_.push_back(rq);
+                if (keep_) requests_.push_back(rq);
             }
             seen_.notify_all();
             if (rq.op == 21) return;  // no reply
@@ -279,6 +284,7 @@ private:
     int listen_ = -1;
     int conn_ = -1;
     bool closing_ = false;
+    bool keep_ = true;
     int stop_[2] = {-1, -1};
     std::string host_;
     std::thread thread_;

@@ -89,22 +89,35 @@ inline item item_of(const items_table& t, const std::vector<unsigned char>& r) {
     return {static_cast<int>(a), static_cast<int>(b), name};
 }
 
-// One driver call on the table's image, always local.
-inline int rio(items_table& t, int op, int flags, int h, void* buf, int key_no = 0,
-               int field_list = 0) {
-    ops_base_set(t.image);
-    int r = io_rdbms(op, flags | IOF_LOCAL, h, buf, t.obj.reclen, nullptr, key_no, t.image,
-                     field_list);
-    ops_base_restore();
-    return r;
+// One driver call on the table's image (a table with image and obj), always local.
+template <class table>
+int rio(table& t, int op, int flags, int h, void* buf, int key_no = 0, int field_list = 0) {
+    desc_base_scope base(t.image);
+    return io_rdbms(op, flags | IOF_LOCAL, h, buf, t.obj.reclen, nullptr, key_no, t.image,
+                    field_list);
 }
 
 inline int open_items(items_table& t, int flags) {
     return rio(t, IO_OPEN, flags, 0, const_cast<char*>("/data/stock/items"));
 }
 
-// A fresh install root and database per test; the parameter chooses PostgreSQL.
-class rdbms_engines : public ::testing::TestWithParam<bool> {
+// Where the driver's tests run: SQLite, or PostgreSQL in an SQL_ASCII or a UTF8 database.
+enum class rdbms_engine { sqlite, postgres, postgres_utf8 };
+
+inline const char* engine_name(rdbms_engine e) {
+    return e == rdbms_engine::sqlite     ? "sqlite"
+           : e == rdbms_engine::postgres ? "postgres"
+                                         : "postgres_utf8";
+}
+inline void PrintTo(rdbms_engine e, std::ostream* os) { *os << engine_name(e); }
+
+#define RDBMS_ENGINES                                                                      \
+    ::testing::Values(rdbms_engine::sqlite, rdbms_engine::postgres,                        \
+                      rdbms_engine::postgres_utf8),                                        \
+        [](const auto& info) { return std::string(engine_name(info.param)); }
+
+// A fresh install root and database per test; the parameter chooses the engine.
+class rdbms_engines : public ::testing::TestWithParam<rdbms_engine> {
 protected:
     temp_dir root;
     scoped_env talvex{"TALVEX", root.str().c_str()};
@@ -114,7 +127,7 @@ protected:
     scoped_env mina{"TVXMINROWARRAY", nullptr};
     scoped_env engine{"TVXDBENGINE", nullptr};
     scoped_env database{"TVXDATABASE", nullptr};
-    bool pg() const { return GetParam(); }
+    bool pg() const { return GetParam() != rdbms_engine::sqlite; }
     std::string other_connect;  // what a second session logs on with
     db_options other_options;
 
@@ -123,7 +136,9 @@ protected:
         install_root();
         rdbms_reset();
         if (pg()) {
-            pg_server* server = shared_pg_server();
+            pg_server* server = shared_pg_server(GetParam() == rdbms_engine::postgres_utf8
+                                                     ? pg_encoding::utf8
+                                                     : pg_encoding::sql_ascii);
             ASSERT_NE(server, nullptr);
             server->export_env();
             server->sql("drop database if exists tvxrdbms with (force)");

@@ -20,11 +20,10 @@ struct order_table {
 
 // Creates the table of the file path through the driver: 0 or the error.
 int create_table(order_table& t, const char* path) {
-    ops_base_set(t.image);
+    desc_base_scope base(t.image);
     int h = io_rdbms(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, const_cast<char*>(path), t.obj.reclen, nullptr,
                      0, t.image, 0);
     if (h >= 0) io_rdbms(IO_CLOSE, IOF_LOCAL, h, nullptr, t.obj.reclen, nullptr, 0, t.image, 0);
-    ops_base_restore();
     return h < 0 ? iserrno : 0;
 }
 

@@ -200,8 +200,7 @@ TEST_P(dict_engines, reads_search_user_distribution_main_in_that_order) {
     EXPECT_EQ(ids, (std::vector<int>{201, 202}));
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, dict_engines, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "postgres" : "sqlite"; });
+INSTANTIATE_TEST_SUITE_P(engines, dict_engines, RDBMS_ENGINES);
 
 // The opens that fail, on SQLite.
 class dict_opens : public dict_engines {
@@ -351,7 +350,7 @@ TEST_P(dict_opens, missing_relation_tables_are_created_even_read_only) {
     EXPECT_EQ(dict_prog_obj_read(0, po2.data(), 1), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, dict_opens, ::testing::Values(false),
+INSTANTIATE_TEST_SUITE_P(engines, dict_opens, ::testing::Values(rdbms_engine::sqlite),
                          [](const auto&) { return "sqlite"; });
 
 }  // namespace

@@ -4,7 +4,11 @@
 
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -317,6 +321,103 @@ TEST(LocalDrivers, CisamDataFile) {
     ASSERT_EQ(call(io_cisam_dat, IO_READ, IOF_PREV, fd, buf, 3), 0);
     EXPECT_EQ(rec_str(buf, 3), "bbb");
     EXPECT_EQ(call(io_cisam_dat, IO_CLOSE, 0, fd, nullptr, 3), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// An exclusive open keeps every other open of the file out (107), and waits for none that is
+// there already; a create does not truncate a file that is held against it.
+TEST(LocalDrivers, ExclusiveOpensKeepOtherOpensOut) {
+    struct open_step {
+        io_driver driver;
+        int flags;
+    };
+    struct share_case {
+        const char* what;
+        open_step first, second;
+        bool second_opens;
+    };
+    const open_step text{io_text, 0}, text_excl{io_text, IOF_LOCK}, text_create{io_text, IOF_CREATE},
+        text_excl_create{io_text, IOF_CREATE | IOF_LOCK}, text_read{io_text, IOF_READ_ONLY},
+        seq{io_seq, 0}, plain{io_plain, 0}, plain_excl{io_plain, IOF_LOCK};
+    const share_case cases[] = {
+        {"two plain opens share the file", text, text_read, true},
+        {"an exclusive open, then a plain one", text_excl, text, false},
+        {"an exclusive open, then a read-only one", text_excl, text_read, false},
+        {"an exclusive open, then another driver's", text_excl, seq, false},
+        {"an exclusive open, then a create", text_excl, text_create, false},
+        {"an exclusive create, then a plain open", text_excl_create, text, false},
+        {"a plain open, then an exclusive one", text, text_excl, false},
+        {"a fixed-record open, then an exclusive one", seq, text_excl, false},
+        {"exclusive plain bytes, then plain bytes", plain_excl, plain, false},
+        {"plain bytes, then an exclusive text open", plain, text_excl, false},
+    };
+    for (const share_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp_dir dir;
+        std::string path = dir.write("shared.T", "kept\r\n");
+        int first = call_path(c.first.driver, IO_OPEN, c.first.flags, path, 4);
+        ASSERT_GE(first, 0) << iserrno;
+        int second = call_path(c.second.driver, IO_OPEN, c.second.flags, path, 4);
+        if (c.second_opens) {
+            EXPECT_GE(second, 0);
+        } else {
+            EXPECT_EQ(second, -1);
+            EXPECT_EQ(iserrno, ISE_LOCKED);
+        }
+        if (!(c.first.flags & IOF_CREATE)) {
+            EXPECT_EQ(read_file(path), "kept\r\n") << "nothing truncated";
+        }
+        if (second >= 0) call(c.second.driver, IO_CLOSE, 0, second, nullptr, 4);
+        call(c.first.driver, IO_CLOSE, 0, first, nullptr, 4);
+        // Once the first is closed, the second open is allowed.
+        second = call_path(c.second.driver, IO_OPEN, c.second.flags, path, 4);
+        EXPECT_GE(second, 0) << iserrno;
+        if (second >= 0) call(c.second.driver, IO_CLOSE, 0, second, nullptr, 4);
+    }
+
+    // Another process's exclusive open keeps this one's out until that process lets go.
+    temp_dir dir;
+    std::string path = dir.write("held.T", "kept\r\n");
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        close(go[1]);
+        char ok = call_path(io_text, IO_OPEN, IOF_LOCK, path, 4) >= 0 ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(2);
+        char c;
+        while (read(go[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        _exit(0);
+    }
+    close(ready[1]);
+    close(go[0]);
+    char ok = 'n';
+    while (read(ready[0], &ok, 1) < 0 && errno == EINTR) {
+    }
+    close(ready[0]);
+    struct let_go {
+        int fd;
+        pid_t child;
+        ~let_go() {
+            close(fd);
+            waitpid(child, nullptr, 0);
+        }
+    };
+    std::unique_ptr<let_go> holder(new let_go{go[1], child});
+    ASSERT_EQ(ok, 'y');
+    EXPECT_EQ(call_path(io_text, IO_OPEN, IOF_CREATE, path, 4), -1);
+    EXPECT_EQ(iserrno, ISE_LOCKED);
+    EXPECT_EQ(read_file(path), "kept\r\n");
+    holder.reset();
+    int fd = call_path(io_text, IO_OPEN, 0, path, 4);
+    EXPECT_GE(fd, 0);
+    call(io_text, IO_CLOSE, 0, fd, nullptr, 4);
 }
 
 }  // namespace

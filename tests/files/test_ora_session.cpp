@@ -2,6 +2,7 @@
 // fetch, transactions and the error translation, on SQLite and on PostgreSQL.
 #include "files/db_password.h"
 #include "files/ora_session.h"
+#include "foundation/error_text.h"
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
 #include "foundation/user.h"
@@ -79,6 +80,17 @@ TEST_F(ora_env, error_translation) {
                  {942, 2},   {1000, 104}, {1002, 110},  {28, -28},   {199, -199},
                  {1017, 1017}, {200, 200}, {20000, 20000}};
     for (auto& k : cases) EXPECT_EQ(ora_error_map(k.oracle), k.status) << k.oracle;
+}
+
+// The error reports of the foundation show the database's own text of a database status.
+TEST_F(ora_env, error_reports_show_the_database_text) {
+    struct {
+        int status;
+        const char* text;
+    } cases[] = {{-1403, "ORA-01403: no data found"},
+                 {-942, "ORA-00942: table or view does not exist"},
+                 {-1017, "ORA-01017: invalid username/password; logon denied"}};
+    for (auto& c : cases) EXPECT_STREQ(file_error_report(c.status), c.text) << c.status;
 }
 
 TEST_F(ora_env, a_failed_logon_fixes_every_later_error) {

@@ -22,10 +22,8 @@ struct named_table {
     named_table& operator=(const named_table&) = delete;
 
     int call(int op, int flags, int h, void* buf, int key_no = 0) {
-        ops_base_set(image);
-        int r = io_rdbms(op, flags | IOF_LOCAL, h, buf, obj.reclen, nullptr, key_no, image, 0);
-        ops_base_restore();
-        return r;
+        desc_base_scope base(image);
+        return io_rdbms(op, flags | IOF_LOCAL, h, buf, obj.reclen, nullptr, key_no, image, 0);
     }
     std::vector<unsigned char> record(int k, const std::string& text) const {
         std::vector<unsigned char> r(obj.reclen + 1, ' ');
@@ -117,7 +115,6 @@ TEST_P(rdbms_names, names_with_hash_and_tables_without_a_schema_work) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, rdbms_names, ::testing::Values(false, true),
-                         [](const auto& i) { return i.param ? "postgres" : "sqlite"; });
+INSTANTIATE_TEST_SUITE_P(engines, rdbms_names, RDBMS_ENGINES);
 
 }  // namespace

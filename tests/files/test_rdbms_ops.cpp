@@ -272,7 +272,6 @@ TEST_P(rdbms_engines, array_sizes_from_the_environment) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, rdbms_engines, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "postgres" : "sqlite"; });
+INSTANTIATE_TEST_SUITE_P(engines, rdbms_engines, RDBMS_ENGINES);
 
 }  // namespace

@@ -3,6 +3,9 @@
 // the cursor cache.
 #include "tests/files/rdbms_support.h"
 
+#include <algorithm>
+#include <cerrno>
+
 namespace {
 
 using items = std::vector<item>;
@@ -263,7 +266,96 @@ TEST_P(rdbms_scans, restart_and_positions_by_row_id) {
     EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(engines, rdbms_scans, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "postgres" : "sqlite"; });
+// The key values of a start on a longer key need a larger buffer; the scans cached before
+// it must send their values from the new buffer, even when that start then failed.
+TEST_P(rdbms_scans, a_failed_start_on_a_longer_key_leaves_cached_scans_bound_to_their_values) {
+    items_table t;
+    int h = create_items(t, {{1, 1, "p"}, {1, 2, "q"}, {2, 1, "r"}});
+    ASSERT_GE(h, 0) << iserrno;
+    auto r = record_of(t, {1, 2, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0) << iserrno;  // key 1: two numbers
+    // the start on key 3 (a text, more bytes of key values) cannot build its statement
+    sql_fail_next_growth = true;
+    sql_start();
+    EXPECT_EQ(sql_append(std::string(5000, 'x').c_str()), -1);  // the buffer is dropped
+    sql_fail_next_growth = true;
+    r = record_of(t, {0, 0, "q"});
+    EXPECT_EQ(rio(t, IO_READ, 0, h, r.data(), 3), -1);
+    EXPECT_EQ(iserrno, ENOMEM);
+    // key 1 again, on its cached cursor
+    r = record_of(t, {2, 1, ""});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0) << iserrno;
+    EXPECT_EQ(item_of(t, r), (item{2, 1, "r"}));
+    r = record_of(t, {0, 0, "q"});
+    ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 3), 0) << iserrno;
+    EXPECT_EQ(item_of(t, r), (item{1, 2, "q"}));
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+// The table names: name (8 characters of Windows-1252 text), key 1 name, key 2 name descending.
+struct names_table {
+    dict_layout_obj obj{"names", 'I', ' ', 0};
+    dict_layout_field fields[1] = {{"name", 8, 'A', 1, 0, 0}};
+    dict_layout_key keys[2] = {{{{"name", 0}}, 0}, {{{"name", 1}}, 0}};
+    unsigned char* image = make_obj_desc("/data/stock/names", &obj, fields, 1, keys, 2);
+    ~names_table() { free(image); }
+    std::vector<unsigned char> record(const std::string& name) const {
+        std::vector<unsigned char> r(obj.reclen + 1, ' ');
+        std::memcpy(r.data() + fields[0].rec_offset, name.data(), name.size());
+        return r;
+    }
+    std::string name_of(const std::vector<unsigned char>& r) const {
+        return std::string(reinterpret_cast<const char*>(r.data() + fields[0].rec_offset), 8);
+    }
+};
+
+// Texts are bytes: every byte of a name comes back, and both keys keep the order of the bytes,
+// as the system's own key comparison sorts them, whatever the database's encoding.
+TEST_P(rdbms_scans, texts_of_any_byte_keep_their_bytes_and_sort_bytewise_on_both_kinds_of_key) {
+    names_table t;
+    std::vector<std::string> names = {"\xe9t\xe9", "\x80uro", "A", "Zebra", "\xa0nbsp", "a",
+                                      "\x81\x8d\x8f\x90\x9d", "\x9f\xff", "\xff", "\xe9",
+                                      "A\xe9", "A\x80", "~", "\x8a\x9a\x8c\x9c"};
+    for (auto& n : names) n.resize(8, ' ');
+    int h = rio(t, IO_OPEN, IOF_CREATE, 0, const_cast<char*>("/data/stock/names"));
+    ASSERT_GE(h, 0) << iserrno;
+    for (auto& n : names) {
+        auto r = t.record(n);
+        ASSERT_EQ(rio(t, IO_WRITE, 0, h, r.data()), 0) << iserrno;
+    }
+    std::vector<std::string> up = names;
+    std::sort(up.begin(), up.end());  // unsigned bytes, as key_cmp compares
+    std::vector<std::string> down(up.rbegin(), up.rend());
+    struct {
+        const char* what;
+        int key, start, mode;
+        const std::vector<std::string>& want;
+    } cases[] = {
+        {"ascending key forward", 1, IOF_FIRST, IOF_NEXT, up},
+        {"ascending key backward", 1, IOF_LAST, IOF_PREV, down},
+        {"descending key forward", 2, IOF_FIRST, IOF_NEXT, down},
+        {"descending key backward", 2, IOF_LAST, IOF_PREV, up},
+    };
+    for (auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto r = t.record("");
+        ASSERT_EQ(rio(t, IO_POSITION, k.start, h, r.data(), k.key), 0) << iserrno;
+        std::vector<std::string> got;
+        while (rio(t, IO_READ, k.mode, h, r.data(), k.key) == 0) got.push_back(t.name_of(r));
+        EXPECT_EQ(iserrno, ISE_END);
+        EXPECT_EQ(got, k.want);
+    }
+    // keyed reads find each name on either key, and the reads go on in the key's order
+    for (int key : {1, 2}) {
+        auto r = t.record(up[3]);
+        ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), key), 0) << key << " " << iserrno;
+        EXPECT_EQ(t.name_of(r), up[3]);
+        ASSERT_EQ(rio(t, IO_READ, IOF_NEXT, h, r.data(), key), 0) << iserrno;
+        EXPECT_EQ(t.name_of(r), key == 1 ? up[4] : up[2]);
+    }
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, rdbms_scans, RDBMS_ENGINES);
 
 }  // namespace

@@ -25,13 +25,14 @@ TEST_P(rdbms_storage, indexes_made_at_close_take_their_own_tables_clause) {
     dict_layout_field fields[1] = {{"ord", fld_number_size(FLD_BINARY, 4, 0, true), 'N', 1, 0, 0}};
     dict_layout_key keys[1] = {{{{"ord", 0}}, 0}};
     unsigned char* image = make_obj_desc("/data/sales/orders", &obj, fields, 1, keys, 1);
-    ops_base_set(image);
-    int o = io_rdbms(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, const_cast<char*>("/data/sales/orders"), obj.reclen,
-                     nullptr, 0, image, 0);
-    ASSERT_GE(o, 0) << iserrno;
-    EXPECT_STREQ(sql_text(), "create unique index sales.ordersA on sales.orders (ord ) tablespace ix_sales");
-    io_rdbms(IO_CLOSE, IOF_LOCAL, o, nullptr, obj.reclen, nullptr, 0, image, 0);
-    ops_base_restore();
+    {
+        desc_base_scope base(image);
+        int o = io_rdbms(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, const_cast<char*>("/data/sales/orders"), obj.reclen,
+                         nullptr, 0, image, 0);
+        EXPECT_GE(o, 0) << iserrno;
+        EXPECT_STREQ(sql_text(), "create unique index sales.ordersA on sales.orders (ord ) tablespace ix_sales");
+        if (o >= 0) io_rdbms(IO_CLOSE, IOF_LOCAL, o, nullptr, obj.reclen, nullptr, 0, image, 0);
+    }
     free(image);
 
     ASSERT_EQ(rio(items, IO_CLOSE, 0, h, nullptr), 0) << iserrno;

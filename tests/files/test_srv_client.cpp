@@ -343,7 +343,8 @@ TEST_F(SrvClient, FinishRunsOnBothSidesAndDropsOtherServers) {
 TEST_F(SrvClient, LocalFileNamesAndPathMapping) {
     scoped_env none("TVXSERVER", nullptr);
     int slot = -7;
-    for (const char* p : {"c:/data/x", "C:\\data\\x", ":x", "plain/name"}) {
+    for (const char* p : {"c:/data/x", "C:\\data\\x", ":x", "plain/name", "/srv/data/report:2024.T",
+                          "data/report:2024.T", "..\\data\\report:2024.T"}) {
         EXPECT_EQ(srv_resolve_path(p, &slot), nullptr) << p;
     }
     EXPECT_EQ(slot, -7);
@@ -413,6 +414,47 @@ TEST_F(SrvClient, MalformedRepliesAreRejected) {
         for (size_t i = 12; i < sizeof area; i++) ASSERT_EQ(area[i], 0xEE) << i;
         // A broken slot is not retried.
         EXPECT_EQ(srv_call('S', IO_READ, 0, 1, area, 12, nullptr, 0, nullptr, 0), -1);
+    }
+}
+
+// Replies whose payload the call has no place for: a payload for a call that passed no buffer,
+// and a text (working directory, variable, temporary name) that does not end inside the reply.
+TEST_F(SrvClient, RepliesThatDoNotFitTheCallAreRejected) {
+    struct {
+        const char* what;
+        int op, key_no;
+        bool buffer;
+        bytes payload;
+    } cases[] = {
+        {"payload for a close", IO_CLOSE, 0, false, text_bytes("stray")},
+        {"record for a read without a buffer", IO_READ, 0, false, bytes(18, 1) + text_bytes("rec")},
+        {"info without a buffer", IO_INFO, 0, false, w16(0) + w16(12) + w16(0) + w16(0) + w16(7)},
+        {"working directory without its end", IO_GETCWD, 0, true, text_bytes("/srv/work")},
+        {"variable value without its end", IO_SERVER_VAR, 0, true, text_bytes("/srv/tvx")},
+        {"temporary name without its end", IO_TEMP_NAME, 0, true, text_bytes("/tmp/tvxAB12")},
+        {"temporary name longer than the buffer", IO_TEMP_NAME, 0, true, bytes(20, 'n') + bytes{0}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        srv_reset();
+        reset_hooks();
+        int op = c.op;
+        bytes payload = c.payload;
+        fake_server server([&](const wire_request& rq, wire_reply& rp) {
+            if (rq.op == op) rp.payload = payload;
+            return true;
+        });
+        scoped_env env("TVXSERVER", server.host().c_str());
+        ASSERT_EQ(srv_connect(nullptr), 0);
+        unsigned char area[16 + 32];
+        memset(area, 0xEE, sizeof area);
+        memcpy(area, "TALVEX", 7);
+        EXPECT_THROW(srv_call('S', c.op, 0, 1, c.buffer ? area : nullptr, 16, nullptr, c.key_no, nullptr, 0),
+                     tidy_up_exit);
+        EXPECT_EQ(hooks_seen.io_operation, "SERVER READ");
+        EXPECT_FALSE(sig_held());
+        EXPECT_EQ(srv_slot_socket(0), -2);
+        for (size_t i = 16; i < sizeof area; i++) ASSERT_EQ(area[i], 0xEE) << i;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/catalogue.h"
+#include "foundation/db_message.h"
 #include "foundation/error_text.h"
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -142,7 +144,19 @@ TEST(Catalogue, LineParsing) {
     }
 }
 
+// A database message source as the file layer installs one: a text with trailing blanks for
+// 1403, none for other numbers.
+int known_db_messages(int code, char* buf, int size) {
+    return code == 1403 ? std::snprintf(buf, size, "%s", "ORA-01403: no data found   ") : 0;
+}
+
+struct db_messages_installed {
+    db_messages_installed() { db_message_install(known_db_messages); }
+    ~db_messages_installed() { db_message_install(nullptr); }
+};
+
 TEST(ErrorText, Reports) {
+    db_messages_installed source;
     struct {
         int error;
         std::string text;
@@ -153,7 +167,8 @@ TEST(ErrorText, Reports) {
         {10006, "TALVEX error 10006 - Transaction is in progress"},
         {10010, "error = 10010"},
         {2, std::string("System error 2 - ") + std::strerror(2)},
-        {-1403, "error = 1403"},
+        {-1403, "ORA-01403: no data found"},
+        {-942, "error = 942"},
     };
     for (auto& c : cases) EXPECT_EQ(file_error_report(c.error), c.text) << c.error;
     iserrno = 107;
@@ -164,6 +179,16 @@ TEST(ErrorText, Reports) {
     EXPECT_STREQ(file_error_text(124), "Beggining of transaction not found");
     EXPECT_STREQ(file_error_text(149), "Database daemon no longer running");
     EXPECT_EQ(file_error_text(150), nullptr);
+}
+
+TEST(ErrorText, ADatabaseStatusWithoutTheFileLayerIsAnInternalError) {
+    reset_hooks();
+    try {
+        file_error_report(-1403);
+        FAIL() << "no database message source is installed";
+    } catch (const tidy_up_exit& e) {
+        EXPECT_EQ(e.message, "Internal error - no database messages for error 1403");
+    }
 }
 
 namespace {

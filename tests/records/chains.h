@@ -1,6 +1,7 @@
 // Stand-in chains for tests of statements that run operation chains: each chain offset is
 // given a function that plays what the compiled chain would do (push a value, record that it
-// ran, stop at an operation). run_ops of the test program calls them.
+// ran, stop at an operation). chain_run_ops, which the test program installs as the engine's
+// run_ops, calls them.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 using chain_fn = std::function<int()>;
 
 void chain_define(uint32_t chain, chain_fn fn);
+int chain_run_ops(uint32_t chain);
 void chains_clear();
 // What the chains noted as they ran, in order.
 extern std::vector<std::string> chain_log;

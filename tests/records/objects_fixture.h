@@ -2,17 +2,20 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/operands.h"
+#include "engine/prog_ctx.h"
+#include "files/srv.h"
 #include "format/op_layout.h"
 #include "format/bigendian.h"
 #include "foundation/iserrno.h"
-#include "records/engine_services.h"
 #include "records/memfile.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
@@ -21,15 +24,57 @@
 #include "tests/support/desc_builder.h"
 #include "tests/support/support.h"
 
-// One program level: its table image, data area and obj_info area, as the engine loads them.
+// An operations table mapped read-only, as the engine maps a table file: a write into it
+// faults. Tests read it like the bytes it was loaded from.
+class read_only_table {
+public:
+    read_only_table() = default;
+    read_only_table(const read_only_table&) = delete;
+    read_only_table& operator=(const read_only_table&) = delete;
+    ~read_only_table() { release(); }
+
+    void assign(const std::vector<unsigned char>& bytes) {
+        release();
+        size_t page = size_t(sysconf(_SC_PAGESIZE));
+        mapped_ = (bytes.size() + page) / page * page;
+        void* p = mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            mapped_ = 0;
+            ADD_FAILURE() << "cannot map the table";
+            return;
+        }
+        std::memcpy(p, bytes.data(), bytes.size());
+        mprotect(p, mapped_, PROT_READ);
+        p_ = static_cast<unsigned char*>(p);
+        n_ = bytes.size();
+    }
+    // The engine's table base is a plain byte pointer; the pages refuse writes.
+    unsigned char* data() const { return p_; }
+    const unsigned char* begin() const { return p_; }
+    const unsigned char* end() const { return p_ + n_; }
+    size_t size() const { return n_; }
+    const unsigned char& operator[](size_t i) const { return p_[i]; }
+
+private:
+    void release() {
+        if (p_) munmap(p_, mapped_);
+        p_ = nullptr;
+        n_ = mapped_ = 0;
+    }
+    unsigned char* p_ = nullptr;
+    size_t n_ = 0, mapped_ = 0;
+};
+
+// One program level: its table image, data area and obj_info area, as the engine loads them
+// (the table read-only, the data and obj_info areas writable).
 struct test_level {
-    std::vector<unsigned char> ops;
+    read_only_table ops;
     std::vector<unsigned char> data;
     std::vector<obj_info> objects;
     prog_ctx ctx;
 
     void load(const desc_builder& b) {
-        ops = b.ops;
+        ops.assign(b.ops);
         data.assign(b.data_size, 0);
         objects.assign(b.object_count, obj_info{});
         for (uint32_t o = get_be24(ops.data() + OPH_OBJECTS); o; o = get_be24(ops.data() + o + OBJ_NEXT))
@@ -57,7 +102,7 @@ protected:
         srv_db_locked = 0;
         if (loaded_) {
             txn_state = 0;
-            for (prog_ctx* l = first_level; l; l = l->next) {
+            for (prog_ctx* l = first_level; l; l = static_cast<prog_ctx*>(l->next)) {
                 set_level(l);
                 try {
                     close_level_objects(1);

@@ -1,11 +1,16 @@
 // The audit log: lines for inserts, updates and deletes against golden lines, the AUDIT count,
 // file names, and failures of the audit file.
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <string>
 
 #include "foundation/date.h"
+#include "foundation/signals.h"
 #include "foundation/user.h"
 #include "foundation/value.h"
 #include "nav_fixture.h"
@@ -95,6 +100,61 @@ TEST_F(audit_log_test, InsertUpdateAndDeleteWriteTheGoldenLines) {
     ASSERT_EQ(obj_delete(obj(staff)), 0);
 
     EXPECT_EQ(read_file(log_path()), read_file(std::string(TVX_TEST_DATA) + "/golden/audit.log"));
+}
+
+// A '|', a carriage return, a line feed or a backslash in a column (the user's name, a value)
+// stays inside it: written as \|, \r, \n and \\, the log keeps one line per line written.
+// (Control characters of a text value are shown as '?' by its default format.)
+TEST_F(audit_log_test, SeparatorsAndLineEndsStayInTheirColumn) {
+    std::snprintf(login_name, sizeof login_name, "te|st\r\n3|x");
+    audit_to(log_path());
+    fill("\r\nA|", "x\\y", "0001250", "aabbcc");
+    ASSERT_EQ(obj_insert(obj(staff), 0, nullptr), 0);
+    ASSERT_EQ(read("x\\y", "\r\nA|"), 0);
+    std::memcpy(at("tags") + 2, "|\n", 2);
+    ASSERT_EQ(obj_update(obj(staff), 0, nullptr, 0), 0);
+
+    std::vector<std::string> lines;
+    std::string log = read_file(log_path());
+    for (size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(log.substr(at, end - at));
+    const std::vector<std::string> expected = {
+        "1|I|te\\|st\\r\\n3\\|x||45242|80000|staff", "2|dept|x\\\\y", "2|sid|??A\\|",
+        "1|U|te\\|st\\r\\n3\\|x||45242|80000|staff", "2|dept|x\\\\y", "2|sid|??A\\|",
+        "3|tags[2]|bb|\\|?",
+    };
+    EXPECT_EQ(lines, expected);
+    size_t written = 0;
+    for (const std::string& l : lines) written += l.size() + 2;
+    EXPECT_EQ(log.size(), written) << "nothing but those lines";
+}
+
+// Another process creates the log and writes its lines between this one's failed open and its
+// create (simulated by a signal handled at the end of the failed open): the create keeps them.
+std::string racing_log;
+bool raced = false;
+void write_meanwhile(int) {
+    int fd = ::open(racing_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+    if (fd < 0) return;
+    raced = ::write(fd, "1|D|other||1|2|staff\r\n", 22) == 22;
+    ::close(fd);
+}
+
+TEST_F(audit_log_test, CreatingTheMissingLogKeepsLinesWrittenMeanwhile) {
+    audit_to(log_path());
+    racing_log = log_path();
+    raced = false;
+    ASSERT_EQ(sig_catch(SIGUSR1, write_meanwhile), 0);
+    struct restore {
+        ~restore() { sig_catch(SIGUSR1, nullptr); }
+    } restore_default;
+    fill("S001", "ENG", "0000100", "      ");
+    raise(SIGUSR1);  // noted; handled at the next safe point, the end of the first open
+    audit_write(AUDIT_INSERT, obj(staff), 0, record(staff), record(staff), 0);
+    audit_write(AUDIT_CLOSE, obj(staff), 0, nullptr, nullptr, 0);
+    ASSERT_TRUE(raced);
+    EXPECT_EQ(read_file(log_path()),
+              "1|D|other||1|2|staff\r\n1|I|tester||45242|80000|staff\r\n2|dept|ENG\r\n2|sid|S001\r\n");
 }
 
 TEST_F(audit_log_test, AuditCountsAndEnds) {

@@ -1,12 +1,11 @@
-// The test program's run_ops: chains are functions registered by the tests. A chain nobody
-// registered fails as a program without an interpreter would.
+// The test program's interpreter: chains are functions registered by the tests, run in place of
+// the engine's run_ops. A chain nobody registered fails as a program without an interpreter would.
 #include <deque>
 #include <map>
 #include <string>
 
 #include "chains.h"
 #include "foundation/value.h"
-#include "records/engine_services.h"
 
 std::vector<std::string> chain_log;
 
@@ -41,7 +40,7 @@ void chain_push_text(const std::string& text) {
 
 void chain_push_number(double value) { expr_push_double(&value, FLD_STACK_NUMBER); }
 
-int run_ops(uint32_t chain) {
+int chain_run_ops(uint32_t chain) {
     auto it = chains().find(chain);
     return it == chains().end() ? -1 : it->second();
 }

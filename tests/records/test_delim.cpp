@@ -150,6 +150,18 @@ TEST(Delim, LongValuesAndLongLines) {
     EXPECT_EQ(std::string(rec.data() + 1024, 76), std::string(76, ' '));
     EXPECT_EQ(std::string(rec.data() + 1100, 4), "tail");
 
+    // An E value longer than a text holds on the expression stack (2047 characters) is cut to
+    // its field like any other.
+    for (int field : {4, 2000}) {
+        SCOPED_TRACE(field);
+        current_object sep({{"wide", uint16_t(field), 'A', 1, 0, 0}, {"next", 4, 'A', 1, 0, 0}}, ';');
+        std::string e_line = std::string(3000, 'v') + ";tail";
+        std::vector<char> out(size_t(field) + 4, '#');
+        delim_to_rec(reinterpret_cast<unsigned char*>(out.data()), e_line.data(), int(e_line.size()));
+        EXPECT_EQ(std::string(out.data(), size_t(field)), std::string(size_t(field), 'v'));
+        EXPECT_EQ(std::string(out.data() + field, 4), "tail");
+    }
+
     // A record whose line would not fit in the buffer is cut, never written beyond it.
     current_object wide({{"q", 2000, 'A', 3, 0, 0}}, ',');
     std::vector<unsigned char> r(6000, '"');

@@ -12,6 +12,7 @@
 #include "records/key_image.h"
 #include "records/mf_store.h"
 #include "records/obj_layer.h"
+#include "records/scroll.h"
 
 namespace {
 
@@ -161,6 +162,38 @@ TEST_F(file_slots, AMemoryFilesWorkFileIsACandidateOfPlainOpens) {
     std::memcpy(rec, "000007", 6);
     ASSERT_EQ(obj_read_key(wo, 0, nullptr, 0), 0) << "the work file reopens on demand";
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec), 6), "000007");
+}
+
+TEST_F(file_slots, AScrollListsFileIsACandidateOfPlainOpens) {
+    scoped_env temp("TEMP", dir.str().c_str());
+    EXPECT_EQ(next(a), "fa-rec-1");
+    scroll_list* list = scroll_new(40);  // items this large live in the file from the first one
+    ASSERT_NE(list, nullptr);
+    struct drop {
+        scroll_list* l;
+        ~drop() { scroll_free(l); }
+    } guard{list};
+    std::string item(40, 'x');
+    for (char c : {'p', 'q', 'r'}) {
+        item[0] = c;
+        ASSERT_EQ(scroll_put(list, item.data(), 0), 0);
+    }
+    ASSERT_GE(list->fd, 0);
+    EXPECT_EQ(next(bb), "fb-rec-1");
+
+    ASSERT_EQ(free_file_slot(1, 0), 1);
+    EXPECT_EQ(info(a)->handle, -1) << "the oldest";
+    EXPECT_GE(list->fd, 0);
+    ASSERT_EQ(free_file_slot(1, 0), 1);
+    EXPECT_EQ(list->fd, -1) << "the list's file is older than b";
+    EXPECT_GE(info(bb)->handle, 0);
+
+    list->current = -1;
+    std::string out(40, '\0');
+    ASSERT_EQ(scroll_get(list, out.data(), 1), 0) << "the file reopens on the next access";
+    EXPECT_EQ(out[0], 'p');
+    EXPECT_EQ(free_file_slot(1, 1), 0) << "never for a database open";
+    EXPECT_GE(list->fd, 0);
 }
 
 // Out of file handles for real: an open that fails with 24 closes the least-used file and

@@ -108,7 +108,6 @@ TEST_F(lock_waits, ModesBatchAndTheRetryQuestion) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.label);
         ASSERT_EQ(close_object(obj(a), 0), 0);
-        std::memset(info(a)->saved_pos, 0, 18);
         ASSERT_TRUE(set_range_lock(F_WRLCK));
         level.ctx.lock_wait_mode = static_cast<int16_t>(r.mode);
         batch_mode = r.batch;

@@ -6,7 +6,6 @@
 #include "foundation/value.h"
 #include "objects_fixture.h"
 #include "records/obj_driver.h"
-#include "records/neighbours_pending.h"
 #include "records/obj_layer.h"
 
 namespace {
@@ -22,8 +21,16 @@ TEST_F(object_opens, RecordsLongerThanTheWorkBuffersAreRefused) {
                               .keys = {{{{"tail", false}}, 1}}});
     uint32_t big = b.object({.name = "big", .file = "big", .fields = {"blob", "blob", "tail", "over"},
                              .keys = {{{{"tail", false}}, 1}}});
+    // A length beyond 32767 is still a length, not a negative number.
+    uint32_t huge = b.object({.name = "huge", .file = "huge", .fields = std::vector<std::string>(17, "blob"),
+                              .keys = {{{{"blob", false}}, 1}}});
     load();
     EXPECT_EQ(obj_reclen(obj(fits)), 4096);
+    EXPECT_EQ(obj_reclen(obj(huge)), 34000);
+    for (int flags : {int(OPEN_CREATE), 0}) {
+        EXPECT_EQ(do_open(obj(huge), 0, flags, 0, 1), -1);
+        EXPECT_EQ(iserrno, ISE_RECORD_TOO_LONG);
+    }
     EXPECT_EQ(do_open(obj(fits), 0, OPEN_CREATE, 0, 1), 0);
     EXPECT_EQ(do_open(obj(big), 0, OPEN_CREATE, 0, 1), -1);
     EXPECT_EQ(iserrno, ISE_RECORD_TOO_LONG);
@@ -136,6 +143,17 @@ TEST_F(object_opens, FileNamesCarryAPrintableVersionCharacter) {
     EXPECT_EQ(obj_io_flags(obj(blank)) & IOF_LOCAL, IOF_LOCAL);
 }
 
+TEST_F(object_opens, ALocalPathWithAColonIsNoFileServer) {
+    scoped_env none("TVXSERVER", nullptr);
+    b.field("a", 8, 'A');
+    std::string path = dir.write("report:2024.S", "rec-0001rec-0002");
+    uint32_t report = b.object({.name = "report", .file = path, .letter = 'S', .fields = {"a"}, .keys = {}});
+    load();
+    ASSERT_EQ(obj_read_seq(obj(report), NAV_NEXT, nullptr, 0), 0) << iserrno;
+    EXPECT_EQ(text_at(record(report), report, "a", 8), "rec-0001");
+    EXPECT_EQ(info(report)->state & OST_SLOT, 0u);
+}
+
 TEST_F(object_opens, CreateWhenMissingAndTemporaryFiles) {
     b.field("a", 8, 'A');
     std::string path = dir.str() + "/made";
@@ -193,7 +211,6 @@ TEST_F(object_opens, AnObjectOnIndexTwoOpensBeforeTheFirstRecordOfThatIndex) {
         ASSERT_EQ(obj_insert(obj(c), 0, nullptr), 0);
     }
     ASSERT_EQ(close_object(obj(c), 0), 0);
-    std::memset(info(c)->saved_pos, 0, 18);  // no remembered position
     info(c)->cur_key = 2;
     ASSERT_EQ(obj_read_seq(obj(c), NAV_NEXT, nullptr, 0), 0);
     EXPECT_EQ(text_at(record(c), c, "town", 6), "Alta");

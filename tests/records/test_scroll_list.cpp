@@ -8,6 +8,9 @@
 #include <string>
 
 #include "foundation/iserrno.h"
+#include "engine/prog_ctx.h"
+#include "records/engine_services.h"
+#include "records/level_lists.h"
 #include "records/scroll.h"
 #include "tests/support/support.h"
 
@@ -130,6 +133,34 @@ TEST_F(scroll_lists, ListsChainOnTheLevelNewestFirst) {
     EXPECT_EQ(scroll_level_head(), list);
     scroll_free(nullptr);
     scroll_reset(nullptr, 0, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A program level owns its scroll lists: when the level goes, its lists and their files go too,
+// and a list freed before its level unchains itself from that level even when another is current.
+TEST_F(scroll_lists, ALevelsListsAndTheirFilesGoWithTheLevel) {
+    rec_level* outer = engine_calls.current_level();
+    auto* level = new prog_ctx;
+    engine_calls.set_level(level);
+    scroll_list* spilled = scroll_new(18);
+    scroll_list* first = scroll_new(18);
+    ASSERT_NE(spilled, nullptr);
+    ASSERT_NE(first, nullptr);
+    list = spilled;
+    append(130);
+    list = nullptr;
+    ASSERT_EQ(files_in_temp(), 1);
+    EXPECT_EQ(lists_of_level(level).scrolls, first);
+    engine_calls.set_level(outer);
+
+    scroll_free(first);  // freed while another level is current
+    EXPECT_EQ(lists_of_level(level).scrolls, spilled);
+    EXPECT_EQ(lists_of_level(outer).scrolls == spilled, false);
+    delete level;
+    EXPECT_EQ(files_in_temp(), 0) << "the spilled list's file goes with its level";
 }
 
 }  // namespace

@@ -72,6 +72,35 @@ TEST_P(sales_select, OrderByTwoFieldsOneDescendingGoesThroughASortFile) {
     EXPECT_EQ(rows(ctx, {d, a}, 2), "d2,1 d2,3 d1,5 d1,5 d1,7") << "read backwards from the last row";
 }
 
+// A database open that runs out of handles may close the least used sort file; the SELECT
+// reopens it where it stood. A SELECT standing on no row keeps its sort file, unless it is a
+// screen's.
+TEST_F(sales_fixture, ADatabaseOpenMayCloseASortFileThatReopensWhereItStood) {
+    make(false);
+    uint32_t sd = sb.select(0);
+    uint32_t f = sb.from(sd, sl);
+    uint32_t a = sb.field(sd, "amount", f, 0x0001);
+    sb.order_by(sd, {a});
+    load();
+    fill({{"d1", 4}, {"d2", 2}, {"d3", 5}, {"d4", 1}, {"d5", 3}});
+    select_ctx* ctx = plan_select(sd, nullptr, 0);
+    ASSERT_NE(ctx, nullptr);
+    ASSERT_TRUE(ctx->flags & SEL_SORT_BUILT);
+    ASSERT_GE(ctx->sort_handle, 0);
+    ASSERT_EQ(select_next(ctx, 1), 0);
+    ASSERT_EQ(select_next(ctx, 1), 0);
+    EXPECT_EQ(value(ctx, a), "2");
+
+    EXPECT_EQ(free_file_slot(1, 0), 0) << "a plain open never closes a sort file";
+    ctx->flags |= SEL_NO_CURRENT;
+    EXPECT_EQ(free_file_slot(1, 1), 0) << "no current row";
+    ctx->flags |= SEL_SCREEN;
+    EXPECT_EQ(free_file_slot(1, 1), 1) << "a screen's SELECT gives it up even so";
+    EXPECT_EQ(ctx->sort_handle, -1);
+    ctx->flags &= ~(SEL_NO_CURRENT | SEL_SCREEN);
+    EXPECT_EQ(rows(ctx, {a}), "3 4 5") << "the reopened sort file goes on after its row";
+}
+
 TEST_P(sales_select, DistinctThroughASortFileDropsEqualRows) {
     make(false);
     uint32_t sd = sb.select(0x0001);

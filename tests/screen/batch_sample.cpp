@@ -1,6 +1,7 @@
 // Draws a small screen in batch mode: window texts, status lines and messages reach the batch
 // output (TVXJOBSLOG, else standard output).
 #include "foundation/hooks.h"
+#include "screen/init.h"
 #include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/print.h"
@@ -26,6 +27,7 @@ int run_quick_links(int) { return 0; }
 int run_spooler() { return 0; }
 
 int main() {
+    screen_init();
     batch_mode = 1;
     scr_open();
     scr_window* w = win_create(nullptr, 0, 10, 40, 2, 5);

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <netinet/in.h>
 #include <pwd.h>
+#include <random>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -57,18 +58,46 @@ std::string bindir() {
     return s;
 }
 
-int free_port() {
+// True when port can be bound on the loopback address now.
+bool port_free(int port) {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     close(fd);
-    return port;
+    return ok;
+}
+
+// A free loopback port below the ephemeral range, where the outgoing connections of other
+// tests never take it between this choice and the server's bind.
+int free_port() {
+    int low = 32768;
+    if (FILE* f = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r")) {
+        if (std::fscanf(f, "%d", &low) != 1) low = 32768;
+        std::fclose(f);
+    }
+    if (low <= 11000) low = 32768;
+    static std::mt19937 pick(std::random_device{}());
+    std::uniform_int_distribution<int> in(10000, low - 1);
+    for (int tries = 0; tries < 100; ++tries) {
+        int port = in(pick);
+        if (port_free(port)) return port;
+    }
+    return 0;
+}
+
+// The last lines of a log, for the reason of a failure.
+std::string read_tail(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return "";
+    std::string all;
+    char b[4096];
+    for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) all.append(b, n);
+    std::fclose(f);
+    return all.size() > 2000 ? all.substr(all.size() - 2000) : all;
 }
 
 std::vector<pg_server*> live;  // the servers running
@@ -105,14 +134,15 @@ pg_server::pg_server(const pg_server_options& options) {
     // the superuser comes through the socket; with a password method, others by their password
     bool trust = options.host_auth == "trust";
     admin_host_ = trust ? "127.0.0.1" : dir_;
+    bool utf8 = options.encoding == pg_encoding::utf8;
     if (run({bin_ + "/initdb", "-D", dir_ + "/data", "--auth-local=trust",
-             "--auth-host=" + options.host_auth, "-E", "SQL_ASCII", "-N", "--locale=C", "-U",
-             "postgres"},
+             "--auth-host=" + options.host_auth, "-E", utf8 ? "UTF8" : "SQL_ASCII", "-N",
+             utf8 ? "--locale=C.UTF-8" : "--locale=C", "-U", "postgres"},
             log) != 0) {
         std::cerr << "initdb failed, see " << log << "\n";
         throw std::runtime_error("initdb failed");
     }
-    for (int attempt = 0; attempt < 5 && !running_; ++attempt) {
+    for (int attempt = 0; attempt < 10 && !running_; ++attempt) {
         port_ = free_port();
         std::string opts = "-p " + std::to_string(port_) + " -k " + dir_ +
                            " -c listen_addresses=127.0.0.1 -c fsync=off";
@@ -121,6 +151,7 @@ pg_server::pg_server(const pg_server_options& options) {
                        log) == 0;
     }
     if (!running_) {
+        std::cerr << read_tail(dir_ + "/server.log") << read_tail(log);
         std::filesystem::remove_all(dir_);
         throw std::runtime_error("pg_ctl start failed");
     }
@@ -131,6 +162,9 @@ pg_server::pg_server(const pg_server_options& options) {
         pid_t pid = fork();
         if (pid == 0) {
             close(fds[1]);
+            // the other servers' watchdogs must see their pipes end with this process
+            for (auto* other : live)
+                if (other->watch_fd_ >= 0) close(other->watch_fd_);
             char b;
             while (read(fds[0], &b, 1) < 0 && errno == EINTR) {
             }
@@ -200,16 +234,21 @@ void pg_server::export_env() const {
     setenv("PGPORT", std::to_string(port_).c_str(), 1);
 }
 
-pg_server* shared_pg_server() {
-    static pg_server* server = [] {
+pg_server* shared_pg_server(pg_encoding encoding) {
+    static pg_server* servers[2];
+    static bool tried[2];
+    int k = encoding == pg_encoding::utf8 ? 1 : 0;
+    if (!tried[k]) {
+        tried[k] = true;
         try {
-            return new pg_server();
+            pg_server_options o;
+            o.encoding = encoding;
+            servers[k] = new pg_server(o);
         } catch (const std::exception& e) {
             std::cerr << "PostgreSQL test server: " << e.what() << "\n";
-            return static_cast<pg_server*>(nullptr);
         }
-    }();
-    return server;
+    }
+    return servers[k];
 }
 
 pg_server* password_pg_server(const std::string& host_auth) {

@@ -1,7 +1,8 @@
 // A private PostgreSQL server for tests: a cluster in a temporary folder (initdb, trusting its
-// clients unless told otherwise, SQL_ASCII, C locale) listening on a free loopback port, run as the postgres system user when
-// the tests run as root. Stopped and removed when the object goes, at exit, on a fatal signal,
-// and by a watchdog process when the test program is killed.
+// clients unless told otherwise; SQL_ASCII with the C locale, or UTF8 with C.UTF-8 as a
+// distribution's default cluster has) listening on a free loopback port, run as the postgres
+// system user when the tests run as root. Stopped and removed when the object goes, at exit, on
+// a fatal signal, and by a watchdog process when the test program is killed.
 #pragma once
 
 #include "platform/db/db.h"
@@ -15,8 +16,12 @@ inline void PrintTo(db_engine e, std::ostream* os) { *os << (e == db_engine::sql
 // How clients of the loopback address authenticate: "trust" (no password), or "md5" or
 // "scram-sha-256" (a role's password). The superuser "postgres" always reaches the server
 // through its socket without a password.
+// The encoding of the cluster's databases.
+enum class pg_encoding { sql_ascii, utf8 };
+
 struct pg_server_options {
     std::string host_auth = "trust";
+    pg_encoding encoding = pg_encoding::sql_ascii;
 };
 
 class pg_server {
@@ -42,8 +47,8 @@ private:
     int watch_fd_ = -1;
 };
 
-// One server for the whole test program, started on first use (null when it cannot start;
-// the reason goes to standard error).
-pg_server* shared_pg_server();
+// One trusting server of each encoding for the whole test program, started on first use (null
+// when it cannot start; the reason goes to standard error).
+pg_server* shared_pg_server(pg_encoding encoding = pg_encoding::sql_ascii);
 // One server per authentication method ("md5", "scram-sha-256") for the whole test program.
 pg_server* password_pg_server(const std::string& host_auth);

@@ -1,6 +1,7 @@
 #include "tests/support/screen_hooks.h"
 
 #include "screen/keys.h"
+#include "screen/shell.h"
 
 screen_hook_record screen_hooks_seen;
 
@@ -21,4 +22,16 @@ int run_spooler() { return hook(screen_hooks_seen.spooler); }
 int run_quick_links(int mode) {
     screen_hooks_seen.quick_links_mode = mode;
     return hook(screen_hooks_seen.quick_links);
+}
+
+void install_test_shell() {
+    shell_services s;
+    s.shell_menu = [] { return hook(screen_hooks_seen.shell); };
+    s.run_qtool = [] { return hook(screen_hooks_seen.shell); };
+    s.mail_desk_cmd = [] { return hook(screen_hooks_seen.shell); };
+    s.run_shortcut_menu = [] { return hook(screen_hooks_seen.shell); };
+    s.run_favourites = [] { return hook(screen_hooks_seen.shell); };
+    s.macro_play_key = [](int) { return 0; };
+    s.macro_capture_key = [](int) {};
+    shell_services_install(s);
 }

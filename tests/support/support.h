@@ -59,3 +59,6 @@ private:
     bool had_ = false;
     std::string old_;
 };
+
+// Runs the test program's tests (after its main has installed what its libraries need).
+int run_tests(int argc, char** argv);
