@@ -216,9 +216,10 @@ int select_next(select_ctx* ctx, int direction);
 int sel_accept_rec(select_ctx* ctx, int counting);
 void sel_load_row(select_ctx* ctx);
 int complete_row(select_ctx* ctx, int counting);
-// Ends the remembering of joined records: an object whose last record used was remembered is
-// read again at it, so that it stands where the reads would have left it; the records are dropped.
-void sel_memo_settle(select_ctx* ctx);
+// Ends the remembering of joined records: with read_again, an object whose last record used was
+// remembered is read again at it, so that it stands where the reads would have left it; the
+// records are dropped.
+void sel_memo_settle(select_ctx* ctx, bool read_again);
 // The SELECT most recently fetched, loaded or tested.
 extern select_ctx* current_select;
 

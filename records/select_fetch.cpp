@@ -167,10 +167,12 @@ size_t start_values(select_ctx* ctx, sel_object* o, int p, bool fwd) {
     return j;
 }
 
-// Remembering joined records. A single-row object reached by a joined key is read at the start
-// of its key and then on once; while no statement of the program runs between two such reads
-// (no write can come between them), the same key gives the same record, so it is taken from
-// the memo. Not for FOR UPDATE (every row is read afresh), a rewound SELECT, or an audited object.
+// Joined records remembered. A single-row object reached by a joined key is positioned at the
+// key and read once for each row of the objects before it. Within one fetch, or while a sort
+// file is filled, only the SELECT's own conditions and expressions run between such reads, so a
+// key met again gives the record it gave the first time: the read is taken from the memo (and
+// not counted as a GET). Any use of the object by anyone else since the fetch last read it (its
+// access stamp moved) drops the memo. Not for FOR UPDATE, a rewound SELECT, or an audited object.
 constexpr size_t MEMO_BYTES = size_t(4) << 20;
 
 bool memo_applies(const select_ctx* ctx, const sel_object* o, const obj_info* info, size_t set_upto) {
@@ -358,13 +360,13 @@ namespace {
 int run_plan(select_ctx* ctx, int direction);
 }  // namespace
 
-void sel_memo_settle(select_ctx* ctx) {
+void sel_memo_settle(select_ctx* ctx, bool read_again) {
     for (auto& op : ctx->objects) {
         sel_object* o = op.get();
         join_memo& m = o->memo;
         if (m.rows.empty() && !m.pending) continue;
         obj_info* info = obj_state(o->obj);
-        if (m.pending && info->stamp == m.stamp && info->handle >= 0) {
+        if (read_again && m.pending && info->stamp == m.stamp && info->handle >= 0) {
             // Read the object again at the key it was last used with; the work buffer, the
             // position block and iserrno stay as the fetch left them.
             std::vector<unsigned char> work(key_image, key_image + sizeof key_image);
@@ -428,8 +430,9 @@ int select_next(select_ctx* ctx, int direction) {
     if (ctx->flags & SEL_SORT_BUILT) return sort_read(ctx, direction);
     if (ctx->flags & SEL_UNION) return union_next(ctx, direction);
     if (ctx->objects.empty()) return -1;
+    if (!ctx->memo_kept) sel_memo_settle(ctx, false);  // what a fetch left by an error kept
     int r = run_plan(ctx, direction);
-    if (!ctx->memo_kept) sel_memo_settle(ctx);
+    if (!ctx->memo_kept) sel_memo_settle(ctx, true);
     return r;
 }
 
