@@ -1,0 +1,9 @@
+// The families of built-in routines that bi_family (engine/bi_family.cpp) asks in turn. Each
+// answers, for a code, the routine that serves it, or null for a code outside the family.
+#pragma once
+
+#include "engine/builtins.h"
+
+// Texts: joining, cutting, justifying, case, character codes, selection, pattern search and the
+// reserved-word test.
+bi_fn bi_strings(int code);
