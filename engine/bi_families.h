@@ -7,3 +7,9 @@
 // Texts: joining, cutting, justifying, case, character codes, selection, pattern search and the
 // reserved-word test.
 bi_fn bi_strings(int code);
+// Arithmetic, bits, conversions between numbers and texts, and field information.
+bi_fn bi_numbers(int code);
+// Dates, times of day and date-times.
+bi_fn bi_dates(int code);
+bi_fn bi_info(int code);  // program, user, machine and report information
+bi_fn bi_env(int code);   // environment, directories, files and the registry

@@ -7,6 +7,9 @@
 
 #include "format/builtin_codes.h"
 
+struct prog_ctx;
+struct scr_window;
+
 // The engine has a run-time body for the code: a code of the table that is not one of those the
 // compiler resolves itself (the aggregates, char, col_no, row_no).
 bool bi_has_body(int code);
@@ -27,3 +30,34 @@ char* tmp_alloc(size_t length);
 void tmp_reset();
 // Bytes served since the last reset (for tests).
 size_t tmp_in_use();
+
+// What the built-ins read of the screen run time, which keeps it current as its screens run:
+// the current screen state (no screen: null desc), the escape indicator of field entry and the
+// indicator that an input loop waits for a key.
+struct screen_state_view {
+    const unsigned char* desc = nullptr;  // proc_entry of the current screen
+    scr_window* window = nullptr;         // its window
+    uint32_t mode = 0;                    // mode_desc offset of its current mode; 0 none
+    int16_t search = 0;                   // set while the screen searches
+    uint16_t review_line = 0;             // current review line
+    int32_t review_scroll = 0;            // review scroll count
+};
+extern screen_state_view screen_state;
+extern int16_t escape_indicator;
+extern uint8_t waiting_indicator;
+
+// A report's run-time state as the built-ins read it.
+struct bi_report_info {
+    const char* spool_path = nullptr;   // the spool file's path
+    const char* second_name = nullptr;  // shown instead when flags have BI_REPORT_SECOND_NAME
+    uint16_t page = 0, line = 0;        // current page and line numbers
+    uint16_t flags = 0;                 // BI_REPORT_NOT_XML, BI_REPORT_SECOND_NAME
+};
+enum : uint16_t { BI_REPORT_NOT_XML = 0x0001, BI_REPORT_SECOND_NAME = 0x1000 };
+// Installed by the report writer: fills info from the state held in a level's report slot and
+// answers true. Null (no report writer): no report has a state.
+extern bool (*bi_report_state)(const void* slot, bi_report_info* info);
+
+// Frees what the built-ins keep for a program level that ends: its directory search and its
+// copy of the environment (the environment at its start becomes the process's again).
+void bi_level_release(prog_ctx* level);

@@ -1,6 +1,6 @@
 // External sort of record numbers by keys that the caller fetches on request. Up to about
-// 30000 bytes of keys are sorted in memory; beyond that sorted runs are merged into two
-// alternating work files of record numbers.
+// 30000 bytes of keys are sorted in memory; beyond that the sorted runs go to a work file of
+// record numbers and are merged, many at a time, into the other of two work files.
 #pragma once
 
 // Places the key of record number rec into key; any result other than the key size ends the

@@ -51,6 +51,7 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
         mf_key& k = mf->keys[n];
         k.number = base[kd + KEY_NUMBER];
         k.unique = flags & KEYF_UNIQUE;
+        k.exact = true;
         k.length = 0;
         k.parts.clear();
         for (uint32_t kp = get_be24(base + kd + KEY_PARTS); kp; kp = get_be24(base + kp + KPART_NEXT)) {
@@ -67,6 +68,9 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
                 if (len <= 6 && len <= p.elsize) p.int_len = static_cast<uint8_t>(len);
             }
             p.descending = get_be16(base + kp + KPART_FLAGS) != 0;
+            // Numbers compared as doubles within a tolerance are not transitive: a key equal to
+            // the last entry may still be below an earlier one.
+            if (p.numeric && !p.int_len) k.exact = false;
             int text_len = p.numeric ? 0 : p.size;
             if (p.offs + p.elsize > mf->reclen || p.offs + text_len > mf->reclen) {
                 iserrno = ISE_BAD_ARG;

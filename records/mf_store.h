@@ -31,6 +31,7 @@ struct mf_keypart {
 struct mf_key {
     int number;  // key number (1-based)
     bool unique;
+    bool exact;  // every part compares texts or whole binary integers: a consistent total order
     int length;  // sum of the element sizes: the packed low key
     std::vector<mf_keypart> parts;
 };
@@ -166,6 +167,10 @@ void mf_reset(memfile* mf);
 void mf_free_buffers(memfile* mf);
 
 // Trees.
+// Keys not below the last entry of an index go to the end of its rightmost leaf without a
+// search (the place the search would find). On by default; tests turn it off to build the
+// same trees through the search and compare.
+extern bool mf_append_in_order;
 mf_node* find_leaf(const mf_key* k, const unsigned char* search, int index, int mode, int* found, int* pos);
 mf_node* mf_find_entry(int index, int* pos, uint32_t recno);
 int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int index, mf_node** leaf_out, int* pos_out);

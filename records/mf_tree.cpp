@@ -215,7 +215,31 @@ void remove_node(mf_node* node, int index) {
         fix_first(p);
 }
 
+// A key that is not below the last entry of the index (and, on a unique key, above it) belongs
+// at the end of the rightmost leaf: with a total order every low key and entry the search
+// compares with is at or below the key, so the search ends there too. Loading keys in order
+// (a sort file filled in key order) thus costs one comparison per key instead of a descent.
+bool append_place(const mf_key& k, const unsigned char* rec, int index, mf_node** leaf, int* pos) {
+    mf_node* root = mf_cur->roots[index];
+    if (!mf_append_in_order || !k.exact || !root) return false;
+    mf_node* last = mf_rightmost(root);
+    if (last->count == 0) return false;
+    int saved = iserrno;
+    mf_buffer* b = mf_load_record(last->recs[last->count - 1]);
+    if (!b) {
+        iserrno = saved;  // the search meets the same record and decides
+        return false;
+    }
+    int c = mf_key_compare(k, rec, mf_data(b), false);
+    if (c < 0 || (c == 0 && k.unique)) return false;
+    *leaf = last;
+    *pos = last->count;
+    return true;
+}
+
 }  // namespace
+
+bool mf_append_in_order = true;
 
 mf_node* mf_leftmost(mf_node* n) { return first_leaf(n); }
 
@@ -316,11 +340,14 @@ mf_node* mf_find_entry(int index, int* pos, uint32_t recno) {
 
 int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int index, mf_node** leaf_out,
                   int* pos_out) {
-    int found, pos;
-    mf_node* leaf = find_leaf(&k, rec, index, MF_INSERT, &found, &pos);
-    if (found && k.unique) {
-        iserrno = ISE_DUPLICATE;
-        return -1;
+    int found = 0, pos;
+    mf_node* leaf;
+    if (!append_place(k, rec, index, &leaf, &pos)) {
+        leaf = find_leaf(&k, rec, index, MF_INSERT, &found, &pos);
+        if (found && k.unique) {
+            iserrno = ISE_DUPLICATE;
+            return -1;
+        }
     }
     if (!leaf) {
         leaf = new_node(0, index);

@@ -43,7 +43,7 @@ void push_number(double v) {
 
 // Codes without a body, and codes whose family has no routines yet: never a made-up result.
 TEST(builtins, CodesWithoutABodyEndTheProgram) {
-    for (int code : {0, 8, 11, 52, 118, 203, 2, 94}) {
+    for (int code : {0, 8, 11, 52, 118, 203, 138}) {
         expr_stack.top = -1;
         try {
             bi_dispatch(code, 0);

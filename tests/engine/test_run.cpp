@@ -119,7 +119,7 @@ TEST(engine_errors, ZeroDivideOfAnOrdinaryUserLeavesTheDividend) {
 
 TEST(engine_errors, FailuresAndTheirMessages) {
     engine_root root;
-    for (const char* source : {"no_body.spl", "absolute.spl"}) {
+    for (const char* source : {"no_body.spl"}) {
         std::string name = root.copy_program(program_file(source));
         ASSERT_EQ(root.compile(name), 0) << source;
     }
@@ -143,8 +143,6 @@ TEST(engine_errors, FailuresAndTheirMessages) {
         const char* text;
     } cases[] = {
         {"no_body", {}, "***  MISCELLANEOUS ERROR  ***", "Function unknown - code = 11"},
-        // A built-in whose family is not built ends the program instead of answering 0.
-        {"absolute", {"-5"}, "***  MISCELLANEOUS ERROR  ***", "Function unknown - code = 2"},
         // Calls without end exhaust the machine stack: the fault is still reported.
         {"endless", {}, "***  PROGRAM ABNORMALLY TERMINATED  ***", "TERMINATION SIGNAL: 11 (segmentation violation)"},
         {"nothere", {}, "***  PROGRAM EXECUTION ERROR  ***", "Can't find 'nothere.op6'"},

@@ -40,6 +40,7 @@ TEST_P(user_programs, CompileRunAndCompare) {
 // a -= b * 2 - (a - b), then += 0 - a.
 // in_lists with a country, n and m: one of FR GB DE; one of the northern four; one of {IT ES PT};
 // n a small Fibonacci number; n one of m, 2m, m + 10; FR or GB and n neither 1 nor 2.
+// absolute with x: its magnitude, from the built-in abs.
 INSTANTIATE_TEST_SUITE_P(
     programs, user_programs,
     ::testing::Values(program_case{"ForUpToTen", "for_loops.spl", {"10"}, "66\n36\n90\n6\n8\n0\n"},
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                       program_case{"InSweden", "in_lists.spl", {"SE", "4", "2"}, "0\n1\n0\n0\n1\n0\n"},
                       program_case{"InItaly", "in_lists.spl", {"IT", "8", "3"}, "0\n0\n1\n1\n0\n0\n"},
                       program_case{"InBritain", "in_lists.spl", {"GB", "7", "9"}, "1\n0\n0\n0\n0\n1\n"},
-                      program_case{"InNone", "in_lists.spl", {"XX", "13", "3"}, "0\n0\n0\n0\n1\n0\n"}),
+                      program_case{"InNone", "in_lists.spl", {"XX", "13", "3"}, "0\n0\n0\n0\n1\n0\n"},
+                      program_case{"AbsoluteOfNegative", "absolute.spl", {"-5"}, "5\n"}),
     [](const ::testing::TestParamInfo<program_case>& info) { return std::string(info.param.name); });
 
 }  // namespace

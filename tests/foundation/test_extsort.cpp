@@ -27,10 +27,23 @@ int interrupt_at = -1;     // fetch of this record number raises SIGINT
 int refetch_fails_at = -1; // a second fetch of this record number fails
 
 std::vector<int> fetched_once;
+std::vector<int> fetch_count;      // fetches of each record number so far
+int interrupt_at_fetch[2] = {-1, 0};  // this fetch (record number, 1 = first) raises SIGINT
+int limit_at_fetch = 0;            // at this fetch of any record, files stop growing past 4096 bytes
 
 int fetch(int rec, char* key) {
     ++fetches;
     if (rec == interrupt_at) raise(SIGINT);
+    if (rec >= 0 && rec < static_cast<int>(fetch_count.size())) {
+        int n = ++fetch_count[rec];
+        if (rec == interrupt_at_fetch[0] && n == interrupt_at_fetch[1]) raise(SIGINT);
+        if (n == limit_at_fetch) {
+            struct rlimit lim {};
+            lim.rlim_cur = lim.rlim_max = 4096;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            limit_at_fetch = 0;
+        }
+    }
     if (rec < 0 || rec >= static_cast<int>(keys.size())) return 0;
     if (rec == refetch_fails_at && fetched_once[rec]++) return 0;
     std::memcpy(key, keys[rec].data(), key_len);
@@ -61,6 +74,8 @@ protected:
         keys.clear();
         fetches = 0;
         interrupt_at = refetch_fails_at = -1;
+        interrupt_at_fetch[0] = -1;
+        limit_at_fetch = 0;
         struct sigaction sa {};
         sa.sa_handler = own_handler;
         sigaction(SIGINT, &sa, &before);
@@ -74,6 +89,7 @@ protected:
         key_len = len;
         for (int v : values) keys.push_back(key_of(v, len));
         fetched_once.assign(keys.size(), 0);
+        fetch_count.assign(keys.size(), 0);
     }
     std::vector<int> drain() {
         std::vector<int> out;
@@ -104,6 +120,12 @@ std::vector<int> shuffled(int n, unsigned seed) {
     std::vector<int> v(n);
     std::iota(v.begin(), v.end(), 0);
     std::shuffle(v.begin(), v.end(), std::mt19937(seed));
+    return v;
+}
+
+std::vector<int> descending(int n) {
+    std::vector<int> v(n);
+    for (int i = 0; i < n; ++i) v[i] = n - 1 - i;
     return v;
 }
 
@@ -255,6 +277,115 @@ TEST_F(extsort, SignalAfterTheLastSafePointReachesTheProgramsHandler) {
     raise(SIGINT);
     sort_cleanup();
     EXPECT_EQ(own_handler_ran, 1);
+}
+
+// Descending input makes full runs that never join. As many runs as the key area has slots
+// (the run capacity plus one) merge in one pass: every key is fetched once more. One run more
+// needs two passes, the lone last run being copied in the first without its keys.
+TEST_F(extsort, RunsThatFitTheKeyAreaMergeInOnePass) {
+    struct row {
+        int key_size, expected, capacity;
+    } rows[] = {{511, 0, 58}, {20, 10, 11}};
+    for (const row& r : rows) {
+        for (int extra : {0, 1}) {
+            int n = (r.capacity + 1) * r.capacity + extra;
+            SCOPED_TRACE(testing::Message() << r.key_size << "/" << n);
+            keys.clear();
+            fetches = 0;
+            load(descending(n), r.key_size);
+            sort_file(r.key_size, r.expected, fetch, compare);
+            EXPECT_EQ(fetches, extra ? 3L * n : 2L * n + 1);
+            EXPECT_EQ(drain(), expected());
+            EXPECT_TRUE(work_files().empty());
+        }
+    }
+}
+
+// Many more runs than the key area holds keys: passes between the two work files until one
+// run is left. Equal keys keep record-number order across runs and passes.
+TEST_F(extsort, ManyRunsMergeInPassesAndEqualKeysKeepRecordOrder) {
+    struct row {
+        int key_size, expected, records, distinct;
+        bool passes;  // more than one merge pass
+    } rows[] = {
+        {511, 0, 10000, 0, true}, {511, 0, 10000, 3, true}, {20, 10, 2000, 0, true},
+        {20, 10, 2000, 5, true},  {10, 0, 40000, 7, false}, {10, 0, 40000, 0, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.key_size << "/" << r.records << "/" << r.distinct);
+        std::vector<int> v = shuffled(r.records, 17);
+        if (r.distinct)
+            for (int& x : v) x %= r.distinct;
+        keys.clear();
+        fetches = 0;
+        load(v, r.key_size);
+        sort_file(r.key_size, r.expected, fetch, compare);
+        if (r.passes)
+            EXPECT_GT(fetches, 2L * r.records + 1);
+        else
+            EXPECT_EQ(fetches, 2L * r.records + 1);
+        EXPECT_EQ(drain(), expected());
+        EXPECT_TRUE(work_files().empty());
+    }
+}
+
+TEST_F(extsort, InterruptDuringTheMergeRemovesTheWorkFiles) {
+    struct row {
+        int key_size, records, fetch_no;
+    } rows[] = {
+        {16, 3000, 2},    // in the single merge pass
+        {511, 10000, 2},  // in the first of several passes
+        {511, 10000, 3},  // in the last pass
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.key_size << "/" << r.fetch_no);
+        keys.clear();
+        load(shuffled(r.records, 21), r.key_size);
+        int rec = r.records / 2;
+        interrupt_at_fetch[0] = rec;
+        interrupt_at_fetch[1] = r.fetch_no;
+        try {
+            sort_file(r.key_size, 0, fetch, compare);
+            FAIL() << "the interrupt did not end the program";
+        } catch (const tidy_up_exit& e) {
+            EXPECT_EQ(e.code, -1);
+        }
+        EXPECT_EQ(fetch_count[rec], r.fetch_no) << "the sort stopped at the next safe point";
+        EXPECT_TRUE(work_files().empty());
+        EXPECT_TRUE(handler_is_own());
+        EXPECT_EQ(own_handler_ran, 0);
+    }
+}
+
+// The merge's output cannot grow (a file size limit set when the merge starts, in a child
+// process): the write error ends the program and the work files are gone.
+TEST_F(extsort, WriteFailureDuringTheMergeEndsTheProgramAndCleansUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct row {
+        int key_size, records, fetch_no;
+    } rows[] = {
+        {8, 20000, 2},    // the single merge pass
+        {511, 10000, 2},  // the first of several passes
+        {511, 10000, 3},  // the last pass, over a file that already holds a pass's output
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.key_size << "/" << r.fetch_no);
+        keys.clear();
+        load(shuffled(r.records, 13), r.key_size);
+        EXPECT_EXIT(
+            {
+                signal(SIGXFSZ, SIG_IGN);
+                limit_at_fetch = r.fetch_no;
+                try {
+                    sort_file(r.key_size, 0, fetch, compare);
+                } catch (const tidy_up_exit& e) {
+                    std::fprintf(stderr, "tidy_up(%d) files left %zu\n", e.code, work_files().size());
+                    std::exit(3);
+                }
+            },
+            testing::ExitedWithCode(3),
+            "sort: error writing new work file \\(errno=27\\)\ntidy_up\\(-1\\) files left 0");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,431 @@
+// Built-ins that report facts about the run rather than compute from their arguments: the
+// program's arguments, the user and the machine, the release, the last error and exit status,
+// the current screen and report, an object's file name and version, and fixed answers about
+// what the system can do.
+#include "engine/bi_families.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "engine/exit.h"
+#include "engine/prog_ctx.h"
+#include "files/sql_build.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
+#include "foundation/error_text.h"
+#include "foundation/expr_stack.h"
+#include "foundation/iserrno.h"
+#include "foundation/locale.h"
+#include "foundation/number.h"
+#include "foundation/op_image.h"
+#include "foundation/paths.h"
+#include "foundation/release.h"
+#include "foundation/user.h"
+#include "foundation/value.h"
+#include "records/obj_info.h"
+#include "screen/gui.h"
+#include "screen/input.h"
+#include "screen/keyq.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "screen/wait.h"
+
+screen_state_view screen_state;
+int16_t escape_indicator = 0;
+uint8_t waiting_indicator = 0;
+bool (*bi_report_state)(const void* slot, bi_report_info* info) = nullptr;
+
+namespace {
+
+constexpr size_t TEXT_MAX = 0x07FF;         // the longest text a size word can carry
+constexpr uint16_t PROCB_REVIEW = 0x0001;   // flags word B: the screen has a review area
+
+// The slot of the first argument, where the result goes.
+int first_slot(int argc) {
+    int at = expr_stack.top - argc + 1;
+    if (at >= EXPR_STACK_SIZE) ops_stack_overflow();
+    if (at < 0) ops_table_error();
+    return at;
+}
+
+void put_number(int at, double v, uint16_t size = FLD_STACK_NUMBER, uint16_t type = 'N') {
+    expr_stack.value[at].number = v;
+    expr_stack.size[at] = size;
+    expr_stack.type[at] = type;
+    expr_stack.top = at;
+}
+
+// Results that the table gives as a 16-bit or 32-bit storage form: the value that form holds.
+void put_u16(int at, long v) { put_number(at, static_cast<uint16_t>(v)); }
+void put_s16(int at, long v) { put_number(at, static_cast<int16_t>(v)); }
+void put_s32(int at, long v) { put_number(at, static_cast<int32_t>(v)); }
+
+void put_text(int at, const char* text, size_t length, uint16_t type = 'A') {
+    expr_stack.value[at].text = text;
+    expr_stack.size[at] = static_cast<uint16_t>(length < TEXT_MAX ? length : TEXT_MAX);
+    expr_stack.type[at] = type;
+    expr_stack.top = at;
+}
+
+void put_c_text(int at, const char* text, uint16_t type = 'A') { put_text(at, text, std::strlen(text), type); }
+
+// A copy of the text in the temporary arena.
+void put_arena_text(int at, const char* text, size_t length, uint16_t type = 'A') {
+    if (length > TEXT_MAX) length = TEXT_MAX;
+    char* copy = tmp_alloc(length ? length : 1);
+    if (length) std::memcpy(copy, text, length);
+    put_text(at, copy, length, type);
+}
+
+double arg_number(int at) { return expr_stack.value[at].number; }
+
+// ---- the program's arguments ----
+
+void bi_param_count(int, int argc) { put_u16(first_slot(argc), cur_prog ? cur_prog->argc : 0); }
+
+void bi_get_param(int, int argc) {
+    int at = first_slot(argc);
+    double v = arg_number(at);
+    if (v >= 0 && cur_prog && cur_prog->argv) {
+        int32_t n = round_long(v);
+        if (n <= cur_prog->argc && cur_prog->argv[n]) {
+            put_c_text(at, cur_prog->argv[n]);
+            return;
+        }
+    }
+    put_text(at, "", 0);
+}
+
+// The first argument that equals the text but for case, trailing blanks in the argument and
+// trailing control bytes in the text.
+void bi_find_param(int, int argc) {
+    int at = first_slot(argc);
+    const char* text = expr_stack.value[at].text;
+    size_t length = expr_stack.size[at];
+    int found = 0;
+    for (int i = 1; cur_prog && cur_prog->argv && i <= cur_prog->argc && !found; ++i) {
+        const char* a = cur_prog->argv[i];
+        if (!a) break;
+        size_t k = 0;
+        while (k < length && text[k] && a[k] &&
+               std::toupper(static_cast<unsigned char>(text[k])) == std::toupper(static_cast<unsigned char>(a[k])))
+            ++k;
+        bool match = true;
+        for (const char* p = a + k; *p && match; ++p) match = *p == ' ';
+        for (size_t j = k; j < length && match; ++j) match = static_cast<unsigned char>(text[j]) <= ' ';
+        if (match) found = i;
+    }
+    put_u16(at, found);
+}
+
+// ---- run state ----
+
+void bi_batch(int, int argc) { put_u16(first_slot(argc), batch_mode ? 1 : 0); }
+void bi_escape(int, int argc) { put_u16(first_slot(argc), escape_indicator); }
+void bi_exit_status(int, int argc) { put_s16(first_slot(argc), prog_exit_status); }
+void bi_file_status(int, int argc) { put_s16(first_slot(argc), iserrno); }
+
+void bi_error_description(int, int argc) {
+    int at = first_slot(argc);
+    // The text lives in a static buffer that the next report overwrites: the result is a copy.
+    const char* text = file_error_report(round_long(arg_number(at)));
+    put_arena_text(at, text, std::strlen(text), 'S');
+}
+
+// ---- the user ----
+
+void bi_login_id(int, int argc) { put_c_text(first_slot(argc), login_name); }
+
+void bi_user_group(int, int argc) {
+    static char group[1];
+    group[0] = group_letter;
+    put_text(first_slot(argc), group, 1);
+}
+
+void bi_security_level(int, int argc) { put_u16(first_slot(argc), security_level); }
+void bi_user_flags(int, int argc) { put_u16(first_slot(argc), permission_bits); }
+
+// ---- the machine and the system ----
+
+// uid, gid, have_mouse, can_dde: always 1; tty, can_do_graphics, can_ole, active_pid: always 0.
+void bi_one(int, int argc) { put_u16(first_slot(argc), 1); }
+void bi_zero(int, int argc) { put_u16(first_slot(argc), 0); }
+
+void bi_pid(int, int argc) { put_u16(first_slot(argc), getpid() & 0xFFFF); }
+
+void bi_node_name(int, int argc) {
+    int at = first_slot(argc);
+    char name[80] = {};
+    if (gethostname(name, sizeof name - 1) != 0) name[0] = 0;
+    size_t n = std::strlen(name);
+    // An empty name is one NUL byte.
+    put_arena_text(at, name, n ? n : 1);
+}
+
+void bi_operating_system(int, int argc) { put_c_text(first_slot(argc), "WINDOWS"); }
+void bi_db_type(int, int argc) { put_c_text(first_slot(argc), "ORACLE"); }
+
+// The number after "Release " in the release text, with as many decimals as it is written with.
+void bi_talvex_release(int, int argc) {
+    int at = first_slot(argc);
+    const char* p = std::strstr(tvx_release_text, "Release ");
+    if (!p) {
+        put_number(at, 0);
+        return;
+    }
+    p += 8;
+    double whole = 0, fraction = 0;
+    int decimals = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) whole = whole * 10 + (*p - '0');
+    if (*p == '.')
+        for (++p; std::isdigit(static_cast<unsigned char>(*p)) && decimals < 18; ++p, ++decimals)
+            fraction = fraction * 10 + (*p - '0');
+    put_number(at, whole + fraction / ten_pow(decimals));
+}
+
+void bi_currency_sign(int, int argc) {
+    static char sign[1];
+    sign[0] = locale_chars[0];
+    put_text(first_slot(argc), sign, 1);
+}
+
+void bi_local_no(int, int argc) { put_text(first_slot(argc), "N", 1); }
+void bi_local_yes(int, int argc) { put_text(first_slot(argc), "Y", 1); }
+
+void bi_mail(int, int argc) { put_u16(first_slot(argc), mail_waiting()); }
+
+// ---- the screen ----
+
+void bi_max_screen_columns(int, int argc) { put_u16(first_slot(argc), scr_max_cols); }
+void bi_max_screen_lines(int, int argc) { put_u16(first_slot(argc), scr_max_rows); }
+void bi_mouse_column(int, int argc) { put_u16(first_slot(argc), mouse_col + 1); }
+void bi_mouse_row(int, int argc) { put_u16(first_slot(argc), mouse_row + 1); }
+
+// One key in the window of the current screen. Key codes of function keys are negative, so the
+// result is a signed value (-1 in batch mode).
+void bi_wait_for_input(int, int argc) {
+    int at = first_slot(argc);
+    uint8_t saved = waiting_indicator;
+    waiting_indicator = 1;
+    scr_window* w = screen_state.window ? screen_state.window : cur_frame ? cur_frame->window : nullptr;
+    int key = -1;
+    if (!batch_mode && w) {
+        gui_set_input_window(w, 1);
+        key = win_get_key(w, 0);
+    }
+    waiting_indicator = saved;
+    put_s16(at, key);
+}
+
+// Seconds spent processing window messages; the result is 0 with the argument's size word.
+void bi_sleep(int, int argc) {
+    int at = first_slot(argc);
+    int32_t seconds = round_long(arg_number(at));
+    if (seconds > 0) gui_wait_seconds(seconds);
+    put_number(at, 0, expr_stack.size[at]);
+}
+
+bool have_mode() { return screen_state.desc && screen_state.mode; }
+
+void bi_mode_name(int, int argc) {
+    int at = first_slot(argc);
+    if (have_mode()) {
+        uint32_t name = get_be24(op_table_base + screen_state.mode + MODE_NAME);
+        if (name) {
+            put_c_text(at, reinterpret_cast<const char*>(op_table_base + name));
+            return;
+        }
+    }
+    put_c_text(at, "show");
+}
+
+long screen_mode() { return have_mode() ? static_cast<long>(screen_state.mode) : -1; }
+
+void bi_screen_mode(int, int argc) { put_s32(first_slot(argc), screen_mode()); }
+
+void bi_search_mode(int, int argc) {
+    put_s32(first_slot(argc), screen_state.desc && screen_state.search ? 0 : screen_mode());
+}
+
+// The screen row of the current review line. The review area is a flag of the screen's second
+// flags word (the first holds the kind of the block in its low bits).
+void bi_review_row(int, int argc) {
+    int at = first_slot(argc);
+    const unsigned char* d = screen_state.desc;
+    long row = 0;
+    if (d && (get_be16(d + PROC_FLAGS_B) & PROCB_REVIEW))
+        row = static_cast<uint16_t>(get_be16(d + PROC_REVIEW_ROW)) + screen_state.review_line +
+              screen_state.review_scroll;
+    put_u16(at, row);
+}
+
+// ---- reports ----
+
+// XML report output: TVXXMLREPORTS "false" or "no" off, "spool", "spool-only", "view" or
+// "view-only" (the default) on; always on in batch mode.
+bool xml_reports_on() {
+    if (batch_mode) return true;
+    const char* v = std::getenv("TVXXMLREPORTS");
+    return !(v && (strcasecmp(v, "false") == 0 || strcasecmp(v, "no") == 0));
+}
+
+// The report an optional argument names (the current report without one): its descriptor
+// offset, and its state when the report writer keeps one.
+struct report_ref {
+    uint32_t desc = 0;
+    bool has_state = false;
+    bi_report_info info;
+};
+
+report_ref report_arg(int at, int argc) {
+    report_ref r;
+    r.desc = argc > 0 ? round_ulong(arg_number(at)) : current_level ? current_level->cur_report : 0;
+    if (!r.desc || !current_level || !current_level->reports || !op_table_base) return r;
+    int number = get_be16(op_table_base + r.desc + REP_NUMBER);
+    if (number >= static_cast<int>(get_be16(op_table_base + OPH_REPORT_COUNT))) return r;
+    const void* slot = current_level->reports[number];
+    r.has_state = slot && bi_report_state && bi_report_state(slot, &r.info);
+    return r;
+}
+
+void bi_line_no(int, int argc) {
+    int at = first_slot(argc);
+    report_ref r = report_arg(at, argc);
+    put_u16(at, r.has_state ? r.info.line : 0);
+}
+
+void bi_page_no(int, int argc) {
+    int at = first_slot(argc);
+    report_ref r = report_arg(at, argc);
+    put_u16(at, r.has_state ? r.info.page : 0);
+}
+
+void bi_spool_file_name(int, int argc) {
+    int at = first_slot(argc);
+    report_ref r = report_arg(at, argc);
+    const char* name = "";
+    if (r.has_state) {
+        if (r.info.flags & BI_REPORT_SECOND_NAME) {
+            name = r.info.second_name ? r.info.second_name : "";
+        } else if (r.info.spool_path) {
+            name = r.info.spool_path;
+            for (const char* p = name; *p; ++p)
+                if (*p == '/' || *p == '\\') name = p + 1;
+        }
+    }
+    put_c_text(at, name, 'S');
+}
+
+void bi_drill_down_level(int, int argc) { put_u16(first_slot(argc), 0); }
+
+void bi_report_is_xml(int, int argc) {
+    int at = first_slot(argc);
+    report_ref r = report_arg(at, argc);
+    bool xml = xml_reports_on() && !(r.has_state && (r.info.flags & BI_REPORT_NOT_XML));
+    put_u16(at, xml ? 1 : 0);
+}
+
+// ---- objects ----
+
+const unsigned char* object_arg(int at) {
+    return op_table_base + round_ulong(arg_number(at));
+}
+
+// The name given when the object was opened, else the descriptor's file name, else "".
+const char* object_file(const unsigned char* obj) {
+    if (current_level && current_level->objects) {
+        const obj_info* info = obj_state(obj);
+        if (!info->open_name.empty()) return info->open_name.c_str();
+    }
+    uint32_t file = get_be24(obj + OBJ_FILE);
+    return file ? reinterpret_cast<const char*>(op_table_base + file) : "";
+}
+
+void bi_file_name(int, int argc) {
+    int at = first_slot(argc);
+    put_c_text(at, object_file(object_arg(at)), 'S');
+}
+
+void bi_file_version(int, int argc) {
+    int at = first_slot(argc);
+    const unsigned char* obj = object_arg(at);
+    bool cleared = current_level && current_level->objects && (obj_state(obj)->state & OST_NO_VERSION);
+    char* v = tmp_alloc(1);
+    v[0] = cleared ? ' ' : static_cast<char>(obj[OBJ_VERSION]);
+    put_text(at, v, 1);
+}
+
+void bi_db_table_name(int, int argc) {
+    int at = first_slot(argc);
+    const char* name = object_file(object_arg(at));
+    if (!*name) {
+        put_text(at, "", 0, 'S');
+        return;
+    }
+    char* piece = tmp_alloc(260);
+    expand_path_vars(name, piece, 260);
+    const char* table = sql_table_name(piece);
+    size_t n = std::strlen(table);
+    if (n > 259) n = 259;
+    std::memcpy(piece, table, n);
+    put_text(at, piece, n, 'S');
+}
+
+}  // namespace
+
+bi_fn bi_info(int code) {
+    switch (code) {
+        case 9: return bi_batch;
+        case 15: return bi_currency_sign;
+        case 25: return bi_escape;
+        case 26: return bi_exit_status;
+        case 28: return bi_file_name;
+        case 29: return bi_file_status;
+        case 30: return bi_file_version;
+        case 35: return bi_get_param;
+        case 36: return bi_one;  // gid
+        case 46: return bi_line_no;
+        case 47: return bi_login_id;
+        case 51: return bi_mail;
+        case 53: return bi_max_screen_columns;
+        case 54: return bi_max_screen_lines;
+        case 57: return bi_mode_name;
+        case 63: return bi_page_no;
+        case 65: return bi_param_count;
+        case 66: return bi_pid;
+        case 72: return bi_review_row;
+        case 73: return bi_screen_mode;
+        case 74: return bi_search_mode;
+        case 75: return bi_security_level;
+        case 80: return bi_sleep;
+        case 81: return bi_spool_file_name;
+        case 95: return bi_zero;  // tty
+        case 96: return bi_one;   // uid
+        case 98: return bi_user_group;
+        case 103: return bi_db_table_name;
+        case 105: return bi_error_description;
+        case 106: return bi_operating_system;
+        case 108: return bi_db_type;
+        case 109: return bi_talvex_release;
+        case 111: return bi_find_param;
+        case 115: return bi_node_name;
+        case 116: return bi_local_no;
+        case 117: return bi_local_yes;
+        case 119: return bi_user_flags;
+        case 120: return bi_zero;  // active_pid
+        case 121: return bi_zero;  // can_do_graphics
+        case 131: return bi_mouse_column;
+        case 132: return bi_mouse_row;
+        case 133: return bi_wait_for_input;
+        case 134: return bi_one;  // have_mouse
+        case 135: return bi_one;  // can_dde
+        case BI_DRILL_DOWN_LEVEL: return bi_drill_down_level;
+        case 161: return bi_zero;  // can_ole
+        case 188: return bi_report_is_xml;
+        default: return nullptr;
+    }
+}
