@@ -5,9 +5,11 @@
 //   where o.ord > 20000 and o.ord <= 180000 and c.cust = o.cust group by c.region
 //
 // orders holds 200,000 rows keyed on ord, customers 2,000 rows keyed on cust. The engine reads
-// orders through its range on the key, each customer by the joined key, and groups through a
-// sort file. Both sides must give the same groups; the ratio (raw time / engine time, higher is
-// better) is printed at the end. Each side runs a few times; the best time counts.
+// orders through its range on the key and each customer by the joined key (a customer met again
+// while the rows are gathered is taken from the record already read), accumulates the groups as
+// the rows come and puts one row per group through the sort file. Both sides must give the same
+// groups; the ratio (raw time / engine time, higher is better) is printed at the end. Each side
+// runs a few times; the best time counts.
 #include "format/op_layout.h"
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
@@ -260,11 +262,14 @@ int main(int argc, char** argv) {
     select_info_mode = 1;
     select_info_sink = [](const char* line) { plan_lines->push_back(line); };
     std::vector<group_row> first;
+    uint32_t reads_before = obj_state(w.obj(w.customers))->gets;
     w.run(first);
+    uint32_t customer_reads = obj_state(w.obj(w.customers))->gets - reads_before;
     select_info_mode = 0;
     select_info_sink = nullptr;
     std::printf("plan of the SELECT:\n");
     for (auto& l : lines) std::printf("  %s\n", l.c_str());
+    std::printf("reads of customers in one run: %u (for %d orders)\n", customer_reads, HIGH - LOW);
 
     std::string raw_file = w.dir.str() + "/data/bench.db";
     if (sqlite3_open_v2(raw_file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

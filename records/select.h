@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "files/desc.h"
@@ -85,6 +86,24 @@ struct sel_item {
     const unsigned char* outer_obj = nullptr;
 };
 
+// The records a single-row object gave for its joined keys while no statement of the program ran
+// between the reads (within one fetch, or while a sort file is filled): a key met again is
+// answered from here instead of by another read.
+struct join_memo {
+    struct entry {
+        std::vector<unsigned char> record;  // the work buffer as the read left it
+        unsigned char position[18];         // the record position the read left
+        int result = 0;                     // the read's result and iserrno
+        int error = 0;
+    };
+    std::unordered_map<std::string, entry> rows;  // by the key parts' bytes and the direction
+    size_t bytes = 0;
+    std::string last_read;   // key of the record the object was last positioned on
+    std::string last_used;   // key of the record the fetch used last
+    uint32_t stamp = 0;      // the object's access stamp after that read
+    bool pending = false;    // the record used last was remembered, the object stands elsewhere
+};
+
 struct sel_object {
     sel_object* group_leader = nullptr;  // first object of its outer-join group
     uint32_t from = 0;                   // from_desc
@@ -103,6 +122,7 @@ struct sel_object {
     uint16_t join_group = 0, parent_group = 0;
     uint32_t estimate = 0;               // record estimate; a row count while fetching
     uint32_t field_list = 0;             // from_desc's field list for partial reads
+    join_memo memo;                      // joined records read in this fetch (single-row objects)
 };
 
 struct aggr_slot {
@@ -144,6 +164,7 @@ struct select_ctx {
     select_ctx* member = nullptr;  // current member of a UNION
     uint32_t member_desc = 0;      // its select_desc
     bool group_row_out = false;    // a group row was delivered; the fetch row is in the other buffer
+    bool memo_kept = false;        // joined records are remembered across fetches (a sort file is filled)
 };
 
 // Limits of a SELECT.
@@ -195,6 +216,10 @@ int select_next(select_ctx* ctx, int direction);
 int sel_accept_rec(select_ctx* ctx, int counting);
 void sel_load_row(select_ctx* ctx);
 int complete_row(select_ctx* ctx, int counting);
+// Ends the remembering of joined records: with read_again, an object whose last record used was
+// remembered is read again at it, so that it stands where the reads would have left it; the
+// records are dropped.
+void sel_memo_settle(select_ctx* ctx, bool read_again);
 // The SELECT most recently fetched, loaded or tested.
 extern select_ctx* current_select;
 

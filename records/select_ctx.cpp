@@ -286,7 +286,11 @@ select_ctx* plan_select(uint32_t select_desc, const sel_sort_column* cols, int n
         choose_plan(ctx);
         if ((ctx->flags & SEL_DISTINCT) && !(ctx->flags & SEL_DISTINCT_BY_KEY)) ctx->flags |= SEL_SORT_REQUIRED;
     }
-    if ((ctx->flags & SEL_SORT_REQUIRED) && select_info_mode) select_info("Sort required");
+    if (select_info_mode) {
+        if (ctx->flags & SEL_SORT_REQUIRED) select_info("Sort required");
+        else if (!ctx->order_list.empty())
+            select_info(ctx->order_list == ctx->group_list ? "Groups given by the index" : "Order given by the index");
+    }
     if (layout_row(ctx) < 0) {
         select_info_close(false);
         free_select(ctx);

@@ -167,6 +167,85 @@ size_t start_values(select_ctx* ctx, sel_object* o, int p, bool fwd) {
     return j;
 }
 
+// Joined records remembered. A single-row object reached by a joined key is positioned at the
+// key and read once for each row of the objects before it. Within one fetch, or while a sort
+// file is filled, only the SELECT's own conditions and expressions run between such reads, so a
+// key met again gives the record it gave the first time: the read is taken from the memo (and
+// not counted as a GET). Any use of the object by anyone else since the fetch last read it (its
+// access stamp moved) drops the memo. Not for FOR UPDATE, a rewound SELECT, or an audited object.
+constexpr size_t MEMO_BYTES = size_t(4) << 20;
+
+bool memo_applies(const select_ctx* ctx, const sel_object* o, const obj_info* info, size_t set_upto) {
+    if ((ctx->flags & (SEL_FOR_UPDATE | SEL_REWOUND)) || !(o->flags & SO_SINGLE_ROW) || info->audit) return false;
+    if (o->state != 1 || o->key_parts.empty() || set_upto < o->key_parts.size()) return false;
+    for (const sel_item* it : o->key_parts)
+        if (it->flags & SI_JOINED) return true;
+    return false;
+}
+
+// The key the object is about to be positioned on (its parts in the work buffer) and the direction.
+std::string memo_key(const sel_object* o, bool fwd) {
+    std::string k(1, fwd ? 'F' : 'B');
+    for (const sel_item* it : o->key_parts)
+        k.append(reinterpret_cast<const char*>(key_image + it->record_offset), fld_elem(it->field));
+    return k;
+}
+
+void memo_forget(join_memo& m) {
+    m.rows.clear();
+    m.bytes = 0;
+    m.pending = false;
+    m.last_read.clear();
+    m.last_used.clear();
+}
+
+// The record remembered for the key, or none. Any use of the object by someone else since the
+// fetch last read it (its access stamp moved) makes every remembered record doubtful.
+const join_memo::entry* memo_find(sel_object* o, const obj_info* info, const std::string& key) {
+    join_memo& m = o->memo;
+    if (m.rows.empty()) return nullptr;
+    if (info->stamp != m.stamp) {
+        memo_forget(m);
+        return nullptr;
+    }
+    auto it = m.rows.find(key);
+    return it == m.rows.end() ? nullptr : &it->second;
+}
+
+// What the read left: the record, the position and the result (an end or a missing record too).
+void memo_store(sel_object* o, const obj_info* info, const std::string& key, int result) {
+    join_memo& m = o->memo;
+    m.last_read = m.last_used = key;
+    m.pending = false;
+    m.stamp = info->stamp;
+    if (result < 0 && iserrno != ISE_END && iserrno != ISE_NO_RECORD) {
+        m.rows.erase(key);
+        return;
+    }
+    size_t len = static_cast<size_t>(obj_reclen(o->obj));
+    size_t cost = key.size() + len + 96;
+    if (m.bytes + cost > MEMO_BYTES || m.rows.count(key)) return;
+    join_memo::entry& e = m.rows[key];
+    e.record.assign(key_image, key_image + len);
+    std::memcpy(e.position, pos_block, sizeof e.position);
+    e.result = result;
+    e.error = iserrno;
+    m.bytes += cost;
+}
+
+// Takes a remembered read as if it had just been made.
+int memo_replay(sel_object* o, const join_memo::entry& e, const std::string& key) {
+    std::memcpy(key_image, e.record.data(), e.record.size());
+    std::memcpy(pos_block, e.position, sizeof e.position);
+    iserrno = e.error;
+    o->parts_used = static_cast<int16_t>(count_bound_parts(o));
+    o->state = 0;
+    join_memo& m = o->memo;
+    m.last_used = key;
+    m.pending = key != m.last_read;
+    return e.result;
+}
+
 }  // namespace
 
 bool sel_condition(uint32_t chain) {
@@ -277,6 +356,50 @@ void sel_load_row(select_ctx* ctx) {
     }
 }
 
+namespace {
+int run_plan(select_ctx* ctx, int direction);
+}  // namespace
+
+void sel_memo_settle(select_ctx* ctx, bool read_again) {
+    for (auto& op : ctx->objects) {
+        sel_object* o = op.get();
+        join_memo& m = o->memo;
+        if (m.rows.empty() && !m.pending) continue;
+        obj_info* info = obj_state(o->obj);
+        if (read_again && m.pending && info->stamp == m.stamp && info->handle >= 0) {
+            // Read the object again at the key it was last used with; the work buffer, the
+            // position block and iserrno stay as the fetch left them.
+            std::vector<unsigned char> work(key_image, key_image + sizeof key_image);
+            unsigned char pos[sizeof pos_block];
+            std::memcpy(pos, pos_block, sizeof pos);
+            int err = iserrno;
+            int16_t state = o->state, parts = o->parts_used;
+            bool fwd = m.last_used[0] == 'F';
+            size_t at = 1;
+            for (sel_item* it : o->key_parts) {
+                size_t n = static_cast<size_t>(fld_elem(it->field));
+                std::memcpy(key_image + it->record_offset, m.last_used.data() + at, n);
+                at += n;
+            }
+            o->state = 1;
+            info->cur_key = o->key > 0 ? o->key : info->cur_key;
+            if (position_object(ctx, o, fwd, o->key_parts.size())) {
+                int nav = (fwd ? NAV_NEXT : NAV_PREVIOUS) | ((o->parts_used << 24) & NAV_KEEP_PARTS);
+                obj_read_seq(o->obj, nav, key_image, o->field_list);
+                info->gets++;
+                proc_stat(STAT_GETS);
+            }
+            info->driving_select = ctx->desc;
+            o->state = state;
+            o->parts_used = parts;
+            std::memcpy(key_image, work.data(), work.size());
+            std::memcpy(pos_block, pos, sizeof pos);
+            iserrno = err;
+        }
+        memo_forget(m);
+    }
+}
+
 int select_next(select_ctx* ctx, int direction) {
     iserrno = 0;
     current_select = ctx;
@@ -307,6 +430,16 @@ int select_next(select_ctx* ctx, int direction) {
     if (ctx->flags & SEL_SORT_BUILT) return sort_read(ctx, direction);
     if (ctx->flags & SEL_UNION) return union_next(ctx, direction);
     if (ctx->objects.empty()) return -1;
+    if (!ctx->memo_kept) sel_memo_settle(ctx, false);  // what a fetch left by an error kept
+    int r = run_plan(ctx, direction);
+    if (!ctx->memo_kept) sel_memo_settle(ctx, true);
+    return r;
+}
+
+namespace {
+
+// The nested loop over the objects in plan order: the next row, or -1.
+int run_plan(select_ctx* ctx, int direction) {
     size_t oi;
     bool fresh = (ctx->flags & (SEL_REWOUND | SEL_NO_ROW_YET)) || direction == DIR_FIRST || direction == DIR_LAST;
     if (fresh) {
@@ -364,16 +497,28 @@ int select_next(select_ctx* ctx, int direction) {
                 scroll_free(info->scroll);
                 info->scroll = nullptr;
             }
-            if (o->state != 0 && !position_object(ctx, o, fwd, set_upto)) {
-                p = -1;
-                break;
+            bool memo = memo_applies(ctx, o, info, set_upto);
+            std::string mkey = memo ? memo_key(o, fwd) : std::string();
+            const join_memo::entry* known = memo ? memo_find(o, info, mkey) : nullptr;
+            int r;
+            if (known) {
+                r = memo_replay(o, *known, mkey);
+            } else {
+                if (o->state != 0 && !position_object(ctx, o, fwd, set_upto)) {
+                    p = -1;
+                    break;
+                }
+                int nav = (fwd ? NAV_NEXT : NAV_PREVIOUS) | ((o->parts_used << 24) & NAV_KEEP_PARTS);
+                r = obj_read_seq(o->obj, nav, key_image, o->field_list);
+                info->gets++;
+                proc_stat(STAT_GETS);
+                if (memo) memo_store(o, info, mkey, r);
             }
-            int nav = (fwd ? NAV_NEXT : NAV_PREVIOUS) | ((o->parts_used << 24) & NAV_KEEP_PARTS);
-            int r = obj_read_seq(o->obj, nav, key_image, o->field_list);
-            info->gets++;
-            proc_stat(STAT_GETS);
             if (r < 0) {
                 if (std::abs(iserrno) == 1555) io_error("SELECT (GET)", o->obj, r, 0);
+                // the read cleared it; the SELECT still drives the object (a joined key that is
+                // missing must not end the next row's read of it)
+                info->driving_select = ctx->desc;
                 p = -1;
                 break;
             }
@@ -441,3 +586,5 @@ int select_next(select_ctx* ctx, int direction) {
     if (iserrno != 2 && iserrno != 13) iserrno = ISE_END;
     return -1;
 }
+
+}  // namespace

@@ -53,3 +53,26 @@ void sel_eval_into(uint32_t chain, unsigned char* dest, uint32_t field);
 void sel_copy_record(select_ctx* ctx, sel_object* o, const unsigned char* work);
 // The object's field list from its from_desc.
 inline uint32_t sel_field_list(const sel_object* o) { return o->field_list; }
+
+// The groups of a grouping SELECT whose sort key is its GROUP BY list, accumulated in memory as
+// the plan delivers its rows, so that only one row per group goes into the sort file.
+class sel_group_gather {
+public:
+    // Whether the SELECT's groups can be gathered so.
+    static bool applies(const select_ctx* ctx);
+    explicit sel_group_gather(select_ctx* ctx);
+    ~sel_group_gather();
+    sel_group_gather(const sel_group_gather&) = delete;
+    sel_group_gather& operator=(const sel_group_gather&) = delete;
+    // Takes the row just fetched. false: the rows must be sorted after all (too many groups for
+    // memory, or a key value the sort file would not order strictly); nothing was written.
+    bool add();
+    // Writes the groups' rows in the sort key's order, dropping those HAVING rejects; after_row
+    // (when given) is called after each, and false from it ends with -1. 0 or -1.
+    int write(int no_abort, bool (*after_row)());
+
+private:
+    struct state;
+    select_ctx* ctx_;
+    std::unique_ptr<state> s_;
+};

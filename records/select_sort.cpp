@@ -127,6 +127,84 @@ int fill_failed() {
     return -1;
 }
 
+// Keeps joined records across the fetches that fill a sort file. end() settles them; a fill left
+// by a fatal error only drops them.
+struct memo_window {
+    select_ctx* ctx;
+    bool open = true;
+    explicit memo_window(select_ctx* c) : ctx(c) { ctx->memo_kept = true; }
+    void end() {
+        open = false;
+        ctx->memo_kept = false;
+        sel_memo_settle(ctx, true);
+    }
+    ~memo_window() {
+        if (!open) return;
+        ctx->memo_kept = false;
+        sel_memo_settle(ctx, false);
+    }
+    memo_window(const memo_window&) = delete;
+    memo_window& operator=(const memo_window&) = delete;
+};
+
+// After a group's row was written: a shown window takes its Cancel. false: cancelled.
+bool group_written() {
+    busy_poll();
+    if (!sort_cancel) return true;
+    cancelled();
+    return false;
+}
+
+// The sort file is filled: rows come from it, from its first.
+int sort_built(select_ctx* ctx) {
+    ctx->flags &= ~(SEL_OFF_START | SEL_OFF_END | SEL_SORT_REQUIRED);
+    ctx->flags |= SEL_SORT_BUILT | SEL_NO_ROW_YET;
+    sort_call(ctx, IO_POSITION, ctx->sort_mode | IOF_FIRST, ctx->row, ctx->row_length);
+    busy_end();
+    sort_interruptible = 0;
+    return 0;
+}
+
+// Runs the plan into the sort file (for a grouping SELECT, its groups): 0, or -1.
+int fill_sort_file(select_ctx* ctx, int no_abort) {
+    if (sel_group_gather::applies(ctx)) {
+        sel_group_gather groups(ctx);
+        bool gathered = true;
+        while (select_next(ctx, 1) == 0) {
+            if (!groups.add()) {
+                gathered = false;
+                break;
+            }
+            busy_poll();
+            if (sort_cancel) {
+                cancelled();
+                return -1;
+            }
+            busy_due();
+        }
+        if (gathered) {
+            if (groups.write(no_abort, group_written) < 0) return fill_failed();
+            return sort_built(ctx);
+        }
+        // Too many groups to keep: the plan runs again and its rows are sorted.
+        ctx->flags &= ~SEL_OFF_EDGES;
+        ctx->flags |= SEL_NO_ROW_YET;
+    }
+    while (select_next(ctx, 1) == 0) {
+        const unsigned char* pos = nullptr;
+        if (ctx->flags & SEL_FOR_UPDATE) pos = obj_state(ctx->objects[0]->obj)->saved_pos;
+        if (sort_put(ctx, IO_WRITE, pos, no_abort) < 0) return fill_failed();
+        busy_poll();
+        if (sort_cancel) {
+            cancelled();
+            return -1;
+        }
+        busy_due();
+    }
+    if ((ctx->flags & SEL_GROUPING) && regroup_sort_file(ctx, no_abort) < 0) return fill_failed();
+    return sort_built(ctx);
+}
+
 void put_member(std::vector<unsigned char>& img, int index, uint32_t fld, int offset) {
     uint32_t rf = OBJ_SIZE + index * MEMBER_SIZE;
     unsigned char* p = img.data();
@@ -226,24 +304,12 @@ int create_sort_file(select_ctx* ctx, int no_abort) {
     if (ctx->sort_name.empty() && name_sort_file(ctx, no_abort) < 0) return -1;
     if (create_named(ctx, no_abort) < 0) return -1;
     sort_interruptible = (screen && ctx->user_sort) ? 1 : -1;
-    while (select_next(ctx, 1) == 0) {
-        const unsigned char* pos = nullptr;
-        if (ctx->flags & SEL_FOR_UPDATE) pos = obj_state(ctx->objects[0]->obj)->saved_pos;
-        if (sort_put(ctx, IO_WRITE, pos, no_abort) < 0) return fill_failed();
-        busy_poll();
-        if (sort_cancel) {
-            cancelled();
-            return -1;
-        }
-        busy_due();
-    }
-    if ((ctx->flags & SEL_GROUPING) && regroup_sort_file(ctx, no_abort) < 0) return fill_failed();
-    ctx->flags &= ~(SEL_OFF_START | SEL_OFF_END | SEL_SORT_REQUIRED);
-    ctx->flags |= SEL_SORT_BUILT | SEL_NO_ROW_YET;
-    sort_call(ctx, IO_POSITION, ctx->sort_mode | IOF_FIRST, ctx->row, ctx->row_length);
-    busy_end();
-    sort_interruptible = 0;
-    return 0;
+    // Only the SELECT's own conditions and expressions run while the rows are gathered: joined
+    // records read once serve every row that joins them.
+    memo_window memo(ctx);
+    int r = fill_sort_file(ctx, no_abort);
+    memo.end();
+    return r;
 }
 
 int regroup_sort_file(select_ctx* ctx, int no_abort) {

@@ -147,6 +147,31 @@ TEST_P(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
     }
 }
 
+TEST_P(staff_select, AJoinedKeyMissingBeforeTheLastOuterRowEndsNothing) {
+    for (bool outer : {false, true}) {
+        SCOPED_TRACE(outer ? "outer join" : "inner join");
+        b = desc_builder{};
+        SetUp();
+        uint32_t sd = sb.select(0);
+        uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
+        uint32_t fd = sb.from(sd, dp, 0, 0, outer ? 2 : 1, outer ? 1 : 0);
+        uint32_t en = sb.field(sd, "en", fe, 0x0001);
+        uint32_t d1 = sb.field(sd, "dept", fe, 0);
+        uint32_t d2 = sb.field(sd, "dept", fd, 0x0001);
+        uint32_t title = sb.field(sd, "title", fd, 0x0001);
+        sb.join({d1, d2});
+        load();
+        fill();
+        ASSERT_EQ(insert_row(emp, {{"en", "E0"}, {"dept", "D8"}}), 0);  // read first: no such department
+        select_ctx* ctx = plan_select(sd, nullptr, 0);
+        ASSERT_NE(ctx, nullptr);
+        EXPECT_EQ(rows(ctx, {en, d2, title}),
+                  outer ? "E0,D8, E1,D1,Sales E2,D2,Admin E3,D9," : "E1,D1,Sales E2,D2,Admin");
+        free_select(ctx);
+        TearDown();
+    }
+}
+
 TEST_P(staff_select, ACorrelatedSelectIsReadByTheEnclosingSelectsCurrentRow) {
     uint32_t outer = sb.select(0);
     uint32_t fe = sb.from(outer, emp);
