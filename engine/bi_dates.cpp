@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/bi_call.h"
 #include "engine/bi_families.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
@@ -13,6 +14,8 @@
 #include "foundation/value.h"
 
 namespace {
+
+using namespace bi_call;
 
 // Codes of the family.
 enum : int {
@@ -27,32 +30,12 @@ constexpr uint32_t DAY_SECONDS = 86400;
 
 // --- The stack ---------------------------------------------------------------------------------
 
-int slot(int argc, int i = 0) { return expr_stack.top - argc + 1 + i; }
-
-double number_arg(int argc, int i) {
-    int s = slot(argc, i);
-    return s >= 0 ? expr_stack.value[s].number : 0.0;
-}
 
 int32_t long_arg(int argc, int i) { return round_long(number_arg(argc, i)); }
 
 // A date argument: rounded, taken as an unsigned 16-bit day number.
 uint16_t date_arg(int argc, int i) { return static_cast<uint16_t>(long_arg(argc, i)); }
 
-int result_slot(int argc) {
-    int s = slot(argc);
-    if (s >= EXPR_STACK_SIZE) ops_stack_overflow();
-    if (s < 0) s = 0;
-    expr_stack.top = s;
-    return s;
-}
-
-void result_number(int argc, double value, uint16_t size, uint16_t type = 'N') {
-    int s = result_slot(argc);
-    expr_stack.value[s].number = value;
-    expr_stack.size[s] = size;
-    expr_stack.type[s] = type;
-}
 
 void result_text(int argc, const char* text, size_t length) {
     int s = result_slot(argc);

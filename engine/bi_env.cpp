@@ -6,6 +6,7 @@
 // Paths come from programs as texts: '\' separates like '/', and a name that does not exist as
 // written is looked for without regard to case, component by component, as on the file
 // systems programs were written for. No path ever reaches a shell.
+#include "engine/bi_call.h"
 #include "engine/bi_families.h"
 
 #include <dirent.h>
@@ -43,39 +44,15 @@ extern char** environ;
 
 namespace {
 
-constexpr size_t TEXT_MAX = 0x07FF;  // the longest text a size word can carry
+using namespace bi_call;
+
 
 // ---- calling convention ----
 
-int first_slot(int argc) {
-    int at = expr_stack.top - argc + 1;
-    if (at >= EXPR_STACK_SIZE) ops_stack_overflow();
-    if (at < 0) ops_table_error();
-    return at;
-}
 
-void put_number(int at, double v, uint16_t size = FLD_STACK_NUMBER, uint16_t type = 'N') {
-    expr_stack.value[at].number = v;
-    expr_stack.size[at] = size;
-    expr_stack.type[at] = type;
-    expr_stack.top = at;
-}
 
-void put_u16(int at, long v) { put_number(at, static_cast<uint16_t>(v)); }
 
-void put_text(int at, const char* text, size_t length, uint16_t type = 'A') {
-    expr_stack.value[at].text = text;
-    expr_stack.size[at] = static_cast<uint16_t>(length < TEXT_MAX ? length : TEXT_MAX);
-    expr_stack.type[at] = type;
-    expr_stack.top = at;
-}
 
-void put_arena_text(int at, const char* text, size_t length, uint16_t type = 'A') {
-    if (length > TEXT_MAX) length = TEXT_MAX;
-    char* copy = tmp_alloc(length ? length : 1);
-    if (length) std::memcpy(copy, text, length);
-    put_text(at, copy, length, type);
-}
 
 // A text argument as a fixed buffer of max bytes at most takes it: up to its length, stopping
 // at the first byte below `stop`, then trailing blanks cut (with `white`, every trailing byte

@@ -2,6 +2,7 @@
 // program's arguments, the user and the machine, the release, the last error and exit status,
 // the current screen and report, an object's file name and version, and fixed answers about
 // what the system can do.
+#include "engine/bi_call.h"
 #include "engine/bi_families.h"
 
 #include <unistd.h>
@@ -41,45 +42,17 @@ bool (*bi_report_state)(const void* slot, bi_report_info* info) = nullptr;
 
 namespace {
 
-constexpr size_t TEXT_MAX = 0x07FF;         // the longest text a size word can carry
+using namespace bi_call;
+
 constexpr uint16_t PROCB_REVIEW = 0x0001;   // flags word B: the screen has a review area
 
-// The slot of the first argument, where the result goes.
-int first_slot(int argc) {
-    int at = expr_stack.top - argc + 1;
-    if (at >= EXPR_STACK_SIZE) ops_stack_overflow();
-    if (at < 0) ops_table_error();
-    return at;
-}
 
-void put_number(int at, double v, uint16_t size = FLD_STACK_NUMBER, uint16_t type = 'N') {
-    expr_stack.value[at].number = v;
-    expr_stack.size[at] = size;
-    expr_stack.type[at] = type;
-    expr_stack.top = at;
-}
 
-// Results that the table gives as a 16-bit or 32-bit storage form: the value that form holds.
-void put_u16(int at, long v) { put_number(at, static_cast<uint16_t>(v)); }
-void put_s16(int at, long v) { put_number(at, static_cast<int16_t>(v)); }
 void put_s32(int at, long v) { put_number(at, static_cast<int32_t>(v)); }
 
-void put_text(int at, const char* text, size_t length, uint16_t type = 'A') {
-    expr_stack.value[at].text = text;
-    expr_stack.size[at] = static_cast<uint16_t>(length < TEXT_MAX ? length : TEXT_MAX);
-    expr_stack.type[at] = type;
-    expr_stack.top = at;
-}
 
 void put_c_text(int at, const char* text, uint16_t type = 'A') { put_text(at, text, std::strlen(text), type); }
 
-// A copy of the text in the temporary arena.
-void put_arena_text(int at, const char* text, size_t length, uint16_t type = 'A') {
-    if (length > TEXT_MAX) length = TEXT_MAX;
-    char* copy = tmp_alloc(length ? length : 1);
-    if (length) std::memcpy(copy, text, length);
-    put_text(at, copy, length, type);
-}
 
 double arg_number(int at) { return expr_stack.value[at].number; }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/bi_call.h"
 #include "engine/bi_families.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
@@ -23,6 +24,8 @@
 
 namespace {
 
+using namespace bi_call;
+
 // Codes of the family.
 enum : int {
     C_A_AND = 1, C_ABS = 2, C_A_NOT = 4, C_A_OR = 5, C_FORMAT_PICTURE = 31, C_FRACTION = 32, C_FSTR = 33,
@@ -39,12 +42,6 @@ constexpr size_t TEXT_LIMIT = 8000;        // longest text result (the arena's s
 // --- The stack ---------------------------------------------------------------------------------
 
 // Slot of argument i (from 0) of a call with argc arguments; the result goes to argument 0.
-int slot(int argc, int i = 0) { return expr_stack.top - argc + 1 + i; }
-
-double number_arg(int argc, int i) {
-    int s = slot(argc, i);
-    return s >= 0 ? expr_stack.value[s].number : 0.0;
-}
 
 // The text argument i and its length.
 const char* text_arg(int argc, int i, size_t* length) {
@@ -57,21 +54,6 @@ const char* text_arg(int argc, int i, size_t* length) {
     return expr_stack.value[s].text;
 }
 
-// Replaces the arguments by the result: the stack ends with it on top.
-int result_slot(int argc) {
-    int s = slot(argc);
-    if (s >= EXPR_STACK_SIZE) ops_stack_overflow();
-    if (s < 0) s = 0;
-    expr_stack.top = s;
-    return s;
-}
-
-void result_number(int argc, double value, uint16_t size, uint16_t type = 'N') {
-    int s = result_slot(argc);
-    expr_stack.value[s].number = value;
-    expr_stack.size[s] = size;
-    expr_stack.type[s] = type;
-}
 
 // A number that keeps the size word and type letter of the first argument.
 void result_kept(int argc, double value) {
