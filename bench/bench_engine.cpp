@@ -21,19 +21,14 @@
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_programs.h"
+
 #include "bench/bench_install.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -153,87 +148,33 @@ const char* const matrix_lua =
 const char* const matrix_count = "90";
 const char* const matrix_expected = "9645642000";
 
-struct setup {
-    fs::path dir;
-    std::string talvex;
-    bool ok = false;
-    setup() {
-        char tmpl[] = "/tmp/tvxbenchXXXXXX";
-        dir = mkdtemp(tmpl);
-        fs::create_directories(dir / "root/lib");
-        fs::create_symlink(TVX_BIN_DIR, dir / "root/bin");
-        const char* user = std::getenv("USER");
-        std::ofstream(dir / "root/lib/tvxuser") << (user ? user : "root") << ":5:N::Bench::A:::0:\nroot:5:N::Bench::A:::0:\n";
-        std::ofstream(dir / "sum_to.spl") << source_4gl;
-        std::ofstream(dir / "sum_to.lua") << source_lua;
-        std::ofstream(dir / "calls.spl") << calls_4gl;
-        std::ofstream(dir / "calls.lua") << calls_lua;
-        std::ofstream(dir / "matrix.spl") << matrix_4gl;
-        std::ofstream(dir / "matrix.lua") << matrix_lua;
-        talvex = (dir / "root").string();
-        ok = run("'" + talvex + "/bin/tvxcompile' -l -n sum_to.spl > /dev/null") == 0 &&
-             run("'" + talvex + "/bin/tvxcompile' -l -n calls.spl > /dev/null") == 0 &&
-             run("'" + talvex + "/bin/tvxcompile' -l -n matrix.spl > /dev/null") == 0;
-    }
-    ~setup() { fs::remove_all(dir); }
-    int run(const std::string& command) const {
-        std::string full = "cd '" + dir.string() + "' && TALVEX='" + talvex + "' " + command;
-        int status = std::system(full.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string read(const char* name) const {
-        std::ifstream in(dir / name);
-        std::string s;
-        std::getline(in, s);
-        return s;
-    }
-};
-
-setup& env() {
-    static setup s;
-    return s;
+program_root& env() {
+    static program_root r({{"sum_to.spl", source_4gl}, {"sum_to.lua", source_lua},
+                           {"calls.spl", calls_4gl}, {"calls.lua", calls_lua},
+                           {"matrix.spl", matrix_4gl}, {"matrix.lua", matrix_lua}});
+    return r;
 }
 
 // Mean seconds of each side: the sum, the calls, the matrix.
 double seconds_4gl[3] = {}, seconds_lua[3] = {};
 
-void run_timed(benchmark::State& state, const std::string& command, const char* out, const char* want,
-               double* total) {
-    int runs = 0;
-    double sum = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        int rc = env().run(command);
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(s);
-        if (rc != 0 || env().read(out) != want) {
-            state.SkipWithError("wrong result");
-            return;
-        }
-        sum += s;
-        ++runs;
-    }
-    if (runs) *total = sum / runs;
-}
-
-bool have_lua(benchmark::State& state) {
-    if (std::system("command -v lua5.4 > /dev/null") == 0) return true;
-    state.SkipWithError("lua5.4 is not installed (apt-get install lua5.4)");
-    return false;
+// The first line of the results must be the expected value.
+std::function<bool(const std::string&)> first_line_is(const char* want) {
+    return [want](const std::string& text) { return text.substr(0, text.find('\n')) == want; };
 }
 
 void run_4gl(benchmark::State& state, const char* program, const char* arg, const char* expected, double* total) {
-    if (!env().ok) {
+    if (!env().ok()) {
         state.SkipWithError("tvxcompile failed");
         return;
     }
-    run_timed(state, "'" + env().talvex + "/bin/tvxrun' -b -p out4gl.txt " + program + " " + arg, "out4gl.txt",
-              expected, total);
+    run_timed(state, env(), env().tvxrun(program, arg, "out4gl.txt"), "out4gl.txt", first_line_is(expected), total);
 }
 
 void run_lua(benchmark::State& state, const char* script, const char* arg, const char* expected, double* total) {
     if (!have_lua(state)) return;
-    run_timed(state, std::string("lua5.4 ") + script + " " + arg + " > outlua.txt", "outlua.txt", expected, total);
+    run_timed(state, env(), std::string("lua5.4 ") + script + " " + arg + " > outlua.txt", "outlua.txt",
+              first_line_is(expected), total);
 }
 
 void BM_tvxrun_sum(benchmark::State& state) { run_4gl(state, "sum_to", count, expected, &seconds_4gl[0]); }

@@ -8,17 +8,12 @@
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench/bench_programs.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -70,80 +65,35 @@ const char* const source_lua =
 
 const char* const count = "1000000";
 
-struct setup {
-    fs::path dir;
-    std::string talvex;
-    bool ok = false;
-    setup() {
-        char tmpl[] = "/tmp/tvxbenchXXXXXX";
-        dir = mkdtemp(tmpl);
-        fs::create_directories(dir / "root/lib");
-        fs::create_symlink(TVX_BIN_DIR, dir / "root/bin");
-        const char* user = std::getenv("USER");
-        std::ofstream(dir / "root/lib/tvxuser") << (user ? user : "root") << ":5:N::Bench::A:::0:\nroot:5:N::Bench::A:::0:\n";
-        std::ofstream(dir / "text_work.spl") << source_4gl;
-        std::ofstream(dir / "text_work.lua") << source_lua;
-        talvex = (dir / "root").string();
-        ok = run("'" + talvex + "/bin/tvxcompile' -l -n text_work.spl > /dev/null") == 0;
-    }
-    ~setup() { fs::remove_all(dir); }
-    int run(const std::string& command) const {
-        std::string full = "cd '" + dir.string() + "' && TALVEX='" + talvex + "' " + command;
-        int status = std::system(full.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string read(const char* name) const {
-        std::ifstream in(dir / name);
-        std::string all, line;
-        while (std::getline(in, line)) all += line + "\n";
-        return all;
-    }
-};
-
-setup& env() {
-    static setup s;
-    return s;
+program_root& env() {
+    static program_root r({{"text_work.spl", source_4gl}, {"text_work.lua", source_lua}});
+    return r;
 }
 
 double seconds_4gl = 0, seconds_lua = 0;
 std::string result_4gl, result_lua;
 
-void run_timed(benchmark::State& state, const std::string& command, const char* out, double* total,
-               std::string* result) {
-    int runs = 0;
-    double sum = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        int rc = env().run(command);
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(s);
-        *result = env().read(out);
-        if (rc != 0 || result->empty()) {
-            state.SkipWithError("the program failed");
-            return;
-        }
-        sum += s;
-        ++runs;
-    }
-    if (runs) *total = sum / runs;
+// The result is kept for the comparison of both sides at the end.
+std::function<bool(const std::string&)> keep(std::string* result) {
+    return [result](const std::string& text) {
+        *result = text;
+        return !text.empty();
+    };
 }
 
 void BM_tvxrun_texts(benchmark::State& state) {
-    if (!env().ok) {
+    if (!env().ok()) {
         state.SkipWithError("tvxcompile failed");
         return;
     }
-    run_timed(state, "'" + env().talvex + "/bin/tvxrun' -b -p out4gl.txt text_work " + count, "out4gl.txt",
-              &seconds_4gl, &result_4gl);
+    run_timed(state, env(), env().tvxrun("text_work", count, "out4gl.txt"), "out4gl.txt", keep(&result_4gl),
+              &seconds_4gl);
 }
 
 void BM_lua_texts(benchmark::State& state) {
-    if (std::system("command -v lua5.4 > /dev/null") != 0) {
-        state.SkipWithError("lua5.4 is not installed (apt-get install lua5.4)");
-        return;
-    }
-    run_timed(state, std::string("lua5.4 text_work.lua ") + count + " > outlua.txt", "outlua.txt", &seconds_lua,
-              &result_lua);
+    if (!have_lua(state)) return;
+    run_timed(state, env(), std::string("lua5.4 text_work.lua ") + count + " > outlua.txt", "outlua.txt",
+              keep(&result_lua), &seconds_lua);
 }
 
 BENCHMARK(BM_tvxrun_texts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
