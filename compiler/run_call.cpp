@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/db_stmts.h"
 #include "compiler/arg_lists.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -114,6 +115,7 @@ int compile_call(int32_t keyword) {
         }
     }
     if (flags & RUNF_LEAVE_FILES_OPEN) flags &= ~RUNF_EXTERNAL;
+    else clear_lock_states();  // the called program may take the records' locks
     put_be16(record + RUN_FLAGS, flags);
     return 0;
 }
