@@ -8,6 +8,7 @@
 #include "frontend/emit.h"
 #include "frontend/expr.h"
 #include "compiler/fields.h"
+#include "compiler/objects.h"
 #include "frontend/lexer.h"
 
 unsigned char* cur_entry = nullptr;
@@ -75,4 +76,5 @@ uint32_t cond_chain() {
 void reset_statement_state() {
     reset_stmt_state();
     reset_fields();
+    reset_objects();
 }

@@ -35,7 +35,6 @@ int compile_insert(int32_t keyword) { return not_built(keyword); }
 int compile_locking_method(int32_t keyword) { return not_built(keyword); }
 int compile_message(int32_t keyword) { return not_built(keyword); }
 int compile_need(int32_t keyword) { return not_built(keyword); }
-int compile_object(int32_t keyword) { return not_built(keyword); }
 int compile_open(int32_t keyword) { return not_built(keyword); }
 int compile_page(int32_t keyword) { return not_built(keyword); }
 int compile_restore(int32_t keyword) { return not_built(keyword); }
@@ -56,7 +55,5 @@ int compile_update(int32_t keyword) { return not_built(keyword); }
 
 void check_library_routines() {}
 void check_report_references() {}
-void build_object_members() {}
-void assign_field_storage() {}
 void resolve_refresh_refs() {}
 void lock_mark_scope() {}
