@@ -6,6 +6,7 @@
 #include "compiler/db_stmts.h"
 #include "compiler/db_words.h"
 #include "compiler/fields.h"
+#include "compiler/objects.h"
 #include "compiler/program.h"
 #include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
@@ -66,13 +67,9 @@ void skip_is() {
     if (!is_word(t, is) && !is_word(t, are)) lex_flags |= LEX_PUSHBACK;
 }
 
-bool object_has_field(uint32_t object, uint32_t field) {
-    for (uint32_t m = get_be24(rec(field) + FD_MEMBERS); m; m = get_be24(rec(m) + RECF_NEXT_FIELD))
-        if (get_be24(rec(m) + RECF_OBJECT) == object) return true;
-    return false;
-}
+bool object_has_field(uint32_t object, uint32_t field) { return field_in_obj(object, field) != 0; }
 
-int object_type(uint32_t object) { return rec(object)[OBJ_FILE_TYPE]; }
+int object_type(uint32_t object) { return object_file_type(object); }
 
 uint32_t start_access(uint32_t object) {
     unsigned char* a = alloc_op(ACC_SIZE);

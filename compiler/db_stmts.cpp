@@ -8,7 +8,7 @@
 #include "compiler/db_stmts.h"
 #include "compiler/db_words.h"
 #include "compiler/fields.h"
-#include "compiler/lookups.h"
+#include "compiler/objects.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_helpers.h"
@@ -28,14 +28,7 @@ namespace {
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
 
-const char* object_name(uint32_t object) {
-    uint32_t name = get_be24(rec(object) + OBJ_NAME);
-    return name ? reinterpret_cast<const char*>(rec(name)) : "";
-}
-
-void add_object_flags(uint32_t object, int bits) {
-    put_be16(rec(object) + OBJ_FLAGS, static_cast<uint16_t>(get_be16(rec(object) + OBJ_FLAGS) | bits));
-}
+void add_object_flags(uint32_t object, int bits) { object_add_flags(object, static_cast<uint16_t>(bits)); }
 
 int w(const char* word) { return word_token(word); }
 

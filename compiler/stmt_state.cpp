@@ -9,6 +9,7 @@
 #include "frontend/emit.h"
 #include "frontend/expr.h"
 #include "compiler/fields.h"
+#include "compiler/objects.h"
 #include "frontend/lexer.h"
 
 unsigned char* cur_entry = nullptr;
@@ -77,4 +78,5 @@ void reset_statement_state() {
     reset_stmt_state();
     reset_scopes();
     reset_fields();
+    reset_objects();
 }

@@ -26,7 +26,6 @@ int compile_display(int32_t keyword) { return not_built(keyword); }
 int compile_extract(int32_t keyword) { return not_built(keyword); }
 int compile_message(int32_t keyword) { return not_built(keyword); }
 int compile_need(int32_t keyword) { return not_built(keyword); }
-int compile_object(int32_t keyword) { return not_built(keyword); }
 int compile_page(int32_t keyword) { return not_built(keyword); }
 int compile_print(int32_t keyword) { return not_built(keyword); }
 int compile_radio_button(int32_t keyword) { return not_built(keyword); }
@@ -38,6 +37,4 @@ int compile_skip(int32_t keyword) { return not_built(keyword); }
 
 void check_library_routines() {}
 void check_report_references() {}
-void build_object_members() {}
-void assign_field_storage() {}
 void resolve_refresh_refs() {}

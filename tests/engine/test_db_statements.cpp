@@ -160,11 +160,11 @@ const std::vector<std::string> bank_book_results = {
     "account 9 was rolled back",
     "balance of 1 after the roll-back:       125.00",
     "committed: Sophie Germain",
-    "branch EAST 2      960.00",
-    "branch NORT 2      200.25",
-    "branch SOUT 1      200.00",
-    "order 4   15.00",
-    "order 2    7.50",
+    "branch EAST 2         960.00",
+    "branch NORT 2         200.25",
+    "branch SOUT 1         200.00",
+    "order 4      15.00",
+    "order 2       7.50",
     "done",
 };
 
