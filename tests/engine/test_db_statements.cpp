@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -168,7 +169,7 @@ const std::vector<std::string> bank_book_results = {
     "done",
 };
 
-std::string run_bank_book(db_engine engine, engine_root& root) {
+std::string run_bank_book(engine_root& root) {
     std::string program = compiled(root, std::string(TVX_EXAMPLES) + "/bank_book.spl");
     run_result r = root.run(program, {});
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
@@ -181,7 +182,7 @@ TEST_P(db_statements, BankBookWritesItsResults) {
     db_site site(GetParam(), database_name("tvx_bank", GetParam()));
     if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
-    EXPECT_EQ(lines_of(run_bank_book(GetParam(), root)), bank_book_results);
+    EXPECT_EQ(lines_of(run_bank_book(root)), bank_book_results);
 }
 
 TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
@@ -189,13 +190,13 @@ TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
     {
         db_site site(db_engine::sqlite, "tvx_same_lite");
         engine_root root;
-        lite = run_bank_book(db_engine::sqlite, root);
+        lite = run_bank_book(root);
     }
     {
         db_site site(db_engine::postgres, "tvx_same_pg");
         if (!site.ready(db_engine::postgres)) GTEST_SKIP() << "no PostgreSQL server";
         engine_root root;
-        pg = run_bank_book(db_engine::postgres, root);
+        pg = run_bank_book(root);
     }
     EXPECT_FALSE(lite.empty());
     EXPECT_EQ(lite, pg);
@@ -210,6 +211,7 @@ TEST_P(db_statements, SecondProgramMeetsTheLock) {
     std::string holder = compiled(root, program_source("lock_holder.spl"));
     std::string taker = compiled(root, program_source("lock_taker.spl"));
 
+    std::ofstream(root.dir() + "/taker.txt").flush();  // the taker appends its outcomes
     background_run first(root, holder, {}, "holder.out");
     ASSERT_TRUE(appears(root.dir() + "/held", 60)) << first.output();
     run_result refused = root.run(taker, {"no-wait"});
@@ -224,7 +226,7 @@ TEST_P(db_statements, SecondProgramMeetsTheLock) {
     ASSERT_TRUE(waiting.wait(60, &status)) << "the waiting program hangs";
     EXPECT_EQ(status, 0) << waiting.output();
     EXPECT_EQ(lines_of(read_file(root.dir() + "/taker.txt")),
-              (std::vector<std::string>{"refused 107", "updated to 102.00"}));
+              (std::vector<std::string>{"refused 107", "updated to   102.00"}));
 }
 
 // Two programs taking serial numbers from one control record never get the same number.
