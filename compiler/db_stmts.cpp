@@ -1,6 +1,8 @@
 // The database statements: OPEN, CLOSE, GET, POSITION, INSERT, UPDATE, DELETE, UNLOCK, SERIAL,
 // INITIALISE, SAVE, RESTORE, the transaction statements, AUDIT and LOCKING-METHOD. Each becomes
 // one operation whose operands name the object and the records built here.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -691,7 +693,7 @@ int compile_initialise(int32_t keyword) {
 
 int compile_save(int32_t keyword) {
     put_debug_op(keyword);
-    bool push = keyword_token(keyword) == w("push");
+    bool push = strcasecmp(statement_keyword_text(), "push") == 0;
     uint32_t object = read_object();
     if (!object) return skip_statement();
     unsigned char* op = genop(OP_SAVE);
@@ -707,7 +709,7 @@ int compile_save(int32_t keyword) {
 
 int compile_restore(int32_t keyword) {
     put_debug_op(keyword);
-    bool pop = keyword_token(keyword) == w("pop");
+    bool pop = strcasecmp(statement_keyword_text(), "pop") == 0;
     target tg;
     if (read_target(KW_FROM, tg) != 0) return skip_statement();
     unsigned char* op = genop(OP_RESTORE);

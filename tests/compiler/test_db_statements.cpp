@@ -4,14 +4,16 @@
 
 namespace {
 
-// A sequential file, a memory file with a two-field key and a relational table.
+// A sequential file, a memory file with a two-field key, a relational table and two memory
+// files of one layout that keep their fields apart.
 const std::string objects =
     "object s type sequential file \"s.dat\"\n  record sa pic x(4) sn pic 9(3) end-record\n"
     "object m type memory\n  record ma pic x(4) mb pic x(4) mn pic 9(3) end-record\n"
     "  key is ma mb unique\n  key is mn\n"
     "object t type indexed file \"t\"\n  record ta pic x(4) tb pic x(4) tn pic 9(3) end-record\n"
     "  key is ta tb unique\n"
-    "field other pic x(3)\n";
+    "object j1 type memory no-field-joins\n  record ja pic x(4) end-record\n  key is ja\n"
+    "object j2 like j1 no-field-joins\n";
 
 struct error_case {
     const char* what;
@@ -43,14 +45,14 @@ TEST_F(db_statements, SmallSourcesGiveTheirDiagnostics) {
         {"TRUNCATE without FILE", "open s truncate\n", {"INFO  PERMANENT assumed for TRUNCATE without FILE IS - 's'"}},
         {"TRUNCATE of a memory file", "open m truncate\n", {}},
         {"PERMANENT of a memory file", "open m permanent\n", {"INFO  PERMANENT ignored for MEMORY files - 'm'"}},
-        {"PRIVATE without CREATE", "open s private\n", {"ERROR  Duplicate or incompatible clause - '[EOF]'"}},
+        {"PRIVATE without CREATE", "open s private\n", {"ERROR  Duplicate or incompatible clause - 'private'"}},
         {"a numeric FILE", "open s file is 3\n", {"ERROR  Alpha-literal expected - '3'"}},
         {"an unknown clause", "open s sideways\n", {"ERROR  Invalid clause - 'sideways'"}},
         {"no object name", "open 'x'\n", {"ERROR  Object name expected - 'x'"}},
         {"an unknown object", "open nowhere\n", {"ERROR  Object not defined in dictionary - 'nowhere'"}},
         {"NEXT after LAST", "get m last next\n", {"ERROR  Duplicate or incompatible clause - 'next'"}},
         {"KEY after FIRST", "get m first key is 'a'\n", {"ERROR  Duplicate or incompatible clause - 'key'"}},
-        {"FIRST after KEY", "get m key is 'a' first\n", {"ERROR  Duplicate or incompatible clause - 'first'"}},
+        {"FIRST after KEY", "get m on index 2 key is 3 first\n", {"ERROR  Duplicate or incompatible clause - 'first'"}},
         {"a numeric value for an alpha key part", "get m key is 3\n",
          {"ERROR  Key values not compatible with key format required - '3'"}},
         {"a key of a sequential file", "get s key is 'a'\n",
@@ -62,24 +64,25 @@ TEST_F(db_statements, SmallSourcesGiveTheirDiagnostics) {
         {"LOCK with LOOKUP", "get m lookup lock\n", {"ERROR  Duplicate or incompatible clause - 'lock'"}},
         {"PREVIOUS on a table", "get t previous\n", {"WARNING  Clause not supported on relational databases - 'previous'"}},
         {"PREVIOUS on a table after NO-WARNING", "get t no-warning previous\n", {}},
-        {"mixed object prefixes", "get m.ma t.ta from m\n", {"ERROR  Object prefixes are not consistent - 't.ta'"}},
-        {"a field not in the object", "get ma other from m\n", {"ERROR  Field not defined in object - 'other'"}},
+        {"mixed object prefixes", "get j1.ja j2.ja from j1\n", {"ERROR  Object prefixes are not consistent - 'j2.ja'"}},
+        {"prefixes of another object", "get j2.ja from j1\n", {"ERROR  Object prefixes are not consistent - 'j1'"}},
+        {"a field not in the object", "get ma sn from m\n", {"ERROR  Field not defined in object - 'sn'"}},
         {"INSERT ... LOCK", "insert m lock\n", {"ERROR  Must use GET to maintain locks - 'lock'"}},
-        {"DELETE of a sequential file", "delete s\n", {"ERROR  I/O operation invalid for object's file type - '[EOF]'"}},
+        {"DELETE of a sequential file", "delete s\n", {"ERROR  I/O operation invalid for object's file type - 's'"}},
         {"SERIAL of an alpha field", "serial m ma\n", {"ERROR  Field must be numeric - 'ma'"}},
         {"SERIAL of a field of another object", "serial m sn\n", {"ERROR  Field not contained in object - 'sn'"}},
         {"LEAVING ALL of RESTORE", "restore m leaving all\n", {"ERROR  Duplicate or incompatible clause - 'all'"}},
         {"LEAVING after a field list", "pop ma from m leaving mb\n",
          {"ERROR  Duplicate or incompatible clause - 'leaving'"}},
-        {"BEGIN without WORK", "begin m\n", {"ERROR  Syntax error - 'm'"}},
-        {"AUDIT without objects", "audit\n", {"ERROR  Object name expected - '[EOF]'"}},
+        {"BEGIN without WORK", "begin m\n", {"ERROR  Syntax error - 'begin'"}},
+        {"AUDIT without objects", "audit\n", {"ERROR  Object name expected - 'audit'"}},
         {"AUDIT OFF ... TO", "audit off m to 'a'\n", {"ERROR  Invalid clause - 'to'"}},
         {"an unknown locking method", "locking-method sometimes\n", {"ERROR  Syntax error - 'sometimes'"}},
         {"CLOSE ALL with a clause", "close all remove\n", {"ERROR  Duplicate or incompatible clause - 'remove'"}},
-        {"CLOSE AND without REMOVE", "close m and\n", {"ERROR  Syntax error - '[EOF]'"}},
-        {"ON without ERROR", "insert m on mistake\n", {"ERROR  Syntax error - 'mistake'"}},
-        {"END-ON missing", "insert m on error\n  set ma = 'x'\n", {"ERROR  END-ON missing"}},
-        {"ELSE where none may stand", "get m on error\nelse\nend-on\n", {}},
+        {"CLOSE AND without REMOVE", "close m and\n", {"ERROR  Syntax error - 'and'"}},
+        {"ON without ERROR", "insert m on mistake\n", {"ERROR  Syntax error - 'on'"}},
+        {"END-ON missing", "insert m on error\n  set ma = 'x'\nprocedure q\n", {"ERROR  END-ON missing"}},
+        {"an empty block with an ELSE part", "get m on error\nelse\nend-on\n", {}},
         // The lock tracking of relational records.
         {"UPDATE after GET LOCK", "get t key is 'a' lock\nupdate t\n", {}},
         {"UPDATE after GET", "get t key is 'a'\nupdate t\n", {"INFO  Record may not be locked - 't'"}},
