@@ -441,24 +441,34 @@ int object_key_count(uint32_t object) {
     return n;
 }
 
+// Skips the rest of an OBJECT statement, its RECORD list included.
+int skip_object() {
+    skip_statement();
+    if (is_keyword(lex_token, KW_END_RECORD)) {
+        consume_keyword();
+        skip_statement();
+    }
+    return -1;
+}
+
 int compile_object(int32_t) {
     like_object = 0;
     key_tail = 0;
     if (gettok() != TOK_NAME) {
         syntax_error(11);
-        return skip_statement();
+        return skip_object();
     }
     char name[LEX_TEXT_SIZE];
     std::memcpy(name, lex_text, sizeof name);
     set_lookup_name(name);
     if (find_program_object(name)) {
         compile_error("Object already defined or referenced", name);
-        return skip_statement();
+        return skip_object();
     }
     unsigned char d[DICT_OBJECT_LEN];
     if (read_dict_object(name, d) >= 0) {
         syntax_error(17);
-        return skip_statement();
+        return skip_object();
     }
     uint32_t obj = new_object(name);
 
