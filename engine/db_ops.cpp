@@ -166,6 +166,14 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
         case OP_AUDIT:
             if (W(op) == 0) do_audit(A(op), B(op)); else end_audit(A(op));
             break;
+        case OP_SELECT: {
+            stmt_name = "SELECT";
+            int r = do_select(A(op), B(op), C(op), D(op));
+            if (r) *stop = r;
+            break;
+        }
+        case OP_PUSH_AGGREGATE: push_aggr(A(op)); break;
+        case OP_PUSH_SELECT_FIELD: push_sel_field(B(op), C(op)); break;
         case OP_COPY_FIELDS: copy_obj_fields(obj_at(A(op)), obj_at(B(op))); break;
         case OP_STRING: do_string(B(op), C(op), A(op), obj_at(W(op))); break;
         case OP_RESELECT:

@@ -294,4 +294,18 @@ TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
     EXPECT_EQ(lines[10], "rows " + std::to_string(workers * transactions));
 }
 
+// A GET whose file cannot be opened falls into an ON ERROR block whose list takes the error,
+// and is reported by the I/O error report when the list does not.
+TEST(db_statements_errors, FailedOpenOfAGetGoesToItsErrorBlock) {
+    engine_root root;
+    std::string program = compiled(root, program_source("missing_file.spl"));
+    run_result caught = root.run(program, {"1"});
+    EXPECT_EQ(caught.status, 0) << caught.output;
+    EXPECT_NE(caught.params.find("caught"), std::string::npos) << caught.params;
+    run_result reported = root.run(program, {"2"});
+    EXPECT_EQ(reported.status, 255) << reported.output;
+    EXPECT_NE(reported.output.find("I/O ERROR"), std::string::npos) << reported.output;
+    EXPECT_EQ(reported.params.find("caught"), std::string::npos) << reported.params;
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, db_statements, ::testing::Values(db_engine::sqlite, db_engine::postgres));
