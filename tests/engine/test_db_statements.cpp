@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/install.h"
+#include "foundation/value.h"
 #include "tests/engine/engine_run.h"
+#include "tests/files/dict_support.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
@@ -169,8 +172,57 @@ const std::vector<std::string> bank_book_results = {
     "done",
 };
 
+std::string root_of(engine_root& root) { return fs::path(root.dir()).parent_path().string() + "/root"; }
+
+// The bank's tables in the data dictionary: accounts with a second key by branch, and the
+// ledger with a second key by account.
+dict_content bank_dictionary() {
+    const uint16_t no6 = fld_number_size(FLD_BINARY, 6, 0, false), no8 = fld_number_size(FLD_BINARY, 8, 0, false),
+                   money = fld_number_size(FLD_BINARY, 9, 2, true);
+    dict_content c;
+    c.fields = {{"acct_no", 1, no6, -1, 'N', 1, ""},      {"acct_name", 2, 20, -1, 'A', 1, ""},
+                {"acct_branch", 3, 4, -1, 'A', 1, ""},    {"balance", 4, money, -1, 'N', 1, ""},
+                {"led_no", 5, no8, -1, 'N', 1, ""},       {"led_acct", 6, no6, -1, 'N', 1, ""},
+                {"led_amount", 7, money, -1, 'N', 1, ""}};
+    auto members = [&](int obj, std::vector<int> ids) {
+        int offset = 0;
+        for (int id : ids) {
+            c.members.push_back({obj, id, offset});
+            offset += fld_size_bytes(static_cast<uint16_t>(c.fields[id - 1].size_word));
+        }
+        return offset;
+    };
+    int accounts = members(1, {1, 2, 3, 4}), ledger = members(2, {5, 6, 7});
+    c.objects = {{"accounts", 1, accounts, "bank_accounts", 'I'}, {"ledger", 2, ledger, "bank_ledger", 'I'}};
+    c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 0, {{3, false}, {1, false}}}, {2, 1, 0, {{5, false}}},
+              {2, 2, 0, {{6, false}, {5, false}}}};
+    return c;
+}
+
+// Writes the bank's dictionary into the database the root's programs use; its prefix.
+std::string make_bank_dictionary(engine_root& root) {
+    std::string top = root_of(root);
+    scoped_env talvex("TALVEX", top.c_str());
+    install_root();
+    rdbms_reset();
+    fs::create_directories(top + "/dict");
+    std::string prefix = top + "/dict/d_";
+    int r = bank_dictionary().make(prefix);
+    rdbms_reset();
+    close_dictionaries();
+    EXPECT_EQ(r, 0) << "the dictionary could not be made";
+    return prefix;
+}
+
 std::string run_bank_book(engine_root& root) {
-    std::string program = compiled(root, std::string(TVX_EXAMPLES) + "/bank_book.spl");
+    std::string dict = make_bank_dictionary(root);
+    std::string name = root.copy_program(std::string(TVX_EXAMPLES) + "/bank_book.spl");
+    std::string out;
+    int rc = run_command("cd '" + root.dir() + "' && env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict + "' TALVEX='" +
+                             root_of(root) + "' '" + root_of(root) + "/bin/tvxcompile' -l '" + name + "'",
+                         &out);
+    EXPECT_EQ(rc, 0) << out;
+    std::string program = "bank_book";
     run_result r = root.run(program, {});
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     return read_file(root.dir() + "/bank_book.txt");
