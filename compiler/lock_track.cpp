@@ -1,5 +1,6 @@
 // Compile-time lock tracking: a stack of scopes, each with the relational objects whose
 // current record was read (locked, not locked, or uncertain) since the scope began.
+#include <new>
 #include <vector>
 
 #include "compiler/db_stmts.h"
@@ -31,6 +32,15 @@ lock_entry* find_entry(lock_scope& s, uint32_t object) {
     return nullptr;
 }
 
+// The scope and entry records come from the heap; running out of it ends the compilation.
+template <typename F> void allocating(F f) {
+    try {
+        f();
+    } catch (const std::bad_alloc&) {
+        compile_fatal("Out of memory", nullptr);
+    }
+}
+
 lock_scope& innermost() {
     if (scopes.empty()) scopes.emplace_back();
     return scopes.back();
@@ -38,7 +48,9 @@ lock_scope& innermost() {
 
 }  // namespace
 
-void begin_scope() { scopes.emplace_back(); }
+void begin_scope() {
+    allocating([] { scopes.emplace_back(); });
+}
 
 void end_scope() {
     if (scopes.size() < 2) {
@@ -53,7 +65,7 @@ void end_scope() {
         if (lock_entry* o = find_entry(outer, e.object)) {
             if (o->state == LOCK_HELD) o->state = LOCK_UNCERTAIN;
         } else {
-            outer.entries.push_back({e.object, LOCK_UNCERTAIN});
+            allocating([&] { outer.entries.push_back({e.object, LOCK_UNCERTAIN}); });
         }
     }
     if (popped.state != LOCK_HELD && outer.state == LOCK_HELD) outer.state = LOCK_UNCERTAIN;
@@ -91,7 +103,7 @@ int note_access(uint32_t object, bool locked) {
         e->state = state;
         return previous;
     }
-    s.entries.push_back({object, state});
+    allocating([&] { s.entries.push_back({object, state}); });
     return LOCK_HELD;
 }
 
