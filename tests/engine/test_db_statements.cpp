@@ -235,6 +235,21 @@ TEST_P(db_statements, BankBookWritesItsResults) {
     if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     EXPECT_EQ(lines_of(run_bank_book(root)), bank_book_results);
+    // The audit log: a heading per operation (kind and object; user, day and time left out),
+    // then the key and the changed fields.
+    std::vector<std::string> audit;
+    for (const std::string& l : lines_of(read_file(root.dir() + "/bank_audit.log"))) {
+        if (l.rfind("1|", 0) != 0) {
+            audit.push_back(l);
+            continue;
+        }
+        std::vector<std::string> parts;
+        std::istringstream in(l);
+        for (std::string p; std::getline(in, p, '|');) parts.push_back(p);
+        audit.push_back(parts.size() > 1 ? parts[1] + " " + parts.back() : l);
+    }
+    EXPECT_EQ(audit, (std::vector<std::string>{"U accounts", "2|acct_no|5", "3|balance|12.00|20.00", "D accounts",
+                                                "2|acct_no|5"}));
 }
 
 TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
