@@ -91,6 +91,8 @@ TEST_F(db_statements, SmallSourcesGiveTheirDiagnostics) {
         {"CLOSE AND without REMOVE", "close m and\n", {"ERROR  Syntax error - 'and'"}},
         {"ON without ERROR", "insert m on mistake\n", {"ERROR  Syntax error - 'on'"}},
         {"END-ON missing", "insert m on error\n  set ma = 'x'\nprocedure q\n", {"ERROR  END-ON missing"}},
+        {"a CONFIRM in an ON ERROR block", "insert m on error\n  confirm\n  end-confirm\nend-on\n",
+         {"ERROR  Statement is not conditional - 'confirm'"}},
         {"an empty block with an ELSE part", "get m on error\nelse\nend-on\n", {}},
         // The lock tracking of relational records.
         {"UPDATE after GET LOCK", "get t key is 'a' lock\nupdate t\n", {}},
@@ -132,6 +134,7 @@ TEST_F(db_statements, AccessRecordsCarryModeKeyAndCount) {
         {"LAST with a locked read", "get m last lock\n", ACCM_ALWAYS | ACCM_LAST | ACCM_LOCK, 0, 1},
         {"POSITION AFTER", "position after m key is 'a'\n", ACCM_ALWAYS | ACCM_PARTIAL_KEY | ACCM_AFTER, 1, 1},
         {"POSITION", "position m\n", ACCM_ALWAYS | ACCM_NEXT, 0, 1},
+        {"POSITION on a full key", "position m key is 'a' 'b'\n", ACCM_ALWAYS | ACCM_NEXT, 0, 1},
     };
     for (const access_case& c : cases) {
         SCOPED_TRACE(c.what);
