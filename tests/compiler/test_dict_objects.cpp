@@ -208,6 +208,12 @@ TEST_P(dict_objects, ProgramCompiledWithSystemNameRegistersItself) {
         db_drop_user("/data/shop", 0, 0);
         ASSERT_EQ(db_create_user("/data/shop", 0, 0), 0);
     }
+    // Another program of the system is registered already.
+    unsigned char other[DICT_PROG_REL_LEN] = {};
+    std::memcpy(other + DPR_PROG_NAME, "aaa", 3);
+    std::memcpy(other + DPR_SYS_NAME, "shop", 4);
+    put_be16(other + DPR_PROG_ID, 0x7FFE);
+    ASSERT_EQ(dict_prog_rel_write(0, other, 1), 0);
     unsigned char* desc = build_rec_desc("cust");
     ASSERT_NE(desc, nullptr);
     keydesc* keys = make_keydesc(desc);
@@ -229,6 +235,7 @@ TEST_P(dict_objects, ProgramCompiledWithSystemNameRegistersItself) {
     std::memcpy(pr + DPR_SYS_NAME, "shop", 4);
     ASSERT_EQ(dict_prog_rel_read(0, pr, 1), 0) << result.output;
     EXPECT_EQ(text_at(pr + DPR_SYS_NAME, 14), "shop          ");  // an alpha column, blank-padded
+    EXPECT_EQ(get_be16(pr + DPR_PROG_ID), 0x7FFD);
     unsigned char po[DICT_PROG_OBJ_LEN] = {};
     std::memcpy(po + DPO_PROG_ID, pr + DPR_PROG_ID, 2);
     put_be16(po + DPO_OBJ_ID, 1);
@@ -238,12 +245,18 @@ TEST_P(dict_objects, ProgramCompiledWithSystemNameRegistersItself) {
     rdbms_reset();
     ASSERT_TRUE(compile("field f pic x(40)\nprocedure p\nset f = file-name(cust)\nend-procedure\n", "-l -p shop"))
         << result.output;
+    EXPECT_EQ(result.output.find("Can't"), std::string::npos) << result.output;
     ASSERT_EQ(open_dict(dict_prefix.c_str(), 1), 0);
     unsigned char again[DICT_PROG_REL_LEN] = {};
     std::memcpy(again + DPR_PROG_NAME, "prog", 4);
     std::memcpy(again + DPR_SYS_NAME, "shop", 4);
     ASSERT_EQ(dict_prog_rel_read(0, again, 1), 0);
     EXPECT_EQ(get_be16(again + DPR_PROG_ID), get_be16(pr + DPR_PROG_ID));
+    int programs = 0;
+    unsigned char row[DICT_PROG_REL_LEN] = {};
+    if (dict_prog_rel_start(0, row, 2) >= 0)
+        while (dict_prog_rel_next(0, row, 2) >= 0) ++programs;
+    EXPECT_EQ(programs, 2);
     int entries = 0;
     unsigned char scan[DICT_PROG_OBJ_LEN] = {};
     std::memcpy(scan + DPO_PROG_ID, pr + DPR_PROG_ID, 2);
