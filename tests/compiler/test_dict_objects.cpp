@@ -27,7 +27,8 @@ dict_content shop() {
     c.objects = {{"cust", 1, 40, "/data/shop/cust", 'I', '4', ' ', 'Y'},
                  {"nokeys", 2, 4, "/data/shop/nokeys", 'I'},
                  {"gappy", 3, 10, "/data/shop/gappy", 'S'},
-                 {"ext", 4, 34, "/data/shop/ext", 'E', '1', ';'}};
+                 {"ext", 4, 34, "/data/shop/ext", 'E', '1', ';'},
+                 {"dbonly", 5, 4, "/data/shop/dbonly", 'I'}};
     c.fields = {{"custno", 1, NUM6, -1, 'N', 1, "cust_no"},
                 {"cname", 2, 30, -1, 'A', 1, ""},
                 {"balance", 3, NUM8_2, -1, 'N', 1, ""},
@@ -36,8 +37,8 @@ dict_content shop() {
                 {"g2", 6, 4, -1, 'A', 1, ""},
                 {"huge", 7, 10, -1, 'A', 0, ""},
                 {"notes", 8, 12, -1, 'A', 1, ""}};
-    c.members = {{1, 1, 0}, {1, 2, 4}, {1, 3, 34}, {2, 4, 0}, {3, 5, 0}, {3, 6, 6}, {4, 1, 0}, {4, 2, 4}};
-    c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 1, {{2, true}, {1, false}}}};
+    c.members = {{1, 1, 0}, {1, 2, 4}, {1, 3, 34}, {2, 4, 0}, {3, 5, 0}, {3, 6, 6}, {4, 1, 0}, {4, 2, 4}, {5, 1, 0}};
+    c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 1, {{2, true}, {1, false}}}, {5, 1, 2, {{1, false}}}, {5, 2, 0, {{1, false}}}};
     c.with_relations = true;
     return c;
 }
@@ -123,6 +124,9 @@ TEST_P(dict_objects, SmallSourcesGiveTheirDiagnostics) {
          {"WARNING  Defined field is present in Object/s - 'cname'", "INFO  Defined field not referenced - 'cname'"}},
         {"dictionary object without its first key", "field f pic x(40)\nprocedure p\nset f = file-name(nokeys)\nend-procedure\n",
          "-l", {"FATAL  Can't access key info. for object - 'nokeys'"}},
+        {"database-only index before a normal one",
+         "field f pic x(40)\nprocedure p\nset f = file-name(dbonly)\nend-procedure\n", "-l",
+         {"FATAL  dict_err: DB-only index preceeds normal index - 'dbonly'"}},
         {"member offsets with a gap", "object g like gappy no-field-joins\nprocedure p\nset g.g1 = 'x'\nend-procedure\n",
          "-l", {"dict_err: rec offsets invalid for object g"}},
         {"member offsets with a gap under -c", "object g like gappy no-field-joins\nprocedure p\nset g.g1 = 'x'\nend-procedure\n",
@@ -263,6 +267,22 @@ TEST_P(dict_objects, ProgramCompiledWithSystemNameRegistersItself) {
     if (dict_prog_obj_start(0, scan, 1) >= 0)
         while (dict_prog_obj_next(0, scan, 1) >= 0 && std::memcmp(scan + DPO_PROG_ID, pr + DPR_PROG_ID, 2) == 0) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// A field that a user dictionary defines too: the user dictionary's definition must be the same
+// (syntax error 32 otherwise); a column name of its own only gives a warning.
+TEST_P(dict_objects, HigherDictionaryDefinitionsAreCompared) {
+    dict_content user;
+    user.fields = {{"custno", 11, NUM6, -1, 'N', 1, "number"}, {"cname", 12, 20, -1, 'A', 1, ""}};
+    std::string user_prefix = prefix("user");
+    ASSERT_EQ(user.make(user_prefix), 0);
+    rdbms_reset();
+    std::ofstream(root.path() / "prog.spl") << "field f pic x(40)\nprocedure p\nset f = file-name(ext)\nend-procedure\n";
+    result = run_compiler(root.str(), "-l prog.spl",
+                          "env -u TVXDISTDICT TVXUSRDICT='" + user_prefix + "' TVXDICT='" + dict_prefix + "'");
+    EXPECT_EQ(diagnostics(), (std::vector<std::string>{"WARNING  Different column name between dictionaries - 'custno'",
+                                                       "ERROR  Dictionary field definitions are different - 'cname'"}))
+        << result.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, dict_objects,
