@@ -11,6 +11,8 @@
 #include "files/desc.h"
 #include "files/rec_desc.h"
 #include "files/sql_build.h"
+#include "compiler/fields.h"
+#include "frontend/areas.h"
 #include "tests/compiler/statement_table.h"
 #include "tests/files/dict_support.h"
 
@@ -39,6 +41,7 @@ dict_content shop() {
                 {"notes", 8, 12, -1, 'A', 1, ""}};
     c.members = {{1, 1, 0}, {1, 2, 4}, {1, 3, 34}, {2, 4, 0}, {3, 5, 0}, {3, 6, 6}, {4, 1, 0}, {4, 2, 4}, {5, 1, 0}};
     c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 1, {{2, true}, {1, false}}}, {5, 1, 2, {{1, false}}}, {5, 2, 0, {{1, false}}}};
+    c.docs = {{5, 2, 0, "Customers by %cname%, not by %city%"}};
     c.with_relations = true;
     return c;
 }
@@ -283,6 +286,36 @@ TEST_P(dict_objects, HigherDictionaryDefinitionsAreCompared) {
     EXPECT_EQ(diagnostics(), (std::vector<std::string>{"WARNING  Different column name between dictionaries - 'custno'",
                                                        "ERROR  Dictionary field definitions are different - 'cname'"}))
         << result.output;
+}
+
+// The drill-back text of a dictionary field comes from its documentation; a field declared LIKE
+// it gets the text with the dictionary field's name replaced by its own.
+TEST_P(dict_objects, DrillBackTextFromTheDocumentation) {
+    ASSERT_EQ(open_dict(dict_prefix.c_str(), 1), 0);
+    setbss(nullptr);
+    dsetbss(nullptr);
+    alloc_op(OPH_SIZE);
+    alloc_data(2);
+    reset_fields();
+    uint32_t cname = find_field("cname", nullptr);
+    ASSERT_NE(cname, 0u);
+    load_drill_back(cname);
+    auto drill = [](uint32_t f) {
+        uint32_t t = get_be24(op_addr(f) + FD_DRILL_BACK);
+        return std::string(t ? reinterpret_cast<const char*>(op_addr(t)) : "");
+    };
+    EXPECT_EQ(drill(cname), "Customers by %cname%, not by %city%");
+    unsigned char* mine = alloc_op(FD_SIZE);
+    put_be24(mine + FD_NAME, op_offset(put_name("mine")));
+    put_be16(mine + FD_DOC_DICT, 0);
+    put_be16(mine + FD_DICT_ID, 2);
+    load_drill_back(op_offset(mine));
+    EXPECT_EQ(drill(op_offset(mine)), "Customers by %mine%, not by %city%");
+    // A field the documentation says nothing about gets no text.
+    uint32_t custno = find_field("custno", nullptr);
+    load_drill_back(custno);
+    EXPECT_EQ(drill(custno), "");
+    close_dictionaries();
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, dict_objects,
