@@ -646,12 +646,14 @@ void loadfields(uint32_t object, bool all) {
             if (dict_field_read(d, other, 1) < 0) continue;
             if (u16(other + DF_DESC) != u16(f + DF_DESC) || other[DF_TYPE] != f[DF_TYPE] ||
                 u16(other + DF_OCCURS) != u16(f + DF_OCCURS)) {
+                // The record keeps the layout of the object's own dictionary.
                 set_lookup_name(fname);
                 syntax_error(32);
-            } else if (std::memcmp(other + DF_COL_NAME, f + DF_COL_NAME, 16) != 0 ||
-                       (other[DF_COL_NAME] == 0 && u16(other + DF_ID) != u16(f + DF_ID))) {
-                compile_warning("Different column name between dictionaries", fname);
+                break;
             }
+            if (std::memcmp(other + DF_COL_NAME, f + DF_COL_NAME, 16) != 0 ||
+                (other[DF_COL_NAME] == 0 && u16(other + DF_ID) != u16(f + DF_ID)))
+                compile_warning("Different column name between dictionaries", fname);
             std::memcpy(f, other, sizeof f);
             break;
         }

@@ -11,6 +11,8 @@
 #include "files/desc.h"
 #include "files/rec_desc.h"
 #include "files/sql_build.h"
+#include "compiler/fields.h"
+#include "frontend/areas.h"
 #include "tests/compiler/statement_table.h"
 #include "tests/files/dict_support.h"
 
@@ -27,7 +29,8 @@ dict_content shop() {
     c.objects = {{"cust", 1, 40, "/data/shop/cust", 'I', '4', ' ', 'Y'},
                  {"nokeys", 2, 4, "/data/shop/nokeys", 'I'},
                  {"gappy", 3, 10, "/data/shop/gappy", 'S'},
-                 {"ext", 4, 34, "/data/shop/ext", 'E', '1', ';'}};
+                 {"ext", 4, 34, "/data/shop/ext", 'E', '1', ';'},
+                 {"dbonly", 5, 4, "/data/shop/dbonly", 'I'}};
     c.fields = {{"custno", 1, NUM6, -1, 'N', 1, "cust_no"},
                 {"cname", 2, 30, -1, 'A', 1, ""},
                 {"balance", 3, NUM8_2, -1, 'N', 1, ""},
@@ -36,8 +39,9 @@ dict_content shop() {
                 {"g2", 6, 4, -1, 'A', 1, ""},
                 {"huge", 7, 10, -1, 'A', 0, ""},
                 {"notes", 8, 12, -1, 'A', 1, ""}};
-    c.members = {{1, 1, 0}, {1, 2, 4}, {1, 3, 34}, {2, 4, 0}, {3, 5, 0}, {3, 6, 6}, {4, 1, 0}, {4, 2, 4}};
-    c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 1, {{2, true}, {1, false}}}};
+    c.members = {{1, 1, 0}, {1, 2, 4}, {1, 3, 34}, {2, 4, 0}, {3, 5, 0}, {3, 6, 6}, {4, 1, 0}, {4, 2, 4}, {5, 1, 0}};
+    c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 1, {{2, true}, {1, false}}}, {5, 1, 2, {{1, false}}}, {5, 2, 0, {{1, false}}}};
+    c.docs = {{5, 2, 0, "Customers by %cname%, not by %city%"}};
     c.with_relations = true;
     return c;
 }
@@ -123,6 +127,9 @@ TEST_P(dict_objects, SmallSourcesGiveTheirDiagnostics) {
          {"WARNING  Defined field is present in Object/s - 'cname'", "INFO  Defined field not referenced - 'cname'"}},
         {"dictionary object without its first key", "field f pic x(40)\nprocedure p\nset f = file-name(nokeys)\nend-procedure\n",
          "-l", {"FATAL  Can't access key info. for object - 'nokeys'"}},
+        {"database-only index before a normal one",
+         "field f pic x(40)\nprocedure p\nset f = file-name(dbonly)\nend-procedure\n", "-l",
+         {"FATAL  dict_err: DB-only index preceeds normal index - 'dbonly'"}},
         {"member offsets with a gap", "object g like gappy no-field-joins\nprocedure p\nset g.g1 = 'x'\nend-procedure\n",
          "-l", {"dict_err: rec offsets invalid for object g"}},
         {"member offsets with a gap under -c", "object g like gappy no-field-joins\nprocedure p\nset g.g1 = 'x'\nend-procedure\n",
@@ -208,6 +215,12 @@ TEST_P(dict_objects, ProgramCompiledWithSystemNameRegistersItself) {
         db_drop_user("/data/shop", 0, 0);
         ASSERT_EQ(db_create_user("/data/shop", 0, 0), 0);
     }
+    // Another program of the system is registered already.
+    unsigned char other[DICT_PROG_REL_LEN] = {};
+    std::memcpy(other + DPR_PROG_NAME, "aaa", 3);
+    std::memcpy(other + DPR_SYS_NAME, "shop", 4);
+    put_be16(other + DPR_PROG_ID, 0x7FFE);
+    ASSERT_EQ(dict_prog_rel_write(0, other, 1), 0);
     unsigned char* desc = build_rec_desc("cust");
     ASSERT_NE(desc, nullptr);
     keydesc* keys = make_keydesc(desc);
@@ -229,6 +242,7 @@ TEST_P(dict_objects, ProgramCompiledWithSystemNameRegistersItself) {
     std::memcpy(pr + DPR_SYS_NAME, "shop", 4);
     ASSERT_EQ(dict_prog_rel_read(0, pr, 1), 0) << result.output;
     EXPECT_EQ(text_at(pr + DPR_SYS_NAME, 14), "shop          ");  // an alpha column, blank-padded
+    EXPECT_EQ(get_be16(pr + DPR_PROG_ID), 0x7FFD);
     unsigned char po[DICT_PROG_OBJ_LEN] = {};
     std::memcpy(po + DPO_PROG_ID, pr + DPR_PROG_ID, 2);
     put_be16(po + DPO_OBJ_ID, 1);
@@ -238,18 +252,70 @@ TEST_P(dict_objects, ProgramCompiledWithSystemNameRegistersItself) {
     rdbms_reset();
     ASSERT_TRUE(compile("field f pic x(40)\nprocedure p\nset f = file-name(cust)\nend-procedure\n", "-l -p shop"))
         << result.output;
+    EXPECT_EQ(result.output.find("Can't"), std::string::npos) << result.output;
     ASSERT_EQ(open_dict(dict_prefix.c_str(), 1), 0);
     unsigned char again[DICT_PROG_REL_LEN] = {};
     std::memcpy(again + DPR_PROG_NAME, "prog", 4);
     std::memcpy(again + DPR_SYS_NAME, "shop", 4);
     ASSERT_EQ(dict_prog_rel_read(0, again, 1), 0);
     EXPECT_EQ(get_be16(again + DPR_PROG_ID), get_be16(pr + DPR_PROG_ID));
+    int programs = 0;
+    unsigned char row[DICT_PROG_REL_LEN] = {};
+    if (dict_prog_rel_start(0, row, 2) >= 0)
+        while (dict_prog_rel_next(0, row, 2) >= 0) ++programs;
+    EXPECT_EQ(programs, 2);
     int entries = 0;
     unsigned char scan[DICT_PROG_OBJ_LEN] = {};
     std::memcpy(scan + DPO_PROG_ID, pr + DPR_PROG_ID, 2);
     if (dict_prog_obj_start(0, scan, 1) >= 0)
         while (dict_prog_obj_next(0, scan, 1) >= 0 && std::memcmp(scan + DPO_PROG_ID, pr + DPR_PROG_ID, 2) == 0) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// A field that a user dictionary defines too: the user dictionary's definition must be the same
+// (syntax error 32 otherwise); a column name of its own only gives a warning.
+TEST_P(dict_objects, HigherDictionaryDefinitionsAreCompared) {
+    dict_content user;
+    user.fields = {{"custno", 11, NUM6, -1, 'N', 1, "number"}, {"cname", 12, 20, -1, 'A', 1, ""}};
+    std::string user_prefix = prefix("user");
+    ASSERT_EQ(user.make(user_prefix), 0);
+    rdbms_reset();
+    std::ofstream(root.path() / "prog.spl") << "field f pic x(40)\nprocedure p\nset f = file-name(ext)\nend-procedure\n";
+    result = run_compiler(root.str(), "-l prog.spl",
+                          "env -u TVXDISTDICT TVXUSRDICT='" + user_prefix + "' TVXDICT='" + dict_prefix + "'");
+    EXPECT_EQ(diagnostics(), (std::vector<std::string>{"WARNING  Different column name between dictionaries - 'custno'",
+                                                       "ERROR  Dictionary field definitions are different - 'cname'"}))
+        << result.output;
+}
+
+// The drill-back text of a dictionary field comes from its documentation; a field declared LIKE
+// it gets the text with the dictionary field's name replaced by its own.
+TEST_P(dict_objects, DrillBackTextFromTheDocumentation) {
+    ASSERT_EQ(open_dict(dict_prefix.c_str(), 1), 0);
+    setbss(nullptr);
+    dsetbss(nullptr);
+    alloc_op(OPH_SIZE);
+    alloc_data(2);
+    reset_fields();
+    uint32_t cname = find_field("cname", nullptr);
+    ASSERT_NE(cname, 0u);
+    load_drill_back(cname);
+    auto drill = [](uint32_t f) {
+        uint32_t t = get_be24(op_addr(f) + FD_DRILL_BACK);
+        return std::string(t ? reinterpret_cast<const char*>(op_addr(t)) : "");
+    };
+    EXPECT_EQ(drill(cname), "Customers by %cname%, not by %city%");
+    unsigned char* mine = alloc_op(FD_SIZE);
+    put_be24(mine + FD_NAME, op_offset(put_name("mine")));
+    put_be16(mine + FD_DOC_DICT, 0);
+    put_be16(mine + FD_DICT_ID, 2);
+    load_drill_back(op_offset(mine));
+    EXPECT_EQ(drill(op_offset(mine)), "Customers by %mine%, not by %city%");
+    // A field the documentation says nothing about gets no text.
+    uint32_t custno = find_field("custno", nullptr);
+    load_drill_back(custno);
+    EXPECT_EQ(drill(custno), "");
+    close_dictionaries();
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, dict_objects,

@@ -119,6 +119,17 @@ TEST_F(objects, SmallSourcesGiveTheirDiagnostics) {
         {"record member not declared", "object t type text record nothing end-record\nprocedure p\n",
          {"ERROR  Field not defined - 'nothing'", "ERROR  Record size for object is invalid - 'end-record'",
           "ERROR  No fields defined for object - 'end-record'"}},
+        // SET between records.
+        {"SET * = *", "procedure p\nset * = *\nend-procedure\n", {"ERROR  Left and/or right side must refer to an object"}},
+        {"SET of one object to itself",
+         "object c type text no-field-joins record a pic x end-record\nprocedure p\nset c.* = c.*\nend-procedure\n",
+         {"ERROR  Objects are the same"}},
+        {"SET * = field", "field f pic x\nprocedure p\nset * = f\nend-procedure\n", {"ERROR  Only * or object.* allowed - 'f'"}},
+        {"SET of an object with joins",
+         "object j type text record a pic x end-record\nprocedure p\nset j.* = *\nend-procedure\n",
+         {"ERROR  Object not declared as NO-JOINS - 'j.*'"}},
+        {"SET of an unknown object", "procedure p\nset * = nowhere.*\nend-procedure\n",
+         {"ERROR  Object not defined in dictionary - 'nowhere'"}},
     };
     for (const auto& c : cases) {
         compile(c.source);
