@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cstring>
 
+// The input mode of an edit control's entry loop.
+constexpr uint32_t EDIT_MODE = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
+
 gui_recorder::gui_recorder(event_loop& loop) : loop_(loop) {
     loop_.set_idle_handler([this](long) { return feed(); });
 }
@@ -54,17 +57,20 @@ bool gui_recorder::feed() {
         ctrl_down = in.ctrl;
         held_vk_ = in.kind == input::virtual_key ? in.value : -1;
         bool ending = in.value == 9 || in.value == 10 || in.value == 13 || in.value == 27;
-        if (in.kind == input::character && edit_.object && !ending) {
+        // The control being edited has the focus only while its own entry loop waits (not
+        // while a dialogue run by a command key waits inside it).
+        scr_object* focused = input_mode == EDIT_MODE ? edit_.object : nullptr;
+        if (in.kind == input::character && focused && !ending) {
             type_into_edit(in.value);
         } else if (in.kind == input::character) {
             key_push(in.value, in.repeat);
         } else if (in.kind == input::virtual_key) {
             int kind = in.field_kind;
             if (kind < 0) {
-                scr_object* o = edit_.object;
+                scr_object* o = focused;
                 kind = !o ? 0 : (o->flags & 0x10000000) ? 2 : o->height_c >= 2 ? 3 : 1;
             }
-            if (!key_fkey(in.value, kind, in.repeat) && edit_.object) edit_default_key(in.value);
+            if (!key_fkey(in.value, kind, in.repeat) && focused) edit_default_key(in.value);
         } else if (in.kind == input::wait) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "wait %d", in.value);
@@ -229,7 +235,7 @@ int gui_recorder::edit_loop(scr_object* object, std::string& text, int length, i
     edit_ = {object, &text, text.size(), !(options & 0x10) && !text.empty(), length};
     int key;
     for (;;) {
-        input_mode = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
+        input_mode = EDIT_MODE;
         key = key_get();
         if (key == KEY_INTERRUPTED) continue;  // another wait ran meanwhile: keep editing
         if (key == 9 || key == 10 || key == 13) key = 0;

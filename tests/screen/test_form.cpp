@@ -93,7 +93,7 @@ TEST_F(form_test, walking_through_the_form) {
         // 2 on the first field accepts the whole form.
         {"\"a\" Enter", {{2}}, -4, {1}, {"a", "", "", "", ""}, {}},
         // 1 keeps the user on the field with a box; a negative result does so silently.
-        {"\"a\" Enter \"b\" Enter F4", {{1, -1}}, -4, {1, 1, 1}, {"b", "", "", "", ""}, {"Data Mandatory"}},
+        {"\"a\" Enter {ack} \"b\" Enter F4", {{1, -1}}, -4, {1, 1, 1}, {"b", "", "", "", ""}, {"Data Mandatory"}},
         // 3 or more accepts and shows every field again.
         {"\"x\" Enter F4", {{3}}, -4, {1, 3}, {"x", "", "", "", ""}, {}},
     };
@@ -135,7 +135,7 @@ TEST_F(form_test, fields_only_shown_or_hidden_are_never_entered) {
 TEST_F(form_test, with_all_empty_fields_are_refused_and_back_keys_go_back) {
     for (auto& f : fields) f.validate = nullptr;
     // Enter on the empty first field: "Data mandatory" from the input; back from the second.
-    play("Enter \"a\" Enter BackTab \"A\" Enter \"b\" Enter \"c\" Enter \"d\" Enter \"e\" Enter");
+    play("Enter {ack} \"a\" Enter BackTab \"A\" Enter \"b\" Enter \"c\" Enter \"d\" Enter \"e\" Enter");
     EXPECT_EQ(field_entry(w, fields, 5, 1), 0);
     EXPECT_EQ(rows_entered(), (std::vector<int>{1, 1, 3, 1, 3, 5, 7, 9}));
     EXPECT_STREQ(data[0], "A");
