@@ -273,3 +273,15 @@ TEST(form_moves, next_prev_up_down_and_the_mouse) {
     }
     mouse_row = mouse_col = 0;
 }
+
+TEST_F(form_test, with_all_forward_moves_and_clicks_are_refused) {
+    play("code -9 code -8 code -20 code -19 Esc");
+    EXPECT_EQ(field_entry(w, fields, 5, 1), -1);
+    EXPECT_EQ(gui.beeps, 4);
+    EXPECT_EQ(rows_entered(), (std::vector<int>{1, 1, 1, 1, 1}));
+    // On the first field there is no field before it: the back keys are refused too.
+    fresh();
+    play("BackTab code -10 Esc");
+    EXPECT_EQ(field_entry(w, fields, 5, 1), -1);
+    EXPECT_EQ(gui.beeps, 2);
+}
