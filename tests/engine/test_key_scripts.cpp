@@ -25,6 +25,7 @@ TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
         const char* timeout;  // TVXTIMEOUT
         const char* params;   // the key that wait_for_input gave
         bool ok_shown;        // the OK button of PAUSE was recorded
+        const char* options = "";
     } cases[] = {
         {"Enter \"x\"", nullptr, "120\n", true},
         {"Enter F4", nullptr, "-3\n", true},  // a procedure's window allows cancelling
@@ -32,6 +33,9 @@ TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
         // A minute without a key ends the wait with the time-out; it needs no real minute.
         {"Enter wait 60", "1", "-21\n", true},
         {"wait 59 Enter \"y\"", "1", "121\n", true},
+        // Option -t gives the minutes when TVXTIMEOUT does not; 40000 minutes do not fit 16 bits.
+        {"Enter wait 2399999 \"k\"", nullptr, "107\n", true, "-t 40000 "},
+        {"Enter wait 2400000", nullptr, "-21\n", true, "-t 40000 "},
         // EXITALL unwinds the PAUSE and refuses the next wait.
         {"F8 \"z\"", nullptr, "-1\n", true},
         // A script used up answers every wait with escape.
@@ -44,7 +48,7 @@ TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
         scoped_env script("TVXKEYSCRIPT", keys.c_str());
         scoped_env record("TVXKEYLOG", log.c_str());
         scoped_env timeout("TVXTIMEOUT", c.timeout);
-        run_result r = root.run_raw("-p params.txt key_waits");
+        run_result r = root.run_raw(std::string(c.options) + "-p params.txt key_waits");
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.params, c.params) << r.output;
         std::string recorded = read_all(log);
