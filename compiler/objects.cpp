@@ -215,12 +215,14 @@ void key_clause(uint32_t obj) {
     uint32_t key = add_key(obj, number, 0);
     uint32_t part_tail = 0;
     int parts = 0;
+    bool failed = false;
     int32_t t = gettok();
     while (t == TOK_NAME) {
         char name[LEX_TEXT_SIZE];
         std::memcpy(name, lex_text, sizeof name);
         uint32_t field = find_field(name, nullptr);
         if (!field) {
+            failed = true;
             skip_clause();
             t = gettok();
             break;
@@ -245,7 +247,7 @@ void key_clause(uint32_t obj) {
     }
     lex_flags |= LEX_PUSHBACK;
     put_be16(rec(key) + KEY_FLAGS, flags);
-    if (parts < 1 || parts > OBJ_KEY_PARTS_MAX) syntax_error(80);
+    if (!failed && (parts < 1 || parts > OBJ_KEY_PARTS_MAX)) syntax_error(80);
 }
 
 // RECORD [IS] members END-RECORD.

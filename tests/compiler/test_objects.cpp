@@ -94,6 +94,8 @@ TEST_F(objects, SmallSourcesGiveTheirDiagnostics) {
         {"prefix of an object with joins",
          "object o type sequential record a pic x end-record\nprocedure p\nset o.a = 'x'\nend-procedure\n",
          {"ERROR  Object not declared as NO-JOINS - 'o.a'"}},
+        {"key of an unknown field", "object o type memory record a pic x end-record key nothing\nprocedure p\n",
+         {"ERROR  Field not defined - 'nothing'"}},
         {"key field with occurrences",
          "object o type indexed record a pic x b pic x occurs 2 end-record key a key b\nprocedure p\n",
          {"ERROR  Key field cannot be an array - 'b'"}},
