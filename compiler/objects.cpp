@@ -20,6 +20,7 @@
 #include "foundation/value.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 #include "foundation/hooks.h"
 #include "screen/field_conv.h"
@@ -551,7 +552,10 @@ uint32_t find_object(const char* name) {
     }
     uint32_t obj = new_object(name);
     copy_dict_attributes(obj, d, dict);
+    // The key fields are declared on the way; they take no part in the expression being compiled.
+    expr_type_state saved = expr_type;
     load_keys(obj);
+    expr_type = saved;
     return obj;
 }
 

@@ -127,6 +127,8 @@ TEST_P(dict_objects, SmallSourcesGiveTheirDiagnostics) {
          {"WARNING  Defined field is present in Object/s - 'cname'", "INFO  Defined field not referenced - 'cname'"}},
         {"dictionary object without its first key", "field f pic x(40)\nprocedure p\nset f = file-name(nokeys)\nend-procedure\n",
          "-l", {"FATAL  Can't access key info. for object - 'nokeys'"}},
+        {"first reference inside a condition",
+         "field f pic x(40)\nprocedure p\nif file-name(cust) = 'x'\nset f = 'y'\nend-if\nend-procedure\n", "-l", {}},
         {"database-only index before a normal one",
          "field f pic x(40)\nprocedure p\nset f = file-name(dbonly)\nend-procedure\n", "-l",
          {"FATAL  dict_err: DB-only index preceeds normal index - 'dbonly'"}},
