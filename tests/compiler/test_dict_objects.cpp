@@ -208,6 +208,16 @@ TEST_P(dict_objects, DelimitedObjectGetsTheWholeRecord) {
     EXPECT_EQ(be16(ext, OBJ_FLAGS) & (OBJF_PARTIAL | OBJF_DEFINED), OBJF_DEFINED);
 }
 
+// A record the program writes needs every field of its record.
+TEST_P(dict_objects, WrittenObjectGetsTheWholeRecord) {
+    ASSERT_TRUE(compile("procedure p\nopen cust\ninsert cust\nend-procedure\n")) << result.output;
+    uint32_t cust = object("cust");
+    ASSERT_NE(cust, 0u);
+    EXPECT_EQ(member_names(cust), (std::vector<std::string>{"custno@0", "cname@4", "balance@34"}));
+    EXPECT_EQ(be16(cust, OBJ_FLAGS) & (OBJF_PARTIAL | OBJF_DEFINED), OBJF_DEFINED);
+    EXPECT_EQ(be24(field("balance"), FD_STORAGE), be24(cust, OBJ_RECORD) + 34);
+}
+
 // The schema of a new table is made from the dictionary; a program compiled against it with -p
 // registers itself and the objects it uses in the dictionary's program tables.
 TEST_P(dict_objects, ProgramCompiledWithSystemNameRegistersItself) {
