@@ -340,6 +340,7 @@ int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
         }
     }
     const int stops[] = {end_on, KW_ELSE, 0};
+    ++prog.cond_depth;
     begin_scope();
     int32_t t = compile_body(stops);
     end_scope();
@@ -363,6 +364,7 @@ int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
     } else {
         compile_error("END-ON missing", nullptr);
     }
+    --prog.cond_depth;
     put_debug_op(keyword_lookup("end-on"));
     mark_scope(0);
     return 0;

@@ -509,7 +509,7 @@ int compile_position(int32_t keyword) {
         }
     }
     check_same_diff(acc);
-    int mode = get_be16(rec(acc) + ACC_MODE) & (ACCM_PARTIAL_KEY | ACCM_FULL_KEY | ACCM_ALWAYS);
+    int mode = get_be16(rec(acc) + ACC_MODE) & (ACCM_PARTIAL_KEY | ACCM_ALWAYS);
     if (end) {
         mode |= end;
     } else if (type != 'I' && type != 'M') {

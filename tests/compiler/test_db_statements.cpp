@@ -51,6 +51,15 @@ TEST_F(db_statements, SmallSourcesGiveTheirDiagnostics) {
         {"no object name", "open 'x'\n", {"ERROR  Object name expected - 'x'"}},
         {"an unknown object", "open nowhere\n", {"ERROR  Object not defined in dictionary - 'nowhere'"}},
         {"NEXT after LAST", "get m last next\n", {"ERROR  Duplicate or incompatible clause - 'next'"}},
+        {"LAST after NEXT", "get m next last\n", {"ERROR  Duplicate or incompatible clause - 'last'"}},
+        {"SAME on a field that does not lead the key", "get m next same mb\n",
+         {"ERROR  Only leading key fields allowed for SAME/DIFF - 'mb'"}},
+        {"a field given twice to SAME", "get m next same ma ma\n", {"WARNING  Field already specified - 'ma'"}},
+        {"SAME of a field of another object", "get m next same sa\n", {"ERROR  Field not contained in object - 'sa'"}},
+        {"an index by a field marked otherwise", "get m on index ma descending\n",
+         {"WARNING  Possible confusion over ascending/descending key fields"}},
+        {"an index by a field of no key", "get m on index mb\n", {"ERROR  No such index for object - 'mb'"}},
+        {"a key of another object's fields", "get m on index sa\n", {"ERROR  Field not contained in object - 'sa'"}},
         {"KEY after FIRST", "get m first key is 'a'\n", {"ERROR  Duplicate or incompatible clause - 'key'"}},
         {"FIRST after KEY", "get m on index 2 key is 3 first\n", {"ERROR  Duplicate or incompatible clause - 'first'"}},
         {"a numeric value for an alpha key part", "get m key is 3\n",
@@ -82,6 +91,8 @@ TEST_F(db_statements, SmallSourcesGiveTheirDiagnostics) {
         {"CLOSE AND without REMOVE", "close m and\n", {"ERROR  Syntax error - 'and'"}},
         {"ON without ERROR", "insert m on mistake\n", {"ERROR  Syntax error - 'on'"}},
         {"END-ON missing", "insert m on error\n  set ma = 'x'\nprocedure q\n", {"ERROR  END-ON missing"}},
+        {"a CONFIRM in an ON ERROR block", "insert m on error\n  confirm\n  end-confirm\nend-on\n",
+         {"ERROR  Statement is not conditional - 'confirm'"}},
         {"an empty block with an ELSE part", "get m on error\nelse\nend-on\n", {}},
         // The lock tracking of relational records.
         {"UPDATE after GET LOCK", "get t key is 'a' lock\nupdate t\n", {}},
@@ -123,6 +134,7 @@ TEST_F(db_statements, AccessRecordsCarryModeKeyAndCount) {
         {"LAST with a locked read", "get m last lock\n", ACCM_ALWAYS | ACCM_LAST | ACCM_LOCK, 0, 1},
         {"POSITION AFTER", "position after m key is 'a'\n", ACCM_ALWAYS | ACCM_PARTIAL_KEY | ACCM_AFTER, 1, 1},
         {"POSITION", "position m\n", ACCM_ALWAYS | ACCM_NEXT, 0, 1},
+        {"POSITION on a full key", "position m key is 'a' 'b'\n", ACCM_ALWAYS | ACCM_NEXT, 0, 1},
     };
     for (const access_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -362,7 +362,8 @@ TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
 }
 
 // A GET whose file cannot be opened falls into an ON ERROR block whose list takes the error,
-// and is reported by the I/O error report when the list does not.
+// and is reported by the I/O error report when the list does not; a LOOKUP without an ON ERROR
+// that finds nothing goes on.
 TEST(db_statements_errors, FailedOpenOfAGetGoesToItsErrorBlock) {
     engine_root root;
     std::string program = compiled(root, program_source("missing_file.spl"));
@@ -373,6 +374,9 @@ TEST(db_statements_errors, FailedOpenOfAGetGoesToItsErrorBlock) {
     EXPECT_EQ(reported.status, 255) << reported.output;
     EXPECT_NE(reported.output.find("I/O ERROR"), std::string::npos) << reported.output;
     EXPECT_EQ(reported.params.find("caught"), std::string::npos) << reported.params;
+    run_result quiet = root.run(program, {"3"});
+    EXPECT_EQ(quiet.status, 0) << "a LOOKUP that finds nothing goes on: " << quiet.output;
+    EXPECT_NE(quiet.params.find("went on"), std::string::npos) << quiet.params;
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, db_statements, ::testing::Values(db_engine::sqlite, db_engine::postgres));
