@@ -40,6 +40,10 @@ public:
     virtual bool key_held(int vk) = 0;
     // The main window's handle, passed to helper programs as a number.
     virtual long main_window() = 0;
+    // Vertical position of a review area or data grid (1 top, 100 bottom).
+    virtual void sobj_set_pos(scr_object*, int) {}
+    // Makes the row a data grid's current row, or repaints a review area's band of that row.
+    virtual void sobj_show_row(scr_object*, int) {}
 };
 
 void gui_set_backend(gui_backend* backend);
@@ -63,6 +67,8 @@ void* gui_load_picture(const char* name);
 void gui_release_picture(void* picture);
 bool gui_key_held(int vk);
 long gui_main_window();
+void gui_sobj_set_pos(scr_object* object, int percent);
+void gui_sobj_show_row(scr_object* object, int row);
 
 // Shows a system box; in batch mode nobody can answer one, so the text goes to the batch
 // output (when open) and to standard error instead; without any GUI back end to standard error.
