@@ -22,7 +22,9 @@ void draw(int item, int row) {
 
 void marker_off() { win_list_set_current(sl.window, nullptr, -1); }
 
+// Marks of another row stay when a row is marked, so the old mark goes first.
 void marker_on() {
+    win_list_set_current(sl.window, nullptr, -1);
     win_list_set_current(sl.window, nullptr, sl.row);
     int pct = sl.current <= 0 || sl.count <= 0 ? 1 : (sl.current + 1) * 100 / sl.count;
     win_scrollbar_set(sl.window, pct);
