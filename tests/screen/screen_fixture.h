@@ -59,11 +59,14 @@ protected:
     }
     // The window as the user sees it: each live control's text at its row and column (a
     // button's caption without its '&' markers), one string per row, trailing blanks cut.
-    std::vector<std::string> screen_of(scr_window* w) {
+    std::vector<std::string> screen_of(scr_window* w) { return screen_of(gui, w); }
+
+public:
+    static std::vector<std::string> screen_of(gui_recorder& g, scr_window* w) {
         std::vector<std::string> rows(w->height_c);
         for (scr_object* o = w->oldest; o; o = o->newer) {
-            auto it = gui.objects.find(o);
-            if (it == gui.objects.end() || o->row_c >= rows.size()) continue;
+            auto it = g.objects.find(o);
+            if (it == g.objects.end() || o->row_c >= rows.size()) continue;
             std::string text;
             for (size_t i = 0; i < it->second.text.size(); ++i) {
                 char c = it->second.text[i];
@@ -78,6 +81,8 @@ protected:
         for (std::string& r : rows) r.erase(r.find_last_not_of(' ') + 1);
         return rows;
     }
+
+protected:
     // Texts of the window's live controls, newest first.
     std::vector<std::string> texts_of(scr_window* w) {
         std::vector<std::string> v;
