@@ -5,6 +5,7 @@
 
 #include "screen/gui.h"
 
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
@@ -27,12 +28,13 @@ public:
         int modifies = 0;
         bool activated = false;
     };
-    // One scripted input: a character (key_push), a virtual key (key_fkey) or a raw code.
+    // One scripted input: a character (key_push, or typed into the control being edited), a
+    // virtual key (key_fkey), a raw code, or seconds that pass on the run's clock.
     struct input {
-        enum kind_t { character, virtual_key, code, mouse } kind;
+        enum kind_t { character, virtual_key, code, wait, mouse } kind;
         int value;
         bool shift = false, ctrl = false, repeat = false;
-        int field_kind = 0;
+        int field_kind = 0;  // -1: that of the control being edited (0 when none)
         int obj_id = 0, row = 0, col = 0;  // mouse registers of a mouse code
     };
 
@@ -46,7 +48,17 @@ public:
     void script_code(int code);
     // A mouse code with its registers: the object id (a clicked button), row and column.
     void script_mouse(int code, int obj_id, int row = 0, int col = 0);
+    // A virtual key sent by whatever has the focus: the control being edited, else the window.
+    void script_key(int vk, bool shift = false, bool ctrl = false);
+    // Text typed key by key.
+    void script_text(const char* text);
+    // Seconds that pass before the next input (through `on_wait`).
+    void script_wait(int seconds);
     size_t script_left() const { return script_.size(); }
+    // Lets the seconds of a scripted wait pass (a test clock moves on); without it they are lost.
+    void (*on_wait)(int seconds) = nullptr;
+    // Every recorded call line is also written here (a transcript file), when set.
+    std::FILE* transcript = nullptr;
 
     // What was asked.
     std::map<const scr_window*, window_rec> windows;
@@ -70,8 +82,8 @@ public:
                     const char* text) override;
     void sobj_destroy(scr_object* object) override;
     void status_text(const char* text, int message_style, int status_only) override;
-    void beep() override { ++beeps; calls.push_back("beep"); }
-    void resize_screen() override { calls.push_back("resize_screen"); }
+    void beep() override { ++beeps; note("beep"); }
+    void resize_screen() override { note("resize_screen"); }
     int get_key(scr_window* window, int default_button) override;
     int message_box(const char* caption, const char* text) override;
     void to_front(int) override { ++to_front_calls; }
@@ -83,10 +95,47 @@ public:
     void sobj_show_row(scr_object* object, int row) override;
     std::map<const scr_object*, int> list_pos;  // last position set on a review area or grid
 
+    int edit_field(scr_object* object, char* buffer, int length, int options) override;
+    int edit_cell(scr_object* object, int row, char* buffer, int length, int options) override;
+    int check_input(scr_object* object) override;
+    int sobj_get_text(scr_object* object, char* buffer, int length) override;
+    void sobj_set_sort_mark(scr_object* object, int value) override;
+    void caret(scr_window* window, int op, int row, int col) override;
+    int win_initial_view(scr_window* window) override;
+    const char* win_view_name(scr_window* window) override;
+    void set_frame_text(frame_text_kind kind, const char* text) override;
+    void set_prog_title(const char* text, int marker) override;
+    void open_doc(const char* path, int flag) override;
+    void busy(int kind) override;
+    void frame_mode(int full) override;
+    void show_toolbar(int show) override;
+    void show_statusbar(int show) override;
+    int choose_colour(int colour) override;
+    int metric(int what) override;
+
     int pictures_held = 0;
+    // The main frame as the calls left it.
+    std::string menu_title, app_title_text, frame_text_line, pane1_text, pane2_text, prog_title;
+    int busy_kind = 0;
+    int colour_answer = 0;  // what the colour picker gives (0: cancelled)
+    std::map<std::pair<const scr_object*, int>, std::string> cells;  // grid column rows
+    std::string view_name;
 
 private:
     bool feed();
+    void note(const std::string& line);
+    // The entry loop of an edit control over `text`: typed characters and the editing keys stay
+    // with the control; the key that ends the entry is returned with the text.
+    int edit_loop(scr_object* object, std::string& text, int length, int options);
+    void type_into_edit(int c);
+    bool edit_default_key(int vk);
+    struct edit_state {
+        scr_object* object = nullptr;
+        std::string* text = nullptr;
+        size_t caret = 0;
+        bool selected = false;
+        int length = 0;
+    } edit_;
     event_loop& loop_;
     std::deque<input> script_;
     int marker_ = 0;    // what `term` and `control` point at
