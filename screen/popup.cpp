@@ -4,6 +4,7 @@
 
 #include "foundation/catalogue.h"
 #include "screen/app.h"
+#include "screen/form.h"
 #include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/msg.h"
@@ -201,6 +202,39 @@ int confirm_box(const char* title, int start, const char* question, int with_can
         // Without Cancel only Yes or No end it, unless the application is going away.
         if (app_loop().quitting()) return 0;
     }
+}
+
+int form_run(scr_window* window, form_field* fields, int nfields, menu_item* buttons, int nbuttons, int button_width,
+             form_callback callback, int mode) {
+    btn_bar_layout(window, buttons, nbuttons, button_width);
+    if (mode == 1) {
+        int r = field_entry(window, fields, nfields, 1);
+        if (r == -3 || r == -4) return r;
+    } else if (mode == -1) {
+        return field_entry(window, fields, nfields, 0);
+    } else {
+        form_show_fields(window, fields, nfields);
+    }
+    for (;;) {
+        int choice = btn_bar_select(window, buttons, nbuttons, 0, 1, button_width);
+        int result = callback ? callback(window, fields, nfields, choice) : choice;
+        if (result == 0 || result == -1 || result == -3 || result == -4) return result;
+    }
+}
+
+int popup_form(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,
+               form_field* fields, int nfields, menu_item* buttons, int nbuttons, int button_width,
+               form_callback callback, int mode) {
+    scr_window* w = popup_open(0, height, width, row, col, title, labels, nlabels);
+    if (!w) return -1;
+    int result = form_run(w, fields, nfields, buttons, nbuttons, button_width, callback, mode);
+    win_delete(w);
+    return result;
+}
+
+int form_button_cb(scr_window* window, form_field* fields, int nfields, int choice) {
+    if (choice == 1) return field_entry(window, fields, nfields, 0);
+    return choice;
 }
 
 int popup_list(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,

@@ -14,6 +14,7 @@
 
 struct scr_window;
 struct pane_set;
+struct form_field;
 
 // One label of a pop-up.
 struct form_label {
@@ -40,6 +41,19 @@ int ask_box2(const char* title, int start, const char* question);
 // 1 Yes, 0 No, -1 Cancel or escape (escape only with Cancel; without it the box is shown
 // again). at_corner puts it in the bottom right corner of the screen.
 int confirm_box(const char* title, int start, const char* question, int with_cancel, int at_corner);
+
+// Forms of entry fields with a button bar. The callback gets the button bar's result and
+// returns the form's next state: 0, -1, -3 and -4 end the form; anything else shows the bar
+// again. mode 1: every field is entered, then the bar; -1: one pass of field entry whose result
+// is returned at once; any other mode only shows the fields before the bar.
+using form_callback = int (*)(scr_window* window, form_field* fields, int nfields, int choice);
+int form_run(scr_window* window, form_field* fields, int nfields, menu_item* buttons, int nbuttons, int button_width,
+             form_callback callback, int mode);
+int popup_form(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,
+               form_field* fields, int nfields, menu_item* buttons, int nbuttons, int button_width,
+               form_callback callback, int mode);
+// The standard callback: choice 1 enters the fields again; other choices are returned.
+int form_button_cb(scr_window* window, form_field* fields, int nfields, int choice);
 
 // A scrolling list with a button bar (the list state of the caller is saved and restored).
 int popup_list(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,

@@ -1,6 +1,8 @@
 // Pop-up boxes and pop-ups over lists, pane sets and vertical menus, answered with scripted
 // keys; each wait's window is taken down as the user saw it.
 #include "foundation/catalogue.h"
+#include "screen/form.h"
+#include "screen/key_script.h"
 #include "screen/keys.h"
 #include "screen/lists.h"
 #include "screen/pane.h"
@@ -416,6 +418,86 @@ TEST_F(popups, menu_runs_until_an_index_or_escape) {
     EXPECT_EQ(user.seen.size(), 3u);
     EXPECT_EQ(buttons[0].col, 6) << "the bar is centred";
     EXPECT_EQ(buttons[1].col, 15);
+}
+
+}  // namespace
+
+namespace {
+
+// Forms: two fields and the Accept and Correct buttons.
+int bar_showings = 0;
+std::vector<int> form_answers;  // what the counting callback returns, in turn
+int counting_cb(scr_window* w, form_field* f, int n, int choice) {
+    ++bar_showings;
+    if (form_answers.empty()) return form_button_cb(w, f, n, choice);
+    int r = form_answers.front();
+    form_answers.erase(form_answers.begin());
+    return r;
+}
+
+class forms : public popups {
+protected:
+    char data[2][16] = {"", ""};
+    form_field fields[2] = {};
+    menu_item buttons[2] = {};
+    form_label labels[2] = {{1, 1, 0, 0, 0, 0, "Name:"}, {2, 1, 0, 0, 0, 0, "Town:"}};
+    void SetUp() override {
+        popups::SetUp();
+        for (int i = 0; i < 2; ++i) {
+            fields[i] = {1 + i, 8, data[i], 10, 1, 11, nullptr, 0, nullptr, nullptr, nullptr};
+            buttons[i] = {4, 0, i == 0 ? 21u : 9u, 0, 0, 0, 0, nullptr, nullptr};
+        }
+        bar_showings = 0;
+        form_answers.clear();
+    }
+    int run(int mode, const char* keys) {
+        std::string error;
+        EXPECT_TRUE(key_script_parse(keys, user, &error)) << error;
+        return popup_form(6, 40, -1, -1, "Address", labels, 2, fields, 2, buttons, 2, 8, counting_cb, mode);
+    }
+};
+
+TEST_F(forms, entry_then_the_button_bar) {
+    struct {
+        const char* label;
+        int mode;
+        const char* keys;
+        std::vector<int> answers;
+        int result, showings;
+        const char *name, *town;
+    } cases[] = {
+        {"fields, then Accept", 1, "\"Ann\" Enter \"Rome\" Enter \"a\"", {}, 0, 1, "Ann", "Rome"},
+        {"END in the fields ends the form at once", 1, "\"Ann\" Enter F4", {}, -4, 0, "Ann", ""},
+        {"a callback's 2 shows the bar again, 0 ends", 1, "\"A\" Enter \"B\" Enter \"a\" \"c\"", {2, 0}, 0, 2, "A", "B"},
+        {"Correct enters the fields again, and their end ends the form", 0, "\"c\" \"Bob\" Enter \"Oslo\" Enter", {}, 0,
+         1, "Bob", "Oslo"},
+        {"Correct, then escape in the fields ends it", 0, "\"c\" Esc", {}, -1, 1, "", ""},
+        {"escape on the bar", 0, "Esc", {}, -1, 1, "", ""},
+        {"one pass of field entry", -1, "\"Cy\" Esc", {}, -1, 0, "", ""},
+        {"one pass walked to the end", -1, "\"Cy\" Enter \"Ur\" Enter", {}, 0, 0, "Cy", "Ur"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        data[0][0] = data[1][0] = 0;
+        bar_showings = 0;
+        form_answers = c.answers;
+        user.seen.clear();
+        EXPECT_EQ(run(c.mode, c.keys), c.result);
+        EXPECT_EQ(bar_showings, c.showings);
+        EXPECT_STREQ(data[0], c.name);
+        EXPECT_STREQ(data[1], c.town);
+        EXPECT_EQ(user.script_left(), 0u);
+        if (c.showings) {
+            ASSERT_FALSE(user.seen.empty());
+            EXPECT_EQ(user.seen[0].title, "Address");
+            EXPECT_EQ(user.seen[0].rows[1].substr(0, 6), " Name:");
+        }
+    }
+    int gone = 0;
+    for (const std::string& call : user.calls) gone += call == "win_destroy 'Address'";
+    EXPECT_EQ(gone, 8) << "each form's window is deleted";
+    // The bar is centred on the form's window.
+    EXPECT_EQ(buttons[0].col, (40 - 17) / 2);
 }
 
 }  // namespace
