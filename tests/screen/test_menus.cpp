@@ -1,7 +1,9 @@
 // Menus, button bars and pane buttons driven by scripted keys on the recording back end.
 #include "foundation/catalogue.h"
 #include "foundation/user.h"
+#include "screen/key_script.h"
 #include "screen/keys.h"
+#include "screen/scrctl.h"
 #include "screen/menu.h"
 #include "screen/print.h"
 #include "screen/runtime.h"
@@ -357,6 +359,45 @@ TEST_F(menus, selection_loops) {
     script({{KEY_DOWN}, {KEY_HOME}});
     EXPECT_EQ(pane_loop(w, items, 2, 0, record_result, 0), -1);
     EXPECT_EQ(handed, (std::vector<int>{KEY_DOWN, -1}));
+}
+
+}  // namespace
+
+namespace {
+
+// Function keys as the terminal window sends them, in the key-script form.
+TEST_F(menus, chosen_by_function_keys) {
+    struct {
+        const char* label;
+        bool bar;
+        const char* keys;
+        uint32_t fkeys;  // function keys the window passes to the program
+        int result;
+    } cases[] = {
+        {"F4 chooses in a vertical menu", false, "Down F4", 0, 1},
+        {"PgDn chooses too", false, "Down Down PgDn", 0, 2},
+        {"PgUp leaves it", false, "PgUp", 0, -2},
+        {"Esc leaves it", false, "Down Esc", 0, -1},
+        {"F4 accepts a button bar", true, "Right F4", 0, -4},
+        {"Shift+Tab goes back along the bar", true, "BackTab Enter", 0, 2},
+        {"Tab does nothing on the bar", true, "Tab Enter", 0, 0},
+        {"a function key the window passes is no hot letter", true, "F6 Enter", 1u << 5, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        menu_item items[] = {item(22, 2, "Add"), item(22, 12, "Browse"), item(22, 22, "Quit")};
+        if (!c.bar)
+            for (int i = 0; i < 3; ++i) items[i].row = int16_t(1 + i), items[i].col = 2;
+        win_set_fkeys(w, c.fkeys);
+        gui_set_input_window(w, 0);
+        std::string error;
+        ASSERT_TRUE(key_script_parse(c.keys, gui, &error)) << error;
+        int r = c.bar ? btn_bar_select(w, items, 3, 0, 1, 0) : menu_select(w, items, 3, 0, 1, 0);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(gui.script_left(), 0u);
+        win_clear(w);
+    }
+    win_set_fkeys(w, 0);
 }
 
 }  // namespace
