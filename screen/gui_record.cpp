@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 
+// The input mode of an edit control's entry loop.
+constexpr uint32_t EDIT_MODE = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
+
 gui_recorder::gui_recorder(event_loop& loop) : loop_(loop) {
     loop_.set_idle_handler([this](long) { return feed(); });
 }
@@ -41,15 +44,6 @@ void gui_recorder::script_text(const char* text) {
 
 void gui_recorder::script_wait(int seconds) { script_.push_back({input::wait, seconds}); }
 
-void gui_recorder::note(const std::string& line) {
-    calls.push_back(line);
-    if (transcript) {
-        std::fputs(line.c_str(), transcript);
-        std::fputc('\n', transcript);
-        std::fflush(transcript);
-    }
-}
-
 // Posts the next scripted input as a window message; quits when the script is used up.
 bool gui_recorder::feed() {
     if (script_.empty()) {
@@ -63,21 +57,24 @@ bool gui_recorder::feed() {
         ctrl_down = in.ctrl;
         held_vk_ = in.kind == input::virtual_key ? in.value : -1;
         bool ending = in.value == 9 || in.value == 10 || in.value == 13 || in.value == 27;
-        if (in.kind == input::character && edit_.object && !ending) {
+        // The control being edited has the focus only while its own entry loop waits (not
+        // while a dialogue run by a command key waits inside it).
+        scr_object* focused = input_mode == EDIT_MODE ? edit_.object : nullptr;
+        if (in.kind == input::character && focused && !ending) {
             type_into_edit(in.value);
         } else if (in.kind == input::character) {
             key_push(in.value, in.repeat);
         } else if (in.kind == input::virtual_key) {
             int kind = in.field_kind;
             if (kind < 0) {
-                scr_object* o = edit_.object;
+                scr_object* o = focused;
                 kind = !o ? 0 : (o->flags & 0x10000000) ? 2 : o->height_c >= 2 ? 3 : 1;
             }
-            if (!key_fkey(in.value, kind, in.repeat) && edit_.object) edit_default_key(in.value);
+            if (!key_fkey(in.value, kind, in.repeat) && focused) edit_default_key(in.value);
         } else if (in.kind == input::wait) {
             char buf[32];
             std::snprintf(buf, sizeof buf, "wait %d", in.value);
-            note(buf);
+            calls.push_back(buf);
             if (on_wait) on_wait(in.value);
         } else if (in.kind == input::mouse) {
             mouse_obj_id = in.obj_id;
@@ -98,7 +95,7 @@ int gui_recorder::win_show(scr_window* window, const char* title, int) {
     auto& w = windows[window];
     w.title = title ? title : "";
     ++w.shows;
-    note("win_show '" + w.title + "'");
+    calls.push_back("win_show '" + w.title + "'");
     return 0;
 }
 
@@ -112,18 +109,18 @@ void gui_recorder::win_destroy(scr_window* window) {
     w.ok_button = false;
     w.texts.clear();
     windows[window].destroyed = true;
-    note("win_destroy '" + windows[window].title + "'");
+    calls.push_back("win_destroy '" + windows[window].title + "'");
     window->term = nullptr;
 }
 
 void gui_recorder::win_set_flags(scr_window*, int mode, uint32_t bits) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "win_set_flags %d 0x%x", mode, bits);
-    note(buf);
+    calls.push_back(buf);
 }
 
 void gui_recorder::win_activate(scr_window* window, int) {
-    note("win_activate '" + windows[window].title + "'");
+    calls.push_back("win_activate '" + windows[window].title + "'");
 }
 
 int gui_recorder::sobj_show(scr_object* object, const char* text, int activate) {
@@ -142,7 +139,7 @@ int gui_recorder::sobj_show(scr_object* object, const char* text, int activate) 
     }
     char buf[64];
     std::snprintf(buf, sizeof buf, "sobj_show kind=%d row=%d col=%d '", object->kind, object->row_c, object->col_c);
-    note(buf + o.text + "'");
+    calls.push_back(buf + o.text + "'");
     return 0;
 }
 
@@ -162,21 +159,21 @@ int gui_recorder::sobj_modify(scr_object* object, int mode, uint32_t bits, doubl
     char buf[96];
     std::snprintf(buf, sizeof buf, "sobj_modify kind=%d mode=%d bits=0x%x row=%d col=%d '", object->kind, mode,
                   bits, object->row_c, object->col_c);
-    note(buf + o.text + "'");
+    calls.push_back(buf + o.text + "'");
     return 0;
 }
 
 void gui_recorder::sobj_destroy(scr_object* object) {
     objects.erase(object);
     object->control = nullptr;
-    note("sobj_destroy");
+    calls.push_back("sobj_destroy");
 }
 
 void gui_recorder::status_text(const char* text, int message_style, int status_only) {
     if (status_only && status_style == 1) return;
     status = text ? text : "";
     status_style = message_style;
-    note("status '" + status + "'");
+    calls.push_back("status '" + status + "'");
 }
 
 int gui_recorder::get_key(scr_window*, int) {
@@ -189,13 +186,13 @@ int gui_recorder::get_key(scr_window*, int) {
 
 int gui_recorder::message_box(const char* caption, const char* text) {
     boxes.push_back(text);
-    note(std::string("message_box '") + caption + "' '" + text + "'");
+    calls.push_back(std::string("message_box '") + caption + "' '" + text + "'");
     return 0;
 }
 
 void* gui_recorder::picture_load(const char* name) {
     ++pictures_held;
-    note(std::string("picture_load '") + name + "'");
+    calls.push_back(std::string("picture_load '") + name + "'");
     return &marker_;
 }
 
@@ -207,10 +204,10 @@ bool gui_recorder::key_held(int vk) {
 
 void gui_recorder::sobj_set_pos(scr_object* object, int percent) {
     list_pos[object] = percent;
-    note("sobj_set_pos " + std::to_string(percent));
+    calls.push_back("sobj_set_pos " + std::to_string(percent));
 }
 
-void gui_recorder::sobj_show_row(scr_object*, int row) { note("sobj_show_row " + std::to_string(row)); }
+void gui_recorder::sobj_show_row(scr_object*, int row) { calls.push_back("sobj_show_row " + std::to_string(row)); }
 // ---- the controls' entry loops ---------------------------------------------------------------
 
 void gui_recorder::type_into_edit(int c) {
@@ -264,7 +261,7 @@ int gui_recorder::edit_loop(scr_object* object, std::string& text, int length, i
     edit_ = {object, &text, text.size(), !(options & 0x10) && !text.empty(), length};
     int key;
     for (;;) {
-        input_mode = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
+        input_mode = EDIT_MODE;
         key = key_get();
         if (key == KEY_INTERRUPTED) continue;  // another wait ran meanwhile: keep editing
         if (key == 9 || key == 10 || key == 13) key = 0;
@@ -277,7 +274,7 @@ int gui_recorder::edit_loop(scr_object* object, std::string& text, int length, i
     char buf[80];
     std::snprintf(buf, sizeof buf, "edit kind=%d row=%d col=%d key=%d '", object->kind, object->row_c,
                   object->col_c, key);
-    note(buf + text + "'");
+    calls.push_back(buf + text + "'");
     return key == 0 ? int(text.size()) : key;
 }
 
@@ -317,7 +314,7 @@ int gui_recorder::check_input(scr_object* object) {
         if (key == KEY_INTERRUPTED) continue;
         if (key == ' ') {
             object->flags ^= 0x800;
-            note(object->flags & 0x800 ? "check on" : "check off");
+            calls.push_back(object->flags & 0x800 ? "check on" : "check off");
             continue;
         }
         if (key == 9 || key == 10 || key == 13) key = 0;
@@ -335,16 +332,16 @@ int gui_recorder::sobj_get_text(scr_object* object, char* buffer, int length) {
     return int(std::strlen(buffer));
 }
 
-void gui_recorder::sobj_set_sort_mark(scr_object*, int value) { note("sort_mark " + std::to_string(value)); }
+void gui_recorder::sobj_set_sort_mark(scr_object*, int value) { calls.push_back("sort_mark " + std::to_string(value)); }
 
 void gui_recorder::caret(scr_window*, int op, int row, int col) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "caret %d %d %d", op, row, col);
-    note(buf);
+    calls.push_back(buf);
 }
 
 int gui_recorder::win_initial_view(scr_window*) {
-    note("initial_view");
+    calls.push_back("initial_view");
     return 0;
 }
 
@@ -354,29 +351,29 @@ void gui_recorder::set_frame_text(frame_text_kind kind, const char* text) {
     static const char* const names[] = {"menu_title", "app_title", "frame_text", "pane1", "pane2"};
     std::string* fields[] = {&menu_title, &app_title_text, &frame_text_line, &pane1_text, &pane2_text};
     *fields[kind] = text;
-    note(std::string(names[kind]) + " '" + text + "'");
+    calls.push_back(std::string(names[kind]) + " '" + text + "'");
 }
 
 void gui_recorder::set_prog_title(const char* text, int marker) {
     prog_title = text;
-    note("prog_title '" + prog_title + "' " + std::to_string(marker));
+    calls.push_back("prog_title '" + prog_title + "' " + std::to_string(marker));
 }
 
-void gui_recorder::open_doc(const char* path, int flag) { note(std::string("open_doc '") + path + "' " + std::to_string(flag)); }
+void gui_recorder::open_doc(const char* path, int flag) { calls.push_back(std::string("open_doc '") + path + "' " + std::to_string(flag)); }
 
 void gui_recorder::busy(int kind) {
     busy_kind = kind;
-    note("busy " + std::to_string(kind));
+    calls.push_back("busy " + std::to_string(kind));
 }
 
-void gui_recorder::frame_mode(int full) { note("frame_mode " + std::to_string(full)); }
-void gui_recorder::show_toolbar(int show) { note("toolbar " + std::to_string(show)); }
-void gui_recorder::show_statusbar(int show) { note("statusbar " + std::to_string(show)); }
+void gui_recorder::frame_mode(int full) { calls.push_back("frame_mode " + std::to_string(full)); }
+void gui_recorder::show_toolbar(int show) { calls.push_back("toolbar " + std::to_string(show)); }
+void gui_recorder::show_statusbar(int show) { calls.push_back("statusbar " + std::to_string(show)); }
 
 int gui_recorder::choose_colour(int colour) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "choose_colour 0x%x", unsigned(colour));
-    note(buf);
+    calls.push_back(buf);
     return colour_answer;
 }
 

@@ -57,13 +57,23 @@ public:
     size_t script_left() const { return script_.size(); }
     // Lets the seconds of a scripted wait pass (a test clock moves on); without it they are lost.
     void (*on_wait)(int seconds) = nullptr;
-    // Every recorded call line is also written here (a transcript file), when set.
-    std::FILE* transcript = nullptr;
 
     // What was asked.
     std::map<const scr_window*, window_rec> windows;
     std::map<const scr_object*, object_rec> objects;  // live controls
-    std::vector<std::string> calls;                    // one line per call, in order
+    // One line per call, in order; each line is also written to the transcript file when set.
+    struct call_log : std::vector<std::string> {
+        std::FILE* transcript = nullptr;
+        void push_back(const std::string& line) {
+            std::vector<std::string>::push_back(line);
+            if (transcript) {
+                std::fputs(line.c_str(), transcript);
+                std::fputc('\n', transcript);
+                std::fflush(transcript);
+            }
+        }
+    };
+    call_log calls;
     std::string status;                                // status pane text
     int status_style = 0;
     // Message box texts: the system boxes, and every pop-up with an OK button when it closes
@@ -82,8 +92,8 @@ public:
                     const char* text) override;
     void sobj_destroy(scr_object* object) override;
     void status_text(const char* text, int message_style, int status_only) override;
-    void beep() override { ++beeps; note("beep"); }
-    void resize_screen() override { note("resize_screen"); }
+    void beep() override { ++beeps; calls.push_back("beep"); }
+    void resize_screen() override { calls.push_back("resize_screen"); }
     int get_key(scr_window* window, int default_button) override;
     int message_box(const char* caption, const char* text) override;
     void to_front(int) override { ++to_front_calls; }
@@ -123,7 +133,6 @@ public:
 
 private:
     bool feed();
-    void note(const std::string& line);
     // The entry loop of an edit control over `text`: typed characters and the editing keys stay
     // with the control; the key that ends the entry is returned with the text.
     int edit_loop(scr_object* object, std::string& text, int length, int options);

@@ -195,10 +195,10 @@ int sobj_input(scr_object* object, int options, int row_index, char* buffer, int
     int code;
     if (event_ready(object->window, code)) return code;
     show_help(object);
+    if (length <= 0) length = int(std::strlen(buffer));
     if (length > LINE_MAX) length = LINE_MAX;
     char text[LINE_MAX + 1];
-    int have = int(std::strlen(buffer));
-    if (have > length && length > 0) have = length;
+    int have = int(strnlen(buffer, size_t(length)));
     std::memcpy(text, buffer, size_t(have));
     text[have] = 0;
     if (!(options & IN_SHOWN)) sobj_modify_i(object, 0, 0, -1, -1, text);

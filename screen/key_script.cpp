@@ -175,8 +175,8 @@ int key_script_from_env(std::string* error) {
         if (error) *error = std::string(path) + ": " + why;
         return -1;
     }
-    if (const char* log = std::getenv("TVXKEYLOG"); log && *log && !recorder->transcript)
-        recorder->transcript = std::fopen(log, "w");
+    if (const char* log = std::getenv("TVXKEYLOG"); log && *log && !recorder->calls.transcript)
+        recorder->calls.transcript = std::fopen(log, "w");
     recorder->on_wait = key_script_wait_seconds;
     key_script_clock_install();
     gui_set_backend(recorder);

@@ -206,9 +206,9 @@ char* tmp_unique_path(const char* directory, const char* suffix, int skip) {
         unique_started = true;
     }
     if (skip) unique_counter += 200;
-    uint32_t value = unique_counter++;
+    uint64_t value = unique_counter++;  // 40 bits are read: the top ones are 0
     for (int i = 0; i < 8; ++i) {
-        uint32_t bits = (value >> (5 * i)) & 31;
+        uint32_t bits = uint32_t(value >> (5 * i)) & 31;
         path += bits < 26 ? char('A' + bits) : char('0' + bits - 26);
     }
     if (suffix) path += suffix;

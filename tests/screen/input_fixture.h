@@ -6,6 +6,7 @@
 #include "foundation/locale.h"
 #include "screen/input.h"
 #include "screen/key_script.h"
+#include "screen/popup.h"
 #include "screen_fixture.h"
 
 #include <string>
@@ -16,6 +17,7 @@ protected:
 
     void SetUp() override {
         screen_test::SetUp();
+        ack_ = boxes_wait() ? " Enter" : "";
         key_script_clock_install();
         gui.on_wait = key_script_wait_seconds;
         w = win_create(nullptr, 0, 12, 60, 2, 2);
@@ -27,10 +29,31 @@ protected:
         input_timeout_minutes = 0;
         set_clock(nullptr);
     }
-    void play(const std::string& script) {
+    // Plays a key script; "{ack}" stands for the key that acknowledges a message box, where
+    // message boxes wait for one.
+    void play(std::string script) {
+        for (size_t at; (at = script.find("{ack}")) != std::string::npos;) script.replace(at, 5, ack_);
         std::string error;
         ASSERT_TRUE(key_script_parse(script.c_str(), gui, &error)) << error;
     }
+    // Whether a message box waits for the user to acknowledge it: asked once, of a box with one
+    // scripted key, before the test's own windows exist.
+    bool boxes_wait() {
+        static int known = -1;
+        if (known < 0) {
+            gui.script_char(13);
+            msg_box("", "");
+            known = gui.script_left() == 0;
+            while (gui.script_left()) app_pump();
+            reset_screen_state();
+            gui.calls.clear();
+            gui.boxes.clear();
+            gui.beeps = 0;
+        }
+        return known == 1;
+    }
+    std::string ack_;
+
     // The recorded calls that begin with the prefix.
     std::vector<std::string> calls_with(const std::string& prefix) const {
         std::vector<std::string> v;

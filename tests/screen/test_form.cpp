@@ -92,9 +92,8 @@ TEST_F(form_test, walking_through_the_form) {
         {"\"a\" Enter F4 \"d\" Enter \"e\" Enter", {{}, {}, {}, {1}}, 0, {1, 3, 7, 9}, {"a", "", "", "d", "e"}, {}},
         // 2 on the first field accepts the whole form.
         {"\"a\" Enter", {{2}}, -4, {1}, {"a", "", "", "", ""}, {}},
-        // 1 keeps the user on the field with a box (answered with Enter); a negative result
-        // does so silently.
-        {"\"a\" Enter Enter \"b\" Enter F4", {{1, -1}}, -4, {1, 1, 1}, {"b", "", "", "", ""}, {"Data Mandatory"}},
+        // 1 keeps the user on the field with a box; a negative result does so silently.
+        {"\"a\" Enter {ack} \"b\" Enter F4", {{1, -1}}, -4, {1, 1, 1}, {"b", "", "", "", ""}, {"Data Mandatory"}},
         // 3 or more accepts and shows every field again.
         {"\"x\" Enter F4", {{3}}, -4, {1, 3}, {"x", "", "", "", ""}, {}},
     };
@@ -135,9 +134,8 @@ TEST_F(form_test, fields_only_shown_or_hidden_are_never_entered) {
 
 TEST_F(form_test, with_all_empty_fields_are_refused_and_back_keys_go_back) {
     for (auto& f : fields) f.validate = nullptr;
-    // Enter on the empty first field: "Data mandatory" from the input (its box answered with
-    // Enter); back from the second.
-    play("Enter Enter \"a\" Enter BackTab \"A\" Enter \"b\" Enter \"c\" Enter \"d\" Enter \"e\" Enter");
+    // Enter on the empty first field: "Data mandatory" from the input; back from the second.
+    play("Enter {ack} \"a\" Enter BackTab \"A\" Enter \"b\" Enter \"c\" Enter \"d\" Enter \"e\" Enter");
     EXPECT_EQ(field_entry(w, fields, 5, 1), 0);
     EXPECT_EQ(rows_entered(), (std::vector<int>{1, 1, 3, 1, 3, 5, 7, 9}));
     EXPECT_STREQ(data[0], "A");
@@ -274,4 +272,16 @@ TEST(form_moves, next_prev_up_down_and_the_mouse) {
         EXPECT_EQ(field_at_mouse(&at, f, 5, 2), c.want) << c.row << "," << c.col;
     }
     mouse_row = mouse_col = 0;
+}
+
+TEST_F(form_test, with_all_forward_moves_and_clicks_are_refused) {
+    play("code -9 code -8 code -20 code -19 Esc");
+    EXPECT_EQ(field_entry(w, fields, 5, 1), -1);
+    EXPECT_EQ(gui.beeps, 4);
+    EXPECT_EQ(rows_entered(), (std::vector<int>{1, 1, 1, 1, 1}));
+    // On the first field there is no field before it: the back keys are refused too.
+    fresh();
+    play("BackTab code -10 Esc");
+    EXPECT_EQ(field_entry(w, fields, 5, 1), -1);
+    EXPECT_EQ(gui.beeps, 2);
 }

@@ -61,7 +61,7 @@ TEST_F(field_input, typed_texts_and_ending_keys) {
 
 TEST_F(field_input, a_mandatory_input_asks_again) {
     char buffer[16] = "";
-    play("Enter Enter Enter Enter \"z\" Enter");  // each "Data mandatory" box answered with Enter
+    play("Enter {ack} Enter {ack} \"z\" Enter");
     EXPECT_EQ(win_input_ex(w, 0, 1, 1, buffer, 10, IN_MANDATORY, 1, 10), 1);
     EXPECT_STREQ(buffer, "z");
     EXPECT_EQ(gui.boxes, (std::vector<std::string>{"Data mandatory", "Data mandatory"}));
@@ -326,4 +326,14 @@ TEST_F(field_input, exitall_ends_early_when_a_window_is_titled) {
     EXPECT_FALSE(timer0_running());
     play("\"d\" Enter");
     EXPECT_EQ(win_input(w, 0, 1, 1, buffer, 5), 1);
+}
+
+TEST_F(field_input, a_dialogue_run_by_a_command_key_takes_its_own_keys) {
+    int nested = 99;
+    screen_hooks_seen.in_command = [&] { nested = win_get_key(w, 0); };
+    char buffer[8] = "";
+    play("\"a\" F9 \"q\" \"b\" Enter");
+    EXPECT_EQ(win_input(w, 0, 1, 1, buffer, 5), 2);
+    EXPECT_EQ(nested, 'q');
+    EXPECT_STREQ(buffer, "ab");
 }
