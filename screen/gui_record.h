@@ -133,6 +133,7 @@ public:
 
 private:
     bool feed();
+    void note(const std::string& line) { calls.push_back(line); }
     // The entry loop of an edit control over `text`: typed characters and the editing keys stay
     // with the control; the key that ends the entry is returned with the text.
     int edit_loop(scr_object* object, std::string& text, int length, int options);
