@@ -204,10 +204,11 @@ bool gui_recorder::key_held(int vk) {
 
 void gui_recorder::sobj_set_pos(scr_object* object, int percent) {
     list_pos[object] = percent;
-    calls.push_back("sobj_set_pos " + std::to_string(percent));
+    note("sobj_set_pos " + std::to_string(percent));
 }
 
-void gui_recorder::sobj_show_row(scr_object*, int row) { calls.push_back("sobj_show_row " + std::to_string(row)); }
+void gui_recorder::sobj_show_row(scr_object*, int row) { note("sobj_show_row " + std::to_string(row)); }
+
 // ---- the controls' entry loops ---------------------------------------------------------------
 
 void gui_recorder::type_into_edit(int c) {
