@@ -181,10 +181,12 @@ void push_aggr(uint32_t aggr) {
     aggr_slot& s = ctx->aggrs[sel_be16(aggr, AG_NUMBER)];
     int fn = aggr_function(aggr);
     if (fn == KW_AVERAGE) {
+        // The stored value stays the sum: the group may be read again, or go on accumulating.
         double sum;
         std::memcpy(&sum, s.value.data(), sizeof sum);
         double avg = s.count < 1 ? 0 : sum / s.count;
-        std::memcpy(s.value.data(), &avg, sizeof avg);
+        expr_push_double(&avg, s.size);
+        return;
     }
     if (fn == KW_COUNT) {
         static unsigned char count_value[8];
