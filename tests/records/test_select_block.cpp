@@ -79,7 +79,7 @@ TEST_P(block_select, SectionsRunAtControlBreaksAndSeeTheirGroupsRow) {
 }
 
 TEST_P(block_select, AnAverageReadTwiceInOneGroupGivesTheSameValue) {
-    uint32_t avg = sb.aggregate(sd, keyword_lookup("average"), fld_number_size(FLD_FLOAT, 10, 2, true),
+    uint32_t avg = sb.aggregate(sd, KW_AVERAGE, fld_number_size(FLD_FLOAT, 10, 2, true),
                                 chain([this] {
                                     push_sel_field(e_amount, 0);
                                     return 0;
@@ -95,8 +95,8 @@ TEST_P(block_select, AnAverageReadTwiceInOneGroupGivesTheSameValue) {
     }), {avg});
     load();
     fill({{"a", 2}, {"a", 4}, {"b", 3}, {"b", 6}, {"b", 9}});
-    EXPECT_EQ(do_select(sd, 0, 0, after), 0);
-    EXPECT_EQ(log, " a:3.000000 a:3.000000 a:3.000000 b:6.000000 b:6.000000 b:6.000000");
+    EXPECT_EQ(do_select(sd, logger("D:", "amount"), 0, after), 0);
+    EXPECT_EQ(log, "D:2 D:4 a:3.000000 a:3.000000 a:3.000000 D:3 D:6 D:9 b:6.000000 b:6.000000 b:6.000000");
 }
 
 TEST_P(block_select, BreakAndContinueLeaveTheLoopOrSkipTheDetail) {
