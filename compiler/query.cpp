@@ -558,10 +558,13 @@ uint32_t add_field(uint32_t object_entry, const char* name) {
     uint32_t object = 0;
     uint32_t field = find_field(name, &object);
     if (!field) return 0;
+    bool compiled = !(be16(qs.query, SD_FLAGS) & QD_COMPILING);
     for (uint32_t e : entries()) {
         uint16_t f = be16(e, SF_FLAGS);
         if (be24(e, SF_FIELD) != field || ((f & QF_HOST) != 0) != host) continue;
         if (f & (QF_AGGREGATE | QF_COMPUTED)) return e;
+        // After the query (its sections): a name without prefix is the field the query reads.
+        if (compiled && !object_entry) return e;
         uint32_t from = be24(e, SF_FROM);
         if (from == object_entry) return e;
         if ((from == 0) != (object_entry == 0) && !(f & 0x0080)) {
@@ -781,7 +784,14 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     if (is_word(t, KW_FOR_UPDATE)) {
         add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
     } else if (is_word(t, KW_FOR)) {
-        if (!is_word(gettok(), KW_UPDATE)) syntax_error(0);
+        consume_keyword();
+        int32_t u = gettok();
+        if (is_word(u, KW_UPDATE)) {
+            if (u & KWC_STATEMENT) consume_keyword();
+        } else {
+            syntax_error(0);
+            lex_flags |= LEX_PUSHBACK;
+        }
         add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
     } else {
         lex_flags |= LEX_PUSHBACK;
@@ -880,9 +890,34 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
                     if (na != nb) compile_error("Incompatible fields in UNION", name_of_field(fb));
                 }
             }
+            // The final member's ORDER BY belongs to the head: each entry is taken as the
+            // head's selected field in the same place.
             uint32_t last = first_of_next;
             while (be24(last, SD_UNION)) last = be24(last, SD_UNION);
-            if (be24(last, SD_ORDER)) set24(q, SD_ORDER, be24(last, SD_ORDER));
+            std::vector<uint32_t> last_selected;
+            for (uint32_t e = be24(last, SD_FIELDS); e; e = be24(e, SF_NEXT))
+                if (be16(e, SF_FLAGS) & QF_SELECTED) last_selected.push_back(e);
+            uint32_t head_last = 0;
+            for (uint32_t n = be24(last, SD_ORDER); n && n != be24(last, SD_GROUP); n = be24(n, QN_NEXT)) {
+                uint32_t e = be24(n, QN_ENTRY);
+                size_t k = 0;
+                while (k < last_selected.size() && last_selected[k] != e) ++k;
+                if (k >= last_selected.size() || k >= a.size()) {
+                    syntax_error_ctx(113, name_of_field(be24(e, SF_FIELD)));
+                    continue;
+                }
+                add_flags(a[k], SF_FLAGS, static_cast<uint16_t>(be16(e, SF_FLAGS) & (QF_ORDERED | QF_DESC)));
+                unsigned char* node = alloc_op(QN_SIZE);
+                put_be24(node + QN_ENTRY, a[k]);
+                uint32_t off = op_offset(node);
+                if (head_last) set24(head_last, QN_NEXT, off);
+                else set24(q, SD_ORDER, off);
+                head_last = off;
+            }
+            if (head_last) {
+                set24(last, SD_ORDER, be24(last, SD_GROUP));
+                set24(member, SD_ORDER, be24(member, SD_GROUP));
+            }
             if (be16(next, SD_FLAGS) & QD_UNION) {
                 if (!(be16(next, SD_FLAGS) & QD_DISTINCT))
                     set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_DISTINCT));
