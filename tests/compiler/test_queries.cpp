@@ -1,0 +1,168 @@
+// The query records a SELECT block compiles into, read back from the table the real compiler
+// wrote: the key ranges of WHERE clauses, join rings, aggregates, sections and the checks of
+// the heading.
+#include <cstdio>
+
+#include "foundation/value.h"
+#include "tests/compiler/statement_table.h"
+
+namespace {
+
+const char* const objects_source =
+    "object t type memory\n  record a pic 9(4) b pic 9(4) s pic x(4) end-record\n  key is a unique\n"
+    "object u type memory\n  record k pic 9(4) v pic 9(4) end-record\n  key is k unique\n"
+    "field h pic 9(4)\nfield tot pic 9(8)\n";
+
+class query_records : public compiled_table {
+protected:
+    // Compiles one SELECT block in a procedure; the offset of its SELECT operation.
+    uint32_t select_op(const std::string& heading, const std::string& sections = "detail\n") {
+        std::string src = std::string(objects_source) + "procedure p\n" + heading + "\n" + sections + "end-select\n" +
+                          "end-procedure\n";
+        if (!compile(src)) return 0;
+        uint32_t e = find_in(header(OPH_PROCS), PROC_NEXT, PROC_NAME, "p");
+        for (uint32_t op = e ? be24(e, PROC_DETAIL) : 0; op; op = be24(op, OPR_NEXT))
+            if (at(op)[OPR_OPCODE] == OP_SELECT) return op;
+        return 0;
+    }
+    uint32_t query(uint32_t op) const { return be24(op, OPR_A); }
+    std::string field_name(uint32_t entry) const { return text(be24(be24(entry, SF_FIELD), FD_NAME)); }
+    // The field entry read from the object with that number (-1: any), 0 when none.
+    uint32_t entry(uint32_t q, const std::string& name, int object = -1) const {
+        for (uint32_t e = be24(q, SD_FIELDS); e; e = be24(e, SF_NEXT)) {
+            uint32_t from = be24(e, SF_FROM);
+            if (field_name(e) == name && (object < 0 || (from && be16(from, FROM_POSITION) == object))) return e;
+        }
+        return 0;
+    }
+    // The value a bound's operand gives: a literal's value, or ":name" for a host field.
+    std::string operand(uint32_t op) const {
+        if (at(op)[OPR_OPCODE] == OP_PUSH_SELECT_FIELD) return ":" + field_name(be24(op, OPR_B));
+        double v = 0;
+        num_unpack(at(be24(op, OPR_A)), be16(op, OPR_W), &v);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v);
+        return buf;
+    }
+    // The range list as text: each range in braces, each bound its relation letters and value.
+    std::string ranges(uint32_t e) const {
+        std::string out;
+        for (uint32_t r = be24(e, SF_RANGES); r; r = be24(r, RD_NEXT)) {
+            out += "{";
+            for (uint32_t b = be24(r, RD_BOUNDS); b; b = be24(b, BD_NEXT)) {
+                uint16_t f = be16(b, BD_FLAGS);
+                std::string rel = std::string(f & REL_LESS ? "<" : "") + (f & REL_GREATER ? ">" : "") +
+                                  (f & REL_EQUAL ? "=" : "");
+                out += (b == be24(r, RD_BOUNDS) ? "" : " ") + rel + operand(be24(b, BD_OPERAND));
+            }
+            out += "}";
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(query_records, KeyRangesOfWhereClauses) {
+    struct range_case {
+        const char* where;
+        const char* field;
+        const char* ranges;
+        uint16_t flags;  // of 0x0200 exact and 0x0800 host bound
+    };
+    const std::vector<range_case> cases = {
+        {"a = 5", "a", "{>=5 <=5}", 0x0200},
+        {"a > 3 and a < 10", "a", "{>3 <10}", 0},
+        {"a > 3 and a > 7", "a", "{>7}", 0},
+        {"a = 2 or a = 1", "a", "{>=1 <=1}{>=2 <=2}", 0},
+        {"a >= 1 or a <= 5", "a", "{}", 0},
+        {"a = 1 or b = 2", "a", "", 0},
+        {"a = 1 or b = 2", "b", "", 0},
+        {"a <> 5", "a", "", 0},
+        {"a >= 2.5", "a", "{>2.5}", 0},
+        {"a < 2.5", "a", "{<=2.5}", 0},
+        {"5 < a", "a", "{>5}", 0},
+        {"a = :h", "a", "{>=:h <=:h}", 0x0a00},
+        {"a > 1 and (a < 4 or a > 8)", "a", "{>1 <4}{>8}", 0},
+        {"a + 1 = 5", "a", "", 0},
+        {"a between 2 and 6", "a", "{>=2 <=6}", 0},
+    };
+    for (const range_case& c : cases) {
+        SCOPED_TRACE(c.where);
+        uint32_t op = select_op(std::string("select a b from t where ") + c.where);
+        ASSERT_NE(op, 0u) << result.output;
+        uint32_t e = entry(query(op), c.field);
+        ASSERT_NE(e, 0u);
+        EXPECT_EQ(ranges(e), c.ranges);
+        EXPECT_EQ(be16(e, SF_FLAGS) & 0x0a00, c.flags);
+    }
+}
+
+TEST_F(query_records, AJoinedFieldSharesItsPartnersRange) {
+    uint32_t op = select_op("select a v from t u where a = k and k = 5");
+    ASSERT_NE(op, 0u) << result.output;
+    uint32_t a = entry(query(op), "a"), k = entry(query(op), "k");
+    ASSERT_TRUE(a && k);
+    EXPECT_EQ(be24(a, SF_RING), k);
+    EXPECT_EQ(be24(k, SF_RING), a);
+    EXPECT_EQ(ranges(a), "{>=5 <=5}");
+    EXPECT_EQ(be24(a, SF_RANGES), be24(k, SF_RANGES)) << "one list for the ring";
+    EXPECT_TRUE(be16(a, SF_FLAGS) & 0x0200);
+}
+
+TEST_F(query_records, AnOrLeavesNoJoin) {
+    uint32_t op = select_op("select a v from t u where a = k or v = 1");
+    ASSERT_NE(op, 0u) << result.output;
+    uint32_t a = entry(query(op), "a");
+    EXPECT_EQ(be24(a, SF_RING), a);
+}
+
+TEST_F(query_records, HeadingAndSections) {
+    uint32_t op = select_op("select s tot = sum(b) from t group by s having tot > 10 order by s",
+                            "before s\nafter s\nset h = count\ndetail\nset h = 1\n");
+    ASSERT_NE(op, 0u) << result.output;
+    uint32_t q = query(op);
+    uint16_t flags = be16(q, SD_FLAGS);
+    EXPECT_EQ(flags & 0x8000, 0) << "no longer being compiled";
+    EXPECT_TRUE(flags & 0x0010) << "aggregates of its own";
+    uint32_t tot = entry(q, "tot");
+    ASSERT_NE(tot, 0u);
+    EXPECT_EQ(be16(tot, SF_FLAGS) & 0x0007, 0x0007) << "selected, computed, an aggregate";
+    EXPECT_NE(be24(q, SD_HAVING), 0u);
+    EXPECT_EQ(be16(q, SD_AGGR_COUNT), 2);
+    // The section's count: its own chain, not the query's.
+    uint32_t after = be24(op, OPR_D);
+    ASSERT_NE(after, 0u);
+    uint32_t count = be24(after, SC_AGGRS);
+    ASSERT_NE(count, 0u);
+    EXPECT_EQ(be24(count, AG_SECTION), 0u);
+    EXPECT_EQ(be16(be24(q, SD_AGGRS), AG_NUMBER), be16(count, AG_NUMBER)) << "the newest first";
+    uint32_t before = be24(op, OPR_C);
+    ASSERT_NE(before, 0u);
+    EXPECT_EQ(field_name(be24(be24(before, SC_BREAKS), QN_ENTRY)), "s");
+    EXPECT_NE(be24(op, OPR_B), 0u) << "a DETAIL chain";
+}
+
+TEST_F(query_records, HeadingDiagnostics) {
+    struct diag_case {
+        const char* heading;
+        const char* sections;
+        const char* message;
+    };
+    const std::vector<diag_case> cases = {
+        {"select a from t", "", "Missing BEFORE, AFTER or DETAIL sections"},
+        {"select a", "detail\n", "FROM expected"},
+        {"select a from t for update", "detail\n", ""},
+        {"select a v from t u for update", "detail\n", "FOR-UPDATE only allowed for single object SELECT"},
+        {"select a from t union select a b from t", "detail\n", "Number of SELECTed fields must match in UNION"},
+        {"select a from t group by a order by b", "detail\n", "GROUP BY and ORDER BY lists are different"},
+        {"select a from t", "detail\ndetail\n", "Duplicate or incompatible clause"},
+        {"select a from t", "detail\nset tot = sum(b)\n", "Aggregate"},
+    };
+    for (const diag_case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        select_op(c.heading, c.sections);
+        if (*c.message) EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        else EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+    }
+}
