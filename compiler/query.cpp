@@ -1043,3 +1043,14 @@ int compile_select(int32_t keyword) {
     --prog.cond_depth;
     return 0;
 }
+
+// RE-SELECT: a running screen starts its query again. Refused outside a SCREEN, and in a SCREEN
+// without a query; the operation is emitted either way.
+int compile_reselect(int32_t keyword) {
+    bool screen = cur_entry && (get_be16(cur_entry + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_SCREEN;
+    if (!screen) compile_error("Statement only valid in a SCREEN", nullptr);
+    else if (!get_be24(cur_entry + PROC_QUERY)) compile_error("The SCREEN does not have a SELECT clause", nullptr);
+    put_debug_op(keyword);
+    genop(OP_RESELECT);
+    return 0;
+}

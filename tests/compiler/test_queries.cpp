@@ -166,3 +166,8 @@ TEST_F(query_records, HeadingDiagnostics) {
         else EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
     }
 }
+
+TEST_F(query_records, ReselectOutsideAScreenIsRefused) {
+    ASSERT_FALSE(compile("procedure p\nre-select\nend-procedure\n"));
+    EXPECT_NE(result.output.find("Statement only valid in a SCREEN"), std::string::npos) << result.output;
+}
