@@ -1054,3 +1054,195 @@ int compile_reselect(int32_t keyword) {
     genop(OP_RESELECT);
     return 0;
 }
+
+// --- Primary-key queries of screens ---------------------------------------------------------------
+
+namespace {
+
+uint16_t entry_flags_a() { return static_cast<uint16_t>(get_be16(cur_entry + PROC_FLAGS_A)); }
+uint16_t entry_flags_b() { return static_cast<uint16_t>(get_be16(cur_entry + PROC_FLAGS_B)); }
+void set_entry_flags(int pos, uint16_t v) { put_be16(cur_entry + pos, v); }
+
+std::vector<uint32_t> primary_key_parts() {
+    std::vector<uint32_t> parts;
+    uint32_t object = get_be24(cur_entry + PROC_PRIMARY);
+    int number = cur_entry[PROC_KEY_NUMBER] ? cur_entry[PROC_KEY_NUMBER] : 1;
+    uint32_t key = object ? object_key(object, number) : 0;
+    for (uint32_t p = key ? be24(key, KEY_PARTS) : 0; p; p = be24(p, KPART_NEXT)) parts.push_back(p);
+    return parts;
+}
+
+// One key field condition: the key field equal to the program's field of the same name.
+void put_same_fld(uint32_t part) {
+    std::string name = name_of_field(be24(part, KPART_FIELD));
+    uint32_t key_entry = add_field(0, name.c_str());
+    if (!key_entry) compile_fatal("Internal error 1 in put_same_fld", name.c_str());
+    uint32_t host = add_field(0, (":" + name).c_str());
+    if (!host) compile_fatal("Internal error 2 in put_same_fld", name.c_str());
+    for (uint32_t e : {key_entry, host}) {
+        unsigned char* op = genop(OP_PUSH_SELECT_FIELD);
+        uint32_t fld = be24(e, SF_FIELD);
+        put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(rec(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
+        put_be24(op + OPR_B, e);
+    }
+    unsigned char* cmp = genop(OP_COMPARE);
+    put_be16(cmp + OPR_W, REL_EQUAL);
+}
+
+}  // namespace
+
+void start_primary_query() {
+    if (diag_errors) return;
+    uint32_t q = op_offset(alloc_op(SD_SIZE));
+    qs = query_state{};
+    qs.query = q;
+    uint32_t name = get_be24(cur_entry + PROC_NAME);
+    set24(q, SD_NAME, name);
+    set24(q, SD_NEXT_NAMED, get_be24(op_area() + OPH_QUERIES));
+    put_be24(op_area() + OPH_QUERIES, q);
+    set16(q, SD_FLAGS, 0x0040);
+    uint32_t o = op_offset(alloc_op(FROM_SIZE));
+    set24(o, FROM_OBJ, get_be24(cur_entry + PROC_PRIMARY));
+    set16(o, FROM_FLAGS, QO_LISTED);
+    set24(q, SD_FROM, o);
+    set16(q, SD_OBJECT_COUNT, 1);
+}
+
+int conv_primary_when(bool with_when) {
+    if (!qs.query) return 0;
+    if (be24(qs.query, SD_WHERE)) compile_fatal("Internal error in conv_primary_when", nullptr);
+    std::vector<uint32_t> parts = primary_key_parts();
+    push_level();
+    bool saved_context = expr_query_context;
+    expr_query_context = true;
+    bool made = false;
+    if (entry_flags_a() & PROCA_PRIMARY_SAME) {
+        size_t n = cur_entry[PROC_KEY_FIELDS] ? cur_entry[PROC_KEY_FIELDS] : parts.size();
+        for (size_t i = 0; i < n && i < parts.size(); ++i) {
+            if (i) push_operator(KW_AND);
+            put_same_fld(parts[i]);
+            made = true;
+        }
+    }
+    int rc = 0;
+    if (with_when) {
+        if (made) push_operator(KW_AND);
+        rc = push_operator(KW_LPAREN) != 0 || parse_cond() != 0 || push_operator(KW_RPAREN) != 0;
+    }
+    expr_query_context = saved_context;
+    if (rc || end_expr() != 0) {
+        pop_level();
+        return 1;
+    }
+    set24(qs.query, SD_WHERE, pop_level());
+    return 1;
+}
+
+void conv_primary() {
+    if (!qs.query) return;
+    uint32_t q = qs.query;
+    uint32_t o = be24(q, SD_FROM);
+    uint16_t a = entry_flags_a(), b = entry_flags_b();
+    bool different = a & 0x0100;
+    if (different) {
+        add_flags(q, SD_FLAGS, QD_DISTINCT);
+    } else {
+        add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
+        add_flags(o, FROM_FLAGS, QO_ALL);
+    }
+    std::vector<uint32_t> parts = primary_key_parts();
+    size_t used = different && cur_entry[PROC_KEY_FIELDS] ? cur_entry[PROC_KEY_FIELDS] : parts.size();
+    set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) | QD_COMPILING));
+    uint32_t last = 0;
+    for (size_t i = 0; i < used && i < parts.size(); ++i) {
+        uint32_t e = add_field(0, name_of_field(be24(parts[i], KPART_FIELD)));
+        if (!e) compile_fatal("Internal error in conv_primary", nullptr);
+        unsigned char* node = alloc_op(QN_SIZE);
+        put_be24(node + QN_ENTRY, e);
+        uint32_t n = op_offset(node);
+        if (last) set24(last, QN_NEXT, n);
+        else set24(q, SD_ORDER, n);
+        last = n;
+        bool descending = be16(parts[i], KPART_FLAGS) & 0x0001;
+        if (b & PROCB_REVIEW_FROM_END) descending = !descending;
+        add_flags(e, SF_FLAGS, static_cast<uint16_t>(QF_ORDERED | (descending ? QF_DESC : 0) | (different ? QF_SELECTED : 0)));
+    }
+    if (a & PROCA_PRIMARY_SAME) {
+        if (!be24(q, SD_WHERE)) conv_primary_when(false);
+        set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() & ~PROCA_PRIMARY_SAME));
+    } else if (!(b & (PROCB_REVIEW_FROM_END | PROCB_REVIEW_FROM_START))) {
+        set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() | 0x0020));
+    }
+    resolve_fields(true, false);
+    optimise();
+    object_field_lists();
+    set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_COMPILING));
+    if (b & PROCB_REVIEW_FROM_END)
+        set_entry_flags(PROC_FLAGS_B, static_cast<uint16_t>((entry_flags_b() & ~PROCB_REVIEW_FROM_END) | 0x0002));
+    put_be24(cur_entry + PROC_QUERY, q);
+    qs = query_state{};
+}
+
+// PRIMARY [SAME] [IS] object [ON INDEX ...] [SAME|DIFFERENT fields...].
+int compile_primary_clause() {
+    static const int same = word_token("same");
+    if (get_be24(cur_entry + PROC_PRIMARY) || get_be24(cur_entry + PROC_QUERY)) {
+        syntax_error(41);
+        return skip_clause();
+    }
+    int32_t t = gettok();
+    if (is_word(t, same)) {
+        set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() | PROCA_PRIMARY_SAME));
+        t = gettok();
+    }
+    lex_flags |= LEX_PUSHBACK;
+    skip_is();
+    t = gettok();
+    if (t != TOK_NAME) {
+        syntax_error(11);
+        return skip_clause();
+    }
+    uint32_t object = find_object(lex_text);
+    if (!object) return skip_statement();
+    if (object_flags(object) & OBJF_NO_ROWID) compile_error("PRIMARY objects cannot be NO-ROWID", lex_text);
+    put_be24(cur_entry + PROC_PRIMARY, object);
+    uint32_t acc = start_access(object);
+    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | 0x0800));
+    for (;;) {
+        t = gettok();
+        if (is_word(t, KW_ON)) {
+            compile_on_index(acc, false);
+            continue;
+        }
+        lex_flags |= LEX_PUSHBACK;
+        break;
+    }
+    compile_next_prev(acc);
+    check_same_diff(acc);
+    cur_entry[PROC_KEY_FIELDS] = rec(acc)[ACC_KEY_FIELDS];
+    cur_entry[PROC_KEY_NUMBER] = rec(acc)[ACC_KEY_NUMBER];
+    uint16_t mode = be16(acc, ACC_MODE);
+    uint16_t a = entry_flags_a();
+    if (mode & ACCM_SAME) a |= PROCA_PRIMARY_SAME;
+    else if (mode & ACCM_DIFFERENT) a |= 0x0100;
+    if (mode & ACCM_PARTIAL_KEY) a |= 0x0080;
+    set_entry_flags(PROC_FLAGS_A, a);
+    start_primary_query();
+    return 0;
+}
+
+// A screen's own SELECT clause.
+int compile_screen_select() {
+    if ((entry_flags_b() & PROCB_REVIEW_FROM_END) || get_be24(cur_entry + PROC_QUERY) ||
+        get_be24(cur_entry + PROC_WHEN) || get_be24(cur_entry + PROC_PRIMARY)) {
+        syntax_error(41);
+        return skip_statement();
+    }
+    const char* name = reinterpret_cast<const char*>(op_addr(get_be24(cur_entry + PROC_NAME)));
+    uint32_t q = compile_query(true, false, 0, name);
+    if (!q) return 1;
+    put_be24(cur_entry + PROC_QUERY, q);
+    if (be16(q, SD_FLAGS) & QD_FOR_UPDATE) put_be24(cur_entry + PROC_PRIMARY, be24(be24(q, SD_FROM), FROM_OBJ));
+    add_flags(q, SD_FLAGS, 0x0040);
+    return 0;
+}

@@ -38,8 +38,10 @@ protected:
     // The value a bound's operand gives: a literal's value, or ":name" for a host field.
     std::string operand(uint32_t op) const {
         if (at(op)[OPR_OPCODE] == OP_PUSH_SELECT_FIELD) return ":" + field_name(be24(op, OPR_B));
+        uint16_t size = be16(op, OPR_W);
+        if (!(size & 0x7800)) return std::string(reinterpret_cast<const char*>(at(be24(op, OPR_A))), size);
         double v = 0;
-        num_unpack(at(be24(op, OPR_A)), be16(op, OPR_W), &v);
+        num_unpack(at(be24(op, OPR_A)), size, &v);
         char buf[32];
         std::snprintf(buf, sizeof buf, "%g", v);
         return buf;
@@ -170,4 +172,64 @@ TEST_F(query_records, HeadingDiagnostics) {
 TEST_F(query_records, ReselectOutsideAScreenIsRefused) {
     ASSERT_FALSE(compile("procedure p\nre-select\nend-procedure\n"));
     EXPECT_NE(result.output.find("Statement only valid in a SCREEN"), std::string::npos) << result.output;
+}
+
+namespace {
+
+class primary_queries : public query_records {
+protected:
+    uint32_t screen_query(const std::string& name) {
+        uint32_t e = find_in(header(OPH_PROCS), PROC_NEXT, PROC_NAME, name);
+        return e ? be24(e, PROC_QUERY) : 0;
+    }
+    uint32_t screen(const std::string& name) { return find_in(header(OPH_PROCS), PROC_NEXT, PROC_NAME, name); }
+    std::vector<std::string> order_by(uint32_t q) {
+        std::vector<std::string> v;
+        for (uint32_t n = be24(q, SD_ORDER); n; n = be24(n, QN_NEXT)) {
+            uint32_t e = be24(n, QN_ENTRY);
+            v.push_back(field_name(e) + ((be16(e, SF_FLAGS) & 0x0020) ? " desc" : ""));
+        }
+        return v;
+    }
+};
+
+const char* const screen_objects =
+    "object t type memory\n  record a pic 9(4) b pic 9(4) s pic x(4) end-record\n  key is a b unique\n";
+
+}  // namespace
+
+TEST_F(primary_queries, PrimarySameOnATwoPartKey) {
+    ASSERT_TRUE(compile(std::string(screen_objects) + "screen sc\n  primary same t\nend-screen\n")) << result.output;
+    uint32_t q = screen_query("sc");
+    ASSERT_NE(q, 0u);
+    EXPECT_EQ(be16(q, SD_FLAGS) & 0x00C1, 0x00C0) << "a screen's query, FOR UPDATE, not DISTINCT";
+    EXPECT_EQ(order_by(q), (std::vector<std::string>{"a", "b"}));
+    EXPECT_NE(be24(q, SD_WHERE), 0u);
+    for (const char* f : {"a", "b"}) {
+        SCOPED_TRACE(f);
+        uint32_t e = entry(q, f, 0);
+        ASSERT_NE(e, 0u);
+        EXPECT_EQ(ranges(e), std::string("{>=:") + f + " <=:" + f + "}");
+        EXPECT_EQ(be16(e, SF_FLAGS) & 0x0a00, 0x0a00) << "exact, with host bounds";
+    }
+    EXPECT_EQ(be16(screen("sc"), PROC_FLAGS_A) & PROCA_PRIMARY_SAME, 0) << "taken into the query";
+}
+
+TEST_F(primary_queries, PrimaryDifferentOnTheFirstKeyField) {
+    ASSERT_TRUE(compile(std::string(screen_objects) + "screen sd\n  primary t different a\nend-screen\n")) << result.output;
+    uint32_t q = screen_query("sd");
+    ASSERT_NE(q, 0u);
+    EXPECT_EQ(be16(q, SD_FLAGS) & 0x0081, 0x0001) << "DISTINCT, not FOR UPDATE";
+    EXPECT_EQ(order_by(q), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(be16(entry(q, "a"), SF_FLAGS) & 0x0001) << "the key field is selected";
+    EXPECT_EQ(be24(q, SD_WHERE), 0u);
+}
+
+TEST_F(primary_queries, AWhenBecomesThePrimaryQuerysCondition) {
+    ASSERT_TRUE(compile(std::string(screen_objects) + "screen se\n  primary t when s = 'x'\nend-screen\n")) << result.output;
+    uint32_t q = screen_query("se");
+    ASSERT_NE(q, 0u);
+    EXPECT_NE(be24(q, SD_WHERE), 0u);
+    EXPECT_EQ(be24(screen("se"), PROC_WHEN), 0u);
+    EXPECT_EQ(ranges(entry(q, "s")), "{>=x <=x}");
 }
