@@ -233,3 +233,18 @@ TEST_F(primary_queries, AWhenBecomesThePrimaryQuerysCondition) {
     EXPECT_EQ(be24(screen("se"), PROC_WHEN), 0u);
     EXPECT_EQ(ranges(entry(q, "s")), "{>=x <=x}");
 }
+
+TEST_F(primary_queries, AScreensOwnSelectIsNamedAndMayBecomeForUpdate) {
+    ASSERT_TRUE(compile(std::string(screen_objects) + "screen sq\n  select * from t\nend-screen\n"
+                        "screen sg\n  select distinct s from t\nend-screen\n"))
+        << result.output;
+    uint32_t q = screen_query("sq");
+    ASSERT_NE(q, 0u);
+    EXPECT_EQ(be16(q, SD_FLAGS) & 0x00C2, 0x00C2) << "SELECT *, a screen's query, FOR UPDATE without the clause";
+    EXPECT_EQ(text(be24(q, SD_NAME)), "sq");
+    EXPECT_NE(be24(screen("sq"), PROC_PRIMARY), 0u) << "its object becomes the primary object";
+    uint32_t g = screen_query("sg");
+    ASSERT_NE(g, 0u);
+    EXPECT_EQ(be16(g, SD_FLAGS) & 0x00C1, 0x0041) << "DISTINCT: no FOR UPDATE";
+    EXPECT_EQ(be24(screen("sg"), PROC_PRIMARY), 0u);
+}
