@@ -54,6 +54,7 @@ enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_
 struct xnode {
     uint8_t op = X_CONST;
     uint8_t right_const = 0;  // the right operand is k (its node is not evaluated)
+    uint8_t last_plain = 0;   // on a root: the last field the chain reads is a plain one
     uint16_t flags = 0;       // a comparison's flags
     uint32_t a = 0, b = 0;    // operands; for X_LOAD_SUB a is the subscript
     double k = 0;
@@ -90,6 +91,7 @@ struct dop {
     uint32_t jump = 0;        // its record (0: none, see jump_next)
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
+    uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
     uint32_t chain = 0;       // K_IF, K_WHILE: the condition chain; K_ASSIGN: the source
     slot target;              // K_ASSIGN, K_COPY
     slot source;              // K_COPY
@@ -165,7 +167,7 @@ struct builder {
     // depth: values held at once, counted on from `base` values below.
     uint32_t compile(uint32_t off, bool allow_compare, int base, int* depth, value* result) {
         value stack[MAX_DEPTH];
-        int n = 0, steps = 0, most = base;
+        int n = 0, steps = 0, most = base, last_field = 0;
         bool compared = false;
         for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
             if (compared || ++steps > MAX_STEPS) return 0;
@@ -188,8 +190,10 @@ struct builder {
                         if (sub_depth > most) most = sub_depth;
                         x.op = X_LOAD_SUB;
                         x.a = s;
+                        last_field = 2;
                     } else {
                         x.op = X_LOAD;
+                        last_field = 1;
                     }
                     stack[n++] = {node(x), FLD_STACK_NUMBER, x.s.type, true};
                     break;
@@ -259,6 +263,7 @@ struct builder {
             if (base + n > most) most = base + n;
         }
         if (n != 1) return 0;
+        d->nodes[stack[0].node].last_plain = last_field == 1;
         *depth = most;
         *result = stack[0];
         return result->node;
@@ -356,9 +361,16 @@ struct builder {
 
 // ---- running ----
 
-inline unsigned char* area(const slot& s) {
-    if (s.local) return cur_frame && cur_frame->locals ? cur_frame->locals : current_level->data;
-    return current_level->data;
+// The two areas fields live in, taken once per statement.
+struct bases {
+    unsigned char* local;
+    unsigned char* data;
+    unsigned char* at(const slot& s) const { return s.local ? local : data; }
+};
+
+inline bases here() {
+    unsigned char* data = current_level->data;
+    return {cur_frame && cur_frame->locals ? cur_frame->locals : data, data};
 }
 
 template <int N>
@@ -422,33 +434,41 @@ inline void store(const slot& s, unsigned char* p, double v) {
     double_to_fld(&v, s.size, p);
 }
 
-double eval(const xnode* X, uint32_t i);
+double eval(const xnode* X, uint32_t i, const bases& b);
 
 // The element a subscript chooses, as field_addr_sub chooses it; sets curr_sub.
-inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript) {
-    int32_t value = round_long(eval(X, subscript));
+inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
+    int32_t value = round_long(eval(X, subscript, b));
     if (value - 1 < 0 || value - 1 >= s.occurs) {
         if (!subscript_quiet) subscript_error(s.fld, value);
         curr_sub = 0;
     } else {
         curr_sub = value - 1;
     }
-    return area(s) + s.storage + size_t(s.element) * curr_sub;
+    return b.at(s) + s.storage + size_t(s.element) * curr_sub;
 }
 
-double eval(const xnode* X, uint32_t i) {
+// A leaf (a plain field or a constant) is read in place; other operands are evaluated.
+// A plain field leaves curr_sub alone here: the chain's last plain field sets it once, at the
+// end (run_chain), and nothing reads it in between.
+inline double operand(const xnode* X, uint32_t i, const bases& b) {
+    const xnode& n = X[i];
+    if (n.op == X_LOAD) return load(n.s, b.at(n.s) + n.s.storage);
+    if (n.op == X_CONST) return n.k;
+    return eval(X, i, b);
+}
+
+double eval(const xnode* X, uint32_t i, const bases& b) {
     const xnode& n = X[i];
     switch (n.op) {
-        case X_LOAD:
-            curr_sub = 0;
-            return load(n.s, area(n.s) + n.s.storage);
-        case X_LOAD_SUB: return load(n.s, element_at(n.s, X, n.a));
+        case X_LOAD: return load(n.s, b.at(n.s) + n.s.storage);
+        case X_LOAD_SUB: return load(n.s, element_at(n.s, X, n.a, b));
         case X_CONST: return n.k;
+        case X_NEG: return num_neg(operand(X, n.a, b));
         default: break;
     }
-    if (n.op == X_NEG) return num_neg(eval(X, n.a));
-    double l = eval(X, n.a);
-    double r = n.right_const ? n.k : eval(X, n.b);
+    double l = operand(X, n.a, b);
+    double r = n.right_const ? n.k : operand(X, n.b, b);
     switch (n.op) {
         case X_ADD: return num_add(l, r);
         case X_SUB: return num_sub(l, r);
@@ -457,13 +477,20 @@ double eval(const xnode* X, uint32_t i) {
             bool by_zero;
             return num_div(l, r, &by_zero);
         }
-        case X_MOD: return expr_remainder(l, r);
+        case X_MOD: return num_remainder(l, r);
         default: {
             int c = num_compare(l, r);
             uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
             return (n.flags & bit) ? 1.0 : 0.0;
         }
     }
+}
+
+// A whole compiled chain; curr_sub as the chain's field address computations leave it.
+inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
+    double v = eval(X, i, b);
+    if (X[i].last_plain) curr_sub = 0;
+    return v;
 }
 
 // The general path's condition: the chain leaves exactly one value.
@@ -473,6 +500,28 @@ double condition_general(uint32_t chain, const char* error) {
     double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
     expr_stack.top = -1;
     return v;
+}
+
+// SET of a numeric field from a compiled chain.
+inline void assign_number(const dop* o, const xnode* X) {
+    const slot& t = o->target;
+    bases b = here();
+    unsigned char* target;
+    if (o->sub) {
+        target = element_at(t, X, o->sub, b);
+    } else {
+        target = b.at(t) + t.storage;
+        curr_sub = 0;
+    }
+    int32_t sub = curr_sub;
+    if (expr_stack.top == -1) {
+        store(t, target, run_chain(X, o->x, b));
+    } else {
+        run_ops(o->chain);
+        expr_pop(target, t.size, t.type);
+    }
+    curr_sub = sub;
+    if (t.joins) join_field(t.fld, nullptr);
 }
 
 inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + OPR_OPCODE] == opcode; }
@@ -512,7 +561,28 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         o.next = index_of(o.next_off);
         o.jump = index_of(o.jump_next);
     }
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
+        if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
+    }
     t->dec = d;
+}
+
+inline dec_table* current_form() {
+    prog_ctx* t = current_level;
+    if (dec_disabled || !t) return nullptr;
+    dec_table* d = t->dec;
+    return d && d->base == op_table_base ? d : nullptr;
+}
+
+int run_ops(uint32_t chain) {
+    if (!chain) return 0;
+    if (dec_table* d = current_form()) {
+        uint32_t i = chain < d->length ? d->index[chain] : 0;
+        if (i) return dec_run(d, i);
+    }
+    return run_ops_general(chain);
 }
 
 dec_table* dec_current() {
@@ -532,7 +602,7 @@ bool dec_number(uint32_t chain, double* out) {
     if (!i) return false;
     const dop& o = d->ops[i];
     if (!o.chain_value) return false;
-    *out = eval(d->nodes.data(), o.x);
+    *out = run_chain(d->nodes.data(), o.x, here());
     return true;
 }
 
@@ -575,7 +645,7 @@ go_to:
     o = &ops[o->jump];
     DISPATCH();
 if_op: {
-    double v = expr_stack.top == -1 ? eval(X, o->x) : condition_general(o->chain, "Internal error in op table for IF");
+    double v = expr_stack.top == -1 ? run_chain(X, o->x, here()) : condition_general(o->chain, "Internal error in op table for IF");
     if (v != 0.0) NEXT();
     if (!o->jump_off) return 0;
     if (!o->jump) goto jump_by_offset;
@@ -585,7 +655,7 @@ if_op: {
 while_op:
     for (;;) {
         signal_safe_point();
-        double v = expr_stack.top == -1 ? eval(X, o->x)
+        double v = expr_stack.top == -1 ? run_chain(X, o->x, here())
                                         : condition_general(o->chain, "Internal op table error for WHILE");
         if (v == 0.0) break;
         int r = run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
@@ -594,33 +664,19 @@ while_op:
             if (is_stop(uint32_t(r), OP_BREAK)) break;
             return r;
         }
-        if (o->pass) run_ops(o->pass);
+        // The pass chain of a FOR is one SET: carried out here.
+        if (o->pass_op) assign_number(&ops[o->pass_op], X);
+        else if (o->pass) run_ops(o->pass);
     }
     NEXT();
-assign: {
-    const slot& t = o->target;
-    unsigned char* target;
-    if (o->sub) {
-        target = element_at(t, X, o->sub);
-    } else {
-        target = area(t) + t.storage;
-        curr_sub = 0;
-    }
-    int32_t sub = curr_sub;
-    if (expr_stack.top == -1) {
-        store(t, target, eval(X, o->x));
-    } else {
-        run_ops(o->chain);
-        expr_pop(target, t.size, t.type);
-    }
-    curr_sub = sub;
-    if (t.joins) join_field(t.fld, nullptr);
+assign:
+    assign_number(o, X);
     NEXT();
-}
 copy: {
     const slot& t = o->target;
-    unsigned char* target = area(t) + t.storage;
-    std::memmove(target, area(o->source) + o->source.storage, t.element);
+    bases b = here();
+    unsigned char* target = b.at(t) + t.storage;
+    std::memmove(target, b.at(o->source) + o->source.storage, t.element);
     curr_sub = 0;
     if (t.joins) join_field(t.fld, nullptr);
     NEXT();
@@ -628,7 +684,7 @@ copy: {
 value:
     if (expr_stack.top >= EXPR_STACK_SIZE - 1 - o->depth || (o->has_compare && expr_stack.top != -1)) goto general;
     {
-        double v = eval(X, o->x);
+        double v = run_chain(X, o->x, here());
         int i = ++expr_stack.top;
         expr_stack.value[i].number = v;
         expr_stack.size[i] = o->value_size;

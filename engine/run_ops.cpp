@@ -360,12 +360,3 @@ int run_ops_general(uint32_t chain) {
     }
     return 0;
 }
-
-int run_ops(uint32_t chain) {
-    if (!chain) return 0;
-    if (dec_table* d = dec_current()) {
-        uint32_t i = dec_index(d, chain);
-        if (i) return dec_run(d, i);
-    }
-    return run_ops_general(chain);
-}

@@ -129,26 +129,7 @@ void expr_div() {
     if (!by_zero) set_number(i, v);
 }
 
-double expr_remainder(double left, double right) {
-    double m = std::fabs(right);
-    if (m == 0) return left;
-    // Whole operands below 2^53: the integer remainder is fmod's exact result (zero keeps the
-    // sign of the left operand), and none of the corrections below applies to it.
-    if (left > -9007199254740992.0 && left < 9007199254740992.0 && m < 9007199254740992.0) {
-        auto l = int64_t(left), r = int64_t(m);
-        if (double(l) == left && double(r) == m) {
-            int64_t rest = l % r;
-            return rest ? double(rest) : std::copysign(0.0, left);
-        }
-    }
-    double v = std::fmod(left, m);
-    if (m - v > -2e-8 && m - v < 2e-8) v = 0;
-    if (left < 0 && v > 0)
-        v -= m;
-    else if (left >= 0 && v < 0)
-        v += m;
-    return v;
-}
+double expr_remainder(double left, double right) { return num_remainder(left, right); }
 
 void expr_mod() {
     double r;
