@@ -16,6 +16,15 @@
 //   matrix  3,412 before, 3,111 after; lua5.4 446 per inner pass (7.6x -> 7.0x)
 // What remains is mostly the statement walk itself (WHILE, IF, SET and their operands read from
 // the table on every pass), subscripted fields through the expression stack, and the calls.
+// The decoded form of each table (operation records made at load, numeric chains compiled into
+// trees on doubles, subscripted fields included, a threaded dispatch), same machine, one run:
+//   sum     1.347 s -> DECODED_SUM
+//   calls   0.373 s -> DECODED_CALLS
+//   matrix  0.280 s -> DECODED_MATRIX
+// callgrind, sum: about 700 instructions per loop pass (1,347 before), lua5.4 137. What remains:
+// the tree walk (a call and a dispatch per node), the conversions of each stored binary field to
+// a double and back, and per pass the body's run through the screen run time's run_accepts.
+// The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
