@@ -1,8 +1,10 @@
 // The decoded form of a loaded table and the interpreter that runs it (see dec_form.h).
 #include "engine/dec_form.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -50,8 +52,14 @@ struct slot {
 
 enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP };
 
+struct xnode;
+struct bases;
+// A node's evaluation, chosen once for its operation and the kinds of its operands.
+using eval_fn = double (*)(const xnode* X, const xnode& n, const bases& b);
+
 // One node of a compiled value chain; children by index into the table's node list.
 struct xnode {
+    eval_fn fn = nullptr;
     uint8_t op = X_CONST;
     uint8_t right_const = 0;  // the right operand is k (its node is not evaluated)
     uint8_t last_plain = 0;   // on a root: the last field the chain reads is a plain one
@@ -434,7 +442,7 @@ inline void store(const slot& s, unsigned char* p, double v) {
     double_to_fld(&v, s.size, p);
 }
 
-double eval(const xnode* X, uint32_t i, const bases& b);
+inline double eval(const xnode* X, uint32_t i, const bases& b);
 
 // The element a subscript chooses, as field_addr_sub chooses it; sets curr_sub.
 inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
@@ -451,37 +459,105 @@ inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscri
 // A leaf (a plain field or a constant) is read in place; other operands are evaluated.
 // A plain field leaves curr_sub alone here: the chain's last plain field sets it once, at the
 // end (run_chain), and nothing reads it in between.
-inline double operand(const xnode* X, uint32_t i, const bases& b) {
-    const xnode& n = X[i];
-    if (n.op == X_LOAD) return load(n.s, b.at(n.s) + n.s.storage);
-    if (n.op == X_CONST) return n.k;
-    return eval(X, i, b);
+
+inline double eval(const xnode* X, uint32_t i, const bases& b) { return X[i].fn(X, X[i], b); }
+
+template <int F>
+inline double load_form(const slot& s, const unsigned char* p) {
+    if constexpr (F == F_B2S) return double(int16_t(uint16_t(read_be<2>(p))));
+    else if constexpr (F == F_B2U) return double(uint16_t(read_be<2>(p)));
+    else if constexpr (F == F_B4S) return double(int32_t(uint32_t(read_be<4>(p))));
+    else if constexpr (F == F_B4U) return double(uint32_t(read_be<4>(p)));
+    else if constexpr (F == F_B6S) {
+        uint64_t u = read_be<6>(p);
+        if (u & 0x800000000000ull) return double(int64_t(u | 0xFFFF000000000000ull));
+        return double(u);
+    } else if constexpr (F == F_B6U) return double(read_be<6>(p));
+    else if constexpr (F == F_B8) return double(int64_t(read_be<8>(p)));
+    else {
+        double v;
+        fld_to_double(p, s.size, &v);
+        return v;
+    }
 }
 
-double eval(const xnode* X, uint32_t i, const bases& b) {
-    const xnode& n = X[i];
-    switch (n.op) {
-        case X_LOAD: return load(n.s, b.at(n.s) + n.s.storage);
-        case X_LOAD_SUB: return load(n.s, element_at(n.s, X, n.a, b));
-        case X_CONST: return n.k;
-        case X_NEG: return num_neg(operand(X, n.a, b));
-        default: break;
+// Operand kinds a node is specialised for: another node, a constant, a plain field of a form.
+constexpr int OK_NODE = 0, OK_CONST = 1, OK_FIELD = 2, OK_COUNT = OK_FIELD + F_B8 + 1;
+
+template <int K>
+inline double fetch(const xnode* X, uint32_t i, const bases& b) {
+    const xnode& c = X[i];
+    if constexpr (K == OK_NODE) return c.fn(X, c, b);
+    else if constexpr (K == OK_CONST) return c.k;
+    else return load_form<K - OK_FIELD>(c.s, b.at(c.s) + c.s.storage);
+}
+
+constexpr int B_ADD = 0, B_SUB = 1, B_MUL = 2, B_DIV = 3, B_MOD = 4, B_CMP = 5, B_COUNT = 6;
+
+template <int OP, int L, int R>
+double binary_node(const xnode* X, const xnode& n, const bases& b) {
+    double l = fetch<L>(X, n.a, b);
+    double r = fetch<R>(X, n.b, b);
+    if constexpr (OP == B_ADD) return num_add(l, r);
+    else if constexpr (OP == B_SUB) return num_sub(l, r);
+    else if constexpr (OP == B_MUL) return num_mul(l, r);
+    else if constexpr (OP == B_DIV) {
+        bool by_zero;
+        return num_div(l, r, &by_zero);
+    } else if constexpr (OP == B_MOD) return num_remainder(l, r);
+    else {
+        int c = num_compare(l, r);
+        uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
+        return (n.flags & bit) ? 1.0 : 0.0;
     }
-    double l = operand(X, n.a, b);
-    double r = n.right_const ? n.k : operand(X, n.b, b);
-    switch (n.op) {
-        case X_ADD: return num_add(l, r);
-        case X_SUB: return num_sub(l, r);
-        case X_MUL: return num_mul(l, r);
-        case X_DIV: {
-            bool by_zero;
-            return num_div(l, r, &by_zero);
-        }
-        case X_MOD: return num_remainder(l, r);
-        default: {
-            int c = num_compare(l, r);
-            uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
-            return (n.flags & bit) ? 1.0 : 0.0;
+}
+
+template <int F>
+double field_node(const xnode*, const xnode& n, const bases& b) {
+    return load_form<F>(n.s, b.at(n.s) + n.s.storage);
+}
+double element_node(const xnode* X, const xnode& n, const bases& b) {
+    return load(n.s, element_at(n.s, X, n.a, b));
+}
+double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
+double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
+
+template <int OP, int L, int... R>
+constexpr std::array<eval_fn, sizeof...(R)> row(std::integer_sequence<int, R...>) {
+    return {&binary_node<OP, L, R>...};
+}
+template <int OP, int... L>
+constexpr std::array<std::array<eval_fn, OK_COUNT>, sizeof...(L)> plane(std::integer_sequence<int, L...>) {
+    return {row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
+}
+template <int... OP>
+constexpr std::array<std::array<std::array<eval_fn, OK_COUNT>, OK_COUNT>, sizeof...(OP)> cube(
+    std::integer_sequence<int, OP...>) {
+    return {plane<OP>(std::make_integer_sequence<int, OK_COUNT>())...};
+}
+constexpr auto binary_fns = cube(std::make_integer_sequence<int, B_COUNT>());
+
+template <int... F>
+constexpr std::array<eval_fn, sizeof...(F)> field_fns(std::integer_sequence<int, F...>) {
+    return {&field_node<F>...};
+}
+constexpr auto plain_fns = field_fns(std::make_integer_sequence<int, F_B8 + 1>());
+
+int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form : c.op == X_CONST ? OK_CONST : OK_NODE; }
+
+// Chooses every node's evaluation once the table's nodes are all made.
+void choose_fns(std::vector<xnode>& X) {
+    for (xnode& n : X) {
+        switch (n.op) {
+            case X_LOAD: n.fn = plain_fns[n.s.form]; break;
+            case X_LOAD_SUB: n.fn = element_node; break;
+            case X_CONST: n.fn = const_node; break;
+            case X_NEG: n.fn = neg_node; break;
+            default: {
+                int op = n.op == X_ADD ? B_ADD : n.op == X_SUB ? B_SUB : n.op == X_MUL ? B_MUL : n.op == X_DIV ? B_DIV
+                       : n.op == X_MOD ? B_MOD : B_CMP;
+                n.fn = binary_fns[op][operand_kind(X[n.a])][operand_kind(X[n.b])];
+            }
         }
     }
 }
@@ -566,6 +642,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
         if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
     }
+    choose_fns(d->nodes);
     t->dec = d;
 }
 
