@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "format/op_codes.h"
@@ -13,6 +14,7 @@
 #include "engine/exit.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
+#include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "foundation/expr_stack.h"
@@ -114,6 +116,7 @@ struct dec_table {
     std::vector<uint32_t> index;          // by offset: record number, 0 none
     std::vector<dop> ops;                 // record 0 unused
     std::vector<xnode> nodes;             // node 0 unused
+    std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
 };
 
 namespace {
@@ -643,6 +646,14 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
     }
     choose_fns(d->nodes);
+    for (const auto& [off, proc] : operations) {
+        if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
+        // An entry only named (kind 0) is never run, and its local fields were not checked.
+        if ((get_u16(t->ops + proc + PROC_FLAGS_A) & PROC_KIND_MASK) == 0) continue;
+        std::vector<unsigned char> image(size_t(get_u16(t->ops + proc + PROC_LOCAL_SIZE)) + 8, 0);
+        init_locals(t->ops, proc, image.data());
+        d->locals.emplace(proc, std::move(image));
+    }
     t->dec = d;
 }
 
@@ -670,6 +681,13 @@ dec_table* dec_current() {
 }
 
 uint32_t dec_index(const dec_table* d, uint32_t offset) { return offset < d->length ? d->index[offset] : 0; }
+
+const unsigned char* dec_local_image(uint32_t proc) {
+    dec_table* d = current_form();
+    if (!d) return nullptr;
+    auto it = d->locals.find(proc);
+    return it == d->locals.end() ? nullptr : it->second.data();
+}
 
 bool dec_number(uint32_t chain, double* out) {
     if (expr_stack.top != -1 || !chain) return false;

@@ -33,6 +33,10 @@ int dec_run(dec_table* d, uint32_t index);
 // stack is empty; false (nothing done) otherwise.
 bool dec_number(uint32_t chain, double* out);
 
+// The initial local storage of a procedure of the current table (its local size and 8 bytes
+// more), or null when the decoded form has none.
+const unsigned char* dec_local_image(uint32_t proc);
+
 // Set: every chain runs through the general path (the environment variable TVX_GENERAL_PATH
 // set to 1 when the engine starts). Tests compare the two paths with it.
 extern int dec_disabled;

@@ -9,6 +9,7 @@
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "engine/dec_form.h"
 #include "engine/exit.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
@@ -30,7 +31,10 @@ namespace {
 
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
-void init_local(const unsigned char* f, unsigned char* locals) {
+}  // namespace
+
+void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals) {
+    auto init_local = [locals](const unsigned char* f) {
     // A local field that no statement uses was given no storage (local storage starts at 2).
     if (!get_be24(f + FD_STORAGE)) return;
     unsigned char* p = locals + get_be24(f + FD_STORAGE);
@@ -54,7 +58,11 @@ void init_local(const unsigned char* f, unsigned char* locals) {
         }
         default: std::memset(p, 0, n);
     }
+    };
+    for (uint32_t q = get_be24(ops + proc + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) init_local(ops + q);
 }
+
+namespace {
 
 int occurrences(const unsigned char* f) { return get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1; }
 
@@ -96,9 +104,13 @@ void free_proc_frame(proc_frame* frame) {
 
 void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx) {
     const unsigned char* p = at(proc);
-    frame->locals = static_cast<unsigned char*>(std::calloc(get_u16(p + PROC_LOCAL_SIZE) + 8, 1));
+    size_t bytes = size_t(get_u16(p + PROC_LOCAL_SIZE)) + 8;
+    // The initial local storage is the same on every call: the decoded table keeps a copy.
+    const unsigned char* image = dec_local_image(proc);
+    frame->locals = static_cast<unsigned char*>(image ? std::malloc(bytes) : std::calloc(bytes, 1));
     if (!frame->locals) fatal_error("Could not allocate local field storage");
-    for (uint32_t q = get_be24(p + PROC_LOCALS); q; q = get_be24(at(q) + FD_NEXT)) init_local(at(q), frame->locals);
+    if (image) std::memcpy(frame->locals, image, bytes);
+    else init_locals(op_table_base, proc, frame->locals);
     if (!caller_ctx && !frame->previous) {
         int next = 1;
         for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
