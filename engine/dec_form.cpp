@@ -449,7 +449,9 @@ inline double eval(const xnode* X, uint32_t i, const bases& b);
 
 // The element a subscript chooses, as field_addr_sub chooses it; sets curr_sub.
 inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
-    int32_t value = round_long(eval(X, subscript, b));
+    double x = eval(X, subscript, b);
+    // A whole subscript is its own rounding.
+    int32_t value = x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x);
     if (value - 1 < 0 || value - 1 >= s.occurs) {
         if (!subscript_quiet) subscript_error(s.fld, value);
         curr_sub = 0;
@@ -519,8 +521,9 @@ template <int F>
 double field_node(const xnode*, const xnode& n, const bases& b) {
     return load_form<F>(n.s, b.at(n.s) + n.s.storage);
 }
+template <int F>
 double element_node(const xnode* X, const xnode& n, const bases& b) {
-    return load(n.s, element_at(n.s, X, n.a, b));
+    return load_form<F>(n.s, element_at(n.s, X, n.a, b));
 }
 double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
 double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
@@ -545,6 +548,11 @@ constexpr std::array<eval_fn, sizeof...(F)> field_fns(std::integer_sequence<int,
     return {&field_node<F>...};
 }
 constexpr auto plain_fns = field_fns(std::make_integer_sequence<int, F_B8 + 1>());
+template <int... F>
+constexpr std::array<eval_fn, sizeof...(F)> element_fns(std::integer_sequence<int, F...>) {
+    return {&element_node<F>...};
+}
+constexpr auto subscripted_fns = element_fns(std::make_integer_sequence<int, F_B8 + 1>());
 
 int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form : c.op == X_CONST ? OK_CONST : OK_NODE; }
 
@@ -553,7 +561,7 @@ void choose_fns(std::vector<xnode>& X) {
     for (xnode& n : X) {
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
-            case X_LOAD_SUB: n.fn = element_node; break;
+            case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form]; break;
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
             default: {
