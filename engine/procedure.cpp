@@ -97,9 +97,37 @@ void store_argument(const unsigned char* f, unsigned char* dest, const char* arg
 
 }  // namespace
 
+namespace {
+
+// Local storage of frames that ended, kept for the next call that needs as much.
+constexpr int SPARE_COUNT = 8;
+unsigned char* spare[SPARE_COUNT];
+uint32_t spare_size[SPARE_COUNT];
+int spares = 0;
+
+unsigned char* take_spare(uint32_t size) {
+    for (int i = spares - 1; i >= 0; --i) {
+        if (spare_size[i] != size) continue;
+        unsigned char* p = spare[i];
+        --spares;
+        spare[i] = spare[spares];
+        spare_size[i] = spare_size[spares];
+        return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void free_proc_frame(proc_frame* frame) {
-    std::free(frame->locals);
+    if (frame->locals && frame->locals_size && spares < SPARE_COUNT) {
+        spare[spares] = frame->locals;
+        spare_size[spares++] = frame->locals_size;
+    } else {
+        std::free(frame->locals);
+    }
     frame->locals = nullptr;
+    frame->locals_size = 0;
 }
 
 void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx) {
@@ -107,10 +135,16 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
     size_t bytes = size_t(get_u16(p + PROC_LOCAL_SIZE)) + 8;
     // The initial local storage is the same on every call: the decoded table keeps a copy.
     const unsigned char* image = dec_local_image(proc);
-    frame->locals = static_cast<unsigned char*>(image ? std::malloc(bytes) : std::calloc(bytes, 1));
+    frame->locals = take_spare(uint32_t(bytes));
+    if (!frame->locals) frame->locals = static_cast<unsigned char*>(std::malloc(bytes));
     if (!frame->locals) fatal_error("Could not allocate local field storage");
-    if (image) std::memcpy(frame->locals, image, bytes);
-    else init_locals(op_table_base, proc, frame->locals);
+    frame->locals_size = uint32_t(bytes);
+    if (image) {
+        std::memcpy(frame->locals, image, bytes);
+    } else {
+        std::memset(frame->locals, 0, bytes);
+        init_locals(op_table_base, proc, frame->locals);
+    }
     if (!caller_ctx && !frame->previous) {
         int next = 1;
         for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
@@ -118,8 +152,7 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
             int occurs = occurrences(f);
             for (int i = 0; i < occurs; ++i) {
                 if (!cur_prog || next > cur_prog->argc) {
-                    std::free(frame->locals);
-                    frame->locals = nullptr;
+                    free_proc_frame(frame);
                     fatal_error("Insufficient number of parameters passed to program");
                 }
                 store_argument(f, frame->locals + get_be24(f + FD_STORAGE) + i * get_u16(f + FD_ELEMENT),

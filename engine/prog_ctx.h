@@ -44,6 +44,7 @@ struct proc_frame {
     void* query = nullptr;           // SELECT context of a data-grid screen
     void* custom = nullptr;          // customisation list
     unsigned char* locals = nullptr; // local field storage, or null
+    uint32_t locals_size = 0;        // its bytes
     uint32_t entry_word = 0;
     int16_t mode_counter = 0;
     int32_t row_origin = 0, col_origin = 0;
