@@ -104,6 +104,10 @@ struct dop {
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
     uint32_t chain = 0;       // K_IF, K_WHILE: the condition chain; K_ASSIGN: the source
     slot target;              // K_ASSIGN, K_COPY
+    // K_ASSIGN of the form f = f + v or f = f - v on a plain binary field: the whole statement,
+    // chosen for the field's form, the operator and v's kind (v is node `operand`).
+    void (*accum)(const dop* o, const xnode* X, const bases& b) = nullptr;
+    uint32_t operand = 0;
     slot source;              // K_COPY
 };
 
@@ -573,6 +577,65 @@ void choose_fns(std::vector<xnode>& X) {
     }
 }
 
+// The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
+template <int F>
+inline void store_form(const slot& s, unsigned char* p, double v) {
+    if (v > -9223372036854775808.0 && v < 9223372036854775808.0) {
+        auto whole = int64_t(v);
+        if (double(whole) == v) {
+            uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+            constexpr bool sgn = F == F_B2S || F == F_B4S || F == F_B6S;
+            if constexpr (F == F_B8) {
+                if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
+            } else if constexpr (sgn) {
+                if (whole < 0) u = ~u + 1;
+            }
+            if constexpr (F == F_B2S || F == F_B2U) write_be<2>(p, u);
+            else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
+            else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
+            else write_be<8>(p, u);
+            return;
+        }
+    }
+    double_to_fld(&v, s.size, p);
+}
+
+template <int F, int OP, int K>
+void accum_node(const dop* o, const xnode* X, const bases& b) {
+    const slot& t = o->target;
+    unsigned char* p = b.at(t) + t.storage;
+    double l = load_form<F>(t, p);
+    double r = fetch<K>(X, o->operand, b);
+    store_form<F>(t, p, OP == B_ADD ? num_add(l, r) : num_sub(l, r));
+}
+
+using accum_fn = void (*)(const dop*, const xnode*, const bases&);
+template <int F, int OP, int... K>
+constexpr std::array<accum_fn, sizeof...(K)> accum_row(std::integer_sequence<int, K...>) {
+    return {&accum_node<F, OP, K>...};
+}
+template <int F>
+constexpr std::array<std::array<accum_fn, OK_COUNT>, 2> accum_plane() {
+    return {accum_row<F, B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
+            accum_row<F, B_SUB>(std::make_integer_sequence<int, OK_COUNT>())};
+}
+constexpr std::array<std::array<std::array<accum_fn, OK_COUNT>, 2>, F_B8 + 1> accum_fns = {
+    accum_plane<F_GENERAL>(), accum_plane<F_B2S>(), accum_plane<F_B2U>(), accum_plane<F_B4S>(),
+    accum_plane<F_B4U>(),     accum_plane<F_B6S>(), accum_plane<F_B6U>(), accum_plane<F_B8>()};
+
+// f = f + v and f = f - v on a plain binary field get their whole statement chosen.
+void choose_accum(dop& o, const std::vector<xnode>& X) {
+    if (o.kind != K_ASSIGN || o.sub || o.target.form == F_GENERAL) return;
+    const xnode& root = X[o.x];
+    if (root.op != X_ADD && root.op != X_SUB) return;
+    const slot& l = X[root.a].s;
+    if (X[root.a].op != X_LOAD || l.storage != o.target.storage || l.local != o.target.local ||
+        l.size != o.target.size || l.form != o.target.form)
+        return;
+    o.accum = accum_fns[o.target.form][root.op == X_ADD ? 0 : 1][operand_kind(X[root.b])];
+    o.operand = root.b;
+}
+
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
 inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
@@ -590,9 +653,16 @@ double condition_general(uint32_t chain, const char* error) {
 }
 
 // SET of a numeric field from a compiled chain.
-inline void assign_number(const dop* o, const xnode* X) {
+[[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X) {
     const slot& t = o->target;
     bases b = here();
+    if (o->accum && expr_stack.top == -1) {
+        // The target's element index: 0, as a plain field leaves it.
+        o->accum(o, X, b);
+        curr_sub = 0;
+        if (t.joins) join_field(t.fld, nullptr);
+        return;
+    }
     unsigned char* target;
     if (o->sub) {
         target = element_at(t, X, o->sub, b);
@@ -654,6 +724,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
     }
     choose_fns(d->nodes);
+    for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
