@@ -12,6 +12,7 @@
 #include "engine/dec_form.h"
 #include "engine/exit.h"
 #include "engine/operands.h"
+#include "engine/plain_field.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "engine/be.h"
@@ -179,7 +180,8 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
             const unsigned char* sf = at(sfld);
             const unsigned char* obj = get_be24(s + OPR_A) ? at(get_be24(s + OPR_A)) : nullptr;
             if (same_form(sf, f)) {
-                unsigned char* src = field_addr(nullptr, sfld, 0, obj);
+                unsigned char* src = obj ? field_addr(nullptr, sfld, 0, obj) : plain_field_addr(sf);
+                curr_sub = 0;
                 std::memcpy(dest, src, size_t(occurs) * element);
                 cur_frame = saved;
                 continue;
@@ -207,9 +209,17 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
             fatal_error("Internal error 1 in load_params");
         }
         expr_stack.top = -1;
+        uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+        double v;
+        if (fld_is_number(size) && dec_number(chain, &v)) {
+            // A numeric value chain computed from the decoded table: the store of the pop.
+            cur_frame = saved;
+            double_to_fld(&v, size, dest);
+            continue;
+        }
         run_ops(chain);
         cur_frame = saved;
-        expr_pop(dest, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+        expr_pop(dest, size, f[FD_TYPE]);
     }
 }
 
@@ -228,11 +238,12 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
             const unsigned char* df = at(dfld);
             int doccurs = occurrences(df);
             cur_frame = frame;
-            unsigned char* src = field_addr(nullptr, fld, 0, nullptr);
+            unsigned char* src = plain_field_addr(f);
+            curr_sub = 0;
             if (!dsub && same_form(f, df)) {
                 // The whole field at once, then the joined copies of every element.
                 cur_frame = frame->previous;
-                unsigned char* dest = field_addr(nullptr, dfld, 0, nullptr);
+                unsigned char* dest = plain_field_addr(df);
                 std::memcpy(dest, src, size_t(occurs) * element);
                 for (int i = 0; i < occurs; ++i) {
                     curr_sub = i;
