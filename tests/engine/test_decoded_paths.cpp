@@ -132,7 +132,8 @@ TEST_P(decoded_paths, DecodedAndGeneralPathsAgree) {
 INSTANTIATE_TEST_SUITE_P(
     storage_forms, decoded_paths,
     ::testing::Values(paths_case{"pic s9(4)", 5}, paths_case{"pic 9(4)", 5}, paths_case{"pic s9(9)", 5},
-                      paths_case{"pic 9(9)", 5}, paths_case{"pic s9(13)", 5}, paths_case{"pic 9(13)", 5},
+                      paths_case{"pic 9(9)", 5}, paths_case{"pic s9(8)", 5}, paths_case{"pic 9(8)", 5},
+                      paths_case{"pic s9(13)", 5}, paths_case{"pic 9(13)", 5},
                       paths_case{"pic s9(18)", 5}, paths_case{"pic 9(18)", 5}, paths_case{"pic s9(5).99 type zoned", 5},
                       paths_case{"pic 9(5) type zoned", 5}, paths_case{"type decimal pic s9(7).99", 5},
                       paths_case{"type packed pic s9(7).99", 5}, paths_case{"type float", 5},
@@ -141,6 +142,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<paths_case>& i) {
         return "form_" + std::to_string(i.index) + "_level_" + std::to_string(i.param.level);
     });
+
+// Calls: arguments that are fields, literals, expressions and texts, results into fields of
+// the same and of other forms, through both paths.
+const char* const calls_source =
+    "procedure main\n"
+    "parameters a pic s9(9).99 b pic s9(9).99\n"
+    "returning r1 pic s9(12).99 r2 pic s9(4) r3 pic x(12) r4 type float\n"
+    "local field i pic 9(4)\n"
+    "local field t pic x(12)\n"
+    "  set r1 = 0\n"
+    "  for i = 1 to 3\n"
+    "    do twice parameters a i * b + 1 'text' returning r2 t r4\n"
+    "    set r1 += r2\n"
+    "  end-for\n"
+    "  set r3 = t\n"
+    "end-procedure\n"
+    "\n"
+    "procedure twice\n"
+    "parameters p pic s9(9).99 q pic s9(7) w pic x(6)\n"
+    "returning s pic s9(9).99 u pic x(12) f type float\n"
+    "  set s = p * 2 + q\n"
+    "  set u = w\n"
+    "  set f = q / 3\n"
+    "end-procedure\n";
+
+TEST(decoded_paths, CallsAgree) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/paths.spl") << calls_source;
+    ASSERT_EQ(root.compile("paths.spl"), 0);
+    for (auto [a, b] : std::vector<std::pair<const char*, const char*>>{
+             {"0", "0"}, {"1.5", "-2.25"}, {"16383.99", "3"}, {"-99999999.99", "99999999.99"}, {"7", "0.5"}}) {
+        run_result fast = run_with(root, {a, b}, false);
+        run_result general = run_with(root, {a, b}, true);
+        EXPECT_EQ(fast.status, general.status) << a << " " << b;
+        EXPECT_EQ(fast.params, general.params) << a << " " << b;
+        EXPECT_EQ(fast.output, general.output) << a << " " << b;
+    }
+    run_result r = root.run("paths", {"1.5", "-2.25"});
+    // q is -1, -4 and -6 (rounded half away from zero), s is 3 + q.
+    EXPECT_EQ(r.params, "-2\n-3\ntext\n-2\n") << r.output;
+}
 
 // A known result, so that the two paths cannot agree on a wrong one.
 TEST(decoded_paths, KnownResults) {
