@@ -17,13 +17,16 @@
 // What remains is mostly the statement walk itself (WHILE, IF, SET and their operands read from
 // the table on every pass), subscripted fields through the expression stack, and the calls.
 // The decoded form of each table (operation records made at load, numeric chains compiled into
-// trees on doubles, subscripted fields included, a threaded dispatch), same machine, one run:
-//   sum     1.347 s -> DECODED_SUM
-//   calls   0.373 s -> DECODED_CALLS
-//   matrix  0.280 s -> DECODED_MATRIX
-// callgrind, sum: about 700 instructions per loop pass (1,347 before), lua5.4 137. What remains:
-// the tree walk (a call and a dispatch per node), the conversions of each stored binary field to
-// a double and back, and per pass the body's run through the screen run time's run_accepts.
+// trees of nodes specialised for their operands' kinds, SET f = f + v chosen whole, a threaded
+// dispatch, a procedure's initial locals copied from one image), same machine, two runs each
+// (the machine is shared and noisy; lua5.4's own time moved from 0.118 s to 0.077-0.082 s):
+//   sum     1.347 s, 11.4x -> 0.32-0.35 s, 3.9-4.6x
+//   calls   0.373 s, 11.5x -> 0.12-0.13 s, 4.3-4.7x
+//   matrix  0.280 s,  7.8x -> 0.049-0.053 s, 2.4x
+// callgrind, sum: 464 instructions per loop pass (1,347 before), lua5.4 137; calls: 1,690 per
+// call (3,208 before), lua5.4 321. What remains: a call per tree node and per statement, each
+// stored binary field converted to a double and back, the FOR body's run through the screen
+// run time's run_accepts on every pass, and for calls the frame set-up of run_procedure.
 // The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
