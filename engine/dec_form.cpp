@@ -743,13 +743,13 @@ inline dec_table* current_form() {
     return d && d->base == op_table_base ? d : nullptr;
 }
 
-int run_ops(uint32_t chain) {
-    if (!chain) return 0;
-    if (dec_table* d = current_form()) {
-        uint32_t i = chain < d->length ? d->index[chain] : 0;
-        if (i) return dec_run(d, i);
-    }
-    return run_ops_general(chain);
+bool dec_run_chain(uint32_t chain, int* result) {
+    dec_table* d = current_form();
+    if (!d) return false;
+    uint32_t i = chain < d->length ? d->index[chain] : 0;
+    if (!i) return false;
+    *result = dec_run(d, i);
+    return true;
 }
 
 dec_table* dec_current() {

@@ -28,6 +28,9 @@ dec_table* dec_current();
 uint32_t dec_index(const dec_table* d, uint32_t offset);
 // Runs from a record: the same result as run_ops.
 int dec_run(dec_table* d, uint32_t index);
+// Runs a chain from its record when the current table's decoded form has one (true, with
+// run_ops's result), else false.
+bool dec_run_chain(uint32_t chain, int* result);
 
 // The one number a value chain leaves when it is a compiled numeric chain and the expression
 // stack is empty; false (nothing done) otherwise.
