@@ -18,15 +18,16 @@
 // the table on every pass), subscripted fields through the expression stack, and the calls.
 // The decoded form of each table (operation records made at load, numeric chains compiled into
 // trees of nodes specialised for their operands' kinds, SET f = f + v chosen whole, a threaded
-// dispatch, a procedure's initial locals copied from one image), same machine, two runs each
-// (the machine is shared and noisy; lua5.4's own time moved from 0.118 s to 0.077-0.082 s):
-//   sum     1.347 s, 11.4x -> 0.32-0.35 s, 3.9-4.6x
-//   calls   0.373 s, 11.5x -> 0.12-0.13 s, 4.3-4.7x
-//   matrix  0.280 s,  7.8x -> 0.049-0.053 s, 2.4x
-// callgrind, sum: 464 instructions per loop pass (1,347 before), lua5.4 137; calls: 1,690 per
-// call (3,208 before), lua5.4 321. What remains: a call per tree node and per statement, each
-// stored binary field converted to a double and back, the FOR body's run through the screen
-// run time's run_accepts on every pass, and for calls the frame set-up of run_procedure.
+// dispatch, a procedure's initial locals copied from one image). Time ratios, before (machine
+// quiet, load 2) and after (machine shared, load 27-45, several runs):
+//   sum     11.4x -> 3.4-4.7x   (tvxrun 1.347 s -> 0.32-0.59 s)
+//   calls   11.5x -> 4.3-6.0x   (tvxrun 0.373 s -> 0.12-0.21 s)
+//   matrix   7.8x -> 2.2-2.5x   (tvxrun 0.280 s -> 0.05-0.08 s)
+// callgrind, the program's start taken off, per loop pass against lua5.4's: sum 484 (1,347
+// before) against 137 (3.5x); calls 1,733 (3,208 before) against 321 (5.4x); matrix at n = 40
+// 693 per inner pass against 438 (1.6x). What remains: a call per tree node and per statement,
+// each stored binary field converted to a double and back, the FOR body's run through the
+// screen run time's run_accepts on every pass, and for calls the frame set-up of run_procedure.
 // The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
