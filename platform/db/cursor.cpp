@@ -379,7 +379,10 @@ int db_cursor::fetch(int rows) {
 }
 
 int db_cursor::exec_fetch(int rows) {
-    if (int e = execute()) return e;
+    if (st_->conn) st_->conn->fetch_hint = rows;
+    int e = execute();
+    if (st_->conn) st_->conn->fetch_hint = 0;
+    if (e) return e;
     if (!st_->result) return st_->rc = 0;
     return fetch(rows);
 }

@@ -73,6 +73,9 @@ struct db_conn {
     virtual int commit() = 0;
     virtual int rollback() = 0;
     std::string message;  // engine text of the last error
+    // Rows the caller fetches right after the next run (0: none or not known), so that an
+    // engine may bring them with the execute.
+    int fetch_hint = 0;
 };
 
 std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_options& o, int& err,
