@@ -30,13 +30,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 
 namespace {
 
-constexpr int ROWS = 1000000;
+// Rows of the table: a million, or TVX_BENCH_ROWS (smaller runs under a profiler).
+const int ROWS = std::getenv("TVX_BENCH_ROWS") ? std::atoi(std::getenv("TVX_BENCH_ROWS")) : 1000000;
 constexpr int LOOKUPS = 200000;
 // Digits of the key field: up to 7 the column is an integer, from 8 a VARNUM number.
 #ifndef BENCH_CODE_DIGITS
@@ -153,17 +155,6 @@ void BM_objects_next(benchmark::State& state) {
         while (obj_read_seq(world->obj(), NAV_NEXT, nullptr, 0) == 0) ++n;
         keep("objects next", t.elapsed());
         if (n != ROWS) state.SkipWithError("not every row read");
-        // once more outside the time: what the rows held
-        objects_sum = {};
-        obj_start(world->obj(), NAV_FIRST, nullptr, 0);
-        while (obj_read_seq(world->obj(), NAV_NEXT, nullptr, 0) == 0) {
-            double code, qty;
-            num_unpack(world->rec() + world->b.member_offset(world->items, "code"), world->code_size, &code);
-            num_unpack(world->rec() + world->b.member_offset(world->items, "qty"), world->qty_size, &qty);
-            objects_sum.add(code, qty,
-                            reinterpret_cast<const char*>(world->rec() + world->b.member_offset(world->items, "name")),
-                            20);
-        }
     }
     state.SetItemsProcessed(ROWS);
 }
@@ -221,18 +212,14 @@ void BM_raw_next(benchmark::State& state) {
         sqlite3_prepare_v2(raw, "select code, name, qty from items order by code", -1, &s, nullptr);
         long n = 0;
         double sum = 0;
-        scan_sum got;
         while (sqlite3_step(s) == SQLITE_ROW) {
             sum += sqlite3_column_int(s, 0) + sqlite3_column_double(s, 2);
-            const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            got.add(sqlite3_column_int(s, 0), sqlite3_column_double(s, 2), name,
-                    static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+            benchmark::DoNotOptimize(sqlite3_column_text(s, 1));
             ++n;
         }
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(sum);
         keep("raw next", t.elapsed());
-        raw_sum = got;
     }
     state.SetItemsProcessed(ROWS);
 }
@@ -256,6 +243,26 @@ void BM_raw_lookup(benchmark::State& state) {
         seconds["raw lookup"] = t.elapsed();
     }
     state.SetItemsProcessed(LOOKUPS);
+}
+
+// What each side's scan reads, outside the timed runs.
+void sum_scans() {
+    obj_start(world->obj(), NAV_FIRST, nullptr, 0);
+    while (obj_read_seq(world->obj(), NAV_NEXT, nullptr, 0) == 0) {
+        double code, qty;
+        num_unpack(world->rec() + world->b.member_offset(world->items, "code"), world->code_size, &code);
+        num_unpack(world->rec() + world->b.member_offset(world->items, "qty"), world->qty_size, &qty);
+        objects_sum.add(code, qty,
+                        reinterpret_cast<const char*>(world->rec() + world->b.member_offset(world->items, "name")),
+                        20);
+    }
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "select code, name, qty from items order by code", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        raw_sum.add(sqlite3_column_int(s, 0), sqlite3_column_double(s, 2),
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                    static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+    sqlite3_finalize(s);
 }
 
 BENCHMARK(BM_objects_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -284,11 +291,13 @@ int main(int argc, char** argv) {
     std::string raw_file = w.dir.str() + "/raw.db";
     sqlite3_open(raw_file.c_str(), &raw);
     benchmark::RunSpecifiedBenchmarks();
+    bool scanned = seconds.count("objects next") && seconds.count("raw next");
+    if (scanned) sum_scans();
     sqlite3_close(raw);
-    if (!(objects_sum == raw_sum))
+    if (scanned && !(objects_sum == raw_sum))
         std::printf("\nthe scans differ: %ld rows against %ld, or their values\n", objects_sum.rows,
                     raw_sum.rows);
-    else
+    else if (scanned)
         std::printf("\nboth scans read the same %ld rows\n", raw_sum.rows);
     std::printf("\nratios (raw SQLite time / object layer time; goals: next >= 0.7, others >= 0.5)\n");
     for (const char* work : {"insert", "next", "lookup"}) {

@@ -215,6 +215,15 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
         uint16_t len;
         std::memcpy(&len, p, 2);
         if (len > b->size - 2) len = static_cast<uint16_t>(b->size - 2);
+        if (!number) {  // what the push and pop of the text would store
+            auto out = static_cast<char*>(field);
+            int n = len < size ? len : size;
+            if (n > 0) std::memcpy(out, p + 2, n);
+            char trim = type == 'S' ? ' ' : '\0';
+            while (n > 0 && out[n - 1] == trim) --n;
+            std::memset(out + n, type == 'S' ? '\0' : ' ', size - n);
+            return;
+        }
         expr_push_native(p + 2, len, type);
         break;
     }

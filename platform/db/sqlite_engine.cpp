@@ -92,6 +92,15 @@ void rowid_value(int64_t id, db_value& v) {
     v.s.assign(p, b + sizeof b);
 }
 
+// The most bytes the VARNUM of an integer takes: the length and exponent bytes, one byte per
+// base-100 digit and a negative number's terminator.
+int varnum_int_bound(int64_t v) {
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    int n = 1;
+    for (uint64_t limit = 100; n < 10 && u >= limit; limit *= 100) ++n;
+    return 2 + n + (v < 0 ? 1 : 0);
+}
+
 // Text or bytes into a fixed-length text define (blank-padded) or a VARCHAR define, as
 // db_value_out writes them.
 void text_out(const db_define& d, unsigned char* p, int16_t* ind, const void* data, size_t len) {
@@ -379,6 +388,23 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                                                           static_cast<long>(r) * d.ind_step)
                              : nullptr;
         bool rowid = static_cast<size_t>(i) < ids.size() && ids[i];
+        if (rowid && d.type == DBT_TEXT && d.size == 18) {
+            // printed in place: 18 digits, zero-padded (the common case of a row id)
+            int64_t id = sqlite3_column_int64(st, i);
+            if (id >= 0 && id < 1000000000000000000LL) {
+                uint64_t m = static_cast<uint64_t>(id);
+                for (int k = 17; k >= 0; --k) {
+                    p[k] = static_cast<unsigned char>('0' + m % 10);
+                    m /= 10;
+                    if (m == 0) {
+                        std::memset(p, '0', k);
+                        break;
+                    }
+                }
+                if (ind) *ind = 0;
+                continue;
+            }
+        }
         if (rowid && (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
             char b[24];
             char* end = b + sizeof b;
@@ -393,19 +419,28 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                 if (ind) *ind = -1;
                 continue;
             }
+            // a value that surely fits the define is made in place (copying it from a
+            // buffer just written byte by byte would stall on the wide loads of the copy)
             if (type == SQLITE_INTEGER && d.type == DBT_VARNUM) {
                 unsigned char tmp[24];
-                varnum_from_int(sqlite3_value_int64(c), tmp);
-                if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
-                std::memcpy(p, tmp, tmp[0] + 1);
+                int64_t x = sqlite3_value_int64(c);
+                unsigned char* to = d.size >= varnum_int_bound(x) ? p : tmp;
+                varnum_from_int(x, to);
+                if (to == tmp) {
+                    if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
+                    std::memcpy(p, tmp, tmp[0] + 1);
+                }
                 if (ind) *ind = 0;
                 continue;
             }
             if (type == SQLITE_FLOAT && d.type == DBT_VARNUM) {
                 unsigned char tmp[24];
-                if (varnum_from_real15(sqlite3_value_double(c), tmp)) {
-                    if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
-                    std::memcpy(p, tmp, tmp[0] + 1);
+                unsigned char* to = d.size >= 22 ? p : tmp;
+                if (varnum_from_real15(sqlite3_value_double(c), to)) {
+                    if (to == tmp) {
+                        if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
+                        std::memcpy(p, tmp, tmp[0] + 1);
+                    }
                     if (ind) *ind = 0;
                     continue;
                 }

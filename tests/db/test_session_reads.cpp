@@ -132,6 +132,44 @@ TEST_P(session_reads, values_fetched_straight_match_rows_set_aside_first) {
     }
 }
 
+// A number define too small for a value answers 1438 for that row, whichever way the row came.
+TEST_P(session_reads, numbers_in_short_defines) {
+    ASSERT_EQ(run("create table k (n number(9,0),r number(9,2))"), 0) << s.message();
+    for (const char* v : {"7,0.5", "100,1", "-5,-0.25", "12345,123.25", "99,99"})
+        ASSERT_EQ(run(std::string("insert into k values (") + v + ")"), 0) << s.message();
+    struct got {
+        int rc;
+        std::string n, r;
+        bool operator==(const got& o) const { return rc == o.rc && n == o.n && r == o.r; }
+    };
+    auto read = [&](bool set_aside) {
+        std::vector<got> out;
+        db_cursor c;
+        EXPECT_EQ(s.open(c), 0);
+        c.parse("select n,r from k tbl_alias order by rowid");
+        unsigned char n[4], r[4];
+        c.define(1, n, 3, DBT_VARNUM, nullptr, 3, 0);
+        c.define(2, r, 3, DBT_VARNUM, nullptr, 3, 0);
+        EXPECT_EQ(c.execute(), 0);
+        if (set_aside) EXPECT_EQ(run("update k set n = n where n = 0"), 0) << s.message();
+        for (int i = 0; i < 5; ++i) {
+            std::memset(n, 0, sizeof n);
+            std::memset(r, 0, sizeof r);
+            int e = c.fetch(1);
+            out.push_back({e, e ? "" : varnum_to_decimal(n), e ? "" : varnum_to_decimal(r)});
+        }
+        return out;
+    };
+    std::vector<got> straight = read(false);
+    EXPECT_EQ(straight, read(true));
+    ASSERT_EQ(straight.size(), 5u);
+    EXPECT_EQ(straight[0], (got{0, "7", "0.5"}));
+    EXPECT_EQ(straight[1], (got{0, "100", "1"}));
+    EXPECT_EQ(straight[2].rc, DBE_TOO_LARGE);  // -5 takes 4 bytes
+    EXPECT_EQ(straight[3].rc, DBE_TOO_LARGE);
+    EXPECT_EQ(straight[4], (got{0, "99", "99"}));
+}
+
 TEST_P(session_reads, a_define_beyond_the_columns_fails_the_fetch) {
     make_table(3);
     db_cursor c;
