@@ -165,6 +165,9 @@ static bool as_varnum(const db_value& v, unsigned char* out) {
         if (varnum_from_real15(v.d, out)) return true;
         break;
     case db_value::varnum: std::memcpy(out, v.vn, v.vn[0] + 1); return true;
+    case db_value::number:
+    case db_value::text:
+        return varnum_from_short_decimal(v.s, out) || varnum_from_decimal(v.s, out);
     default: break;
     }
     return varnum_from_decimal(as_text(v), out);
