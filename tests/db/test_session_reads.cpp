@@ -220,7 +220,7 @@ TEST_P(session_reads, a_failing_read_leaves_the_session_usable) {
     make_table(4);
     db_cursor c;
     ASSERT_EQ(s.open(c), 0);
-    unsigned char n[4][22];
+    unsigned char n[10][22];
     c.parse("select n from missing tbl_alias order by n");
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     EXPECT_EQ(c.exec_fetch(2), DBE_NO_TABLE);
