@@ -6,8 +6,7 @@
 // transaction that ends when the last cursor closes or before the next write (open cursors
 // then set their remaining rows aside, spool.h), so that every write still commits at once.
 // A read that opens its own reading transaction sends the begin, the cursor and its first rows
-// in one pipeline (one round trip); the commit that ends such a transaction goes at once
-// without waiting for its answer, which is read before the connection's next exchange.
+// in one pipeline: one round trip.
 #include "platform/db/engine.h"
 #include "platform/db/rewrite.h"
 #include "platform/db/spool.h"
@@ -120,56 +119,12 @@ struct pgsql_conn : db_conn {
     std::map<std::string, std::vector<std::string>> columns;
     // The types the server reads the placeholders of a statement as, by the statement's text.
     std::map<std::string, std::vector<unsigned>> param_types;
-    // Pipeline syncs sent whose answers are still to be read; while there are any the
-    // connection is in pipeline mode.
-    int queued_syncs = 0;
-
     ~pgsql_conn() override {
         if (pg) PQfinish(pg);
     }
 
-    // Reads the answers of the queued syncs (their errors are not the caller's: they belong to
-    // statements whose failure changes nothing, as an ending transaction's commit).
-    void read_queued() {
-        int nulls = 0;
-        while (queued_syncs > 0) {
-            PGresult* r = PQgetResult(pg);
-            if (!r) {
-                // nothing more can come: the connection is gone or the pipeline is empty
-                if (++nulls > 1 || PQstatus(pg) != CONNECTION_OK) queued_syncs = 0;
-                continue;
-            }
-            nulls = 0;
-            if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) --queued_syncs;
-            PQclear(r);
-        }
-    }
-
-    // Leaves pipeline mode, with every queued answer read, for a call that waits for its own.
-    void settle() {
-        if (PQpipelineStatus(pg) == PQ_PIPELINE_OFF) return;
-        read_queued();
-        PQexitPipelineMode(pg);
-    }
-
-    bool pipeline() {
-        return PQpipelineStatus(pg) != PQ_PIPELINE_OFF || PQenterPipelineMode(pg) == 1;
-    }
-
-    // Sends a statement without parameters and goes on without its answer.
-    void send_async(const char* sql) {
-        if (!pipeline()) {
-            simple(sql);
-            return;
-        }
-        PQsendQueryParams(pg, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
-        PQpipelineSync(pg);
-        ++queued_syncs;
-    }
-
     // Runs a statement without parameters; 0 or the error.
     int simple(const std::string& sql, const db_prepared& p = {}) {
-        settle();
         PGresult* r = PQexec(pg, sql.c_str());
         int e = check(r, p);
         PQclear(r);
@@ -206,9 +161,9 @@ struct pgsql_conn : db_conn {
         std::string keep = message;
         if (read_txn && portals.empty()) {
             read_txn = false;
-            send_async("commit");  // closes the cursor too
+            simple("commit");  // closes the cursor too
         } else if (in_txn || read_txn) {
-            send_async(("close " + r->portal).c_str());
+            simple("close " + r->portal);
         }
         message = keep;
     }
@@ -221,7 +176,6 @@ struct pgsql_conn : db_conn {
             "select attname from pg_attribute where attrelid = to_regclass($1) "
             "and attnum > 0 and not attisdropped order by attnum";
         const char* v[1] = {table.c_str()};
-        settle();
         PGresult* r = PQexecParams(pg, sql, 1, nullptr, v, nullptr, nullptr, 0);
         if (PQresultStatus(r) == PGRES_TUPLES_OK)
             for (int i = 0; i < PQntuples(r); ++i) cols.push_back(PQgetvalue(r, i, 0));
@@ -240,7 +194,6 @@ struct pgsql_conn : db_conn {
                  const std::vector<unsigned>*& types) {
         auto it = param_types.find(sql);
         if (it == param_types.end()) {
-            settle();
             PGresult* r = PQprepare(pg, "", sql.c_str(), n, nullptr);
             int e = check(r, p);
             PQclear(r);
@@ -302,7 +255,6 @@ struct pgsql_conn : db_conn {
         if (begin)
             return open_portal(text, name, p, static_cast<int>(n), types.data(), vals.data(),
                                lens.data(), formats.data(), result);
-        settle();
         PGresult* r = PQexecParams(pg, text.c_str(), static_cast<int>(last ? n : 0),
                                    last ? types.data() : nullptr, last ? vals.data() : nullptr,
                                    last ? lens.data() : nullptr, last ? formats.data() : nullptr,
@@ -329,18 +281,17 @@ struct pgsql_conn : db_conn {
     }
 
     // Begins a reading transaction, declares the cursor and fetches the rows the caller wants
-    // first, in one pipeline; the answers of earlier queued syncs come first.
+    // first, in one pipeline.
     int open_portal(const std::string& declare, const std::string& name, const db_prepared& p,
                     int n, const unsigned* types, const char* const* vals, const int* lens,
                     const int* formats, std::unique_ptr<db_result>& result) {
-        if (!pipeline()) return DBE_LOST;
+        if (PQenterPipelineMode(pg) != 1) return DBE_LOST;
         int first = fetch_hint > 0 ? fetch_hint : 0;
         std::string fetch = "fetch forward " + std::to_string(first) + " from " + name;
         PQsendQueryParams(pg, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0);
         PQsendQueryParams(pg, declare.c_str(), n, types, vals, lens, formats, 0);
         if (first) PQsendQueryParams(pg, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         PQpipelineSync(pg);
-        read_queued();
         int e = 0;
         PGresult* rows = nullptr;
         // one answer per statement sent, each ended by a null, then the sync
@@ -355,7 +306,14 @@ struct pgsql_conn : db_conn {
             else PQclear(r);
             while ((r = PQgetResult(pg)) != nullptr) PQclear(r);
         }
-        for (PGresult* r; (r = PQgetResult(pg)) != nullptr;) {
+        // the rest up to the sync (two nulls in a row: nothing more will come)
+        for (int nulls = 0; nulls < 2 && PQstatus(pg) == CONNECTION_OK;) {
+            PGresult* r = PQgetResult(pg);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
             bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
             PQclear(r);
             if (sync) break;
@@ -480,7 +438,6 @@ int pgsql_result::fetch_chunk() {
     r = nullptr;
     row = 0;
     std::string sql = "fetch forward " + std::to_string(chunk_rows) + " from " + portal;
-    conn->settle();
     PGresult* res = PQexec(conn->pg, sql.c_str());
     int e = conn->check(res, db_prepared{});
     if (e) {

@@ -97,7 +97,9 @@ TEST_P(session_reads, values_fetched_straight_match_rows_set_aside_first) {
         define_out(c, rows.data());
         ASSERT_EQ(c.exec_fetch(1), 0) << s.message();
         // a write outside a transaction sets the open query's remaining rows aside
-        if (set_aside) ASSERT_EQ(run("update t set z = z where n = 0"), 0) << s.message();
+        if (set_aside) {
+            ASSERT_EQ(run("update t set z = z where n = 0"), 0) << s.message();
+        }
         c.define(1, rows[1].n, 22, DBT_VARNUM, &rows[1].ind[0], sizeof(out_row), sizeof(out_row));
         c.define(2, rows[1].r, 22, DBT_VARNUM, &rows[1].ind[1], sizeof(out_row), sizeof(out_row));
         c.define(3, rows[1].cut, 8, DBT_VARCHAR, &rows[1].ind[2], sizeof(out_row), sizeof(out_row));
@@ -151,7 +153,9 @@ TEST_P(session_reads, numbers_in_short_defines) {
         c.define(1, n, 3, DBT_VARNUM, nullptr, 3, 0);
         c.define(2, r, 3, DBT_VARNUM, nullptr, 3, 0);
         EXPECT_EQ(c.execute(), 0);
-        if (set_aside) EXPECT_EQ(run("update k set n = n where n = 0"), 0) << s.message();
+        if (set_aside) {
+            EXPECT_EQ(run("update k set n = n where n = 0"), 0) << s.message();
+        }
         for (int i = 0; i < 5; ++i) {
             std::memset(n, 0, sizeof n);
             std::memset(r, 0, sizeof r);
@@ -247,7 +251,7 @@ TEST_P(session_reads, a_failing_read_leaves_the_session_usable) {
 }
 
 // A read of its own ends its transaction when the cursor is cancelled, even with more rows
-// left: the table is free for a lock that must wait for no one.
+// left, or when its rows have all come: the table is free for a lock that waits for no one.
 TEST_P(session_reads, a_cancelled_read_holds_no_lock) {
     if (!pg()) GTEST_SKIP() << "table locks of other sessions are the server's";
     make_table(10);
@@ -264,15 +268,14 @@ TEST_P(session_reads, a_cancelled_read_holds_no_lock) {
     EXPECT_EQ(run(other, lock), DBE_BUSY);  // the open cursor reads the table
     ASSERT_EQ(other.rollback(), 0);
     c.cancel();
-    // the next statement of the session comes after the commit
-    EXPECT_EQ(run("update t set z = z where n = 0"), 0) << s.message();
     EXPECT_EQ(run(other, lock), 0) << other.message();
     ASSERT_EQ(other.rollback(), 0);
-    // and with nothing after the cancel, a waiting lock is granted
-    ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
-    c.cancel();
-    EXPECT_EQ(run(other, "lock table t in access exclusive mode"), 0) << other.message();
+    // a read whose first fetch reached the end holds nothing either, before its cancel
+    ASSERT_EQ(run("delete from t where n > 3"), 0) << s.message();
+    ASSERT_EQ(c.exec_fetch(5), DBE_NO_DATA) << s.message();
+    EXPECT_EQ(run(other, lock), 0) << other.message();
     ASSERT_EQ(other.rollback(), 0);
+    c.cancel();
     ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
     EXPECT_EQ(varnum_to_decimal(n[2]), "3");
 }
@@ -286,7 +289,7 @@ TEST_P(session_reads, a_lost_connection_answers_3113_without_waiting) {
     c.parse("select n from t tbl_alias order by n");
     c.define(1, n, 22, DBT_VARNUM, nullptr, 22, 0);
     ASSERT_EQ(c.exec_fetch(3), 0) << s.message();
-    c.cancel();  // its commit goes without waiting for the answer
+    c.cancel();
     ASSERT_TRUE(server->sql("select pg_terminate_backend(pid) from pg_stat_activity "
                             "where datname = 'tvxreads' and pid <> pg_backend_pid()"));
     EXPECT_EQ(c.exec_fetch(3), DBE_LOST);
