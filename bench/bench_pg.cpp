@@ -15,6 +15,17 @@
 //                when it is known beforehand that no more are wanted.
 // Before the timed runs every side reads the same keys and must give the same rows.
 // The ratios (raw time / stand-in time, higher is better) are printed at the end.
+//
+// Measured on a shared machine with a load of 30 to 50, alternating runs of two builds:
+//   before (begin, declare, fetch and commit each a round trip; first rows a fetch of 100):
+//     stand-in 212 / 197 us   raw_cursor 0.65 / 0.85   raw_limit 0.22 / 0.26
+//   after (begin, declare and the rows the caller asks for first in one pipeline; the commit
+//   at cancel still waits for its answer, so that nothing is held once the read is cancelled):
+//     stand-in 112 / 110 us   raw_cursor 1.46 / 1.75   raw_pipeline 0.81 / 0.75
+//     raw_limit 0.38 / 0.46
+// raw_limit plans nothing per read and brings the rows in one round trip; a cursor costs the
+// server a parse and plan of its declare and a transaction around it, which no change on the
+// client can save while the caller may fetch beyond its first rows.
 #include "platform/db/db.h"
 #include "platform/db/varnum.h"
 #include "tests/support/pg_server.h"

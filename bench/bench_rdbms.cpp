@@ -1,8 +1,10 @@
 // The relational driver through the object layer against the raw SQLite C API doing the same
 // work on its own file: one million rows of a three-field table keyed on its first field,
 // inserted in one transaction, read in key order, and looked up by random keys. Each pair
-// runs once over all rows; the ratios (raw time / driver time, higher is better) are printed
-// at the end.
+// runs once over all rows (the scans five times each, alternating, keeping each side's best);
+// the ratios (raw time / driver time, higher is better) are printed at the end, after a check
+// outside the timed runs that both scans read the same rows. TVX_BENCH_ROWS sets a smaller
+// table for runs under a profiler.
 //
 // Ratios measured on a shared, loaded machine (Release, 8-digit VARNUM key), two runs each:
 //   before direct number conversions and the engine's per-call savings:
@@ -16,6 +18,13 @@
 //   before: 0.86 s 0.40   1.09 s 0.33   1.15 s 0.32   1.18 s 0.33
 //   after:  0.85 s 0.48   0.72 s 0.33   0.76 s 0.47   0.59 s 0.53
 // (the raw side's own time varied from 0.23 to 0.41 s between runs on the loaded machine).
+// Then the fetched values went straight from SQLite into the defines (no intermediate values,
+// no map of defines), row ids and integers were printed in place, database numbers went into
+// binary fields by integer arithmetic and VARCHARs into text fields without the expression
+// stack. Instructions per row read (callgrind, 100,000 rows): objects 4400 before, 3840 after;
+// the raw side 1740, of which SQLite's step is 1290 (1430 for the driver's select, which also
+// gives the row id). Best of five, alternating runs of the old and the new build on a machine
+// with a load of 30 to 50: next 0.41 and 0.43 before, 0.51 and 0.49 after.
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
