@@ -1,5 +1,6 @@
 // Blocks: entry records kept in one list (defined entries first, or in name order under -d),
 // heading clauses, sections compiled through the dispatcher, end-of-block checks.
+#include "compiler/db_stmts.h"
 #include "compiler/blocks.h"
 
 #include <cstring>
@@ -525,6 +526,7 @@ uint32_t compile_section(int32_t section_keyword, int end_keyword) {
     stops[2] = KW_DETAIL;
     stops[3] = end_keyword;
     stops[4] = 0;
+    reset_scopes();
     compile_body(stops);
     uint32_t first = pop_level();
     nest_top = 0;  // the block stays open between its sections

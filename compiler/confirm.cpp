@@ -2,6 +2,7 @@
 // after and on either answer.
 #include <cstring>
 
+#include "compiler/db_stmts.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "compiler/program.h"
@@ -27,6 +28,7 @@ const int block_words[] = {KW_BEFORE, KW_CONFIRM, KW_NOT_CONFIRMED, KW_AFTER, KW
 uint32_t compile_block(int32_t word) {
     push_level();
     if (word) put_debug_op(word);
+    reset_scopes();
     compile_body(block_words);
     return pop_level();
 }

@@ -1,5 +1,6 @@
 // IF, WHILE, REPEAT, FOR and SWITCH: operations chained through the nesting levels, jumps that
 // name the operation after which execution continues.
+#include "compiler/db_stmts.h"
 #include "compiler/control.h"
 
 #include <cstring>
@@ -101,7 +102,9 @@ int compile_if(int32_t keyword) {
         put_be24(op + OPR_A, cond_chain());
         next_is(KW_THEN);
         uint32_t saved_accept = last_accept;
+        begin_scope();
         int32_t t = compile_body(stops_else_if_else_end_if);
+        end_scope();
         last_accept = saved_accept;
         if (keyword_token(t) != KW_ELSE_IF || t == TOK_EOF) break;
         consume_keyword();
@@ -113,7 +116,9 @@ int compile_if(int32_t keyword) {
         put_be24(rec(last_if) + OPR_B, chain_goto(gotos));
         put_debug_op(t);
         uint32_t saved_accept = last_accept;
+        begin_scope();
         compile_body(stops_end_if);
+        end_scope();
         last_accept = saved_accept;
     } else {
         lex_flags |= LEX_PUSHBACK;
@@ -326,7 +331,9 @@ int compile_switch(int32_t keyword) {
         last_case = op_offset(c);
         compile_case_values(c, alpha);
         uint32_t saved_accept = last_accept;
+        begin_scope();
         compile_body(stops_case_else_end_switch);
+        end_scope();
         last_accept = saved_accept;
         t = gettok();
     }
@@ -335,7 +342,9 @@ int compile_switch(int32_t keyword) {
         put_be24(sw + OPR_C, chain_goto(gotos));
         put_debug_op(t);
         uint32_t saved_accept = last_accept;
+        begin_scope();
         compile_body(stops_end_switch);
+        end_scope();
         last_accept = saved_accept;
     } else {
         lex_flags |= LEX_PUSHBACK;

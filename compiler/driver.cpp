@@ -171,6 +171,9 @@ void compiler_main(int argc, char** argv) {
     }
     if (!copts.no_dict) {
         srv_connect("");
+        // The dictionaries' version texts go into the table; -p also needs the program tables.
+        dict_table_mask |= DICT_MASK_VERSION;
+        if (copts.has_system_name) dict_table_mask |= DICT_MASK_OBJ_REL | DICT_MASK_PROG_REL | DICT_MASK_PROG_OBJ;
         if (!copts.user_dict.empty()) open_dictionaries(copts.user_dict.c_str(), copts.has_system_name ? 1 : 0);
         if (!copts.sys_dict.empty()) open_dictionaries(copts.sys_dict.c_str(), copts.has_system_name ? 1 : 0);
         if (copts.user_dict.empty() && copts.sys_dict.empty())

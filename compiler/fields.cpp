@@ -7,7 +7,9 @@
 #include <string>
 
 #include "format/op_layout.h"
+#include "compiler/dict_read.h"
 #include "compiler/lookups.h"
+#include "compiler/objects.h"
 #include "compiler/modes.h"
 #include "compiler/stmt_helpers.h"
 #include "compiler/program.h"
@@ -23,6 +25,9 @@
 #include "frontend/expr.h"
 #include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
+#include "files/dict.h"
+#include "foundation/hooks.h"
+#include "screen/msg.h"
 
 uint16_t picture_sizeword = 0;
 
@@ -118,11 +123,24 @@ void like_clause(uint32_t field, bool occurs_given) {
     std::memcpy(name, lex_text, sizeof name);
     uint32_t like = lookup_field(name);
     if (!like) {
-        set_lookup_name(name);
-        syntax_error(16);
-        while (!((t = gettok()) & KWC_STATEMENT) && t != TOK_NAME) {
+        unsigned char d[DICT_FIELD_BUF];
+        int dict = dict_field_named(name, d);
+        if (dict < 0) {
+            set_lookup_name(name);
+            syntax_error(16);
+            while (!((t = gettok()) & KWC_STATEMENT) && t != TOK_NAME) {
+            }
+            lex_flags |= LEX_PUSHBACK;
+            return;
         }
-        lex_flags |= LEX_PUSHBACK;
+        f = rec(field);
+        put_be16(f + FD_DOC_DICT, static_cast<uint16_t>(dict));
+        std::memcpy(f + FD_DICT_ID, d + DF_ID, 2);
+        std::memcpy(f + FD_SIZEWORD, d + DF_DESC, 2);
+        f[FD_TYPE] = d[DF_TYPE];
+        if (!occurs_given) std::memcpy(f + FD_OCCURS, d + DF_OCCURS, 2);
+        put_be16(f + FD_FLAGS, static_cast<uint16_t>(get_be16(f + FD_FLAGS) | (get_be16(d + DF_FLAGS) & 0x0007)));
+        if (get_be16(f + FD_OCCURS) == 0) put_be16(f + FD_OCCURS, 1);
         return;
     }
     if (like == field) compile_error("Field defined as itself", name);
@@ -168,12 +186,6 @@ bool is_field_clause(int token) {
     return false;
 }
 
-// Whether the field is a member of the object's record (its member list names the object).
-bool field_in_object(uint32_t object, uint32_t field) {
-    for (uint32_t m = get_be24(rec(field) + FD_MEMBERS); m; m = get_be24(rec(m) + RECF_NEXT_FIELD))
-        if (get_be24(rec(m) + RECF_OBJECT) == object) return true;
-    return false;
-}
 
 // Gives a program field its storage on first use.
 void give_storage(uint32_t field) {
@@ -195,6 +207,60 @@ void give_storage(uint32_t field) {
     put_be24(f + FD_STORAGE, data_offset(alloc_data(bytes)));
 }
 
+// A dictionary field on its first reference: a field record from the first dictionary that
+// has the name, put on the global list; 0 when no dictionary has it (error reported). Its
+// storage is given at the end of compilation.
+uint32_t declare_dict_field(const char* name) {
+    unsigned char d[DICT_FIELD_BUF];
+    int dict = dict_field_named(name, d);
+    if (dict < 0) {
+        set_lookup_name(name);
+        syntax_error(16);
+        return 0;
+    }
+    char shown[NAME_COMPARE + 1];
+    std::snprintf(shown, sizeof shown, "%s", name);
+    unsigned char* header = op_area();
+    unsigned char* f = alloc_op(FD_SIZE);
+    uint32_t field = op_offset(f);
+    put_be24(f + FD_NAME, op_offset(put_name(shown)));
+    uint16_t number = get_be16(header + OPH_FIELD_COUNT);
+    put_be16(f + FD_NUMBER, number);
+    put_be16(header + OPH_FIELD_COUNT, static_cast<uint16_t>(number + 1));
+    std::memcpy(f + FD_OCCURS, d + DF_OCCURS, 2);
+    f[FD_TYPE] = d[DF_TYPE];
+    std::memcpy(f + FD_SIZEWORD, d + DF_DESC, 2);
+    std::memcpy(f + FD_DICT_ID, d + DF_ID, 2);
+    uint16_t size = static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & 0x7FFF);
+    uint32_t element = static_cast<uint32_t>(fld_size_bytes(size));
+    put_be16(f + FD_ELEMENT, static_cast<uint16_t>(element));
+    put_be16(f + FD_DICT, static_cast<uint16_t>(dict));
+    put_be16(f + FD_DOC_DICT, static_cast<uint16_t>(dict));
+    put_be16(f + FD_FLAGS, static_cast<uint16_t>(get_be16(d + DF_FLAGS) & 0x0007));
+    const char* column = reinterpret_cast<const char*>(d + DF_COL_NAME);
+    if (static_cast<unsigned char>(column[0]) > ' ') {
+        if (std::strncmp(column, shown, 16) != 0) {
+            char col[17];
+            std::memcpy(col, column, 16);
+            col[16] = 0;
+            put_be24(f + FD_COLUMN, op_offset(put_name(col)));
+        } else {
+            put_be24(f + FD_COLUMN, get_be24(f + FD_NAME));
+        }
+    }
+    merge_type(field);
+    uint16_t occurs = get_be16(f + FD_OCCURS);
+    if (occurs == 0 || element * occurs > 4096) {
+        msg_printf_flush("Storage size too great for field '%s'", shown);
+        tidy_up(-1);
+    }
+    cache_field(field);
+    if (field_tail) put_be24(rec(field_tail) + FD_NEXT, field);
+    else put_be24(header + OPH_FIELDS, field);
+    field_tail = field;
+    return field;
+}
+
 }  // namespace
 
 void reset_fields() {
@@ -202,6 +268,7 @@ void reset_fields() {
     cache_insert = 0;
     field_tail = 0;
     picture_sizeword = 0;
+    reset_dict_reads();
 }
 
 int compile_field_decl(int32_t) { return compile_field(); }
@@ -245,6 +312,11 @@ uint32_t define_field(const char* given, bool local) {
         else put_be24(header + OPH_FIELDS, field);
         field_tail = field;
         cache_field(field);
+        unsigned char d[DICT_FIELD_BUF];
+        if (dict_field_named(name, d) >= 0) {
+            set_lookup_name(name);
+            syntax_warning(33);
+        }
     }
     if (find_mode(name) > 0) compile_warning("Potential conflict between field and mode of same name", name);
 
@@ -584,7 +656,9 @@ uint32_t lookup_field(const char* name) {
 bool is_field_name(const char* name) {
     const char* dot = std::strchr(name, '.');
     if (dot && dot - name >= 1 && dot - name <= 29) name = dot + 1;
-    return lookup_field(name) != 0;
+    if (lookup_field(name)) return true;
+    unsigned char d[DICT_FIELD_BUF];
+    return dict_field_named(name, d) >= 0;
 }
 
 uint32_t find_field(const char* full, uint32_t* object) {
@@ -607,13 +681,12 @@ uint32_t find_field(const char* full, uint32_t* object) {
     }
     uint32_t field = lookup_field(name);
     if (!field) {
-        set_lookup_name(name);
-        syntax_error(16);
-        return 0;
+        field = declare_dict_field(name);
+        if (!field) return 0;
     }
     give_storage(field);
     if (prefix) {
-        if (field_in_object(prefix, field)) *object = prefix;
+        if (field_in_obj(prefix, field)) *object = prefix;
         else syntax_error(81);
     }
     merge_type(field);
@@ -623,4 +696,43 @@ uint32_t find_field(const char* full, uint32_t* object) {
 void merge_type(uint32_t field) {
     const unsigned char* f = rec(field);
     merge_type(static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & ~FD_ROUNDED), f[FD_TYPE]);
+}
+
+void load_drill_back(uint32_t field) {
+    unsigned char* f = rec(field);
+    uint16_t dict = static_cast<uint16_t>(get_be16(f + FD_DOC_DICT));
+    if (dict == 0xFFFF || get_be24(f + FD_DRILL_BACK)) return;
+    uint16_t id = static_cast<uint16_t>(get_be16(f + FD_DICT_ID));
+    char text[81];
+    if (dict_doc_text(dict, 5, id, text) < 0 || !text[0]) return;
+    std::string own = name_of(field);
+    unsigned char d[DICT_FIELD_BUF] = {};
+    put_be16(d + DF_ID, id);
+    std::string dict_name;
+    if (dict_field_read(dict, d, 2) >= 0) {
+        char n[31];
+        std::memcpy(n, d + DF_NAME, 30);
+        n[30] = 0;
+        dict_name = n;
+    }
+    std::string out;
+    if (dict_name.empty() || dict_name == own) {
+        out = text;
+    } else {
+        // Every %word% that names the dictionary field names the field itself instead.
+        const char* p = text;
+        while (*p) {
+            const char* close = *p == '%' ? std::strchr(p + 1, '%') : nullptr;
+            if (close) {
+                std::string word(p + 1, static_cast<size_t>(close - p - 1));
+                out += '%';
+                out += word == dict_name ? own : word;
+                out += '%';
+                p = close + 1;
+            } else {
+                out += *p++;
+            }
+        }
+    }
+    put_be24(rec(field) + FD_DRILL_BACK, op_offset(put_text(out.c_str())));
 }

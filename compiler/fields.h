@@ -33,5 +33,8 @@ bool is_field_name(const char* name);
 // Merges the field's type into the expression type state.
 void merge_type(uint32_t field);
 
+// Gives a field the dictionary's drill-back text when it has none.
+void load_drill_back(uint32_t field);
+
 // Per-file reset of the field list tail, the field cache and the last picture.
 void reset_fields();

@@ -40,7 +40,7 @@ void compile_program() {
 
     check_library_routines();
     check_report_references();
-    build_object_members();
+    load_object_fields();
     assign_field_storage();
     add_default_modes();
 

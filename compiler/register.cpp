@@ -42,8 +42,10 @@ int usage_flags(int access) {
 
 // The program's entry in a dictionary's program table: its id, or -1 after the error message.
 int program_id(int dict, const char* name) {
+    // The table's first key is the system name with the program name.
     unsigned char rec[PR_SIZE] = {};
     put_padded(rec + PR_NAME, name, PR_NAME_SIZE);
+    put_padded(rec + PR_SYSTEM, copts.system_name.c_str(), PR_SYSTEM_SIZE);
     if (dict_prog_rel_read(dict, rec, 1) >= 0) return static_cast<uint16_t>(get_be16(rec + PR_ID));
     unsigned char first[PR_SIZE] = {};
     int id = 0x7FFE;

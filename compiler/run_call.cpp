@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "compiler/db_stmts.h"
 #include "compiler/arg_lists.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -33,6 +34,7 @@ int compile_call(int32_t keyword) {
     unsigned char* record = alloc_op(CALL_BLOCK_SIZE);
     put_debug_op(keyword);
     unsigned char* op = genop(opcode);
+    uint32_t op_off = op_offset(op);
     put_be24(op + OPR_A, op_offset(record));
     put_be24(record + RUN_NAME, value_chain(true));
     uint16_t flags = 0;
@@ -104,6 +106,11 @@ int compile_call(int32_t keyword) {
                 returning = true;
                 if (!refused && read_results(record + RUN_RETURNS, kinds) != 0) return -1;
                 break;
+            case KW_ON:
+                if (flags & RUNF_LEAVE_FILES_OPEN) flags &= ~RUNF_EXTERNAL;
+                else clear_lock_states();
+                put_be16(record + RUN_FLAGS, flags);
+                return compile_on_error(op_off, true, ERRLIST_NONE);
             default:
                 syntax_error(5);
                 return skip_statement();
@@ -114,6 +121,7 @@ int compile_call(int32_t keyword) {
         }
     }
     if (flags & RUNF_LEAVE_FILES_OPEN) flags &= ~RUNF_EXTERNAL;
+    else clear_lock_states();  // the called program may take the records' locks
     put_be16(record + RUN_FLAGS, flags);
     return 0;
 }

@@ -1,9 +1,11 @@
 // SET and the field references of expressions.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "compiler/control.h"
 #include "compiler/fields.h"
+#include "compiler/objects.h"
 #include "format/builtin_codes.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -36,6 +38,61 @@ int assign_operator(int32_t t) {
     if (is_keyword(t, KW_DIV_ASSIGN)) return KW_DIV;
     if (is_keyword(t, KW_MOD_ASSIGN)) return KW_MOD;
     return -1;
+}
+
+// One side of SET left = right between records: "*" (the program's own fields, 0) or object.*
+// (a NO-FIELD-JOINS object). Returns the side's object, 0 for "*", or -1 when the token is of
+// neither form (nothing reported) or the object is unusable (error reported).
+int64_t record_side(int32_t t) {
+    if (is_keyword(t, KW_MUL)) return 0;
+    if (t != TOK_NAME) return -1;
+    size_t n = std::strlen(lex_text);
+    if (n < 3 || lex_text[n - 1] != '*' || lex_text[n - 2] != '.') return -1;
+    std::string name(lex_text, n - 2);
+    uint32_t obj = find_object(name.c_str());
+    if (!obj) return -2;
+    if (!object_no_joins(obj)) {
+        syntax_error(123);
+        return -2;
+    }
+    return obj;
+}
+
+bool is_record_side(int32_t t) {
+    if (is_keyword(t, KW_MUL)) return true;
+    size_t n = t == TOK_NAME ? std::strlen(lex_text) : 0;
+    return n >= 3 && lex_text[n - 1] == '*' && lex_text[n - 2] == '.';
+}
+
+// SET left = right where each side is object.* or "*": copy_fields of the right side's fields
+// into the left side's same-named fields.
+int compile_set_objects(int32_t t) {
+    int64_t left = record_side(t);
+    if (left < 0) return skip_statement();
+    if (assign_operator(gettok()) != 0) {
+        syntax_error(0);
+        return skip_statement();
+    }
+    int32_t r = gettok();
+    int64_t right = record_side(r);
+    if (right == -1) {
+        syntax_error(131);
+        return skip_statement();
+    }
+    if (right < 0) return skip_statement();
+    if (left == 0 && right == 0) {
+        compile_error("Left and/or right side must refer to an object", nullptr);
+        return skip_statement();
+    }
+    if (left == right) {
+        compile_error("Objects are the same", nullptr);
+        return skip_statement();
+    }
+    put_debug_op(keyword_lookup("set"));
+    unsigned char* op = genop(OP_COPY_FIELDS);
+    put_be24(op + OPR_A, static_cast<uint32_t>(left));
+    put_be24(op + OPR_B, static_cast<uint32_t>(right));
+    return 0;
 }
 
 // Warnings for a lone literal assigned to a field.
@@ -98,6 +155,8 @@ int compile_assignment(bool in_for) {
             skip_statement();
             return 0;
         }
+    } else if (!in_for && is_record_side(t)) {
+        return compile_set_objects(t);
     } else if (t == TOK_NAME) {
         char name[LEX_TEXT_SIZE];
         std::memcpy(name, lex_text, sizeof name);

@@ -64,7 +64,7 @@ int compile_while(int32_t keyword);
 // The end-of-compilation passes, in the order they run.
 void check_library_routines();   // component-library routines
 void check_report_references();  // "REPORT referenced but not defined"
-void build_object_members();     // object member lists from the dictionary
+void load_object_fields();     // object member lists from the dictionary
 void assign_field_storage();     // field storage
 void add_default_modes();
 // Before the statements: the built-in modes.

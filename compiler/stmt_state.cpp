@@ -1,5 +1,6 @@
 // The shared block and depth state, and the helpers that compile bodies and expressions.
 #include "compiler/stmt_state.h"
+#include "compiler/db_stmts.h"
 
 #include "compiler/program.h"
 #include "compiler/statements.h"
@@ -8,6 +9,7 @@
 #include "frontend/emit.h"
 #include "frontend/expr.h"
 #include "compiler/fields.h"
+#include "compiler/objects.h"
 #include "frontend/lexer.h"
 
 unsigned char* cur_entry = nullptr;
@@ -74,5 +76,7 @@ uint32_t cond_chain() {
 
 void reset_statement_state() {
     reset_stmt_state();
+    reset_scopes();
     reset_fields();
+    reset_objects();
 }

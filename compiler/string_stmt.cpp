@@ -53,6 +53,8 @@ int compile_string(int32_t keyword) {
     uint32_t subscript = field_subscript(get_be16(op_addr(field) + FD_OCCURS));
     op = op_addr(op_off);
     put_be24(op + OPR_B, field);
+    // The operation holds the object in 16 bits: an object record beyond them cannot be named.
+    if (object > 0xFFFF) compile_error("Object too far into the table for STRING", name);
     put_be16(op + OPR_W, static_cast<uint16_t>(object));
     put_be24(op + OPR_C, subscript);
     if (get_be16(op_addr(field) + FD_SIZEWORD) & 0x7800) compile_error("Field must be alpha-numeric", name);

@@ -37,11 +37,23 @@ inline uint32_t B(const unsigned char* op) { return get_be24(op + OPR_B); }
 inline uint32_t C(const unsigned char* op) { return get_be24(op + OPR_C); }
 inline unsigned char* obj_at(uint32_t off) { return off ? const_cast<unsigned char*>(op_table_base) + off : nullptr; }
 
+inline uint32_t D(const unsigned char* op) { return get_be24(op + OPR_D); }
+
 uint32_t db_end(uint32_t current, const unsigned char* op, int status, const char* name, uint32_t list,
                 const unsigned char* obj) {
     if (status == 0) return B(op) ? B(op) : current;
     if (!B(op) || !on_error_match(list)) io_error(name, obj, status, 0);
     return current;
+}
+
+// INSERT, UPDATE and DELETE: error 121 (the transaction log cannot be written) is never left to
+// an ON ERROR block.
+constexpr int LOG_WRITE_FAILED = 121;
+
+uint32_t write_end(uint32_t current, const unsigned char* op, int status, const char* name, uint32_t list,
+                   const unsigned char* obj) {
+    if (status != 0 && iserrno == LOG_WRITE_FAILED) io_error(name, obj, status, 0);
+    return db_end(current, op, status, name, list, obj);
 }
 
 }  // namespace
@@ -88,11 +100,31 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
                     } else if (B(op) && !on_error_match(C(op))) {
                         io_error("LOOKUP", obj_at(get_be24(rec + ACC_OBJECT)), -1, 0);
                     }
-                } else if (get_record(A(op), B(op) != 0, C(op)) == 0 && B(op)) {
+                } else if (get_record(A(op), static_cast<int>(B(op)), C(op)) >= 0 && B(op)) {
                     current = B(op);
                 }
                 break;
             }
+            case OP_INSERT: {
+                stmt_name = "INSERT";
+                unsigned char* obj = obj_at(A(op));
+                current = write_end(current, op, sel_insert(obj), "INSERT", C(op), obj);
+                break;
+            }
+            case OP_UPDATE: {
+                stmt_name = "UPDATE";
+                unsigned char* obj = obj_at(A(op));
+                int st = sel_update(obj, C(op), 0x10000 + static_cast<int>(W(op)));
+                current = write_end(current, op, st, "UPDATE", D(op), obj);
+                break;
+            }
+            case OP_DELETE: {
+                stmt_name = "DELETE";
+                unsigned char* obj = obj_at(A(op));
+                current = write_end(current, op, sel_delete(obj), "DELETE", C(op), obj);
+                break;
+            }
+            case OP_LOCKING_METHOD: current_level->lock_wait_mode = static_cast<int16_t>(W(op)); break;
             case OP_UNLOCK:
                 stmt_name = "UNLOCK";
                 if (A(op)) unlock_object(obj_at(A(op)));
@@ -134,6 +166,14 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
         case OP_AUDIT:
             if (W(op) == 0) do_audit(A(op), B(op)); else end_audit(A(op));
             break;
+        case OP_SELECT: {
+            stmt_name = "SELECT";
+            int r = do_select(A(op), B(op), C(op), D(op));
+            if (r) *stop = r;
+            break;
+        }
+        case OP_PUSH_AGGREGATE: push_aggr(A(op)); break;
+        case OP_PUSH_SELECT_FIELD: push_sel_field(B(op), C(op)); break;
         case OP_COPY_FIELDS: copy_obj_fields(obj_at(A(op)), obj_at(B(op))); break;
         case OP_STRING: do_string(B(op), C(op), A(op), obj_at(W(op))); break;
         case OP_RESELECT:

@@ -309,19 +309,20 @@ int run_ops(uint32_t chain) {
                 fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
             case OP_OPEN: case OP_CLOSE: case OP_GET: case OP_UNLOCK: case OP_BEGIN_WORK: case OP_COMMIT_WORK:
             case OP_ROLLBACK_WORK: case OP_POSITION: case OP_EXTRACT: case OP_SERIAL: case OP_INITIALISE:
-            case OP_SAVE: case OP_RESTORE: case OP_AUDIT: case OP_COPY_FIELDS: case OP_STRING: case OP_RESELECT: {
+            case OP_SAVE: case OP_RESTORE: case OP_AUDIT: case OP_COPY_FIELDS: case OP_STRING: case OP_RESELECT:
+            case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_LOCKING_METHOD: case OP_SELECT:
+            case OP_PUSH_AGGREGATE: case OP_PUSH_SELECT_FIELD: {
                 int stop = 0;
                 current = run_db_op(current, op, opcode, &stop);
                 if (stop) return stop;
                 break;
             }
-            case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SELECT: case OP_REPORT: case OP_FINISH_REPORT:
+            case OP_REPORT: case OP_FINISH_REPORT:
             case OP_PRINT_LAYOUT: case OP_REPORT_SECTION: case OP_PAGE: case OP_SKIP: case OP_NEED: case OP_SET_REPORT:
-            case OP_PUSH_AGGREGATE: case OP_PUSH_SELECT_FIELD: case OP_COMMAND: case OP_CALL: case OP_QUERY:
+            case OP_COMMAND: case OP_CALL: case OP_QUERY:
                 // Not served by this engine yet: refused rather than passed over, so that no
                 // record or report is silently lost.
                 not_served(opcode);
-            case OP_LOCKING_METHOD: current_level->lock_wait_mode = static_cast<int16_t>(W(op)); break;
             case OP_BOX:
                 // A box round the whole window is the screen library's; a box of its own
                 // corners and caption is drawn by the screen run time.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "format/op_layout.h"
 #include "engine/errors.h"
@@ -28,6 +29,7 @@
 #include "foundation/site.h"
 #include "foundation/user.h"
 #include "screen/collate.h"
+#include "screen/key_script.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
@@ -38,7 +40,7 @@ extern char** environ;
 namespace {
 
 const char* engine_path = "tvxrun";
-int16_t opt_timeout = -1;
+int32_t opt_timeout = -1;  // minutes; 32 bits, as the countdown in seconds is
 char opt_group = 0;
 int16_t opt_security = -1;
 int16_t opt_input_log = 0;
@@ -130,7 +132,7 @@ int engine_main(int argc, char** argv) {
                 case 'p': std::snprintf(opt_params_file, sizeof opt_params_file, "%s", value()); break;
                 case 'r': std::snprintf(opt_exit_file, sizeof opt_exit_file, "%s", value()); break;
                 case 's': opt_security = static_cast<int16_t>(leading_number(value())); break;
-                case 't': opt_timeout = static_cast<int16_t>(leading_number(value())); break;
+                case 't': opt_timeout = leading_number(value()); break;
                 case 'v': break;
                 case 'x': value(); break;
                 default: usage();
@@ -138,6 +140,13 @@ int engine_main(int argc, char** argv) {
         }
     }
     batch_mode = opt_batch;
+    if (!batch_mode) {
+        std::string why;
+        if (key_script_from_env(&why) < 0) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 1;
+        }
+    }
     scr_open();
     sig_catch(SIGINT, early_interrupt);
     install_root_once();

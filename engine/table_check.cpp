@@ -298,7 +298,8 @@ struct checker {
             case OP_INITIALISE:
             case OP_SAVE:
             case OP_RESTORE: return object_operand(a, true);
-            case OP_COPY_FIELDS: return object_operand(a, true) && object_operand(b, true);
+            // One side may be 0, the program's own fields (SET * = object.*, SET object.* = *).
+            case OP_COPY_FIELDS: return object_operand(a, false) && object_operand(b, false) && (a || b);
             case OP_GET:
             case OP_POSITION: return access_record(a, proc);
             case OP_SERIAL:

@@ -388,6 +388,22 @@ enum : int {
     ACC_VALUES = 10,     // offset: first key value node, 0 = take the values from the key fields
     ACC_SIZE = 13,
 };
+// Access mode bits (ACC_MODE).
+enum : int {
+    ACCM_NEXT = 0x0001,
+    ACCM_PREVIOUS = 0x0002,
+    ACCM_SAME = 0x0004,
+    ACCM_DIFFERENT = 0x0008,
+    ACCM_FIRST = 0x0010,
+    ACCM_LAST = 0x0020,
+    ACCM_LOCK = 0x0040,
+    ACCM_CURRENT = 0x0080,
+    ACCM_AFTER = 0x0200,         // POSITION AFTER
+    ACCM_ALWAYS = 0x0800,        // set in every access record the compiler builds
+    ACCM_PARTIAL_KEY = 0x1000,   // fewer key values than the key has parts
+    ACCM_LOOKUP = 0x4000,
+    ACCM_FULL_KEY = 0x8000,      // a value for every key part
+};
 
 // Open record, 8 bytes: operand of OPEN.
 enum : int {

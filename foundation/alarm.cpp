@@ -7,7 +7,16 @@
 static alarm_fn callback = nullptr;
 static uint64_t deadline = 0;  // 0 = no alarm
 
-static void on_timer0() { alarm_expired(); }
+// Timer 0 holds at most 2^32 - 1 ms: a longer alarm waits again for the rest of its time.
+static void on_timer0() {
+    uint64_t now = tick_ms();
+    if (deadline && now < deadline) {
+        uint64_t ms = deadline - now;
+        timer0_start(ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms));
+        return;
+    }
+    alarm_expired();
+}
 
 alarm_fn alarm_handler(alarm_fn cb) {
     alarm_fn old = callback;
@@ -25,7 +34,9 @@ int alarm_seconds(int seconds) {
     timer0_stop();
     if (seconds > 0) {
         timer0_callback = on_timer0;
-        timer0_start(static_cast<uint32_t>(seconds) * 1000u);
+        // Milliseconds in 64 bits; an alarm of more than 49 days is timed in pieces.
+        uint64_t ms = static_cast<uint64_t>(seconds) * 1000u;
+        timer0_start(ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms));
         deadline = now + static_cast<uint64_t>(seconds) * 1000u;
         if (!deadline) deadline = 1;
     } else {

@@ -1,6 +1,9 @@
 #include "screen/gui.h"
 
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
 #include "screen/batch_log.h"
+#include "screen/keyq.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 
@@ -117,6 +120,120 @@ void gui_release_picture(void* picture) {
 bool gui_key_held(int vk) { return backend && backend->key_held(vk); }
 
 long gui_main_window() { return backend ? backend->main_window() : 0; }
+
+int gui_activate(scr_window* window) {
+    if (!backend || !window || !window->term) return -1;
+    window->focus = nullptr;
+    gui_set_input_window(window, 0);
+    input_mode = IM_CHARS | IM_MOUSE_POS;
+    int key = key_get();
+    input_mode = 0;
+    key_state = 0;
+    return key;
+}
+
+int gui_edit_field(scr_object* object, char* buffer, int length, int options) {
+    if (!backend || !object || !object->control) return -1;
+    return backend->edit_field(object, buffer, length, options);
+}
+
+int gui_edit_cell(scr_object* object, int row, char* buffer, int length, int options) {
+    if (!backend || !object || object->kind != SK_GRID_COLUMN || !object->control) return -1;
+    return backend->edit_cell(object, row, buffer, length, options);
+}
+
+int gui_check_input(scr_object* object) {
+    if (!backend || !object || (object->kind != SK_CHECK && object->kind != SK_RADIO) || !object->control) return -1;
+    return backend->check_input(object);
+}
+
+void gui_drain_messages() {
+    event_loop& loop = app_loop();
+    if (!loop.quitting()) loop.dispatch(false);
+}
+
+int gui_sobj_get_text(scr_object* object, char* buffer, int length) {
+    if (!buffer || length <= 0) return 0;
+    buffer[0] = 0;
+    if (!backend || !object || !object->control) return 0;
+    switch (object->kind) {
+    case SK_ENTRY: case SK_TEXT: case SK_BUTTON: case SK_BOX: case SK_CHECK: case SK_RADIO:
+        return backend->sobj_get_text(object, buffer, length);
+    default:
+        return 0;
+    }
+}
+
+void gui_sobj_set_sort_mark(scr_object* object, int value) {
+    if (backend && object && object->control) backend->sobj_set_sort_mark(object, value);
+}
+
+void gui_caret_on(scr_window* window) {
+    if (backend && window && window->term) backend->caret(window, 1, -1, -1);
+}
+
+void gui_caret_off(scr_window* window) {
+    if (backend && (!window || window->term)) backend->caret(window, 0, -1, -1);
+}
+
+void gui_caret_move(scr_window* window, int row, int col) {
+    if (backend && window && window->term) backend->caret(window, 2, row, col);
+}
+
+int gui_win_initial_view(scr_window* window) {
+    if (!backend || !window || !window->term) return 0;
+    return backend->win_initial_view(window);
+}
+
+const char* gui_win_view_name(scr_window* window) {
+    if (!backend || !window || !window->term) return "";
+    const char* name = backend->win_view_name(window);
+    return name ? name : "";
+}
+
+static void frame_text(gui_backend::frame_text_kind kind, const char* text) {
+    if (backend) backend->set_frame_text(kind, text ? text : "");
+}
+
+void gui_set_menu_title(const char* text) { frame_text(gui_backend::ft_menu_title, text); }
+void gui_set_app_title(const char* text) { frame_text(gui_backend::ft_app_title, text); }
+void gui_set_frame_text(const char* text) { frame_text(gui_backend::ft_frame_text, text); }
+void gui_set_pane1(const char* text) { frame_text(gui_backend::ft_pane1, text); }
+void gui_set_pane2(const char* text) { frame_text(gui_backend::ft_pane2, text); }
+
+void gui_set_prog_title(const char* text, int marker) {
+    if (backend) backend->set_prog_title(text ? text : "", marker);
+}
+
+void gui_open_doc(const char* path, int flag) {
+    if (backend && path) backend->open_doc(path, flag);
+}
+
+void gui_busy(int kind) {
+    if (backend) backend->busy(kind);
+}
+
+void gui_frame_mode(int full) {
+    if (backend) backend->frame_mode(full);
+}
+
+void gui_show_toolbar(int show) {
+    if (backend) backend->show_toolbar(show);
+}
+
+void gui_show_statusbar(int show) {
+    if (backend) backend->show_statusbar(show);
+}
+
+int gui_choose_colour(int colour) { return backend ? backend->choose_colour(colour) : 0; }
+
+int gui_metric(int what) {
+    if (!backend || what < 1 || what > 6) return 0;
+    return backend->metric(what);
+}
+
+void gui_hook_int(int) {}
+void gui_stub_void() {}
 
 void scr_system_box(const char* caption, const char* text) {
     if (!batch_mode && backend) {

@@ -40,6 +40,39 @@ public:
     virtual bool key_held(int vk) = 0;
     // The main window's handle, passed to helper programs as a number.
     virtual long main_window() = 0;
+
+    // Input in controls. Each runs the control's own entry loop over the key queue.
+    // Field entry in an entry control: the count of characters in the buffer (positive), or a
+    // key code 0 or below. The option bits are those the field input passes (0x1, 0x10, 0x20).
+    virtual int edit_field(scr_object*, char* /*buffer*/, int /*length*/, int /*options*/) { return -1; }
+    // Entry in one cell (row) of a grid column; results as edit_field.
+    virtual int edit_cell(scr_object*, int /*row*/, char* /*buffer*/, int /*length*/, int /*options*/) { return -1; }
+    // Entry of a check box or radio button: the ending key code.
+    virtual int check_input(scr_object*) { return -1; }
+    // The text the control shows now (at most length - 1 characters and a NUL); its length.
+    virtual int sobj_get_text(scr_object*, char* /*buffer*/, int /*length*/) { return 0; }
+    // A grid column's sort mark (positive ascending place, negative descending).
+    virtual void sobj_set_sort_mark(scr_object*, int) {}
+    // The caret of a window's terminal window: op 0 off (a null window: wherever it is), 1 on, 2 move.
+    virtual void caret(scr_window*, int /*op*/, int /*row*/, int /*col*/) {}
+    // Saved views: applies the initial view (1 when saved settings were applied); the view shown.
+    virtual int win_initial_view(scr_window*) { return 0; }
+    virtual const char* win_view_name(scr_window*) { return ""; }
+
+    // The main frame.
+    enum frame_text_kind { ft_menu_title, ft_app_title, ft_frame_text, ft_pane1, ft_pane2 };
+    virtual void set_frame_text(frame_text_kind, const char*) {}
+    virtual void set_prog_title(const char* /*text*/, int /*marker*/) {}
+    virtual void open_doc(const char* /*path*/, int /*flag*/) {}
+    // 0 closes the progress window; 1 "Sorting...", 3 "Filtering...", others "Processing...".
+    virtual void busy(int /*kind*/) {}
+    virtual void frame_mode(int /*full*/) {}
+    virtual void show_toolbar(int /*show*/) {}
+    virtual void show_statusbar(int /*show*/) {}
+    // The colour picker: the chosen 15-bit colour with bit 15 set, or 0 when cancelled.
+    virtual int choose_colour(int /*colour*/) { return 0; }
+    // 1 cell width, 2 cell height, 3 and 4 screen width and height, 5 and 6 the client area.
+    virtual int metric(int /*what*/) { return 0; }
 };
 
 void gui_set_backend(gui_backend* backend);
@@ -63,6 +96,36 @@ void* gui_load_picture(const char* name);
 void gui_release_picture(void* picture);
 bool gui_key_held(int vk);
 long gui_main_window();
+
+// Waits in the window for one key (input mode 12); -1 when the window has no terminal window.
+int gui_activate(scr_window* window);
+int gui_edit_field(scr_object* object, char* buffer, int length, int options);
+int gui_edit_cell(scr_object* object, int row, char* buffer, int length, int options);
+int gui_check_input(scr_object* object);
+// Dispatches the events already waiting, without idle processing and without waiting.
+void gui_drain_messages();
+int gui_sobj_get_text(scr_object* object, char* buffer, int length);
+void gui_sobj_set_sort_mark(scr_object* object, int value);
+void gui_caret_on(scr_window* window);
+void gui_caret_off(scr_window* window);
+void gui_caret_move(scr_window* window, int row, int col);
+int gui_win_initial_view(scr_window* window);
+const char* gui_win_view_name(scr_window* window);
+void gui_set_menu_title(const char* text);
+void gui_set_prog_title(const char* text, int marker);
+void gui_set_app_title(const char* text);
+void gui_open_doc(const char* path, int flag);
+void gui_set_frame_text(const char* text);
+void gui_set_pane1(const char* text);
+void gui_set_pane2(const char* text);
+void gui_busy(int kind);
+void gui_frame_mode(int full);
+void gui_show_toolbar(int show);
+void gui_show_statusbar(int show);
+int gui_choose_colour(int colour);
+int gui_metric(int what);
+void gui_hook_int(int value);
+void gui_stub_void();
 
 // Shows a system box; in batch mode nobody can answer one, so the text goes to the batch
 // output (when open) and to standard error instead; without any GUI back end to standard error.

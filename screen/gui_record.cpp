@@ -2,9 +2,14 @@
 
 #include "platform/eventloop/eventloop.h"
 #include "screen/keyq.h"
+#include "screen/keys.h"
 #include "screen/screen.h"
 
 #include <cstdio>
+#include <cstring>
+
+// The input mode of an edit control's entry loop.
+constexpr uint32_t EDIT_MODE = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
 
 gui_recorder::gui_recorder(event_loop& loop) : loop_(loop) {
     loop_.set_idle_handler([this](long) { return feed(); });
@@ -22,6 +27,14 @@ void gui_recorder::script_vkey(int vk, bool shift, bool ctrl, int field_kind, bo
 
 void gui_recorder::script_code(int code) { script_.push_back({input::code, code}); }
 
+void gui_recorder::script_key(int vk, bool shift, bool ctrl) { script_vkey(vk, shift, ctrl, -1); }
+
+void gui_recorder::script_text(const char* text) {
+    for (const char* p = text; p && *p; ++p) script_char((unsigned char)*p);
+}
+
+void gui_recorder::script_wait(int seconds) { script_.push_back({input::wait, seconds}); }
+
 // Posts the next scripted input as a window message; quits when the script is used up.
 bool gui_recorder::feed() {
     if (script_.empty()) {
@@ -34,12 +47,29 @@ bool gui_recorder::feed() {
         shift_down = in.shift;
         ctrl_down = in.ctrl;
         held_vk_ = in.kind == input::virtual_key ? in.value : -1;
-        if (in.kind == input::character)
+        bool ending = in.value == 9 || in.value == 10 || in.value == 13 || in.value == 27;
+        // The control being edited has the focus only while its own entry loop waits (not
+        // while a dialogue run by a command key waits inside it).
+        scr_object* focused = input_mode == EDIT_MODE ? edit_.object : nullptr;
+        if (in.kind == input::character && focused && !ending) {
+            type_into_edit(in.value);
+        } else if (in.kind == input::character) {
             key_push(in.value, in.repeat);
-        else if (in.kind == input::virtual_key)
-            key_fkey(in.value, in.field_kind, in.repeat);
-        else
+        } else if (in.kind == input::virtual_key) {
+            int kind = in.field_kind;
+            if (kind < 0) {
+                scr_object* o = focused;
+                kind = !o ? 0 : (o->flags & 0x10000000) ? 2 : o->height_c >= 2 ? 3 : 1;
+            }
+            if (!key_fkey(in.value, kind, in.repeat) && focused) edit_default_key(in.value);
+        } else if (in.kind == input::wait) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "wait %d", in.value);
+            calls.push_back(buf);
+            if (on_wait) on_wait(in.value);
+        } else {
             key_append_raw(in.value);
+        }
         shift_down = ctrl_down = false;
         held_vk_ = -1;
     });
@@ -141,4 +171,178 @@ void gui_recorder::picture_release(void*) { --pictures_held; }
 
 bool gui_recorder::key_held(int vk) {
     return (vk == VK_SHIFT && shift_down) || (vk == VK_CONTROL && ctrl_down) || vk == held_vk_;
+}
+
+// ---- the controls' entry loops ---------------------------------------------------------------
+
+void gui_recorder::type_into_edit(int c) {
+    std::string& t = *edit_.text;
+    if (edit_.selected && (c == 8 || c >= 32)) {
+        t.clear();
+        edit_.caret = 0;
+    }
+    bool was_selected = edit_.selected;
+    edit_.selected = false;
+    if (c == 8) {
+        if (!was_selected && edit_.caret > 0) t.erase(--edit_.caret, 1);
+    } else if (c >= 32 && c < 256) {
+        if (int(t.size()) < edit_.length)
+            t.insert(edit_.caret++, 1, char(c));
+        else
+            beep();
+    }
+}
+
+bool gui_recorder::edit_default_key(int vk) {
+    std::string& t = *edit_.text;
+    bool was_selected = edit_.selected;
+    edit_.selected = false;
+    switch (vk) {
+    case VK_LEFT:
+        if (edit_.caret > 0) --edit_.caret;
+        return true;
+    case VK_RIGHT:
+        if (edit_.caret < t.size()) ++edit_.caret;
+        return true;
+    case VK_END:
+        edit_.caret = t.size();
+        return true;
+    case VK_DELETE:
+        if (was_selected) {
+            t.clear();
+            edit_.caret = 0;
+        } else if (edit_.caret < t.size()) {
+            t.erase(edit_.caret, 1);
+        }
+        return true;
+    default:
+        edit_.selected = was_selected;
+        return false;
+    }
+}
+
+int gui_recorder::edit_loop(scr_object* object, std::string& text, int length, int options) {
+    edit_state outer = edit_;  // a nested edit (a dialogue run by a command key) keeps ours
+    edit_ = {object, &text, text.size(), !(options & 0x10) && !text.empty(), length};
+    int key;
+    for (;;) {
+        input_mode = EDIT_MODE;
+        key = key_get();
+        if (key == KEY_INTERRUPTED) continue;  // another wait ran meanwhile: keep editing
+        if (key == 9 || key == 10 || key == 13) key = 0;
+        if (key <= 0) break;
+        type_into_edit(key);  // typed ahead before the control took the focus
+    }
+    input_mode = 0;
+    key_state = 0;
+    edit_ = outer;
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "edit kind=%d row=%d col=%d key=%d '", object->kind, object->row_c,
+                  object->col_c, key);
+    calls.push_back(buf + text + "'");
+    return key == 0 ? int(text.size()) : key;
+}
+
+static void copy_out(const std::string& text, char* buffer, int length) {
+    size_t n = text.size() < size_t(length) ? text.size() : size_t(length);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+}
+
+int gui_recorder::edit_field(scr_object* object, char* buffer, int length, int options) {
+    std::string text(buffer, strnlen(buffer, size_t(length > 0 ? length : 0)));
+    int r = edit_loop(object, text, length, options);
+    objects[object].text = text;
+    if (r >= 0) {
+        copy_out(text, buffer, length);
+        if (r > length) r = length;
+    }
+    return r;
+}
+
+int gui_recorder::edit_cell(scr_object* object, int row, char* buffer, int length, int options) {
+    std::string text(buffer, strnlen(buffer, size_t(length > 0 ? length : 0)));
+    int r = edit_loop(object, text, length, options);
+    cells[{object, row}] = text;
+    if (r >= 0) {
+        copy_out(text, buffer, length);
+        if (r > length) r = length;
+    }
+    return r;
+}
+
+int gui_recorder::check_input(scr_object* object) {
+    int key;
+    for (;;) {
+        input_mode = IM_BUTTONS | IM_EDIT | IM_CHARS | IM_MOUSE_POS | IM_CONTROL;
+        key = key_get();
+        if (key == KEY_INTERRUPTED) continue;
+        if (key == ' ') {
+            object->flags ^= 0x800;
+            calls.push_back(object->flags & 0x800 ? "check on" : "check off");
+            continue;
+        }
+        if (key == 9 || key == 10 || key == 13) key = 0;
+        if (key <= 0) break;
+    }
+    input_mode = 0;
+    key_state = 0;
+    return key;
+}
+
+int gui_recorder::sobj_get_text(scr_object* object, char* buffer, int length) {
+    auto it = objects.find(object);
+    std::string text = it == objects.end() ? "" : it->second.text;
+    copy_out(text, buffer, length - 1);
+    return int(std::strlen(buffer));
+}
+
+void gui_recorder::sobj_set_sort_mark(scr_object*, int value) { calls.push_back("sort_mark " + std::to_string(value)); }
+
+void gui_recorder::caret(scr_window*, int op, int row, int col) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "caret %d %d %d", op, row, col);
+    calls.push_back(buf);
+}
+
+int gui_recorder::win_initial_view(scr_window*) {
+    calls.push_back("initial_view");
+    return 0;
+}
+
+const char* gui_recorder::win_view_name(scr_window*) { return view_name.c_str(); }
+
+void gui_recorder::set_frame_text(frame_text_kind kind, const char* text) {
+    static const char* const names[] = {"menu_title", "app_title", "frame_text", "pane1", "pane2"};
+    std::string* fields[] = {&menu_title, &app_title_text, &frame_text_line, &pane1_text, &pane2_text};
+    *fields[kind] = text;
+    calls.push_back(std::string(names[kind]) + " '" + text + "'");
+}
+
+void gui_recorder::set_prog_title(const char* text, int marker) {
+    prog_title = text;
+    calls.push_back("prog_title '" + prog_title + "' " + std::to_string(marker));
+}
+
+void gui_recorder::open_doc(const char* path, int flag) { calls.push_back(std::string("open_doc '") + path + "' " + std::to_string(flag)); }
+
+void gui_recorder::busy(int kind) {
+    busy_kind = kind;
+    calls.push_back("busy " + std::to_string(kind));
+}
+
+void gui_recorder::frame_mode(int full) { calls.push_back("frame_mode " + std::to_string(full)); }
+void gui_recorder::show_toolbar(int show) { calls.push_back("toolbar " + std::to_string(show)); }
+void gui_recorder::show_statusbar(int show) { calls.push_back("statusbar " + std::to_string(show)); }
+
+int gui_recorder::choose_colour(int colour) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "choose_colour 0x%x", unsigned(colour));
+    calls.push_back(buf);
+    return colour_answer;
+}
+
+int gui_recorder::metric(int what) {
+    static const int values[] = {0, 8, 20, 1280, 1024, 1200, 900};
+    return what >= 1 && what <= 6 ? values[what] : 0;
 }

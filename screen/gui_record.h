@@ -5,6 +5,7 @@
 
 #include "screen/gui.h"
 
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <string>
@@ -25,12 +26,13 @@ public:
         int modifies = 0;
         bool activated = false;
     };
-    // One scripted input: a character (key_push), a virtual key (key_fkey) or a raw code.
+    // One scripted input: a character (key_push, or typed into the control being edited), a
+    // virtual key (key_fkey), a raw code, or seconds that pass on the run's clock.
     struct input {
-        enum kind_t { character, virtual_key, code } kind;
+        enum kind_t { character, virtual_key, code, wait } kind;
         int value;
         bool shift = false, ctrl = false, repeat = false;
-        int field_kind = 0;
+        int field_kind = 0;  // -1: that of the control being edited (0 when none)
     };
 
     // Feeds the script into the loop: one input per idle round; when the script is used up
@@ -41,12 +43,32 @@ public:
     void script_char(int c, bool shift = false);
     void script_vkey(int vk, bool shift = false, bool ctrl = false, int field_kind = 0, bool repeat = false);
     void script_code(int code);
+    // A virtual key sent by whatever has the focus: the control being edited, else the window.
+    void script_key(int vk, bool shift = false, bool ctrl = false);
+    // Text typed key by key.
+    void script_text(const char* text);
+    // Seconds that pass before the next input (through `on_wait`).
+    void script_wait(int seconds);
     size_t script_left() const { return script_.size(); }
+    // Lets the seconds of a scripted wait pass (a test clock moves on); without it they are lost.
+    void (*on_wait)(int seconds) = nullptr;
 
     // What was asked.
     std::map<const scr_window*, window_rec> windows;
     std::map<const scr_object*, object_rec> objects;  // live controls
-    std::vector<std::string> calls;                    // one line per call, in order
+    // One line per call, in order; each line is also written to the transcript file when set.
+    struct call_log : std::vector<std::string> {
+        std::FILE* transcript = nullptr;
+        void push_back(const std::string& line) {
+            std::vector<std::string>::push_back(line);
+            if (transcript) {
+                std::fputs(line.c_str(), transcript);
+                std::fputc('\n', transcript);
+                std::fflush(transcript);
+            }
+        }
+    };
+    call_log calls;
     std::string status;                                // status pane text
     int status_style = 0;
     std::vector<std::string> boxes;                    // message box texts
@@ -73,10 +95,47 @@ public:
     bool key_held(int vk) override;
     long main_window() override { return 4242; }
 
+    int edit_field(scr_object* object, char* buffer, int length, int options) override;
+    int edit_cell(scr_object* object, int row, char* buffer, int length, int options) override;
+    int check_input(scr_object* object) override;
+    int sobj_get_text(scr_object* object, char* buffer, int length) override;
+    void sobj_set_sort_mark(scr_object* object, int value) override;
+    void caret(scr_window* window, int op, int row, int col) override;
+    int win_initial_view(scr_window* window) override;
+    const char* win_view_name(scr_window* window) override;
+    void set_frame_text(frame_text_kind kind, const char* text) override;
+    void set_prog_title(const char* text, int marker) override;
+    void open_doc(const char* path, int flag) override;
+    void busy(int kind) override;
+    void frame_mode(int full) override;
+    void show_toolbar(int show) override;
+    void show_statusbar(int show) override;
+    int choose_colour(int colour) override;
+    int metric(int what) override;
+
     int pictures_held = 0;
+    // The main frame as the calls left it.
+    std::string menu_title, app_title_text, frame_text_line, pane1_text, pane2_text, prog_title;
+    int busy_kind = 0;
+    int colour_answer = 0;  // what the colour picker gives (0: cancelled)
+    std::map<std::pair<const scr_object*, int>, std::string> cells;  // grid column rows
+    std::string view_name;
 
 private:
     bool feed();
+    void note(const std::string& line) { calls.push_back(line); }
+    // The entry loop of an edit control over `text`: typed characters and the editing keys stay
+    // with the control; the key that ends the entry is returned with the text.
+    int edit_loop(scr_object* object, std::string& text, int length, int options);
+    void type_into_edit(int c);
+    bool edit_default_key(int vk);
+    struct edit_state {
+        scr_object* object = nullptr;
+        std::string* text = nullptr;
+        size_t caret = 0;
+        bool selected = false;
+        int length = 0;
+    } edit_;
     event_loop& loop_;
     std::deque<input> script_;
     int marker_ = 0;    // what `term` and `control` point at

@@ -2,9 +2,11 @@
 #include "foundation/message_box.h"
 #include "screen/batch_log.h"
 #include "screen/gui.h"
+#include "screen/input.h"
 #include "screen/keyq.h"
 #include "screen/manual.h"
 #include "screen/msg.h"
+#include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 
@@ -78,6 +80,8 @@ void scr_reset_state() {
     mouse_row = mouse_col = mouse_obj_id = 0;
     wheel_dir = 0;
     help_forget_manuals_dir();
+    input_reset_state();
+    scrctl_reset_state();
 }
 
 void scr_set_size(double rows, double cols) {

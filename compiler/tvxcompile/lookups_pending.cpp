@@ -1,5 +1,5 @@
-// Object and report look-ups and the query entries until their statements are built: no
-// OBJECT or REPORT definition compiles yet, so every name is unknown; no query context exists.
+// Report look-ups and the query entries until their statements are built: no REPORT
+// definition compiles yet, so every name is unknown; no query context exists.
 #include <strings.h>
 
 #include "compiler/lookups.h"
@@ -20,12 +20,6 @@ uint32_t find_named(int list_head, int next_pos, int name_pos, const char* name)
 }
 
 }  // namespace
-
-uint32_t find_object(const char* name) {
-    uint32_t off = find_named(OPH_OBJECTS, OBJ_NEXT, OBJ_NAME, name);
-    if (!off) syntax_error_ctx(15, name);
-    return off;
-}
 
 uint32_t find_report(const char* name) {
     uint32_t off = find_named(OPH_REPORTS, REP_NEXT, REP_NAME, name);

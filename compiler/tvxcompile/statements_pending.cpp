@@ -18,45 +18,23 @@ int not_built(int32_t) {
 
 int compile_accept(int32_t keyword) { return not_built(keyword); }
 int compile_acknowledge(int32_t keyword) { return not_built(keyword); }
-int compile_audit(int32_t keyword) { return not_built(keyword); }
-int compile_begin_work(int32_t keyword) { return not_built(keyword); }
 int compile_box(int32_t keyword) { return not_built(keyword); }
 int compile_box_char(int32_t keyword) { return not_built(keyword); }
 int compile_check_box(int32_t keyword) { return not_built(keyword); }
 int compile_clear(int32_t keyword) { return not_built(keyword); }
-int compile_close(int32_t keyword) { return not_built(keyword); }
-int compile_commit(int32_t keyword) { return not_built(keyword); }
-int compile_delete(int32_t keyword) { return not_built(keyword); }
 int compile_display(int32_t keyword) { return not_built(keyword); }
 int compile_extract(int32_t keyword) { return not_built(keyword); }
-int compile_get(int32_t keyword) { return not_built(keyword); }
-int compile_initialise(int32_t keyword) { return not_built(keyword); }
-int compile_insert(int32_t keyword) { return not_built(keyword); }
-int compile_locking_method(int32_t keyword) { return not_built(keyword); }
 int compile_message(int32_t keyword) { return not_built(keyword); }
 int compile_need(int32_t keyword) { return not_built(keyword); }
-int compile_object(int32_t keyword) { return not_built(keyword); }
-int compile_open(int32_t keyword) { return not_built(keyword); }
 int compile_page(int32_t keyword) { return not_built(keyword); }
-int compile_restore(int32_t keyword) { return not_built(keyword); }
-int compile_position(int32_t keyword) { return not_built(keyword); }
 int compile_print(int32_t keyword) { return not_built(keyword); }
-int compile_save(int32_t keyword) { return not_built(keyword); }
 int compile_radio_button(int32_t keyword) { return not_built(keyword); }
 int compile_refresh(int32_t keyword) { return not_built(keyword); }
 int compile_report(int32_t keyword) { return not_built(keyword); }
 int compile_reselect(int32_t keyword) { return not_built(keyword); }
-int compile_rollback(int32_t keyword) { return not_built(keyword); }
 int compile_select(int32_t keyword) { return not_built(keyword); }
-int compile_serial(int32_t keyword) { return not_built(keyword); }
 int compile_skip(int32_t keyword) { return not_built(keyword); }
-int compile_transaction(int32_t keyword) { return not_built(keyword); }
-int compile_unlock(int32_t keyword) { return not_built(keyword); }
-int compile_update(int32_t keyword) { return not_built(keyword); }
 
 void check_library_routines() {}
 void check_report_references() {}
-void build_object_members() {}
-void assign_field_storage() {}
 void resolve_refresh_refs() {}
-void lock_mark_scope() {}

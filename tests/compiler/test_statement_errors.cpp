@@ -90,7 +90,8 @@ TEST_F(statement_errors, SmallSourcesGiveTheirDiagnostics) {
         {"unknown mode clause", "mode q bogus\nprocedure p\n", {"ERROR  Invalid clause - 'bogus'"}},
         {"mode and field of one name", "field clash pic x(3)\nmode clash\nmode other\nfield other pic x(3)\nprocedure p\n",
          {"WARNING  Potential conflict between field and mode of same name - 'clash'",
-          "WARNING  Potential conflict between field and mode of same name - 'other'"}},
+          "WARNING  Potential conflict between field and mode of same name - 'other'",
+          "INFO  Defined field not referenced - 'clash'", "INFO  Defined field not referenced - 'other'"}},
         {"unknown allowed mode", "screen s\nallow nowhere\nend-screen\n", {"ERROR  Mode not defined/known - 'nowhere'"}},
         // Control flow and assignment.
         {"FOR DOWN without TO", "field i pic 9(3)\nprocedure p\nfor i = 10 down 1\npause\nend-for\nend-procedure\n",

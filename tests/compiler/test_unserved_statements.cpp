@@ -109,3 +109,16 @@ TEST_F(unserved, ReportAttributesAreRefusedAndCompiled) {
     EXPECT_EQ(be16(ops[1], OPR_W), SETREP_DRILL_LEVEL);
     EXPECT_EQ(be16(ops[2], OPR_W), SETREP_FONT);
 }
+
+TEST_F(unserved, CallTakesAnOnErrorBlock) {
+    std::vector<std::string> diags =
+        compile("field n pic 9(3)\nprocedure p\ncall 'prog' on error\n  set n = 1\nelse\n  set n = 2\nend-on\n"
+                "set n = 3\nend-procedure\n");
+    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  Statement not implemented - 'call'"}));
+    std::vector<uint32_t> ops = detail("p");
+    ASSERT_EQ(ops.size(), 5u);
+    EXPECT_EQ(opcode(ops[0]), OP_CALL);
+    EXPECT_EQ(opcode(ops[2]), OP_GOTO);
+    EXPECT_EQ(be24(ops[0], OPR_B), ops[2]) << "a call that succeeds goes on with the ELSE part";
+    EXPECT_EQ(be24(ops[2], OPR_A), ops[3]) << "the error block jumps past the ELSE part";
+}

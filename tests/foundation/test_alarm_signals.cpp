@@ -172,3 +172,22 @@ TEST(FileHooks, ShippedHooksDoNothing) {
                   file_hook_written(3, 0, 4, rec) + file_hook_removed("f") + file_hook_rewritten(3, 8, 4, rec),
               0);
 }
+
+TEST_F(fake_clock_fixture, AnAlarmLongerThanTheTimerFiresOnTime) {
+    // 60 days: more milliseconds than the 32 bits of timer 0 hold.
+    const uint64_t seconds = 60ull * 24 * 3600;
+    alarm_seconds(int(seconds));
+    const uint64_t start = now_ms;
+    for (int i = 0; i < 4 && fired.empty(); ++i) {
+        now_ms = start + uint64_t(UINT32_MAX) * (i + 1) / 2;  // every half of the timer's range
+        if (now_ms >= start + seconds * 1000) break;
+        pump();
+    }
+    EXPECT_TRUE(fired.empty());
+    now_ms = start + seconds * 1000 - 1;
+    pump();
+    EXPECT_TRUE(fired.empty());
+    now_ms = start + seconds * 1000;
+    pump();
+    EXPECT_EQ(fired, std::vector<int>{0});
+}

@@ -241,3 +241,21 @@ TEST(TextItems, FromTableAndLanguageImage) {
     prog_nls_hook = nullptr;
     op_table_base = nullptr;
 }
+
+TEST(Catalogue, SharedButtonAndPromptWords) {
+    scoped_env lang("TVXLANGUAGE", nullptr);
+    msg_catalogue_reset();
+    struct {
+        int number;
+        const char* text;
+    } cases[] = {
+        {1, "At start"}, {2, "At end"}, {3, "OK"}, {7, "Cancel"}, {9, "Correct"}, {10, "Remove"},
+        {11, "Find"}, {14, "Next-Scr"}, {15, "Prev-Scr"}, {17, "Select"}, {21, "Accept"},
+        {24, "Data mandatory"}, {1009, "Correct the current values"}, {1021, "Accept the current values"},
+        {6000, "Cannot read the file"}, {6003, "TALVEX user names"}, {6004, "Description :"},
+        {6005, "Host Machine:"}, {6006, "<RETURN> to select a user"},
+        {6007, "Type in name to position on entry"}, {6011, "<- more"}, {6012, "<- more ->"},
+        {6013, "more ->"}, {6016, "(CANCEL returns to the last field)"}, {6021, "Can't create"},
+    };
+    for (auto& c : cases) EXPECT_STREQ(msg_text(c.number), c.text) << c.number;
+}

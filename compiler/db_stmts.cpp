@@ -1,0 +1,885 @@
+// The database statements: OPEN, CLOSE, GET, POSITION, INSERT, UPDATE, DELETE, UNLOCK, SERIAL,
+// INITIALISE, SAVE, RESTORE, the transaction statements, AUDIT and LOCKING-METHOD. Each becomes
+// one operation whose operands name the object and the records built here.
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/db_stmts.h"
+#include "compiler/db_words.h"
+#include "compiler/fields.h"
+#include "compiler/objects.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
+#include "compiler/stmt_state.h"
+#include "format/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "foundation/keywords.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
+#include "frontend/lexer.h"
+
+namespace {
+
+unsigned char* rec(uint32_t off) { return op_addr(off); }
+
+void add_object_flags(uint32_t object, int bits) { object_add_flags(object, static_cast<uint16_t>(bits)); }
+
+int w(const char* word) { return word_token(word); }
+
+bool is_star(int32_t t) { return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && std::strcmp(lex_text, "*") == 0; }
+
+// A name token that must be an object: its record, 0 after an error (reported).
+uint32_t read_object() {
+    int32_t t = gettok();
+    if (t != TOK_NAME) {
+        syntax_error(11);
+        return 0;
+    }
+    char name[LEX_TEXT_SIZE];
+    std::memcpy(name, lex_text, sizeof name);
+    return find_object(name);
+}
+
+// A statement's target: an object, "* joiner object" or "field ... joiner object".
+struct target {
+    uint32_t object = 0;
+    uint32_t fields = 0;  // first field list node, 0 for the whole record
+};
+
+int read_target(int joiner, target& out) {
+    int32_t t = gettok();
+    if (is_star(t)) {
+        if (!next_word(joiner)) {
+            syntax_error(0);
+            return -1;
+        }
+        out.object = read_object();
+        return out.object ? 0 : -1;
+    }
+    if (t != TOK_NAME) {
+        syntax_error(11);
+        return -1;
+    }
+    char first[LEX_TEXT_SIZE];
+    std::memcpy(first, lex_text, sizeof first);
+    int32_t t2 = gettok();
+    lex_flags |= LEX_PUSHBACK;
+    if (t2 != TOK_NAME && !is_word(t2, joiner)) {
+        out.object = find_object(first);
+        return out.object ? 0 : -1;
+    }
+    // The field-list form.
+    std::vector<uint32_t> fields;
+    std::vector<std::string> names;
+    uint32_t prefix_seen = 0;
+    bool any_prefix = false;
+    unsigned char head[3] = {0, 0, 0};
+    char name[LEX_TEXT_SIZE];
+    std::memcpy(name, first, sizeof name);
+    for (;;) {
+        uint32_t prefix = 0;
+        uint32_t field = find_field(name, &prefix);
+        if (!field) return -1;
+        if (any_prefix && prefix != prefix_seen) {
+            syntax_error_ctx(132, name);
+            return -1;
+        }
+        any_prefix = true;
+        prefix_seen = prefix;
+        unsigned char* node = append_node(head, FLN_SIZE);
+        put_be24(node + FLN_FIELD, field);
+        put_be16(node + FLN_FLAGS, FLNF_LISTED);
+        fields.push_back(field);
+        names.emplace_back(name);
+        t = gettok();
+        if (t != TOK_NAME) break;
+        std::memcpy(name, lex_text, sizeof name);
+    }
+    if (!is_word(t, joiner)) {
+        lex_flags |= LEX_PUSHBACK;
+        syntax_error(0);
+        return -1;
+    }
+    if (t & KWC_STATEMENT) consume_keyword();
+    uint32_t object = read_object();
+    if (!object) return -1;
+    if (prefix_seen && prefix_seen != object) {
+        syntax_error_ctx(132, object_name(object));
+        return -1;
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!object_has_field(object, fields[i])) {
+            syntax_error_ctx(119, names[i].c_str());
+            return -1;
+        }
+    }
+    out.object = object;
+    out.fields = get_be24(head);
+    return 0;
+}
+
+// ON has been read by a statement's clause loop: ON ERROR follows (the token is left for
+// compile_on_error), or the statement is skipped.
+bool on_error_follows() {
+    int32_t t = gettok();
+    lex_flags |= LEX_PUSHBACK;
+    return is_word(t, KW_ERROR);
+}
+
+// Reads the rest of a statement that takes only ON ERROR.
+int only_on_error(uint32_t op_off, int list_place) {
+    int32_t t = gettok();
+    if (at_statement_end(t)) return 0;
+    if (is_word(t, KW_ON)) return compile_on_error(op_off, true, list_place);
+    syntax_error(5);
+    return skip_statement();
+}
+
+// LEAVING fields: 6-byte field nodes put at the head of the list at `head`.
+int leaving_fields(uint32_t object, unsigned char* head) {
+    int count = 0;
+    for (;;) {
+        int32_t t = gettok();
+        if (t != TOK_NAME) {
+            lex_flags |= LEX_PUSHBACK;
+            if (count == 0 && !at_statement_end(t)) {
+                syntax_error(13);
+                return skip_statement();
+            }
+            return 0;
+        }
+        if (!is_field_name(lex_text)) {
+            syntax_error(13);
+            return skip_statement();
+        }
+        char name[LEX_TEXT_SIZE];
+        std::memcpy(name, lex_text, sizeof name);
+        uint32_t field = find_field(name, nullptr);
+        if (!field) return skip_statement();
+        if (!object_has_field(object, field)) {
+            syntax_error_ctx(81, name);
+            continue;
+        }
+        unsigned char* node = alloc_op(FLDN_SIZE);
+        put_be24(node + FLDN_FIELD, field);
+        put_be24(node + NODE_NEXT, get_be24(head));
+        put_be24(head, op_offset(node));
+        ++count;
+    }
+}
+
+// Object lists of BEGIN WORK and AUDIT: names up to a clause or statement keyword, each node at
+// the head of the list.
+int object_list(unsigned char* head, int* count) {
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t) || (t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && (t & KWC_CLAUSE)) ||
+            is_word(t, KW_TO)) {
+            lex_flags |= LEX_PUSHBACK;
+            return 0;
+        }
+        if (t != TOK_NAME) {
+            syntax_error(11);
+            return skip_statement();
+        }
+        char name[LEX_TEXT_SIZE];
+        std::memcpy(name, lex_text, sizeof name);
+        uint32_t object = find_object(name);
+        if (!object) return skip_statement();
+        unsigned char* node = alloc_op(OBJN_SIZE);
+        put_be24(node + OBJN_OBJECT, object);
+        put_be24(node + NODE_NEXT, get_be24(head));
+        put_be24(head, op_offset(node));
+        ++*count;
+    }
+}
+
+// Whether the current screen's PRIMARY object is this one.
+bool primary_object(uint32_t object) { return prog.entry && get_be24(rec(prog.entry) + PROC_PRIMARY) == object; }
+
+}  // namespace
+
+int compile_open(int32_t keyword) {
+    static const int file = w("file"), append = w("append"), local = w("local"), truncate = w("truncate"),
+                     create = w("create"), read_only = w("read-only"), private_ = w("private"),
+                     index_on_close = w("index-on-close"), temporary = w("temporary"), permanent = w("permanent"),
+                     lock = w("lock");
+    put_debug_op(keyword);
+    uint32_t object = read_object();
+    if (!object) return skip_statement();
+    unsigned char* op = genop(OP_OPEN);
+    uint32_t op_off = op_offset(op);
+    unsigned char* orec = alloc_op(OPEN_SIZE);
+    uint32_t orec_off = op_offset(orec);
+    put_be24(orec + OPEN_OBJECT, object);
+    put_be24(rec(op_off) + OPR_A, orec_off);
+    int type = object_type(object);
+    int flags = 0;
+    bool has_file = false, has_permanent = false, on_error = false;
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) break;
+        if (is_word(t, file)) {
+            skip_is();
+            push_level();
+            int failed = parse_expr() != 0 || end_expr() != 0;
+            uint32_t chain = pop_level();
+            if (failed) return -1;
+            if (!expr_type.alpha) {
+                syntax_error(8);
+                continue;
+            }
+            put_be24(rec(orec_off) + OPEN_FILE, chain);
+            has_file = true;
+        } else if (is_word(t, append)) {
+            flags |= OPENF_APPEND;
+        } else if (is_word(t, local)) {
+            flags |= OPENF_LOCAL;
+        } else if (is_word(t, truncate)) {
+            flags |= OPENF_TRUNCATE;
+        } else if (is_word(t, create)) {
+            flags |= OPENF_CREATE;
+        } else if (is_word(t, read_only)) {
+            flags |= OPENF_READ_ONLY;
+        } else if (is_word(t, private_)) {
+            flags |= OPENF_PRIVATE;
+        } else if (is_word(t, index_on_close)) {
+            flags |= OPENF_INDEX_ON_CLOSE;
+        } else if (is_word(t, temporary)) {
+            if (has_permanent || (flags & (OPENF_APPEND | OPENF_CREATE | OPENF_READ_ONLY))) syntax_error(41);
+            else flags |= OPENF_TEMPORARY | OPENF_TRUNCATE;
+        } else if (is_word(t, permanent)) {
+            if (flags & OPENF_TEMPORARY) syntax_error(41);
+            else if (type == 'M') compile_info("PERMANENT ignored for MEMORY files", object_name(object));
+            has_permanent = true;
+        } else if (is_word(t, lock)) {
+            flags |= OPENF_LOCK;
+            add_object_flags(object, OBJF_LOCKED);
+            if (type != 'I' && type != 'M' && type != 'S') syntax_warning(50);
+        } else if (is_word(t, KW_ON) && on_error_follows()) {
+            on_error = true;
+            break;
+        } else {
+            syntax_error(5);
+            return skip_statement();
+        }
+    }
+    if ((flags & OPENF_PRIVATE) && !(flags & (OPENF_CREATE | OPENF_TRUNCATE))) syntax_error(41);
+    if ((flags & OPENF_TRUNCATE) && !(flags & OPENF_TEMPORARY) && type != 'M' && !has_permanent) {
+        if (has_file) {
+            flags |= OPENF_TEMPORARY;
+            compile_info("TEMPORARY assumed for TRUNCATE with FILE IS", object_name(object));
+        } else {
+            compile_info("PERMANENT assumed for TRUNCATE without FILE IS", object_name(object));
+        }
+    }
+    put_be16(rec(orec_off) + OPEN_FLAGS, static_cast<uint16_t>(flags));
+    if (flags & (OPENF_APPEND | OPENF_LOCAL | OPENF_TEMPORARY | OPENF_TRUNCATE | OPENF_CREATE))
+        add_object_flags(object, OBJF_WRITTEN);
+    note_access(object, (flags & (OPENF_LOCK | OPENF_TEMPORARY)) != 0);
+    return on_error ? compile_on_error(op_off, true, ERRLIST_C) : 0;
+}
+
+int compile_close(int32_t keyword) {
+    static const int remove = w("remove"), local = w("local");
+    put_debug_op(keyword);
+    int32_t t = gettok();
+    if (is_word(t, KW_ALL)) {
+        unsigned char* op = genop(OP_CLOSE);
+        clear_lock_states();
+        t = gettok();
+        if (is_word(t, local)) {
+            put_be16(op + OPR_W, CLOSEF_LOCAL);
+            max_opt_ver(5);
+            t = gettok();
+        }
+        if (!at_statement_end(t)) {
+            syntax_error(41);
+            return skip_statement();
+        }
+        return 0;
+    }
+    lex_flags |= LEX_PUSHBACK;
+    uint32_t object = read_object();
+    if (!object) return skip_statement();
+    unsigned char* op = genop(OP_CLOSE);
+    uint32_t op_off = op_offset(op);
+    put_be24(op + OPR_A, object);
+    note_access(object, false);
+    for (;;) {
+        t = gettok();
+        if (at_statement_end(t)) return 0;
+        if (is_word(t, KW_AND)) {
+            if (!next_word(remove)) {
+                syntax_error(0);
+                return skip_statement();
+            }
+            put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
+        } else if (is_word(t, remove)) {
+            put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
+        } else if (is_word(t, KW_ON)) {
+            return compile_on_error(op_off, true, ERRLIST_C);
+        } else {
+            syntax_error(5);
+            return skip_statement();
+        }
+    }
+}
+
+int compile_get(int32_t keyword) {
+    static const int next = w("next"), previous = w("previous"), first = w("first"), last = w("last"),
+                     current = w("current"), lock = w("lock"), lookup = w("lookup"), no_warning = w("no-warning");
+    put_debug_op(keyword);
+    target tg;
+    if (read_target(KW_FROM, tg) != 0) return skip_statement();
+    uint32_t object = tg.object;
+    int type = object_type(object);
+    unsigned char* op = genop(OP_GET);
+    uint32_t op_off = op_offset(op);
+    uint32_t acc = start_access(object);
+    put_be24(rec(op_off) + OPR_A, acc);
+    put_be24(rec(acc) + ACC_FIELDS, tg.fields);
+    int previous_state = note_access(object, false);
+    const int directions = ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_LAST | ACCM_CURRENT;
+    bool nowarn = false, index_given = false, failed = false, on_error = false, locked = false;
+    auto mode = [&]() { return static_cast<int>(get_be16(rec(acc) + ACC_MODE)); };
+    auto set_mode = [&](int bits) { put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(mode() | bits)); };
+    auto values = [&]() { return get_be24(rec(acc) + ACC_VALUES) != 0; };
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) break;
+        bool was_nowarn = nowarn;
+        nowarn = false;
+        if (is_word(t, no_warning)) {
+            nowarn = true;
+        } else if (is_word(t, next) || is_word(t, previous)) {
+            if (values() || (mode() & (ACCM_LOOKUP | directions))) {
+                syntax_error(41);
+                failed = true;
+                continue;
+            }
+            bool prev = is_word(t, previous);
+            set_mode(prev ? ACCM_PREVIOUS : ACCM_NEXT);
+            if (prev && type == 'I' && !was_nowarn && !primary_object(object)) syntax_warning(122);
+            if (compile_next_prev(acc) != 0) return -1;
+        } else if (is_word(t, first)) {
+            if (values() || (mode() & directions)) {
+                syntax_error(41);
+                failed = true;
+                continue;
+            }
+            set_mode(ACCM_FIRST);
+        } else if (is_word(t, last)) {
+            if (mode() & (ACCM_LOOKUP | directions)) {
+                syntax_error(41);
+                failed = true;
+                continue;
+            }
+            set_mode(ACCM_LAST);
+        } else if (is_word(t, current)) {
+            if (values() || (mode() & directions)) {
+                syntax_error(41);
+                failed = true;
+                continue;
+            }
+            set_mode(ACCM_CURRENT);
+            if (!index_given) rec(acc)[ACC_KEY_NUMBER] = 0;
+        } else if (is_word(t, lock)) {
+            if (mode() & ACCM_LOOKUP) {
+                syntax_error(41);
+                failed = true;
+                continue;
+            }
+            set_mode(ACCM_LOCK);
+            add_object_flags(object, OBJF_READ_LOCK);
+            if (type != 'I' && type != 'M' && type != 'S') syntax_error(50);
+            locked = true;
+        } else if (is_word(t, lookup)) {
+            if ((mode() & ACCM_LOCK) || tg.fields) {
+                syntax_error(41);
+                failed = true;
+                continue;
+            }
+            set_mode(ACCM_LOOKUP);
+            if (type != 'I' && type != 'M') syntax_error(50);
+        } else if (is_word(t, KW_KEY)) {
+            if (mode() & (ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_CURRENT)) {
+                syntax_error(41);
+                failed = true;
+                skip_clause();
+                continue;
+            }
+            compile_key_values(acc);
+        } else if (is_word(t, KW_ON)) {
+            if (on_error_follows()) {
+                on_error = true;
+                break;
+            }
+            compile_on_index(acc, values());
+            index_given = true;
+        } else {
+            syntax_error(5);
+            return skip_statement();
+        }
+    }
+    check_same_diff(acc);
+    int m = mode();
+    if (!failed && ((values() && (m & (ACCM_NEXT | ACCM_PREVIOUS | ACCM_FIRST | ACCM_CURRENT))) ||
+                    ((m & (ACCM_FIRST | ACCM_LAST)) && (m & (ACCM_NEXT | ACCM_PREVIOUS)))))
+        syntax_error(41);
+    if (!(m & directions) && !values() && type != 'I' && type != 'M') set_mode(ACCM_NEXT);
+    if ((m & ACCM_LAST) && (m & ACCM_FULL_KEY)) {
+        // The last value given must be for an alpha key part.
+        uint32_t last_field = 0;
+        int number = rec(acc)[ACC_KEY_NUMBER] ? rec(acc)[ACC_KEY_NUMBER] : 1;
+        for (uint32_t k = get_be24(rec(object) + OBJ_KEYS); k; k = get_be24(rec(k) + KEY_NEXT)) {
+            if (rec(k)[KEY_NUMBER] != number) continue;
+            int n = rec(acc)[ACC_KEY_FIELDS], i = 0;
+            for (uint32_t p = get_be24(rec(k) + KEY_PARTS); p; p = get_be24(rec(p) + KPART_NEXT)) {
+                last_field = get_be24(rec(p) + KPART_FIELD);
+                if (n && ++i >= n) break;
+            }
+        }
+        if (last_field && size_is_numeric(static_cast<uint16_t>(get_be16(rec(last_field) + FD_SIZEWORD))))
+            compile_error("Cannot specify full key unless last field is alpha", nullptr);
+    }
+    if (m & ACCM_LOOKUP) {
+        uint32_t key = get_be24(rec(object) + OBJ_KEYS);
+        uint32_t part = key ? get_be24(rec(key) + KEY_PARTS) : 0;
+        if (part) {
+            unsigned char* node = alloc_op(FLN_SIZE);
+            put_be24(node + FLN_FIELD, get_be24(rec(part) + KPART_FIELD));
+            put_be24(rec(acc) + ACC_FIELDS, op_offset(node));
+        }
+        if (!locked) set_access(object, previous_state);
+    }
+    if (locked) note_access(object, true);
+    return on_error ? compile_on_error(op_off, true, ERRLIST_C) : 0;
+}
+
+int compile_position(int32_t keyword) {
+    static const int first = w("first"), last = w("last"), no_warning = w("no-warning");
+    put_debug_op(keyword);
+    int32_t t = gettok();
+    int side = 0;  // 1 AFTER, -1 BEFORE
+    if (is_word(t, KW_AFTER) || is_word(t, KW_BEFORE)) {
+        side = is_word(t, KW_AFTER) ? 1 : -1;
+        if (t & KWC_STATEMENT) consume_keyword();
+    } else {
+        lex_flags |= LEX_PUSHBACK;
+    }
+    uint32_t object = read_object();
+    if (!object) return skip_statement();
+    int type = object_type(object);
+    unsigned char* op = genop(OP_POSITION);
+    uint32_t op_off = op_offset(op);
+    uint32_t acc = start_access(object);
+    put_be24(rec(op_off) + OPR_A, acc);
+    int end = 0;  // ACCM_FIRST or ACCM_LAST
+    bool nowarn = false;
+    for (;;) {
+        t = gettok();
+        if (at_statement_end(t)) break;
+        bool was_nowarn = nowarn;
+        nowarn = false;
+        if (is_word(t, no_warning)) {
+            nowarn = true;
+        } else if (is_word(t, first) || is_word(t, last)) {
+            if (end || side || get_be24(rec(acc) + ACC_VALUES)) {
+                syntax_error(41);
+                continue;
+            }
+            end = is_word(t, first) ? ACCM_FIRST : ACCM_LAST;
+            if (end == ACCM_LAST && type == 'I' && !was_nowarn) syntax_warning(122);
+        } else if (is_word(t, KW_KEY)) {
+            compile_key_values(acc);
+        } else if (is_word(t, KW_ON)) {
+            compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
+        } else {
+            syntax_error(5);
+            return skip_statement();
+        }
+    }
+    check_same_diff(acc);
+    int mode = get_be16(rec(acc) + ACC_MODE) & (ACCM_PARTIAL_KEY | ACCM_ALWAYS);
+    if (end) {
+        mode |= end;
+    } else if (type != 'I' && type != 'M') {
+        syntax_error(50);
+    } else {
+        mode |= side > 0 ? ACCM_AFTER : ACCM_NEXT;
+    }
+    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(mode));
+    return 0;
+}
+
+int compile_insert(int32_t keyword) {
+    static const int lock = w("lock");
+    put_debug_op(keyword);
+    next_word(KW_INTO);
+    uint32_t object = read_object();
+    if (!object) return skip_statement();
+    unsigned char* op = genop(OP_INSERT);
+    uint32_t op_off = op_offset(op);
+    put_be24(op + OPR_A, object);
+    if (object_type(object) == 'C') syntax_error(50);
+    add_object_flags(object, OBJF_WRITTEN);
+    note_access(object, false);
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) return 0;
+        if (is_word(t, lock)) {
+            syntax_error(130);
+        } else if (is_word(t, KW_ON)) {
+            return compile_on_error(op_off, true, ERRLIST_C);
+        } else {
+            syntax_error(5);
+            return skip_statement();
+        }
+    }
+}
+
+int compile_update(int32_t keyword) {
+    static const int lock = w("lock"), no_warning = w("no-warning");
+    put_debug_op(keyword);
+    target tg;
+    if (read_target(KW_IN, tg) != 0) return skip_statement();
+    uint32_t object = tg.object;
+    int type = object_type(object);
+    unsigned char* op = genop(OP_UPDATE);
+    uint32_t op_off = op_offset(op);
+    put_be24(op + OPR_A, object);
+    put_be24(op + OPR_C, tg.fields);
+    if (type != 'I' && type != 'M' && type != 'S' && type != 'D') syntax_error(50);
+    if (!next_word(no_warning)) check_locked(object);
+    add_object_flags(object, OBJF_UPDATED);
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) return 0;
+        if (is_word(t, lock)) {
+            put_be16(rec(op_off) + OPR_W, UPDATEF_LOCK);
+            note_access(object, true);
+        } else if (is_word(t, KW_ON)) {
+            return compile_on_error(op_off, true, ERRLIST_D);
+        } else {
+            syntax_error(5);
+            return skip_statement();
+        }
+    }
+}
+
+int compile_delete(int32_t keyword) {
+    static const int no_warning = w("no-warning");
+    put_debug_op(keyword);
+    next_word(KW_FROM);
+    uint32_t object = read_object();
+    if (!object) return skip_statement();
+    unsigned char* op = genop(OP_DELETE);
+    uint32_t op_off = op_offset(op);
+    put_be24(op + OPR_A, object);
+    int type = object_type(object);
+    if (type != 'I' && type != 'M') syntax_error(50);
+    if (!next_word(no_warning)) check_locked(object);
+    note_access(object, false);
+    add_object_flags(object, OBJF_DELETED);
+    return only_on_error(op_off, ERRLIST_C);
+}
+
+int compile_unlock(int32_t keyword) {
+    static const int local = w("local");
+    put_debug_op(keyword);
+    int32_t t = gettok();
+    if (is_word(t, KW_ALL)) {
+        unsigned char* op = genop(OP_UNLOCK);
+        clear_lock_states();
+        if (next_word(local)) put_be16(op + OPR_W, CLOSEF_LOCAL);
+    } else {
+        lex_flags |= LEX_PUSHBACK;
+        uint32_t object = read_object();
+        if (!object) return skip_statement();
+        unsigned char* op = genop(OP_UNLOCK);
+        put_be24(op + OPR_A, object);
+        note_access(object, false);
+    }
+    t = gettok();
+    if (!at_statement_end(t)) {
+        syntax_error(5);
+        return skip_statement();
+    }
+    return 0;
+}
+
+int compile_serial(int32_t keyword) {
+    put_debug_op(keyword);
+    uint32_t object = read_object();
+    if (!object) return skip_statement();
+    int type = object_type(object);
+    if (type != 'I' && type != 'M') {
+        syntax_error(50);
+        return skip_statement();
+    }
+    if (gettok() != TOK_NAME) {
+        syntax_error(11);
+        return skip_statement();
+    }
+    char name[LEX_TEXT_SIZE];
+    std::memcpy(name, lex_text, sizeof name);
+    uint32_t field = find_field(name, nullptr);
+    if (!field) return skip_statement();
+    if (!size_is_numeric(static_cast<uint16_t>(get_be16(rec(field) + FD_SIZEWORD)))) {
+        syntax_error_ctx(86, name);
+        return skip_statement();
+    }
+    if (!object_has_field(object, field)) {
+        syntax_error_ctx(81, name);
+        return skip_statement();
+    }
+    uint32_t subscript = field_subscript(get_be16(rec(field) + FD_OCCURS));
+    unsigned char* op = genop(OP_SERIAL);
+    uint32_t op_off = op_offset(op);
+    unsigned char* srec = alloc_op(SER_SIZE);
+    uint32_t srec_off = op_offset(srec);
+    put_be24(srec + SER_FIELD, field);
+    put_be24(srec + SER_SUBSCRIPT, subscript);
+    uint32_t acc = start_access(object);
+    put_be24(rec(srec_off) + SER_ACCESS, acc);
+    put_be24(rec(op_off) + OPR_A, srec_off);
+    bool on_error = false;
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) break;
+        if (is_word(t, KW_KEY)) {
+            compile_key_values(acc);
+        } else if (is_word(t, KW_ON)) {
+            if (on_error_follows()) {
+                on_error = true;
+                break;
+            }
+            compile_on_index(acc, get_be24(rec(acc) + ACC_VALUES) != 0);
+        } else {
+            syntax_error(5);
+            return skip_statement();
+        }
+    }
+    check_same_diff(acc);
+    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(get_be16(rec(acc) + ACC_MODE) | ACCM_LOOKUP | ACCM_LOCK));
+    add_object_flags(object, OBJF_READ_LOCK | OBJF_UPDATED);
+    return on_error ? compile_on_error(op_off, true, ERRLIST_C) : 0;
+}
+
+int compile_initialise(int32_t keyword) {
+    put_debug_op(keyword);
+    uint32_t object = read_object();
+    if (!object) return skip_statement();
+    unsigned char* op = genop(OP_INITIALISE);
+    uint32_t op_off = op_offset(op);
+    put_be24(op + OPR_A, object);
+    int32_t t = gettok();
+    if (at_statement_end(t)) return 0;
+    if (!is_word(t, KW_LEAVING)) {
+        syntax_error(5);
+        return skip_statement();
+    }
+    return leaving_fields(object, rec(op_off) + OPR_B);
+}
+
+int compile_save(int32_t keyword) {
+    put_debug_op(keyword);
+    bool push = strcasecmp(statement_keyword_text(), "push") == 0;
+    uint32_t object = read_object();
+    if (!object) return skip_statement();
+    unsigned char* op = genop(OP_SAVE);
+    put_be24(op + OPR_A, object);
+    put_be16(op + OPR_W, push ? SAVE_PUSH : 0);
+    int32_t t = gettok();
+    if (!at_statement_end(t)) {
+        syntax_error(5);
+        return skip_statement();
+    }
+    return 0;
+}
+
+int compile_restore(int32_t keyword) {
+    put_debug_op(keyword);
+    bool pop = strcasecmp(statement_keyword_text(), "pop") == 0;
+    target tg;
+    if (read_target(KW_FROM, tg) != 0) return skip_statement();
+    unsigned char* op = genop(OP_RESTORE);
+    uint32_t op_off = op_offset(op);
+    put_be24(op + OPR_A, tg.object);
+    int flags = pop ? RESTOREF_POP : 0;
+    if (tg.fields) {
+        flags |= RESTOREF_FIELD_LIST;
+        put_be24(op + OPR_B, tg.fields);
+    }
+    put_be16(op + OPR_W, static_cast<uint16_t>(flags));
+    int32_t t = gettok();
+    if (at_statement_end(t)) return 0;
+    if (!is_word(t, KW_LEAVING)) {
+        syntax_error(5);
+        return skip_statement();
+    }
+    if (tg.fields) {
+        syntax_error(41);
+        return skip_statement();
+    }
+    if (next_word(KW_ALL)) {
+        if (!pop) {
+            syntax_error(41);
+            return skip_statement();
+        }
+        put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags | RESTOREF_LEAVING_ALL));
+        t = gettok();
+        if (!at_statement_end(t)) {
+            syntax_error(5);
+            return skip_statement();
+        }
+        return 0;
+    }
+    return leaving_fields(tg.object, rec(op_off) + OPR_B);
+}
+
+namespace {
+
+int begin_work_body(int32_t keyword) {
+    static const int free_locks = w("free-locks");
+    put_debug_op(keyword);
+    unsigned char* op = genop(OP_BEGIN_WORK);
+    uint32_t op_off = op_offset(op);
+    int flags = 0;
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) break;
+        if (is_word(t, free_locks)) {
+            flags |= BEGINF_FREE_LOCKS;
+        } else if (is_word(t, KW_LEAVING) || (is_word(t, KW_ON) && !on_error_follows())) {
+            if (is_word(t, KW_LEAVING)) flags |= BEGINF_LEAVING;
+            int count = 0;
+            if (object_list(rec(op_off) + OPR_A, &count) != 0) return -1;
+        } else if (is_word(t, KW_ON)) {
+            put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags));
+            return compile_on_error(op_off, true, ERRLIST_C);
+        } else {
+            syntax_error(5);
+            return skip_statement();
+        }
+    }
+    put_be16(rec(op_off) + OPR_W, static_cast<uint16_t>(flags));
+    return 0;
+}
+
+int simple_work(int32_t keyword, int opcode) {
+    put_debug_op(keyword);
+    unsigned char* op = genop(opcode);
+    return only_on_error(op_offset(op), ERRLIST_C);
+}
+
+}  // namespace
+
+int compile_begin_work(int32_t keyword) {
+    if (!next_word(KW_WORK)) {
+        syntax_error(0);
+        return skip_statement();
+    }
+    return begin_work_body(keyword);
+}
+
+int compile_commit(int32_t keyword) {
+    if (!next_word(KW_WORK)) {
+        syntax_error(0);
+        return skip_statement();
+    }
+    return simple_work(keyword, OP_COMMIT_WORK);
+}
+
+int compile_rollback(int32_t keyword) {
+    if (!next_word(KW_WORK)) {
+        syntax_error(0);
+        return skip_statement();
+    }
+    return simple_work(keyword, OP_ROLLBACK_WORK);
+}
+
+int compile_transaction(int32_t) {
+    int32_t t = gettok();
+    if (t & KWC_STATEMENT) consume_keyword();
+    clear_lock_states();
+    if (is_word(t, KW_BEGIN)) {
+        next_word(KW_WORK);
+        return begin_work_body(t);
+    }
+    if (is_word(t, KW_COMMIT)) {
+        next_word(KW_WORK);
+        return simple_work(t, OP_COMMIT_WORK);
+    }
+    if (is_word(t, KW_ROLL_BACK)) {
+        next_word(KW_WORK);
+        return simple_work(t, OP_ROLLBACK_WORK);
+    }
+    syntax_error(0);
+    return skip_statement();
+}
+
+int compile_audit(int32_t keyword) {
+    static const int off = w("off");
+    put_debug_op(keyword);
+    unsigned char* op = genop(OP_AUDIT);
+    uint32_t op_off = op_offset(op);
+    bool is_off = false;
+    int32_t t = gettok();
+    if (is_word(t, off)) is_off = true;
+    else if (!is_word(t, KW_ON)) lex_flags |= LEX_PUSHBACK;
+    if (is_off) put_be16(rec(op_off) + OPR_W, AUDITF_OFF);
+    int count = 0;
+    if (object_list(rec(op_off) + OPR_A, &count) != 0) return -1;
+    if (!is_off && count == 0) {
+        syntax_error(11);
+        return skip_statement();
+    }
+    t = gettok();
+    if (at_statement_end(t)) return 0;
+    if (!is_word(t, KW_TO)) {
+        syntax_error(5);
+        return skip_statement();
+    }
+    if (is_off) {
+        syntax_error(5);
+        return skip_statement();
+    }
+    push_level();
+    int failed = parse_expr() != 0 || end_expr() != 0;
+    uint32_t chain = pop_level();
+    if (failed) return -1;
+    if (!expr_type.alpha) {
+        syntax_error(8);
+        return skip_statement();
+    }
+    put_be24(rec(op_off) + OPR_B, chain);
+    return 0;
+}
+
+int compile_locking_method(int32_t keyword) {
+    static const int wait = w("wait"), wait_timeout = w("wait-with-timeout"), no_wait = w("no-wait");
+    skip_is();
+    int32_t t = gettok();
+    int method;
+    if (is_word(t, wait)) method = LOCKM_WAIT;
+    else if (is_word(t, wait_timeout)) method = LOCKM_WAIT_TIMEOUT;
+    else if (is_word(t, no_wait)) method = LOCKM_NO_WAIT;
+    else {
+        syntax_error(0);
+        return skip_statement();
+    }
+    unsigned char* op = genop(OP_LOCKING_METHOD);
+    put_be16(op + OPR_W, static_cast<uint16_t>(method));
+    put_debug_op(keyword);
+    return 0;
+}

@@ -1,0 +1,13 @@
+// Token tests the database statements share.
+#pragma once
+
+#include <cstdint>
+
+// Whether the token is the keyword with that token number.
+bool is_word(int32_t t, int token);
+// The token number of a reserved word.
+int word_token(const char* w);
+// Reads the next token: true (consumed) when it is the keyword, else it is pushed back.
+bool next_word(int token);
+// An optional IS or ARE.
+void skip_is();

@@ -1,0 +1,184 @@
+#include "screen/key_script.h"
+
+#include "foundation/clock.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/keyq.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+struct named_key {
+    const char* name;
+    int vk;    // virtual key, or 0 for a character
+    int chr;   // the character of a character key
+};
+
+constexpr named_key key_names[] = {
+    {"Enter", 0, 13},      {"Esc", 0, 27},         {"Escape", 0, 27},     {"Tab", 0, 9},
+    {"Backspace", 0, 8},   {"Up", VK_UP, 0},       {"Down", VK_DOWN, 0},  {"Left", VK_LEFT, 0},
+    {"Right", VK_RIGHT, 0}, {"Home", VK_HOME, 0},  {"End", VK_END, 0},    {"PgUp", VK_PRIOR, 0},
+    {"PgDn", VK_NEXT, 0},  {"Insert", VK_INSERT, 0}, {"Delete", VK_DELETE, 0},
+};
+
+bool parse_int(const std::string& s, int& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long n = std::strtol(s.c_str(), &end, 10);
+    if (*end || n < INT32_MIN || n > INT32_MAX) return false;
+    v = int(n);
+    return true;
+}
+
+// One input waiting to be appended.
+struct item {
+    enum { chr, vk, code, wait } kind;
+    int value;
+    bool shift, ctrl;
+};
+
+bool key_item(std::string word, std::vector<item>& out) {
+    bool shift = false, ctrl = false;
+    for (;;) {
+        if (strncasecmp(word.c_str(), "Shift+", 6) == 0) {
+            shift = true;
+            word.erase(0, 6);
+        } else if (strncasecmp(word.c_str(), "Ctrl+", 5) == 0) {
+            ctrl = true;
+            word.erase(0, 5);
+        } else {
+            break;
+        }
+    }
+    if (strcasecmp(word.c_str(), "BackTab") == 0) {
+        out.push_back({item::chr, 9, true, ctrl});
+        return true;
+    }
+    for (const named_key& k : key_names) {
+        if (strcasecmp(word.c_str(), k.name) != 0) continue;
+        if (k.vk)
+            out.push_back({item::vk, k.vk, shift, ctrl});
+        else
+            out.push_back({item::chr, k.chr, shift, ctrl});
+        return true;
+    }
+    int n;
+    if ((word[0] == 'F' || word[0] == 'f') && parse_int(word.substr(1), n) && n >= 1 && n <= 24) {
+        out.push_back({item::vk, vk_f(n), shift, ctrl});
+        return true;
+    }
+    return false;
+}
+
+uint64_t clock_offset_ms = 0;
+
+uint64_t script_clock() {
+    using namespace std::chrono;
+    uint64_t real = uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return real + clock_offset_ms;
+}
+
+}  // namespace
+
+bool key_script_parse(const char* text, gui_recorder& recorder, std::string* error) {
+    std::vector<item> items;
+    int line = 1;
+    auto fail = [&](const std::string& what) {
+        if (error) *error = "line " + std::to_string(line) + ": " + what;
+        return false;
+    };
+    const char* p = text ? text : "";
+    while (*p) {
+        if (*p == '\n') {
+            ++line;
+            ++p;
+            continue;
+        }
+        if (*p == ' ' || *p == '\t' || *p == '\r') {
+            ++p;
+            continue;
+        }
+        if (*p == '#') {
+            while (*p && *p != '\n') ++p;
+            continue;
+        }
+        if (*p == '"') {
+            ++p;
+            std::string typed;
+            while (*p && *p != '"' && *p != '\n') {
+                if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
+                typed += *p++;
+            }
+            if (*p != '"') return fail("text not closed");
+            ++p;
+            for (unsigned char c : typed) items.push_back({item::chr, c, false, false});
+            continue;
+        }
+        std::string word;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '#') word += *p++;
+        if (strcasecmp(word.c_str(), "wait") == 0 || strcasecmp(word.c_str(), "code") == 0) {
+            bool wait = strcasecmp(word.c_str(), "wait") == 0;
+            while (*p == ' ' || *p == '\t') ++p;
+            std::string number;
+            while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '#') number += *p++;
+            int n;
+            if (!parse_int(number, n) || (wait && n < 0)) return fail(word + " needs a number: '" + number + "'");
+            items.push_back({wait ? item::wait : item::code, n, false, false});
+            continue;
+        }
+        if (!key_item(word, items)) return fail("unknown key '" + word + "'");
+    }
+    for (const item& i : items) {
+        switch (i.kind) {
+        case item::chr: recorder.script_char(i.value, i.shift); break;
+        case item::vk: recorder.script_key(i.value, i.shift, i.ctrl); break;
+        case item::code: recorder.script_code(i.value); break;
+        case item::wait: recorder.script_wait(i.value); break;
+        }
+    }
+    return true;
+}
+
+void key_script_clock_install() {
+    clock_offset_ms = 0;
+    set_clock(script_clock);
+}
+
+void key_script_wait_seconds(int seconds) {
+    if (seconds > 0) clock_offset_ms += uint64_t(seconds) * 1000u;
+}
+
+int key_script_from_env(std::string* error) {
+    const char* path = std::getenv("TVXKEYSCRIPT");
+    if (!path || !*path) return 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = std::string("cannot read the key script ") + path;
+        return -1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    // The back end lives for the rest of the run.
+    static gui_recorder* recorder = nullptr;
+    if (!recorder) recorder = new gui_recorder(app_loop());
+    std::string why;
+    if (!key_script_parse(text.str().c_str(), *recorder, &why)) {
+        if (error) *error = std::string(path) + ": " + why;
+        return -1;
+    }
+    if (const char* log = std::getenv("TVXKEYLOG"); log && *log && !recorder->calls.transcript)
+        recorder->calls.transcript = std::fopen(log, "w");
+    recorder->on_wait = key_script_wait_seconds;
+    key_script_clock_install();
+    gui_set_backend(recorder);
+    return 1;
+}

@@ -1,0 +1,382 @@
+// Database statements compiled by the real tvxcompile and run by the real tvxrun -b on SQLite and
+// on a private PostgreSQL server: the bank book sample, two programs after one lock or one
+// serial number, and many programs posting transactions at once.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "foundation/install.h"
+#include "foundation/value.h"
+#include "tests/engine/engine_run.h"
+#include "tests/files/dict_support.h"
+#include "tests/support/pg_server.h"
+#include "tests/support/support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The database settings of one engine for the programs this process starts.
+class db_site {
+public:
+    db_site(db_engine engine, const std::string& database)
+        : engine_env_("TVXDBENGINE", engine == db_engine::postgres ? "postgres" : nullptr),
+          database_env_("TVXDATABASE", ("postgres@" + database).c_str()) {
+        if (engine != db_engine::postgres) return;
+        server_ = shared_pg_server();
+        if (!server_) return;
+        server_->export_env();
+        server_->sql("drop database if exists " + database + " with (force)");
+        ready_ = server_->sql("create database " + database);
+    }
+    bool ready(db_engine engine) const { return engine == db_engine::sqlite || ready_; }
+
+private:
+    scoped_env engine_env_, database_env_;
+    pg_server* server_ = nullptr;
+    bool ready_ = false;
+};
+
+std::string database_name(const char* base, db_engine engine) {
+    return std::string(base) + (engine == db_engine::postgres ? "_pg" : "_lite");
+}
+
+// A tvxrun -b started in the background with its output in a file of the work folder.
+class background_run {
+public:
+    background_run(engine_root& root, const std::string& program, const std::vector<std::string>& args,
+                   const std::string& output)
+        : out_(root.dir() + "/" + output) {
+        std::string top = fs::path(root.dir()).parent_path().string() + "/root";
+        std::vector<std::string> words{top + "/bin/tvxrun", "-b", program};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            int fd = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd < 0 || chdir(root.dir().c_str()) != 0) _exit(127);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            setenv("TALVEX", top.c_str(), 1);
+            setenv("TVXPATH", "", 1);
+            execv(words[0].c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~background_run() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    // Waits at most `seconds` for the program to end: true with its exit status when it did;
+    // otherwise it is killed.
+    bool wait(int seconds, int* status) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int st = 0;
+        pid_t done = 0;
+        while ((done = waitpid(pid_, &st, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            reaped_ = true;
+            return false;
+        }
+        reaped_ = true;
+        *status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return true;
+    }
+    std::string output() const { return read_file(out_); }
+    pid_t pid() const { return pid_; }
+
+private:
+    std::string out_;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// Waits at most `seconds` for a path to appear.
+bool appears(const std::string& path, int seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!fs::exists(path)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) {
+        while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+std::string program_source(const char* name) { return std::string(TVX_TEST_DATA) + "/programs/db/" + name; }
+
+class db_statements : public ::testing::TestWithParam<db_engine> {};
+
+// Compiles a program into the root; its name without ".spl".
+std::string compiled(engine_root& root, const std::string& source) {
+    std::string name = root.copy_program(source);
+    EXPECT_EQ(root.compile(name), 0) << read_file(root.dir() + "/" + name.substr(0, name.size() - 4) + ".err");
+    return name.substr(0, name.size() - 4);
+}
+
+const std::vector<std::string> bank_book_results = {
+    "accounts opened",
+    "account 5 is already there",
+    "key 3: Carl Gauss                  75.25",
+    "first of SOUT: 2 Blaise Pascal",
+    "forward 1",
+    "forward 2",
+    "forward 3",
+    "forward 4",
+    "forward 5",
+    "backward 5",
+    "backward 4",
+    "backward 3",
+    "backward 2",
+    "backward 1",
+    "ledger of 1: 2 rows        25.00",
+    "updated 5:        20.00",
+    "account 5 deleted",
+    "restored: 1 Ada Lovelace",
+    "popped name: 3 Blaise Pascal",
+    "account 9 was rolled back",
+    "balance of 1 after the roll-back:       125.00",
+    "committed: Sophie Germain",
+    "branch EAST 2         960.00",
+    "branch NORT 2         200.25",
+    "branch SOUT 1         200.00",
+    "order 4      15.00",
+    "order 2       7.50",
+    "done",
+};
+
+std::string root_of(engine_root& root) { return fs::path(root.dir()).parent_path().string() + "/root"; }
+
+// The bank's tables in the data dictionary: accounts with a second key by branch, and the
+// ledger with a second key by account.
+dict_content bank_dictionary() {
+    const uint16_t no6 = fld_number_size(FLD_BINARY, 6, 0, false), no8 = fld_number_size(FLD_BINARY, 8, 0, false),
+                   money = fld_number_size(FLD_BINARY, 9, 2, true);
+    dict_content c;
+    c.fields = {{"acct_no", 1, no6, -1, 'N', 1, ""},      {"acct_name", 2, 20, -1, 'A', 1, ""},
+                {"acct_branch", 3, 4, -1, 'A', 1, ""},    {"balance", 4, money, -1, 'N', 1, ""},
+                {"led_no", 5, no8, -1, 'N', 1, ""},       {"led_acct", 6, no6, -1, 'N', 1, ""},
+                {"led_amount", 7, money, -1, 'N', 1, ""}};
+    auto members = [&](int obj, std::vector<int> ids) {
+        int offset = 0;
+        for (int id : ids) {
+            c.members.push_back({obj, id, offset});
+            offset += fld_size_bytes(static_cast<uint16_t>(c.fields[id - 1].size_word));
+        }
+        return offset;
+    };
+    int accounts = members(1, {1, 2, 3, 4}), ledger = members(2, {5, 6, 7});
+    c.objects = {{"accounts", 1, accounts, "bank_accounts", 'I'}, {"ledger", 2, ledger, "bank_ledger", 'I'}};
+    c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 0, {{3, false}, {1, false}}}, {2, 1, 0, {{5, false}}},
+              {2, 2, 0, {{6, false}, {5, false}}}};
+    return c;
+}
+
+// Writes the bank's dictionary into the database the root's programs use; its prefix.
+std::string make_bank_dictionary(engine_root& root) {
+    std::string top = root_of(root);
+    scoped_env talvex("TALVEX", top.c_str());
+    install_root();
+    rdbms_reset();
+    fs::create_directories(top + "/dict");
+    std::string prefix = top + "/dict/d_";
+    int r = bank_dictionary().make(prefix);
+    rdbms_reset();
+    close_dictionaries();
+    EXPECT_EQ(r, 0) << "the dictionary could not be made";
+    return prefix;
+}
+
+std::string run_bank_book(engine_root& root) {
+    std::string dict = make_bank_dictionary(root);
+    std::string name = root.copy_program(std::string(TVX_EXAMPLES) + "/bank_book.spl");
+    std::string out;
+    int rc = run_command("cd '" + root.dir() + "' && env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict + "' TALVEX='" +
+                             root_of(root) + "' '" + root_of(root) + "/bin/tvxcompile' -l '" + name + "'",
+                         &out);
+    EXPECT_EQ(rc, 0) << out;
+    std::string program = "bank_book";
+    run_result r = root.run(program, {});
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    return read_file(root.dir() + "/bank_book.txt");
+}
+
+}  // namespace
+
+TEST_P(db_statements, BankBookWritesItsResults) {
+    db_site site(GetParam(), database_name("tvx_bank", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    EXPECT_EQ(lines_of(run_bank_book(root)), bank_book_results);
+    // The audit log: a heading per operation (kind and object; user, day and time left out),
+    // then the key and the changed fields.
+    std::vector<std::string> audit;
+    for (const std::string& l : lines_of(read_file(root.dir() + "/bank_audit.log"))) {
+        if (l.rfind("1|", 0) != 0) {
+            audit.push_back(l);
+            continue;
+        }
+        std::vector<std::string> parts;
+        std::istringstream in(l);
+        for (std::string p; std::getline(in, p, '|');) parts.push_back(p);
+        audit.push_back(parts.size() > 1 ? parts[1] + " " + parts.back() : l);
+    }
+    EXPECT_EQ(audit, (std::vector<std::string>{"U accounts", "2|acct_no|5", "3|balance|12.00|20.00", "D accounts",
+                                                "2|acct_no|5"}));
+}
+
+TEST(db_statements_engines, BankBookResultsAreTheSameOnBothEngines) {
+    std::string lite, pg;
+    {
+        db_site site(db_engine::sqlite, "tvx_same_lite");
+        engine_root root;
+        lite = run_bank_book(root);
+    }
+    {
+        db_site site(db_engine::postgres, "tvx_same_pg");
+        if (!site.ready(db_engine::postgres)) GTEST_SKIP() << "no PostgreSQL server";
+        engine_root root;
+        pg = run_bank_book(root);
+    }
+    EXPECT_FALSE(lite.empty());
+    EXPECT_EQ(lite, pg);
+}
+
+// A second program after a locked row: refused at once with 107 under NO-WAIT, and made to wait
+// (no lost update) under the default WAIT.
+TEST_P(db_statements, SecondProgramMeetsTheLock) {
+    db_site site(GetParam(), database_name("tvx_lock", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string holder = compiled(root, program_source("lock_holder.spl"));
+    std::string taker = compiled(root, program_source("lock_taker.spl"));
+
+    std::ofstream(root.dir() + "/taker.txt").flush();  // the taker appends its outcomes
+    background_run first(root, holder, {}, "holder.out");
+    ASSERT_TRUE(appears(root.dir() + "/held", 60)) << first.output();
+    run_result refused = root.run(taker, {"no-wait"});
+    EXPECT_EQ(refused.status, 0) << refused.output << root.error_log();
+    EXPECT_EQ(lines_of(read_file(root.dir() + "/taker.txt")), std::vector<std::string>{"refused 107"});
+
+    background_run waiting(root, taker, {"wait"}, "waiting.out");
+    fs::create_directory(root.dir() + "/release");
+    int status = -1;
+    ASSERT_TRUE(first.wait(60, &status)) << "the holder hangs";
+    EXPECT_EQ(status, 0) << first.output();
+    ASSERT_TRUE(waiting.wait(60, &status)) << "the waiting program hangs";
+    EXPECT_EQ(status, 0) << waiting.output();
+    EXPECT_EQ(lines_of(read_file(root.dir() + "/taker.txt")),
+              (std::vector<std::string>{"refused 107", "updated to   102.00"}));
+}
+
+// Two programs taking serial numbers from one control record never get the same number.
+TEST_P(db_statements, SerialNumbersAreNeverTakenTwice) {
+    db_site site(GetParam(), database_name("tvx_serial", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string taker = compiled(root, program_source("serial_taker.spl"));
+    ASSERT_EQ(root.run(taker, {"none.txt", "0"}).status, 0);  // the control record
+    const int count = 150;
+    background_run a(root, taker, {"a.txt", std::to_string(count)}, "a.out");
+    background_run b(root, taker, {"b.txt", std::to_string(count)}, "b.out");
+    int status = -1;
+    ASSERT_TRUE(a.wait(120, &status)) << "a hangs";
+    EXPECT_EQ(status, 0) << a.output();
+    ASSERT_TRUE(b.wait(120, &status)) << "b hangs";
+    EXPECT_EQ(status, 0) << b.output();
+    std::set<std::string> numbers;
+    size_t taken = 0;
+    for (const char* f : {"a.txt", "b.txt"}) {
+        std::vector<std::string> l = lines_of(read_file(root.dir() + "/" + f));
+        EXPECT_EQ(l.size(), static_cast<size_t>(count)) << f;
+        taken += l.size();
+        numbers.insert(l.begin(), l.end());
+    }
+    EXPECT_EQ(numbers.size(), taken) << "a number was taken twice";
+    EXPECT_TRUE(numbers.count("1") && numbers.count(std::to_string(2 * count)));
+}
+
+// Sixteen programs posting transactions at once: every balance equals the sum of its ledger
+// rows, every row is there, and no program hangs.
+TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
+    db_site site(GetParam(), database_name("tvx_load", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string setup = compiled(root, program_source("load_setup.spl"));
+    std::string worker = compiled(root, program_source("load_worker.spl"));
+    std::string check = compiled(root, program_source("load_check.spl"));
+    ASSERT_EQ(root.run(setup, {}).status, 0) << root.error_log();
+
+    const int workers = 16, transactions = 500;
+    std::vector<std::unique_ptr<background_run>> runs;
+    for (int w = 1; w <= workers; ++w)
+        runs.push_back(std::make_unique<background_run>(root, worker,
+                                                        std::vector<std::string>{std::to_string(w), std::to_string(transactions)},
+                                                        "worker" + std::to_string(w) + ".out"));
+    for (int w = 1; w <= workers; ++w) {
+        int status = -1;
+        ASSERT_TRUE(runs[w - 1]->wait(300, &status)) << "worker " << w << " hangs";
+        EXPECT_EQ(status, 0) << "worker " << w << ": " << runs[w - 1]->output();
+        std::vector<std::string> report = lines_of(read_file(root.dir() + "/load_" + std::to_string(w) + ".txt"));
+        ASSERT_EQ(report.size(), 1u) << "worker " << w;
+        EXPECT_EQ(report[0].rfind("refused ", 0), 0u) << report[0];
+    }
+    ASSERT_EQ(root.run(check, {}).status, 0) << root.error_log();
+    std::vector<std::string> lines = lines_of(read_file(root.dir() + "/load_check.txt"));
+    ASSERT_EQ(lines.size(), 11u);
+    for (int a = 0; a < 10; ++a) {
+        std::istringstream in(lines[a]);
+        std::string number, balance, sum;
+        in >> number >> balance >> sum;
+        EXPECT_EQ(number, std::to_string(a + 1));
+        EXPECT_EQ(balance, sum) << "account " << a + 1;
+    }
+    EXPECT_EQ(lines[10], "rows " + std::to_string(workers * transactions));
+}
+
+// A GET whose file cannot be opened falls into an ON ERROR block whose list takes the error,
+// and is reported by the I/O error report when the list does not; a LOOKUP without an ON ERROR
+// that finds nothing goes on.
+TEST(db_statements_errors, FailedOpenOfAGetGoesToItsErrorBlock) {
+    engine_root root;
+    std::string program = compiled(root, program_source("missing_file.spl"));
+    run_result caught = root.run(program, {"1"});
+    EXPECT_EQ(caught.status, 0) << caught.output;
+    EXPECT_NE(caught.params.find("caught"), std::string::npos) << caught.params;
+    run_result reported = root.run(program, {"2"});
+    EXPECT_EQ(reported.status, 255) << reported.output;
+    EXPECT_NE(reported.output.find("I/O ERROR"), std::string::npos) << reported.output;
+    EXPECT_EQ(reported.params.find("caught"), std::string::npos) << reported.params;
+    run_result quiet = root.run(program, {"3"});
+    EXPECT_EQ(quiet.status, 0) << "a LOOKUP that finds nothing goes on: " << quiet.output;
+    EXPECT_NE(quiet.params.find("went on"), std::string::npos) << quiet.params;
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, db_statements, ::testing::Values(db_engine::sqlite, db_engine::postgres));

@@ -1,0 +1,74 @@
+// End-to-end runs of an interactive program without a display: tvxrun plays a key script on
+// the recording back end and writes what it recorded.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/engine/engine_run.h"
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/key_waits.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    struct {
+        const char* script;
+        const char* timeout;  // TVXTIMEOUT
+        const char* params;   // the key that wait_for_input gave
+        bool ok_shown;        // the OK button of PAUSE was recorded
+        const char* options = "";
+    } cases[] = {
+        {"Enter \"x\"", nullptr, "120\n", true},
+        {"Enter F4", nullptr, "-3\n", true},  // a procedure's window allows cancelling
+        {"Enter Down", nullptr, "-8\n", true},
+        // A minute without a key ends the wait with the time-out; it needs no real minute.
+        {"Enter wait 60", "1", "-21\n", true},
+        {"wait 59 Enter \"y\"", "1", "121\n", true},
+        // Option -t gives the minutes when TVXTIMEOUT does not; 40000 minutes do not fit 16 bits.
+        {"Enter wait 2399999 \"k\"", nullptr, "107\n", true, "-t 40000 "},
+        {"Enter wait 2400000", nullptr, "-21\n", true, "-t 40000 "},
+        // EXITALL unwinds the PAUSE and refuses the next wait.
+        {"F8 \"z\"", nullptr, "-1\n", true},
+        // A script used up answers every wait with escape.
+        {"", nullptr, "-1\n", true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
+        std::ofstream(keys) << c.script << "\n";
+        scoped_env script("TVXKEYSCRIPT", keys.c_str());
+        scoped_env record("TVXKEYLOG", log.c_str());
+        scoped_env timeout("TVXTIMEOUT", c.timeout);
+        run_result r = root.run_raw(std::string(c.options) + "-p params.txt key_waits");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.params, c.params) << r.output;
+        std::string recorded = read_all(log);
+        EXPECT_EQ(recorded.find("sobj_show kind=3 row=22 col=71 'OK'") != std::string::npos, c.ok_shown) << recorded;
+    }
+}
+
+TEST(key_scripts, a_script_that_cannot_be_read_stops_the_run) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/key_waits.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string keys = root.dir() + "/bad.txt";
+    std::ofstream(keys) << "Enter\nEntr\n";
+    scoped_env script("TVXKEYSCRIPT", keys.c_str());
+    run_result r = root.run_raw("-p params.txt key_waits");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("line 2: unknown key 'Entr'"), std::string::npos) << r.output;
+    EXPECT_EQ(r.params, "");
+    scoped_env missing("TVXKEYSCRIPT", (root.dir() + "/none.txt").c_str());
+    r = root.run_raw("-p params.txt key_waits");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("cannot read the key script"), std::string::npos) << r.output;
+}

@@ -1,0 +1,22 @@
+// Object records at run time: SET between an object's record and the program's own fields, and
+// between two objects, compiled by the real tvxcompile and run by the real tvxrun -b.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/engine/engine_run.h"
+
+// record_copy with a code and a quantity: the program's fields after a round trip through two
+// records, one record's code, the other's quantity plus one.
+TEST(object_records, SetCopiesRecordsAndProgramFields) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/record_copy.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    const std::pair<const char*, const char*> cases[] = {{"AB12", "42"}, {"zz", "0"}};
+    for (auto& [code, qty] : cases) {
+        run_result r = root.run(name.substr(0, name.size() - 4), {code, qty});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.params, std::string(code) + "\n" + qty + "\n" + code + "\n" + std::to_string(std::stoi(qty) + 1) + "\n")
+            << r.output;
+    }
+}
