@@ -78,7 +78,7 @@ int compile_program(const char* path, int reason) {
         return 0;
     }
     if (access(src, R_OK) != 0) return 0;
-    if (!confirm_box(src, msg_text(10066))) return 0;
+    if (!confirm_box(src, 0, msg_text(10066), 0, 0)) return 0;
     char compiler[TVX_PATH_MAX + 16];
     std::snprintf(compiler, sizeof compiler, "%stvxcompile", tvx_bin_dir);
     const char* args[] = {compiler, "-s", src, nullptr};
