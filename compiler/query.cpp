@@ -702,7 +702,6 @@ uint32_t find_sel_field(const char* name, bool add) {
 }
 
 uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_head, const char* name) {
-    (void)union_head;
     query_state saved = qs;
     qs = query_state{};
     uint32_t q = op_offset(alloc_op(SD_SIZE));
@@ -800,8 +799,12 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     std::vector<uint32_t> objs = objects();
     if (screen_query && !(flags & (QD_DISTINCT | QD_FOR_UPDATE)) && objs.size() == 1 &&
         (be16(objs[0], FROM_FLAGS) & QO_ALL) && !be24(q, SD_GROUP) && !be24(q, SD_HAVING) && !be24(q, SD_AGGRS) &&
-        !(object_flags(be24(objs[0], FROM_OBJ)) & OBJF_NO_ROWID))
-        add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
+        !(object_flags(be24(objs[0], FROM_OBJ)) & OBJF_NO_ROWID)) {
+        // Withdrawn again when a UNION follows.
+        int32_t next = gettok();
+        lex_flags |= LEX_PUSHBACK;
+        if (!is_word(next, KW_UNION)) add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
+    }
     flags = be16(q, SD_FLAGS);
     if (flags & QD_FOR_UPDATE) {
         bool ok = true;
@@ -832,7 +835,7 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     }
     uint32_t work = member ? member : q;
     qs.query = work;
-    resolve_fields(member != 0, !screen_query);
+    resolve_fields(member != 0 || union_head != 0, !screen_query);
     optimise();
     object_field_lists();
     set16(work, SD_FLAGS, static_cast<uint16_t>(be16(work, SD_FLAGS) & ~QD_COMPILING));

@@ -248,3 +248,12 @@ TEST_F(primary_queries, AScreensOwnSelectIsNamedAndMayBecomeForUpdate) {
     EXPECT_EQ(be16(g, SD_FLAGS) & 0x00C1, 0x0041) << "DISTINCT: no FOR UPDATE";
     EXPECT_EQ(be24(screen("sg"), PROC_PRIMARY), 0u);
 }
+
+TEST_F(primary_queries, AScreensUnionIsNotForUpdate) {
+    ASSERT_TRUE(compile(std::string(screen_objects) + "screen su\n  select * from t union select * from t\nend-screen\n"))
+        << result.output;
+    uint32_t q = screen_query("su");
+    ASSERT_NE(q, 0u);
+    EXPECT_EQ(be16(q, SD_FLAGS) & 0x0180, 0x0100) << "a UNION head, not FOR UPDATE";
+    EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+}
