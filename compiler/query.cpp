@@ -890,7 +890,13 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
                     uint32_t fa = be24(a[i], SF_FIELD), fb = be24(b[i], SF_FIELD);
                     bool na = size_is_numeric(get_be16(rec(fa) + FD_SIZEWORD)),
                          nb = size_is_numeric(get_be16(rec(fb) + FD_SIZEWORD));
-                    if (na != nb) compile_error("Incompatible fields in UNION", name_of_field(fb));
+                    int la = rec(fa)[FD_TYPE], lb = rec(fb)[FD_TYPE];
+                    auto dated = [](int l) { return l == 'D' || l == 'J' || l == 'L' || l == 'T'; };
+                    bool bad;
+                    if (na != nb) bad = true;
+                    else if (na && la != lb) bad = dated(la) || dated(lb);
+                    else bad = get_be16(rec(fa) + FD_OCCURS) != get_be16(rec(fb) + FD_OCCURS);
+                    if (bad) compile_error("Incompatible fields in UNION", name_of_field(fb));
                 }
             }
             // The final member's ORDER BY belongs to the head: each entry is taken as the
