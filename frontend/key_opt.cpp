@@ -126,6 +126,16 @@ struct range {
 };
 using range_list = std::vector<range>;  // empty: the field is not restricted
 
+// The working pools of one field's analysis: ranges and bounds alive in its lists at once.
+constexpr size_t RANGE_POOL = 99, BOUND_POOL = 199;
+bool pools_exhausted = false;
+
+void check_pools(const range_list& list) {
+    size_t bounds = 0;
+    for (const range& r : list) bounds += r.bounds.size();
+    if (list.size() > RANGE_POOL || bounds > BOUND_POOL) pools_exhausted = true;
+}
+
 // Compares two literal values: numerically when both are numbers, else as blank-padded text.
 int value_cmp(uint32_t a, uint32_t b) {
     uint16_t sa = be16(a, OPR_W), sb = be16(b, OPR_W);
@@ -202,6 +212,7 @@ void range_and(range_list& a, range_list& b) {
             if (intersect(x, y, &r)) out.push_back(std::move(r));
         }
     a = std::move(out);
+    check_pools(a);
 }
 
 // Orders ranges by their literal lower bounds, a range without one first.
@@ -273,6 +284,7 @@ void range_or(range_list& a, range_list& b) {
         }
     }
     a = std::move(out);
+    check_pools(a);
 }
 
 // Whether the field can hold the literal exactly.
@@ -331,6 +343,7 @@ void key_opt(uint32_t entry, uint32_t where) {
     auto disj = [](join_list& a, join_list&) { a.clear(); };
     join_list joins;
     if (!walk(where, "key opt.", leaf, conj, disj, &joins)) return;
+    if (joins.size() > 39) compile_fatal("Too many field joins in condition", nullptr);
     for (uint32_t other : joins) {
         if (in_ring(entry, other)) continue;
         uint32_t na = be24(entry, SF_RING), nb = be24(other, SF_RING);
@@ -356,7 +369,13 @@ void key_opt_ranges(uint32_t entry, uint32_t where) {
         return {};
     };
     range_list list;
+    pools_exhausted = false;
     if (!walk(where, "key opt1.", leaf, range_and, range_or, &list)) return;
+    if (pools_exhausted) {
+        compile_warning("Range expressions too complicated to optimise",
+                        reinterpret_cast<const char*>(rec(get_be24(rec(field) + FD_NAME))));
+        return;
+    }
     if (list.empty()) return;
     // Stored in list order: range records, each followed by its bounds.
     uint32_t first = 0, last_range = 0;

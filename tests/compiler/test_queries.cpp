@@ -100,6 +100,21 @@ TEST_F(query_records, KeyRangesOfWhereClauses) {
     }
 }
 
+TEST_F(query_records, TooManyAlternativesLeaveTheFieldWithoutRanges) {
+    for (int n : {99, 100}) {
+        SCOPED_TRACE(n);
+        std::string where = "a = 0";
+        for (int i = 1; i < n; ++i) where += "\n  or a = " + std::to_string(i * 2);
+        uint32_t op = select_op("select a b from t where " + where);
+        ASSERT_NE(op, 0u) << result.output;
+        bool warned = result.output.find("Range expressions too complicated to optimise - 'a'") != std::string::npos;
+        EXPECT_EQ(warned, n > 99) << result.output;
+        int ranges_count = 0;
+        for (uint32_t r = be24(entry(query(op), "a"), SF_RANGES); r; r = be24(r, RD_NEXT)) ++ranges_count;
+        EXPECT_EQ(ranges_count, n > 99 ? 0 : n);
+    }
+}
+
 TEST_F(query_records, AJoinedFieldSharesItsPartnersRange) {
     uint32_t op = select_op("select a v from t u where a = k and k = 5");
     ASSERT_NE(op, 0u) << result.output;
