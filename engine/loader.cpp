@@ -27,6 +27,7 @@
 #include "engine/nls.h"
 #include "engine/obj_area.h"
 #include "engine/quick_eval.h"
+#include "engine/run_stats.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/state.h"
@@ -279,6 +280,7 @@ int load_program(const char* name, int quiet, int first) {
         if (!t->map_slots) fatal_msg("Can't allocate screen mapping area");
     }
     set_level(t);
+    if (stats_on()) stats_start();
     const char* language = std::getenv("TVXLANGUAGE");
     if (language && *language && load_prog_nls() != 0) run_nls_extractor();
     set_cur_dir(cur_prog ? cur_prog->cwd : "");

@@ -230,7 +230,41 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
         cur_frame = saved;
         return;
     }
-    if (cur_prog && cur_prog->caller) return;
+    if (cur_prog && cur_prog->caller) {
+        // The entry procedure of a called level: its values go back to the CALL as texts.
+        size_t count = 0, room = 10;
+        char** values = static_cast<char**>(std::calloc(room + 1, sizeof(char*)));
+        if (!values) return;
+        proc_frame* saved = cur_frame;
+        cur_frame = frame;
+        for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
+            uint32_t fld = get_be24(at(n) + PARAM_FIELD);
+            const unsigned char* f = at(fld);
+            int occurs = occurrences(f);
+            for (int i = 0; i < occurs; ++i) {
+                if (count == room) {
+                    char** grown = static_cast<char**>(std::realloc(values, (room + 11) * sizeof(char*)));
+                    if (!grown) break;
+                    values = grown;
+                    room += 10;
+                }
+                unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
+                expr_stack.top = -1;
+                uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+                expr_push(src, size, f[FD_TYPE]);
+                char text[1124];
+                stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
+                char* copy = strdup(text);
+                if (!copy) break;
+                values[count++] = copy;
+                values[count] = nullptr;
+            }
+        }
+        curr_sub = 0;
+        cur_frame = saved;
+        cur_prog->returned = values;
+        return;
+    }
     if (!opt_params_file[0]) return;
     FILE* out = std::fopen(opt_params_file, "w");
     if (!out) return;
