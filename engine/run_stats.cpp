@@ -54,14 +54,14 @@ void append(const std::string& record) {
 
 std::string date_text(uint32_t seconds) {
     char out[32];
-    fmt_date_default(out, double(seconds / 86400 + 25567), 'D');
-    return out;
+    int n = fmt_date_default(out, double(seconds / 86400 + 25567), 'D');
+    return std::string(out, n > 0 && n < 32 ? size_t(n) : 0);
 }
 
 std::string time_text(uint32_t seconds) {
     char out[32];
-    fmt_date_default(out, double(seconds % 86400), 'T');
-    return out;
+    int n = fmt_date_default(out, double(seconds % 86400), 'T');
+    return std::string(out, n > 0 && n < 32 ? size_t(n) : 0);
 }
 
 std::string kind_letter(const prog_ctx* t) {
