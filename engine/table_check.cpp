@@ -309,6 +309,25 @@ struct checker {
             case OP_BEGIN_WORK:
             case OP_AUDIT: return object_list(a);
             case OP_EXTRACT: return extract_block(a, proc);
+            case OP_COMMAND:
+            case OP_CALL:
+            case OP_QUERY: {
+                if (!fits(a, CALL_BLOCK_SIZE)) return fail("run record outside the table");
+                if (!chain(be24(a + RUN_NAME), proc) || !chain(be24(a + RUN_HOME), proc) ||
+                    !numeric(be24(a + RUN_MAX_PARAMS), proc))
+                    return false;
+                uint32_t n = 0;
+                for (uint32_t q = be24(a + RUN_PARAMS); q; q = be24(q)) {
+                    if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
+                    if (!chain(be24(q + ARGN_CHAIN), proc)) return false;
+                }
+                n = 0;
+                for (uint32_t q = be24(a + RUN_RETURNS); q; q = be24(q)) {
+                    if (!fits(q, RESN_SIZE) || ++n > LIST_LIMIT) return fail("result outside the table");
+                    if (!field(be24(q + RESN_FIELD), proc) || !chain(be24(q + RESN_SUBSCRIPT), proc)) return false;
+                }
+                return true;
+            }
             default: return true;
         }
     }
