@@ -15,6 +15,7 @@
 #include "format/op_file.h"
 #include "format/op_layout.h"
 #include "engine/exit.h"
+#include "engine/libraries.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
 #include "engine/be.h"
@@ -280,7 +281,7 @@ int load_program(const char* name, int quiet, int first) {
         if (!t->map_slots) fatal_msg("Can't allocate screen mapping area");
     }
     set_level(t);
-    if (stats_on()) stats_start();
+    if (stats_on() && cur_prog == t) stats_start();
     const char* language = std::getenv("TVXLANGUAGE");
     if (language && *language && load_prog_nls() != 0) run_nls_extractor();
     set_cur_dir(cur_prog ? cur_prog->cwd : "");
@@ -292,6 +293,7 @@ int load_program(const char* name, int quiet, int first) {
 }
 
 void unload_table(prog_ctx* t) {
+    free_lib_refs(t);
     obj_area_free(t);
     free_prog_nls(t);
     delete[] t->screens;

@@ -10,6 +10,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "engine/exit.h"
+#include "engine/libraries.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
@@ -116,77 +117,107 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         }
         return;
     }
-    // A called procedure: each argument is read with the caller's frame active and stored into
-    // the parameter in the new frame's local storage.
-    uint32_t n = get_be24(p + PROC_PARAMS), a = args_in;
+    // A called procedure: each argument is read with the caller's table and frame current and
+    // stored into the parameter in the new frame's local storage.
+    prog_ctx* callee = current_level;
+    const unsigned char* cb = callee->ops;
+    const unsigned char* rb = caller_ctx ? caller_ctx->ops : cb;
     proc_frame* saved = cur_frame;
-    for (; n && a; n = get_be24(at(n) + PARAM_NEXT), a = get_be24(at(a))) {
-        const unsigned char* f = at(get_be24(at(n) + PARAM_FIELD));
-        uint32_t chain = get_be24(at(a) + ARGN_CHAIN);
-        const unsigned char* s = at(chain);
+    auto to_caller = [&]() {
+        if (caller_ctx) set_level(caller_ctx);
+        cur_frame = frame->previous;
+    };
+    auto to_callee = [&]() {
+        if (caller_ctx) set_level(callee);
+        cur_frame = saved;
+    };
+    uint32_t n = get_be24(p + PROC_PARAMS), a = args_in;
+    for (; n && a; n = get_be24(cb + n + PARAM_NEXT), a = get_be24(rb + a)) {
+        const unsigned char* f = cb + get_be24(cb + n + PARAM_FIELD);
+        uint32_t chain = get_be24(rb + a + ARGN_CHAIN);
+        const unsigned char* s = rb + chain;
         int occurs = occurrences(f);
         int element = get_u16(f + FD_ELEMENT);
+        uint16_t fsize = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+        uint16_t ftype = f[FD_TYPE];
         unsigned char* dest = frame->locals + get_be24(f + FD_STORAGE);
         bool plain = chain && s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0 && get_be24(s + OPR_C) == 0;
-        cur_frame = frame->previous;
+        to_caller();
         if (plain) {
             uint32_t sfld = get_be24(s + OPR_B);
-            const unsigned char* sf = at(sfld);
-            const unsigned char* obj = get_be24(s + OPR_A) ? at(get_be24(s + OPR_A)) : nullptr;
+            const unsigned char* sf = rb + sfld;
+            const unsigned char* obj = get_be24(s + OPR_A) ? rb + get_be24(s + OPR_A) : nullptr;
             if (same_form(sf, f)) {
                 unsigned char* src = field_addr(nullptr, sfld, 0, obj);
                 std::memcpy(dest, src, size_t(occurs) * element);
-                cur_frame = saved;
+                to_callee();
                 continue;
             }
             if (occurs >= 2) {
                 if (occurrences(sf) != occurs) {
-                    cur_frame = saved;
+                    to_callee();
                     fatal_error("Internal error 2 in load_params");
                 }
                 // An array of another storage form: element by element through the stack.
                 for (int i = 0; i < occurs; ++i) {
-                    cur_frame = frame->previous;
+                    to_caller();
                     unsigned char* src = field_addr_sub(nullptr, sfld, obj, 0, i + 1);
                     expr_stack.top = -1;
                     expr_push(src, get_u16(sf + FD_SIZEWORD) & 0x7FFF, sf[FD_TYPE]);
-                    cur_frame = saved;
-                    expr_pop(dest + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+                    to_callee();
+                    expr_pop(dest + size_t(i) * element, fsize, ftype);
                 }
                 curr_sub = 0;
-                cur_frame = saved;
+                to_callee();
                 continue;
             }
         } else if (occurs >= 2) {
-            cur_frame = saved;
+            to_callee();
             fatal_error("Internal error 1 in load_params");
         }
         expr_stack.top = -1;
         run_ops(chain);
-        cur_frame = saved;
-        expr_pop(dest, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+        to_callee();
+        expr_pop(dest, fsize, ftype);
     }
 }
 
 void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx* caller_ctx) {
     const unsigned char* p = at(proc);
     if (caller_ctx || frame->previous) {
+        // Each result is read in the called procedure's table and frame and stored in the
+        // caller's.
+        prog_ctx* callee = current_level;
+        const unsigned char* cb = callee->ops;
+        const unsigned char* rb = caller_ctx ? caller_ctx->ops : cb;
         proc_frame* saved = cur_frame;
+        auto to_caller = [&]() {
+            if (caller_ctx) set_level(caller_ctx);
+            cur_frame = frame->previous;
+        };
+        auto to_callee = [&]() {
+            if (caller_ctx) set_level(callee);
+            cur_frame = frame;
+        };
         for (uint32_t n = get_be24(p + PROC_RETURNS), r = args_out; n && r;
-             n = get_be24(at(n) + PARAM_NEXT), r = get_be24(at(r))) {
-            uint32_t fld = get_be24(at(n) + PARAM_FIELD);
-            const unsigned char* f = at(fld);
+             n = get_be24(cb + n + PARAM_NEXT), r = get_be24(rb + r)) {
+            uint32_t fld = get_be24(cb + n + PARAM_FIELD);
+            const unsigned char* f = cb + fld;
             int occurs = occurrences(f);
             int element = get_u16(f + FD_ELEMENT);
-            uint32_t dfld = get_be24(at(r) + RESN_FIELD);
-            uint32_t dsub = get_be24(at(r) + RESN_SUBSCRIPT);
-            const unsigned char* df = at(dfld);
+            uint16_t fsize = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+            uint16_t ftype = f[FD_TYPE];
+            uint32_t dfld = get_be24(rb + r + RESN_FIELD);
+            uint32_t dsub = get_be24(rb + r + RESN_SUBSCRIPT);
+            const unsigned char* df = rb + dfld;
             int doccurs = occurrences(df);
-            cur_frame = frame;
+            uint16_t dsize = get_u16(df + FD_SIZEWORD) & 0x7FFF;
+            uint16_t dtype = df[FD_TYPE];
+            to_callee();
             unsigned char* src = field_addr(nullptr, fld, 0, nullptr);
             if (!dsub && same_form(f, df)) {
                 // The whole field at once, then the joined copies of every element.
-                cur_frame = frame->previous;
+                to_caller();
                 unsigned char* dest = field_addr(nullptr, dfld, 0, nullptr);
                 std::memcpy(dest, src, size_t(occurs) * element);
                 for (int i = 0; i < occurs; ++i) {
@@ -194,38 +225,44 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
                     join_field(dfld, nullptr);
                 }
                 curr_sub = 0;
+                to_callee();
                 continue;
             }
             if (occurs >= 2) {
                 if (doccurs != occurs || dsub) {
+                    to_callee();
                     cur_frame = saved;
                     fatal_error("Internal error 1 in return_params");
                 }
                 for (int i = 0; i < occurs; ++i) {
+                    to_callee();
                     expr_stack.top = -1;
-                    expr_push(src + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
-                    cur_frame = frame->previous;
+                    expr_push(src + size_t(i) * element, fsize, ftype);
+                    to_caller();
                     unsigned char* dest = field_addr_sub(nullptr, dfld, nullptr, 0, i + 1);
-                    expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
+                    expr_pop(dest, dsize, dtype);
                     curr_sub = i;
                     join_field(dfld, nullptr);
                 }
                 curr_sub = 0;
+                to_callee();
                 continue;
             }
             if (!dsub && doccurs >= 2) {
+                to_callee();
                 cur_frame = saved;
                 fatal_error("Internal error 2 in return_params");
             }
             expr_stack.top = -1;
-            expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
-            cur_frame = frame->previous;
+            expr_push(src, fsize, ftype);
+            to_caller();
             unsigned char* dest = field_addr(nullptr, dfld, dsub, nullptr);
             int32_t sub = curr_sub;
-            expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
+            expr_pop(dest, dsize, dtype);
             curr_sub = sub;
             join_field(dfld, nullptr);
             curr_sub = 0;
+            to_callee();
         }
         cur_frame = saved;
         return;
@@ -293,8 +330,13 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
                    uint32_t args_out, prog_ctx* caller_ctx) {
     const unsigned char* p = at(proc);
     int kind = get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK;
-    if (kind == 0 || (flags & DOF_NEXT)) fatal_error("Can't find procedure '%s'",
-                                                     reinterpret_cast<const char*>(at(get_be24(p + PROC_NAME))));
+    // Not defined here, the next definition, or an EXPORTed one called from a library: the
+    // component library that defines it runs it.
+    if (kind == 0 || (flags & DOF_NEXT) ||
+        ((get_u16(p + PROC_FLAGS_C) & PROCC_EXPORT) && !(flags & DOF_LOCAL) && cur_prog && current_level != cur_prog)) {
+        do_external_procedure(proc, flags, args_in, args_out);
+        return;
+    }
     proc_frame frame;
     frame.previous = cur_frame;
     frame.procedure = proc;
