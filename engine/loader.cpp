@@ -16,6 +16,7 @@
 #include "format/op_layout.h"
 #include "engine/exit.h"
 #include "engine/libraries.h"
+#include "engine/local_copy.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
 #include "engine/be.h"
@@ -223,6 +224,7 @@ int load_program(const char* name, int quiet, int first) {
         }
         t->path_index = static_cast<int16_t>(index);
         std::snprintf(t->requested, sizeof t->requested, "%s", path);
+        sync_local_copy();
         if (security_level >= 9 && !batch_mode) {
             char src[300];
             std::snprintf(src, sizeof src, "%s", path);
