@@ -22,7 +22,7 @@ struct call_root {
     engine_root root;
     std::string tmp;
     call_root() {
-        for (const char* p : {"call_callee.spl", "call_caller.spl"}) {
+        for (const char* p : {"call_callee.spl", "call_caller.spl", "call_broken.spl"}) {
             std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + p);
             EXPECT_EQ(root.compile(name), 0) << read_file(root.dir() + "/" + name.substr(0, name.size() - 4) + ".err");
         }
@@ -46,7 +46,8 @@ class program_calls : public ::testing::TestWithParam<call_case> {};
 // PARAMETERS 2 passes 7 and 8 of 7, 8, 9. missing, xmissing: the ON ERROR block of a CALL of a
 // program that does not exist runs. command: the command's exit code becomes exit_status.
 // exit5, spaces, dollar: parameters reach the command as its arguments, each one whole and
-// never read by the shell.
+// never read by the shell. broken: the called program ends with a run-time error; the caller
+// goes on in its ON ERROR block and after it.
 TEST_P(program_calls, RunsAndReturns) {
     const call_case& c = GetParam();
     call_root r;
@@ -64,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       call_case{"lfo", "11\nsum\n0\n0\n0\n0\n"}, call_case{"max", "15\nsum\n0\n0\n0\n0\n"},
                       call_case{"missing", "0\n\n1\n0\n0\n0\n"}, call_case{"xmissing", "0\n\n2\n0\n0\n0\n"},
                       call_case{"command", "0\n\n3\n0\n0\n0\n"}, call_case{"exit5", "0\n\n5\n0\n0\n0\n"},
-                      call_case{"spaces", "0\n\n0\n0\n0\n0\n"}, call_case{"dollar", "0\n\n1\n0\n0\n0\n"}),
+                      call_case{"spaces", "0\n\n0\n0\n0\n0\n"}, call_case{"dollar", "0\n\n1\n0\n0\n0\n"},
+                      call_case{"broken", "1\n\n4\n0\n0\n0\n"}),
     [](const ::testing::TestParamInfo<call_case>& info) { return std::string(info.param.how); });
 
 // Three RETURNING elements for the two values the callee returns end the caller, in the same
@@ -149,6 +151,35 @@ TEST(program_calls_stats, RecordsModeAndNoPassword) {
         EXPECT_TRUE(masked_db) << c.how;
         EXPECT_TRUE(masked_pw) << c.how;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Summary mode: one record per table when it ends, without process ids or start records.
+TEST(program_calls_stats, SummaryModeWritesOneRecordPerTable) {
+    call_root r;
+    std::string file = r.root.dir() + "/cpu.txt";
+    scoped_env none("TVXRUNSTATS", nullptr);
+    scoped_env f("TVXCPUSTATS", file.c_str());
+    run_result out = r.root.run("call_caller", {"same"});
+    ASSERT_EQ(out.status, 0) << out.output;
+    std::vector<std::vector<std::string>> rows = records(read_file(file));
+    ASSERT_EQ(rows.size(), 2u) << read_file(file);
+    EXPECT_EQ(rows[0][5], "call_callee.op6");
+    EXPECT_EQ(rows[1][5], "call_caller.op6");
+    for (const auto& row : rows) {
+        ASSERT_GE(row.size(), 30u);
+        EXPECT_EQ(row[3], "B");
+        EXPECT_EQ(row[8] + row[9] + row[10], "000") << "CPU times";
+        for (int i = 15; i < 29; ++i) EXPECT_EQ(row[i], "") << "empty field " << i;
+    }
+    EXPECT_EQ(rows[1][29], "1");
+    EXPECT_EQ(rows[1][30], "same");
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace
