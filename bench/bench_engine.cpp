@@ -16,6 +16,19 @@
 //   matrix  3,412 before, 3,111 after; lua5.4 446 per inner pass (7.6x -> 7.0x)
 // What remains is mostly the statement walk itself (WHILE, IF, SET and their operands read from
 // the table on every pass), subscripted fields through the expression stack, and the calls.
+// The decoded form of each table (operation records made at load, numeric chains compiled into
+// trees of nodes specialised for their operands' kinds, SET f = f + v chosen whole, a threaded
+// dispatch, a procedure's initial locals copied from one image). Time ratios, before (machine
+// quiet, load 2) and after (machine shared, load 27-45, several runs):
+//   sum     11.4x -> 3.4-4.7x   (tvxrun 1.347 s -> 0.32-0.59 s)
+//   calls   11.5x -> 4.3-6.0x   (tvxrun 0.373 s -> 0.12-0.21 s)
+//   matrix   7.8x -> 2.2-2.5x   (tvxrun 0.280 s -> 0.05-0.08 s)
+// callgrind, the program's start taken off, per loop pass against lua5.4's: sum 484 (1,347
+// before) against 137 (3.5x); calls 1,733 (3,208 before) against 321 (5.4x); matrix at n = 40
+// 693 per inner pass against 438 (1.6x). What remains: a call per tree node and per statement,
+// each stored binary field converted to a double and back, the FOR body's run through the
+// screen run time's run_accepts on every pass, and for calls the frame set-up of run_procedure.
+// The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.

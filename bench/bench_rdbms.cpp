@@ -1,8 +1,10 @@
 // The relational driver through the object layer against the raw SQLite C API doing the same
 // work on its own file: one million rows of a three-field table keyed on its first field,
 // inserted in one transaction, read in key order, and looked up by random keys. Each pair
-// runs once over all rows; the ratios (raw time / driver time, higher is better) are printed
-// at the end.
+// runs once over all rows (the scans five times each, alternating, keeping each side's best);
+// the ratios (raw time / driver time, higher is better) are printed at the end, after a check
+// outside the timed runs that both scans read the same rows. TVX_BENCH_ROWS sets a smaller
+// table for runs under a profiler.
 //
 // Ratios measured on a shared, loaded machine (Release, 8-digit VARNUM key), two runs each:
 //   before direct number conversions and the engine's per-call savings:
@@ -16,6 +18,13 @@
 //   before: 0.86 s 0.40   1.09 s 0.33   1.15 s 0.32   1.18 s 0.33
 //   after:  0.85 s 0.48   0.72 s 0.33   0.76 s 0.47   0.59 s 0.53
 // (the raw side's own time varied from 0.23 to 0.41 s between runs on the loaded machine).
+// Then the fetched values went straight from SQLite into the defines (no intermediate values,
+// no map of defines), row ids and integers were printed in place, database numbers went into
+// binary fields by integer arithmetic and VARCHARs into text fields without the expression
+// stack. Instructions per row read (callgrind, 100,000 rows): objects 4400 before, 3840 after;
+// the raw side 1740, of which SQLite's step is 1290 (1430 for the driver's select, which also
+// gives the row id). Best of five, alternating runs of the old and the new build on a machine
+// with a load of 30 to 50: next 0.41 and 0.43 before, 0.51 and 0.49 after.
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
@@ -30,13 +39,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 
 namespace {
 
-constexpr int ROWS = 1000000;
+// Rows of the table: a million, or TVX_BENCH_ROWS (smaller runs under a profiler).
+const int ROWS = std::getenv("TVX_BENCH_ROWS") ? std::atoi(std::getenv("TVX_BENCH_ROWS")) : 1000000;
 constexpr int LOOKUPS = 200000;
 // Digits of the key field: up to 7 the column is an integer, from 8 a VARNUM number.
 #ifndef BENCH_CODE_DIGITS
@@ -44,6 +55,30 @@ constexpr int LOOKUPS = 200000;
 #endif
 
 std::map<std::string, double> seconds;
+// The best of the repetitions of a run.
+void keep(const std::string& work, double t) {
+    auto it = seconds.find(work);
+    if (it == seconds.end() || t < it->second) seconds[work] = t;
+}
+// What a scan read, the same on both sides: rows, sums of the codes and quantities, and a hash
+// of the names without their trailing blanks.
+struct scan_sum {
+    long rows = 0;
+    double codes = 0, qtys = 0;
+    uint64_t names = 1469598103934665603ull;
+    void add(double code, double qty, const char* name, size_t len) {
+        while (len > 0 && name[len - 1] == ' ') --len;
+        ++rows;
+        codes += code;
+        qtys += qty;
+        for (size_t i = 0; i < len; ++i) names = (names ^ static_cast<unsigned char>(name[i])) * 1099511628211ull;
+        names = (names ^ 0xff) * 1099511628211ull;
+    }
+    bool operator==(const scan_sum& o) const {
+        return rows == o.rows && codes == o.codes && qtys == o.qtys && names == o.names;
+    }
+};
+scan_sum objects_sum, raw_sum;
 
 struct timer {
     std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
@@ -127,7 +162,7 @@ void BM_objects_next(benchmark::State& state) {
         long n = 0;
         obj_start(world->obj(), NAV_FIRST, nullptr, 0);
         while (obj_read_seq(world->obj(), NAV_NEXT, nullptr, 0) == 0) ++n;
-        seconds["objects next"] = t.elapsed();
+        keep("objects next", t.elapsed());
         if (n != ROWS) state.SkipWithError("not every row read");
     }
     state.SetItemsProcessed(ROWS);
@@ -193,7 +228,7 @@ void BM_raw_next(benchmark::State& state) {
         }
         sqlite3_finalize(s);
         benchmark::DoNotOptimize(sum);
-        seconds["raw next"] = t.elapsed();
+        keep("raw next", t.elapsed());
     }
     state.SetItemsProcessed(ROWS);
 }
@@ -219,8 +254,37 @@ void BM_raw_lookup(benchmark::State& state) {
     state.SetItemsProcessed(LOOKUPS);
 }
 
+// What each side's scan reads, outside the timed runs.
+void sum_scans() {
+    obj_start(world->obj(), NAV_FIRST, nullptr, 0);
+    while (obj_read_seq(world->obj(), NAV_NEXT, nullptr, 0) == 0) {
+        double code, qty;
+        num_unpack(world->rec() + world->b.member_offset(world->items, "code"), world->code_size, &code);
+        num_unpack(world->rec() + world->b.member_offset(world->items, "qty"), world->qty_size, &qty);
+        objects_sum.add(code, qty,
+                        reinterpret_cast<const char*>(world->rec() + world->b.member_offset(world->items, "name")),
+                        20);
+    }
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(raw, "select code, name, qty from items order by code", -1, &s, nullptr);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        raw_sum.add(sqlite3_column_int(s, 0), sqlite3_column_double(s, 2),
+                    reinterpret_cast<const char*>(sqlite3_column_text(s, 1)),
+                    static_cast<size_t>(sqlite3_column_bytes(s, 1)));
+    sqlite3_finalize(s);
+}
+
 BENCHMARK(BM_objects_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_raw_insert)->Iterations(1)->Unit(benchmark::kMillisecond);
+// the scans alternate, five times each, and each keeps its best time
+BENCHMARK(BM_objects_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raw_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_objects_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raw_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_objects_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raw_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_objects_next)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_raw_next)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_objects_next)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_raw_next)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_objects_lookup)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -236,7 +300,14 @@ int main(int argc, char** argv) {
     std::string raw_file = w.dir.str() + "/raw.db";
     sqlite3_open(raw_file.c_str(), &raw);
     benchmark::RunSpecifiedBenchmarks();
+    bool scanned = seconds.count("objects next") && seconds.count("raw next");
+    if (scanned) sum_scans();
     sqlite3_close(raw);
+    if (scanned && !(objects_sum == raw_sum))
+        std::printf("\nthe scans differ: %ld rows against %ld, or their values\n", objects_sum.rows,
+                    raw_sum.rows);
+    else if (scanned)
+        std::printf("\nboth scans read the same %ld rows\n", raw_sum.rows);
     std::printf("\nratios (raw SQLite time / object layer time; goals: next >= 0.7, others >= 0.5)\n");
     for (const char* work : {"insert", "next", "lookup"}) {
         double o = seconds[std::string("objects ") + work], r = seconds[std::string("raw ") + work];

@@ -25,7 +25,7 @@ function(tvx_tests label)
   endif()
   set(exe tests_${label})
   add_executable(${exe} ${srcs})
-  target_link_libraries(${exe} PRIVATE tvx_testsupport screen_pending ${A_DEPS} GTest::gtest GTest::gmock)
+  target_link_libraries(${exe} PRIVATE tvx_testsupport ${A_DEPS} GTest::gtest GTest::gmock)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${exe} PRIVATE
     TVX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"

@@ -20,6 +20,7 @@
 #include "foundation/value.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 #include "foundation/hooks.h"
 #include "screen/field_conv.h"
@@ -215,12 +216,14 @@ void key_clause(uint32_t obj) {
     uint32_t key = add_key(obj, number, 0);
     uint32_t part_tail = 0;
     int parts = 0;
+    bool failed = false;
     int32_t t = gettok();
     while (t == TOK_NAME) {
         char name[LEX_TEXT_SIZE];
         std::memcpy(name, lex_text, sizeof name);
         uint32_t field = find_field(name, nullptr);
         if (!field) {
+            failed = true;
             skip_clause();
             t = gettok();
             break;
@@ -245,7 +248,7 @@ void key_clause(uint32_t obj) {
     }
     lex_flags |= LEX_PUSHBACK;
     put_be16(rec(key) + KEY_FLAGS, flags);
-    if (parts < 1 || parts > OBJ_KEY_PARTS_MAX) syntax_error(80);
+    if (!failed && (parts < 1 || parts > OBJ_KEY_PARTS_MAX)) syntax_error(80);
 }
 
 // RECORD [IS] members END-RECORD.
@@ -549,7 +552,10 @@ uint32_t find_object(const char* name) {
     }
     uint32_t obj = new_object(name);
     copy_dict_attributes(obj, d, dict);
+    // The key fields are declared on the way; they take no part in the expression being compiled.
+    expr_type_state saved = expr_type;
     load_keys(obj);
+    expr_type = saved;
     return obj;
 }
 

@@ -28,7 +28,7 @@
 #include "foundation/user.h"
 #include "engine/nls.h"
 #include "engine/obj_area.h"
-#include "engine/quick_eval.h"
+#include "engine/dec_form.h"
 #include "engine/run_stats.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
@@ -81,7 +81,7 @@ int compile_program(const char* path, int reason) {
         return 0;
     }
     if (access(src, R_OK) != 0) return 0;
-    if (!confirm_box(src, msg_text(10066))) return 0;
+    if (!confirm_box(src, 0, msg_text(10066), 0, 0)) return 0;
     char compiler[TVX_PATH_MAX + 16];
     std::snprintf(compiler, sizeof compiler, "%stvxcompile", tvx_bin_dir);
     const char* args[] = {compiler, "-s", src, nullptr};
@@ -98,7 +98,7 @@ int compile_program(const char* path, int reason) {
 }
 
 void forget(prog_ctx* t) {
-    quick_chains_free(t);
+    dec_free(t);
     if (t->table_map) {
         map_entry_release(t->table_map);
         t->table_map = nullptr;
@@ -251,9 +251,12 @@ int load_program(const char* name, int quiet, int first) {
                 if (!quiet) fatal_msg("Op. table version incorrect - recompile");
                 return -1;
             }
-            if (check_op_table(t->ops, t->ops_length, t->data_length, &why) != 0) {
+            std::vector<std::pair<uint32_t, uint32_t>> operations;
+            if (check_op_table(t->ops, t->ops_length, t->data_length, &why, &operations) != 0) {
                 msg_printf("Not the correct operation table format - '%s'", t->table_path);
                 r = -1;
+            } else {
+                dec_build(t, operations);
             }
         }
         if (r != 0) {

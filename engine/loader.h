@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct prog_ctx;
 struct map_entry;
@@ -18,8 +20,11 @@ void unload_table(prog_ctx* t);
 
 // Checks a table image in memory: every chain, operation, operand offset and opcode lies
 // inside the operation area and every field and record inside the data area. 0 when sound,
-// else -1 with the reason in why.
-int check_op_table(const unsigned char* ops, uint32_t op_length, uint32_t data_length, const char** why);
+// else -1 with the reason in why. When operations is given, a sound table's operations are
+// listed there, each with the procedure whose frame holds the local fields it uses
+// (0xFFFFFFFF: none).
+int check_op_table(const unsigned char* ops, uint32_t op_length, uint32_t data_length, const char** why,
+                   std::vector<std::pair<uint32_t, uint32_t>>* operations = nullptr);
 
 map_entry* map_entry_get(const char* path);
 void map_entry_release(map_entry* rec);

@@ -148,15 +148,8 @@ void decide_mode() {
                   "You should update your local version before continuing.  To do this run:\n\n\t\t%s\n\nContinue "
                   "anyway?",
                   cmp_form(net_root + "setup").c_str());
-    int yes;
-    if (batch_mode) {
-        // Nobody can answer in a batch run: the warning is written out and taken as No.
-        std::fprintf(stderr, "TALVEX: %s\n", text);
-        yes = 0;
-    } else {
-        yes = confirm_box("TALVEX", text);
-    }
-    if (!yes) tidy_up(-1);
+    // No is the default; a batch run, where nobody answers, writes the question out and ends.
+    if (confirm_box("TALVEX", 1, text, 0, 0) != 1) tidy_up(-1);
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ int run_nls_extractor() {
     const char* dir = std::getenv("TVXLANGDIR");
     if (!sys || !t->ops[sys] || !dir || !*dir) return 0;
     scr_clear();
-    if (!confirm_box(msg_text(10002), msg_text(10003))) return 0;
+    if (!confirm_box(msg_text(10002), 0, msg_text(10003), 0, 0)) return 0;
     char extractor[TVX_PATH_MAX + 20];
     std::snprintf(extractor, sizeof extractor, "%stvxtextextract", tvx_bin_dir);
     const char* args[] = {extractor, t->table_path, nullptr};

@@ -11,7 +11,7 @@
 #include "format/op_layout.h"
 #include "engine/errors.h"
 #include "engine/prog_ctx.h"
-#include "engine/quick_eval.h"
+#include "engine/dec_form.h"
 #include "engine/be.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
@@ -34,7 +34,7 @@ char text_buffer[512];
 
 double chain_number(uint32_t chain) {
     double quick;
-    if (quick_number(chain, &quick)) return quick;
+    if (dec_number(chain, &quick)) return quick;
     run_ops(chain);
     double v = expr_stack.top >= 0 && (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
     expr_stack.top = -1;

@@ -9,9 +9,11 @@
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "engine/dec_form.h"
 #include "engine/exit.h"
 #include "engine/libraries.h"
 #include "engine/operands.h"
+#include "engine/plain_field.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "engine/be.h"
@@ -31,7 +33,10 @@ namespace {
 
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
-void init_local(const unsigned char* f, unsigned char* locals) {
+}  // namespace
+
+void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals) {
+    auto init_local = [locals](const unsigned char* f) {
     // A local field that no statement uses was given no storage (local storage starts at 2).
     if (!get_be24(f + FD_STORAGE)) return;
     unsigned char* p = locals + get_be24(f + FD_STORAGE);
@@ -55,7 +60,11 @@ void init_local(const unsigned char* f, unsigned char* locals) {
         }
         default: std::memset(p, 0, n);
     }
+    };
+    for (uint32_t q = get_be24(ops + proc + PROC_LOCALS); q; q = get_be24(ops + q + FD_NEXT)) init_local(ops + q);
 }
+
+namespace {
 
 int occurrences(const unsigned char* f) { return get_u16(f + FD_OCCURS) ? get_u16(f + FD_OCCURS) : 1; }
 
@@ -90,16 +99,54 @@ void store_argument(const unsigned char* f, unsigned char* dest, const char* arg
 
 }  // namespace
 
+namespace {
+
+// Local storage of frames that ended, kept for the next call that needs as much.
+constexpr int SPARE_COUNT = 8;
+unsigned char* spare[SPARE_COUNT];
+uint32_t spare_size[SPARE_COUNT];
+int spares = 0;
+
+unsigned char* take_spare(uint32_t size) {
+    for (int i = spares - 1; i >= 0; --i) {
+        if (spare_size[i] != size) continue;
+        unsigned char* p = spare[i];
+        --spares;
+        spare[i] = spare[spares];
+        spare_size[i] = spare_size[spares];
+        return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void free_proc_frame(proc_frame* frame) {
-    std::free(frame->locals);
+    if (frame->locals && frame->locals_size && spares < SPARE_COUNT) {
+        spare[spares] = frame->locals;
+        spare_size[spares++] = frame->locals_size;
+    } else {
+        std::free(frame->locals);
+    }
     frame->locals = nullptr;
+    frame->locals_size = 0;
 }
 
 void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx) {
     const unsigned char* p = at(proc);
-    frame->locals = static_cast<unsigned char*>(std::calloc(get_u16(p + PROC_LOCAL_SIZE) + 8, 1));
+    size_t bytes = size_t(get_u16(p + PROC_LOCAL_SIZE)) + 8;
+    // The initial local storage is the same on every call: the decoded table keeps a copy.
+    const unsigned char* image = dec_local_image(proc);
+    frame->locals = take_spare(uint32_t(bytes));
+    if (!frame->locals) frame->locals = static_cast<unsigned char*>(std::malloc(bytes));
     if (!frame->locals) fatal_error("Could not allocate local field storage");
-    for (uint32_t q = get_be24(p + PROC_LOCALS); q; q = get_be24(at(q) + FD_NEXT)) init_local(at(q), frame->locals);
+    frame->locals_size = uint32_t(bytes);
+    if (image) {
+        std::memcpy(frame->locals, image, bytes);
+    } else {
+        std::memset(frame->locals, 0, bytes);
+        init_locals(op_table_base, proc, frame->locals);
+    }
     if (!caller_ctx && !frame->previous) {
         int next = 1;
         for (uint32_t n = get_be24(p + PROC_PARAMS); n; n = get_be24(at(n) + PARAM_NEXT)) {
@@ -107,8 +154,7 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
             int occurs = occurrences(f);
             for (int i = 0; i < occurs; ++i) {
                 if (!cur_prog || next > cur_prog->argc) {
-                    std::free(frame->locals);
-                    frame->locals = nullptr;
+                    free_proc_frame(frame);
                     fatal_error("Insufficient number of parameters passed to program");
                 }
                 store_argument(f, frame->locals + get_be24(f + FD_STORAGE) + i * get_u16(f + FD_ELEMENT),
@@ -138,8 +184,6 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         const unsigned char* s = rb + chain;
         int occurs = occurrences(f);
         int element = get_u16(f + FD_ELEMENT);
-        uint16_t fsize = get_u16(f + FD_SIZEWORD) & 0x7FFF;
-        uint16_t ftype = f[FD_TYPE];
         unsigned char* dest = frame->locals + get_be24(f + FD_STORAGE);
         bool plain = chain && s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0 && get_be24(s + OPR_C) == 0;
         to_caller();
@@ -148,7 +192,8 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
             const unsigned char* sf = rb + sfld;
             const unsigned char* obj = get_be24(s + OPR_A) ? rb + get_be24(s + OPR_A) : nullptr;
             if (same_form(sf, f)) {
-                unsigned char* src = field_addr(nullptr, sfld, 0, obj);
+                unsigned char* src = obj ? field_addr(nullptr, sfld, 0, obj) : plain_field_addr(sf);
+                curr_sub = 0;
                 std::memcpy(dest, src, size_t(occurs) * element);
                 to_callee();
                 continue;
@@ -165,7 +210,7 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
                     expr_stack.top = -1;
                     expr_push(src, get_u16(sf + FD_SIZEWORD) & 0x7FFF, sf[FD_TYPE]);
                     to_callee();
-                    expr_pop(dest + size_t(i) * element, fsize, ftype);
+                    expr_pop(dest + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
                 }
                 curr_sub = 0;
                 to_callee();
@@ -176,9 +221,17 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
             fatal_error("Internal error 1 in load_params");
         }
         expr_stack.top = -1;
+        uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+        double v;
+        if (fld_is_number(size) && dec_number(chain, &v)) {
+            // A numeric value chain computed from the decoded table: the store of the pop.
+            to_callee();
+            double_to_fld(&v, size, dest);
+            continue;
+        }
         run_ops(chain);
         to_callee();
-        expr_pop(dest, fsize, ftype);
+        expr_pop(dest, size, f[FD_TYPE]);
     }
 }
 
@@ -205,20 +258,17 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
             const unsigned char* f = cb + fld;
             int occurs = occurrences(f);
             int element = get_u16(f + FD_ELEMENT);
-            uint16_t fsize = get_u16(f + FD_SIZEWORD) & 0x7FFF;
-            uint16_t ftype = f[FD_TYPE];
             uint32_t dfld = get_be24(rb + r + RESN_FIELD);
             uint32_t dsub = get_be24(rb + r + RESN_SUBSCRIPT);
             const unsigned char* df = rb + dfld;
             int doccurs = occurrences(df);
-            uint16_t dsize = get_u16(df + FD_SIZEWORD) & 0x7FFF;
-            uint16_t dtype = df[FD_TYPE];
             to_callee();
-            unsigned char* src = field_addr(nullptr, fld, 0, nullptr);
+            unsigned char* src = plain_field_addr(f);
+            curr_sub = 0;
             if (!dsub && same_form(f, df)) {
                 // The whole field at once, then the joined copies of every element.
                 to_caller();
-                unsigned char* dest = field_addr(nullptr, dfld, 0, nullptr);
+                unsigned char* dest = plain_field_addr(df);
                 std::memcpy(dest, src, size_t(occurs) * element);
                 for (int i = 0; i < occurs; ++i) {
                     curr_sub = i;
@@ -237,10 +287,10 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
                 for (int i = 0; i < occurs; ++i) {
                     to_callee();
                     expr_stack.top = -1;
-                    expr_push(src + size_t(i) * element, fsize, ftype);
+                    expr_push(src + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
                     to_caller();
                     unsigned char* dest = field_addr_sub(nullptr, dfld, nullptr, 0, i + 1);
-                    expr_pop(dest, dsize, dtype);
+                    expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
                     curr_sub = i;
                     join_field(dfld, nullptr);
                 }
@@ -254,11 +304,11 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
                 fatal_error("Internal error 2 in return_params");
             }
             expr_stack.top = -1;
-            expr_push(src, fsize, ftype);
+            expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
             to_caller();
             unsigned char* dest = field_addr(nullptr, dfld, dsub, nullptr);
             int32_t sub = curr_sub;
-            expr_pop(dest, dsize, dtype);
+            expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
             curr_sub = sub;
             join_field(dfld, nullptr);
             curr_sub = 0;

@@ -12,6 +12,9 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
 void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx);
 void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx* caller_ctx);
 void free_proc_frame(proc_frame* frame);
+// Gives a procedure's local fields their initial values (blanks, zero digits, zeros) in its
+// zeroed local storage; ops is the table that holds the procedure.
+void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals);
 int on_error_match(uint32_t list);
 
 extern char opt_params_file[260];  // option -p

@@ -9,7 +9,7 @@
 
 struct scr_window;
 struct debug_env;
-struct quick_chains;
+struct dec_table;
 
 // One mapped file (operations table or language image), shared by every table that uses it.
 struct map_entry {
@@ -44,6 +44,7 @@ struct proc_frame {
     void* query = nullptr;           // SELECT context of a data-grid screen
     void* custom = nullptr;          // customisation list
     unsigned char* locals = nullptr; // local field storage, or null
+    uint32_t locals_size = 0;        // its bytes
     uint32_t entry_word = 0;
     int16_t mode_counter = 0;
     int32_t row_origin = 0, col_origin = 0;
@@ -76,7 +77,7 @@ struct prog_ctx : rec_level {
     uint32_t compile_time = 0;
     int16_t path_index = 0;
     debug_env* debug = nullptr;
-    quick_chains* quick = nullptr;   // value chains decoded from the table, or null
+    dec_table* dec = nullptr;        // the decoded form of the table, or null
     char help_file[260] = {};
     int32_t help_number = 0;
     // --- level part ---

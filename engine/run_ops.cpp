@@ -12,7 +12,7 @@
 #include "engine/operands.h"
 #include "engine/plain_field.h"
 #include "engine/procedure.h"
-#include "engine/quick_eval.h"
+#include "engine/dec_form.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "engine/be.h"
@@ -52,7 +52,7 @@ double pop_condition(const char* error) {
 // The value a condition chain leaves, taken off the stack.
 double condition(uint32_t chain, const char* error) {
     double v;
-    if (quick_number(chain, &v)) return v;
+    if (dec_number(chain, &v)) return v;
     run_ops(chain);
     return pop_condition(error);
 }
@@ -96,7 +96,7 @@ void assign(const unsigned char* op) {
         }
     }
     double quick;
-    if (fld_is_number(size) && quick_number(A(op), &quick)) {
+    if (fld_is_number(size) && dec_number(A(op), &quick)) {
         if (!double_to_binary_int(quick, size, target)) double_to_fld(&quick, size, target);
     } else if (s[OPR_OPCODE] == OP_PUSH_LITERAL && get_be24(s) == 0) {
         uint16_t w = W(s);
@@ -176,180 +176,187 @@ uint32_t branch_target(uint32_t op, int result) {
 }
 
 
-int run_ops(uint32_t chain) {
+int run_op_general(uint32_t* at_op, int* result) {
+    uint32_t& current = *at_op;
+    const unsigned char* op = at(current);
+    int opcode = op[OPR_OPCODE];
+    switch (opcode) {
+        case OP_NOP: case OP_LABEL: case OP_RESERVED_89: case OP_RESERVED_90: case OP_RESERVED_91:
+        case OP_RESERVED_92:
+            break;
+        case OP_COMPARE: {
+            int r = expr_compare(static_cast<uint16_t>(W(op)));
+            current = branch_target(current, r);
+            break;
+        }
+        case OP_LINK_TRUE: current = branch_target(current, 1); break;
+        case OP_LINK_FALSE: current = branch_target(current, 0); break;
+        case OP_MUL: expr_mul(); break;
+        case OP_DIV: expr_div(); break;
+        case OP_ADD: expr_add(); break;
+        case OP_SUB: expr_sub(); break;
+        case OP_MOD: expr_mod(); break;
+        case OP_NEG: expr_neg(); break;
+        case OP_PUSH_FIELD: push_field(op); break;
+        case OP_PUSH_LITERAL: case OP_PUSH_FIELD_REF: case OP_PUSH_MODE: case OP_PUSH_OBJECT_REF: {
+            uint16_t w = static_cast<uint16_t>(W(op));
+            expr_push_value(at(A(op)), w, (w & 0x7800) ? 'N' : 'A');
+            break;
+        }
+        case OP_PUSH_TYPED_LITERAL:
+            expr_push_value(at(A(op)), static_cast<uint16_t>(W(op)), static_cast<uint16_t>(get_u16(op + OPR_B)));
+            break;
+        case OP_PUSH_TEXT_ITEM: {
+            int length = static_cast<int>(W(op));
+            const char* t = text_item(get_u16(op + OPR_A), &length);
+            expr_push_value(t, static_cast<uint16_t>(length), 'A');
+            break;
+        }
+        case OP_EVAL: run_ops(A(op)); break;
+        case OP_BUILTIN: bi_dispatch(get_u16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
+        case OP_ASSIGN: assign(op); break;
+        case OP_IF:
+            if (condition(A(op), "Internal error in op table for IF") == 0.0) current = B(op);
+            break;
+        case OP_WHILE:
+            for (;;) {
+                signal_safe_point();
+                if (condition(A(op), "Internal op table error for WHILE") == 0.0) break;
+                bool leave;
+                int r = loop_result(run_accepts(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
+                if (leave) {
+                    if (r) { *result = r; return 1; }
+                    break;
+                }
+                if (C(op)) run_ops(C(op));
+            }
+            break;
+        case OP_REPEAT:
+            for (;;) {
+                signal_safe_point();
+                uint32_t proc = cur_frame ? cur_frame->procedure : 0;
+                int r = run_accepts(proc, B(op), 0);
+                if (r == 0) {
+                    run_ops(A(op));
+                    if (pop_condition("Internal op table error for UNTIL") != 0.0) break;
+                    r = run_accepts(proc, C(op), 0);
+                }
+                bool leave;
+                r = loop_result(r, &leave);
+                if (leave) {
+                    if (r) { *result = r; return 1; }
+                    break;
+                }
+            }
+            break;
+        case OP_GOTO: current = A(op); signal_safe_point(); break;
+        case OP_BREAK: case OP_CONTINUE: case OP_ACCEPT: case OP_OPTION: case OP_CONFIRM:
+        case OP_BACK_TO_DETAIL: case OP_CHECK_BOX: case OP_RADIO_BUTTON:
+            { *result = static_cast<int>(current); return 1; }
+        case OP_CONTINUE_ENTRY:
+            break;
+        case OP_EXIT:
+            if (cur_frame) cur_frame->exit_status = static_cast<int16_t>(A(op) ? int_operand(A(op), -1) : -1);
+            { *result = static_cast<int>(current); return 1; }
+        case OP_SWITCH: current = do_switch(op); break;
+        case OP_FILL_ARRAY: {
+            const unsigned char* f = at(B(op));
+            run_ops(A(op));
+            int top = expr_stack.top;
+            unsigned char* addr = field_addr(nullptr, B(op), 0, obj_at(D(op)));
+            int occurs = get_u16(f + FD_OCCURS);
+            for (int i = 0; i < occurs; ++i) {
+                expr_stack.top = top;
+                expr_value keep = expr_stack.value[top];
+                expr_pop(addr + i * get_u16(f + FD_ELEMENT), get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+                expr_stack.value[top] = keep;
+                curr_sub = i;
+                join_field(B(op), obj_at(D(op)));
+            }
+            curr_sub = 0;
+            expr_stack.top = -1;
+            break;
+        }
+        case OP_CHOOSE: {
+            int top = expr_stack.top;
+            run_ops(A(op));
+            double v = (expr_stack.size[expr_stack.top] & FLD_NUMBER) ? expr_stack.value[expr_stack.top].number : 0;
+            expr_stack.top = top;
+            run_ops(v != 0.0 ? B(op) : C(op));
+            break;
+        }
+        case OP_DISPLAY: display_item(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
+        case OP_MESSAGE: do_message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
+        case OP_ABORT: {
+            do_message(A(op), 1);
+            status_flush();
+            char text[200];
+            format_message_items(A(op), text, sizeof text);
+            app_abort(text);
+        }
+        case OP_ACK_MESSAGE: {
+            uint32_t r = do_acknowledge(current);
+            if (r) { *result = static_cast<int>(r); return 1; }
+            break;
+        }
+        case OP_DO: case OP_DO_PARAMS:
+            run_procedure(A(op), static_cast<int>(W(op)), B(op), C(op), opcode == OP_DO_PARAMS ? D(op) : 0,
+                          opcode == OP_DO_PARAMS ? E(op) : 0, nullptr);
+            sub_screen_return = 0;
+            break;
+        case OP_STATEMENT: display_cursor = current; break;
+        case OP_CASE: case OP_PUSH_PART:
+            fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
+        case OP_OPEN: case OP_CLOSE: case OP_GET: case OP_UNLOCK: case OP_BEGIN_WORK: case OP_COMMIT_WORK:
+        case OP_ROLLBACK_WORK: case OP_POSITION: case OP_EXTRACT: case OP_SERIAL: case OP_INITIALISE:
+        case OP_SAVE: case OP_RESTORE: case OP_AUDIT: case OP_COPY_FIELDS: case OP_STRING: case OP_RESELECT:
+        case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_LOCKING_METHOD: case OP_SELECT:
+        case OP_PUSH_AGGREGATE: case OP_PUSH_SELECT_FIELD: {
+            int stop = 0;
+            current = run_db_op(current, op, opcode, &stop);
+            if (stop) { *result = stop; return 1; }
+            break;
+        }
+        case OP_COMMAND: case OP_CALL: case OP_QUERY: current = run_call_op(current, op, opcode); break;
+        case OP_REPORT: case OP_FINISH_REPORT:
+        case OP_PRINT_LAYOUT: case OP_REPORT_SECTION: case OP_PAGE: case OP_SKIP: case OP_NEED: case OP_SET_REPORT:
+            // Not served by this engine yet: refused rather than passed over, so that no
+            // record or report is silently lost.
+            not_served(opcode);
+        case OP_BOX:
+            // A box round the whole window is the screen library's; a box of its own
+            // corners and caption is drawn by the screen run time.
+            if (A(op)) not_served(opcode);
+            win_box_i(cur_frame ? cur_frame->window : nullptr, (W(op) & 1) ? 2 : 0, 0, 0, 0, 0);
+            break;
+        case OP_BOX_CHAR:
+            // The character, the column and the row are evaluated; nothing is drawn.
+            int_operand(C(op), -1);
+            int_operand(B(op), -1);
+            int_operand(A(op), -1);
+            break;
+        case OP_PAUSE:
+            if (status_pending > 0) status_flush();
+            else win_wait_ok(cur_frame ? cur_frame->window : nullptr);
+            break;
+        // The work of these (fields, screen areas, pictures, the re-entry of a field) belongs
+        // to the screen run time. REFRESH and RE-ENTER act only in a frame with modes.
+        case OP_REFRESH: case OP_RE_ENTER:
+            if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
+            not_served(opcode);
+        case OP_CLEAR: case OP_IMAGE:
+            not_served(opcode);
+        default:
+            fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
+    }
+    return 0;
+}
+
+int run_ops_general(uint32_t chain) {
     uint32_t current = chain;
     while (current) {
-        const unsigned char* op = at(current);
-        int opcode = op[OPR_OPCODE];
-        switch (opcode) {
-            case OP_NOP: case OP_LABEL: case OP_RESERVED_89: case OP_RESERVED_90: case OP_RESERVED_91:
-            case OP_RESERVED_92:
-                break;
-            case OP_COMPARE: {
-                int r = expr_compare(static_cast<uint16_t>(W(op)));
-                current = branch_target(current, r);
-                break;
-            }
-            case OP_LINK_TRUE: current = branch_target(current, 1); break;
-            case OP_LINK_FALSE: current = branch_target(current, 0); break;
-            case OP_MUL: expr_mul(); break;
-            case OP_DIV: expr_div(); break;
-            case OP_ADD: expr_add(); break;
-            case OP_SUB: expr_sub(); break;
-            case OP_MOD: expr_mod(); break;
-            case OP_NEG: expr_neg(); break;
-            case OP_PUSH_FIELD: push_field(op); break;
-            case OP_PUSH_LITERAL: case OP_PUSH_FIELD_REF: case OP_PUSH_MODE: case OP_PUSH_OBJECT_REF: {
-                uint16_t w = static_cast<uint16_t>(W(op));
-                expr_push_value(at(A(op)), w, (w & 0x7800) ? 'N' : 'A');
-                break;
-            }
-            case OP_PUSH_TYPED_LITERAL:
-                expr_push_value(at(A(op)), static_cast<uint16_t>(W(op)), static_cast<uint16_t>(get_u16(op + OPR_B)));
-                break;
-            case OP_PUSH_TEXT_ITEM: {
-                int length = static_cast<int>(W(op));
-                const char* t = text_item(get_u16(op + OPR_A), &length);
-                expr_push_value(t, static_cast<uint16_t>(length), 'A');
-                break;
-            }
-            case OP_EVAL: run_ops(A(op)); break;
-            case OP_BUILTIN: bi_dispatch(get_u16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
-            case OP_ASSIGN: assign(op); break;
-            case OP_IF:
-                if (condition(A(op), "Internal error in op table for IF") == 0.0) current = B(op);
-                break;
-            case OP_WHILE:
-                for (;;) {
-                    signal_safe_point();
-                    if (condition(A(op), "Internal op table error for WHILE") == 0.0) break;
-                    bool leave;
-                    int r = loop_result(run_accepts(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
-                    if (leave) {
-                        if (r) return r;
-                        break;
-                    }
-                    if (C(op)) run_ops(C(op));
-                }
-                break;
-            case OP_REPEAT:
-                for (;;) {
-                    signal_safe_point();
-                    uint32_t proc = cur_frame ? cur_frame->procedure : 0;
-                    int r = run_accepts(proc, B(op), 0);
-                    if (r == 0) {
-                        run_ops(A(op));
-                        if (pop_condition("Internal op table error for UNTIL") != 0.0) break;
-                        r = run_accepts(proc, C(op), 0);
-                    }
-                    bool leave;
-                    r = loop_result(r, &leave);
-                    if (leave) {
-                        if (r) return r;
-                        break;
-                    }
-                }
-                break;
-            case OP_GOTO: current = A(op); signal_safe_point(); break;
-            case OP_BREAK: case OP_CONTINUE: case OP_ACCEPT: case OP_OPTION: case OP_CONFIRM:
-            case OP_BACK_TO_DETAIL: case OP_CHECK_BOX: case OP_RADIO_BUTTON:
-                return static_cast<int>(current);
-            case OP_CONTINUE_ENTRY:
-                break;
-            case OP_EXIT:
-                if (cur_frame) cur_frame->exit_status = static_cast<int16_t>(A(op) ? int_operand(A(op), -1) : -1);
-                return static_cast<int>(current);
-            case OP_SWITCH: current = do_switch(op); break;
-            case OP_FILL_ARRAY: {
-                const unsigned char* f = at(B(op));
-                run_ops(A(op));
-                int top = expr_stack.top;
-                unsigned char* addr = field_addr(nullptr, B(op), 0, obj_at(D(op)));
-                int occurs = get_u16(f + FD_OCCURS);
-                for (int i = 0; i < occurs; ++i) {
-                    expr_stack.top = top;
-                    expr_value keep = expr_stack.value[top];
-                    expr_pop(addr + i * get_u16(f + FD_ELEMENT), get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
-                    expr_stack.value[top] = keep;
-                    curr_sub = i;
-                    join_field(B(op), obj_at(D(op)));
-                }
-                curr_sub = 0;
-                expr_stack.top = -1;
-                break;
-            }
-            case OP_CHOOSE: {
-                int top = expr_stack.top;
-                run_ops(A(op));
-                double v = (expr_stack.size[expr_stack.top] & FLD_NUMBER) ? expr_stack.value[expr_stack.top].number : 0;
-                expr_stack.top = top;
-                run_ops(v != 0.0 ? B(op) : C(op));
-                break;
-            }
-            case OP_DISPLAY: display_item(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
-            case OP_MESSAGE: do_message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
-            case OP_ABORT: {
-                do_message(A(op), 1);
-                status_flush();
-                char text[200];
-                format_message_items(A(op), text, sizeof text);
-                app_abort(text);
-            }
-            case OP_ACK_MESSAGE: {
-                uint32_t r = do_acknowledge(current);
-                if (r) return static_cast<int>(r);
-                break;
-            }
-            case OP_DO: case OP_DO_PARAMS:
-                run_procedure(A(op), static_cast<int>(W(op)), B(op), C(op), opcode == OP_DO_PARAMS ? D(op) : 0,
-                              opcode == OP_DO_PARAMS ? E(op) : 0, nullptr);
-                sub_screen_return = 0;
-                break;
-            case OP_STATEMENT: display_cursor = current; break;
-            case OP_CASE: case OP_PUSH_PART:
-                fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
-            case OP_OPEN: case OP_CLOSE: case OP_GET: case OP_UNLOCK: case OP_BEGIN_WORK: case OP_COMMIT_WORK:
-            case OP_ROLLBACK_WORK: case OP_POSITION: case OP_EXTRACT: case OP_SERIAL: case OP_INITIALISE:
-            case OP_SAVE: case OP_RESTORE: case OP_AUDIT: case OP_COPY_FIELDS: case OP_STRING: case OP_RESELECT:
-            case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_LOCKING_METHOD: case OP_SELECT:
-            case OP_PUSH_AGGREGATE: case OP_PUSH_SELECT_FIELD: {
-                int stop = 0;
-                current = run_db_op(current, op, opcode, &stop);
-                if (stop) return stop;
-                break;
-            }
-            case OP_COMMAND: case OP_CALL: case OP_QUERY: current = run_call_op(current, op, opcode); break;
-            case OP_REPORT: case OP_FINISH_REPORT:
-            case OP_PRINT_LAYOUT: case OP_REPORT_SECTION: case OP_PAGE: case OP_SKIP: case OP_NEED: case OP_SET_REPORT:
-                // Not served by this engine yet: refused rather than passed over, so that no
-                // record or report is silently lost.
-                not_served(opcode);
-            case OP_BOX:
-                // A box round the whole window is the screen library's; a box of its own
-                // corners and caption is drawn by the screen run time.
-                if (A(op)) not_served(opcode);
-                win_box_i(cur_frame ? cur_frame->window : nullptr, (W(op) & 1) ? 2 : 0, 0, 0, 0, 0);
-                break;
-            case OP_BOX_CHAR:
-                // The character, the column and the row are evaluated; nothing is drawn.
-                int_operand(C(op), -1);
-                int_operand(B(op), -1);
-                int_operand(A(op), -1);
-                break;
-            case OP_PAUSE:
-                if (status_pending > 0) status_flush();
-                else win_wait_ok(cur_frame ? cur_frame->window : nullptr);
-                break;
-            // The work of these (fields, screen areas, pictures, the re-entry of a field) belongs
-            // to the screen run time. REFRESH and RE-ENTER act only in a frame with modes.
-            case OP_REFRESH: case OP_RE_ENTER:
-                if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
-                not_served(opcode);
-            case OP_CLEAR: case OP_IMAGE:
-                not_served(opcode);
-            default:
-                fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
-        }
+        int result;
+        if (run_op_general(&current, &result)) return result;
         if (!current) return 0;
         current = get_be24(at(current) + OPR_NEXT);
     }

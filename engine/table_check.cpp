@@ -517,7 +517,8 @@ struct checker {
 
 }  // namespace
 
-int check_op_table(const unsigned char* ops, uint32_t op_length, uint32_t data_length, const char** why) {
+int check_op_table(const unsigned char* ops, uint32_t op_length, uint32_t data_length, const char** why,
+                   std::vector<std::pair<uint32_t, uint32_t>>* operations) {
     checker c;
     c.ops = ops;
     c.len = op_length;
@@ -525,5 +526,10 @@ int check_op_table(const unsigned char* ops, uint32_t op_length, uint32_t data_l
     c.debug = (get_u16(ops + OPH_FLAGS) & OPF_DEBUG) != 0;
     bool ok = c.run();
     if (why) *why = c.why;
+    if (ok && operations) {
+        operations->clear();
+        for (uint32_t off = 0; off < op_length; ++off)
+            if (c.owner[off]) operations->emplace_back(off, c.owner[off]);
+    }
     return ok ? 0 : -1;
 }

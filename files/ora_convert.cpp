@@ -66,6 +66,32 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
     }
 }
 
+// A VARNUM into a binary field as varnum_value and double_to_fld store it, in integer
+// arithmetic. For a value with no more decimals than the field and a scaled magnitude below
+// 2^50, the double path's roundings stay within 0.375 of the whole number, which its rounding
+// (halves up, with a tolerance of 2e-8) brings back; other values answer false.
+bool varnum_to_binary(const unsigned char* p, uint16_t size, void* field) {
+    if ((size & FLD_NUMBER) != FLD_BINARY) return false;
+    uint64_t m;
+    int k;
+    bool neg;
+    if (!varnum_split(p, m, k, neg)) return false;
+    int shift = k + fld_decimals(size);
+    if (shift < 0 || shift > 15) return false;
+    constexpr uint64_t limit = 1ULL << 50;
+    uint64_t scale = pow10_u64(shift);
+    if (m >= limit / scale) return false;
+    uint64_t u = m * scale;
+    if (neg && u && fld_is_signed(size)) u = ~u + 1;
+    auto out = static_cast<unsigned char*>(field);
+    int n = fld_size_bytes(size);
+    for (int i = n - 1; i >= 0; --i) {
+        out[i] = static_cast<unsigned char>(u);
+        u >>= 8;
+    }
+    return true;
+}
+
 double varnum_value(const unsigned char* p) {
     double d;
     if (varnum_to_double(p, d)) return d;
@@ -176,6 +202,7 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
         expr_push_native(p, b->size == 2 ? 0x2480 : 0x2500, 'N');
         break;
     case ORA_VARNUM: {
+        if (number && varnum_to_binary(p, size, field)) return;
         double v = varnum_value(p);
         if (number) {  // what the pop would store
             double_to_fld(&v, size, field);
@@ -188,6 +215,15 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
         uint16_t len;
         std::memcpy(&len, p, 2);
         if (len > b->size - 2) len = static_cast<uint16_t>(b->size - 2);
+        if (!number) {  // what the push and pop of the text would store
+            auto out = static_cast<char*>(field);
+            int n = len < size ? len : size;
+            if (n > 0) std::memcpy(out, p + 2, n);
+            char trim = type == 'S' ? ' ' : '\0';
+            while (n > 0 && out[n - 1] == trim) --n;
+            std::memset(out + n, type == 'S' ? '\0' : ' ', size - n);
+            return;
+        }
         expr_push_native(p + 2, len, type);
         break;
     }

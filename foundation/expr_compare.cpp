@@ -2,6 +2,7 @@
 #include "foundation/expr_stack.h"
 #include "foundation/screen_services.h"
 #include "foundation/text_compare.h"
+#include "foundation/num_rules.h"
 #include "foundation/value.h"
 
 #include <cstring>
@@ -11,8 +12,7 @@ int value_compare(const void* left, const void* right, uint16_t left_size, uint1
         double l, r;
         std::memcpy(&l, left, sizeof l);
         std::memcpy(&r, right, sizeof r);
-        double d = l - r;
-        return d < -2e-8 ? -1 : d > 2e-8 ? 1 : 0;
+        return num_compare(l, r);
     }
     auto l = static_cast<const char*>(left);
     auto r = static_cast<const char*>(right);

@@ -1,6 +1,7 @@
 // The expression stack: pushes, the pop into a field, arithmetic and the fatal errors.
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
+#include "foundation/num_rules.h"
 #include "foundation/screen_services.h"
 #include "foundation/value.h"
 
@@ -97,58 +98,38 @@ void expr_neg() {
     int i = expr_stack.top;
     // The signed bit on a text's size word would lengthen the text: the table is faulty.
     if (i < 0 || !fld_is_number(expr_stack.size[i])) ops_table_error();
-    expr_stack.value[i].number = -expr_stack.value[i].number;
+    expr_stack.value[i].number = num_neg(expr_stack.value[i].number);
     expr_stack.size[i] |= FLD_SIGNED;
 }
 
 void expr_add() {
     double r;
     int i = pop_operands(r);
-    set_number(i, expr_stack.value[i].number + r);
+    set_number(i, num_add(expr_stack.value[i].number, r));
 }
 
 void expr_sub() {
     double r;
     int i = pop_operands(r);
-    set_number(i, expr_stack.value[i].number - r);
+    set_number(i, num_sub(expr_stack.value[i].number, r));
 }
 
 void expr_mul() {
     double r;
     int i = pop_operands(r);
-    set_number(i, expr_stack.value[i].number * r);
+    set_number(i, num_mul(expr_stack.value[i].number, r));
 }
 
 void expr_div() {
     double r;
     int i = pop_operands(r);
-    if (r == 0) {
-        if (div_zero_hook) div_zero_hook();
-        return;
-    }
-    set_number(i, expr_stack.value[i].number / r);
+    bool by_zero;
+    double v = num_div(expr_stack.value[i].number, r, &by_zero);
+    // By zero the dividend stays as it was pushed (its size word and type letter too).
+    if (!by_zero) set_number(i, v);
 }
 
-double expr_remainder(double left, double right) {
-    double m = std::fabs(right);
-    if (m == 0) return left;
-    // Whole operands below 2^53: the integer remainder is fmod's exact result (zero keeps the
-    // sign of the left operand), and none of the corrections below applies to it.
-    if (left > -9007199254740992.0 && left < 9007199254740992.0 && m < 9007199254740992.0) {
-        auto l = int64_t(left), r = int64_t(m);
-        if (double(l) == left && double(r) == m) {
-            int64_t rest = l % r;
-            return rest ? double(rest) : std::copysign(0.0, left);
-        }
-    }
-    double v = std::fmod(left, m);
-    if (m - v > -2e-8 && m - v < 2e-8) v = 0;
-    if (left < 0 && v > 0)
-        v -= m;
-    else if (left >= 0 && v < 0)
-        v += m;
-    return v;
-}
+double expr_remainder(double left, double right) { return num_remainder(left, right); }
 
 void expr_mod() {
     double r;

@@ -44,7 +44,7 @@ int lock_wait(unsigned char* obj) {
     if (interrupt_state != 0) return 0;
     status_clear();
     message_shown = false;
-    return confirm_box("Retry Confirmation", "Retry lock?") ? 1 : 0;
+    return confirm_box("Retry Confirmation", 0, "Retry lock?", 0, 0) ? 1 : 0;
 }
 
 void lock_wait_done() {

@@ -121,6 +121,17 @@ bool gui_key_held(int vk) { return backend && backend->key_held(vk); }
 
 long gui_main_window() { return backend ? backend->main_window() : 0; }
 
+void gui_sobj_set_pos(scr_object* object, int percent) {
+    if (backend && object && object->control && (object->kind == SK_REVIEW || object->kind == SK_GRID))
+        backend->sobj_set_pos(object, percent);
+}
+
+void gui_sobj_show_row(scr_object* object, int row) {
+    if (!backend || !object || !object->control) return;
+    if (object->kind == SK_GRID || (object->kind == SK_REVIEW && row >= object->row_c))
+        backend->sobj_show_row(object, row);
+}
+
 int gui_activate(scr_window* window) {
     if (!backend || !window || !window->term) return -1;
     window->focus = nullptr;

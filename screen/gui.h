@@ -40,6 +40,10 @@ public:
     virtual bool key_held(int vk) = 0;
     // The main window's handle, passed to helper programs as a number.
     virtual long main_window() = 0;
+    // Vertical position of a review area or data grid (1 top, 100 bottom).
+    virtual void sobj_set_pos(scr_object*, int) {}
+    // Makes the row a data grid's current row, or repaints a review area's band of that row.
+    virtual void sobj_show_row(scr_object*, int) {}
 
     // Input in controls. Each runs the control's own entry loop over the key queue.
     // Field entry in an entry control: the count of characters in the buffer (positive), or a
@@ -96,6 +100,8 @@ void* gui_load_picture(const char* name);
 void gui_release_picture(void* picture);
 bool gui_key_held(int vk);
 long gui_main_window();
+void gui_sobj_set_pos(scr_object* object, int percent);
+void gui_sobj_show_row(scr_object* object, int row);
 
 // Waits in the window for one key (input mode 12); -1 when the window has no terminal window.
 int gui_activate(scr_window* window);

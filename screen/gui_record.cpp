@@ -1,6 +1,7 @@
 #include "screen/gui_record.h"
 
 #include "platform/eventloop/eventloop.h"
+#include "foundation/catalogue.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -26,6 +27,14 @@ void gui_recorder::script_vkey(int vk, bool shift, bool ctrl, int field_kind, bo
 }
 
 void gui_recorder::script_code(int code) { script_.push_back({input::code, code}); }
+
+void gui_recorder::script_mouse(int code, int obj_id, int row, int col) {
+    input in{input::mouse, code};
+    in.obj_id = obj_id;
+    in.row = row;
+    in.col = col;
+    script_.push_back(in);
+}
 
 void gui_recorder::script_key(int vk, bool shift, bool ctrl) { script_vkey(vk, shift, ctrl, -1); }
 
@@ -67,6 +76,11 @@ bool gui_recorder::feed() {
             std::snprintf(buf, sizeof buf, "wait %d", in.value);
             calls.push_back(buf);
             if (on_wait) on_wait(in.value);
+        } else if (in.kind == input::mouse) {
+            mouse_obj_id = in.obj_id;
+            mouse_row = in.row;
+            mouse_col = in.col;
+            key_append_raw(in.value);
         } else {
             key_append_raw(in.value);
         }
@@ -86,6 +100,14 @@ int gui_recorder::win_show(scr_window* window, const char* title, int) {
 }
 
 void gui_recorder::win_destroy(scr_window* window) {
+    window_rec& w = windows[window];
+    if (w.ok_button && (window->flags & SW_POPUP) && !w.texts.empty()) {
+        std::string joined;
+        for (const std::string& t : w.texts) joined += (joined.empty() ? "" : "\n") + t;
+        boxes.push_back(joined);
+    }
+    w.ok_button = false;
+    w.texts.clear();
     windows[window].destroyed = true;
     calls.push_back("win_destroy '" + windows[window].title + "'");
     window->term = nullptr;
@@ -108,6 +130,13 @@ int gui_recorder::sobj_show(scr_object* object, const char* text, int activate) 
     if (text) o.text = text;
     ++o.shows;
     o.activated = activate != 0;
+    if (object->kind == SK_TEXT && text) windows[object->window].texts.push_back(text);
+    if (object->kind == SK_BUTTON && object->id == 1 && text) {
+        std::string caption;
+        for (const char* p = text; *p; ++p)
+            if (*p != '&') caption += *p;
+        if (caption == msg_text(3)) windows[object->window].ok_button = true;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "sobj_show kind=%d row=%d col=%d '", object->kind, object->row_c, object->col_c);
     calls.push_back(buf + o.text + "'");
@@ -172,6 +201,13 @@ void gui_recorder::picture_release(void*) { --pictures_held; }
 bool gui_recorder::key_held(int vk) {
     return (vk == VK_SHIFT && shift_down) || (vk == VK_CONTROL && ctrl_down) || vk == held_vk_;
 }
+
+void gui_recorder::sobj_set_pos(scr_object* object, int percent) {
+    list_pos[object] = percent;
+    note("sobj_set_pos " + std::to_string(percent));
+}
+
+void gui_recorder::sobj_show_row(scr_object*, int row) { note("sobj_show_row " + std::to_string(row)); }
 
 // ---- the controls' entry loops ---------------------------------------------------------------
 

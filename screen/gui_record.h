@@ -19,6 +19,8 @@ public:
         std::string title;
         int shows = 0;
         bool destroyed = false;
+        std::vector<std::string> texts;  // every text shown on the window, in order
+        bool ok_button = false;          // a pop-up's OK button was shown on it
     };
     struct object_rec {
         std::string text;
@@ -29,10 +31,11 @@ public:
     // One scripted input: a character (key_push, or typed into the control being edited), a
     // virtual key (key_fkey), a raw code, or seconds that pass on the run's clock.
     struct input {
-        enum kind_t { character, virtual_key, code, wait } kind;
+        enum kind_t { character, virtual_key, code, wait, mouse } kind;
         int value;
         bool shift = false, ctrl = false, repeat = false;
         int field_kind = 0;  // -1: that of the control being edited (0 when none)
+        int obj_id = 0, row = 0, col = 0;  // mouse registers of a mouse code
     };
 
     // Feeds the script into the loop: one input per idle round; when the script is used up
@@ -43,6 +46,8 @@ public:
     void script_char(int c, bool shift = false);
     void script_vkey(int vk, bool shift = false, bool ctrl = false, int field_kind = 0, bool repeat = false);
     void script_code(int code);
+    // A mouse code with its registers: the object id (a clicked button), row and column.
+    void script_mouse(int code, int obj_id, int row = 0, int col = 0);
     // A virtual key sent by whatever has the focus: the control being edited, else the window.
     void script_key(int vk, bool shift = false, bool ctrl = false);
     // Text typed key by key.
@@ -71,7 +76,9 @@ public:
     call_log calls;
     std::string status;                                // status pane text
     int status_style = 0;
-    std::vector<std::string> boxes;                    // message box texts
+    // Message box texts: the system boxes, and every pop-up with an OK button when it closes
+    // (its text lines joined by newlines).
+    std::vector<std::string> boxes;
     int beeps = 0;
     int to_front_calls = 0;
     bool shift_down = false, ctrl_down = false;
@@ -94,6 +101,9 @@ public:
     void picture_release(void* picture) override;
     bool key_held(int vk) override;
     long main_window() override { return 4242; }
+    void sobj_set_pos(scr_object* object, int percent) override;
+    void sobj_show_row(scr_object* object, int row) override;
+    std::map<const scr_object*, int> list_pos;  // last position set on a review area or grid
 
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
     int edit_cell(scr_object* object, int row, char* buffer, int length, int options) override;

@@ -4,8 +4,11 @@
 #include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/keyq.h"
+#include "screen/lists.h"
 #include "screen/manual.h"
 #include "screen/msg.h"
+#include "screen/pane.h"
+#include "screen/runtime.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/state.h"
@@ -82,6 +85,12 @@ void scr_reset_state() {
     help_forget_manuals_dir();
     input_reset_state();
     scrctl_reset_state();
+    // No list, multi-column list or pane set runs.
+    slist_init(nullptr, 0, 0, 0, nullptr);
+    clist_init(nullptr, 0, 0, 1, 1, 1, 0, nullptr);
+    pane_set_current(nullptr);
+    current_button_index = 0;
+    input_active = 0;
 }
 
 void scr_set_size(double rows, double cols) {

@@ -23,7 +23,6 @@ int compile_box_char(int32_t keyword) { return not_built(keyword); }
 int compile_check_box(int32_t keyword) { return not_built(keyword); }
 int compile_clear(int32_t keyword) { return not_built(keyword); }
 int compile_display(int32_t keyword) { return not_built(keyword); }
-int compile_extract(int32_t keyword) { return not_built(keyword); }
 int compile_message(int32_t keyword) { return not_built(keyword); }
 int compile_need(int32_t keyword) { return not_built(keyword); }
 int compile_page(int32_t keyword) { return not_built(keyword); }

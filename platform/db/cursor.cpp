@@ -7,17 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <map>
 
 struct db_bind {
     const unsigned char* addr;
     int size, type, step;
-};
-
-struct db_define {
-    unsigned char* addr = nullptr;
-    int size = 0, type = 0, step = 0, ind_step = 0;
-    int16_t* ind = nullptr;
 };
 
 struct db_cursor_state {
@@ -27,7 +22,7 @@ struct db_cursor_state {
     bool prepared = false;
     db_prepared prep;
     std::map<std::string, db_bind> binds;
-    std::map<int, db_define> defines;
+    std::vector<db_define> defines;  // in column order
     std::unique_ptr<db_result> result;
     std::vector<db_value> values;  // the bound values of the row being run, kept for reuse
     db_row row;                    // the row being fetched, kept for reuse
@@ -170,6 +165,9 @@ static bool as_varnum(const db_value& v, unsigned char* out) {
         if (varnum_from_real15(v.d, out)) return true;
         break;
     case db_value::varnum: std::memcpy(out, v.vn, v.vn[0] + 1); return true;
+    case db_value::number:
+    case db_value::text:
+        return varnum_from_short_decimal(v.s, out) || varnum_from_decimal(v.s, out);
     default: break;
     }
     return varnum_from_decimal(as_text(v), out);
@@ -191,7 +189,7 @@ static int as_int(const db_value& v, int64_t& out) {
 }
 
 // Writes v into define d at row r.
-static int value_out(const db_define& d, int r, const db_value& v) {
+int db_value_out(const db_define& d, int r, const db_value& v) {
     unsigned char* p = d.addr + static_cast<long>(r) * d.step;
     int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
                                                       static_cast<long>(r) * d.ind_step)
@@ -321,7 +319,13 @@ int db_cursor::define(int pos, void* addr, int size, int type, int16_t* ind, int
                       int ind_step) {
     auto& s = *st_;
     if (!s.parsed) return s.rc = DBE_FETCH_SEQUENCE;
-    s.defines[pos] = {static_cast<unsigned char*>(addr), size, type, step, ind_step, ind};
+    db_define d{static_cast<unsigned char*>(addr), size, type, step, ind_step, ind, pos};
+    auto it = std::lower_bound(s.defines.begin(), s.defines.end(), pos,
+                               [](const db_define& x, int p) { return x.pos < p; });
+    if (it != s.defines.end() && it->pos == pos)
+        *it = d;
+    else
+        s.defines.insert(it, d);
     return s.rc = 0;
 }
 
@@ -364,26 +368,24 @@ int db_cursor::fetch(int rows) {
     auto& s = *st_;
     if (s.ended) return s.rc = DBE_NO_DATA;
     if (!s.result) return s.rc = DBE_FETCH_SEQUENCE;
-    db_row& row = s.row;
     for (int r = 0; r < rows; ++r) {
-        int e = s.result->next(row);
+        int e = s.result->next_into(s.defines, r, s.row);
         if (e == DBE_NO_DATA) {
             s.result.reset();
             s.ended = true;
             return s.rc = DBE_NO_DATA;
         }
         if (e) return s.rc = e;
-        for (auto& [pos, d] : s.defines) {
-            if (pos < 1 || pos > static_cast<int>(row.size())) return s.rc = 1007;
-            if (int e2 = value_out(d, r, row[pos - 1])) return s.rc = e2;
-        }
         ++s.rows;
     }
     return s.rc = 0;
 }
 
 int db_cursor::exec_fetch(int rows) {
-    if (int e = execute()) return e;
+    if (st_->conn) st_->conn->fetch_hint = rows;
+    int e = execute();
+    if (st_->conn) st_->conn->fetch_hint = 0;
+    if (e) return e;
     if (!st_->result) return st_->rc = 0;
     return fetch(rows);
 }

@@ -33,10 +33,32 @@ struct db_prepared {
     std::vector<bool> rowid_columns;
 };
 
+// A defined output column: values at addr + row * step, indicators at ind + row * ind_step.
+struct db_define {
+    unsigned char* addr = nullptr;
+    int size = 0, type = 0, step = 0, ind_step = 0;
+    int16_t* ind = nullptr;
+    int pos = 0;  // the column, from 1
+};
+
+// Writes v into define d at row r: 0 or the error.
+int db_value_out(const db_define& d, int r, const db_value& v);
+
 // The rows of an executed query.
 struct db_result {
     virtual ~db_result() = default;
     virtual int next(db_row& row) = 0;  // 0 with a row, DBE_NO_DATA at the end, else an error
+    // The next row written straight into the defines at row r, as next and db_value_out
+    // would write it: 0, DBE_NO_DATA, 1007 for a column the row does not have, or the error.
+    // Results without a faster way go through next.
+    virtual int next_into(const std::vector<db_define>& defs, int r, db_row& scratch) {
+        if (int e = next(scratch)) return e;
+        for (auto& d : defs) {
+            if (d.pos < 1 || d.pos > static_cast<int>(scratch.size())) return 1007;
+            if (int e = db_value_out(d, r, scratch[d.pos - 1])) return e;
+        }
+        return 0;
+    }
 };
 
 // One log-on to an engine.
@@ -51,6 +73,9 @@ struct db_conn {
     virtual int commit() = 0;
     virtual int rollback() = 0;
     std::string message;  // engine text of the last error
+    // Rows the caller fetches right after the next run (0: none or not known), so that an
+    // engine may bring them with the execute.
+    int fetch_hint = 0;
 };
 
 std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_options& o, int& err,

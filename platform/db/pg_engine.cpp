@@ -5,6 +5,8 @@
 // Queries read through server-side cursors in chunks; with auto-commit on they run in a reading
 // transaction that ends when the last cursor closes or before the next write (open cursors
 // then set their remaining rows aside, spool.h), so that every write still commits at once.
+// A read that opens its own reading transaction sends the begin, the cursor and its first rows
+// in one pipeline: one round trip.
 #include "platform/db/engine.h"
 #include "platform/db/rewrite.h"
 #include "platform/db/spool.h"
@@ -37,6 +39,8 @@ int map_state(const char* state, const db_prepared& p) {
     if (s == "57014") return DBE_CANCELLED;
     if (s.rfind("28", 0) == 0) return DBE_LOGON_DENIED;
     if (s.rfind("08", 0) == 0) return DBE_LOST;
+    // the server ends the connection (shut down or crashed), as the answer before its end says
+    if (s == "57P01" || s == "57P02") return DBE_LOST;
     return DBE_OTHER;
 }
 
@@ -90,6 +94,7 @@ struct pgsql_result : db_result {
     std::string portal;
     PGresult* r = nullptr;        // the current chunk, or the whole result
     int row = 0;
+    int asked = 0;                // rows the current chunk asked for
     db_spool ahead;               // rows read ahead when the cursor had to close early
     int pending = 0;              // error met while reading ahead
     explicit pgsql_result(PGresult* res) : r(res) {}
@@ -98,6 +103,7 @@ struct pgsql_result : db_result {
     int next(db_row& out) override;
     int take(db_row& out);       // the next row of the current chunk: 0 or DBE_NO_DATA
     int fetch_chunk();           // 0 with a chunk, DBE_NO_DATA at the end, else an error
+    int took_chunk(PGresult* res, int rows);  // a chunk that came: as fetch_chunk
     void drain();                // reads every remaining row and closes the cursor
 };
 
@@ -113,7 +119,6 @@ struct pgsql_conn : db_conn {
     std::map<std::string, std::vector<std::string>> columns;
     // The types the server reads the placeholders of a statement as, by the statement's text.
     std::map<std::string, std::vector<unsigned>> param_types;
-
     ~pgsql_conn() override {
         if (pg) PQfinish(pg);
     }
@@ -208,7 +213,8 @@ struct pgsql_conn : db_conn {
     }
 
     int run_one(const std::string& sql, const db_prepared& p, const std::vector<db_value>& values,
-                std::unique_ptr<db_result>& result, long& changes, bool last, bool portal) {
+                std::unique_ptr<db_result>& result, long& changes, bool last, bool portal,
+                bool begin = false) {
         size_t n = values.size();
         std::vector<std::string> texts(n);
         std::vector<const char*> vals(n);
@@ -246,6 +252,9 @@ struct pgsql_conn : db_conn {
             name = "tvx_c" + std::to_string(++portal_count);
             text = "declare " + name + " no scroll cursor for " + sql;
         }
+        if (begin)
+            return open_portal(text, name, p, static_cast<int>(n), types.data(), vals.data(),
+                               lens.data(), formats.data(), result);
         PGresult* r = PQexecParams(pg, text.c_str(), static_cast<int>(last ? n : 0),
                                    last ? types.data() : nullptr, last ? vals.data() : nullptr,
                                    last ? lens.data() : nullptr, last ? formats.data() : nullptr,
@@ -271,6 +280,57 @@ struct pgsql_conn : db_conn {
         return 0;
     }
 
+    // Begins a reading transaction, declares the cursor and fetches the rows the caller wants
+    // first, in one pipeline.
+    int open_portal(const std::string& declare, const std::string& name, const db_prepared& p,
+                    int n, const unsigned* types, const char* const* vals, const int* lens,
+                    const int* formats, std::unique_ptr<db_result>& result) {
+        if (PQenterPipelineMode(pg) != 1) return DBE_LOST;
+        int first = fetch_hint > 0 ? fetch_hint : 0;
+        std::string fetch = "fetch forward " + std::to_string(first) + " from " + name;
+        PQsendQueryParams(pg, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQsendQueryParams(pg, declare.c_str(), n, types, vals, lens, formats, 0);
+        if (first) PQsendQueryParams(pg, fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        PQpipelineSync(pg);
+        int e = 0;
+        PGresult* rows = nullptr;
+        // one answer per statement sent, each ended by a null, then the sync
+        for (int k = 0; k < (first ? 3 : 2); ++k) {
+            PGresult* r = PQgetResult(pg);
+            if (!r) {
+                if (!e) e = DBE_LOST;
+                break;
+            }
+            if (!e && PQresultStatus(r) != PGRES_PIPELINE_ABORTED) e = check(r, p);
+            if (k == 2 && !e) rows = r;
+            else PQclear(r);
+            while ((r = PQgetResult(pg)) != nullptr) PQclear(r);
+        }
+        // the rest up to the sync (two nulls in a row: nothing more will come)
+        for (int nulls = 0; nulls < 2 && PQstatus(pg) == CONNECTION_OK;) {
+            PGresult* r = PQgetResult(pg);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
+            PQclear(r);
+            if (sync) break;
+        }
+        PQexitPipelineMode(pg);
+        read_txn = true;  // a failure rolls it back
+        if (e) {
+            if (rows) PQclear(rows);
+            return e;
+        }
+        auto res = std::make_unique<pgsql_result>(this, name);
+        portals.insert(res.get());
+        if (rows) res->took_chunk(rows, first);
+        result = std::move(res);
+        return 0;
+    }
+
     int run(const db_prepared& p, const std::vector<db_value>& values,
             std::unique_ptr<db_result>& result, long& changes) override {
         result.reset();
@@ -281,6 +341,20 @@ struct pgsql_conn : db_conn {
             param_types.clear();
         }
         bool portal = p.query && !p.lock;
+        // a read of its own: begin, cursor and first rows in one round trip
+        if (portal && !in_txn && !read_txn && autocommit && !p.nowait && p.texts.size() == 1) {
+            int e = run_one(p.texts[0], p, values, result, changes, true, true, true);
+            if (e) {
+                result.reset();
+                std::string keep = message;
+                if (read_txn) {
+                    read_txn = false;
+                    simple("rollback");
+                }
+                message = keep;
+            }
+            return e;
+        }
         // with auto-commit on, a write must not wait for open cursors to commit
         if (!portal && read_txn) end_read_txn();
         if (!autocommit && !in_txn) {
@@ -364,10 +438,22 @@ int pgsql_result::fetch_chunk() {
     r = nullptr;
     row = 0;
     std::string sql = "fetch forward " + std::to_string(chunk_rows) + " from " + portal;
-    r = PQexec(conn->pg, sql.c_str());
-    int e = conn->check(r, db_prepared{});
-    if (e || PQntuples(r) < chunk_rows) conn->release(this);
-    if (e) return e;
+    PGresult* res = PQexec(conn->pg, sql.c_str());
+    int e = conn->check(res, db_prepared{});
+    if (e) {
+        r = res;
+        conn->release(this);
+        return e;
+    }
+    return took_chunk(res, chunk_rows);
+}
+
+int pgsql_result::took_chunk(PGresult* res, int rows) {
+    if (r) PQclear(r);
+    r = res;
+    row = 0;
+    asked = rows;
+    if (PQntuples(r) < rows) conn->release(this);
     return PQntuples(r) > 0 ? 0 : DBE_NO_DATA;
 }
 

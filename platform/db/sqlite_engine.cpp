@@ -70,10 +70,9 @@ void column_value(sqlite3_stmt* st, int i, db_value& v) {
 }
 
 // A row id as SQLite's printf('%018d', id) gives it: at least 18 characters, zero-padded after
-// any sign. Printing here instead of in the statement saves SQLite a call per row.
-void rowid_value(int64_t id, db_value& v) {
-    char b[24];
-    char* end = b + sizeof b;
+// any sign, printed backwards from end; the start of the text. Printing here instead of in the
+// statement saves SQLite a call per row.
+char* rowid_text(int64_t id, char* end) {
     char* p = end;
     uint64_t m = id < 0 ? 0 - static_cast<uint64_t>(id) : static_cast<uint64_t>(id);
     do {
@@ -83,8 +82,48 @@ void rowid_value(int64_t id, db_value& v) {
     int width = id < 0 ? 17 : 18;
     while (end - p < width) *--p = '0';
     if (id < 0) *--p = '-';
+    return p;
+}
+
+void rowid_value(int64_t id, db_value& v) {
+    char b[24];
+    char* p = rowid_text(id, b + sizeof b);
     v.kind = db_value::text;
-    v.s.assign(p, end);
+    v.s.assign(p, b + sizeof b);
+}
+
+// The most bytes the VARNUM of an integer takes: the length and exponent bytes, one byte per
+// base-100 digit and a negative number's terminator.
+int varnum_int_bound(int64_t v) {
+    uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    int n = 1;
+    for (uint64_t limit = 100; n < 10 && u >= limit; limit *= 100) ++n;
+    return 2 + n + (v < 0 ? 1 : 0);
+}
+
+// Text or bytes into a fixed-length text define (blank-padded) or a VARCHAR define, as
+// db_value_out writes them.
+void text_out(const db_define& d, unsigned char* p, int16_t* ind, const void* data, size_t len) {
+    int16_t flag = 0;
+    if (d.type == DBT_VARCHAR) {
+        size_t room = d.size > 2 ? d.size - 2 : 0;
+        if (len > room) {
+            flag = static_cast<int16_t>(len);
+            len = room;
+        }
+        uint16_t n = static_cast<uint16_t>(len);
+        std::memcpy(p, &n, 2);
+        if (len) std::memcpy(p + 2, data, len);
+    } else {
+        size_t n = static_cast<size_t>(d.size);
+        if (len > n) {
+            flag = static_cast<int16_t>(len);
+            len = n;
+        }
+        if (len) std::memcpy(p, data, len);
+        std::memset(p + len, ' ', n - len);
+    }
+    if (ind) *ind = flag;
 }
 
 // A number's decimal text: an integer of at most 18 characters binds as one, else as a double.
@@ -142,6 +181,7 @@ struct sqlite_result : db_result {
     ~sqlite_result() override;
     int step(db_row& row);
     int next(db_row& row) override;
+    int next_into(const std::vector<db_define>& defs, int r, db_row& scratch) override;
     void drain();
     void finish();
 };
@@ -318,6 +358,105 @@ int sqlite_result::step(db_row& row) {
             rowid_value(sqlite3_column_int64(st, i), row[i]);
         else
             column_value(st, i, row[i]);
+    }
+    return 0;
+}
+
+// The common pairs of column and define go straight from SQLite's value into the define; the
+// rest through a db_value.
+int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& scratch) {
+    if (!rows.empty() || pending || !st) return db_result::next_into(defs, r, scratch);
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) {
+        finish();
+        return DBE_NO_DATA;
+    }
+    if (rc != SQLITE_ROW) {
+        int e = conn->fail(rc, prep);
+        finish();
+        return e;
+    }
+    int n = sqlite3_column_count(st);
+    const std::vector<bool>& ids = prep.rowid_columns;
+    if (scratch.empty()) scratch.resize(1);
+    db_value& v = scratch[0];
+    for (const db_define& d : defs) {
+        int i = d.pos - 1;
+        if (i < 0 || i >= n) return 1007;
+        unsigned char* p = d.addr + static_cast<long>(r) * d.step;
+        int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
+                                                          static_cast<long>(r) * d.ind_step)
+                             : nullptr;
+        bool rowid = static_cast<size_t>(i) < ids.size() && ids[i];
+        if (rowid && d.type == DBT_TEXT && d.size == 18) {
+            // printed in place: 18 digits, zero-padded (the common case of a row id)
+            int64_t id = sqlite3_column_int64(st, i);
+            if (id >= 0 && id < 1000000000000000000LL) {
+                uint64_t m = static_cast<uint64_t>(id);
+                for (int k = 17; k >= 0; --k) {
+                    p[k] = static_cast<unsigned char>('0' + m % 10);
+                    m /= 10;
+                    if (m == 0) {
+                        std::memset(p, '0', k);
+                        break;
+                    }
+                }
+                if (ind) *ind = 0;
+                continue;
+            }
+        }
+        if (rowid && (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
+            char b[24];
+            char* end = b + sizeof b;
+            char* t = rowid_text(sqlite3_column_int64(st, i), end);
+            text_out(d, p, ind, t, static_cast<size_t>(end - t));
+            continue;
+        }
+        if (!rowid) {
+            sqlite3_value* c = sqlite3_column_value(st, i);
+            int type = sqlite3_value_type(c);
+            if (type == SQLITE_NULL) {
+                if (ind) *ind = -1;
+                continue;
+            }
+            // a value that surely fits the define is made in place (copying it from a
+            // buffer just written byte by byte would stall on the wide loads of the copy)
+            if (type == SQLITE_INTEGER && d.type == DBT_VARNUM) {
+                unsigned char tmp[24];
+                int64_t x = sqlite3_value_int64(c);
+                unsigned char* to = d.size >= varnum_int_bound(x) ? p : tmp;
+                varnum_from_int(x, to);
+                if (to == tmp) {
+                    if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
+                    std::memcpy(p, tmp, tmp[0] + 1);
+                }
+                if (ind) *ind = 0;
+                continue;
+            }
+            if (type == SQLITE_FLOAT && d.type == DBT_VARNUM) {
+                unsigned char tmp[24];
+                unsigned char* to = d.size >= 22 ? p : tmp;
+                if (varnum_from_real15(sqlite3_value_double(c), to)) {
+                    if (to == tmp) {
+                        if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
+                        std::memcpy(p, tmp, tmp[0] + 1);
+                    }
+                    if (ind) *ind = 0;
+                    continue;
+                }
+            }
+            if ((type == SQLITE_TEXT || type == SQLITE_BLOB) &&
+                (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
+                const void* b = sqlite3_value_blob(c);
+                text_out(d, p, ind, b, static_cast<size_t>(sqlite3_value_bytes(c)));
+                continue;
+            }
+        }
+        if (rowid)
+            rowid_value(sqlite3_column_int64(st, i), v);
+        else
+            column_value(st, i, v);
+        if (int e = db_value_out(d, r, v)) return e;
     }
     return 0;
 }

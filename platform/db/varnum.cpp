@@ -192,6 +192,34 @@ bool varnum_from_scaled(uint64_t u, int scale, bool neg, unsigned char* out) {
     return true;
 }
 
+bool varnum_from_short_decimal(std::string_view text, unsigned char* out) {
+    size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool neg = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) neg = text[i++] == '-';
+    uint64_t u = 0;
+    int digits = 0, scale = 0;
+    bool point = false, any = false;
+    for (; i < n; ++i) {
+        char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            any = true;
+            if (point) ++scale;
+            if (u == 0 && c == '0') continue;  // leading zeros
+            if (++digits > 19) return false;
+            u = u * 10 + static_cast<uint64_t>(c - '0');
+        } else {
+            break;
+        }
+    }
+    for (; i < n; ++i)
+        if (text[i] != ' ') return false;
+    if (!any || scale > 40) return false;
+    return varnum_from_scaled(u, scale, neg && u != 0, out);
+}
+
 void varnum_from_int(int64_t v, unsigned char* out) {
     bool neg = v < 0;
     uint64_t u = neg ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);

@@ -30,6 +30,9 @@ void varnum_from_int(int64_t v, unsigned char* out);
 bool varnum_split(const unsigned char* varnum, uint64_t& m, int& exp10, bool& negative);
 // VARNUM to the double strtod gives for its decimal text, where that is exactly computable.
 bool varnum_to_double(const unsigned char* varnum, double& out);
+// A plain decimal text of at most 19 significant digits and 40 decimals to VARNUM, giving the
+// bytes varnum_from_decimal gives; false for any other text.
+bool varnum_from_short_decimal(std::string_view text, unsigned char* out);
 // d as printf's "%.15g" prints it, into VARNUM, when that text has no exponent (as
 // db_real_text then gives it).
 bool varnum_from_real15(double d, unsigned char* out);

@@ -127,6 +127,8 @@ TEST_P(dict_objects, SmallSourcesGiveTheirDiagnostics) {
          {"WARNING  Defined field is present in Object/s - 'cname'", "INFO  Defined field not referenced - 'cname'"}},
         {"dictionary object without its first key", "field f pic x(40)\nprocedure p\nset f = file-name(nokeys)\nend-procedure\n",
          "-l", {"FATAL  Can't access key info. for object - 'nokeys'"}},
+        {"first reference inside a condition",
+         "field f pic x(40)\nprocedure p\nif file-name(cust) = 'x'\nset f = 'y'\nend-if\nend-procedure\n", "-l", {}},
         {"database-only index before a normal one",
          "field f pic x(40)\nprocedure p\nset f = file-name(dbonly)\nend-procedure\n", "-l",
          {"FATAL  dict_err: DB-only index preceeds normal index - 'dbonly'"}},
@@ -204,6 +206,16 @@ TEST_P(dict_objects, DelimitedObjectGetsTheWholeRecord) {
     EXPECT_EQ(at(ext)[OBJ_SEPARATOR], ';');
     EXPECT_EQ(member_names(ext), (std::vector<std::string>{"custno@0", "cname@4"}));
     EXPECT_EQ(be16(ext, OBJ_FLAGS) & (OBJF_PARTIAL | OBJF_DEFINED), OBJF_DEFINED);
+}
+
+// A record the program writes needs every field of its record.
+TEST_P(dict_objects, WrittenObjectGetsTheWholeRecord) {
+    ASSERT_TRUE(compile("procedure p\nopen cust\ninsert cust\nend-procedure\n")) << result.output;
+    uint32_t cust = object("cust");
+    ASSERT_NE(cust, 0u);
+    EXPECT_EQ(member_names(cust), (std::vector<std::string>{"custno@0", "cname@4", "balance@34"}));
+    EXPECT_EQ(be16(cust, OBJ_FLAGS) & (OBJF_PARTIAL | OBJF_DEFINED), OBJF_DEFINED);
+    EXPECT_EQ(be24(field("balance"), FD_STORAGE), be24(cust, OBJ_RECORD) + 34);
 }
 
 // The schema of a new table is made from the dictionary; a program compiled against it with -p

@@ -36,6 +36,11 @@ std::string uses(const std::vector<std::string>& names) {
     return s + "end-procedure\n";
 }
 
+// A memory file keyed by region and item, and a field of no object.
+#define SALES \
+    "object s type memory file \"s\" record r pic x(2) i pic 9(4) a pic 9(4) end-record key is r i unique\n" \
+    "field f pic x\n"
+
 }  // namespace
 
 TEST_F(objects, SmallSourcesGiveTheirDiagnostics) {
@@ -89,6 +94,8 @@ TEST_F(objects, SmallSourcesGiveTheirDiagnostics) {
         {"prefix of an object with joins",
          "object o type sequential record a pic x end-record\nprocedure p\nset o.a = 'x'\nend-procedure\n",
          {"ERROR  Object not declared as NO-JOINS - 'o.a'"}},
+        {"key of an unknown field", "object o type memory record a pic x end-record key nothing\nprocedure p\n",
+         {"ERROR  Field not defined - 'nothing'"}},
         {"key field with occurrences",
          "object o type indexed record a pic x b pic x occurs 2 end-record key a key b\nprocedure p\n",
          {"ERROR  Key field cannot be an array - 'b'"}},
@@ -130,6 +137,28 @@ TEST_F(objects, SmallSourcesGiveTheirDiagnostics) {
          {"ERROR  Object not declared as NO-JOINS - 'j.*'"}},
         {"SET of an unknown object", "procedure p\nset * = nowhere.*\nend-procedure\n",
          {"ERROR  Object not defined in dictionary - 'nowhere'"}},
+        // EXTRACT.
+        {"break field not in the extracted object",
+         SALES "procedure p\nextract s\nset a = 1\nbefore f\nset a = 2\nend-extract\nend-procedure\n",
+         {"ERROR  Field not contained in EXTRACTed object - 'f'", "WARNING  Field is not a leading key field - 'f'"}},
+        {"break field not leading the key", SALES "procedure p\nextract s\nbefore i\nset a = 2\nend-extract\nset f = 'x'\nend-procedure\n",
+         {"WARNING  Field is not a leading key field - 'i'"}},
+        {"break field under NO-WARNING",
+         SALES "procedure p\nextract s\nbefore no-warning i\nset a = 2\nend-extract\nset f = 'x'\nend-procedure\n", {}},
+        {"second DETAIL", SALES "procedure p\nextract s detail\nset a = 1\ndetail\nset a = 2\nend-extract\nend-procedure\n",
+         {"ERROR  Duplicate or incompatible clause - 'detail'"}},
+        {"EXTRACT of an unknown object", "procedure p\nextract nowhere\npause\nend-extract\nend-procedure\n",
+         {"ERROR  Object not defined in dictionary - 'nowhere'"}},
+        {"EXTRACT with a lock on a text file",
+         "object t type text file \"t\" record x pic x end-record\nprocedure p\nextract t lock\nset x = 'a'\nend-extract\nend-procedure\n",
+         {"ERROR  I/O operation invalid for object's file type - 'lock'"}},
+        {"EXTRACT of ALL records from a key", SALES "procedure p\nextract s all key is 'a'\nset a = 1\nend-extract\nend-procedure\n",
+         {"ERROR  Duplicate or incompatible clause - 'key'"}},
+        {"EXTRACT with two WHERE clauses",
+         SALES "procedure p\nextract s where a > 1 where a > 2\nset a = 1\nend-extract\nend-procedure\n",
+         {"ERROR  Duplicate or incompatible clause - 'where'"}},
+        {"RE-ENTER inside EXTRACT", SALES "procedure p\nextract s\nre-enter\nend-extract\nend-procedure\n",
+         {"ERROR  Can't leave an EXTRACT loop this way - 're-enter'", "ERROR  No previous ACCEPT statement in screen - 're-enter'"}},
     };
     for (const auto& c : cases) {
         compile(c.source);

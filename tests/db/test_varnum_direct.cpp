@@ -150,4 +150,35 @@ TEST(varnum_direct, doubles_are_what_strtod_gives_for_the_text) {
     EXPECT_FALSE(varnum_to_double(lowest, d));
 }
 
+TEST(varnum_direct, short_decimal_texts_give_the_bytes_of_the_full_reading) {
+    std::vector<std::string> texts = {"0", "-0", "+0", "0.0", "-0.000", "00012", "12.", ".5", "-.5",
+                                      "  7", "7  ", " -12.340 ", "100", "1200.00", "0.01",
+                                      "99999999999999999.99", "1234567890123456789",
+                                      "12345678901234567890", "0.0000000000000000000000000000000000001",
+                                      "1" + std::string(45, '0'), "0." + std::string(41, '0') + "1",
+                                      "1.2.3", "1e5", "", "-", ".", " ", "12a", "- 1", "1 2", "+-1",
+                                      "18446744073709551615", "18446744073709551616"};
+    std::mt19937_64 gen(3);
+    for (int i = 0; i < 3000; ++i) {
+        std::string t = gen() % 3 == 0 ? "-" : "";
+        int whole = static_cast<int>(gen() % 12), frac = static_cast<int>(gen() % 12);
+        for (int k = 0; k < whole; ++k) t += static_cast<char>('0' + gen() % 10);
+        if (frac || gen() % 2) t += ".";
+        for (int k = 0; k < frac; ++k) t += static_cast<char>('0' + (gen() % 4 ? gen() % 10 : 0));
+        texts.push_back(t);
+    }
+    int direct = 0;
+    for (const std::string& t : texts) {
+        unsigned char v[24] = {};
+        if (!varnum_from_short_decimal(t, v)) continue;
+        ++direct;
+        EXPECT_EQ(bytes_of(v), by_text(t)) << "'" << t << "'";
+        EXPECT_FALSE(by_text(t).empty()) << "'" << t << "'";
+    }
+    EXPECT_GT(direct, 2000);
+    unsigned char v[24];
+    for (const char* t : {"1.2.3", "1e5", "", "-", "12a", "- 1", "1 2", "+-1", "12345678901234567890"})
+        EXPECT_FALSE(varnum_from_short_decimal(t, v)) << t;
+}
+
 }  // namespace

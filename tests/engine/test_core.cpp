@@ -315,6 +315,24 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
     }
 }
 
+// A table damaged so that a procedure's parameter would be stored past the frame that holds it
+// is refused by the loader itself, with its message, before any of it is decoded or run.
+TEST(loader, ParameterReachingPastItsFrameIsRefusedWhenRun) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/ledger.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string path = root.dir() + "/ledger.op6";
+    run_result sound = root.run("ledger", {});
+    ASSERT_EQ(sound.output.find("Not the correct operation table format"), std::string::npos) << sound.output;
+    table_image t(path);
+    t.put24(t.be24(t.proc("archive") + PROC_PARAMS) + PARAM_FIELD, t.be24(OPH_FIELDS));
+    t.save(path);
+    run_result r = root.run("ledger", {});
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.output.find("Not the correct operation table format - '"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("AddressSanitizer"), std::string::npos) << r.output;
+}
+
 // When the table cannot be mapped it is read into private memory, and the level owns that copy
 // (it is freed with the table). The mapping fails here for want of a file descriptor: the
 // loader's own open takes the last one the limit allows.

@@ -63,7 +63,7 @@ TEST(local_copies, ServerTableIsCopiedAndRefreshedUnderAMappedEngine) {
     EXPECT_EQ(read_file(copy), read_file(n.work + "/copy_prog_v2.op6"));
     EXPECT_NE(read_file(copy), v1);
     EXPECT_EQ(mode_of(copy), 0644u) << "the local copy gets the usual attributes";
-    EXPECT_EQ(out.output.find("TALVEX:"), std::string::npos) << "no version warning";
+    EXPECT_EQ(out.output.find("ATTENTION"), std::string::npos) << "no version warning";
     // The copy carries the server's modification time: the next run copies nothing.
     EXPECT_EQ(fs::last_write_time(copy), fs::last_write_time(server));
     out = n.run("0");

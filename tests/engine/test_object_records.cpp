@@ -20,3 +20,17 @@ TEST(object_records, SetCopiesRecordsAndProgramFields) {
             << r.output;
     }
 }
+
+// extract_sales with n sales: the total, the regions seen, the north's total through BEFORE and
+// AFTER groups, and the sales above 20 through a WHERE condition.
+TEST(object_records, ExtractRunsItsSectionsAndBreakGroups) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/extract_sales.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    const std::pair<const char*, const char*> cases[] = {{"5", "150\n2\n60\n3\n"}, {"2", "30\n1\n30\n0\n"}};
+    for (auto& [n, expect] : cases) {
+        run_result r = root.run(name.substr(0, name.size() - 4), {n});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.params, expect) << n << "\n" << r.output;
+    }
+}

@@ -1,10 +1,11 @@
-// Value chains of plain fields are computed from their decoded steps; chains of array elements
-// go through the expression stack. For every storage form the two must give the same results
-// (arithmetic, remainders, comparisons, division by zero, results stored back into the form and
-// truncated there), over edge values and random ones.
+// Value chains of plain fields and of array elements give the same results, and each gives the
+// same through the decoded table as through the general path (the expression stack, with
+// TVX_GENERAL_PATH=1): arithmetic, remainders, comparisons, division by zero, results stored back
+// into the form and truncated there, for every storage form, over edge values and random ones.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -107,6 +108,10 @@ TEST_P(value_chains, PlainFieldsAndArrayElementsAgree) {
         EXPECT_EQ(v[2], v[3]) << GetParam() << " " << a << " " << b;
         EXPECT_EQ(v[4], v[5]) << GetParam() << " " << a << " " << b;
         EXPECT_EQ(v[6], "3");
+        setenv("TVX_GENERAL_PATH", "1", 1);
+        run_result general = root.run("forms", {a, b});
+        unsetenv("TVX_GENERAL_PATH");
+        EXPECT_EQ(general.params, r.params) << GetParam() << " " << a << " " << b;
     }
 }
 

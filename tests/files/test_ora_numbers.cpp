@@ -87,4 +87,56 @@ TEST(varnum_fields, match_their_decimal_texts) {
     }
 }
 
+// Database numbers of any scale into number fields of every binary width, signed and not,
+// with fewer, as many or more decimals than the field: the same field as through the decimal
+// text, including rounding, values beyond the field's bytes and magnitudes around 2^50.
+TEST(varnum_fields, database_numbers_read_as_through_their_texts) {
+    struct shape {
+        uint16_t kind;
+        int integers, decimals;
+        bool is_signed;
+    } shapes[] = {{FLD_BINARY, 4, 0, true},  {FLD_BINARY, 4, 0, false}, {FLD_BINARY, 9, 2, true},
+                  {FLD_BINARY, 9, 2, false}, {FLD_BINARY, 8, 0, true},  {FLD_BINARY, 13, 4, true},
+                  {FLD_BINARY, 15, 0, true}, {FLD_BINARY, 18, 0, true}, {FLD_BINARY, 10, 3, true},
+                  {FLD_DECIMAL, 7, 3, true}, {FLD_FLOAT, 9, 2, true}};
+    std::vector<std::string> texts = {"0", "-0", "1", "-1", "0.5", "-0.5", "0.005", "1.005", "-1.005",
+                                      "99.995", "0.125", "-0.125", "12.34", "-12.34", "32767",
+                                      "32768", "-32768", "65536", "70000.25", "2147483647",
+                                      "-2147483649", "1125899906842623", "1125899906842624",
+                                      "112589990684262.4", "11258999068426.24", "9007199254740993",
+                                      "123456789012345678", "0.0000001", "1e0"};
+    std::mt19937_64 gen(11);
+    for (int i = 0; i < 3000; ++i) {
+        uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
+        int scale = static_cast<int>(gen() % 7);
+        std::string digits = std::to_string(m);
+        if (scale > 0) {
+            if (static_cast<int>(digits.size()) <= scale)
+                digits.insert(0, scale - digits.size() + 1, '0');
+            digits.insert(digits.size() - scale, ".");
+        }
+        texts.push_back((gen() % 2 ? "-" : "") + digits);
+    }
+    for (auto& sh : shapes) {
+        uint16_t size = fld_number_size(sh.kind, sh.integers, sh.decimals, sh.is_signed);
+        ora_bind_desc bind{};
+        int off = 0;
+        ora_col_type(&bind, &off, size, 'N');
+        if (bind.type != ORA_VARNUM) continue;
+        for (const std::string& text : texts) {
+            unsigned char vn[24] = {};
+            if (!varnum_from_decimal(text, vn)) continue;
+            unsigned char got[16], want[16];
+            std::memset(got, 0xA5, sizeof got);
+            std::memset(want, 0xA5, sizeof want);
+            bind.data = vn;
+            value_from_ora(&bind, got, size, 'N', 0);
+            double d = std::strtod(varnum_to_decimal(vn).c_str(), nullptr);
+            double_to_fld(&d, size, want);
+            EXPECT_EQ(0, std::memcmp(got, want, sizeof got))
+                << text << " in " << sh.integers << "," << sh.decimals << (sh.is_signed ? "" : " unsigned");
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Column types of fields and their values in the session's external forms.
 #include "files/ora_types.h"
 #include "foundation/date.h"
+#include "foundation/expr_stack.h"
 #include "foundation/value.h"
 #include "platform/db/db.h"
 #include "tests/support/pg_server.h"
@@ -418,5 +419,32 @@ INSTANTIATE_TEST_SUITE_P(engines, inverted_order,
                          [](const auto& info) {
                              return info.param == db_engine::sqlite ? "sqlite" : "postgres";
                          });
+
+// A VARCHAR read into a text field stores what pushing the text and popping it into the
+// field stores: cut or padded with blanks, an 'S' field's trailing blanks made NULs.
+TEST(varchar_fields, read_as_pushed_and_popped) {
+    const std::vector<std::string> texts = {"", "a", "abc", "abc  ", "  x", "exactly8",
+                                            "longer than the field", std::string("a\0b\0", 4),
+                                            "tail\t"};
+    for (uint16_t type : {'A', 'S', 'N', 'D'})
+        for (uint16_t size : {1, 5, 8, 30})
+            for (const std::string& t : texts) {
+                unsigned char vc[40] = {};
+                uint16_t len = static_cast<uint16_t>(t.size());
+                std::memcpy(vc, &len, 2);
+                std::memcpy(vc + 2, t.data(), t.size());
+                ora_bind_desc b{ORA_VARCHAR, 32, vc, nullptr};
+                char got[32], want[32];
+                std::memset(got, 0x5A, sizeof got);
+                std::memset(want, 0x5A, sizeof want);
+                value_from_ora(&b, got, size, type, 0);
+                expr_stack.top = -1;
+                expr_push_native(vc + 2, len, type);
+                expr_pop(want, size, type);
+                EXPECT_EQ(std::memcmp(got, want, sizeof got), 0)
+                    << "'" << t << "' into " << size << " " << char(type);
+                EXPECT_EQ(expr_stack.top, -1);
+            }
+}
 
 }  // namespace

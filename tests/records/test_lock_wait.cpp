@@ -13,10 +13,12 @@
 #include "platform/eventloop/eventloop.h"
 #include "screen/app.h"
 #include "screen/msg.h"
+#include "screen/gui_record.h"
 #include "screen/popup.h"
+#include "screen/screen.h"
 #include "screen/state.h"
 
-// The retry question, scripted for these tests (no user to ask).
+// The state of the waits and of the scripted answers to the retry question.
 namespace {
 uint64_t fake_ms = 0;
 int waits = 0;
@@ -36,13 +38,24 @@ bool set_range_lock(short type) {
 }
 }  // namespace
 
-int confirm_box(const char* title, const char* text) {
-    EXPECT_STREQ(title, "Retry Confirmation");
-    EXPECT_STREQ(text, "Retry lock?");
-    int a = asks < static_cast<int>(answers.size()) ? answers[asks] : 0;
-    asks++;
-    return a;
-}
+namespace {
+
+// The user at the retry question: the recording back end answers each key wait of the
+// confirmation box with the next scripted answer (the hot letter of Yes or of No).
+class retry_user : public gui_recorder {
+public:
+    using gui_recorder::gui_recorder;
+    int get_key(scr_window* window, int) override {
+        EXPECT_EQ(windows[window].title, "Retry Confirmation");
+        const std::vector<std::string>& texts = windows[window].texts;
+        EXPECT_TRUE(!texts.empty() && texts[0].find("Retry lock?") == 0) << "the question on the box";
+        int a = asks < static_cast<int>(answers.size()) ? answers[asks] : 0;
+        asks++;
+        return a ? 'Y' : 'N';
+    }
+};
+
+}  // namespace
 
 namespace {
 
@@ -51,6 +64,7 @@ protected:
     uint32_t a = 0;
     std::string path;
     poll_loop loop;
+    retry_user user{loop};
 
     void SetUp() override {
         objects_test::SetUp();
@@ -61,6 +75,7 @@ protected:
         fake_ms = 5'000'000;
         set_clock([] { return fake_ms; });
         set_app_loop(&loop);
+        gui_set_backend(&user);
         loop.set_idle_handler([this](long) {
             loop.post([] {
                 fake_ms += 1000;
@@ -80,6 +95,8 @@ protected:
     void TearDown() override {
         close(held_fd);
         loop.set_idle_handler(nullptr);
+        scr_close();
+        gui_set_backend(nullptr);
         set_app_loop(nullptr);
         set_clock(nullptr);
         batch_mode = 0;

@@ -56,7 +56,7 @@ TEST_F(messages, long_formatted_messages_are_cut_safely) {
     std::string big(5000, 'q');
     msg_printf("%s!", big.c_str());
     ASSERT_EQ(gui.boxes.size(), 1u);
-    EXPECT_EQ(gui.boxes[0], std::string(2047, 'q'));
+    EXPECT_EQ(gui.boxes[0], std::string(511, 'q')) << "the box shows at most 511 characters";
     msg_printf_flush("%s", "short");
     EXPECT_EQ(gui.boxes.back(), "short");
 }

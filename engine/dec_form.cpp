@@ -1,0 +1,884 @@
+// The decoded form of a loaded table and the interpreter that runs it (see dec_form.h).
+#include "engine/dec_form.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
+
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "engine/be.h"
+#include "engine/errors.h"
+#include "engine/exit.h"
+#include "engine/interp.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt.h"
+#include "foundation/expr_stack.h"
+#include "foundation/number.h"
+#include "foundation/num_rules.h"
+#include "foundation/op_image.h"
+#include "foundation/value.h"
+#include "foundation/value_binary_int.h"
+
+int dec_disabled = [] {
+    const char* v = std::getenv("TVX_GENERAL_PATH");
+    return v && v[0] == '1' ? 1 : 0;
+}();
+
+namespace {
+
+constexpr uint32_t NO_PROC = 0xFFFFFFFF;
+constexpr int MAX_DEPTH = 16;    // values a compiled chain may hold at once
+constexpr int MAX_STEPS = 256;   // operations of one compiled chain
+
+// How a number is kept: binary integers without decimals by their width and sign, every other
+// form through the general conversions.
+enum form : uint8_t { F_GENERAL, F_B2S, F_B2U, F_B4S, F_B4U, F_B6S, F_B6U, F_B8 };
+
+// A field resolved once: where it lives and how its value is converted.
+struct slot {
+    uint8_t form = F_GENERAL;
+    uint8_t local = 0;      // in the frame's local storage (else the data area)
+    uint8_t joins = 0;      // other records hold copies of it
+    uint16_t size = 0;      // size word (bit 15 off)
+    uint16_t type = 0;      // type letter
+    uint16_t element = 0;   // bytes of one element
+    uint16_t occurs = 0;
+    uint32_t storage = 0;   // offset in its area
+    uint32_t fld = 0;       // the fld_desc
+};
+
+enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP };
+
+struct xnode;
+struct bases;
+// A node's evaluation, chosen once for its operation and the kinds of its operands.
+using eval_fn = double (*)(const xnode* X, const xnode& n, const bases& b);
+
+// One node of a compiled value chain; children by index into the table's node list.
+struct xnode {
+    eval_fn fn = nullptr;
+    uint8_t op = X_CONST;
+    uint8_t right_const = 0;  // the right operand is k (its node is not evaluated)
+    uint8_t last_plain = 0;   // on a root: the last field the chain reads is a plain one
+    uint16_t flags = 0;       // a comparison's flags
+    uint32_t a = 0, b = 0;    // operands; for X_LOAD_SUB a is the subscript
+    double k = 0;
+    slot s;
+};
+
+// What a record does.
+enum kind : uint8_t {
+    K_GENERAL,   // the general path, by opcode
+    K_NOP,       // nothing
+    K_STATEMENT, // a statement marker
+    K_GOTO,
+    K_IF,        // a compiled condition
+    K_WHILE,     // a compiled condition; the body and the pass chain by offset
+    K_ASSIGN,    // a numeric target from a compiled chain
+    K_COPY,      // a plain field copied as stored into a plain field of the same form
+    K_VALUE,     // the head of a compiled value chain run as a chain: pushes its value
+    K_COUNT
+};
+
+struct dop {
+    uint8_t kind = K_GENERAL;
+    uint8_t has_compare = 0;  // K_VALUE: the chain compares (the stack must be empty)
+    uint8_t depth = 0;        // values the compiled chain needs at most
+    uint8_t chain_value = 0;  // x is the compiled value chain that starts at this operation
+    uint16_t value_size = 0;  // K_VALUE: the size word and type letter left on the stack
+    uint16_t value_type = 0;
+    uint32_t offset = 0;      // the operation's offset in the table
+    uint32_t next = 0;        // record of the next operation, 0 when the chain ends here
+    uint32_t next_off = 0;    // the next operation's offset (0 ends)
+    uint32_t x = 0;           // compiled chain: the value, condition or source (0 none)
+    uint32_t jump_off = 0;    // K_IF when false, K_GOTO: the operation after which to go on
+    uint32_t jump_next = 0;   // the offset that follows it (0 ends the chain)
+    uint32_t jump = 0;        // its record (0: none, see jump_next)
+    uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
+    uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
+    uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
+    uint32_t chain = 0;       // K_IF, K_WHILE: the condition chain; K_ASSIGN: the source
+    slot target;              // K_ASSIGN, K_COPY
+    // K_ASSIGN of the form f = f + v or f = f - v on a plain binary field: the whole statement,
+    // chosen for the field's form, the operator and v's kind (v is node `operand`).
+    void (*accum)(const dop* o, const xnode* X, const bases& b) = nullptr;
+    uint32_t operand = 0;
+    slot source;              // K_COPY
+};
+
+}  // namespace
+
+struct dec_table {
+    const unsigned char* base = nullptr;  // the image decoded
+    uint32_t length = 0;                  // its operation area
+    uint32_t data_length = 0;
+    std::vector<uint32_t> index;          // by offset: record number, 0 none
+    std::vector<dop> ops;                 // record 0 unused
+    std::vector<xnode> nodes;             // node 0 unused
+    std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
+};
+
+namespace {
+
+inline uint32_t be24(const unsigned char* p) { return get_be24(p); }
+
+// ---- building ----
+
+struct builder {
+    dec_table* d;
+    const unsigned char* ops;
+    uint32_t proc = NO_PROC;
+
+    uint32_t local_size() const { return proc == NO_PROC ? 0 : get_u16(ops + proc + PROC_LOCAL_SIZE); }
+
+    // A numeric field as a slot, bounded by the area that holds it; false when it is not one.
+    bool field_slot(uint32_t fld, slot* s) {
+        if (fld < OPH_SIZE || fld > d->length || d->length - fld < FD_SIZE) return false;
+        const unsigned char* f = ops + fld;
+        uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+        if (!fld_is_number(size)) return false;
+        s->fld = fld;
+        s->size = size;
+        s->type = f[FD_TYPE];
+        s->element = get_u16(f + FD_ELEMENT);
+        s->occurs = get_u16(f + FD_OCCURS);
+        s->storage = be24(f + FD_STORAGE);
+        s->local = get_u16(f + FD_DICT) == DICT_LOCAL;
+        s->joins = be24(f + FD_MEMBERS) != 0;
+        if (s->element != fld_size_bytes(size)) return false;
+        uint64_t end = uint64_t(s->storage) + uint64_t(s->occurs ? s->occurs : 1) * s->element;
+        if (s->local ? end > local_size() : end > d->data_length) return false;
+        s->form = F_GENERAL;
+        if ((size & (FLD_NUMBER | FLD_DECIMALS)) == FLD_BINARY) {
+            bool sgn = fld_is_signed(size);
+            switch (binary_bytes(size)) {
+                case 2: s->form = sgn ? F_B2S : F_B2U; break;
+                case 4: s->form = sgn ? F_B4S : F_B4U; break;
+                case 6: s->form = sgn ? F_B6S : F_B6U; break;
+                default: s->form = F_B8; break;
+            }
+        }
+        return true;
+    }
+
+    uint32_t node(const xnode& n) {
+        d->nodes.push_back(n);
+        return static_cast<uint32_t>(d->nodes.size() - 1);
+    }
+
+    struct value {
+        uint32_t node;
+        uint16_t size, type;
+        bool known;  // the size word and type letter do not depend on the values
+    };
+
+    // Compiles the chain at off into a tree: its root node, or 0 when the chain is not one
+    // of numeric fields, literals, arithmetic and (when allowed, last) one plain comparison.
+    // depth: values held at once, counted on from `base` values below.
+    uint32_t compile(uint32_t off, bool allow_compare, int base, int* depth, value* result) {
+        value stack[MAX_DEPTH];
+        int n = 0, steps = 0, most = base, last_field = 0;
+        bool compared = false;
+        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+            if (compared || ++steps > MAX_STEPS) return 0;
+            if (cur < OPH_SIZE || cur >= d->length || d->length - cur < OPR_HEAD) return 0;
+            const unsigned char* op = ops + cur;
+            int opcode = op[OPR_OPCODE];
+            int len = opcode < OP_COUNT ? op_read_length(opcode, false) : 0;
+            if (len <= 0 || d->length - cur < uint32_t(len)) return 0;
+            switch (opcode) {
+                case OP_PUSH_FIELD: {
+                    if (n == MAX_DEPTH || be24(op + OPR_A)) return 0;
+                    xnode x;
+                    if (!field_slot(be24(op + OPR_B), &x.s)) return 0;
+                    uint32_t subs = be24(op + OPR_C);
+                    if (subs) {
+                        int sub_depth = 0;
+                        value v;
+                        uint32_t s = compile(subs, false, base + n, &sub_depth, &v);
+                        if (!s) return 0;
+                        if (sub_depth > most) most = sub_depth;
+                        x.op = X_LOAD_SUB;
+                        x.a = s;
+                        last_field = 2;
+                    } else {
+                        x.op = X_LOAD;
+                        last_field = 1;
+                    }
+                    stack[n++] = {node(x), FLD_STACK_NUMBER, x.s.type, true};
+                    break;
+                }
+                case OP_PUSH_LITERAL:
+                case OP_PUSH_TYPED_LITERAL: {
+                    uint16_t w = get_u16(op + OPR_W);
+                    uint32_t lit = be24(op + OPR_A);
+                    if (n == MAX_DEPTH || !fld_is_number(w) || !lit) return 0;
+                    if (uint64_t(lit) + uint64_t(fld_size_bytes(w)) > d->length) return 0;
+                    xnode x;
+                    x.op = X_CONST;
+                    fld_to_double(ops + lit, w, &x.k);
+                    uint16_t type = opcode == OP_PUSH_LITERAL ? 'N' : get_u16(op + OPR_B);
+                    stack[n++] = {node(x), FLD_STACK_NUMBER, type, true};
+                    break;
+                }
+                case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: {
+                    if (n < 2) return 0;
+                    value l = stack[n - 2], r = stack[n - 1];
+                    xnode x;
+                    x.op = opcode == OP_ADD ? X_ADD : opcode == OP_SUB ? X_SUB : opcode == OP_MUL ? X_MUL
+                         : opcode == OP_DIV ? X_DIV : X_MOD;
+                    x.a = l.node;
+                    x.b = r.node;
+                    if (d->nodes[r.node].op == X_CONST) {
+                        x.right_const = 1;
+                        x.k = d->nodes[r.node].k;
+                    }
+                    // By zero a division or remainder leaves the dividend as it was pushed.
+                    bool leaves_left = (opcode == OP_DIV || opcode == OP_MOD) && (x.right_const ? x.k == 0 : true);
+                    bool known = !leaves_left || (l.known && l.size == FLD_STACK_NUMBER && l.type == 'N');
+                    stack[n - 2] = {node(x), FLD_STACK_NUMBER, 'N', known};
+                    --n;
+                    break;
+                }
+                case OP_NEG: {
+                    if (n < 1) return 0;
+                    value v = stack[n - 1];
+                    xnode x;
+                    x.op = X_NEG;
+                    x.a = v.node;
+                    stack[n - 1] = {node(x), uint16_t(v.size | FLD_SIGNED), v.type, v.known};
+                    break;
+                }
+                case OP_COMPARE: {
+                    uint16_t flags = get_u16(op + OPR_W);
+                    if (!allow_compare || n != 2 || be24(op + OPR_A) || (flags & (CMP_LIKE | CMP_CHAIN | CMP_KEEP)))
+                        return 0;
+                    xnode x;
+                    x.op = X_CMP;
+                    x.flags = flags;
+                    x.a = stack[0].node;
+                    x.b = stack[1].node;
+                    if (d->nodes[x.b].op == X_CONST) {
+                        x.right_const = 1;
+                        x.k = d->nodes[x.b].k;
+                    }
+                    stack[0] = {node(x), FLD_STACK_NUMBER, 'N', true};
+                    n = 1;
+                    compared = true;
+                    break;
+                }
+                default:
+                    return 0;
+            }
+            if (base + n > most) most = base + n;
+        }
+        if (n != 1) return 0;
+        d->nodes[stack[0].node].last_plain = last_field == 1;
+        *depth = most;
+        *result = stack[0];
+        return result->node;
+    }
+
+    // The record that follows the operation after which execution goes on at off.
+    void after(uint32_t off, uint32_t* next_off) {
+        *next_off = off && off + OPR_HEAD <= d->length ? be24(ops + off + OPR_NEXT) : 0;
+    }
+
+    void decode(uint32_t off, dop& o) {
+        o.offset = off;
+        const unsigned char* op = ops + off;
+        int opcode = op[OPR_OPCODE];
+        o.next_off = be24(op + OPR_NEXT);
+        switch (opcode) {
+            case OP_NOP: case OP_LABEL: case OP_RESERVED_89: case OP_RESERVED_90: case OP_RESERVED_91:
+            case OP_RESERVED_92:
+                o.kind = K_NOP;
+                return;
+            case OP_STATEMENT: o.kind = K_STATEMENT; return;
+            case OP_GOTO:
+                o.kind = K_GOTO;
+                o.jump_off = be24(op + OPR_A);
+                after(o.jump_off, &o.jump_next);
+                return;
+            case OP_IF: {
+                int depth;
+                value v;
+                o.chain = be24(op + OPR_A);
+                o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
+                if (!o.x) return;
+                o.kind = K_IF;
+                o.jump_off = be24(op + OPR_B);
+                after(o.jump_off, &o.jump_next);
+                return;
+            }
+            case OP_WHILE: {
+                int depth;
+                value v;
+                o.chain = be24(op + OPR_A);
+                o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
+                if (!o.x) return;
+                o.kind = K_WHILE;
+                o.body = be24(op + OPR_B);
+                o.pass = be24(op + OPR_C);
+                return;
+            }
+            case OP_ASSIGN: {
+                if (be24(op + OPR_D)) return;
+                if (!field_slot(be24(op + OPR_B), &o.target)) return;
+                o.chain = be24(op + OPR_A);
+                if (!o.chain || o.chain + OPR_HEAD > d->length) return;
+                uint32_t subs = be24(op + OPR_C);
+                int depth = 0;
+                value v;
+                if (subs && !(o.sub = compile(subs, false, 0, &depth, &v))) return;
+                const unsigned char* s = ops + o.chain;
+                if (s[OPR_OPCODE] == OP_PUSH_FIELD && be24(s + OPR_NEXT) == 0 && o.chain + 15 <= d->length) {
+                    // A lone field of the same form is copied as it is stored.
+                    uint32_t sf = be24(s + OPR_B);
+                    if (sf + FD_SIZE > d->length) return;
+                    const unsigned char* f = ops + sf;
+                    if ((get_u16(f + FD_SIZEWORD) & 0x7FFF) == o.target.size && f[FD_TYPE] == o.target.type) {
+                        if (subs || be24(s + OPR_A) || be24(s + OPR_C) || !field_slot(sf, &o.source)) return;
+                        o.kind = K_COPY;
+                        return;
+                    }
+                }
+                if (!(o.x = compile(o.chain, true, 0, &depth, &v))) return;
+                o.kind = K_ASSIGN;
+                return;
+            }
+            case OP_PUSH_FIELD: case OP_PUSH_LITERAL: case OP_PUSH_TYPED_LITERAL: {
+                // A value chain that starts here, run as a chain of its own.
+                int depth = 0;
+                value v;
+                o.x = compile(off, true, 0, &depth, &v);
+                if (!o.x) return;
+                o.chain_value = 1;
+                // Pushed as a value only when its size word and type letter are known.
+                if (!v.known) return;
+                o.kind = K_VALUE;
+                o.depth = static_cast<uint8_t>(depth);
+                o.value_size = v.size;
+                o.value_type = v.type;
+                o.has_compare = d->nodes[o.x].op == X_CMP;
+                return;
+            }
+            default:
+                return;
+        }
+    }
+};
+
+// ---- running ----
+
+// The two areas fields live in, taken once per statement.
+struct bases {
+    unsigned char* local;
+    unsigned char* data;
+    unsigned char* at(const slot& s) const { return s.local ? local : data; }
+};
+
+inline bases here() {
+    unsigned char* data = current_level->data;
+    return {cur_frame && cur_frame->locals ? cur_frame->locals : data, data};
+}
+
+template <int N>
+inline void write_be(unsigned char* p, uint64_t u) {
+    if constexpr (N == 2) {
+        uint16_t v = __builtin_bswap16(uint16_t(u));
+        std::memcpy(p, &v, 2);
+    } else if constexpr (N == 4) {
+        uint32_t v = __builtin_bswap32(uint32_t(u));
+        std::memcpy(p, &v, 4);
+    } else if constexpr (N == 6) {
+        write_be<4>(p, u >> 16);
+        write_be<2>(p + 4, u);
+    } else {
+        uint64_t v = __builtin_bswap64(u);
+        std::memcpy(p, &v, 8);
+    }
+}
+
+inline double load(const slot& s, const unsigned char* p) {
+    switch (s.form) {
+        case F_B2S: return double(int16_t(uint16_t(read_be<2>(p))));
+        case F_B2U: return double(uint16_t(read_be<2>(p)));
+        case F_B4S: return double(int32_t(uint32_t(read_be<4>(p))));
+        case F_B4U: return double(uint32_t(read_be<4>(p)));
+        case F_B6S: {
+            uint64_t u = read_be<6>(p);
+            if (u & 0x800000000000ull) return double(int64_t(u | 0xFFFF000000000000ull));
+            return double(u);
+        }
+        case F_B6U: return double(read_be<6>(p));
+        case F_B8: return double(int64_t(read_be<8>(p)));
+        default: {
+            double v;
+            fld_to_double(p, s.size, &v);
+            return v;
+        }
+    }
+}
+
+// The store of the expression stack's pop (double_to_fld), by form.
+inline void store(const slot& s, unsigned char* p, double v) {
+    if (s.form != F_GENERAL && v > -9223372036854775808.0 && v < 9223372036854775808.0) {
+        auto whole = int64_t(v);
+        if (double(whole) == v) {
+            uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+            switch (s.form) {
+                case F_B2S: if (whole < 0) u = ~u + 1; [[fallthrough]];
+                case F_B2U: write_be<2>(p, u); return;
+                case F_B4S: if (whole < 0) u = ~u + 1; [[fallthrough]];
+                case F_B4U: write_be<4>(p, u); return;
+                case F_B6S: if (whole < 0) u = ~u + 1; [[fallthrough]];
+                case F_B6U: write_be<6>(p, u); return;
+                default:
+                    if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
+                    write_be<8>(p, u);
+                    return;
+            }
+        }
+    }
+    double_to_fld(&v, s.size, p);
+}
+
+inline double eval(const xnode* X, uint32_t i, const bases& b);
+
+// The element a subscript chooses, as field_addr_sub chooses it; sets curr_sub.
+inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
+    double x = eval(X, subscript, b);
+    // A whole subscript is its own rounding.
+    int32_t value = x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x);
+    if (value - 1 < 0 || value - 1 >= s.occurs) {
+        if (!subscript_quiet) subscript_error(s.fld, value);
+        curr_sub = 0;
+    } else {
+        curr_sub = value - 1;
+    }
+    return b.at(s) + s.storage + size_t(s.element) * curr_sub;
+}
+
+// A leaf (a plain field or a constant) is read in place; other operands are evaluated.
+// A plain field leaves curr_sub alone here: the chain's last plain field sets it once, at the
+// end (run_chain), and nothing reads it in between.
+
+inline double eval(const xnode* X, uint32_t i, const bases& b) { return X[i].fn(X, X[i], b); }
+
+template <int F>
+inline double load_form(const slot& s, const unsigned char* p) {
+    if constexpr (F == F_B2S) return double(int16_t(uint16_t(read_be<2>(p))));
+    else if constexpr (F == F_B2U) return double(uint16_t(read_be<2>(p)));
+    else if constexpr (F == F_B4S) return double(int32_t(uint32_t(read_be<4>(p))));
+    else if constexpr (F == F_B4U) return double(uint32_t(read_be<4>(p)));
+    else if constexpr (F == F_B6S) {
+        uint64_t u = read_be<6>(p);
+        if (u & 0x800000000000ull) return double(int64_t(u | 0xFFFF000000000000ull));
+        return double(u);
+    } else if constexpr (F == F_B6U) return double(read_be<6>(p));
+    else if constexpr (F == F_B8) return double(int64_t(read_be<8>(p)));
+    else {
+        double v;
+        fld_to_double(p, s.size, &v);
+        return v;
+    }
+}
+
+// Operand kinds a node is specialised for: another node, a constant, a plain field of a form.
+constexpr int OK_NODE = 0, OK_CONST = 1, OK_FIELD = 2, OK_COUNT = OK_FIELD + F_B8 + 1;
+
+template <int K>
+inline double fetch(const xnode* X, uint32_t i, const bases& b) {
+    const xnode& c = X[i];
+    if constexpr (K == OK_NODE) return c.fn(X, c, b);
+    else if constexpr (K == OK_CONST) return c.k;
+    else return load_form<K - OK_FIELD>(c.s, b.at(c.s) + c.s.storage);
+}
+
+constexpr int B_ADD = 0, B_SUB = 1, B_MUL = 2, B_DIV = 3, B_MOD = 4, B_CMP = 5, B_COUNT = 6;
+
+template <int OP, int L, int R>
+double binary_node(const xnode* X, const xnode& n, const bases& b) {
+    double l = fetch<L>(X, n.a, b);
+    double r = fetch<R>(X, n.b, b);
+    if constexpr (OP == B_ADD) return num_add(l, r);
+    else if constexpr (OP == B_SUB) return num_sub(l, r);
+    else if constexpr (OP == B_MUL) return num_mul(l, r);
+    else if constexpr (OP == B_DIV) {
+        bool by_zero;
+        return num_div(l, r, &by_zero);
+    } else if constexpr (OP == B_MOD) return num_remainder(l, r);
+    else {
+        int c = num_compare(l, r);
+        uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
+        return (n.flags & bit) ? 1.0 : 0.0;
+    }
+}
+
+template <int F>
+double field_node(const xnode*, const xnode& n, const bases& b) {
+    return load_form<F>(n.s, b.at(n.s) + n.s.storage);
+}
+template <int F>
+double element_node(const xnode* X, const xnode& n, const bases& b) {
+    return load_form<F>(n.s, element_at(n.s, X, n.a, b));
+}
+double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
+double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
+
+template <int OP, int L, int... R>
+constexpr std::array<eval_fn, sizeof...(R)> row(std::integer_sequence<int, R...>) {
+    return {&binary_node<OP, L, R>...};
+}
+template <int OP, int... L>
+constexpr std::array<std::array<eval_fn, OK_COUNT>, sizeof...(L)> plane(std::integer_sequence<int, L...>) {
+    return {row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
+}
+template <int... OP>
+constexpr std::array<std::array<std::array<eval_fn, OK_COUNT>, OK_COUNT>, sizeof...(OP)> cube(
+    std::integer_sequence<int, OP...>) {
+    return {plane<OP>(std::make_integer_sequence<int, OK_COUNT>())...};
+}
+constexpr auto binary_fns = cube(std::make_integer_sequence<int, B_COUNT>());
+
+template <int... F>
+constexpr std::array<eval_fn, sizeof...(F)> field_fns(std::integer_sequence<int, F...>) {
+    return {&field_node<F>...};
+}
+constexpr auto plain_fns = field_fns(std::make_integer_sequence<int, F_B8 + 1>());
+template <int... F>
+constexpr std::array<eval_fn, sizeof...(F)> element_fns(std::integer_sequence<int, F...>) {
+    return {&element_node<F>...};
+}
+constexpr auto subscripted_fns = element_fns(std::make_integer_sequence<int, F_B8 + 1>());
+
+int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form : c.op == X_CONST ? OK_CONST : OK_NODE; }
+
+// Chooses every node's evaluation once the table's nodes are all made.
+void choose_fns(std::vector<xnode>& X) {
+    for (xnode& n : X) {
+        switch (n.op) {
+            case X_LOAD: n.fn = plain_fns[n.s.form]; break;
+            case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form]; break;
+            case X_CONST: n.fn = const_node; break;
+            case X_NEG: n.fn = neg_node; break;
+            default: {
+                int op = n.op == X_ADD ? B_ADD : n.op == X_SUB ? B_SUB : n.op == X_MUL ? B_MUL : n.op == X_DIV ? B_DIV
+                       : n.op == X_MOD ? B_MOD : B_CMP;
+                n.fn = binary_fns[op][operand_kind(X[n.a])][operand_kind(X[n.b])];
+            }
+        }
+    }
+}
+
+// The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
+template <int F>
+inline void store_form(const slot& s, unsigned char* p, double v) {
+    if (v > -9223372036854775808.0 && v < 9223372036854775808.0) {
+        auto whole = int64_t(v);
+        if (double(whole) == v) {
+            uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+            constexpr bool sgn = F == F_B2S || F == F_B4S || F == F_B6S;
+            if constexpr (F == F_B8) {
+                if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
+            } else if constexpr (sgn) {
+                if (whole < 0) u = ~u + 1;
+            }
+            if constexpr (F == F_B2S || F == F_B2U) write_be<2>(p, u);
+            else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
+            else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
+            else write_be<8>(p, u);
+            return;
+        }
+    }
+    double_to_fld(&v, s.size, p);
+}
+
+template <int F, int OP, int K>
+void accum_node(const dop* o, const xnode* X, const bases& b) {
+    const slot& t = o->target;
+    unsigned char* p = b.at(t) + t.storage;
+    double l = load_form<F>(t, p);
+    double r = fetch<K>(X, o->operand, b);
+    store_form<F>(t, p, OP == B_ADD ? num_add(l, r) : num_sub(l, r));
+}
+
+using accum_fn = void (*)(const dop*, const xnode*, const bases&);
+template <int F, int OP, int... K>
+constexpr std::array<accum_fn, sizeof...(K)> accum_row(std::integer_sequence<int, K...>) {
+    return {&accum_node<F, OP, K>...};
+}
+template <int F>
+constexpr std::array<std::array<accum_fn, OK_COUNT>, 2> accum_plane() {
+    return {accum_row<F, B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
+            accum_row<F, B_SUB>(std::make_integer_sequence<int, OK_COUNT>())};
+}
+constexpr std::array<std::array<std::array<accum_fn, OK_COUNT>, 2>, F_B8 + 1> accum_fns = {
+    accum_plane<F_GENERAL>(), accum_plane<F_B2S>(), accum_plane<F_B2U>(), accum_plane<F_B4S>(),
+    accum_plane<F_B4U>(),     accum_plane<F_B6S>(), accum_plane<F_B6U>(), accum_plane<F_B8>()};
+
+// f = f + v and f = f - v on a plain binary field get their whole statement chosen.
+void choose_accum(dop& o, const std::vector<xnode>& X) {
+    if (o.kind != K_ASSIGN || o.sub || o.target.form == F_GENERAL) return;
+    const xnode& root = X[o.x];
+    if (root.op != X_ADD && root.op != X_SUB) return;
+    const slot& l = X[root.a].s;
+    if (X[root.a].op != X_LOAD || l.storage != o.target.storage || l.local != o.target.local ||
+        l.size != o.target.size || l.form != o.target.form)
+        return;
+    o.accum = accum_fns[o.target.form][root.op == X_ADD ? 0 : 1][operand_kind(X[root.b])];
+    o.operand = root.b;
+}
+
+// A whole compiled chain; curr_sub as the chain's field address computations leave it.
+inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
+    double v = eval(X, i, b);
+    if (X[i].last_plain) curr_sub = 0;
+    return v;
+}
+
+// The general path's condition: the chain leaves exactly one value.
+double condition_general(uint32_t chain, const char* error) {
+    run_ops(chain);
+    if (expr_stack.top != 0) fatal_error("%s", error);
+    double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
+    expr_stack.top = -1;
+    return v;
+}
+
+// SET of a numeric field from a compiled chain.
+[[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X) {
+    const slot& t = o->target;
+    bases b = here();
+    if (o->accum && expr_stack.top == -1) {
+        // The target's element index: 0, as a plain field leaves it.
+        o->accum(o, X, b);
+        curr_sub = 0;
+        if (t.joins) join_field(t.fld, nullptr);
+        return;
+    }
+    unsigned char* target;
+    if (o->sub) {
+        target = element_at(t, X, o->sub, b);
+    } else {
+        target = b.at(t) + t.storage;
+        curr_sub = 0;
+    }
+    int32_t sub = curr_sub;
+    if (expr_stack.top == -1) {
+        store(t, target, run_chain(X, o->x, b));
+    } else {
+        run_ops(o->chain);
+        expr_pop(target, t.size, t.type);
+    }
+    curr_sub = sub;
+    if (t.joins) join_field(t.fld, nullptr);
+}
+
+inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + OPR_OPCODE] == opcode; }
+
+}  // namespace
+
+void dec_free(prog_ctx* t) {
+    delete t->dec;
+    t->dec = nullptr;
+}
+
+void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& operations) {
+    dec_free(t);
+    if (!t->ops || !t->ops_length) return;
+    auto* d = new dec_table;
+    d->base = t->ops;
+    d->length = t->ops_length;
+    d->data_length = t->data_length;
+    d->index.assign(t->ops_length, 0);
+    d->ops.reserve(operations.size() + 1);
+    d->ops.emplace_back();
+    d->nodes.emplace_back();
+    for (const auto& [off, proc] : operations) {
+        if (off >= d->length || d->index[off]) continue;
+        d->index[off] = static_cast<uint32_t>(d->ops.size());
+        d->ops.emplace_back();
+    }
+    builder b{d, t->ops};
+    for (const auto& [off, proc] : operations) {
+        if (off >= d->length) continue;
+        b.proc = proc;
+        b.decode(off, d->ops[d->index[off]]);
+    }
+    auto index_of = [d](uint32_t off) { return off < d->length ? d->index[off] : 0; };
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        o.next = index_of(o.next_off);
+        o.jump = index_of(o.jump_next);
+    }
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
+        if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
+    }
+    choose_fns(d->nodes);
+    for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
+    for (const auto& [off, proc] : operations) {
+        if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
+        // An entry only named (kind 0) is never run, and its local fields were not checked.
+        if ((get_u16(t->ops + proc + PROC_FLAGS_A) & PROC_KIND_MASK) == 0) continue;
+        std::vector<unsigned char> image(size_t(get_u16(t->ops + proc + PROC_LOCAL_SIZE)) + 8, 0);
+        init_locals(t->ops, proc, image.data());
+        d->locals.emplace(proc, std::move(image));
+    }
+    t->dec = d;
+}
+
+inline dec_table* current_form() {
+    prog_ctx* t = current_level;
+    if (dec_disabled || !t) return nullptr;
+    dec_table* d = t->dec;
+    return d && d->base == op_table_base ? d : nullptr;
+}
+
+bool dec_run_chain(uint32_t chain, int* result) {
+    dec_table* d = current_form();
+    if (!d) return false;
+    uint32_t i = chain < d->length ? d->index[chain] : 0;
+    if (!i) return false;
+    *result = dec_run(d, i);
+    return true;
+}
+
+dec_table* dec_current() {
+    prog_ctx* t = current_level;
+    if (dec_disabled || !t) return nullptr;
+    dec_table* d = t->dec;
+    return d && d->base == op_table_base ? d : nullptr;
+}
+
+uint32_t dec_index(const dec_table* d, uint32_t offset) { return offset < d->length ? d->index[offset] : 0; }
+
+const unsigned char* dec_local_image(uint32_t proc) {
+    dec_table* d = current_form();
+    if (!d) return nullptr;
+    auto it = d->locals.find(proc);
+    return it == d->locals.end() ? nullptr : it->second.data();
+}
+
+bool dec_number(uint32_t chain, double* out) {
+    if (expr_stack.top != -1 || !chain) return false;
+    dec_table* d = dec_current();
+    if (!d) return false;
+    uint32_t i = dec_index(d, chain);
+    if (!i) return false;
+    const dop& o = d->ops[i];
+    if (!o.chain_value) return false;
+    *out = run_chain(d->nodes.data(), o.x, here());
+    return true;
+}
+
+int dec_run(dec_table* d, uint32_t index) {
+    static void* const labels[K_COUNT] = {&&general, &&nop, &&statement, &&go_to, &&if_op, &&while_op,
+                                          &&assign, &&copy, &&value};
+    const dop* ops = d->ops.data();
+    const xnode* X = d->nodes.data();
+    const dop* o = &ops[index];
+    uint32_t after_off;  // the operation after which execution goes on (jumps)
+#define DISPATCH() goto* labels[o->kind]
+#define NEXT()                                   \
+    do {                                         \
+        if (!o->next) goto next_by_offset;       \
+        o = &ops[o->next];                       \
+        DISPATCH();                              \
+    } while (0)
+    DISPATCH();
+
+general: {
+    uint32_t cur = o->offset;
+    int result;
+    if (run_op_general(&cur, &result)) return result;
+    if (!cur) return 0;
+    // A general operation may have switched the table (and back).
+    if (dec_current() != d) return run_ops_general(get_be24(op_table_base + cur + OPR_NEXT));
+    if (cur == o->offset) NEXT();
+    after_off = cur;
+    goto jump_to;
+}
+nop:
+    NEXT();
+statement:
+    display_cursor = o->offset;
+    NEXT();
+go_to:
+    signal_safe_point();
+    if (!o->jump_off) return 0;
+    if (!o->jump) goto jump_by_offset;
+    o = &ops[o->jump];
+    DISPATCH();
+if_op: {
+    double v = expr_stack.top == -1 ? run_chain(X, o->x, here()) : condition_general(o->chain, "Internal error in op table for IF");
+    if (v != 0.0) NEXT();
+    if (!o->jump_off) return 0;
+    if (!o->jump) goto jump_by_offset;
+    o = &ops[o->jump];
+    DISPATCH();
+}
+while_op:
+    for (;;) {
+        signal_safe_point();
+        double v = expr_stack.top == -1 ? run_chain(X, o->x, here())
+                                        : condition_general(o->chain, "Internal op table error for WHILE");
+        if (v == 0.0) break;
+        int r = run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+        if (r < 0) return r;
+        if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
+            if (is_stop(uint32_t(r), OP_BREAK)) break;
+            return r;
+        }
+        // The pass chain of a FOR is one SET: carried out here.
+        if (o->pass_op) assign_number(&ops[o->pass_op], X);
+        else if (o->pass) run_ops(o->pass);
+    }
+    NEXT();
+assign:
+    assign_number(o, X);
+    NEXT();
+copy: {
+    const slot& t = o->target;
+    bases b = here();
+    unsigned char* target = b.at(t) + t.storage;
+    std::memmove(target, b.at(o->source) + o->source.storage, t.element);
+    curr_sub = 0;
+    if (t.joins) join_field(t.fld, nullptr);
+    NEXT();
+}
+value:
+    if (expr_stack.top >= EXPR_STACK_SIZE - 1 - o->depth || (o->has_compare && expr_stack.top != -1)) goto general;
+    {
+        double v = run_chain(X, o->x, here());
+        int i = ++expr_stack.top;
+        expr_stack.value[i].number = v;
+        expr_stack.size[i] = o->value_size;
+        expr_stack.type[i] = o->value_type;
+    }
+    return 0;
+
+next_by_offset:
+    if (!o->next_off) return 0;
+    return run_ops_general(o->next_off);
+jump_by_offset:
+    after_off = o->jump_off;
+jump_to: {
+    uint32_t next = get_be24(op_table_base + after_off + OPR_NEXT);
+    if (!next) return 0;
+    uint32_t i = dec_index(d, next);
+    if (!i) return run_ops_general(next);
+    o = &ops[i];
+    DISPATCH();
+}
+#undef NEXT
+#undef DISPATCH
+}

@@ -1,0 +1,197 @@
+// Every program gives the same results through the decoded form of its table as through the
+// general path (TVX_GENERAL_PATH=1): the same values, the same exit status and the same
+// messages, for every storage form, over edge values and random ones: overflow truncated by
+// the field, rounding into decimals, remainders of either sign, division by zero at an
+// ordinary user's level and at a developer's.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/engine/engine_run.h"
+
+namespace {
+
+// FORM stands for the declaration of the fields computed in.
+const char* const template_source =
+    "procedure main\n"
+    "parameters a pic s9(9).9999 b pic s9(9).9999\n"
+    "returning r1 FORM r2 FORM r3 FORM r4 FORM r5 FORM r6 FORM r7 FORM r8 pic s9(12).9999\n"
+    "          r9 pic s9(12).9999 c1 pic 9(4) c2 pic 9(4) c3 pic s9(18) e1 FORM e2 FORM\n"
+    "local field x FORM\n"
+    "local field y FORM\n"
+    "local field i pic 9(4)\n"
+    "local field j pic s9(4)\n"
+    "local field v FORM occurs 10 times\n"
+    "  set x = a\n"
+    "  set y = b\n"
+    "  set r1 = x + y\n"
+    "  set r2 = x - y * 3\n"
+    "  set r3 = x * y\n"
+    "  set r4 = x / y\n"
+    "  set r5 = x % y\n"
+    "  set r6 = 0 - x % 7\n"
+    "  set r7 = x\n"
+    "  set r7 += 1\n"
+    "  set r7 -= 3\n"
+    "  set r8 = (x + y) / 3\n"
+    "  set r9 = x / (y - y)\n"
+    "  set c1 = 0\n"
+    "  set c2 = 0\n"
+    "  set c3 = 0\n"
+    "  for i = 1 to 10\n"
+    "    set v[i] = x * i - y\n"
+    "  end-for\n"
+    "  for j = 10 down to 1 step 3\n"
+    "    set c3 += v[j] % 5\n"
+    "    if v[j] > x then\n"
+    "      set c1 += 1\n"
+    "    end-if\n"
+    "    if v[j] <= 7 then\n"
+    "      set c2 += 1\n"
+    "    end-if\n"
+    "    if x = y then\n"
+    "      set c2 += 100\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  set i = 0\n"
+    "  while i < 12\n"
+    "    set i += 1\n"
+    "    if i = 4 then\n"
+    "      continue\n"
+    "    end-if\n"
+    "    if i > 9 then\n"
+    "      break\n"
+    "    end-if\n"
+    "    set c3 += i\n"
+    "  end-while\n"
+    "  set e1 = v[x % 10 + 1]\n"
+    "  set e2 = v[3] + v[10] / v[1]\n"
+    "end-procedure\n";
+
+std::string program_for(const std::string& form) {
+    std::string s = template_source;
+    for (size_t at; (at = s.find("FORM")) != std::string::npos;) s.replace(at, 4, form);
+    return s;
+}
+
+std::string random_value(std::mt19937& gen) {
+    int digits = std::uniform_int_distribution<int>(0, 9)(gen);
+    double whole = std::uniform_real_distribution<double>(0, 1)(gen);
+    for (int i = 0; i < digits; ++i) whole *= 10;
+    long long w = static_cast<long long>(whole);
+    int frac = std::uniform_int_distribution<int>(0, 3)(gen) == 0 ? 0 : std::uniform_int_distribution<int>(0, 9999)(gen);
+    bool negative = std::uniform_int_distribution<int>(0, 1)(gen) != 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%s%lld.%04d", negative ? "-" : "", w, frac);
+    return buf;
+}
+
+// One run of the program, through the decoded form or through the general path.
+run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
+    if (general) setenv("TVX_GENERAL_PATH", "1", 1);
+    run_result r = root.run("paths", args);
+    unsetenv("TVX_GENERAL_PATH");
+    return r;
+}
+
+struct paths_case {
+    const char* form;
+    int level;
+};
+
+class decoded_paths : public ::testing::TestWithParam<paths_case> {};
+
+TEST_P(decoded_paths, DecodedAndGeneralPathsAgree) {
+    engine_root root(GetParam().level);
+    std::ofstream(root.dir() + "/paths.spl") << program_for(GetParam().form);
+    ASSERT_EQ(root.compile("paths.spl"), 0) << GetParam().form;
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "0"},           {"1", "-1"},          {"-1", "1"},           {"7", "3"},
+        {"-7", "3"},          {"7", "-3"},          {"32767", "2"},        {"-32768", "3"},
+        {"65535", "65535"},   {"999999999", "-7"},  {"0.5", "0.25"},       {"-0.005", "0.015"},
+        {"12345.675", "0"},   {"4294967295", "1"},  {"-2147483648", "-1"}, {"-999999999.9999", "999999999.9999"},
+        {"99999", "99999"},   {"100000", "3"},
+    };
+    std::mt19937 gen(20261227);
+    for (int i = 0; i < 8; ++i) cases.emplace_back(random_value(gen), random_value(gen));
+    for (auto& [a, b] : cases) {
+        run_result fast = run_with(root, {a, b}, false);
+        run_result general = run_with(root, {a, b}, true);
+        EXPECT_EQ(fast.status, general.status) << GetParam().form << " " << a << " " << b;
+        EXPECT_EQ(fast.params, general.params) << GetParam().form << " " << a << " " << b;
+        EXPECT_EQ(fast.output, general.output) << GetParam().form << " " << a << " " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    storage_forms, decoded_paths,
+    ::testing::Values(paths_case{"pic s9(4)", 5}, paths_case{"pic 9(4)", 5}, paths_case{"pic s9(9)", 5},
+                      paths_case{"pic 9(9)", 5}, paths_case{"pic s9(8)", 5}, paths_case{"pic 9(8)", 5},
+                      paths_case{"pic s9(13)", 5}, paths_case{"pic 9(13)", 5},
+                      paths_case{"pic s9(18)", 5}, paths_case{"pic 9(18)", 5}, paths_case{"pic s9(5).99 type zoned", 5},
+                      paths_case{"pic 9(5) type zoned", 5}, paths_case{"type decimal pic s9(7).99", 5},
+                      paths_case{"type packed pic s9(7).99", 5}, paths_case{"type float", 5},
+                      paths_case{"pic s9(5).9 rounded", 5}, paths_case{"pic s9(6).999", 5},
+                      paths_case{"pic s9(9)", 9}, paths_case{"type float", 9}),
+    [](const ::testing::TestParamInfo<paths_case>& i) {
+        return "form_" + std::to_string(i.index) + "_level_" + std::to_string(i.param.level);
+    });
+
+// Calls: arguments that are fields, literals, expressions and texts, results into fields of
+// the same and of other forms, through both paths.
+const char* const calls_source =
+    "procedure main\n"
+    "parameters a pic s9(9).99 b pic s9(9).99\n"
+    "returning r1 pic s9(12).99 r2 pic s9(4) r3 pic x(12) r4 type float\n"
+    "local field i pic 9(4)\n"
+    "local field t pic x(12)\n"
+    "  set r1 = 0\n"
+    "  for i = 1 to 3\n"
+    "    do twice parameters a i * b + 1 'text' returning r2 t r4\n"
+    "    set r1 += r2\n"
+    "  end-for\n"
+    "  set r3 = t\n"
+    "end-procedure\n"
+    "\n"
+    "procedure twice\n"
+    "parameters p pic s9(9).99 q pic s9(7) w pic x(6)\n"
+    "returning s pic s9(9).99 u pic x(12) f type float\n"
+    "  set s = p * 2 + q\n"
+    "  set u = w\n"
+    "  set f = q / 3\n"
+    "end-procedure\n";
+
+TEST(decoded_paths, CallsAgree) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/paths.spl") << calls_source;
+    ASSERT_EQ(root.compile("paths.spl"), 0);
+    for (auto [a, b] : std::vector<std::pair<const char*, const char*>>{
+             {"0", "0"}, {"1.5", "-2.25"}, {"16383.99", "3"}, {"-99999999.99", "99999999.99"}, {"7", "0.5"}}) {
+        run_result fast = run_with(root, {a, b}, false);
+        run_result general = run_with(root, {a, b}, true);
+        EXPECT_EQ(fast.status, general.status) << a << " " << b;
+        EXPECT_EQ(fast.params, general.params) << a << " " << b;
+        EXPECT_EQ(fast.output, general.output) << a << " " << b;
+    }
+    run_result r = root.run("paths", {"1.5", "-2.25"});
+    // q is -1, -4 and -6 (rounded half away from zero), s is 3 + q.
+    EXPECT_EQ(r.params, "-2\n-3\ntext\n-2\n") << r.output;
+}
+
+// A known result, so that the two paths cannot agree on a wrong one.
+TEST(decoded_paths, KnownResults) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/paths.spl") << program_for("pic s9(9)");
+    ASSERT_EQ(root.compile("paths.spl"), 0);
+    run_result r = root.run("paths", {"7", "3"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "10\n-2\n21\n2\n1\n0\n5\n3.3333\n7\n3\n1\n48\n53\n35\n");
+}
+
+}  // namespace
