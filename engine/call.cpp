@@ -23,7 +23,6 @@
 #include "engine/run_stats.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
-#include "foundation/compat.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -322,7 +321,7 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
         sig_release();
     }
     if (!(flags & RUNF_NO_REFRESH) && !background) scr_resume(1);
-    after_child_hook();
+    after_child();
     if (!(flags & RUNF_BATCH) && has_home) chdir_or_fail(cur_prog->cwd);
     int result = 0;
     if (status == 0) {

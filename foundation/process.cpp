@@ -272,6 +272,8 @@ int run_exec(const char* program, const char* const* args, const char* const* en
     return -1;
 }
 
+void after_child() { after_child_hook(); }
+
 static void cant_execute(const char* name) {
     fnd_msg_printf("Can't execute '%s'", name ? name : "");
     screen_calls.status_flush();
