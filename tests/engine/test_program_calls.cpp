@@ -69,6 +69,23 @@ INSTANTIATE_TEST_SUITE_P(
                       call_case{"broken", "1\n\n4\n0\n0\n0\n"}),
     [](const ::testing::TestParamInfo<call_case>& info) { return std::string(info.param.how); });
 
+// HOME: the called program is found in and runs in that folder, in the same process and as a
+// child; the caller is back in its own folder afterwards, where the program is missing.
+TEST(program_calls_home, CalledProgramRunsInItsHomeFolder) {
+    struct home_case {
+        const char* how;
+        const char* params;
+    };
+    for (home_case c : {home_case{"home", "5\nsum\n5\n0\n0\n0\n"}, home_case{"xhome", "8\nsum\n6\n0\n0\n0\n"}}) {
+        call_root r;
+        fs::create_directories(r.root.dir() + "/sub");
+        fs::rename(r.root.dir() + "/call_callee.op6", r.root.dir() + "/sub/call_callee.op6");
+        run_result out = r.root.run("call_caller", {c.how});
+        EXPECT_EQ(out.status, 0) << c.how << ": " << out.output;
+        EXPECT_EQ(out.params, c.params) << c.how << ": " << out.output;
+    }
+}
+
 // Three RETURNING elements for the two values the callee returns end the caller, in the same
 // process and through a child, and the return values file does not stay.
 TEST(program_calls_fail, ThreeValuesForTwoEndTheCaller) {
