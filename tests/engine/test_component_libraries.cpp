@@ -15,16 +15,16 @@ namespace {
 struct lib_root {
     engine_root root;
     lib_root() {
-        for (const char* p : {"lib_counts.spl", "lib_user.spl", "lib_mismatch.spl"})
+        for (const char* p : {"lib_counts.spl", "lib_user.spl", "lib_mismatch.spl", "lib_decoy.spl"})
             root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + p);
     }
     std::string listing(const char* name) const { return read_file(root.dir() + "/" + name + ".err"); }
     // Runs a program with the library folder first on the search path.
-    run_result run(const char* program) {
+    run_result run(const char* program, const std::string& first = "") {
         std::string work = root.dir(), tvx = work + "/../root";
         run_result r;
         fs::remove(work + "/params.txt");
-        r.status = run_command("cd '" + work + "' && TALVEX='" + tvx + "' TVXPATH='" + work + "/lib;.' '" + tvx +
+        r.status = run_command("cd '" + work + "' && TALVEX='" + tvx + "' TVXPATH='" + first + work + "/lib;.' '" + tvx +
                                    "/bin/tvxrun' -b -p params.txt " + program,
                                &r.output);
         r.params = read_file(work + "/params.txt");
@@ -42,6 +42,22 @@ TEST(component_libraries, LibraryOnTheSearchPathServesTheRoutinesAndStartsOnce) 
     run_result out = r.run("lib_user");
     EXPECT_EQ(out.status, 0) << out.output;
     // 21 and 5 doubled, library-init run once for both calls, a text through the library.
+    EXPECT_EQ(out.params, "42\n10\n1\nab\n") << out.output;
+}
+
+// A file of the library's name that does not offer the routine is passed over for the next one
+// along the path.
+TEST(component_libraries, LibraryWithoutTheRoutineIsPassedOver) {
+    lib_root r;
+    ASSERT_EQ(r.root.compile("lib_counts.spl"), 0) << r.listing("lib_counts");
+    ASSERT_EQ(r.root.compile("lib_user.spl"), 0) << r.listing("lib_user");
+    ASSERT_EQ(r.root.compile("lib_decoy.spl"), 0) << r.listing("lib_decoy");
+    fs::create_directories(r.root.dir() + "/lib");
+    fs::create_directories(r.root.dir() + "/decoy");
+    fs::rename(r.root.dir() + "/lib_counts.op6", r.root.dir() + "/lib/lib_counts.op6");
+    fs::rename(r.root.dir() + "/lib_decoy.op6", r.root.dir() + "/decoy/lib_counts.op6");
+    run_result out = r.run("lib_user", r.root.dir() + "/decoy;");
+    EXPECT_EQ(out.status, 0) << out.output;
     EXPECT_EQ(out.params, "42\n10\n1\nab\n") << out.output;
 }
 
