@@ -98,7 +98,13 @@ db_prepared postgres_rewrite(
         return p;
     }
     if (postgres_rewrite_account(sql, p, columns_of)) return p;
+    // a table lock, or a select that locks its rows
     p.lock = t[f].is("lock");
+    if (t[f].is("select")) {
+        size_t fr = sql_find(t, f, "for");
+        size_t up = sql_next(t, fr + 1);
+        p.lock = fr < t.size() && up < t.size() && t[up].is("update");
+    }
 
     for (auto& x : t)
         if (x.kind == sql_tok::placeholder)

@@ -190,6 +190,7 @@ struct sqlite_conn : db_conn {
     sqlite3* db = nullptr;
     bool autocommit = true;
     bool in_txn = false;
+    bool wrote = false;  // the transaction holds the write lock (it has run a write)
     std::set<sqlite_result*> active;
     int busy_ms = busy_wait_ms;  // the busy timeout set on db
     // Prepared statements not in use, by text, for the next execute of the same text.
@@ -267,6 +268,7 @@ struct sqlite_conn : db_conn {
         if (!autocommit && !in_txn) {
             if (int e = exec("BEGIN")) return e;
             in_txn = true;
+            wrote = false;
         }
         if (autocommit && !p.query) drain_all();
         wait_for_writers(p.nowait ? 0 : busy_wait_ms);
@@ -289,8 +291,18 @@ struct sqlite_conn : db_conn {
             if (rc != SQLITE_DONE) {
                 int e = fail(rc, p);
                 give_back(st);
+                // A lock refused to a transaction that has only read: its snapshot would keep
+                // every retry refused once the holder commits, so it starts again afresh.
+                if ((rc & 0xFF) == SQLITE_BUSY && p.lock && in_txn && !wrote) {
+                    std::string keep = message;
+                    drain_all();
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                    in_txn = false;
+                    message = keep;
+                }
                 return e;
             }
+            if (in_txn) wrote = true;
             if (last) changes = sqlite3_changes(db);
             give_back(st);
             // a changed schema makes every kept statement prepare again

@@ -285,7 +285,10 @@ TEST_P(db_statements, SecondProgramMeetsTheLock) {
     EXPECT_EQ(refused.status, 0) << refused.output << root.error_log();
     EXPECT_EQ(lines_of(read_file(root.dir() + "/taker.txt")), std::vector<std::string>{"refused 107"});
 
+    // the lock is released only once the second program waits for it
     background_run waiting(root, taker, {"wait"}, "waiting.out");
+    ASSERT_TRUE(appears(root.dir() + "/trying", 60)) << waiting.output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     fs::create_directory(root.dir() + "/release");
     int status = -1;
     ASSERT_TRUE(first.wait(60, &status)) << "the holder hangs";
