@@ -32,6 +32,5 @@ int compile_refresh(int32_t keyword) { return not_built(keyword); }
 int compile_report(int32_t keyword) { return not_built(keyword); }
 int compile_skip(int32_t keyword) { return not_built(keyword); }
 
-void check_library_routines() {}
 void check_report_references() {}
 void resolve_refresh_refs() {}
