@@ -184,6 +184,8 @@ struct sqlite_result : db_result {
     int next_into(const std::vector<db_define>& defs, int r, db_row& scratch) override;
     void drain();
     void finish();
+    // Steps the statement: 0 with a row to read, else DBE_NO_DATA or the error (the result finished).
+    int advance();
 };
 
 struct sqlite_conn : db_conn {
@@ -350,17 +352,16 @@ void sqlite_result::finish() {
     conn->active.erase(this);
 }
 
-int sqlite_result::step(db_row& row) {
+int sqlite_result::advance() {
     int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) {
-        finish();
-        return DBE_NO_DATA;
-    }
-    if (rc != SQLITE_ROW) {
-        int e = conn->fail(rc, prep);
-        finish();
-        return e;
-    }
+    if (rc == SQLITE_ROW) return 0;
+    int e = rc == SQLITE_DONE ? DBE_NO_DATA : conn->fail(rc, prep);
+    finish();
+    return e;
+}
+
+int sqlite_result::step(db_row& row) {
+    if (int e = advance()) return e;
     int n = sqlite3_column_count(st);
     row.resize(n);
     const std::vector<bool>& ids = prep.rowid_columns;
@@ -378,16 +379,7 @@ int sqlite_result::step(db_row& row) {
 // rest through a db_value.
 int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& scratch) {
     if (!rows.empty() || pending || !st) return db_result::next_into(defs, r, scratch);
-    int rc = sqlite3_step(st);
-    if (rc == SQLITE_DONE) {
-        finish();
-        return DBE_NO_DATA;
-    }
-    if (rc != SQLITE_ROW) {
-        int e = conn->fail(rc, prep);
-        finish();
-        return e;
-    }
+    if (int e = advance()) return e;
     int n = sqlite3_column_count(st);
     const std::vector<bool>& ids = prep.rowid_columns;
     if (scratch.empty()) scratch.resize(1);
