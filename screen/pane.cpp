@@ -182,30 +182,26 @@ int pane_page_up(int which, int mode) {
     return p->current;
 }
 
+// Moves the focus from one pane of the set to the other, when the focus is on `from` and `to`
+// has lines; answers the focused pane's current line.
+static int move_focus(pane* from, pane* to) {
+    if (cur_set->focused != from) return cur_set->focused ? cur_set->focused->current : -1;
+    if (!to || to->count <= 0) return -1;
+    notify_focus(from, 0);
+    cur_set->focused = to;
+    notify_focus(to, 1);
+    highlight(to, 1);
+    return to->current;
+}
+
 int pane_focus_detail() {
     if (!cur_set) return -1;
-    pane* m = cur_set->master;
-    pane* d = cur_set->detail;
-    if (cur_set->focused != m) return cur_set->focused ? cur_set->focused->current : -1;
-    if (!d || d->count <= 0) return -1;
-    notify_focus(m, 0);
-    cur_set->focused = d;
-    notify_focus(d, 1);
-    highlight(d, 1);
-    return d->current;
+    return move_focus(cur_set->master, cur_set->detail);
 }
 
 int pane_focus_master() {
     if (!cur_set) return -1;
-    pane* m = cur_set->master;
-    pane* d = cur_set->detail;
-    if (cur_set->focused != d) return cur_set->focused ? cur_set->focused->current : -1;
-    if (!m || m->count <= 0) return -1;
-    notify_focus(d, 0);
-    cur_set->focused = m;
-    notify_focus(m, 1);
-    highlight(m, 1);
-    return m->current;
+    return move_focus(cur_set->detail, cur_set->master);
 }
 
 int pane_insert(int which) {
