@@ -245,18 +245,26 @@ int menu_find_id(menu_item* items, int count, int current, int stay) {
     return stay ? current : -1;
 }
 
-int menu_select(scr_window* window, menu_item* items, int count, int start, int init, int width) {
-    window = or_default(window);
-    if (!window) return -1;
+// The item a selection starts on: with `init` the first selectable from `start`, the whole menu
+// drawn around it; otherwise `start` itself while it can be selected. -1 when none can.
+static int start_cursor(scr_window* window, menu_item* items, int count, int start, int init, int width,
+                        int bar) {
     int cur = start;
     if (init) {
         cur = first_selectable(items, count, start);
         if (cur < 0) return -1;
-        menu_draw(window, items, count, cur, 0, width);
+        menu_draw(window, items, count, cur, bar, width);
     } else if (cur < 0 || cur >= count || !menu_item_visible(items[cur])) {
         cur = first_selectable(items, count, start);
-        if (cur < 0) return -1;
     }
+    return cur;
+}
+
+int menu_select(scr_window* window, menu_item* items, int count, int start, int init, int width) {
+    window = or_default(window);
+    if (!window) return -1;
+    int cur = start_cursor(window, items, count, start, init, width, 0);
+    if (cur < 0) return -1;
     int drawn = cur;
     int key = 0;
     for (;;) {
@@ -324,15 +332,8 @@ static int step_selectable(menu_item* items, int count, int cur, int dir) {
 int btn_bar_select(scr_window* window, menu_item* items, int count, int start, int init, int width) {
     window = or_default(window);
     if (!window) return -1;
-    int cur = start;
-    if (init) {
-        cur = first_selectable(items, count, start);
-        if (cur < 0) return -1;
-        menu_draw(window, items, count, cur, 1, width);
-    } else if (cur < 0 || cur >= count || !menu_item_visible(items[cur])) {
-        cur = first_selectable(items, count, start);
-        if (cur < 0) return -1;
-    }
+    int cur = start_cursor(window, items, count, start, init, width, 1);
+    if (cur < 0) return -1;
     int drawn = cur;
     int helped = -1;  // the item whose help was last made pending
     int key = 0;
