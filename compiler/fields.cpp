@@ -207,6 +207,25 @@ void give_storage(uint32_t field) {
     put_be24(f + FD_STORAGE, data_offset(alloc_data(bytes)));
 }
 
+// A zero-filled field record named `name`, numbered after the last one; on no list yet.
+uint32_t new_field(const char* name) {
+    unsigned char* header = op_area();
+    unsigned char* f = alloc_op(FD_SIZE);
+    uint32_t field = op_offset(f);
+    put_be24(f + FD_NAME, op_offset(put_name(name)));
+    uint16_t number = get_be16(header + OPH_FIELD_COUNT);
+    put_be16(f + FD_NUMBER, number);
+    put_be16(header + OPH_FIELD_COUNT, static_cast<uint16_t>(number + 1));
+    return field;
+}
+
+// Puts a field at the end of the global list.
+void append_field(uint32_t field) {
+    if (field_tail) put_be24(rec(field_tail) + FD_NEXT, field);
+    else put_be24(op_area() + OPH_FIELDS, field);
+    field_tail = field;
+}
+
 // A dictionary field on its first reference: a field record from the first dictionary that
 // has the name, put on the global list; 0 when no dictionary has it (error reported). Its
 // storage is given at the end of compilation.
@@ -220,13 +239,8 @@ uint32_t declare_dict_field(const char* name) {
     }
     char shown[NAME_COMPARE + 1];
     std::snprintf(shown, sizeof shown, "%s", name);
-    unsigned char* header = op_area();
-    unsigned char* f = alloc_op(FD_SIZE);
-    uint32_t field = op_offset(f);
-    put_be24(f + FD_NAME, op_offset(put_name(shown)));
-    uint16_t number = get_be16(header + OPH_FIELD_COUNT);
-    put_be16(f + FD_NUMBER, number);
-    put_be16(header + OPH_FIELD_COUNT, static_cast<uint16_t>(number + 1));
+    uint32_t field = new_field(shown);
+    unsigned char* f = rec(field);
     std::memcpy(f + FD_OCCURS, d + DF_OCCURS, 2);
     f[FD_TYPE] = d[DF_TYPE];
     std::memcpy(f + FD_SIZEWORD, d + DF_DESC, 2);
@@ -255,9 +269,7 @@ uint32_t declare_dict_field(const char* name) {
         tidy_up(-1);
     }
     cache_field(field);
-    if (field_tail) put_be24(rec(field_tail) + FD_NEXT, field);
-    else put_be24(header + OPH_FIELDS, field);
-    field_tail = field;
+    append_field(field);
     return field;
 }
 
@@ -297,20 +309,13 @@ uint32_t define_field(const char* given, bool local) {
     char name[LEX_TEXT_SIZE];
     std::snprintf(name, sizeof name, "%s", given);
     if (check_name(name) != 0) syntax_error(39);
-    unsigned char* header = op_area();
-    unsigned char* f = alloc_op(FD_SIZE);
-    uint32_t field = op_offset(f);
-    put_be24(f + FD_NAME, op_offset(put_name(name)));
-    uint16_t number = get_be16(header + OPH_FIELD_COUNT);
-    put_be16(f + FD_NUMBER, number);
-    put_be16(header + OPH_FIELD_COUNT, static_cast<uint16_t>(number + 1));
+    uint32_t field = new_field(name);
+    unsigned char* f = rec(field);
     put_be16(f + FD_DICT_ID, 0xFFFF);
     put_be16(f + FD_DICT, local ? DICT_LOCAL : DICT_PROGRAM);
     put_be16(f + FD_DOC_DICT, 0xFFFF);
     if (!local) {
-        if (field_tail) put_be24(rec(field_tail) + FD_NEXT, field);
-        else put_be24(header + OPH_FIELDS, field);
-        field_tail = field;
+        append_field(field);
         cache_field(field);
         unsigned char d[DICT_FIELD_BUF];
         if (dict_field_named(name, d) >= 0) {
