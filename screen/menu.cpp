@@ -246,14 +246,15 @@ int menu_find_id(menu_item* items, int count, int current, int stay) {
 }
 
 // The item a selection starts on: with `init` the first selectable from `start`, the whole menu
-// drawn around it; otherwise `start` itself while it can be selected. -1 when none can.
+// drawn (with that item highlighted when `mark`); otherwise `start` itself while it can be
+// selected. -1 when none can.
 static int start_cursor(scr_window* window, menu_item* items, int count, int start, int init, int width,
-                        int bar) {
+                        int bar, bool mark) {
     int cur = start;
     if (init) {
         cur = first_selectable(items, count, start);
         if (cur < 0) return -1;
-        menu_draw(window, items, count, cur, bar, width);
+        menu_draw(window, items, count, mark ? cur : -1, bar, width);
     } else if (cur < 0 || cur >= count || !menu_item_visible(items[cur])) {
         cur = first_selectable(items, count, start);
     }
@@ -263,7 +264,7 @@ static int start_cursor(scr_window* window, menu_item* items, int count, int sta
 int menu_select(scr_window* window, menu_item* items, int count, int start, int init, int width) {
     window = or_default(window);
     if (!window) return -1;
-    int cur = start_cursor(window, items, count, start, init, width, 0);
+    int cur = start_cursor(window, items, count, start, init, width, 0, true);
     if (cur < 0) return -1;
     int drawn = cur;
     int key = 0;
@@ -332,7 +333,7 @@ static int step_selectable(menu_item* items, int count, int cur, int dir) {
 int btn_bar_select(scr_window* window, menu_item* items, int count, int start, int init, int width) {
     window = or_default(window);
     if (!window) return -1;
-    int cur = start_cursor(window, items, count, start, init, width, 1);
+    int cur = start_cursor(window, items, count, start, init, width, 1, true);
     if (cur < 0) return -1;
     int drawn = cur;
     int helped = -1;  // the item whose help was last made pending
@@ -399,15 +400,8 @@ int pane_select(scr_window* window, menu_item* items, int count, int start, int 
     window = or_default(window);
     if (!window) return -1;
     if (!(window->flags & SW_PANE_SELECT)) win_set_flags(window, 0, SW_PANE_SELECT);
-    int cur = start;
-    if (init) {
-        cur = first_selectable(items, count, start);
-        if (cur < 0) return -1;
-        menu_draw(window, items, count, -1, 1, width);
-    } else if (cur < 0 || cur >= count || !menu_item_visible(items[cur])) {
-        cur = first_selectable(items, count, start);
-        if (cur < 0) return -1;
-    }
+    int cur = start_cursor(window, items, count, start, init, width, 1, false);
+    if (cur < 0) return -1;
     help_pending = nullptr;
     for (;;) {
         menu_draw_item(window, items, cur, 1, 1, width);
