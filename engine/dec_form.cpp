@@ -10,6 +10,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "engine/be.h"
+#include "engine/builtins.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/interp.h"
@@ -102,6 +103,7 @@ struct dop {
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
+    uint32_t body_rec = 0;    // K_WHILE: the body's first record when the body is plain (see plain_finder)
     uint32_t chain = 0;       // K_IF, K_WHILE: the condition chain; K_ASSIGN: the source
     slot target;              // K_ASSIGN, K_COPY
     // K_ASSIGN of the form f = f + v or f = f - v on a plain binary field: the whole statement,
@@ -685,6 +687,60 @@ inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + 
 
 }  // namespace
 
+namespace {
+
+// A chain is plain when every record it can reach has a decoded form that neither stops (no
+// ACCEPT, BREAK, RETURN and the like: those run through the general path), nor leaves the
+// decoded form, nor holds temporary storage beyond the statement: run_accepts would run it
+// exactly as run_ops does. A FOR or WHILE with a plain body runs it without run_accepts.
+struct plain_finder {
+    dec_table* d;
+    std::unordered_map<uint32_t, bool> known;  // by first record
+
+    bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
+
+    bool chain(uint32_t first, int depth) {
+        if (!first || depth > 32) return false;
+        auto it = known.find(first);
+        if (it != known.end()) return it->second;
+        known[first] = false;  // a chain that reaches itself through a nested loop is not plain
+        std::vector<uint32_t> todo{first};
+        std::unordered_map<uint32_t, bool> seen;
+        bool plain = true;
+        while (plain && !todo.empty()) {
+            uint32_t i = todo.back();
+            todo.pop_back();
+            if (seen[i]) continue;
+            seen[i] = true;
+            const dop& o = d->ops[i];
+            switch (o.kind) {
+                case K_NOP: case K_STATEMENT: case K_ASSIGN: case K_COPY: break;
+                case K_GOTO:
+                    if (!jump_ok(o)) plain = false;
+                    else if (o.jump) todo.push_back(o.jump);
+                    continue;  // nothing follows a GOTO
+                case K_IF:
+                    if (!jump_ok(o)) plain = false;
+                    else if (o.jump) todo.push_back(o.jump);
+                    break;
+                case K_WHILE: {
+                    uint32_t body = o.body < d->length ? d->index[o.body] : 0;
+                    uint32_t pass = o.pass < d->length ? d->index[o.pass] : 0;
+                    if (!chain(body, depth + 1) || (o.pass && !o.pass_op && !chain(pass, depth + 1))) plain = false;
+                    break;
+                }
+                default: plain = false; break;
+            }
+            if (o.next) todo.push_back(o.next);
+            else if (o.next_off) plain = false;
+        }
+        known[first] = plain;
+        return plain;
+    }
+};
+
+}  // namespace
+
 void dec_free(prog_ctx* t) {
     delete t->dec;
     t->dec = nullptr;
@@ -725,6 +781,13 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     }
     choose_fns(d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
+    plain_finder plain{d, {}};
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        if (o.kind != K_WHILE) continue;
+        uint32_t body = index_of(o.body);
+        if (plain.chain(body, 0)) o.body_rec = body;
+    }
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -787,6 +850,16 @@ int dec_run(dec_table* d, uint32_t index) {
     const xnode* X = d->nodes.data();
     const dop* o = &ops[index];
     uint32_t after_off;  // the operation after which execution goes on (jumps)
+    // The loops whose plain bodies are running (see plain_finder): a body's end goes back to its
+    // loop instead of ending the run.
+    constexpr int MAX_LOOPS = 32;
+    const dop* loops[MAX_LOOPS];
+    int loops_open = 0;
+#define CHAIN_END()                      \
+    do {                                 \
+        if (loops_open) goto body_done;  \
+        return 0;                        \
+    } while (0)
 #define DISPATCH() goto* labels[o->kind]
 #define NEXT()                                   \
     do {                                         \
@@ -814,35 +887,45 @@ statement:
     NEXT();
 go_to:
     signal_safe_point();
-    if (!o->jump_off) return 0;
+    if (!o->jump_off) CHAIN_END();
     if (!o->jump) goto jump_by_offset;
     o = &ops[o->jump];
     DISPATCH();
 if_op: {
     double v = expr_stack.top == -1 ? run_chain(X, o->x, here()) : condition_general(o->chain, "Internal error in op table for IF");
     if (v != 0.0) NEXT();
-    if (!o->jump_off) return 0;
+    if (!o->jump_off) CHAIN_END();
     if (!o->jump) goto jump_by_offset;
     o = &ops[o->jump];
     DISPATCH();
 }
-while_op:
-    for (;;) {
-        signal_safe_point();
-        double v = expr_stack.top == -1 ? run_chain(X, o->x, here())
-                                        : condition_general(o->chain, "Internal op table error for WHILE");
-        if (v == 0.0) break;
-        int r = run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
-        if (r < 0) return r;
-        if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
-            if (is_stop(uint32_t(r), OP_BREAK)) break;
-            return r;
-        }
-        // The pass chain of a FOR is one SET: carried out here.
-        if (o->pass_op) assign_number(&ops[o->pass_op], X);
-        else if (o->pass) run_ops(o->pass);
+while_op: {
+    signal_safe_point();
+    double v = expr_stack.top == -1 ? run_chain(X, o->x, here())
+                                    : condition_general(o->chain, "Internal op table error for WHILE");
+    if (v == 0.0) NEXT();
+    if (o->body_rec && loops_open < MAX_LOOPS) {
+        // A plain body runs here, its end coming back to body_done.
+        loops[loops_open++] = o;
+        o = &ops[o->body_rec];
+        DISPATCH();
     }
-    NEXT();
+    int r = run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+    if (r < 0) return r;
+    if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
+        if (is_stop(uint32_t(r), OP_BREAK)) NEXT();
+        return r;
+    }
+    goto while_pass;
+}
+body_done:
+    o = loops[--loops_open];
+    tmp_reset();
+while_pass:
+    // The pass chain of a FOR is one SET: carried out here.
+    if (o->pass_op) assign_number(&ops[o->pass_op], X);
+    else if (o->pass) run_ops(o->pass);
+    goto while_op;
 assign:
     assign_number(o, X);
     NEXT();
@@ -867,18 +950,19 @@ value:
     return 0;
 
 next_by_offset:
-    if (!o->next_off) return 0;
+    if (!o->next_off) CHAIN_END();
     return run_ops_general(o->next_off);
 jump_by_offset:
     after_off = o->jump_off;
 jump_to: {
     uint32_t next = get_be24(op_table_base + after_off + OPR_NEXT);
-    if (!next) return 0;
+    if (!next) CHAIN_END();
     uint32_t i = dec_index(d, next);
     if (!i) return run_ops_general(next);
     o = &ops[i];
     DISPATCH();
 }
 #undef NEXT
+#undef CHAIN_END
 #undef DISPATCH
 }

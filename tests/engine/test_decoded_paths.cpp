@@ -195,3 +195,72 @@ TEST(decoded_paths, KnownResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loops inside loops whose bodies hold only numeric statements (run in one walk of the decoded
+// form), beside loops whose bodies leave early, a body that ends in a condition found false,
+// and a division by zero inside the innermost body.
+const char* const loops_source =
+    "procedure main\n"
+    "parameters n pic s9(4) d pic s9(4)\n"
+    "returning s1 pic s9(12) s2 pic s9(12) s3 pic s9(12).99 s4 pic 9(4) s5 pic s9(4)\n"
+    "local field i pic s9(4)\n"
+    "local field j pic s9(4)\n"
+    "local field k pic s9(4)\n"
+    "local field t pic s9(6).99\n"
+    "  set s1 = 0\n"
+    "  set s2 = 0\n"
+    "  set s3 = 0\n"
+    "  set s4 = 0\n"
+    "  for i = 1 to n\n"
+    "    for j = i down to 1 step 2\n"
+    "      set s1 += i * j\n"
+    "      for k = 0 to j\n"
+    "        set t = k / d\n"
+    "        set s3 += t\n"
+    "      end-for\n"
+    "      if j % 3 = 0 then\n"
+    "        set s2 += j\n"
+    "      end-if\n"
+    "    end-for\n"
+    "    if i > 2 then\n"
+    "      set s4 += 1\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  set s5 = 0\n"
+    "  for i = 1 to n\n"
+    "    for j = 1 to n\n"
+    "      if j > i then\n"
+    "        break\n"
+    "      end-if\n"
+    "      set s5 += 1\n"
+    "    end-for\n"
+    "  end-for\n"
+    "end-procedure\n";
+
+TEST(decoded_paths, NestedLoopsAgree) {
+    for (int level : {5, 9}) {
+        engine_root root(level);
+        std::ofstream(root.dir() + "/paths.spl") << loops_source;
+        ASSERT_EQ(root.compile("paths.spl"), 0);
+        for (auto [n, d] : std::vector<std::pair<const char*, const char*>>{
+                 {"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}}) {
+            run_result fast = run_with(root, {n, d}, false);
+            run_result general = run_with(root, {n, d}, true);
+            EXPECT_EQ(fast.status, general.status) << level << " " << n << " " << d;
+            EXPECT_EQ(fast.params, general.params) << level << " " << n << " " << d;
+            EXPECT_EQ(fast.output, general.output) << level << " " << n << " " << d;
+        }
+    }
+    engine_root root(5);
+    std::ofstream(root.dir() + "/paths.spl") << loops_source;
+    ASSERT_EQ(root.compile("paths.spl"), 0);
+    run_result r = root.run("paths", {"4", "2"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // s1: i*j over j = i, i-2, ... (1 + 4 + 9 + 3 + 16 + 8); s2: the j divisible by 3 (3);
+    // s3: k/2 over k = 0..j (0.5 + 1.5 + 3 + 0.5 + 5 + 1.5); s4: i = 3 and 4; s5: 1 + 2 + 3 + 4.
+    EXPECT_EQ(r.params, "41\n3\n12\n2\n10\n");
+}
+
+}  // namespace
