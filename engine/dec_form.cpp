@@ -2,6 +2,7 @@
 #include "engine/dec_form.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -69,6 +70,8 @@ struct xnode {
     uint16_t flags = 0;       // a comparison's flags
     uint32_t a = 0, b = 0;    // operands; for X_LOAD_SUB a is the subscript
     double k = 0;
+    int64_t ki = 0;           // k as a whole number, when k_int
+    uint8_t k_int = 0;        // k is whole and below 2^52 in magnitude
     slot s;
 };
 
@@ -492,6 +495,20 @@ inline double load_form(const slot& s, const unsigned char* p) {
     }
 }
 
+// The whole number a binary field of a known form holds (as load_form reads it, not converted).
+template <int F>
+inline int64_t load_int(const unsigned char* p) {
+    if constexpr (F == F_B2S) return int16_t(uint16_t(read_be<2>(p)));
+    else if constexpr (F == F_B2U) return uint16_t(read_be<2>(p));
+    else if constexpr (F == F_B4S) return int32_t(uint32_t(read_be<4>(p)));
+    else if constexpr (F == F_B4U) return uint32_t(read_be<4>(p));
+    else if constexpr (F == F_B6S) {
+        uint64_t u = read_be<6>(p);
+        return (u & 0x800000000000ull) ? int64_t(u | 0xFFFF000000000000ull) : int64_t(u);
+    } else if constexpr (F == F_B6U) return int64_t(read_be<6>(p));
+    else return int64_t(read_be<8>(p));
+}
+
 // Operand kinds a node is specialised for: another node, a constant, a plain field of a form.
 constexpr int OK_NODE = 0, OK_CONST = 1, OK_FIELD = 2, OK_COUNT = OK_FIELD + F_B8 + 1;
 
@@ -505,8 +522,35 @@ inline double fetch(const xnode* X, uint32_t i, const bases& b) {
 
 constexpr int B_ADD = 0, B_SUB = 1, B_MUL = 2, B_DIV = 3, B_MOD = 4, B_CMP = 5, B_COUNT = 6;
 
+// An operand kind whose values are whole and below 2^48 in magnitude: binary fields of up to six
+// bytes. On such values the rules on doubles and on 64-bit integers give the same results.
+constexpr bool small_whole(int K) { return K >= OK_FIELD + F_B2S && K <= OK_FIELD + F_B6U; }
+
+template <int K>
+inline int64_t fetch_int(const xnode* X, uint32_t i, const bases& b) {
+    const xnode& c = X[i];
+    return load_int<K - OK_FIELD>(b.at(c.s) + c.s.storage);
+}
+
 template <int OP, int L, int R>
 double binary_node(const xnode* X, const xnode& n, const bases& b) {
+    if constexpr ((OP == B_CMP || OP == B_MOD) && small_whole(L) && (small_whole(R) || R == OK_CONST)) {
+        if (R != OK_CONST || n.k_int) {
+            int64_t l = fetch_int<L>(X, n.a, b);
+            int64_t r;
+            if constexpr (R == OK_CONST) r = n.ki;
+            else r = fetch_int<R>(X, n.b, b);
+            if constexpr (OP == B_CMP) {
+                uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
+                return (n.flags & bit) ? 1.0 : 0.0;
+            } else {
+                // num_remainder on whole operands: by zero the dividend, a zero keeps its sign.
+                if (r == 0) return double(l);
+                int64_t rest = l % r;
+                return rest ? double(rest) : std::copysign(0.0, double(l));
+            }
+        }
+    }
     double l = fetch<L>(X, n.a, b);
     double r = fetch<R>(X, n.b, b);
     if constexpr (OP == B_ADD) return num_add(l, r);
@@ -565,6 +609,11 @@ int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form :
 // Chooses every node's evaluation once the table's nodes are all made.
 void choose_fns(std::vector<xnode>& X) {
     for (xnode& n : X) {
+        if ((n.op == X_CONST || n.right_const) && n.k > -4503599627370496.0 && n.k < 4503599627370496.0 &&
+            double(int64_t(n.k)) == n.k) {
+            n.k_int = 1;
+            n.ki = int64_t(n.k);
+        }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
             case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form]; break;
@@ -602,10 +651,40 @@ inline void store_form(const slot& s, unsigned char* p, double v) {
     double_to_fld(&v, s.size, p);
 }
 
+// The store of a whole number below 2^53 in magnitude: store_form's branch for whole values.
+template <int F>
+inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
+    uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+    constexpr bool sgn = F == F_B2S || F == F_B4S || F == F_B6S;
+    if constexpr (F == F_B8) {
+        if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
+    } else if constexpr (sgn) {
+        if (whole < 0) u = ~u + 1;
+    }
+    if constexpr (F == F_B2S || F == F_B2U) write_be<2>(p, u);
+    else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
+    else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
+    else write_be<8>(p, u);
+}
+
 template <int F, int OP, int K>
 void accum_node(const dop* o, const xnode* X, const bases& b) {
     const slot& t = o->target;
     unsigned char* p = b.at(t) + t.storage;
+    if constexpr (F != F_GENERAL && (small_whole(K) || K == OK_CONST)) {
+        // Whole operands below 2^52: the sum is exact both ways.
+        constexpr int64_t LIMIT = int64_t(1) << 52;
+        if (K != OK_CONST || X[o->operand].k_int) {
+            int64_t l = load_int<F>(p);
+            int64_t r;
+            if constexpr (K == OK_CONST) r = X[o->operand].ki;
+            else r = fetch_int<K>(X, o->operand, b);
+            if (l > -LIMIT && l < LIMIT) {
+                store_whole<F>(t, p, OP == B_ADD ? l + r : l - r);
+                return;
+            }
+        }
+    }
     double l = load_form<F>(t, p);
     double r = fetch<K>(X, o->operand, b);
     store_form<F>(t, p, OP == B_ADD ? num_add(l, r) : num_sub(l, r));
