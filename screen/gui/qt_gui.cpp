@@ -1,5 +1,6 @@
 #include "screen/gui/qt_gui.h"
 
+#include "screen/gui/calc_rect.h"
 #include "screen/gui/cp1252.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -287,10 +288,17 @@ win_geometry qt_gui::layout(scr_window* w) const {
     return g;
 }
 
-QRect qt_gui::object_rect(const scr_object* o) const {
-    int cw = metrics_.cell_w(), ch = metrics_.cell_h();
-    return QRect(cell_round(o->col, cw), cell_round(o->row, ch), cell_round(o->width, cw),
-                 cell_round(o->height, ch));
+QRect qt_gui::object_rect(const scr_object* so) const {
+    rect_metrics m;
+    m.Wn = metrics_.cell_w(), m.H = metrics_.cell_h(), m.Tn = metrics_.line_h;
+    m.Wf = metrics_.fixed_w, m.Tf = metrics_.line_h, m.M = 2 * metrics_.char_w, m.vscroll = metrics_.vscroll_w;
+    rect_object o;
+    o.w = so->width, o.h = so->height, o.c = so->col, o.r = so->row;
+    o.wB = so->width_c, o.hB = so->height_c, o.cB = so->col_c;
+    o.F = so->flags, o.P = so->size_pct, o.K = so->kind, o.L = so->ctl_flags;
+    o.win_cols = so->window ? so->window->width_c : 80;
+    rect_px r = calc_rect(m, o);
+    return QRect(r.x, r.y, r.width, r.height);
 }
 
 std::string qt_gui::painted_text(const scr_object* o) const {
