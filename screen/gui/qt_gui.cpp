@@ -2,6 +2,7 @@
 
 #include "screen/gui/calc_rect.h"
 #include "screen/gui/cp1252.h"
+#include "screen/gui/progress.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -249,6 +250,7 @@ qt_gui::qt_gui() : frame_(new main_frame(*this)), filter_(new key_filter(*this))
 }
 
 qt_gui::~qt_gui() {
+    delete progress_;
     qApp->removeEventFilter(filter_);
     delete filter_;
     delete frame_;
@@ -578,5 +580,14 @@ int qt_gui::metric(int what) {
     case 5: return client.width();
     case 6: return client.height();
     default: return 0;
+    }
+}
+
+void qt_gui::busy(int kind) {
+    if (kind == 0) {
+        delete progress_;
+        progress_ = nullptr;
+    } else if (!progress_) {
+        progress_ = new progress_window(frame_, kind, metrics_.cell_w(), metrics_.cell_h());
     }
 }

@@ -21,6 +21,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QLineEdit;
 class QTimer;
+class progress_window;
 
 // Windows-1252 texts to and from the toolkit.
 QString q_text(const char* text);
@@ -133,6 +134,9 @@ public:
     void set_prog_title(const char* text, int marker) override;
     void set_frame_text(frame_text_kind kind, const char* text) override;
     int metric(int what) override;
+    void busy(int kind) override;
+    // The busy window while one is open.
+    progress_window* progress() const { return progress_; }
 
     // Key events, from the application's event filter: true when taken.
     bool key_event(QObject* target, QKeyEvent* event);
@@ -150,4 +154,5 @@ private:
     int modifiers_ = 0;  // of the last key event
     bool status_message_ = false;
     std::string prog_title_;
+    progress_window* progress_ = nullptr;
 };

@@ -2,7 +2,9 @@
 // through the application's event filter into field entry, the close of the main frame, and a
 // screenshot of a sample screen for a person to look at.
 #include "screen/app.h"
+#include "screen/gui/progress.h"
 #include "screen/gui/qt_gui.h"
+#include "screen/scrctl.h"
 #include "screen/input.h"
 #include "screen/print.h"
 #include "screen/keyq.h"
@@ -17,6 +19,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -164,6 +168,42 @@ TEST_F(terminal_test, screenshot_of_a_sample_screen) {
         if (o->kind == SK_TEXT) texts.push_back(gui->painted_text(o));
     EXPECT_EQ(texts, (std::vector<std::string>{"Name:", "Caf\xE9 \x80 5"}));
     EXPECT_TRUE(QFile::exists(QString(TVX_ARTIFACTS) + "/terminal_sample.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(terminal_test, progress_window_titles_bar_and_cancel) {
+    struct { int kind; const char* title; } cases[] = {{1, "Sorting..."}, {2, "Processing..."}, {3, "Filtering..."}, {9, "Processing..."}};
+    for (auto& c : cases) {
+        gui_busy(c.kind);
+        ASSERT_NE(gui->progress(), nullptr);
+        EXPECT_EQ(gui->progress()->windowTitle(), QString(c.title));
+        gui_busy(0);
+        EXPECT_EQ(gui->progress(), nullptr);
+    }
+    gui_busy(0);  // nothing open: nothing happens
+    gui_busy(1);
+    gui_busy(3);  // already open: keeps the first title
+    progress_window* p = gui->progress();
+    EXPECT_EQ(p->windowTitle(), QString("Sorting..."));
+    std::vector<int> seen;
+    for (int i = 0; i < 21; ++i) {
+        seen.push_back(p->bar()->value());
+        p->tick();
+    }
+    EXPECT_EQ(seen.front(), 2);  // opened at 1 and stepped once
+    EXPECT_EQ(seen[18], 20);
+    EXPECT_EQ(seen[19], 2);      // back to 1, then one step
+    int dropped = 0;
+    p->on_cancel = [&] { ++dropped; };
+    busy_cancelled = 0;
+    QTest::mouseClick(p->cancel_button(), Qt::LeftButton);
+    EXPECT_EQ(busy_cancelled, 1);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_FALSE(p->isVisible());
+    gui_busy(0);
 }
 
 }  // namespace
