@@ -35,14 +35,15 @@ void close_at_exit() {
 }
 }  // namespace
 
-void shell_run(int argc, char** argv, int (*main_routine)(int, char**)) {
+void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int)) {
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     auto* app = new QApplication(qt_argc, qt_argv);
     auto* loop = new qt_loop;
     auto* gui = new qt_gui;
     the_frame = &gui->frame();
-    gui->frame().on_abort = [] {
+    gui->frame().on_abort = [abort_routine] {
+        if (!exiting && abort_routine) abort_routine(0);
         if (!exiting) {
             exiting = true;
             std::exit(exit_code);

@@ -7,6 +7,9 @@
 #include "tests/engine/engine_run.h"
 
 TEST(windowed_start, the_program_runs_inside_the_shell_and_gives_its_status) {
+    // Under the sanitizer build the toolkit's own caches are not the program's leaks.
+    std::string supp = std::string(TVX_TEST_DATA) + "/../support/qt.supp";
+    scoped_env lsan("LSAN_OPTIONS", ("suppressions=" + supp).c_str());
     engine_root root;
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/exit_value.spl");
     ASSERT_EQ(root.compile(name), 0);
