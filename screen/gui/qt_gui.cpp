@@ -18,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -106,17 +107,19 @@ public:
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (event->type() == QEvent::ShortcutOverride) return false;
-        // An event passed on to the control comes back for each parent it propagates to.
-        if (key == last_ && key->timestamp() == last_time_) return false;
+        // An event left to the control comes back for each parent it propagates to.
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (key == last_ && widget && last_target_ && widget != last_target_ && widget->isAncestorOf(last_target_))
+            return false;
         last_ = key;
-        last_time_ = key->timestamp();
+        last_target_ = widget;
         return gui_.key_event(target, key);
     }
 
 private:
     qt_gui& gui_;
     QKeyEvent* last_ = nullptr;
-    quint64 last_time_ = 0;
+    QPointer<QWidget> last_target_;
 };
 }  // namespace
 

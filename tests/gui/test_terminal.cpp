@@ -138,7 +138,7 @@ TEST_F(terminal_test, first_close_of_the_main_frame_asks_the_waiting_program_to_
     soon([&] { gui->frame().close(); });
     char buffer[16] = "";
     int r = win_input(w, 0, 1, 1, buffer, 8);
-    EXPECT_LT(r, 0);
+    EXPECT_EQ(r, -1);  // the leave command queued escape for the waiting field
     EXPECT_TRUE(gui->frame().isVisible());  // the first close only asked
     EXPECT_EQ(aborted, 0);
     gui->frame().close();  // the second one ends the program
@@ -204,6 +204,35 @@ TEST_F(terminal_test, progress_window_titles_bar_and_cancel) {
     EXPECT_EQ(dropped, 1);
     EXPECT_FALSE(p->isVisible());
     gui_busy(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(terminal_test, modifiers_and_mouse_reach_the_queue) {
+    scr_window* w = win_create(nullptr, 0, 5, 20, 2, 3);
+    gui_win_show(w, "Mouse", 1);
+    gui_set_input_window(w, 0);
+    // Alt with a function key is the program's; Alt with a letter is the frame's.
+    QWidget* t = gui->term_of(w);
+    struct { Qt::Key key; Qt::KeyboardModifiers mods; bool taken; } keys[] = {
+        {Qt::Key_F4, Qt::AltModifier, true}, {Qt::Key_X, Qt::AltModifier, false}, {Qt::Key_F4, Qt::NoModifier, true},
+    };
+    for (auto& k : keys) {
+        int before = (key_ring_write - key_ring_read + KEY_RING_SLOTS) % KEY_RING_SLOTS;
+        QTest::keyClick(t, k.key, k.mods);
+        int after = (key_ring_write - key_ring_read + KEY_RING_SLOTS) % KEY_RING_SLOTS;
+        EXPECT_EQ(after - before, k.taken ? 1 : 0) << k.key;
+    }
+    while (key_ring_read != key_ring_write) key_get();
+    // A click while the window positions by mouse gives the cell under the pointer.
+    input_mode = IM_MOUSE_POS;
+    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, QPoint(7 * 4 + 3, 20 * 2 + 5));
+    input_mode = 0;
+    EXPECT_EQ(key_get(), KEY_MOUSE_POS);
+    EXPECT_EQ(mouse_row, 2 + 2);
+    EXPECT_EQ(mouse_col, 3 + 4);
 }
 
 }  // namespace
