@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "compiler/program.h"
+#include "compiler/query.h"
 #include "compiler/statements.h"
 #include "compiler/fields.h"
 #include "frontend/expr_hooks.h"
@@ -386,15 +387,18 @@ bool heading_clause(int32_t t) {
         case KW_ALLOW:
             if (only_in(PROC_KIND_SCREEN, false)) compile_allow();
             return true;
+        case KW_PRIMARY:
+            if (only_in(PROC_KIND_SCREEN, false)) compile_primary_clause();
+            return true;
         case KW_WHEN: {
-            // The primary-key conversion of a WHEN needs a PRIMARY object, which this compiler
-            // does not read yet: the condition is kept as it stands.
+            // A screen with a PRIMARY object takes the condition into its primary-key query.
             if (!only_in(PROC_KIND_SCREEN, false)) return true;
             if (get_be24(cur_entry + PROC_WHEN) || get_be24(cur_entry + PROC_QUERY)) {
                 syntax_error(41);
                 skip_clause();
                 return true;
             }
+            if (conv_primary_when(true)) return true;
             uint32_t chain = cond_chain();
             put_be24(cur_entry + PROC_WHEN, chain);
             return true;
@@ -440,6 +444,7 @@ void end_of_heading() {
     if (has_flag(PROC_FLAGS_B, 0x0002 | 0x0004)) order_review_modes();
     if ((get_be16(cur_entry + PROC_FLAGS_B) & 0x001E) && !has_flag(PROC_FLAGS_B, 0x0001))
         compile_warning("REVIEW options on non-REVIEW screen", nullptr);
+    if (primary && !select) conv_primary();
     if (uint32_t object = get_be24(cur_entry + PROC_PRIMARY)) {
         // The modes the screen allows decide what its primary object must permit.
         if (!get_be24(cur_entry + PROC_MODES)) block_mode_flags = 0x2700;
@@ -584,6 +589,11 @@ int compile_screen(int32_t keyword) {
 
     for (;;) {
         t = gettok();
+        if (kind == PROC_KIND_SCREEN && (t & KWC_STATEMENT) && keyword_token(t) == KW_SELECT) {
+            consume_keyword();
+            compile_screen_select();
+            continue;
+        }
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
         heading_clause(t);
     }

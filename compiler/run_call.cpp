@@ -26,9 +26,6 @@ bool is_keyword(int32_t t, int token) {
 }  // namespace
 
 int compile_call(int32_t keyword) {
-    // The engine does not run other programs, commands or queries yet: the statement is refused,
-    // so that no table holds one, and still compiled in full for its own checks.
-    compile_error("Statement not implemented", statement_keyword_text());
     int token = keyword_token(keyword);
     int opcode = token == KW_COMMAND ? OP_COMMAND : (token == KW_CALL || token == KW_SPL) ? OP_CALL : OP_QUERY;
     unsigned char* record = alloc_op(CALL_BLOCK_SIZE);

@@ -10,6 +10,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "compiler/program.h"
+#include "compiler/query.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
@@ -115,6 +116,7 @@ void literal_checks(uint32_t chain, uint16_t target) {
 }  // namespace
 
 int put_field_ref(const char* name) {
+    if (query_field_context()) return sel_field_ref(name);
     uint32_t object = 0;
     uint32_t field = find_field(name, &object);
     if (!field) {

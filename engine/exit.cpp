@@ -11,7 +11,10 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/call.h"
 #include "engine/errors.h"
+#include "engine/procedure.h"
+#include "engine/run_stats.h"
 #include "engine/loader.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
@@ -148,14 +151,23 @@ void engine_tidy_up(int code) {
     status_flush();
     if (cur_prog && fault_state != -1) {
         if (!current_level || !current_level->ops) set_level(cur_prog);
+        if (stats_on()) stats_all_levels();
         for (proc_frame* f = cur_prog->stack; f;) {
             proc_frame* prev = f->previous;
             if (f->table && f->table != current_level) set_level(f->table);
+            free_proc_frame(f);
             cur_prog->stack = prev;
             f = prev;
         }
         cur_frame = nullptr;
         set_level(cur_prog);
+        // A level made by CALL goes back to its call, which goes on in the calling program.
+        if (cur_prog->caller && fault_state == 0 && recovery_allowed) {
+            report_in_progress = 0;
+            tidy_entered = 0;
+            prog_exit_status = -2;
+            throw level_unwind{};
+        }
     }
     phases_from(1, code);
 }

@@ -15,6 +15,8 @@
 #include "format/op_file.h"
 #include "format/op_layout.h"
 #include "engine/exit.h"
+#include "engine/libraries.h"
+#include "engine/local_copy.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
 #include "engine/be.h"
@@ -27,6 +29,7 @@
 #include "engine/nls.h"
 #include "engine/obj_area.h"
 #include "engine/dec_form.h"
+#include "engine/run_stats.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/state.h"
@@ -221,6 +224,7 @@ int load_program(const char* name, int quiet, int first) {
         }
         t->path_index = static_cast<int16_t>(index);
         std::snprintf(t->requested, sizeof t->requested, "%s", path);
+        sync_local_copy();
         if (security_level >= 9 && !batch_mode) {
             char src[300];
             std::snprintf(src, sizeof src, "%s", path);
@@ -282,6 +286,7 @@ int load_program(const char* name, int quiet, int first) {
         if (!t->map_slots) fatal_msg("Can't allocate screen mapping area");
     }
     set_level(t);
+    if (stats_on() && cur_prog == t) stats_start();
     const char* language = std::getenv("TVXLANGUAGE");
     if (language && *language && load_prog_nls() != 0) run_nls_extractor();
     set_cur_dir(cur_prog ? cur_prog->cwd : "");
@@ -293,6 +298,7 @@ int load_program(const char* name, int quiet, int first) {
 }
 
 void unload_table(prog_ctx* t) {
+    free_lib_refs(t);
     obj_area_free(t);
     free_prog_nls(t);
     delete[] t->screens;

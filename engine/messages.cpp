@@ -8,6 +8,10 @@ namespace {
 msg_entry engine_msgs[] = {
     {10002, "NLS file missing/invalid", nullptr},
     {10003, "Generate National Language Support file for program?", nullptr},
+    {10013, "WARNING: Could not update program on local machine", nullptr},
+    {10014, "NOTE: Could not copy program to local machine", nullptr},
+    {10015, "Copying program to local machine...", nullptr},
+    {10016, "Updating program on local machine...", nullptr},
     {10063, "*** OPERATIONS TABLE INCORRECT FOR CURRENT INSTALLATION ***", nullptr},
     {10064, "*** OPERATIONS TABLE OUT OF DATE ***", nullptr},
     {10065, "*** OPERATIONS TABLE NOT PRESENT FOR PROGRAM ***", nullptr},

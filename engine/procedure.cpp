@@ -11,6 +11,7 @@
 #include "format/op_layout.h"
 #include "engine/dec_form.h"
 #include "engine/exit.h"
+#include "engine/libraries.h"
 #include "engine/operands.h"
 #include "engine/plain_field.h"
 #include "engine/prog_ctx.h"
@@ -162,50 +163,61 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         }
         return;
     }
-    // A called procedure: each argument is read with the caller's frame active and stored into
-    // the parameter in the new frame's local storage.
-    uint32_t n = get_be24(p + PROC_PARAMS), a = args_in;
+    // A called procedure: each argument is read with the caller's table and frame current and
+    // stored into the parameter in the new frame's local storage.
+    prog_ctx* callee = current_level;
+    const unsigned char* cb = callee->ops;
+    const unsigned char* rb = caller_ctx ? caller_ctx->ops : cb;
     proc_frame* saved = cur_frame;
-    for (; n && a; n = get_be24(at(n) + PARAM_NEXT), a = get_be24(at(a))) {
-        const unsigned char* f = at(get_be24(at(n) + PARAM_FIELD));
-        uint32_t chain = get_be24(at(a) + ARGN_CHAIN);
-        const unsigned char* s = at(chain);
+    auto to_caller = [&]() {
+        if (caller_ctx) set_level(caller_ctx);
+        cur_frame = frame->previous;
+    };
+    auto to_callee = [&]() {
+        if (caller_ctx) set_level(callee);
+        cur_frame = saved;
+    };
+    uint32_t n = get_be24(p + PROC_PARAMS), a = args_in;
+    for (; n && a; n = get_be24(cb + n + PARAM_NEXT), a = get_be24(rb + a)) {
+        const unsigned char* f = cb + get_be24(cb + n + PARAM_FIELD);
+        uint32_t chain = get_be24(rb + a + ARGN_CHAIN);
+        const unsigned char* s = rb + chain;
         int occurs = occurrences(f);
         int element = get_u16(f + FD_ELEMENT);
         unsigned char* dest = frame->locals + get_be24(f + FD_STORAGE);
         bool plain = chain && s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0 && get_be24(s + OPR_C) == 0;
-        cur_frame = frame->previous;
+        to_caller();
         if (plain) {
             uint32_t sfld = get_be24(s + OPR_B);
-            const unsigned char* sf = at(sfld);
-            const unsigned char* obj = get_be24(s + OPR_A) ? at(get_be24(s + OPR_A)) : nullptr;
+            const unsigned char* sf = rb + sfld;
+            const unsigned char* obj = get_be24(s + OPR_A) ? rb + get_be24(s + OPR_A) : nullptr;
             if (same_form(sf, f)) {
                 unsigned char* src = obj ? field_addr(nullptr, sfld, 0, obj) : plain_field_addr(sf);
                 curr_sub = 0;
                 std::memcpy(dest, src, size_t(occurs) * element);
-                cur_frame = saved;
+                to_callee();
                 continue;
             }
             if (occurs >= 2) {
                 if (occurrences(sf) != occurs) {
-                    cur_frame = saved;
+                    to_callee();
                     fatal_error("Internal error 2 in load_params");
                 }
                 // An array of another storage form: element by element through the stack.
                 for (int i = 0; i < occurs; ++i) {
-                    cur_frame = frame->previous;
+                    to_caller();
                     unsigned char* src = field_addr_sub(nullptr, sfld, obj, 0, i + 1);
                     expr_stack.top = -1;
                     expr_push(src, get_u16(sf + FD_SIZEWORD) & 0x7FFF, sf[FD_TYPE]);
-                    cur_frame = saved;
+                    to_callee();
                     expr_pop(dest + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
                 }
                 curr_sub = 0;
-                cur_frame = saved;
+                to_callee();
                 continue;
             }
         } else if (occurs >= 2) {
-            cur_frame = saved;
+            to_callee();
             fatal_error("Internal error 1 in load_params");
         }
         expr_stack.top = -1;
@@ -213,12 +225,12 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
         double v;
         if (fld_is_number(size) && dec_number(chain, &v)) {
             // A numeric value chain computed from the decoded table: the store of the pop.
-            cur_frame = saved;
+            to_callee();
             double_to_fld(&v, size, dest);
             continue;
         }
         run_ops(chain);
-        cur_frame = saved;
+        to_callee();
         expr_pop(dest, size, f[FD_TYPE]);
     }
 }
@@ -226,23 +238,36 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
 void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx* caller_ctx) {
     const unsigned char* p = at(proc);
     if (caller_ctx || frame->previous) {
+        // Each result is read in the called procedure's table and frame and stored in the
+        // caller's.
+        prog_ctx* callee = current_level;
+        const unsigned char* cb = callee->ops;
+        const unsigned char* rb = caller_ctx ? caller_ctx->ops : cb;
         proc_frame* saved = cur_frame;
+        auto to_caller = [&]() {
+            if (caller_ctx) set_level(caller_ctx);
+            cur_frame = frame->previous;
+        };
+        auto to_callee = [&]() {
+            if (caller_ctx) set_level(callee);
+            cur_frame = frame;
+        };
         for (uint32_t n = get_be24(p + PROC_RETURNS), r = args_out; n && r;
-             n = get_be24(at(n) + PARAM_NEXT), r = get_be24(at(r))) {
-            uint32_t fld = get_be24(at(n) + PARAM_FIELD);
-            const unsigned char* f = at(fld);
+             n = get_be24(cb + n + PARAM_NEXT), r = get_be24(rb + r)) {
+            uint32_t fld = get_be24(cb + n + PARAM_FIELD);
+            const unsigned char* f = cb + fld;
             int occurs = occurrences(f);
             int element = get_u16(f + FD_ELEMENT);
-            uint32_t dfld = get_be24(at(r) + RESN_FIELD);
-            uint32_t dsub = get_be24(at(r) + RESN_SUBSCRIPT);
-            const unsigned char* df = at(dfld);
+            uint32_t dfld = get_be24(rb + r + RESN_FIELD);
+            uint32_t dsub = get_be24(rb + r + RESN_SUBSCRIPT);
+            const unsigned char* df = rb + dfld;
             int doccurs = occurrences(df);
-            cur_frame = frame;
+            to_callee();
             unsigned char* src = plain_field_addr(f);
             curr_sub = 0;
             if (!dsub && same_form(f, df)) {
                 // The whole field at once, then the joined copies of every element.
-                cur_frame = frame->previous;
+                to_caller();
                 unsigned char* dest = plain_field_addr(df);
                 std::memcpy(dest, src, size_t(occurs) * element);
                 for (int i = 0; i < occurs; ++i) {
@@ -250,43 +275,83 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
                     join_field(dfld, nullptr);
                 }
                 curr_sub = 0;
+                to_callee();
                 continue;
             }
             if (occurs >= 2) {
                 if (doccurs != occurs || dsub) {
+                    to_callee();
                     cur_frame = saved;
                     fatal_error("Internal error 1 in return_params");
                 }
                 for (int i = 0; i < occurs; ++i) {
+                    to_callee();
                     expr_stack.top = -1;
                     expr_push(src + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
-                    cur_frame = frame->previous;
+                    to_caller();
                     unsigned char* dest = field_addr_sub(nullptr, dfld, nullptr, 0, i + 1);
                     expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
                     curr_sub = i;
                     join_field(dfld, nullptr);
                 }
                 curr_sub = 0;
+                to_callee();
                 continue;
             }
             if (!dsub && doccurs >= 2) {
+                to_callee();
                 cur_frame = saved;
                 fatal_error("Internal error 2 in return_params");
             }
             expr_stack.top = -1;
             expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
-            cur_frame = frame->previous;
+            to_caller();
             unsigned char* dest = field_addr(nullptr, dfld, dsub, nullptr);
             int32_t sub = curr_sub;
             expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
             curr_sub = sub;
             join_field(dfld, nullptr);
             curr_sub = 0;
+            to_callee();
         }
         cur_frame = saved;
         return;
     }
-    if (cur_prog && cur_prog->caller) return;
+    if (cur_prog && cur_prog->caller) {
+        // The entry procedure of a called level: its values go back to the CALL as texts.
+        size_t count = 0, room = 10;
+        char** values = static_cast<char**>(std::calloc(room + 1, sizeof(char*)));
+        if (!values) return;
+        proc_frame* saved = cur_frame;
+        cur_frame = frame;
+        for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
+            uint32_t fld = get_be24(at(n) + PARAM_FIELD);
+            const unsigned char* f = at(fld);
+            int occurs = occurrences(f);
+            for (int i = 0; i < occurs; ++i) {
+                if (count == room) {
+                    char** grown = static_cast<char**>(std::realloc(values, (room + 11) * sizeof(char*)));
+                    if (!grown) break;
+                    values = grown;
+                    room += 10;
+                }
+                unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
+                expr_stack.top = -1;
+                uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+                expr_push(src, size, f[FD_TYPE]);
+                char text[1124];
+                stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
+                char* copy = strdup(text);
+                if (!copy) break;
+                values[count++] = copy;
+                values[count] = nullptr;
+            }
+        }
+        curr_sub = 0;
+        cur_frame = saved;
+        cur_prog->returned = values;
+        return;
+    }
     if (!opt_params_file[0]) return;
     FILE* out = std::fopen(opt_params_file, "w");
     if (!out) return;
@@ -315,8 +380,13 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
                    uint32_t args_out, prog_ctx* caller_ctx) {
     const unsigned char* p = at(proc);
     int kind = get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK;
-    if (kind == 0 || (flags & DOF_NEXT)) fatal_error("Can't find procedure '%s'",
-                                                     reinterpret_cast<const char*>(at(get_be24(p + PROC_NAME))));
+    // Not defined here, the next definition, or an EXPORTed one called from a library: the
+    // component library that defines it runs it.
+    if (kind == 0 || (flags & DOF_NEXT) ||
+        ((get_u16(p + PROC_FLAGS_C) & PROCC_EXPORT) && !(flags & DOF_LOCAL) && cur_prog && current_level != cur_prog)) {
+        do_external_procedure(proc, flags, args_in, args_out);
+        return;
+    }
     proc_frame frame;
     frame.previous = cur_frame;
     frame.procedure = proc;

@@ -4,6 +4,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "engine/builtins.h"
+#include "engine/call.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/db_ops.h"
@@ -316,9 +317,9 @@ int run_op_general(uint32_t* at_op, int* result) {
             if (stop) { *result = stop; return 1; }
             break;
         }
+        case OP_COMMAND: case OP_CALL: case OP_QUERY: current = run_call_op(current, op, opcode); break;
         case OP_REPORT: case OP_FINISH_REPORT:
         case OP_PRINT_LAYOUT: case OP_REPORT_SECTION: case OP_PAGE: case OP_SKIP: case OP_NEED: case OP_SET_REPORT:
-        case OP_COMMAND: case OP_CALL: case OP_QUERY:
             // Not served by this engine yet: refused rather than passed over, so that no
             // record or report is silently lost.
             not_served(opcode);

@@ -16,6 +16,7 @@
 #include "engine/loader.h"
 #include "engine/messages.h"
 #include "engine/procedure.h"
+#include "engine/run_stats.h"
 #include "engine/prog_ctx.h"
 #include "files/srv.h"
 #include "format/bigendian.h"
@@ -152,6 +153,7 @@ int engine_main(int argc, char** argv) {
     install_root_once();
     if (opt_timeout > 0) input_timeout_minutes = opt_timeout;  // a positive TVXTIMEOUT replaces it
     locale_init();
+    stats_init();
     user_identify();
     collate_off();
     apply_user_options(opt_group, opt_security);

@@ -124,6 +124,13 @@ struct checker {
             return fail("record outside the data area");
         if (!text(get_be24(o + OBJ_NAME)) || !text(get_be24(o + OBJ_FILE))) return false;
         uint32_t n = 0;
+        // The object's own members: each names a field that lies in the object's record.
+        for (uint32_t m = get_be24(o + OBJ_MEMBERS); m; m = be24(m + RECF_NEXT_OBJ)) {
+            if (!fits(m, RECF_SIZE) || ++n > LIST_LIMIT) return fail("member outside the table");
+            uint32_t f = be24(m + RECF_FIELD);
+            if (f && !field_desc(f)) return false;
+        }
+        n = 0;
         for (uint32_t k = get_be24(o + OBJ_KEYS); k; k = be24(k + KEY_NEXT)) {
             if (!fits(k, KEY_SIZE) || ++n > LIST_LIMIT) return fail("key outside the table");
             for (uint32_t p = be24(k + KEY_PARTS); p; p = be24(p + KPART_NEXT)) {
@@ -309,6 +316,25 @@ struct checker {
             case OP_BEGIN_WORK:
             case OP_AUDIT: return object_list(a);
             case OP_EXTRACT: return extract_block(a, proc);
+            case OP_COMMAND:
+            case OP_CALL:
+            case OP_QUERY: {
+                if (!fits(a, CALL_BLOCK_SIZE)) return fail("run record outside the table");
+                if (!chain(be24(a + RUN_NAME), proc) || !chain(be24(a + RUN_HOME), proc) ||
+                    !numeric(be24(a + RUN_MAX_PARAMS), proc))
+                    return false;
+                uint32_t n = 0;
+                for (uint32_t q = be24(a + RUN_PARAMS); q; q = be24(q)) {
+                    if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
+                    if (!chain(be24(q + ARGN_CHAIN), proc)) return false;
+                }
+                n = 0;
+                for (uint32_t q = be24(a + RUN_RETURNS); q; q = be24(q)) {
+                    if (!fits(q, RESN_SIZE) || ++n > LIST_LIMIT) return fail("result outside the table");
+                    if (!field(be24(q + RESN_FIELD), proc) || !chain(be24(q + RESN_SUBSCRIPT), proc)) return false;
+                }
+                return true;
+            }
             default: return true;
         }
     }
@@ -324,8 +350,21 @@ struct checker {
         for (int slot : {PROC_WIN_TOP, PROC_WIN_LEFT, PROC_WIN_BOTTOM, PROC_WIN_RIGHT, PROC_REL_ROW, PROC_REL_COL,
                          PROC_FOREGROUND, PROC_BACKGROUND, PROC_WIN_POSITION})
             if (!numeric(get_be24(p + slot), off)) return false;
-        // An entry only named before its definition (kind 0) keeps call counts in its nodes.
-        if ((get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == 0) return true;
+        // The component library the entry is bound to.
+        if (uint32_t link = get_be24(p + PROC_LINK)) {
+            if (!fits(link, LINKN_SIZE)) return fail("library link outside the table");
+            if (!text(be24(link + LINKN_TARGET))) return false;
+        }
+        // An entry only named before its definition (kind 0) keeps kinds and call counts in its
+        // nodes.
+        if ((get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == 0) {
+            for (int list : {PROC_PARAMS, PROC_RETURNS}) {
+                uint32_t n = 0;
+                for (uint32_t q = get_be24(p + list); q; q = be24(q + PARAM_NEXT))
+                    if (!fits(q, PARAM_SIZE) || ++n > LIST_LIMIT) return fail("parameter outside the table");
+            }
+            return true;
+        }
         // Parameters and results live in the frame's local storage.
         for (int list : {PROC_PARAMS, PROC_RETURNS}) {
             uint32_t n = 0;
@@ -359,6 +398,17 @@ struct checker {
             if (++n > LIST_LIMIT || !proc(q)) return fail("procedure entry outside the table");
         uint32_t entry = be24(OPH_ENTRY);
         if (entry && !proc(entry)) return false;
+        // The EXPORT list names procedure entries; the LINK list names libraries.
+        n = 0;
+        for (uint32_t q = be24(OPH_MAPS); q; q = be24(q + NODE_NEXT)) {
+            if (!fits(q, LINKN_SIZE) || ++n > LIST_LIMIT) return fail("export outside the table");
+            if (be24(q + LINKN_TARGET) && !proc(be24(q + LINKN_TARGET))) return false;
+        }
+        n = 0;
+        for (uint32_t q = be24(OPH_LINKS); q; q = be24(q + NODE_NEXT)) {
+            if (!fits(q, LINKN_SIZE) || ++n > LIST_LIMIT) return fail("library link outside the table");
+            if (!text(be24(q + LINKN_TARGET))) return false;
+        }
         // Declared fields: those given storage lie inside the data area.
         n = 0;
         for (uint32_t q = be24(OPH_FIELDS); q; q = be24(q + FD_NEXT)) {

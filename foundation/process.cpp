@@ -221,7 +221,23 @@ int run_program_wait(const char* program, const char* const* args, const char* c
     return r == -1 ? -1 : status;
 }
 
+// With a display the program runs in the desktop's terminal emulator; without one (or in a
+// batch run) it runs as a plain child.
 int run_in_terminal(const char* program, const char* const* args, const char* const* env) {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    char term[4096];
+    if (((x && *x) || (w && *w)) && !screen_calls.batch() &&
+        find_program("x-terminal-emulator", std::getenv("PATH"), term, sizeof term)) {
+        std::vector<const char*> argv = {term, "-e"};
+        if (args && args[0]) {
+            for (int i = 0; args[i]; ++i) argv.push_back(args[i]);
+        } else {
+            argv.push_back(program);
+        }
+        argv.push_back(nullptr);
+        return run_program_wait(term, argv.data(), env);
+    }
     return run_program_wait(program, args, env);
 }
 
@@ -255,6 +271,8 @@ int run_exec(const char* program, const char* const* args, const char* const* en
     execve(interp.c_str(), const_cast<char* const*>(argv.data()), ev);
     return -1;
 }
+
+void after_child() { after_child_hook(); }
 
 static void cant_execute(const char* name) {
     fnd_msg_printf("Can't execute '%s'", name ? name : "");

@@ -24,6 +24,8 @@ int wait_process(int handle, int* status);
 int wait_last_process(int* status);
 // 1 found (full path in result), 0 not found. path null or empty: the default search path.
 int find_program(const char* name, const char* path, char* result, size_t size);
+// Runs the hook that follows a child program that used the terminal.
+void after_child();
 // Replaces the running program; returns -1 only on failure.
 int run_exec(const char* program, const char* const* args, const char* const* env);
 

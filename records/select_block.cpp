@@ -52,7 +52,8 @@ void accumulate_section_aggrs(select_ctx* ctx, uint32_t section) {
 int run_sections(select_ctx* ctx, uint32_t list, bool all, const std::vector<break_field>& fields) {
     for (uint32_t s = list; s; s = sel_be24(s, SC_NEXT)) {
         if (!all && !section_changed(s, fields)) continue;
-        int r = engine_calls.run_ops(sel_be24(s, SC_CHAIN));
+        uint32_t chain = sel_be24(s, SC_CHAIN);
+        int r = chain ? engine_calls.run_ops(chain) : 0;
         reset_section_aggrs(ctx, s);
         if (r != 0) return r;
     }
@@ -127,7 +128,7 @@ int do_select(uint32_t select_desc, uint32_t detail, uint32_t before, uint32_t a
                 std::memcpy(f.value.data(), ctx->row + f.item->row_offset, f.value.size());
             }
         first = false;
-        if (!skip) {
+        if (!skip && detail) {
             r = engine_calls.run_ops(detail);
             if (r != 0 && op_code(r) != OP_CONTINUE) {
                 result = r;
@@ -181,10 +182,12 @@ void push_aggr(uint32_t aggr) {
     aggr_slot& s = ctx->aggrs[sel_be16(aggr, AG_NUMBER)];
     int fn = aggr_function(aggr);
     if (fn == KW_AVERAGE) {
+        // The stored value stays the sum: the group may be read again, or go on accumulating.
         double sum;
         std::memcpy(&sum, s.value.data(), sizeof sum);
         double avg = s.count < 1 ? 0 : sum / s.count;
-        std::memcpy(s.value.data(), &avg, sizeof avg);
+        expr_push_double(&avg, s.size);
+        return;
     }
     if (fn == KW_COUNT) {
         static unsigned char count_value[8];

@@ -1,5 +1,5 @@
-// Report look-ups and the query entries until their statements are built: no REPORT
-// definition compiles yet, so every name is unknown; no query context exists.
+// Report look-ups until their statements are built: no REPORT definition compiles yet, so every
+// name is unknown.
 #include <strings.h>
 
 #include "compiler/lookups.h"
@@ -27,10 +27,4 @@ uint32_t find_report(const char* name) {
     return off;
 }
 
-uint32_t put_aggr(int32_t, bool, uint32_t chain) {
-    unsigned char* rec = alloc_op(6);
-    put_be24(rec, chain);
-    return op_offset(rec);
-}
 
-uint32_t add_field(uint32_t, const char*) { return 0; }

@@ -30,10 +30,7 @@ int compile_print(int32_t keyword) { return not_built(keyword); }
 int compile_radio_button(int32_t keyword) { return not_built(keyword); }
 int compile_refresh(int32_t keyword) { return not_built(keyword); }
 int compile_report(int32_t keyword) { return not_built(keyword); }
-int compile_reselect(int32_t keyword) { return not_built(keyword); }
-int compile_select(int32_t keyword) { return not_built(keyword); }
 int compile_skip(int32_t keyword) { return not_built(keyword); }
 
-void check_library_routines() {}
 void check_report_references() {}
 void resolve_refresh_refs() {}

@@ -52,7 +52,8 @@ TEST_F(statement_chains, ProcedureWithParametersAndResult) {
     EXPECT_EQ(be16(e, PROC_LOCAL_SIZE), 2 + total);
     EXPECT_EQ(opcodes(be24(e, PROC_DETAIL)), (std::vector<int>{OP_ASSIGN, OP_ASSIGN, OP_WHILE}));
     EXPECT_EQ(result.output, "\nprog.spl:\nprog.spl, line 11: INFO  Defined field not referenced - 'unused'\n"
-                             "prog.spl, line 11: INFO  Defined field not referenced - 'names'\nNo errors found\n");
+                             "prog.spl, line 11: INFO  Defined field not referenced - 'names'\n"
+                             "prog.spl, INFO  Routine declared but not referenced - 'sum_up'\nNo errors found\n");
 }
 
 TEST_F(statement_chains, BlockNamedMainBecomesTheEntryProcedure) {

@@ -60,13 +60,11 @@ private:
 
 }  // namespace
 
-TEST_F(unserved, CallFamilyIsRefusedAndItsRunRecordsBuilt) {
+TEST_F(unserved, CallFamilyRunRecordsAreBuilt) {
     std::vector<std::string> diags = compile(
         "field n pic 9(3)\nprocedure p\ncall 'prog' parameters n 'x' returning n leave-files-open external\n"
         "command 'ls' pause\nenquiry 'q' spool no-pause maximum-parameters 12\nend-procedure\n");
-    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  Statement not implemented - 'call'",
-                                               "ERROR  Statement not implemented - 'command'",
-                                               "ERROR  Statement not implemented - 'enquiry'"}));
+    EXPECT_TRUE(diags.empty());
     std::vector<uint32_t> runs = detail("p");
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(opcode(runs[0]), OP_CALL);
@@ -114,7 +112,7 @@ TEST_F(unserved, CallTakesAnOnErrorBlock) {
     std::vector<std::string> diags =
         compile("field n pic 9(3)\nprocedure p\ncall 'prog' on error\n  set n = 1\nelse\n  set n = 2\nend-on\n"
                 "set n = 3\nend-procedure\n");
-    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  Statement not implemented - 'call'"}));
+    EXPECT_TRUE(diags.empty());
     std::vector<uint32_t> ops = detail("p");
     ASSERT_EQ(ops.size(), 5u);
     EXPECT_EQ(opcode(ops[0]), OP_CALL);

@@ -214,18 +214,22 @@ std::string make_bank_dictionary(engine_root& root) {
     return prefix;
 }
 
-std::string run_bank_book(engine_root& root) {
+// Compiles a program over the bank's dictionary and runs it; its results file.
+std::string run_over_bank(engine_root& root, const std::string& source, const std::string& program) {
     std::string dict = make_bank_dictionary(root);
-    std::string name = root.copy_program(std::string(TVX_EXAMPLES) + "/bank_book.spl");
+    std::string name = root.copy_program(source);
     std::string out;
     int rc = run_command("cd '" + root.dir() + "' && env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict + "' TALVEX='" +
                              root_of(root) + "' '" + root_of(root) + "/bin/tvxcompile' -l '" + name + "'",
                          &out);
-    EXPECT_EQ(rc, 0) << out;
-    std::string program = "bank_book";
+    EXPECT_EQ(rc, 0) << out << read_file(root.dir() + "/" + program + ".err");
     run_result r = root.run(program, {});
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    return read_file(root.dir() + "/bank_book.txt");
+    return read_file(root.dir() + "/" + program + ".txt");
+}
+
+std::string run_bank_book(engine_root& root) {
+    return run_over_bank(root, std::string(TVX_EXAMPLES) + "/bank_book.spl", "bank_book");
 }
 
 }  // namespace
@@ -383,3 +387,117 @@ TEST(db_statements_errors, FailedOpenOfAGetGoesToItsErrorBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, db_statements, ::testing::Values(db_engine::sqlite, db_engine::postgres));
+
+namespace {
+
+const std::vector<std::string> query_results = {
+    "range 2 to 4",
+    "2 Blaise",
+    "3 Carl",
+    "4 Emmy",
+    "join",
+    "1 Ada                  1        20.00",
+    "1 Ada                  3         5.00",
+    "2 Blaise               2        50.50-",
+    "4 Emmy                 4       100.00-",
+    "4 Emmy                 5         7.00",
+    "outer join",
+    "1 1",
+    "1 3",
+    "2 2",
+    "3 0",
+    "4 4",
+    "4 5",
+    "5 0",
+    "6 0",
+    "7 0",
+    "distinct",
+    "EAST",
+    "NORT",
+    "SOUT",
+    "WEST",
+    "union",
+    "EAST",
+    "NORT",
+    "SOUT",
+    "WEST",
+    "union all",
+    "EAST",
+    "EAST",
+    "NORT",
+    "NORT",
+    "NORT",
+    "SOUT",
+    "SOUT",
+    "WEST",
+    "order by branch, number descending",
+    "EAST 6",
+    "EAST 4",
+    "NORT 3",
+    "NORT 1",
+    "SOUT 5",
+    "SOUT 2",
+    "WEST 7",
+    "group by",
+    "EAST 2      1060.00       530.00      1000.00        60.00",
+    "NORT 2       175.25        87.63       100.00        75.25",
+    "SOUT 2       262.50       131.25       250.50        12.00",
+    "sections",
+    "branch EAST",
+    "  4      1000.00",
+    "  6        60.00",
+    "  total      1060.00 average       530.00 again       530.00 rows 2",
+    "branch NORT",
+    "  1       100.00",
+    "  3        75.25",
+    "  total       175.25 average        87.63 again        87.63 rows 2",
+    "branch SOUT",
+    "  2       250.50",
+    "  5        12.00",
+    "  total       262.50 average       131.25 again       131.25 rows 2",
+    "branch WEST",
+    "  7         5.00",
+    "  total         5.00 average         5.00 again         5.00 rows 1",
+    "all      1502.75",
+    "break and continue",
+    "1",
+    "3",
+    "4",
+    "seen 3",
+    "for update",
+    "2       251.50",
+    "5        13.00",
+    "correlated",
+    "Ada                  2        25.00",
+    "Blaise               1        50.50-",
+    "Emmy                 2        93.00-",
+    "done",
+};
+
+std::string run_queries(engine_root& root) { return run_over_bank(root, program_source("queries.spl"), "queries"); }
+
+}  // namespace
+
+TEST_P(db_statements, SelectBlocksGiveTheirResults) {
+    db_site site(GetParam(), database_name("tvx_queries", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    EXPECT_EQ(lines_of(run_queries(root)), query_results);
+}
+
+TEST(db_statements_engines, SelectResultsAreTheSameOnBothEngines) {
+    std::string lite, pg;
+    {
+        db_site site(db_engine::sqlite, "tvx_qsame_lite");
+        engine_root root;
+        lite = run_queries(root);
+    }
+    {
+        db_site site(db_engine::postgres, "tvx_qsame_pg");
+        if (!site.ready(db_engine::postgres)) GTEST_SKIP() << "no PostgreSQL server";
+        engine_root root;
+        pg = run_queries(root);
+    }
+    EXPECT_FALSE(lite.empty());
+    EXPECT_EQ(lite, pg);
+}

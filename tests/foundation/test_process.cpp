@@ -232,3 +232,26 @@ TEST_F(process, exec_runs_a_script_without_interpreter_line_through_sh) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(read_file(out), "ran now\n");
 }
+
+// A program for a terminal runs in the desktop's terminal emulator when there is a display,
+// with its whole argument vector after -e; without a display it runs by itself.
+TEST_F(process, terminal_programs_run_in_the_terminal_emulator_only_with_a_display) {
+    std::string record = dir.str() + "/terminal.args";
+    std::string bin = dir.str() + "/bin";
+    std::filesystem::create_directories(bin);
+    std::string term = dir.write("bin/x-terminal-emulator", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record + "'\n");
+    chmod(term.c_str(), 0755);
+    std::string path = bin + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    scoped_env p("PATH", path.c_str());
+    scoped_env wl("WAYLAND_DISPLAY", nullptr);
+    const char* args[] = {"/bin/sh", "-c", "exit 2", nullptr};
+    {
+        scoped_env d("DISPLAY", ":97");
+        EXPECT_EQ(run_in_terminal(args[0], args, nullptr), 0);
+        EXPECT_EQ(read_file(record), "-e|/bin/sh|-c|exit 2|");
+    }
+    std::filesystem::remove(record);
+    scoped_env d("DISPLAY", nullptr);
+    EXPECT_EQ(run_in_terminal(args[0], args, nullptr), 512);
+    EXPECT_FALSE(std::filesystem::exists(record));
+}

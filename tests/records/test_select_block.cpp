@@ -2,6 +2,7 @@
 // aggregates, break and continue, and writes from inside the sections.
 #include "format/op_layout.h"
 #include "foundation/expr_stack.h"
+#include "foundation/keywords.h"
 #include "select_fixture.h"
 
 namespace {
@@ -75,6 +76,27 @@ TEST_P(block_select, SectionsRunAtControlBreaksAndSeeTheirGroupsRow) {
     EXPECT_EQ(do_select(sd, detail, before, after), 0);
     EXPECT_EQ(log, "B:a D:1 D:2 A:a:3 B:b D:3 A:b:3");
     EXPECT_FALSE(select_active());
+}
+
+TEST_P(block_select, AnAverageReadTwiceInOneGroupGivesTheSameValue) {
+    uint32_t avg = sb.aggregate(sd, KW_AVERAGE, fld_number_size(FLD_FLOAT, 10, 2, true),
+                                chain([this] {
+                                    push_sel_field(e_amount, 0);
+                                    return 0;
+                                }));
+    uint32_t after = 0;
+    sb.section(after, {e_dept}, chain([this, avg] {
+        for (int i = 0; i < 3; ++i) {
+            push_aggr(avg);
+            log += " " + field_value("dept") + ":" + std::to_string(expr_stack.value[expr_stack.top].number);
+            expr_stack.top = -1;
+        }
+        return 0;
+    }), {avg});
+    load();
+    fill({{"a", 2}, {"a", 4}, {"b", 3}, {"b", 6}, {"b", 9}});
+    EXPECT_EQ(do_select(sd, logger("D:", "amount"), 0, after), 0);
+    EXPECT_EQ(log, "D:2 D:4 a:3.000000 a:3.000000 a:3.000000 D:3 D:6 D:9 b:6.000000 b:6.000000 b:6.000000");
 }
 
 TEST_P(block_select, BreakAndContinueLeaveTheLoopOrSkipTheDetail) {
