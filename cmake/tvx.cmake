@@ -13,7 +13,7 @@ endfunction()
 # folder, registered with CTest under LABEL. Its main is the folder's main.cpp, which installs
 # what the libraries under test call above themselves, or else the plain one of tests/support.
 function(tvx_tests label)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "" "DEPS;ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp)
   if(NOT srcs)
     return()
@@ -31,5 +31,9 @@ function(tvx_tests label)
     TVX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}"
     TVX_TREE="${TVX_TREE}"
     TVX_BIN_DIR="${TVX_TREE}/bin")
-  gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  if(A_ENV)
+    gtest_discover_tests(${exe} PROPERTIES LABELS ${label} ENVIRONMENT "${A_ENV}" DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()

@@ -1,0 +1,596 @@
+#include "screen/gui/qt_gui.h"
+
+#include "screen/gui/calc_rect.h"
+#include "screen/gui/cp1252.h"
+#include "screen/gui/progress.h"
+#include "screen/keyq.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+
+#include <cstring>
+
+QString q_text(const char* text) { return text ? QString::fromStdString(cp1252_to_utf8(text)) : QString(); }
+QString q_text(const std::string& text) { return QString::fromStdString(cp1252_to_utf8(text)); }
+std::string tvx_text(const QString& text) { return cp1252_from_utf8(text.toStdString()); }
+
+int vk_of_qt_key(int k) {
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return VK_F1 + (k - Qt::Key_F1);
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9)) return k;
+    switch (k) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Clear: return VK_CLEAR;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Print: return VK_PRINT;
+    case Qt::Key_Execute: return VK_EXECUTE;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Help: return VK_HELP;
+    case Qt::Key_Cancel: return VK_CANCEL;
+    default: return 0;
+    }
+}
+
+// ---- the loop
+
+qt_loop::qt_loop() : tick_(new QTimer) {
+    // A blocked wait looks at timer 0 and the noted signals at least this often.
+    tick_->setInterval(20);
+    QObject::connect(tick_, &QTimer::timeout, [] {});
+    tick_->start();
+}
+
+qt_loop::~qt_loop() { delete tick_; }
+
+void qt_loop::post(std::function<void()> event) {
+    inner_.post(std::move(event));
+    // Wakes a processEvents that waits; the event itself runs in dispatch.
+    QMetaObject::invokeMethod(qApp, [] {}, Qt::QueuedConnection);
+}
+
+bool qt_loop::dispatch(bool take_timer0) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return inner_.dispatch(take_timer0);
+}
+
+void qt_loop::wait(int64_t) {
+    if (inner_.pending()) return;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+int qt_loop::pump() {
+    if (inner_.quitting()) return 0;
+    inner_.run_idle();
+    if (!inner_.pending()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    dispatch(false);
+    return inner_.quitting() ? 0 : 1;
+}
+
+// ---- the event filter
+
+namespace {
+class key_filter : public QObject {
+public:
+    explicit key_filter(qt_gui& gui) : gui_(gui) {}
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::ShortcutOverride) return false;
+        // An event left to the control comes back for each parent it propagates to.
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (key == last_ && widget && last_target_ && widget != last_target_ && widget->isAncestorOf(last_target_))
+            return false;
+        last_ = key;
+        last_target_ = widget;
+        return gui_.key_event(target, key);
+    }
+
+private:
+    qt_gui& gui_;
+    QKeyEvent* last_ = nullptr;
+    QPointer<QWidget> last_target_;
+};
+}  // namespace
+
+bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (!widget || widget->window() != frame_) return false;
+    Qt::KeyboardModifiers mods = event->modifiers();
+    modifiers_ = int(mods);
+    int vk = vk_of_qt_key(event->key());
+    int repeat = event->isAutoRepeat() ? 1 : 0;
+    if (mods & Qt::AltModifier) {
+        // Only the function keys are the program's with Alt; the rest is the frame's.
+        if (vk >= VK_F1 && vk <= VK_F24) {
+            key_fkey(vk, 0, repeat);
+            return true;
+        }
+        return false;
+    }
+    int kind = 0;
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (edit) {
+        auto* object = static_cast<scr_object*>(edit->property("tvx_object").value<void*>());
+        kind = object && (object->flags & 0x10000000) ? 2 : 1;
+    }
+    if (vk && key_fkey(vk, kind, repeat)) return true;
+    int c = 0;
+    switch (event->key()) {
+    case Qt::Key_Return: case Qt::Key_Enter: c = 13; break;
+    case Qt::Key_Escape: c = 27; break;
+    case Qt::Key_Tab: case Qt::Key_Backtab: c = 9; break;
+    case Qt::Key_Backspace: c = 8; break;
+    default:
+        if ((mods & Qt::ControlModifier) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
+            c = event->key() - Qt::Key_A + 1;
+        } else if (!event->text().isEmpty()) {
+            char32_t u = event->text().toUcs4().value(0);
+            if (u >= 32 && u != 127) c = cp1252_from_ucs(u);
+        }
+    }
+    // Typed characters and the backspace stay with the entry control being edited.
+    if (edit && (input_mode & IM_EDIT) && (c == 8 || c >= 32)) return false;
+    if (c) {
+        key_push(c, repeat);
+        return true;
+    }
+    return false;  // the control's own editing keys
+}
+
+// ---- main frame and terminal windows
+
+main_frame::main_frame(qt_gui& gui) : gui_(gui), mdi_(new QMdiArea(this)) {
+    setWindowTitle("TALVEX-Ko");
+    setCentralWidget(mdi_);
+    statusBar();
+    resize(1024, 768);
+}
+
+void main_frame::closeEvent(QCloseEvent* event) {
+    if (first_close_) {
+        first_close_ = false;
+        // The first request asks a waiting program to leave.
+        if (input_mode & IM_MOUSE_POS) {
+            key_push(KEY_EXITALL, 0);
+            event->ignore();
+            return;
+        }
+    }
+    hide();
+    if (on_abort) on_abort();
+    event->accept();
+}
+
+term_window::term_window(qt_gui& gui, scr_window* window) : gui_(gui), window_(window) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+}
+
+static QColor colour_555(uint16_t c) {
+    auto comp = [](int v) { return v == 31 ? 255 : v * 8; };
+    return QColor(comp((c >> 10) & 31), comp((c >> 5) & 31), comp(c & 31));
+}
+
+void term_window::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QColor back = (window_->bg & 0x8000) ? colour_555(window_->bg) : palette().color(QPalette::Window);
+    p.fillRect(rect(), back);
+    for (scr_object* o = window_->oldest; o; o = o->newer) {
+        QRect r = gui_.object_rect(o);
+        if (o->kind == SK_BOX && r.width() > 0) {
+            p.setPen((o->fg & 0x8000) ? colour_555(o->fg) : QColor(Qt::black));
+            p.setBrush((o->bg & 0x8000) ? QBrush(colour_555(o->bg)) : QBrush(Qt::NoBrush));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            std::string title = gui_.painted_text(o);
+            if (!title.empty()) {
+                QRect tr(r.x() + gui_.metrics().char_w, std::max(0, r.y() - gui_.metrics().line_h / 2),
+                         r.width(), gui_.metrics().line_h);
+                p.fillRect(p.boundingRect(tr, 0, q_text(title)), back);
+                p.drawText(tr, 0, q_text(title));
+            }
+        } else if (o->kind == SK_TEXT) {
+            std::string text = gui_.painted_text(o);
+            bool reverse = o->flags & (SO_REVERSE | SO_BLINK);
+            QColor fg = (o->fg & 0x8000) ? colour_555(o->fg) : reverse ? back : QColor(Qt::black);
+            if (o->bg & 0x8000) p.fillRect(r, colour_555(o->bg));
+            else if (reverse) p.fillRect(r, Qt::black);
+            p.setPen(fg);
+            int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : (o->flags & (SO_CENTRE | SO_REVERSE)) ? Qt::AlignHCenter : Qt::AlignLeft;
+            p.drawText(r, align | Qt::AlignVCenter, q_text(text));
+        }
+    }
+}
+
+void term_window::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (input_mode & (IM_EDIT | IM_MOUSE_POS)) == IM_MOUSE_POS) {
+        const cell_metrics& m = gui_.metrics();
+        mouse_row = window_->row_c + int(event->position().y()) / m.cell_h();
+        mouse_col = window_->col_c + int(event->position().x()) / m.cell_w();
+        mouse_obj_id = 0;
+        key_push(KEY_MOUSE_POS, 0);
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+// ---- the back end
+
+qt_gui::qt_gui() : frame_(new main_frame(*this)), filter_(new key_filter(*this)) {
+    qApp->installEventFilter(filter_);
+    measure_cell();
+}
+
+qt_gui::~qt_gui() {
+    delete progress_;
+    qApp->removeEventFilter(filter_);
+    delete filter_;
+    delete frame_;
+}
+
+void qt_gui::measure_cell() {
+    bool small = QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->size().width() <= 640;
+    QFont norm("Arial");
+    norm.setPixelSize(small ? 12 : 15);
+    QFont fixed("Courier New");
+    fixed.setPixelSize(small ? 15 : 16);
+    fixed.setFixedPitch(true);
+    QFontMetrics fm(fixed), nm(norm);
+    auto char_width = [](const QFont& f, const QFontMetrics& m) {
+        return QFontInfo(f).fixedPitch() ? m.averageCharWidth() : m.horizontalAdvance(QChar('M')) - 1;
+    };
+    metrics_.fixed_w = char_width(fixed, fm);
+    metrics_.char_w = char_width(norm, nm);
+    metrics_.line_h = nm.height() + nm.leading();
+    QStyle* s = qApp->style();
+    metrics_.frame_w = metrics_.frame_h = s->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+    metrics_.caption_h = s->pixelMetric(QStyle::PM_TitleBarHeight);
+    metrics_.vscroll_w = s->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+win_geometry qt_gui::layout(scr_window* w) const {
+    win_geometry g = natural_size(metrics_, w->width, w->height, w->flags & 0x200, w->flags & 0x40);
+    QSize client = frame_->mdi()->viewport()->size();
+    if (w->flags & SW_FULL) {
+        g.x = g.y = 0;
+        return g;
+    }
+    auto it = placement_.find(w);
+    int code = it == placement_.end() ? 0 : it->second;
+    place_area area{0, 0, client.width() - 1, client.height() - 1};
+    place_window(code, area, cell_round(w->col, metrics_.cell_w()), cell_round(w->row, metrics_.cell_h()), g);
+    return g;
+}
+
+QRect qt_gui::object_rect(const scr_object* so) const {
+    rect_metrics m;
+    m.Wn = metrics_.cell_w(), m.H = metrics_.cell_h(), m.Tn = metrics_.line_h;
+    m.Wf = metrics_.fixed_w, m.Tf = metrics_.line_h, m.M = 2 * metrics_.char_w, m.vscroll = metrics_.vscroll_w;
+    rect_object o;
+    o.w = so->width, o.h = so->height, o.c = so->col, o.r = so->row;
+    o.wB = so->width_c, o.hB = so->height_c, o.cB = so->col_c;
+    o.F = so->flags, o.P = so->size_pct, o.K = so->kind, o.L = so->ctl_flags;
+    o.win_cols = so->window ? so->window->width_c : 80;
+    rect_px r = calc_rect(m, o);
+    return QRect(r.x, r.y, r.width, r.height);
+}
+
+std::string qt_gui::painted_text(const scr_object* o) const {
+    auto it = texts_.find(o);
+    return it == texts_.end() ? std::string() : it->second;
+}
+
+void qt_gui::ensure_main_shown() {
+    if (!frame_->isVisible()) frame_->show();
+}
+
+int qt_gui::win_show(scr_window* window, const char* title, int mode) {
+    term_window* t = term_of(window);
+    if (!t) {
+        ensure_main_shown();
+        t = new term_window(*this, window);
+        window->term = t;
+        if (window->flags & 0x2) {
+            t->setParent(frame_->mdi()->viewport());
+        } else {
+            t->frame = frame_->mdi()->addSubWindow(t);
+            t->frame->setAttribute(Qt::WA_DeleteOnClose, false);
+        }
+        mode = 1;
+    }
+    if (title) {
+        t->setWindowTitle(q_text(title));
+        if (t->frame) t->frame->setWindowTitle(q_text(title));
+    }
+    if (mode) {
+        t->geometry = layout(window);
+        QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : t;
+        outer->setGeometry(t->geometry.x, t->geometry.y, t->geometry.width, t->geometry.height);
+        int inner_w = t->geometry.width - 4 * metrics_.frame_w, inner_h = t->geometry.height - 4 * metrics_.frame_h - metrics_.caption_h;
+        t->setMinimumSize(std::max(0, inner_w), std::max(0, inner_h));
+    }
+    if (!(window->flags & SW_HIDDEN)) {
+        if (t->frame) t->frame->show();
+        t->show();
+    }
+    t->update();
+    return 0;
+}
+
+void qt_gui::win_destroy(scr_window* window) {
+    term_window* t = term_of(window);
+    if (!t) return;
+    for (scr_object* o = window->oldest; o; o = o->newer) {
+        if (o->control) sobj_destroy(o);
+        texts_.erase(o);
+    }
+    window->term = nullptr;
+    if (t->frame) {
+        frame_->mdi()->removeSubWindow(t->frame);
+        delete t->frame;  // deletes the terminal window too
+    } else {
+        delete t;
+    }
+}
+
+void qt_gui::win_set_flags(scr_window* window, int mode, uint32_t bits) {
+    term_window* t = term_of(window);
+    if (!t || !(bits & SW_HIDDEN)) return;
+    QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : t;
+    if (mode) outer->hide();  // setting: hidden
+    else {
+        outer->show();
+        t->show();
+    }
+}
+
+void qt_gui::win_activate(scr_window* window, int repaint) {
+    scr_active_window = window;
+    scr_input_window = window;
+    if (!window) return;
+    term_window* t = term_of(window);
+    if (!t) return;
+    if (t->frame) frame_->mdi()->setActiveSubWindow(t->frame);
+    if (repaint) t->update();
+    if (window->focus && window->focus->control) control_of(window->focus)->setFocus();
+    else t->setFocus();
+}
+
+void qt_gui::set_text(scr_object* o, const char* text) {
+    if (!text) return;
+    QWidget* c = control_of(o);
+    if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(q_text(text));
+    else if (auto* b = qobject_cast<QAbstractButton*>(c)) b->setText(q_text(text));
+    else texts_[o] = text;
+}
+
+int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
+    if (!o->window->term) win_show(o->window, nullptr, 0);
+    term_window* t = term_of(o->window);
+    if (!o->control) {
+        QWidget* c = nullptr;
+        switch (o->kind) {
+        case SK_ENTRY: {
+            auto* e = new QLineEdit(t);
+            e->setFrame(false);
+            c = e;
+            break;
+        }
+        case SK_BUTTON: c = new QPushButton(t); break;
+        case SK_CHECK: c = new QCheckBox(t); break;
+        case SK_RADIO: c = new QRadioButton(t); break;
+        default: break;  // painted by the terminal window
+        }
+        if (c) {
+            c->setProperty("tvx_object", QVariant::fromValue<void*>(o));
+            c->setFocusPolicy(o->kind == SK_ENTRY ? Qt::ClickFocus : Qt::NoFocus);
+            o->control = c;
+        } else {
+            o->control = t;  // the terminal window draws it
+        }
+    }
+    QRect r = object_rect(o);
+    o->ctl_x = uint16_t(r.x());
+    o->ctl_y = uint16_t(r.y());
+    o->ctl_width = uint16_t(r.width());
+    o->ctl_height = uint16_t(r.height());
+    set_text(o, text);
+    if (o->control != t) {
+        control_of(o)->setGeometry(r);
+        control_of(o)->show();
+        if (activate) control_of(o)->setFocus();
+    }
+    t->update(r.adjusted(0, -metrics_.line_h, 0, 0));
+    return 0;
+}
+
+int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, int, int, const char* text) {
+    if (!o->control) return 0;
+    term_window* t = term_of(o->window);
+    QRect old = object_rect(o);
+    if (row >= 0) {
+        o->row = row;
+        o->row_c = uint8_t(row);
+    }
+    if (col >= 0) {
+        o->col = col;
+        o->col_c = uint8_t(col);
+    }
+    set_text(o, text);
+    QRect r = object_rect(o);
+    if (o->control != t) control_of(o)->setGeometry(r);
+    if (t) {
+        t->update(old.adjusted(0, -metrics_.line_h, 0, 0));
+        t->update(r.adjusted(0, -metrics_.line_h, 0, 0));
+    }
+    return 0;
+}
+
+void qt_gui::sobj_destroy(scr_object* o) {
+    term_window* t = o->window ? term_of(o->window) : nullptr;
+    if (o->control && o->control != t) delete control_of(o);
+    else if (t) t->update(object_rect(o).adjusted(0, -metrics_.line_h, 0, 0));
+    texts_.erase(o);
+    o->control = nullptr;
+}
+
+void qt_gui::status_text(const char* text, int message_style, int status_only) {
+    if (status_only && status_message_) return;
+    status_message_ = message_style != 0;
+    frame_->statusBar()->showMessage(q_text(text ? text : ""));
+}
+
+void qt_gui::beep() { QApplication::beep(); }
+
+void qt_gui::resize_screen() {
+    measure_cell();
+    frame_->update();
+}
+
+int qt_gui::get_key(scr_window* window, int) {
+    if (window) win_activate(window, 0);
+    input_mode = IM_BUTTONS | IM_MOUSE_POS;
+    int key = key_get();
+    input_mode = 0;
+    key_state = 0;
+    return key;
+}
+
+int qt_gui::message_box(const char* caption, const char* text) {
+    QMessageBox::information(frame_, q_text(caption), q_text(text));
+    return 1;
+}
+
+void qt_gui::to_front(int) {
+    frame_->raise();
+    frame_->activateWindow();
+}
+
+void* qt_gui::picture_load(const char*) { return nullptr; }
+void qt_gui::picture_release(void*) {}
+
+bool qt_gui::key_held(int vk) {
+    if (vk == VK_SHIFT) return modifiers_ & Qt::ShiftModifier;
+    if (vk == VK_CONTROL) return modifiers_ & Qt::ControlModifier;
+    return true;  // a repeated key is still down while its events come
+}
+
+long qt_gui::main_window() { return long(frame_->winId()); }
+
+void qt_gui::type_into(QLineEdit* e, int c) {
+    if (c == 8) {
+        e->backspace();
+    } else if (c >= 32 && c < 256) {
+        if (e->hasSelectedText() || e->text().size() < e->maxLength())
+            e->insert(QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c)))));
+        else
+            beep();
+    }
+}
+
+int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
+    auto* e = qobject_cast<QLineEdit*>(control_of(o));
+    if (!e) return -1;
+    std::string text(buffer, strnlen(buffer, size_t(length > 0 ? length : 0)));
+    e->setMaxLength(length > 0 ? length : 1);
+    e->setText(q_text(text));
+    if (!(options & 0x10) && !text.empty()) e->selectAll();
+    else e->end(false);
+    e->setFocus();
+    o->window->focus = o;
+    constexpr uint32_t edit_mode = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
+    int key;
+    for (;;) {
+        input_mode = edit_mode;
+        key = key_get();
+        if (key == KEY_INTERRUPTED) continue;
+        if (key == 9 || key == 10 || key == 13) key = 0;
+        if (key <= 0) break;
+        type_into(e, key);
+    }
+    input_mode = 0;
+    key_state = 0;
+    text = tvx_text(e->text());
+    if (key < 0) return key;
+    size_t n = std::min(text.size(), size_t(length));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+    return key == 0 ? int(n) : key;
+}
+
+int qt_gui::sobj_get_text(scr_object* o, char* buffer, int length) {
+    if (length <= 0) return 0;
+    std::string text;
+    QWidget* c = control_of(o);
+    if (auto* e = qobject_cast<QLineEdit*>(c)) text = tvx_text(e->text());
+    else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = tvx_text(b->text());
+    else if (o->kind == SK_TEXT || o->kind == SK_BOX) text = painted_text(o);
+    size_t n = std::min(text.size(), size_t(length - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+    return int(n);
+}
+
+void qt_gui::set_prog_title(const char* text, int) {
+    prog_title_ = text ? text : "";
+    frame_->setWindowTitle(q_text(prog_title_.empty() ? std::string("TALVEX-Ko") : prog_title_));
+}
+
+void qt_gui::set_frame_text(frame_text_kind kind, const char* text) {
+    if (kind == ft_app_title) frame_->setWindowTitle(q_text(text));
+    else if (kind != ft_menu_title) frame_->statusBar()->showMessage(q_text(text));
+}
+
+int qt_gui::metric(int what) {
+    QScreen* s = QGuiApplication::primaryScreen();
+    QSize client = frame_->mdi()->viewport()->size();
+    switch (what) {
+    case 1: return metrics_.cell_w();
+    case 2: return metrics_.cell_h();
+    case 3: return s ? s->size().width() : 0;
+    case 4: return s ? s->size().height() : 0;
+    case 5: return client.width();
+    case 6: return client.height();
+    default: return 0;
+    }
+}
+
+void qt_gui::busy(int kind) {
+    if (kind == 0) {
+        delete progress_;
+        progress_ = nullptr;
+    } else if (!progress_) {
+        progress_ = new progress_window(frame_, kind, metrics_.cell_w(), metrics_.cell_h());
+    }
+}

@@ -1,0 +1,158 @@
+// The terminal window back end of the screen library on Qt Widgets: a main frame with an MDI
+// area, one terminal window per screen window in its own sub-window, real controls for entry
+// fields and buttons, texts and boxes painted by the terminal window, and one event filter that
+// turns key presses into the key-downs and characters of the key queue.
+#pragma once
+
+#include "platform/eventloop/eventloop.h"
+#include "screen/gui.h"
+#include "screen/gui/cell.h"
+#include "screen/screen.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QLineEdit;
+class QTimer;
+class progress_window;
+
+// Windows-1252 texts to and from the toolkit.
+QString q_text(const char* text);
+QString q_text(const std::string& text);
+std::string tvx_text(const QString& text);
+
+// The virtual key of a toolkit key (0 when it has none); F1 to F24 are 112 to 135.
+int vk_of_qt_key(int qt_key);
+
+// The toolkit's event loop as the application loop: the pumps are processEvents; posted events,
+// timer 0 and noted signals are served by a poll loop inside it.
+class qt_loop : public event_loop {
+public:
+    qt_loop();
+    ~qt_loop() override;
+    int pump() override;
+    void run_idle() override { inner_.run_idle(); }
+    bool dispatch(bool take_timer0) override;
+    void wait(int64_t max_ms) override;
+    bool pending() override { return inner_.pending(); }
+    void post(std::function<void()> event) override;
+    void quit(int code) override { inner_.quit(code); }
+    bool quitting() const override { return inner_.quitting(); }
+    void set_idle_handler(std::function<bool(long)> h) override { inner_.set_idle_handler(std::move(h)); }
+    void set_timer0_handler(std::function<void()> h) override { inner_.set_timer0_handler(std::move(h)); }
+
+private:
+    poll_loop inner_;
+    QTimer* tick_;  // wakes a blocked wait so that timer 0 and noted signals are looked at
+};
+
+class qt_gui;
+
+// The main frame: the MDI area of the terminal windows and the status bar.
+class main_frame : public QMainWindow {
+public:
+    explicit main_frame(qt_gui& gui);
+    QMdiArea* mdi() const { return mdi_; }
+    // Runs on a close request that does not only ask the program to leave (the second one).
+    std::function<void()> on_abort;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    qt_gui& gui_;
+    QMdiArea* mdi_;
+    bool first_close_ = true;
+};
+
+// The terminal window of one screen window.
+class term_window : public QWidget {
+public:
+    term_window(qt_gui& gui, scr_window* window);
+    scr_window* window() const { return window_; }
+    QMdiSubWindow* frame = nullptr;
+    win_geometry geometry;  // natural size and place
+    int place_code = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    qt_gui& gui_;
+    scr_window* window_;
+};
+
+class qt_gui : public gui_backend {
+public:
+    qt_gui();
+    ~qt_gui() override;
+
+    main_frame& frame() { return *frame_; }
+    // The metrics of the character cell: measured from the screen fonts, or set by a test.
+    const cell_metrics& metrics() const { return metrics_; }
+    void set_metrics(const cell_metrics& m) { metrics_ = m; }
+    void measure_cell();
+    // The placement code (0 to 9) used when the window is next laid out.
+    void set_placement(scr_window* window, int code) { placement_[window] = code; }
+    // Computes the natural size and place of the window in the main frame's client area.
+    win_geometry layout(scr_window* window) const;
+    term_window* term_of(scr_window* window) const { return static_cast<term_window*>(window->term); }
+    QWidget* control_of(scr_object* object) const { return static_cast<QWidget*>(object->control); }
+    // The text of a painted object (texts and box titles).
+    std::string painted_text(const scr_object* object) const;
+    // The pixel rectangle of an object in its terminal window.
+    QRect object_rect(const scr_object* object) const;
+
+    int win_show(scr_window* window, const char* title, int mode) override;
+    void win_destroy(scr_window* window) override;
+    void win_set_flags(scr_window* window, int mode, uint32_t bits) override;
+    void win_activate(scr_window* window, int repaint) override;
+    int sobj_show(scr_object* object, const char* text, int activate) override;
+    int sobj_modify(scr_object* object, int mode, uint32_t bits, double row, double col, int fg, int bg,
+                    const char* text) override;
+    void sobj_destroy(scr_object* object) override;
+    void status_text(const char* text, int message_style, int status_only) override;
+    void beep() override;
+    void resize_screen() override;
+    int get_key(scr_window* window, int default_button) override;
+    int message_box(const char* caption, const char* text) override;
+    void to_front(int attached) override;
+    void* picture_load(const char* name) override;
+    void picture_release(void* picture) override;
+    bool key_held(int vk) override;
+    long main_window() override;
+    int edit_field(scr_object* object, char* buffer, int length, int options) override;
+    int sobj_get_text(scr_object* object, char* buffer, int length) override;
+    void set_prog_title(const char* text, int marker) override;
+    void set_frame_text(frame_text_kind kind, const char* text) override;
+    int metric(int what) override;
+    void busy(int kind) override;
+    // The busy window while one is open.
+    progress_window* progress() const { return progress_; }
+
+    // Key events, from the application's event filter: true when taken.
+    bool key_event(QObject* target, QKeyEvent* event);
+
+private:
+    void set_text(scr_object* object, const char* text);
+    void type_into(QLineEdit* edit, int c);
+    void ensure_main_shown();
+
+    main_frame* frame_;
+    QObject* filter_;
+    cell_metrics metrics_;
+    std::map<const scr_window*, int> placement_;
+    std::map<const scr_object*, std::string> texts_;  // painted objects
+    int modifiers_ = 0;  // of the last key event
+    bool status_message_ = false;
+    std::string prog_title_;
+    progress_window* progress_ = nullptr;
+};
