@@ -14,6 +14,7 @@
 #include "foundation/value.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
+#include "foundation/op_image.h"
 #include "foundation/tempfile.h"
 #include "records/engine_services.h"
 #include "records/memfile.h"
@@ -41,6 +42,12 @@ int open_bits(int open_flags) {
 }
 
 bool is_database(int kind) { return kind == 'I' || kind == 'D'; }
+
+// Whether the descriptor gives the object a file name of its own.
+bool has_file_text(const unsigned char* obj) {
+    uint32_t f = get_be24(obj + OBJ_FILE);
+    return f && reinterpret_cast<const char*>(op_table_base + f)[0];
+}
 
 // Takes the file name that the name chain leaves on the expression stack.
 bool take_open_name(unsigned char* obj, obj_info* info, uint32_t name_chain) {
@@ -123,6 +130,14 @@ int open_object(unsigned char* obj, uint32_t name_chain, int open_flags, uint32_
                 iserrno = errno;
                 goto failed;
             }
+            info->open_name = name;
+        }
+        // A memory object that names no file would share the one name of the working directory
+        // with every other such object of the level: it takes a memory-file name of its own on its
+        // first open and keeps it, so that its records stay its own across closes and re-opens.
+        if (kind == 'M' && info->open_name.empty() && !has_file_text(obj)) {
+            char name[260];
+            if (obj_driver(IO_TEMP_NAME, obj_io_flags(obj), -1, name, sizeof name, nullptr, 0, obj, 0) < 0) goto failed;
             info->open_name = name;
         }
         auto with_slots = [&](auto open) {

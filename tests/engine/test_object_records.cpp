@@ -34,3 +34,17 @@ TEST(object_records, ExtractRunsItsSectionsAndBreakGroups) {
         EXPECT_EQ(r.params, expect) << n << "\n" << r.output;
     }
 }
+
+// two_memory with n rows: two memory objects without a file name open side by side, each holding
+// only its own records (n pets, 2n toys), the first also after it was closed and opened again.
+TEST(object_records, TwoMemoryObjectsWithoutFileNamesKeepTheirOwnRecords) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/two_memory.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    const std::pair<const char*, const char*> cases[] = {{"3", "3\n6\n6\n1200\n"}, {"1", "1\n2\n1\n200\n"}};
+    for (auto& [n, expect] : cases) {
+        run_result r = root.run(name.substr(0, name.size() - 4), {n});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.params, expect) << n << "\n" << r.output;
+    }
+}
