@@ -9,6 +9,7 @@
 #include "format/builtin_codes.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "compiler/lookups.h"
 #include "compiler/program.h"
 #include "compiler/query.h"
 #include "compiler/statements.h"
@@ -241,9 +242,12 @@ int compile_assignment(bool in_for) {
     if (attribute) {
         int32_t on = gettok();
         if (is_keyword(on, KW_ON)) {
-            // Reports are defined by REPORT; none can be named yet.
-            syntax_error(117);
-            skip_statement();
+            if (gettok() == TOK_NAME) {
+                put_be24(op + OPR_B, find_report(lex_text));
+            } else {
+                syntax_error(117);
+                skip_statement();
+            }
         } else {
             lex_flags |= LEX_PUSHBACK;
         }

@@ -343,6 +343,18 @@ enum : int {
     REPF_UNDEFINED = 0x2000,  // referenced but not (yet) defined
 };
 
+// Report section record, 17 bytes.
+enum : int {
+    RSEC_NAME = 0,    // chain: section name
+    RSEC_FLAGS = 3,   // BE16 RSECF_*
+    RSEC_FG = 5,      // numeric operand: first COLOUR
+    RSEC_BG = 8,      // numeric operand: second COLOUR
+    RSEC_SCALE = 11,  // numeric operand: SCALE
+    RSEC_STYLE = 14,  // chain: STYLE-CLASS
+    RSEC_SIZE = 17,
+};
+enum : int { RSECF_HIDDEN = 0x0001, RSECF_CAN_HIDE = 0x0002, RSECF_STYLE_CLASS = 0x0004 };
+
 // --- Small nodes (next in bytes 0-2) ---------------------------------------------------------------
 enum : int {
     MREF_MODE = 3, MREF_SIZE = 6,                     // mode reference: mode_desc

@@ -1,0 +1,508 @@
+// REPORT definitions, REPORT FINISH, REPORT SECTION, SKIP, NEED and PAGE, the report look-up
+// and the end-of-compilation check that every named report was defined.
+#include <strings.h>
+
+#include <cstring>
+
+#include "compiler/db_stmts.h"
+#include "compiler/blocks.h"
+#include "compiler/lookups.h"
+#include "compiler/program.h"
+#include "compiler/report_def.h"
+#include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
+#include "compiler/stmt_state.h"
+#include "format/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "foundation/keywords.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr.h"
+#include "frontend/lexer.h"
+
+namespace {
+
+bool is_keyword(int32_t t, int token) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
+}
+
+bool is_word(int32_t t) { return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF; }
+
+// Reads an optional noise word.
+void skip_word(int token) {
+    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
+}
+
+// The optional word COLUMNS after WIDTH or MARGIN (not a reserved word).
+void skip_columns() {
+    if (gettok() != TOK_NAME || strcasecmp(lex_text, "columns") != 0) lex_flags |= LEX_PUSHBACK;
+}
+
+uint32_t new_report(const char* name) {
+    unsigned char* base = op_area();
+    unsigned char* r = alloc_op(REP_SIZE);
+    uint32_t off = op_offset(r);
+    if (name) {
+        uint32_t text = op_offset(put_name(name));
+        put_be24(op_addr(off) + REP_NAME, text);
+        put_be16(op_addr(off) + REP_FLAGS, REPF_UNDEFINED);
+    }
+    base = op_area();
+    put_be24(op_addr(off) + REP_NEXT, get_be24(base + OPH_REPORTS));
+    put_be24(op_area() + OPH_REPORTS, off);
+    return off;
+}
+
+// ON has been read: the report named next, 0 after syntax error 117 (the statement is skipped).
+uint32_t on_report() {
+    if (gettok() != TOK_NAME) {
+        syntax_error(117);
+        skip_statement();
+        return 0;
+    }
+    return find_report(lex_text);
+}
+
+// An alpha expression in its own level; `error` for a numeric one.
+uint32_t alpha_chain(int error) {
+    push_level();
+    int failed = parse_expr();
+    if (!failed) {
+        if (!expr_type.alpha && (expr_type.digits || expr_type.decimals)) syntax_error(error);
+        end_expr();
+    }
+    uint32_t chain = pop_level();
+    return failed ? 0 : chain;
+}
+
+bool is_literal_zero(bool literal, double value) { return literal && value == 0; }
+
+int compile_report_finish() {
+    unsigned char* op = genop(OP_FINISH_REPORT);
+    uint32_t op_off = op_offset(op);
+    int32_t t = gettok();
+    if (is_keyword(t, KW_ON)) {
+        uint32_t rep = on_report();
+        if (rep) put_be24(op_addr(op_off) + OPR_A, rep);
+    } else {
+        lex_flags |= LEX_PUSHBACK;
+    }
+    return 0;
+}
+
+int compile_report_section() {
+    prog.report_used = true;
+    unsigned char* op = genop(OP_REPORT_SECTION);
+    uint32_t op_off = op_offset(op);
+    int32_t t = gettok();
+    if (is_keyword(t, KW_FINISH)) {
+        t = gettok();
+        if (is_keyword(t, KW_ON)) {
+            uint32_t rep = on_report();
+            if (rep) put_be24(op_addr(op_off) + OPR_A, rep);
+        } else {
+            lex_flags |= LEX_PUSHBACK;
+        }
+        return 0;
+    }
+    if (!is_keyword(t, KW_ARE)) lex_flags |= LEX_PUSHBACK;
+    uint32_t sec = op_offset(alloc_op(RSEC_SIZE));
+    put_be24(op_addr(op_off) + OPR_A, sec);
+    push_level();
+    int failed = parse_expr();
+    if (!failed && !expr_type.alpha && (expr_type.digits || expr_type.decimals)) failed = 1;
+    if (!failed) end_expr();
+    uint32_t chain = pop_level();
+    if (failed) {
+        syntax_error(51);
+        return skip_statement();
+    }
+    put_be24(op_addr(sec) + RSEC_NAME, chain);
+    uint16_t flags = 0;
+    bool colour = false, scale = false;
+    for (;;) {
+        t = gettok();
+        if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
+        int word = is_word(t) ? keyword_token(t) : -1;
+        bool repeated = false;
+        switch (word) {
+            case KW_HIDDEN:
+                repeated = flags & (RSECF_HIDDEN | RSECF_CAN_HIDE);
+                flags |= RSECF_HIDDEN;
+                break;
+            case KW_CAN_HIDE:
+                repeated = flags & (RSECF_HIDDEN | RSECF_CAN_HIDE);
+                flags |= RSECF_CAN_HIDE;
+                break;
+            case KW_COLOR:
+                repeated = colour;
+                colour = true;
+                if (num_operand(op_addr(sec) + RSEC_FG, -1) != 0) break;
+                if (is_keyword(gettok(), KW_ON)) num_operand(op_addr(sec) + RSEC_BG, -1);
+                else lex_flags |= LEX_PUSHBACK;
+                break;
+            case KW_SCALE:
+                repeated = scale;
+                scale = true;
+                skip_word(KW_ARE);
+                num_operand(op_addr(sec) + RSEC_SCALE, -2);
+                break;
+            case KW_STYLE_CLASS: {
+                repeated = flags & RSECF_STYLE_CLASS;
+                flags |= RSECF_STYLE_CLASS;
+                skip_word(KW_ARE);
+                uint32_t style = alpha_chain(51);
+                if (!repeated) put_be24(op_addr(sec) + RSEC_STYLE, style);
+                break;
+            }
+            case KW_ON: {
+                uint32_t rep = on_report();
+                if (!rep) return 0;
+                put_be24(op_addr(op_off) + OPR_B, rep);
+                if (!(get_be16(op_addr(rep) + REP_FLAGS) & REPF_FULL_XML))
+                    compile_error("Report must be FULL-XML", lex_text);
+                break;
+            }
+            default:
+                syntax_error(0);
+                skip_statement();
+                put_be16(op_addr(sec) + RSEC_FLAGS, flags);
+                return 0;
+        }
+        if (repeated) syntax_error(41);
+    }
+    lex_flags |= LEX_PUSHBACK;
+    put_be16(op_addr(sec) + RSEC_FLAGS, flags);
+    return 0;
+}
+
+// Stores a LENGTH or DEPTH operand: a literal 0 means no limit.
+void lines_operand(unsigned char* scratch, int pos, bool* literal, double* value) {
+    num_operand_val(scratch + pos, 999, literal, value);
+    if (is_literal_zero(*literal, *value)) put_be24(scratch + pos, 0x7FFF);
+    skip_word(KW_LINE);
+}
+
+int compile_report_definition(int32_t t) {
+    prog.report_defined = true;
+    unsigned char* op = genop(OP_REPORT);
+    uint32_t op_off = op_offset(op);
+    unsigned char scratch[REP_SIZE];
+    std::memset(scratch, 0, sizeof scratch);
+    uint16_t flags = 0;
+    uint32_t named = 0;
+    bool name_given = false, title_given = false, length_given = false, depth_given = false, width_given = false;
+    bool margin_given = false, font_given = false, pitch_given = false, point_given = false, form_given = false;
+    bool header_given = false, footer_given = false, colour_given = false;
+    bool length_lit = false, depth_lit = false;
+    double length_val = 0, depth_val = 0;
+    bool first = true;
+    for (;; t = gettok(), first = false) {
+        if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
+        int word = is_word(t) ? keyword_token(t) : -1;
+        bool title_first = first && (!(t & KWC_CLAUSE) || (t & KWC_VALUE));
+        if (title_first) {
+            lex_flags |= LEX_PUSHBACK;
+            word = KW_TITLE;
+        }
+        bool repeated = false;
+        switch (word) {
+            case KW_TITLE: {
+                repeated = title_given;
+                title_given = true;
+                if (!title_first) skip_word(KW_ARE);
+                uint32_t chain = alpha_chain(8);
+                if (!repeated) put_be24(scratch + REP_TITLE, chain);
+                break;
+            }
+            case KW_NAME: {
+                repeated = name_given;
+                name_given = true;
+                skip_word(KW_ARE);
+                int32_t n = gettok();
+                char name[LEX_TEXT_SIZE];
+                std::strncpy(name, lex_text, sizeof name - 1);
+                name[sizeof name - 1] = 0;
+                if (n != TOK_NAME || check_name(name) != 0) {
+                    syntax_error(39);
+                    break;
+                }
+                if (repeated) break;
+                uint32_t r = find_report(name);
+                if (!(get_be16(op_addr(r) + REP_FLAGS) & REPF_UNDEFINED)) {
+                    syntax_error(116);
+                    break;
+                }
+                named = r;
+                break;
+            }
+            case KW_LENGTH:
+                repeated = length_given;
+                length_given = true;
+                skip_word(KW_ARE);
+                lines_operand(scratch, REP_LENGTH, &length_lit, &length_val);
+                if (!repeated && length_lit && length_val != 0 && depth_lit && depth_val != 0 && length_val < depth_val)
+                    syntax_error(98);
+                break;
+            case KW_DEPTH:
+                repeated = depth_given;
+                depth_given = true;
+                skip_word(KW_ARE);
+                lines_operand(scratch, REP_DEPTH, &depth_lit, &depth_val);
+                if (!repeated && length_lit && length_val != 0 && depth_lit && depth_val != 0 && length_val < depth_val)
+                    syntax_error(98);
+                break;
+            case KW_WIDTH:
+            case KW_MARGIN: {
+                bool& given = word == KW_WIDTH ? width_given : margin_given;
+                repeated = given;
+                given = true;
+                skip_word(KW_ARE);
+                num_operand(scratch + (word == KW_WIDTH ? REP_WIDTH : REP_MARGIN), 300);
+                skip_columns();
+                break;
+            }
+            case KW_DEFAULT: {
+                int32_t d = gettok();
+                if (is_keyword(d, KW_FONT)) {
+                    repeated = font_given;
+                    font_given = true;
+                    skip_word(KW_ARE);
+                    num_operand(scratch + REP_FONT, 15);
+                } else if (is_keyword(d, KW_PITCH) || is_keyword(d, KW_POINT)) {
+                    bool pitch = is_keyword(d, KW_PITCH);
+                    bool& given = pitch ? pitch_given : point_given;
+                    repeated = given;
+                    given = true;
+                    skip_word(KW_ARE);
+                    num_operand(scratch + (pitch ? REP_PITCH : REP_POINT), -2);
+                } else {
+                    syntax_error(0);
+                    skip_clause();
+                }
+                break;
+            }
+            case KW_FORM: {
+                repeated = form_given;
+                form_given = true;
+                skip_word(KW_TYPE);
+                skip_word(KW_ARE);
+                uint32_t chain = alpha_chain(8);
+                if (!repeated) put_be24(scratch + REP_FORM, chain);
+                break;
+            }
+            case KW_HEADER:
+            case KW_FOOTER: {
+                bool header = word != KW_FOOTER;
+                bool& given = header ? header_given : footer_given;
+                repeated = given;
+                given = true;
+                skip_word(KW_ARE);
+                if (gettok() != TOK_NAME) {
+                    syntax_error(39);
+                    break;
+                }
+                uint32_t proc = find_proc(lex_text, false);
+                if (!repeated) put_be24(scratch + (header ? REP_HEADER : REP_FOOTER), proc);
+                break;
+            }
+            case KW_FILE:
+            case KW_DIRECT: {
+                repeated = flags & (REPF_FILE | REPF_DIRECT | REPF_TO_SCREEN);
+                if (!repeated) flags |= word == KW_FILE ? REPF_FILE : REPF_DIRECT;
+                skip_word(word == KW_FILE ? KW_ARE : KW_TO);
+                uint32_t chain = alpha_chain(8);
+                if (!repeated) put_be24(scratch + REP_FILE, chain);
+                break;
+            }
+            case KW_TO_SCREEN:
+                repeated = flags & (REPF_FILE | REPF_DIRECT | REPF_SPOOL_ONLY);
+                if (!repeated) flags |= REPF_TO_SCREEN;
+                break;
+            case KW_SPOOL_ONLY:
+                repeated = flags & REPF_TO_SCREEN;
+                if (!repeated) flags |= REPF_SPOOL_ONLY;
+                break;
+            case KW_FULL_PAGE:
+                repeated = flags & (REPF_FULL_PAGE | REPF_FULL_XML);
+                if (!repeated) flags |= REPF_FULL_PAGE;
+                break;
+            case KW_FULL_XML:
+                repeated = flags & (REPF_FULL_XML | REPF_FULL_PAGE | REPF_NO_XML);
+                if (!repeated) flags |= REPF_FULL_XML;
+                break;
+            case KW_NO_XML:
+                repeated = flags & (REPF_NO_XML | REPF_FULL_XML);
+                if (!repeated) flags |= REPF_NO_XML;
+                break;
+            case KW_COLOR:
+                repeated = colour_given;
+                colour_given = true;
+                if (num_operand(scratch + REP_FG, -1) != 0) break;
+                if (is_keyword(gettok(), KW_ON)) num_operand(scratch + REP_BG, -1);
+                else lex_flags |= LEX_PUSHBACK;
+                break;
+            case KW_NO_MESSAGE:
+                put_be16(op_addr(op_off) + OPR_W, REPORTF_NO_MESSAGE);
+                break;
+            case KW_ON:
+                if (compile_on_error(op_off, false, ERRLIST_NONE) != 0) return 0;
+                break;
+            default:
+                syntax_error(5);
+                skip_clause();
+                continue;
+        }
+        if (repeated) syntax_error(41);
+    }
+    lex_flags |= LEX_PUSHBACK;
+
+    unsigned char* header = op_area();
+    put_be16(scratch + REP_NUMBER, get_be16(header + OPH_REPORT_COUNT));
+    put_be16(header + OPH_REPORT_COUNT, static_cast<uint16_t>(get_be16(header + OPH_REPORT_COUNT) + 1));
+    put_be16(scratch + REP_FLAGS, flags);
+    uint32_t rec = named;
+    if (named) {
+        unsigned char* old = op_addr(named);
+        uint32_t rows = get_be24(old + REP_LENGTH), cols = get_be24(old + REP_WIDTH);
+        uint32_t width = get_be24(scratch + REP_WIDTH), length = get_be24(scratch + REP_LENGTH);
+        if ((cols && width < cols) || (rows && length < rows)) syntax_warning(125);
+        if (rows && !(flags & REPF_FULL_PAGE)) syntax_error(127);
+    } else {
+        rec = new_report(nullptr);
+    }
+    put_be24(op_addr(op_off) + OPR_A, rec);
+    unsigned char* r = op_addr(rec);
+    std::memcpy(scratch + REP_NAME, r + REP_NAME, 3);
+    std::memcpy(scratch + REP_NEXT, r + REP_NEXT, 3);
+    std::memcpy(r, scratch, REP_SIZE);
+    if (flags & REPF_FULL_PAGE) {
+        if (!width_given || !length_given) compile_error("FULL-PAGE REPORT requires WIDTH and LENGTH", nullptr);
+        else if (!named) compile_error("FULL-PAGE only valid for named reports", nullptr);
+    }
+    return 0;
+}
+
+}  // namespace
+
+// Reports are numbered in the order of their definitions: the latest has the highest number.
+uint32_t current_report() {
+    unsigned char* base = op_area();
+    unsigned count = get_be16(base + OPH_REPORT_COUNT);
+    if (!count) return 0;
+    for (uint32_t off = get_be24(base + OPH_REPORTS); off; off = get_be24(base + off + REP_NEXT)) {
+        if (!(get_be16(base + off + REP_FLAGS) & REPF_UNDEFINED) && get_be16(base + off + REP_NUMBER) + 1u == count)
+            return off;
+    }
+    return 0;
+}
+
+uint32_t find_report(const char* name) {
+    if (!name) return new_report(nullptr);
+    unsigned char* base = op_area();
+    for (uint32_t off = get_be24(base + OPH_REPORTS); off; off = get_be24(base + off + REP_NEXT)) {
+        uint32_t text = get_be24(base + off + REP_NAME);
+        if (text && strncasecmp(reinterpret_cast<const char*>(base + text), name, 30) == 0) return off;
+    }
+    return new_report(name);
+}
+
+int compile_report(int32_t keyword) {
+    put_debug_op(keyword);
+    int32_t t = gettok();
+    if (is_keyword(t, KW_FINISH)) return compile_report_finish();
+    if (is_keyword(t, KW_SECTION)) return compile_report_section();
+    return compile_report_definition(t);
+}
+
+int compile_skip(int32_t keyword) {
+    prog.report_used = true;
+    put_debug_op(keyword);
+    uint32_t op_off = op_offset(genop(OP_SKIP));
+    int32_t t = gettok();
+    bool to = is_keyword(t, KW_TO);
+    if (to) {
+        put_be16(op_addr(op_off) + OPR_W, SKIPF_TO);
+        skip_word(KW_LINE);
+        t = gettok();
+    }
+    if (is_keyword(t, KW_ON) || (t & KWC_STATEMENT) || t == TOK_EOF) {
+        if (to) {
+            syntax_error(9);
+            return skip_statement();
+        }
+        put_be24(op_addr(op_off) + OPR_A, 1);
+    } else {
+        lex_flags |= LEX_PUSHBACK;
+        bool literal = false;
+        double value = 0;
+        if (num_operand_val(op_addr(op_off) + OPR_A, 999, &literal, &value) != 0) return skip_statement();
+        if (is_literal_zero(literal, value)) syntax_error(10);
+        t = gettok();
+        if (is_keyword(t, KW_LINE) ) t = gettok();
+    }
+    if (is_keyword(t, KW_ON)) {
+        uint32_t rep = on_report();
+        if (rep) put_be24(op_addr(op_off) + OPR_B, rep);
+    } else {
+        lex_flags |= LEX_PUSHBACK;
+    }
+    return 0;
+}
+
+int compile_need(int32_t keyword) {
+    prog.report_used = true;
+    put_debug_op(keyword);
+    uint32_t op_off = op_offset(genop(OP_NEED));
+    bool literal = false;
+    double value = 0;
+    if (num_operand_val(op_addr(op_off) + OPR_A, 999, &literal, &value) != 0) return skip_statement();
+    if (is_literal_zero(literal, value)) syntax_error(10);
+    int32_t t = gettok();
+    if (is_keyword(t, KW_LINE) ) t = gettok();
+    if (is_keyword(t, KW_ON)) {
+        uint32_t rep = on_report();
+        if (rep) put_be24(op_addr(op_off) + OPR_B, rep);
+    } else {
+        lex_flags |= LEX_PUSHBACK;
+    }
+    return 0;
+}
+
+int compile_page(int32_t keyword) {
+    prog.report_used = true;
+    put_debug_op(keyword);
+    uint32_t op_off = op_offset(genop(OP_PAGE));
+    uint16_t flags = 0;
+    for (;;) {
+        int32_t t = gettok();
+        if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
+        if (is_keyword(t, KW_NO_FOOTER)) {
+            flags |= PAGEF_NO_FOOTER;
+        } else if (is_keyword(t, KW_NO_HEADER)) {
+            flags |= PAGEF_NO_HEADER;
+        } else if (is_keyword(t, KW_ON)) {
+            uint32_t rep = on_report();
+            if (!rep) break;
+            put_be24(op_addr(op_off) + OPR_A, rep);
+            continue;
+        } else {
+            syntax_error(5);
+            skip_statement();
+            break;
+        }
+    }
+    lex_flags |= LEX_PUSHBACK;
+    put_be16(op_addr(op_off) + OPR_W, flags);
+    return 0;
+}
+
+void check_report_references() {
+    unsigned char* base = op_area();
+    for (uint32_t off = get_be24(base + OPH_REPORTS); off; off = get_be24(base + off + REP_NEXT)) {
+        if (get_be16(base + off + REP_FLAGS) & REPF_UNDEFINED)
+            compile_error("REPORT referenced but not defined", reinterpret_cast<const char*>(base + get_be24(base + off + REP_NAME)));
+    }
+}
