@@ -262,9 +262,10 @@ const char* insert_lang_text(const char* text, int length, char kind) {
     bool own_blank = own_found && blank(text_rec + LANG_FOREIGN, TEXT_SIZE);
     bool found = own_found && !own_blank;
     bool common = false;
+    bool common_found = false;
     if (!found && id != 0 && read_text(0, kind, key, n)) {
         found = !blank(text_rec + LANG_FOREIGN, TEXT_SIZE);
-        common = true;
+        common = common_found = true;
     }
     own_translation = own_found && !own_blank;
     if (found) {
@@ -292,7 +293,7 @@ const char* insert_lang_text(const char* text, int length, char kind) {
         }
         return result;
     }
-    if (!own_found && !(common && id == 0)) {
+    if (!own_found && !common_found) {
         set_text_key(id, kind, key, n);
         text_rec[LANG_REF] = 'Y';
         if (call(text_file, IO_WRITE, 0, text_rec, LANG_SIZE, 1) != 0)
