@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "files/ora_session.h"
+#include "tests/files/rdbms_support.h"
 #include "foundation/install.h"
 #include "frontend/lang_files.h"
 #include "tests/support/support.h"
@@ -25,11 +25,12 @@ protected:
         std::filesystem::create_directories(dir.path() / "lib");
         std::filesystem::create_directories(dir.path() / "lang");
         install_root();
+        rdbms_reset();
         ASSERT_EQ(open_lang_files(), 1);
     }
     void TearDown() override {
         close_lang_files();
-        ora_disconnect();
+        rdbms_reset();
         install_root_reset();
     }
 };
