@@ -9,3 +9,10 @@ int open_lang_files();
 void close_lang_files();
 // Enters the program being compiled into LANGPROG and makes its id current.
 void add_lang_program(const char* system_name, const char* source_name);
+// The translation to use instead of the text (length -1: up to its end) of a kind letter, or the
+// text itself; a text the files do not hold yet is added without a translation.
+const char* insert_lang_text(const char* text, int length, char kind);
+// Stores a translation of a text; 0 when stored, -1 otherwise.
+int update_lang_text(const char* text, int length, const char* translation, int translation_length, char kind);
+// The current program's id (0 when conversion is inactive).
+int lang_program_id();

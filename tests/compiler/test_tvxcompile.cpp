@@ -401,16 +401,19 @@ TEST_F(tvxcompile, DictionaryThatCannotBeOpenedEndsTheRun) {
     }
 }
 
-// Language conversion is not available yet: asking for it ends the run instead of writing the
-// texts untranslated; without TVXLANGDIR and TVXLANGUAGE nothing is converted.
-TEST_F(tvxcompile, LanguageConversionIsRefusedWhileItIsNotAvailable) {
+// An invalid language code only shows its message and the compile goes on without conversion;
+// without TVXLANGDIR and TVXLANGUAGE nothing is converted.
+TEST_F(tvxcompile, LanguageConversionIsOptional) {
     dir.write("prog.spl", fixture("good.spl"));
-    run_result r = run_compiler(d(), "-l -n prog.spl", "TVXLANGDIR='" + d() + "' TVXLANGUAGE=FR");
-    EXPECT_EQ(r.code, 255) << r.output;
-    EXPECT_NE(r.output.find("Internal error - language conversion is not available"), std::string::npos) << r.output;
-    EXPECT_FALSE(fs::exists(dir.path() / "prog.op6"));
+    for (const char* code : {"FREN", "FR1", "F-R"}) {
+        run_result r = run_compiler(d(), "-l -n prog.spl", "TVXLANGDIR='" + d() + "' TVXLANGUAGE=" + code);
+        EXPECT_EQ(r.code, 0) << code << ": " << r.output;
+        EXPECT_NE(r.output.find("Invalid foreign language code in TVXLANGUAGE"), std::string::npos) << r.output;
+        EXPECT_TRUE(fs::exists(dir.path() / "prog.op6")) << code;
+    }
     for (const char* env : {"TVXLANGDIR= TVXLANGUAGE=FR", "TVXLANGDIR=/tmp TVXLANGUAGE="}) {
-        r = run_compiler(d(), "-l -n prog.spl", env);
+        run_result r = run_compiler(d(), "-l -n prog.spl", env);
         EXPECT_EQ(r.code, 0) << env << ": " << r.output;
+        EXPECT_EQ(r.output.find("Invalid foreign"), std::string::npos) << r.output;
     }
 }
