@@ -520,6 +520,53 @@ enum : int {
     OPT_HOT_KEY = 64,          // numeric operand: HOT-KEY
     OPTION_RECORD_SIZE = 67,
 };
+// CHECK-BOX descriptor (operation 83, slot A); 3-byte fields are offsets or operands, 0 = none.
+enum : int {
+    CHK_ROW = 0,          // numeric operand: @ row
+    CHK_COL = 3,          // numeric operand: @ column
+    CHK_PREV = 6,         // offset: the screen's previous ACCEPT-like operation
+    CHK_FIELD = 9,        // offset: field record
+    CHK_OBJECT = 12,      // offset: object of an object-prefixed field
+    CHK_SUBSCRIPT = 15,   // chain: subscript
+    CHK_FLAGS = 18,       // BE16 CHOICE_* flags
+    CHK_HELP = 20,        // chain: HELP text
+    CHK_TITLE = 23,       // chain: TITLE text
+    CHK_DEFAULT = 26,     // chain: DEFAULT value
+    CHK_TICKED = 29,      // chain: value when ticked
+    CHK_UNTICKED = 32,    // chain: value when not ticked
+    CHK_VALIDATIONS = 35, // chain: VALIDATIONS block
+    CHK_BEFORE = 38,      // chain: BEFORE-CHECK-BOX block
+    CHK_WHEN = 41,        // chain: WHEN condition
+    CHECK_BOX_SIZE = 44,
+};
+// RADIO-BUTTON group descriptor (slot C of each operation 84 of the group).
+enum : int {
+    RAD_FIRST = 0,        // offset: the group's first operation 84
+    RAD_PREV = 3,         // offset: the screen's previous ACCEPT-like operation
+    RAD_FIELD = 6,        // offset: field record
+    RAD_OBJECT = 9,       // offset: object of an object-prefixed field
+    RAD_SUBSCRIPT = 12,   // chain: subscript
+    RAD_FLAGS = 15,       // BE16 CHOICE_* flags
+    RAD_HELP = 17,        // chain: HELP text
+    RAD_DEFAULT = 20,     // chain: DEFAULT value
+    RAD_VALIDATIONS = 23, // chain: VALIDATIONS block
+    RAD_BEFORE = 26,      // chain: BEFORE-RADIO-BUTTON block
+    RAD_WHEN = 29,        // chain: WHEN condition
+    RADIO_DESC_SIZE = 32,
+};
+// RADIO-BUTTON value node (slot A of its operation 84).
+enum : int {
+    RADV_ROW = 0,         // numeric operand: @ row
+    RADV_COL = 3,         // numeric operand: @ column
+    RADV_VALUE = 6,       // chain: the value
+    RADV_TITLE = 9,       // chain: TITLE text
+    RADIO_VALUE_SIZE = 15,
+};
+// Flags of CHECK-BOX and RADIO-BUTTON.
+enum : int {
+    CHOICE_IN_SECTION = 0x1000,  // stands in the DETAIL or AFTER section
+    CHOICE_READ_ONLY = 0x4000,
+};
 // Clause flags (byte 20) and style word (bytes 59-60).
 enum : int {
     OPTF_BITMAP = 0x01, OPTF_TO = 0x02, OPTF_SCALE_LITERAL = 0x04, OPTF_TEXT_COLOUR = 0x08, OPTF_ICON = 0x10,
