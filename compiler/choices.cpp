@@ -73,7 +73,7 @@ void compile_choice_block(bool use_pred, uint32_t pred, int32_t start_kw, int en
         put_debug_op(t);
         consume_keyword();
     } else {
-        compile_error("END missing", t == TOK_EOF ? nullptr : lex_text);
+        compile_error("END missing", t == TOK_EOF ? nullptr : word_of(t) >= 0 ? keyword_name(t) : lex_text);
     }
     uint32_t chain = pop_level();
     put_be24(op_addr(rec) + place, chain);
@@ -284,6 +284,7 @@ int compile_radio_button(int32_t keyword) {
         ++values;
         std::memset(position, 0, sizeof position);
         position_given = false;
+        if (!value) return skip_statement();
         int32_t n = gettok();
         int w = word_of(n);
         if (w == KW_TITLE || w == KW_VALUE_TITLE) {
@@ -292,7 +293,6 @@ int compile_radio_button(int32_t keyword) {
             compile_error("TITLE expected", n == TOK_EOF ? nullptr : lex_text);
             lex_flags |= LEX_PUSHBACK;
         }
-        if (!value) return skip_statement();
     }
     if (values == 0) compile_error("No values specified for RADIO-BUTTON", nullptr);
     if (is_keyword(t, KW_END_RADIO_BUTTON)) consume_keyword();
