@@ -2,6 +2,7 @@
 // one of several labelled values. Each joins the screen's chain of ACCEPT-like operations.
 #include <cstring>
 
+#include "compiler/accept.h"
 #include "compiler/fields.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
@@ -18,10 +19,10 @@
 #include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
 
+int choice_group_depth = 0;
+
 namespace {
 
-// Blocks of these statements (VALIDATIONS, BEFORE-CHECK-BOX, BEFORE-RADIO-BUTTON) being compiled.
-int group_depth = 0;
 
 bool is_keyword(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
@@ -62,7 +63,7 @@ uint32_t read_choice_value(uint32_t field, bool optional_is) {
 void compile_choice_block(bool use_pred, uint32_t pred, int32_t start_kw, int end_word, uint32_t rec,
                           int place) {
     if (get_be24(op_addr(rec) + place)) syntax_error(41);
-    ++group_depth;
+    ++choice_group_depth;
     uint32_t saved_accept = last_accept;
     if (use_pred) last_accept = pred;
     push_level();
@@ -78,12 +79,12 @@ void compile_choice_block(bool use_pred, uint32_t pred, int32_t start_kw, int en
     uint32_t chain = pop_level();
     put_be24(op_addr(rec) + place, chain);
     last_accept = saved_accept;
-    --group_depth;
+    --choice_group_depth;
 }
 
 // The checks both statements make before the field: 0, or -1 when the statement was skipped.
 int common_checks(bool radio) {
-    if (group_depth > 0) syntax_error(20);
+    if (choice_group_depth > 0) syntax_error(20);
     max_opt_ver(5);
     bool review = block_kind == PROC_KIND_SCREEN && cur_entry && (get_be16(cur_entry + PROC_FLAGS_B) & 0x0001);
     if (cur_entry && get_be24(cur_entry + PROC_CONFIRM)) {

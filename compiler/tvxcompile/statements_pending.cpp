@@ -16,7 +16,6 @@ int not_built(int32_t) {
 
 }  // namespace
 
-int compile_accept(int32_t keyword) { return not_built(keyword); }
 int compile_acknowledge(int32_t keyword) { return not_built(keyword); }
 int compile_box(int32_t keyword) { return not_built(keyword); }
 int compile_box_char(int32_t keyword) { return not_built(keyword); }
