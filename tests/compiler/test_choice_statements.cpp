@@ -138,3 +138,64 @@ TEST_F(choice_statements, FormEntryChoicesBuildTheirRecordsAndChain) {
     // The last check box follows the radio group in the screen's ACCEPT chain.
     EXPECT_EQ(be24(be24(ops[4], OPR_A), CHK_PREV), ops[1]);
 }
+
+TEST_F(choice_statements, AcceptSourcesGiveTheirDiagnostics) {
+    const std::string x = "field f pic x(5)\n";
+    auto in_detail = [&](const std::string& body) { return x + "screen s\ndetail\n" + body + "end-screen\n"; };
+    const error_case cases[] = {
+        {"after a CONFIRM", in_detail("confirm\nend-confirm\naccept f @ 1, 1\n"),
+         {"ERROR  Statement can't be used after a CONFIRM - 'accept'"}},
+        {"TIME-OUT without ON ERROR", in_detail("accept f @ 1, 1 time-out 30\n"), {"ERROR  TIMEOUT requires ON ERROR"}},
+        {"TIME-OUT with ON ERROR", in_detail("accept f @ 1, 1 time-out 30 on error\nset f = 'a'\nend-on\n"), {}},
+        {"negative TIME-OUT", in_detail("accept f @ 1, 1 time-out -1 on error\nend-on\n"),
+         {"ERROR  Numeric value invalid or out of range - '-1'"}},
+        {"no position", in_detail("accept f\n"), {"ERROR  Row/Column coordinates are mandatory - 'f'"}},
+        {"SUPPRESS needs no position", in_detail("accept f suppress\n"), {}},
+        {"second position", in_detail("accept f @ 1, 1 @ 2, 2\n"), {"ERROR  Duplicate or incompatible clause - '@'"}},
+        {"second HELP", in_detail("accept f @ 1, 1 help 'a' help 'b'\n"), {"ERROR  Duplicate or incompatible clause - 'help'"}},
+        {"NO-CLEAR after SHOW-VALUE", in_detail("accept f @ 1, 1 show-value no-clear\n"),
+         {"ERROR  Duplicate or incompatible clause - 'no-clear'"}},
+        {"numeric default for an alpha field", in_detail("accept f @ 1, 1 default 5\n"),
+         {"ERROR  Value not compatible with field - '5'"}},
+        {"TAG out of range", in_detail("accept f @ 1, 1 tag 0\n"), {"ERROR  Numeric value invalid or out of range - '0'"}},
+        {"no field name", in_detail("accept 5 @ 1, 1\n"), {"ERROR  Field name expected - '5'"}},
+        {"unknown clause", in_detail("accept f @ 1, 1 zoom\n"), {"ERROR  Invalid clause - 'zoom'"}},
+        {"AUTO-RETURN", in_detail("accept f @ 1, 1 auto-return\n"), {"WARNING  AUTO-RETURN not currently implemented"}},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile(c.source);
+        EXPECT_EQ(diagnostics(), c.expect) << result.output;
+    }
+}
+
+TEST_F(choice_statements, AcceptBuildsItsDescriptorAndJoinsTheChain) {
+    ASSERT_TRUE(compile(screen("field person pic x(5)\nfield flag pic x\n",
+                               "accept person @ 2, 3 title 'Name' help 'The name' default 'a' upper-case bold time-out 9"
+                               " on error\nset flag = 'y'\nend-on\n"
+                               "check-box flag @ 4, 3\n")))
+        << result.output;
+    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    ASSERT_GE(ops.size(), 3u);
+    EXPECT_EQ(at(ops[0])[OPR_OPCODE], OP_LABEL);
+    ASSERT_EQ(at(ops[1])[OPR_OPCODE], OP_ACCEPT);
+    EXPECT_NE(be24(ops[1], OPR_B), 0u) << "the ON ERROR branch";
+    uint32_t d = be24(ops[1], OPR_A);
+    EXPECT_EQ(be16(ops[1], OPR_W), ACD_TIME_OUT + 3) << "the length ends at the last clause's bytes";
+    EXPECT_EQ(be24(d, ACD_ROW), 2u);
+    EXPECT_EQ(be24(d, ACD_COL), 3u);
+    EXPECT_EQ(be24(d, ACD_PREV), 0u);
+    EXPECT_EQ(be24(d, ACD_FIELD), field("person"));
+    EXPECT_EQ(be16(d, ACD_FLAGS), ACCF_IN_SECTION | ACCF_OPTIONAL | ACCF_UPPER);
+    EXPECT_EQ(be16(d, ACD_LOOK), ACCL_BOLD);
+    EXPECT_EQ(be16(d, ACD_SIZEWORD), be16(field("person"), FD_SIZEWORD));
+    EXPECT_EQ(be16(d, ACD_WIDTH), 5);
+    EXPECT_EQ(item_text(be24(d, ACD_TITLE)), "D Name");
+    EXPECT_EQ(item_text(be24(d, ACD_HELP)), "H The name");
+    EXPECT_NE(be24(d, ACD_DEFAULT), 0u);
+    EXPECT_EQ(be24(d, ACD_TIME_OUT), 9u);
+    uint32_t box = ops.back();
+    ASSERT_EQ(at(box)[OPR_OPCODE], OP_CHECK_BOX);
+    EXPECT_EQ(be24(be24(box, OPR_A), CHK_PREV), ops[1]);
+}
