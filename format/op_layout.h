@@ -532,6 +532,87 @@ enum : int {
     OPT_HOT_KEY = 64,          // numeric operand: HOT-KEY
     OPTION_RECORD_SIZE = 67,
 };
+// ACCEPT descriptor (operation 25: slot A its offset, slot W its length, slot B the ON ERROR
+// branch). Only the bytes up to the length exist; 3-byte fields are operands or offsets, 0 = none.
+enum : int {
+    ACD_ROW = 0,            // numeric operand: @ row
+    ACD_COL = 3,            // numeric operand: @ column
+    ACD_PREV = 6,           // offset: the screen's previous ACCEPT-like operation
+    ACD_FIELD = 9,          // offset: field record
+    ACD_SUBSCRIPT = 12,     // chain: subscript
+    ACD_PICTURE = 15,       // edit text, or run-time picture operand
+    ACD_FLAGS = 18,         // BE16 ACCF_*
+    ACD_LOOK = 20,          // BE16 ACCL_* appearance
+    ACD_SIZEWORD = 22,      // BE16 size word
+    ACD_WIDTH = 24,         // BE16 display width
+    ACD_MIN_SIZE = 26,      // length without clauses
+    ACD_HELP = 26,          // chain: HELP text
+    ACD_TITLE = 29,         // chain: TITLE text
+    ACD_DEFAULT = 32,       // chain: DEFAULT value
+    ACD_WHEN = 41,          // chain: WHEN condition
+    ACD_TITLE_ROW = 47,     // numeric operand: title row
+    ACD_TITLE_COL = 50,     // numeric operand: title column
+    ACD_OBJECT = 57,        // offset: object of an object-prefixed field
+    ACD_TIME_OUT = 72,      // numeric operand: TIME-OUT
+    ACD_TAG = 78,           // BE16 TAG number
+    ACD_MAX_SIZE = 89,
+};
+enum : int {
+    ACCF_OPTIONAL = 0x0001, ACCF_UPPER = 0x0002, ACCF_LOWER = 0x0004, ACCF_SHOW_VALUE = 0x0040,
+    ACCF_NO_CLEAR = 0x0100, ACCF_BLANK = 0x0200, ACCF_AUTO_RETURN = 0x0400, ACCF_IN_GROUP = 0x0800,
+    ACCF_IN_SECTION = 0x1000, ACCF_SUPPRESS = 0x2001, ACCF_READ_ONLY = 0x4001,
+    ACCL_RIGHT = 0x0004, ACCL_RIGHT_COORD = 0x0006, ACCL_CENTER = 0x0008, ACCL_CENTER_COORD = 0x000A,
+    ACCL_LEFT = 0x000C, ACCL_ITALIC = 0x0010, ACCL_BOLD = 0x0020, ACCL_BLINK = 0x0040,
+    ACCL_UNDERLINE = 0x0080, ACCL_INVERSE = 0x0100, ACCL_DIM = 0x0200, ACCL_SUNKEN = 0x0400,
+    ACCL_FIXED_WIDTH = 0x0800,
+};
+// CHECK-BOX descriptor (operation 83, slot A); 3-byte fields are offsets or operands, 0 = none.
+enum : int {
+    CHK_ROW = 0,          // numeric operand: @ row
+    CHK_COL = 3,          // numeric operand: @ column
+    CHK_PREV = 6,         // offset: the screen's previous ACCEPT-like operation
+    CHK_FIELD = 9,        // offset: field record
+    CHK_OBJECT = 12,      // offset: object of an object-prefixed field
+    CHK_SUBSCRIPT = 15,   // chain: subscript
+    CHK_FLAGS = 18,       // BE16 CHOICE_* flags
+    CHK_HELP = 20,        // chain: HELP text
+    CHK_TITLE = 23,       // chain: TITLE text
+    CHK_DEFAULT = 26,     // chain: DEFAULT value
+    CHK_TICKED = 29,      // chain: value when ticked
+    CHK_UNTICKED = 32,    // chain: value when not ticked
+    CHK_VALIDATIONS = 35, // chain: VALIDATIONS block
+    CHK_BEFORE = 38,      // chain: BEFORE-CHECK-BOX block
+    CHK_WHEN = 41,        // chain: WHEN condition
+    CHECK_BOX_SIZE = 44,
+};
+// RADIO-BUTTON group descriptor (slot C of each operation 84 of the group).
+enum : int {
+    RAD_FIRST = 0,        // offset: the group's first operation 84
+    RAD_PREV = 3,         // offset: the screen's previous ACCEPT-like operation
+    RAD_FIELD = 6,        // offset: field record
+    RAD_OBJECT = 9,       // offset: object of an object-prefixed field
+    RAD_SUBSCRIPT = 12,   // chain: subscript
+    RAD_FLAGS = 15,       // BE16 CHOICE_* flags
+    RAD_HELP = 17,        // chain: HELP text
+    RAD_DEFAULT = 20,     // chain: DEFAULT value
+    RAD_VALIDATIONS = 23, // chain: VALIDATIONS block
+    RAD_BEFORE = 26,      // chain: BEFORE-RADIO-BUTTON block
+    RAD_WHEN = 29,        // chain: WHEN condition
+    RADIO_DESC_SIZE = 32,
+};
+// RADIO-BUTTON value node (slot A of its operation 84).
+enum : int {
+    RADV_ROW = 0,         // numeric operand: @ row
+    RADV_COL = 3,         // numeric operand: @ column
+    RADV_VALUE = 6,       // chain: the value
+    RADV_TITLE = 9,       // chain: TITLE text
+    RADIO_VALUE_SIZE = 15,
+};
+// Flags of CHECK-BOX and RADIO-BUTTON.
+enum : int {
+    CHOICE_IN_SECTION = 0x1000,  // stands in the DETAIL or AFTER section
+    CHOICE_READ_ONLY = 0x4000,
+};
 // Clause flags (byte 20) and style word (bytes 59-60).
 enum : int {
     OPTF_BITMAP = 0x01, OPTF_TO = 0x02, OPTF_SCALE_LITERAL = 0x04, OPTF_TEXT_COLOUR = 0x08, OPTF_ICON = 0x10,

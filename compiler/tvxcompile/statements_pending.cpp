@@ -16,16 +16,13 @@ int not_built(int32_t) {
 
 }  // namespace
 
-int compile_accept(int32_t keyword) { return not_built(keyword); }
 int compile_acknowledge(int32_t keyword) { return not_built(keyword); }
 int compile_box(int32_t keyword) { return not_built(keyword); }
 int compile_box_char(int32_t keyword) { return not_built(keyword); }
-int compile_check_box(int32_t keyword) { return not_built(keyword); }
 int compile_clear(int32_t keyword) { return not_built(keyword); }
 int compile_display(int32_t keyword) { return not_built(keyword); }
 int compile_message(int32_t keyword) { return not_built(keyword); }
 int compile_print(int32_t keyword) { return not_built(keyword); }
-int compile_radio_button(int32_t keyword) { return not_built(keyword); }
 int compile_refresh(int32_t keyword) { return not_built(keyword); }
 
 void resolve_refresh_refs() {}

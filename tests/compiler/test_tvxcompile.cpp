@@ -359,7 +359,7 @@ TEST_F(tvxcompile, DispatcherRules) {
         {"procedure main\nif 1 = 1\ndetail\nend-if\n", "ERROR  Command group invalid here - 'detail'"},
         {"procedure main\ngo-to here\n", "ERROR  Statement no longer supported - 'go-to'"},
         {"procedure main\nimage x y z\npause\n", "WARNING  Statement ignored - 'image'"},
-        {"procedure main\naccept x\n", "ERROR  Statement not implemented - 'accept'"},
+        {"procedure main\naccept x\n", "ERROR  Field not defined - 'x'"},
         {"pause\npause\nprocedure main\n", "ERROR  No current SCREEN, MENU or PROCEDURE - 'pause'"},
     };
     for (const rule_case& c : cases) {

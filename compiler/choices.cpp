@@ -1,0 +1,301 @@
+// CHECK-BOX and RADIO-BUTTON: fields of a FORM-ENTRY screen set by ticking a box or by choosing
+// one of several labelled values. Each joins the screen's chain of ACCEPT-like operations.
+#include <cstring>
+
+#include "compiler/accept.h"
+#include "compiler/fields.h"
+#include "compiler/program.h"
+#include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
+#include "compiler/stmt_state.h"
+#include "format/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "foundation/keywords.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr.h"
+#include "frontend/expr_hooks.h"
+#include "frontend/lexer.h"
+
+int choice_group_depth = 0;
+
+namespace {
+
+
+bool is_keyword(int32_t t, int token) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
+}
+int word_of(int32_t t) {
+    return (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_EOF) ? -1 : keyword_token(t);
+}
+void skip_word(int token) {
+    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
+}
+
+// An alpha text whose lone literal becomes a translatable text item of the kind; 0 after an error.
+uint32_t text_value(char kind) {
+    skip_word(KW_ARE);
+    uint32_t chain = value_chain(true);
+    if (chain) {
+        unsigned char* op = op_addr(chain);
+        if (op[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(op + OPR_NEXT)) make_text_op(op, kind);
+    }
+    return chain;
+}
+
+// A value for the field in its own level; its type must be the field's. 0 after an error.
+uint32_t read_choice_value(uint32_t field, bool optional_is) {
+    if (optional_is) skip_word(KW_ARE);
+    expr_type = {};
+    merge_type(field);
+    bool field_alpha = expr_type.alpha != 0;
+    uint32_t chain = value_chain(false);
+    if (!chain) return 0;
+    if ((expr_type.alpha != 0) != field_alpha) syntax_error(35);
+    return chain;
+}
+
+// The statements of a block up to its end keyword, into the descriptor place at `place` of the
+// record at offset `rec`. With a predecessor the block sees it as the screen's last ACCEPT-like
+// operation.
+void compile_choice_block(bool use_pred, uint32_t pred, int32_t start_kw, int end_word, uint32_t rec,
+                          int place) {
+    if (get_be24(op_addr(rec) + place)) syntax_error(41);
+    ++choice_group_depth;
+    uint32_t saved_accept = last_accept;
+    if (use_pred) last_accept = pred;
+    push_level();
+    put_debug_op(start_kw);
+    const int stops[] = {end_word, 0};
+    int32_t t = compile_body(stops);
+    if (is_keyword(t, end_word)) {
+        put_debug_op(t);
+        consume_keyword();
+    } else {
+        compile_error("END missing", t == TOK_EOF ? nullptr : word_of(t) >= 0 ? keyword_name(t) : lex_text);
+    }
+    uint32_t chain = pop_level();
+    put_be24(op_addr(rec) + place, chain);
+    last_accept = saved_accept;
+    --choice_group_depth;
+}
+
+// The checks both statements make before the field: 0, or -1 when the statement was skipped.
+int common_checks(bool radio) {
+    if (choice_group_depth > 0) syntax_error(20);
+    max_opt_ver(5);
+    bool review = block_kind == PROC_KIND_SCREEN && cur_entry && (get_be16(cur_entry + PROC_FLAGS_B) & 0x0001);
+    if (cur_entry && get_be24(cur_entry + PROC_CONFIRM)) {
+        syntax_error(36);
+    } else if (radio && review) {
+        syntax_error(142);
+    } else if (block_kind != PROC_KIND_SCREEN || section_marker != 1) {
+        syntax_error(54);
+    } else if (!(get_be16(cur_entry + PROC_FLAGS_C) & PROCC_FORM_ENTRY)) {
+        syntax_error(143);
+    }
+    if (!radio && review) syntax_warning(142);
+    int32_t t = gettok();
+    if (t != TOK_NAME) {
+        syntax_error(13);
+        return skip_statement();
+    }
+    return 0;
+}
+
+// The field named by the current token, its object and subscript, into the descriptor: false
+// when the field is unknown (the statement is skipped).
+bool read_choice_field(uint32_t rec, int field_pos, int object_pos, int subscript_pos, int flags_pos) {
+    uint32_t object = 0;
+    uint32_t field = find_field(lex_text, &object);
+    if (!field) {
+        skip_statement();
+        return false;
+    }
+    put_be24(op_addr(rec) + field_pos, field);
+    put_be24(op_addr(rec) + object_pos, object);
+    if (section_marker != 0) put_be16(op_addr(rec) + flags_pos, CHOICE_IN_SECTION);
+    uint32_t sub = field_subscript(get_be16(op_addr(field) + FD_OCCURS));
+    put_be24(op_addr(rec) + subscript_pos, sub);
+    return true;
+}
+
+void add_flag(uint32_t rec, int pos, uint16_t flag) {
+    put_be16(op_addr(rec) + pos, static_cast<uint16_t>(get_be16(op_addr(rec) + pos) | flag));
+}
+
+// WHEN condition into the place; a second one is syntax error 41.
+void read_when(uint32_t rec, int place) {
+    bool given = get_be24(op_addr(rec) + place) != 0;
+    uint32_t chain = cond_chain();
+    if (given) syntax_error(41);
+    else put_be24(op_addr(rec) + place, chain);
+}
+
+}  // namespace
+
+int compile_check_box(int32_t keyword) {
+    if (common_checks(false) != 0) return 0;
+    uint32_t rec = op_offset(alloc_op(CHECK_BOX_SIZE));
+    put_debug_op(keyword);
+    unsigned char* op = genop(OP_CHECK_BOX);
+    uint32_t op_off = op_offset(op);
+    put_be24(op + OPR_A, rec);
+    uint32_t pred = last_accept;
+    put_be24(op_addr(rec) + CHK_PREV, pred);
+    last_accept = op_off;
+    if (!read_choice_field(rec, CHK_FIELD, CHK_OBJECT, CHK_SUBSCRIPT, CHK_FLAGS)) return 0;
+    uint32_t field = get_be24(op_addr(rec) + CHK_FIELD);
+
+    bool at_given = false;
+    int32_t t = 0;
+    for (;;) {
+        t = gettok();
+        if (at_statement_end(t)) break;
+        switch (word_of(t)) {
+            case KW_AT_SIGN:
+                if (at_given) syntax_error(41);
+                at_given = true;
+                if (num_operand(op_addr(rec) + CHK_ROW, -1) == 0) {
+                    skip_word(KW_COMMA);
+                    num_operand(op_addr(rec) + CHK_COL, -1);
+                }
+                break;
+            case KW_TITLE:
+                put_be24(op_addr(rec) + CHK_TITLE, text_value('D'));
+                break;
+            case KW_HELP:
+                put_be24(op_addr(rec) + CHK_HELP, text_value('H'));
+                break;
+            case KW_READ_ONLY:
+                add_flag(rec, CHK_FLAGS, CHOICE_READ_ONLY);
+                break;
+            case KW_VALUE: {
+                if (get_be24(op_addr(rec) + CHK_TICKED) || get_be24(op_addr(rec) + CHK_UNTICKED)) {
+                    syntax_error(41);
+                    return skip_statement();
+                }
+                uint32_t ticked = read_choice_value(field, true);
+                put_be24(op_addr(rec) + CHK_TICKED, ticked);
+                uint32_t unticked = read_choice_value(field, false);
+                put_be24(op_addr(rec) + CHK_UNTICKED, unticked);
+                break;
+            }
+            case KW_DEFAULT: {
+                if (get_be24(op_addr(rec) + CHK_DEFAULT)) {
+                    syntax_error(41);
+                    return skip_statement();
+                }
+                uint32_t chain = read_choice_value(field, true);
+                put_be24(op_addr(rec) + CHK_DEFAULT, chain);
+                break;
+            }
+            case KW_VALIDATION:
+                compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, CHK_VALIDATIONS);
+                break;
+            case KW_BEFORE_CHECK_BOX:
+                compile_choice_block(true, pred, t, KW_END_BEFORE_CHECK_BOX, rec, CHK_BEFORE);
+                break;
+            case KW_WHEN:
+                read_when(rec, CHK_WHEN);
+                break;
+            default:
+                syntax_error(5);
+                return skip_statement();
+        }
+    }
+    if (!at_given) syntax_error(65);
+    if (is_keyword(t, KW_END_CHECK_BOX)) consume_keyword();
+    return 0;
+}
+
+int compile_radio_button(int32_t keyword) {
+    if (common_checks(true) != 0) return 0;
+    uint32_t rec = op_offset(alloc_op(RADIO_DESC_SIZE));
+    put_debug_op(keyword);
+    unsigned char* op = genop(OP_RADIO_BUTTON);
+    uint32_t first = op_offset(op);
+    put_be24(op + OPR_C, rec);
+    uint32_t pred = last_accept;
+    put_be24(op_addr(rec) + RAD_PREV, pred);
+    put_be24(op_addr(rec) + RAD_FIRST, first);
+    last_accept = first;
+    if (!read_choice_field(rec, RAD_FIELD, RAD_OBJECT, RAD_SUBSCRIPT, RAD_FLAGS)) return 0;
+    uint32_t field = get_be24(op_addr(rec) + RAD_FIELD);
+
+    unsigned char position[6] = {};
+    bool position_given = false;
+    int values = 0;
+    int32_t t = 0;
+    for (;;) {
+        t = gettok();
+        if (at_statement_end(t)) break;
+        switch (word_of(t)) {
+            case KW_READ_ONLY:
+                add_flag(rec, RAD_FLAGS, CHOICE_READ_ONLY);
+                continue;
+            case KW_HELP:
+                put_be24(op_addr(rec) + RAD_HELP, text_value('H'));
+                continue;
+            case KW_DEFAULT: {
+                if (get_be24(op_addr(rec) + RAD_DEFAULT)) {
+                    syntax_error(41);
+                    return skip_statement();
+                }
+                uint32_t chain = read_choice_value(field, true);
+                put_be24(op_addr(rec) + RAD_DEFAULT, chain);
+                continue;
+            }
+            case KW_VALIDATION:
+                compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, RAD_VALIDATIONS);
+                continue;
+            case KW_BEFORE_RADIO_BUTTON:
+                compile_choice_block(true, pred, t, KW_END_BEFORE_RADIO_BUTTON, rec, RAD_BEFORE);
+                continue;
+            case KW_WHEN:
+                read_when(rec, RAD_WHEN);
+                continue;
+            case KW_AT_SIGN:
+                std::memset(position, 0, sizeof position);
+                position_given = true;
+                if (num_operand(position, -1) == 0) {
+                    skip_word(KW_COMMA);
+                    num_operand(position + 3, -1);
+                }
+                continue;
+            default:
+                break;
+        }
+        // A value: its node takes the pending position.
+        lex_flags |= LEX_PUSHBACK;
+        uint32_t node = op_offset(alloc_op(RADIO_VALUE_SIZE));
+        std::memcpy(op_addr(node) + RADV_ROW, position, sizeof position);
+        uint32_t value = read_choice_value(field, false);
+        put_be24(op_addr(node) + RADV_VALUE, value);
+        if (values == 0) {
+            put_be24(op_addr(first) + OPR_A, node);
+            if (!position_given) syntax_error(65);
+        } else {
+            unsigned char* more = genop(OP_RADIO_BUTTON);
+            put_be24(more + OPR_C, rec);
+            put_be24(more + OPR_A, node);
+        }
+        ++values;
+        std::memset(position, 0, sizeof position);
+        position_given = false;
+        if (!value) return skip_statement();
+        int32_t n = gettok();
+        int w = word_of(n);
+        if (w == KW_TITLE || w == KW_VALUE_TITLE) {
+            put_be24(op_addr(node) + RADV_TITLE, text_value('D'));
+        } else {
+            compile_error("TITLE expected", n == TOK_EOF ? nullptr : lex_text);
+            lex_flags |= LEX_PUSHBACK;
+        }
+    }
+    if (values == 0) compile_error("No values specified for RADIO-BUTTON", nullptr);
+    if (is_keyword(t, KW_END_RADIO_BUTTON)) consume_keyword();
+    return 0;
+}

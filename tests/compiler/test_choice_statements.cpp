@@ -1,0 +1,201 @@
+// CHECK-BOX and RADIO-BUTTON: the diagnostics of small sources and the records that a
+// FORM-ENTRY screen's choices produce.
+#include "tests/compiler/statement_table.h"
+
+namespace {
+
+struct error_case {
+    const char* what;
+    std::string source;
+    std::vector<std::string> expect;  // diagnostics without file and line, in order
+};
+
+class choice_statements : public compiled_table {
+protected:
+    std::string screen(const std::string& fields, const std::string& body) {
+        return fields + "screen s\nform-entry\ndetail\n" + body + "end-screen\n";
+    }
+    // The kind letter and text of a one-operation chain that pushes a text item.
+    std::string item_text(uint32_t chain) const {
+        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM || be24(chain, OPR_NEXT)) return "?";
+        uint16_t item = be16(chain, OPR_A_WORD);
+        const unsigned char* items = at(header(OPH_TEXT_ITEMS));
+        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
+               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
+    }
+};
+
+}  // namespace
+
+TEST_F(choice_statements, SmallSourcesGiveTheirDiagnostics) {
+    const std::string x = "field f pic x\n", n = "field f pic 9\n";
+    const error_case cases[] = {
+        {"check box in BEFORE", "field f pic x\nscreen s\nform-entry\nbefore\ncheck-box f @ 1, 1\nend-screen\n",
+         {"ERROR  Statement only valid within the DETAIL of a SCREEN - 'check-box'"}},
+        {"check box in a procedure", "field f pic x\nprocedure p\ncheck-box f @ 1, 1\nend-procedure\n",
+         {"ERROR  Statement only valid within the DETAIL of a SCREEN - 'check-box'"}},
+        {"screen without FORM-ENTRY", "field f pic x\nscreen s\ndetail\ncheck-box f @ 1, 1\nend-screen\n",
+         {"ERROR  Statement requires FORM-ENTRY screen - 'check-box'"}},
+        {"radio button without FORM-ENTRY", "field f pic 9\nscreen s\ndetail\nradio-button f @ 1, 1 1 title 'a'\nend-screen\n",
+         {"ERROR  Statement requires FORM-ENTRY screen - 'radio-button'"}},
+        {"after a CONFIRM", screen(x, "confirm\nend-confirm\ncheck-box f @ 1, 1\nradio-button f @ 2, 1 'a' title 'a'\n"),
+         {"ERROR  Statement can't be used after a CONFIRM - 'check-box'",
+          "ERROR  Statement can't be used after a CONFIRM - 'radio-button'"}},
+        {"check box without a position", screen(x, "check-box f title 'a'\n"),
+         {"ERROR  Row/Column coordinates are mandatory - 'a'"}},
+        {"first radio value without a position", screen(n, "radio-button f 1 title 'a' @ 2, 1 2 title 'b'\n"),
+         {"ERROR  Row/Column coordinates are mandatory - '1'"}},
+        {"later radio values may omit @", screen(n, "radio-button f @ 1, 1 1 title 'a' 2 title 'b'\n"), {}},
+        {"radio value without a title", screen(n, "radio-button f @ 1, 1 1 2 title 'b'\n"),
+         {"ERROR  TITLE expected - '2'"}},
+        {"radio button without values", screen(n, "radio-button f read-only\n"),
+         {"ERROR  No values specified for RADIO-BUTTON"}},
+        {"VALUES twice ends the statement", screen(x, "check-box f @ 1, 1 values 'a' 'b' values 'c' 'd' bogus\n"),
+         {"ERROR  Duplicate or incompatible clause - 'values'"}},
+        {"DEFAULT twice", screen(n, "radio-button f default 1 default 2 @ 1, 1 1 title 'a'\n"),
+         {"ERROR  Duplicate or incompatible clause - 'default'"}},
+        {"value of the wrong type", screen(n, "check-box f @ 1, 1 values 'y' 0\n"),
+         {"ERROR  Value not compatible with field - 'y'"}},
+        {"alpha title required", screen(x, "check-box f @ 1, 1 title 5\n"),
+         {"ERROR  Alphanumeric expression required - '5'"}},
+        {"second position", screen(x, "check-box f @ 1, 1 @ 2, 2\n"),
+         {"ERROR  Duplicate or incompatible clause - '@'"}},
+        {"second WHEN", screen(x, "check-box f @ 1, 1 when f = 'a' when f = 'b'\n"),
+         {"ERROR  Duplicate or incompatible clause - 'b'"}},
+        {"unknown clause", screen(x, "check-box f @ 1, 1 zoom 3\n"), {"ERROR  Invalid clause - 'zoom'"}},
+        {"no field name", screen(x, "check-box 5 @ 1, 1\n"), {"ERROR  Field name expected - '5'"}},
+        {"inside VALIDATIONS", screen(x, "check-box f @ 1, 1 validations\ncheck-box f @ 2, 2\n"
+                                        "radio-button f @ 3, 1 'a' title 'a'\nend-validations\n"),
+         {"ERROR  Statement is not conditional - 'check-box'", "ERROR  Statement is not conditional - 'radio-button'"}},
+        {"block running into the next screen", "field f pic x\nscreen s\nform-entry\ndetail\n"
+                                               "check-box f @ 1, 1 before-check-box\nset f = 'a'\nscreen t\nend-screen\n",
+         {"ERROR  END missing - 'screen'"}},
+        {"REVIEW screen", "field f pic x\nscreen s\nform-entry\nreview occurs 3\ndetail\ncheck-box f @ 1, 1\n"
+                          "radio-button f @ 2, 1 'a' title 'a'\nend-screen\n",
+         {"ERROR  Primary object required for screen - '3'", "WARNING  Statement not valid in REVIEW/DATA-GRID - 'check-box'",
+          "ERROR  Statement not valid in REVIEW/DATA-GRID - 'radio-button'"}},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile(c.source);
+        EXPECT_EQ(diagnostics(), c.expect) << result.output;
+    }
+}
+
+TEST_F(choice_statements, FormEntryChoicesBuildTheirRecordsAndChain) {
+    ASSERT_TRUE(compile(screen("field paid pic x\nfield size pic 9 occurs 3\n",
+                               "check-box paid @ 2, 3 title 'Paid' help 'Tick when paid' values 'Y' 'N' default 'N'"
+                               " read-only when size[1] = 2\n"
+                               "validations\nset paid = 'Y'\nend-validations\nend-check-box\n"
+                               "radio-button size[2] @ 4, 3 1 title 'Small' 2 value-title 'Medium' @ 6, 5 3 title 'Large'"
+                               " default 2 before-radio-button\nset paid = 'N'\nend-before-radio-button\nend-radio-button\n"
+                               "check-box paid @ 8, 1\n")))
+        << result.output;
+    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+    EXPECT_GE(be16(0, OPH_VERSION), 5);
+    uint32_t s = entry("s");
+    ASSERT_NE(s, 0u);
+    std::vector<uint32_t> ops = chain(be24(s, PROC_DETAIL));
+    ASSERT_EQ(opcodes(be24(s, PROC_DETAIL)),
+              (std::vector<int>{OP_CHECK_BOX, OP_RADIO_BUTTON, OP_RADIO_BUTTON, OP_RADIO_BUTTON, OP_CHECK_BOX}));
+
+    uint32_t box = be24(ops[0], OPR_A);
+    EXPECT_EQ(be24(box, CHK_ROW), 2u);
+    EXPECT_EQ(be24(box, CHK_COL), 3u);
+    EXPECT_EQ(be24(box, CHK_PREV), 0u);
+    EXPECT_EQ(be24(box, CHK_FIELD), field("paid"));
+    EXPECT_EQ(be24(box, CHK_OBJECT), 0u);
+    EXPECT_EQ(be24(box, CHK_SUBSCRIPT), 0u);
+    EXPECT_EQ(be16(box, CHK_FLAGS), CHOICE_IN_SECTION | CHOICE_READ_ONLY);
+    EXPECT_EQ(item_text(be24(box, CHK_TITLE)), "D Paid");
+    EXPECT_EQ(item_text(be24(box, CHK_HELP)), "H Tick when paid");
+    EXPECT_NE(be24(box, CHK_TICKED), 0u);
+    EXPECT_NE(be24(box, CHK_UNTICKED), 0u);
+    EXPECT_NE(be24(box, CHK_DEFAULT), 0u);
+    EXPECT_NE(be24(box, CHK_WHEN), 0u);
+    EXPECT_NE(be24(box, CHK_VALIDATIONS), 0u);
+    EXPECT_EQ(be24(box, CHK_BEFORE), 0u);
+
+    uint32_t group = be24(ops[1], OPR_C);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(be24(ops[i], OPR_C), group);
+    EXPECT_EQ(be24(group, RAD_FIRST), ops[1]);
+    EXPECT_EQ(be24(group, RAD_PREV), ops[0]);
+    EXPECT_EQ(be24(group, RAD_FIELD), field("size"));
+    EXPECT_NE(be24(group, RAD_SUBSCRIPT), 0u);
+    EXPECT_EQ(be16(group, RAD_FLAGS), CHOICE_IN_SECTION);
+    EXPECT_NE(be24(group, RAD_DEFAULT), 0u);
+    EXPECT_NE(be24(group, RAD_BEFORE), 0u);
+    EXPECT_EQ(be24(group, RAD_VALIDATIONS), 0u);
+    const struct { uint32_t row, col; const char* title; } values[] = {{4, 3, "D Small"}, {0, 0, "D Medium"}, {6, 5, "D Large"}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(values[i].title);
+        uint32_t node = be24(ops[i + 1], OPR_A);
+        EXPECT_EQ(be24(node, RADV_ROW), values[i].row);
+        EXPECT_EQ(be24(node, RADV_COL), values[i].col);
+        EXPECT_NE(be24(node, RADV_VALUE), 0u);
+        EXPECT_EQ(item_text(be24(node, RADV_TITLE)), values[i].title);
+    }
+    // The last check box follows the radio group in the screen's ACCEPT chain.
+    EXPECT_EQ(be24(be24(ops[4], OPR_A), CHK_PREV), ops[1]);
+}
+
+TEST_F(choice_statements, AcceptSourcesGiveTheirDiagnostics) {
+    const std::string x = "field f pic x(5)\n";
+    auto in_detail = [&](const std::string& body) { return x + "screen s\ndetail\n" + body + "end-screen\n"; };
+    const error_case cases[] = {
+        {"after a CONFIRM", in_detail("confirm\nend-confirm\naccept f @ 1, 1\n"),
+         {"ERROR  Statement can't be used after a CONFIRM - 'accept'"}},
+        {"TIME-OUT without ON ERROR", in_detail("accept f @ 1, 1 time-out 30\n"), {"ERROR  TIMEOUT requires ON ERROR"}},
+        {"TIME-OUT with ON ERROR", in_detail("accept f @ 1, 1 time-out 30 on error\nset f = 'a'\nend-on\n"), {}},
+        {"negative TIME-OUT", in_detail("accept f @ 1, 1 time-out -1 on error\nend-on\n"),
+         {"ERROR  Numeric value invalid or out of range - '-1'"}},
+        {"no position", in_detail("accept f\n"), {"ERROR  Row/Column coordinates are mandatory - 'f'"}},
+        {"SUPPRESS needs no position", in_detail("accept f suppress\n"), {}},
+        {"second position", in_detail("accept f @ 1, 1 @ 2, 2\n"), {"ERROR  Duplicate or incompatible clause - '@'"}},
+        {"second HELP", in_detail("accept f @ 1, 1 help 'a' help 'b'\n"), {"ERROR  Duplicate or incompatible clause - 'help'"}},
+        {"NO-CLEAR after SHOW-VALUE", in_detail("accept f @ 1, 1 show-value no-clear\n"),
+         {"ERROR  Duplicate or incompatible clause - 'no-clear'"}},
+        {"numeric default for an alpha field", in_detail("accept f @ 1, 1 default 5\n"),
+         {"ERROR  Value not compatible with field - '5'"}},
+        {"TAG out of range", in_detail("accept f @ 1, 1 tag 0\n"), {"ERROR  Numeric value invalid or out of range - '0'"}},
+        {"no field name", in_detail("accept 5 @ 1, 1\n"), {"ERROR  Field name expected - '5'"}},
+        {"unknown clause", in_detail("accept f @ 1, 1 zoom\n"), {"ERROR  Invalid clause - 'zoom'"}},
+        {"AUTO-RETURN", in_detail("accept f @ 1, 1 auto-return\n"), {"WARNING  AUTO-RETURN not currently implemented"}},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile(c.source);
+        EXPECT_EQ(diagnostics(), c.expect) << result.output;
+    }
+}
+
+TEST_F(choice_statements, AcceptBuildsItsDescriptorAndJoinsTheChain) {
+    ASSERT_TRUE(compile(screen("field person pic x(5)\nfield flag pic x\n",
+                               "accept person @ 2, 3 title 'Name' help 'The name' default 'a' upper-case bold time-out 9"
+                               " on error\nset flag = 'y'\nend-on\n"
+                               "check-box flag @ 4, 3\n")))
+        << result.output;
+    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    ASSERT_GE(ops.size(), 3u);
+    EXPECT_EQ(at(ops[0])[OPR_OPCODE], OP_LABEL);
+    ASSERT_EQ(at(ops[1])[OPR_OPCODE], OP_ACCEPT);
+    EXPECT_NE(be24(ops[1], OPR_B), 0u) << "the ON ERROR branch";
+    uint32_t d = be24(ops[1], OPR_A);
+    EXPECT_EQ(be16(ops[1], OPR_W), ACD_TIME_OUT + 3) << "the length ends at the last clause's bytes";
+    EXPECT_EQ(be24(d, ACD_ROW), 2u);
+    EXPECT_EQ(be24(d, ACD_COL), 3u);
+    EXPECT_EQ(be24(d, ACD_PREV), 0u);
+    EXPECT_EQ(be24(d, ACD_FIELD), field("person"));
+    EXPECT_EQ(be16(d, ACD_FLAGS), ACCF_IN_SECTION | ACCF_OPTIONAL | ACCF_UPPER);
+    EXPECT_EQ(be16(d, ACD_LOOK), ACCL_BOLD);
+    EXPECT_EQ(be16(d, ACD_SIZEWORD), be16(field("person"), FD_SIZEWORD));
+    EXPECT_EQ(be16(d, ACD_WIDTH), 5);
+    EXPECT_EQ(item_text(be24(d, ACD_TITLE)), "D Name");
+    EXPECT_EQ(item_text(be24(d, ACD_HELP)), "H The name");
+    EXPECT_NE(be24(d, ACD_DEFAULT), 0u);
+    EXPECT_EQ(be24(d, ACD_TIME_OUT), 9u);
+    uint32_t box = ops.back();
+    ASSERT_EQ(at(box)[OPR_OPCODE], OP_CHECK_BOX);
+    EXPECT_EQ(be24(be24(box, OPR_A), CHK_PREV), ops[1]);
+}
