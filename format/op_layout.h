@@ -528,6 +528,15 @@ enum : int {
     OPTS_HOT_KEY = 0x0010, OPTS_UNDERLINE = 0x0020, OPTS_BOLD = 0x0040, OPTS_ITALIC = 0x0080,
 };
 
+// Screen position record, 6 bytes (CLEAR and the picture display): one corner of an area.
+enum : int {
+    POS_ROW = 0,  // numeric operand: row, 0 = none
+    POS_COL = 3,  // numeric operand: column, 0 = none
+    POS_SIZE = 6,
+};
+// CLEAR flags (slot W of opcode 28).
+enum : int { CLRF_PROMPT = 0x0001, CLRF_DATA = 0x0002, CLRF_ABSOLUTE = 0x0004 };
+
 // Message item, 13 bytes (MESSAGE and its kin): one value of the message text.
 enum : int {
     MSGI_NEXT = 0,      // offset: next item, 0 = last

@@ -18,9 +18,7 @@ int not_built(int32_t) {
 
 int compile_accept(int32_t keyword) { return not_built(keyword); }
 int compile_box(int32_t keyword) { return not_built(keyword); }
-int compile_box_char(int32_t keyword) { return not_built(keyword); }
 int compile_check_box(int32_t keyword) { return not_built(keyword); }
-int compile_clear(int32_t keyword) { return not_built(keyword); }
 int compile_display(int32_t keyword) { return not_built(keyword); }
 int compile_need(int32_t keyword) { return not_built(keyword); }
 int compile_page(int32_t keyword) { return not_built(keyword); }

@@ -1,0 +1,136 @@
+// The statements that draw on or clear parts of the current window: BOX-CHAR and CLEAR.
+#include <cmath>
+
+#include "compiler/program.h"
+#include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
+#include "compiler/stmt_state.h"
+#include "format/bigendian.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "foundation/keywords.h"
+#include "frontend/areas.h"
+#include "frontend/diag.h"
+#include "frontend/emit.h"
+#include "frontend/expr_hooks.h"
+#include "frontend/lexer.h"
+
+namespace {
+
+bool is_word(int32_t t, int token) {
+    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
+}
+
+// Row and column of a screen position after its @: two numeric operands with literals up to 255.
+int read_position(uint32_t record) {
+    if (num_operand(op_addr(record) + POS_ROW, 255) != 0) return -1;
+    if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
+    return num_operand(op_addr(record) + POS_COL, 255);
+}
+
+// An unsigned whole row number from 1 to 255 after LINE or TO; -1 when the token is no number,
+// -2 when it is out of range (reported).
+int row_number() {
+    int32_t t = gettok();
+    if (t != TOK_NUMBER) {
+        lex_flags |= LEX_PUSHBACK;
+        return -1;
+    }
+    if ((lex_size & 0x041F) || lex_value < 1 || lex_value > 255) {
+        syntax_error(10);
+        return -2;
+    }
+    return static_cast<int>(std::lround(lex_value));
+}
+
+}  // namespace
+
+int compile_box_char(int32_t keyword) {
+    put_debug_op(keyword);
+    uint32_t op = op_offset(genop(OP_BOX_CHAR));
+    if (num_operand(op_addr(op) + OPR_C, 255) != 0) return skip_statement();
+    if (!is_word(gettok(), KW_AT_SIGN)) {
+        syntax_error(34);
+        return skip_statement();
+    }
+    if (num_operand(op_addr(op) + OPR_A, 255) != 0) return skip_statement();
+    if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
+    if (num_operand(op_addr(op) + OPR_B, 255) != 0) return skip_statement();
+    return 0;
+}
+
+int compile_clear(int32_t keyword) {
+    put_debug_op(keyword);
+    uint32_t op = op_offset(genop(OP_CLEAR));
+    uint16_t flags = 0;
+    int32_t t = gettok();
+    if (is_word(t, KW_DATA)) {
+        if (at_statement_end(gettok())) return 0;  // CLEAR DATA alone: every operand zero
+        lex_flags |= LEX_PUSHBACK;
+        flags |= CLRF_DATA;
+    } else {
+        lex_flags |= LEX_PUSHBACK;
+    }
+    uint32_t from = op_offset(alloc_op(POS_SIZE));
+    uint32_t to = op_offset(alloc_op(POS_SIZE));
+    put_be24(op_addr(op) + OPR_A, from);
+    put_be24(op_addr(op) + OPR_B, to);
+    bool position = false;
+    for (;;) {
+        t = gettok();
+        if (at_statement_end(t)) break;
+        int word = (t == TOK_NAME || t == TOK_ALPHA) ? -1 : t == TOK_NUMBER ? 0 : keyword_token(t);
+        if (word == KW_ABSOLUTE_COORDINATE) {
+            flags |= CLRF_ABSOLUTE;
+            max_opt_ver(7);
+        } else if (word == KW_AT_SIGN) {
+            if (position) {
+                syntax_error(41);
+                return skip_statement();
+            }
+            position = true;
+            if (read_position(from) != 0) return skip_statement();
+            if (!is_word(gettok(), KW_TO) || !is_word(gettok(), KW_AT_SIGN)) {
+                syntax_error(0);
+                return skip_statement();
+            }
+            if (read_position(to) != 0) return skip_statement();
+        } else if (word == KW_DATA || word == KW_PROMPT) {
+            if (flags & (CLRF_DATA | CLRF_PROMPT)) {
+                syntax_error(41);
+                continue;
+            }
+            flags |= word == KW_DATA ? CLRF_DATA : CLRF_PROMPT;
+        } else if (word == KW_LINE || word == 0) {
+            if (word == 0) lex_flags |= LEX_PUSHBACK;
+            if (position) {
+                syntax_error(41);
+                return skip_statement();
+            }
+            int first = row_number();
+            if (first == -1) continue;  // LINE without a number is passed over
+            if (first < 0) return skip_statement();
+            int last = first;
+            t = gettok();
+            if (is_word(t, KW_TO)) {
+                last = row_number();
+                if (last == -1) syntax_error(10);
+                if (last < 0) return skip_statement();
+                if (last < first) {
+                    syntax_error(10);
+                    return skip_statement();
+                }
+            } else {
+                lex_flags |= LEX_PUSHBACK;
+            }
+            position = true;
+            put_be24(op_addr(from) + POS_ROW, static_cast<uint32_t>(first));
+            put_be24(op_addr(to) + POS_ROW, static_cast<uint32_t>(last));
+        } else {
+            syntax_error(0);
+            return skip_statement();
+        }
+    }
+    put_be16(op_addr(op) + OPR_W, flags);
+    return 0;
+}
