@@ -1,5 +1,6 @@
-// The statements that draw on or clear parts of the current window: BOX-CHAR and CLEAR.
+// The statements that draw on or clear parts of the current window: BOX, BOX-CHAR and CLEAR.
 #include <cmath>
+#include <cstring>
 
 #include "compiler/program.h"
 #include "compiler/statements.h"
@@ -12,6 +13,7 @@
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
+#include "frontend/expr.h"
 #include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
 
@@ -43,7 +45,94 @@ int row_number() {
     return static_cast<int>(std::lround(lex_value));
 }
 
+// A colour operand: a literal must be 0 or a colour constant.
+int colour(unsigned char* operand) {
+    bool literal = false;
+    double value = 0;
+    if (num_operand_val(operand, -1, &literal, &value) != 0) return -1;
+    if (literal && value != 0 && !(static_cast<long>(value) & 0x8000)) return compile_error("Not a valid color", lex_text);
+    return 0;
+}
+
 }  // namespace
+
+int compile_box(int32_t keyword) {
+    uint32_t box = op_offset(alloc_op(BOXR_SIZE));
+    put_debug_op(keyword);
+    uint32_t op = op_offset(genop(OP_BOX));
+    put_be24(op_addr(op) + OPR_A, box);
+    uint16_t flags = 0;
+    bool position = false, title = false;
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) break;
+        int word = (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER) ? -1 : keyword_token(t);
+        if (word == KW_AT_SIGN) {
+            if (position) {
+                syntax_error(41);
+                return skip_statement();
+            }
+            position = true;
+            unsigned char* b = op_addr(box);
+            if (num_operand(b + BOXR_FROM_ROW, 255) != 0) return skip_statement();
+            if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
+            if (num_operand(op_addr(box) + BOXR_FROM_COL, 255) != 0) return skip_statement();
+            if (!is_word(gettok(), KW_TO) || !is_word(gettok(), KW_AT_SIGN)) {
+                syntax_error(0);
+                return skip_statement();
+            }
+            if (num_operand(op_addr(box) + BOXR_TO_ROW, 255) != 0) return skip_statement();
+            if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
+            if (num_operand(op_addr(box) + BOXR_TO_COL, 255) != 0) return skip_statement();
+        } else if (word == KW_COLOR) {
+            if (!is_word(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
+            if (colour(op_addr(box) + BOXR_FG) != 0) return skip_statement();
+            if (is_word(gettok(), KW_ON)) {
+                if (colour(op_addr(box) + BOXR_BG) != 0) return skip_statement();
+                flags |= BOXF_BACKGROUND;
+            } else {
+                lex_flags |= LEX_PUSHBACK;
+            }
+        } else if (word == KW_TITLE) {
+            if (title) syntax_error(41);  // the second title is compiled and dropped
+            bool again = title;
+            if (!is_word(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
+            push_level();
+            int failed = parse_expr() != 0 || end_expr() != 0;
+            uint32_t chain = pop_level();
+            if (failed) return skip_statement();
+            if (!expr_type.alpha) {
+                syntax_error(8);
+                continue;
+            }
+            if (again) continue;
+            title = true;
+            unsigned char* first = op_addr(chain);
+            if (first[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(first + OPR_NEXT)) make_text_op(first, 'D');
+            put_be24(op_addr(box) + BOXR_TITLE, chain);
+        } else if (word == KW_DOUBLE || word == KW_SUNKEN) {
+            flags |= BOXF_DOUBLE;
+        } else if (word == KW_NO_CROSS) {
+            flags |= BOXF_NO_CROSS;
+        } else if (word == KW_ABSOLUTE_COORDINATE) {
+            flags |= BOXF_ABSOLUTE;
+            max_opt_ver(7);
+        } else {
+            syntax_error(0);
+            return skip_statement();
+        }
+    }
+    // Without corners a box round the current screen's window.
+    if (!position && cur_entry && get_be24(cur_entry + PROC_WIN_TOP)) {
+        unsigned char* b = op_addr(box);
+        std::memcpy(b + BOXR_FROM_ROW, cur_entry + PROC_WIN_TOP, 3);
+        std::memcpy(b + BOXR_FROM_COL, cur_entry + PROC_WIN_LEFT, 3);
+        std::memcpy(b + BOXR_TO_ROW, cur_entry + PROC_WIN_BOTTOM, 3);
+        std::memcpy(b + BOXR_TO_COL, cur_entry + PROC_WIN_RIGHT, 3);
+    }
+    put_be16(op_addr(op) + OPR_W, flags);
+    return 0;
+}
 
 int compile_box_char(int32_t keyword) {
     put_debug_op(keyword);

@@ -528,6 +528,20 @@ enum : int {
     OPTS_HOT_KEY = 0x0010, OPTS_UNDERLINE = 0x0020, OPTS_BOLD = 0x0040, OPTS_ITALIC = 0x0080,
 };
 
+// Box record, 21 bytes (slot A of opcode 31): corners, colours and caption of a BOX.
+enum : int {
+    BOXR_FROM_ROW = 0,   // numeric operand: top row, 0 = the window's
+    BOXR_FROM_COL = 3,   // numeric operand: left column
+    BOXR_TO_ROW = 6,     // numeric operand: bottom row
+    BOXR_TO_COL = 9,     // numeric operand: right column
+    BOXR_FG = 12,        // numeric operand: foreground colour
+    BOXR_TITLE = 15,     // chain: title, 0 = none
+    BOXR_BG = 18,        // numeric operand: background colour
+    BOXR_SIZE = 21,
+};
+// BOX flags (slot W of opcode 31).
+enum : int { BOXF_DOUBLE = 0x0001, BOXF_NO_CROSS = 0x0002, BOXF_ABSOLUTE = 0x0004, BOXF_BACKGROUND = 0x0008 };
+
 // Screen position record, 6 bytes (CLEAR and the picture display): one corner of an area.
 enum : int {
     POS_ROW = 0,  // numeric operand: row, 0 = none

@@ -17,7 +17,6 @@ int not_built(int32_t) {
 }  // namespace
 
 int compile_accept(int32_t keyword) { return not_built(keyword); }
-int compile_box(int32_t keyword) { return not_built(keyword); }
 int compile_check_box(int32_t keyword) { return not_built(keyword); }
 int compile_display(int32_t keyword) { return not_built(keyword); }
 int compile_need(int32_t keyword) { return not_built(keyword); }

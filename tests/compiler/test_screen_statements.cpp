@@ -1,4 +1,4 @@
-// CLEAR and BOX-CHAR: the diagnostics of small sources and the operations and position records
+// BOX, CLEAR and BOX-CHAR: the diagnostics of small sources and the operations and position records
 // the real compiler writes for them.
 #include "tests/compiler/statement_table.h"
 
@@ -26,6 +26,13 @@ TEST_F(screen_statements, SmallSourcesGiveTheirDiagnostics) {
         {"clear @ 1,1 to 2,2", {"ERROR  Syntax error - '2'"}},
         {"clear bold", {"ERROR  Syntax error - 'bold'"}},
         {"clear line", {}},
+        {"box @ 1,1", {"ERROR  Syntax error - '1'"}},
+        {"box @ 1,1 to @ 2,2 @ 3,3 to @ 4,4", {"ERROR  Duplicate or incompatible clause - '@'"}},
+        {"box title 5", {"ERROR  Alpha-literal expected - '5'"}},
+        {"box title 'a' title 'b'", {"ERROR  Duplicate or incompatible clause - 'title'"}},
+        {"box colour 5", {"ERROR  Not a valid color - '5'"}},
+        {"box colour blue on blue", {}},
+        {"box bold", {"ERROR  Syntax error - 'bold'"}},
         {"box-char 65 @ 3,4", {}},
         {"box-char 65 3,4", {"ERROR  Row/Column coordinates expected - '3'"}},
         {"box-char 256 @ 3,4", {"ERROR  Numeric value invalid or out of range - '256'"}},
@@ -82,4 +89,45 @@ TEST_F(screen_statements, BoxCharKeepsCharacterAndPosition) {
     EXPECT_EQ(be24(ops[0], OPR_A), 3u);
     EXPECT_EQ(be24(ops[0], OPR_B), 40u);
     EXPECT_EQ(be24(ops[0], OPR_C), 65u);
+}
+
+TEST_F(screen_statements, BoxKeepsCornersColoursTitleAndFlags) {
+    ASSERT_TRUE(compile("procedure p\nbox @ 2,3 to @ 10,40 colour blue on red title 'Totals' double no-cross\n"
+                        "box sunken absolute-coordinates\nend-procedure\n"))
+        << result.output;
+    std::vector<uint32_t> ops = detail();
+    ASSERT_EQ(ops.size(), 2u);
+    ASSERT_EQ(opcode(ops[0]), OP_BOX);
+    EXPECT_EQ(be16(ops[0], OPR_W), BOXF_DOUBLE | BOXF_NO_CROSS | BOXF_BACKGROUND);
+    uint32_t box = be24(ops[0], OPR_A);
+    EXPECT_EQ(be24(box, BOXR_FROM_ROW), 2u);
+    EXPECT_EQ(be24(box, BOXR_FROM_COL), 3u);
+    EXPECT_EQ(be24(box, BOXR_TO_ROW), 10u);
+    EXPECT_EQ(be24(box, BOXR_TO_COL), 40u);
+    EXPECT_NE(be24(box, BOXR_FG), 0u);
+    EXPECT_NE(be24(box, BOXR_BG), 0u);
+    EXPECT_NE(be24(box, BOXR_FG), be24(box, BOXR_BG));
+    uint32_t title = be24(box, BOXR_TITLE);
+    ASSERT_NE(title, 0u);
+    EXPECT_EQ(at(title)[OPR_OPCODE], OP_PUSH_TEXT_ITEM);
+    EXPECT_EQ(be16(ops[1], OPR_W), BOXF_DOUBLE | BOXF_ABSOLUTE);
+    EXPECT_EQ(be16(0, OPH_VERSION), 7);
+    // Outside a screen with a WINDOW the corners stay 0.
+    uint32_t bare = be24(ops[1], OPR_A);
+    for (int pos : {BOXR_FROM_ROW, BOXR_FROM_COL, BOXR_TO_ROW, BOXR_TO_COL}) EXPECT_EQ(be24(bare, pos), 0u) << pos;
+}
+
+TEST_F(screen_statements, BoxWithoutCornersTakesTheWindow) {
+    ASSERT_TRUE(compile("screen s\nwindow @ 5, 10 to @ 20, 70\nbox\nend-screen\n")) << result.output;
+    uint32_t e = entry("s");
+    std::vector<uint32_t> ops = chain(be24(e, PROC_DETAIL));
+    ASSERT_EQ(ops.size(), 1u);
+    ASSERT_EQ(opcode(ops[0]), OP_BOX);
+    uint32_t box = be24(ops[0], OPR_A);
+    EXPECT_EQ(be24(box, BOXR_FROM_ROW), be24(e, PROC_WIN_TOP));
+    EXPECT_EQ(be24(box, BOXR_FROM_COL), be24(e, PROC_WIN_LEFT));
+    EXPECT_EQ(be24(box, BOXR_TO_ROW), be24(e, PROC_WIN_BOTTOM));
+    EXPECT_EQ(be24(box, BOXR_TO_COL), be24(e, PROC_WIN_RIGHT));
+    EXPECT_EQ(be24(box, BOXR_FROM_ROW), 5u);
+    EXPECT_EQ(be24(box, BOXR_TO_COL), 70u);
 }
