@@ -1,4 +1,5 @@
-// The statements that draw on or clear parts of the current window: BOX, BOX-CHAR and CLEAR.
+// The statements that draw on or clear parts of the current window (BOX, BOX-CHAR and CLEAR)
+// and REFRESH.
 #include <cmath>
 #include <cstring>
 
@@ -221,5 +222,33 @@ int compile_clear(int32_t keyword) {
         }
     }
     put_be16(op_addr(op) + OPR_W, flags);
+    return 0;
+}
+
+int compile_refresh(int32_t keyword) {
+    int32_t t = gettok();
+    int word = (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_EOF) ? -1 : keyword_token(t);
+    uint16_t kind = REFRESH_ACCEPT;
+    if (at_statement_end(t)) {
+        kind = REFRESH_ACCEPT;
+    } else if (word == KW_DATA) {
+        kind = REFRESH_DATA;
+    } else if (word == KW_PROMPT) {
+        kind = REFRESH_PROMPT;
+    } else if (word == KW_REVIEW) {
+        kind = REFRESH_REVIEW;
+        if (!cur_entry || !(get_be16(cur_entry + PROC_FLAGS_B) & PROCB_REVIEW))
+            compile_warning("Not in a REVIEW screen", nullptr);
+    } else if (t == TOK_NAME) {
+        // The field's ACCEPT cannot be looked up yet: refused rather than left unnamed.
+        compile_error("Statement not implemented", statement_keyword_text());
+        return skip_statement();
+    } else {
+        syntax_error(0);
+        return skip_statement();
+    }
+    put_debug_op(keyword);
+    unsigned char* op = genop(OP_REFRESH);
+    put_be16(op + OPR_W, kind);
     return 0;
 }

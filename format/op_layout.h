@@ -255,6 +255,7 @@ enum : int {
     PROC_KIND_PROCEDURE = 3,
     PROCA_API = 0x0004,          // an API procedure
     PROCA_PRIMARY_SAME = 0x0200, // PRIMARY SAME: a data grid starts at the key values
+    PROCB_REVIEW = 0x0001,             // a REVIEW screen
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
     PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record
     PROCB_SAME_FORWARD = 0x4000, // a DO ... SAME named the entry before its definition
@@ -548,6 +549,8 @@ enum : int {
     POS_COL = 3,  // numeric operand: column, 0 = none
     POS_SIZE = 6,
 };
+// REFRESH kinds (slot W of opcode 29).
+enum : int { REFRESH_ACCEPT = 0, REFRESH_DATA = 1, REFRESH_PROMPT = 2, REFRESH_REVIEW = 3 };
 // CLEAR flags (slot W of opcode 28).
 enum : int { CLRF_PROMPT = 0x0001, CLRF_DATA = 0x0002, CLRF_ABSOLUTE = 0x0004 };
 

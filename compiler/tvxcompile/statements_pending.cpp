@@ -23,7 +23,6 @@ int compile_need(int32_t keyword) { return not_built(keyword); }
 int compile_page(int32_t keyword) { return not_built(keyword); }
 int compile_print(int32_t keyword) { return not_built(keyword); }
 int compile_radio_button(int32_t keyword) { return not_built(keyword); }
-int compile_refresh(int32_t keyword) { return not_built(keyword); }
 int compile_report(int32_t keyword) { return not_built(keyword); }
 int compile_skip(int32_t keyword) { return not_built(keyword); }
 

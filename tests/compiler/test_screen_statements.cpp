@@ -1,4 +1,4 @@
-// BOX, CLEAR and BOX-CHAR: the diagnostics of small sources and the operations and position records
+// BOX, CLEAR, BOX-CHAR and REFRESH: the diagnostics of small sources and the operations and position records
 // the real compiler writes for them.
 #include "tests/compiler/statement_table.h"
 
@@ -130,4 +130,29 @@ TEST_F(screen_statements, BoxWithoutCornersTakesTheWindow) {
     EXPECT_EQ(be24(box, BOXR_TO_COL), be24(e, PROC_WIN_RIGHT));
     EXPECT_EQ(be24(box, BOXR_FROM_ROW), 5u);
     EXPECT_EQ(be24(box, BOXR_TO_COL), 70u);
+}
+
+TEST_F(screen_statements, RefreshKinds) {
+    struct refresh_case {
+        const char* source;
+        uint16_t kind;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"refresh", REFRESH_ACCEPT, {}},
+        {"refresh data", REFRESH_DATA, {}},
+        {"refresh prompt", REFRESH_PROMPT, {}},
+        {"refresh review", REFRESH_REVIEW, {"WARNING  Not in a REVIEW screen"}},
+    };
+    for (const refresh_case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ASSERT_TRUE(compile(std::string("procedure p\n") + c.source + "\nend-procedure\n")) << result.output;
+        EXPECT_EQ(diagnostics(), c.expect);
+        std::vector<uint32_t> ops = detail();
+        ASSERT_EQ(ops.size(), 1u);
+        ASSERT_EQ(opcode(ops[0]), OP_REFRESH);
+        EXPECT_EQ(be16(ops[0], OPR_W), c.kind);
+        EXPECT_EQ(be24(ops[0], OPR_A), 0u);
+    }
+    compile("procedure p\nrefresh 5\nend-procedure\n");
+    EXPECT_EQ(diagnostics(), std::vector<std::string>{"ERROR  Syntax error - '5'"});
 }
