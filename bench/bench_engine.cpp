@@ -28,6 +28,12 @@
 // 693 per inner pass against 438 (1.6x). What remains: a call per tree node and per statement,
 // each stored binary field converted to a double and back, the FOR body's run through the
 // screen run time's run_accepts on every pass, and for calls the frame set-up of run_procedure.
+// Loop bodies of numeric statements run in the interpreter's own walk (no run_accepts per
+// pass), and comparisons, remainders and f = f + v on whole binary values run on 64-bit
+// integers: callgrind per pass, measured as the difference of two run lengths, sum 451 -> 353,
+// matrix (n 20 -> 40, per inner pass) 688 -> 571, calls 1,733 -> 1,727 (the calls' cost is the
+// frame set-up and the parameter copies, untouched). Time ratios on a machine at load 20-26:
+// sum 2.7x, calls 5.8x, matrix 1.9x.
 // The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing

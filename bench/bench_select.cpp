@@ -76,15 +76,16 @@ std::string trimmed(const char* p, size_t n) {
 
 }  // namespace
 
+namespace {
+
 // The chains of the compiled SELECT (aggregate arguments, aggregate results) as functions: the
-// benchmark has no compiled program for the interpreter to run.
+// benchmark has no compiled program for the interpreter to run, so it installs this runner in
+// place of the engine's for the record layer.
 std::map<uint32_t, std::function<int()>> bench_chains;
-int run_ops(uint32_t chain) {
+int bench_run_ops(uint32_t chain) {
     auto it = bench_chains.find(chain);
     return it == bench_chains.end() ? -1 : it->second();
 }
-
-namespace {
 
 struct select_world {
     temp_dir dir;
@@ -250,6 +251,9 @@ std::vector<std::string>* plan_lines = nullptr;
 
 int main(int argc, char** argv) {
     bench_install();
+    engine_services chains = engine_calls;
+    chains.run_ops = bench_run_ops;
+    engine_services_install(chains);
     benchmark::Initialize(&argc, argv);
     select_world w;
     world = &w;

@@ -2,6 +2,7 @@
 #include "engine/dec_form.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "engine/be.h"
+#include "engine/builtins.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/interp.h"
@@ -68,6 +70,8 @@ struct xnode {
     uint16_t flags = 0;       // a comparison's flags
     uint32_t a = 0, b = 0;    // operands; for X_LOAD_SUB a is the subscript
     double k = 0;
+    int64_t ki = 0;           // k as a whole number, when k_int
+    uint8_t k_int = 0;        // k is whole and below 2^52 in magnitude
     slot s;
 };
 
@@ -102,6 +106,7 @@ struct dop {
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
+    uint32_t body_rec = 0;    // K_WHILE: the body's first record when the body is plain (see plain_finder)
     uint32_t chain = 0;       // K_IF, K_WHILE: the condition chain; K_ASSIGN: the source
     slot target;              // K_ASSIGN, K_COPY
     // K_ASSIGN of the form f = f + v or f = f - v on a plain binary field: the whole statement,
@@ -490,6 +495,20 @@ inline double load_form(const slot& s, const unsigned char* p) {
     }
 }
 
+// The whole number a binary field of a known form holds (as load_form reads it, not converted).
+template <int F>
+inline int64_t load_int(const unsigned char* p) {
+    if constexpr (F == F_B2S) return int16_t(uint16_t(read_be<2>(p)));
+    else if constexpr (F == F_B2U) return uint16_t(read_be<2>(p));
+    else if constexpr (F == F_B4S) return int32_t(uint32_t(read_be<4>(p)));
+    else if constexpr (F == F_B4U) return uint32_t(read_be<4>(p));
+    else if constexpr (F == F_B6S) {
+        uint64_t u = read_be<6>(p);
+        return (u & 0x800000000000ull) ? int64_t(u | 0xFFFF000000000000ull) : int64_t(u);
+    } else if constexpr (F == F_B6U) return int64_t(read_be<6>(p));
+    else return int64_t(read_be<8>(p));
+}
+
 // Operand kinds a node is specialised for: another node, a constant, a plain field of a form.
 constexpr int OK_NODE = 0, OK_CONST = 1, OK_FIELD = 2, OK_COUNT = OK_FIELD + F_B8 + 1;
 
@@ -503,8 +522,35 @@ inline double fetch(const xnode* X, uint32_t i, const bases& b) {
 
 constexpr int B_ADD = 0, B_SUB = 1, B_MUL = 2, B_DIV = 3, B_MOD = 4, B_CMP = 5, B_COUNT = 6;
 
+// An operand kind whose values are whole and below 2^48 in magnitude: binary fields of up to six
+// bytes. On such values the rules on doubles and on 64-bit integers give the same results.
+constexpr bool small_whole(int K) { return K >= OK_FIELD + F_B2S && K <= OK_FIELD + F_B6U; }
+
+template <int K>
+inline int64_t fetch_int(const xnode* X, uint32_t i, const bases& b) {
+    const xnode& c = X[i];
+    return load_int<K - OK_FIELD>(b.at(c.s) + c.s.storage);
+}
+
 template <int OP, int L, int R>
 double binary_node(const xnode* X, const xnode& n, const bases& b) {
+    if constexpr ((OP == B_CMP || OP == B_MOD) && small_whole(L) && (small_whole(R) || R == OK_CONST)) {
+        if (R != OK_CONST || n.k_int) {
+            int64_t l = fetch_int<L>(X, n.a, b);
+            int64_t r;
+            if constexpr (R == OK_CONST) r = n.ki;
+            else r = fetch_int<R>(X, n.b, b);
+            if constexpr (OP == B_CMP) {
+                uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
+                return (n.flags & bit) ? 1.0 : 0.0;
+            } else {
+                // num_remainder on whole operands: by zero the dividend, a zero keeps its sign.
+                if (r == 0) return double(l);
+                int64_t rest = l % r;
+                return rest ? double(rest) : std::copysign(0.0, double(l));
+            }
+        }
+    }
     double l = fetch<L>(X, n.a, b);
     double r = fetch<R>(X, n.b, b);
     if constexpr (OP == B_ADD) return num_add(l, r);
@@ -563,6 +609,11 @@ int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form :
 // Chooses every node's evaluation once the table's nodes are all made.
 void choose_fns(std::vector<xnode>& X) {
     for (xnode& n : X) {
+        if ((n.op == X_CONST || n.right_const) && n.k > -4503599627370496.0 && n.k < 4503599627370496.0 &&
+            double(int64_t(n.k)) == n.k) {
+            n.k_int = 1;
+            n.ki = int64_t(n.k);
+        }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
             case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form]; break;
@@ -600,10 +651,40 @@ inline void store_form(const slot& s, unsigned char* p, double v) {
     double_to_fld(&v, s.size, p);
 }
 
+// The store of a whole number below 2^53 in magnitude: store_form's branch for whole values.
+template <int F>
+inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
+    uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+    constexpr bool sgn = F == F_B2S || F == F_B4S || F == F_B6S;
+    if constexpr (F == F_B8) {
+        if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
+    } else if constexpr (sgn) {
+        if (whole < 0) u = ~u + 1;
+    }
+    if constexpr (F == F_B2S || F == F_B2U) write_be<2>(p, u);
+    else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
+    else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
+    else write_be<8>(p, u);
+}
+
 template <int F, int OP, int K>
 void accum_node(const dop* o, const xnode* X, const bases& b) {
     const slot& t = o->target;
     unsigned char* p = b.at(t) + t.storage;
+    if constexpr (F != F_GENERAL && (small_whole(K) || K == OK_CONST)) {
+        // Whole operands below 2^52: the sum is exact both ways.
+        constexpr int64_t LIMIT = int64_t(1) << 52;
+        if (K != OK_CONST || X[o->operand].k_int) {
+            int64_t l = load_int<F>(p);
+            int64_t r;
+            if constexpr (K == OK_CONST) r = X[o->operand].ki;
+            else r = fetch_int<K>(X, o->operand, b);
+            if (l > -LIMIT && l < LIMIT) {
+                store_whole<F>(t, p, OP == B_ADD ? l + r : l - r);
+                return;
+            }
+        }
+    }
     double l = load_form<F>(t, p);
     double r = fetch<K>(X, o->operand, b);
     store_form<F>(t, p, OP == B_ADD ? num_add(l, r) : num_sub(l, r));
@@ -685,6 +766,60 @@ inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + 
 
 }  // namespace
 
+namespace {
+
+// A chain is plain when every record it can reach has a decoded form that neither stops (no
+// ACCEPT, BREAK, RETURN and the like: those run through the general path), nor leaves the
+// decoded form, nor holds temporary storage beyond the statement: run_accepts would run it
+// exactly as run_ops does. A FOR or WHILE with a plain body runs it without run_accepts.
+struct plain_finder {
+    dec_table* d;
+    std::unordered_map<uint32_t, bool> known;  // by first record
+
+    bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
+
+    bool chain(uint32_t first, int depth) {
+        if (!first || depth > 32) return false;
+        auto it = known.find(first);
+        if (it != known.end()) return it->second;
+        known[first] = false;  // a chain that reaches itself through a nested loop is not plain
+        std::vector<uint32_t> todo{first};
+        std::unordered_map<uint32_t, bool> seen;
+        bool plain = true;
+        while (plain && !todo.empty()) {
+            uint32_t i = todo.back();
+            todo.pop_back();
+            if (seen[i]) continue;
+            seen[i] = true;
+            const dop& o = d->ops[i];
+            switch (o.kind) {
+                case K_NOP: case K_STATEMENT: case K_ASSIGN: case K_COPY: break;
+                case K_GOTO:
+                    if (!jump_ok(o)) plain = false;
+                    else if (o.jump) todo.push_back(o.jump);
+                    continue;  // nothing follows a GOTO
+                case K_IF:
+                    if (!jump_ok(o)) plain = false;
+                    else if (o.jump) todo.push_back(o.jump);
+                    break;
+                case K_WHILE: {
+                    uint32_t body = o.body < d->length ? d->index[o.body] : 0;
+                    uint32_t pass = o.pass < d->length ? d->index[o.pass] : 0;
+                    if (!chain(body, depth + 1) || (o.pass && !o.pass_op && !chain(pass, depth + 1))) plain = false;
+                    break;
+                }
+                default: plain = false; break;
+            }
+            if (o.next) todo.push_back(o.next);
+            else if (o.next_off) plain = false;
+        }
+        known[first] = plain;
+        return plain;
+    }
+};
+
+}  // namespace
+
 void dec_free(prog_ctx* t) {
     delete t->dec;
     t->dec = nullptr;
@@ -725,6 +860,13 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     }
     choose_fns(d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
+    plain_finder plain{d, {}};
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        if (o.kind != K_WHILE) continue;
+        uint32_t body = index_of(o.body);
+        if (plain.chain(body, 0)) o.body_rec = body;
+    }
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -787,6 +929,16 @@ int dec_run(dec_table* d, uint32_t index) {
     const xnode* X = d->nodes.data();
     const dop* o = &ops[index];
     uint32_t after_off;  // the operation after which execution goes on (jumps)
+    // The loops whose plain bodies are running (see plain_finder): a body's end goes back to its
+    // loop instead of ending the run.
+    constexpr int MAX_LOOPS = 32;
+    const dop* loops[MAX_LOOPS];
+    int loops_open = 0;
+#define CHAIN_END()                      \
+    do {                                 \
+        if (loops_open) goto body_done;  \
+        return 0;                        \
+    } while (0)
 #define DISPATCH() goto* labels[o->kind]
 #define NEXT()                                   \
     do {                                         \
@@ -814,35 +966,45 @@ statement:
     NEXT();
 go_to:
     signal_safe_point();
-    if (!o->jump_off) return 0;
+    if (!o->jump_off) CHAIN_END();
     if (!o->jump) goto jump_by_offset;
     o = &ops[o->jump];
     DISPATCH();
 if_op: {
     double v = expr_stack.top == -1 ? run_chain(X, o->x, here()) : condition_general(o->chain, "Internal error in op table for IF");
     if (v != 0.0) NEXT();
-    if (!o->jump_off) return 0;
+    if (!o->jump_off) CHAIN_END();
     if (!o->jump) goto jump_by_offset;
     o = &ops[o->jump];
     DISPATCH();
 }
-while_op:
-    for (;;) {
-        signal_safe_point();
-        double v = expr_stack.top == -1 ? run_chain(X, o->x, here())
-                                        : condition_general(o->chain, "Internal op table error for WHILE");
-        if (v == 0.0) break;
-        int r = run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
-        if (r < 0) return r;
-        if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
-            if (is_stop(uint32_t(r), OP_BREAK)) break;
-            return r;
-        }
-        // The pass chain of a FOR is one SET: carried out here.
-        if (o->pass_op) assign_number(&ops[o->pass_op], X);
-        else if (o->pass) run_ops(o->pass);
+while_op: {
+    signal_safe_point();
+    double v = expr_stack.top == -1 ? run_chain(X, o->x, here())
+                                    : condition_general(o->chain, "Internal op table error for WHILE");
+    if (v == 0.0) NEXT();
+    if (o->body_rec && loops_open < MAX_LOOPS) {
+        // A plain body runs here, its end coming back to body_done.
+        loops[loops_open++] = o;
+        o = &ops[o->body_rec];
+        DISPATCH();
     }
-    NEXT();
+    int r = run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+    if (r < 0) return r;
+    if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
+        if (is_stop(uint32_t(r), OP_BREAK)) NEXT();
+        return r;
+    }
+    goto while_pass;
+}
+body_done:
+    o = loops[--loops_open];
+    tmp_reset();
+while_pass:
+    // The pass chain of a FOR is one SET: carried out here.
+    if (o->pass_op) assign_number(&ops[o->pass_op], X);
+    else if (o->pass) run_ops(o->pass);
+    goto while_op;
 assign:
     assign_number(o, X);
     NEXT();
@@ -867,18 +1029,19 @@ value:
     return 0;
 
 next_by_offset:
-    if (!o->next_off) return 0;
+    if (!o->next_off) CHAIN_END();
     return run_ops_general(o->next_off);
 jump_by_offset:
     after_off = o->jump_off;
 jump_to: {
     uint32_t next = get_be24(op_table_base + after_off + OPR_NEXT);
-    if (!next) return 0;
+    if (!next) CHAIN_END();
     uint32_t i = dec_index(d, next);
     if (!i) return run_ops_general(next);
     o = &ops[i];
     DISPATCH();
 }
 #undef NEXT
+#undef CHAIN_END
 #undef DISPATCH
 }

@@ -1,6 +1,5 @@
 // run_ops: a chain through the decoded form of the current table when it has one, else through
-// the general path. Alone in its file, so that a program bringing a chain runner of its own (a
-// benchmark that has no compiled program) links without this one.
+// the general path.
 #include <cstdint>
 
 #include "engine/dec_form.h"

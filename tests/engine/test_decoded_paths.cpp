@@ -195,3 +195,156 @@ TEST(decoded_paths, KnownResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loops inside loops whose bodies hold only numeric statements (run in one walk of the decoded
+// form), beside loops whose bodies leave early, a body that ends in a condition found false,
+// and a division by zero inside the innermost body.
+const char* const loops_source =
+    "procedure main\n"
+    "parameters n pic s9(4) d pic s9(4)\n"
+    "returning s1 pic s9(12) s2 pic s9(12) s3 pic s9(12).99 s4 pic 9(4) s5 pic s9(4)\n"
+    "local field i pic s9(4)\n"
+    "local field j pic s9(4)\n"
+    "local field k pic s9(4)\n"
+    "local field t pic s9(6).99\n"
+    "  set s1 = 0\n"
+    "  set s2 = 0\n"
+    "  set s3 = 0\n"
+    "  set s4 = 0\n"
+    "  for i = 1 to n\n"
+    "    for j = i down to 1 step 2\n"
+    "      set s1 += i * j\n"
+    "      for k = 0 to j\n"
+    "        set t = k / d\n"
+    "        set s3 += t\n"
+    "      end-for\n"
+    "      if j % 3 = 0 then\n"
+    "        set s2 += j\n"
+    "      end-if\n"
+    "    end-for\n"
+    "    if i > 2 then\n"
+    "      set s4 += 1\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  set s5 = 0\n"
+    "  for i = 1 to n\n"
+    "    for j = 1 to n\n"
+    "      if j > i then\n"
+    "        break\n"
+    "      end-if\n"
+    "      set s5 += 1\n"
+    "    end-for\n"
+    "  end-for\n"
+    "end-procedure\n";
+
+TEST(decoded_paths, NestedLoopsAgree) {
+    for (int level : {5, 9}) {
+        engine_root root(level);
+        std::ofstream(root.dir() + "/paths.spl") << loops_source;
+        ASSERT_EQ(root.compile("paths.spl"), 0);
+        for (auto [n, d] : std::vector<std::pair<const char*, const char*>>{
+                 {"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}}) {
+            run_result fast = run_with(root, {n, d}, false);
+            run_result general = run_with(root, {n, d}, true);
+            EXPECT_EQ(fast.status, general.status) << level << " " << n << " " << d;
+            EXPECT_EQ(fast.params, general.params) << level << " " << n << " " << d;
+            EXPECT_EQ(fast.output, general.output) << level << " " << n << " " << d;
+        }
+    }
+    engine_root root(5);
+    std::ofstream(root.dir() + "/paths.spl") << loops_source;
+    ASSERT_EQ(root.compile("paths.spl"), 0);
+    run_result r = root.run("paths", {"4", "2"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // s1: i*j over j = i, i-2, ... (1 + 4 + 9 + 3 + 16 + 8); s2: the j divisible by 3 (3);
+    // s3: k/2 over k = 0..j (0.5 + 1.5 + 3 + 0.5 + 5 + 1.5); s4: i = 3 and 4; s5: 1 + 2 + 3 + 4.
+    EXPECT_EQ(r.params, "41\n3\n12\n2\n10\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Whole-number statements on binary fields near the bounds where sums stop being exact in a
+// double (2^52, 2^53) and at the ends of each width (the low bits of a large sum shown through
+// a narrow field it is copied into): accumulation by a field and by a constant
+// on either side of the bound, remainders of either sign by fields and constants, comparisons.
+const char* const whole_source =
+    "procedure main\n"
+    "parameters a pic s9(18) b pic s9(13) c pic s9(4)\n"
+    "returning r1 pic s9(18) r2 pic 9(18) r3 pic s9(13) r4 pic s9(4) r5 pic 9(4) r6 pic s9(18)\n"
+    "          r7 pic s9(18) r8 pic s9(18) r9 pic s9(4) r10 pic 9(4)\n"
+    "local field i pic s9(4)\n"
+    "  set r1 = a\n"
+    "  set r2 = a\n"
+    "  set r3 = b\n"
+    "  set r4 = c\n"
+    "  set r5 = c\n"
+    "  set r6 = 0\n"
+    "  set r7 = 0\n"
+    "  set r8 = 0\n"
+    "  for i = 1 to 3\n"
+    "    set r1 += b\n"
+    "    set r1 += 1\n"
+    "    set r2 -= b\n"
+    "    set r2 -= 2\n"
+    "    set r3 += c\n"
+    "    set r3 -= 4503599627370495\n"
+    "    set r4 += b\n"
+    "    set r5 -= c\n"
+    "    set r6 += b % c\n"
+    "    set r6 += b % -7\n"
+    "    set r6 += c % 0\n"
+    "    if b > c then\n"
+    "      set r7 += 1\n"
+    "    end-if\n"
+    "    if b <= 140737488355327 then\n"
+    "      set r7 += 10\n"
+    "    end-if\n"
+    "    if c = i then\n"
+    "      set r8 += 1\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  set r9 = r1\n"
+    "  set r10 = r2\n"
+    "end-procedure\n";
+
+TEST(decoded_paths, WholeNumbersAgree) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/paths.spl") << whole_source;
+    ASSERT_EQ(root.compile("paths.spl"), 0);
+    std::vector<std::vector<std::string>> cases = {
+        {"0", "0", "0"},
+        {"4503599627370494", "1", "2"},
+        {"4503599627370495", "-1", "-2"},
+        {"-4503599627370496", "-3", "3"},
+        {"9007199254740991", "7", "-7"},
+        {"-9007199254740993", "140737488355327", "32767"},
+        {"999999999999999999", "-140737488355328", "-32768"},
+        {"-999999999999999999", "9999999999999", "1"},
+        {"4503599627370490", "-9999999999999", "9999"},
+    };
+    std::mt19937 gen(1227);
+    for (int i = 0; i < 6; ++i) {
+        long long a = std::uniform_int_distribution<long long>(-(1ll << 53), 1ll << 53)(gen);
+        long long b = std::uniform_int_distribution<long long>(-9999999999999ll, 9999999999999ll)(gen);
+        int c = std::uniform_int_distribution<int>(-9999, 9999)(gen);
+        cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c)});
+    }
+    for (const auto& args : cases) {
+        run_result fast = run_with(root, args, false);
+        run_result general = run_with(root, args, true);
+        EXPECT_EQ(fast.status, general.status) << args[0] << " " << args[1] << " " << args[2];
+        EXPECT_EQ(fast.params, general.params) << args[0] << " " << args[1] << " " << args[2];
+        EXPECT_EQ(fast.output, general.output) << args[0] << " " << args[1] << " " << args[2];
+    }
+    run_result r = root.run("paths", {"10", "-7", "3"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // r3 keeps the 48 bits of its six bytes: 2^52 - 1 taken off is 1 added; r6: three times
+    // (-7 % 3) + (-7 % -7) + (3 % 0) = -1 + 0 + 3; r7: b <= the bound each time; r8: c = i once.
+    EXPECT_EQ(r.params, "-8\n25\n5\n-18\n0\n6\n30\n1\n-8\n25\n") << r.output;
+}
+
+}  // namespace
