@@ -30,6 +30,7 @@
 #include "screen/msg.h"
 
 uint16_t picture_sizeword = 0;
+char picture_text[LEX_TEXT_SIZE];
 
 namespace {
 
@@ -514,6 +515,7 @@ int read_picture(unsigned char* operand) {
         }
     }
     if (picture) {
+        std::strcpy(picture_text, lex_text);
         int r = picture_compile(lex_text);
         if (r < 0) {
             syntax_error(42);

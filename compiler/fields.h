@@ -15,6 +15,8 @@ uint32_t define_field(const char* name, bool local);
 // word is left in picture_sizeword.
 int read_picture(unsigned char* operand);
 extern uint16_t picture_sizeword;
+// The text of the last literal picture read_picture compiled.
+extern char picture_text[];
 // Reads the type word of a TYPE clause into the field record (offset).
 int read_type(uint32_t field);
 // Completes the type letter and size word of a field record after its clauses.

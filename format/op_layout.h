@@ -255,6 +255,7 @@ enum : int {
     PROC_KIND_PROCEDURE = 3,
     PROCA_API = 0x0004,          // an API procedure
     PROCA_PRIMARY_SAME = 0x0200, // PRIMARY SAME: a data grid starts at the key values
+    PROCB_REVIEW = 0x0001,             // a REVIEW screen
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
     PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record
     PROCB_SAME_FORWARD = 0x4000, // a DO ... SAME named the entry before its definition
@@ -620,6 +621,31 @@ enum : int {
     OPTS_HOVER = 0x0001, OPTS_NO_ASPECT = 0x0002, OPTS_ABSOLUTE = 0x0004, OPTS_HIDDEN = 0x0008,
     OPTS_HOT_KEY = 0x0010, OPTS_UNDERLINE = 0x0020, OPTS_BOLD = 0x0040, OPTS_ITALIC = 0x0080,
 };
+
+// Box record, 21 bytes (slot A of opcode 31): corners, colours and caption of a BOX.
+enum : int {
+    BOXR_FROM_ROW = 0,   // numeric operand: top row, 0 = the window's
+    BOXR_FROM_COL = 3,   // numeric operand: left column
+    BOXR_TO_ROW = 6,     // numeric operand: bottom row
+    BOXR_TO_COL = 9,     // numeric operand: right column
+    BOXR_FG = 12,        // numeric operand: foreground colour
+    BOXR_TITLE = 15,     // chain: title, 0 = none
+    BOXR_BG = 18,        // numeric operand: background colour
+    BOXR_SIZE = 21,
+};
+// BOX flags (slot W of opcode 31).
+enum : int { BOXF_DOUBLE = 0x0001, BOXF_NO_CROSS = 0x0002, BOXF_ABSOLUTE = 0x0004, BOXF_BACKGROUND = 0x0008 };
+
+// Screen position record, 6 bytes (CLEAR and the picture display): one corner of an area.
+enum : int {
+    POS_ROW = 0,  // numeric operand: row, 0 = none
+    POS_COL = 3,  // numeric operand: column, 0 = none
+    POS_SIZE = 6,
+};
+// REFRESH kinds (slot W of opcode 29).
+enum : int { REFRESH_ACCEPT = 0, REFRESH_DATA = 1, REFRESH_PROMPT = 2, REFRESH_REVIEW = 3 };
+// CLEAR flags (slot W of opcode 28).
+enum : int { CLRF_PROMPT = 0x0001, CLRF_DATA = 0x0002, CLRF_ABSOLUTE = 0x0004 };
 
 // Message item, 13 bytes (MESSAGE and its kin): one value of the message text.
 enum : int {

@@ -16,13 +16,7 @@ int not_built(int32_t) {
 
 }  // namespace
 
-int compile_acknowledge(int32_t keyword) { return not_built(keyword); }
-int compile_box(int32_t keyword) { return not_built(keyword); }
-int compile_box_char(int32_t keyword) { return not_built(keyword); }
-int compile_clear(int32_t keyword) { return not_built(keyword); }
 int compile_display(int32_t keyword) { return not_built(keyword); }
-int compile_message(int32_t keyword) { return not_built(keyword); }
 int compile_print(int32_t keyword) { return not_built(keyword); }
-int compile_refresh(int32_t keyword) { return not_built(keyword); }
 
 void resolve_refresh_refs() {}
