@@ -23,7 +23,7 @@
 #include "frontend/expr_hooks.h"
 #include "frontend/lexer.h"
 
-namespace {
+namespace entry_words {
 
 bool is_keyword(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
@@ -45,6 +45,12 @@ uint32_t text_value(char kind) {
     }
     return chain;
 }
+
+}  // namespace entry_words
+
+using namespace entry_words;
+
+namespace {
 
 // The descriptor being built and the length its clauses reached.
 struct accept_build {

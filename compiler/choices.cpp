@@ -21,29 +21,9 @@
 
 int choice_group_depth = 0;
 
+using namespace entry_words;
+
 namespace {
-
-
-bool is_keyword(int32_t t, int token) {
-    return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
-}
-int word_of(int32_t t) {
-    return (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_EOF) ? -1 : keyword_token(t);
-}
-void skip_word(int token) {
-    if (!is_keyword(gettok(), token)) lex_flags |= LEX_PUSHBACK;
-}
-
-// An alpha text whose lone literal becomes a translatable text item of the kind; 0 after an error.
-uint32_t text_value(char kind) {
-    skip_word(KW_ARE);
-    uint32_t chain = value_chain(true);
-    if (chain) {
-        unsigned char* op = op_addr(chain);
-        if (op[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(op + OPR_NEXT)) make_text_op(op, kind);
-    }
-    return chain;
-}
 
 // A value for the field in its own level; its type must be the field's. 0 after an error.
 uint32_t read_choice_value(uint32_t field, bool optional_is) {
