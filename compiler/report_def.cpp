@@ -79,17 +79,23 @@ uint32_t alpha_chain(int error) {
 
 bool is_literal_zero(bool literal, double value) { return literal && value == 0; }
 
-int compile_report_finish() {
-    unsigned char* op = genop(OP_FINISH_REPORT);
-    uint32_t op_off = op_offset(op);
-    int32_t t = gettok();
+// After the statement's operands: an optional ON report, stored in the operation's slot at `slot`;
+// any other token stays for the dispatcher. Always 0.
+int report_tail(int32_t t, uint32_t op_off, size_t slot) {
     if (is_keyword(t, KW_ON)) {
         uint32_t rep = on_report();
-        if (rep) put_be24(op_addr(op_off) + OPR_A, rep);
+        if (rep) put_be24(op_addr(op_off) + slot, rep);
     } else {
         lex_flags |= LEX_PUSHBACK;
     }
     return 0;
+}
+
+int compile_report_finish() {
+    unsigned char* op = genop(OP_FINISH_REPORT);
+    uint32_t op_off = op_offset(op);
+    int32_t t = gettok();
+    return report_tail(t, op_off, OPR_A);
 }
 
 int compile_report_section() {
@@ -99,13 +105,7 @@ int compile_report_section() {
     int32_t t = gettok();
     if (is_keyword(t, KW_FINISH)) {
         t = gettok();
-        if (is_keyword(t, KW_ON)) {
-            uint32_t rep = on_report();
-            if (rep) put_be24(op_addr(op_off) + OPR_A, rep);
-        } else {
-            lex_flags |= LEX_PUSHBACK;
-        }
-        return 0;
+        return report_tail(t, op_off, OPR_A);
     }
     if (!is_keyword(t, KW_ARE)) lex_flags |= LEX_PUSHBACK;
     uint32_t sec = op_offset(alloc_op(RSEC_SIZE));
@@ -443,13 +443,7 @@ int compile_skip(int32_t keyword) {
         t = gettok();
         if (is_keyword(t, KW_LINE) ) t = gettok();
     }
-    if (is_keyword(t, KW_ON)) {
-        uint32_t rep = on_report();
-        if (rep) put_be24(op_addr(op_off) + OPR_B, rep);
-    } else {
-        lex_flags |= LEX_PUSHBACK;
-    }
-    return 0;
+    return report_tail(t, op_off, OPR_B);
 }
 
 int compile_need(int32_t keyword) {
@@ -462,13 +456,7 @@ int compile_need(int32_t keyword) {
     if (is_literal_zero(literal, value)) syntax_error(10);
     int32_t t = gettok();
     if (is_keyword(t, KW_LINE) ) t = gettok();
-    if (is_keyword(t, KW_ON)) {
-        uint32_t rep = on_report();
-        if (rep) put_be24(op_addr(op_off) + OPR_B, rep);
-    } else {
-        lex_flags |= LEX_PUSHBACK;
-    }
-    return 0;
+    return report_tail(t, op_off, OPR_B);
 }
 
 int compile_page(int32_t keyword) {
