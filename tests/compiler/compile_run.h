@@ -13,10 +13,9 @@ struct run_result {
     std::string output;  // standard output and standard error
 };
 
-// Runs tvxcompile with the arguments in the directory; env is put before the command.
-inline run_result run_compiler(const std::string& dir, const std::string& args, const std::string& env = "") {
-    std::string cmd = "cd '" + dir + "' && " + env + " '" TVX_BIN_DIR "/tvxcompile' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
+// Runs a shell command; its status and output (standard error included).
+inline run_result run_command(const std::string& cmd) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
     run_result r{-1, ""};
     if (!p) return r;
     char buf[4096];
@@ -25,4 +24,9 @@ inline run_result run_compiler(const std::string& dir, const std::string& args, 
     int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs tvxcompile with the arguments in the directory; env is put before the command.
+inline run_result run_compiler(const std::string& dir, const std::string& args, const std::string& env = "") {
+    return run_command("cd '" + dir + "' && " + env + " '" TVX_BIN_DIR "/tvxcompile' " + args);
 }

@@ -13,19 +13,6 @@ protected:
     std::vector<uint32_t> items(uint32_t first) const { return nodes(first); }
 };
 
-// Runs a shell command; its status and output.
-run_result run_command(const std::string& cmd) {
-    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-    run_result r{-1, ""};
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 struct error_case {
     const char* what;
     const char* source;
