@@ -49,6 +49,12 @@ bool is_word(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
 }
 
+bool ends_section_block(int32_t t, int end_word) {
+    return t == TOK_EOF || is_word(t, KW_END) || is_word(t, end_word) ||
+           ((t & KWC_STATEMENT) && (t & KWC_BLOCK) && !is_word(t, KW_BEFORE) && !is_word(t, KW_AFTER) &&
+            !is_word(t, KW_DETAIL));
+}
+
 int word_token(const char* w) { return keyword_token(keyword_lookup(w)); }
 
 bool next_word(int token) {

@@ -5,6 +5,9 @@
 
 // Whether the token is the keyword with that token number.
 bool is_word(int32_t t, int token);
+// Whether the token ends a block of BEFORE, DETAIL and AFTER sections (SELECT, EXTRACT): the end
+// of the source, END or `end_word`, or a block statement keyword that is no section word.
+bool ends_section_block(int32_t t, int end_word);
 // The token number of a reserved word.
 int word_token(const char* w);
 // Reads the next token: true (consumed) when it is the keyword, else it is pushed back.

@@ -173,9 +173,7 @@ int compile_extract(int32_t keyword) {
     bool first_section = true;
     for (;;) {
         int32_t t = gettok();
-        if (t == TOK_EOF || is_word(t, KW_END) || is_word(t, KW_END_EXTRACT) ||
-            ((t & KWC_STATEMENT) && (t & KWC_BLOCK) && !is_word(t, KW_BEFORE) && !is_word(t, KW_AFTER) &&
-             !is_word(t, KW_DETAIL))) {
+        if (ends_section_block(t, KW_END_EXTRACT)) {
             lex_flags |= LEX_PUSHBACK;
             break;
         }
