@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/engine_run.h"
+#include "tests/engine/value_forms.h"
 
 namespace {
 
@@ -74,23 +75,8 @@ const char* const template_source =
     "  set e2 = v[3] + v[10] / v[1]\n"
     "end-procedure\n";
 
-std::string program_for(const std::string& form) {
-    std::string s = template_source;
-    for (size_t at; (at = s.find("FORM")) != std::string::npos;) s.replace(at, 4, form);
-    return s;
-}
+std::string program_for(const std::string& form) { return with_form(template_source, form); }
 
-std::string random_value(std::mt19937& gen) {
-    int digits = std::uniform_int_distribution<int>(0, 9)(gen);
-    double whole = std::uniform_real_distribution<double>(0, 1)(gen);
-    for (int i = 0; i < digits; ++i) whole *= 10;
-    long long w = static_cast<long long>(whole);
-    int frac = std::uniform_int_distribution<int>(0, 3)(gen) == 0 ? 0 : std::uniform_int_distribution<int>(0, 9999)(gen);
-    bool negative = std::uniform_int_distribution<int>(0, 1)(gen) != 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%lld.%04d", negative ? "-" : "", w, frac);
-    return buf;
-}
 
 // One run of the program, through the decoded form or through the general path.
 run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
@@ -119,7 +105,7 @@ TEST_P(decoded_paths, DecodedAndGeneralPathsAgree) {
         {"99999", "99999"},   {"100000", "3"},
     };
     std::mt19937 gen(20261227);
-    for (int i = 0; i < 8; ++i) cases.emplace_back(random_value(gen), random_value(gen));
+    for (int i = 0; i < 8; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     for (auto& [a, b] : cases) {
         run_result fast = run_with(root, {a, b}, false);
         run_result general = run_with(root, {a, b}, true);

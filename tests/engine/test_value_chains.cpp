@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/engine/engine_run.h"
+#include "tests/engine/value_forms.h"
 
 namespace {
 
@@ -58,11 +59,7 @@ const char* const template_source =
     "  end-for\n"
     "end-procedure\n";
 
-std::string program_for(const std::string& form) {
-    std::string s = template_source;
-    for (size_t at; (at = s.find("FORM")) != std::string::npos;) s.replace(at, 4, form);
-    return s;
-}
+std::string program_for(const std::string& form) { return with_form(template_source, form); }
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
@@ -71,18 +68,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
-std::string random_value(std::mt19937& gen) {
-    // Magnitudes from below one to the parameter's nine whole digits, either sign.
-    int digits = std::uniform_int_distribution<int>(0, 9)(gen);
-    double whole = std::uniform_real_distribution<double>(0, 1)(gen);
-    for (int i = 0; i < digits; ++i) whole *= 10;
-    long long w = static_cast<long long>(whole);
-    int frac = std::uniform_int_distribution<int>(0, 3)(gen) == 0 ? 0 : std::uniform_int_distribution<int>(0, 9999)(gen);
-    bool negative = std::uniform_int_distribution<int>(0, 1)(gen) != 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%s%lld.%04d", negative ? "-" : "", w, frac);
-    return buf;
-}
 
 class value_chains : public ::testing::TestWithParam<const char*> {};
 
@@ -98,7 +83,7 @@ TEST_P(value_chains, PlainFieldsAndArrayElementsAgree) {
         {"4294967295", "1"}, {"-2147483648", "-1"},
     };
     std::mt19937 gen(20261226);
-    for (int i = 0; i < 10; ++i) cases.emplace_back(random_value(gen), random_value(gen));
+    for (int i = 0; i < 10; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     for (auto& [a, b] : cases) {
         run_result r = root.run("forms", {a, b});
         ASSERT_EQ(r.status, 0) << GetParam() << " " << a << " " << b << "\n" << r.output;
