@@ -197,6 +197,17 @@ int menu_hot_letter(menu_item* items, int count, int current, int key, bool* cho
     return current;
 }
 
+// A typed letter in a menu's or bar's loop: the only item with that letter is chosen, otherwise
+// the cursor moves to the next item that has it.
+static void hot_letter_move(menu_item* items, int count, int key, int* cur, int* chosen) {
+    bool single = false;
+    int i = menu_hot_letter(items, count, *cur, key, &single);
+    if (single)
+        *chosen = i;
+    else
+        *cur = i;
+}
+
 int menu_next(menu_item* items, int count, int current) {
     int best = -1, lowest = -1;
     for (int i = 0; i < count; ++i) {
@@ -304,15 +315,9 @@ int menu_select(scr_window* window, menu_item* items, int count, int start, int 
             break;
         case KEY_HOME: case KEY_PAGEUP:
             return key;
-        default: {
-            bool single = false;
-            int i = menu_hot_letter(items, count, cur, key, &single);
-            if (single)
-                chosen = i;
-            else
-                cur = i;
+        default:
+            hot_letter_move(items, count, key, &cur, &chosen);
             break;
-        }
         }
         if (chosen < 0) continue;
         menu_draw_item(window, items, drawn, 0, 0, width);
@@ -377,15 +382,9 @@ int btn_bar_select(scr_window* window, menu_item* items, int count, int start, i
         case KEY_ENTER:
             chosen = cur;
             break;
-        default: {
-            bool single = false;
-            int i = menu_hot_letter(items, count, cur, key, &single);
-            if (single)
-                chosen = i;
-            else
-                cur = i;
+        default:
+            hot_letter_move(items, count, key, &cur, &chosen);
             break;
-        }
         }
         if (chosen < 0) continue;
         menu_draw_item(window, items, drawn, 0, 1, width);
