@@ -280,3 +280,32 @@ TEST_F(primary_queries, AScreensUnionIsNotForUpdate) {
     EXPECT_EQ(be16(q, SD_FLAGS) & 0x0180, 0x0100) << "a UNION head, not FOR UPDATE";
     EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
 }
+
+TEST_F(primary_queries, AScreenThatAcceptsNoKeyFieldCannotFind) {
+    struct find_case {
+        const char* heading;
+        const char* accepts;
+        bool finds;
+    };
+    const find_case cases[] = {
+        {"primary t", "accept s @ 1, 1\n", false},
+        {"primary t", "accept s @ 1, 1\naccept b @ 2, 1\n", true},
+        {"primary t different a", "accept b @ 1, 1\n", true},  // the key's parts, not the query's order
+        {"primary t on index 1", "accept a @ 1, 1\n", true},
+        {"select * from t order by s", "accept a @ 1, 1\n", false},
+        {"select * from t order by s", "accept s @ 1, 1\n", true},
+        {"select * from t", "accept b @ 1, 1\n", true},  // no ORDER BY: key 1 of the first object
+        {"select * from t", "accept s @ 1, 1\n", false},
+    };
+    for (const find_case& c : cases) {
+        SCOPED_TRACE(std::string(c.heading) + " / " + c.accepts);
+        ASSERT_TRUE(compile(std::string(screen_objects) + "screen sc\n  allow find next entry\n  " + c.heading + "\n" +
+                            c.accepts + "end-screen\n"))
+            << result.output;
+        uint32_t s = screen("sc");
+        EXPECT_EQ((be16(s, PROC_FLAGS_A) & PROCA_NO_FIND) == 0, c.finds);
+        std::vector<std::string> modes = mode_names(s);
+        EXPECT_EQ(std::find(modes.begin(), modes.end(), "find") != modes.end(), c.finds);
+        EXPECT_NE(std::find(modes.begin(), modes.end(), "entry"), modes.end());
+    }
+}
