@@ -643,7 +643,15 @@ int sel_field_ref(const char* name) {
         syntax_error(91);
     }
     uint32_t fld = be24(e, SF_FIELD);
+    // A whole array has no value in an expression of a query: said in the query's own words.
+    bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
+    expr_entire_array_allowed = true;
+    expr_entire_array_used = false;
     uint32_t sub = field_subscript(get_be16(rec(fld) + FD_OCCURS));
+    bool whole = expr_entire_array_used;
+    expr_entire_array_allowed = allowed;
+    expr_entire_array_used = used;
+    if (whole) compile_error("Can't reference entire array here", name);
     unsigned char* op = genop(OP_PUSH_SELECT_FIELD);
     put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(rec(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
     put_be24(op + OPR_B, e);

@@ -309,3 +309,25 @@ TEST_F(primary_queries, AScreenThatAcceptsNoKeyFieldCannotFind) {
         EXPECT_NE(std::find(modes.begin(), modes.end(), "entry"), modes.end());
     }
 }
+
+TEST_F(query_records, AWholeArrayHasNoValueInAQuery) {
+    const char* const arrays = "object w type memory\n  record k pic 9(4) m pic 9(4) occurs 3 end-record\n  key is k unique\n";
+    struct array_case {
+        const char* heading;
+        bool refused;
+    };
+    const array_case cases[] = {
+        {"select k m from w", false},                       // the whole array is the item
+        {"select k from w where m[2] > 1", false},
+        {"select k from w where m > 1", true},
+        {"select k from w where m[*] > 1", true},
+        {"select k x = m + 1 from w", true},
+        {"select k x = m[3] + 1 from w", false},
+    };
+    for (const array_case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        compile(std::string(arrays) + "field x pic 9(5)\nprocedure p\n" + c.heading + "\ndetail\nend-select\nend-procedure\n");
+        EXPECT_EQ(result.output.find("Can't reference entire array here") != std::string::npos, c.refused) << result.output;
+        if (!c.refused) EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+    }
+}
