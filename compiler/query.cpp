@@ -78,6 +78,20 @@ void append_entry(uint32_t e) {
     }
 }
 
+// Takes an entry out of the field list and appends it again.
+void move_entry_to_end(uint32_t e) {
+    if (!be24(e, SF_NEXT)) return;
+    if (be24(qs.query, SD_FIELDS) == e) {
+        set24(qs.query, SD_FIELDS, be24(e, SF_NEXT));
+    } else {
+        uint32_t p = be24(qs.query, SD_FIELDS);
+        while (be24(p, SF_NEXT) != e) p = be24(p, SF_NEXT);
+        set24(p, SF_NEXT, be24(e, SF_NEXT));
+    }
+    set24(e, SF_NEXT, 0);
+    append_entry(e);
+}
+
 uint32_t new_entry(uint32_t field, uint32_t object_entry, uint16_t flags) {
     uint32_t e = op_offset(alloc_op(SF_SIZE));
     set24(e, SF_FIELD, field);
@@ -462,6 +476,8 @@ void resolve_fields(bool union_order, bool warn_host) {
             }
             if (found) {
                 add_flags(found, SF_FLAGS, QF_SELECTED);
+                // The members of a UNION list an object's fields in its record's order.
+                if (union_order) move_entry_to_end(found);
                 continue;
             }
             bool shared = false;

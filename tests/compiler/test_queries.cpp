@@ -331,3 +331,16 @@ TEST_F(query_records, AWholeArrayHasNoValueInAQuery) {
         if (!c.refused) EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
     }
 }
+
+TEST_F(query_records, UnionMembersListAnObjectsFieldsInRecordOrder) {
+    // The WHERE names s first; the head must still list a, b, s like its member.
+    uint32_t op = select_op("select * from t where s = 'x' union select a b s from t");
+    ASSERT_NE(op, 0u) << result.output;
+    EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+    for (uint32_t q = query(op); q; q = be24(q, SD_UNION)) {
+        std::vector<std::string> selected;
+        for (uint32_t e = be24(q, SD_FIELDS); e; e = be24(e, SF_NEXT))
+            if (be16(e, SF_FLAGS) & 0x0001) selected.push_back(field_name(e));
+        EXPECT_EQ(selected, (std::vector<std::string>{"a", "b", "s"}));
+    }
+}
