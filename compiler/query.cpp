@@ -731,6 +731,7 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     uint32_t q = op_offset(alloc_op(SD_SIZE));
     qs.query = q;
     set16(q, SD_FLAGS, QD_COMPILING);
+    put_trace("SELECT at line %d", lex_line);
     if (name) {
         set24(q, SD_NAME, op_offset(put_name(name)));
         set24(q, SD_NEXT_NAMED, get_be24(op_area() + OPH_QUERIES));

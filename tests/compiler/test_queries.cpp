@@ -344,3 +344,20 @@ TEST_F(query_records, UnionMembersListAnObjectsFieldsInRecordOrder) {
         EXPECT_EQ(selected, (std::vector<std::string>{"a", "b", "s"}));
     }
 }
+
+TEST_F(query_records, TraceLevelOneLogsTheOptimisersWork) {
+    const std::string source = std::string(objects_source) +
+                               "procedure p\nselect a v from t u\nwhere a >= 2 and a <= 7 and b = k\ndetail\nend-select\n"
+                               "end-procedure\n";
+    ASSERT_TRUE(compile(source, "-l -n -x 1")) << result.output;
+    const char* const expected =
+        "SELECT at line 10\n"
+        "b JOINED TO k\n"
+        "Range list : a\n"
+        " RANGE 1\n"
+        "  >= 2\n"
+        "  <= 7\n";
+    EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+    ASSERT_TRUE(compile(source)) << result.output;
+    EXPECT_EQ(result.output.find("RANGE"), std::string::npos) << "no trace without -x 1";
+}
