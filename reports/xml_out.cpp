@@ -162,7 +162,9 @@ size_t xml_name(const char* name, char* out, size_t size) {
     }
     size_t used = 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-    if (!name_start(p[0])) out[used++] = '_';
+    // Mapped first: only a name character that cannot start a name (a digit, '-', '.') or an
+    // empty name needs the prefix.
+    if (!p[0] || (name_char(p[0]) && !name_start(p[0]))) out[used++] = '_';
     for (; *p && used + 1 < size; p++) out[used++] = name_char(*p) ? static_cast<char>(*p) : '_';
     out[used] = 0;
     return used;

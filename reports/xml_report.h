@@ -153,7 +153,7 @@ int xml_flush(xml_doc* doc);
 // out is too small); result: the length written.
 size_t xml_escape(const char* text, size_t length, char* out, size_t size);
 // Maps a tag, field or section component to an XML name: every character that is not a name
-// character becomes '_', and '_' goes in front when the name does not start with a name-start
+// character becomes '_', and '_' goes in front when the result does not start with a name-start
 // character. Result: the length written (out is NUL-terminated).
 size_t xml_name(const char* name, char* out, size_t size);
 
