@@ -104,8 +104,9 @@ int xml_line(xml_doc* doc, char* chars, uint16_t* attrs, drill_spec** drills) {
             }
     }
     if (width > doc->real_width) doc->real_width = width;
-    std::string s;
-    s.reserve(static_cast<size_t>(width) * 2 + 64);
+    // One text per line, reused (the program has one thread).
+    static std::string s;
+    s.clear();
     if (doc->flags & XMLF_LINE_OPEN) {
         s += "</line>\r\n";
         doc->flags &= ~XMLF_LINE_OPEN;
