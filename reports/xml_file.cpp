@@ -39,7 +39,7 @@ std::string stylesheet_name(const xml_doc* doc) {
 // Finds a custom stylesheet under the form type, then the title.
 void look_for_custom_xsl(xml_doc* doc) {
     if (doc->form_type[0] > ' ') custom_xsl_copy(doc, doc->form_type);
-    if (!(doc->flags & XMLF_CUSTOM_XSL) && doc->title[0]) custom_xsl_copy(doc, doc->title);
+    if (!(doc->flags & XMLF_CUSTOM_XSL) && doc->title[0]) custom_xsl_copy(doc, lookup_title(doc).c_str());
 }
 
 }  // namespace
