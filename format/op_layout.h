@@ -658,7 +658,8 @@ enum : int {
     DPI_ROW = 0,          // numeric operand: @ row
     DPI_COL = 3,          // numeric operand: column
     DPI_VALUE = 6,        // chain: the value's expression
-    DPI_PICTURE = 9,      // offset: picture text (PICTURE, or built for BLANK-WHEN-ZERO), 0 = none
+    DPI_PICTURE = 9,      // offset: picture text (PICTURE, or built for BLANK-WHEN-ZERO), 0 = none;
+                          // with NUM_CHAIN_BIT the chain of a picture given at run time
     DPI_ATTR = 12,        // BE16 attribute word DPA_*
     DPI_SIZEWORD = 14,    // BE16 size word of the value
     DPI_TYPE = 16,        // byte: type letter of the value
