@@ -196,19 +196,21 @@ int compile_item(display_statement& st, display_item& item) {
                 unsigned char* col = again ? spare + 3 : item.d + DPI_COL;
                 position = true;
                 item.has_row = true;
+                int failed = 0;
                 if (print) {
                     bool literal = false;
                     double value = 0;
-                    if (num_operand_val(row, 999, &literal, &value) != 0) break;
-                    if (literal && value == 0) {
-                        syntax_error(3);
-                        break;
-                    }
-                    print_column(col, column_mode::print_position);
+                    failed = num_operand_val(row, 999, &literal, &value);
+                    if (!failed && literal && value == 0) failed = syntax_error(3);
+                    if (!failed) failed = print_column(col, column_mode::print_position);
                 } else {
-                    if (read_row(row, col, true) != 0) break;
-                    check_review_row(row, col, true);
+                    failed = read_row(row, col, true);
+                    if (!failed) check_review_row(row, col, true);
                     if (section_marker != 0) set_attr(item, DPA_IN_SECTION);
+                }
+                if (failed) {  // reported: the position counts for nothing more
+                    put_be24(row, 0);
+                    put_be24(col, 0);
                 }
                 break;
             }
@@ -360,8 +362,8 @@ int compile_item(display_statement& st, display_item& item) {
                 skip_word(KW_ARE);
                 int32_t n = gettok();
                 if (n != TOK_NUMBER) {
-                    lex_flags |= LEX_PUSHBACK;
                     syntax_error(9);
+                    lex_flags |= LEX_PUSHBACK;
                     skip_clause();
                     break;
                 }
