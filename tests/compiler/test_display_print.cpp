@@ -337,6 +337,7 @@ TEST_F(display_print, PositionsAreCheckedAgainstTheWindow) {
                     // The corners of WINDOW itself are not checked against a window, only their range.
                     {"window @ 300,1 to @ 20,70", {"ERROR  Row/Column is invalid or out of range - '300'"}},
                     {"window @ 1.5,1 to @ 20,70", {"ERROR  Numeric value invalid or out of range - '1.5'"}},
+                    {"window @ 1,1.5 to @ 20,70", {"ERROR  Numeric value invalid or out of range - '1.5'"}},
                     {"window @ 2,2 to @ 20,70 relative to @ 1,301", {"ERROR  Row/Column is invalid or out of range - '301'"}},
                     {"prompt @ 1.5, 2", {}},
                 },
