@@ -46,6 +46,8 @@ struct accept_state {
     bool on_error = false;       // an ON ERROR block was given
     bool time_out = false;
     bool at_given = false;
+    bool validations_given = false;
+    bool before_given = false;
 };
 extern accept_state accept_now;
 

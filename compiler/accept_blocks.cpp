@@ -134,13 +134,15 @@ void value_list_clause(accept_desc& a, int place) {
 }
 
 void accept_block(accept_desc& a, int place, int32_t keyword, int end_word, const char* missing, bool before) {
-    bool given = a.get24(place) != 0;
-    if (given) syntax_error(41);
+    bool& given = before ? accept_now.before_given : accept_now.validations_given;
+    bool again = given;
+    if (again) syntax_error(41);
+    given = true;
     uint32_t saved = last_accept;
     if (before) last_accept = a.get24(ACD_PREV);
     uint32_t chain = block_body(keyword, end_word, missing);
     last_accept = saved;
-    if (!given) a.put24(place, chain);
+    if (!again) a.put24(place, chain);
 }
 
 int on_clause(accept_desc& a, uint32_t accept_op, int key_word) {
@@ -171,7 +173,7 @@ int on_clause(accept_desc& a, uint32_t accept_op, int key_word) {
         accept_now.help_given = true;
     }
     for (uint32_t n = a.get24(ACD_KEYS); n && !refused; n = get_be24(op_addr(n) + AKN_NEXT)) {
-        if (get_be16(op_addr(n) + AKN_KEY) == key) {
+        if (static_cast<uint16_t>(get_be16(op_addr(n) + AKN_KEY)) == key) {
             syntax_error(41);
             refused = true;
         }

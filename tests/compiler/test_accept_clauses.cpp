@@ -1,0 +1,318 @@
+// ACCEPT's clauses as the real tvxcompile compiles them: the diagnostics of small sources, the
+// descriptors, value and function-key nodes and LOOKUP records it writes, the validation text a
+// data dictionary holds for a field, and RE-ENTER naming the field of an ACCEPT.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "files/dict.h"
+#include "foundation/value.h"
+#include "tests/compiler/statement_table.h"
+#include "tests/files/dict_support.h"
+
+namespace {
+
+struct error_case {
+    const char* what;
+    std::string body;                 // the DETAIL of screen s
+    std::vector<std::string> expect;  // diagnostics without file and line, in order
+};
+
+// An alpha field, a signed and an unsigned numeric field, and objects to look values up in: a
+// memory file with a two-part key and a numeric key, a relational table with one alpha key
+// field, a sequential file.
+const std::string declarations =
+    "field f pic x(5)\nfield n pic s9(4)v99\nfield u pic 9(4)v99\n"
+    "object m type memory\n  record ma pic x(4) mb pic x(4) mn pic 9(3) end-record\n"
+    "  key is ma mb unique\n  key is mn\n"
+    "object t type indexed file \"t\"\n  record ta pic x(4) tn pic 9(3) end-record\n  key is ta unique\n"
+    "object q type sequential file \"q.dat\"\n  record qa pic x(4) end-record\n";
+
+class accept_clauses : public compiled_table {
+protected:
+    bool compile_detail(const std::string& body, const std::string& heading = "") {
+        return compile(declarations + "screen s\n" + heading + "detail\n" + body + "\nend-screen\n");
+    }
+    // Diagnostics without the INFO lines about unreferenced fields.
+    std::vector<std::string> problems() const {
+        std::vector<std::string> out;
+        for (const std::string& line : diagnostics())
+            if (line.rfind("INFO", 0) != 0) out.push_back(line);
+        return out;
+    }
+    // The ACCEPT operations of a chain, in order.
+    std::vector<uint32_t> accepts(uint32_t first) const {
+        std::vector<uint32_t> out;
+        for (uint32_t op : chain(first))
+            if (at(op)[OPR_OPCODE] == OP_ACCEPT) out.push_back(op);
+        return out;
+    }
+    std::vector<uint32_t> detail_accepts() const { return accepts(be24(entry("s"), PROC_DETAIL)); }
+    uint32_t desc(uint32_t op) const { return be24(op, OPR_A); }
+    int length(uint32_t op) const { return be16(op, OPR_W); }
+    uint32_t object(const std::string& name) const { return find_in(header(OPH_OBJECTS), OBJ_NEXT, OBJ_NAME, name); }
+    // The kind letter and text of a one-operation chain that pushes a text item; the text of a
+    // one-operation literal chain.
+    std::string item_text(uint32_t chain) const {
+        if (!chain || be24(chain, OPR_NEXT)) return "?";
+        if (at(chain)[OPR_OPCODE] == OP_PUSH_LITERAL) {
+            return std::string(reinterpret_cast<const char*>(at(be24(chain, OPR_A))), be16(chain, OPR_W));
+        }
+        if (at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM) return "?";
+        uint16_t item = be16(chain, OPR_A_WORD);
+        const unsigned char* items = at(header(OPH_TEXT_ITEMS));
+        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
+               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
+    }
+};
+
+}  // namespace
+
+TEST_F(accept_clauses, SmallSourcesGiveTheirDiagnostics) {
+    const error_case cases[] = {
+        // Pictures.
+        {"alpha picture of a numeric field", "accept n @ 1,1 pic x(10)",
+         {"ERROR  PICTURE not compatible with field/expression - 'x(10)'"}},
+        {"numeric picture of an alpha field", "accept f @ 1,1 pic 9(3)",
+         {"ERROR  PICTURE not compatible with field/expression - '9(3)'"}},
+        {"second picture is dropped", "accept f @ 1,1 pic x(3) pic 9(4)", {}},
+        {"BLANK-WHEN-ZERO of an alpha field", "accept f @ 1,1 blank-when-zero",
+         {"ERROR  Field must be numeric - 'blank-when-zero'"}},
+        {"BLANK-WHEN-ZERO after a picture", "accept n @ 1,1 pic zz9.99 blank-when-zero",
+         {"ERROR  Duplicate or incompatible clause - 'blank-when-zero'"}},
+        {"BLANK-DECIMALS-WHEN-ZERO", "accept n @ 1,1 blank-decimals-when-zero", {}},
+        // Help texts.
+        {"HELP-CONTEXT", "accept f @ 1,1 help-context 'sales.hlp' 12", {}},
+        {"numeric HELP-CONTEXT text", "accept f @ 1,1 help-context 5 12",
+         {"ERROR  Alphanumeric expression required - '5'"}},
+        {"TOOL-TIP twice", "accept f @ 1,1 tool-tip 'a' help 'b'",
+         {"ERROR  Duplicate or incompatible clause - 'help'"}},
+        // Allowed values.
+        {"ALLOW values, a range and a title", "accept f @ 1,1 allow 'a' 'b' to 'c' value-title 'C' upper-case", {}},
+        {"numeric ALLOW value of an alpha field", "accept f @ 1,1 allow 5",
+         {"ERROR  Literal value not compatible with field - '5'"}},
+        {"a picture decides the type of the values", "accept f @ 1,1 allow 'a' pic x(2)", {}},
+        {"ALLOW twice", "accept f @ 1,1 allow 'a' allow 'b'", {"ERROR  Duplicate or incompatible clause - 'allow'"}},
+        {"DISALLOW twice", "accept n @ 1,1 disallow 0 disallowed 1",
+         {"ERROR  Duplicate or incompatible clause - 'disallowed'"}},
+        {"DISALLOW alpha value of a numeric field", "accept n @ 1,1 disallow 0 1 to 'x'",
+         {"ERROR  Literal value not compatible with field - 'x'"}},
+        {"a value that does not compile", "accept f @ 1,1 allow )",
+         {"ERROR  Field name expected - ')'", "ERROR  Literal value expected - ')'"}},
+        // Blocks.
+        {"VALIDATIONS up to END", "accept f @ 1,1 validations\nset f = 'a'\nend", {}},
+        {"VALIDATIONS twice", "accept f @ 1,1 validations\nend-validations validations\nend-validations",
+         {"ERROR  Duplicate or incompatible clause - 'validations'"}},
+        {"BEFORE-ACCEPT twice", "accept f @ 1,1 before-accept\nend-before-accept before-accept\nend-before-accept",
+         {"ERROR  Duplicate or incompatible clause - 'before-accept'"}},
+        {"VALIDATIONS without its end", "accept f @ 1,1 validations\nset f = 'a'\nend-screen",
+         {"ERROR  Incorrect nesting of conditional statements - 'end-screen'",
+          "ERROR  Incorrect nesting of conditional statements - 'end-screen'", "ERROR  END-VALIDATIONS missing"}},
+        {"BEFORE-ACCEPT without its end", "accept f @ 1,1 before-accept\nset f = 'a'\nend-screen",
+         {"ERROR  Incorrect nesting of conditional statements - 'end-screen'",
+          "ERROR  Incorrect nesting of conditional statements - 'end-screen'", "ERROR  END-BEFORE-ACCEPT missing"}},
+        {"ON blocks", "accept f @ 1,1 on down-arrow\nset f = 'a'\nend-on on help-key\nend-on on left-arrow\nend", {}},
+        {"the same key twice", "accept f @ 1,1 on up-arrow\nend-on on up-arrow\nset f = 'b'\nend-on",
+         {"ERROR  Duplicate or incompatible clause - 'up-arrow'"}},
+        {"HELP-KEY twice", "accept f @ 1,1 on help-key\nend-on on help-key\nend-on",
+         {"ERROR  Duplicate or incompatible clause - 'help-key'"}},
+        {"an unknown key", "accept f @ 1,1 on page-up\nend-on",
+         {"ERROR  Syntax error - 'page-up'", "ERROR  Incorrect nesting of conditional statements - 'end-on'"}},
+        {"ON block without its end", "accept f @ 1,1 on up-arrow\nset f = 'a'\nend-screen",
+         {"ERROR  Incorrect nesting of conditional statements - 'end-screen'",
+          "ERROR  Incorrect nesting of conditional statements - 'end-screen'", "ERROR  END-ON (function key) missing"}},
+        {"an ON key right after a foreground colour", "accept f @ 1,1 colour blue on down-arrow\nset f = 'a'\nend-on", {}},
+        // Fill and justification.
+        {"FILL WITH LEADING", "accept f @ 1,1 fill with leading '0'", {}},
+        {"FILL with a long text", "accept f @ 1,1 fill 'ab'", {"WARNING  Can only fill with a single character - 'ab'"}},
+        {"FILL with a number", "accept f @ 1,1 fill 5", {"ERROR  Alpha-literal expected - '5'"}},
+        {"FILL of a numeric field", "accept n @ 1,1 fill spaces", {"ERROR  Can only fill an alpha field"}},
+        {"JUSTIFY after FILL", "accept f @ 1,1 fill zeros justify",
+         {"ERROR  Duplicate or incompatible clause - 'justify'"}},
+        {"FILL after JUSTIFY", "accept f @ 1,1 right-justify fill trailing space",
+         {"ERROR  Duplicate or incompatible clause - 'space'"}},
+        {"JUSTIFY of a numeric field", "accept n @ 1,1 justify", {"ERROR  Can only justify an alpha field"}},
+        // Titles, colours, scale, EDIT.
+        {"NO-TITLE drops later titles", "accept f @ 1,1 no-title title 'a' title 'b'", {}},
+        {"COLUMN-TITLE outside a data grid", "accept f @ 1,1 column-title 'a'", {"WARNING  Clause ignored"}},
+        {"COLOUR pair", "accept f @ 1,1 colour blue on red", {}},
+        {"a colour that is no colour", "accept f @ 1,1 colour 5", {"ERROR  Not a valid color - '5'"}},
+        {"negative SCALE", "accept n @ 1,1 scale -2", {}},
+        {"SCALE twice", "accept n @ 1,1 scale 2 scale 3", {"ERROR  Duplicate or incompatible clause - 'scale'"}},
+        {"EDIT", "accept f @ 1,1 edits 'x' bold", {"ERROR  EDIT clause no longer supported"}},
+        {"HELP-SCREEN is refused until it is built", "accept f @ 1,1 help-screen primary t showing ta",
+         {"ERROR  Invalid clause - 'help-screen'"}},
+        // Finishing.
+        {"line overflow", "accept f @ 5,100 pic x(40)", {"WARNING  Display/Print line overflow - 'x(40)'"}},
+        {"the last column that fits", "accept f @ 5,128", {}},
+        {"one column more", "accept f @ 5,129", {"WARNING  Display/Print line overflow - '129'"}},
+        {"a conditional title", "accept f @ 1,1 title 'a' when f = 'b'", {"WARNING  TITLEs are not conditional - 'f'"}},
+        {"a conditional title kept on the screen", "accept f @ 1,1 title 'a' when f = 'b' no-clear", {}},
+        // LOOKUP.
+        {"LOOKUP on a two-part key without the field", "accept f @ 1,1 lookup m",
+         {"WARNING  ACCEPTed field not in index for LOOKUP"}},
+        {"LOOKUP of the key field itself", "accept ta @ 1,1 lookup t", {}},
+        {"LOOKUP with the key of another type", "accept n @ 1,1 lookup t",
+         {"ERROR  Key values not compatible with key format required - 't'"}},
+        {"LOOKUP on a numeric key", "accept u @ 1,1 lookup in m on index 2", {}},
+        {"LOOKUP NOT with key values", "accept f @ 1,1 lookup not in t key f", {}},
+        {"LOOKUP in a sequential file", "accept f @ 1,1 lookup q",
+         {"ERROR  I/O operation invalid for object's file type - 'q'"}},
+        {"LOOKUP in an unknown object", "accept f @ 1,1 lookup zz", {"ERROR  Object not defined in dictionary - 'zz'"}},
+        {"LOOKUP twice skips the second with its clauses", "accept f @ 1,1 lookup t lookup m on index 2 key u bold",
+         {"ERROR  Duplicate or incompatible clause - 'lookup'"}},
+        {"LOOKUP ended by a function key", "accept f @ 1,1 lookup t on down-arrow\nset f = 'a'\nend-on", {}},
+        {"TIME-OUT with ON ERROR after LOOKUP", "accept f @ 1,1 time-out 5 lookup t on error\nset f = 'a'\nend-on", {}},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile_detail(c.body);
+        EXPECT_EQ(problems(), c.expect) << result.output;
+    }
+}
+
+TEST_F(accept_clauses, PictureReplacesSizeWordWidthAndEditText) {
+    ASSERT_TRUE(compile_detail("accept n @ 1,1 pic zz9.99\naccept n @ 2,1 pic 9(3)dr\naccept f @ 3,1 pic x(12)"))
+        << result.output;
+    std::vector<uint32_t> ops = detail_accepts();
+    ASSERT_EQ(ops.size(), 3u);
+    uint32_t d = desc(ops[0]);
+    EXPECT_EQ(be16(d, ACD_WIDTH), 6);
+    EXPECT_TRUE(fld_is_number(be16(d, ACD_SIZEWORD)));
+    EXPECT_NE(be16(d, ACD_SIZEWORD), be16(field("n"), FD_SIZEWORD));
+    EXPECT_EQ(fld_integers(be16(d, ACD_SIZEWORD)), 3);
+    EXPECT_EQ(fld_decimals(be16(d, ACD_SIZEWORD)), 2);
+    EXPECT_NE(be24(d, ACD_PICTURE), 0u) << "a numeric picture's edit text";
+    EXPECT_FALSE(text(be24(d, ACD_PICTURE)).empty());
+    EXPECT_EQ(be16(d, ACD_FLAGS) & ACCF_DR_SIGN, 0);
+    EXPECT_EQ(be16(desc(ops[1]), ACD_FLAGS) & ACCF_DR_SIGN, ACCF_DR_SIGN);
+    uint32_t alpha = desc(ops[2]);
+    EXPECT_EQ(be24(alpha, ACD_PICTURE), 0u) << "an alpha picture keeps no edit text";
+    EXPECT_EQ(be16(alpha, ACD_SIZEWORD), 12);
+    EXPECT_EQ(be16(alpha, ACD_WIDTH), 12);
+    EXPECT_EQ(length(ops[2]), ACD_MIN_SIZE);
+}
+
+TEST_F(accept_clauses, BlankWhenZeroBuildsItsPicture) {
+    struct blank_case {
+        const char* body;
+        const char* picture;
+    } cases[] = {
+        {"accept n @ 1,1 blank-when-zero", "----z.zz"},
+        {"accept u @ 1,1 blank-decimals-when-zero", "zzz9t99"},
+        {"accept u @ 1,1 blank-when-zero", "zzzz.zz"},
+        {"accept n @ 1,1 blank-decimals-when-zero", "----9t99"},
+    };
+    for (const blank_case& c : cases) {
+        SCOPED_TRACE(c.body);
+        ASSERT_TRUE(compile_detail(c.body)) << result.output;
+        std::vector<uint32_t> ops = detail_accepts();
+        ASSERT_EQ(ops.size(), 1u);
+        EXPECT_EQ(text(be24(desc(ops[0]), ACD_PICTURE)), c.picture);
+    }
+}
+
+TEST_F(accept_clauses, TextsColoursScaleAndFillGoToTheirPlaces) {
+    ASSERT_TRUE(compile_detail(
+        "accept f @ 1,1 help-context 'sales.hlp' 12 colour blue on red fill with leading '*' tool-tip 'Tip'\n"
+        "accept n @ 2,1 scale -2 no-title title 'dropped' colour green\n"
+        "accept f @ 3,1 justify\n"
+        "accept f @ 4,1 title @ 4,20 title 'Kept' @ 3,20"))
+        << result.output;
+    std::vector<uint32_t> ops = detail_accepts();
+    ASSERT_EQ(ops.size(), 4u);
+    uint32_t d = desc(ops[0]);
+    EXPECT_EQ(length(ops[0]), ACD_HELP_NUMBER + 3);
+    EXPECT_EQ(item_text(be24(d, ACD_HELP_CONTEXT)), "sales.hlp");
+    EXPECT_EQ(be24(d, ACD_HELP_NUMBER), 12u);
+    EXPECT_EQ(item_text(be24(d, ACD_HELP)), "H Tip");
+    EXPECT_NE(be24(d, ACD_FG), 0u);
+    EXPECT_NE(be24(d, ACD_BG), 0u);
+    EXPECT_NE(be24(d, ACD_FG), be24(d, ACD_BG));
+    EXPECT_EQ(at(d)[ACD_FILL], '*');
+    EXPECT_EQ(be16(d, ACD_FLAGS) & ACCF_FILL_LEFT, ACCF_FILL_LEFT);
+
+    uint32_t n = desc(ops[1]);
+    EXPECT_EQ(length(ops[1]), ACD_SCALE + 3);
+    uint32_t scale = be24(n, ACD_SCALE);
+    EXPECT_TRUE(scale & NUM_CHAIN_BIT) << "a negative scale is kept as an expression";
+    EXPECT_EQ(be24(n, ACD_TITLE), 0u) << "NO-TITLE drops the title";
+    EXPECT_NE(be24(n, ACD_FG), 0u);
+    EXPECT_EQ(be24(n, ACD_BG), 0u);
+
+    uint32_t j = desc(ops[2]);
+    EXPECT_EQ(at(j)[ACD_FILL], ' ');
+    EXPECT_EQ(be16(j, ACD_FLAGS) & ACCF_FILL_LEFT, ACCF_FILL_LEFT);
+    EXPECT_EQ(length(ops[2]), ACD_FILL + 1);
+
+    uint32_t t = desc(ops[3]);
+    EXPECT_EQ(item_text(be24(t, ACD_TITLE)), "D Kept");
+    EXPECT_EQ(be24(t, ACD_TITLE_ROW), 3u) << "the last title position counts";
+    EXPECT_EQ(be24(t, ACD_TITLE_COL), 20u);
+}
+
+TEST_F(accept_clauses, AllowedValuesKeepSourceOrderRangesAndTitles) {
+    ASSERT_TRUE(compile_detail("accept f @ 1,1 allow 'a' 'b' to 'c' value-title 'Bees' 'd' upper-case\n"
+                               "accept u @ 2,1 disallowed 0 5 to 9"))
+        << result.output;
+    std::vector<uint32_t> ops = detail_accepts();
+    ASSERT_EQ(ops.size(), 2u);
+    uint32_t d = desc(ops[0]);
+    EXPECT_EQ(be16(d, ACD_FLAGS) & ACCF_UPPER, ACCF_UPPER) << "UPPER-CASE ends the list and is read";
+    std::vector<uint32_t> values = nodes(be24(d, ACD_ALLOW));
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(item_text(be24(values[0], AVN_VALUE)), "a");
+    EXPECT_EQ(be24(values[0], AVN_UPPER), 0u);
+    EXPECT_EQ(be24(values[0], AVN_TITLE), 0u);
+    EXPECT_EQ(item_text(be24(values[1], AVN_VALUE)), "b");
+    EXPECT_EQ(item_text(be24(values[1], AVN_UPPER)), "c");
+    EXPECT_EQ(item_text(be24(values[1], AVN_TITLE)), "D Bees");
+    EXPECT_EQ(item_text(be24(values[2], AVN_VALUE)), "d");
+    EXPECT_EQ(be24(d, ACD_DISALLOW), 0u);
+
+    uint32_t u = desc(ops[1]);
+    EXPECT_EQ(length(ops[1]), ACD_DISALLOW + 3);
+    EXPECT_EQ(be24(u, ACD_ALLOW), 0u);
+    std::vector<uint32_t> banned = nodes(be24(u, ACD_DISALLOW));
+    ASSERT_EQ(banned.size(), 2u);
+    EXPECT_NE(be24(banned[1], AVN_VALUE), 0u);
+    EXPECT_NE(be24(banned[1], AVN_UPPER), 0u);
+}
+
+TEST_F(accept_clauses, BlocksFormCommandGroupsAndKeyNodesStackUp) {
+    ASSERT_TRUE(compile_detail("accept f @ 1,1\n"
+                               "accept n @ 2,1 validations\naccept u @ 3,1\nend-validations\n"
+                               "before-accept\nre-enter\nend-before-accept\n"
+                               "on down-arrow\nset f = 'a'\nend-on on help-key\nset f = 'b'\nend-on"))
+        << result.output;
+    std::vector<uint32_t> ops = detail_accepts();
+    ASSERT_EQ(ops.size(), 2u);
+    uint32_t d = desc(ops[1]);
+    EXPECT_EQ(be24(d, ACD_PREV), ops[0]);
+    std::vector<uint32_t> inner = accepts(be24(d, ACD_VALIDATIONS));
+    ASSERT_EQ(inner.size(), 1u);
+    uint32_t in = desc(inner[0]);
+    EXPECT_EQ(be16(in, ACD_FLAGS) & ACCF_IN_GROUP, ACCF_IN_GROUP);
+    EXPECT_EQ(be24(in, ACD_PREV), ops[1]) << "inside VALIDATIONS the ACCEPT itself is the last one";
+    EXPECT_EQ(be16(d, ACD_FLAGS) & ACCF_IN_GROUP, 0);
+    // BEFORE-ACCEPT sees the ACCEPT before this one: its RE-ENTER returns there.
+    uint32_t before = be24(d, ACD_BEFORE);
+    uint32_t re_enter = 0;
+    for (uint32_t op : chain(before))
+        if (at(op)[OPR_OPCODE] == OP_RE_ENTER) re_enter = op;
+    ASSERT_NE(re_enter, 0u);
+    std::vector<uint32_t> outer = chain(be24(entry("s"), PROC_DETAIL));
+    uint32_t before_first = 0;
+    for (size_t i = 1; i < outer.size(); ++i)
+        if (outer[i] == ops[0]) before_first = outer[i - 1];
+    EXPECT_EQ(be24(re_enter, OPR_B), before_first);
+    // Key nodes: the last one given first.
+    std::vector<uint32_t> keys = nodes(be24(d, ACD_KEYS));
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(be16(keys[0], AKN_KEY), ACCK_HELP_KEY);
+    EXPECT_EQ(be16(keys[1], AKN_KEY), ACCK_DOWN_ARROW);
+    for (uint32_t k : keys) EXPECT_EQ(opcodes(be24(k, AKN_BLOCK)).back(), OP_ASSIGN);
+    EXPECT_EQ(length(ops[1]), ACD_BEFORE + 3);
+}
