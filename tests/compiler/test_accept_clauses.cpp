@@ -270,7 +270,7 @@ TEST_F(accept_clauses, AllowedValuesKeepSourceOrderRangesAndTitles) {
     EXPECT_EQ(item_text(be24(values[1], AVN_UPPER)), "c");
     EXPECT_EQ(item_text(be24(values[1], AVN_TITLE)), "D Bees");
     EXPECT_EQ(item_text(be24(values[2], AVN_VALUE)), "d");
-    EXPECT_EQ(be24(d, ACD_DISALLOW), 0u);
+    EXPECT_EQ(length(ops[0]), ACD_ALLOW + 3);
 
     uint32_t u = desc(ops[1]);
     EXPECT_EQ(length(ops[1]), ACD_DISALLOW + 3);
@@ -316,3 +316,229 @@ TEST_F(accept_clauses, BlocksFormCommandGroupsAndKeyNodesStackUp) {
     for (uint32_t k : keys) EXPECT_EQ(opcodes(be24(k, AKN_BLOCK)).back(), OP_ASSIGN);
     EXPECT_EQ(length(ops[1]), ACD_BEFORE + 3);
 }
+
+TEST_F(accept_clauses, LookupBuildsAnAccessRecordAndItsKeyValue) {
+    ASSERT_TRUE(compile_detail("accept f @ 1,1 lookup not in t\n"
+                               "accept ta @ 2,1 lookup t\n"
+                               "accept u @ 3,1 lookup m on index 2\n"
+                               "accept f @ 4,1 lookup t key 'abcd'"))
+        << result.output;
+    std::vector<uint32_t> ops = detail_accepts();
+    ASSERT_EQ(ops.size(), 4u);
+    // A one-part key without the accepted field: the field itself is the key value.
+    uint32_t d = desc(ops[0]);
+    EXPECT_EQ(be16(d, ACD_FLAGS) & ACCF_LOOKUP_NOT, ACCF_LOOKUP_NOT);
+    uint32_t acc = be24(d, ACD_LOOKUP);
+    ASSERT_NE(acc, 0u);
+    EXPECT_EQ(be24(acc, ACC_OBJECT), object("t"));
+    EXPECT_EQ(at(acc)[ACC_KEY_NUMBER], 1);
+    EXPECT_EQ(be16(acc, ACC_MODE) & ACCM_ALWAYS, ACCM_ALWAYS);
+    std::vector<uint32_t> fields = nodes(be24(acc, ACC_FIELDS));
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(be24(fields[0], FLN_FIELD), field("ta"));
+    EXPECT_EQ(be16(fields[0], FLN_FLAGS), 0);
+    std::vector<uint32_t> values = nodes(be24(acc, ACC_VALUES));
+    ASSERT_EQ(values.size(), 1u);
+    std::vector<uint32_t> push = chain(be24(values[0], KVAL_CHAIN));
+    ASSERT_EQ(push.size(), 1u);
+    EXPECT_EQ(at(push[0])[OPR_OPCODE], OP_PUSH_FIELD);
+    EXPECT_EQ(be24(push[0], OPR_B), field("f"));
+    EXPECT_EQ(be16(push[0], OPR_W), be16(field("f"), FD_SIZEWORD));
+    // The key field itself: no key value is added.
+    EXPECT_EQ(be24(be24(desc(ops[1]), ACD_LOOKUP), ACC_VALUES), 0u);
+    // ON INDEX chooses the key; the field list still names the first key's first field.
+    uint32_t by_number = be24(desc(ops[2]), ACD_LOOKUP);
+    EXPECT_EQ(at(by_number)[ACC_KEY_NUMBER], 2);
+    EXPECT_EQ(be24(nodes(be24(by_number, ACC_FIELDS)).at(0), FLN_FIELD), field("ma"));
+    EXPECT_EQ(nodes(be24(by_number, ACC_VALUES)).size(), 1u);
+    // Key values given are kept as they are.
+    uint32_t keyed = be24(desc(ops[3]), ACD_LOOKUP);
+    std::vector<uint32_t> given = nodes(be24(keyed, ACC_VALUES));
+    ASSERT_EQ(given.size(), 1u);
+    EXPECT_EQ(at(be24(given[0], KVAL_CHAIN))[OPR_OPCODE], OP_PUSH_LITERAL);
+    EXPECT_EQ(length(ops[3]), ACD_LOOKUP + 3);
+}
+
+TEST_F(accept_clauses, ReEnterFindsTheAcceptOfANamedField) {
+    ASSERT_TRUE(compile_detail("accept f @ 1,1\naccept n @ 2,1\naccept u @ 3,1 read-only\nre-enter f\nre-enter n auto\n"))
+        << result.output;
+    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    auto before = [&](uint32_t target) {
+        for (size_t i = 1; i < ops.size(); ++i)
+            if (ops[i] == target) return ops[i - 1];
+        return 0u;
+    };
+    std::vector<uint32_t> acc = detail_accepts();
+    ASSERT_EQ(acc.size(), 3u);
+    std::vector<uint32_t> re;
+    for (uint32_t op : ops)
+        if (at(op)[OPR_OPCODE] == OP_RE_ENTER) re.push_back(op);
+    ASSERT_EQ(re.size(), 2u);
+    EXPECT_EQ(be24(re[0], OPR_B), before(acc[0]));
+    EXPECT_EQ(be16(re[0], OPR_W), 0);
+    EXPECT_EQ(be24(re[1], OPR_B), before(acc[1]));
+    EXPECT_EQ(be16(re[1], OPR_W), 2);
+
+    const error_case cases[] = {
+        {"a field without an ACCEPT", "accept f @ 1,1\nre-enter n", {"ERROR  No previous ACCEPT statement in screen - 'n'"}},
+        {"a read-only entry cannot be re-entered", "accept f @ 1,1 read-only\nre-enter f",
+         {"ERROR  No previous ACCEPT statement in screen - 'f'"}},
+        {"a suppressed entry is passed over", "accept f @ 1,1\naccept n suppress\nre-enter", {}},
+        {"the ACCEPT being compiled, from its VALIDATIONS", "accept f @ 1,1 validations\nre-enter f\nend-validations", {}},
+        {"BEFORE-ACCEPT does not see its own ACCEPT", "accept f @ 1,1 before-accept\nre-enter f\nend-before-accept",
+         {"ERROR  No previous ACCEPT statement in screen - 'f'"}},
+        {"a check box of the field", "check-box f @ 1,1\nre-enter f", {}},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile_detail(c.body, "form-entry\n");
+        EXPECT_EQ(problems(), c.expect) << result.output;
+    }
+}
+
+TEST_F(accept_clauses, PreviousInAnUpOrLeftArrowBlockIsNotWarned) {
+    const error_case cases[] = {
+        {"UP-ARROW", "accept f @ 1,1 on up-arrow\nget t previous\nend-on", {}},
+        {"LEFT-ARROW", "accept f @ 1,1 on left-arrow\nget t previous\nend-on", {}},
+        {"DOWN-ARROW", "accept f @ 1,1 on down-arrow\nget t previous\nend-on",
+         {"WARNING  Clause not supported on relational databases - 'previous'"}},
+        {"after the block", "accept f @ 1,1 on up-arrow\nend-on\nget t previous",
+         {"WARNING  Clause not supported on relational databases - 'previous'"}},
+        {"an ACCEPT inside the block has its own",
+         "accept f @ 1,1 on up-arrow\naccept n @ 2,1 on down-arrow\nget t previous\nend-on\nend-on",
+         {"WARNING  Clause not supported on relational databases - 'previous'"}},
+        {"back in the outer block", "accept f @ 1,1 on up-arrow\naccept n @ 2,1\nget t previous\nend-on", {}},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile_detail(c.body);
+        EXPECT_EQ(problems(), c.expect) << result.output;
+    }
+}
+
+namespace {
+
+const uint16_t PRICE = fld_number_size(FLD_BINARY, 6, 2, false);
+
+// A dictionary whose documentation holds validation text (type 3) for some fields and a column
+// title (type 4) for one.
+dict_content validations_dictionary() {
+    dict_content c;
+    c.objects = {{"stock", 1, 20, "/data/stock", 'I'}};
+    c.fields = {{"price", 1, PRICE, -1, 'N', 1, ""}, {"code", 2, 4, -1, 'A', 1, ""},
+                {"grade", 3, 1, -1, 'A', 1, ""},     {"shelf", 4, 4, -1, 'A', 1, ""},
+                {"plain", 5, 4, -1, 'A', 1, ""}};
+    c.members = {{1, 1, 0}, {1, 2, 8}, {1, 3, 12}, {1, 4, 13}, {1, 5, 17}};
+    c.keys = {{1, 1, 0, {{2, false}}}};
+    c.docs = {{3, 1, 1, "help 'Price from the dictionary' allow 0 to 999"},
+              {3, 1, 2, "default 5"},
+              {3, 2, 1, "help 'Dictionary help' upper-case"},
+              {3, 3, 1, "optional"},
+              {3, 3, 2, "@ 3, 4"},
+              {3, 4, 1, "when code = 'x'"},
+              {4, 2, 0, "Code title"},
+              {3, 6, 1, "bold"}};
+    return c;
+}
+
+class accept_dictionary : public dict_engines {
+protected:
+    std::string dict_prefix;
+    op_table_image image;
+    run_result result;
+
+    void SetUp() override {
+        dict_engines::SetUp();
+        if (HasFatalFailure()) return;
+        const passwd* pw = getpwuid(geteuid());
+        std::ofstream(root.path() / "lib" / "tvxuser") << (pw ? pw->pw_name : "root") << ":9:N::Test User::A:::0:\n";
+        std::filesystem::create_directory_symlink(TVX_BIN_DIR, root.path() / "bin");
+        dict_prefix = prefix("dict");
+        ASSERT_EQ(validations_dictionary().make(dict_prefix), 0);
+        rdbms_reset();
+    }
+    bool compile(const std::string& source) {
+        std::ofstream(root.path() / "prog.spl") << source;
+        std::filesystem::remove(root.path() / "prog.op6");
+        result = run_compiler(root.str(), "-l prog.spl", "env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict_prefix + "'");
+        image = op_table_image{};
+        return op_file_read((root.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
+    }
+    // The ERROR and WARNING lines, from the file name on.
+    std::vector<std::string> problems() const {
+        std::vector<std::string> out;
+        std::istringstream in(result.output);
+        for (std::string line; std::getline(in, line);)
+            if ((line.find("ERROR") != std::string::npos || line.find("WARNING") != std::string::npos) &&
+                line.find("not contained in any objects") == std::string::npos)
+                out.push_back(line);
+        return out;
+    }
+    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
+    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
+    uint16_t be16(uint32_t off, int pos) const { return static_cast<uint16_t>(get_be16(at(off) + pos)); }
+    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
+    uint32_t entry(const std::string& n) const {
+        for (uint32_t e = be24(0, OPH_PROCS); e; e = be24(e, PROC_NEXT))
+            if (text(be24(e, PROC_NAME)) == n) return e;
+        return 0;
+    }
+    // The descriptors of the screen's ACCEPTs; their lengths are left in `lengths`.
+    std::vector<int> lengths;
+    std::vector<uint32_t> accepts(const std::string& screen) {
+        std::vector<uint32_t> out;
+        lengths.clear();
+        for (uint32_t op = be24(entry(screen), PROC_DETAIL); op; op = be24(op, OPR_NEXT))
+            if (at(op)[OPR_OPCODE] == OP_ACCEPT) {
+                out.push_back(be24(op, OPR_A));
+                lengths.push_back(be16(op, OPR_W));
+            }
+        return out;
+    }
+    std::string item_text(uint32_t chain) const {
+        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM) return "?";
+        uint16_t item = be16(chain, OPR_A_WORD);
+        const unsigned char* items = at(be24(0, OPH_TEXT_ITEMS));
+        return std::string(1, static_cast<char>(items[item * TXI_SIZE + TXI_KIND])) + " " +
+               text(get_be24(items + item * TXI_SIZE + TXI_TEXT));
+    }
+};
+
+}  // namespace
+
+TEST_P(accept_dictionary, ValidationTextIsReadAsClauses) {
+    ASSERT_TRUE(compile("screen s\ndetail\naccept price @ 1,1\naccept code @ 2,1 help 'Source help' lower-case\n"
+                        "accept plain @ 3,1\nend-screen\n"))
+        << result.output;
+    EXPECT_EQ(problems(), std::vector<std::string>{}) << result.output;
+    std::vector<uint32_t> d = accepts("s");
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(item_text(be24(d[0], ACD_HELP)), "H Price from the dictionary");
+    uint32_t allow = be24(d[0], ACD_ALLOW);
+    ASSERT_NE(allow, 0u);
+    EXPECT_NE(be24(allow, AVN_UPPER), 0u);
+    EXPECT_NE(be24(d[0], ACD_DEFAULT), 0u) << "the second line of the text";
+    EXPECT_EQ(be16(d[0], ACD_FLAGS) & ACCF_OPTIONAL, ACCF_OPTIONAL);
+    // The source's own clauses win: no error for the repeated HELP, no UPPER-CASE beside LOWER-CASE.
+    EXPECT_EQ(item_text(be24(d[1], ACD_HELP)), "H Source help");
+    EXPECT_EQ(be16(d[1], ACD_FLAGS) & (ACCF_UPPER | ACCF_LOWER), ACCF_LOWER);
+    EXPECT_EQ(lengths.back(), ACD_MIN_SIZE) << "another field's text is not read";
+    EXPECT_EQ(be16(d[2], ACD_FLAGS) & ACCF_OPTIONAL, 0);
+}
+
+TEST_P(accept_dictionary, ClausesTheDictionaryMayNotHoldNameTheField) {
+    compile("screen s\ndetail\naccept grade @ 1,1\naccept shelf @ 2,1\naccept code @ 3,1\nend-screen\n");
+    EXPECT_EQ(problems(), (std::vector<std::string>{
+                              "[grade], line 2: ERROR  Clause cannot be specified in dictionary - '@'",
+                              "[shelf], line 1: ERROR  Clause cannot be specified in dictionary - 'when'",
+                          }))
+        << result.output;
+    // The statements after them compile as usual.
+    std::vector<uint32_t> d = accepts("s");
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_EQ(be16(d[0], ACD_FLAGS) & ACCF_OPTIONAL, ACCF_OPTIONAL) << "the line before the refused clause";
+    EXPECT_EQ(item_text(be24(d[2], ACD_HELP)), "H Dictionary help");
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, accept_dictionary, ::testing::Values(rdbms_engine::sqlite),
+                         [](const auto& info) { return std::string(engine_name(info.param)); });
