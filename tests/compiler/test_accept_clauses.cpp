@@ -173,6 +173,46 @@ TEST_F(accept_clauses, SmallSourcesGiveTheirDiagnostics) {
     }
 }
 
+TEST_F(accept_clauses, PositionsAreCheckedAgainstRangeWindowAndReviewArea) {
+    const std::string window = "window @ 5, 10 to @ 20, 70\n";
+    const std::string review = "primary t\nreview occurs 10 by 2\n";
+    struct position_case {
+        const char* what;
+        std::string heading, body;
+        std::vector<std::string> expect;
+    } cases[] = {
+        {"negative row", "", "accept f @ -1,3", {"ERROR  Row/Column is invalid or out of range - '-1'"}},
+        {"row and column 0", "", "accept f @ 0,0",
+         {"ERROR  Row/Column is invalid or out of range - '0'", "ERROR  Row/Column is invalid or out of range - '0'"}},
+        {"fractional row", "", "accept f @ 2.5,3", {}},
+        {"column past 255", "", "accept f @ 3,256",
+         {"ERROR  Row/Column is invalid or out of range - '256'", "WARNING  Display/Print line overflow - '256'"}},
+        {"above the window", window, "accept f @ 4,12", {"WARNING  Row/Column is invalid or out of range - '4'"}},
+        {"below the window", window, "accept f @ 21,12", {"WARNING  Row/Column is invalid or out of range - '21'"}},
+        {"left of the window", window, "accept f @ 6,9", {"WARNING  Row/Column is invalid or out of range - '9'"}},
+        {"right of the window", window, "accept f @ 6,71", {"WARNING  Row/Column is invalid or out of range - '71'"}},
+        {"title right of the window", window, "accept f @ 6,12 title 'x' @ 6,80",
+         {"WARNING  Row/Column is invalid or out of range - '80'"}},
+        {"inside the window", window, "accept f @ 6,12", {}},
+        {"second line of the first entry", review, "accept f @ 5,3\naccept f @ 6,3", {}},
+        {"inside the second entry", review, "accept f @ 5,3\naccept f @ 7,3",
+         {"ERROR  REVIEW field/expr. not at start of review area - '3'"}},
+        {"past the review area", review, "accept f @ 5,3\naccept f @ 25,3", {}},
+        {"an expression row", review, "accept f @ 5 + 1,3",
+         {"ERROR  Rows in DETAIL of REVIEW screen cannot be expressions - '3'"}},
+        {"the first column of a review", review, "accept f @ 5,1", {"WARNING  Currency indicator will be overwritten"}},
+        {"the first column of a data grid", "primary t\ndata-grid occurs 10\n", "accept f @ 5,1", {}},
+    };
+    for (const position_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile_detail(c.body, c.heading);
+        EXPECT_EQ(problems(), c.expect) << result.output;
+    }
+    // The first ACCEPT of a REVIEW's DETAIL sets the review area's first row.
+    ASSERT_TRUE(compile_detail("accept f @ 7,3\naccept f @ 8,3", review)) << result.output;
+    EXPECT_EQ(be16(entry("s"), PROC_REVIEW_ROW), 7);
+}
+
 TEST_F(accept_clauses, PictureReplacesSizeWordWidthAndEditText) {
     ASSERT_TRUE(compile_detail("accept n @ 1,1 pic zz9.99\naccept n @ 2,1 pic 9(3)dr\naccept f @ 3,1 pic x(12)"))
         << result.output;
@@ -424,11 +464,12 @@ const uint16_t PRICE = fld_number_size(FLD_BINARY, 6, 2, false);
 // title (type 4) for one.
 dict_content validations_dictionary() {
     dict_content c;
-    c.objects = {{"stock", 1, 20, "/data/stock", 'I'}};
+    const int p = fld_size_bytes(PRICE);
+    c.objects = {{"stock", 1, p + 13, "/data/stock", 'I'}};
     c.fields = {{"price", 1, PRICE, -1, 'N', 1, ""}, {"code", 2, 4, -1, 'A', 1, ""},
                 {"grade", 3, 1, -1, 'A', 1, ""},     {"shelf", 4, 4, -1, 'A', 1, ""},
                 {"plain", 5, 4, -1, 'A', 1, ""}};
-    c.members = {{1, 1, 0}, {1, 2, 8}, {1, 3, 12}, {1, 4, 13}, {1, 5, 17}};
+    c.members = {{1, 1, 0}, {1, 2, p}, {1, 3, p + 4}, {1, 4, p + 5}, {1, 5, p + 9}};
     c.keys = {{1, 1, 0, {{2, false}}}};
     c.docs = {{3, 1, 1, "help 'Price from the dictionary' allow 0 to 999"},
               {3, 1, 2, "default 5"},
@@ -534,6 +575,22 @@ TEST_P(accept_dictionary, ClausesTheDictionaryMayNotHoldNameTheField) {
                           }))
         << result.output;
     // The ACCEPT after them, and its own dictionary text, compile as usual: no more messages.
+}
+
+TEST_P(accept_dictionary, DataGridColumnsTakeTheirTitleFromTheDictionary) {
+    ASSERT_TRUE(compile("screen g\nprimary stock\ndata-grid occurs 5\ndetail\naccept code @ 5,3\n"
+                        "accept plain @ 5,10\naccept code @ 5,20 no-title\naccept code @ 5,30 title 'Own'\n"
+                        "accept code @ 12,3\nend-screen\n"))
+        << result.output;
+    std::vector<uint32_t> d = accepts("g");
+    ASSERT_EQ(d.size(), 5u);
+    // The title chain, 0 when the descriptor ends before it.
+    auto title = [&](size_t i) { return lengths[i] >= ACD_TITLE + 3 ? be24(d[i], ACD_TITLE) : 0u; };
+    EXPECT_EQ(item_text(title(0)), "D Code title");
+    EXPECT_EQ(title(1), 0u) << "no title in the dictionary";
+    EXPECT_EQ(title(2), 0u) << "NO-TITLE";
+    EXPECT_EQ(item_text(title(3)), "D Own");
+    EXPECT_EQ(title(4), 0u) << "below the review area";
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, accept_dictionary, ::testing::Values(rdbms_engine::sqlite),
