@@ -427,18 +427,20 @@ int compile_accept(int32_t keyword) {
     if (cur_entry && get_be24(cur_entry + PROC_CONFIRM)) syntax_error(36);
     else last_accept = op_off;
 
+    // An ACCEPT given up before its field has no descriptor: it leaves the chain again.
+    auto give_up = [&]() {
+        if (last_accept == op_off) last_accept = a.get24(ACD_PREV);
+        accept_arrow_block = saved_arrow;
+        return skip_statement();
+    };
     int32_t t = gettok();
     if (t != TOK_NAME) {
         syntax_error(13);
-        accept_arrow_block = saved_arrow;
-        return skip_statement();
+        return give_up();
     }
     uint32_t object = 0;
     uint32_t field = find_field(lex_text, &object);
-    if (!field) {
-        accept_arrow_block = saved_arrow;
-        return skip_statement();
-    }
+    if (!field) return give_up();
     put_be24(a.d + ACD_FIELD, field);
     put_be24(a.d + ACD_SUBSCRIPT, field_subscript(get_be16(op_addr(field) + FD_OCCURS)));
     uint16_t size = static_cast<uint16_t>(get_be16(op_addr(field) + FD_SIZEWORD) & ~FD_ROUNDED);

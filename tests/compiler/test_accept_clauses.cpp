@@ -428,11 +428,16 @@ TEST_F(accept_clauses, ReEnterFindsTheAcceptOfANamedField) {
         {"BEFORE-ACCEPT does not see its own ACCEPT", "accept f @ 1,1 before-accept\nre-enter f\nend-before-accept",
          {"ERROR  No previous ACCEPT statement in screen - 'f'"}},
         {"a check box of the field", "check-box f @ 1,1\nre-enter f", {}},
+        {"an ACCEPT without a field leaves the chain", "accept f @ 1,1\naccept 5 @ 1,1\nre-enter",
+         {"ERROR  Field name expected - '5'"}},
+        {"an ACCEPT of an unknown field leaves the chain", "accept zz @ 1,1\nre-enter",
+         {"ERROR  Field not defined - 'zz'", "ERROR  No previous ACCEPT statement in screen - 're-enter'"}},
     };
     for (const error_case& c : cases) {
         SCOPED_TRACE(c.what);
         compile_detail(c.body, "form-entry\n");
         EXPECT_EQ(problems(), c.expect) << result.output;
+        EXPECT_EQ(result.output.find("Internal error"), std::string::npos) << result.output;
     }
 }
 
