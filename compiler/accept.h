@@ -36,7 +36,8 @@ struct accept_desc {
 };
 
 // Per-ACCEPT compile state; saved at the start of an ACCEPT and restored at its end, so that an
-// ACCEPT inside another one's block is compiled on its own.
+// ACCEPT inside another one's block is compiled on its own. finish_accept reads it: an ACCEPT
+// built without clauses (a generated one) sets at_given when its descriptor has a position.
 struct accept_state {
     bool blank_when_zero = false;
     bool blank_decimals = false;

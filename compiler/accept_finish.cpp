@@ -34,6 +34,7 @@ struct validation_reader {
     unsigned char doc[DICT_DOC_LEN] = {};
     char line[DICT_DOC_LEN] = {};
     line_reader saved = nullptr;
+    bool saved_ended = false;
 } validating;
 
 // The lines of the field's validation text, then the end of this input level.
@@ -44,6 +45,7 @@ const char* read_validation_line() {
         if (dict_documentation_next(validating.dict, next, 1) < 0 || get_be16(next + DD_TYPE) != 3 ||
             get_be16(next + DD_ID) != validating.id) {
             lex_reader = validating.saved;
+            lex_ended = validating.saved_ended;
             validating.field = 0;
             return LEX_LEVEL_END;
         }
@@ -178,6 +180,9 @@ void compile_dict_validations(accept_desc& a, uint32_t accept_op) {
     put_be16(doc + DD_LINE_NO, 1);
     if (dict_documentation_read(dict, doc, 1) < 0) return;
     push_lex();
+    // The text is read even when the source has ended; the end comes back after it.
+    validating.saved_ended = lex_ended;
+    lex_ended = false;
     validating.field = field;
     validating.dict = dict;
     validating.id = id;

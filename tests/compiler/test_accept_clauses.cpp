@@ -598,5 +598,14 @@ TEST_P(accept_dictionary, DataGridColumnsTakeTheirTitleFromTheDictionary) {
     EXPECT_EQ(title(4), 0u) << "below the review area";
 }
 
+// A source that ends right after the ACCEPT: the text is read and the end comes back after it.
+TEST_P(accept_dictionary, SourceEndingAfterTheAcceptStillReadsTheText) {
+    ASSERT_TRUE(compile("screen s\ndetail\naccept price @ 1,1")) << result.output;
+    EXPECT_EQ(problems(), std::vector<std::string>{}) << result.output;
+    std::vector<uint32_t> d = accepts("s");
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(item_text(be24(d[0], ACD_HELP)), "H Price from the dictionary");
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, accept_dictionary, ::testing::Values(rdbms_engine::sqlite),
                          [](const auto& info) { return std::string(engine_name(info.param)); });
