@@ -1,5 +1,5 @@
-// The HELP-SCREEN clause of ACCEPT until its compiler lands: the statement is refused rather
-// than compiled without its help screen.
+// The HELP-SCREEN clause of ACCEPT until its own compiler replaces this file: the statement is
+// refused rather than compiled without its help screen.
 #include "compiler/accept.h"
 #include "frontend/diag.h"
 #include "frontend/lexer.h"
