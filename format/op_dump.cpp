@@ -108,6 +108,13 @@ struct dumper {
             int size = static_cast<uint16_t>(get_be16(base + off + OPR_W));
             s += literal(lit, size);
         }
+        if (code == OP_ACCEPT) {
+            std::vector<uint32_t> named;
+            s += op_dump_accept_desc(base, len, get_be24(base + off + OPR_A),
+                                     static_cast<uint16_t>(get_be16(base + off + OPR_W)), named);
+            if (queue)
+                for (uint32_t c : named) queue_chain(c);
+        }
         return s;
     }
 
