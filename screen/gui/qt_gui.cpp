@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -220,6 +222,9 @@ void term_window::paintEvent(QPaintEvent*) {
                 p.fillRect(p.boundingRect(tr, 0, q_text(title)), back);
                 p.drawText(tr, 0, q_text(title));
             }
+        } else if (o->kind == SK_PICTURE && (o->flags & 0x10) && o->extra) {
+            bool stretch = o->flags & 0x100;
+            gui_.graphics().picture_draw(p, rect(), o->extra, &r, !stretch, stretch);
         } else if (o->kind == SK_TEXT) {
             std::string text = gui_.painted_text(o);
             bool reverse = o->flags & (SO_REVERSE | SO_BLINK);
@@ -244,6 +249,39 @@ void term_window::mousePressEvent(QMouseEvent* event) {
     }
     QWidget::mousePressEvent(event);
 }
+
+// ---- images
+
+namespace {
+// An image with a window of its own: its background, then its picture fitted (or stretched).
+class image_widget : public QFrame {
+public:
+    image_widget(qt_gui& gui, scr_object* object, QWidget* parent) : QFrame(parent), gui_(gui), object_(object) {
+        uint32_t f = object->flags;
+        if (f & 0x2) setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        else if (f & 0x4) setFrameStyle(QFrame::Panel | QFrame::Raised);
+        else if (f & 0x1) setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter p(this);
+        QRect client = contentsRect();
+        QColor back = (object_->bg & 0x8000) ? colour_555(object_->bg) : palette().color(QPalette::Window);
+        p.fillRect(client, back);
+        if (object_->extra) {
+            bool stretch = object_->flags & 0x100;
+            gui_.graphics().picture_draw(p, client, object_->extra, &client, !stretch, stretch);
+        }
+    }
+
+private:
+    qt_gui& gui_;
+    scr_object* object_;
+};
+}  // namespace
 
 // ---- the back end
 
@@ -302,6 +340,17 @@ QRect qt_gui::object_rect(const scr_object* so) const {
     o.wB = so->width_c, o.hB = so->height_c, o.cB = so->col_c;
     o.F = so->flags, o.P = so->size_pct, o.K = so->kind, o.L = so->ctl_flags;
     o.win_cols = so->window ? so->window->width_c : 80;
+    const void* pic = nullptr;
+    if (so->kind == SK_PICTURE) pic = so->extra;
+    if (so->kind == SK_BUTTON && so->extra) {
+        auto* pics = static_cast<const sobj_button_pics*>(so->extra);
+        pic = pics->pics[0];
+        o.pressed_pic = pics->pics[1] != nullptr;
+    }
+    if (pic) const_cast<graphics_cache&>(graphics_).picture_size(pic, o.pic_w, o.pic_h);
+    if (so->kind == SK_PICTURE && so->window) {
+        if (const term_window* t = term_of(so->window)) o.win_w = t->width(), o.win_h = t->height();
+    }
     rect_px r = calc_rect(m, o);
     return QRect(r.x, r.y, r.width, r.height);
 }
@@ -410,6 +459,9 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
         case SK_BUTTON: c = new QPushButton(t); break;
         case SK_CHECK: c = new QCheckBox(t); break;
         case SK_RADIO: c = new QRadioButton(t); break;
+        case SK_PICTURE:
+            if (!(o->flags & 0x10)) c = new image_widget(*this, o, t);
+            break;
         default: break;  // painted by the terminal window
         }
         if (c) {
@@ -426,6 +478,14 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     o->ctl_width = uint16_t(r.width());
     o->ctl_height = uint16_t(r.height());
     set_text(o, text);
+    if (o->kind == SK_BUTTON && o->extra) {
+        // A button with pictures shows its normal picture, fitted into it.
+        auto* b = static_cast<QPushButton*>(control_of(o));
+        if (const QImage* image = graphics_.picture_image(static_cast<sobj_button_pics*>(o->extra)->pics[0])) {
+            b->setIcon(QIcon(QPixmap::fromImage(*image)));
+            b->setIconSize(r.size() - QSize(4, 4));
+        }
+    }
     if (o->control != t) {
         control_of(o)->setGeometry(r);
         control_of(o)->show();
@@ -461,6 +521,11 @@ void qt_gui::sobj_destroy(scr_object* o) {
     term_window* t = o->window ? term_of(o->window) : nullptr;
     if (o->control && o->control != t) delete control_of(o);
     else if (t) t->update(object_rect(o).adjusted(0, -metrics_.line_h, 0, 0));
+    if (o->kind == SK_PICTURE && o->extra) {
+        // An image holds a picture of the cache as its extra data.
+        graphics_.picture_release(o->extra);
+        o->extra = nullptr;
+    }
     texts_.erase(o);
     o->control = nullptr;
 }
@@ -497,8 +562,8 @@ void qt_gui::to_front(int) {
     frame_->activateWindow();
 }
 
-void* qt_gui::picture_load(const char*) { return nullptr; }
-void qt_gui::picture_release(void*) {}
+void* qt_gui::picture_load(const char* name) { return graphics_.picture_load(name); }
+void qt_gui::picture_release(void* picture) { graphics_.picture_release(picture); }
 
 bool qt_gui::key_held(int vk) {
     if (vk == VK_SHIFT) return modifiers_ & Qt::ShiftModifier;

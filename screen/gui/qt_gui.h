@@ -7,6 +7,7 @@
 #include "platform/eventloop/eventloop.h"
 #include "screen/gui.h"
 #include "screen/gui/cell.h"
+#include "screen/gui/graphics.h"
 #include "screen/screen.h"
 
 #include <QMainWindow>
@@ -135,6 +136,8 @@ public:
     void set_frame_text(frame_text_kind kind, const char* text) override;
     int metric(int what) override;
     void busy(int kind) override;
+    // The caches of pictures, icon bitmaps and brushes.
+    graphics_cache& graphics() { return graphics_; }
     // The busy window while one is open.
     progress_window* progress() const { return progress_; }
 
@@ -146,6 +149,7 @@ private:
     void type_into(QLineEdit* edit, int c);
     void ensure_main_shown();
 
+    graphics_cache graphics_;
     main_frame* frame_;
     QObject* filter_;
     cell_metrics metrics_;
