@@ -232,6 +232,7 @@ void term_window::paintEvent(QPaintEvent*) {
             if (o->bg & 0x8000) p.fillRect(r, colour_555(o->bg));
             else if (reverse) p.fillRect(r, Qt::black);
             p.setPen(fg);
+            p.setFont(gui_.fonts().font(font_slot(o)));
             int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : (o->flags & (SO_CENTRE | SO_REVERSE)) ? Qt::AlignHCenter : Qt::AlignLeft;
             p.drawText(r, align | Qt::AlignVCenter, q_text(text));
         }
@@ -308,6 +309,7 @@ void qt_gui::measure_cell() {
     auto char_width = [](const QFont& f, const QFontMetrics& m) {
         return QFontInfo(f).fixedPitch() ? m.averageCharWidth() : m.horizontalAdvance(QChar('M')) - 1;
     };
+    fonts_.set_templates(norm, fixed);
     metrics_.fixed_w = char_width(fixed, fm);
     metrics_.char_w = char_width(norm, nm);
     metrics_.line_h = nm.height() + nm.leading();
@@ -472,11 +474,19 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
             o->control = t;  // the terminal window draws it
         }
     }
+    bool has_font = o->kind == SK_ENTRY || o->kind == SK_TEXT || o->kind == SK_BUTTON || o->kind == SK_CHECK ||
+                    o->kind == SK_RADIO;
+    if (has_font) object_font(fonts_, o);
     QRect r = object_rect(o);
     o->ctl_x = uint16_t(r.x());
     o->ctl_y = uint16_t(r.y());
     o->ctl_width = uint16_t(r.width());
     o->ctl_height = uint16_t(r.height());
+    if (text && (o->kind == SK_ENTRY || o->kind == SK_TEXT)) fit_caption(fonts_, o, text);
+    if (has_font && o->control != t) {
+        control_of(o)->setFont(fonts_.font(font_slot(o)));
+        if (auto* e = qobject_cast<QLineEdit*>(control_of(o))) e->setTextMargins(0, 0, 0, 0);
+    }
     set_text(o, text);
     if (o->kind == SK_BUTTON && o->extra) {
         // A button with pictures shows its normal picture, fitted into it.
@@ -527,7 +537,29 @@ void qt_gui::sobj_destroy(scr_object* o) {
         o->extra = nullptr;
     }
     texts_.erase(o);
+    o->ctl_word1 = 0;  // the font slot
     o->control = nullptr;
+}
+
+void qt_gui::fonts_reset(scr_window* w) {
+    if (!w) return;
+    scr_window* input = scr_input_window;
+    bool root = w == scr_root;
+    if (root) fonts_.reset();
+    if (term_window* t = term_of(w)) {
+        bool hidden = root || !(t->frame ? t->frame->isVisible() : t->isVisible());
+        win_show(w, nullptr, 1);
+        for (scr_object* o = w->oldest; o; o = o->newer) {
+            o->ctl_word1 = 0;
+            if (!o->control) continue;
+            std::string kept = painted_text(o);
+            gui_sobj_show(o, kept.empty() ? nullptr : kept.c_str(), 0, 0);
+        }
+        win_show(w, nullptr, 1);
+        if (hidden) (t->frame ? static_cast<QWidget*>(t->frame) : t)->hide();
+    }
+    for (scr_window* c = w->first_child; c; c = c->next) fonts_reset(c);
+    if (root) gui_set_input_window(input, 1);
 }
 
 void qt_gui::status_text(const char* text, int message_style, int status_only) {

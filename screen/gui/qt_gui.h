@@ -7,6 +7,7 @@
 #include "platform/eventloop/eventloop.h"
 #include "screen/gui.h"
 #include "screen/gui/cell.h"
+#include "screen/gui/fonts.h"
 #include "screen/gui/graphics.h"
 #include "screen/screen.h"
 
@@ -136,6 +137,11 @@ public:
     void set_frame_text(frame_text_kind kind, const char* text) override;
     int metric(int what) override;
     void busy(int kind) override;
+    // The fonts of the controls.
+    font_table& fonts() { return fonts_; }
+    // After the screen fonts changed: forgets the table's fonts and lays out every window of the
+    // tree from `window` down again, with its controls.
+    void fonts_reset(scr_window* window);
     // The caches of pictures, icon bitmaps and brushes.
     graphics_cache& graphics() { return graphics_; }
     // The busy window while one is open.
@@ -150,6 +156,7 @@ private:
     void ensure_main_shown();
 
     graphics_cache graphics_;
+    font_table fonts_;
     main_frame* frame_;
     QObject* filter_;
     cell_metrics metrics_;
