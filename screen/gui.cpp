@@ -238,6 +238,10 @@ void gui_show_statusbar(int show) {
 
 int gui_choose_colour(int colour) { return backend ? backend->choose_colour(colour) : 0; }
 
+void gui_colours_reset(int repaint) {
+    if (backend) backend->colours_reset(repaint);
+}
+
 int gui_metric(int what) {
     if (!backend || what < 1 || what > 6) return 0;
     return backend->metric(what);

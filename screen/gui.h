@@ -75,6 +75,9 @@ public:
     virtual void show_statusbar(int /*show*/) {}
     // The colour picker: the chosen 15-bit colour with bit 15 set, or 0 when cancelled.
     virtual int choose_colour(int /*colour*/) { return 0; }
+    // After the attribute colours changed: forgets what was derived from them; with repaint,
+    // repaints every control and window.
+    virtual void colours_reset(int /*repaint*/) {}
     // 1 cell width, 2 cell height, 3 and 4 screen width and height, 5 and 6 the client area.
     virtual int metric(int /*what*/) { return 0; }
 };
@@ -130,6 +133,7 @@ void gui_show_toolbar(int show);
 void gui_show_statusbar(int show);
 int gui_choose_colour(int colour);
 int gui_metric(int what);
+void gui_colours_reset(int repaint);
 void gui_hook_int(int value);
 void gui_stub_void();
 

@@ -1,6 +1,7 @@
 #include "screen/gui/qt_gui.h"
 
 #include "screen/gui/calc_rect.h"
+#include "screen/gui/ctl_colours.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/progress.h"
 #include "screen/keyq.h"
@@ -19,7 +20,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,41 +203,90 @@ term_window::term_window(qt_gui& gui, scr_window* window) : gui_(gui), window_(w
     setAutoFillBackground(false);
 }
 
-static QColor colour_555(uint16_t c) {
-    auto comp = [](int v) { return v == 31 ? 255 : v * 8; };
-    return QColor(comp((c >> 10) & 31), comp((c >> 5) & 31), comp(c & 31));
+static QColor colour_555(uint16_t c) { return q_colour(rgb_from_555(c)); }
+
+QColor q_colour(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+static void paint_box(QPainter& p, const QRect& r, const scr_object* o) {
+    int L = r.x(), T = r.y(), R = r.x() + r.width() - 1, B = r.y() + r.height() - 1, w = r.width(), h = r.height();
+    bool own_pen = o->fg & 0x8000, own_back = o->bg & 0x8000;
+    QColor pen = own_pen ? colour_555(o->fg) : QColor(Qt::black);
+    auto line = [&](QColor c, int x1, int y1, int x2, int y2) {
+        p.setPen(c);
+        p.drawLine(x1, y1, x2, y2);
+    };
+    auto edges = [&] {
+        // Outer edge light grey and white, inner edge dark grey and the default background.
+        line(q_colour(0xC0C0C0), L, B - 1, L, T), line(q_colour(0xC0C0C0), L, T, R - 1, T);
+        line(Qt::white, R, T, R, B), line(Qt::white, L, B, R, B);
+        line(q_colour(0x808080), L + 1, B - 2, L + 1, T + 1), line(q_colour(0x808080), L + 1, T + 1, R - 2, T + 1);
+        line(q_colour(default_background()), R - 1, T + 1, R - 1, B - 1);
+        line(q_colour(default_background()), L + 1, B - 1, R - 1, B - 1);
+    };
+    if (own_back && w > 2 && h > 2) {
+        if (o->flags & 0x2) {
+            p.fillRect(QRect(L + 2, T + 2, w - 4, h - 4), colour_555(o->bg));
+            edges();
+        } else {
+            p.setPen(pen);
+            p.setBrush(colour_555(o->bg));
+            p.drawRect(QRect(L, T, w - 1, h - 1));
+            p.setBrush(Qt::NoBrush);
+        }
+    } else if ((o->flags & 0x2) && w > 2 && h > 2) {
+        edges();
+    } else {
+        // An etched frame: the shape in the pen, then again in white one pixel right and down.
+        auto shape = [&](QColor c, int dx, int dy) {
+            if (h >= 3) line(c, L + dx, B - 1 + dy, L + dx, T + dy);
+            if (w > 2) line(c, (h >= 3 ? L : L + 1) + dx, T + dy, R - 1 + dx, T + dy);
+            if (w > 2 && h > 2) {
+                line(c, R - 1 + dx, T + dy, R - 1 + dx, B - 1 + dy);
+                line(c, L + dx, B - 1 + dy, R - 1 + dx, B - 1 + dy);
+            }
+        };
+        shape(own_pen ? pen : q_colour(0x808080), 0, 0);
+        if (!own_pen) shape(Qt::white, 1, 1);
+    }
 }
 
-void term_window::paintEvent(QPaintEvent*) {
+void term_window::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    QColor back = (window_->bg & 0x8000) ? colour_555(window_->bg) : palette().color(QPalette::Window);
-    p.fillRect(rect(), back);
+    QColor back = q_colour(window_background(window_));
+    // A picture drawn by the window that covers the whole paint area needs no background.
+    bool covered = false;
+    for (scr_object* o = window_->oldest; o; o = o->newer)
+        if (o->kind == SK_PICTURE && (o->flags & 0x10) && o->extra && gui_.object_rect(o).contains(event->rect()))
+            covered = true;
+    if (!covered) p.fillRect(event->rect(), back);
+    const cell_metrics& m = gui_.metrics();
     for (scr_object* o = window_->oldest; o; o = o->newer) {
         QRect r = gui_.object_rect(o);
         if (o->kind == SK_BOX && r.width() > 0) {
-            p.setPen((o->fg & 0x8000) ? colour_555(o->fg) : QColor(Qt::black));
-            p.setBrush((o->bg & 0x8000) ? QBrush(colour_555(o->bg)) : QBrush(Qt::NoBrush));
-            p.drawRect(r.adjusted(0, 0, -1, -1));
+            paint_box(p, r, o);
             std::string title = gui_.painted_text(o);
             if (!title.empty()) {
-                QRect tr(r.x() + gui_.metrics().char_w, std::max(0, r.y() - gui_.metrics().line_h / 2),
-                         r.width(), gui_.metrics().line_h);
-                p.fillRect(p.boundingRect(tr, 0, q_text(title)), back);
-                p.drawText(tr, 0, q_text(title));
+                colour_pair c = static_colours(o, gui_.flashed() == o);
+                p.setFont(gui_.fonts().font(font_slot(o)));
+                QString t = q_text(title);
+                QRect tr(r.x() + m.char_w, std::max(0, r.y() - m.line_h / 2), p.fontMetrics().horizontalAdvance(t),
+                         m.line_h);
+                p.fillRect(tr, q_colour(c.back));
+                p.setPen(q_colour(c.text));
+                p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, t);
             }
         } else if (o->kind == SK_PICTURE && (o->flags & 0x10) && o->extra) {
             bool stretch = o->flags & 0x100;
             gui_.graphics().picture_draw(p, rect(), o->extra, &r, !stretch, stretch);
         } else if (o->kind == SK_TEXT) {
             std::string text = gui_.painted_text(o);
-            bool reverse = o->flags & (SO_REVERSE | SO_BLINK);
-            QColor fg = (o->fg & 0x8000) ? colour_555(o->fg) : reverse ? back : QColor(Qt::black);
-            if (o->bg & 0x8000) p.fillRect(r, colour_555(o->bg));
-            else if (reverse) p.fillRect(r, Qt::black);
-            p.setPen(fg);
+            bool flashed = gui_.flashed() == o;
+            colour_pair c = static_colours(o, flashed);
+            if ((o->flags & (SO_REVERSE | SO_BLINK)) || (o->bg & 0x8000) || flashed) p.fillRect(r, q_colour(c.back));
+            p.setPen(q_colour(c.text));
             p.setFont(gui_.fonts().font(font_slot(o)));
             int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : (o->flags & (SO_CENTRE | SO_REVERSE)) ? Qt::AlignHCenter : Qt::AlignLeft;
-            p.drawText(r, align | Qt::AlignVCenter, q_text(text));
+            p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine, q_text(text));
         }
     }
 }
@@ -270,7 +322,7 @@ protected:
         QFrame::paintEvent(event);
         QPainter p(this);
         QRect client = contentsRect();
-        QColor back = (object_->bg & 0x8000) ? colour_555(object_->bg) : palette().color(QPalette::Window);
+        QColor back = (object_->bg & 0x8000) ? colour_555(object_->bg) : q_colour(default_background());
         p.fillRect(client, back);
         if (object_->extra) {
             bool stretch = object_->flags & 0x100;
@@ -488,6 +540,7 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
         if (auto* e = qobject_cast<QLineEdit*>(control_of(o))) e->setTextMargins(0, 0, 0, 0);
     }
     set_text(o, text);
+    apply_colours(o);
     if (o->kind == SK_BUTTON && o->extra) {
         // A button with pictures shows its normal picture, fitted into it.
         auto* b = static_cast<QPushButton*>(control_of(o));
@@ -518,6 +571,7 @@ int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, in
         o->col_c = uint8_t(col);
     }
     set_text(o, text);
+    apply_colours(o);
     QRect r = object_rect(o);
     if (o->control != t) control_of(o)->setGeometry(r);
     if (t) {
@@ -539,6 +593,40 @@ void qt_gui::sobj_destroy(scr_object* o) {
     texts_.erase(o);
     o->ctl_word1 = 0;  // the font slot
     o->control = nullptr;
+}
+
+void qt_gui::apply_colours(scr_object* o) {
+    QWidget* c = control_of(o);
+    if (!c || c == o->window->term) return;
+    colour_pair pair;
+    QPalette::ColorRole text = QPalette::WindowText, back = QPalette::Window;
+    if (o->kind == SK_ENTRY) {
+        pair = edit_colours(o, flashed_ == o);
+        text = QPalette::Text, back = QPalette::Base;
+    } else if (o->kind == SK_BUTTON) {
+        pair = (o->flags & 0x1000) ? current_colours.defbutton : current_colours.button;
+        text = QPalette::ButtonText, back = QPalette::Button;
+    } else {
+        pair = static_colours(o, flashed_ == o);
+    }
+    QPalette pal = c->palette();
+    pal.setColor(text, q_colour(pair.text));
+    pal.setColor(back, q_colour(pair.back));
+    c->setPalette(pal);
+    c->setAutoFillBackground(o->kind != SK_ENTRY);
+}
+
+static void colours_of_tree(qt_gui& gui, scr_window* w) {
+    for (; w; w = w->next) {
+        for (scr_object* o = w->oldest; o; o = o->newer)
+            if (o->control) gui.apply_colours(o);
+        if (auto* t = gui.term_of(w)) t->update();
+        colours_of_tree(gui, w->first_child);
+    }
+}
+
+void qt_gui::colours_reset(int repaint) {
+    if (repaint) colours_of_tree(*this, scr_root);
 }
 
 void qt_gui::fonts_reset(scr_window* w) {
@@ -625,7 +713,10 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     if (!(options & 0x10) && !text.empty()) e->selectAll();
     else e->end(false);
     e->setFocus();
+    scr_object* before = o->window->focus;
     o->window->focus = o;
+    if (before && before != o && before->control) apply_colours(before);
+    apply_colours(o);
     constexpr uint32_t edit_mode = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
     int key;
     for (;;) {

@@ -11,6 +11,7 @@
 #include "screen/gui/graphics.h"
 #include "screen/screen.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 #include <QWidget>
@@ -29,6 +30,9 @@ class progress_window;
 QString q_text(const char* text);
 QString q_text(const std::string& text);
 std::string tvx_text(const QString& text);
+
+// A colour (0x00BBGGRR) for the toolkit.
+QColor q_colour(uint32_t colour);
 
 // The virtual key of a toolkit key (0 when it has none); F1 to F24 are 112 to 135.
 int vk_of_qt_key(int qt_key);
@@ -142,6 +146,11 @@ public:
     // After the screen fonts changed: forgets the table's fonts and lays out every window of the
     // tree from `window` down again, with its controls.
     void fonts_reset(scr_window* window);
+    // Gives a control the colours of its object's attributes.
+    void apply_colours(scr_object* object);
+    void colours_reset(int repaint) override;
+    // The object being flashed by a click that copies it (null when none).
+    const scr_object* flashed() const { return flashed_; }
     // The caches of pictures, icon bitmaps and brushes.
     graphics_cache& graphics() { return graphics_; }
     // The busy window while one is open.
@@ -156,6 +165,7 @@ private:
     void ensure_main_shown();
 
     graphics_cache graphics_;
+    const scr_object* flashed_ = nullptr;
     font_table fonts_;
     main_frame* frame_;
     QObject* filter_;
