@@ -2,8 +2,10 @@
 
 #include "screen/gui/calc_rect.h"
 #include "screen/gui/ctl_colours.h"
+#include "screen/gui/frame_size.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/progress.h"
+#include "platform/registry/keystore.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -16,6 +18,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +34,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 QString q_text(const char* text) { return text ? QString::fromStdString(cp1252_to_utf8(text)) : QString(); }
@@ -175,14 +180,110 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
 
 // ---- main frame and terminal windows
 
-main_frame::main_frame(qt_gui& gui) : gui_(gui), mdi_(new QMdiArea(this)) {
+int (*close_query_hook)() = nullptr;
+
+main_frame::main_frame(qt_gui& gui) : gui_(gui), mdi_(new QMdiArea(this)), status_timer_(new QTimer(this)) {
     setWindowTitle("TALVEX-Ko");
     setCentralWidget(mdi_);
-    statusBar();
+    for (QLabel*& pane : panes_) {
+        pane = new QLabel(this);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("WWW"));
+        statusBar()->addPermanentWidget(pane);
+    }
+    status_timer_->setSingleShot(true);
+    status_timer_->setInterval(2000);
+    // Small screens start without bars.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->availableGeometry().height() < 480) statusBar()->hide();
     resize(1024, 768);
 }
 
+void main_frame::update_title() {
+    std::string t = frame_title(prog_title_, item_title_, beta_);
+    setWindowTitle(q_text(t.empty() ? std::string("TALVEX-Ko") : t));
+}
+
+void main_frame::set_app_title(const std::string& title, bool beta) {
+    bool changed = title != prog_title_;
+    prog_title_ = title;
+    beta_ = beta;
+    update_title();
+    if (changed && on_title_changed) on_title_changed(title);
+}
+
+void main_frame::set_item_title(const std::string& item) {
+    item_title_ = item;
+    update_title();
+}
+
+void main_frame::set_pane(int pane, const std::string& text) {
+    if (pane == 1 || pane == 2) panes_[pane - 1]->setText(q_text(text));
+}
+
+std::string main_frame::pane_text(int pane) const {
+    return pane == 1 || pane == 2 ? tvx_text(panes_[pane - 1]->text()) : std::string();
+}
+
+void main_frame::start_status_timer() { status_timer_->start(); }
+bool main_frame::status_held() const { return status_timer_->isActive(); }
+
+bool main_frame::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip && status_held()) return true;
+    return QMainWindow::event(event);
+}
+
+void main_frame::show_main() {
+    if (!hidden_) return;
+    hidden_ = false;
+    restore_size(true);
+    if (start_maximised_) showMaximized();
+    else show();
+}
+
+void main_frame::hide_main() {
+    if (hidden_) return;
+    hidden_ = true;
+    hide();
+}
+
+void main_frame::restore_size(bool from_settings) {
+    frame_metrics m;
+    const cell_metrics& c = gui_.metrics();
+    m.caption_h = c.caption_h;
+    m.frame_w = c.frame_w, m.frame_h = c.frame_h;
+    m.status_h = statusBar()->isVisible() || hidden_ ? statusBar()->sizeHint().height() : 0;
+    if (QScreen* s = QGuiApplication::primaryScreen()) m.screen_w = s->size().width(), m.screen_h = s->size().height();
+    int w = 0, h = 0;
+    // The saved size belongs to the layout with the menu tree beside the screens, which this
+    // frame does not show; only that layout reads it.
+    const bool tree_shown = false;
+    if (from_settings && tree_shown) {
+        std::string text;
+        if (ks_get(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "MainWindowSize", text)) {
+            saved_frame_size saved = read_frame_size(text);
+            if (saved.what == saved_frame_size::size) w = saved.width, h = saved.height;
+            else if (saved.what == saved_frame_size::maximised) start_maximised_ = true;
+        }
+    }
+    if (w == 0 || h == 0) {
+        // The character screen: the root window, at least the nominal screen.
+        int cols = std::max<int>(scr_root ? scr_root->width_c : 0, SCR_NOMINAL_COLS);
+        int rows = std::max<int>(scr_root ? scr_root->height_c : 0, SCR_NOMINAL_ROWS);
+        frame_rect n = natural_frame(m, cols * c.cell_w(), rows * c.cell_h(), tree_shown);
+        w = n.width, h = n.height;
+    }
+    QRect cur = geometry();
+    if (!hidden_ && !first_size_ && !isMaximized()) w = std::max(w, cur.width()), h = std::max(h, cur.height());
+    frame_rect r = place_frame(m, frame_rect{cur.x(), cur.y(), cur.width(), cur.height()}, w, h, hidden_);
+    if (!start_maximised_) setGeometry(r.x, r.y, r.width, r.height);
+    first_size_ = false;
+}
+
 void main_frame::closeEvent(QCloseEvent* event) {
+    if (close_query_hook && close_query_hook() == 0) {
+        event->ignore();
+        return;
+    }
     if (first_close_) {
         first_close_ = false;
         // The first request asks a waiting program to leave.
@@ -192,6 +293,7 @@ void main_frame::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    hidden_ = true;
     hide();
     if (on_abort) on_abort();
     event->accept();
@@ -371,12 +473,41 @@ void qt_gui::measure_cell() {
     metrics_.vscroll_w = s->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
+// Whether TVXDEFDATAGRID asks for the default layouts (read once, set when not empty).
+static bool default_data_grid() {
+    static const bool set = [] {
+        const char* v = std::getenv("TVXDEFDATAGRID");
+        return v && *v;
+    }();
+    return set;
+}
+
+// The size the user gave a window, kept under its settings key; false when none is kept.
+static bool saved_window_size(const scr_window* w, int& width, int& height) {
+    if (!w->settings_key || !*w->settings_key || default_data_grid()) return false;
+    std::string key = std::string("Software\\TALVEX\\ScreenSettings\\") + w->settings_key;
+    std::replace(key.begin(), key.end(), '/', '\\');
+    std::string text;
+    if (!ks_get(ks_root::current_user, key, "WindowSize", text)) return false;
+    parse_size_pair(text, width, height);
+    return true;
+}
+
 win_geometry qt_gui::layout(scr_window* w) const {
     win_geometry g = natural_size(metrics_, w->width, w->height, w->flags & 0x200, w->flags & 0x40);
     QSize client = frame_->mdi()->viewport()->size();
     if (w->flags & SW_FULL) {
+        QScreen* s = QGuiApplication::primaryScreen();
+        QSize screen = s ? s->size() : QSize(1024, 768);
         g.x = g.y = 0;
+        g.width = screen.width() + 4 * metrics_.frame_w;
+        g.height = screen.height() + 4 * metrics_.frame_h;
         return g;
+    }
+    int sw, sh;
+    if (saved_window_size(w, sw, sh)) {
+        if (sw > g.width) g.width = sw;
+        if (sh > g.height) g.height = sh;
     }
     auto it = placement_.find(w);
     int code = it == placement_.end() ? 0 : it->second;
@@ -415,11 +546,13 @@ std::string qt_gui::painted_text(const scr_object* o) const {
 }
 
 void qt_gui::ensure_main_shown() {
-    if (!frame_->isVisible()) frame_->show();
+    if (frame_->main_hidden()) frame_->show_main();
+    else if (!frame_->isVisible()) frame_->show();
 }
 
 int qt_gui::win_show(scr_window* window, const char* title, int mode) {
     term_window* t = term_of(window);
+    bool created = !t;
     if (!t) {
         ensure_main_shown();
         t = new term_window(*this, window);
@@ -438,12 +571,26 @@ int qt_gui::win_show(scr_window* window, const char* title, int mode) {
     }
     if (mode) {
         t->geometry = layout(window);
+        win_geometry natural = natural_size(metrics_, window->width, window->height, window->flags & 0x200,
+                                            window->flags & 0x40);
+        t->natural_w = natural.width, t->natural_h = natural.height;
+        t->extra_w = (window->flags & SW_FULL) ? 0 : t->geometry.width - natural.width;
+        t->extra_h = (window->flags & SW_FULL) ? 0 : t->geometry.height - natural.height;
         QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : t;
+        // A terminal window can be enlarged up to the screen, never made smaller than its natural size.
+        if (!(window->flags & SW_FULL)) outer->setMinimumSize(natural.width, natural.height);
+        if (QScreen* s = QGuiApplication::primaryScreen()) outer->setMaximumSize(s->size().expandedTo(outer->minimumSize()));
         outer->setGeometry(t->geometry.x, t->geometry.y, t->geometry.width, t->geometry.height);
-        int inner_w = t->geometry.width - 4 * metrics_.frame_w, inner_h = t->geometry.height - 4 * metrics_.frame_h - metrics_.caption_h;
+        int inner_w = natural.width - 4 * metrics_.frame_w, inner_h = natural.height - 4 * metrics_.frame_h - metrics_.caption_h;
         t->setMinimumSize(std::max(0, inner_w), std::max(0, inner_h));
+        if (created && (window->flags & SW_FULL)) {
+            ++maximised_;
+            frame_->showMaximized();
+            if (t->frame) t->frame->showMaximized();
+        }
     }
     if (!(window->flags & SW_HIDDEN)) {
+        frame_->start_status_timer();
         if (t->frame) t->frame->show();
         t->show();
     }
@@ -459,6 +606,7 @@ void qt_gui::win_destroy(scr_window* window) {
         texts_.erase(o);
     }
     window->term = nullptr;
+    if ((window->flags & SW_FULL) && maximised_ > 0 && --maximised_ == 0) frame_->showNormal();
     if (t->frame) {
         frame_->mdi()->removeSubWindow(t->frame);
         delete t->frame;  // deletes the terminal window too
@@ -750,14 +898,17 @@ int qt_gui::sobj_get_text(scr_object* o, char* buffer, int length) {
     return int(n);
 }
 
-void qt_gui::set_prog_title(const char* text, int) {
-    prog_title_ = text ? text : "";
-    frame_->setWindowTitle(q_text(prog_title_.empty() ? std::string("TALVEX-Ko") : prog_title_));
-}
+void qt_gui::set_prog_title(const char* text, int marker) { frame_->set_app_title(text ? text : "", marker != 0); }
 
 void qt_gui::set_frame_text(frame_text_kind kind, const char* text) {
-    if (kind == ft_app_title) frame_->setWindowTitle(q_text(text));
-    else if (kind != ft_menu_title) frame_->statusBar()->showMessage(q_text(text));
+    std::string t = text ? text : "";
+    switch (kind) {
+    case ft_app_title: frame_->setWindowTitle(q_text(t)); break;
+    case ft_menu_title: frame_->set_item_title(t); break;
+    case ft_frame_text: frame_->set_indicator_text(t); break;
+    case ft_pane1: frame_->set_pane(1, t); break;
+    case ft_pane2: frame_->set_pane(2, t); break;
+    }
 }
 
 int qt_gui::metric(int what) {

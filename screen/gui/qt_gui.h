@@ -22,6 +22,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QLabel;
 class QLineEdit;
 class QTimer;
 class progress_window;
@@ -61,21 +62,53 @@ private:
 
 class qt_gui;
 
-// The main frame: the MDI area of the terminal windows and the status bar.
+// A close request of the main frame is refused while this answers 0 (null: no hook).
+extern int (*close_query_hook)();
+
+// The main frame: the MDI area of the terminal windows, the status bar with its two panes, and
+// the title made of the program title and the running item.
 class main_frame : public QMainWindow {
 public:
     explicit main_frame(qt_gui& gui);
     QMdiArea* mdi() const { return mdi_; }
     // Runs on a close request that does not only ask the program to leave (the second one).
     std::function<void()> on_abort;
+    // Runs when the program title changed (the colour scheme follows it).
+    std::function<void(const std::string&)> on_title_changed;
+
+    void set_app_title(const std::string& title, bool beta);
+    void set_item_title(const std::string& item);
+    void set_pane(int pane, const std::string& text);
+    std::string pane_text(int pane) const;
+    void set_indicator_text(const std::string& text) { frame_text_ = text; }
+    const std::string& indicator_text() const { return frame_text_; }
+    // Keeps a freshly set status text for two seconds against the toolkit's status tips.
+    void start_status_timer();
+    bool status_held() const;
+    // The first showing, sized by restore_size; does nothing while shown.
+    void show_main();
+    void hide_main();
+    bool main_hidden() const { return hidden_; }
+    // Sizes and places the frame around the character screen.
+    void restore_size(bool from_settings);
+    bool start_maximised() const { return start_maximised_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void update_title();
     qt_gui& gui_;
     QMdiArea* mdi_;
+    QLabel* panes_[2];
+    QTimer* status_timer_;
+    std::string prog_title_, item_title_, frame_text_;
+    bool beta_ = false;
     bool first_close_ = true;
+    bool hidden_ = true;
+    bool first_size_ = true;
+    bool start_maximised_ = false;
 };
 
 // The terminal window of one screen window.
@@ -84,7 +117,9 @@ public:
     term_window(qt_gui& gui, scr_window* window);
     scr_window* window() const { return window_; }
     QMdiSubWindow* frame = nullptr;
-    win_geometry geometry;  // natural size and place
+    win_geometry geometry;  // size (the natural one plus the extra) and place
+    int natural_w = 0, natural_h = 0;
+    int extra_w = 0, extra_h = 0;  // how far the user enlarged it beyond its natural size
     int place_code = 0;
 
 protected:
@@ -174,6 +209,6 @@ private:
     std::map<const scr_object*, std::string> texts_;  // painted objects
     int modifiers_ = 0;  // of the last key event
     bool status_message_ = false;
-    std::string prog_title_;
+    int maximised_ = 0;  // shown maximised terminal windows
     progress_window* progress_ = nullptr;
 };

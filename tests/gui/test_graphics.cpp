@@ -239,6 +239,7 @@ protected:
         m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
         gui->set_metrics(m);
         gui->graphics().set_resolution(96, 96);
+        gui->frame().show_main();
         gui->frame().resize(1000, 760);
         set_app_loop(loop);
         gui_set_backend(gui);
