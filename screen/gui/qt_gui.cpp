@@ -169,8 +169,13 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
             if (u >= 32 && u != 127) c = cp1252_from_ucs(u);
         }
     }
-    // Typed characters and the backspace stay with the entry control being edited.
-    if (edit && (input_mode & IM_EDIT) && (c == 8 || c >= 32)) return false;
+    if (edit && (input_mode & IM_EDIT)) {
+        // Typed characters, the backspace and the clipboard keys stay with the entry control
+        // being edited; Tab, Enter and Escape end its entry.
+        auto* object = static_cast<scr_object*>(edit->property("tvx_object").value<void*>());
+        if (object && object == active_edit_ && entry_key(object, c, mods)) return true;
+        if (c == 8 || c >= 32 || c == 1 || c == 3 || c == 22 || c == 24 || c == 26) return false;
+    }
     if (c) {
         key_push(c, repeat);
         return true;
@@ -402,6 +407,12 @@ void term_window::mousePressEvent(QMouseEvent* event) {
         key_push(KEY_MOUSE_POS, 0);
         return;
     }
+    // A middle click alone stands for Enter in field entry and mouse positioning.
+    if (event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton &&
+        event->modifiers() == Qt::NoModifier && (input_mode & (IM_EDIT | IM_MOUSE_POS))) {
+        key_push(13, 0);
+        return;
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -441,6 +452,7 @@ private:
 // ---- the back end
 
 qt_gui::qt_gui() : frame_(new main_frame(*this)), filter_(new key_filter(*this)) {
+    entry_filter_ = make_entry_filter(*this);
     qApp->installEventFilter(filter_);
     measure_cell();
 }
@@ -450,6 +462,7 @@ qt_gui::~qt_gui() {
     qApp->removeEventFilter(filter_);
     delete filter_;
     delete frame_;
+    delete entry_filter_;
 }
 
 void qt_gui::measure_cell() {
@@ -655,6 +668,8 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
         case SK_ENTRY: {
             auto* e = new QLineEdit(t);
             e->setFrame(false);
+            e->setContextMenuPolicy(Qt::DefaultContextMenu);
+            e->installEventFilter(entry_filter_);
             c = e;
             break;
         }
@@ -689,6 +704,11 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     }
     set_text(o, text);
     apply_colours(o);
+    if (o->control != t && (o->kind == SK_ENTRY || o->kind == SK_BUTTON || o->kind == SK_GRID_COLUMN)) {
+        // The help text is the control's tooltip.
+        std::string help = o->help ? std::string(o->help).substr(0, 79) : std::string();
+        control_of(o)->setToolTip(q_text(help));
+    }
     if (o->kind == SK_BUTTON && o->extra) {
         // A button with pictures shows its normal picture, fitted into it.
         auto* b = static_cast<QPushButton*>(control_of(o));
@@ -840,50 +860,6 @@ bool qt_gui::key_held(int vk) {
 }
 
 long qt_gui::main_window() { return long(frame_->winId()); }
-
-void qt_gui::type_into(QLineEdit* e, int c) {
-    if (c == 8) {
-        e->backspace();
-    } else if (c >= 32 && c < 256) {
-        if (e->hasSelectedText() || e->text().size() < e->maxLength())
-            e->insert(QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c)))));
-        else
-            beep();
-    }
-}
-
-int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
-    auto* e = qobject_cast<QLineEdit*>(control_of(o));
-    if (!e) return -1;
-    std::string text(buffer, strnlen(buffer, size_t(length > 0 ? length : 0)));
-    e->setMaxLength(length > 0 ? length : 1);
-    e->setText(q_text(text));
-    if (!(options & 0x10) && !text.empty()) e->selectAll();
-    else e->end(false);
-    e->setFocus();
-    scr_object* before = o->window->focus;
-    o->window->focus = o;
-    if (before && before != o && before->control) apply_colours(before);
-    apply_colours(o);
-    constexpr uint32_t edit_mode = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
-    int key;
-    for (;;) {
-        input_mode = edit_mode;
-        key = key_get();
-        if (key == KEY_INTERRUPTED) continue;
-        if (key == 9 || key == 10 || key == 13) key = 0;
-        if (key <= 0) break;
-        type_into(e, key);
-    }
-    input_mode = 0;
-    key_state = 0;
-    text = tvx_text(e->text());
-    if (key < 0) return key;
-    size_t n = std::min(text.size(), size_t(length));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
-    return key == 0 ? int(n) : key;
-}
 
 int qt_gui::sobj_get_text(scr_object* o, char* buffer, int length) {
     if (length <= 0) return 0;

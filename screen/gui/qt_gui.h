@@ -23,6 +23,7 @@
 class QMdiArea;
 class QMdiSubWindow;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QTimer;
 class progress_window;
@@ -122,14 +123,35 @@ public:
     int extra_w = 0, extra_h = 0;  // how far the user enlarged it beyond its natural size
     int place_code = 0;
 
+    // The caret: shown, and its cell.
+    bool caret_on = false;
+    int caret_row = -1, caret_col = -1;
+    QWidget* caret_widget = nullptr;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     qt_gui& gui_;
     scr_window* window_;
 };
+
+// Commands of the context menus.
+enum : int {
+    CMD_CLOSE = 61216, CMD_CANCEL = 32783, CMD_FINISH = 32784, CMD_COPY = 32785, CMD_CUT = 32786,
+    CMD_PASTE = 32787, CMD_BACK = 32788, CMD_HELP = 57670,
+};
+
+// Keys for a wheel turn: one for every started 120 units, at most 4.
+int wheel_steps(int delta);
+
+// The event filter of the entry controls (focus, wheel, mouse and context menu).
+QObject* make_entry_filter(qt_gui& gui);
 
 class qt_gui : public gui_backend {
 public:
@@ -171,6 +193,23 @@ public:
     bool key_held(int vk) override;
     long main_window() override;
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
+    int end_key(int* fkey) override;
+    void caret(scr_window* window, int op, int row, int col) override;
+    // The entry field now taking input (null when none).
+    scr_object* active_edit() const { return active_edit_; }
+    // The context menu of an entry field during its entry, and of a terminal window (source:
+    // the entry field or text whose text Copy takes; null when none). The caller owns the menu.
+    QMenu* edit_menu(scr_object* field);
+    QMenu* term_menu(scr_window* window, scr_object* source);
+    // Carries out a command of a context menu; false (and a beep) when it is not enabled now.
+    bool command(scr_window* window, scr_object* source, int id);
+    bool command_enabled(scr_window* window, scr_object* source, int id) const;
+    // Pastes the clipboard's text as typed keys, into this and the following fields.
+    void paste_replay(scr_object* field);
+    // Handlers of the entry controls' own events.
+    bool entry_event(scr_object* object, QEvent* event);
+    // Key events of the active entry control: true when taken.
+    bool entry_key(scr_object* object, int c, Qt::KeyboardModifiers mods);
     int sobj_get_text(scr_object* object, char* buffer, int length) override;
     void set_prog_title(const char* text, int marker) override;
     void set_frame_text(frame_text_kind kind, const char* text) override;
@@ -197,6 +236,8 @@ public:
 private:
     void set_text(scr_object* object, const char* text);
     void type_into(QLineEdit* edit, int c);
+    void replay_pending(QLineEdit* edit, bool one_row);
+    void focus_in(scr_object* object);
     void ensure_main_shown();
 
     graphics_cache graphics_;
@@ -210,5 +251,11 @@ private:
     int modifiers_ = 0;  // of the last key event
     bool status_message_ = false;
     int maximised_ = 0;  // shown maximised terminal windows
-    progress_window* progress_ = nullptr;
+    scr_object* active_edit_ = nullptr;
+    bool keep_default_ = false;
+    int end_key_ = 0, end_fkey_ = 0;  // how the last entry that returned text ended
+    std::string paste_;                // pasted text still to be typed
+    size_t paste_at_ = 0;
+    term_window* caret_owner_ = nullptr;
+    QObject* entry_filter_ = nullptr;    progress_window* progress_ = nullptr;
 };
