@@ -8,7 +8,6 @@
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/scrctl.h"
-#include "screen/shell.h"
 #include "screen/state.h"
 
 #include <QAction>
@@ -359,11 +358,6 @@ QMenu* qt_gui::edit_menu(scr_object* field) {
 }
 
 QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
-    // A keyboard macro being recorded ends here.
-    if (macro_capturing) {
-        macro_capturing = 0;
-        status_text("Keyboard Macro Capture Cancelled!", 1, 0);
-    }
     auto* menu = new QMenu(term_of(w));
     if (source) {
         add_item(menu, "Copy", CMD_COPY, command_enabled(w, source, CMD_COPY));
