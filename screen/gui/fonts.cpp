@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 
 namespace {
@@ -56,6 +57,48 @@ const QFont& font_table::font(int slot) const {
 }
 
 void font_table::reset() { entries_.clear(); }
+
+font_desc font_default(bool fixed, bool small) {
+    font_desc d;
+    if (fixed) {
+        d.face = "Courier New";
+        d.height = small ? 15 : 16;
+        d.width = small ? 0 : 8;
+        d.pitch_family = 0x31;
+    } else {
+        d.face = "Arial";
+        d.height = small ? 12 : 15;
+        d.pitch_family = 2;
+    }
+    return d;
+}
+
+void parse_font_desc(const std::string& text, font_desc& d) {
+    size_t comma = text.find(',');
+    std::string face = text.substr(0, comma);
+    if (!face.empty()) d.face = face.substr(0, 31);
+    int* fields[] = {&d.height, &d.weight, &d.charset, &d.pitch_family, &d.width};
+    size_t at = comma;
+    for (int* field : fields) {
+        if (at == std::string::npos) break;
+        size_t next = text.find(',', at + 1);
+        std::string part = text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        at = next;
+        bool digit = false, negative = !part.empty() && part[0] == '-';
+        int n = 0;
+        for (char c : part)
+            if (c >= '0' && c <= '9') n = n * 10 + (c - '0'), digit = true;
+        if (digit) *field = negative ? -n : n;
+    }
+}
+
+QFont font_of(const font_desc& d) {
+    QFont f(QString::fromStdString(cp1252_to_utf8(d.face)));
+    f.setPixelSize(std::max(1, std::abs(d.height)));
+    f.setWeight(d.weight >= 700 ? QFont::Bold : d.weight >= 600 ? QFont::DemiBold : QFont::Normal);
+    f.setFixedPitch((d.pitch_family & 3) == 1);
+    return f;
+}
 
 int font_slot(const scr_object* o) { return int16_t(o->ctl_word1); }
 

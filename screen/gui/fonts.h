@@ -13,6 +13,20 @@
 
 struct scr_object;
 
+// A screen font as the settings describe it ("face,height,weight,charset,pitch and family,width").
+struct font_desc {
+    std::string face;
+    int height = 0, weight = 400, charset = 1, pitch_family = 0, width = 0;
+    bool operator==(const font_desc&) const = default;
+};
+// The default proportional or fixed font (small: a screen 640 pixels wide or less).
+font_desc font_default(bool fixed, bool small);
+// Overrides the description with a setting's text: the face before the first comma (at most 31
+// characters; empty keeps it), then up to five numbers; a field without a digit keeps its member.
+void parse_font_desc(const std::string& text, font_desc& desc);
+// The toolkit font of a description (the height in pixels, negative or positive).
+QFont font_of(const font_desc& desc);
+
 // Style bits of an object that choose its font: underline, bold, italic, fixed width.
 constexpr uint32_t FONT_STYLE_BITS = 0x20002C0;
 

@@ -467,11 +467,12 @@ qt_gui::~qt_gui() {
 
 void qt_gui::measure_cell() {
     bool small = QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->size().width() <= 640;
-    QFont norm("Arial");
-    norm.setPixelSize(small ? 12 : 15);
-    QFont fixed("Courier New");
-    fixed.setPixelSize(small ? 15 : 16);
-    fixed.setFixedPitch(true);
+    // The default faces, overridden by the user's settings.
+    font_desc norm_desc = font_default(false, small), fixed_desc = font_default(true, small);
+    std::string text;
+    if (ks_get(ks_root::current_user, "Software\\TALVEX\\Settings", "font_norm", text)) parse_font_desc(text, norm_desc);
+    if (ks_get(ks_root::current_user, "Software\\TALVEX\\Settings", "font_fixed", text)) parse_font_desc(text, fixed_desc);
+    QFont norm = font_of(norm_desc), fixed = font_of(fixed_desc);
     QFontMetrics fm(fixed), nm(norm);
     auto char_width = [](const QFont& f, const QFontMetrics& m) {
         return QFontInfo(f).fixedPitch() ? m.averageCharWidth() : m.horizontalAdvance(QChar('M')) - 1;

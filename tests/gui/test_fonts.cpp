@@ -8,6 +8,7 @@
 #include "screen/state.h"
 #include "tests/support/screen_hooks.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -202,6 +203,48 @@ TEST_F(font_layout_test, controls_take_their_table_font_and_keep_it_after_a_font
     EXPECT_TRUE(gui->term_of(w)->isVisible());
     sobj_delete(bold);
     sobj_delete(plain);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(font_settings, descriptions_override_the_defaults_field_by_field) {
+    font_desc d = font_default(false, false);
+    EXPECT_EQ(d.face, "Arial");
+    EXPECT_EQ(d.height, 15);
+    EXPECT_EQ(font_default(false, true).height, 12);
+    EXPECT_EQ(font_default(true, true).width, 0);
+    EXPECT_EQ(font_default(true, false).pitch_family, 0x31);
+    parse_font_desc("Liberation Sans,-17,7x00,,,5", d);
+    EXPECT_EQ(d.face, "Liberation Sans");
+    EXPECT_EQ(d.height, -17);
+    EXPECT_EQ(d.weight, 700);   // a letter inside the number is skipped
+    EXPECT_EQ(d.charset, 1);    // no digit: kept
+    EXPECT_EQ(d.width, 5);
+    parse_font_desc(",20", d);  // an empty face keeps the face
+    EXPECT_EQ(d.face, "Liberation Sans");
+    EXPECT_EQ(d.height, 20);
+    parse_font_desc(std::string(40, 'F'), d);
+    EXPECT_EQ(d.face.size(), 31u);
+    QFont f = font_of(font_desc{"DejaVu Sans", -14, 700, 1, 0x31, 0});
+    EXPECT_EQ(f.pixelSize(), 14);
+    EXPECT_EQ(f.weight(), QFont::Bold);
+    EXPECT_TRUE(f.fixedPitch());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(font_settings, default_faces_resolve_to_installed_fonts) {
+    // Through fontconfig: the proportional face to a sans font, the fixed face to a fixed-pitch one.
+    QFontInfo norm(font_of(font_default(false, false)));
+    QFontInfo fixed(font_of(font_default(true, false)));
+    EXPECT_FALSE(norm.family().isEmpty());
+    EXPECT_FALSE(norm.fixedPitch()) << norm.family().toStdString();
+    EXPECT_TRUE(fixed.fixedPitch()) << fixed.family().toStdString();
+    EXPECT_EQ(norm.pixelSize(), 15);
 }
 
 }  // namespace
