@@ -5,6 +5,7 @@
 #include "screen/gui/frame_size.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/progress.h"
+#include "screen/gui/texts.h"
 #include "platform/registry/keystore.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -357,6 +358,25 @@ static void paint_box(QPainter& p, const QRect& r, const scr_object* o) {
     }
 }
 
+// The frame of a framed text: sunken, raised or plain.
+static void paint_text_frame(QPainter& p, const QRect& r, uint32_t flags) {
+    int L = r.x(), T = r.y(), R = r.right(), B = r.bottom();
+    auto line = [&](QColor c, int x1, int y1, int x2, int y2) {
+        p.setPen(c);
+        p.drawLine(x1, y1, x2, y2);
+    };
+    if (flags & 0x6) {
+        QColor dark = q_colour(0x808080), light = Qt::white;
+        if (flags & 0x4) std::swap(dark, light);  // raised
+        line(dark, L, T, R, T), line(dark, L, T, L, B);
+        line(light, R, T, R, B), line(light, L, B, R, B);
+    } else {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
 void term_window::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     QColor back = q_colour(window_background(window_));
@@ -392,8 +412,12 @@ void term_window::paintEvent(QPaintEvent* event) {
             if ((o->flags & (SO_REVERSE | SO_BLINK)) || (o->bg & 0x8000) || flashed) p.fillRect(r, q_colour(c.back));
             p.setPen(q_colour(c.text));
             p.setFont(gui_.fonts().font(font_slot(o)));
-            int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : (o->flags & (SO_CENTRE | SO_REVERSE)) ? Qt::AlignHCenter : Qt::AlignLeft;
+            // An inverse text without frame is centred unless aligned right or explicitly left.
+            bool centred = (o->flags & SO_CENTRE) ||
+                           ((o->flags & SO_REVERSE) && !(o->flags & 0x7) && !(o->flags & (SO_RIGHT | 0x40000)));
+            int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : centred ? Qt::AlignHCenter : Qt::AlignLeft;
             p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine, q_text(text));
+            if (o->flags & 0x7) paint_text_frame(p, r, o->flags);
         }
     }
 }
@@ -655,9 +679,39 @@ void qt_gui::win_activate(scr_window* window, int repaint) {
 void qt_gui::set_text(scr_object* o, const char* text) {
     if (!text) return;
     QWidget* c = control_of(o);
-    if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(q_text(text));
-    else if (auto* b = qobject_cast<QAbstractButton*>(c)) b->setText(q_text(text));
-    else texts_[o] = text;
+    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        QString shown = q_text(prepare_entry_text(o, text));
+        if (e->text() != shown) e->setText(shown);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+        b->setText(q_text(o->kind == SK_BUTTON ? std::string(text) : trim_trailing(text)));
+    } else if (o->kind == SK_BOX) {
+        // A box keeps its last non-empty title.
+        std::string title = trim_trailing(std::string(text).substr(0, 1023));
+        if (!title.empty()) texts_[o] = title;
+    } else {
+        texts_[o] = o->kind == SK_TEXT ? prepare_text(o, text) : std::string(text);
+    }
+}
+
+// The band of a box's title: one text height centred on its top line.
+static QRect title_band(const QRect& box, int line_h) {
+    return QRect(box.x(), std::max(0, box.y() - line_h / 2), box.width(), line_h);
+}
+
+// Carries the object's state flags to its control: hidden, checked, disabled, password echo.
+static void flags_to_control(scr_object* o, QWidget* c) {
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+        if (o->kind == SK_CHECK || o->kind == SK_RADIO) {
+            b->setCheckable(true);
+            b->setChecked(o->flags & SO_CHOSEN);
+        }
+        b->setEnabled(!(o->flags & SO_DISPLAY_ONLY));
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        e->setEchoMode((o->flags & 0x4000000) ? QLineEdit::Password : QLineEdit::Normal);
+        e->setAlignment((o->flags & SO_RIGHT) ? Qt::AlignRight : (o->flags & SO_CENTRE) ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+    c->setVisible(!(o->flags & SO_DISABLED));
 }
 
 int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
@@ -720,14 +774,14 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     }
     if (o->control != t) {
         control_of(o)->setGeometry(r);
-        control_of(o)->show();
+        flags_to_control(o, control_of(o));
         if (activate) control_of(o)->setFocus();
     }
     t->update(r.adjusted(0, -metrics_.line_h, 0, 0));
     return 0;
 }
 
-int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, int, int, const char* text) {
+int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, int fg, int bg, const char* text) {
     if (!o->control) return 0;
     term_window* t = term_of(o->window);
     QRect old = object_rect(o);
@@ -742,8 +796,15 @@ int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, in
     set_text(o, text);
     apply_colours(o);
     QRect r = object_rect(o);
-    if (o->control != t) control_of(o)->setGeometry(r);
-    if (t) {
+    if (o->control != t) {
+        control_of(o)->setGeometry(r);
+        flags_to_control(o, control_of(o));
+    }
+    if (!t) return 0;
+    if (o->kind == SK_BOX && text && fg == 0 && bg == 0) {
+        // Only the title changed: only its band is repainted.
+        t->update(title_band(r, metrics_.line_h));
+    } else {
         t->update(old.adjusted(0, -metrics_.line_h, 0, 0));
         t->update(r.adjusted(0, -metrics_.line_h, 0, 0));
     }

@@ -203,3 +203,47 @@ TEST_F(painting, entry_control_takes_its_colours_and_a_new_scheme_reaches_it) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(painting, box_titles_keep_the_last_non_empty_text_and_fields_take_their_flags) {
+    scr_window* w = window();
+    scr_object* b = sobj_create(SK_BOX, w, 0, 0, 4, 20, 2, 2, 0, 0, 0);
+    gui_sobj_show(b, "Orders   ", 0, 0);
+    EXPECT_EQ(gui->painted_text(b), "Orders");
+    gui_sobj_modify(b, 0, 0, -1, -1, 0, 0, "");
+    EXPECT_EQ(gui->painted_text(b), "Orders");
+    scr_object* pw = sobj_create(SK_ENTRY, w, 0, 0x4000000 | SO_RIGHT, 1, 10, 1, 1, 0, 0, 0);
+    gui_sobj_show(pw, "  secret", 0, 0);
+    auto* e = qobject_cast<QLineEdit*>(gui->control_of(pw));
+    EXPECT_EQ(e->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(e->text(), "secret");
+    EXPECT_TRUE(e->alignment() & Qt::AlignRight);
+    sobj_modify(pw, 0, SO_DISABLED, -1, -1, 0, 0, nullptr);  // hidden
+    EXPECT_TRUE(e->isHidden());
+    sobj_modify(pw, 0x2, SO_DISABLED, -1, -1, 0, 0, nullptr);
+    EXPECT_FALSE(e->isHidden());
+}
+
+TEST_F(painting, inverse_text_is_centred_unless_explicitly_left) {
+    scr_window* w = window();
+    scr_object* centred = sobj_create(SK_TEXT, w, 0, 0x20, 1, 20, 1, 1, 0, 0, 0);
+    scr_object* left = sobj_create(SK_TEXT, w, 0, 0x20 | 0x40000, 1, 20, 3, 1, 0, 0, 0);
+    gui_sobj_show(centred, "II", 0, 0);
+    gui_sobj_show(left, "II", 0, 0);
+    QImage img = shot(w);
+    auto first_text_x = [&](scr_object* o) {
+        QRect r = gui->object_rect(o);
+        QColor back = img.pixelColor(r.x() + 1, r.center().y());
+        for (int x = r.x() + 1; x < r.right(); ++x)
+            for (int y = r.y(); y <= r.bottom(); ++y)
+                if (img.pixelColor(x, y) != back) return x - r.x();
+        return -1;
+    };
+    int c = first_text_x(centred), l = first_text_x(left);
+    EXPECT_GT(c, 40);
+    EXPECT_GE(l, 0);
+    EXPECT_LT(l, 10);
+}
+
+}  // namespace
