@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -279,6 +280,26 @@ void qt_gui::focus_in(scr_object* o) {
 }
 
 bool qt_gui::entry_event(scr_object* o, QEvent* event) {
+    if (o->kind == SK_BUTTON) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick:
+            if (m->button() == Qt::LeftButton) button_press(o);
+            return m->button() == Qt::LeftButton;
+        case QEvent::MouseButtonRelease:
+            if (m->button() == Qt::LeftButton) button_release(o);
+            return m->button() == Qt::LeftButton;
+        case QEvent::ContextMenu: {
+            QMenu* menu = term_menu(o->window, nullptr);
+            if (QAction* chosen = menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos()))
+                command(o->window, nullptr, chosen->data().toInt());
+            delete menu;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
     bool entry = active_edit_ == o && (input_mode & IM_EDIT);
     switch (event->type()) {
     case QEvent::FocusIn: {
@@ -332,6 +353,11 @@ bool qt_gui::command_enabled(scr_window* w, scr_object* src, int id) const {
     case CMD_CLOSE:
         return true;
     default:
+        if (id >= CMD_BUTTON && id < CMD_BUTTON + CMD_BUTTONS) {
+            size_t i = size_t(id - CMD_BUTTON);
+            return input && (input_mode & IM_BUTTONS) && i < menu_buttons_.size() &&
+                   !(menu_buttons_[i]->flags & SO_DISPLAY_ONLY);
+        }
         return false;
     }
 }
@@ -362,6 +388,19 @@ QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
     if (source) {
         add_item(menu, "Copy", CMD_COPY, command_enabled(w, source, CMD_COPY));
         menu->addSeparator();
+    }
+    // The window's push buttons while a button choice runs.
+    menu_buttons_.clear();
+    if (input_mode & IM_BUTTONS) {
+        for (scr_object* o = w->oldest; o && menu_buttons_.size() < size_t(CMD_BUTTONS); o = o->newer) {
+            if (o->kind != SK_BUTTON || !o->control || (o->flags & (0x100000 | SO_DISABLED))) continue;
+            QString caption = static_cast<QPushButton*>(control_of(o))->text();
+            QAction* a = menu->addAction(caption.isEmpty() ? QString("Button") : caption);
+            a->setData(int(CMD_BUTTON + menu_buttons_.size()));
+            a->setEnabled(!(o->flags & SO_DISPLAY_ONLY));
+            menu_buttons_.push_back(o);
+        }
+        if (!menu_buttons_.empty()) menu->addSeparator();
     }
     if (input_mode & IM_EDIT) {
         add_item(menu, "OK/Finish", CMD_FINISH, command_enabled(w, source, CMD_FINISH));
@@ -398,7 +437,10 @@ bool qt_gui::command(scr_window* w, scr_object* src, int id) {
     case CMD_CLOSE:
         if (auto* t = term_of(w)) t->close();
         break;
-    default: return false;
+    default:
+        if (id < CMD_BUTTON || id >= CMD_BUTTON + CMD_BUTTONS) return false;
+        button_press(menu_buttons_[size_t(id - CMD_BUTTON)]);
+        button_release(menu_buttons_[size_t(id - CMD_BUTTON)]);
     }
     return true;
 }
@@ -519,4 +561,134 @@ void qt_gui::caret(scr_window* w, int op, int row, int col) {
         t->update(old_col * metrics_.cell_w(), old_row * metrics_.cell_h(), metrics_.cell_w(), metrics_.cell_h());
     if (caret_owner_ != t) show(), t->caret_row = std::max(0, row), t->caret_col = std::max(0, col);
     t->caret_widget->move(std::max(0, t->caret_col) * metrics_.cell_w(), std::max(0, t->caret_row) * metrics_.cell_h());
+}
+
+// ---- push buttons and the button choice
+
+namespace {
+constexpr uint32_t B_FOCUS = 0x400, B_PRESSED = 0x800, B_DEFAULT = 0x1000, B_STATE = 0x1C00,
+                   B_ALWAYS = 0x100000;
+constexpr uint32_t CHOICE_MODE = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
+}  // namespace
+
+// The button takes the focus: the one that showed the state so far loses it.
+static void button_focus(qt_gui& gui, scr_object* b) {
+    scr_window* w = b->window;
+    scr_object* had = (w->focus && (w->focus->flags & B_STATE)) ? w->focus : nullptr;
+    for (scr_object* o = w->oldest; o && !had; o = o->newer)
+        if (o->kind == SK_BUTTON && (o->flags & B_STATE)) had = o;
+    if (!had) had = w->focus;
+    if (had && had != b) {
+        had->flags &= ~B_STATE;
+        if (had->kind == SK_BUTTON && had->control) gui.apply_colours(had), gui.control_of(had)->update();
+    }
+    b->flags |= B_FOCUS;
+    w->focus = b;
+    gui.apply_colours(b);
+}
+
+void qt_gui::button_press(scr_object* b) {
+    scr_window* w = b->window;
+    if (!(input_mode & IM_BUTTONS) && !(b->flags & B_ALWAYS)) {
+        if (input_mode & IM_CHARS) {
+            mouse_row = int32_t(w->row + b->row);
+            mouse_col = int32_t(w->col + b->col);
+            mouse_obj_id = 0;
+            key_push(KEY_MOUSE_POS, 0);
+        } else {
+            beep();
+        }
+        return;
+    }
+    if (scr_input_window && scr_input_window != w) {
+        scr_object* f = scr_input_window->focus;
+        if (f && f->control && f->control != scr_input_window->term) control_of(f)->setFocus();
+        return;
+    }
+    if (b->flags & SO_DISPLAY_ONLY) return;
+    b->flags |= B_PRESSED;
+    if (auto* pb = qobject_cast<QPushButton*>(control_of(b))) pb->setDown(true);
+    button_focus(*this, b);
+}
+
+void qt_gui::button_release(scr_object* b) {
+    if (auto* pb = qobject_cast<QPushButton*>(control_of(b))) pb->setDown(false);
+    if (b->window->focus == b && (b->flags & B_PRESSED)) {
+        b->flags &= ~B_FOCUS;
+        key_state |= ER_CLICKED;
+    }
+}
+
+int qt_gui::get_key(scr_window* w, int id) {
+    paste_.clear(), paste_at_ = 0;
+    if (!w) return -1;
+    term_window* t = term_of(w);
+    if (!t) return -1;
+    if (!(w->flags & SW_HIDDEN)) {
+        if (t->frame) t->frame->show();
+        t->show();
+    }
+    if (scr_input_window != w) gui_set_input_window(w, 0);
+    scr_object* chosen = w->focus && w->focus->kind == SK_BUTTON ? w->focus : nullptr;
+    if (!chosen) {
+        for (scr_object* o = w->oldest; o; o = o->newer) {
+            if (o->kind != SK_BUTTON) continue;
+            if (id && o->id == uint32_t(id)) {
+                chosen = o;
+                break;
+            }
+            if (o->flags & B_DEFAULT) {
+                chosen = o;
+                if (!id) break;
+            } else if (!chosen && o->control) {
+                chosen = o;
+            }
+        }
+        if (!chosen) return gui_activate(w);
+        w->focus = chosen;
+        chosen->flags |= B_FOCUS | B_DEFAULT;
+    }
+    for (scr_object* o = w->oldest; o; o = o->newer)
+        if (o != chosen && o->kind == SK_BUTTON && (o->flags & B_STATE)) {
+            o->flags &= ~B_STATE;
+            if (o->control) apply_colours(o), control_of(o)->update();
+        }
+    if (!(w->flags & SW_HIDDEN)) {
+        chosen->flags &= ~B_PRESSED;
+        if (chosen->control) apply_colours(chosen), control_of(chosen)->update();
+        t->setFocus();
+    }
+    if (key_ring_read != key_ring_write) return key_get();
+    input_mode = CHOICE_MODE;
+    key_state = 0;
+    if (chosen->help && !(w->flags & SW_HIDDEN)) status_text(chosen->help, 0, 0);
+    uint32_t mine = ++key_wait_count;
+    while (key_state == 0) {
+        if (!app_pump()) {
+            input_mode = 0;
+            return -1;
+        }
+        if (key_wait_count != mine) key_state |= ER_NESTED;
+        else input_mode = CHOICE_MODE;
+    }
+    input_mode = 0;
+    uint32_t reason = key_state;
+    key_state = 0;
+    if (reason & ER_NESTED) return KEY_INTERRUPTED;
+    if (reason & ER_REVIEW) return KEY_BUTTON;
+    scr_object* c = w->focus;
+    if (reason & (4 | ER_KEY)) {
+        if (!c || c == chosen) return key_get();
+        clicked_object(c);
+        return KEY_FOCUS_MOVED;
+    }
+    if ((reason & ER_CLICKED) && c && c->kind == SK_BUTTON) {
+        if (chosen != c && (chosen->flags & B_STATE)) {
+            chosen->flags &= ~B_STATE;
+            if (chosen->control) apply_colours(chosen), control_of(chosen)->update();
+        }
+        clicked_object(c);
+        return KEY_BUTTON;
+    }
+    return -1;
 }

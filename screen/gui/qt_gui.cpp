@@ -728,7 +728,10 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
             c = e;
             break;
         }
-        case SK_BUTTON: c = new QPushButton(t); break;
+        case SK_BUTTON:
+            c = new QPushButton(t);
+            c->installEventFilter(entry_filter_);
+            break;
         case SK_CHECK: c = new QCheckBox(t); break;
         case SK_RADIO: c = new QRadioButton(t); break;
         case SK_PICTURE:
@@ -891,15 +894,6 @@ void qt_gui::beep() { QApplication::beep(); }
 void qt_gui::resize_screen() {
     measure_cell();
     frame_->update();
-}
-
-int qt_gui::get_key(scr_window* window, int) {
-    if (window) win_activate(window, 0);
-    input_mode = IM_BUTTONS | IM_MOUSE_POS;
-    int key = key_get();
-    input_mode = 0;
-    key_state = 0;
-    return key;
 }
 
 int qt_gui::message_box(const char* caption, const char* text) {

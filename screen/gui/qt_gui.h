@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -144,7 +145,7 @@ private:
 // Commands of the context menus.
 enum : int {
     CMD_CLOSE = 61216, CMD_CANCEL = 32783, CMD_FINISH = 32784, CMD_COPY = 32785, CMD_CUT = 32786,
-    CMD_PASTE = 32787, CMD_BACK = 32788, CMD_HELP = 57670,
+    CMD_PASTE = 32787, CMD_BACK = 32788, CMD_HELP = 57670, CMD_BUTTON = 61217, CMD_BUTTONS = 25,
 };
 
 // Keys for a wheel turn: one for every started 120 units, at most 4.
@@ -208,6 +209,11 @@ public:
     void paste_replay(scr_object* field);
     // Handlers of the entry controls' own events.
     bool entry_event(scr_object* object, QEvent* event);
+    // A push button pressed and released by the mouse (or by its menu command).
+    void button_press(scr_object* button);
+    void button_release(scr_object* button);
+    // The push buttons the last context menu offered (commands 61217 onward).
+    const std::vector<scr_object*>& menu_buttons() const { return menu_buttons_; }
     // Key events of the active entry control: true when taken.
     bool entry_key(scr_object* object, int c, Qt::KeyboardModifiers mods);
     int sobj_get_text(scr_object* object, char* buffer, int length) override;
@@ -257,5 +263,6 @@ private:
     std::string paste_;                // pasted text still to be typed
     size_t paste_at_ = 0;
     term_window* caret_owner_ = nullptr;
-    QObject* entry_filter_ = nullptr;    progress_window* progress_ = nullptr;
+    QObject* entry_filter_ = nullptr;
+    std::vector<scr_object*> menu_buttons_;    progress_window* progress_ = nullptr;
 };

@@ -334,3 +334,73 @@ TEST_F(entry_test, help_texts_are_tooltips) {
 }
 
 }  // namespace
+
+namespace {
+
+class button_test : public entry_test {
+protected:
+    scr_object* button(uint32_t id, uint32_t flags, const char* caption, int row = 6, int col = 1) {
+        scr_object* b = sobj_create(SK_BUTTON, w, id, flags, 1, 8, row, col, 0, 0, 0);
+        gui_sobj_show(b, caption, 0, 0);
+        return b;
+    }
+    QWidget* control(scr_object* o) { return gui->control_of(o); }
+};
+
+TEST_F(button_test, clicking_a_button_during_the_choice_returns_it) {
+    scr_object* first = button(11, 0, "First", 6, 1);
+    scr_object* second = button(12, 0, "Second", 6, 12);
+    soon([&] { QTest::mouseClick(control(second), Qt::LeftButton); });
+    EXPECT_EQ(gui_get_key(w, 0), KEY_BUTTON);
+    EXPECT_EQ(mouse_obj_id, 12);
+    EXPECT_EQ(w->focus, second);
+    EXPECT_FALSE(first->flags & 0x1C00);
+}
+
+TEST_F(button_test, the_default_button_is_chosen_and_keys_end_the_choice) {
+    button(11, 0, "First", 6, 1);
+    scr_object* def = button(12, 0x1000, "Default", 6, 12);
+    soon([&] { QTest::keyClick(gui->term_of(w), Qt::Key_Return); });
+    EXPECT_EQ(gui_get_key(w, 0), 0);
+    EXPECT_EQ(w->focus, def);
+    EXPECT_TRUE(def->flags & 0x400);
+}
+
+TEST_F(button_test, without_buttons_the_window_waits_for_a_key) {
+    soon([&] { QTest::keyClick(gui->term_of(w), Qt::Key_F4); });
+    EXPECT_EQ(gui_get_key(w, 0), KEY_END);
+}
+
+TEST_F(button_test, the_context_menu_offers_at_most_25_buttons_and_clicks_them) {
+    std::vector<scr_object*> buttons;
+    for (int i = 0; i < 30; ++i) buttons.push_back(button(uint32_t(100 + i), 0, "B", i % 10, 1 + 9 * (i / 10)));
+    size_t offered = 0;
+    soon([&] {
+        QMenu* menu = gui->term_menu(w, nullptr);
+        offered = gui->menu_buttons().size();
+        EXPECT_EQ(menu->actions().size(), 25 + 1 + 1);  // buttons, separator, Close
+        delete menu;
+        EXPECT_TRUE(gui->command(w, nullptr, CMD_BUTTON + 3));
+    });
+    EXPECT_EQ(gui_get_key(w, 0), KEY_BUTTON);
+    EXPECT_EQ(offered, 25u);
+    EXPECT_EQ(mouse_obj_id, 103);
+}
+
+TEST_F(button_test, the_ok_button_of_a_confirm_window_ends_field_entry_with_the_text) {
+    scr_object* f = field("");
+    scr_object* ok = button(0x7F000001, 0x100000, "OK", 6, 1);
+    scr_object* plain = button(5, 0, "Plain", 6, 12);
+    soon([&] {
+        QTest::keyClicks(edit(f), "yes");
+        QTest::mouseClick(control(plain), Qt::LeftButton);  // not offered during field entry
+        QTest::mouseClick(control(ok), Qt::LeftButton);
+    });
+    char buffer[16] = "";
+    EXPECT_EQ(gui_edit_field(f, buffer, 10, 0), 3);
+    EXPECT_STREQ(buffer, "yes");
+    EXPECT_EQ(gui_end_key(nullptr), 2);
+    EXPECT_EQ(mouse_obj_id, int32_t(0x7F000001));
+}
+
+}  // namespace
