@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -295,6 +296,34 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
                 command(o->window, nullptr, chosen->data().toInt());
             delete menu;
             return true;
+        }
+        default:
+            return false;
+        }
+    }
+    if (o->kind == SK_CHECK || o->kind == SK_RADIO) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        bool current = o->window->focus == o && (input_mode & IM_EDIT);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (m->button() != Qt::LeftButton) return false;
+            press_wait_ = key_wait_count;
+            focus_in(o);
+            return true;  // the control never toggles itself
+        case QEvent::MouseButtonRelease:
+            if (m->button() != Qt::LeftButton) return false;
+            if (current && press_wait_ == key_wait_count &&
+                static_cast<QWidget*>(control_of(o))->rect().contains(m->position().toPoint()))
+                key_state |= ER_CLICKED;
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (current) key_state |= ER_CLICKED;
+            return true;
+        case QEvent::FocusIn: {
+            auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                focus_in(o);
+            return false;
         }
         default:
             return false;
@@ -691,4 +720,61 @@ int qt_gui::get_key(scr_window* w, int id) {
         return KEY_BUTTON;
     }
     return -1;
+}
+
+// ---- field entry on a check box or radio button
+
+int qt_gui::check_input(scr_object* o) {
+    QWidget* c = control_of(o);
+    term_window* t = o->window ? term_of(o->window) : nullptr;
+    if (!c || !t || c == t) return -1;
+    scr_window* w = o->window;
+    if (t->frame) t->frame->show();
+    t->show();
+    if (scr_input_window != w) gui_set_input_window(w, 0);
+    scr_object* before = w->focus;
+    w->focus = o;
+    if (before && before != o && before->control) apply_colours(before);
+    c->setFocus();
+    constexpr uint32_t CHECK_MODE = IM_BUTTONS | IM_EDIT | IM_CHARS | IM_MOUSE_POS | IM_CONTROL;
+    input_mode = CHECK_MODE;
+    key_state = 0;
+    // Pasted text: its first character is the answer, the line's end moves on.
+    if (paste_at_ < paste_.size() && key_ring_read == key_ring_write) {
+        unsigned char first = (unsigned char)paste_[paste_at_];
+        if (first >= 32) key_append_raw(first);
+        while (paste_at_ < paste_.size() && paste_[paste_at_] != '\n' && paste_[paste_at_] != '\t') ++paste_at_;
+        if (paste_at_ < paste_.size()) {
+            ++paste_at_;
+            key_append_raw(10);
+        }
+        if (paste_at_ >= paste_.size()) paste_.clear(), paste_at_ = 0;
+    }
+    if (key_ring_read != key_ring_write) key_state |= 4;
+    uint32_t mine = ++key_wait_count;
+    while (key_state == 0) {
+        if (!app_pump()) {
+            input_mode = 0;
+            return -1;
+        }
+        if (key_wait_count != mine) key_state |= ER_NESTED;
+        else {
+            if (scr_input_window != w) gui_set_input_window(w, 0);
+            input_mode = CHECK_MODE;
+        }
+    }
+    input_mode = 0;
+    uint32_t reason = key_state;
+    key_state = 0;
+    if (reason & ER_NESTED) return KEY_INTERRUPTED;
+    scr_object* cur = w->focus;
+    w->focus = nullptr;
+    t->setFocus();
+    if (reason & ER_REVIEW) return KEY_BUTTON;
+    if ((reason & (ER_CLICKED | ER_FOCUS)) && cur) {
+        clicked_object(cur);
+        return cur == o || cur->kind == SK_BUTTON ? KEY_BUTTON : KEY_MOUSE_POS;
+    }
+    if (reason & (4 | ER_KEY)) return key_get();
+    return 0;
 }

@@ -740,6 +740,7 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
         default: break;  // painted by the terminal window
         }
         if (c) {
+            if (o->kind == SK_CHECK || o->kind == SK_RADIO) c->installEventFilter(entry_filter_);
             c->setProperty("tvx_object", QVariant::fromValue<void*>(o));
             c->setFocusPolicy(o->kind == SK_ENTRY ? Qt::ClickFocus : Qt::NoFocus);
             o->control = c;

@@ -195,6 +195,7 @@ public:
     long main_window() override;
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
     int end_key(int* fkey) override;
+    int check_input(scr_object* object) override;
     void caret(scr_window* window, int op, int row, int col) override;
     // The entry field now taking input (null when none).
     scr_object* active_edit() const { return active_edit_; }
@@ -264,5 +265,7 @@ private:
     size_t paste_at_ = 0;
     term_window* caret_owner_ = nullptr;
     QObject* entry_filter_ = nullptr;
-    std::vector<scr_object*> menu_buttons_;    progress_window* progress_ = nullptr;
+    std::vector<scr_object*> menu_buttons_;
+    uint32_t press_wait_ = 0;  // the wait in which a check box was pressed
+    progress_window* progress_ = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "screen/state.h"
 #include "tests/support/screen_hooks.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -401,6 +402,28 @@ TEST_F(button_test, the_ok_button_of_a_confirm_window_ends_field_entry_with_the_
     EXPECT_STREQ(buffer, "yes");
     EXPECT_EQ(gui_end_key(nullptr), 2);
     EXPECT_EQ(mouse_obj_id, int32_t(0x7F000001));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(button_test, check_boxes_answer_keys_and_clicks_without_toggling_themselves) {
+    scr_object* box = sobj_create(SK_CHECK, w, 21, 0, 1, 10, 2, 1, 0, 0, 0);
+    gui_sobj_show(box, "Paid", 0, 0);
+    auto* cb = qobject_cast<QAbstractButton*>(control(box));
+    ASSERT_NE(cb, nullptr);
+    soon([&] { QTest::keyClick(cb, Qt::Key_Space); });
+    EXPECT_EQ(gui_check_input(box), ' ');
+    soon([&] { QTest::mouseClick(cb, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); });
+    EXPECT_EQ(gui_check_input(box), KEY_BUTTON);
+    EXPECT_EQ(mouse_obj_id, 21);
+    EXPECT_FALSE(cb->isChecked());
+    box->flags |= 0x800;
+    gui_sobj_modify(box, 0, 0x800, -1, -1, 0, 0, nullptr);
+    EXPECT_TRUE(cb->isChecked());
+    key_push(13, 0);  // typed ahead
+    EXPECT_EQ(gui_check_input(box), KEY_ENTER);
 }
 
 }  // namespace
