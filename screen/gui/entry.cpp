@@ -281,15 +281,15 @@ void qt_gui::focus_in(scr_object* o) {
 }
 
 bool qt_gui::entry_event(scr_object* o, QEvent* event) {
+    auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
     if (o->kind == SK_BUTTON) {
-        auto* m = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick:
-            if (m->button() == Qt::LeftButton) button_press(o);
-            return m->button() == Qt::LeftButton;
+            if (mouse()->button() == Qt::LeftButton) button_press(o);
+            return mouse()->button() == Qt::LeftButton;
         case QEvent::MouseButtonRelease:
-            if (m->button() == Qt::LeftButton) button_release(o);
-            return m->button() == Qt::LeftButton;
+            if (mouse()->button() == Qt::LeftButton) button_release(o);
+            return mouse()->button() == Qt::LeftButton;
         case QEvent::ContextMenu: {
             QMenu* menu = term_menu(o->window, nullptr);
             if (QAction* chosen = menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos()))
@@ -302,18 +302,17 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
         }
     }
     if (o->kind == SK_CHECK || o->kind == SK_RADIO) {
-        auto* m = static_cast<QMouseEvent*>(event);
         bool current = o->window->focus == o && (input_mode & IM_EDIT);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            if (m->button() != Qt::LeftButton) return false;
+            if (mouse()->button() != Qt::LeftButton) return false;
             press_wait_ = key_wait_count;
             focus_in(o);
             return true;  // the control never toggles itself
         case QEvent::MouseButtonRelease:
-            if (m->button() != Qt::LeftButton) return false;
+            if (mouse()->button() != Qt::LeftButton) return false;
             if (current && press_wait_ == key_wait_count &&
-                static_cast<QWidget*>(control_of(o))->rect().contains(m->position().toPoint()))
+                static_cast<QWidget*>(control_of(o))->rect().contains(mouse()->position().toPoint()))
                 key_state |= ER_CLICKED;
             return true;
         case QEvent::MouseButtonDblClick:
