@@ -714,6 +714,31 @@ static void flags_to_control(scr_object* o, QWidget* c) {
     c->setVisible(!(o->flags & SO_DISABLED));
 }
 
+void qt_gui::join_neighbours(scr_object* o) {
+    // A re-layout asked for by a neighbour keeps the joins it found.
+    if (o->ctl_flags & LF_RELAYOUT) {
+        o->ctl_flags &= uint8_t(~LF_RELAYOUT);
+        return;
+    }
+    std::vector<join_item> items;
+    std::vector<scr_object*> objects;
+    size_t me = 0;
+    for (scr_object* q = o->window->oldest; q; q = q->newer) {
+        if (q == o) me = items.size();
+        items.push_back(join_item{q->col, q->row, q->width, q->height, q->kind, q->flags, q->ctl_flags});
+        objects.push_back(q);
+    }
+    bool marked = update_joins(items, me);
+    for (size_t i = 0; i < items.size(); ++i) objects[i]->ctl_flags = uint8_t(items[i].L);
+    if (!marked) return;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        scr_object* q = objects[i];
+        if (i == me || !(q->ctl_flags & LF_RELAYOUT)) continue;
+        if (q->control) gui_sobj_modify(q, 0, 0, q->row, q->col, 0, 0, nullptr);
+        q->ctl_flags &= uint8_t(~LF_RELAYOUT);
+    }
+}
+
 int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     if (!o->window->term) win_show(o->window, nullptr, 0);
     term_window* t = term_of(o->window);
@@ -751,6 +776,7 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     bool has_font = o->kind == SK_ENTRY || o->kind == SK_TEXT || o->kind == SK_BUTTON || o->kind == SK_CHECK ||
                     o->kind == SK_RADIO;
     if (has_font) object_font(fonts_, o);
+    join_neighbours(o);
     QRect r = object_rect(o);
     o->ctl_x = uint16_t(r.x());
     o->ctl_y = uint16_t(r.y());
@@ -799,7 +825,14 @@ int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, in
     }
     set_text(o, text);
     apply_colours(o);
+    join_neighbours(o);
     QRect r = object_rect(o);
+    o->ctl_x = uint16_t(r.x()), o->ctl_y = uint16_t(r.y());
+    o->ctl_width = uint16_t(r.width()), o->ctl_height = uint16_t(r.height());
+    if (text && (o->kind == SK_ENTRY || o->kind == SK_TEXT)) {
+        fit_caption(fonts_, o, text);
+        if (o->control != t) control_of(o)->setFont(fonts_.font(font_slot(o)));
+    }
     if (o->control != t) {
         control_of(o)->setGeometry(r);
         flags_to_control(o, control_of(o));

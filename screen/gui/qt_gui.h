@@ -245,6 +245,9 @@ private:
     void type_into(QLineEdit* edit, int c);
     void replay_pending(QLineEdit* edit, bool one_row);
     void focus_in(scr_object* object);
+    // Recomputes the joins of the object with the fields and texts it touches, and lays out
+    // again the neighbours whose joins changed.
+    void join_neighbours(scr_object* object);
     void ensure_main_shown();
 
     graphics_cache graphics_;

@@ -247,3 +247,25 @@ TEST_F(painting, inverse_text_is_centred_unless_explicitly_left) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(painting, a_text_touching_an_entry_field_joins_it_once) {
+    scr_window* w = window();
+    scr_object* text = sobj_create(SK_TEXT, w, 0, 0, 1, 5, 1, 1, 0, 0, 0);
+    gui_sobj_show(text, "Name:", 0, 0);
+    EXPECT_EQ(text->ctl_flags & 0xE, 0);
+    scr_object* field = sobj_create(SK_ENTRY, w, 0, 0, 1, 10, 1, 6, 0, 0, 0);
+    gui_sobj_show(field, "", 0, 0);
+    EXPECT_EQ(text->ctl_flags & 0xE, 4);   // joined on the right, re-laid out
+    EXPECT_EQ(field->ctl_flags & 0xE, 2);  // joined on the left
+    uint8_t before = text->ctl_flags;
+    gui_sobj_show(field, "", 0, 0);
+    EXPECT_EQ(text->ctl_flags, before);
+    EXPECT_EQ(field->ctl_flags & 0xE, 2);
+    // Moving the field away drops its join.
+    gui_sobj_modify(field, 0, 0, 3, 6, 0, 0, nullptr);
+    EXPECT_EQ(field->ctl_flags & 0xE, 0);
+}
+
+}  // namespace
