@@ -477,6 +477,17 @@ private:
 
 qt_gui::qt_gui() : frame_(new main_frame(*this)), filter_(new key_filter(*this)) {
     entry_filter_ = make_entry_filter(*this);
+    // While a wait runs, activating another terminal window gives the activation back to the
+    // input window.
+    QObject::connect(frame_->mdi(), &QMdiArea::subWindowActivated, frame_, [this](QMdiSubWindow* s) {
+        if (!s || !input_mode || !scr_input_window) return;
+        term_window* input = term_of(scr_input_window);
+        if (!input || !input->frame || input->frame == s) return;
+        QPointer<QMdiSubWindow> back = input->frame;
+        QMetaObject::invokeMethod(frame_, [this, back] {
+            if (back && input_mode) frame_->mdi()->setActiveSubWindow(back);
+        }, Qt::QueuedConnection);
+    });
     qApp->installEventFilter(filter_);
     measure_cell();
 }

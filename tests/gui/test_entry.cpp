@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
@@ -424,6 +425,30 @@ TEST_F(button_test, check_boxes_answer_keys_and_clicks_without_toggling_themselv
     EXPECT_TRUE(cb->isChecked());
     key_push(13, 0);  // typed ahead
     EXPECT_EQ(gui_check_input(box), KEY_ENTER);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(entry_test, another_terminal_window_cannot_be_activated_while_a_field_waits) {
+    scr_object* f = field("");
+    scr_window* other = win_create_at(nullptr, 0, 5, 10, 12, 0);
+    gui_win_show(other, "Other", 1);
+    gui_set_input_window(w, 0);
+    QMdiSubWindow* mine = gui->term_of(w)->frame;
+    QMdiSubWindow* theirs = gui->term_of(other)->frame;
+    QMdiSubWindow* active_after = nullptr;
+    soon([&] {
+        gui->frame().mdi()->setActiveSubWindow(theirs);
+        QTimer::singleShot(0, qApp, [&] {
+            active_after = gui->frame().mdi()->activeSubWindow();
+            QTest::keyClick(edit(f), Qt::Key_Return);
+        });
+    });
+    char buffer[16] = "";
+    EXPECT_EQ(gui_edit_field(f, buffer, 10, 0), 0);
+    EXPECT_EQ(active_after, mine);
 }
 
 }  // namespace
