@@ -344,32 +344,6 @@ enum : int {
     REPF_UNDEFINED = 0x2000,  // referenced but not (yet) defined
 };
 
-// Report print item (print_item_rec), 48 bytes: slot A of opcode 27, slot B its report. The
-// same shape as a DISPLAY item, always in the extended form.
-enum : int {
-    PRI_LINE = 0,       // numeric operand: line (@ row), 0 = none
-    PRI_COLUMN = 3,     // numeric operand: column, 0 = none
-    PRI_VALUE = 6,      // chain: the value
-    PRI_PICTURE = 9,    // picture text, or with NUM_CHAIN_BIT a chain giving it; 0 = none
-    PRI_ATTR = 12,      // BE16 PRIA_*
-    PRI_SIZEWORD = 14,  // BE16 size word of the value; 0 = the value's own
-    PRI_TYPE = 16,      // type letter of the value
-    PRI_WIDTH = 17,     // display width, 0 when 256 or more
-    PRI_SCALE = 18,     // numeric operand: SCALE
-    PRI_FG = 21,        // numeric operand: foreground COLOUR
-    PRI_BG = 24,        // numeric operand: background COLOUR
-    PRI_FONT = 38,      // byte: FONT number, 0 = the report's default
-    PRI_SECTION = 39,   // chain: SECTION path
-    PRI_TAG = 42,       // chain: TAG name
-    PRINT_ITEM_SIZE = 48,
-};
-enum : int {
-    PRIA_EXTENDED = 0x0001, PRIA_RIGHT = 0x0004, PRIA_CENTRE = 0x0008, PRIA_LEFT = 0x000C,
-    PRIA_ALIGN = 0x000E, PRIA_ITALIC = 0x0010, PRIA_BOLD = 0x0020, PRIA_END_LINE = 0x0040,
-    PRIA_UNDERLINE = 0x0080, PRIA_DIM = 0x0200, PRIA_STATIC = 0x1000, PRIA_SUPER = 0x2000,
-    PRIA_SUB = 0x4000,
-};
-
 // Report section record, 17 bytes.
 enum : int {
     RSEC_NAME = 0,    // chain: section name

@@ -264,15 +264,15 @@ int skip_count(uint32_t operand) {
 
 // The text of a PRINT item's value: formatted with its picture or its type's default form.
 int item_text(uint32_t item, char* out, int cap) {
-    run_ops(be24(item + PRI_VALUE));
+    run_ops(be24(item + DPI_VALUE));
     if (expr_stack.top < 0) return 0;
     uint16_t vsize = expr_stack.size[0];
     uint16_t type = expr_stack.type[0];
-    uint16_t size = be16(item + PRI_SIZEWORD);
+    uint16_t size = be16(item + DPI_SIZEWORD);
     int n = 0;
     if (fld_is_number(vsize)) {
         double v = expr_stack.value[0].number;
-        uint32_t pic = be24(item + PRI_PICTURE);
+        uint32_t pic = be24(item + DPI_PICTURE);
         char picture[300] = {};
         if (pic & NUM_CHAIN_BIT) {
             expr_stack.top = -1;
@@ -305,15 +305,15 @@ int item_text(uint32_t item, char* out, int cap) {
 }
 
 uint16_t item_attr(xml_report* r, uint32_t item) {
-    uint16_t w = be16(item + PRI_ATTR);
+    uint16_t w = be16(item + DPI_ATTR);
     uint16_t a = 0;
-    if (w & PRIA_UNDERLINE) a |= 0x0400;
-    if (w & PRIA_BOLD) a |= 0x0200;
-    if (w & PRIA_DIM) a |= 0x0040;
-    if (w & PRIA_ITALIC) a |= 0x0100;
-    if (w & PRIA_SUB) a |= 0x0010;
-    if (w & PRIA_SUPER) a |= 0x0020;
-    int font = at(item)[PRI_FONT];
+    if (w & DPA_UNDERLINE) a |= 0x0400;
+    if (w & DPA_BOLD) a |= 0x0200;
+    if (w & DPA_DIM) a |= 0x0040;
+    if (w & DPA_ITALIC) a |= 0x0100;
+    if (w & DPA_SUB_SCRIPT) a |= 0x0010;
+    if (w & DPA_SUPER_SCRIPT) a |= 0x0020;
+    int font = at(item)[DPI_FONT];
     if (font < 1 || font > 15) font = r->default_font;
     return static_cast<uint16_t>(a | (font & 0x0F));
 }
@@ -330,7 +330,7 @@ void report_layout(uint32_t report, uint32_t item) {
         do_page(r, false, false, true);
     char text[300];
     int n = item_text(item, text, 255);
-    uint32_t col = be24(item + PRI_COLUMN), line = be24(item + PRI_LINE);
+    uint32_t col = be24(item + DPI_COL), line = be24(item + DPI_ROW);
     if (col) {
         int c = int_operand(col, -1);
         print_column = static_cast<int16_t>(c < 1 ? 1 : c > 32767 ? 32767 : c);
@@ -354,7 +354,7 @@ void report_layout(uint32_t report, uint32_t item) {
     }
     if (r->flags & REPF_FULL_PAGE) r->flags &= ~RS_PAGE_EMPTY;
     else r->flags |= RS_LINE_PENDING;
-    if (be16(item + PRI_ATTR) & PRIA_END_LINE) {
+    if (be16(item + DPI_ATTR) & DPA_END_OF_LINE) {
         do_skip(r, 1, false);
     } else {
         print_column = static_cast<int16_t>(print_column + n + 1);
