@@ -117,6 +117,9 @@ int create_numbered(xml_report* r) {
         int fd = open_retry(name, O_RDWR | O_CREAT | O_EXCL, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
+            int e = errno;
+            std::memcpy(r->path, name, sizeof name);  // named in the error report
+            errno = e;
             return -1;
         }
         r->fd = fd;
