@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+struct xml_doc;
+
 // Run-state bits of xml_report::flags, beside the clause bits REPF_* of the report descriptor.
 enum : uint32_t {
     RS_LASTING = 0x1E83,            // the clause bits that survive an open (REPF_* of the descriptor)
@@ -46,7 +48,7 @@ struct xml_report {
     int out_used = 0;
     int32_t real_length = 0, real_width = 0, page_count = 0;
     time_t last_view_update = 0;
-    void* xml = nullptr;       // state of the XML report file, owned by the XML writer
+    xml_doc* xml = nullptr;    // the XML report file's state, for an XML report
 
     char* line_chars() { return chars + static_cast<size_t>(cur_set) * (width + 2); }
     uint16_t* line_attrs() { return attrs + static_cast<size_t>(cur_set) * (width + 2); }
@@ -70,6 +72,12 @@ int spool_puts(xml_report* r, const char* text);
 int spool_flush(xml_report* r);
 int spool_attr(xml_report* r, uint16_t attr);
 void line_clear(xml_report* r);
+// The XML state brought in line with the context before an XML call, and the counters it
+// moved taken back after it.
+void xml_sync_in(xml_report* r);
+void xml_sync_out(xml_report* r);
+// A failed write of the XML file.
+bool xml_failed(const xml_report* r);
 // The report directory with its trailing separator.
 const char* report_dir();
 // Whether the screen channel is active, and its report.

@@ -14,6 +14,7 @@
 #include "format/op_layout.h"
 #include "foundation/hooks.h"
 #include "reports/rpt_ctx.h"
+#include "reports/xml_report.h"
 #include "screen/msg.h"
 #include "screen/state.h"
 
@@ -27,7 +28,6 @@ namespace {
 constexpr int OUT_SIZE = 512;
 constexpr int OUT_FILL = 508;
 
-[[noreturn]] void no_xml(const char* what) { fatal_msg("Internal error - no XML report writer for %s", what); }
 [[noreturn]] void no_printer(const char* what) { fatal_msg("Internal error - no printer output for %s", what); }
 [[noreturn]] void no_screen(const char* what) { fatal_msg("Internal error - no report screen for %s", what); }
 
@@ -140,7 +140,7 @@ int create_numbered(xml_report* r) {
 }
 
 // The plain header of a numbered spool file.
-int write_report_info(xml_report* r) {
+int plain_report_info(xml_report* r) {
     char head[512];
     int n = std::snprintf(head, sizeof head, "S%.79s\n%d,%d\n0000000000\n%.29s\n", r->title, r->length, r->width,
                           static_cast<unsigned char>(r->form_type[0]) > ' ' ? r->form_type : "");
@@ -193,7 +193,54 @@ int write_page_image(xml_report* r) {
     return 0;
 }
 
+// The first opening decides between a plain and an XML report, and whether it is viewed.
+void choose_xml(xml_report* r) {
+    xml_doc* d = new xml_doc;
+    if (r->flags & REPF_NO_XML) d->flags |= XMLF_NO_XML;
+    if (r->flags & REPF_SPOOL_ONLY) d->flags |= XMLF_SPOOL_ONLY;
+    if (r->flags & REPF_TO_SCREEN) d->flags |= XMLF_TO_SCREEN;
+    if (r->flags & REPF_DIRECT) d->flags |= XMLF_DIRECT;
+    if (r->flags & REPF_FULL_XML) d->flags |= XMLF_FULL;
+    if (!xml_choose_mode(d)) {
+        delete d;
+        r->flags |= REPF_NO_XML;
+        r->flags &= ~(uint32_t{REPF_FULL_XML} | RS_XML | RS_VIEWED | RS_TRANSIENT);
+        return;
+    }
+    r->xml = d;
+    r->flags |= RS_XML;
+    if (d->flags & XMLF_VIEWED) r->flags |= RS_VIEWED;
+    if (d->flags & XMLF_TRANSIENT) r->flags |= RS_TRANSIENT;
+    if (!(d->flags & XMLF_FULL)) r->flags &= ~uint32_t{REPF_FULL_XML};
+}
+
 }  // namespace
+
+void xml_sync_in(xml_report* r) {
+    xml_doc* d = r->xml;
+    d->depth = r->depth;
+    d->line = r->line;
+    d->page_number = r->page_number;
+    d->page_count = r->page_count;
+    d->real_length = r->real_length;
+    d->real_width = r->real_width;
+    d->flags &= ~(XMLF_HEADER_RUNNING | XMLF_FOOTER_RUNNING);
+    if (r->flags & RS_HEADER) d->flags |= XMLF_HEADER_RUNNING;
+    if (r->flags & RS_FOOTER) d->flags |= XMLF_FOOTER_RUNNING;
+}
+
+void xml_sync_out(xml_report* r) {
+    xml_doc* d = r->xml;
+    r->line = d->line;
+    r->page_number = d->page_number;
+    r->page_count = d->page_count;
+    r->real_length = d->real_length;
+    r->real_width = d->real_width;
+    if (d->flags & XMLF_CUSTOM_XSL) r->flags |= RS_CUSTOM_XSL;
+    if (!(d->flags & XMLF_VIEWED)) r->flags &= ~RS_VIEWED;
+}
+
+bool xml_failed(const xml_report* r) { return r->xml && r->xml->write_failed; }
 
 const char* report_dir() {
     static std::string cwd;
@@ -216,6 +263,7 @@ const char* report_dir() {
 void drop_screen_channel() { screen_report = nullptr; }
 
 int spool_flush(xml_report* r) {
+    if (is_xml(r)) return xml_flush(r->xml);
     if (!r->out || r->out_used == 0) return 0;
     if (r->flags & REPF_DIRECT && !is_xml(r)) no_printer("printer_attr");
     int n = r->out_used;
@@ -273,7 +321,14 @@ void line_clear(xml_report* r) {
 }
 
 int spool_line(xml_report* r) {
-    if (is_xml(r)) no_xml("xml_line");
+    if (is_xml(r)) {
+        xml_sync_in(r);
+        int rc = xml_line(r->xml, r->line_chars(), r->line_attrs(), nullptr);
+        xml_sync_out(r);
+        line_clear(r);
+        r->flags &= ~(RS_LINE_PENDING | RS_PAGE_EMPTY);
+        return rc < 0 ? -1 : 0;
+    }
     if (r->flags & REPF_TO_SCREEN) no_screen("screen_line");
     char* c = r->line_chars();
     uint16_t* a = r->line_attrs();
@@ -327,9 +382,14 @@ int spool_line(xml_report* r) {
 }
 
 int spool_newline(xml_report* r, int n) {
-    if (r->flags & REPF_FULL_XML) no_xml("xml_newline");
+    if (is_xml(r)) {
+        xml_sync_in(r);
+        int rc = r->flags & REPF_FULL_XML ? xml_newline(r->xml, n, false) : xml_end_lines(r->xml, n);
+        xml_sync_out(r);
+        r->flags &= ~RS_PAGE_EMPTY;
+        return rc < 0 ? -1 : 0;
+    }
     for (int k = 0; k < n; ++k) {
-        if (is_xml(r)) no_xml("xml_line");
         if (r->flags & REPF_TO_SCREEN) no_screen("screen newline");
         if (out_byte(r, '\n')) return -1;
         if (r->line > r->real_length) r->real_length = r->line;
@@ -340,7 +400,6 @@ int spool_newline(xml_report* r, int n) {
 }
 
 int spool_newpage(xml_report* r, int soft) {
-    (void)soft;
     if (r->flags & RS_PAGE_EMPTY) {
         r->flags &= ~RS_PAGE_EMPTY;
         return 0;
@@ -349,8 +408,19 @@ int spool_newpage(xml_report* r, int soft) {
     if (r->flags & REPF_FULL_PAGE && write_page_image(r)) return -1;
     ++r->page_number;
     ++r->page_count;
+    if (is_xml(r)) {
+        xml_sync_in(r);
+        int rc = 0;
+        if (r->flags & REPF_FULL_XML) {
+            rc = xml_page_break(r->xml, soft != 0);
+            if (r->xml->flags & XMLF_VIEWED) xml_flush_check(r->xml, false);
+        } else {
+            xml_basic_newpage(r->xml);
+        }
+        xml_sync_out(r);
+        return rc < 0 || xml_failed(r) ? -1 : 0;
+    }
     if (r->flags & REPF_TO_SCREEN) no_screen("screen page");
-    if (is_xml(r)) no_xml("xml_page_break");
     return out_byte(r, '\f');
 }
 
@@ -360,17 +430,11 @@ int open_spool(xml_report* r, const char* title) {
     // The buffer was freed when the report's file was last closed.
     r->out = nullptr;
     r->out_used = 0;
-    if (!r->has_file && !(r->flags & RS_XML) && !(r->flags & REPF_NO_XML)) {
-        // Plain unless reports are XML: the XML choice belongs to the XML writer.
-        const char* v = std::getenv("TVXXMLREPORTS");
-        std::string mode = v ? v : "";
-        for (auto& ch : mode) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        if (mode == "no" || mode == "false") r->flags |= REPF_NO_XML;
-        else no_xml("xml_report_mode");
-    }
+    if (!r->has_file && !r->xml) choose_xml(r);
     if (r->flags & REPF_NO_XML) r->flags &= ~(uint32_t{REPF_FULL_XML} | RS_VIEWED);
+    bool screen = (r->flags & REPF_TO_SCREEN) && !is_xml(r);
     if (r->length <= 0) {
-        if (r->flags & REPF_TO_SCREEN) no_screen("open");
+        if (screen) no_screen("open");
         r->length = 0;
     }
     if (r->depth == 0) {
@@ -378,13 +442,14 @@ int open_spool(xml_report* r, const char* title) {
         else r->depth = default_depth();
     }
     if (r->width <= 0) r->width = 132;
-    if (r->flags & REPF_TO_SCREEN) no_screen("open");
+    if (screen) no_screen("open");
     if (r->flags & REPF_DIRECT && !is_xml(r)) no_printer("printer_setup");
     if (r->path[0]) {
         if (r->has_file) {
             r->fd = open_retry(r->path, O_RDWR, 0666);
             if (r->fd < 0) return -1;
             ::lseek(r->fd, 0, SEEK_END);
+            if (r->xml) r->xml->fd = r->fd;
             return 0;
         }
         r->fd = open_retry(r->path, O_RDWR | O_CREAT | O_TRUNC, 0666);
@@ -410,8 +475,25 @@ int open_spool(xml_report* r, const char* title) {
     for (r->cur_set = 0; r->cur_set < r->line_sets; ++r->cur_set) line_clear(r);
     r->cur_set = 0;
     if (title && title != r->title) std::snprintf(r->title, sizeof r->title, "%s", title);
-    if (!is_named(r) && !(r->flags & REPF_DIRECT) && write_report_info(r)) return -1;
     r->flags = (r->flags & (RS_LASTING | RS_XML | RS_VIEWED | RS_TRANSIENT | RS_CUSTOM_XSL)) | RS_PAGE_EMPTY;
+    if (is_xml(r)) {
+        xml_doc* d = r->xml;
+        d->fd = r->fd;
+        std::snprintf(d->path, sizeof d->path, "%s", r->path);
+        std::snprintf(d->title, sizeof d->title, "%s", r->title);
+        std::snprintf(d->form_type, sizeof d->form_type, "%s", r->form_type);
+        d->width = r->width;
+        d->length = r->length;
+        d->margin = r->margin;
+        d->default_font = r->default_font;
+        d->fg = r->fg;
+        d->bg = r->bg;
+        xml_sync_in(r);
+        int rc = xml_open_report(d);
+        xml_sync_out(r);
+        return rc;
+    }
+    if (!is_named(r) && !(r->flags & REPF_DIRECT) && plain_report_info(r)) return -1;
     if (r->default_font && spool_attr(r, static_cast<uint16_t>(r->default_font))) return -1;
     return 0;
 }
@@ -419,7 +501,22 @@ int open_spool(xml_report* r, const char* title) {
 void close_xml_spool(xml_report* r) {
     if (r->fd < 0 && !r->has_file && screen_report != r) return;
     if (r->flags & REPF_FULL_PAGE) write_page_image(r);
-    if (is_xml(r)) no_xml("close");
+    if (is_xml(r)) {
+        xml_sync_in(r);
+        xml_close_report(r->xml);
+        xml_sync_out(r);
+        std::free(r->chars);
+        std::free(r->attrs);
+        r->chars = nullptr;
+        r->attrs = nullptr;
+        if (r->fd >= 0) ::close(r->fd);
+        r->fd = -1;
+        r->xml->fd = -1;
+        // An XML report meant for a printer goes to the print queue.
+        if (r->flags & REPF_DIRECT && r->printer[0] && r->path[0])
+            fatal_msg("Internal error - no printer output for %s", "spool_to_windows");
+        return;
+    }
     spool_flush(r);
     std::free(r->out);
     r->out = nullptr;

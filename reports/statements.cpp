@@ -4,11 +4,14 @@
 #include "reports/statements.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -27,6 +30,7 @@
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "reports/rpt_ctx.h"
+#include "reports/xml_report.h"
 #include "screen/msg.h"
 
 namespace {
@@ -35,7 +39,23 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 uint32_t be24(uint32_t off) { return get_be24(op_table_base + off); }
 uint16_t be16(uint32_t off) { return static_cast<uint16_t>(get_be16(op_table_base + off)); }
 
-[[noreturn]] void no_xml(const char* what) { fatal_msg("Internal error - no XML report writer for %s", what); }
+bool full_xml(const xml_report* r) { return (r->flags & REPF_FULL_XML) && r->xml; }
+
+// The current section path of a FULL-XML report with '/' separators ("/detail/cust").
+std::string section_now(const xml_report* r) {
+    std::string p = r->xml->cur_section;
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    if (p.empty()) p = "/detail";
+    return p;
+}
+
+// Makes the section of the path current (the path in either separator form).
+void set_section(xml_report* r, const std::string& path, int hide, uint16_t fg, uint16_t bg, const char* style) {
+    xml_sync_in(r);
+    xml_set_section(r->xml, path.c_str(), hide, fg, bg, style);
+    xml_sync_out(r);
+}
 
 xml_report*& slot_of(uint32_t desc) {
     static xml_report* none = nullptr;
@@ -94,6 +114,7 @@ int activate(uint32_t desc, bool show_message, bool error_branch, bool is_report
             cur->out = nullptr;
             ::close(cur->fd);
             cur->fd = -1;
+            if (cur->xml) cur->xml->fd = -1;
         }
     }
     if (!desc) fatal_error("No active report for report operation");
@@ -190,7 +211,6 @@ void write_pending(xml_report* r) {
 
 void do_footer(xml_report* r, bool no_footer, bool soft) {
     (void)soft;
-    if (r->flags & REPF_FULL_XML) no_xml("page_footer");
     if (r->flags & RS_LINE_PENDING) {
         write_pending(r);
         if (spool_newline(r, 1)) write_failed(r);
@@ -198,14 +218,20 @@ void do_footer(xml_report* r, bool no_footer, bool soft) {
     uint32_t proc = be24(r->desc + REP_FOOTER);
     if (!no_footer && !(r->flags & RS_PAGE_EMPTY) && proc) {
         r->flags |= RS_FOOTER;
-        run_report_proc(proc);
+        if (full_xml(r)) {
+            std::string saved = section_now(r);
+            set_section(r, "/page_footer", 0, 0, 0, "page_footer");
+            run_report_proc(proc);
+            set_section(r, saved, 0, 0, 0, "");
+        } else {
+            run_report_proc(proc);
+        }
     }
     r->flags &= ~RS_FOOTER;
     print_column = 1;
 }
 
 void do_header(xml_report* r, bool no_header, bool soft) {
-    if (r->flags & REPF_FULL_XML) no_xml("page_header");
     if (r->flags & RS_LINE_PENDING) {
         write_pending(r);
         if (spool_newline(r, 1)) write_failed(r);
@@ -214,14 +240,33 @@ void do_header(xml_report* r, bool no_header, bool soft) {
     uint32_t proc = be24(r->desc + REP_HEADER);
     if (!no_header && proc) {
         r->flags |= RS_HEADER | RS_FOOTER;
-        run_report_proc(proc);
+        if (full_xml(r)) {
+            std::string saved = section_now(r);
+            set_section(r, "/page_header", 0, 0, 0, "page_header");
+            run_report_proc(proc);
+            r->flags &= ~(RS_HEADER | RS_FOOTER);
+            set_section(r, saved, 0, 0, 0, "");
+            // The section's elements are opened again at once.
+            xml_sync_in(r);
+            xml_open_path(r->xml, r->xml->cur_section, false);
+            xml_sync_out(r);
+        } else {
+            run_report_proc(proc);
+        }
     }
     r->flags &= ~(RS_HEADER | RS_FOOTER | RS_PAGE_EMPTY);
     print_column = 1;
 }
 
 void do_page(xml_report* r, bool no_header, bool no_footer, bool soft) {
-    if (r->flags & REPF_FULL_XML) no_xml("page");
+    if (full_xml(r)) {
+        // The current section again, its opening deferred; a hidden section never pages.
+        r->xml->flags |= XMLF_DEFER_OPEN;
+        xml_sync_in(r);
+        int hidden = xml_set_section(r->xml, r->xml->cur_section, 0, 0, 0, "");
+        xml_sync_out(r);
+        if (hidden == -1 && soft) return;
+    }
     do_footer(r, no_footer, soft);
     do_header(r, no_header, soft);
 }
@@ -237,12 +282,17 @@ void do_skip(xml_report* r, int n, bool to_line) {
         if (!footer && n < r->line) do_footer(r, false, true);
         if (r->flags & REPF_FULL_PAGE) {
             r->line = n;
-        } else if (r->flags & REPF_FULL_XML) {
-            no_xml("xml_newline");
+        } else if (full_xml(r)) {
+            xml_sync_in(r);
+            int rc = xml_newline(r->xml, n, true);
+            xml_sync_out(r);
+            if (rc < 0) write_failed(r);
         } else {
             while (r->line < n)
                 if (spool_newline(r, 1)) write_failed(r);
         }
+    } else if (full_xml(r)) {
+        if (spool_newline(r, n)) write_failed(r);
     } else {
         for (int i = 0; i < n; ++i) {
             if (r->flags & REPF_FULL_PAGE) ++r->line;
@@ -263,13 +313,14 @@ int skip_count(uint32_t operand) {
 }
 
 // The text of a PRINT item's value: formatted with its picture or its type's default form.
-int item_text(uint32_t item, char* out, int cap) {
+int item_text(uint32_t item, char* out, int cap, bool* number) {
     run_ops(be24(item + DPI_VALUE));
     if (expr_stack.top < 0) return 0;
     uint16_t vsize = expr_stack.size[0];
     uint16_t type = expr_stack.type[0];
     uint16_t size = be16(item + DPI_SIZEWORD);
     int n = 0;
+    *number = fld_is_number(vsize);
     if (fld_is_number(vsize)) {
         double v = expr_stack.value[0].number;
         uint32_t pic = be24(item + DPI_PICTURE);
@@ -318,6 +369,117 @@ uint16_t item_attr(xml_report* r, uint32_t item) {
     return static_cast<uint16_t>(a | (font & 0x0F));
 }
 
+// The normal form of a section path: "./" dropped, "../" folded, lower case, no trailing
+// separator, '/' separators and one leading '/'.
+std::string normal_path(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string comp;
+    auto flush = [&] {
+        if (comp == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!comp.empty() && comp != ".") {
+            parts.push_back(comp);
+        }
+        comp.clear();
+    };
+    for (char c : path) {
+        if (c == '/' || c == '\\') flush();
+        else comp += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    flush();
+    std::string out;
+    for (const std::string& p : parts) out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+// REPORT SECTION (or a PRINT item's SECTION clause, a plain name only): makes the section
+// current with its colours and style class.
+void section_clause(xml_report* r, uint32_t section, uint32_t print_chain) {
+    std::string path;
+    bool from_print = print_chain != 0;
+    if (section || from_print) {
+        char text[1025];
+        text[0] = 0;
+        uint32_t chain = from_print ? print_chain : be24(section + RSEC_NAME);
+        if (chain) chain_to_text(chain, text, sizeof text);
+        path = text;
+        while (!path.empty() && path.back() == ' ') path.pop_back();
+        if (path.size() > 198) fatal_error("Report section path too long");
+        if (from_print) {
+            if (path.find_first_of("/\\.") != std::string::npos)
+                fatal_error("Only sub-sections allowed in PRINT (%s)", path.c_str());
+            r->xml->flags |= XMLF_DEFER_OPEN;
+        }
+    } else {
+        std::string now = normal_path(section_now(r));
+        if (std::count(now.begin(), now.end(), '/') <= 1) return;
+        path = "..";
+    }
+    if (path.empty() || (path[0] != '/' && path[0] != '\\')) path = section_now(r) + "/" + path;
+    path = normal_path(path);
+    if (path.size() > 198) fatal_error("Report section path too long");
+    int hide = 0;
+    uint16_t fg = 0, bg = 0;
+    char style[40] = {};
+    if (section) {
+        uint16_t flags = be16(section + RSEC_FLAGS);
+        if (flags & RSECF_HIDDEN) hide = 1;
+        else if (flags & RSECF_CAN_HIDE) hide = 2;
+        if (be24(section + RSEC_FG)) fg = static_cast<uint16_t>(int_operand(be24(section + RSEC_FG), -1));
+        if (be24(section + RSEC_BG)) bg = static_cast<uint16_t>(int_operand(be24(section + RSEC_BG), -1));
+        clause_text(be24(section + RSEC_STYLE), style, sizeof style);
+    }
+    set_section(r, path, hide, fg, bg, style);
+}
+
+// The element name of a FULL-XML item: its TAG, else "pageno", "expr_<column>", or the name of
+// its lone field (with the element number for an element of an array).
+std::string item_name(uint32_t item, int column) {
+    char tag[100] = {};
+    if (uint32_t t = be24(item + DPI_PRINT_TAG)) {
+        clause_text(t, tag, sizeof tag);
+        for (char* p = tag; *p; ++p)
+            if (*p == '\\' || *p == '<' || *p == '>' || *p == '?') *p = '_';
+        if (tag[0]) return tag;
+    }
+    uint32_t chain = be24(item + DPI_VALUE);
+    const unsigned char* op = chain ? at(chain) : nullptr;
+    bool lone = op && get_be24(op + OPR_NEXT) == 0;
+    if (lone && op[OPR_OPCODE] == OP_BUILTIN && get_be16(op + OPR_A_WORD) == 63) return "pageno";
+    if (!lone || op[OPR_OPCODE] != OP_PUSH_FIELD) return "expr_" + std::to_string(column);
+    const char* name = reinterpret_cast<const char*>(at(be24(get_be24(op + OPR_B) + FD_NAME)));
+    std::string s = name;
+    if (get_be24(op + OPR_C) && curr_sub > 0) s += "_" + std::to_string(curr_sub);
+    return s;
+}
+
+void print_full_xml(xml_report* r, uint32_t item, const char* text, int n, bool number) {
+    uint16_t w = be16(item + DPI_ATTR);
+    uint16_t attr = item_attr(r, item) & ~uint16_t{XA_FONT};
+    int align = w & DPA_JUSTIFY_MASK;
+    if (align == DPA_RIGHT || align == DPA_RIGHT_COORD) attr |= XA_RIGHT;
+    else if (align == DPA_CENTRE || align == DPA_CENTRE_COORD) attr |= XA_CENTRE;
+    else if (!align && number) attr |= XA_RIGHT;
+    if (w & DPA_STATIC) attr |= XA_STATIC;
+    std::string name = item_name(item, print_column);
+    uint16_t fg = 0, bg = 0;
+    if (w & DPA_EXTENDED) {
+        if (be24(item + DPI_FG)) fg = static_cast<uint16_t>(int_operand(be24(item + DPI_FG), -1));
+        if (be24(item + DPI_BG)) bg = static_cast<uint16_t>(int_operand(be24(item + DPI_BG), -1));
+    }
+    std::string saved;
+    uint32_t sec_chain = be24(item + DPI_SECTION);
+    if (sec_chain) {
+        saved = section_now(r);
+        section_clause(r, 0, sec_chain);
+    }
+    xml_sync_in(r);
+    int rc = xml_print_line(r->xml, r->xml->cur_section, name.c_str(), text, n, attr, print_column, fg, bg, nullptr);
+    xml_sync_out(r);
+    if (rc < 0 && xml_failed(r)) write_failed(r);
+    if (sec_chain) set_section(r, saved, 0, 0, 0, "");
+}
+
 }  // namespace
 
 int activate_report(uint32_t report, int show_message, int error_branch, int is_report) {
@@ -329,7 +491,8 @@ void report_layout(uint32_t report, uint32_t item) {
     if (!(r->flags & (uint32_t{REPF_FULL_PAGE} | RS_FOOTER | RS_LINE_PENDING)) && r->depth > 0 && r->line > r->depth)
         do_page(r, false, false, true);
     char text[300];
-    int n = item_text(item, text, 255);
+    bool number = false;
+    int n = item_text(item, text, 255, &number);
     uint32_t col = be24(item + DPI_COL), line = be24(item + DPI_ROW);
     if (col) {
         int c = int_operand(col, -1);
@@ -339,7 +502,12 @@ void report_layout(uint32_t report, uint32_t item) {
         int l = int_operand(line, -1);
         r->line = l < 1 ? 1 : l;
     }
-    if (r->flags & REPF_FULL_XML) no_xml("xml_print_line");
+    if (full_xml(r)) {
+        print_full_xml(r, item, text, n, number);
+        if (be16(item + DPI_ATTR) & DPA_END_OF_LINE) do_skip(r, 1, false);
+        else print_column = static_cast<int16_t>(print_column + n + 1);
+        return;
+    }
     if (r->flags & REPF_FULL_PAGE) {
         r->cur_set = r->line >= 1 && r->line <= r->line_sets ? r->line - 1 : 0;
     }
@@ -363,9 +531,8 @@ void report_layout(uint32_t report, uint32_t item) {
 
 void print_section(uint32_t report, uint32_t section) {
     xml_report* r = find_report(report);
-    (void)section;
-    if (!(r->flags & REPF_FULL_XML)) return;
-    no_xml("xml_set_section");
+    if (!full_xml(r)) return;
+    section_clause(r, section, 0);
 }
 
 void report_skip(uint32_t report, uint32_t count, int to_line) {
@@ -400,6 +567,7 @@ void end_report(uint32_t report) {
         bool screen = screen_report == r;
         if (report != lvl->cur_report && r->has_file && r->fd < 0) open_spool(r, r->title);
         close_xml_spool(r);
+        delete r->xml;
         delete r;
         slot = nullptr;
         if (screen) {
