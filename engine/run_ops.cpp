@@ -336,7 +336,19 @@ int run_op_general(uint32_t* at_op, int* result) {
             if (current_level) current_level->cur_report = 0;
             break;
         case OP_PRINT_LAYOUT: report_ops.report_layout(B(op), A(op)); break;
-        case OP_REPORT_SECTION: report_ops.print_section(B(op), A(op)); break;
+        case OP_REPORT_SECTION: {
+            // REPORT SECTION FINISH names its report in slot A, where others hold their section
+            // record: a report of the table's chain there means FINISH.
+            uint32_t section = A(op), report = B(op);
+            for (uint32_t r = get_be24(at(OPH_REPORTS)); section && r; r = get_be24(at(r + REP_NEXT))) {
+                if (r == section) {
+                    report = section;
+                    section = 0;
+                }
+            }
+            report_ops.print_section(report, section);
+            break;
+        }
         case OP_PAGE: report_ops.report_page(A(op), W(op) & PAGEF_NO_HEADER, W(op) & PAGEF_NO_FOOTER, 0); break;
         case OP_SKIP: report_ops.report_skip(B(op), A(op), static_cast<int>(W(op))); break;
         case OP_NEED: report_ops.report_need(B(op), A(op)); break;

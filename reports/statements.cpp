@@ -477,6 +477,9 @@ void print_full_xml(xml_report* r, uint32_t item, const char* text, int n, bool 
     int rc = xml_print_line(r->xml, r->xml->cur_section, name.c_str(), text, n, attr, print_column, fg, bg, nullptr);
     xml_sync_out(r);
     if (rc < 0 && xml_failed(r)) write_failed(r);
+    // The line end of the PRINT statement belongs to the sub-section.
+    if (w & DPA_END_OF_LINE) do_skip(r, 1, false);
+    else print_column = static_cast<int16_t>(print_column + n + 1);
     if (sec_chain) set_section(r, saved, 0, 0, 0, "");
 }
 
@@ -504,8 +507,6 @@ void report_layout(uint32_t report, uint32_t item) {
     }
     if (full_xml(r)) {
         print_full_xml(r, item, text, n, number);
-        if (be16(item + DPI_ATTR) & DPA_END_OF_LINE) do_skip(r, 1, false);
-        else print_column = static_cast<int16_t>(print_column + n + 1);
         return;
     }
     if (r->flags & REPF_FULL_PAGE) {

@@ -171,3 +171,36 @@ TEST_F(report_programs, ConcurrentSpoolNumbers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page image of a FULL-PAGE report: every line up to the last that holds anything.
+TEST_F(report_programs, FullPage) {
+    run_result r = run("page_image");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> files = spool_files(root.dir());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(read_file(files[0]), header("", "5,20", 2) + "top\n\n\x87 mid\n\n\x8E low\n\f\n second\n");
+}
+
+// The sections of a FULL-XML report as elements of its XML file.
+TEST_F(report_programs, FullXmlSections) {
+    scoped_env mode("TVXXMLREPORTS", nullptr);
+    run_result r = run("sections", {"0"});
+    ASSERT_EQ(r.status, 0) << r.output << root.error_log();
+    std::string xml;
+    for (const auto& e : fs::directory_iterator(root.dir()))
+        if (e.path().extension() == ".xml") xml = read_file(e.path().string());
+    size_t body = xml.find("<detail");
+    ASSERT_NE(body, std::string::npos) << xml;
+    EXPECT_EQ(xml.substr(body),
+              "<detail tag=\"1\">\r\n<ln1_expr_1>Header</ln1_expr_1>\r\n<cust tag=\"2\">\r\n"
+              "<name>Ada</name><amount>12.50</amount>\r\n<cust tag=\"3\">\r\n<ln1_expr_1>inner</ln1_expr_1>\r\n"
+              "</cust>\r\n</cust>\r\n<sub tag=\"4\">\r\n<ln1_expr_1>back</ln1_expr_1>\r\n</sub>\r\n"
+              "<pageno>1</pageno>\r\n</detail>\r\n</report>\r\n");
+    r = root.run("sections", {"1"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(root.error_log().find("Only sub-sections allowed in PRINT (a/b)"), std::string::npos) << root.error_log();
+}
+
+}  // namespace
