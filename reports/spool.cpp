@@ -15,7 +15,11 @@
 #include "foundation/hooks.h"
 #include "reports/rpt_ctx.h"
 #include "reports/xml_report.h"
+#include "engine/prog_ctx.h"
 #include "screen/msg.h"
+#include "screen/print.h"
+#include "screen/scrctl.h"
+#include "screen/screen.h"
 #include "screen/state.h"
 
 int16_t print_column = 1;
@@ -29,7 +33,34 @@ constexpr int OUT_SIZE = 512;
 constexpr int OUT_FILL = 508;
 
 [[noreturn]] void no_printer(const char* what) { fatal_msg("Internal error - no printer output for %s", what); }
-[[noreturn]] void no_screen(const char* what) { fatal_msg("Internal error - no report screen for %s", what); }
+// The window of the screen channel.
+scr_window* screen_window = nullptr;
+
+// One print line on the window: control characters replaced, the last column left free,
+// trailing blanks dropped; a full window waits for the reader first.
+int screen_line(xml_report* r) {
+    scr_window* w = screen_window;
+    if (w->height_c > 0 && w->cursor_row >= w->height_c - 1) {
+        win_wait_ok(w);
+        win_move(w, 0, 0);
+        win_clear(w);
+    }
+    char text[304];
+    int n = 0;
+    const char* c = r->line_chars();
+    for (int i = 0; i < r->width - 1 && i < 300; ++i) {
+        int ch = static_cast<unsigned char>(c[i]);
+        if (ch < 32) ch = ch == 28 ? '-' : ch == 25 ? '|' : ch == 27 ? '*' : ch == 0 ? ' ' : '+';
+        text[n++] = static_cast<char>(ch);
+    }
+    while (n > 0 && text[n - 1] == ' ') --n;
+    text[n] = 0;
+    if (n) win_print(w, 0, w->cursor_row, 0, text);
+    win_refresh(w);
+    line_clear(r);
+    r->flags &= ~(RS_LINE_PENDING | RS_PAGE_EMPTY);
+    return 0;
+}
 
 bool is_xml(const xml_report* r) { return r->flags & RS_XML; }
 bool is_named(const xml_report* r) { return r->flags & REPF_FILE; }
@@ -329,7 +360,7 @@ int spool_line(xml_report* r) {
         r->flags &= ~(RS_LINE_PENDING | RS_PAGE_EMPTY);
         return rc < 0 ? -1 : 0;
     }
-    if (r->flags & REPF_TO_SCREEN) no_screen("screen_line");
+    if (screen_report == r) return screen_line(r);
     char* c = r->line_chars();
     uint16_t* a = r->line_attrs();
     uint16_t plain = static_cast<uint16_t>(r->default_font);
@@ -390,8 +421,8 @@ int spool_newline(xml_report* r, int n) {
         return rc < 0 ? -1 : 0;
     }
     for (int k = 0; k < n; ++k) {
-        if (r->flags & REPF_TO_SCREEN) no_screen("screen newline");
-        if (out_byte(r, '\n')) return -1;
+        if (screen_report == r) win_move(screen_window, screen_window->cursor_row + 1, 0);
+        else if (out_byte(r, '\n')) return -1;
         if (r->line > r->real_length) r->real_length = r->line;
         ++r->line;
     }
@@ -420,7 +451,12 @@ int spool_newpage(xml_report* r, int soft) {
         xml_sync_out(r);
         return rc < 0 || xml_failed(r) ? -1 : 0;
     }
-    if (r->flags & REPF_TO_SCREEN) no_screen("screen page");
+    if (screen_report == r) {
+        win_wait_ok(screen_window);
+        win_move(screen_window, 0, 0);
+        win_clear(screen_window);
+        return 0;
+    }
     return out_byte(r, '\f');
 }
 
@@ -433,18 +469,33 @@ int open_spool(xml_report* r, const char* title) {
     if (!r->has_file && !r->xml) choose_xml(r);
     if (r->flags & REPF_NO_XML) r->flags &= ~(uint32_t{REPF_FULL_XML} | RS_VIEWED);
     bool screen = (r->flags & REPF_TO_SCREEN) && !is_xml(r);
-    if (r->length <= 0) {
-        if (screen) no_screen("open");
-        r->length = 0;
+    scr_window* w = nullptr;
+    if (screen) {
+        w = cur_frame && cur_frame->window ? cur_frame->window : scr_default_window("");
+        if (!w) {
+            errno = ENXIO;
+            return -1;
+        }
     }
+    if (r->length <= 0) r->length = screen ? static_cast<int16_t>(w->height_c - 1) : 0;
     if (r->depth == 0) {
         if (r->length > 0) r->depth = static_cast<int16_t>(r->length - 6 > 0 ? r->length - 6 : r->length);
         else r->depth = default_depth();
     }
-    if (r->width <= 0) r->width = 132;
-    if (screen) no_screen("open");
+    if (r->width <= 0) r->width = screen ? static_cast<int16_t>(w->width_c) : 132;
+    if (screen) {
+        if (screen_report == r) return 0;
+        status_flush();
+        r->fd = -1;
+        screen_window = w;
+        screen_report = r;
+        win_move(w, 0, 0);
+        win_clear(w);
+    }
     if (r->flags & REPF_DIRECT && !is_xml(r)) no_printer("printer_setup");
-    if (r->path[0]) {
+    if (screen) {
+        // The window is the channel: no file.
+    } else if (r->path[0]) {
         if (r->has_file) {
             r->fd = open_retry(r->path, O_RDWR, 0666);
             if (r->fd < 0) return -1;
@@ -493,6 +544,7 @@ int open_spool(xml_report* r, const char* title) {
         xml_sync_out(r);
         return rc;
     }
+    if (screen) return 0;
     if (!is_named(r) && !(r->flags & REPF_DIRECT) && plain_report_info(r)) return -1;
     if (r->default_font && spool_attr(r, static_cast<uint16_t>(r->default_font))) return -1;
     return 0;

@@ -204,3 +204,24 @@ TEST_F(report_programs, FullXmlSections) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain TO-SCREEN report writes its lines to the window, and "Report finished" at its end;
+// another report drops the channel for good.
+TEST_F(report_programs, ToScreen) {
+    scoped_env mode("TVXXMLREPORTS", "no");
+    run_result r = run("screen_list", {"0"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    size_t first = r.output.find("first line"), second = r.output.find("  second line");
+    EXPECT_NE(first, std::string::npos) << r.output;
+    EXPECT_NE(second, std::string::npos) << r.output;
+    EXPECT_LT(first, second);
+    EXPECT_NE(r.output.find("Report finished"), std::string::npos) << r.output;
+    EXPECT_EQ(spool_files(root.dir()).size(), 0u);
+    r = root.run("screen_list", {"1"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(root.error_log().find("Report is not active"), std::string::npos) << root.error_log();
+}
+
+}  // namespace
