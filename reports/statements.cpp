@@ -594,7 +594,12 @@ void set_report(uint32_t report, uint32_t chain, int attribute) {
         switch (attribute) {
             case SETREP_FONT: {
                 long f = std::lround(v);
+                uint16_t was = static_cast<uint16_t>(r->default_font);
                 r->default_font = static_cast<int16_t>(f < 0 || f > 15 ? 0 : f);
+                // Columns not printed yet take the new default.
+                size_t cells = r->attrs ? static_cast<size_t>(r->line_sets) * (r->width + 2) : 0;
+                for (size_t i = 0; i < cells; ++i)
+                    if (r->chars[i] == ' ' && r->attrs[i] == was) r->attrs[i] = static_cast<uint16_t>(r->default_font);
                 if (r->font_state < 0) r->font_state = 1;
                 break;
             }

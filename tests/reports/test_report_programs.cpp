@@ -225,3 +225,17 @@ TEST_F(report_programs, ToScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// SET PAGE-NUMBER moves the page number on; SET DEFAULT FONT gives the next columns its font.
+TEST_F(report_programs, ReportAttributes) {
+    run_result r = run("attributes");
+    ASSERT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(lines_of(r.params), (std::vector<std::string>{"7", "8"}));
+    std::vector<std::string> files = spool_files(root.dir());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(read_file(files[0]), header("Fonts", "0,132", 2) + "\x02\x43\x01\x80x\n\f");
+}
+
+}  // namespace
