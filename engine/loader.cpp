@@ -302,9 +302,16 @@ void unload_table(prog_ctx* t) {
     // Reports still open are finished: their spool files are completed and closed.
     if (t->reports && t->ops && t == current_level) {
         const unsigned char* h = t->ops;
-        for (uint32_t r = get_be24(h + OPH_REPORTS); r; r = get_be24(h + r + REP_NEXT)) {
+        int count = get_be16(h + OPH_REPORT_COUNT), open = 0;
+        for (int i = 0; i < count; ++i) open += t->reports[i] != nullptr;
+        // The chain is walked only while reports are open, and never past the operation area.
+        for (uint32_t r = get_be24(h + OPH_REPORTS), steps = 0; open && r && r + REP_SIZE <= t->ops_length && steps < 65536;
+             r = get_be24(h + r + REP_NEXT), ++steps) {
             int number = get_be16(h + r + REP_NUMBER);
-            if (number < get_be16(h + OPH_REPORT_COUNT) && t->reports[number]) report_ops.end_report(r);
+            if (number < count && t->reports[number]) {
+                report_ops.end_report(r);
+                --open;
+            }
         }
     }
     free_lib_refs(t);

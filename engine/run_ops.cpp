@@ -340,7 +340,9 @@ int run_op_general(uint32_t* at_op, int* result) {
             // REPORT SECTION FINISH names its report in slot A, where others hold their section
             // record: a report of the table's chain there means FINISH.
             uint32_t section = A(op), report = B(op);
-            for (uint32_t r = get_be24(at(OPH_REPORTS)); section && r; r = get_be24(at(r + REP_NEXT))) {
+            uint32_t limit = current_level ? current_level->ops_length : 0, steps = 0;
+            for (uint32_t r = get_be24(at(OPH_REPORTS)); section && r && r + REP_SIZE <= limit && steps < 65536;
+                 r = get_be24(at(r + REP_NEXT)), ++steps) {
                 if (r == section) {
                     report = section;
                     section = 0;
