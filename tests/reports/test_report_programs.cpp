@@ -239,3 +239,15 @@ TEST_F(report_programs, ReportAttributes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(report_programs, PageAfterPageWritesOneFormFeed) {
+    run_result r = run("double_page");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::vector<std::string> files = spool_files(root.dir());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(read_file(files[0]), header("Twice", "0,132", 2) + "\f");
+}
+
+}  // namespace
