@@ -7,6 +7,7 @@
 #include <ctime>
 
 struct xml_doc;
+struct drill_spec;
 
 // Run-state bits of xml_report::flags, beside the clause bits REPF_* of the report descriptor.
 enum : uint32_t {
@@ -40,6 +41,7 @@ struct xml_report {
     // Print-line buffers: one set per line of a FULL-PAGE page image, else one.
     char* chars = nullptr;      // (width + 2) per set
     uint16_t* attrs = nullptr;  // one word per column per set
+    drill_spec** drills = nullptr;  // the drill spec of each column per set, or null
     int line_sets = 0;
     int cur_set = 0;
     uint16_t fg = 0, bg = 0;
@@ -52,6 +54,7 @@ struct xml_report {
 
     char* line_chars() { return chars + static_cast<size_t>(cur_set) * (width + 2); }
     uint16_t* line_attrs() { return attrs + static_cast<size_t>(cur_set) * (width + 2); }
+    drill_spec** line_drills() { return drills + static_cast<size_t>(cur_set) * (width + 2); }
 };
 
 // The print column, shared by every report of the process (from 1).
@@ -72,6 +75,8 @@ int spool_puts(xml_report* r, const char* text);
 int spool_flush(xml_report* r);
 int spool_attr(xml_report* r, uint16_t attr);
 void line_clear(xml_report* r);
+// Frees the line buffers and the drill specs.
+void free_line_buffers(xml_report* r);
 // The XML state brought in line with the context before an XML call, and the counters it
 // moved taken back after it.
 void xml_sync_in(xml_report* r);

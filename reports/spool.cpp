@@ -345,16 +345,35 @@ int spool_attr(xml_report* r, uint16_t attr) {
 void line_clear(xml_report* r) {
     char* c = r->line_chars();
     uint16_t* a = r->line_attrs();
+    drill_spec** d = r->line_drills();
     for (int i = 0; i < r->width + 2; ++i) {
         c[i] = ' ';
         a[i] = static_cast<uint16_t>(r->default_font);
+        d[i] = nullptr;
+    }
+}
+
+void free_line_buffers(xml_report* r) {
+    std::free(r->chars);
+    std::free(r->attrs);
+    std::free(r->drills);
+    r->chars = nullptr;
+    r->attrs = nullptr;
+    r->drills = nullptr;
+    if (r->xml) {
+        for (drill_spec* d = r->xml->drills; d;) {
+            drill_spec* next = d->next;
+            delete d;
+            d = next;
+        }
+        r->xml->drills = nullptr;
     }
 }
 
 int spool_line(xml_report* r) {
     if (is_xml(r)) {
         xml_sync_in(r);
-        int rc = xml_line(r->xml, r->line_chars(), r->line_attrs(), nullptr);
+        int rc = xml_line(r->xml, r->line_chars(), r->line_attrs(), r->line_drills());
         xml_sync_out(r);
         line_clear(r);
         r->flags &= ~(RS_LINE_PENDING | RS_PAGE_EMPTY);
@@ -514,7 +533,8 @@ int open_spool(xml_report* r, const char* title) {
         size_t cells = static_cast<size_t>(r->line_sets) * (r->width + 2);
         r->chars = static_cast<char*>(std::malloc(cells));
         r->attrs = static_cast<uint16_t*>(std::malloc(cells * sizeof(uint16_t)));
-        if (!r->chars || !r->attrs) {
+        r->drills = static_cast<drill_spec**>(std::malloc(cells * sizeof(drill_spec*)));
+        if (!r->chars || !r->attrs || !r->drills) {
             errno = ENOMEM;
             return -1;
         }
@@ -557,10 +577,7 @@ void close_xml_spool(xml_report* r) {
         xml_sync_in(r);
         xml_close_report(r->xml);
         xml_sync_out(r);
-        std::free(r->chars);
-        std::free(r->attrs);
-        r->chars = nullptr;
-        r->attrs = nullptr;
+        free_line_buffers(r);
         if (r->fd >= 0) ::close(r->fd);
         r->fd = -1;
         r->xml->fd = -1;
@@ -572,10 +589,7 @@ void close_xml_spool(xml_report* r) {
     spool_flush(r);
     std::free(r->out);
     r->out = nullptr;
-    std::free(r->chars);
-    std::free(r->attrs);
-    r->chars = nullptr;
-    r->attrs = nullptr;
+    free_line_buffers(r);
     if (screen_report == r) {
         drop_screen_channel();
         return;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include <strings.h>
 #include <unistd.h>
 
 #include "engine/builtins.h"
@@ -355,6 +356,58 @@ int item_text(uint32_t item, char* out, int cap, bool* number) {
     return n;
 }
 
+// The program field of that name (case-blind), 0 when none.
+uint32_t field_named(const char* name) {
+    uint32_t limit = current_level ? current_level->ops_length : 0, steps = 0;
+    for (uint32_t f = be24(OPH_FIELDS); f && f + FD_SIZE <= limit && steps < 65536; f = be24(f + FD_NEXT), ++steps) {
+        uint32_t n = be24(f + FD_NAME);
+        if (n && strcasecmp(reinterpret_cast<const char*>(at(n)), name) == 0) return f;
+    }
+    return 0;
+}
+
+bool is_program_field(const char* name) { return field_named(name) != 0; }
+
+// The drill spec of a field of an XML report, made on its first use; the value of the other
+// field it names is taken afresh.
+drill_spec* drill_spec_find(xml_report* r, const char* field, const char* text) {
+    drill_spec* d = r->xml->drills;
+    while (d && strcasecmp(d->field, field) != 0) d = d->next;
+    if (!d) {
+        d = new drill_spec;
+        drill_spec_parse(d, field, text, is_program_field);
+        d->next = r->xml->drills;
+        r->xml->drills = d;
+        r->xml->flags |= XMLF_STALE;
+    }
+    d->ref_value[0] = 0;
+    if (uint32_t f = d->ref_field[0] ? field_named(d->ref_field) : 0) {
+        char buf[600];
+        const unsigned char* ff = at(f);
+        int32_t saved = curr_sub;
+        int n = fmt_field(buf, field_addr(nullptr, f, 0, nullptr), be16(f + FD_SIZEWORD) & 0x7FFF, ff[FD_TYPE]);
+        curr_sub = saved;
+        if (n < 0) n = 0;
+        if (n > static_cast<int>(sizeof d->ref_value) - 1) n = sizeof d->ref_value - 1;
+        while (n > 0 && buf[n - 1] == ' ') --n;
+        std::memcpy(d->ref_value, buf, static_cast<size_t>(n));
+        d->ref_value[n] = 0;
+    }
+    return d;
+}
+
+// The drill spec of an item whose value is a lone field with a drill-down text.
+drill_spec* item_drill(xml_report* r, uint32_t item) {
+    if (!r->xml) return nullptr;
+    uint32_t chain = be24(item + DPI_VALUE);
+    const unsigned char* op = chain ? at(chain) : nullptr;
+    if (!op || get_be24(op + OPR_NEXT) != 0 || op[OPR_OPCODE] != OP_PUSH_FIELD) return nullptr;
+    uint32_t f = get_be24(op + OPR_B);
+    uint32_t text = be24(f + FD_DRILL_BACK), name = be24(f + FD_NAME);
+    if (!text || !name) return nullptr;
+    return drill_spec_find(r, reinterpret_cast<const char*>(at(name)), reinterpret_cast<const char*>(at(text)));
+}
+
 uint16_t item_attr(xml_report* r, uint32_t item) {
     uint16_t w = be16(item + DPI_ATTR);
     uint16_t a = 0;
@@ -474,7 +527,8 @@ void print_full_xml(xml_report* r, uint32_t item, const char* text, int n, bool 
         section_clause(r, 0, sec_chain);
     }
     xml_sync_in(r);
-    int rc = xml_print_line(r->xml, r->xml->cur_section, name.c_str(), text, n, attr, print_column, fg, bg, nullptr);
+    drill_spec* drill = item_drill(r, item);
+    int rc = xml_print_line(r->xml, r->xml->cur_section, name.c_str(), text, n, attr, print_column, fg, bg, drill);
     xml_sync_out(r);
     if (rc < 0 && xml_failed(r)) write_failed(r);
     // The line end of the PRINT statement belongs to the sub-section.
@@ -514,12 +568,18 @@ void report_layout(uint32_t report, uint32_t item) {
     }
     char* chars = r->line_chars();
     uint16_t* attrs = r->line_attrs();
+    drill_spec** drills = r->line_drills();
     uint16_t attr = item_attr(r, item);
+    drill_spec* drill = item_drill(r, item);
+    int first = 0, last = n - 1;
+    while (first < n && text[first] == ' ') ++first;
+    while (last >= first && text[last] == ' ') --last;
     for (int i = 0; i < n; ++i) {
         int c = print_column - 1 + i;
         if (c < 0 || c >= r->width) break;
         chars[c] = text[i];
         attrs[c] = attr;
+        drills[c] = drill && i >= first && i <= last ? drill : nullptr;
     }
     if (r->flags & REPF_FULL_PAGE) r->flags &= ~RS_PAGE_EMPTY;
     else r->flags |= RS_LINE_PENDING;

@@ -251,3 +251,23 @@ TEST_F(report_programs, PageAfterPageWritesOneFormFeed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(report_programs, DrillDownFields) {
+    scoped_env mode("TVXXMLREPORTS", nullptr);
+    run_result r = run("drill");
+    ASSERT_EQ(r.status, 0) << r.output << root.error_log();
+    std::string xml, xsl;
+    for (const auto& e : fs::directory_iterator(root.dir())) {
+        if (e.path().extension() == ".xml") xml = read_file(e.path().string());
+        if (e.path().extension() == ".xsl") xsl = read_file(e.path().string());
+    }
+    EXPECT_NE(xml.find("<line><text>Customer   </text><cust><text>C042</text><region>NORTH</region></cust></line>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<cust><text>C077</text><region>SOUTH</region></cust></line>"), std::string::npos) << xml;
+    EXPECT_NE(xsl.find("<xsl:template match=\"cust\">"), std::string::npos) << xsl;
+}
+
+}  // namespace
