@@ -39,7 +39,7 @@ std::string stylesheet_name(const xml_doc* doc) {
 // Finds a custom stylesheet under the form type, then the title.
 void look_for_custom_xsl(xml_doc* doc) {
     if (doc->form_type[0] > ' ') custom_xsl_copy(doc, doc->form_type);
-    if (!(doc->flags & XMLF_CUSTOM_XSL) && doc->title[0]) custom_xsl_copy(doc, doc->title);
+    if (!(doc->flags & XMLF_CUSTOM_XSL) && doc->title[0]) custom_xsl_copy(doc, lookup_title(doc).c_str());
 }
 
 }  // namespace
@@ -104,8 +104,9 @@ int xml_line(xml_doc* doc, char* chars, uint16_t* attrs, drill_spec** drills) {
             }
     }
     if (width > doc->real_width) doc->real_width = width;
-    std::string s;
-    s.reserve(static_cast<size_t>(width) * 2 + 64);
+    // One text per line, reused (the program has one thread).
+    static std::string s;
+    s.clear();
     if (doc->flags & XMLF_LINE_OPEN) {
         s += "</line>\r\n";
         doc->flags &= ~XMLF_LINE_OPEN;

@@ -10,6 +10,7 @@
 #include "foundation/user.h"
 #include "reports/xml_private.h"
 #include "screen/msg.h"
+#include "screen/popup.h"
 
 namespace {
 
@@ -290,9 +291,10 @@ int xml_check_page_break(xml_doc* doc) {
     if (security_level == 9) {
         for (report_section* r = doc->sections; r; r = r->next) {
             if (!r->broken || !r->lines || !std::strcmp(r->path, "\\page_footer")) continue;
-            std::string p = shown_path(r->path);
-            if (r->flags & (SF_HIDDEN | SF_IN_HIDDEN)) msg_printf("%s: Page break in hidden section", p.c_str());
-            else msg_printf("%s: Page break in non-empty (parent) section", p.c_str());
+            std::string text = shown_path(r->path) + ((r->flags & (SF_HIDDEN | SF_IN_HIDDEN))
+                                                          ? ": Page break in hidden section"
+                                                          : ": Page break in non-empty (parent) section");
+            msg_box("XML Report Warning", text.c_str());
         }
     }
     return rc;

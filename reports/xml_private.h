@@ -30,6 +30,9 @@ inline int xml_write(xml_doc* doc, const std::string& s) { return xml_write(doc,
 // The engine's working directory, taken once per run.
 const char* xml_data_dir();
 
+// The title as a lookup name of custom files: its first 59 characters.
+std::string lookup_title(const xml_doc* doc);
+
 // A file's directory part with its trailing '/', or "" when it has none.
 std::string dir_of(const char* path);
 

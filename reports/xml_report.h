@@ -116,12 +116,15 @@ int write_report_info(xml_doc* doc);
 // Basic shape: writes one print line (chars[0..width), attrs and drills per column) as a line
 // element left open, and clears the three buffers. drills may be null.
 int xml_line(xml_doc* doc, char* chars, uint16_t* attrs, drill_spec** drills);
-// Basic shape: ends n lines (closes the open line element, or writes an empty one).
+// Basic shape: ends n lines (closes the open line element, or writes an empty one); each raises
+// real_length to the page's line number and then advances line.
 int xml_end_lines(xml_doc* doc, int n);
-// Basic shape: a page end (pending until the next line). Raises page_number and page_count.
+// Basic shape: a page end on a page that is not empty, after the caller has set line back to 1
+// and raised page_number and page_count: the page element is written before the next line.
 void xml_basic_newpage(xml_doc* doc);
 
-// Full shape.
+// Full shape. xml_newline advances the section's line and (outside hidden sections) the page's
+// line; xml_page_break closes every section element and writes the page element.
 int xml_print_line(xml_doc* doc, const char* section, const char* field, const char* text,
                    int length, uint16_t attr, int column, uint16_t fg, uint16_t bg,
                    drill_spec* drill);

@@ -122,7 +122,7 @@ void report_colours(std::string& s, const xml_doc* doc) {
 
 void basic_style(std::string& s, const xml_doc* doc) {
     if (custom_css_insert(s, doc, doc->form_type[0] > ' ' ? doc->form_type : "") ||
-        custom_css_insert(s, doc, doc->title) || custom_css_insert(s, doc, "basic-xml"))
+        custom_css_insert(s, doc, lookup_title(doc).c_str()) || custom_css_insert(s, doc, "basic-xml"))
         return;
     std::string ps = env_text(print_size(doc));
     std::string ds = env_text(env_or("TVXXMLDISPLAYSIZE", "10pt"));
@@ -290,6 +290,8 @@ int custom_xsl_copy(xml_doc* doc, const char* name) {
     return -1;
 }
 
+std::string lookup_title(const xml_doc* doc) { return std::string(doc->title, strnlen(doc->title, 59)); }
+
 // ---- the full stylesheet ----
 
 namespace {
@@ -303,7 +305,7 @@ std::string ex_units(int n) {
 
 void full_style(std::string& s, const xml_doc* doc) {
     if (custom_css_insert(s, doc, doc->form_type[0] > ' ' ? doc->form_type : "") ||
-        custom_css_insert(s, doc, doc->title) || custom_css_insert(s, doc, "full-xml"))
+        custom_css_insert(s, doc, lookup_title(doc).c_str()) || custom_css_insert(s, doc, "full-xml"))
         return;
     const char* psz = print_size(doc);
     std::string ps = env_text(psz);

@@ -141,3 +141,25 @@ TEST(XmlFull, FieldTwiceOnALineIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// The security level 9 user is warned of sections that a page break cut; nothing else changes.
+TEST(XmlFull, PageBreakInsideASectionIsStillWellFormed) {
+    xml_test_report r;
+    r.open("00015.xml", 80, 66, true);
+    xml_set_section(&r.doc, "/detail/cust", 0, 0, 0, "");
+    item(r, "a", "x", 1);
+    xml_newline(&r.doc, 1, false);
+    xml_page_break(&r.doc, true);
+    r.doc.page_count++;
+    item(r, "a", "y", 1);
+    xml_newline(&r.doc, 1, false);
+    r.close();
+    std::string x = r.xml();
+    EXPECT_NE(x.find("</cust>\r\n</detail>\r\n<soft_page/>\r\n<detail tag=\"3\">\r\n<cust tag=\"4\">\r\n<a>y</a>"),
+              std::string::npos);
+    EXPECT_EQ(r.check(), "");
+}
+
+}  // namespace

@@ -96,3 +96,36 @@ TEST(XmlXsl, FailedCustomCopyWritesTheGeneratedStylesheet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(XmlXsl, DrillLinkHasFiveWords) {
+    xml_test_report r;
+    drill_spec spec;
+    drill_spec_parse(&spec, "custno", "view %CUSTNO%", nullptr);
+    EXPECT_EQ(spec.word_count, 2);
+    r.doc.drills = &spec;
+    r.open("00025.xml", 80, 66);
+    r.close();
+    EXPECT_TRUE(contains(r.xsl(), "\"view\" \"<xsl:value-of select=\"text\"/>\" \"\" \"\" \"\"</xsl:attribute>"));
+    drill_spec other;
+    drill_spec_parse(&other, "custno", "a b %region% c d", [](const char*) { return true; });
+    EXPECT_EQ(other.word_count, 4);  // four words at most; none names the field and there is no room
+    EXPECT_EQ(other.kinds[2], DW_OTHER_FIELD);
+    EXPECT_STREQ(other.ref_field, "region");
+}
+
+TEST(XmlXsl, SectionClassWinsOverColour) {
+    xml_test_report r;
+    r.open("00026.xml", 80, 66, true);
+    xml_set_section(&r.doc, "/detail/tot", 0, 0x801f, 0, "totals");
+    xml_print_line(&r.doc, r.doc.cur_section, "sum", "1", 1, 0, 1, 0, 0, nullptr);
+    xml_newline(&r.doc, 1, false);
+    r.close();
+    std::string s = r.xsl();
+    EXPECT_TRUE(contains(s, "<xsl:template match=\"/report/detail/tot\">\n <div class=\"totals\">\n"));
+    EXPECT_FALSE(contains(s, "color:#0000ff"));
+    EXPECT_EQ(r.check(), "");
+}
+
+}  // namespace
