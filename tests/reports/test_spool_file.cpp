@@ -102,6 +102,8 @@ struct line_case {
     std::string expected;
 };
 
+void PrintTo(const line_case& c, std::ostream* os) { *os << c.name; }
+
 class spool_lines : public spool_file, public ::testing::WithParamInterface<line_case> {};
 
 TEST_P(spool_lines, LineIsCoded) {
