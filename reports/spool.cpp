@@ -274,21 +274,19 @@ void xml_sync_out(xml_report* r) {
 bool xml_failed(const xml_report* r) { return r->xml && r->xml->write_failed; }
 
 const char* report_dir() {
-    static std::string cwd;
-    static char dir[244];
+    static std::string cwd, dir;
     const char* env = std::getenv("REPORTDIR");
     if (env && *env) {
-        std::snprintf(dir, sizeof dir, "%s/", env);
-        return dir;
+        dir = std::string(env) + "/";
+        return dir.c_str();
     }
     if (cwd.empty()) {
-        char buf[260];
+        char buf[4096];
         cwd = ::getcwd(buf, sizeof buf) ? buf : ".";
     }
     std::string sub = cwd + "/reports";
-    if (dir_exists(sub)) std::snprintf(dir, sizeof dir, "%s/", sub.c_str());
-    else std::snprintf(dir, sizeof dir, "%s/", cwd.c_str());
-    return dir;
+    dir = (dir_exists(sub) ? sub : cwd) + "/";
+    return dir.c_str();
 }
 
 void drop_screen_channel() { screen_report = nullptr; }

@@ -176,4 +176,15 @@ TEST_F(spool_file, NoNumberFree) {
     EXPECT_FALSE(std::filesystem::exists(dir.str() + "/#P00000"));
 }
 
+// A report directory too long for a spool path is refused rather than cut.
+TEST_F(spool_file, LongReportDirectoryIsRefused) {
+    std::string dir_name = dir.str() + "/" + std::string(250, 'd');
+    scoped_env longer("REPORTDIR", dir_name.c_str());
+    xml_report r;
+    r.flags = REPF_NO_XML;
+    errno = 0;
+    EXPECT_EQ(open_spool(&r, ""), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
+}
+
 }  // namespace
