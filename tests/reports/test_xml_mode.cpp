@@ -98,7 +98,9 @@ TEST_F(viewer_fixture, ChoiceOfViewing) {
         EXPECT_EQ(xml_choose_mode(&d), c.xml);
         EXPECT_EQ(bool(d.flags & XMLF_VIEWED), c.viewed) << (c.value ? c.value : "-") << c.clauses;
         EXPECT_EQ(bool(d.flags & XMLF_TRANSIENT), c.transient);
-        if (!c.xml) EXPECT_FALSE(d.flags & XMLF_FULL);
+        if (!c.xml) {
+            EXPECT_FALSE(d.flags & XMLF_FULL);
+        }
     }
     {
         batch_guard b(1);
