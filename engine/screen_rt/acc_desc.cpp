@@ -34,7 +34,7 @@ double col_origin() { return cur_frame ? cur_frame->col_origin : 0; }
 void place_and_dress(acc_desc* d, int full) {
     uint32_t row = get_be24(d->rec + ACD_ROW), col = get_be24(d->rec + ACD_COL);
     int mapped = -1;
-    if ((d->flags & ACCF_IN_SECTION) && cur_frame && (get_u16(at(cur_frame->procedure) + PROC_FLAGS_B) & PROCB_REVIEW))
+    if ((d->flags & ACCF_IN_SECTION) && cur_frame && (get_be16(at(cur_frame->procedure) + PROC_FLAGS_B) & PROCB_REVIEW))
         mapped = review_row_map(0, row);
     d->row = mapped >= 0 ? mapped : coord_operand(row) + row_origin();
     d->col = coord_operand(col) + col_origin();
@@ -57,7 +57,7 @@ void apply_custom(acc_desc* d) {
 
 uint16_t field_size_word(const acc_desc* d) {
     uint32_t fld = get_be24(d->rec + ACD_FIELD);
-    return fld ? uint16_t(get_u16(at(fld) + FD_SIZEWORD) & 0x7FFF) : 0;
+    return fld ? uint16_t(get_be16(at(fld) + FD_SIZEWORD) & 0x7FFF) : 0;
 }
 
 }  // namespace
@@ -70,13 +70,13 @@ void get_acc(uint32_t op, acc_desc* d, int full) {
     *d = acc_desc{};
     d->op = op;
     d->record = get_be24(at(op) + OPR_A);
-    int length = get_u16(at(op) + OPR_W);
+    int length = get_be16(at(op) + OPR_W);
     if (length > ACD_MAX_SIZE) length = ACD_MAX_SIZE;
     std::memcpy(d->rec, at(d->record), length);
-    d->flags = get_u16(d->rec + ACD_FLAGS);
-    d->attrs = get_u16(d->rec + ACD_LOOK);
-    d->size = get_u16(d->rec + ACD_SIZEWORD);
-    d->width = get_u16(d->rec + ACD_WIDTH);
+    d->flags = get_be16(d->rec + ACD_FLAGS);
+    d->attrs = get_be16(d->rec + ACD_LOOK);
+    d->size = get_be16(d->rec + ACD_SIZEWORD);
+    d->width = get_be16(d->rec + ACD_WIDTH);
     apply_custom(d);
     place_and_dress(d, full);
     if (get_be24(d->rec + ACD_SCALE)) d->scale = int16_t(int_operand(get_be24(d->rec + ACD_SCALE), -1));
@@ -118,7 +118,7 @@ void get_cb_acc(uint32_t op, acc_desc* d, int full) {
     copy3(d->rec, ACD_VALIDATIONS, r, CHK_VALIDATIONS);
     copy3(d->rec, ACD_BEFORE, r, CHK_BEFORE);
     copy3(d->rec, ACD_WHEN, r, CHK_WHEN);
-    uint16_t choice = get_u16(r + CHK_FLAGS);
+    uint16_t choice = get_be16(r + CHK_FLAGS);
     d->flags = ACCF_SHOW_VALUE | (choice & CHOICE_READ_ONLY ? ACCF_READ_ONLY : 0) |
                (choice & CHOICE_IN_SECTION ? ACCF_IN_SECTION : 0);
     d->size = field_size_word(d);
@@ -148,7 +148,7 @@ void get_rb_acc(uint32_t op, acc_desc* d, int full) {
     copy3(d->rec, ACD_ROW, b, RADV_ROW);
     copy3(d->rec, ACD_COL, b, RADV_COL);
     copy3(d->rec, ACD_TITLE, b, RADV_TITLE);
-    uint16_t choice = get_u16(g + RAD_FLAGS);
+    uint16_t choice = get_be16(g + RAD_FLAGS);
     d->flags = ACCF_SHOW_VALUE | (choice & CHOICE_READ_ONLY ? ACCF_READ_ONLY : 0) |
                (choice & CHOICE_IN_SECTION ? ACCF_IN_SECTION : 0);
     d->size = field_size_word(d);

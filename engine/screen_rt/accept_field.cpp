@@ -40,7 +40,7 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 const unsigned char* field_of(const acc_desc* d) { return at(get_be24(d->rec + ACD_FIELD)); }
 int type_of(const acc_desc* d) { return field_of(d)[FD_TYPE]; }
-uint16_t field_size(const acc_desc* d) { return get_u16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
+uint16_t field_size(const acc_desc* d) { return get_be16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 bool is_date_kind(int t) { return t == 'D' || t == 'T' || t == 'J' || t == 'L'; }
 const unsigned char* object_of(const acc_desc* d) {
     uint32_t o = get_be24(d->rec + ACD_OBJECT);
@@ -53,7 +53,7 @@ const char* field_name(const acc_desc* d) {
 int on_key_mask(const acc_desc* d, int* help) {
     int mask = 0;
     for (uint32_t n = get_be24(d->rec + ACD_KEYS); n; n = get_be24(at(n) + AKN_NEXT)) {
-        int16_t key = int16_t(get_u16(at(n) + AKN_KEY));
+        int16_t key = int16_t(get_be16(at(n) + AKN_KEY));
         if (key == -10 || key == -9) mask |= 1;
         if (key == -7 || key == -8) mask |= 2;
         if (key == -5 && help) *help = 1;
@@ -363,7 +363,7 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
     uint32_t flags = input_style(d);
     uint32_t review_attr = (d->flags & ACCF_IN_SECTION) ? 0x4000 : 0;
     if (proc)
-        flags |= display_attrs((d->attrs & 0x0A1E) | review_attr, get_u16(at(proc) + PROC_FLAGS_B), 1,
+        flags |= display_attrs((d->attrs & 0x0A1E) | review_attr, get_be16(at(proc) + PROC_FLAGS_B), 1,
                                in_review_rows(int(d->row)));
     int keys = 0x02;
     if (on_key_mask(d, nullptr) & 2) keys |= 0x20;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/builtins.h"
+#include "engine/exit.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/procedure.h"
@@ -24,6 +25,7 @@
 #include "records/obj_locks.h"
 #include "records/select.h"
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/screen.h"
@@ -150,8 +152,8 @@ int confirm_wait(int start_on_ok, int* backwards) {
 int do_confirm(uint32_t confirm_op, int mode_flags) {
     if (mode_flags == -1) mode_flags = 0;
     const unsigned char* c = at(get_be24(at(confirm_op) + OPR_A));
-    uint16_t flags = get_u16(c + CONF_FLAGS);
-    int answer = get_u16(c + CONF_DEFAULT);
+    uint16_t flags = get_be16(c + CONF_FLAGS);
+    int answer = get_be16(c + CONF_DEFAULT);
     if (flags & CONFF_AUTO) {
         if (!(mode_flags & 0x0008)) return 1;
         answer = 'Y';
@@ -161,13 +163,13 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
     uint32_t row_op = get_be24(c + CONF_ROW), col_op = get_be24(c + CONF_COL);
     bool positioned = row_op || col_op;
     char prompt[512];
-    int item = get_u16(c + CONF_PROMPT);
+    int item = get_be16(c + CONF_PROMPT);
     if (scr_windowed && !(flags & CONFF_NO_WINDOW) && ((flags & CONFF_WINDOW) || !positioned)) {
         if (item) std::snprintf(prompt, sizeof prompt, "%s", text_item(item, nullptr));
         else if ((mode_flags & 0x4008) == 0x4008) std::snprintf(prompt, sizeof prompt, "Confirm Remove?");
         else if ((mode_flags & 0x4006) == 0x4002) std::snprintf(prompt, sizeof prompt, "Confirm Entry?");
         else std::snprintf(prompt, sizeof prompt, "Confirm?");
-        if (batch_mode && !signal_pending) fatal_error("CONFIRM in batched program");
+        if (batch_mode && !last_term_signal) fatal_error("CONFIRM in batched program");
         int start = answer == 'Y' ? 0 : answer == 'N' ? 1 : 2;
         for (;;) {
             int r = confirm_box("Confirmation", start, prompt, back || !answer, 0);
@@ -206,7 +208,7 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
     for (;;) {
         if (!no_prompt) win_print(cw, 0x20010, 0, 2, prompt);
         char typed[2] = {char(answer ? answer : ' '), 0};
-        if (batch_mode && !signal_pending) fatal_error("CONFIRM in batched program");
+        if (batch_mode && !last_term_signal) fatal_error("CONFIRM in batched program");
         int r = win_input(cw, 0, 0, field_col, typed, 1);
         int ch = r > 0 ? static_cast<unsigned char>(typed[0]) : r == 0 ? answer : r;
         if (ch == 'N' || ch == 'n') { result = 0; break; }
@@ -245,7 +247,7 @@ int save_screen_record(uint32_t proc, int mode_flags) {
     } else if (what == 0x0008) {
         r = sel_delete(obj);
         message = 10061;
-        if (r >= 0 && !(get_u16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) refresh_fields(proc, 1);
+        if (r >= 0 && !(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) refresh_fields(proc, 1);
     } else {
         return 1;
     }
@@ -283,16 +285,16 @@ uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int r
             if (r > 0) result = uint32_t(r);
         }
     }
-    if ((mode_flags & 0x4004) == 0x4004 && primary_of(proc) && !(get_u16(at(proc) + PROC_FLAGS_A) & 0x20) && changed)
+    if ((mode_flags & 0x4004) == 0x4004 && primary_of(proc) && !(get_be16(at(proc) + PROC_FLAGS_A) & 0x20) && changed)
         msg_printf("%s", msg_text(10057));
-    if (!(get_u16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW) && primary_of(proc) && !(mode_flags & 0x0004))
+    if (!(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW) && primary_of(proc) && !(mode_flags & 0x0004))
         refresh_fields(proc, 1);
     return result;
 }
 
 void clear_entry_record(uint32_t obj_off) {
     unsigned char* obj = const_cast<unsigned char*>(at(obj_off));
-    int length = get_u16(obj + OBJ_RECLEN);
+    int length = get_be16(obj + OBJ_RECLEN);
     unsigned char* rec = cur_prog ? cur_prog->data + get_be24(obj + OBJ_RECORD) : nullptr;
     if (!rec) return;
     std::memset(rec, 0, length);
@@ -300,8 +302,8 @@ void clear_entry_record(uint32_t obj_off) {
         uint32_t fld = get_be24(at(m) + RECF_FIELD);
         const unsigned char* f = at(fld);
         int type = f[FD_TYPE];
-        int bytes = get_u16(f + FD_ELEMENT) * get_u16(f + FD_OCCURS);
-        int pos = get_u16(at(m) + RECF_POS);
+        int bytes = get_be16(f + FD_ELEMENT) * get_be16(f + FD_OCCURS);
+        int pos = get_be16(at(m) + RECF_POS);
         if (pos + bytes > length) continue;
         if (type == 'A') std::memset(rec + pos, ' ', bytes);
         else if (type == 'B' || type == 'Z') std::memset(rec + pos, '0', bytes);
@@ -325,7 +327,7 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
                 return int(f);
             }
         }
-        if (get_u16(at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY) {
+        if (get_be16(at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY) {
             uint32_t f = form_check(proc);
             if (f) {
                 if (reentry_state == 0) reentry_state = 1;
@@ -344,12 +346,12 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
         if (m == -1 || !buttons || !entering) {
             // do_confirm reads the record through the screen's CONFIRM operation.
             answer = confirm_op ? do_confirm(confirm_op, m) : 1;
-        } else if ((get_u16(c + CONF_FLAGS) & CONFF_AUTO) ||
+        } else if ((get_be16(c + CONF_FLAGS) & CONFF_AUTO) ||
                    (get_be24(c + CONF_WHEN) && !cond_operand(get_be24(c + CONF_WHEN))) ||
                    pending_move_code == MOVE_FINISH || pending_move_code == MOVE_OK) {
             answer = 1;
         } else {
-            int w = confirm_wait(get_u16(c + CONF_DEFAULT) != 'N', backwards);
+            int w = confirm_wait(get_be16(c + CONF_DEFAULT) != 'N', backwards);
             if (w > 0) return w;
             answer = w == 0 ? 1 : 0;
         }
@@ -374,4 +376,10 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
     if (r != 0) return r;
     if (!answer && m != -1) return (m & 0x0004) ? -1 : -2;
     return 0;
+}
+
+int win_input_char(scr_window* w, int row, int col, char* answer, const char* help) {
+    help_pending = help;
+    int r = win_input(w, 0, row, col, answer, 1);
+    return r < 0 ? 0 : r;
 }

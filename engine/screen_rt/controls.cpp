@@ -33,7 +33,7 @@ namespace {
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 scr_window* window() { return cur_frame ? cur_frame->window : nullptr; }
 const unsigned char* field_of(const acc_desc* d) { return at(get_be24(d->rec + ACD_FIELD)); }
-uint16_t field_size(const acc_desc* d) { return get_u16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
+uint16_t field_size(const acc_desc* d) { return get_be16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 const unsigned char* object_of(const acc_desc* d) {
     uint32_t o = get_be24(d->rec + ACD_OBJECT);
     return o ? at(o) : nullptr;
@@ -263,9 +263,9 @@ struct item {
 
 bool option_usable(uint32_t op, item* it) {
     const unsigned char* r = at(get_be24(at(op) + OPR_A));
-    if (get_u16(r + OPT_SECURITY) > security_level) return false;
+    if (get_be16(r + OPT_SECURITY) > security_level) return false;
     if (get_be24(r + OPT_WHEN) && !cond_operand_safe(get_be24(r + OPT_WHEN))) return false;
-    if ((r[OPT_FLAGS] & OPTF_STYLE) && (get_u16(r + OPT_STYLE) & OPTS_HIDDEN)) return false;
+    if ((r[OPT_FLAGS] & OPTF_STYLE) && (get_be16(r + OPT_STYLE) & OPTS_HIDDEN)) return false;
     it->op = op;
     it->option = true;
     it->row = coord_operand(get_be24(r + OPT_ROW)) + (cur_frame ? cur_frame->row_origin : 0);

@@ -127,3 +127,7 @@ void review_refresh(uint32_t proc);
 
 // The customisation entry of a field operation; null while screens carry no customisation.
 custom_entry* custom_for_field(uint32_t op);
+
+// A one-character input in the window at row, column with a help line: the count of
+// characters entered (0 when input ended otherwise).
+int win_input_char(struct scr_window* w, int row, int col, char* answer, const char* help);

@@ -22,13 +22,13 @@ namespace {
 
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 uint32_t next_of(uint32_t op) { return get_be24(at(op) + OPR_NEXT); }
-bool form_entry(uint32_t proc) { return proc && (get_u16(at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY); }
+bool form_entry(uint32_t proc) { return proc && (get_be16(at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY); }
 uint32_t detail_chain() { return cur_frame ? get_be24(at(cur_frame->procedure) + PROC_DETAIL) : 0; }
 
 // The handler chain of the field's ON list for a key, or 0.
 uint32_t on_handler(const acc_desc* d, int key) {
     for (uint32_t n = get_be24(d->rec + ACD_KEYS); n; n = get_be24(at(n) + AKN_NEXT))
-        if (int16_t(get_u16(at(n) + AKN_KEY)) == key) return get_be24(at(n) + AKN_BLOCK);
+        if (int16_t(get_be16(at(n) + AKN_KEY)) == key) return get_be24(at(n) + AKN_BLOCK);
     return 0;
 }
 

@@ -86,7 +86,7 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     if (!f) return;
     f->mode_list = f->cur_mode = nullptr;
     frame_modes.erase(f);
-    int kind = get_u16(at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK;
+    int kind = get_be16(at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK;
     if (flags & 0x1000) return;
     if (f->previous && !f->previous->mode_list) return;
     if (kind != PROC_KIND_SCREEN) {
@@ -105,12 +105,12 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     for (uint32_t e = modes ? modes : get_be24(at(proc) + PROC_MODES); e && count < 100; e = get_be24(at(e)), ++count) {
         uint32_t desc = get_be24(at(e) + 3);
         const unsigned char* m = at(desc);
-        uint16_t mf = get_u16(m + MODE_ACTION);
+        uint16_t mf = get_be16(m + MODE_ACTION);
         if (m[MODE_SECURITY] > security_level) continue;
         int available = 1;
         if (get_be24(m + MODE_WHEN) && !cond_operand_safe(get_be24(m + MODE_WHEN))) available = -1;
         if ((mf & 0x01F8) && !get_be24(at(proc) + PROC_PRIMARY) && !get_be24(at(proc) + PROC_QUERY)) continue;
-        if ((mf & 0x0180) && !(get_u16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) continue;
+        if ((mf & 0x0180) && !(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) continue;
         if (available == 1) any = true;
         nodes.push_back({desc, mf, reinterpret_cast<const char*>(at(get_be24(m + MODE_NAME)))});
     }
@@ -226,8 +226,8 @@ int run_screen(uint32_t proc) {
 int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
     const unsigned char* p = at(proc);
     uint32_t primary = get_be24(p + PROC_PRIMARY);
-    bool form = get_u16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
-    bool review = get_u16(p + PROC_FLAGS_B) & PROCB_REVIEW;
+    bool form = get_be16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
+    bool review = get_be16(p + PROC_FLAGS_B) & PROCB_REVIEW;
     if ((mode_flags & 0x0401) && primary) {
         obj_info* info = obj_state(const_cast<unsigned char*>(at(primary)));
         if (info && (info->state & 0x1C000)) {
