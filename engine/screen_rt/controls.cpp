@@ -376,22 +376,23 @@ uint32_t nav_down(uint32_t current, int kind, uint32_t chain) { return vertical(
 uint32_t nav_up(uint32_t current, int kind, uint32_t chain) { return vertical(current, kind, chain, false); }
 
 uint32_t item_at_pointer(uint32_t chain, uint32_t default_item, int kind) {
-    uint32_t hit = 0;
-    for (uint32_t o = chain; o && !hit; o = get_be24(at(o) + OPR_NEXT)) {
-        int code = at(o)[OPR_OPCODE];
-        item it;
-        if (code == OP_OPTION) {
-            if (!option_usable(o, &it)) continue;
-            if (clicked_id && clicked_id == it.id) hit = o;
-        } else if (kind == OP_ACCEPT && is_field_op(o)) {
-            if (!field_usable(o, &it)) continue;
-            if (clicked_id && clicked_id == it.id) hit = o;
-            else if (!in_review_rows(int(it.row)) && it.row == pointer_row + 1 && pointer_col + 1 >= it.col &&
-                     pointer_col + 1 <= it.col + it.width)
-                hit = o;
+    // A clicked control first, by its identifier; then the field under the pointer.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 0 && !clicked_id) continue;
+        for (uint32_t o = chain; o; o = get_be24(at(o) + OPR_NEXT)) {
+            int code = at(o)[OPR_OPCODE];
+            item it;
+            if (code == OP_OPTION) {
+                if (pass == 0 && option_usable(o, &it) && clicked_id == it.id) return o;
+            } else if (kind == OP_ACCEPT && is_field_op(o) && field_usable(o, &it)) {
+                if (pass == 0 && clicked_id == it.id) return o;
+                if (pass == 1 && !in_review_rows(int(it.row)) && it.row == pointer_row + 1 &&
+                    pointer_col + 1 >= it.col && pointer_col + 1 <= it.col + it.width)
+                    return o;
+            }
         }
     }
-    return hit ? hit : default_item;
+    return default_item;
 }
 
 uint32_t first_option(uint32_t chain) {
