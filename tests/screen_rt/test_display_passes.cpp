@@ -31,3 +31,10 @@ TEST(display_passes, a_screen_shows_its_prompts_captions_and_values) {
     display_screen(s.frame.procedure, 1);
     EXPECT_EQ(joined(s.dump()), golden("prompts.golden"));
 }
+
+TEST(display_items, places_alignment_and_appearance) {
+    display_screen_test s("items.spl", "items");
+    last_display_row = next_display_col = 0;
+    display_from(s.frame.procedure, get_be24(op_table_base + s.frame.procedure + PROC_DETAIL));
+    EXPECT_EQ(joined(s.dump()), golden("items.golden"));
+}
