@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,11 +31,18 @@ class display_screen_test {
 public:
     // Compiles display/<file> and makes the screen or procedure `name` current in a 23 x 80
     // window at the top left of the screen.
-    display_screen_test(const std::string& file, const std::string& name) {
+    // patch, when given, changes the compiled table before it is loaded.
+    display_screen_test(const std::string& file, const std::string& name,
+                        const std::function<void(table_image&)>& patch = nullptr) {
         std::string source = root.copy_program(std::string(TVX_TEST_DATA) + "/display/" + file);
         EXPECT_EQ(root.compile(source), 0);
         std::string base = file.substr(0, file.find('.'));
         path = root.dir() + "/" + base + ".op6";
+        if (patch) {
+            table_image t(path);
+            patch(t);
+            t.save(path);
+        }
         scr_reset_state();
         set_app_loop(&loop);
         gui_set_backend(&gui);
