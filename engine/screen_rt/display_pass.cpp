@@ -11,6 +11,7 @@
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "screen/print.h"
@@ -177,7 +178,10 @@ void display_screen(uint32_t proc, int with_review) {
     uint32_t saved = frame_flags() & SCF_REVIEW_ROW;
     if (cur_frame) cur_frame->flags &= ~SCF_REVIEW_ROW;
     display_from(proc, get_be24(p + PROC_BEFORE));
-    if ((u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) != PROC_KIND_MENU) {
+    // A menu paints its window with its options, which this run time does not draw yet.
+    if ((u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_MENU)
+        fatal_msg("Internal error - no screen run time for paint_screen");
+    {
         refresh_screen(proc);
         if (with_review) {
             if (has_review(proc) && cur_window() && !export_mode()) {
