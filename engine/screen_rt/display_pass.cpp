@@ -9,6 +9,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
 #include "foundation/hooks.h"
@@ -41,7 +42,8 @@ struct state_bits {
     }
 };
 
-// Sets the frame's mode list and current mode aside for a scope.
+// Sets the frame's mode list aside for a scope, and its current mode unless that mode moves
+// through records or screens (find, next, prev, next-scr, prev-scr).
 struct modes_aside {
     void* list = nullptr;
     void* mode = nullptr;
@@ -49,7 +51,9 @@ struct modes_aside {
         if (!cur_frame) return;
         list = cur_frame->mode_list;
         mode = cur_frame->cur_mode;
-        cur_frame->mode_list = cur_frame->cur_mode = nullptr;
+        const int moving = MODEA_FIND | MODEA_NEXT | MODEA_PREV | MODEA_NEXT_SCR | MODEA_PREV_SCR;
+        cur_frame->mode_list = nullptr;
+        if (!(current_mode_flags() & moving)) cur_frame->cur_mode = nullptr;
     }
     ~modes_aside() {
         if (!cur_frame) return;
