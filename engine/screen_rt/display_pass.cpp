@@ -123,8 +123,8 @@ void field_prompt(uint32_t proc, uint32_t op) {
     scr_window* w = cur_window();
     if (is_grid(proc) && review) {
         if (export_mode() || !w) return;
-        uint32_t dflags = (d.attrs & (DSPF_LEFT | DSPF_ANCHOR | DSPF_FIXED | DSPF_DIM)) | DSPF_PLACED;
-        uint32_t attrs = display_attrs(dflags, proc_flags_b(proc), 1, 1);
+        uint32_t dflags = (d.attrs & (DSPF_FIXED | DSPF_DIM | DSPF_ITALIC | DSPF_LEFT)) | DSPF_PLACED;
+        uint32_t attrs = display_attrs(dflags, proc_flags_b(proc), 1, 1) | input_style(&d);
         const unsigned char* f = tbl(get_be24(d.rec + ACD_FIELD));
         grid_header_cell(title.empty() ? nullptr : title.c_str(), d.record, proc, win_rel_col(w, d.col), f[FD_TYPE],
                          attrs, d.size, d.width, d.help);
