@@ -278,6 +278,8 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
         }
         if (flags & DSPF_BELL) scr_beep();
         if (refresh_now) refresh_window();
+    } else if (is_grid(proc) && review) {
+        grid_export_refused();
     }
     return width;
 }

@@ -122,7 +122,8 @@ void field_prompt(uint32_t proc, uint32_t op) {
     bool review = (d.flags & ACCF_IN_SECTION) && in_review_rows(int(d.row));
     scr_window* w = cur_window();
     if (is_grid(proc) && review) {
-        if (export_mode() || !w) return;
+        if (export_mode()) grid_export_refused();
+        if (!w) return;
         uint32_t dflags = (d.attrs & (DSPF_FIXED | DSPF_DIM | DSPF_ITALIC | DSPF_LEFT)) | DSPF_PLACED;
         uint32_t attrs = display_attrs(dflags, proc_flags_b(proc), 1, 1) | input_style(&d);
         const unsigned char* f = tbl(get_be24(d.rec + ACD_FIELD));
@@ -159,7 +160,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
     scr_window* w = cur_window();
     if (!w) return;
     if (is_grid(proc) && review) {
-        if (export_mode()) return;
+        if (export_mode()) grid_export_refused();
         int width = r[DPI_WIDTH];
         if (!width) width = display_item(proc, item, 0, 1);
         if (width < 1) width = 1;

@@ -246,7 +246,10 @@ void display_field(acc_desc* d, int refresh_now, uint32_t extra_flags, int show_
     // The entry field's own look: case, alignment by type, date control, secret, read-only.
     attrs |= input_style(d);
 
-    if (export_mode()) return;  // a data-grid export takes its cells elsewhere
+    if (export_mode()) {
+        if (grid_cell_field(d)) grid_export_refused();
+        return;
+    }
     if (grid_cell_field(d)) {
         put_grid_cell(d, blank ? "" : text);
         return refresh_if(refresh_now);
