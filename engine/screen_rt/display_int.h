@@ -18,24 +18,24 @@ enum : uint32_t {
     SCF_FILTER_ROW = 0x10000,   // the current row is highlighted by a filter (kind of mark)
 };
 
-// Display flags of a DISPLAY item (the ACCEPT's display attributes share the low bits).
+// Display flags of a DISPLAY item (DPI_ATTR; an ACCEPT's display attributes share the bits).
 enum : uint32_t {
-    DSPF_LONG = 0x0001,       // long form present
-    DSPF_ANCHOR = 0x0002,     // the column is the alignment anchor
-    DSPF_RIGHT = 0x0004,
-    DSPF_CENTRE = 0x0008,
-    DSPF_LEFT = 0x000C,       // both bits
-    DSPF_ITALIC = 0x0010,
-    DSPF_BOLD = 0x0020,
-    DSPF_FLASH = 0x0040,
-    DSPF_UNDERLINE = 0x0080,
-    DSPF_INVERSE = 0x0100,
-    DSPF_DIM = 0x0200,
-    DSPF_FIXED = 0x0800,
-    DSPF_PROMPTS = 0x1000,
-    DSPF_DATA = 0x2000,
-    DSPF_PLACED = 0x4000,     // placed in the detail or after section (review row on a review screen)
-    DSPF_BELL = 0x8000,
+    DSPF_LONG = DPA_EXTENDED,
+    DSPF_ANCHOR = DPA_RIGHT_COORD & ~DPA_RIGHT,  // the column is the alignment anchor
+    DSPF_RIGHT = DPA_RIGHT,
+    DSPF_CENTRE = DPA_CENTRE,
+    DSPF_LEFT = DPA_LEFT,                        // both bits
+    DSPF_ITALIC = DPA_ITALIC,
+    DSPF_BOLD = DPA_BOLD,
+    DSPF_FLASH = DPA_BLINK,
+    DSPF_UNDERLINE = DPA_UNDERLINE,
+    DSPF_INVERSE = DPA_INVERSE,
+    DSPF_DIM = DPA_DIM,
+    DSPF_FIXED = DPA_FIXED_WIDTH,
+    DSPF_PROMPTS = DPA_PROMPT,
+    DSPF_DATA = DPA_DATA,
+    DSPF_PLACED = DPA_IN_SECTION,  // placed in the detail or after section (review row on a review screen)
+    DSPF_BELL = DPA_BELL,
 };
 
 // Attribute flags of the text objects and grid cells the display routines make.
@@ -54,6 +54,7 @@ enum : uint32_t {
     OA_RIGHT = 0x20000,
     OA_LEFT = 0x40000,
     OA_DATE_LOOK = 0x200000,
+    OA_GRID_NEW = 0x400000,   // a data grid not yet shown (its headings come first)
     OA_ANCHOR = 0x800000,
     OA_DISABLED = 0x1000000,
     OA_FIXED = 0x2000000,
