@@ -215,7 +215,8 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
         if (ch == 'Y' || ch == 'y') { result = 1; break; }
         if (ch == -1 || ch == -2) { result = 0; break; }
         if ((ch == -7 || ch == -10 || ch == -25) && back) { result = -1; break; }
-        if (ch == -3) { result = 1; break; }
+        // End arrives as PgDn (-4) from a window that does not allow cancelling.
+        if (ch == -3 || ch == -4) { result = 1; break; }
         if (ch < 0 || ch == 0) {
             scr_beep();
             continue;

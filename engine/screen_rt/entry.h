@@ -131,3 +131,5 @@ custom_entry* custom_for_field(uint32_t op);
 // A one-character input in the window at row, column with a help line: the count of
 // characters entered (0 when input ended otherwise).
 int win_input_char(struct scr_window* w, int row, int col, char* answer, const char* help);
+// RE-ENTER: the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
+void re_enter(int mode);

@@ -10,4 +10,5 @@ void screen_rt_init() {
     screen_run.run_accepts = run_accepts;
     screen_run.set_screen_modes = set_screen_modes;
     screen_run.run_screen = run_screen;
+    screen_run.re_enter = re_enter;
 }

@@ -371,3 +371,9 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
     last_escape = escape_flag;
     return reached ? 0 : -1;
 }
+
+void re_enter(int mode) {
+    reentry_state = mode == 1 ? -1 : mode == 2 ? -2 : 1;
+    scr_flags() &= ~SCRF_FINISH;
+    pending_move_code = 0;
+}
