@@ -56,3 +56,14 @@ TEST(screen_loop, a_procedure_in_batch_mode_cannot_accept) {
     EXPECT_NE(root.error_log().find("ACCEPT in batched program"), std::string::npos) << root.error_log();
     EXPECT_EQ(r.params, "");
 }
+
+TEST(screen_loop, a_run_time_error_waits_for_the_users_acknowledgement) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "screen_loop/broken.spl", "\"x\" Enter \"y\" Enter");
+    EXPECT_EQ(r.status, 255) << r.output;
+    EXPECT_NE(r.transcript.find("'Enter Y to acknowledge:'"), std::string::npos) << r.transcript;
+    // The first answer is not Y: the field is asked again, and Y ends the wait.
+    EXPECT_NE(r.transcript.find("key=0 'x'"), std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find("key=0 'y'"), std::string::npos) << r.transcript;
+    EXPECT_LT(r.transcript.find("key=0 'x'"), r.transcript.find("key=0 'y'"));
+}
