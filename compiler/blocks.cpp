@@ -2,6 +2,7 @@
 // heading clauses, sections compiled through the dispatcher, end-of-block checks.
 #include "compiler/db_stmts.h"
 #include "compiler/blocks.h"
+#include "compiler/display.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -14,6 +15,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "compiler/modes.h"
+#include "compiler/objects.h"
 #include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
@@ -32,6 +34,9 @@ int kind_of(uint32_t e) { return get_be16(rec(e) + PROC_FLAGS_A) & PROC_KIND_MAS
 bool is_literal(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 
 void set_flag(int pos, uint16_t bit) { put_be16(cur_entry + pos, static_cast<uint16_t>(get_be16(cur_entry + pos) | bit)); }
+// The screen's heading had a SELECT of its own (a PRIMARY's query is made later).
+bool heading_select = false;
+
 bool has_flag(int pos, uint16_t bits) { return (get_be16(cur_entry + pos) & bits) != 0; }
 
 uint32_t make_entry(const char* name) {
@@ -68,10 +73,9 @@ bool next_is(int token) {
     return false;
 }
 
-// @ row, column into two operands.
-int read_position(int row_pos, int col_pos) {
-    if (num_operand(cur_entry + row_pos, -1) != 0) return -1;
-    return num_operand(cur_entry + col_pos, -1);
+// @ row, column into two operands; `window_checks`: checked against the block's WINDOW.
+int read_position(int row_pos, int col_pos, bool window_checks = false) {
+    return read_row(cur_entry + row_pos, cur_entry + col_pos, window_checks);
 }
 
 bool full_window = false;
@@ -100,7 +104,7 @@ int compile_window() {
         full_window = true;
         return 0;
     }
-    if (read_position(PROC_WIN_TOP, PROC_WIN_LEFT) != 0) return -1;
+    read_position(PROC_WIN_TOP, PROC_WIN_LEFT);  // after an error in the corner the clause goes on
     if (!next_is(KW_TO)) {
         syntax_error(0);
         return skip_clause();
@@ -170,11 +174,32 @@ int compile_colour() {
     return 0;
 }
 
+int review_occurs();
+
+// OCCURS and the REVIEW colours, in either order.
 int compile_review() {
-    if (!next_is(KW_OCCURS)) {
-        compile_error("REVIEW/DATA-GRID requires OCCURS factor", nullptr);
-        return 0;
+    bool occurs = false, colours = false;
+    for (;;) {
+        if (next_is(KW_OCCURS)) {
+            occurs = true;
+            if (review_occurs() != 0) return -1;
+        } else if (next_is(KW_COLOR)) {
+            if (colours) {
+                syntax_error(41);
+                skip_clause();
+                continue;
+            }
+            colours = true;
+            read_colours(cur_entry + PROC_REVIEW_FG, cur_entry + PROC_REVIEW_BG, false);
+        } else {
+            break;
+        }
     }
+    if (!occurs) compile_error("REVIEW/DATA-GRID requires OCCURS factor", nullptr);
+    return 0;
+}
+
+int review_occurs() {
     if (gettok() != TOK_NUMBER) {
         syntax_error(9);
         return skip_clause();
@@ -373,7 +398,7 @@ bool heading_clause(int32_t t) {
                 skip_clause();
                 return true;
             }
-            read_position(PROC_PROMPT_ROW, PROC_PROMPT_COL);
+            read_position(PROC_PROMPT_ROW, PROC_PROMPT_COL, true);
             return true;
         case KW_REVIEW:
             if (only_in(PROC_KIND_SCREEN, false)) compile_review();
@@ -424,6 +449,7 @@ void order_review_modes() {
 void end_of_heading() {
     bool primary = get_be24(cur_entry + PROC_PRIMARY) != 0;
     bool select = get_be24(cur_entry + PROC_QUERY) != 0;
+    heading_select = select;
     if ((get_be24(cur_entry + PROC_WHEN) && !primary) || (has_flag(PROC_FLAGS_B, 0x0001) && !primary && !select))
         syntax_error(6);
     if ((params_from_do && !params_given) || (returns_from_do && !returns_given)) syntax_error(110);
@@ -453,6 +479,45 @@ void end_of_heading() {
     }
 }
 
+// Whether an accepted field is a key field of the screen: with a SELECT, a field of its ORDER
+// BY list, else a part of key 1 of its first object; with a PRIMARY, a part of the key the
+// clause names (key 1 when none).
+bool is_key_field(uint32_t field) {
+    if (uint32_t query = heading_select ? get_be24(cur_entry + PROC_QUERY) : 0) {
+        const unsigned char* q = op_addr(query);
+        if (uint32_t n = get_be24(q + SD_ORDER)) {
+            for (; n; n = get_be24(op_addr(n) + QN_NEXT))
+                if (get_be24(op_addr(get_be24(op_addr(n) + QN_ENTRY)) + SF_FIELD) == field) return true;
+            return false;
+        }
+        uint32_t from = get_be24(q + SD_FROM);
+        if (!from) return false;
+        uint32_t key = object_key(get_be24(op_addr(from) + FROM_OBJ), 1);
+        for (uint32_t p = key ? get_be24(op_addr(key) + KEY_PARTS) : 0; p; p = get_be24(op_addr(p) + KPART_NEXT))
+            if (get_be24(op_addr(p) + KPART_FIELD) == field) return true;
+        return false;
+    }
+    uint32_t object = get_be24(cur_entry + PROC_PRIMARY);
+    if (!object) return false;
+    int number = cur_entry[PROC_KEY_NUMBER] ? cur_entry[PROC_KEY_NUMBER] : 1;
+    uint32_t key = object_key(object, number);
+    for (uint32_t p = key ? get_be24(op_addr(key) + KEY_PARTS) : 0; p; p = get_be24(op_addr(p) + KPART_NEXT))
+        if (get_be24(op_addr(p) + KPART_FIELD) == field) return true;
+    return false;
+}
+
+// A screen whose DETAIL accepts no key field cannot find a record: its "find" mode goes.
+void check_find_mode() {
+    for (uint32_t op = get_be24(cur_entry + PROC_DETAIL); op; op = get_be24(op_addr(op) + OPR_NEXT)) {
+        const unsigned char* o = op_addr(op);
+        if (o[OPR_OPCODE] != OP_ACCEPT) continue;
+        uint32_t desc = get_be24(o + OPR_A);
+        if (desc && is_key_field(get_be24(op_addr(desc) + ACD_FIELD))) return;
+    }
+    disallow_mode(cur_entry + PROC_MODES, "find");
+    put_be16(cur_entry + PROC_FLAGS_A, static_cast<uint16_t>(get_be16(cur_entry + PROC_FLAGS_A) | PROCA_NO_FIND));
+}
+
 void end_of_block() {
     emit_reset();
     check_local_fields();
@@ -460,6 +525,8 @@ void end_of_block() {
         disallow_mode(cur_entry + PROC_MODES, "next-scr");
         disallow_mode(cur_entry + PROC_MODES, "prev-scr");
     }
+    if (block_kind == PROC_KIND_SCREEN && (get_be24(cur_entry + PROC_PRIMARY) || get_be24(cur_entry + PROC_QUERY)))
+        check_find_mode();
     if (block_kind == PROC_KIND_MENU && menu_option_count >= 26 && !menu_has_bitmap &&
         !has_flag(PROC_FLAGS_A, 0x4000 | 0x0008))
         compile_warning("Popup menus only support 25 items", entry_name(op_offset(cur_entry)));

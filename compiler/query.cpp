@@ -78,6 +78,20 @@ void append_entry(uint32_t e) {
     }
 }
 
+// Takes an entry out of the field list and appends it again.
+void move_entry_to_end(uint32_t e) {
+    if (!be24(e, SF_NEXT)) return;
+    if (be24(qs.query, SD_FIELDS) == e) {
+        set24(qs.query, SD_FIELDS, be24(e, SF_NEXT));
+    } else {
+        uint32_t p = be24(qs.query, SD_FIELDS);
+        while (be24(p, SF_NEXT) != e) p = be24(p, SF_NEXT);
+        set24(p, SF_NEXT, be24(e, SF_NEXT));
+    }
+    set24(e, SF_NEXT, 0);
+    append_entry(e);
+}
+
 uint32_t new_entry(uint32_t field, uint32_t object_entry, uint16_t flags) {
     uint32_t e = op_offset(alloc_op(SF_SIZE));
     set24(e, SF_FIELD, field);
@@ -462,6 +476,8 @@ void resolve_fields(bool union_order, bool warn_host) {
             }
             if (found) {
                 add_flags(found, SF_FLAGS, QF_SELECTED);
+                // The members of a UNION list an object's fields in its record's order.
+                if (union_order) move_entry_to_end(found);
                 continue;
             }
             bool shared = false;
@@ -643,7 +659,15 @@ int sel_field_ref(const char* name) {
         syntax_error(91);
     }
     uint32_t fld = be24(e, SF_FIELD);
+    // A whole array has no value in an expression of a query: said in the query's own words.
+    bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
+    expr_entire_array_allowed = true;
+    expr_entire_array_used = false;
     uint32_t sub = field_subscript(get_be16(rec(fld) + FD_OCCURS));
+    bool whole = expr_entire_array_used;
+    expr_entire_array_allowed = allowed;
+    expr_entire_array_used = used;
+    if (whole) compile_error("Can't reference entire array here", name);
     unsigned char* op = genop(OP_PUSH_SELECT_FIELD);
     put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(rec(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
     put_be24(op + OPR_B, e);
@@ -707,6 +731,7 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     uint32_t q = op_offset(alloc_op(SD_SIZE));
     qs.query = q;
     set16(q, SD_FLAGS, QD_COMPILING);
+    put_trace("SELECT at line %d", lex_line);
     if (name) {
         set24(q, SD_NAME, op_offset(put_name(name)));
         set24(q, SD_NEXT_NAMED, get_be24(op_area() + OPH_QUERIES));

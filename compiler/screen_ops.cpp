@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "compiler/display.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_helpers.h"
@@ -240,9 +241,7 @@ int compile_refresh(int32_t keyword) {
         if (!cur_entry || !(get_be16(cur_entry + PROC_FLAGS_B) & PROCB_REVIEW))
             compile_warning("Not in a REVIEW screen", nullptr);
     } else if (t == TOK_NAME) {
-        // The field's ACCEPT cannot be looked up yet: refused rather than left unnamed.
-        compile_error("Statement not implemented", statement_keyword_text());
-        return skip_statement();
+        return compile_refresh_field(keyword);
     } else {
         syntax_error(0);
         return skip_statement();

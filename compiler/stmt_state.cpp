@@ -2,6 +2,7 @@
 #include "compiler/stmt_state.h"
 #include "compiler/db_stmts.h"
 
+#include "compiler/display.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "foundation/keywords.h"
@@ -79,4 +80,5 @@ void reset_statement_state() {
     reset_scopes();
     reset_fields();
     reset_objects();
+    free_refresh_refs();
 }

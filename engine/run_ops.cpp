@@ -351,7 +351,8 @@ int run_op_general(uint32_t* at_op, int* result) {
         case OP_REFRESH:
             if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
             not_served(opcode);
-        case OP_CLEAR: case OP_IMAGE:
+        case OP_CLEAR: screen_run.clear_statement(current); break;
+        case OP_IMAGE:
             not_served(opcode);
         default:
             fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));

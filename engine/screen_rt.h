@@ -19,6 +19,8 @@ struct screen_run_time {
     void (*display_screen)(uint32_t proc, int flag);
     void (*display_from)(uint32_t proc, uint32_t chain);
     void (*display_item)(uint32_t proc, uint32_t item, int paint);
+    // The CLEAR operation at op: the screen's data, rows, a rectangle or the window.
+    void (*clear_statement)(uint32_t op);
     void (*do_message)(uint32_t item, int mode);
     void (*format_message_items)(uint32_t item, char* buffer, size_t size);
     uint32_t (*do_acknowledge)(uint32_t op);

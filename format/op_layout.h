@@ -254,6 +254,7 @@ enum : int {
     PROC_KIND_MENU = 2,
     PROC_KIND_PROCEDURE = 3,
     PROCA_API = 0x0004,          // an API procedure
+    PROCA_NO_FIND = 0x0008,      // no key field is accepted: the screen has no "find" mode
     PROCA_PRIMARY_SAME = 0x0200, // PRIMARY SAME: a data grid starts at the key values
     PROCB_REVIEW = 0x0001,             // a REVIEW screen
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
@@ -697,7 +698,8 @@ enum : int {
     DPI_ROW = 0,          // numeric operand: @ row
     DPI_COL = 3,          // numeric operand: column
     DPI_VALUE = 6,        // chain: the value's expression
-    DPI_PICTURE = 9,      // offset: picture text (PICTURE, or built for BLANK-WHEN-ZERO), 0 = none
+    DPI_PICTURE = 9,      // offset: picture text (PICTURE, or built for BLANK-WHEN-ZERO), 0 = none;
+                          // with NUM_CHAIN_BIT the chain of a picture given at run time
     DPI_ATTR = 12,        // BE16 attribute word DPA_*
     DPI_SIZEWORD = 14,    // BE16 size word of the value
     DPI_TYPE = 16,        // byte: type letter of the value

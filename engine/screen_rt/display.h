@@ -8,6 +8,7 @@
 struct acc_desc;
 struct custom_entry;
 struct custom_list;
+struct scr_object;
 struct scr_window;
 
 // --- Display items -------------------------------------------------------------------------------
@@ -104,3 +105,7 @@ constexpr int COL_STOPS = 132;
 extern unsigned char col_stops[COL_STOPS];
 void cols_clear();
 void cols_mark(int col, int width);
+// Gives the column starts to a review-area object: its extra block holds the scroll-bar
+// pointer, a marker byte, then one byte per window column (1 where a column starts).
+constexpr int REVIEW_EXTRA_LINES = int(sizeof(void*)) + 1;
+void cols_attach(scr_object* review);

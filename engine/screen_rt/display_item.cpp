@@ -245,6 +245,7 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
         }
     }
     if (number && !(flags & (DSPF_LEFT | DSPF_ANCHOR))) {
+        attrs &= ~uint32_t(OA_RIGHT | OA_CENTRE | OA_LEFT);
         if (type == 'D' || type == 'T' || type == 'J' || type == 'L') attrs |= OA_CENTRE;
         else attrs |= OA_RIGHT;
     }

@@ -21,15 +21,12 @@
 
 namespace {
 
-void display_screen(uint32_t, int) {}
-void display_from(uint32_t, uint32_t) {}
 
 void format_message_items(uint32_t item, char* buffer, size_t size) {
     buffer[0] = 0;
     if (item) chain_to_text(get_be24(op_table_base + item + MSGI_VALUE), buffer, size);
 }
 
-void display_item(uint32_t, uint32_t, int) {}
 
 void do_message(uint32_t item, int) {
     char text[512];
@@ -53,9 +50,6 @@ void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data gri
 
 void start_screen_run_time() {
     screen_rt_init();
-    screen_run.display_screen = display_screen;
-    screen_run.display_from = display_from;
-    screen_run.display_item = display_item;
     screen_run.do_message = do_message;
     screen_run.format_message_items = format_message_items;
     screen_run.do_acknowledge = do_acknowledge;

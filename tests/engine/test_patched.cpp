@@ -103,7 +103,8 @@ TEST(interpreter, ScreenOperationsAreServedOrEndTheProgram) {
                      [&](table_image& t) { replace_middle(OP_BOX_CHAR, 1, 0, 2, NUM_CHAIN_BIT | third(t))(t); }, 0,
                      "1\n2\n", ""},
                     {"reselect without a query", replace_middle(OP_RESELECT), 0, "1\n1\n", ""},
-                    {"clear", replace_middle(OP_CLEAR), 255, "", unknown(OP_CLEAR)},
+                    // CLEAR DATA (no operands) empties the screen's fields and goes on.
+                    {"clear data", replace_middle(OP_CLEAR), 0, "1\n1\n", ""},
                     {"refresh", replace_middle(OP_REFRESH), 255, "", unknown(OP_REFRESH)},
                     {"image", replace_middle(OP_IMAGE), 255, "", unknown(OP_IMAGE)},
                     // RE-ENTER is served: execution goes on after the operation it names (here
