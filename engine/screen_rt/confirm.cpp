@@ -7,6 +7,7 @@
 #include "engine/exit.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
+#include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
@@ -235,10 +236,12 @@ int confirm_cancel() {
 
 int save_screen_record(uint32_t proc, int mode_flags) {
     unsigned char* obj = primary_of(proc);
-    if (!obj || !(mode_flags & 0x4000)) return 1;
     int what = mode_flags & 0x800E;
+    bool writes = obj && (mode_flags & 0x4000) &&
+                  (what == 0x0002 || what == 0x8004 || what == 0x0004 || what == 0x0006 || what == 0x0008);
     int r = 0, message = 0;
-    if (what == 0x0002 || what == 0x8004) {
+    if (!writes) {
+    } else if (what == 0x0002 || what == 0x8004) {
         r = sel_insert(obj);
         message = 10059;
     } else if (what == 0x0004 || what == 0x0006) {
@@ -248,8 +251,6 @@ int save_screen_record(uint32_t proc, int mode_flags) {
         r = sel_delete(obj);
         message = 10061;
         if (r >= 0 && !(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) refresh_fields(proc, 1);
-    } else {
-        return 1;
     }
     if (r < 0) {
         if (message == 10060 && iserrno == 10011) msg_printf("%s", msg_text(10091));
@@ -257,9 +258,9 @@ int save_screen_record(uint32_t proc, int mode_flags) {
         status_flush();
         return 0;
     }
-    if (cur_frame && cur_frame->cur_mode) {
-        // A mode that names a procedure to perform runs it after the write.
-    }
+    // A mode that names a procedure to perform runs it after the write.
+    uint32_t desc = current_mode_desc();
+    if (desc && get_be24(at(desc) + MODE_PERFORM)) run_procedure(get_be24(at(desc) + MODE_PERFORM), 0, 0, 0, 0, 0, nullptr);
     return 1;
 }
 

@@ -37,6 +37,8 @@ enum : int { STYLE_FREE = 0, STYLE_SEQUENTIAL = 2, STYLE_SEQ_CORRECT = 4 };
 
 // The mode flags of the running mode (0 outside any mode).
 int current_mode_flags();
+// The mode descriptor of the running mode, 0 outside a mode of the screen's list.
+uint32_t current_mode_desc();
 // The name of the running mode, or null.
 const char* current_mode_name();
 
