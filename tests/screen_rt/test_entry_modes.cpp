@@ -42,6 +42,7 @@ public:
         screen = image.proc("pet_entry");
         open_proc = image.proc("open_pets");
         count_proc = image.proc("count_pets");
+        find_proc = image.proc("find_rex");
         scr_open();
         run_procedure(open_proc, 0, 0, 0, 0, 0, nullptr);
     }
@@ -52,7 +53,7 @@ public:
         scr_reset_state();
     }
     // Runs the entry mode of the screen in a frame of its own: run_screen_mode's result.
-    int enter(const std::vector<const char*>& keys) {
+    int enter(const std::vector<const char*>& keys, int mode = 0x4002) {
         for (const char* k : keys) {
             if (k[0] == '#') gui.script_code(std::atoi(k + 1));
             else gui.script_text(k);
@@ -65,7 +66,7 @@ public:
         cur_frame = &frame;
         cur_prog->stack = &frame;
         set_screen_modes(screen, 0, 0);
-        int r = run_screen_mode(screen, 0x4002, 0);
+        int r = run_screen_mode(screen, mode, 0);
         cur_frame = saved;
         cur_prog->stack = saved;
         win_delete(frame.window);
@@ -88,7 +89,7 @@ public:
     std::string path;
     poll_loop loop;
     gui_recorder gui{loop};
-    uint32_t screen = 0, open_proc = 0, count_proc = 0;
+    uint32_t screen = 0, open_proc = 0, count_proc = 0, find_proc = 0;
 };
 
 }  // namespace
@@ -105,6 +106,21 @@ TEST(entry_modes, an_entry_mode_inserts_what_was_typed) {
     EXPECT_EQ(s.enter({"Tib\r", "12\r"}), 0) << calls_of(s.gui);
     EXPECT_EQ(s.counted("seen"), 2);
     EXPECT_EQ(s.counted("ages"), 19);
+}
+
+// Entered, corrected and removed: the object holds exactly what was typed at each step.
+TEST(entry_modes, a_record_entered_corrected_and_removed) {
+    pet_screen s;
+    ASSERT_EQ(s.enter({"Rex\r", "7\r"}), 0) << calls_of(s.gui);
+    run_procedure(s.find_proc, 0, 0, 0, 0, 0, nullptr);
+    // Correct: Enter keeps the name, the age is typed again.
+    EXPECT_EQ(s.enter({"\r", "9\r"}, 0x4005), 0) << calls_of(s.gui);
+    EXPECT_EQ(s.counted("seen"), 1);
+    EXPECT_EQ(s.counted("ages"), 9);
+    run_procedure(s.find_proc, 0, 0, 0, 0, 0, nullptr);
+    // Remove: no field is entered and, without a CONFIRM, the record goes.
+    EXPECT_EQ(s.enter({}, 0x4009), 0) << calls_of(s.gui);
+    EXPECT_EQ(s.counted("seen"), 0);
 }
 
 TEST(entry_modes, escape_after_a_change_asks_before_the_entry_is_cancelled) {
