@@ -26,3 +26,15 @@ TEST(confirm, the_one_line_window_takes_y_or_n_only) {
     EXPECT_NE(r.transcript.find("'Enter 'Y' or 'N' only'"), std::string::npos) << r.transcript;
     expect_golden(r.transcript, "screen_loop/sure.golden");
 }
+
+TEST(confirm, a_batch_run_cannot_ask) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "screen_loop/ask.spl", "", "-b ");
+    EXPECT_EQ(r.status, 255) << r.output;
+    EXPECT_NE(root.error_log().find("CONFIRM in batched program"), std::string::npos) << root.error_log();
+    EXPECT_EQ(r.params, "");
+    // Interactively the box asks, and Yes confirms.
+    r = run_scripted(root, "screen_loop/ask.spl", "\"y\"");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "yes\n");
+}
