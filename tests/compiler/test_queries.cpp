@@ -361,3 +361,34 @@ TEST_F(query_records, TraceLevelOneLogsTheOptimisersWork) {
     ASSERT_TRUE(compile(source)) << result.output;
     EXPECT_EQ(result.output.find("RANGE"), std::string::npos) << "no trace without -x 1";
 }
+
+TEST_F(query_records, AUnionsOrderByNamesTheHeadsFields) {
+    struct order_case {
+        const char* heading;
+        std::vector<std::string> order;  // the head's ORDER BY, empty when refused
+    };
+    const order_case cases[] = {
+        {"select a s from t union select b s from t order by a", {"a"}},
+        {"select a s from t union select b s from t order by s desc, 1", {"s desc", "a"}},
+        {"select a s from t union select b s from t union select a s from t order by a", {"a"}},
+        {"select a s from t union select b s from t order by b", {}},  // b is not the head's
+    };
+    for (const order_case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        uint32_t op = select_op(c.heading);
+        if (c.order.empty()) {
+            EXPECT_NE(result.output.find("Field not in SELECT list - 'b'"), std::string::npos) << result.output;
+            continue;
+        }
+        ASSERT_NE(op, 0u) << result.output;
+        uint32_t q = query(op);
+        std::vector<std::string> order;
+        for (uint32_t n = be24(q, SD_ORDER); n; n = be24(n, QN_NEXT)) {
+            uint32_t e = be24(n, QN_ENTRY);
+            order.push_back(field_name(e) + ((be16(e, SF_FLAGS) & 0x0020) ? " desc" : ""));
+        }
+        EXPECT_EQ(order, c.order);
+        for (uint32_t m = be24(q, SD_UNION); m; m = be24(m, SD_UNION))
+            EXPECT_EQ(be24(m, SD_ORDER), be24(m, SD_GROUP)) << "the order is the head's alone";
+    }
+}
