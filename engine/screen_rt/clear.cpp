@@ -125,7 +125,7 @@ void refresh_fields(uint32_t proc, int pass) {
             unsigned char work[DPI_PRINT_SIZE];
             const custom_entry* entry = nullptr;
             const unsigned char* r = eval_display_item(item, work, 0, &entry);
-            uint16_t flags = get_u16(r + DPI_ATTR);
+            uint16_t flags = u16(r + DPI_ATTR);
             // Prompts and labels stay.
             if (!(flags & DSPF_DIM)) {
                 it.width = r[DPI_WIDTH] ? r[DPI_WIDTH] : display_item(proc, item, 0, 1);
@@ -137,7 +137,7 @@ void refresh_fields(uint32_t proc, int pass) {
                 empty_item(proc, it, pass);
             }
         } else if (opcode == OP_CLEAR && pass == -1 && get_be24(o + OPR_A)) {
-            uint16_t flags = get_u16(o + OPR_W);
+            uint16_t flags = u16(o + OPR_W);
             clear_area(get_be24(o + OPR_A), get_be24(o + OPR_B), flags & (CLRF_PROMPT | CLRF_DATA),
                        (flags & CLRF_ABSOLUTE) != 0, 0);
         }
@@ -196,7 +196,7 @@ void clear_area(uint32_t from, uint32_t to, int mode, int absolute, int refresh)
 void clear_statement(uint32_t op) {
     const unsigned char* o = tbl(op);
     uint32_t from = get_be24(o + OPR_A);
-    uint16_t flags = get_u16(o + OPR_W);
+    uint16_t flags = u16(o + OPR_W);
     if (!from) return refresh_fields(cur_proc(), 1);
     clear_area(from, get_be24(o + OPR_B), flags & (CLRF_PROMPT | CLRF_DATA), (flags & CLRF_ABSOLUTE) != 0, 1);
 }

@@ -11,6 +11,7 @@
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
+#include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
 #include "screen/print.h"
@@ -142,7 +143,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
     unsigned char work[DPI_PRINT_SIZE];
     const custom_entry* entry = nullptr;
     const unsigned char* r = eval_display_item(item, work, 0, &entry);
-    uint16_t flags = get_u16(r + DPI_ATTR);
+    uint16_t flags = u16(r + DPI_ATTR);
     if (!(flags & DPA_EXTENDED)) return;
     std::string title = title_text(get_be24(r + DPI_TITLE));
     uint32_t row_op = get_be24(r + DPI_ROW), col_op = get_be24(r + DPI_COL);
@@ -160,7 +161,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
         if (width < 1) width = 1;
         uint32_t attrs = display_attrs(flags, proc_flags_b(proc), 0, 1) | OA_DISABLED;
         grid_header_cell(title.empty() ? nullptr : title.c_str(), item, proc, win_rel_col(w, col), r[DPI_TYPE], attrs,
-                         get_u16(r + DPI_SIZEWORD), width, nullptr);
+                         u16(r + DPI_SIZEWORD), width, nullptr);
         return;
     }
     if (export_mode() || title.empty()) return;
@@ -177,7 +178,10 @@ void display_screen(uint32_t proc, int with_review) {
     uint32_t saved = frame_flags() & SCF_REVIEW_ROW;
     if (cur_frame) cur_frame->flags &= ~SCF_REVIEW_ROW;
     display_from(proc, get_be24(p + PROC_BEFORE));
-    if ((get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) != PROC_KIND_MENU) {
+    // A menu paints its window with its options, which this run time does not draw yet.
+    if ((u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_MENU)
+        fatal_msg("Internal error - no screen run time for paint_screen");
+    {
         refresh_screen(proc);
         if (with_review) {
             if (has_review(proc) && cur_window() && !export_mode()) {
@@ -207,7 +211,7 @@ int display_from(uint32_t proc, uint32_t chain) {
     review_geometry g = review_of(proc);
     if (st->review_row < 0 || st->review_row >= g.rows) st->review_row = 0;
     bool per_field = !(is_grid(proc) && (frame_flags() & SCF_REVIEW_ROW));
-    bool screen = (get_u16(tbl(proc) + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_SCREEN;
+    bool screen = (u16(tbl(proc) + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_SCREEN;
     int result = 0;
     uint32_t at = chain;
     while (at) {

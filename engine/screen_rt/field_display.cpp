@@ -32,7 +32,7 @@ std::map<uint32_t, std::string>& saved_inputs() {
 }
 
 const unsigned char* field_of(const acc_desc* d) { return tbl(get_be24(d->rec + ACD_FIELD)); }
-uint16_t field_size(const acc_desc* d) { return get_u16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
+uint16_t field_size(const acc_desc* d) { return u16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 int field_type(const acc_desc* d) { return field_of(d)[FD_TYPE]; }
 
 unsigned char* field_storage(const acc_desc* d) {
@@ -261,7 +261,7 @@ void display_field(acc_desc* d, int refresh_now, uint32_t extra_flags, int show_
     }
     int fg, bg;
     field_colours(d, &fg, &bg);
-    bool disabled = !cond && (get_u16(tbl(cur_proc()) + PROC_FLAGS_C) & PROCC_FORM_ENTRY);
+    bool disabled = !cond && (u16(tbl(cur_proc()) + PROC_FLAGS_C) & PROCC_FORM_ENTRY);
     if (!o) {
         if (display_only && !in_review_section(d)) attrs |= OA_DATA_LOOK;
         if (disabled) attrs |= OA_DISABLED;

@@ -138,3 +138,30 @@ TEST(field_display, a_typed_text_is_shown_once_then_the_value) {
     EXPECT_EQ(s.text_of(SK_ENTRY, d.record), "");
     field_input_forget_all();
 }
+
+TEST(field_display, a_check_box_is_checked_by_y_or_one) {
+    display_screen_test s("fields.spl", "shown");
+    struct {
+        const char* field;
+        const char* text;
+        double number;
+        bool checked;
+    } cases[] = {
+        {"ticked", "Y", 0, true}, {"ticked", "N", 0, false}, {"ticked", "y", 0, false},
+        {"choice", "", 1, true},  {"choice", "", 0, false},  {"choice", "", 2, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " '" + c.text + "' " + std::to_string(c.number));
+        store(s, c.field, c.text, c.number);
+        acc_desc d;
+        get_acc(s.fields.at(c.field), &d, 1);
+        display_field_current(&d, 1, 0);
+        scr_object* o = s.object(KIND_CHECK_BOX, d.record);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ((o->flags & SO_CHOSEN) != 0, c.checked);
+        EXPECT_EQ(s.object(SK_ENTRY, d.record), nullptr);
+        // Blanking shows it unchecked.
+        display_field(&d, 1, 0, SHOW_BLANK, 0);
+        EXPECT_EQ(o->flags & SO_CHOSEN, 0u);
+    }
+}
