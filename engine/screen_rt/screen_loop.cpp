@@ -59,7 +59,6 @@ struct mode_node {
     const char* name = nullptr;
 };
 std::map<const proc_frame*, std::vector<mode_node>> frame_modes;
-mode_node procedure_mode;  // what procedures and menus run under: no mode flags
 
 bool enters_fields(int flags) { return flags & 0x0006; }
 int style_of(int flags) {
@@ -73,7 +72,7 @@ int style_of(int flags) {
 uint32_t& scr_flags() { return state().flags; }
 
 uint32_t current_mode_desc() {
-    if (!cur_frame || !cur_frame->cur_mode || cur_frame->cur_mode == &procedure_mode) return 0;
+    if (!cur_frame || !cur_frame->cur_mode) return 0;
     return static_cast<mode_node*>(cur_frame->cur_mode)->desc;
 }
 
@@ -97,12 +96,6 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     int kind = get_be16(at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK;
     if (flags & 0x1000) return;
     if (f->previous && !f->previous->mode_list) return;
-    if (kind != PROC_KIND_SCREEN) {
-        // Menus and procedures run with every mode of their list; one without a list runs
-        // under a mode with no flags.
-        f->mode_list = f->cur_mode = &procedure_mode;
-        return;
-    }
     if (flags & 0x0800) {
         if (f->previous && f->previous->cur_mode) f->mode_list = f->cur_mode = f->previous->cur_mode;
         return;
@@ -114,6 +107,12 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
         uint32_t desc = get_be24(at(e) + 3);
         const unsigned char* m = at(desc);
         uint16_t mf = get_be16(m + MODE_ACTION);
+        // Menus and procedures get every mode of their list.
+        if (kind != PROC_KIND_SCREEN) {
+            any = true;
+            nodes.push_back({desc, mf, reinterpret_cast<const char*>(at(get_be24(m + MODE_NAME)))});
+            continue;
+        }
         if (m[MODE_SECURITY] > security_level) continue;
         int available = 1;
         if (get_be24(m + MODE_WHEN) && !cond_operand_safe(get_be24(m + MODE_WHEN))) available = -1;

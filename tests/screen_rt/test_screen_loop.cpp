@@ -67,3 +67,12 @@ TEST(screen_loop, a_run_time_error_waits_for_the_users_acknowledgement) {
     EXPECT_NE(r.transcript.find("key=0 'y'"), std::string::npos) << r.transcript;
     EXPECT_LT(r.transcript.find("key=0 'x'"), r.transcript.find("key=0 'y'"));
 }
+
+// A procedure runs under the entry mode of its list: an ACCEPT in a loop's body is entered,
+// not only shown.
+TEST(screen_loop, an_accept_in_a_loop_is_entered_on_every_pass) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "screen_loop/repeat.spl", "\"Zed\" Enter \"Amy\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "Zed\nAmy\n2\n") << r.transcript;
+}
