@@ -25,4 +25,5 @@ screen_run_time screen_run = {
     [](uint32_t, int, uint32_t) -> int { none("run_datagrid"); },
     [](uint32_t) -> int { none("run_menu"); },
     [](uint32_t) -> int { none("run_screen"); },
+    [](int) { none("re_enter"); },
 };

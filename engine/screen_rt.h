@@ -28,6 +28,8 @@ struct screen_run_time {
     int (*run_datagrid)(uint32_t proc, int flags, uint32_t arg);
     int (*run_menu)(uint32_t proc);
     int (*run_screen)(uint32_t proc);
+    // RE-ENTER: how the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
+    void (*re_enter)(int mode);
 };
 
 // The entries in force. The screen run time sets the ones it serves.

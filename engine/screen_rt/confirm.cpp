@@ -215,7 +215,8 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
         if (ch == 'Y' || ch == 'y') { result = 1; break; }
         if (ch == -1 || ch == -2) { result = 0; break; }
         if ((ch == -7 || ch == -10 || ch == -25) && back) { result = -1; break; }
-        if (ch == -3) { result = 1; break; }
+        // End arrives as PgDn (-4) from a window that does not allow cancelling.
+        if (ch == -3 || ch == -4) { result = 1; break; }
         if (ch < 0 || ch == 0) {
             scr_beep();
             continue;
@@ -235,10 +236,12 @@ int confirm_cancel() {
 
 int save_screen_record(uint32_t proc, int mode_flags) {
     unsigned char* obj = primary_of(proc);
-    if (!obj || !(mode_flags & 0x4000)) return 1;
     int what = mode_flags & 0x800E;
+    bool writes = obj && (mode_flags & 0x4000) &&
+                  (what == 0x0002 || what == 0x8004 || what == 0x0004 || what == 0x0006 || what == 0x0008);
     int r = 0, message = 0;
-    if (what == 0x0002 || what == 0x8004) {
+    if (!writes) {
+    } else if (what == 0x0002 || what == 0x8004) {
         r = sel_insert(obj);
         message = 10059;
     } else if (what == 0x0004 || what == 0x0006) {
@@ -248,8 +251,6 @@ int save_screen_record(uint32_t proc, int mode_flags) {
         r = sel_delete(obj);
         message = 10061;
         if (r >= 0 && !(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) refresh_fields(proc, 1);
-    } else {
-        return 1;
     }
     if (r < 0) {
         if (message == 10060 && iserrno == 10011) msg_printf("%s", msg_text(10091));
@@ -257,9 +258,9 @@ int save_screen_record(uint32_t proc, int mode_flags) {
         status_flush();
         return 0;
     }
-    if (cur_frame && cur_frame->cur_mode) {
-        // A mode that names a procedure to perform runs it after the write.
-    }
+    // A mode that names a procedure to perform runs it after the write.
+    uint32_t desc = current_mode_desc();
+    if (desc && get_be24(at(desc) + MODE_PERFORM)) run_procedure(get_be24(at(desc) + MODE_PERFORM), 0, 0, 0, 0, 0, nullptr);
     return 1;
 }
 

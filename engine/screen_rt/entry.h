@@ -37,6 +37,8 @@ enum : int { STYLE_FREE = 0, STYLE_SEQUENTIAL = 2, STYLE_SEQ_CORRECT = 4 };
 
 // The mode flags of the running mode (0 outside any mode).
 int current_mode_flags();
+// The mode descriptor of the running mode, 0 outside a mode of the screen's list.
+uint32_t current_mode_desc();
 // The name of the running mode, or null.
 const char* current_mode_name();
 
@@ -131,3 +133,5 @@ custom_entry* custom_for_field(uint32_t op);
 // A one-character input in the window at row, column with a help line: the count of
 // characters entered (0 when input ended otherwise).
 int win_input_char(struct scr_window* w, int row, int col, char* answer, const char* help);
+// RE-ENTER: the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
+void re_enter(int mode);

@@ -11,6 +11,7 @@ void screen_rt_init() {
     screen_run.run_accepts = run_accepts;
     screen_run.set_screen_modes = set_screen_modes;
     screen_run.run_screen = run_screen;
+    screen_run.re_enter = re_enter;
     screen_run.display_screen = display_screen;
     screen_run.display_from = [](uint32_t proc, uint32_t chain) { display_from(proc, chain); };
     screen_run.display_item = [](uint32_t proc, uint32_t item, int paint) { display_item(proc, item, paint, 0); };

@@ -15,7 +15,9 @@
 #include "foundation/catalogue.h"
 #include "foundation/op_image.h"
 #include "foundation/user.h"
+#include "foundation/iserrno.h"
 #include "records/obj_info.h"
+#include "records/select.h"
 #include "screen/msg.h"
 
 int escape_flag = 0;
@@ -57,7 +59,6 @@ struct mode_node {
     const char* name = nullptr;
 };
 std::map<const proc_frame*, std::vector<mode_node>> frame_modes;
-mode_node procedure_mode;  // what procedures and menus run under: no mode flags
 
 bool enters_fields(int flags) { return flags & 0x0006; }
 int style_of(int flags) {
@@ -69,6 +70,12 @@ int style_of(int flags) {
 }  // namespace
 
 uint32_t& scr_flags() { return state().flags; }
+
+uint32_t current_mode_desc() {
+    if (!cur_frame || !cur_frame->cur_mode) return 0;
+    return static_cast<mode_node*>(cur_frame->cur_mode)->desc;
+}
+
 uint32_t& scr_last_field() { return state().last_field; }
 
 int current_mode_flags() {
@@ -89,12 +96,6 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     int kind = get_be16(at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK;
     if (flags & 0x1000) return;
     if (f->previous && !f->previous->mode_list) return;
-    if (kind != PROC_KIND_SCREEN) {
-        // Menus and procedures run with every mode of their list; one without a list runs
-        // under a mode with no flags.
-        f->mode_list = f->cur_mode = &procedure_mode;
-        return;
-    }
     if (flags & 0x0800) {
         if (f->previous && f->previous->cur_mode) f->mode_list = f->cur_mode = f->previous->cur_mode;
         return;
@@ -106,6 +107,12 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
         uint32_t desc = get_be24(at(e) + 3);
         const unsigned char* m = at(desc);
         uint16_t mf = get_be16(m + MODE_ACTION);
+        // Menus and procedures get every mode of their list.
+        if (kind != PROC_KIND_SCREEN) {
+            any = true;
+            nodes.push_back({desc, mf, reinterpret_cast<const char*>(at(get_be24(m + MODE_NAME)))});
+            continue;
+        }
         if (m[MODE_SECURITY] > security_level) continue;
         int available = 1;
         if (get_be24(m + MODE_WHEN) && !cond_operand_safe(get_be24(m + MODE_WHEN))) available = -1;
@@ -228,9 +235,16 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
     uint32_t primary = get_be24(p + PROC_PRIMARY);
     bool form = get_be16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
     bool review = get_be16(p + PROC_FLAGS_B) & PROCB_REVIEW;
-    if ((mode_flags & 0x0401) && primary) {
-        obj_info* info = obj_state(const_cast<unsigned char*>(at(primary)));
-        if (info && (info->state & 0x1C000)) {
+    if (mode_flags & 0x0401) {
+        bool absent = false;
+        select_ctx* sel = static_cast<select_ctx*>(cur_frame->query);
+        if (sel) {
+            absent = sel_row_state(sel) != 0;
+        } else if (primary) {
+            obj_info* info = obj_state(at(primary));
+            absent = info && (info->state & 0x1C000);
+        }
+        if (absent) {
             msg_printf("%s", msg_text(10055));
             return -1;
         }
@@ -241,8 +255,18 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         form_defaults(proc);
         style = STYLE_FREE;
     }
+    if (primary && (((mode_flags & 0x4000) && (mode_flags & 0x000C)) || (mode_flags & 0x0400))) {
+        // The lock is skipped only for a correct on a database or user that asks for it; this
+        // system knows neither setting, so the row is always locked.
+        const unsigned char* o = at(primary);
+        if (sel_reread(const_cast<unsigned char*>(o), static_cast<select_ctx*>(cur_frame->query), 1, 1) < 0) {
+            msg_printf("%s (errno=%d)", msg_text(10056), iserrno);
+            return -1;
+        }
+        display_from(proc, get_be24(p + PROC_DETAIL));
+    }
     if (primary) {
-        obj_info* info = obj_state(const_cast<unsigned char*>(at(primary)));
+        obj_info* info = obj_state(at(primary));
         if (info) info->state &= ~0x1F00u;
     }
     if (style != STYLE_FREE || (form && (mode_flags & 0x0002))) {
@@ -269,6 +293,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
                 break;
             }
     }
+    if ((mode_flags & 0x0006) && (scr_flags() & SCRF_BUTTONS)) confirm_buttons(0);
     bool reached = false, not_confirmed = false;
     int16_t changed = 0;
     for (;;) {
@@ -276,7 +301,36 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
             mode_abandon(proc, 0, mode_flags, 1, changed);
             return -1;
         }
-        if (r == 0) break;
+        if (r == 0) {
+            // The end of the chain: an abort passed on, a pending move, or the form check may
+            // send entry back to a field.
+            if (abort_flag) {
+                abort_flag = 0;
+                uint32_t to = mode_abandon(proc, 0, mode_flags, 1, changed);
+                if (!to) return -1;
+                r = int(to);
+                continue;
+            }
+            if (!get_be24(p + PROC_CONFIRM) && (mode_flags & 0x0006)) {
+                int back = 0;
+                uint32_t to = pending_move(&back);
+                if (to) {
+                    scr_flags() &= ~(SCRF_FINISH | SCRF_OK);
+                    backwards = 1;
+                    r = int(to);
+                    continue;
+                }
+                if (form) {
+                    to = form_check(proc);
+                    if (to) {
+                        if (is_field_op(to)) reentry_state = 1;
+                        r = int(to);
+                        continue;
+                    }
+                }
+            }
+            break;
+        }
         uint32_t op = uint32_t(r);
         int code = opcode_at(op);
         if (code == OP_BREAK || code == OP_CONTINUE || code == OP_EXIT || code == OP_CONTINUE_ENTRY) {
@@ -354,20 +408,18 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
             return -1;
         }
     }
-    if (!not_confirmed) {
-        if (abort_flag) {
-            abort_flag = 0;
-            uint32_t to = mode_abandon(proc, 0, mode_flags, 1, changed);
-            if (!to) return -1;
-        }
-        if (!get_be24(p + PROC_CONFIRM)) {
-            if (save_screen_record(proc, mode_flags)) {
-                // The customisation hears of the confirmed mode here once screens carry it.
-            }
-        }
+    if (!not_confirmed && !get_be24(p + PROC_CONFIRM)) {
+        // Written: the customisation hears of the confirmed mode here once screens carry it.
+        save_screen_record(proc, mode_flags);
     }
     if (review) review_refresh(proc);
     if (!not_confirmed) escape_flag = 0;
     last_escape = escape_flag;
     return reached ? 0 : -1;
+}
+
+void re_enter(int mode) {
+    reentry_state = mode == 1 ? -1 : mode == 2 ? -2 : 1;
+    scr_flags() &= ~SCRF_FINISH;
+    pending_move_code = 0;
 }

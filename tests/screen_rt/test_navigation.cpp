@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/loader.h"
 #include "engine/prog_ctx.h"
@@ -13,6 +14,7 @@
 #include "format/op_codes.h"
 #include "foundation/op_image.h"
 #include "foundation/user.h"
+#include "foundation/value.h"
 #include "screen/keyq.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
@@ -156,4 +158,98 @@ TEST(navigation, keys_that_end_a_choice_become_actions) {
     EXPECT_EQ(pending_fkey, 0x8003);
     mouse_obj_id = 0;
     key_action_code = 0;
+}
+
+namespace {
+
+// The choices screen loaded: its radio buttons and check boxes in chain order.
+class choice_screen {
+public:
+    choice_screen() {
+        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/navigation/choices.spl");
+        EXPECT_EQ(root.compile(name), 0);
+        std::string path = root.dir() + "/choices.op6";
+        set_level(first_level);
+        batch_mode = 1;
+        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        table_image image(path);
+        frame.procedure = image.proc("choices");
+        saved_frame = cur_frame;
+        cur_frame = &frame;
+        for (uint32_t o = get_be24(op_table_base + frame.procedure + PROC_DETAIL); o;
+             o = get_be24(op_table_base + o + OPR_NEXT)) {
+            int code = op_table_base[o + OPR_OPCODE];
+            if (code == OP_RADIO_BUTTON) radios.push_back(o);
+            if (code == OP_CHECK_BOX) boxes.push_back(o);
+        }
+    }
+    ~choice_screen() {
+        cur_frame = saved_frame;
+        unload_table(first_level);
+        batch_mode = 0;
+    }
+    engine_root root;
+    proc_frame frame, *saved_frame = nullptr;
+    std::vector<uint32_t> radios, boxes;
+};
+
+}  // namespace
+
+TEST(navigation, radio_buttons_answer_their_hot_letters) {
+    choice_screen s;
+    ASSERT_EQ(s.radios.size(), 3u);
+    acc_desc cash, credit, zq;
+    get_acc(s.radios[0], &cash, 0);
+    get_acc(s.radios[1], &credit, 0);
+    get_acc(s.radios[2], &zq, 0);
+    // Buttons after the first take its column, one row each.
+    EXPECT_EQ(credit.row, cash.row + 1);
+    EXPECT_EQ(zq.row, cash.row + 2);
+    EXPECT_EQ(zq.col, cash.col);
+    struct {
+        acc_desc* on;
+        int key;
+        int result;
+        uint32_t clicked;  // the button that becomes the clicked object, for -20
+    } cases[] = {
+        {&cash, 'c', ' ', 0},               // its own letter: the first non-blank one
+        {&cash, 'C', ' ', 0},               // capitals count as small letters
+        {&cash, 'r', -20, credit.record},   // the letter after '&'
+        {&cash, 'z', -20, zq.record},       // "&&" is no mark: the first character
+        {&cash, 'x', 'x', 0},               // no button's letter
+        {&credit, 'r', ' ', 0},
+        {&zq, 'c', -20, cash.record},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        clicked_id = 0;
+        EXPECT_EQ(radio_hot_key(c.on, c.key), c.result);
+        EXPECT_EQ(clicked_id, c.clicked);
+    }
+    clicked_id = 0;
+    mouse_obj_id = 0;
+    // The group's values are the valid ones.
+    EXPECT_TRUE(radio_value_ok(&cash, "credit", 6));
+    EXPECT_FALSE(radio_value_ok(&cash, "cheque", 6));
+}
+
+TEST(navigation, check_boxes_without_values_take_y_n_or_one_zero) {
+    choice_screen s;
+    ASSERT_EQ(s.boxes.size(), 2u);
+    acc_desc text_box, number_box;
+    get_acc(s.boxes[0], &text_box, 0);
+    get_acc(s.boxes[1], &number_box, 0);
+    EXPECT_EQ(text_box.width, 1);
+    char buffer[20];
+    EXPECT_EQ(default_text(&text_box, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "N");
+    EXPECT_EQ(default_text(&number_box, buffer, sizeof buffer), 1);
+    EXPECT_STREQ(buffer, "0");
+    EXPECT_TRUE(checkbox_value_ok(&text_box, "Y", 1));
+    EXPECT_TRUE(checkbox_value_ok(&text_box, "N", 1));
+    EXPECT_FALSE(checkbox_value_ok(&text_box, "X", 1));
+    double one = 1, zero = 0, two = 2;
+    EXPECT_TRUE(checkbox_value_ok(&number_box, &one, FLD_STACK_NUMBER));
+    EXPECT_TRUE(checkbox_value_ok(&number_box, &zero, FLD_STACK_NUMBER));
+    EXPECT_FALSE(checkbox_value_ok(&number_box, &two, FLD_STACK_NUMBER));
 }
