@@ -7,6 +7,7 @@
 #include "engine/operands.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "foundation/hooks.h"
 #include "format/op_codes.h"
@@ -58,7 +59,11 @@ int review_row_map(uint32_t proc, uint32_t row_operand) {
     if (!(frame_flags() & SCF_REVIEW_ROW) || !has_review(proc)) return n + row_origin();
     review_geometry g = review_of(proc);
     int c = frame_state()->review_row;
-    if (n < g.first || n >= g.first + g.rows * g.lines) return n + row_origin();
+    if (n < g.first || n >= g.first + g.rows * g.lines) {
+        // Outside the area while a mode pages by screens, the item is not shown.
+        if (current_mode_flags() & (MODEA_NEXT_SCR | MODEA_PREV_SCR)) return -1;
+        return n + row_origin();
+    }
     if (n < g.first + g.lines) return c * g.lines + n + row_origin();
     return c * g.lines + g.first + row_origin();
 }
@@ -273,6 +278,8 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
         }
         if (flags & DSPF_BELL) scr_beep();
         if (refresh_now) refresh_window();
+    } else if (is_grid(proc) && review) {
+        grid_export_refused();
     }
     return width;
 }

@@ -9,6 +9,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
 #include "foundation/hooks.h"
@@ -41,7 +42,8 @@ struct state_bits {
     }
 };
 
-// Sets the frame's mode list and current mode aside for a scope.
+// Sets the frame's mode list aside for a scope, and its current mode unless that mode moves
+// through records or screens (find, next, prev, next-scr, prev-scr).
 struct modes_aside {
     void* list = nullptr;
     void* mode = nullptr;
@@ -49,7 +51,9 @@ struct modes_aside {
         if (!cur_frame) return;
         list = cur_frame->mode_list;
         mode = cur_frame->cur_mode;
-        cur_frame->mode_list = cur_frame->cur_mode = nullptr;
+        const int moving = MODEA_FIND | MODEA_NEXT | MODEA_PREV | MODEA_NEXT_SCR | MODEA_PREV_SCR;
+        cur_frame->mode_list = nullptr;
+        if (!(current_mode_flags() & moving)) cur_frame->cur_mode = nullptr;
     }
     ~modes_aside() {
         if (!cur_frame) return;
@@ -118,9 +122,10 @@ void field_prompt(uint32_t proc, uint32_t op) {
     bool review = (d.flags & ACCF_IN_SECTION) && in_review_rows(int(d.row));
     scr_window* w = cur_window();
     if (is_grid(proc) && review) {
-        if (export_mode() || !w) return;
-        uint32_t dflags = (d.attrs & (DSPF_LEFT | DSPF_ANCHOR | DSPF_FIXED | DSPF_DIM)) | DSPF_PLACED;
-        uint32_t attrs = display_attrs(dflags, proc_flags_b(proc), 1, 1);
+        if (export_mode()) grid_export_refused();
+        if (!w) return;
+        uint32_t dflags = (d.attrs & (DSPF_FIXED | DSPF_DIM | DSPF_ITALIC | DSPF_LEFT)) | DSPF_PLACED;
+        uint32_t attrs = display_attrs(dflags, proc_flags_b(proc), 1, 1) | input_style(&d);
         const unsigned char* f = tbl(get_be24(d.rec + ACD_FIELD));
         grid_header_cell(title.empty() ? nullptr : title.c_str(), d.record, proc, win_rel_col(w, d.col), f[FD_TYPE],
                          attrs, d.size, d.width, d.help);
@@ -155,7 +160,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
     scr_window* w = cur_window();
     if (!w) return;
     if (is_grid(proc) && review) {
-        if (export_mode()) return;
+        if (export_mode()) grid_export_refused();
         int width = r[DPI_WIDTH];
         if (!width) width = display_item(proc, item, 0, 1);
         if (width < 1) width = 1;

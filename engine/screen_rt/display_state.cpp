@@ -2,6 +2,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/display_int.h"
+#include "foundation/hooks.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "engine/screen_rt/display.h"
@@ -39,3 +40,5 @@ void review_colours(uint32_t proc, int* fg, int* bg) {
     if (uint32_t o = get_be24(p + PROC_REVIEW_FG)) *fg = int_operand(o, -1);
     if (uint32_t o = get_be24(p + PROC_REVIEW_BG)) *bg = int_operand(o, -1);
 }
+
+void grid_export_refused() { fatal_msg("Internal error - no screen run time for the data-grid export"); }

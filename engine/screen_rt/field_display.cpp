@@ -10,6 +10,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
 #include "foundation/expr_stack.h"
@@ -242,8 +243,13 @@ void display_field(acc_desc* d, int refresh_now, uint32_t extra_flags, int show_
     uint32_t dflags = extra_flags ? extra_flags | (d->attrs & (ACCL_ITALIC | ACCL_FIXED_WIDTH)) : d->attrs;
     if (in_review_section(d)) dflags |= DSPF_PLACED;
     uint32_t attrs = display_attrs(dflags, proc_flags_b(cur_proc()), 1, in_review_rows(int(d->row)));
+    // The entry field's own look: case, alignment by type, date control, secret, read-only.
+    attrs |= input_style(d);
 
-    if (export_mode()) return;  // a data-grid export takes its cells elsewhere
+    if (export_mode()) {
+        if (grid_cell_field(d)) grid_export_refused();
+        return;
+    }
     if (grid_cell_field(d)) {
         put_grid_cell(d, blank ? "" : text);
         return refresh_if(refresh_now);

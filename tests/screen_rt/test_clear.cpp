@@ -124,3 +124,25 @@ TEST(clear, review_rows_scrolled_down_from_the_current_row) {
     EXPECT_EQ(got, expect);
     s.frame.work = nullptr;
 }
+
+TEST(clear, a_one_row_rectangle_in_a_review_row_removes_only_what_lies_inside) {
+    for (bool review_row : {true, false}) {
+        SCOPED_TRACE(review_row);
+        display_screen_test s("clear.spl", "review-lines", review_from_row_3);
+        uint32_t op = 0;
+        for (uint32_t o = detail_of(s); o; o = get_be24(op_table_base + o + OPR_NEXT))
+            if (op_table_base[o + OPR_OPCODE] == OP_CLEAR) op = o;
+        ASSERT_NE(op, 0u);
+        // Window row 2 is screen row 3: one text inside columns 5 to 40, one reaching in from the left.
+        scr_object* inside = sobj_create_i(SK_TEXT, s.window(), 0, 0, 1, 5, 2, 9);
+        scr_object* side = sobj_create_i(SK_TEXT, s.window(), 0, 0, 1, 10, 2, 0);
+        sobj_set_text(inside, "in", 0);
+        sobj_set_text(side, "side", 0);
+        if (review_row) s.frame.flags |= SCF_REVIEW_ROW;
+        const unsigned char* o = op_table_base + op;
+        clear_area(get_be24(o + OPR_A), get_be24(o + OPR_B), 0, 0, 1);
+        // As the data of a review row only what lies wholly inside goes; otherwise whatever
+        // reaches into the rectangle from the side goes too.
+        EXPECT_EQ(texts(s), review_row ? "2:side " : "");
+    }
+}

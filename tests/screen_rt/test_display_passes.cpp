@@ -38,3 +38,17 @@ TEST(display_items, places_alignment_and_appearance) {
     display_from(s.frame.procedure, get_be24(op_table_base + s.frame.procedure + PROC_DETAIL));
     EXPECT_EQ(joined(s.dump()), golden("items.golden"));
 }
+
+TEST(display_passes, the_data_pass_ends_at_a_statement_it_does_not_run) {
+    display_screen_test s("walk.spl", "walk");
+    uint32_t p = s.frame.procedure;
+    display_from(p, get_be24(op_table_base + p + PROC_BEFORE));
+    EXPECT_EQ(display_from(p, get_be24(op_table_base + p + PROC_DETAIL)), OP_EXIT);
+    acc_desc d;
+    get_acc(s.fields.at("cust-name"), &d, 0);
+    EXPECT_EQ(s.text_of(SK_ENTRY, d.record), "Smith   ");
+    std::string shown;
+    for (scr_object* o = s.window()->oldest; o; o = o->newer)
+        if (o->kind == SK_TEXT) shown += s.gui.objects[o].text + " ";
+    EXPECT_EQ(shown, "before ");
+}

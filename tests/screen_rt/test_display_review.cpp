@@ -66,3 +66,44 @@ TEST(display_review, prompts_of_a_review_row_stand_above_the_review_area) {
     // Row 5 of the screen (window row 4), at each item's own column.
     EXPECT_EQ(titles, "4,1:Code 4,11:Quantity ");
 }
+
+TEST(display_review, an_item_of_the_review_row_lands_on_the_current_row) {
+    display_screen_test s("grid.spl", "stock-review", [](table_image& t) { first_row(t, "stock-review", 6); });
+    scr_state state;
+    state.review_row = 2;
+    s.frame.work = &state;
+    s.frame.flags |= SCF_REVIEW_ROW;
+    ASSERT_EQ(s.displays.size(), 1u);
+    uint32_t item = get_be24(op_table_base + s.displays[0] + OPR_A);
+    EXPECT_EQ(display_item(s.frame.procedure, item, 1, 0), 4);
+    scr_object* o = s.window()->newest;
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->kind, SK_TEXT);
+    EXPECT_EQ(o->row_c, 7);  // screen row 6 + 2 review rows, in the window
+    EXPECT_EQ(o->col_c, 11);
+    // An object of the current review row, without the data look inside the review area.
+    EXPECT_TRUE(o->flags & OA_REVIEW_ROW);
+    EXPECT_FALSE(o->flags & OA_DATA_LOOKS);
+    EXPECT_EQ(last_display_row, 8);
+    // Measuring draws nothing and leaves the display state.
+    last_display_row = 0;
+    EXPECT_EQ(display_item(s.frame.procedure, item, 1, 1), 4);
+    EXPECT_EQ(last_display_row, 0);
+    EXPECT_EQ(s.window()->newest, o);
+    s.frame.work = nullptr;
+}
+
+// The data-grid export is not written by this run time: a cell that would go to it ends the
+// program instead of being dropped.
+TEST(display_review, a_grid_cell_in_export_mode_is_refused) {
+    display_screen_test s("grid.spl", "stock-grid", [](table_image& t) { first_row(t, "stock-grid", 4); });
+    s.frame.flags |= SCF_REVIEW_ROW | SCF_EXPORT;
+    acc_desc d;
+    get_acc(s.fields.at("item-code"), &d, 1);
+    EXPECT_THROW(display_field_current(&d, 1, 0), tidy_up_exit);
+    // Outside the review rows nothing is drawn and nothing refused.
+    acc_desc outside = d;
+    outside.row = 1;
+    EXPECT_NO_THROW(display_field_current(&outside, 1, 0));
+    EXPECT_EQ(s.window()->newest, nullptr);
+}
