@@ -13,7 +13,6 @@ struct display_statement {
     uint32_t section = 0;        // SECTION chain
     bool section_given = false;
     bool no_new_line = false;    // NO-NEW-LINE
-    bool further_refused = false;  // an item carried ON or SECTION: no item may follow
     long column = 0;             // the current column: the last literal column plus the widths since
     long max_row = 0;            // the largest row the items reached
     long max_column = 0;         // the largest column end

@@ -46,13 +46,14 @@ int colour(unsigned char* operand, bool* literal, double* value) {
 }  // namespace
 
 int print_column(unsigned char* column, column_mode mode) {
-    bool screen = mode == column_mode::screen || mode == column_mode::screen_in_window;
+    // Only a position checked against the window may be fractional, as its row may.
+    bool fraction = mode == column_mode::screen_in_window;
     bool literal = false;
     double value = 0;
-    if (num_operand_val(column, screen ? -2 : -1, &literal, &value) != 0) return -1;
+    if (num_operand_val(column, fraction ? -2 : -1, &literal, &value) != 0) return -1;
     if (!literal) return 0;
     if (value < 1 || value > 300) return syntax_error(3);
-    if (screen && !whole(value)) max_opt_ver(7);
+    if (fraction && !whole(value)) max_opt_ver(7);
     if (mode == column_mode::screen_in_window && !in_data_grid_detail()) {
         long left = window_corner(PROC_WIN_LEFT);
         if (left) {

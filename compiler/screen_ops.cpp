@@ -76,16 +76,12 @@ int compile_box(int32_t keyword) {
             }
             position = true;
             unsigned char* b = op_addr(box);
-            if (num_operand(b + BOXR_FROM_ROW, 255) != 0) return skip_statement();
-            if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
-            if (num_operand(op_addr(box) + BOXR_FROM_COL, 255) != 0) return skip_statement();
+            if (read_row(b + BOXR_FROM_ROW, b + BOXR_FROM_COL, false) != 0) return skip_statement();
             if (!is_word(gettok(), KW_TO) || !is_word(gettok(), KW_AT_SIGN)) {
                 syntax_error(0);
                 return skip_statement();
             }
-            if (num_operand(op_addr(box) + BOXR_TO_ROW, 255) != 0) return skip_statement();
-            if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
-            if (num_operand(op_addr(box) + BOXR_TO_COL, 255) != 0) return skip_statement();
+            if (read_row(b + BOXR_TO_ROW, b + BOXR_TO_COL, false) != 0) return skip_statement();
         } else if (word == KW_COLOR) {
             if (!is_word(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
             if (colour(op_addr(box) + BOXR_FG) != 0) return skip_statement();

@@ -90,6 +90,10 @@ TEST_F(display_print, DisplayClausesGiveTheirDiagnostics) {
                     {"display bitmap 'f' @ 1,1 no-aspect-ratio no-aspect-ratio",
                      {"ERROR  Duplicate or incompatible clause - 'no-aspect-ratio'"}},
                     {"display box @ 1,1", {"ERROR  Syntax error - '1'"}},
+                    // The corners of a box are screen positions.
+                    {"display box @ 0,1 to @ 2,2", {"ERROR  Row/Column is invalid or out of range - '0'"}},
+                    {"box @ 1,1 to @ 2,256", {"ERROR  Row/Column is invalid or out of range - '256'"}},
+                    {"box @ 1,1 to @ 2.5,2", {"ERROR  Numeric value invalid or out of range - '2.5'"}},
                 },
                 "end-procedure\n");
 }
@@ -333,6 +337,7 @@ TEST_F(display_print, PositionsAreCheckedAgainstTheWindow) {
                     // The corners of WINDOW itself are not checked against a window, only their range.
                     {"window @ 300,1 to @ 20,70", {"ERROR  Row/Column is invalid or out of range - '300'"}},
                     {"window @ 1.5,1 to @ 20,70", {"ERROR  Numeric value invalid or out of range - '1.5'"}},
+                    {"window @ 1,1.5 to @ 20,70", {"ERROR  Numeric value invalid or out of range - '1.5'"}},
                     {"window @ 2,2 to @ 20,70 relative to @ 1,301", {"ERROR  Row/Column is invalid or out of range - '301'"}},
                     {"prompt @ 1.5, 2", {}},
                 },
