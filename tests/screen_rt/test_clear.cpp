@@ -134,10 +134,9 @@ TEST(clear, a_one_row_rectangle_in_a_review_row_removes_only_what_lies_inside) {
             if (op_table_base[o + OPR_OPCODE] == OP_CLEAR) op = o;
         ASSERT_NE(op, 0u);
         // Window row 2 is screen row 3: one text inside columns 5 to 40, one reaching in from the left.
-        scr_object* inside = sobj_create_i(SK_TEXT, s.window(), 0, 0, 1, 5, 2, 9);
-        scr_object* side = sobj_create_i(SK_TEXT, s.window(), 0, 0, 1, 10, 2, 0);
-        sobj_set_text(inside, "in", 0);
-        sobj_set_text(side, "side", 0);
+        sobj_set_text(sobj_create_i(SK_TEXT, s.window(), 0, 0, 1, 5, 2, 9), "in", 0);
+        sobj_set_text(sobj_create_i(SK_TEXT, s.window(), 0, 0, 1, 6, 2, 0), "side", 0);
+        ASSERT_EQ(texts(s), "2:in 2:side ");
         if (review_row) s.frame.flags |= SCF_REVIEW_ROW;
         const unsigned char* o = op_table_base + op;
         clear_area(get_be24(o + OPR_A), get_be24(o + OPR_B), 0, 0, 1);
