@@ -10,6 +10,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/screen_rt_int.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "foundation/catalogue.h"
@@ -268,6 +269,14 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
         if (style == STYLE_SEQUENTIAL && result < 0) display_field_default(&d);
         else if (result != -19) display_field(&d, 0, 0, SHOW_VALUE, 1);
         reentry_state = 0;
+        // A click on the field itself asks for its help.
+        if (result == -23) {
+            int lines = get_be16(at(proc) + PROC_REVIEW_LINES);
+            int row = int(d.row) - 1 + frame_state()->review_row * (lines ? lines : 1);
+            if (uint32_t(mouse_obj_id) == d.record ||
+                (mouse_row == row && mouse_col >= int(d.col) - 1 && mouse_col < int(d.col) - 1 + d.width))
+                result = -5;
+        }
         if (result == -5 && get_be24(d.rec + ACD_HELP_SCREEN)) {
             run_procedure(get_be24(d.rec + ACD_HELP_SCREEN), 0, 0, 0, 0, 0, nullptr);
             if (changed) *changed = 1;

@@ -1,5 +1,6 @@
 // The screen loops: a PROCEDURE's statements, one mode of a SCREEN, and any chain of the
 // current screen, each stopping at the fields and the CONFIRM for the user.
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/screen_rt_int.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "foundation/catalogue.h"
@@ -32,26 +34,6 @@ namespace {
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 int opcode_at(uint32_t op) { return at(op)[OPR_OPCODE]; }
 
-// The run state of a frame that has none of the screen run time's own yet.
-struct loop_state {
-    uint32_t flags = 0;
-    uint32_t last_field = 0;
-};
-std::map<const proc_frame*, loop_state> states;
-loop_state no_frame;
-
-loop_state& state() {
-    if (!cur_frame) return no_frame;
-    // Frames live on the stack: forget those no longer in the chain of the current one.
-    if (states.size() > 64) {
-        std::map<const proc_frame*, loop_state> live;
-        for (proc_frame* f = cur_frame; f; f = f->previous)
-            if (states.count(f)) live[f] = states[f];
-        states.swap(live);
-    }
-    return states[cur_frame];
-}
-
 // The mode nodes of the screens, by frame.
 struct mode_node {
     uint32_t desc = 0;
@@ -59,6 +41,40 @@ struct mode_node {
     const char* name = nullptr;
 };
 std::map<const proc_frame*, std::vector<mode_node>> frame_modes;
+
+// The run state of each running screen, by frame: the state the display routines share
+// (hung on the frame), the state flags and, beside them, what no frame holds.
+struct loop_state {
+    scr_state shared;
+    uint32_t flags = 0;
+};
+std::map<const proc_frame*, loop_state> states;
+loop_state no_frame;
+
+// Frames live on the stack: the states of those no longer in the chain of the current one
+// are dropped (in place, so that the states still hung on frames stay where they are).
+void forget_dead_frames() {
+    for (auto it = states.begin(); it != states.end();) {
+        bool live = false;
+        for (proc_frame* f = cur_frame; f && !live; f = f->previous) live = f == it->first;
+        it = live ? std::next(it) : states.erase(it);
+    }
+    for (auto it = frame_modes.begin(); it != frame_modes.end();) {
+        bool live = false;
+        for (proc_frame* f = cur_frame; f && !live; f = f->previous) live = f == it->first;
+        it = live ? std::next(it) : frame_modes.erase(it);
+    }
+}
+
+loop_state& state() {
+    if (!cur_frame) return no_frame;
+    auto it = states.find(cur_frame);
+    if (it != states.end()) return it->second;
+    if (states.size() > 64) forget_dead_frames();
+    loop_state& st = states[cur_frame];
+    if (!cur_frame->work) cur_frame->work = &st.shared;
+    return st;
+}
 
 bool enters_fields(int flags) { return flags & 0x0006; }
 int style_of(int flags) {
@@ -76,7 +92,7 @@ uint32_t current_mode_desc() {
     return static_cast<mode_node*>(cur_frame->cur_mode)->desc;
 }
 
-uint32_t& scr_last_field() { return state().last_field; }
+uint32_t& scr_last_field() { return state().shared.last_field; }
 
 int current_mode_flags() {
     if (!cur_frame || !cur_frame->cur_mode) return 0;
@@ -93,6 +109,10 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     if (!f) return;
     f->mode_list = f->cur_mode = nullptr;
     frame_modes.erase(f);
+    // A new screen starts with a state of its own.
+    if (states.size() > 64) forget_dead_frames();
+    states[f] = loop_state{};
+    f->work = &states[f].shared;
     int kind = get_be16(at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK;
     if (flags & 0x1000) return;
     if (f->previous && !f->previous->mode_list) return;

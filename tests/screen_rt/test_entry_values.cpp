@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/loader.h"
+#include "engine/messages.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
@@ -30,6 +31,7 @@ public:
         std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/entry/values.spl");
         EXPECT_EQ(root.compile(name), 0);
         std::string path = root.dir() + "/values.op6";
+        engine_messages_register();
         set_level(first_level);
         batch_mode = 1;
         EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
@@ -151,4 +153,24 @@ TEST(entry_values, numbers_and_texts_are_checked_before_they_are_stored) {
     }
     ASSERT_EQ(s.enter("code", "ab"), 1);
     EXPECT_EQ(s.text("code"), "AB  ");
+}
+
+// The help line a field shows while it is entered, by its type.
+TEST(entry_values, a_field_without_help_shows_its_kind) {
+    typed_fields s;
+    struct {
+        const char* field;
+        const char* line;
+    } cases[] = {
+        {"credit", "credit - Numeric. Decimal places = 2"},
+        {"amount", "amount - Positive numeric. Decimal places = 2"},
+        {"code", "code - Alpha-numeric. Size = 4"},
+        {"stamp", "stamp - Date-time format: DD-MMM-YYYY HH:MM:SS"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        acc_desc d;
+        get_acc(s.fields[c.field], &d, 1);
+        EXPECT_STREQ(field_help_line(&d), c.line);
+    }
 }

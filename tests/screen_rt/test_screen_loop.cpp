@@ -76,3 +76,20 @@ TEST(screen_loop, an_accept_in_a_loop_is_entered_on_every_pass) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "Zed\nAmy\n2\n") << r.transcript;
 }
+
+TEST(screen_loop, a_field_that_times_out_runs_its_on_error_block) {
+    engine_root root;
+    struct {
+        const char* keys;
+        const char* params;
+    } cases[] = {
+        {"wait 31", "\nY\n"},               // no key within the 30 seconds
+        {"wait 29 \"Bo\" Enter", "Bo\nN\n"},  // a key in time
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        scripted_run r = run_scripted(root, "screen_loop/timeout.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+    }
+}
