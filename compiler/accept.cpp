@@ -8,6 +8,7 @@
 
 #include "compiler/db_stmts.h"
 #include "compiler/fields.h"
+#include "compiler/help_screen.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_helpers.h"
@@ -104,7 +105,7 @@ int compile_accept(int32_t keyword) {
     merge_type(field);
     bool field_alpha = expr_type.alpha != 0;
 
-    bool at_given = false, on_error = false, time_out = false;
+    bool at_given = false, on_error = false, time_out = false, help_given = false;
     for (;;) {
         t = gettok();
         if (at_statement_end(t)) break;
@@ -184,6 +185,9 @@ int compile_accept(int32_t keyword) {
                 lex_flags |= LEX_PUSHBACK;
                 if (compile_on_error(op_off, false, ERRLIST_NONE) != 0) return 0;
                 on_error = true;
+                break;
+            case KW_HELP_SCREEN:
+                if (compile_help_screen(a.d, a.length, help_given) != 0) return 0;
                 break;
             case KW_OPTIONAL: a.flag(ACD_FLAGS, ACCF_OPTIONAL); break;
             case KW_READ_ONLY: a.flag(ACD_FLAGS, ACCF_READ_ONLY); break;

@@ -270,6 +270,9 @@ enum : int {
     PROCC_CAN_OVERRIDE = 0x0080,
 };
 
+// Flags word B of a generated help screen: referenced, DATA-GRID, REVIEW-FROM-START, REVIEW.
+constexpr int HELP_SCREEN_FLAGS_B = 0x8091;
+
 // --- Parameter node (param_node), 9 bytes --------------------------------------------------------
 enum : int {
     PARAM_NEXT = 0,    // offset: next node
@@ -555,6 +558,7 @@ enum : int {
     ACD_TITLE_COL = 50,     // numeric operand: title column
     ACD_OBJECT = 57,        // offset: object of an object-prefixed field
     ACD_TIME_OUT = 72,      // numeric operand: TIME-OUT
+    ACD_HELP_SCREEN = 75,   // offset: help screen entry
     ACD_TAG = 78,           // BE16 TAG number
     ACD_MAX_SIZE = 89,
 };
