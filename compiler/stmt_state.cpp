@@ -1,5 +1,6 @@
 // The shared block and depth state, and the helpers that compile bodies and expressions.
 #include "compiler/stmt_state.h"
+#include "compiler/accept.h"
 #include "compiler/db_stmts.h"
 
 #include "compiler/program.h"
@@ -30,6 +31,7 @@ void reset_stmt_state() {
     menu_option_count = 0;
     menu_has_bitmap = false;
     last_accept = 0;
+    choice_group_depth = 0;
 }
 
 bool token_in(int32_t code, const int* stops) {
