@@ -342,6 +342,7 @@ int compile_help_screen(unsigned char* desc, int& length, bool& help_given) {
     put_be24(desc + ACD_HELP_SCREEN, e);
     length = std::max(length, ACD_HELP_SCREEN + 3);
     cur_entry = rec(e);
+    push_query_state();
 
     help_clause h;
     int rc = 0;
@@ -371,6 +372,7 @@ int compile_help_screen(unsigned char* desc, int& length, bool& help_given) {
         }
     }
     conv_primary();
+    pop_query_state();
     cur_entry = saved_entry;
 
     unsigned char* entry = rec(e);

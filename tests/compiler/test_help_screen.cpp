@@ -221,3 +221,14 @@ TEST_F(help_screen, FaultyClausesGiveTheirDiagnostics) {
         EXPECT_EQ(diagnostics(), c.expect) << result.output;
     }
 }
+
+// A help screen inside a SELECT block leaves the block's query current for its later sections.
+TEST_F(help_screen, InsideASelectBlockKeepsTheBlocksQuery) {
+    ASSERT_TRUE(compile(std::string(OBJECTS) +
+                        "screen s\ndetail\nselect custno cname from cust\ndetail\n"
+                        "accept pick @ 3, 5 help-screen primary cust showing custno cname using custno\n"
+                        "after\nset pick = count\nend-select\n"
+                        "set pickname = ' '\nset arr[1] = 0\nend-screen\n"))
+        << result.output;
+    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+}
