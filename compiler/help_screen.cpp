@@ -297,7 +297,9 @@ void build_help_screen(const help_clause& h, const accepted& acc, int top, int l
     put_be24(restore + OPR_A, primary);
     put_be24(cur_entry + PROC_AFTER, pop_level());
 
-    reset_accept_state(true);
+    // The REFRESH statements still waiting for their ACCEPT belong to the block that holds this
+    // clause; they are looked up when that block closes, not here, so an ACCEPT after the clause
+    // still answers them.
     if (h.using_field) {
         bool shown = false;
         for (const shown_field& s : h.showing) shown = shown || s.field == h.using_field;
