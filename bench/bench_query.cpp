@@ -10,7 +10,9 @@
 // The sqlite3 program comes from Debian (apt-get install sqlite3); without it that side is skipped.
 //
 // Measured on the shared build machine (Release, mean of 3 runs): tvxrun -b 0.66 s, sqlite3
-// 0.18 s, ratio 0.27.
+// 0.18 s, ratio 0.27, while the dictionary's keys were written with the duplicates-allowed flag,
+// so the customers were read once per order. With both keys unique, as the query means them,
+// three runs on the loaded machine: tvxrun -b 0.28-0.40 s, sqlite3 0.18-0.22 s, ratio 0.55-0.69.
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,7 +87,7 @@ dict_content bench_dictionary() {
     };
     int orders = members(1, {1, 2, 3}), customers = members(2, {4, 5});
     c.objects = {{"orders", 1, orders, "bench_orders", 'I'}, {"customers", 2, customers, "bench_customers", 'I'}};
-    c.keys = {{1, 1, 0x0001, {{1, false}}}, {2, 1, 0x0001, {{4, false}}}};
+    c.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{4, false}}}};  // unique: no duplicates flag
     return c;
 }
 

@@ -14,6 +14,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "compiler/modes.h"
+#include "compiler/objects.h"
 #include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
@@ -32,6 +33,9 @@ int kind_of(uint32_t e) { return get_be16(rec(e) + PROC_FLAGS_A) & PROC_KIND_MAS
 bool is_literal(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 
 void set_flag(int pos, uint16_t bit) { put_be16(cur_entry + pos, static_cast<uint16_t>(get_be16(cur_entry + pos) | bit)); }
+// The screen's heading had a SELECT of its own (a PRIMARY's query is made later).
+bool heading_select = false;
+
 bool has_flag(int pos, uint16_t bits) { return (get_be16(cur_entry + pos) & bits) != 0; }
 
 uint32_t make_entry(const char* name) {
@@ -424,6 +428,7 @@ void order_review_modes() {
 void end_of_heading() {
     bool primary = get_be24(cur_entry + PROC_PRIMARY) != 0;
     bool select = get_be24(cur_entry + PROC_QUERY) != 0;
+    heading_select = select;
     if ((get_be24(cur_entry + PROC_WHEN) && !primary) || (has_flag(PROC_FLAGS_B, 0x0001) && !primary && !select))
         syntax_error(6);
     if ((params_from_do && !params_given) || (returns_from_do && !returns_given)) syntax_error(110);
@@ -453,6 +458,45 @@ void end_of_heading() {
     }
 }
 
+// Whether an accepted field is a key field of the screen: with a SELECT, a field of its ORDER
+// BY list, else a part of key 1 of its first object; with a PRIMARY, a part of the key the
+// clause names (key 1 when none).
+bool is_key_field(uint32_t field) {
+    if (uint32_t query = heading_select ? get_be24(cur_entry + PROC_QUERY) : 0) {
+        const unsigned char* q = op_addr(query);
+        if (uint32_t n = get_be24(q + SD_ORDER)) {
+            for (; n; n = get_be24(op_addr(n) + QN_NEXT))
+                if (get_be24(op_addr(get_be24(op_addr(n) + QN_ENTRY)) + SF_FIELD) == field) return true;
+            return false;
+        }
+        uint32_t from = get_be24(q + SD_FROM);
+        if (!from) return false;
+        uint32_t key = object_key(get_be24(op_addr(from) + FROM_OBJ), 1);
+        for (uint32_t p = key ? get_be24(op_addr(key) + KEY_PARTS) : 0; p; p = get_be24(op_addr(p) + KPART_NEXT))
+            if (get_be24(op_addr(p) + KPART_FIELD) == field) return true;
+        return false;
+    }
+    uint32_t object = get_be24(cur_entry + PROC_PRIMARY);
+    if (!object) return false;
+    int number = cur_entry[PROC_KEY_NUMBER] ? cur_entry[PROC_KEY_NUMBER] : 1;
+    uint32_t key = object_key(object, number);
+    for (uint32_t p = key ? get_be24(op_addr(key) + KEY_PARTS) : 0; p; p = get_be24(op_addr(p) + KPART_NEXT))
+        if (get_be24(op_addr(p) + KPART_FIELD) == field) return true;
+    return false;
+}
+
+// A screen whose DETAIL accepts no key field cannot find a record: its "find" mode goes.
+void check_find_mode() {
+    for (uint32_t op = get_be24(cur_entry + PROC_DETAIL); op; op = get_be24(op_addr(op) + OPR_NEXT)) {
+        const unsigned char* o = op_addr(op);
+        if (o[OPR_OPCODE] != OP_ACCEPT) continue;
+        uint32_t desc = get_be24(o + OPR_A);
+        if (desc && is_key_field(get_be24(op_addr(desc) + ACD_FIELD))) return;
+    }
+    disallow_mode(cur_entry + PROC_MODES, "find");
+    put_be16(cur_entry + PROC_FLAGS_A, static_cast<uint16_t>(get_be16(cur_entry + PROC_FLAGS_A) | PROCA_NO_FIND));
+}
+
 void end_of_block() {
     emit_reset();
     check_local_fields();
@@ -460,6 +504,8 @@ void end_of_block() {
         disallow_mode(cur_entry + PROC_MODES, "next-scr");
         disallow_mode(cur_entry + PROC_MODES, "prev-scr");
     }
+    if (block_kind == PROC_KIND_SCREEN && (get_be24(cur_entry + PROC_PRIMARY) || get_be24(cur_entry + PROC_QUERY)))
+        check_find_mode();
     if (block_kind == PROC_KIND_MENU && menu_option_count >= 26 && !menu_has_bitmap &&
         !has_flag(PROC_FLAGS_A, 0x4000 | 0x0008))
         compile_warning("Popup menus only support 25 items", entry_name(op_offset(cur_entry)));

@@ -158,6 +158,7 @@ void compiler_main(int argc, char** argv) {
     diag_no_info = copts.no_info;
     diag_no_warnings = copts.no_warnings;
     debug_compile = copts.debug;
+    diag_trace_level = copts.trace;
     if (!copts.line_mode) open_compile_window();
     locale_init();
     if (!copts.line_mode || !copts.no_dict) user_identify();

@@ -52,6 +52,7 @@ struct query_state {
     bool in_section = false;     // aggregates go to the AFTER section's chain
     uint32_t section_aggrs = 0;  // that chain
     int highest_level = 1;
+    uint32_t union_head = 0;     // the UNION head when this query is a later member
 };
 query_state qs;
 
@@ -76,6 +77,20 @@ void append_entry(uint32_t e) {
         while (be24(last, SF_NEXT)) last = be24(last, SF_NEXT);
         set24(last, SF_NEXT, e);
     }
+}
+
+// Takes an entry out of the field list and appends it again.
+void move_entry_to_end(uint32_t e) {
+    if (!be24(e, SF_NEXT)) return;
+    if (be24(qs.query, SD_FIELDS) == e) {
+        set24(qs.query, SD_FIELDS, be24(e, SF_NEXT));
+    } else {
+        uint32_t p = be24(qs.query, SD_FIELDS);
+        while (be24(p, SF_NEXT) != e) p = be24(p, SF_NEXT);
+        set24(p, SF_NEXT, be24(e, SF_NEXT));
+    }
+    set24(e, SF_NEXT, 0);
+    append_entry(e);
 }
 
 uint32_t new_entry(uint32_t field, uint32_t object_entry, uint16_t flags) {
@@ -391,6 +406,30 @@ int select_item(int32_t t) {
     return 0;
 }
 
+// An ORDER BY item of a later UNION member: the head's selected field of that name or place,
+// without adding fields; 0 (reported) when the head has none.
+uint32_t union_order_entry(int32_t t) {
+    std::vector<uint32_t> selected;
+    for (uint32_t e = be24(qs.union_head, SD_FIELDS); e; e = be24(e, SF_NEXT))
+        if (be16(e, SF_FLAGS) & QF_SELECTED) selected.push_back(e);
+    if (t == TOK_NUMBER) {
+        int n = static_cast<int>(lex_value);
+        if (n >= 1 && n <= static_cast<int>(selected.size())) return selected[n - 1];
+        compile_error("Invalid field number", nullptr);
+        return 0;
+    }
+    std::string prefix, field;
+    split_name(lex_text, &prefix, &field);
+    for (uint32_t e : selected) {
+        if (std::strcmp(name_of_field(be24(e, SF_FIELD)), field.c_str()) != 0) continue;
+        uint32_t from = be24(e, SF_FROM);
+        if (!prefix.empty() && (!from || std::strcmp(object_name(be24(from, FROM_OBJ)), prefix.c_str()) != 0)) continue;
+        return e;
+    }
+    syntax_error_ctx(113, lex_text);
+    return 0;
+}
+
 // GROUP BY or ORDER BY: the first node of the list.
 uint32_t by_list(bool order) {
     next_word(KW_BY);
@@ -404,7 +443,10 @@ uint32_t by_list(bool order) {
         }
         if (is_word(t, KW_COMMA)) continue;
         uint32_t e = 0;
-        if (t == TOK_NUMBER) {
+        if (order && qs.union_head && (t == TOK_NUMBER || t == TOK_NAME)) {
+            e = union_order_entry(t);
+            if (!e) continue;
+        } else if (t == TOK_NUMBER) {
             int n = static_cast<int>(lex_value), k = 0;
             for (uint32_t x : entries())
                 if ((be16(x, SF_FLAGS) & QF_SELECTED) && ++k == n) e = x;
@@ -462,6 +504,8 @@ void resolve_fields(bool union_order, bool warn_host) {
             }
             if (found) {
                 add_flags(found, SF_FLAGS, QF_SELECTED);
+                // The members of a UNION list an object's fields in its record's order.
+                if (union_order) move_entry_to_end(found);
                 continue;
             }
             bool shared = false;
@@ -643,7 +687,15 @@ int sel_field_ref(const char* name) {
         syntax_error(91);
     }
     uint32_t fld = be24(e, SF_FIELD);
+    // A whole array has no value in an expression of a query: said in the query's own words.
+    bool allowed = expr_entire_array_allowed, used = expr_entire_array_used;
+    expr_entire_array_allowed = true;
+    expr_entire_array_used = false;
     uint32_t sub = field_subscript(get_be16(rec(fld) + FD_OCCURS));
+    bool whole = expr_entire_array_used;
+    expr_entire_array_allowed = allowed;
+    expr_entire_array_used = used;
+    if (whole) compile_error("Can't reference entire array here", name);
     unsigned char* op = genop(OP_PUSH_SELECT_FIELD);
     put_be16(op + OPR_W, static_cast<uint16_t>(get_be16(rec(fld) + FD_SIZEWORD) & ~FD_ROUNDED));
     put_be24(op + OPR_B, e);
@@ -704,9 +756,11 @@ uint32_t find_sel_field(const char* name, bool add) {
 uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_head, const char* name) {
     query_state saved = qs;
     qs = query_state{};
+    qs.union_head = union_head;
     uint32_t q = op_offset(alloc_op(SD_SIZE));
     qs.query = q;
     set16(q, SD_FLAGS, QD_COMPILING);
+    put_trace("SELECT at line %d", lex_line);
     if (name) {
         set24(q, SD_NAME, op_offset(put_name(name)));
         set24(q, SD_NEXT_NAMED, get_be24(op_area() + OPH_QUERIES));
@@ -869,7 +923,8 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
                 break;
             }
             if (t & KWC_STATEMENT) consume_keyword();
-            uint32_t next = compile_query(false, paren, q, nullptr);
+            // Every later member resolves its ORDER BY against the outermost head.
+            uint32_t next = compile_query(false, paren, union_head ? union_head : q, nullptr);
             if (!next) break;
             uint32_t nested_union = be24(next, SD_UNION);
             // A nested head made for a further UNION hands its members on.
@@ -899,19 +954,28 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
                     if (bad) compile_error("Incompatible fields in UNION", name_of_field(fb));
                 }
             }
-            // The final member's ORDER BY belongs to the head: each entry is taken as the
-            // head's selected field in the same place.
+            // The final member's ORDER BY belongs to the outermost head (a nested head leaves it
+            // there): its items name that head's fields, taken in the same place.
             uint32_t last = first_of_next;
             while (be24(last, SD_UNION)) last = be24(last, SD_UNION);
-            std::vector<uint32_t> last_selected;
-            for (uint32_t e = be24(last, SD_FIELDS); e; e = be24(e, SF_NEXT))
-                if (be16(e, SF_FLAGS) & QF_SELECTED) last_selected.push_back(e);
+            uint32_t order_list = union_head ? 0 : be24(last, SD_ORDER);
+            uint32_t order_end = be24(last, SD_GROUP);
+            auto place = [&](uint32_t e) -> int {
+                for (uint32_t m = member; m; m = be24(m, SD_UNION)) {
+                    int k = 0;
+                    for (uint32_t x = be24(m, SD_FIELDS); x; x = be24(x, SF_NEXT)) {
+                        if (!(be16(x, SF_FLAGS) & QF_SELECTED)) continue;
+                        if (x == e) return k;
+                        ++k;
+                    }
+                }
+                return -1;
+            };
             uint32_t head_last = 0;
-            for (uint32_t n = be24(last, SD_ORDER); n && n != be24(last, SD_GROUP); n = be24(n, QN_NEXT)) {
+            for (uint32_t n = order_list; n && n != order_end; n = be24(n, QN_NEXT)) {
                 uint32_t e = be24(n, QN_ENTRY);
-                size_t k = 0;
-                while (k < last_selected.size() && last_selected[k] != e) ++k;
-                if (k >= last_selected.size() || k >= a.size()) {
+                int k = place(e);
+                if (k < 0 || k >= static_cast<int>(a.size())) {
                     syntax_error_ctx(113, name_of_field(be24(e, SF_FIELD)));
                     continue;
                 }

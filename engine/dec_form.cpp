@@ -989,7 +989,7 @@ while_op: {
         o = &ops[o->body_rec];
         DISPATCH();
     }
-    int r = run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+    int r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
     if (r < 0) return r;
     if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
         if (is_stop(uint32_t(r), OP_BREAK)) NEXT();

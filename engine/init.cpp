@@ -3,10 +3,8 @@
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
-#include "engine/screen_rt.h"
 #include "records/engine_services.h"
 #include "records/init.h"
-#include "screen/runtime.h"
 
 void engine_init() {
     records_init();
@@ -23,5 +21,4 @@ void engine_init() {
     s.stmt_name = [] { return stmt_name; };
     s.no_index_check = [] { return opt_no_index_check; };
     engine_services_install(s);
-    screen_rt_install({close_quick_links, grid_filter_row, grid_reposition});
 }

@@ -432,17 +432,17 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     }
     prog_exit_status = 0;
     frame.mode_counter = 0;
-    set_screen_modes(proc, flags, modes);
+    screen_run.set_screen_modes(proc, flags, modes);
     if (!frame.mode_list || !frame.cur_mode) {
-        display_screen(proc, 0);
-        display_from(proc, get_be24(p + PROC_AFTER));
+        screen_run.display_screen(proc, 0);
+        screen_run.display_from(proc, get_be24(p + PROC_AFTER));
     } else {
-        int r = get_be24(p + PROC_BEFORE) ? run_accepts(proc, get_be24(p + PROC_BEFORE), 2) : 0;
+        int r = get_be24(p + PROC_BEFORE) ? screen_run.run_accepts(proc, get_be24(p + PROC_BEFORE), 2) : 0;
         if (r == 0) {
             switch (kind) {
-                case PROC_KIND_SCREEN: run_datagrid(proc, flags, screen_arg); break;
-                case PROC_KIND_MENU: run_menu(proc); break;
-                default: run_screen(proc); break;
+                case PROC_KIND_SCREEN: screen_run.run_datagrid(proc, flags, screen_arg); break;
+                case PROC_KIND_MENU: screen_run.run_menu(proc); break;
+                default: screen_run.run_screen(proc); break;
             }
         }
     }

@@ -223,7 +223,7 @@ int run_op_general(uint32_t* at_op, int* result) {
                 signal_safe_point();
                 if (condition(A(op), "Internal op table error for WHILE") == 0.0) break;
                 bool leave;
-                int r = loop_result(run_accepts(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
+                int r = loop_result(screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
                 if (leave) {
                     if (r) { *result = r; return 1; }
                     break;
@@ -235,11 +235,11 @@ int run_op_general(uint32_t* at_op, int* result) {
             for (;;) {
                 signal_safe_point();
                 uint32_t proc = cur_frame ? cur_frame->procedure : 0;
-                int r = run_accepts(proc, B(op), 0);
+                int r = screen_run.run_accepts(proc, B(op), 0);
                 if (r == 0) {
                     run_ops(A(op));
                     if (pop_condition("Internal op table error for UNTIL") != 0.0) break;
-                    r = run_accepts(proc, C(op), 0);
+                    r = screen_run.run_accepts(proc, C(op), 0);
                 }
                 bool leave;
                 r = loop_result(r, &leave);
@@ -285,17 +285,17 @@ int run_op_general(uint32_t* at_op, int* result) {
             run_ops(v != 0.0 ? B(op) : C(op));
             break;
         }
-        case OP_DISPLAY: display_item(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
-        case OP_MESSAGE: do_message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
+        case OP_DISPLAY: screen_run.display_item(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
+        case OP_MESSAGE: screen_run.do_message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
         case OP_ABORT: {
-            do_message(A(op), 1);
+            screen_run.do_message(A(op), 1);
             status_flush();
             char text[200];
-            format_message_items(A(op), text, sizeof text);
+            screen_run.format_message_items(A(op), text, sizeof text);
             app_abort(text);
         }
         case OP_ACK_MESSAGE: {
-            uint32_t r = do_acknowledge(current);
+            uint32_t r = screen_run.do_acknowledge(current);
             if (r) { *result = static_cast<int>(r); return 1; }
             break;
         }

@@ -73,6 +73,19 @@ void put_diag(const char* fmt, ...) {
     if (listing) std::fputs(text, listing);
 }
 
+int diag_trace_level = 0;
+
+void put_trace(const char* fmt, ...) {
+    if (diag_trace_level != 1) return;
+    char text[DIAG_TEXT_SIZE];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    next_diag_line();
+    put_diag("%s", text);
+}
+
 void next_diag_line() {
     if (!diag_window) {
         put_diag("\n");

@@ -41,6 +41,10 @@ void put_diag_line(int level, const char* text, const char* ctx);
 void put_diag(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Starts a new output line: window paging, or a newline in line mode.
 void next_diag_line();
+// The trace level of -x: at 1 the query optimiser's trace lines go into the diagnostics.
+extern int diag_trace_level;
+// One trace line on a line of its own, when the trace level is 1.
+void put_trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // The output hook; the default writes to standard output (line mode).
 extern void (*diag_out)(const char* text);

@@ -324,6 +324,39 @@ uint16_t mirrored(uint16_t relation) {
 
 bool bound_operand(uint32_t op) { return is_literal(op) || is_host_operand(op); }
 
+const char* entry_name(uint32_t entry) {
+    return reinterpret_cast<const char*>(rec(get_be24(rec(be24(entry, SF_FIELD)) + FD_NAME)));
+}
+
+// A bound's value in the trace: a literal by its size word, or the field's name.
+std::string bound_text(uint32_t op) {
+    if (!is_literal(op)) return entry_name(entry_of(op));
+    if (rec(op)[OPR_OPCODE] == OP_PUSH_TEXT_ITEM) return "(text item)";
+    uint16_t size = be16(op, OPR_W);
+    const unsigned char* value = rec(be24(op, OPR_A));
+    if (!fld_is_number(size)) return std::string(reinterpret_cast<const char*>(value), size & 0x7FF);
+    double v = 0;
+    num_unpack(value, size, &v);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", fld_decimals(size), v);
+    return buf;
+}
+
+void trace_ranges(uint32_t entry, const range_list& list) {
+    if (diag_trace_level != 1) return;
+    put_trace("Range list : %s", entry_name(entry));
+    int n = 0;
+    for (const range& r : list) {
+        put_trace(" RANGE %d", ++n);
+        for (const bound& b : r.bounds) {
+            std::string rel = (b.flags & REL_LIKE) ? "LIKE"
+                                                   : std::string(b.flags & REL_LESS ? "<" : "") +
+                                                         (b.flags & REL_GREATER ? ">" : "") + (b.flags & REL_EQUAL ? "=" : "");
+            put_trace("  %s %s", rel.c_str(), bound_text(b.operand).c_str());
+        }
+    }
+}
+
 }  // namespace
 
 void key_opt(uint32_t entry, uint32_t where) {
@@ -346,6 +379,7 @@ void key_opt(uint32_t entry, uint32_t where) {
     if (joins.size() > 39) compile_fatal("Too many field joins in condition", nullptr);
     for (uint32_t other : joins) {
         if (in_ring(entry, other)) continue;
+        put_trace("%s JOINED TO %s", entry_name(entry), entry_name(other));
         uint32_t na = be24(entry, SF_RING), nb = be24(other, SF_RING);
         put_be24(rec(entry) + SF_RING, nb);
         put_be24(rec(other) + SF_RING, na);
@@ -377,6 +411,7 @@ void key_opt_ranges(uint32_t entry, uint32_t where) {
         return;
     }
     if (list.empty()) return;
+    trace_ranges(entry, list);
     // Stored in list order: range records, each followed by its bounds.
     uint32_t first = 0, last_range = 0;
     uint16_t added = 0;

@@ -15,22 +15,13 @@
 #include "foundation/hooks.h"
 #include "foundation/op_image.h"
 #include "screen/msg.h"
+#include "screen/runtime.h"
+#include "engine/screen_rt/init.h"
+#include "engine/tvxrun/screen_rt_pending.h"
 
-void call_chain_text(char* out, int width) {
-    out[0] = 0;
-    if (!cur_prog || !cur_prog->argv) return;
-    size_t n = 0;
-    for (int i = 1; i <= cur_prog->argc; ++i) {
-        char item[300];
-        int len = std::snprintf(item, sizeof item, "%s %d) %s", i > 1 ? "" : "", i, cur_prog->argv[i]);
-        if (n + len > size_t(width)) {
-            std::snprintf(out + n, width + 5 - n, " ...");
-            return;
-        }
-        std::memcpy(out + n, item, len + 1);
-        n += len;
-    }
-}
+namespace {
+
+int run_screen(uint32_t proc);
 
 int win_input_char(scr_window*, int, int, char*, const char*) { return 0; }
 
@@ -90,3 +81,22 @@ void close_quick_links() {}
 // Data grids come with the screen run time: nothing reaches these before it.
 int grid_filter_row() { fatal_msg("Internal error - no data grid for grid_filter_row"); }
 void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data grid for grid_reposition"); }
+
+}  // namespace
+
+void start_screen_run_time() {
+    screen_rt_init();
+    screen_run.win_input_char = win_input_char;
+    screen_run.run_accepts = run_accepts;
+    screen_run.set_screen_modes = set_screen_modes;
+    screen_run.display_screen = display_screen;
+    screen_run.display_from = display_from;
+    screen_run.display_item = display_item;
+    screen_run.do_message = do_message;
+    screen_run.format_message_items = format_message_items;
+    screen_run.do_acknowledge = do_acknowledge;
+    screen_run.run_datagrid = run_datagrid;
+    screen_run.run_menu = run_menu;
+    screen_run.run_screen = run_screen;
+    screen_rt_install({close_quick_links, grid_filter_row, grid_reposition});
+}

@@ -280,3 +280,115 @@ TEST_F(primary_queries, AScreensUnionIsNotForUpdate) {
     EXPECT_EQ(be16(q, SD_FLAGS) & 0x0180, 0x0100) << "a UNION head, not FOR UPDATE";
     EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
 }
+
+TEST_F(primary_queries, AScreenThatAcceptsNoKeyFieldCannotFind) {
+    struct find_case {
+        const char* heading;
+        const char* accepts;
+        bool finds;
+    };
+    const find_case cases[] = {
+        {"primary t", "accept s @ 1, 1\n", false},
+        {"primary t", "accept s @ 1, 1\naccept b @ 2, 1\n", true},
+        {"primary t different a", "accept b @ 1, 1\n", true},  // the key's parts, not the query's order
+        {"primary t on index 1", "accept a @ 1, 1\n", true},
+        {"select * from t order by s", "accept a @ 1, 1\n", false},
+        {"select * from t order by s", "accept s @ 1, 1\n", true},
+        {"select * from t", "accept b @ 1, 1\n", true},  // no ORDER BY: key 1 of the first object
+        {"select * from t", "accept s @ 1, 1\n", false},
+    };
+    for (const find_case& c : cases) {
+        SCOPED_TRACE(std::string(c.heading) + " / " + c.accepts);
+        ASSERT_TRUE(compile(std::string(screen_objects) + "screen sc\n  allow find next entry\n  " + c.heading + "\n" +
+                            c.accepts + "end-screen\n"))
+            << result.output;
+        uint32_t s = screen("sc");
+        EXPECT_EQ((be16(s, PROC_FLAGS_A) & PROCA_NO_FIND) == 0, c.finds);
+        std::vector<std::string> modes = mode_names(s);
+        EXPECT_EQ(std::find(modes.begin(), modes.end(), "find") != modes.end(), c.finds);
+        EXPECT_NE(std::find(modes.begin(), modes.end(), "entry"), modes.end());
+    }
+}
+
+TEST_F(query_records, AWholeArrayHasNoValueInAQuery) {
+    const char* const arrays = "object w type memory\n  record k pic 9(4) m pic 9(4) occurs 3 end-record\n  key is k unique\n";
+    struct array_case {
+        const char* heading;
+        bool refused;
+    };
+    const array_case cases[] = {
+        {"select k m from w", false},                       // the whole array is the item
+        {"select k from w where m[2] > 1", false},
+        {"select k from w where m > 1", true},
+        {"select k from w where m[*] > 1", true},
+        {"select k x = m + 1 from w", true},
+        {"select k x = m[3] + 1 from w", false},
+    };
+    for (const array_case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        compile(std::string(arrays) + "field x pic 9(5)\nprocedure p\n" + c.heading + "\ndetail\nend-select\nend-procedure\n");
+        EXPECT_EQ(result.output.find("Can't reference entire array here") != std::string::npos, c.refused) << result.output;
+        if (!c.refused) EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(query_records, UnionMembersListAnObjectsFieldsInRecordOrder) {
+    // The WHERE names s first; the head must still list a, b, s like its member.
+    uint32_t op = select_op("select * from t where s = 'x' union select a b s from t");
+    ASSERT_NE(op, 0u) << result.output;
+    EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+    for (uint32_t q = query(op); q; q = be24(q, SD_UNION)) {
+        std::vector<std::string> selected;
+        for (uint32_t e = be24(q, SD_FIELDS); e; e = be24(e, SF_NEXT))
+            if (be16(e, SF_FLAGS) & 0x0001) selected.push_back(field_name(e));
+        EXPECT_EQ(selected, (std::vector<std::string>{"a", "b", "s"}));
+    }
+}
+
+TEST_F(query_records, TraceLevelOneLogsTheOptimisersWork) {
+    const std::string source = std::string(objects_source) +
+                               "procedure p\nselect a v from t u\nwhere a >= 2 and a <= 7 and b = k\ndetail\nend-select\n"
+                               "end-procedure\n";
+    ASSERT_TRUE(compile(source, "-l -n -x 1")) << result.output;
+    const char* const expected =
+        "SELECT at line 10\n"
+        "b JOINED TO k\n"
+        "Range list : a\n"
+        " RANGE 1\n"
+        "  >= 2\n"
+        "  <= 7\n";
+    EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+    ASSERT_TRUE(compile(source)) << result.output;
+    EXPECT_EQ(result.output.find("RANGE"), std::string::npos) << "no trace without -x 1";
+}
+
+TEST_F(query_records, AUnionsOrderByNamesTheHeadsFields) {
+    struct order_case {
+        const char* heading;
+        std::vector<std::string> order;  // the head's ORDER BY, empty when refused
+    };
+    const order_case cases[] = {
+        {"select a s from t union select b s from t order by a", {"a"}},
+        {"select a s from t union select b s from t order by s desc, 1", {"s desc", "a"}},
+        {"select a s from t union select b s from t union select a s from t order by a", {"a"}},
+        {"select a s from t union select b s from t order by b", {}},  // b is not the head's
+    };
+    for (const order_case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        uint32_t op = select_op(c.heading);
+        if (c.order.empty()) {
+            EXPECT_NE(result.output.find("Field not in SELECT list - 'b'"), std::string::npos) << result.output;
+            continue;
+        }
+        ASSERT_NE(op, 0u) << result.output;
+        uint32_t q = query(op);
+        std::vector<std::string> order;
+        for (uint32_t n = be24(q, SD_ORDER); n; n = be24(n, QN_NEXT)) {
+            uint32_t e = be24(n, QN_ENTRY);
+            order.push_back(field_name(e) + ((be16(e, SF_FLAGS) & 0x0020) ? " desc" : ""));
+        }
+        EXPECT_EQ(order, c.order);
+        for (uint32_t m = be24(q, SD_UNION); m; m = be24(m, SD_UNION))
+            EXPECT_EQ(be24(m, SD_ORDER), be24(m, SD_GROUP)) << "the order is the head's alone";
+    }
+}

@@ -1,0 +1,27 @@
+// The screen run time's entries before it is installed: each ends the program, so that no
+// screen, message or field entry is passed over unseen.
+#include "engine/screen_rt.h"
+
+#include "foundation/hooks.h"
+
+namespace {
+
+[[noreturn]] void none(const char* what) { fatal_msg("Internal error - no screen run time for %s", what); }
+
+}  // namespace
+
+screen_run_time screen_run = {
+    [](char*, int) { none("call_chain_text"); },
+    [](scr_window*, int, int, char*, const char*) -> int { none("win_input_char"); },
+    [](uint32_t, uint32_t, int) -> int { none("run_accepts"); },
+    [](uint32_t, int, uint32_t) { none("set_screen_modes"); },
+    [](uint32_t, int) { none("display_screen"); },
+    [](uint32_t, uint32_t) { none("display_from"); },
+    [](uint32_t, uint32_t, int) { none("display_item"); },
+    [](uint32_t, int) { none("do_message"); },
+    [](uint32_t, char*, size_t) { none("format_message_items"); },
+    [](uint32_t) -> uint32_t { none("do_acknowledge"); },
+    [](uint32_t, int, uint32_t) -> int { none("run_datagrid"); },
+    [](uint32_t) -> int { none("run_menu"); },
+    [](uint32_t) -> int { none("run_screen"); },
+};
