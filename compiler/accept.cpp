@@ -1,22 +1,20 @@
 // ACCEPT: the entry of one field on a screen. The operation points to a descriptor that holds the
-// position, field, appearance, texts, default and time-out of the entry; it joins the screen's
-// chain of ACCEPT-like operations.
+// position, field, picture, appearance, texts, default, allowed values, blocks, look-up and
+// time-out of the entry; it joins the screen's chain of ACCEPT-like operations.
 #include "compiler/accept.h"
 
-#include <algorithm>
 #include <cstring>
 
+#include "compiler/accept_parts.h"
 #include "compiler/db_stmts.h"
 #include "compiler/fields.h"
-#include "compiler/help_screen.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
-#include "format/bigendian.h"
 #include "format/op_codes.h"
-#include "format/op_layout.h"
 #include "foundation/keywords.h"
+#include "foundation/picture.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
@@ -51,113 +49,283 @@ uint32_t text_value(char kind) {
 
 using namespace entry_words;
 
+accept_state accept_now;
+bool accept_arrow_block = false;
+std::vector<pending_accept> pending_accepts;
+
 namespace {
 
-// The descriptor being built and the length its clauses reached.
-struct accept_build {
-    unsigned char d[ACD_MAX_SIZE] = {};
-    int length = ACD_MIN_SIZE;
-    void used(int pos, int n) { length = std::max(length, pos + n); }
-    void put24(int pos, uint32_t v) { put_be24(d + pos, v); used(pos, 3); }
-    void flag(int pos, uint16_t f) { put_be16(d + pos, static_cast<uint16_t>(get_be16(d + pos) | f)); }
-    uint16_t flags() const { return static_cast<uint16_t>(get_be16(d + ACD_FLAGS)); }
-};
-
 // The position clause: row and column operands at pos and pos + 3. 0, or -1 after an error.
-int read_position(accept_build& a, int pos) {
-    if (num_operand(a.d + pos, -1) != 0) return -1;
-    skip_word(KW_COMMA);
-    if (num_operand(a.d + pos + 3, -1) != 0) return -1;
+int read_position(accept_desc& a, int pos) {
     a.used(pos, 6);
-    return 0;
+    return read_row(a.d + pos, true);
+}
+
+bool accept_is_alpha(const accept_desc& a) { return !size_is_numeric(a.size_word()); }
+
+// A clause that dictionary validations may not hold: syntax error 101 and the rest is skipped.
+bool refused_in_dictionary() {
+    if (!in_dict_validations()) return false;
+    syntax_error(101);
+    skip_statement();
+    return true;
+}
+
+// TITLE, PROMPT, COLUMN-TITLE: the text and its optional position.
+void title_clause(accept_desc& a, int32_t keyword) {
+    bool dict = in_dict_validations();
+    if (!is_keyword(gettok(), KW_AT_SIGN)) {
+        lex_flags |= LEX_PUSHBACK;
+        skip_word(KW_ARE);
+        bool drop = false;
+        if (word_of(keyword) == KW_COLUMN_TITLE && !(in_data_grid() && section_marker != 0)) {
+            if (!dict) compile_warning("Clause ignored", nullptr);
+            drop = true;
+        } else if (accept_now.no_title) {
+            drop = true;
+        } else if (a.get24(ACD_TITLE)) {
+            if (!dict) syntax_error(41);
+            drop = true;
+        }
+        unsigned char* mark = op_break();
+        uint32_t chain = value_chain(true);
+        if (drop || !chain) {
+            setbss(mark);
+        } else {
+            unsigned char* op = op_addr(chain);
+            if (op[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(op + OPR_NEXT)) make_text_op(op, 'D');
+            a.put24(ACD_TITLE, chain);
+        }
+        if (!is_keyword(gettok(), KW_AT_SIGN)) {
+            lex_flags |= LEX_PUSHBACK;
+            return;
+        }
+    }
+    read_position(a, ACD_TITLE_ROW);
+}
+
+// PICTURE: the picture replaces the field's size word and width; a second one is dropped.
+// false when the clause loop is to end.
+bool picture_clause(accept_desc& a) {
+    if (accept_now.picture_given) {
+        unsigned char scratch[3] = {};
+        return read_picture(scratch) >= 0;
+    }
+    int r = read_picture(a.d + ACD_PICTURE);
+    if (r < 0) return false;
+    if (r == 2) {
+        a.used(ACD_PICTURE, 3);
+        return true;
+    }
+    uint16_t size = static_cast<uint16_t>(picture_sizeword & ~FD_ROUNDED);
+    if (size_is_numeric(size) != size_is_numeric(a.size_word())) {
+        syntax_error(46);
+        return true;
+    }
+    put_be16(a.d + ACD_SIZEWORD, size);
+    put_be16(a.d + ACD_WIDTH, static_cast<uint16_t>(picture_width));
+    if (size_is_numeric(size)) a.put24(ACD_PICTURE, op_offset(put_string(picture_code)));
+    if (debit_picture) a.flag(ACD_FLAGS, ACCF_DR_SIGN);
+    accept_now.picture_given = true;
+    return true;
+}
+
+// COLOR fg [ON bg]. An ON that opens a function-key block is left to the caller: its word is
+// returned (-1 when none).
+int colour_clause(accept_desc& a) {
+    skip_word(KW_ARE);
+    if (accept_colour(a.d + ACD_FG) != 0) return -1;
+    a.used(ACD_FG, 3);
+    if (!is_keyword(gettok(), KW_ON)) {
+        lex_flags |= LEX_PUSHBACK;
+        return -1;
+    }
+    int32_t t = gettok();
+    int w = word_of(t);
+    if (w == KW_DOWN_ARROW || w == KW_ERROR || w == KW_HELP_KEY || w == KW_LEFT_ARROW || w == KW_RIGHT_ARROW ||
+        w == KW_UP_ARROW)
+        return w;
+    lex_flags |= LEX_PUSHBACK;
+    if (accept_colour(a.d + ACD_BG) == 0) a.used(ACD_BG, 3);
+    return -1;
+}
+
+// BLANK-WHEN-ZERO and BLANK-DECIMALS-WHEN-ZERO.
+void blank_zero_clause(accept_desc& a, bool decimals) {
+    if (accept_now.picture_given) {
+        syntax_error(41);
+        return;
+    }
+    if (!size_is_numeric(a.size_word())) {
+        syntax_error(86);
+        return;
+    }
+    (decimals ? accept_now.blank_decimals : accept_now.blank_when_zero) = true;
+}
+
+// FILL [WITH] [LEADING | TRAILING] character.
+void fill_clause(accept_desc& a) {
+    skip_word(KW_WITH);
+    bool leading = false;
+    int32_t t = gettok();
+    if (is_keyword(t, KW_LEADING)) {
+        leading = true;
+        t = gettok();
+    } else if (is_keyword(t, KW_TRAILING)) {
+        t = gettok();
+    }
+    char fill = 0;
+    if (is_keyword(t, KW_SPACE)) {
+        fill = ' ';
+    } else if (is_keyword(t, KW_ZERO)) {
+        fill = '0';
+    } else if (t == TOK_ALPHA) {
+        fill = lex_text[0] ? lex_text[0] : ' ';
+        if (std::strlen(lex_text) > 1) compile_warning("Can only fill with a single character", lex_text);
+    } else {
+        syntax_error(8);
+        skip_clause();
+        return;
+    }
+    if (a.d[ACD_FILL]) {
+        if (!in_dict_validations()) syntax_error(41);
+        return;
+    }
+    if (!accept_is_alpha(a)) {
+        compile_error("Can only fill an alpha field", nullptr);
+        return;
+    }
+    a.d[ACD_FILL] = static_cast<unsigned char>(fill);
+    a.used(ACD_FILL, 1);
+    if (leading) a.flag(ACD_FLAGS, ACCF_FILL_LEFT);
+}
+
+void justify_clause(accept_desc& a) {
+    if (a.d[ACD_FILL]) {
+        if (!in_dict_validations()) syntax_error(41);
+        return;
+    }
+    if (!accept_is_alpha(a)) {
+        compile_error("Can only justify an alpha field", nullptr);
+        return;
+    }
+    a.d[ACD_FILL] = ' ';
+    a.used(ACD_FILL, 1);
+    a.flag(ACD_FLAGS, ACCF_FILL_LEFT);
 }
 
 }  // namespace
 
-int compile_accept(int32_t keyword) {
-    genop(OP_LABEL);
-    put_debug_op(keyword);
-    unsigned char* op = genop(OP_ACCEPT);
-    uint32_t op_off = op_offset(op);
-    accept_build a;
-    put_be24(a.d + ACD_PREV, last_accept);
-    if (cur_entry && get_be24(cur_entry + PROC_CONFIRM)) syntax_error(36);
-    else last_accept = op_off;
-
-    int32_t t = gettok();
-    if (t != TOK_NAME) {
-        syntax_error(13);
-        return skip_statement();
-    }
-    uint32_t object = 0;
-    uint32_t field = find_field(lex_text, &object);
-    if (!field) return skip_statement();
-    put_be24(a.d + ACD_FIELD, field);
-    put_be24(a.d + ACD_SUBSCRIPT, field_subscript(get_be16(op_addr(field) + FD_OCCURS)));
-    uint16_t size = static_cast<uint16_t>(get_be16(op_addr(field) + FD_SIZEWORD) & ~FD_ROUNDED);
-    put_be16(a.d + ACD_SIZEWORD, size);
-    put_be16(a.d + ACD_WIDTH, static_cast<uint16_t>(field_width(op_addr(field)[FD_TYPE], size, 0)));
-    if (object) a.put24(ACD_OBJECT, object);
-    if (choice_group_depth > 0) a.flag(ACD_FLAGS, ACCF_IN_GROUP);
-    if (block_kind == PROC_KIND_SCREEN && section_marker != 1) a.flag(ACD_LOOK, ACCL_DIM);
-    if (section_marker != 0) a.flag(ACD_FLAGS, ACCF_IN_SECTION);
+void accept_clauses(accept_desc& a, uint32_t op_off) {
+    bool dict = in_dict_validations();
+    uint32_t field = a.get24(ACD_FIELD);
     expr_type = {};
     merge_type(field);
     bool field_alpha = expr_type.alpha != 0;
-
-    bool at_given = false, on_error = false, time_out = false, help_given = false;
     for (;;) {
-        t = gettok();
-        if (at_statement_end(t)) break;
+        int32_t t = gettok();
+        if (at_statement_end(t)) return;
         int word = word_of(t);
         switch (word) {
             case KW_AT_SIGN:
-                if (at_given) syntax_error(41);
-                at_given = true;
-                read_position(a, ACD_ROW);
+                if (refused_in_dictionary()) return;
+                if (accept_now.at_given) syntax_error(41);
+                accept_now.at_given = true;
+                if (read_position(a, ACD_ROW) == 0) check_review_row(a.d + ACD_ROW, true);
+                break;
+            case KW_PIC:
+                if (!picture_clause(a)) return;
                 break;
             case KW_TITLE:
             case KW_PROMPT:
-            case KW_COLUMN_TITLE: {
-                if (is_keyword(gettok(), KW_AT_SIGN)) {
-                    read_position(a, ACD_TITLE_ROW);
+            case KW_COLUMN_TITLE:
+                title_clause(a, t);
+                break;
+            case KW_HELP: {
+                bool given = a.get24(ACD_HELP) != 0;
+                if (given && !dict) {
+                    syntax_error(41);
+                    skip_clause();
                     break;
                 }
-                lex_flags |= LEX_PUSHBACK;
-                bool given = get_be24(a.d + ACD_TITLE) != 0;
-                if (given) syntax_error(41);
-                uint32_t chain = text_value('D');
-                if (!given && chain) a.put24(ACD_TITLE, chain);
-                if (is_keyword(gettok(), KW_AT_SIGN)) read_position(a, ACD_TITLE_ROW);
-                else lex_flags |= LEX_PUSHBACK;
-                break;
-            }
-            case KW_HELP: {
-                bool given = get_be24(a.d + ACD_HELP) != 0;
-                if (given) syntax_error(41);
+                unsigned char* mark = op_break();
                 uint32_t chain = text_value('H');
-                if (!given && chain) a.put24(ACD_HELP, chain);
+                if (given) setbss(mark);
+                else if (chain) a.put24(ACD_HELP, chain);
                 break;
             }
-            case KW_DEFAULT: {
-                bool given = get_be24(a.d + ACD_DEFAULT) != 0;
-                if (given) syntax_error(41);
+            case KW_HELP_CONTEXT: {
+                bool drop = dict && a.get24(ACD_HELP_CONTEXT);
                 skip_word(KW_ARE);
+                unsigned char* mark = op_break();
+                uint32_t chain = value_chain(true);
+                if (!chain) {
+                    skip_clause();
+                    break;
+                }
+                unsigned char number[3] = {};
+                if (num_operand(number, -1) != 0) break;
+                if (drop) {
+                    setbss(mark);
+                    break;
+                }
+                a.put24(ACD_HELP_CONTEXT, chain);
+                std::memcpy(a.d + ACD_HELP_NUMBER, number, 3);
+                a.used(ACD_HELP_NUMBER, 3);
+                break;
+            }
+            case KW_HELP_SCREEN:
+                if (compile_help_screen(a, op_off) != 0) return;
+                break;
+            case KW_DEFAULT: {
+                bool given = a.get24(ACD_DEFAULT) != 0;
+                if (given && !dict) {
+                    syntax_error(41);
+                    skip_clause();
+                    break;
+                }
+                skip_word(KW_ARE);
+                unsigned char* mark = op_break();
+                expr_type = {};
                 uint32_t chain = value_chain(false);
                 if (!chain) break;
                 if ((expr_type.alpha != 0) != field_alpha) syntax_error(35);
-                if (given) break;
+                if (given) {
+                    setbss(mark);
+                    break;
+                }
                 a.put24(ACD_DEFAULT, chain);
                 a.flag(ACD_FLAGS, ACCF_OPTIONAL);
                 break;
             }
+            case KW_ALLOW:
+            case KW_DISALLOW:
+                value_list_clause(a, word == KW_ALLOW ? ACD_ALLOW : ACD_DISALLOW);
+                break;
             case KW_WHEN: {
-                bool given = get_be24(a.d + ACD_WHEN) != 0;
+                if (refused_in_dictionary()) return;
+                bool given = a.get24(ACD_WHEN) != 0;
                 uint32_t chain = cond_chain();
                 if (given) syntax_error(41);
                 else if (chain) a.put24(ACD_WHEN, chain);
                 break;
             }
+            case KW_VALIDATION:
+                if (refused_in_dictionary()) return;
+                accept_block(a, ACD_VALIDATIONS, t, KW_END_VALIDATION, "END-VALIDATIONS missing", false);
+                break;
+            case KW_BEFORE_ACCEPT:
+                accept_block(a, ACD_BEFORE, t, KW_END_BEFORE_ACCEPT, "END-BEFORE-ACCEPT missing", true);
+                break;
+            case KW_ON:
+                if (refused_in_dictionary()) return;
+                if (on_clause(a, op_off, word_of(gettok())) != 0) return;
+                break;
+            case KW_LOOK_UP:
+                if (lookup_clause(a, op_off) != 0) return;
+                break;
+            case KW_FILL: fill_clause(a); break;
+            case KW_JUSTIFY: justify_clause(a); break;
             case KW_TIME_OUT: {
                 skip_word(KW_ARE);
                 bool literal = false;
@@ -165,7 +333,7 @@ int compile_accept(int32_t keyword) {
                 if (num_operand_val(a.d + ACD_TIME_OUT, -1, &literal, &value) != 0) break;
                 if (literal && (value < 0 || value != static_cast<double>(static_cast<long>(value)))) syntax_error(10);
                 a.used(ACD_TIME_OUT, 3);
-                time_out = true;
+                accept_now.time_out = true;
                 break;
             }
             case KW_TAG: {
@@ -177,24 +345,38 @@ int compile_accept(int32_t keyword) {
                 a.used(ACD_TAG, 2);
                 break;
             }
-            case KW_ON:
-                if (!is_keyword(gettok(), KW_ERROR)) {
-                    syntax_error(5);
-                    return skip_statement();
+            case KW_SCALE:
+                if (a.get24(ACD_SCALE)) {
+                    syntax_error(41);
+                    skip_clause();
+                    break;
                 }
-                lex_flags |= LEX_PUSHBACK;
-                if (compile_on_error(op_off, false, ERRLIST_NONE) != 0) return 0;
-                on_error = true;
+                skip_word(KW_ARE);
+                if (num_operand(a.d + ACD_SCALE, -2) == 0) a.used(ACD_SCALE, 3);
+                else put_be24(a.d + ACD_SCALE, 0);
                 break;
-            case KW_HELP_SCREEN:
-                if (compile_help_screen(a.d, a.length, help_given) != 0) return 0;
+            case KW_COLOR: {
+                int key = colour_clause(a);
+                if (key >= 0 && on_clause(a, op_off, key) != 0) return;
+                break;
+            }
+            case KW_EDIT:
+                compile_error("EDIT clause no longer supported", nullptr);
+                skip_clause();
                 break;
             case KW_OPTIONAL: a.flag(ACD_FLAGS, ACCF_OPTIONAL); break;
             case KW_READ_ONLY: a.flag(ACD_FLAGS, ACCF_READ_ONLY); break;
             case KW_SUPPRESS: a.flag(ACD_FLAGS, ACCF_SUPPRESS); break;
-            case KW_UPPER_CASE: a.flag(ACD_FLAGS, ACCF_UPPER); break;
-            case KW_LOWER_CASE: a.flag(ACD_FLAGS, ACCF_LOWER); break;
+            case KW_UPPER_CASE:
+                if (!(dict && (a.flags() & ACCF_LOWER))) a.flag(ACD_FLAGS, ACCF_UPPER);
+                break;
+            case KW_LOWER_CASE:
+                if (!(dict && (a.flags() & ACCF_UPPER))) a.flag(ACD_FLAGS, ACCF_LOWER);
+                break;
             case KW_BLANK: a.flag(ACD_FLAGS, ACCF_BLANK); break;
+            case KW_BLANK_WHEN_ZERO: blank_zero_clause(a, false); break;
+            case KW_BLANK_DECIMALS_WHEN_ZERO: blank_zero_clause(a, true); break;
+            case KW_NO_TITLE: accept_now.no_title = true; break;
             case KW_SHOW_VALUE:
                 if (a.flags() & ACCF_NO_CLEAR) syntax_error(41);
                 a.flag(ACD_FLAGS, ACCF_SHOW_VALUE);
@@ -225,22 +407,61 @@ int compile_accept(int32_t keyword) {
             case KW_CENTER_COORD: a.flag(ACD_LOOK, ACCL_CENTER_COORD); break;
             case KW_LEFT: a.flag(ACD_LOOK, ACCL_LEFT); break;
             default:
-                // Every other clause, including those this compiler does not read yet, is refused.
                 syntax_error(5);
-                return skip_statement();
+                skip_statement();
+                return;
         }
     }
-    if (!at_given) {
-        if ((a.flags() & ACCF_SUPPRESS) == ACCF_SUPPRESS) {
-            put_be24(a.d + ACD_ROW, 1);
-            put_be24(a.d + ACD_COL, 1);
-        } else {
-            syntax_error(65);
-        }
+}
+
+int compile_accept(int32_t keyword) {
+    accept_state saved_state = accept_now;
+    bool saved_arrow = accept_arrow_block;
+    accept_arrow_block = false;
+    genop(OP_LABEL);
+    put_debug_op(keyword);
+    unsigned char* op = genop(OP_ACCEPT);
+    uint32_t op_off = op_offset(op);
+    accept_desc a;
+    put_be24(a.d + ACD_PREV, last_accept);
+    if (cur_entry && get_be24(cur_entry + PROC_CONFIRM)) syntax_error(36);
+    else last_accept = op_off;
+
+    // An ACCEPT given up before its field has no descriptor: it leaves the chain again.
+    auto give_up = [&]() {
+        if (last_accept == op_off) last_accept = a.get24(ACD_PREV);
+        accept_arrow_block = saved_arrow;
+        return skip_statement();
+    };
+    int32_t t = gettok();
+    if (t != TOK_NAME) {
+        syntax_error(13);
+        return give_up();
     }
-    if (time_out && !on_error) compile_error("TIMEOUT requires ON ERROR", nullptr);
+    uint32_t object = 0;
+    uint32_t field = find_field(lex_text, &object);
+    if (!field) return give_up();
+    put_be24(a.d + ACD_FIELD, field);
+    put_be24(a.d + ACD_SUBSCRIPT, field_subscript(get_be16(op_addr(field) + FD_OCCURS)));
+    uint16_t size = static_cast<uint16_t>(get_be16(op_addr(field) + FD_SIZEWORD) & ~FD_ROUNDED);
+    put_be16(a.d + ACD_SIZEWORD, size);
+    picture_sizeword = size;
+    put_be16(a.d + ACD_WIDTH, static_cast<uint16_t>(field_width(op_addr(field)[FD_TYPE], size, 0)));
+    if (object) a.put24(ACD_OBJECT, object);
+    if (choice_group_depth > 0) a.flag(ACD_FLAGS, ACCF_IN_GROUP);
+    if (block_kind == PROC_KIND_SCREEN && section_marker != 1) a.flag(ACD_LOOK, ACCL_DIM);
+    if (section_marker != 0) a.flag(ACD_FLAGS, ACCF_IN_SECTION);
+    accept_now = accept_state{};
+
+    pending_accepts.push_back({op_off, &a});
+    accept_clauses(a, op_off);
+    compile_dict_validations(a, op_off);
+    finish_accept(a, op_off);
     unsigned char* copy = put_data(a.d, static_cast<size_t>(a.length));
     put_be24(op_addr(op_off) + OPR_A, op_offset(copy));
     put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(a.length));
+    pending_accepts.pop_back();
+    accept_now = saved_state;
+    accept_arrow_block = saved_arrow;
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/accept.h"
 #include "compiler/db_stmts.h"
 #include "compiler/db_words.h"
 #include "compiler/fields.h"
@@ -368,7 +369,7 @@ int compile_get(int32_t keyword) {
             }
             bool prev = is_word(t, previous);
             set_mode(prev ? ACCM_PREVIOUS : ACCM_NEXT);
-            if (prev && type == 'I' && !was_nowarn && !primary_object(object)) syntax_warning(122);
+            if (prev && type == 'I' && !was_nowarn && !accept_arrow_block && !primary_object(object)) syntax_warning(122);
             if (compile_next_prev(acc) != 0) return -1;
         } else if (is_word(t, first)) {
             if (values() || (mode() & directions)) {

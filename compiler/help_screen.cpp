@@ -2,14 +2,14 @@
 // object in a box, with generated sections: BEFORE draws the box and saves the object's record,
 // DETAIL copies the chosen record's field into the accepted field in select mode and shows one
 // column per SHOWING field, AFTER restores the record.
-#include "compiler/help_screen.h"
+#include "compiler/accept.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "compiler/accept.h"
+#include "compiler/accept_parts.h"
 #include "compiler/blocks.h"
 #include "compiler/fields.h"
 #include "compiler/modes.h"
@@ -76,22 +76,6 @@ const char* field_name(uint32_t field) { return reinterpret_cast<const char*>(re
 uint16_t field_size(uint32_t field) { return static_cast<uint16_t>(get_be16(rec(field) + FD_SIZEWORD) & ~FD_ROUNDED); }
 bool field_alpha(uint32_t field) { return !size_is_numeric(field_size(field)); }
 bool is_literal(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
-
-// One coordinate of the window corner (no window checks): a literal must be a whole number from
-// 1 to 255. 0, or -1 after an error.
-int read_coordinate(unsigned char* operand) {
-    bool literal = false;
-    double value = 0;
-    if (num_operand_val(operand, 0, &literal, &value) != 0) return -1;
-    if (literal && (value < 1 || value > 255)) return syntax_error(3);
-    return 0;
-}
-
-int read_corner(unsigned char* place) {
-    if (read_coordinate(place) != 0) return -1;
-    skip_word(KW_COMMA);
-    return read_coordinate(place + 3);
-}
 
 // SHOWING field ["title"] ...: 0, or -1 when the statement was skipped.
 int read_showing_list(help_clause& h, bool keep) {
@@ -220,41 +204,38 @@ void build_help_select(const help_clause& h, const accepted& acc) {
     put_be24(rec(branch) + OPR_B, leave_off);
 }
 
-// One generated ACCEPT of a SHOWING field at the running column; returns the operation.
+// One generated ACCEPT of a SHOWING field at the running column, with the dictionary's
+// validations of the field and finished as any ACCEPT; returns the operation.
 uint32_t build_help_accept(const shown_field& s, uint32_t prev, uint32_t object, int row, int column,
                            const std::string& title) {
-    unsigned char d[ACD_MAX_SIZE] = {};
-    int length = ACD_MIN_SIZE;
-    auto used = [&](int pos, int n) { length = std::max(length, pos + n); };
-    put_be24(d + ACD_ROW, static_cast<uint32_t>(row));
-    put_be24(d + ACD_COL, static_cast<uint32_t>(column));
-    put_be24(d + ACD_PREV, prev);
-    put_be24(d + ACD_FIELD, s.field);
-    put_be24(d + ACD_SUBSCRIPT, s.subscript);
-    uint16_t flags = ACCF_IN_SECTION;
-    // The field's case, as every ACCEPT without a case clause takes it.
-    uint16_t field_flags = static_cast<uint16_t>(get_be16(rec(s.field) + FD_FLAGS));
-    if (field_flags & FDF_UPPER) flags |= ACCF_UPPER;
-    else if (field_flags & FDF_LOWER) flags |= ACCF_LOWER;
-    put_be16(d + ACD_FLAGS, flags);
+    accept_desc g;
+    put_be24(g.d + ACD_ROW, static_cast<uint32_t>(row));
+    put_be24(g.d + ACD_COL, static_cast<uint32_t>(column));
+    put_be24(g.d + ACD_PREV, prev);
+    put_be24(g.d + ACD_FIELD, s.field);
+    put_be24(g.d + ACD_SUBSCRIPT, s.subscript);
+    put_be16(g.d + ACD_FLAGS, ACCF_IN_SECTION);
     uint16_t size = field_size(s.field);
-    put_be16(d + ACD_SIZEWORD, size);
-    put_be16(d + ACD_WIDTH, static_cast<uint16_t>(field_width(rec(s.field)[FD_TYPE], size, 0)));
-    put_be24(d + ACD_TITLE, text_item_chain(title.c_str(), 'D'));
-    used(ACD_TITLE, 3);
-    put_be24(d + ACD_TITLE_ROW, static_cast<uint32_t>(row - 1));
-    put_be24(d + ACD_TITLE_COL, static_cast<uint32_t>(column));
-    used(ACD_TITLE_COL, 3);
-    if (object) {
-        put_be24(d + ACD_OBJECT, object);
-        used(ACD_OBJECT, 3);
-    }
-    load_drill_back(s.field);
-    unsigned char* copy = put_data(d, static_cast<size_t>(length));
-    unsigned char* op = genop(OP_ACCEPT);
-    put_be24(op + OPR_A, op_offset(copy));
-    put_be16(op + OPR_W, static_cast<uint16_t>(length));
-    return op_offset(op);
+    put_be16(g.d + ACD_SIZEWORD, size);
+    picture_sizeword = size;
+    put_be16(g.d + ACD_WIDTH, static_cast<uint16_t>(field_width(rec(s.field)[FD_TYPE], size, 0)));
+    g.put24(ACD_TITLE, text_item_chain(title.c_str(), 'D'));
+    g.put24(ACD_TITLE_ROW, static_cast<uint32_t>(row - 1));
+    g.put24(ACD_TITLE_COL, static_cast<uint32_t>(column));
+    if (object) g.put24(ACD_OBJECT, object);
+
+    uint32_t op = op_offset(genop(OP_ACCEPT));
+    last_accept = op;
+    accept_now = accept_state{};
+    accept_now.at_given = true;
+    pending_accepts.push_back({op, &g});
+    if (!in_dict_validations()) compile_dict_validations(g, op);
+    finish_accept(g, op);
+    unsigned char* copy = put_data(g.d, static_cast<size_t>(g.length));
+    put_be24(rec(op) + OPR_A, op_offset(copy));
+    put_be16(rec(op) + OPR_W, static_cast<uint16_t>(g.length));
+    pending_accepts.pop_back();
+    return op;
 }
 
 // The sections of the help entry (current), whose window corner and list are set.
@@ -328,21 +309,20 @@ uint32_t make_help_entry(const char* name) {
 
 }  // namespace
 
-int compile_help_screen(unsigned char* desc, int& length, bool& help_given) {
-    if (help_given) syntax_error(41);
-    help_given = true;
+int compile_help_screen(accept_desc& a, uint32_t) {
+    if (accept_now.help_given) syntax_error(41);
+    accept_now.help_given = true;
     accepted acc;
-    acc.field = get_be24(desc + ACD_FIELD);
-    acc.subscript = get_be24(desc + ACD_SUBSCRIPT);
-    acc.object = length >= ACD_OBJECT + 3 ? get_be24(desc + ACD_OBJECT) : 0;
+    acc.field = a.get24(ACD_FIELD);
+    acc.subscript = a.get24(ACD_SUBSCRIPT);
+    acc.object = a.length >= ACD_WITH_OBJECT ? a.get24(ACD_OBJECT) : 0;
 
     char name[LEX_TEXT_SIZE];
     std::memcpy(name, lex_text, sizeof name);
     unsigned char* saved_entry = cur_entry;
     uint16_t saved_mode_flags = block_mode_flags;
     uint32_t e = make_help_entry(name);
-    put_be24(desc + ACD_HELP_SCREEN, e);
-    length = std::max(length, ACD_HELP_SCREEN + 3);
+    a.put24(ACD_HELP_SCREEN, e);
     cur_entry = rec(e);
     push_query_state();
 
@@ -355,7 +335,7 @@ int compile_help_screen(unsigned char* desc, int& length, bool& help_given) {
         if (word == KW_AT_SIGN) {
             unsigned char scratch[6];
             if (h.corner_given) syntax_error(41);
-            if (read_corner(h.corner_given ? scratch : h.corner) == 0) h.corner_given = true;
+            if (read_row(h.corner_given ? scratch : h.corner, false) == 0) h.corner_given = true;
         } else if (word == KW_PRIMARY) {
             compile_primary_clause();
         } else if (word == KW_SHOWING) {
@@ -415,9 +395,21 @@ int compile_help_screen(unsigned char* desc, int& length, bool& help_given) {
             for (const shown_field& s : h.showing)
                 if (!field_in_obj(primary, s.field)) compile_error("Field not contained in help object", field_name(s.field));
 
+            // The generated ACCEPTs stand in the DETAIL of a SCREEN, in a chain of their own.
+            accept_state saved_state = accept_now;
+            uint32_t saved_accept = last_accept;
+            uint16_t saved_picture = picture_sizeword;
+            int saved_kind = block_kind, saved_section = section_marker;
             cur_entry = entry;
+            block_kind = PROC_KIND_SCREEN;
+            section_marker = 1;
             build_help_screen(h, acc, top, left, bottom);
             cur_entry = saved_entry;
+            block_kind = saved_kind;
+            section_marker = saved_section;
+            last_accept = saved_accept;
+            picture_sizeword = saved_picture;
+            accept_now = saved_state;
         }
     }
     block_mode_flags = saved_mode_flags;

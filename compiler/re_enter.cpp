@@ -2,6 +2,7 @@
 // AFTER section to the DETAIL.
 #include <cstring>
 
+#include "compiler/accept.h"
 #include "compiler/fields.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -45,13 +46,15 @@ int compile_re_enter(int32_t keyword) {
     int32_t t = gettok();
     uint32_t target = last_accept;
     if (t == TOK_NAME) {
-        // The ACCEPT of a named field is found by the ACCEPT compiler's search, which no
-        // screen offers yet: the field is resolved and no ACCEPT is found.
+        // The ACCEPT of the named field, searched for from the screen's last one.
         char name[LEX_TEXT_SIZE];
         std::memcpy(name, lex_text, sizeof name);
-        find_field(name, nullptr);
-        target = 0;
+        uint32_t object = 0;
+        uint32_t field = find_field(name, &object);
+        target = field ? find_accept(last_accept, field, object, false) : 0;
         t = gettok();
+    } else if (target) {
+        target = find_accept(target, 0, 0, false);
     }
     uint16_t mode = 0;
     if (is_keyword(t, KW_OPTIONAL)) {

@@ -1,4 +1,5 @@
 // The shared block and depth state, and the helpers that compile bodies and expressions.
+#include "compiler/accept.h"
 #include "compiler/stmt_state.h"
 #include "compiler/accept.h"
 #include "compiler/db_stmts.h"
@@ -81,4 +82,5 @@ void reset_statement_state() {
     reset_scopes();
     reset_fields();
     reset_objects();
+    reset_validation_state();
 }

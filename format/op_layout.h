@@ -259,6 +259,7 @@ enum : int {
     PROCB_REVIEW = 0x0001,             // a REVIEW screen
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
     PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record
+    PROCB_DATA_GRID = 0x0080,          // a DATA-GRID screen
     PROCB_SAME_FORWARD = 0x4000, // a DO ... SAME named the entry before its definition
     PROCB_REFERENCED = 0x8000,   // named by a DO or other reference
     PROCC_NO_OK_CANCEL = 0x0001,
@@ -554,17 +555,52 @@ enum : int {
     ACD_HELP = 26,          // chain: HELP text
     ACD_TITLE = 29,         // chain: TITLE text
     ACD_DEFAULT = 32,       // chain: DEFAULT value
+    ACD_VALIDATIONS = 35,   // chain: VALIDATIONS block
+    ACD_ALLOW = 38,         // offset: first ALLOW value node (AVN_*)
     ACD_WHEN = 41,          // chain: WHEN condition
+    ACD_KEYS = 44,          // offset: first function-key node (AKN_*)
     ACD_TITLE_ROW = 47,     // numeric operand: title row
     ACD_TITLE_COL = 50,     // numeric operand: title column
+    ACD_DISALLOW = 53,      // offset: first DISALLOW value node (AVN_*)
+    ACD_FILL = 56,          // byte: fill character, 0 = none
     ACD_OBJECT = 57,        // offset: object of an object-prefixed field
+    ACD_LOOKUP = 60,        // offset: LOOKUP access record (ACC_*)
+    ACD_BEFORE = 63,        // chain: BEFORE-ACCEPT block
+    ACD_FG = 66,            // numeric operand: foreground colour
+    ACD_BG = 69,            // numeric operand: background colour
     ACD_TIME_OUT = 72,      // numeric operand: TIME-OUT
     ACD_HELP_SCREEN = 75,   // offset: help screen entry
     ACD_TAG = 78,           // BE16 TAG number
+    ACD_HELP_CONTEXT = 80,  // chain: HELP-CONTEXT text
+    ACD_HELP_NUMBER = 83,   // numeric operand: HELP-CONTEXT number
+    ACD_SCALE = 86,         // numeric operand: SCALE
     ACD_MAX_SIZE = 89,
+    // The length from which a descriptor holds its object.
+    ACD_WITH_OBJECT = ACD_OBJECT + 3,
+};
+// ALLOW and DISALLOW value node of an ACCEPT, in source order.
+enum : int {
+    AVN_NEXT = 0,   // offset: next node
+    AVN_VALUE = 3,  // chain: the value, or the lower end of a TO range
+    AVN_UPPER = 6,  // chain: the upper end of a TO range, 0 = single value
+    AVN_TITLE = 9,  // chain: VALUE-TITLE text
+    AVN_SIZE = 12,
+};
+// Function-key node of an ACCEPT (ON key ... END-ON); new nodes go to the head of the list.
+enum : int {
+    AKN_NEXT = 0,   // offset: next node
+    AKN_BLOCK = 3,  // chain: the block
+    AKN_KEY = 6,    // BE16 key code (ACCK_*)
+    AKN_SIZE = 8,
+};
+// Key codes of the function-key nodes.
+enum : uint16_t {
+    ACCK_LEFT_ARROW = 0xFFF6, ACCK_RIGHT_ARROW = 0xFFF7, ACCK_DOWN_ARROW = 0xFFF8, ACCK_UP_ARROW = 0xFFF9,
+    ACCK_HELP_KEY = 0xFFFB,
 };
 enum : int {
-    ACCF_OPTIONAL = 0x0001, ACCF_UPPER = 0x0002, ACCF_LOWER = 0x0004, ACCF_SHOW_VALUE = 0x0040,
+    ACCF_OPTIONAL = 0x0001, ACCF_UPPER = 0x0002, ACCF_LOWER = 0x0004, ACCF_LOOKUP_NOT = 0x0008,
+    ACCF_DR_SIGN = 0x0010, ACCF_FILL_LEFT = 0x0020, ACCF_SHOW_VALUE = 0x0040, ACCF_FROM_DISPLAY = 0x0080,
     ACCF_NO_CLEAR = 0x0100, ACCF_BLANK = 0x0200, ACCF_AUTO_RETURN = 0x0400, ACCF_IN_GROUP = 0x0800,
     ACCF_IN_SECTION = 0x1000, ACCF_SUPPRESS = 0x2001, ACCF_READ_ONLY = 0x4001,
     ACCL_RIGHT = 0x0004, ACCL_RIGHT_COORD = 0x0006, ACCL_CENTER = 0x0008, ACCL_CENTER_COORD = 0x000A,

@@ -119,7 +119,7 @@ TEST_P(examples_compile, ReviewScreen) {
     EXPECT_EQ(matching(d, "  entry @[0-9]+ \"customer_list\" number 0 kind 1 flags 0x0021 0x0001 0x0000 primary @[0-9]+ slot 0").size(),
               1u) << d;
     EXPECT_EQ(matching(d, "    window 3,5 to 20,75").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "    review entries 12 lines 1 first row (0|6)").size(), 1u) << d;
+    EXPECT_EQ(matching(d, "    review entries 12 lines 1 first row 6").size(), 1u) << d;
     EXPECT_EQ(matching(d, "    query @[0-9]+ key fields 0 key 1").size(), 1u) << d;
     for (const char* column : {"8", "16", "48"})
         EXPECT_EQ(matching(d, std::string("    accept length 53 at 6,") + column + " .*").size(), 1u) << column << "\n" << d;
