@@ -14,7 +14,8 @@
 
 namespace {
 
-// The table the screen samples name: customers, by number (key 1) and by name (key 2).
+// The table the screen samples name: customers, by number (key 1) and by name (key 2); the
+// name's validation text makes every entry of it upper case.
 dict_content shop() {
     const uint16_t no6 = fld_number_size(FLD_BINARY, 6, 0, false), grade = fld_number_size(FLD_BINARY, 1, 0, false),
                    money = fld_number_size(FLD_BINARY, 7, 2, true);
@@ -29,6 +30,7 @@ dict_content shop() {
     }
     c.objects = {{"customers", 1, offset, "shop_customers", 'I'}};
     c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 1, {{2, false}, {1, false}}}};
+    c.docs = {{3, 2, 1, "upper-case"}};
     return c;
 }
 
@@ -96,8 +98,10 @@ TEST_P(examples_compile, FormEntryScreenWithAHelpScreen) {
     EXPECT_EQ(matching(d, "    accept length 78 at 5,20 field @[0-9]+ prev @0 flags 0x1000 look 0x0000 size 0x20c0 width 6").size(),
               1u) << d;
     EXPECT_EQ(matching(d, "    accept help screen @[0-9]+").size(), 1u) << d;
-    for (const char* column : {"3", "11", "42"})
-        EXPECT_EQ(matching(d, std::string("    accept length 53 at 11,") + column + " field @[0-9]+ prev @[0-9]+ flags 0x1000 .*").size(), 1u)
+    // The name's column takes the dictionary's validation text as any ACCEPT of it does.
+    for (auto [column, flags] : {std::pair{"3", "0x1000"}, {"11", "0x1002"}, {"42", "0x1000"}})
+        EXPECT_EQ(matching(d, std::string("    accept length 53 at 11,") + column + " field @[0-9]+ prev @[0-9]+ flags " + flags + " .*").size(),
+                  1u)
             << column << "\n" << d;
     // Upper case for the name, OPTIONAL for the city, READ-ONLY for the balance.
     EXPECT_EQ(matching(d, "    accept length 53 at 6,20 .* flags 0x1002 look 0x0000 size 0x001e width 30").size(), 1u) << d;
