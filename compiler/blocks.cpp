@@ -2,6 +2,7 @@
 // heading clauses, sections compiled through the dispatcher, end-of-block checks.
 #include "compiler/db_stmts.h"
 #include "compiler/blocks.h"
+#include "compiler/display.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -72,10 +73,9 @@ bool next_is(int token) {
     return false;
 }
 
-// @ row, column into two operands.
-int read_position(int row_pos, int col_pos) {
-    if (num_operand(cur_entry + row_pos, -1) != 0) return -1;
-    return num_operand(cur_entry + col_pos, -1);
+// @ row, column into two operands; `window_checks`: checked against the block's WINDOW.
+int read_position(int row_pos, int col_pos, bool window_checks = false) {
+    return read_row(cur_entry + row_pos, cur_entry + col_pos, window_checks);
 }
 
 bool full_window = false;
@@ -104,7 +104,7 @@ int compile_window() {
         full_window = true;
         return 0;
     }
-    if (read_position(PROC_WIN_TOP, PROC_WIN_LEFT) != 0) return -1;
+    read_position(PROC_WIN_TOP, PROC_WIN_LEFT);  // after an error in the corner the clause goes on
     if (!next_is(KW_TO)) {
         syntax_error(0);
         return skip_clause();
@@ -174,11 +174,32 @@ int compile_colour() {
     return 0;
 }
 
+int review_occurs();
+
+// OCCURS and the REVIEW colours, in either order.
 int compile_review() {
-    if (!next_is(KW_OCCURS)) {
-        compile_error("REVIEW/DATA-GRID requires OCCURS factor", nullptr);
-        return 0;
+    bool occurs = false, colours = false;
+    for (;;) {
+        if (next_is(KW_OCCURS)) {
+            occurs = true;
+            if (review_occurs() != 0) return -1;
+        } else if (next_is(KW_COLOR)) {
+            if (colours) {
+                syntax_error(41);
+                skip_clause();
+                continue;
+            }
+            colours = true;
+            read_colours(cur_entry + PROC_REVIEW_FG, cur_entry + PROC_REVIEW_BG, false);
+        } else {
+            break;
+        }
     }
+    if (!occurs) compile_error("REVIEW/DATA-GRID requires OCCURS factor", nullptr);
+    return 0;
+}
+
+int review_occurs() {
     if (gettok() != TOK_NUMBER) {
         syntax_error(9);
         return skip_clause();
@@ -377,7 +398,7 @@ bool heading_clause(int32_t t) {
                 skip_clause();
                 return true;
             }
-            read_position(PROC_PROMPT_ROW, PROC_PROMPT_COL);
+            read_position(PROC_PROMPT_ROW, PROC_PROMPT_COL, true);
             return true;
         case KW_REVIEW:
             if (only_in(PROC_KIND_SCREEN, false)) compile_review();

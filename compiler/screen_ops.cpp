@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "compiler/display.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_helpers.h"
@@ -75,16 +76,12 @@ int compile_box(int32_t keyword) {
             }
             position = true;
             unsigned char* b = op_addr(box);
-            if (num_operand(b + BOXR_FROM_ROW, 255) != 0) return skip_statement();
-            if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
-            if (num_operand(op_addr(box) + BOXR_FROM_COL, 255) != 0) return skip_statement();
+            if (read_row(b + BOXR_FROM_ROW, b + BOXR_FROM_COL, false) != 0) return skip_statement();
             if (!is_word(gettok(), KW_TO) || !is_word(gettok(), KW_AT_SIGN)) {
                 syntax_error(0);
                 return skip_statement();
             }
-            if (num_operand(op_addr(box) + BOXR_TO_ROW, 255) != 0) return skip_statement();
-            if (!is_word(gettok(), KW_COMMA)) lex_flags |= LEX_PUSHBACK;
-            if (num_operand(op_addr(box) + BOXR_TO_COL, 255) != 0) return skip_statement();
+            if (read_row(b + BOXR_TO_ROW, b + BOXR_TO_COL, false) != 0) return skip_statement();
         } else if (word == KW_COLOR) {
             if (!is_word(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
             if (colour(op_addr(box) + BOXR_FG) != 0) return skip_statement();
@@ -240,9 +237,7 @@ int compile_refresh(int32_t keyword) {
         if (!cur_entry || !(get_be16(cur_entry + PROC_FLAGS_B) & PROCB_REVIEW))
             compile_warning("Not in a REVIEW screen", nullptr);
     } else if (t == TOK_NAME) {
-        // The field's ACCEPT cannot be looked up yet: refused rather than left unnamed.
-        compile_error("Statement not implemented", statement_keyword_text());
-        return skip_statement();
+        return compile_refresh_field(keyword);
     } else {
         syntax_error(0);
         return skip_statement();

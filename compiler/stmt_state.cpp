@@ -1,9 +1,9 @@
 // The shared block and depth state, and the helpers that compile bodies and expressions.
 #include "compiler/accept.h"
 #include "compiler/stmt_state.h"
-#include "compiler/accept.h"
 #include "compiler/db_stmts.h"
 
+#include "compiler/display.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "foundation/keywords.h"
@@ -83,4 +83,5 @@ void reset_statement_state() {
     reset_fields();
     reset_objects();
     reset_validation_state();
+    free_refresh_refs();
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "format/op_file.h"
 
@@ -19,3 +20,8 @@ std::string op_dump_chain(const unsigned char* base, size_t len, uint32_t first,
 // One operation at `off`: "name A=... W=..." (no trailing newline); "(bad offset)" when it does
 // not fit in the area.
 std::string op_dump_op(const unsigned char* base, size_t len, uint32_t off, bool debug);
+
+// The fields of the DISPLAY (or PRINT) item record at `item`, " [row=... ]"; the chains it names
+// are added to `chains`.
+std::string op_dump_display_item(const unsigned char* base, size_t len, uint32_t item, bool print,
+                                 std::vector<uint32_t>& chains);

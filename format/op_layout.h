@@ -683,10 +683,69 @@ enum : int {
     POS_COL = 3,  // numeric operand: column, 0 = none
     POS_SIZE = 6,
 };
+// Picture display flags (slot W of opcode 79; slot A the from-position record, slot B the
+// to-position record or 0, slot C the file name chain).
+enum : int { IMGF_BACKGROUND = 0x0001, IMGF_FOREGROUND = 0x0002, IMGF_NO_ASPECT = 0x0004, IMGF_ABSOLUTE = 0x0008 };
 // REFRESH kinds (slot W of opcode 29).
 enum : int { REFRESH_ACCEPT = 0, REFRESH_DATA = 1, REFRESH_PROMPT = 2, REFRESH_REVIEW = 3 };
 // CLEAR flags (slot W of opcode 28).
 enum : int { CLRF_PROMPT = 0x0001, CLRF_DATA = 0x0002, CLRF_ABSOLUTE = 0x0004 };
+
+// DISPLAY and PRINT item record: operation 26 (DISPLAY, 7 bytes: slot A the item) and operation 27
+// (PRINT, 12 bytes: slot A the item, slot B the report_desc, 0 = the program's default report).
+// DPI_BASE_SIZE bytes, extended to DPI_DISPLAY_SIZE (DISPLAY) when DPA_EXTENDED is set; a PRINT
+// item is always DPI_PRINT_SIZE bytes with DPA_EXTENDED set. Operands and chains are 0 = none.
+enum : int {
+    DPI_ROW = 0,          // numeric operand: @ row
+    DPI_COL = 3,          // numeric operand: column
+    DPI_VALUE = 6,        // chain: the value's expression
+    DPI_PICTURE = 9,      // offset: picture text (PICTURE, or built for BLANK-WHEN-ZERO), 0 = none;
+                          // with NUM_CHAIN_BIT the chain of a picture given at run time
+    DPI_ATTR = 12,        // BE16 attribute word DPA_*
+    DPI_SIZEWORD = 14,    // BE16 size word of the value
+    DPI_TYPE = 16,        // byte: type letter of the value
+    DPI_WIDTH = 17,       // byte: display width of the value, 0 when 256 or more
+    DPI_BASE_SIZE = 18,
+    DPI_SCALE = 18,       // numeric operand: SCALE
+    DPI_FG = 21,          // numeric operand: foreground COLOUR
+    DPI_BG = 24,          // numeric operand: background COLOUR
+    DPI_TAG = 27,         // BE16 TAG number (DISPLAY)
+    DPI_TITLE = 29,       // chain: title (DISPLAY)
+    DPI_TITLE_ROW = 32,   // numeric operand: title row (DISPLAY)
+    DPI_TITLE_COL = 35,   // numeric operand: title column (DISPLAY)
+    DPI_DISPLAY_SIZE = 38,
+    DPI_FONT = 38,        // byte: FONT number 1 to 15, 0 = none (PRINT)
+    DPI_SECTION = 39,     // chain: SECTION name (PRINT)
+    DPI_PRINT_TAG = 42,   // chain: TAG text (PRINT)
+    DPI_PRINT_SIZE = 48,
+};
+// Attribute word of a DISPLAY or PRINT item (DPI_ATTR). Where DISPLAY and PRINT share a bit the
+// two names are given.
+enum : int {
+    DPA_EXTENDED = 0x0001,     // the record has its extended part
+    DPA_JUSTIFY_MASK = 0x000E, // justification, one of:
+    DPA_RIGHT = 0x0004,
+    DPA_RIGHT_COORD = 0x0006,  // RIGHT-COORDINATE (DISPLAY)
+    DPA_CENTRE = 0x0008,
+    DPA_CENTRE_COORD = 0x000A, // CENTRE-COORDINATE (DISPLAY)
+    DPA_LEFT = 0x000C,
+    DPA_ITALIC = 0x0010,
+    DPA_BOLD = 0x0020,
+    DPA_BLINK = 0x0040,        // BLINK (DISPLAY)
+    DPA_END_OF_LINE = 0x0040,  // end of line after this item (PRINT)
+    DPA_UNDERLINE = 0x0080,
+    DPA_INVERSE = 0x0100,
+    DPA_DIM = 0x0200,          // DIM, BACKGROUND and the background default (DISPLAY)
+    DPA_FIXED_WIDTH = 0x0800,  // FIXED-WIDTH-FONT
+    DPA_PROMPT = 0x1000,       // PROMPT (DISPLAY)
+    DPA_STATIC = 0x1000,       // STATIC (PRINT)
+    DPA_DATA = 0x2000,         // DATA (DISPLAY)
+    DPA_SUPER_SCRIPT = 0x2000, // SUPER-SCRIPT (PRINT)
+    DPA_SUNKEN = 0x2400,       // SUNKEN, a DATA item drawn sunken (DISPLAY)
+    DPA_IN_SECTION = 0x4000,   // @ position inside a screen's DETAIL or AFTER section (DISPLAY)
+    DPA_SUB_SCRIPT = 0x4000,   // SUB-SCRIPT (PRINT)
+    DPA_BELL = 0x8000,
+};
 
 // Message item, 13 bytes (MESSAGE and its kin): one value of the message text.
 enum : int {

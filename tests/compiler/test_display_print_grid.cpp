@@ -1,0 +1,101 @@
+// DISPLAY and PRINT of dictionary fields: the column title a data grid takes from a field's
+// documentation, and the drill-back text PRINT gives a field.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/compiler/statement_table.h"
+#include "tests/files/dict_support.h"
+
+namespace {
+
+dict_content shop() {
+    dict_content c;
+    c.objects = {{"cust", 1, 54, "/data/shop/cust", 'I', '4', ' ', 'Y'}};
+    c.fields = {{"custno", 1, fld_number_size(FLD_BINARY, 6, 0, false), -1, 'N', 1, "cust_no"},
+                {"cname", 2, 30, -1, 'A', 1, ""},
+                {"city", 3, 20, -1, 'A', 1, ""}};
+    c.members = {{1, 1, 0}, {1, 2, 4}, {1, 3, 34}};
+    c.keys = {{1, 1, 0, {{1, false}}}};
+    c.docs = {{4, 2, 0, "Customer name"}, {4, 1, 0, "Number"}, {4, 3, 0, "City"}, {5, 2, 0, "Customers by %cname%"}};
+    return c;
+}
+
+class display_grid : public dict_engines {
+protected:
+    std::string dict_prefix;
+    op_table_image image;
+    run_result result;
+
+    void SetUp() override {
+        dict_engines::SetUp();
+        if (HasFatalFailure()) return;
+        const passwd* pw = getpwuid(geteuid());
+        std::ofstream(root.path() / "lib" / "tvxuser") << (pw ? pw->pw_name : "root") << ":9:N::Test User::A:::0:\n";
+        std::filesystem::create_directory_symlink(TVX_BIN_DIR, root.path() / "bin");  // tvxmacro
+        dict_prefix = prefix("dict");
+        ASSERT_EQ(shop().make(dict_prefix), 0);
+        rdbms_reset();
+    }
+    bool compile(const std::string& source) {
+        std::ofstream(root.path() / "prog.spl") << source;
+        std::filesystem::remove(root.path() / "prog.op6");
+        result = run_compiler(root.str(), "-l prog.spl", "env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict_prefix + "'");
+        image = op_table_image{};
+        return op_file_read((root.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
+    }
+    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
+    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
+    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
+    uint32_t named(uint32_t first, int next, int name, const std::string& n) const {
+        for (uint32_t off = first; off; off = be24(off, next))
+            if (text(be24(off, name)) == n) return off;
+        return 0;
+    }
+    // The title chain of a DISPLAY item, 0 when it has none (or no extended part to hold one).
+    uint32_t title(uint32_t item) const {
+        return (get_be16(at(item) + DPI_ATTR) & DPA_EXTENDED) ? be24(item, DPI_TITLE) : 0;
+    }
+    // The text of a chain that is one translatable literal, "" otherwise.
+    std::string item_text(uint32_t chain) const {
+        if (!chain || at(chain)[OPR_OPCODE] != OP_PUSH_TEXT_ITEM) return "";
+        int n = get_be16(at(chain) + OPR_A_WORD);
+        uint32_t entry = be24(0, OPH_TEXT_ITEMS) + static_cast<uint32_t>(n) * TXI_SIZE;
+        return std::string(1, static_cast<char>(at(entry)[TXI_KIND])) + ":" + text(be24(entry, TXI_TEXT));
+    }
+};
+
+}  // namespace
+
+TEST_P(display_grid, GridColumnsTakeTheirTitlesFromTheDocumentation) {
+    ASSERT_TRUE(compile("screen g\nprimary cust\ndata-grid occurs 5\ndetail\n"
+                        "display cname @ 5, 2\ndisplay custno @ 5, 40 no-title\ndisplay city @ 5, 50 title 'Town'\n"
+                        "display cname @ 12, 2\nend-screen\n"
+                        "screen r\nprimary cust\nreview occurs 5\ndetail\ndisplay cname @ 5, 2\nend-screen\n"
+                        "procedure p\nreport name r1\nprint cname on r1\nend-procedure\n"))
+        << result.output;
+    uint32_t g = named(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "g");
+    std::vector<uint32_t> items;
+    for (uint32_t op = be24(g, PROC_DETAIL); op; op = be24(op, OPR_NEXT))
+        if (at(op)[OPR_OPCODE] == OP_DISPLAY) items.push_back(be24(op, OPR_A));
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(get_be16(at(g) + PROC_REVIEW_ROW), 5);
+    EXPECT_EQ(item_text(title(items[0])), "D:Customer name");
+    EXPECT_TRUE(get_be16(at(items[0]) + DPI_ATTR) & DPA_EXTENDED);
+    EXPECT_EQ(title(items[1]), 0u);  // NO-TITLE
+    EXPECT_EQ(item_text(title(items[2])), "D:Town");  // its own title
+    EXPECT_EQ(title(items[3]), 0u);  // below the grid's five rows
+    // A REVIEW screen that is no data grid takes no titles.
+    uint32_t r = named(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "r");
+    uint32_t shown = be24(be24(r, PROC_DETAIL), OPR_A);
+    EXPECT_EQ(title(shown), 0u);
+    // PRINT gives the field its drill-back text.
+    uint32_t cname = named(be24(0, OPH_FIELDS), FD_NEXT, FD_NAME, "cname");
+    ASSERT_NE(cname, 0u);
+    EXPECT_EQ(text(be24(cname, FD_DRILL_BACK)), "Customers by %cname%");
+}
+
+INSTANTIATE_TEST_SUITE_P(engines, display_grid, ::testing::Values(rdbms_engine::sqlite),
+                         [](const auto& info) { return std::string(engine_name(info.param)); });
