@@ -116,6 +116,7 @@ TEST_P(examples_compile, FormEntryScreenWithAHelpScreen) {
     EXPECT_EQ(matching(d, "  @[0-9]+ check_box .*").size(), 1u) << d;
     EXPECT_EQ(matching(d, "  @[0-9]+ radio_button .*").size(), 3u) << d;
     EXPECT_EQ(matching(d, "  @[0-9]+ message .*").size(), 1u) << d;
+    EXPECT_EQ(matching(d, "  @[0-9]+ display display item=@[0-9]+ .*").size(), 1u) << d;
 }
 
 TEST_P(examples_compile, ReviewScreen) {
@@ -146,6 +147,12 @@ TEST_P(examples_compile, ReportWithSections) {
     EXPECT_EQ(matching(d, "  @[0-9]+ skip lines=64 to=0x0001 report=@[0-9]+").size(), 1u) << d;
     EXPECT_EQ(matching(d, "  @[0-9]+ page report=@[0-9]+ flags=0x0000").size(), 1u) << d;
     EXPECT_EQ(matching(d, "  @[0-9]+ finish_report report=@[0-9]+").size(), 1u) << d;
+    // The lines of the heading and of each section: a value, then one at column 40 that ends the line.
+    EXPECT_EQ(matching(d, "  @[0-9]+ print_layout first layout item=@[0-9]+ report=@[0-9]+ \\[ value=.* attr=0x0001 .*").size(), 3u) << d;
+    EXPECT_EQ(matching(d, "  @[0-9]+ print_layout first layout item=@[0-9]+ report=@[0-9]+ \\[ col=40 value=.* attr=0x0041 .*").size(), 3u)
+        << d;
+    EXPECT_EQ(matching(d, "  @[0-9]+ print_layout first layout item=@[0-9]+ report=@[0-9]+ \\[ col=30 value=.* attr=0x0041 .*").size(), 1u)
+        << d;
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, examples_compile, ::testing::Values(rdbms_engine::sqlite),
