@@ -232,3 +232,20 @@ TEST_F(help_screen, InsideASelectBlockKeepsTheBlocksQuery) {
         << result.output;
     EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
 }
+
+// A REFRESH waiting for a field that the screen ACCEPTs after a HELP-SCREEN clause is answered
+// when the screen closes: the help screen leaves it alone.
+TEST_F(help_screen, RefreshBeforeTheClauseFindsAnAcceptAfterIt) {
+    ASSERT_TRUE(compile(std::string(OBJECTS) +
+                        "screen s\ndetail\nrefresh pickname\n"
+                        "accept custno @ 3, 5 help-screen primary cust showing custno cname\n"
+                        "accept pickname @ 4, 5\nset pick = 0\nset arr[1] = 0\nend-screen\n"))
+        << result.output;
+    EXPECT_EQ(diagnostics(), std::vector<std::string>{}) << result.output;
+    std::vector<uint32_t> ops = chain(be24(entry("s"), PROC_DETAIL));
+    ASSERT_FALSE(ops.empty());
+    ASSERT_EQ(at(ops[0])[OPR_OPCODE], OP_REFRESH);
+    uint32_t named = be24(ops[0], OPR_A);
+    ASSERT_NE(named, 0u);
+    EXPECT_EQ(be24(be24(named, OPR_A), ACD_FIELD), field("pickname"));
+}
