@@ -75,14 +75,5 @@ int compile_help_screen(accept_desc& a, uint32_t accept_op);
 // passed over; otherwise READ-ONLY ones and those made from a DISPLAY too. 0 when none.
 uint32_t find_accept(uint32_t start, uint32_t field, uint32_t object, bool skip_suppressed_only);
 
-// The row and column of a screen position after its @ into the operands at place and place + 3:
-// literals from 1 to 255 (columns to 300). With `window` a fractional or negative literal is kept
-// as an expression and a literal outside the block's literal window is warned about. 0, or -1.
-int read_row(unsigned char* place, bool window);
-// The checks a REVIEW screen's DETAIL makes of a position (row and column operands at `place`);
-// the first one sets the review area's first row. `flag`: the position may lie outside the
-// review area.
-void check_review_row(const unsigned char* place, bool flag);
-
 // Clears the pending ACCEPTs and the dictionary-validation mode (start of each program).
 void reset_validation_state();

@@ -29,7 +29,7 @@ int in_range(const unsigned char* place, double value, int high) {
 
 }  // namespace
 
-int read_row(unsigned char* place, bool window) {
+int accept_read_row(unsigned char* place, bool window) {
     bool literal = false;
     double row = 0;
     if (num_operand_val(place, window ? -2 : 0, &literal, &row) != 0) return -1;
@@ -55,7 +55,7 @@ int read_row(unsigned char* place, bool window) {
     return row_bad ? -1 : 0;
 }
 
-void check_review_row(const unsigned char* place, bool flag) {
+void accept_review_row(const unsigned char* place, bool flag) {
     if (!in_review() || section_marker != 1) return;
     long row = 0;
     if (!literal_of(place, &row)) {

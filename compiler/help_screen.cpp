@@ -335,7 +335,7 @@ int compile_help_screen(accept_desc& a, uint32_t) {
         if (word == KW_AT_SIGN) {
             unsigned char scratch[6];
             if (h.corner_given) syntax_error(41);
-            if (read_row(h.corner_given ? scratch : h.corner, false) == 0) h.corner_given = true;
+            if (accept_read_row(h.corner_given ? scratch : h.corner, false) == 0) h.corner_given = true;
         } else if (word == KW_PRIMARY) {
             compile_primary_clause();
         } else if (word == KW_SHOWING) {

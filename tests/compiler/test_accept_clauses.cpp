@@ -476,7 +476,7 @@ dict_content validations_dictionary() {
     c.objects = {{"stock", 1, p + 13, "/data/stock", 'I'}};
     c.fields = {{"price", 1, PRICE, -1, 'N', 1, ""}, {"code", 2, 4, -1, 'A', 1, ""},
                 {"grade", 3, 1, -1, 'A', 1, ""},     {"shelf", 4, 4, -1, 'A', 1, ""},
-                {"plain", 5, 4, -1, 'A', 1, ""}};
+                {"plain", 5, 4, -1, 'A', 1, ""},     {"nest", 7, 4, -1, 'A', 1, ""}};
     c.members = {{1, 1, 0}, {1, 2, p}, {1, 3, p + 4}, {1, 4, p + 5}, {1, 5, p + 9}};
     c.keys = {{1, 1, 0, {{2, false}}}};
     c.docs = {{3, 1, 1, "help 'Price from the dictionary' allow 0 to 999"},
@@ -486,7 +486,10 @@ dict_content validations_dictionary() {
               {3, 3, 2, "@ 3, 4"},
               {3, 4, 1, "when code = 'x'"},
               {4, 2, 0, "Code title"},
-              {3, 6, 1, "bold"}};
+              {3, 6, 1, "bold"},
+              {3, 7, 1, "before-accept"},
+              {3, 7, 2, "accept code suppress"},
+              {3, 7, 3, "end-before-accept"}};
     return c;
 }
 
@@ -608,6 +611,13 @@ TEST_P(accept_dictionary, SourceEndingAfterTheAcceptStillReadsTheText) {
     std::vector<uint32_t> d = accepts("s");
     ASSERT_EQ(d.size(), 1u);
     EXPECT_EQ(item_text(be24(d[0], ACD_HELP)), "H Price from the dictionary");
+}
+
+// An ACCEPT inside a field's validation text does not read its own field's text.
+TEST_P(accept_dictionary, ValidationsInsideValidationsAreRefused) {
+    EXPECT_FALSE(compile("screen s\ndetail\naccept nest @ 1,1\nend-screen\n"));
+    EXPECT_EQ(problems(), std::vector<std::string>{"[nest], line 3: ERROR  Dictionary validations cannot be nested"})
+        << result.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, accept_dictionary, ::testing::Values(rdbms_engine::sqlite),
