@@ -249,3 +249,22 @@ TEST_F(help_screen, RefreshBeforeTheClauseFindsAnAcceptAfterIt) {
     ASSERT_NE(named, 0u);
     EXPECT_EQ(be24(be24(named, OPR_A), ACD_FIELD), field("pickname"));
 }
+
+// Under -d the entries stand in name order; the help screen's entry, made for a name no block can
+// have, follows the program's own entries and keeps the clause's keyword as its name.
+TEST_F(help_screen, DebugCompileKeepsTheEntryAfterTheBlocks) {
+    ASSERT_TRUE(compile(std::string(OBJECTS) +
+                        "screen zeta\ndetail\naccept custno @ 3, 5 help-screen primary cust showing custno\n"
+                        "set pick = 0\nset pickname = ' '\nset arr[1] = 0\nend-screen\n"
+                        "procedure abc\nend-procedure\n",
+                        "-l -n -d"))
+        << result.output;
+    std::vector<std::string> names;
+    for (uint32_t e = header(OPH_PROCS); e; e = be24(e, PROC_NEXT)) names.push_back(text(be24(e, PROC_NAME)));
+    EXPECT_EQ(names, (std::vector<std::string>{"abc", "zeta", "help-screen"}));
+    uint32_t help = entry("help-screen");
+    EXPECT_EQ(opcodes(be24(help, PROC_DETAIL)), (std::vector<int>{OP_IF, OP_EXIT, OP_ACCEPT}));
+    std::vector<uint32_t> condition = chain(be24(chain(be24(help, PROC_DETAIL))[0], OPR_A));
+    ASSERT_FALSE(condition.empty());
+    EXPECT_NE(be24(condition[0], OPR_B), 0u) << "a debug build's call names its function";
+}
