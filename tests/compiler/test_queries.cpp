@@ -328,7 +328,9 @@ TEST_F(query_records, AWholeArrayHasNoValueInAQuery) {
         SCOPED_TRACE(c.heading);
         compile(std::string(arrays) + "field x pic 9(5)\nprocedure p\n" + c.heading + "\ndetail\nend-select\nend-procedure\n");
         EXPECT_EQ(result.output.find("Can't reference entire array here") != std::string::npos, c.refused) << result.output;
-        if (!c.refused) EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+        if (!c.refused) {
+            EXPECT_EQ(result.output.find("ERROR"), std::string::npos) << result.output;
+        }
     }
 }
 

@@ -1,0 +1,110 @@
+#include "tests/reports/test_xml_check.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <xalanc/Include/PlatformDefinitions.hpp>
+#include <xalanc/XalanTransformer/XalanTransformer.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/ErrorHandler.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include "tests/support/support.h"
+
+namespace {
+
+using xercesc::SAXParseException;
+
+std::string text_of(const XMLCh* s) {
+    char* c = xercesc::XMLString::transcode(s);
+    std::string r = c ? c : "";
+    xercesc::XMLString::release(&c);
+    return r;
+}
+
+class first_error : public xercesc::ErrorHandler {
+public:
+    std::string first;
+    void note(const SAXParseException& e) {
+        if (first.empty())
+            first = std::to_string(e.getLineNumber()) + ":" + std::to_string(e.getColumnNumber()) + ": " +
+                    text_of(e.getMessage());
+    }
+    void warning(const SAXParseException&) override {}
+    void error(const SAXParseException& e) override { note(e); }
+    void fatalError(const SAXParseException& e) override { note(e); }
+    void resetErrors() override {}
+};
+
+// Xerces and Xalan are set up once for the test program and torn down at its end.
+class xml_libraries : public ::testing::Environment {
+public:
+    void SetUp() override { start(); }
+    void TearDown() override {
+        if (!started) return;
+        xalanc::XalanTransformer::terminate();
+        xercesc::XMLPlatformUtils::Terminate();
+        started = false;
+    }
+    static void start() {
+        if (started) return;
+        xercesc::XMLPlatformUtils::Initialize();
+        xalanc::XalanTransformer::initialize();
+        started = true;
+    }
+    static bool started;
+};
+bool xml_libraries::started = false;
+[[maybe_unused]] ::testing::Environment* const xml_env = ::testing::AddGlobalTestEnvironment(new xml_libraries);
+
+}  // namespace
+
+std::string xml_parse_errors(const std::string& path) {
+    xml_libraries::start();
+    std::string result;
+    {
+        xercesc::XercesDOMParser parser;
+        parser.setValidationScheme(xercesc::XercesDOMParser::Val_Never);
+        parser.setDoNamespaces(true);
+        first_error handler;
+        parser.setErrorHandler(&handler);
+        try {
+            parser.parse(path.c_str());
+        } catch (...) {
+            if (handler.first.empty()) handler.first = "exception";
+        }
+        result = handler.first;
+        if (result.empty() && parser.getErrorCount()) result = "errors";
+    }
+    return result;
+}
+
+std::string xml_transform(const std::string& xml_path, const std::string& xsl_path, const std::string& out_path) {
+    xml_libraries::start();
+    xalanc::XalanTransformer t;
+    int rc = t.transform(xml_path.c_str(), xsl_path.c_str(), out_path.c_str());
+    return rc == 0 ? std::string() : std::string(t.getLastError());
+}
+
+std::string xml_fixture(const std::string& name) { return std::string(TVX_XML_FIXTURES) + "/" + name; }
+
+void expect_golden(const std::string& path, const std::string& golden_name) {
+    std::string got = without_data_dir(read_file(path));
+    std::string golden = xml_fixture(golden_name);
+    if (const char* u = std::getenv("TVX_UPDATE_GOLDEN"); u && *u == '1') {
+        std::ofstream(golden, std::ios::binary) << got;
+        return;
+    }
+    EXPECT_EQ(got, read_file(golden)) << "differs from " << golden;
+}
+
+std::string without_data_dir(const std::string& text) {
+    std::string s = text;
+    size_t a = s.find("<data_dir>");
+    size_t b = s.find("</data_dir>");
+    if (a != std::string::npos && b != std::string::npos && b > a) s.replace(a + 10, b - a - 10, "DATA_DIR");
+    return s;
+}
