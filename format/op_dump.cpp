@@ -115,6 +115,13 @@ struct dumper {
             if (queue)
                 for (uint32_t c : named) queue_chain(c);
         }
+        if (code == OP_ACCEPT) {
+            std::vector<uint32_t> named;
+            s += op_dump_accept_desc(base, len, get_be24(base + off + OPR_A),
+                                     static_cast<uint16_t>(get_be16(base + off + OPR_W)), named);
+            if (queue)
+                for (uint32_t c : named) queue_chain(c);
+        }
         return s;
     }
 
@@ -156,30 +163,12 @@ struct dumper {
         return b;
     }
 
-    // The record an ACCEPT or REPORT SECTION operation points to, on lines of its own.
+    // The section record a REPORT SECTION operation points to, on a line of its own.
     void statement_record(uint32_t off) {
         if (!fits(off, 12)) return;
         int code = base[off + OPR_OPCODE];
         uint32_t r = get_be24(base + off + OPR_A);
-        if (code == OP_ACCEPT && r) {
-            int n = static_cast<uint16_t>(get_be16(base + off + OPR_W));
-            if (n < ACD_MIN_SIZE || !fits(r, static_cast<size_t>(n))) {
-                put("    (bad ACCEPT descriptor)\n");
-                return;
-            }
-            put("    accept length %d at %s,%s field @%u prev @%u flags 0x%04x look 0x%04x size 0x%04x width %d\n", n,
-                operand(be24(r, ACD_ROW)).c_str(), operand(be24(r, ACD_COL)).c_str(), be24(r, ACD_FIELD),
-                be24(r, ACD_PREV), be16(r, ACD_FLAGS), be16(r, ACD_LOOK), be16(r, ACD_SIZEWORD), be16(r, ACD_WIDTH));
-            if (n >= ACD_TITLE + 3 && be24(r, ACD_TITLE)) {
-                put("    accept title chain@%u", be24(r, ACD_TITLE));
-                queue_chain(be24(r, ACD_TITLE));
-                if (n >= ACD_TITLE_COL + 3)
-                    put(" at %s,%s", operand(be24(r, ACD_TITLE_ROW)).c_str(), operand(be24(r, ACD_TITLE_COL)).c_str());
-                put("\n");
-            }
-            if (n >= ACD_OBJECT + 3 && be24(r, ACD_OBJECT)) put("    accept object @%u\n", be24(r, ACD_OBJECT));
-            if (n >= ACD_HELP_SCREEN + 3 && be24(r, ACD_HELP_SCREEN)) put("    accept help screen @%u\n", be24(r, ACD_HELP_SCREEN));
-        } else if (code == OP_REPORT_SECTION && r && !reports.count(r)) {
+        if (code == OP_REPORT_SECTION && r && !reports.count(r)) {
             if (!fits(r, RSEC_SIZE)) {
                 put("    (bad section record)\n");
                 return;

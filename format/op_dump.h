@@ -25,3 +25,7 @@ std::string op_dump_op(const unsigned char* base, size_t len, uint32_t off, bool
 // are added to `chains`.
 std::string op_dump_display_item(const unsigned char* base, size_t len, uint32_t item, bool print,
                                  std::vector<uint32_t>& chains);
+// The fields of the ACCEPT descriptor of `length` bytes at `desc`, " [flags=... ]"; the chains it
+// names are added to `chains`.
+std::string op_dump_accept_desc(const unsigned char* base, size_t len, uint32_t desc, int length,
+                                std::vector<uint32_t>& chains);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "files/dict.h"
+#include "format/op_dump.h"
 #include "foundation/value.h"
 #include "tests/compiler/statement_table.h"
 #include "tests/files/dict_support.h"
@@ -462,6 +463,24 @@ TEST_F(accept_clauses, PreviousInAnUpOrLeftArrowBlockIsNotWarned) {
         compile_detail(c.body);
         EXPECT_EQ(problems(), c.expect) << result.output;
     }
+}
+
+TEST_F(accept_clauses, DumpShowsTheDescriptorsFields) {
+    ASSERT_TRUE(compile_detail("accept f @ 2,3 fill '*' tag 4 pic x(3) on down-arrow\nset f = 'x'\nend-on"))
+        << result.output;
+    std::vector<uint32_t> ops = detail_accepts();
+    ASSERT_EQ(ops.size(), 1u);
+    uint32_t d = desc(ops[0]);
+    uint32_t block = be24(be24(d, ACD_KEYS), AKN_BLOCK);
+    char expect[200];
+    std::snprintf(expect, sizeof expect,
+                  "accept ACCEPT descriptor=@%u length=0x%04x [flags=0x%04x look=0x0000 size=0x0003 width=3 row=2 "
+                  "col=3 field=@%u keys=(0xfff8:chain@%u) fill='*' tag=4]",
+                  d, ACD_TAG + 2, ACCF_IN_SECTION, field("f"), block);
+    EXPECT_EQ(op_dump_op(image.op.data(), image.op.size(), ops[0], false), expect);
+    // The chains the descriptor names are dumped with it.
+    std::string all = op_dump_chain(image.op.data(), image.op.size(), be24(entry("s"), PROC_DETAIL), false);
+    EXPECT_NE(all.find("chain @" + std::to_string(block)), std::string::npos) << all;
 }
 
 namespace {

@@ -95,18 +95,23 @@ TEST_P(examples_compile, FormEntryScreenWithAHelpScreen) {
     EXPECT_EQ(matching(d, "    review entries 8 lines 1 first row 11").size(), 1u) << d;
     // The number's ACCEPT reaches the help screen entry (78 bytes); the generated columns stand at
     // row 11, their titles at row 10.
-    EXPECT_EQ(matching(d, "    accept length 78 at 5,20 field @[0-9]+ prev @0 flags 0x1000 look 0x0000 size 0x20c0 width 6").size(),
+    EXPECT_EQ(matching(d, "  @[0-9]+ accept ACCEPT descriptor=@[0-9]+ length=0x004e \\[flags=0x1000 look=0x0000 size=0x20c0 "
+                          "width=6 row=5 col=20 field=@[0-9]+ help=chain@[0-9]+ title=chain@[0-9]+ title_row=5 title_col=5 "
+                          "help_screen=@[0-9]+\\]")
+                  .size(),
               1u) << d;
-    EXPECT_EQ(matching(d, "    accept help screen @[0-9]+").size(), 1u) << d;
     // The name's column takes the dictionary's validation text as any ACCEPT of it does.
     for (auto [column, flags] : {std::pair{"3", "0x1000"}, {"11", "0x1002"}, {"42", "0x1000"}})
-        EXPECT_EQ(matching(d, std::string("    accept length 53 at 11,") + column + " field @[0-9]+ prev @[0-9]+ flags " + flags + " .*").size(),
+        EXPECT_EQ(matching(d, std::string("  @[0-9]+ accept ACCEPT descriptor=@[0-9]+ length=0x0035 \\[flags=") + flags +
+                                  " .* row=11 col=" + column + " .* title_row=10 title_col=" + column + "\\]")
+                      .size(),
                   1u)
             << column << "\n" << d;
     // Upper case for the name, OPTIONAL for the city, READ-ONLY for the balance.
-    EXPECT_EQ(matching(d, "    accept length 53 at 6,20 .* flags 0x1002 look 0x0000 size 0x001e width 30").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "    accept length 53 at 7,20 .* flags 0x1001 .*").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "    accept length 53 at 8,20 .* flags 0x5001 .*").size(), 1u) << d;
+    EXPECT_EQ(matching(d, "  @[0-9]+ accept .* length=0x0035 \\[flags=0x1002 look=0x0000 size=0x001e width=30 row=6 col=20 .*").size(),
+              1u) << d;
+    EXPECT_EQ(matching(d, "  @[0-9]+ accept .* length=0x0035 \\[flags=0x1001 .* row=7 col=20 .*").size(), 1u) << d;
+    EXPECT_EQ(matching(d, "  @[0-9]+ accept .* length=0x0035 \\[flags=0x5001 .* row=8 col=20 .*").size(), 1u) << d;
     // The generated sections: BOX and SAVE before, RESTORE after, and the select test in the DETAIL.
     EXPECT_EQ(matching(d, "  @[0-9]+ box box record=@[0-9]+ flags=0x0000").size(), 2u) << d;
     EXPECT_EQ(matching(d, "  @[0-9]+ save object=@[0-9]+ push=0x0000").size(), 1u) << d;
@@ -127,7 +132,8 @@ TEST_P(examples_compile, ReviewScreen) {
     EXPECT_EQ(matching(d, "    review entries 12 lines 1 first row 6").size(), 1u) << d;
     EXPECT_EQ(matching(d, "    query @[0-9]+ key fields 0 key 1").size(), 1u) << d;
     for (const char* column : {"8", "16", "48"})
-        EXPECT_EQ(matching(d, std::string("    accept length 53 at 6,") + column + " .*").size(), 1u) << column << "\n" << d;
+        EXPECT_EQ(matching(d, std::string("  @[0-9]+ accept .* length=0x0035 \\[.* row=6 col=") + column + " .*").size(), 1u)
+            << column << "\n" << d;
     // Browsing a list: the next and previous screens come first.
     EXPECT_EQ(matching(d, "  mode @[0-9]+ \"next-scr\" action 0x4080 .*").size(), 1u) << d;
 }
