@@ -268,3 +268,13 @@ TEST_F(help_screen, DebugCompileKeepsTheEntryAfterTheBlocks) {
     ASSERT_FALSE(condition.empty());
     EXPECT_NE(be24(condition[0], OPR_B), 0u) << "a debug build's call names its function";
 }
+
+// Columns of 30 and 40 characters under short titles, from column 1: the window ends at column 76.
+TEST_F(help_screen, WindowWidthFollowsTheColumns) {
+    ASSERT_TRUE(compile_accept("accept custno @ 3, 5 help-screen primary cust showing cname city @ 12, 1")) << result.output;
+    uint32_t help = be24(be24(first_accept(entry("s")), OPR_A), ACD_HELP_SCREEN);
+    ASSERT_NE(help, 0u);
+    EXPECT_EQ(be24(help, PROC_WIN_RIGHT), 76u);
+    EXPECT_EQ(be24(help, PROC_WIN_BOTTOM), 23u) << "OCCURS defaults to 20 minus the top row";
+    EXPECT_EQ(be16(help, PROC_REVIEW_COUNT), 8);
+}
