@@ -82,6 +82,6 @@ void reset_statement_state() {
     reset_scopes();
     reset_fields();
     reset_objects();
-    reset_validation_state();
     free_refresh_refs();
+    reset_validation_state();
 }

@@ -109,16 +109,13 @@ struct dumper {
             int size = static_cast<uint16_t>(get_be16(base + off + OPR_W));
             s += literal(lit, size);
         }
-        if (code == OP_DISPLAY || code == OP_PRINT_LAYOUT) {
+        if (code == OP_DISPLAY || code == OP_PRINT_LAYOUT || code == OP_ACCEPT) {
             std::vector<uint32_t> named;
-            s += op_dump_display_item(base, len, get_be24(base + off + OPR_A), code == OP_PRINT_LAYOUT, named);
-            if (queue)
-                for (uint32_t c : named) queue_chain(c);
-        }
-        if (code == OP_ACCEPT) {
-            std::vector<uint32_t> named;
-            s += op_dump_accept_desc(base, len, get_be24(base + off + OPR_A),
-                                     static_cast<uint16_t>(get_be16(base + off + OPR_W)), named);
+            if (code == OP_ACCEPT)
+                s += op_dump_accept_desc(base, len, get_be24(base + off + OPR_A),
+                                         static_cast<uint16_t>(get_be16(base + off + OPR_W)), named);
+            else
+                s += op_dump_display_item(base, len, get_be24(base + off + OPR_A), code == OP_PRINT_LAYOUT, named);
             if (queue)
                 for (uint32_t c : named) queue_chain(c);
         }

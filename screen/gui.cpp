@@ -148,6 +148,11 @@ int gui_edit_field(scr_object* object, char* buffer, int length, int options) {
     return backend->edit_field(object, buffer, length, options);
 }
 
+int gui_end_key(int* fkey) {
+    if (fkey) *fkey = 0;
+    return backend ? backend->end_key(fkey) : 0;
+}
+
 int gui_edit_cell(scr_object* object, int row, char* buffer, int length, int options) {
     if (!backend || !object || object->kind != SK_GRID_COLUMN || !object->control) return -1;
     return backend->edit_cell(object, row, buffer, length, options);
@@ -237,6 +242,10 @@ void gui_show_statusbar(int show) {
 }
 
 int gui_choose_colour(int colour) { return backend ? backend->choose_colour(colour) : 0; }
+
+void gui_colours_reset(int repaint) {
+    if (backend) backend->colours_reset(repaint);
+}
 
 int gui_metric(int what) {
     if (!backend || what < 1 || what > 6) return 0;

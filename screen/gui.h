@@ -49,6 +49,10 @@ public:
     // Field entry in an entry control: the count of characters in the buffer (positive), or a
     // key code 0 or below. The option bits are those the field input passes (0x1, 0x10, 0x20).
     virtual int edit_field(scr_object*, char* /*buffer*/, int /*length*/, int /*options*/) { return -1; }
+    // How the last field entry that returned text ended (indicator bits: 1 End or Page Down,
+    // 2 OK button, 4 Down, 8 Up, 16 Left, 32 Right, 64 field clicked, 128 button clicked,
+    // 256 back-tab, 512 function key, whose code goes to fkey); 0 when by Tab or Enter.
+    virtual int end_key(int* /*fkey*/) { return 0; }
     // Entry in one cell (row) of a grid column; results as edit_field.
     virtual int edit_cell(scr_object*, int /*row*/, char* /*buffer*/, int /*length*/, int /*options*/) { return -1; }
     // Entry of a check box or radio button: the ending key code.
@@ -75,6 +79,9 @@ public:
     virtual void show_statusbar(int /*show*/) {}
     // The colour picker: the chosen 15-bit colour with bit 15 set, or 0 when cancelled.
     virtual int choose_colour(int /*colour*/) { return 0; }
+    // After the attribute colours changed: forgets what was derived from them; with repaint,
+    // repaints every control and window.
+    virtual void colours_reset(int /*repaint*/) {}
     // 1 cell width, 2 cell height, 3 and 4 screen width and height, 5 and 6 the client area.
     virtual int metric(int /*what*/) { return 0; }
 };
@@ -107,6 +114,7 @@ void gui_sobj_show_row(scr_object* object, int row);
 int gui_activate(scr_window* window);
 int gui_edit_field(scr_object* object, char* buffer, int length, int options);
 int gui_edit_cell(scr_object* object, int row, char* buffer, int length, int options);
+int gui_end_key(int* fkey);
 int gui_check_input(scr_object* object);
 // Dispatches the events already waiting, without idle processing and without waiting.
 void gui_drain_messages();
@@ -130,6 +138,7 @@ void gui_show_toolbar(int show);
 void gui_show_statusbar(int show);
 int gui_choose_colour(int colour);
 int gui_metric(int what);
+void gui_colours_reset(int repaint);
 void gui_hook_int(int value);
 void gui_stub_void();
 

@@ -2,6 +2,7 @@
 
 #include "screen/app.h"
 #include "screen/gui/qt_gui.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -36,6 +37,9 @@ void close_at_exit() {
 }  // namespace
 
 void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int)) {
+    env_from_registry();
+    static app_schemes schemes;
+    schemes.load_defaults();
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     auto* app = new QApplication(qt_argc, qt_argv);
@@ -49,6 +53,7 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
             std::exit(exit_code);
         }
     };
+    gui->frame().on_title_changed = [](const std::string& title) { schemes.title_changed(title); };
     set_app_loop(loop);
     gui_set_backend(gui);
     QTimer::singleShot(0, [=] {

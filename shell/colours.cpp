@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <strings.h>
 
-attr_colours current_colours;
-
 namespace {
 const struct {
     const char* name;

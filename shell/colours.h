@@ -1,25 +1,11 @@
-// The attribute colours that all painting reads, and colour schemes: snapshots of them that are
-// loaded from and saved to the user's key store. Colours are 0x00BBGGRR.
+// Colour schemes: snapshots of the attribute colours that all painting reads, loaded from and
+// saved to the user's key store. Colours are 0x00BBGGRR.
 #pragma once
+
+#include "screen/gui/ctl_colours.h"
 
 #include <cstdint>
 #include <string>
-
-struct colour_pair {
-    uint32_t text, back;
-};
-
-struct attr_colours {
-    colour_pair reverse{0xFFFFFF, 0x800000}, blink{0xFFFFFF, 0x008000};
-    uint32_t dim = 0x000000;
-    colour_pair normal{0x800000, 0xC0C0C0}, datacurr{0x000000, 0xFFFFFF}, datanorm{0x000000, 0xFFFFFF},
-        datastatic{0x800000, 0xC0C0C0}, datareview{0xFFFFFF, 0x800000}, dataaltrow{0x000000, 0xFFFFFF},
-        button{0x000000, 0xC0C0C0}, defbutton{0xFFFFFF, 0x800000};
-    bool button_theme = true;
-};
-
-// The current colours (the program-start values until a scheme is applied).
-extern attr_colours current_colours;
 
 class colour_scheme {
 public:

@@ -1,8 +1,12 @@
 #include "screen/gui/qt_gui.h"
 
 #include "screen/gui/calc_rect.h"
+#include "screen/gui/ctl_colours.h"
+#include "screen/gui/frame_size.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/progress.h"
+#include "screen/gui/texts.h"
+#include "platform/registry/keystore.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
@@ -12,12 +16,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +35,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 QString q_text(const char* text) { return text ? QString::fromStdString(cp1252_to_utf8(text)) : QString(); }
@@ -159,8 +170,13 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
             if (u >= 32 && u != 127) c = cp1252_from_ucs(u);
         }
     }
-    // Typed characters and the backspace stay with the entry control being edited.
-    if (edit && (input_mode & IM_EDIT) && (c == 8 || c >= 32)) return false;
+    if (edit && (input_mode & IM_EDIT)) {
+        // Typed characters, the backspace and the clipboard keys stay with the entry control
+        // being edited; Tab, Enter and Escape end its entry.
+        auto* object = static_cast<scr_object*>(edit->property("tvx_object").value<void*>());
+        if (object && object == active_edit_ && entry_key(object, c, mods)) return true;
+        if (c == 8 || c >= 32 || c == 1 || c == 3 || c == 22 || c == 24 || c == 26) return false;
+    }
     if (c) {
         key_push(c, repeat);
         return true;
@@ -170,14 +186,110 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
 
 // ---- main frame and terminal windows
 
-main_frame::main_frame(qt_gui& gui) : gui_(gui), mdi_(new QMdiArea(this)) {
+int (*close_query_hook)() = nullptr;
+
+main_frame::main_frame(qt_gui& gui) : gui_(gui), mdi_(new QMdiArea(this)), status_timer_(new QTimer(this)) {
     setWindowTitle("TALVEX-Ko");
     setCentralWidget(mdi_);
-    statusBar();
+    for (QLabel*& pane : panes_) {
+        pane = new QLabel(this);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("WWW"));
+        statusBar()->addPermanentWidget(pane);
+    }
+    status_timer_->setSingleShot(true);
+    status_timer_->setInterval(2000);
+    // Small screens start without bars.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->availableGeometry().height() < 480) statusBar()->hide();
     resize(1024, 768);
 }
 
+void main_frame::update_title() {
+    std::string t = frame_title(prog_title_, item_title_, beta_);
+    setWindowTitle(q_text(t.empty() ? std::string("TALVEX-Ko") : t));
+}
+
+void main_frame::set_app_title(const std::string& title, bool beta) {
+    bool changed = title != prog_title_;
+    prog_title_ = title;
+    beta_ = beta;
+    update_title();
+    if (changed && on_title_changed) on_title_changed(title);
+}
+
+void main_frame::set_item_title(const std::string& item) {
+    item_title_ = item;
+    update_title();
+}
+
+void main_frame::set_pane(int pane, const std::string& text) {
+    if (pane == 1 || pane == 2) panes_[pane - 1]->setText(q_text(text));
+}
+
+std::string main_frame::pane_text(int pane) const {
+    return pane == 1 || pane == 2 ? tvx_text(panes_[pane - 1]->text()) : std::string();
+}
+
+void main_frame::start_status_timer() { status_timer_->start(); }
+bool main_frame::status_held() const { return status_timer_->isActive(); }
+
+bool main_frame::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip && status_held()) return true;
+    return QMainWindow::event(event);
+}
+
+void main_frame::show_main() {
+    if (!hidden_) return;
+    hidden_ = false;
+    restore_size(true);
+    if (start_maximised_) showMaximized();
+    else show();
+}
+
+void main_frame::hide_main() {
+    if (hidden_) return;
+    hidden_ = true;
+    hide();
+}
+
+void main_frame::restore_size(bool from_settings) {
+    frame_metrics m;
+    const cell_metrics& c = gui_.metrics();
+    m.caption_h = c.caption_h;
+    m.frame_w = c.frame_w, m.frame_h = c.frame_h;
+    m.status_h = statusBar()->isVisible() || hidden_ ? statusBar()->sizeHint().height() : 0;
+    if (QScreen* s = QGuiApplication::primaryScreen()) m.screen_w = s->size().width(), m.screen_h = s->size().height();
+    int w = 0, h = 0;
+    // The saved size belongs to the layout with the menu tree beside the screens, which this
+    // frame does not show; only that layout reads it.
+    const bool tree_shown = false;
+    if (from_settings && tree_shown) {
+        std::string text;
+        if (ks_get(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "MainWindowSize", text)) {
+            saved_frame_size saved = read_frame_size(text);
+            if (saved.what == saved_frame_size::size) w = saved.width, h = saved.height;
+            else if (saved.what == saved_frame_size::maximised) start_maximised_ = true;
+        }
+    }
+    if (w == 0 || h == 0) {
+        // The character screen: the root window, at least the nominal screen.
+        int cols = std::max<int>(scr_root ? scr_root->width_c : 0, SCR_NOMINAL_COLS);
+        int rows = std::max<int>(scr_root ? scr_root->height_c : 0, SCR_NOMINAL_ROWS);
+        frame_rect n = natural_frame(m, cols * c.cell_w(), rows * c.cell_h(), tree_shown);
+        w = n.width, h = n.height;
+    }
+    QRect cur = geometry();
+    if (!hidden_ && !first_size_ && !isMaximized()) w = std::max(w, cur.width()), h = std::max(h, cur.height());
+    frame_rect r = place_frame(m, frame_rect{cur.x(), cur.y(), cur.width(), cur.height()}, w, h, hidden_);
+    if (!start_maximised_) setGeometry(r.x, r.y, r.width, r.height);
+    first_size_ = false;
+}
+
 void main_frame::closeEvent(QCloseEvent* event) {
+    if (close_query_hook && close_query_hook() == 0) {
+        event->ignore();
+        return;
+    }
     if (first_close_) {
         first_close_ = false;
         // The first request asks a waiting program to leave.
@@ -187,6 +299,7 @@ void main_frame::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    hidden_ = true;
     hide();
     if (on_abort) on_abort();
     event->accept();
@@ -198,37 +311,113 @@ term_window::term_window(qt_gui& gui, scr_window* window) : gui_(gui), window_(w
     setAutoFillBackground(false);
 }
 
-static QColor colour_555(uint16_t c) {
-    auto comp = [](int v) { return v == 31 ? 255 : v * 8; };
-    return QColor(comp((c >> 10) & 31), comp((c >> 5) & 31), comp(c & 31));
+static QColor colour_555(uint16_t c) { return q_colour(rgb_from_555(c)); }
+
+QColor q_colour(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+static void paint_box(QPainter& p, const QRect& r, const scr_object* o) {
+    int L = r.x(), T = r.y(), R = r.x() + r.width() - 1, B = r.y() + r.height() - 1, w = r.width(), h = r.height();
+    bool own_pen = o->fg & 0x8000, own_back = o->bg & 0x8000;
+    QColor pen = own_pen ? colour_555(o->fg) : QColor(Qt::black);
+    auto line = [&](QColor c, int x1, int y1, int x2, int y2) {
+        p.setPen(c);
+        p.drawLine(x1, y1, x2, y2);
+    };
+    auto edges = [&] {
+        // Outer edge light grey and white, inner edge dark grey and the default background.
+        line(q_colour(0xC0C0C0), L, B - 1, L, T), line(q_colour(0xC0C0C0), L, T, R - 1, T);
+        line(Qt::white, R, T, R, B), line(Qt::white, L, B, R, B);
+        line(q_colour(0x808080), L + 1, B - 2, L + 1, T + 1), line(q_colour(0x808080), L + 1, T + 1, R - 2, T + 1);
+        line(q_colour(default_background()), R - 1, T + 1, R - 1, B - 1);
+        line(q_colour(default_background()), L + 1, B - 1, R - 1, B - 1);
+    };
+    if (own_back && w > 2 && h > 2) {
+        if (o->flags & 0x2) {
+            p.fillRect(QRect(L + 2, T + 2, w - 4, h - 4), colour_555(o->bg));
+            edges();
+        } else {
+            p.setPen(pen);
+            p.setBrush(colour_555(o->bg));
+            p.drawRect(QRect(L, T, w - 1, h - 1));
+            p.setBrush(Qt::NoBrush);
+        }
+    } else if ((o->flags & 0x2) && w > 2 && h > 2) {
+        edges();
+    } else {
+        // An etched frame: the shape in the pen, then again in white one pixel right and down.
+        auto shape = [&](QColor c, int dx, int dy) {
+            if (h >= 3) line(c, L + dx, B - 1 + dy, L + dx, T + dy);
+            if (w > 2) line(c, (h >= 3 ? L : L + 1) + dx, T + dy, R - 1 + dx, T + dy);
+            if (w > 2 && h > 2) {
+                line(c, R - 1 + dx, T + dy, R - 1 + dx, B - 1 + dy);
+                line(c, L + dx, B - 1 + dy, R - 1 + dx, B - 1 + dy);
+            }
+        };
+        shape(own_pen ? pen : q_colour(0x808080), 0, 0);
+        if (!own_pen) shape(Qt::white, 1, 1);
+    }
 }
 
-void term_window::paintEvent(QPaintEvent*) {
+// The frame of a framed text: sunken, raised or plain.
+static void paint_text_frame(QPainter& p, const QRect& r, uint32_t flags) {
+    int L = r.x(), T = r.y(), R = r.right(), B = r.bottom();
+    auto line = [&](QColor c, int x1, int y1, int x2, int y2) {
+        p.setPen(c);
+        p.drawLine(x1, y1, x2, y2);
+    };
+    if (flags & 0x6) {
+        QColor dark = q_colour(0x808080), light = Qt::white;
+        if (flags & 0x4) std::swap(dark, light);  // raised
+        line(dark, L, T, R, T), line(dark, L, T, L, B);
+        line(light, R, T, R, B), line(light, L, B, R, B);
+    } else {
+        p.setPen(Qt::black);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    }
+}
+
+void term_window::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    QColor back = (window_->bg & 0x8000) ? colour_555(window_->bg) : palette().color(QPalette::Window);
-    p.fillRect(rect(), back);
+    QColor back = q_colour(window_background(window_));
+    // A picture drawn by the window that covers the whole paint area needs no background.
+    bool covered = false;
+    for (scr_object* o = window_->oldest; o; o = o->newer)
+        if (o->kind == SK_PICTURE && (o->flags & 0x10) && o->extra && gui_.object_rect(o).contains(event->rect()))
+            covered = true;
+    if (!covered) p.fillRect(event->rect(), back);
+    const cell_metrics& m = gui_.metrics();
     for (scr_object* o = window_->oldest; o; o = o->newer) {
         QRect r = gui_.object_rect(o);
         if (o->kind == SK_BOX && r.width() > 0) {
-            p.setPen((o->fg & 0x8000) ? colour_555(o->fg) : QColor(Qt::black));
-            p.setBrush((o->bg & 0x8000) ? QBrush(colour_555(o->bg)) : QBrush(Qt::NoBrush));
-            p.drawRect(r.adjusted(0, 0, -1, -1));
+            paint_box(p, r, o);
             std::string title = gui_.painted_text(o);
             if (!title.empty()) {
-                QRect tr(r.x() + gui_.metrics().char_w, std::max(0, r.y() - gui_.metrics().line_h / 2),
-                         r.width(), gui_.metrics().line_h);
-                p.fillRect(p.boundingRect(tr, 0, q_text(title)), back);
-                p.drawText(tr, 0, q_text(title));
+                colour_pair c = static_colours(o, gui_.flashed() == o);
+                p.setFont(gui_.fonts().font(font_slot(o)));
+                QString t = q_text(title);
+                QRect tr(r.x() + m.char_w, std::max(0, r.y() - m.line_h / 2), p.fontMetrics().horizontalAdvance(t),
+                         m.line_h);
+                p.fillRect(tr, q_colour(c.back));
+                p.setPen(q_colour(c.text));
+                p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, t);
             }
+        } else if (o->kind == SK_PICTURE && (o->flags & 0x10) && o->extra) {
+            bool stretch = o->flags & 0x100;
+            gui_.graphics().picture_draw(p, rect(), o->extra, &r, !stretch, stretch);
         } else if (o->kind == SK_TEXT) {
             std::string text = gui_.painted_text(o);
-            bool reverse = o->flags & (SO_REVERSE | SO_BLINK);
-            QColor fg = (o->fg & 0x8000) ? colour_555(o->fg) : reverse ? back : QColor(Qt::black);
-            if (o->bg & 0x8000) p.fillRect(r, colour_555(o->bg));
-            else if (reverse) p.fillRect(r, Qt::black);
-            p.setPen(fg);
-            int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : (o->flags & (SO_CENTRE | SO_REVERSE)) ? Qt::AlignHCenter : Qt::AlignLeft;
-            p.drawText(r, align | Qt::AlignVCenter, q_text(text));
+            bool flashed = gui_.flashed() == o;
+            colour_pair c = static_colours(o, flashed);
+            if ((o->flags & (SO_REVERSE | SO_BLINK)) || (o->bg & 0x8000) || flashed) p.fillRect(r, q_colour(c.back));
+            p.setPen(q_colour(c.text));
+            p.setFont(gui_.fonts().font(font_slot(o)));
+            // An inverse text without frame is centred unless aligned right or explicitly left.
+            bool centred = (o->flags & SO_CENTRE) ||
+                           ((o->flags & SO_REVERSE) && !(o->flags & 0x7) && !(o->flags & (SO_RIGHT | 0x40000)));
+            int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : centred ? Qt::AlignHCenter : Qt::AlignLeft;
+            p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine, q_text(text));
+            if (o->flags & 0x7) paint_text_frame(p, r, o->flags);
         }
     }
 }
@@ -242,12 +431,63 @@ void term_window::mousePressEvent(QMouseEvent* event) {
         key_push(KEY_MOUSE_POS, 0);
         return;
     }
+    // A middle click alone stands for Enter in field entry and mouse positioning.
+    if (event->button() == Qt::MiddleButton && event->buttons() == Qt::MiddleButton &&
+        event->modifiers() == Qt::NoModifier && (input_mode & (IM_EDIT | IM_MOUSE_POS))) {
+        key_push(13, 0);
+        return;
+    }
     QWidget::mousePressEvent(event);
 }
+
+// ---- images
+
+namespace {
+// An image with a window of its own: its background, then its picture fitted (or stretched).
+class image_widget : public QFrame {
+public:
+    image_widget(qt_gui& gui, scr_object* object, QWidget* parent) : QFrame(parent), gui_(gui), object_(object) {
+        uint32_t f = object->flags;
+        if (f & 0x2) setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        else if (f & 0x4) setFrameStyle(QFrame::Panel | QFrame::Raised);
+        else if (f & 0x1) setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter p(this);
+        QRect client = contentsRect();
+        QColor back = (object_->bg & 0x8000) ? colour_555(object_->bg) : q_colour(default_background());
+        p.fillRect(client, back);
+        if (object_->extra) {
+            bool stretch = object_->flags & 0x100;
+            gui_.graphics().picture_draw(p, client, object_->extra, &client, !stretch, stretch);
+        }
+    }
+
+private:
+    qt_gui& gui_;
+    scr_object* object_;
+};
+}  // namespace
 
 // ---- the back end
 
 qt_gui::qt_gui() : frame_(new main_frame(*this)), filter_(new key_filter(*this)) {
+    entry_filter_ = make_entry_filter(*this);
+    // While a wait runs, activating another terminal window gives the activation back to the
+    // input window.
+    QObject::connect(frame_->mdi(), &QMdiArea::subWindowActivated, frame_, [this](QMdiSubWindow* s) {
+        if (!s || !input_mode || !scr_input_window) return;
+        term_window* input = term_of(scr_input_window);
+        if (!input || !input->frame || input->frame == s) return;
+        QPointer<QMdiSubWindow> back = input->frame;
+        QMetaObject::invokeMethod(frame_, [this, back] {
+            if (back && input_mode) frame_->mdi()->setActiveSubWindow(back);
+        }, Qt::QueuedConnection);
+    });
     qApp->installEventFilter(filter_);
     measure_cell();
 }
@@ -257,19 +497,22 @@ qt_gui::~qt_gui() {
     qApp->removeEventFilter(filter_);
     delete filter_;
     delete frame_;
+    delete entry_filter_;
 }
 
 void qt_gui::measure_cell() {
     bool small = QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->size().width() <= 640;
-    QFont norm("Arial");
-    norm.setPixelSize(small ? 12 : 15);
-    QFont fixed("Courier New");
-    fixed.setPixelSize(small ? 15 : 16);
-    fixed.setFixedPitch(true);
+    // The default faces, overridden by the user's settings.
+    font_desc norm_desc = font_default(false, small), fixed_desc = font_default(true, small);
+    std::string text;
+    if (ks_get(ks_root::current_user, "Software\\TALVEX\\Settings", "font_norm", text)) parse_font_desc(text, norm_desc);
+    if (ks_get(ks_root::current_user, "Software\\TALVEX\\Settings", "font_fixed", text)) parse_font_desc(text, fixed_desc);
+    QFont norm = font_of(norm_desc), fixed = font_of(fixed_desc);
     QFontMetrics fm(fixed), nm(norm);
     auto char_width = [](const QFont& f, const QFontMetrics& m) {
         return QFontInfo(f).fixedPitch() ? m.averageCharWidth() : m.horizontalAdvance(QChar('M')) - 1;
     };
+    fonts_.set_templates(norm, fixed);
     metrics_.fixed_w = char_width(fixed, fm);
     metrics_.char_w = char_width(norm, nm);
     metrics_.line_h = nm.height() + nm.leading();
@@ -279,12 +522,41 @@ void qt_gui::measure_cell() {
     metrics_.vscroll_w = s->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
+// Whether TVXDEFDATAGRID asks for the default layouts (read once, set when not empty).
+static bool default_data_grid() {
+    static const bool set = [] {
+        const char* v = std::getenv("TVXDEFDATAGRID");
+        return v && *v;
+    }();
+    return set;
+}
+
+// The size the user gave a window, kept under its settings key; false when none is kept.
+static bool saved_window_size(const scr_window* w, int& width, int& height) {
+    if (!w->settings_key || !*w->settings_key || default_data_grid()) return false;
+    std::string key = std::string("Software\\TALVEX\\ScreenSettings\\") + w->settings_key;
+    std::replace(key.begin(), key.end(), '/', '\\');
+    std::string text;
+    if (!ks_get(ks_root::current_user, key, "WindowSize", text)) return false;
+    parse_size_pair(text, width, height);
+    return true;
+}
+
 win_geometry qt_gui::layout(scr_window* w) const {
     win_geometry g = natural_size(metrics_, w->width, w->height, w->flags & 0x200, w->flags & 0x40);
     QSize client = frame_->mdi()->viewport()->size();
     if (w->flags & SW_FULL) {
+        QScreen* s = QGuiApplication::primaryScreen();
+        QSize screen = s ? s->size() : QSize(1024, 768);
         g.x = g.y = 0;
+        g.width = screen.width() + 4 * metrics_.frame_w;
+        g.height = screen.height() + 4 * metrics_.frame_h;
         return g;
+    }
+    int sw, sh;
+    if (saved_window_size(w, sw, sh)) {
+        if (sw > g.width) g.width = sw;
+        if (sh > g.height) g.height = sh;
     }
     auto it = placement_.find(w);
     int code = it == placement_.end() ? 0 : it->second;
@@ -302,6 +574,17 @@ QRect qt_gui::object_rect(const scr_object* so) const {
     o.wB = so->width_c, o.hB = so->height_c, o.cB = so->col_c;
     o.F = so->flags, o.P = so->size_pct, o.K = so->kind, o.L = so->ctl_flags;
     o.win_cols = so->window ? so->window->width_c : 80;
+    const void* pic = nullptr;
+    if (so->kind == SK_PICTURE) pic = so->extra;
+    if (so->kind == SK_BUTTON && so->extra) {
+        auto* pics = static_cast<const sobj_button_pics*>(so->extra);
+        pic = pics->pics[0];
+        o.pressed_pic = pics->pics[1] != nullptr;
+    }
+    if (pic) const_cast<graphics_cache&>(graphics_).picture_size(pic, o.pic_w, o.pic_h);
+    if (so->kind == SK_PICTURE && so->window) {
+        if (const term_window* t = term_of(so->window)) o.win_w = t->width(), o.win_h = t->height();
+    }
     rect_px r = calc_rect(m, o);
     return QRect(r.x, r.y, r.width, r.height);
 }
@@ -312,11 +595,13 @@ std::string qt_gui::painted_text(const scr_object* o) const {
 }
 
 void qt_gui::ensure_main_shown() {
-    if (!frame_->isVisible()) frame_->show();
+    if (frame_->main_hidden()) frame_->show_main();
+    else if (!frame_->isVisible()) frame_->show();
 }
 
 int qt_gui::win_show(scr_window* window, const char* title, int mode) {
     term_window* t = term_of(window);
+    bool created = !t;
     if (!t) {
         ensure_main_shown();
         t = new term_window(*this, window);
@@ -335,12 +620,26 @@ int qt_gui::win_show(scr_window* window, const char* title, int mode) {
     }
     if (mode) {
         t->geometry = layout(window);
+        win_geometry natural = natural_size(metrics_, window->width, window->height, window->flags & 0x200,
+                                            window->flags & 0x40);
+        t->natural_w = natural.width, t->natural_h = natural.height;
+        t->extra_w = (window->flags & SW_FULL) ? 0 : t->geometry.width - natural.width;
+        t->extra_h = (window->flags & SW_FULL) ? 0 : t->geometry.height - natural.height;
         QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : t;
+        // A terminal window can be enlarged up to the screen, never made smaller than its natural size.
+        if (!(window->flags & SW_FULL)) outer->setMinimumSize(natural.width, natural.height);
+        if (QScreen* s = QGuiApplication::primaryScreen()) outer->setMaximumSize(s->size().expandedTo(outer->minimumSize()));
         outer->setGeometry(t->geometry.x, t->geometry.y, t->geometry.width, t->geometry.height);
-        int inner_w = t->geometry.width - 4 * metrics_.frame_w, inner_h = t->geometry.height - 4 * metrics_.frame_h - metrics_.caption_h;
+        int inner_w = natural.width - 4 * metrics_.frame_w, inner_h = natural.height - 4 * metrics_.frame_h - metrics_.caption_h;
         t->setMinimumSize(std::max(0, inner_w), std::max(0, inner_h));
+        if (created && (window->flags & SW_FULL)) {
+            ++maximised_;
+            frame_->showMaximized();
+            if (t->frame) t->frame->showMaximized();
+        }
     }
     if (!(window->flags & SW_HIDDEN)) {
+        frame_->start_status_timer();
         if (t->frame) t->frame->show();
         t->show();
     }
@@ -356,6 +655,7 @@ void qt_gui::win_destroy(scr_window* window) {
         texts_.erase(o);
     }
     window->term = nullptr;
+    if ((window->flags & SW_FULL) && maximised_ > 0 && --maximised_ == 0) frame_->showNormal();
     if (t->frame) {
         frame_->mdi()->removeSubWindow(t->frame);
         delete t->frame;  // deletes the terminal window too
@@ -390,9 +690,64 @@ void qt_gui::win_activate(scr_window* window, int repaint) {
 void qt_gui::set_text(scr_object* o, const char* text) {
     if (!text) return;
     QWidget* c = control_of(o);
-    if (auto* e = qobject_cast<QLineEdit*>(c)) e->setText(q_text(text));
-    else if (auto* b = qobject_cast<QAbstractButton*>(c)) b->setText(q_text(text));
-    else texts_[o] = text;
+    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        QString shown = q_text(prepare_entry_text(o, text));
+        if (e->text() != shown) e->setText(shown);
+    } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+        b->setText(q_text(o->kind == SK_BUTTON ? std::string(text) : trim_trailing(text)));
+    } else if (o->kind == SK_BOX) {
+        // A box keeps its last non-empty title.
+        std::string title = trim_trailing(std::string(text).substr(0, 1023));
+        if (!title.empty()) texts_[o] = title;
+    } else {
+        texts_[o] = o->kind == SK_TEXT ? prepare_text(o, text) : std::string(text);
+    }
+}
+
+// The band of a box's title: one text height centred on its top line.
+static QRect title_band(const QRect& box, int line_h) {
+    return QRect(box.x(), std::max(0, box.y() - line_h / 2), box.width(), line_h);
+}
+
+// Carries the object's state flags to its control: hidden, checked, disabled, password echo.
+static void flags_to_control(scr_object* o, QWidget* c) {
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+        if (o->kind == SK_CHECK || o->kind == SK_RADIO) {
+            b->setCheckable(true);
+            b->setChecked(o->flags & SO_CHOSEN);
+        }
+        b->setEnabled(!(o->flags & SO_DISPLAY_ONLY));
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        e->setEchoMode((o->flags & 0x4000000) ? QLineEdit::Password : QLineEdit::Normal);
+        e->setAlignment((o->flags & SO_RIGHT) ? Qt::AlignRight : (o->flags & SO_CENTRE) ? Qt::AlignHCenter : Qt::AlignLeft);
+    }
+    c->setVisible(!(o->flags & SO_DISABLED));
+}
+
+void qt_gui::join_neighbours(scr_object* o) {
+    // A re-layout asked for by a neighbour keeps the joins it found.
+    if (o->ctl_flags & LF_RELAYOUT) {
+        o->ctl_flags &= uint8_t(~LF_RELAYOUT);
+        return;
+    }
+    std::vector<join_item> items;
+    std::vector<scr_object*> objects;
+    size_t me = 0;
+    for (scr_object* q = o->window->oldest; q; q = q->newer) {
+        if (q == o) me = items.size();
+        items.push_back(join_item{q->col, q->row, q->width, q->height, q->kind, q->flags, q->ctl_flags});
+        objects.push_back(q);
+    }
+    bool marked = update_joins(items, me);
+    for (size_t i = 0; i < items.size(); ++i) objects[i]->ctl_flags = uint8_t(items[i].L);
+    if (!marked) return;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        scr_object* q = objects[i];
+        if (i == me || !(q->ctl_flags & LF_RELAYOUT)) continue;
+        if (q->control) gui_sobj_modify(q, 0, 0, q->row, q->col, 0, 0, nullptr);
+        q->ctl_flags &= uint8_t(~LF_RELAYOUT);
+    }
 }
 
 int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
@@ -404,15 +759,24 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
         case SK_ENTRY: {
             auto* e = new QLineEdit(t);
             e->setFrame(false);
+            e->setContextMenuPolicy(Qt::DefaultContextMenu);
+            e->installEventFilter(entry_filter_);
             c = e;
             break;
         }
-        case SK_BUTTON: c = new QPushButton(t); break;
+        case SK_BUTTON:
+            c = new QPushButton(t);
+            c->installEventFilter(entry_filter_);
+            break;
         case SK_CHECK: c = new QCheckBox(t); break;
         case SK_RADIO: c = new QRadioButton(t); break;
+        case SK_PICTURE:
+            if (!(o->flags & 0x10)) c = new image_widget(*this, o, t);
+            break;
         default: break;  // painted by the terminal window
         }
         if (c) {
+            if (o->kind == SK_CHECK || o->kind == SK_RADIO) c->installEventFilter(entry_filter_);
             c->setProperty("tvx_object", QVariant::fromValue<void*>(o));
             c->setFocusPolicy(o->kind == SK_ENTRY ? Qt::ClickFocus : Qt::NoFocus);
             o->control = c;
@@ -420,22 +784,45 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
             o->control = t;  // the terminal window draws it
         }
     }
+    bool has_font = o->kind == SK_ENTRY || o->kind == SK_TEXT || o->kind == SK_BUTTON || o->kind == SK_CHECK ||
+                    o->kind == SK_RADIO;
+    if (has_font) object_font(fonts_, o);
+    join_neighbours(o);
     QRect r = object_rect(o);
     o->ctl_x = uint16_t(r.x());
     o->ctl_y = uint16_t(r.y());
     o->ctl_width = uint16_t(r.width());
     o->ctl_height = uint16_t(r.height());
+    if (text && (o->kind == SK_ENTRY || o->kind == SK_TEXT)) fit_caption(fonts_, o, text);
+    if (has_font && o->control != t) {
+        control_of(o)->setFont(fonts_.font(font_slot(o)));
+        if (auto* e = qobject_cast<QLineEdit*>(control_of(o))) e->setTextMargins(0, 0, 0, 0);
+    }
     set_text(o, text);
+    apply_colours(o);
+    if (o->control != t && (o->kind == SK_ENTRY || o->kind == SK_BUTTON || o->kind == SK_GRID_COLUMN)) {
+        // The help text is the control's tooltip.
+        std::string help = o->help ? std::string(o->help).substr(0, 79) : std::string();
+        control_of(o)->setToolTip(q_text(help));
+    }
+    if (o->kind == SK_BUTTON && o->extra) {
+        // A button with pictures shows its normal picture, fitted into it.
+        auto* b = static_cast<QPushButton*>(control_of(o));
+        if (const QImage* image = graphics_.picture_image(static_cast<sobj_button_pics*>(o->extra)->pics[0])) {
+            b->setIcon(QIcon(QPixmap::fromImage(*image)));
+            b->setIconSize(r.size() - QSize(4, 4));
+        }
+    }
     if (o->control != t) {
         control_of(o)->setGeometry(r);
-        control_of(o)->show();
+        flags_to_control(o, control_of(o));
         if (activate) control_of(o)->setFocus();
     }
     t->update(r.adjusted(0, -metrics_.line_h, 0, 0));
     return 0;
 }
 
-int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, int, int, const char* text) {
+int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, int fg, int bg, const char* text) {
     if (!o->control) return 0;
     term_window* t = term_of(o->window);
     QRect old = object_rect(o);
@@ -448,9 +835,24 @@ int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, in
         o->col_c = uint8_t(col);
     }
     set_text(o, text);
+    apply_colours(o);
+    join_neighbours(o);
     QRect r = object_rect(o);
-    if (o->control != t) control_of(o)->setGeometry(r);
-    if (t) {
+    o->ctl_x = uint16_t(r.x()), o->ctl_y = uint16_t(r.y());
+    o->ctl_width = uint16_t(r.width()), o->ctl_height = uint16_t(r.height());
+    if (text && (o->kind == SK_ENTRY || o->kind == SK_TEXT)) {
+        fit_caption(fonts_, o, text);
+        if (o->control != t) control_of(o)->setFont(fonts_.font(font_slot(o)));
+    }
+    if (o->control != t) {
+        control_of(o)->setGeometry(r);
+        flags_to_control(o, control_of(o));
+    }
+    if (!t) return 0;
+    if (o->kind == SK_BOX && text && fg == 0 && bg == 0) {
+        // Only the title changed: only its band is repainted.
+        t->update(title_band(r, metrics_.line_h));
+    } else {
         t->update(old.adjusted(0, -metrics_.line_h, 0, 0));
         t->update(r.adjusted(0, -metrics_.line_h, 0, 0));
     }
@@ -461,8 +863,69 @@ void qt_gui::sobj_destroy(scr_object* o) {
     term_window* t = o->window ? term_of(o->window) : nullptr;
     if (o->control && o->control != t) delete control_of(o);
     else if (t) t->update(object_rect(o).adjusted(0, -metrics_.line_h, 0, 0));
+    if (o->kind == SK_PICTURE && o->extra) {
+        // An image holds a picture of the cache as its extra data.
+        graphics_.picture_release(o->extra);
+        o->extra = nullptr;
+    }
     texts_.erase(o);
+    o->ctl_word1 = 0;  // the font slot
     o->control = nullptr;
+}
+
+void qt_gui::apply_colours(scr_object* o) {
+    QWidget* c = control_of(o);
+    if (!c || c == o->window->term) return;
+    colour_pair pair;
+    QPalette::ColorRole text = QPalette::WindowText, back = QPalette::Window;
+    if (o->kind == SK_ENTRY) {
+        pair = edit_colours(o, flashed_ == o);
+        text = QPalette::Text, back = QPalette::Base;
+    } else if (o->kind == SK_BUTTON) {
+        pair = (o->flags & 0x1000) ? current_colours.defbutton : current_colours.button;
+        text = QPalette::ButtonText, back = QPalette::Button;
+    } else {
+        pair = static_colours(o, flashed_ == o);
+    }
+    QPalette pal = c->palette();
+    pal.setColor(text, q_colour(pair.text));
+    pal.setColor(back, q_colour(pair.back));
+    c->setPalette(pal);
+    c->setAutoFillBackground(o->kind != SK_ENTRY);
+}
+
+static void colours_of_tree(qt_gui& gui, scr_window* w) {
+    for (; w; w = w->next) {
+        for (scr_object* o = w->oldest; o; o = o->newer)
+            if (o->control) gui.apply_colours(o);
+        if (auto* t = gui.term_of(w)) t->update();
+        colours_of_tree(gui, w->first_child);
+    }
+}
+
+void qt_gui::colours_reset(int repaint) {
+    if (repaint) colours_of_tree(*this, scr_root);
+}
+
+void qt_gui::fonts_reset(scr_window* w) {
+    if (!w) return;
+    scr_window* input = scr_input_window;
+    bool root = w == scr_root;
+    if (root) fonts_.reset();
+    if (term_window* t = term_of(w)) {
+        bool hidden = root || !(t->frame ? t->frame->isVisible() : t->isVisible());
+        win_show(w, nullptr, 1);
+        for (scr_object* o = w->oldest; o; o = o->newer) {
+            o->ctl_word1 = 0;
+            if (!o->control) continue;
+            std::string kept = painted_text(o);
+            gui_sobj_show(o, kept.empty() ? nullptr : kept.c_str(), 0, 0);
+        }
+        win_show(w, nullptr, 1);
+        if (hidden) (t->frame ? static_cast<QWidget*>(t->frame) : t)->hide();
+    }
+    for (scr_window* c = w->first_child; c; c = c->next) fonts_reset(c);
+    if (root) gui_set_input_window(input, 1);
 }
 
 void qt_gui::status_text(const char* text, int message_style, int status_only) {
@@ -478,15 +941,6 @@ void qt_gui::resize_screen() {
     frame_->update();
 }
 
-int qt_gui::get_key(scr_window* window, int) {
-    if (window) win_activate(window, 0);
-    input_mode = IM_BUTTONS | IM_MOUSE_POS;
-    int key = key_get();
-    input_mode = 0;
-    key_state = 0;
-    return key;
-}
-
 int qt_gui::message_box(const char* caption, const char* text) {
     QMessageBox::information(frame_, q_text(caption), q_text(text));
     return 1;
@@ -497,8 +951,8 @@ void qt_gui::to_front(int) {
     frame_->activateWindow();
 }
 
-void* qt_gui::picture_load(const char*) { return nullptr; }
-void qt_gui::picture_release(void*) {}
+void* qt_gui::picture_load(const char* name) { return graphics_.picture_load(name); }
+void qt_gui::picture_release(void* picture) { graphics_.picture_release(picture); }
 
 bool qt_gui::key_held(int vk) {
     if (vk == VK_SHIFT) return modifiers_ & Qt::ShiftModifier;
@@ -507,47 +961,6 @@ bool qt_gui::key_held(int vk) {
 }
 
 long qt_gui::main_window() { return long(frame_->winId()); }
-
-void qt_gui::type_into(QLineEdit* e, int c) {
-    if (c == 8) {
-        e->backspace();
-    } else if (c >= 32 && c < 256) {
-        if (e->hasSelectedText() || e->text().size() < e->maxLength())
-            e->insert(QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c)))));
-        else
-            beep();
-    }
-}
-
-int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
-    auto* e = qobject_cast<QLineEdit*>(control_of(o));
-    if (!e) return -1;
-    std::string text(buffer, strnlen(buffer, size_t(length > 0 ? length : 0)));
-    e->setMaxLength(length > 0 ? length : 1);
-    e->setText(q_text(text));
-    if (!(options & 0x10) && !text.empty()) e->selectAll();
-    else e->end(false);
-    e->setFocus();
-    o->window->focus = o;
-    constexpr uint32_t edit_mode = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
-    int key;
-    for (;;) {
-        input_mode = edit_mode;
-        key = key_get();
-        if (key == KEY_INTERRUPTED) continue;
-        if (key == 9 || key == 10 || key == 13) key = 0;
-        if (key <= 0) break;
-        type_into(e, key);
-    }
-    input_mode = 0;
-    key_state = 0;
-    text = tvx_text(e->text());
-    if (key < 0) return key;
-    size_t n = std::min(text.size(), size_t(length));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
-    return key == 0 ? int(n) : key;
-}
 
 int qt_gui::sobj_get_text(scr_object* o, char* buffer, int length) {
     if (length <= 0) return 0;
@@ -562,14 +975,17 @@ int qt_gui::sobj_get_text(scr_object* o, char* buffer, int length) {
     return int(n);
 }
 
-void qt_gui::set_prog_title(const char* text, int) {
-    prog_title_ = text ? text : "";
-    frame_->setWindowTitle(q_text(prog_title_.empty() ? std::string("TALVEX-Ko") : prog_title_));
-}
+void qt_gui::set_prog_title(const char* text, int marker) { frame_->set_app_title(text ? text : "", marker != 0); }
 
 void qt_gui::set_frame_text(frame_text_kind kind, const char* text) {
-    if (kind == ft_app_title) frame_->setWindowTitle(q_text(text));
-    else if (kind != ft_menu_title) frame_->statusBar()->showMessage(q_text(text));
+    std::string t = text ? text : "";
+    switch (kind) {
+    case ft_app_title: frame_->setWindowTitle(q_text(t)); break;
+    case ft_menu_title: frame_->set_item_title(t); break;
+    case ft_frame_text: frame_->set_indicator_text(t); break;
+    case ft_pane1: frame_->set_pane(1, t); break;
+    case ft_pane2: frame_->set_pane(2, t); break;
+    }
 }
 
 int qt_gui::metric(int what) {

@@ -7,8 +7,11 @@
 #include "platform/eventloop/eventloop.h"
 #include "screen/gui.h"
 #include "screen/gui/cell.h"
+#include "screen/gui/fonts.h"
+#include "screen/gui/graphics.h"
 #include "screen/screen.h"
 
+#include <QColor>
 #include <QMainWindow>
 #include <QString>
 #include <QWidget>
@@ -16,9 +19,12 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class QMdiArea;
 class QMdiSubWindow;
+class QLabel;
+class QMenu;
 class QLineEdit;
 class QTimer;
 class progress_window;
@@ -27,6 +33,9 @@ class progress_window;
 QString q_text(const char* text);
 QString q_text(const std::string& text);
 std::string tvx_text(const QString& text);
+
+// A colour (0x00BBGGRR) for the toolkit.
+QColor q_colour(uint32_t colour);
 
 // The virtual key of a toolkit key (0 when it has none); F1 to F24 are 112 to 135.
 int vk_of_qt_key(int qt_key);
@@ -55,21 +64,53 @@ private:
 
 class qt_gui;
 
-// The main frame: the MDI area of the terminal windows and the status bar.
+// A close request of the main frame is refused while this answers 0 (null: no hook).
+extern int (*close_query_hook)();
+
+// The main frame: the MDI area of the terminal windows, the status bar with its two panes, and
+// the title made of the program title and the running item.
 class main_frame : public QMainWindow {
 public:
     explicit main_frame(qt_gui& gui);
     QMdiArea* mdi() const { return mdi_; }
     // Runs on a close request that does not only ask the program to leave (the second one).
     std::function<void()> on_abort;
+    // Runs when the program title changed (the colour scheme follows it).
+    std::function<void(const std::string&)> on_title_changed;
+
+    void set_app_title(const std::string& title, bool beta);
+    void set_item_title(const std::string& item);
+    void set_pane(int pane, const std::string& text);
+    std::string pane_text(int pane) const;
+    void set_indicator_text(const std::string& text) { frame_text_ = text; }
+    const std::string& indicator_text() const { return frame_text_; }
+    // Keeps a freshly set status text for two seconds against the toolkit's status tips.
+    void start_status_timer();
+    bool status_held() const;
+    // The first showing, sized by restore_size; does nothing while shown.
+    void show_main();
+    void hide_main();
+    bool main_hidden() const { return hidden_; }
+    // Sizes and places the frame around the character screen.
+    void restore_size(bool from_settings);
+    bool start_maximised() const { return start_maximised_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void update_title();
     qt_gui& gui_;
     QMdiArea* mdi_;
+    QLabel* panes_[2];
+    QTimer* status_timer_;
+    std::string prog_title_, item_title_, frame_text_;
+    bool beta_ = false;
     bool first_close_ = true;
+    bool hidden_ = true;
+    bool first_size_ = true;
+    bool start_maximised_ = false;
 };
 
 // The terminal window of one screen window.
@@ -78,17 +119,40 @@ public:
     term_window(qt_gui& gui, scr_window* window);
     scr_window* window() const { return window_; }
     QMdiSubWindow* frame = nullptr;
-    win_geometry geometry;  // natural size and place
+    win_geometry geometry;  // size (the natural one plus the extra) and place
+    int natural_w = 0, natural_h = 0;
+    int extra_w = 0, extra_h = 0;  // how far the user enlarged it beyond its natural size
     int place_code = 0;
+
+    // The caret: shown, and its cell.
+    bool caret_on = false;
+    int caret_row = -1, caret_col = -1;
+    QWidget* caret_widget = nullptr;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     qt_gui& gui_;
     scr_window* window_;
 };
+
+// Commands of the context menus.
+enum : int {
+    CMD_CLOSE = 61216, CMD_CANCEL = 32783, CMD_FINISH = 32784, CMD_COPY = 32785, CMD_CUT = 32786,
+    CMD_PASTE = 32787, CMD_BACK = 32788, CMD_HELP = 57670, CMD_BUTTON = 61217, CMD_BUTTONS = 25,
+};
+
+// Keys for a wheel turn: one for every started 120 units, at most 4.
+int wheel_steps(int delta);
+
+// The event filter of the entry controls (focus, wheel, mouse and context menu).
+QObject* make_entry_filter(qt_gui& gui);
 
 class qt_gui : public gui_backend {
 public:
@@ -130,11 +194,46 @@ public:
     bool key_held(int vk) override;
     long main_window() override;
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
+    int end_key(int* fkey) override;
+    int check_input(scr_object* object) override;
+    void caret(scr_window* window, int op, int row, int col) override;
+    // The entry field now taking input (null when none).
+    scr_object* active_edit() const { return active_edit_; }
+    // The context menu of an entry field during its entry, and of a terminal window (source:
+    // the entry field or text whose text Copy takes; null when none). The caller owns the menu.
+    QMenu* edit_menu(scr_object* field);
+    QMenu* term_menu(scr_window* window, scr_object* source);
+    // Carries out a command of a context menu; false (and a beep) when it is not enabled now.
+    bool command(scr_window* window, scr_object* source, int id);
+    bool command_enabled(scr_window* window, scr_object* source, int id) const;
+    // Pastes the clipboard's text as typed keys, into this and the following fields.
+    void paste_replay(scr_object* field);
+    // Handlers of the entry controls' own events.
+    bool entry_event(scr_object* object, QEvent* event);
+    // A push button pressed and released by the mouse (or by its menu command).
+    void button_press(scr_object* button);
+    void button_release(scr_object* button);
+    // The push buttons the last context menu offered (commands 61217 onward).
+    const std::vector<scr_object*>& menu_buttons() const { return menu_buttons_; }
+    // Key events of the active entry control: true when taken.
+    bool entry_key(scr_object* object, int c, Qt::KeyboardModifiers mods);
     int sobj_get_text(scr_object* object, char* buffer, int length) override;
     void set_prog_title(const char* text, int marker) override;
     void set_frame_text(frame_text_kind kind, const char* text) override;
     int metric(int what) override;
     void busy(int kind) override;
+    // The fonts of the controls.
+    font_table& fonts() { return fonts_; }
+    // After the screen fonts changed: forgets the table's fonts and lays out every window of the
+    // tree from `window` down again, with its controls.
+    void fonts_reset(scr_window* window);
+    // Gives a control the colours of its object's attributes.
+    void apply_colours(scr_object* object);
+    void colours_reset(int repaint) override;
+    // The object being flashed by a click that copies it (null when none).
+    const scr_object* flashed() const { return flashed_; }
+    // The caches of pictures, icon bitmaps and brushes.
+    graphics_cache& graphics() { return graphics_; }
     // The busy window while one is open.
     progress_window* progress() const { return progress_; }
 
@@ -144,8 +243,16 @@ public:
 private:
     void set_text(scr_object* object, const char* text);
     void type_into(QLineEdit* edit, int c);
+    void replay_pending(QLineEdit* edit, bool one_row);
+    void focus_in(scr_object* object);
+    // Recomputes the joins of the object with the fields and texts it touches, and lays out
+    // again the neighbours whose joins changed.
+    void join_neighbours(scr_object* object);
     void ensure_main_shown();
 
+    graphics_cache graphics_;
+    const scr_object* flashed_ = nullptr;
+    font_table fonts_;
     main_frame* frame_;
     QObject* filter_;
     cell_metrics metrics_;
@@ -153,6 +260,15 @@ private:
     std::map<const scr_object*, std::string> texts_;  // painted objects
     int modifiers_ = 0;  // of the last key event
     bool status_message_ = false;
-    std::string prog_title_;
+    int maximised_ = 0;  // shown maximised terminal windows
+    scr_object* active_edit_ = nullptr;
+    bool keep_default_ = false;
+    int end_key_ = 0, end_fkey_ = 0;  // how the last entry that returned text ended
+    std::string paste_;                // pasted text still to be typed
+    size_t paste_at_ = 0;
+    term_window* caret_owner_ = nullptr;
+    QObject* entry_filter_ = nullptr;
+    std::vector<scr_object*> menu_buttons_;
+    uint32_t press_wait_ = 0;  // the wait in which a check box was pressed
     progress_window* progress_ = nullptr;
 };

@@ -45,6 +45,7 @@ protected:
         cell_metrics m;
         m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
         gui->set_metrics(m);
+        gui->frame().show_main();
         gui->frame().resize(1000, 760);
         set_app_loop(loop);
         gui_set_backend(gui);
@@ -152,6 +153,13 @@ TEST_F(terminal_test, screenshot_of_a_sample_screen) {
     gui_set_input_window(w, 0);
     win_print(w, 0, 1, 2, "Name:");
     win_print(w, 0, 3, 2, "Caf\xE9 \x80 5");
+    // A titled box, a reverse text and a button, for the person looking at the picture.
+    scr_object* box = sobj_create(SK_BOX, w, 0, 0, 3, 20, 5, 1, 0, 0, 0);
+    gui_sobj_show(box, "Totals", 0, 0);
+    scr_object* rev = sobj_create(SK_TEXT, w, 0, SO_REVERSE, 1, 12, 6, 3, 0, 0, 0);
+    gui_sobj_show(rev, "TOTAL", 0, 0);
+    scr_object* ok = sobj_create(SK_BUTTON, w, 1, 0x1000, 1, 8, 6, 26, 0, 0, 0);
+    gui_sobj_show(ok, "OK", 0, 0);
     soon([&] {
         type(entry(), "Smith");
         QDir().mkpath(TVX_ARTIFACTS);
@@ -166,7 +174,7 @@ TEST_F(terminal_test, screenshot_of_a_sample_screen) {
     std::vector<std::string> texts;
     for (scr_object* o = w->oldest; o; o = o->newer)
         if (o->kind == SK_TEXT) texts.push_back(gui->painted_text(o));
-    EXPECT_EQ(texts, (std::vector<std::string>{"Name:", "Caf\xE9 \x80 5"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Name:", "Caf\xE9 \x80 5", "TOTAL"}));
     EXPECT_TRUE(QFile::exists(QString(TVX_ARTIFACTS) + "/terminal_sample.png"));
 }
 

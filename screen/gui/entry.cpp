@@ -1,0 +1,779 @@
+// Field entry in an entry control, the context menus and commands of entry controls and
+// terminal windows, the mouse of the terminal window, and the caret.
+#include "foundation/alarm.h"
+#include "screen/app.h"
+#include "screen/gui/cp1252.h"
+#include "screen/gui/qt_gui.h"
+#include "screen/input.h"
+#include "screen/keyq.h"
+#include "screen/keys.h"
+#include "screen/scrctl.h"
+#include "screen/state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// End reasons of a wait (the key state word).
+constexpr uint32_t ER_CLICKED = 1, ER_ENDED = 2, ER_KEY = 8, ER_FOCUS = 0x10, ER_REVIEW = 0x20,
+                   ER_NESTED = 0x8000;
+constexpr uint32_t ENTRY_MODE = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
+constexpr uint32_t OK_BUTTON = 0x7F000001, CANCEL_BUTTON = 0x7F000002;
+constexpr uint32_t SW_KEEPS_EDITS = 0x40000, SW_SCROLLS_WHOLE = 0x100, SW_ASKS_BUTTON_KEY = 0x4000;
+
+bool is_fkey(int k) {
+    auto u = uint16_t(k);
+    return u > 0x8000 && u <= 0x8018;
+}
+bool one_row(const scr_object* o) { return o->height_c <= 1; }
+scr_object* object_of(QObject* widget) {
+    return static_cast<scr_object*>(widget->property("tvx_object").value<void*>());
+}
+// The key translation kind of an entry field.
+int entry_kind(const scr_object* o) { return (o->flags & 0x10000000) ? 2 : one_row(o) ? 1 : 3; }
+
+// Stores an object's place on the screen and its id as the clicked object.
+void clicked_object(const scr_object* o) {
+    mouse_row = int32_t(o->window->row + o->row);
+    mouse_col = int32_t(o->window->col + o->col);
+    mouse_obj_id = int32_t(o->id);
+}
+
+class entry_filter : public QObject {
+public:
+    explicit entry_filter(qt_gui& gui) : gui_(gui) {}
+    bool eventFilter(QObject* target, QEvent* event) override {
+        scr_object* o = object_of(target);
+        return o && gui_.entry_event(o, event);
+    }
+
+private:
+    qt_gui& gui_;
+};
+}  // namespace
+
+QObject* make_entry_filter(qt_gui& gui) { return new entry_filter(gui); }
+
+int wheel_steps(int delta) { return std::min(4, (std::abs(delta) + 119) / 120); }
+
+// ---- field entry
+
+void qt_gui::type_into(QLineEdit* e, int c) {
+    if (c == 8) {
+        e->backspace();
+    } else if (c >= 32 && c < 256) {
+        if (e->hasSelectedText() || e->text().size() < e->maxLength())
+            e->insert(QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c)))));
+        else
+            beep();
+    }
+}
+
+bool qt_gui::entry_key(scr_object* o, int c, Qt::KeyboardModifiers mods) {
+    if (c == 27) {
+        key_push(27, 0);  // ends the entry as -1
+        return true;
+    }
+    if (!one_row(o)) return false;
+    if (c == 9 && (mods & Qt::ShiftModifier)) {
+        key_push(KEY_BACKTAB, 0);
+        return true;
+    }
+    if (c == 9 || c == 13) {
+        key_state |= ER_ENDED;
+        return true;
+    }
+    return false;
+}
+
+// Types the pasted text still pending; a line end in a one-row field ends the field.
+void qt_gui::replay_pending(QLineEdit* e, bool row) {
+    while (paste_at_ < paste_.size()) {
+        unsigned char c = (unsigned char)paste_[paste_at_++];
+        if (row && (c == '\n' || c == '\t')) {
+            key_state |= ER_ENDED;
+            break;
+        }
+        if (c >= 32) type_into(e, c);
+    }
+    if (paste_at_ >= paste_.size()) paste_.clear(), paste_at_ = 0;
+}
+
+void qt_gui::paste_replay(scr_object* o) {
+    paste_.clear();
+    paste_at_ = 0;
+    QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty()) return;
+    paste_ = tvx_text(text);
+    paste_.erase(std::remove(paste_.begin(), paste_.end(), '\r'), paste_.end());
+    if (auto* e = qobject_cast<QLineEdit*>(control_of(o))) replay_pending(e, one_row(o));
+}
+
+int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
+    auto* e = qobject_cast<QLineEdit*>(control_of(o));
+    term_window* t = o->window ? term_of(o->window) : nullptr;
+    if (!e || !t) return -1;
+    scr_window* w = o->window;
+    if (t->frame) t->frame->show();
+    t->show();
+    if (scr_input_window != w) gui_set_input_window(w, 0);
+    if (o->flags & SO_DISPLAY_ONLY) {
+        o->flags &= ~SO_DISPLAY_ONLY;
+        e->setReadOnly(false);
+    }
+    scr_object* before = w->focus;
+    w->focus = o;
+    if (before && before != o && before->control) apply_colours(before);
+    apply_colours(o);
+    e->setFocus();
+    input_mode = ENTRY_MODE;
+    key_state = 0;
+    // The starting text is what the field shows.
+    std::string start = one_row(o) ? tvx_text(e->text()) : std::string();
+    e->setMaxLength(length > 0 ? length : 1);
+    if (!start.empty() && !(options & 0x10)) e->selectAll();
+    else e->end(false);
+    replay_pending(e, one_row(o));
+    // Keys typed ahead.
+    while (key_ring_read != key_ring_write && key_state == 0) {
+        int k = key_ring[key_ring_read];
+        if (k < 0) {
+            key_state |= ER_KEY;
+            break;
+        }
+        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
+        if (k == 0) k = 13;
+        if (!entry_key(o, k, (k == 9 && gui_key_held(VK_SHIFT)) ? Qt::ShiftModifier : Qt::NoModifier)) type_into(e, k);
+    }
+    keep_default_ = options & 0x20;
+    uint32_t mine = ++key_wait_count;
+    while (key_state == 0) {
+        active_edit_ = o;
+        if (!app_pump()) {
+            active_edit_ = nullptr;
+            input_mode = 0;
+            return -1;
+        }
+        if (key_wait_count != mine) {
+            key_state |= ER_NESTED;
+        } else {
+            if (scr_input_window != w) gui_set_input_window(w, 0);
+            input_mode = ENTRY_MODE;
+        }
+    }
+    input_mode = 0;
+    active_edit_ = nullptr;
+    end_key_ = end_fkey_ = 0;
+    uint32_t reason = key_state;
+    key_state = 0;
+    if (reason & ER_NESTED) return KEY_INTERRUPTED;
+    scr_object* c = w->focus;
+    w->focus = nullptr;
+    apply_colours(o);
+    if (c && c != o && c->control) apply_colours(c);
+    t->setFocus();
+    if (reason & ER_REVIEW) return KEY_BUTTON;
+    auto restore = [&] {
+        if (one_row(o)) e->setText(q_text(start));
+    };
+    int k = 0;
+    if ((reason & (ER_CLICKED | ER_FOCUS)) && c && c != o) {
+        clicked_object(c);
+        k = c->kind == SK_BUTTON ? KEY_BUTTON : KEY_MOUSE_POS;
+        if (!(w->flags & SW_KEEPS_EDITS) && !(k == KEY_BUTTON && c->id == OK_BUTTON)) {
+            e->deselect();
+            restore();
+            return k;
+        }
+    }
+    e->deselect();
+    if (reason & ER_KEY) {
+        k = key_get();
+        key_state = 0;
+        bool keeps = w->flags & SW_KEEPS_EDITS;
+        bool with_text = k == KEY_PAGEDOWN || k == KEY_END || k == KEY_DOWN || is_fkey(k) ||
+                         (keeps && (k == KEY_LEFT || k == KEY_RIGHT || k == KEY_UP || k == KEY_BACKTAB));
+        if (!with_text) {
+            if (k == KEY_HOME || k == KEY_PAGEUP || k == KEY_LEFT || k == KEY_RIGHT || k == KEY_UP || k == KEY_BACKTAB)
+                restore();
+            return k;
+        }
+    }
+    std::string text = tvx_text(e->text());
+    int n = int(std::min(text.size(), size_t(std::max(length, 0))));
+    if (n < 1) {
+        if (!start.empty()) text.assign(1, ' '), n = 1;  // a cleared field returns one blank
+    } else if ((!(options & 0x1) && text == start) || (keep_default_ && k == KEY_DOWN && text == start)) {
+        n = 0;
+    }
+    std::memcpy(buffer, text.data(), size_t(n));
+    buffer[n] = 0;
+    if (k == 0) return n;
+    if (n == 0) return k;
+    switch (k) {
+    case KEY_PAGEDOWN: case KEY_END: end_key_ = 1; break;
+    case KEY_DOWN: end_key_ = 4; break;
+    case KEY_UP: end_key_ = 8; break;
+    case KEY_LEFT: end_key_ = 16; break;
+    case KEY_RIGHT: end_key_ = 32; break;
+    case KEY_BACKTAB: end_key_ = 256; break;
+    case KEY_MOUSE_POS: end_key_ = 64; break;
+    case KEY_BUTTON:
+        if (c && c->id == CANCEL_BUTTON) return -1;
+        end_key_ = c && c->id == OK_BUTTON ? 2 : 128;
+        break;
+    default:
+        if (is_fkey(k)) end_key_ = 512, end_fkey_ = k;
+    }
+    return n;
+}
+
+int qt_gui::end_key(int* fkey) {
+    if (fkey) *fkey = end_fkey_;
+    return end_key_;
+}
+
+// A field takes the focus (a click, or the focus moving on its own).
+void qt_gui::focus_in(scr_object* o) {
+    scr_window* w = o->window;
+    scr_object* c = w->focus;
+    if (c == o && (!scr_input_window || scr_input_window == w)) return;
+    if (scr_input_window && scr_input_window != w) {
+        scr_object* f = scr_input_window->focus;
+        if (f && f->control && f->control != scr_input_window->term) control_of(f)->setFocus();
+        return;
+    }
+    int d = 1;
+    if (c && (c->flags & SO_DATA)) {
+        d = (o->flags & SO_REVIEW_ROW) ? 1 : (o->flags & SO_DATA) ? -1 : 0;
+    } else if (c && (o->flags & SO_DATA)) {
+        if (o->flags & SO_REVIEW_ROW) d = 0;
+        else key_state |= ER_REVIEW, d = -1;
+    }
+    if (d == 1 && input_mode && !(input_mode & IM_EDIT)) d = 0;
+    if (d <= 0) {
+        clicked_object(o);
+        if (c && c->control && c->control != w->term) control_of(c)->setFocus();
+        else if (auto* t = term_of(w)) t->setFocus();
+        if (d == 0) {
+            if (input_mode & IM_EDIT) beep();
+            else key_push((w->flags & SW_ASKS_BUTTON_KEY) ? -32 : KEY_BUTTON, 0);
+        }
+        return;
+    }
+    w->focus = o;
+    key_state |= ER_FOCUS;
+}
+
+bool qt_gui::entry_event(scr_object* o, QEvent* event) {
+    auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
+    if (o->kind == SK_BUTTON) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick:
+            if (mouse()->button() == Qt::LeftButton) button_press(o);
+            return mouse()->button() == Qt::LeftButton;
+        case QEvent::MouseButtonRelease:
+            if (mouse()->button() == Qt::LeftButton) button_release(o);
+            return mouse()->button() == Qt::LeftButton;
+        case QEvent::ContextMenu: {
+            QMenu* menu = term_menu(o->window, nullptr);
+            if (QAction* chosen = menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos()))
+                command(o->window, nullptr, chosen->data().toInt());
+            delete menu;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    if (o->kind == SK_CHECK || o->kind == SK_RADIO) {
+        bool current = o->window->focus == o && (input_mode & IM_EDIT);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse()->button() != Qt::LeftButton) return false;
+            press_wait_ = key_wait_count;
+            focus_in(o);
+            return true;  // the control never toggles itself
+        case QEvent::MouseButtonRelease:
+            if (mouse()->button() != Qt::LeftButton) return false;
+            if (current && press_wait_ == key_wait_count &&
+                static_cast<QWidget*>(control_of(o))->rect().contains(mouse()->position().toPoint()))
+                key_state |= ER_CLICKED;
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (current) key_state |= ER_CLICKED;
+            return true;
+        case QEvent::FocusIn: {
+            auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                focus_in(o);
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+    bool entry = active_edit_ == o && (input_mode & IM_EDIT);
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            focus_in(o);
+        return false;
+    }
+    case QEvent::Wheel: {
+        if (!entry) return true;
+        int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (delta == 0) return true;
+        if (keep_default_) key_push(delta < 0 ? KEY_DOWN : KEY_UP, 0);
+        else if (delta > 0) key_push(KEY_BACKTAB, 0);
+        else key_state |= ER_ENDED;
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+        // A middle click ends the field like Enter.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && entry) key_state |= ER_ENDED;
+        return false;
+    case QEvent::ContextMenu: {
+        if (o->window != scr_input_window) return true;
+        QMenu* menu = entry ? edit_menu(o) : term_menu(o->window, o);
+        if (QAction* chosen = menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos()))
+            command(o->window, o, chosen->data().toInt());
+        delete menu;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---- context menus and commands
+
+bool qt_gui::command_enabled(scr_window* w, scr_object* src, int id) const {
+    bool input = w && w == scr_input_window;
+    bool wait = input_mode != 0;
+    bool entry = input_mode & IM_EDIT;
+    bool current = src && w && w->focus == src;
+    switch (id) {
+    case CMD_CUT: case CMD_PASTE:
+        return input && entry && current && src->kind == SK_ENTRY;
+    case CMD_FINISH: case CMD_HELP:
+        return input && entry;
+    case CMD_COPY:
+        return input && wait && src && (src->kind == SK_ENTRY || src->kind == SK_TEXT);
+    case CMD_CANCEL: case CMD_BACK:
+        return input && wait;
+    case CMD_CLOSE:
+        return true;
+    default:
+        if (id >= CMD_BUTTON && id < CMD_BUTTON + CMD_BUTTONS) {
+            size_t i = size_t(id - CMD_BUTTON);
+            return input && (input_mode & IM_BUTTONS) && i < menu_buttons_.size() &&
+                   !(menu_buttons_[i]->flags & SO_DISPLAY_ONLY);
+        }
+        return false;
+    }
+}
+
+static QAction* add_item(QMenu* menu, const char* text, int id, bool enabled) {
+    QAction* a = menu->addAction(text);
+    a->setData(id);
+    a->setEnabled(enabled);
+    return a;
+}
+
+QMenu* qt_gui::edit_menu(scr_object* field) {
+    auto* menu = new QMenu(control_of(field));
+    scr_window* w = field->window;
+    add_item(menu, "Cut", CMD_CUT, command_enabled(w, field, CMD_CUT));
+    add_item(menu, "Copy", CMD_COPY, command_enabled(w, field, CMD_COPY));
+    add_item(menu, "Paste", CMD_PASTE, command_enabled(w, field, CMD_PASTE));
+    menu->addSeparator();
+    add_item(menu, "Help", CMD_HELP, command_enabled(w, field, CMD_HELP));
+    menu->addSeparator();
+    add_item(menu, "OK/Finish", CMD_FINISH, command_enabled(w, field, CMD_FINISH));
+    add_item(menu, "Cancel", CMD_CANCEL, command_enabled(w, field, CMD_CANCEL));
+    return menu;
+}
+
+QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
+    auto* menu = new QMenu(term_of(w));
+    if (source) {
+        add_item(menu, "Copy", CMD_COPY, command_enabled(w, source, CMD_COPY));
+        menu->addSeparator();
+    }
+    // The window's push buttons while a button choice runs.
+    menu_buttons_.clear();
+    if (input_mode & IM_BUTTONS) {
+        for (scr_object* o = w->oldest; o && menu_buttons_.size() < size_t(CMD_BUTTONS); o = o->newer) {
+            if (o->kind != SK_BUTTON || !o->control || (o->flags & (0x100000 | SO_DISABLED))) continue;
+            QString caption = static_cast<QPushButton*>(control_of(o))->text();
+            QAction* a = menu->addAction(caption.isEmpty() ? QString("Button") : caption);
+            a->setData(int(CMD_BUTTON + menu_buttons_.size()));
+            a->setEnabled(!(o->flags & SO_DISPLAY_ONLY));
+            menu_buttons_.push_back(o);
+        }
+        if (!menu_buttons_.empty()) menu->addSeparator();
+    }
+    if (input_mode & IM_EDIT) {
+        add_item(menu, "OK/Finish", CMD_FINISH, command_enabled(w, source, CMD_FINISH));
+        add_item(menu, "Cancel", CMD_CANCEL, command_enabled(w, source, CMD_CANCEL));
+    } else {
+        add_item(menu, "Close", CMD_CLOSE, true);
+    }
+    return menu;
+}
+
+bool qt_gui::command(scr_window* w, scr_object* src, int id) {
+    if (!command_enabled(w, src, id)) {
+        beep();
+        return false;
+    }
+    auto* e = src ? qobject_cast<QLineEdit*>(control_of(src)) : nullptr;
+    int kind = src && src->kind == SK_ENTRY ? entry_kind(src) : 0;
+    switch (id) {
+    case CMD_CANCEL: case CMD_BACK: key_push(27, 0); break;
+    case CMD_FINISH: key_fkey(vk_f(4), kind, 0); break;
+    case CMD_HELP: key_fkey(vk_f(1), kind, 0); break;
+    case CMD_CUT:
+        if (e) e->cut();
+        break;
+    case CMD_COPY:
+        if (e) {
+            if (!e->hasSelectedText()) e->selectAll();
+            e->copy();
+        } else if (src) {
+            QGuiApplication::clipboard()->setText(q_text(painted_text(src)));
+        }
+        break;
+    case CMD_PASTE: paste_replay(src); break;
+    case CMD_CLOSE:
+        if (auto* t = term_of(w)) t->close();
+        break;
+    default:
+        if (id < CMD_BUTTON || id >= CMD_BUTTON + CMD_BUTTONS) return false;
+        button_press(menu_buttons_[size_t(id - CMD_BUTTON)]);
+        button_release(menu_buttons_[size_t(id - CMD_BUTTON)]);
+    }
+    return true;
+}
+
+// ---- the terminal window's mouse and close
+
+static scr_object* text_at(scr_window* w, const qt_gui& gui, QPoint p) {
+    for (scr_object* o = w->newest; o; o = o->older)
+        if (o->kind == SK_TEXT && gui.object_rect(o).adjusted(0, 0, 1, 1).contains(p)) return o;
+    return nullptr;
+}
+
+void term_window::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+    QPoint p = event->position().toPoint();
+    const cell_metrics& m = gui_.metrics();
+    for (scr_object* o = window_->newest; o; o = o->older) {
+        if (o->kind != SK_TEXT || !gui_.object_rect(o).adjusted(0, 0, 1, 1).contains(p)) continue;
+        mouse_row = window_->row_c + p.y() / m.cell_h();
+        mouse_col = window_->col_c + p.x() / m.cell_w();
+        mouse_obj_id = 0;
+        key_push(KEY_TEXT_DBLCLICK, 0);
+        if (!(input_mode & IM_MOUSE_POS)) dblclick_pending = 1;
+    }
+}
+
+void term_window::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (input_mode & IM_EDIT) return;
+    int delta = event->angleDelta().y();
+    if (delta == 0) return;
+    QPoint p = event->position().toPoint();
+    int code = 0;
+    for (scr_object* o = window_->newest; o && !code; o = o->older) {
+        if (o->kind != SK_REVIEW && o->kind != SK_GRID) continue;
+        if (!gui_.object_rect(o).adjusted(0, 0, extra_w, extra_h).contains(p)) continue;
+        if (window_->flags & SW_SCROLLS_WHOLE) {
+            code = KEY_WHEEL;
+            mouse_obj_id = int32_t(o->id);
+            wheel_dir = delta > 0 ? 1 : 2;
+        } else {
+            code = delta > 0 ? KEY_UP : KEY_DOWN;
+        }
+    }
+    if (!code && (input_mode & IM_BUTTONS)) code = delta > 0 ? KEY_LEFT : KEY_RIGHT;
+    if (!code) return;
+    for (int i = wheel_steps(delta); i > 0; --i) key_push(code, 0);
+}
+
+void term_window::contextMenuEvent(QContextMenuEvent* event) {
+    if (window_ != scr_input_window) return;
+    QMenu* menu = gui_.term_menu(window_, text_at(window_, gui_, event->pos()));
+    if (QAction* chosen = menu->exec(event->globalPos())) gui_.command(window_, text_at(window_, gui_, event->pos()), chosen->data().toInt());
+    delete menu;
+}
+
+void term_window::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (window_->flags & SW_HIDDEN) {
+        if (frame) frame->hide();
+        else hide();
+    } else if (window_ == scr_input_window) {
+        // Asks the waiting program to leave this window.
+        key_interrupt();
+        window_->flags |= SW_CLOSE_REQUESTED;
+        interrupt_state = -1;
+        scr_quiet = 1;
+        alarm_handler(scr_clear_alarm);
+        alarm_seconds(5);
+    } else {
+        scr_beep();
+    }
+}
+
+// ---- the caret
+
+void qt_gui::caret(scr_window* w, int op, int row, int col) {
+    term_window* t = w ? term_of(w) : caret_owner_;
+    if (op == 0) {
+        if (caret_owner_) {
+            delete caret_owner_->caret_widget;
+            caret_owner_->caret_widget = nullptr;
+            caret_owner_->caret_on = false;
+        }
+        caret_owner_ = nullptr;
+        return;
+    }
+    if (!t) return;
+    w = t->window();
+    auto show = [&] {
+        if (caret_owner_ && caret_owner_ != t) {
+            delete caret_owner_->caret_widget;
+            caret_owner_->caret_widget = nullptr;
+        }
+        caret_owner_ = t;
+        if (!t->caret_widget) {
+            t->caret_widget = new QWidget(t);
+            t->caret_widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            t->caret_widget->setAutoFillBackground(true);
+            QPalette pal = t->caret_widget->palette();
+            pal.setColor(QPalette::Window, Qt::black);
+            t->caret_widget->setPalette(pal);
+        }
+        t->caret_widget->resize(metrics_.cell_w(), metrics_.cell_h());
+        t->caret_widget->move(0, 0);
+        t->caret_widget->show();
+        t->caret_on = true;
+        t->caret_row = t->caret_col = -1;
+    };
+    if (op == 1) {
+        show();
+        row = col = 0;
+    }
+    int old_row = t->caret_row, old_col = t->caret_col;
+    if (row >= 0 && row < w->height_c) t->caret_row = row;
+    if (col >= 0 && col < w->width_c) t->caret_col = col;
+    if (caret_owner_ == t && old_row > 0 && old_col > 0)
+        t->update(old_col * metrics_.cell_w(), old_row * metrics_.cell_h(), metrics_.cell_w(), metrics_.cell_h());
+    if (caret_owner_ != t) show(), t->caret_row = std::max(0, row), t->caret_col = std::max(0, col);
+    t->caret_widget->move(std::max(0, t->caret_col) * metrics_.cell_w(), std::max(0, t->caret_row) * metrics_.cell_h());
+}
+
+// ---- push buttons and the button choice
+
+namespace {
+constexpr uint32_t B_FOCUS = 0x400, B_PRESSED = 0x800, B_DEFAULT = 0x1000, B_STATE = 0x1C00,
+                   B_ALWAYS = 0x100000;
+constexpr uint32_t CHOICE_MODE = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
+}  // namespace
+
+// The button takes the focus: the one that showed the state so far loses it.
+static void button_focus(qt_gui& gui, scr_object* b) {
+    scr_window* w = b->window;
+    scr_object* had = (w->focus && (w->focus->flags & B_STATE)) ? w->focus : nullptr;
+    for (scr_object* o = w->oldest; o && !had; o = o->newer)
+        if (o->kind == SK_BUTTON && (o->flags & B_STATE)) had = o;
+    if (!had) had = w->focus;
+    if (had && had != b) {
+        had->flags &= ~B_STATE;
+        if (had->kind == SK_BUTTON && had->control) gui.apply_colours(had), gui.control_of(had)->update();
+    }
+    b->flags |= B_FOCUS;
+    w->focus = b;
+    gui.apply_colours(b);
+}
+
+void qt_gui::button_press(scr_object* b) {
+    scr_window* w = b->window;
+    if (!(input_mode & IM_BUTTONS) && !(b->flags & B_ALWAYS)) {
+        if (input_mode & IM_CHARS) {
+            mouse_row = int32_t(w->row + b->row);
+            mouse_col = int32_t(w->col + b->col);
+            mouse_obj_id = 0;
+            key_push(KEY_MOUSE_POS, 0);
+        } else {
+            beep();
+        }
+        return;
+    }
+    if (scr_input_window && scr_input_window != w) {
+        scr_object* f = scr_input_window->focus;
+        if (f && f->control && f->control != scr_input_window->term) control_of(f)->setFocus();
+        return;
+    }
+    if (b->flags & SO_DISPLAY_ONLY) return;
+    b->flags |= B_PRESSED;
+    if (auto* pb = qobject_cast<QPushButton*>(control_of(b))) pb->setDown(true);
+    button_focus(*this, b);
+}
+
+void qt_gui::button_release(scr_object* b) {
+    if (auto* pb = qobject_cast<QPushButton*>(control_of(b))) pb->setDown(false);
+    if (b->window->focus == b && (b->flags & B_PRESSED)) {
+        b->flags &= ~B_FOCUS;
+        key_state |= ER_CLICKED;
+    }
+}
+
+int qt_gui::get_key(scr_window* w, int id) {
+    paste_.clear(), paste_at_ = 0;
+    if (!w) return -1;
+    term_window* t = term_of(w);
+    if (!t) return -1;
+    if (!(w->flags & SW_HIDDEN)) {
+        if (t->frame) t->frame->show();
+        t->show();
+    }
+    if (scr_input_window != w) gui_set_input_window(w, 0);
+    scr_object* chosen = w->focus && w->focus->kind == SK_BUTTON ? w->focus : nullptr;
+    if (!chosen) {
+        for (scr_object* o = w->oldest; o; o = o->newer) {
+            if (o->kind != SK_BUTTON) continue;
+            if (id && o->id == uint32_t(id)) {
+                chosen = o;
+                break;
+            }
+            if (o->flags & B_DEFAULT) {
+                chosen = o;
+                if (!id) break;
+            } else if (!chosen && o->control) {
+                chosen = o;
+            }
+        }
+        if (!chosen) return gui_activate(w);
+        w->focus = chosen;
+        chosen->flags |= B_FOCUS | B_DEFAULT;
+    }
+    for (scr_object* o = w->oldest; o; o = o->newer)
+        if (o != chosen && o->kind == SK_BUTTON && (o->flags & B_STATE)) {
+            o->flags &= ~B_STATE;
+            if (o->control) apply_colours(o), control_of(o)->update();
+        }
+    if (!(w->flags & SW_HIDDEN)) {
+        chosen->flags &= ~B_PRESSED;
+        if (chosen->control) apply_colours(chosen), control_of(chosen)->update();
+        t->setFocus();
+    }
+    if (key_ring_read != key_ring_write) return key_get();
+    input_mode = CHOICE_MODE;
+    key_state = 0;
+    if (chosen->help && !(w->flags & SW_HIDDEN)) status_text(chosen->help, 0, 0);
+    uint32_t mine = ++key_wait_count;
+    while (key_state == 0) {
+        if (!app_pump()) {
+            input_mode = 0;
+            return -1;
+        }
+        if (key_wait_count != mine) key_state |= ER_NESTED;
+        else input_mode = CHOICE_MODE;
+    }
+    input_mode = 0;
+    uint32_t reason = key_state;
+    key_state = 0;
+    if (reason & ER_NESTED) return KEY_INTERRUPTED;
+    if (reason & ER_REVIEW) return KEY_BUTTON;
+    scr_object* c = w->focus;
+    if (reason & (4 | ER_KEY)) {
+        if (!c || c == chosen) return key_get();
+        clicked_object(c);
+        return KEY_FOCUS_MOVED;
+    }
+    if ((reason & ER_CLICKED) && c && c->kind == SK_BUTTON) {
+        if (chosen != c && (chosen->flags & B_STATE)) {
+            chosen->flags &= ~B_STATE;
+            if (chosen->control) apply_colours(chosen), control_of(chosen)->update();
+        }
+        clicked_object(c);
+        return KEY_BUTTON;
+    }
+    return -1;
+}
+
+// ---- field entry on a check box or radio button
+
+int qt_gui::check_input(scr_object* o) {
+    QWidget* c = control_of(o);
+    term_window* t = o->window ? term_of(o->window) : nullptr;
+    if (!c || !t || c == t) return -1;
+    scr_window* w = o->window;
+    if (t->frame) t->frame->show();
+    t->show();
+    if (scr_input_window != w) gui_set_input_window(w, 0);
+    scr_object* before = w->focus;
+    w->focus = o;
+    if (before && before != o && before->control) apply_colours(before);
+    c->setFocus();
+    constexpr uint32_t CHECK_MODE = IM_BUTTONS | IM_EDIT | IM_CHARS | IM_MOUSE_POS | IM_CONTROL;
+    input_mode = CHECK_MODE;
+    key_state = 0;
+    // Pasted text: its first character is the answer, the line's end moves on.
+    if (paste_at_ < paste_.size() && key_ring_read == key_ring_write) {
+        unsigned char first = (unsigned char)paste_[paste_at_];
+        if (first >= 32) key_append_raw(first);
+        while (paste_at_ < paste_.size() && paste_[paste_at_] != '\n' && paste_[paste_at_] != '\t') ++paste_at_;
+        if (paste_at_ < paste_.size()) {
+            ++paste_at_;
+            key_append_raw(10);
+        }
+        if (paste_at_ >= paste_.size()) paste_.clear(), paste_at_ = 0;
+    }
+    if (key_ring_read != key_ring_write) key_state |= 4;
+    uint32_t mine = ++key_wait_count;
+    while (key_state == 0) {
+        if (!app_pump()) {
+            input_mode = 0;
+            return -1;
+        }
+        if (key_wait_count != mine) key_state |= ER_NESTED;
+        else {
+            if (scr_input_window != w) gui_set_input_window(w, 0);
+            input_mode = CHECK_MODE;
+        }
+    }
+    input_mode = 0;
+    uint32_t reason = key_state;
+    key_state = 0;
+    if (reason & ER_NESTED) return KEY_INTERRUPTED;
+    scr_object* cur = w->focus;
+    w->focus = nullptr;
+    t->setFocus();
+    if (reason & ER_REVIEW) return KEY_BUTTON;
+    if ((reason & (ER_CLICKED | ER_FOCUS)) && cur) {
+        clicked_object(cur);
+        return cur == o || cur->kind == SK_BUTTON ? KEY_BUTTON : KEY_MOUSE_POS;
+    }
+    if (reason & (4 | ER_KEY)) return key_get();
+    return 0;
+}

@@ -1,0 +1,37 @@
+#include "shell/startup.h"
+
+#include "platform/registry/keystore.h"
+#include "screen/gui.h"
+#include "screen/regpath.h"
+
+#include <cstdlib>
+
+void env_from_registry() {
+    const char* key = "Software\\TALVEX\\Environment";
+    reg_key machine;
+    reg_split_root("HKEY_LOCAL_MACHINE\\Software", machine);  // finds the machine's tree
+    for (const std::string& name : ks_value_names(ks_root::local_machine, key)) {
+        std::string value;
+        if (name.empty() || !ks_get(ks_root::local_machine, key, name, value)) continue;
+        setenv(name.c_str(), value.c_str(), 0);
+    }
+}
+
+void app_schemes::load_defaults() {
+    defaults.load("");
+    defaults.from_current();
+    company.from_current();
+    default_colours = true;
+}
+
+void app_schemes::title_changed(const std::string& title) {
+    bool was = default_colours;
+    if (!title.empty() && company.load(title)) {
+        default_colours = false;
+    } else {
+        defaults.apply();
+        company.from_current();
+        default_colours = true;
+    }
+    if (default_colours != was) gui_colours_reset(1);
+}
