@@ -398,6 +398,16 @@ struct checker {
             if (++n > LIST_LIMIT || !proc(q)) return fail("procedure entry outside the table");
         uint32_t entry = be24(OPH_ENTRY);
         if (entry && !proc(entry)) return false;
+        // Reports: their records, and the chains and operands of their clauses, which the report
+        // statements run.
+        n = 0;
+        for (uint32_t q = be24(OPH_REPORTS); q; q = be24(q + REP_NEXT)) {
+            if (!fits(q, REP_SIZE) || ++n > LIST_LIMIT) return fail("report outside the table");
+            for (int slot : {REP_TITLE, REP_FORM, REP_FILE})
+                if (!chain(get_be24(ops + q + slot), NO_PROC)) return false;
+            for (int slot : {REP_LENGTH, REP_DEPTH, REP_WIDTH, REP_MARGIN, REP_FONT, REP_PITCH, REP_POINT, REP_FG, REP_BG})
+                if (!numeric(get_be24(ops + q + slot), NO_PROC)) return false;
+        }
         // The EXPORT list names procedure entries; the LINK list names libraries.
         n = 0;
         for (uint32_t q = be24(OPH_MAPS); q; q = be24(q + NODE_NEXT)) {
