@@ -279,6 +279,9 @@ struct checker {
             case OP_MESSAGE:
             case OP_ABORT: return message_items(a, proc);
             case OP_REPORT: return report_record(a, proc);
+            case OP_DISPLAY: return display_item(a, false, proc);
+            case OP_PRINT_LAYOUT: return display_item(a, true, proc);
+            case OP_REPORT_SECTION: return report_section(a, proc);
             case OP_ACK_MESSAGE: return message_items(b, proc);
             case OP_DO: return this->proc(a);
             case OP_DO_PARAMS: {
@@ -364,6 +367,42 @@ struct checker {
             if (!numeric(be24(m + slot), NO_PROC)) return false;
         if (uint32_t target = be24(m + MODE_PERFORM))
             if (!proc(target)) return false;
+        return true;
+    }
+
+    // A DISPLAY or PRINT item record: its value, picture and clause chains and operands, as far
+    // as the record reaches.
+    bool display_item(uint32_t q, bool print, uint32_t proc) {
+        if (!fits(q, DPI_BASE_SIZE)) return fail("display item outside the table");
+        bool extended = print || (u16(q + DPI_ATTR) & DPA_EXTENDED);
+        if (extended && !fits(q, print ? DPI_PRINT_SIZE : DPI_DISPLAY_SIZE))
+            return fail("display item outside the table");
+        uint32_t picture = be24(q + DPI_PICTURE);
+        if ((picture & NUM_CHAIN_BIT) ? !chain(picture & NUM_IMMEDIATE_MAX, proc) : !text(picture)) return false;
+        if (!chain(be24(q + DPI_VALUE), proc)) return false;
+        for (int slot : {DPI_ROW, DPI_COL})
+            if (!numeric(be24(q + slot), proc)) return false;
+        if (!extended) return true;
+        for (int slot : {DPI_SCALE, DPI_FG, DPI_BG})
+            if (!numeric(be24(q + slot), proc)) return false;
+        if (print) return chain(be24(q + DPI_SECTION), proc) && chain(be24(q + DPI_PRINT_TAG), proc);
+        return chain(be24(q + DPI_TITLE), proc) && numeric(be24(q + DPI_TITLE_ROW), proc) &&
+               numeric(be24(q + DPI_TITLE_COL), proc);
+    }
+
+    // REPORT SECTION: slot A a section record, or (FINISH) a report of the table's chain.
+    bool report_section(uint32_t section, uint32_t proc) {
+        if (!section) return true;
+        uint32_t n = 0;
+        for (uint32_t r = be24(OPH_REPORTS); r; r = be24(r + REP_NEXT)) {
+            if (!fits(r, REP_SIZE) || ++n > LIST_LIMIT) return fail("report outside the table");
+            if (r == section) return true;
+        }
+        if (!fits(section, RSEC_SIZE)) return fail("report section outside the table");
+        for (int slot : {RSEC_NAME, RSEC_STYLE})
+            if (!chain(be24(section + slot), proc)) return false;
+        for (int slot : {RSEC_FG, RSEC_BG, RSEC_SCALE})
+            if (!numeric(be24(section + slot), proc)) return false;
         return true;
     }
 
