@@ -285,9 +285,11 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
     if (o->kind == SK_BUTTON) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick:
+            if (mouse()->button() == Qt::LeftButton && copy_armed_) return clip_copy_text(o, true), true;
             if (mouse()->button() == Qt::LeftButton) button_press(o);
             return mouse()->button() == Qt::LeftButton;
         case QEvent::MouseButtonRelease:
+            if (mouse()->button() == Qt::LeftButton && flashed_) clip_copy_end();
             if (mouse()->button() == Qt::LeftButton) button_release(o);
             return mouse()->button() == Qt::LeftButton;
         case QEvent::ContextMenu: {
@@ -311,6 +313,7 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
             return true;  // the control never toggles itself
         case QEvent::MouseButtonRelease:
             if (mouse()->button() != Qt::LeftButton) return false;
+            if (flashed_) clip_copy_end();
             if (current && press_wait_ == key_wait_count &&
                 static_cast<QWidget*>(control_of(o))->rect().contains(mouse()->position().toPoint()))
                 key_state |= ER_CLICKED;
@@ -345,7 +348,14 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
         else key_state |= ER_ENDED;
         return true;
     }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && flashed_) clip_copy_end();
+        return false;
     case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && copy_armed_) {
+            clip_copy_text(o, true);
+            return true;
+        }
         // A middle click ends the field like Enter.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && entry) key_state |= ER_ENDED;
         return false;
@@ -378,7 +388,7 @@ bool qt_gui::command_enabled(scr_window* w, scr_object* src, int id) const {
         return input && wait && src && (src->kind == SK_ENTRY || src->kind == SK_TEXT);
     case CMD_CANCEL: case CMD_BACK:
         return input && wait;
-    case CMD_CLOSE:
+    case CMD_CLOSE: case CMD_COPY_CLICKED:
         return true;
     default:
         if (id >= CMD_BUTTON && id < CMD_BUTTON + CMD_BUTTONS) {
@@ -462,6 +472,7 @@ bool qt_gui::command(scr_window* w, scr_object* src, int id) {
         }
         break;
     case CMD_PASTE: paste_replay(src); break;
+    case CMD_COPY_CLICKED: arm_click_copy(); break;
     case CMD_CLOSE:
         if (auto* t = term_of(w)) t->close();
         break;
