@@ -84,6 +84,14 @@ void qt_gui::type_into(QLineEdit* e, int c) {
     }
 }
 
+void qt_gui::type_picked(scr_object* o, const std::string& text) {
+    auto* e = qobject_cast<QLineEdit*>(control_of(o));
+    if (!e) return;
+    e->selectAll();
+    for (unsigned char c : text) type_into(e, c);
+    key_state |= ER_ENDED;
+}
+
 bool qt_gui::entry_key(scr_object* o, int c, Qt::KeyboardModifiers mods) {
     if (c == 27) {
         key_push(27, 0);  // ends the entry as -1

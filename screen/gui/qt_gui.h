@@ -212,6 +212,9 @@ public:
     // Carries out a command of a context menu; false (and a beep) when it is not enabled now.
     bool command(scr_window* window, scr_object* source, int id);
     bool command_enabled(scr_window* window, scr_object* source, int id) const;
+    // Types a text picked for the field (its whole text replaced, as typed characters) and ends
+    // the field's entry.
+    void type_picked(scr_object* field, const std::string& text);
     // Pastes the clipboard's text as typed keys, into this and the following fields.
     void paste_replay(scr_object* field);
     // Handlers of the entry controls' own events.
