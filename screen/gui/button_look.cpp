@@ -1,6 +1,7 @@
 #include "screen/gui/button_look.h"
 
 #include "screen/gui/qt_gui.h"
+#include "screen/screen.h"
 
 #include <QPainter>
 #include <QRegularExpression>
@@ -138,4 +139,40 @@ void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWid
         p.setBrush(Qt::NoBrush);
         p.drawRect(focus);
     }
+}
+
+button_paint button_paint_of(const scr_object* o, const QString& caption, bool hovered) {
+    const scr_window* w = o->window;
+    button_paint b;
+    b.look = button_look(o->flags, w && w->focus == o, w && (w->flags & 0x400), hovered);
+    b.flat = o->flags & 0x40;
+    b.theme = current_colours.button_theme;
+    b.centred = true;
+    b.one_row = o->height <= 1 || o->size_pct > 100;
+    b.caption = caption.left(200);
+    button_colour_in in;
+    in.look = b.look;
+    in.flat = b.flat;
+    in.theme = b.theme;
+    in.hot_default = hovered && (o->flags & 0x1000);
+    in.own_fg = o->fg & 0x8000;
+    in.own_bg = o->bg & 0x8000;
+    in.fg = rgb_from_555(o->fg);
+    in.bg = rgb_from_555(o->bg);
+    in.window_bg = window_background(w);
+    b.colours = button_colours(in, current_colours);
+    return b;
+}
+
+look_button::look_button(QWidget* parent, const scr_object* object) : QPushButton(parent), object_(object) {
+    setAttribute(Qt::WA_Hover);
+}
+
+void look_button::paintEvent(QPaintEvent* event) {
+    if (object_->extra) return QPushButton::paintEvent(event);
+    button_paint b = button_paint_of(object_, text(), underMouse());
+    QPainter p(this);
+    p.setFont(font());
+    paint_button(p, rect(), b, this);
+    last_look_ = b.look;
 }

@@ -6,6 +6,7 @@
 
 #include "screen/gui/ctl_colours.h"
 
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
@@ -55,3 +56,21 @@ struct button_paint {
     QString caption;
 };
 void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWidget* widget);
+// What a push button of this object shows now (hovered: under the mouse).
+button_paint button_paint_of(const scr_object* object, const QString& caption, bool hovered);
+
+// The push button of a screen object: painted in the object's look (buttons with pictures keep
+// the toolkit's own painting of their icon).
+class look_button : public QPushButton {
+public:
+    look_button(QWidget* parent, const scr_object* object);
+    // The look painted last (0 before the first paint).
+    int last_look() const { return last_look_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const scr_object* object_;
+    int last_look_ = 0;
+};

@@ -1,4 +1,5 @@
 #include "screen/gui/qt_gui.h"
+#include "screen/gui/button_look.h"
 
 #include "screen/gui/calc_rect.h"
 #include "screen/gui/ctl_colours.h"
@@ -774,7 +775,7 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
             break;
         }
         case SK_BUTTON:
-            c = new QPushButton(t);
+            c = new look_button(t, o);
             c->installEventFilter(entry_filter_);
             break;
         case SK_CHECK: c = new QCheckBox(t); break;

@@ -1,6 +1,7 @@
 // Push buttons, check boxes and radio buttons: the button choice, clicks refused outside it,
 // controls that never toggle themselves, and the wheel over a review area.
 #include "screen/app.h"
+#include "screen/gui/button_look.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -160,6 +161,26 @@ TEST_F(controls_test, wheel_turns_over_a_review_area_queue_one_key_per_started_n
     input_mode = IM_EDIT;  // ignored during field entry
     turn(-360);
     EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(controls_test, push_buttons_paint_the_look_of_their_state) {
+    scr_object* def = make(SK_BUTTON, 51, 0x1000, "OK", 8, 1);
+    scr_object* plain = make(SK_BUTTON, 52, 0, "Later", 8, 12);
+    scr_object* off = make(SK_BUTTON, 53, 0x1000000, "Never", 8, 23);
+    auto look = [&](scr_object* o) {
+        auto* b = dynamic_cast<look_button*>(control(o));
+        EXPECT_NE(b, nullptr);
+        if (!b) return 0;
+        b->grab();
+        return b->last_look();
+    };
+    EXPECT_EQ(look(def), LOOK_DEFAULT);
+    EXPECT_EQ(look(plain), LOOK_NORMAL);
+    EXPECT_EQ(look(off), LOOK_DISABLED);
+    plain->flags |= 0x800;
+    EXPECT_EQ(look(plain), LOOK_PRESSED);
+    w->flags |= 0x400;  // the window shows no default look
+    EXPECT_EQ(look(def), LOOK_NORMAL);
 }
 
 }  // namespace
