@@ -138,8 +138,6 @@ int compile_set(int32_t) { return compile_assignment(false); }
 int compile_assignment(bool in_for) {
     int32_t t = gettok();
     int attribute = 0;
-    char first_word[LEX_TEXT_SIZE];  // PAGE-NUMBER, DRILL-DOWN-LEVEL or DEFAULT as written
-    std::snprintf(first_word, sizeof first_word, "%s", lex_text);
     uint32_t field = 0, object = 0;
     uint32_t subscript = 0;
     bool whole_array = false;
@@ -187,8 +185,6 @@ int compile_assignment(bool in_for) {
         skip_statement();
         return 0;
     }
-    // Report attributes have no run time yet: refused, and the statement still compiled in full.
-    if (attribute) compile_error("Statement not implemented", first_word);
     put_debug_op(keyword_lookup("set"));
     unsigned char* op;
     if (attribute) {

@@ -18,6 +18,7 @@
 #include "engine/libraries.h"
 #include "engine/local_copy.h"
 #include "engine/prog_ctx.h"
+#include "engine/report_ops.h"
 #include "engine/start.h"
 #include "engine/be.h"
 #include "foundation/catalogue.h"
@@ -298,6 +299,21 @@ int load_program(const char* name, int quiet, int first) {
 }
 
 void unload_table(prog_ctx* t) {
+    // Reports still open are finished: their spool files are completed and closed.
+    if (t->reports && t->ops && t == current_level) {
+        const unsigned char* h = t->ops;
+        int count = get_be16(h + OPH_REPORT_COUNT), open = 0;
+        for (int i = 0; i < count; ++i) open += t->reports[i] != nullptr;
+        // The chain is walked only while reports are open, and never past the operation area.
+        for (uint32_t r = get_be24(h + OPH_REPORTS), steps = 0; open && r && r + REP_SIZE <= t->ops_length && steps < 65536;
+             r = get_be24(h + r + REP_NEXT), ++steps) {
+            int number = get_be16(h + r + REP_NUMBER);
+            if (number < count && t->reports[number]) {
+                report_ops.end_report(r);
+                --open;
+            }
+        }
+    }
     free_lib_refs(t);
     obj_area_free(t);
     free_prog_nls(t);

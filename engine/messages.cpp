@@ -8,6 +8,8 @@ namespace {
 msg_entry engine_msgs[] = {
     {10002, "NLS file missing/invalid", nullptr},
     {10003, "Generate National Language Support file for program?", nullptr},
+    {10008, "PRINTING", nullptr},
+    {10009, "SPOOLING", nullptr},
     {10013, "WARNING: Could not update program on local machine", nullptr},
     {10014, "NOTE: Could not copy program to local machine", nullptr},
     {10015, "Copying program to local machine...", nullptr},

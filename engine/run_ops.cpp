@@ -1,4 +1,5 @@
 // The statement interpreter: walks one chain of operations and carries each one out.
+#include <cerrno>
 #include <cstring>
 
 #include "format/op_codes.h"
@@ -14,10 +15,12 @@
 #include "engine/procedure.h"
 #include "engine/dec_form.h"
 #include "engine/prog_ctx.h"
+#include "engine/report_ops.h"
 #include "engine/screen_rt.h"
 #include "engine/be.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
+#include "foundation/iserrno.h"
 #include "foundation/number.h"
 #include "foundation/op_image.h"
 #include "foundation/text_compare.h"
@@ -318,11 +321,40 @@ int run_op_general(uint32_t* at_op, int* result) {
             break;
         }
         case OP_COMMAND: case OP_CALL: case OP_QUERY: current = run_call_op(current, op, opcode); break;
-        case OP_REPORT: case OP_FINISH_REPORT:
-        case OP_PRINT_LAYOUT: case OP_REPORT_SECTION: case OP_PAGE: case OP_SKIP: case OP_NEED: case OP_SET_REPORT:
-            // Not served by this engine yet: refused rather than passed over, so that no
-            // record or report is silently lost.
-            not_served(opcode);
+        case OP_REPORT:
+            // A failure keeps the system error number and forgets the current report; the
+            // error branch follows the operation. A success jumps past the branch.
+            if (report_ops.activate_report(A(op), W(op) == 0, B(op) != 0, 1) != 0) {
+                iserrno = errno;
+                if (current_level) current_level->cur_report = 0;
+            } else if (B(op)) {
+                current = B(op);
+            }
+            break;
+        case OP_FINISH_REPORT:
+            report_ops.end_report(A(op));
+            if (current_level) current_level->cur_report = 0;
+            break;
+        case OP_PRINT_LAYOUT: report_ops.report_layout(B(op), A(op)); break;
+        case OP_REPORT_SECTION: {
+            // REPORT SECTION FINISH names its report in slot A, where others hold their section
+            // record: a report of the table's chain there means FINISH.
+            uint32_t section = A(op), report = B(op);
+            uint32_t limit = current_level ? current_level->ops_length : 0, steps = 0;
+            for (uint32_t r = get_be24(at(OPH_REPORTS)); section && r && r + REP_SIZE <= limit && steps < 65536;
+                 r = get_be24(at(r + REP_NEXT)), ++steps) {
+                if (r == section) {
+                    report = section;
+                    section = 0;
+                }
+            }
+            report_ops.print_section(report, section);
+            break;
+        }
+        case OP_PAGE: report_ops.report_page(A(op), W(op) & PAGEF_NO_HEADER, W(op) & PAGEF_NO_FOOTER, 0); break;
+        case OP_SKIP: report_ops.report_skip(B(op), A(op), static_cast<int>(W(op))); break;
+        case OP_NEED: report_ops.report_need(B(op), A(op)); break;
+        case OP_SET_REPORT: report_ops.set_report(B(op), A(op), static_cast<int>(W(op))); break;
         case OP_BOX:
             // A box round the whole window is the screen library's; a box of its own
             // corners and caption is drawn by the screen run time.

@@ -1,6 +1,7 @@
 // The SELECT block statement with its BEFORE, DETAIL and AFTER sections and control breaks; the
 // pushes of select fields and aggregates; accumulation of aggregates and the group break of
 // grouping SELECTs.
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/expr_stack.h"
@@ -172,8 +173,14 @@ void push_sel_field(uint32_t entry, uint32_t subscript) {
     }
     if (!found) fatal_error("Internal error 3 in push_sel_field");
     uint32_t index = subscript > 1 ? subscript - 1 : 0;
-    expr_push(ctx->row + found->row_offset + index * fld_elem(found->field), fld_sizew(found->field),
-              static_cast<uint16_t>(fld_type(found->field)));
+    // The value must lie inside the row: a damaged table is refused rather than read past it.
+    uint16_t size = fld_sizew(found->field);
+    int bytes = fld_size_bytes(static_cast<uint16_t>(size & 0x7FFF));
+    int64_t at = found->row_offset + static_cast<int64_t>(index) * fld_elem(found->field);
+    if (found->row_offset < 0 || index >= static_cast<uint32_t>(fld_occurs(found->field)) ||
+        at + std::max(bytes, fld_elem(found->field)) > ctx->row_full)
+        fatal_error("Internal error 4 in push_sel_field");
+    expr_push(ctx->row + at, size, static_cast<uint16_t>(fld_type(found->field)));
 }
 
 void push_aggr(uint32_t aggr) {

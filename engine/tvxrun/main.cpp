@@ -3,11 +3,13 @@
 #include "engine/init.h"
 #include "engine/tvxrun/screen_rt_pending.h"
 #include "engine/start.h"
+#include "reports/init.h"
 #include "shell/app.h"
 
 int main(int argc, char** argv) {
     engine_init();
     start_screen_run_time();
+    reports_init();
     if (shell_wants_windows(argc, argv)) shell_run(argc, argv, engine_main, gui_abort);
     return engine_main(argc, argv);
 }

@@ -164,9 +164,7 @@ TEST_F(report_defs, FaultySourcesGiveTheirDiagnostics) {
 TEST_F(report_defs, SetOfAReportAttributeNamesItsReport) {
     std::vector<std::string> diags =
         compile("procedure p\nreport name r1\nset page-number = 2 on r1\nset page-number = 3 on\nend-procedure\n");
-    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  Statement not implemented - 'page-number'",
-                                               "ERROR  Statement not implemented - 'page-number'",
-                                               "ERROR  REPORT name not defined - 'on'"}));
+    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  REPORT name not defined - 'on'"}));
     std::vector<uint32_t> ops = detail("p");
     ASSERT_EQ(ops.size(), 3u);
     EXPECT_EQ(opcode(ops[1]), OP_SET_REPORT);

@@ -88,13 +88,10 @@ TEST_F(unserved, CallFamilyRunRecordsAreBuilt) {
     EXPECT_EQ(be24(query, RUN_MAX_PARAMS), 12u);
 }
 
-TEST_F(unserved, ReportAttributesAreRefusedAndCompiled) {
+TEST_F(unserved, ReportAttributesAreCompiled) {
     std::vector<std::string> diags =
         compile("procedure p\nset page-number += 1\nset drill-down-level = 2\nset default font = 3\nend-procedure\n");
-    EXPECT_EQ(diags, (std::vector<std::string>{"ERROR  Statement not implemented - 'page-number'",
-                                               "WARNING  Obsolete function - 'drill-down-level'",
-                                               "ERROR  Statement not implemented - 'drill-down-level'",
-                                               "ERROR  Statement not implemented - 'default'"}));
+    EXPECT_EQ(diags, (std::vector<std::string>{"WARNING  Obsolete function - 'drill-down-level'"}));
     std::vector<uint32_t> ops = detail("p");
     ASSERT_EQ(ops.size(), 3u);
     EXPECT_EQ(opcode(ops[0]), OP_SET_REPORT);
