@@ -503,6 +503,7 @@ static scr_object* text_at(scr_window* w, const qt_gui& gui, QPoint p) {
 void term_window::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
     QPoint p = event->position().toPoint();
+    if (gui_.review_click(window_, p, true)) return;
     const cell_metrics& m = gui_.metrics();
     for (scr_object* o = window_->newest; o; o = o->older) {
         if (o->kind != SK_TEXT || !gui_.object_rect(o).adjusted(0, 0, 1, 1).contains(p)) continue;

@@ -428,6 +428,8 @@ void term_window::mousePressEvent(QMouseEvent* event) {
         gui_.clip_copy_at(window_, event->position().toPoint());
         return;
     }
+    if (event->button() == Qt::LeftButton && (input_mode & IM_MOUSE_POS) && gui_.review_click(window_, event->position().toPoint(), false))
+        return;
     if (event->button() == Qt::LeftButton && (input_mode & (IM_EDIT | IM_MOUSE_POS)) == IM_MOUSE_POS) {
         const cell_metrics& m = gui_.metrics();
         mouse_row = window_->row_c + int(event->position().y()) / m.cell_h();
@@ -448,6 +450,21 @@ void term_window::mousePressEvent(QMouseEvent* event) {
 void term_window::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && gui_.flashed()) gui_.clip_copy_end();
     QWidget::mouseReleaseEvent(event);
+}
+
+bool qt_gui::review_click(scr_window* w, QPoint p, bool double_click) {
+    for (scr_object* o = w->newest; o; o = o->older) {
+        if (o->kind != SK_REVIEW) continue;
+        QRect r = object_rect(o);
+        if (!r.contains(p)) continue;
+        const cell_metrics& m = metrics_;
+        mouse_row = int32_t(o->row) + w->row_c + (p.y() - r.y()) / m.cell_h();
+        mouse_col = int32_t(o->col) + w->col_c + (p.x() - r.x()) / m.cell_w();
+        mouse_obj_id = 0;
+        key_push(double_click ? KEY_AREA_DBLCLICK : KEY_AREA_CLICK, 0);
+        return true;
+    }
+    return false;
 }
 
 // ---- images

@@ -154,6 +154,9 @@ enum : int {
     CMD_COPY_CLICKED = 32853,
 };
 
+// Keys of a click (in scroll mode) and a double click on an empty part of a review area.
+enum : int { KEY_AREA_CLICK = -39, KEY_AREA_DBLCLICK = -40 };
+
 // Keys for a wheel turn: one for every started 120 units, at most 4.
 int wheel_steps(int delta);
 
@@ -250,6 +253,9 @@ public:
     // A click in a terminal window while armed: copies the text object under the point.
     bool clip_copy_at(scr_window* window, QPoint point);
     void clip_copy_end();
+    // A click or double click on an empty part of a review area: stores the clicked cell and
+    // queues its key; false when the point is in no review area.
+    bool review_click(scr_window* window, QPoint point, bool double_click);
     // How often the back end has beeped.
     int beeps() const { return beeps_; }
     // The caches of pictures, icon bitmaps and brushes.

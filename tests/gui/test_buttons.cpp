@@ -163,6 +163,28 @@ TEST_F(controls_test, wheel_turns_over_a_review_area_queue_one_key_per_started_n
     EXPECT_TRUE(drain().empty());
 }
 
+TEST_F(controls_test, clicks_on_a_review_area_give_the_clicked_cell) {
+    scr_object* area = sobj_create(SK_REVIEW, w, 7, 0, 5, 30, 4, 2, 0, 0, 0);
+    gui_sobj_show(area, nullptr, 0, 0);
+    QRect r = gui->object_rect(area);
+    const cell_metrics& m = gui->metrics();
+    QPoint at = r.topLeft() + QPoint(3 * m.cell_w() + 1, 2 * m.cell_h() + 1);
+    term_window* t = gui->term_of(w);
+    input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;  // scroll mode
+    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(drain(), std::vector<int>{KEY_AREA_CLICK});
+    EXPECT_EQ(mouse_row, int32_t(w->row_c + 4 + 2));
+    EXPECT_EQ(mouse_col, int32_t(w->col_c + 2 + 3));
+    EXPECT_EQ(mouse_obj_id, 0);
+    input_mode = IM_BUTTONS;  // no scroll keys: the click gives nothing
+    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(drain().empty());
+    QTest::mouseDClick(t, Qt::LeftButton, Qt::NoModifier, at);
+    std::vector<int> keys = drain();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), KEY_AREA_DBLCLICK);
+}
+
 TEST_F(controls_test, push_buttons_paint_the_look_of_their_state) {
     scr_object* def = make(SK_BUTTON, 51, 0x1000, "OK", 8, 1);
     scr_object* plain = make(SK_BUTTON, 52, 0, "Later", 8, 12);
