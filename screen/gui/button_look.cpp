@@ -56,8 +56,7 @@ QStringList caption_lines(const QString& caption) {
     return lines;
 }
 
-namespace {
-void bevel(QPainter& p, const QRect& r, int look) {
+static void bevel(QPainter& p, const QRect& r, int look) {
     int w = r.width(), h = r.height(), right = w - 1, bottom = h - 1;
     bool pressed = look == LOOK_PRESSED;
     QColor grey(128, 128, 128);
@@ -80,7 +79,7 @@ void bevel(QPainter& p, const QRect& r, int look) {
     p.restore();
 }
 
-void draw_caption(QPainter& p, const QRect& r, const QString& text, int align, bool multi) {
+static void draw_caption(QPainter& p, const QRect& r, const QString& text, int align, bool multi) {
     if (!multi) {
         p.drawText(r, align | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
         return;
@@ -98,7 +97,6 @@ void draw_caption(QPainter& p, const QRect& r, const QString& text, int align, b
         top += lh;
     }
 }
-}  // namespace
 
 void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWidget* widget) {
     caption_place place = caption_place_of(b.position);
@@ -164,15 +162,36 @@ button_paint button_paint_of(const scr_object* o, const QString& caption, bool h
     return b;
 }
 
-look_button::look_button(QWidget* parent, const scr_object* object) : QPushButton(parent), object_(object) {
+int picture_slot(int look, void* const pics[5]) {
+    int slot = look == LOOK_DISABLED ? 3 : look == LOOK_PRESSED ? 1 : look == LOOK_DEFAULT ? 2 : look == LOOK_HOT ? 4 : 0;
+    if (!pics[slot]) slot = 0;
+    return pics[slot] ? slot : -1;
+}
+
+look_button::look_button(QWidget* parent, const scr_object* object, qt_gui& gui)
+    : QPushButton(parent), object_(object), gui_(gui) {
     setAttribute(Qt::WA_Hover);
 }
 
-void look_button::paintEvent(QPaintEvent* event) {
-    if (object_->extra) return QPushButton::paintEvent(event);
+void look_button::paintEvent(QPaintEvent*) {
     button_paint b = button_paint_of(object_, text(), underMouse());
     QPainter p(this);
     p.setFont(font());
-    paint_button(p, rect(), b, this);
     last_look_ = b.look;
+    if (object_->extra) {
+        auto* set = static_cast<const sobj_button_pics*>(object_->extra);
+        int slot = picture_slot(b.look, set->pics);
+        const QImage* image = slot >= 0 ? gui_.graphics().picture_image(set->pics[slot]) : nullptr;
+        if (image) {
+            if (set->pics[1]) {
+                p.drawImage(rect(), *image);
+            } else {
+                bool pressed = b.look == LOOK_PRESSED;
+                p.drawImage(pressed ? QRect(2, 2, width() - 2, height() - 2) : QRect(1, 1, width() - 2, height() - 2), *image);
+                bevel(p, rect(), b.look);
+            }
+            return;
+        }
+    }
+    paint_button(p, rect(), b, this);
 }

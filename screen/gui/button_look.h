@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QPainter;
+class qt_gui;
 class QWidget;
 struct scr_object;
 
@@ -59,11 +60,15 @@ void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWid
 // What a push button of this object shows now (hovered: under the mouse).
 button_paint button_paint_of(const scr_object* object, const QString& caption, bool hovered);
 
-// The push button of a screen object: painted in the object's look (buttons with pictures keep
-// the toolkit's own painting of their icon).
+// The picture slot of a button's picture set shown in a look (0 normal, 1 pressed, 2 default,
+// 3 disabled, 4 hot); an empty slot falls back to 0; -1 when slot 0 is empty too.
+int picture_slot(int look, void* const pics[5]);
+
+// The push button of a screen object, painted in the object's look: its picture for the look
+// (with the bevel unless it has a pressed picture), or the styled or bevelled background.
 class look_button : public QPushButton {
 public:
-    look_button(QWidget* parent, const scr_object* object);
+    look_button(QWidget* parent, const scr_object* object, qt_gui& gui);
     // The look painted last (0 before the first paint).
     int last_look() const { return last_look_; }
 
@@ -72,5 +77,6 @@ protected:
 
 private:
     const scr_object* object_;
+    qt_gui& gui_;
     int last_look_ = 0;
 };

@@ -792,7 +792,7 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
             break;
         }
         case SK_BUTTON:
-            c = new look_button(t, o);
+            c = new look_button(t, o, *this);
             c->installEventFilter(entry_filter_);
             break;
         case SK_CHECK: c = new QCheckBox(t); break;

@@ -47,6 +47,18 @@ TEST(button_looks, position_codes_place_the_caption) {
     EXPECT_EQ(caption_lines("One<br>Two<br>"), (QStringList{"One", "Two"}));
 }
 
+TEST(button_looks, the_picture_of_each_look) {
+    int a, b, c, d, e;
+    void* all[5] = {&a, &b, &c, &d, &e};
+    int want[6] = {0, 0, 4, 1, 3, 2};
+    for (int look = LOOK_NORMAL; look <= LOOK_DEFAULT; ++look) EXPECT_EQ(picture_slot(look, all), want[look]) << look;
+    void* normal_only[5] = {&a, nullptr, nullptr, nullptr, nullptr};
+    for (int look = LOOK_NORMAL; look <= LOOK_DEFAULT; ++look) EXPECT_EQ(picture_slot(look, normal_only), 0) << look;
+    void* none[5] = {nullptr, &b, nullptr, nullptr, nullptr};
+    EXPECT_EQ(picture_slot(LOOK_NORMAL, none), -1);
+    EXPECT_EQ(picture_slot(LOOK_PRESSED, none), 1);
+}
+
 TEST(button_looks, the_colour_table) {
     attr_colours c;
     c.button = {0x000000, 0xC0C0C0};
