@@ -3,6 +3,7 @@
 #include "foundation/alarm.h"
 #include "screen/app.h"
 #include "screen/gui/cp1252.h"
+#include "screen/gui/owner_menu.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/input.h"
 #include "screen/keyq.h"
@@ -408,31 +409,33 @@ bool qt_gui::command_enabled(scr_window* w, scr_object* src, int id) const {
     }
 }
 
-static QAction* add_item(QMenu* menu, const char* text, int id, bool enabled) {
-    QAction* a = menu->addAction(text);
-    a->setData(id);
+// A fixed command item, its text that of the command.
+static QAction* add_item(owner_menu* menu, int id, bool enabled) {
+    auto* item = new menu_icon;
+    item->string_id = id;
+    QAction* a = menu->add_item(item, id);
     a->setEnabled(enabled);
     return a;
 }
 
 QMenu* qt_gui::edit_menu(scr_object* field) {
-    auto* menu = new QMenu(control_of(field));
+    auto* menu = new owner_menu(control_of(field));
     scr_window* w = field->window;
-    add_item(menu, "Cut", CMD_CUT, command_enabled(w, field, CMD_CUT));
-    add_item(menu, "Copy", CMD_COPY, command_enabled(w, field, CMD_COPY));
-    add_item(menu, "Paste", CMD_PASTE, command_enabled(w, field, CMD_PASTE));
+    add_item(menu, CMD_CUT, command_enabled(w, field, CMD_CUT));
+    add_item(menu, CMD_COPY, command_enabled(w, field, CMD_COPY));
+    add_item(menu, CMD_PASTE, command_enabled(w, field, CMD_PASTE));
     menu->addSeparator();
-    add_item(menu, "Help", CMD_HELP, command_enabled(w, field, CMD_HELP));
+    add_item(menu, CMD_HELP, command_enabled(w, field, CMD_HELP));
     menu->addSeparator();
-    add_item(menu, "OK/Finish", CMD_FINISH, command_enabled(w, field, CMD_FINISH));
-    add_item(menu, "Cancel", CMD_CANCEL, command_enabled(w, field, CMD_CANCEL));
+    add_item(menu, CMD_FINISH, command_enabled(w, field, CMD_FINISH));
+    add_item(menu, CMD_CANCEL, command_enabled(w, field, CMD_CANCEL));
     return menu;
 }
 
 QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
-    auto* menu = new QMenu(term_of(w));
+    auto* menu = new owner_menu(term_of(w));
     if (source) {
-        add_item(menu, "Copy", CMD_COPY, command_enabled(w, source, CMD_COPY));
+        add_item(menu, CMD_COPY, command_enabled(w, source, CMD_COPY));
         menu->addSeparator();
     }
     // The window's push buttons while a button choice runs.
@@ -441,18 +444,20 @@ QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
         for (scr_object* o = w->oldest; o && menu_buttons_.size() < size_t(CMD_BUTTONS); o = o->newer) {
             if (o->kind != SK_BUTTON || !o->control || (o->flags & (0x100000 | SO_DISABLED))) continue;
             QString caption = static_cast<QPushButton*>(control_of(o))->text();
-            QAction* a = menu->addAction(caption.isEmpty() ? QString("Button") : caption);
-            a->setData(int(CMD_BUTTON + menu_buttons_.size()));
+            auto* item = new menu_icon;
+            if (caption.isEmpty()) item->text = "Button";
+            else item->window = control_of(o);
+            QAction* a = menu->add_item(item, int(CMD_BUTTON + menu_buttons_.size()));
             a->setEnabled(!(o->flags & SO_DISPLAY_ONLY));
             menu_buttons_.push_back(o);
         }
         if (!menu_buttons_.empty()) menu->addSeparator();
     }
     if (input_mode & IM_EDIT) {
-        add_item(menu, "OK/Finish", CMD_FINISH, command_enabled(w, source, CMD_FINISH));
-        add_item(menu, "Cancel", CMD_CANCEL, command_enabled(w, source, CMD_CANCEL));
+        add_item(menu, CMD_FINISH, command_enabled(w, source, CMD_FINISH));
+        add_item(menu, CMD_CANCEL, command_enabled(w, source, CMD_CANCEL));
     } else {
-        add_item(menu, "Close", CMD_CLOSE, true);
+        add_item(menu, CMD_CLOSE, true);
     }
     return menu;
 }

@@ -1,6 +1,11 @@
 // Owner-drawn menus: item texts from their sources, hot keys, sizes and the typed-character lookup.
 #include "screen/gui/owner_menu.h"
+#include "screen/app.h"
 #include "screen/gui/qt_gui.h"
+#include "screen/keyq.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/support/screen_hooks.h"
 
 #include <QAction>
 #include <QFont>
@@ -88,6 +93,42 @@ TEST(owner_menu, a_typed_hot_key_triggers_its_item) {
     QTest::keyClick(&menu, Qt::Key_X);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_FALSE(menu.isVisible());
+}
+
+TEST(owner_menu, the_terminal_windows_context_menu_takes_hot_keys) {
+    scr_reset_state();
+    reset_screen_hooks();
+    auto* loop = new qt_loop;
+    auto* gui = new qt_gui;
+    set_app_loop(loop);
+    gui_set_backend(gui);
+    scr_window* w = win_create_at(nullptr, 0, 10, 40, 0, 0);
+    gui_win_show(w, "Menus", 1);
+    gui_set_input_window(w, 0);
+    scr_object* prompt = sobj_create(SK_TEXT, w, 0, 0, 1, 8, 1, 1, 0, 0, 0);
+    gui_sobj_show(prompt, "Customer", 0, 0);
+    {
+        // Outside a wait Copy is greyed: c chooses Close, the second item.
+        QMenu* menu = gui->term_menu(w, prompt);
+        ASSERT_NE(dynamic_cast<owner_menu*>(menu), nullptr);
+        EXPECT_EQ(menu->actions()[0]->text(), "Copy");
+        EXPECT_FALSE(menu->actions()[0]->isEnabled());
+        EXPECT_EQ(menu_char_lookup('c', menu), (MNC_EXECUTE << 16) | 2);  // after the separator
+        delete menu;
+        // During a wait both are enabled: the first by position wins.
+        input_mode = IM_CHARS;
+        menu = gui->term_menu(w, prompt);
+        EXPECT_EQ(menu_char_lookup('C', menu), (MNC_EXECUTE << 16) | 0);
+        EXPECT_EQ(menu_char_lookup('z', menu), 0);
+        delete menu;
+        input_mode = 0;
+    }
+    scr_reset_state();
+    reset_screen_hooks();
+    gui_set_backend(nullptr);
+    set_app_loop(nullptr);
+    delete gui;
+    delete loop;
 }
 
 }  // namespace
