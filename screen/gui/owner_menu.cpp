@@ -1,7 +1,6 @@
 #include "screen/gui/owner_menu.h"
 
 #include "screen/gui/qt_gui.h"
-#include "screen/shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,7 +64,6 @@ QSize menu_item_size(const QFontMetrics& fm, const std::string& text) {
 
 int menu_char_lookup(int c, QMenu* menu) {
     if (c == 27) {
-        if (macro_capturing) shell_calls.macro_capture_key(c);
         return MNC_CLOSE << 16;
     }
     int want = std::tolower(c & 0xFF);
@@ -75,7 +73,6 @@ int menu_char_lookup(int c, QMenu* menu) {
         const menu_icon* item = owner_menu::description(a);
         if (!item || !a->isEnabled() || !menu_item_has_source(*item)) continue;
         if (menu_hot_key(menu_item_text(*item)) != want) continue;
-        if (macro_capturing) shell_calls.macro_capture_key(c);
         return (MNC_EXECUTE << 16) | pos;
     }
     return 0;
