@@ -278,6 +278,7 @@ struct checker {
             case OP_SWITCH: return switch_cases(b, proc);
             case OP_MESSAGE:
             case OP_ABORT: return message_items(a, proc);
+            case OP_REPORT: return report_record(a, proc);
             case OP_ACK_MESSAGE: return message_items(b, proc);
             case OP_DO: return this->proc(a);
             case OP_DO_PARAMS: {
@@ -337,6 +338,17 @@ struct checker {
             }
             default: return true;
         }
+    }
+
+    // The record a REPORT definition names, with the chains and operands of its clauses, which
+    // the statement runs in the procedure that holds it.
+    bool report_record(uint32_t r, uint32_t proc) {
+        if (!fits(r, REP_SIZE)) return fail("report outside the table");
+        for (int slot : {REP_TITLE, REP_FORM, REP_FILE})
+            if (!chain(get_be24(ops + r + slot), proc)) return false;
+        for (int slot : {REP_LENGTH, REP_DEPTH, REP_WIDTH, REP_MARGIN, REP_FONT, REP_PITCH, REP_POINT, REP_FG, REP_BG})
+            if (!numeric(get_be24(ops + r + slot), proc)) return false;
+        return true;
     }
 
     bool proc(uint32_t off) {
