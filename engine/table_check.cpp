@@ -351,12 +351,32 @@ struct checker {
         return true;
     }
 
+    // A screen mode: its name, its chains (they run in no procedure of their own) and its
+    // PERFORM target.
+    bool mode_desc(uint32_t m) {
+        if (!fits(m, MODE_SIZE)) return fail("mode outside the table");
+        if (checked[m] & 8) return true;
+        checked[m] |= 8;
+        if (!text(be24(m + MODE_NAME))) return false;
+        for (int slot : {MODE_PROMPT, MODE_HELP, MODE_WHEN})
+            if (!chain(be24(m + slot), NO_PROC)) return false;
+        for (int slot : {MODE_FG, MODE_BG})
+            if (!numeric(be24(m + slot), NO_PROC)) return false;
+        if (uint32_t target = be24(m + MODE_PERFORM))
+            if (!proc(target)) return false;
+        return true;
+    }
+
     bool proc(uint32_t off) {
         if (!fits(off, PROC_SIZE)) return fail("procedure entry outside the table");
         if (checked[off] & 4) return true;
         checked[off] |= 4;
         const unsigned char* p = ops + off;
         if (!text(get_be24(p + PROC_NAME))) return false;
+        uint32_t modes = 0;
+        for (uint32_t q = get_be24(p + PROC_MODES); q; q = be24(q + NODE_NEXT))
+            if (!fits(q, MREF_SIZE) || ++modes > LIST_LIMIT || !mode_desc(be24(q + MREF_MODE)))
+                return fail("mode reference outside the table");
         for (int slot : {PROC_BEFORE, PROC_AFTER, PROC_DETAIL, PROC_WHEN, PROC_TITLE})
             if (!chain(get_be24(p + slot), off)) return false;
         for (int slot : {PROC_WIN_TOP, PROC_WIN_LEFT, PROC_WIN_BOTTOM, PROC_WIN_RIGHT, PROC_REL_ROW, PROC_REL_COL,
@@ -408,6 +428,9 @@ struct checker {
         n = 0;
         for (uint32_t q = be24(OPH_PROCS); q; q = be24(q + PROC_NEXT))
             if (++n > LIST_LIMIT || !proc(q)) return fail("procedure entry outside the table");
+        n = 0;
+        for (uint32_t q = be24(OPH_MODES); q; q = be24(q + MODE_NEXT))
+            if (++n > LIST_LIMIT || !mode_desc(q)) return fail("mode outside the table");
         uint32_t entry = be24(OPH_ENTRY);
         if (entry && !proc(entry)) return false;
         // The EXPORT list names procedure entries; the LINK list names libraries.
