@@ -3,6 +3,7 @@
 #include "foundation/alarm.h"
 #include "screen/app.h"
 #include "screen/gui/cp1252.h"
+#include "screen/gui/owner_menu.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/input.h"
 #include "screen/keyq.h"
@@ -82,6 +83,14 @@ void qt_gui::type_into(QLineEdit* e, int c) {
         else
             beep();
     }
+}
+
+void qt_gui::type_picked(scr_object* o, const std::string& text) {
+    auto* e = qobject_cast<QLineEdit*>(control_of(o));
+    if (!e) return;
+    e->selectAll();
+    for (unsigned char c : text) type_into(e, c);
+    key_state |= ER_ENDED;
 }
 
 bool qt_gui::entry_key(scr_object* o, int c, Qt::KeyboardModifiers mods) {
@@ -285,9 +294,11 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
     if (o->kind == SK_BUTTON) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick:
+            if (mouse()->button() == Qt::LeftButton && copy_armed_) return clip_copy_text(o, true), true;
             if (mouse()->button() == Qt::LeftButton) button_press(o);
             return mouse()->button() == Qt::LeftButton;
         case QEvent::MouseButtonRelease:
+            if (mouse()->button() == Qt::LeftButton && flashed_) clip_copy_end();
             if (mouse()->button() == Qt::LeftButton) button_release(o);
             return mouse()->button() == Qt::LeftButton;
         case QEvent::ContextMenu: {
@@ -311,6 +322,7 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
             return true;  // the control never toggles itself
         case QEvent::MouseButtonRelease:
             if (mouse()->button() != Qt::LeftButton) return false;
+            if (flashed_) clip_copy_end();
             if (current && press_wait_ == key_wait_count &&
                 static_cast<QWidget*>(control_of(o))->rect().contains(mouse()->position().toPoint()))
                 key_state |= ER_CLICKED;
@@ -345,7 +357,14 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
         else key_state |= ER_ENDED;
         return true;
     }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && flashed_) clip_copy_end();
+        return false;
     case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && copy_armed_) {
+            clip_copy_text(o, true);
+            return true;
+        }
         // A middle click ends the field like Enter.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && entry) key_state |= ER_ENDED;
         return false;
@@ -378,7 +397,7 @@ bool qt_gui::command_enabled(scr_window* w, scr_object* src, int id) const {
         return input && wait && src && (src->kind == SK_ENTRY || src->kind == SK_TEXT);
     case CMD_CANCEL: case CMD_BACK:
         return input && wait;
-    case CMD_CLOSE:
+    case CMD_CLOSE: case CMD_COPY_CLICKED:
         return true;
     default:
         if (id >= CMD_BUTTON && id < CMD_BUTTON + CMD_BUTTONS) {
@@ -390,31 +409,33 @@ bool qt_gui::command_enabled(scr_window* w, scr_object* src, int id) const {
     }
 }
 
-static QAction* add_item(QMenu* menu, const char* text, int id, bool enabled) {
-    QAction* a = menu->addAction(text);
-    a->setData(id);
+// A fixed command item, its text that of the command.
+static QAction* add_item(owner_menu* menu, int id, bool enabled) {
+    auto* item = new menu_icon;
+    item->string_id = id;
+    QAction* a = menu->add_item(item, id);
     a->setEnabled(enabled);
     return a;
 }
 
 QMenu* qt_gui::edit_menu(scr_object* field) {
-    auto* menu = new QMenu(control_of(field));
+    auto* menu = new owner_menu(control_of(field));
     scr_window* w = field->window;
-    add_item(menu, "Cut", CMD_CUT, command_enabled(w, field, CMD_CUT));
-    add_item(menu, "Copy", CMD_COPY, command_enabled(w, field, CMD_COPY));
-    add_item(menu, "Paste", CMD_PASTE, command_enabled(w, field, CMD_PASTE));
+    add_item(menu, CMD_CUT, command_enabled(w, field, CMD_CUT));
+    add_item(menu, CMD_COPY, command_enabled(w, field, CMD_COPY));
+    add_item(menu, CMD_PASTE, command_enabled(w, field, CMD_PASTE));
     menu->addSeparator();
-    add_item(menu, "Help", CMD_HELP, command_enabled(w, field, CMD_HELP));
+    add_item(menu, CMD_HELP, command_enabled(w, field, CMD_HELP));
     menu->addSeparator();
-    add_item(menu, "OK/Finish", CMD_FINISH, command_enabled(w, field, CMD_FINISH));
-    add_item(menu, "Cancel", CMD_CANCEL, command_enabled(w, field, CMD_CANCEL));
+    add_item(menu, CMD_FINISH, command_enabled(w, field, CMD_FINISH));
+    add_item(menu, CMD_CANCEL, command_enabled(w, field, CMD_CANCEL));
     return menu;
 }
 
 QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
-    auto* menu = new QMenu(term_of(w));
+    auto* menu = new owner_menu(term_of(w));
     if (source) {
-        add_item(menu, "Copy", CMD_COPY, command_enabled(w, source, CMD_COPY));
+        add_item(menu, CMD_COPY, command_enabled(w, source, CMD_COPY));
         menu->addSeparator();
     }
     // The window's push buttons while a button choice runs.
@@ -423,18 +444,20 @@ QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
         for (scr_object* o = w->oldest; o && menu_buttons_.size() < size_t(CMD_BUTTONS); o = o->newer) {
             if (o->kind != SK_BUTTON || !o->control || (o->flags & (0x100000 | SO_DISABLED))) continue;
             QString caption = static_cast<QPushButton*>(control_of(o))->text();
-            QAction* a = menu->addAction(caption.isEmpty() ? QString("Button") : caption);
-            a->setData(int(CMD_BUTTON + menu_buttons_.size()));
+            auto* item = new menu_icon;
+            if (caption.isEmpty()) item->text = "Button";
+            else item->window = control_of(o);
+            QAction* a = menu->add_item(item, int(CMD_BUTTON + menu_buttons_.size()));
             a->setEnabled(!(o->flags & SO_DISPLAY_ONLY));
             menu_buttons_.push_back(o);
         }
         if (!menu_buttons_.empty()) menu->addSeparator();
     }
     if (input_mode & IM_EDIT) {
-        add_item(menu, "OK/Finish", CMD_FINISH, command_enabled(w, source, CMD_FINISH));
-        add_item(menu, "Cancel", CMD_CANCEL, command_enabled(w, source, CMD_CANCEL));
+        add_item(menu, CMD_FINISH, command_enabled(w, source, CMD_FINISH));
+        add_item(menu, CMD_CANCEL, command_enabled(w, source, CMD_CANCEL));
     } else {
-        add_item(menu, "Close", CMD_CLOSE, true);
+        add_item(menu, CMD_CLOSE, true);
     }
     return menu;
 }
@@ -462,6 +485,7 @@ bool qt_gui::command(scr_window* w, scr_object* src, int id) {
         }
         break;
     case CMD_PASTE: paste_replay(src); break;
+    case CMD_COPY_CLICKED: arm_click_copy(); break;
     case CMD_CLOSE:
         if (auto* t = term_of(w)) t->close();
         break;
@@ -484,6 +508,7 @@ static scr_object* text_at(scr_window* w, const qt_gui& gui, QPoint p) {
 void term_window::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
     QPoint p = event->position().toPoint();
+    if (gui_.review_click(window_, p, true)) return;
     const cell_metrics& m = gui_.metrics();
     for (scr_object* o = window_->newest; o; o = o->older) {
         if (o->kind != SK_TEXT || !gui_.object_rect(o).adjusted(0, 0, 1, 1).contains(p)) continue;

@@ -1,4 +1,5 @@
 #include "screen/gui/qt_gui.h"
+#include "screen/gui/button_look.h"
 
 #include "screen/gui/calc_rect.h"
 #include "screen/gui/ctl_colours.h"
@@ -423,6 +424,12 @@ void term_window::paintEvent(QPaintEvent* event) {
 }
 
 void term_window::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && gui_.click_copy_armed()) {
+        gui_.clip_copy_at(window_, event->position().toPoint());
+        return;
+    }
+    if (event->button() == Qt::LeftButton && (input_mode & IM_MOUSE_POS) && gui_.review_click(window_, event->position().toPoint(), false))
+        return;
     if (event->button() == Qt::LeftButton && (input_mode & (IM_EDIT | IM_MOUSE_POS)) == IM_MOUSE_POS) {
         const cell_metrics& m = gui_.metrics();
         mouse_row = window_->row_c + int(event->position().y()) / m.cell_h();
@@ -438,6 +445,26 @@ void term_window::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void term_window::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && gui_.flashed()) gui_.clip_copy_end();
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool qt_gui::review_click(scr_window* w, QPoint p, bool double_click) {
+    for (scr_object* o = w->newest; o; o = o->older) {
+        if (o->kind != SK_REVIEW) continue;
+        QRect r = object_rect(o);
+        if (!r.contains(p)) continue;
+        const cell_metrics& m = metrics_;
+        mouse_row = int32_t(o->row) + w->row_c + (p.y() - r.y()) / m.cell_h();
+        mouse_col = int32_t(o->col) + w->col_c + (p.x() - r.x()) / m.cell_w();
+        mouse_obj_id = 0;
+        key_push(double_click ? KEY_AREA_DBLCLICK : KEY_AREA_CLICK, 0);
+        return true;
+    }
+    return false;
 }
 
 // ---- images
@@ -719,7 +746,7 @@ static void flags_to_control(scr_object* o, QWidget* c) {
         b->setEnabled(!(o->flags & SO_DISPLAY_ONLY));
     }
     if (auto* e = qobject_cast<QLineEdit*>(c)) {
-        e->setEchoMode((o->flags & 0x4000000) ? QLineEdit::Password : QLineEdit::Normal);
+        e->setEchoMode((o->flags & SO_PASSWORD_ECHO) ? QLineEdit::Password : QLineEdit::Normal);
         e->setAlignment((o->flags & SO_RIGHT) ? Qt::AlignRight : (o->flags & SO_CENTRE) ? Qt::AlignHCenter : Qt::AlignLeft);
     }
     c->setVisible(!(o->flags & SO_DISABLED));
@@ -765,7 +792,7 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
             break;
         }
         case SK_BUTTON:
-            c = new QPushButton(t);
+            c = new look_button(t, o, *this);
             c->installEventFilter(entry_filter_);
             break;
         case SK_CHECK: c = new QCheckBox(t); break;
@@ -802,7 +829,9 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     apply_colours(o);
     if (o->control != t && (o->kind == SK_ENTRY || o->kind == SK_BUTTON || o->kind == SK_GRID_COLUMN)) {
         // The help text is the control's tooltip.
-        std::string help = o->help ? std::string(o->help).substr(0, 79) : std::string();
+        // A password-echo field shows none: its tip must never give its contents away.
+        std::string help = o->help && !(o->kind == SK_ENTRY && (o->flags & SO_PASSWORD_ECHO))
+                               ? std::string(o->help).substr(0, 79) : std::string();
         control_of(o)->setToolTip(q_text(help));
     }
     if (o->kind == SK_BUTTON && o->extra) {
@@ -860,6 +889,7 @@ int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, in
 }
 
 void qt_gui::sobj_destroy(scr_object* o) {
+    if (flashed_ == o) flashed_ = nullptr;
     term_window* t = o->window ? term_of(o->window) : nullptr;
     if (o->control && o->control != t) delete control_of(o);
     else if (t) t->update(object_rect(o).adjusted(0, -metrics_.line_h, 0, 0));
@@ -934,7 +964,10 @@ void qt_gui::status_text(const char* text, int message_style, int status_only) {
     frame_->statusBar()->showMessage(q_text(text ? text : ""));
 }
 
-void qt_gui::beep() { QApplication::beep(); }
+void qt_gui::beep() {
+    ++beeps_;
+    QApplication::beep();
+}
 
 void qt_gui::resize_screen() {
     measure_cell();

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -28,6 +29,9 @@ class QMenu;
 class QLineEdit;
 class QTimer;
 class progress_window;
+
+// An entry field's flag: password echo.
+constexpr uint32_t SO_PASSWORD_ECHO = 0x4000000;
 
 // Windows-1252 texts to and from the toolkit.
 QString q_text(const char* text);
@@ -133,6 +137,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -146,7 +151,11 @@ private:
 enum : int {
     CMD_CLOSE = 61216, CMD_CANCEL = 32783, CMD_FINISH = 32784, CMD_COPY = 32785, CMD_CUT = 32786,
     CMD_PASTE = 32787, CMD_BACK = 32788, CMD_HELP = 57670, CMD_BUTTON = 61217, CMD_BUTTONS = 25,
+    CMD_COPY_CLICKED = 32853,
 };
+
+// Keys of a click (in scroll mode) and a double click on an empty part of a review area.
+enum : int { KEY_AREA_CLICK = -39, KEY_AREA_DBLCLICK = -40 };
 
 // Keys for a wheel turn: one for every started 120 units, at most 4.
 int wheel_steps(int delta);
@@ -206,6 +215,9 @@ public:
     // Carries out a command of a context menu; false (and a beep) when it is not enabled now.
     bool command(scr_window* window, scr_object* source, int id);
     bool command_enabled(scr_window* window, scr_object* source, int id) const;
+    // Types a text picked for the field (its whole text replaced, as typed characters) and ends
+    // the field's entry.
+    void type_picked(scr_object* field, const std::string& text);
     // Pastes the clipboard's text as typed keys, into this and the following fields.
     void paste_replay(scr_object* field);
     // Handlers of the entry controls' own events.
@@ -232,6 +244,20 @@ public:
     void colours_reset(int repaint) override;
     // The object being flashed by a click that copies it (null when none).
     const scr_object* flashed() const { return flashed_; }
+    // Click-to-copy: armed by its command, the next click on a text, entry field or push button
+    // copies that object's text while the object flashes until the button is released.
+    void arm_click_copy() { copy_armed_ = true; }
+    bool click_copy_armed() const { return copy_armed_; }
+    // Copies the object's text (disarming); false, with a beep, when refused or it fails.
+    bool clip_copy_text(scr_object* object, bool flash);
+    // A click in a terminal window while armed: copies the text object under the point.
+    bool clip_copy_at(scr_window* window, QPoint point);
+    void clip_copy_end();
+    // A click or double click on an empty part of a review area: stores the clicked cell and
+    // queues its key; false when the point is in no review area.
+    bool review_click(scr_window* window, QPoint point, bool double_click);
+    // How often the back end has beeped.
+    int beeps() const { return beeps_; }
     // The caches of pictures, icon bitmaps and brushes.
     graphics_cache& graphics() { return graphics_; }
     // The busy window while one is open.
@@ -252,6 +278,9 @@ private:
 
     graphics_cache graphics_;
     const scr_object* flashed_ = nullptr;
+    QPointer<QWidget> flash_widget_;  // repainted when the flash ends
+    bool copy_armed_ = false;
+    int beeps_ = 0;
     font_table fonts_;
     main_frame* frame_;
     QObject* filter_;

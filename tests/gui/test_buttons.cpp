@@ -1,0 +1,208 @@
+// Push buttons, check boxes and radio buttons: the button choice, clicks refused outside it,
+// controls that never toggle themselves, and the wheel over a review area.
+#include "screen/app.h"
+#include "screen/gui/button_look.h"
+#include "screen/gui/qt_gui.h"
+#include "screen/keyq.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/support/screen_hooks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+class controls_test : public ::testing::Test {
+protected:
+    qt_loop* loop = nullptr;
+    qt_gui* gui = nullptr;
+    scr_window* w = nullptr;
+
+    void SetUp() override {
+        scr_reset_state();
+        reset_screen_hooks();
+        loop = new qt_loop;
+        gui = new qt_gui;
+        cell_metrics m;
+        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
+        gui->set_metrics(m);
+        gui->frame().show_main();
+        gui->frame().resize(1000, 760);
+        set_app_loop(loop);
+        gui_set_backend(gui);
+        w = win_create_at(nullptr, 0, 12, 40, 0, 0);
+        gui_win_show(w, "Controls", 1);
+        gui_set_input_window(w, 0);
+    }
+    void TearDown() override {
+        input_mode = 0;
+        scr_reset_state();
+        reset_screen_hooks();
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+        delete gui;
+        delete loop;
+    }
+    static void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+    scr_object* make(int kind, uint32_t id, uint32_t flags, const char* caption, int row, int col, int width = 8) {
+        scr_object* o = sobj_create(kind, w, id, flags, 1, width, row, col, 0, 0, 0);
+        gui_sobj_show(o, caption, 0, 0);
+        return o;
+    }
+    QWidget* control(scr_object* o) { return gui->control_of(o); }
+    static std::vector<int> drain() {
+        std::vector<int> keys;
+        while (key_ring_read != key_ring_write) {
+            keys.push_back(key_ring[key_ring_read]);
+            key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
+        }
+        return keys;
+    }
+};
+
+TEST_F(controls_test, the_choice_over_two_buttons_returns_the_clicked_one) {
+    scr_object* first = make(SK_BUTTON, 31, 0, "Yes", 8, 1);
+    scr_object* second = make(SK_BUTTON, 32, 0, "No", 8, 12);
+    // The first button is taken as the chosen one and shows the default look.
+    soon([&] {
+        EXPECT_EQ(w->focus, first);
+        EXPECT_TRUE(first->flags & 0x1000);
+        QTest::mouseClick(control(second), Qt::LeftButton);
+    });
+    EXPECT_EQ(gui_get_key(w, 0), -26);
+    EXPECT_EQ(mouse_obj_id, 32);
+    EXPECT_EQ(mouse_row, int32_t(w->row + 8));
+    EXPECT_EQ(mouse_col, int32_t(w->col + 12));
+    EXPECT_FALSE(first->flags & 0x1C00);
+}
+
+TEST_F(controls_test, the_requested_button_is_chosen_before_the_default_one) {
+    make(SK_BUTTON, 31, 0x1000, "Yes", 8, 1);
+    scr_object* asked = make(SK_BUTTON, 32, 0, "No", 8, 12);
+    soon([&] { QTest::keyClick(gui->term_of(w), Qt::Key_Return); });
+    EXPECT_EQ(gui_get_key(w, 32), 0);
+    EXPECT_EQ(w->focus, asked);
+}
+
+TEST_F(controls_test, a_button_clicked_outside_a_choice_beeps_or_gives_its_place) {
+    scr_object* b = make(SK_BUTTON, 33, 0, "Later", 8, 1);
+    input_mode = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;  // field entry: no buttons offered
+    int beeps = gui->beeps();
+    QTest::mouseClick(control(b), Qt::LeftButton);
+    EXPECT_EQ(gui->beeps(), beeps + 1);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_FALSE(b->flags & 0x800);
+    input_mode = IM_CHARS | IM_MOUSE_POS;  // a text-mode wait
+    QTest::mouseClick(control(b), Qt::LeftButton);
+    EXPECT_EQ(drain(), std::vector<int>{KEY_MOUSE_POS});
+    EXPECT_EQ(mouse_row, int32_t(w->row + 8));
+    EXPECT_EQ(mouse_obj_id, 0);
+}
+
+TEST_F(controls_test, check_boxes_and_radio_buttons_never_toggle_themselves) {
+    for (int kind : {SK_CHECK, SK_RADIO}) {
+        scr_object* o = make(kind, uint32_t(40 + kind), 0, "Choice", 2 + kind - SK_CHECK, 1, 12);
+        auto* b = qobject_cast<QAbstractButton*>(control(o));
+        ASSERT_NE(b, nullptr);
+        soon([&] { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); });
+        EXPECT_EQ(gui_check_input(o), -26) << kind;
+        EXPECT_EQ(mouse_obj_id, int32_t(40 + kind));
+        EXPECT_FALSE(b->isChecked()) << kind;
+        soon([&] { QTest::keyClick(b, Qt::Key_Space); });
+        EXPECT_EQ(gui_check_input(o), ' ') << kind;
+        EXPECT_FALSE(b->isChecked()) << kind;
+        // The program sets the state, and clears it again.
+        o->flags |= 0x800;
+        gui_sobj_modify(o, 0, 0x800, -1, -1, 0, 0, nullptr);
+        EXPECT_TRUE(b->isChecked()) << kind;
+        soon([&] { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); });
+        EXPECT_EQ(gui_check_input(o), -26) << kind;
+        EXPECT_TRUE(b->isChecked()) << kind;
+        o->flags &= ~0x800u;
+        gui_sobj_modify(o, 0, 0x800, -1, -1, 0, 0, nullptr);
+        EXPECT_FALSE(b->isChecked()) << kind;
+    }
+}
+
+TEST_F(controls_test, wheel_turns_over_a_review_area_queue_one_key_per_started_notch) {
+    scr_object* area = sobj_create(SK_REVIEW, w, 7, 0, 5, 30, 4, 1, 0, 0, 0);
+    gui_sobj_show(area, nullptr, 0, 0);
+    QPoint over = gui->object_rect(area).center();
+    auto turn = [&](int delta) {
+        QWheelEvent e(over, over, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(gui->term_of(w), &e);
+    };
+    input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
+    struct {
+        int delta;
+        std::vector<int> keys;
+    } cases[] = {
+        {-360, {-8, -8, -8}}, {360, {-7, -7, -7}}, {-720, {-8, -8, -8, -8}}, {-121, {-8, -8}}, {0, {}},
+    };
+    for (auto& c : cases) {
+        turn(c.delta);
+        EXPECT_EQ(drain(), c.keys) << c.delta;
+    }
+    w->flags |= 0x100;  // the area scrolls as a whole
+    turn(-360);
+    EXPECT_EQ(drain(), (std::vector<int>{KEY_WHEEL, KEY_WHEEL, KEY_WHEEL}));
+    EXPECT_EQ(mouse_obj_id, 7);
+    EXPECT_EQ(wheel_dir, 2);
+    input_mode = IM_EDIT;  // ignored during field entry
+    turn(-360);
+    EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(controls_test, clicks_on_a_review_area_give_the_clicked_cell) {
+    scr_object* area = sobj_create(SK_REVIEW, w, 7, 0, 5, 30, 4, 2, 0, 0, 0);
+    gui_sobj_show(area, nullptr, 0, 0);
+    QRect r = gui->object_rect(area);
+    const cell_metrics& m = gui->metrics();
+    QPoint at = r.topLeft() + QPoint(3 * m.cell_w() + 1, 2 * m.cell_h() + 1);
+    term_window* t = gui->term_of(w);
+    input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;  // scroll mode
+    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(drain(), std::vector<int>{KEY_AREA_CLICK});
+    EXPECT_EQ(mouse_row, int32_t(w->row_c + 4 + 2));
+    EXPECT_EQ(mouse_col, int32_t(w->col_c + 2 + 3));
+    EXPECT_EQ(mouse_obj_id, 0);
+    input_mode = IM_BUTTONS;  // no scroll keys: the click gives nothing
+    QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_TRUE(drain().empty());
+    QTest::mouseDClick(t, Qt::LeftButton, Qt::NoModifier, at);
+    std::vector<int> keys = drain();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), KEY_AREA_DBLCLICK);
+}
+
+TEST_F(controls_test, push_buttons_paint_the_look_of_their_state) {
+    scr_object* def = make(SK_BUTTON, 51, 0x1000, "OK", 8, 1);
+    scr_object* plain = make(SK_BUTTON, 52, 0, "Later", 8, 12);
+    scr_object* off = make(SK_BUTTON, 53, 0x1000000, "Never", 8, 23);
+    auto look = [&](scr_object* o) {
+        auto* b = dynamic_cast<look_button*>(control(o));
+        EXPECT_NE(b, nullptr);
+        if (!b) return 0;
+        b->grab();
+        return b->last_look();
+    };
+    EXPECT_EQ(look(def), LOOK_DEFAULT);
+    EXPECT_EQ(look(plain), LOOK_NORMAL);
+    EXPECT_EQ(look(off), LOOK_DISABLED);
+    plain->flags |= 0x800;
+    EXPECT_EQ(look(plain), LOOK_PRESSED);
+    w->flags |= 0x400;  // the window shows no default look
+    EXPECT_EQ(look(def), LOOK_NORMAL);
+}
+
+}  // namespace

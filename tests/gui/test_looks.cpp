@@ -1,0 +1,135 @@
+// Push-button looks: the look table, caption placement, the colour table, and a picture of each
+// of the five looks (themed and with the own bevel) saved as build artifacts.
+#include "screen/gui/button_look.h"
+#include "screen/gui/qt_gui.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(button_looks, the_look_follows_the_state) {
+    struct {
+        uint32_t flags;
+        bool current, no_default, hovered;
+        int look;
+    } cases[] = {
+        {0, false, false, false, LOOK_NORMAL},
+        {0, false, false, true, LOOK_HOT},
+        {0x1000000 | 0x800, true, false, true, LOOK_DISABLED},  // disabled ignores hover
+        {0x800, false, false, false, LOOK_PRESSED},
+        {0x400, false, false, false, LOOK_DEFAULT},
+        {0, true, false, false, LOOK_DEFAULT},
+        {0x1000, false, false, true, LOOK_HOT},                 // hovered default
+        {0x1000, false, true, false, LOOK_NORMAL},              // window forbids the default look
+        {0x100000, true, false, false, LOOK_NORMAL},            // clickable outside a choice
+        {0x100000 | 0x400, true, false, false, LOOK_DEFAULT},
+    };
+    for (auto& c : cases) EXPECT_EQ(button_look(c.flags, c.current, c.no_default, c.hovered), c.look) << std::hex << c.flags;
+}
+
+TEST(button_looks, position_codes_place_the_caption) {
+    EXPECT_EQ(caption_place_of(0).align, 0);
+    EXPECT_EQ(caption_place_of(1).align, int(Qt::AlignLeft | Qt::AlignTop));
+    EXPECT_FALSE(caption_place_of(5).multi);
+    EXPECT_EQ(caption_place_of(5).align, int(Qt::AlignHCenter | Qt::AlignVCenter));
+    EXPECT_EQ(caption_place_of(9).align, int(Qt::AlignRight | Qt::AlignBottom));
+    EXPECT_TRUE(caption_place_of(15).multi);
+    EXPECT_EQ(caption_place_of(15).align, caption_place_of(5).align);
+    EXPECT_EQ(caption_place_of(10).align, caption_place_of(1).align);
+    EXPECT_EQ(caption_lines("One<br>Two<BR>Three"), (QStringList{"One", "Two", "Three"}));
+    EXPECT_EQ(caption_lines("One<br>Two<br>"), (QStringList{"One", "Two"}));
+}
+
+TEST(button_looks, the_picture_of_each_look) {
+    int a, b, c, d, e;
+    void* all[5] = {&a, &b, &c, &d, &e};
+    int want[6] = {0, 0, 4, 1, 3, 2};
+    for (int look = LOOK_NORMAL; look <= LOOK_DEFAULT; ++look) EXPECT_EQ(picture_slot(look, all), want[look]) << look;
+    void* normal_only[5] = {&a, nullptr, nullptr, nullptr, nullptr};
+    for (int look = LOOK_NORMAL; look <= LOOK_DEFAULT; ++look) EXPECT_EQ(picture_slot(look, normal_only), 0) << look;
+    void* none[5] = {nullptr, &b, nullptr, nullptr, nullptr};
+    EXPECT_EQ(picture_slot(LOOK_NORMAL, none), -1);
+    EXPECT_EQ(picture_slot(LOOK_PRESSED, none), 1);
+}
+
+TEST(button_looks, the_colour_table) {
+    attr_colours c;
+    c.button = {0x000000, 0xC0C0C0};
+    c.defbutton = {0xFFFFFF, 0x800000};
+    c.normal = {0x800000, 0xE0E0E0};
+    auto in = [](int look) {
+        button_colour_in i;
+        i.look = look;
+        i.window_bg = 0x123456;
+        return i;
+    };
+    EXPECT_EQ(button_colours(in(LOOK_NORMAL), c), c.button);
+    EXPECT_EQ(button_colours(in(LOOK_PRESSED), c), c.defbutton);
+    EXPECT_EQ(button_colours(in(LOOK_DEFAULT), c), c.defbutton);
+    button_colour_in hot = in(LOOK_HOT);
+    EXPECT_EQ(button_colours(hot, c), c.button);
+    hot.hot_default = true;
+    EXPECT_EQ(button_colours(hot, c), c.defbutton);
+    button_colour_in own = in(LOOK_NORMAL);
+    own.own_fg = true, own.fg = 0x0000FF;
+    EXPECT_EQ(button_colours(own, c), (colour_pair{0x0000FF, 0xC0C0C0}));
+    button_colour_in flat = in(LOOK_PRESSED);
+    flat.flat = true;
+    EXPECT_EQ(button_colours(flat, c), (colour_pair{0x800000, 0x123456}));
+    button_colour_in themed = in(LOOK_DEFAULT);
+    themed.theme = true;
+    EXPECT_EQ(button_colours(themed, c), (colour_pair{0x000000, 0xC0C0C0}));
+    c.button.text = 0xC0C0C0;
+    EXPECT_EQ(button_colours(themed, c), (colour_pair{0xC0C0C0, 0x3F3F3F}));
+    // Text the colour of its background shows in the complement.
+    c.button = {0x808080, 0x808080};
+    EXPECT_EQ(button_colours(in(LOOK_NORMAL), c), (colour_pair{0x7F7F7F, 0x808080}));
+}
+
+TEST(button_looks, each_look_is_drawn_and_saved) {
+    QPushButton host;
+    host.resize(90, 28);
+    attr_colours c;
+    QDir().mkpath(TVX_ARTIFACTS);
+    const char* names[] = {"", "normal", "hot", "pressed", "disabled", "default"};
+    for (bool theme : {false, true}) {
+        QImage previous;
+        for (int look = LOOK_NORMAL; look <= LOOK_DEFAULT; ++look) {
+            button_colour_in in;
+            in.look = look;
+            in.theme = theme;
+            button_paint b;
+            b.look = look;
+            b.theme = theme;
+            b.colours = button_colours(in, c);
+            b.caption = "&Save";
+            QImage image(90, 28, QImage::Format_RGB32);
+            image.fill(Qt::magenta);
+            {
+                QPainter p(&image);
+                paint_button(p, image.rect(), b, &host);
+            }
+            EXPECT_NE(image.pixel(45, 2), QColor(Qt::magenta).rgb()) << look;  // the background is painted
+            if (!theme) {
+                // The own bevel: white top-left edge, black bottom-right, reversed when pressed.
+                QRgb top = image.pixel(10, 0), bottom = image.pixel(10, 27);
+                EXPECT_EQ(top, look == LOOK_PRESSED ? qRgb(0, 0, 0) : look == LOOK_HOT ? qRgb(128, 128, 128) : qRgb(255, 255, 255)) << look;
+                EXPECT_EQ(bottom, look == LOOK_PRESSED ? qRgb(255, 255, 255) : qRgb(0, 0, 0)) << look;
+            }
+            EXPECT_NE(image, previous) << look;
+            previous = image;
+            QString file = QString(TVX_ARTIFACTS) + "/button_" + (theme ? "themed_" : "bevel_") + names[look] + ".png";
+            EXPECT_TRUE(image.save(file)) << file.toStdString();
+            EXPECT_TRUE(QFile::exists(file));
+        }
+    }
+}
+
+}  // namespace
