@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/install.h"
 #include "foundation/memory.h"
@@ -19,6 +20,10 @@
 #include "foundation/user.h"
 #include "reports/printcap.h"
 #include "screen/msg.h"
+#include "screen/input.h"
+#include "screen/print.h"
+#include "screen/scrctl.h"
+#include "screen/screen.h"
 #include "screen/state.h"
 
 printer_entry* printer_current = nullptr;
@@ -474,9 +479,33 @@ int printer_open(const char* name) {
 }
 
 int formtype_prompt(const char* stored) {
-    (void)stored;
-    if (batch_mode) return 0;
-    fatal_msg("Internal error - no printer output for %s", "formtype_prompt");
+    if (batch_mode || scr_max_cols < 80 || scr_max_rows < 24) return 0;
+    scr_window* w = win_create(scr_root, 0x800, 5, 79, 18, 0);
+    if (!w) {
+        msg_printf("Error allocating window");
+        status_flush();
+        return -1;
+    }
+    scr_beep();
+    win_box_i(w, 0, 0, 0, 5, 79);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s%.24s", msg_text(5024), stored);
+    win_print(w, 0, 1, 2, line);
+    win_print(w, 0, 2, 2, msg_text(5025));
+    win_print(w, 0, 3, 2, msg_text(5026));
+    int answer;
+    for (;;) {
+        char input[2] = " ";
+        const char* saved_help = help_pending;
+        help_pending = msg_text(5027);
+        int rc = win_input(w, 0, 3, 75, input, 1);
+        help_pending = saved_help;
+        answer = rc < 0 ? 'N' : input[0];
+        if (answer == 'Y' || answer == 'y' || answer == 'N' || answer == 'n') break;
+        msg_show(msg_text(5028));
+    }
+    win_delete(w);
+    return answer == 'Y' || answer == 'y' ? 0 : -1;
 }
 
 int formtype_check(const char* printer, const char* form_type) {

@@ -52,4 +52,39 @@ TEST_F(printer_programs, DirectReportReachesDevice) {
     EXPECT_FALSE(fs::exists(root.dir() + "/device.lck"));
 }
 
+// The stationery prompt, answered by a key script: Y prints and records the new form type,
+// N prints nothing and keeps the record.
+TEST_F(printer_programs, FormTypePrompt) {
+    std::string file = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/form_type.spl");
+    ASSERT_EQ(root.compile(file), 0);
+    std::string formtype = root.dir() + "/../root/lib/formtype", dev = root.dir() + "/device.out";
+    for (const char* answer : {"\"x\" Enter Enter \"n\" Enter", "\"Y\" Enter"}) {
+        SCOPED_TRACE(answer);
+        std::string rec(80, '\0');
+        rec.replace(0, std::min<size_t>(30, dev.size()), dev.substr(0, 30));
+        rec.replace(30, 7, "Cheques");
+        std::ofstream(formtype, std::ios::binary) << rec;
+        fs::remove(dev);
+        std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
+        std::ofstream(keys) << answer << "\n";
+        scoped_env script("TVXKEYSCRIPT", keys.c_str());
+        scoped_env record("TVXKEYLOG", log.c_str());
+        run_result r = root.run_raw("-p params.txt form_type");
+        std::string recorded = slurp(log);
+        EXPECT_NE(recorded.find("The current indicated form type for this printer is : Cheques"), std::string::npos)
+            << recorded;
+        std::string stored = slurp(formtype);
+        ASSERT_EQ(stored.size(), 80u);
+        if (answer[1] == 'Y') {
+            EXPECT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(stored.substr(30, 3), std::string("A4\0", 3));
+            EXPECT_NE(slurp(dev).find("Paid"), std::string::npos);
+        } else {
+            EXPECT_NE(recorded.find("Answer 'Y' or 'N' only"), std::string::npos) << recorded;
+            EXPECT_EQ(stored.substr(30, 7), "Cheques");
+            EXPECT_FALSE(fs::exists(dev));
+        }
+    }
+}
+
 }  // namespace
