@@ -25,10 +25,11 @@
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "screen/wait.h"
 
 printer_entry* printer_current = nullptr;
 char line_drawing[11];
-void (*printer_wait)(int seconds) = [](int seconds) { ::sleep(static_cast<unsigned>(seconds)); };
+void (*printer_wait)(int seconds) = [](int seconds) { gui_wait_seconds(seconds); };
 
 namespace {
 
@@ -572,9 +573,13 @@ int formtype_check(const char* printer, const char* form_type) {
 
 int printer_in_use(const char* name) {
     printer_entry* e = printer_current;
+    help_pending = nullptr;
+    int last = scr_max_rows - 1;
     if (!in_use_shown) {
         status_flush();
-        status_printf("PRINTER %s (%s) IS IN USE", name, e->dev ? e->dev : "");
+        std::string text = std::string("PRINTER ") + name + " (" + (e->dev ? e->dev : "") + ") IS IN USE";
+        if (batch_mode) status_show(text.c_str());
+        else win_print(scr_default_window(""), 0x100, last, 0, text.c_str());
         in_use_shown = true;
     }
     if (in_use_waits++ <= 4) {
@@ -583,7 +588,13 @@ int printer_in_use(const char* name) {
     }
     in_use_waits = 0;
     if (batch_mode) return 0;
-    fatal_msg("Internal error - no printer output for %s", "printer_in_use");
+    scr_window* w = scr_default_window("");
+    scr_beep();
+    win_print(w, 0x20, last, 63, " RETRY (Y/N)?");
+    char answer[2] = "Y";
+    int rc = win_input(w, 0, last, 77, answer, 1);
+    win_print(w, 0, last, 63, "                 ");
+    return rc >= 0 && (answer[0] == 'N' || answer[0] == 'n') ? 0 : 1;
 }
 
 int printer_setup(const char* name, int page_length, int page_width, unsigned char* buffer, int buffer_size,

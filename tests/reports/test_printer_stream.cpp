@@ -287,3 +287,32 @@ TEST_F(printer_test, FormTypeLocked) {
     EXPECT_EQ(data.substr(80, 5), std::string("laser", 5));
     for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
 }
+
+namespace {
+int waits_seen = 0;
+std::string lock_to_free;
+}  // namespace
+
+// A busy printer is tested again after each wait; once its lock is gone the job takes it.
+TEST_F(printer_test, BusyPrinterWaited) {
+    lock_to_free = tmp.write("device.lck", "");
+    waits_seen = 0;
+    printer_wait = [](int seconds) {
+        EXPECT_EQ(seconds, 2);
+        if (++waits_seen == 3) fs::remove(lock_to_free);
+    };
+    ASSERT_EQ(setup("file"), 0);
+    EXPECT_EQ(waits_seen, 3);
+    EXPECT_TRUE(fs::exists(lock_to_free));  // now this job's lock
+    EXPECT_EQ(printer_close(1), 0);
+    EXPECT_FALSE(fs::exists(lock_to_free));
+
+    // Given up after at most five waits (the count runs on across jobs): the other job's lock
+    // stays.
+    tmp.write("device.lck", "");
+    waits_seen = 0;
+    printer_wait = [](int) { ++waits_seen; };
+    EXPECT_EQ(setup("file"), -1);
+    EXPECT_LE(waits_seen, 5);
+    EXPECT_TRUE(fs::exists(lock_to_free));
+}
