@@ -16,6 +16,7 @@
 #include "foundation/hooks.h"
 #include "foundation/install.h"
 #include "foundation/memory.h"
+#include "foundation/process.h"
 #include "foundation/tempfile.h"
 #include "foundation/user.h"
 #include "reports/printcap.h"
@@ -753,20 +754,87 @@ int printer_abort(bool with_message) {
     return -1;
 }
 
+std::vector<std::string> spool_words(const char* line, const char* sysname, const char* path, int copies) {
+    std::vector<std::string> words;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+    std::string count = std::to_string(copies < 1 ? 1 : copies);
+    while (*p && words.size() < 19) {
+        while (*p && *p <= 32) ++p;
+        if (!*p) break;
+        std::string w;
+        for (; *p > 32; ++p) {
+            if (*p == '$' && p[1] == '0') w += sysname, ++p;
+            else if (*p == '$' && p[1] == '1') w += path, ++p;
+            else if (*p == '$' && p[1] == '2') w += count, ++p;
+            else if (*p == '$' && p[1] == '$') w += '$', ++p;
+            else w += static_cast<char>(*p);
+        }
+        words.push_back(w);
+    }
+    return words;
+}
+
+int spool_command(int copies) {
+    printer_entry* e = printer_current;
+    if (!e->lpr || !e->lpr[0]) return 0;
+    auto give_up = [&] {
+        if (e->path[0]) ::unlink(e->path);
+        reset_printers(e, true);
+        reset_printcap(e, true);
+        return -1;
+    };
+    std::vector<std::string> words = spool_words(e->lpr, e->sysname ? e->sysname : "", e->path, copies);
+    if (words.empty()) {
+        msg_printf("Empty printer spooler command line - can't print");
+        status_flush();
+        return give_up();
+    }
+    bool screen_open = !scr_closed && !batch_mode;
+    if (screen_open) scr_suspend();
+    std::vector<const char*> args;
+    for (auto& w : words) args.push_back(w.c_str());
+    args.push_back(nullptr);
+    int handle = run_program(args[0], args.data(), nullptr);
+    if (handle < 0) {
+        if (screen_open) scr_resume(1);
+        msg_printf("Can't run line printer spooler '%s'", args[0]);
+        status_flush();
+        return give_up();
+    }
+    int status = 0;
+    while (wait_process(handle, &status) < 0 && errno == EINTR) {
+    }
+    if (!e->leave || status != 0) ::unlink(e->path);
+    if (status != 0 && screen_open) {
+        scr_hook_exec_fail(0);
+        status_pending = 1;
+        status_flush();
+        scr_resume(1);
+        msg_printf("Error printing file (status %d)", status);
+        status_flush();
+    } else if (screen_open && std::strcmp(e->lpr, "lp -d$0 -n$2 -s -c $1") != 0) {
+        scr_resume(1);
+    }
+    return status != 0 ? -1 : 0;
+}
+
 int printer_close(int copies) {
-    (void)copies;
     printer_entry* e = printer_current;
     if (!e) return -1;
     if (!e->no_ff && e->line_count > 0 && printer_formfeed()) return -1;
     if (printer_set_attrs(0) < 0) return -1;
     if (e->rs1 && send(e->rs1, 0, 0, 0, 1)) return -1;
     if (printer_putc(0, 0)) return printer_abort(true);
-    if (e->sysname && e->lpr && e->lpr[0])
-        fatal_msg("Internal error - no printer output for %s", "spool_command");
     if (e->fd >= 0) ::close(e->fd);
     e->fd = -1;
     if (e->form_fd >= 0) ::close(e->form_fd);
     e->form_fd = -1;
+    if (e->sysname) {
+        int rc = spool_command(copies);
+        fresh_record(e);
+        printer_current = nullptr;
+        return rc;
+    }
     if (!e->sysname && e->dev && e->lock && e->lock[0] && e->lock_created) ::unlink(e->lock);
     e->lock_created = false;
     fresh_record(e);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 enum : uint16_t {
     PA_FONT = 0x000F,
@@ -77,6 +79,11 @@ int printer_putc(int byte, int count);
 
 // Ends the job: last form feed, reset escape, flush, close, lock file removed. 0 or -1.
 int printer_close(int copies);
+// Runs the printer's spooler command on the print file; 0, or -1 when it failed.
+int spool_command(int copies);
+// The spooler command line's words with $0 (system name), $1 (print file), $2 (copies) and
+// $$ replaced; at most 19.
+std::vector<std::string> spool_words(const char* line, const char* sysname, const char* path, int copies);
 // Ends the job after a failure (with the write-failure message when asked); always -1.
 int printer_abort(bool with_message);
 // The wait while another job holds the printer's lock file: 1 retry, 0 give up.

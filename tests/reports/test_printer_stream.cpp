@@ -316,3 +316,26 @@ TEST_F(printer_test, BusyPrinterWaited) {
     EXPECT_LE(waits_seen, 5);
     EXPECT_TRUE(fs::exists(lock_to_free));
 }
+
+TEST(printer_spooler, Words) {
+    EXPECT_EQ(spool_words("lp -d$0 -n$2 -c $1", "Q1", "T", 2), (std::vector<std::string>{"lp", "-dQ1", "-n2", "-c", "T"}));
+    EXPECT_EQ(spool_words("  cmd a$$b\t$2", "", "", 0), (std::vector<std::string>{"cmd", "a$b", "1"}));
+    EXPECT_TRUE(spool_words("   ", "", "", 1).empty());
+    EXPECT_EQ(spool_words("a b c d e f g h i j k l m n o p q r s t u", "", "", 1).size(), 19u);
+}
+
+// The spooler command runs with its own argument vector on the print file, which is removed
+// after it.
+TEST_F(printer_test, SpoolerCommandRuns) {
+    scoped_env t("TEMP", tmp.str().c_str());
+    std::string script = tmp.write("lpcmd", "#!/bin/sh\necho \"$@\" > " + tmp.str() + "/lp.args\ncat \"$4\" > " +
+                                                tmp.str() + "/lp.data\n");
+    fs::permissions(script, fs::perms::owner_all);
+    ASSERT_EQ(setup("queue"), 0);
+    std::string path = printer_current->path;
+    EXPECT_EQ(chunk("job\n"), 0);
+    EXPECT_EQ(printer_close(2), 0);
+    EXPECT_EQ(out("lp.args"), "-dQ1 -n2 -c " + path + "\n");
+    EXPECT_EQ(out("lp.data"), "job\r\n\f");
+    EXPECT_FALSE(fs::exists(path));
+}
