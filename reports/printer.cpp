@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -840,4 +841,47 @@ int printer_close(int copies) {
     fresh_record(e);
     printer_current = nullptr;
     return 0;
+}
+
+printer_entry* printer_save() {
+    if (printer_current != &static_entry) return printer_current;
+    printer_entry* copy = new (std::nothrow) printer_entry(static_entry);
+    if (!copy) return nullptr;
+    // The copy owns the strings and the buffer now.
+    std::memset(&static_entry, 0, sizeof static_entry);
+    static_entry.fd = -1;
+    static_entry.form_fd = -1;
+    printer_current = copy;
+    return copy;
+}
+
+int printer_select(printer_entry* record) {
+    if (printer_current == record) return 0;
+    if (printer_current && printer_current->fd >= 0) {
+        ::close(printer_current->fd);
+        printer_current->fd = -1;
+    }
+    printer_current = record;
+    if (record->fd < 0 && !record->path[0]) {
+        printer_current = nullptr;  // a job already ended by a failure
+        return -1;
+    }
+    if (record->fd < 0) {
+        record->fd = ::open(record->path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+        if (record->fd < 0) {
+            msg_printf("Can't create '%s' (errno=%d)", record->path, errno);
+            status_flush();
+            return printer_abort(false);
+        }
+    }
+    return 0;
+}
+
+void printer_free(printer_entry* record) {
+    if (!record || record == &static_entry) return;
+    if (printer_current == record) printer_current = nullptr;
+    if (record->fd >= 0) ::close(record->fd);
+    if (record->form_fd >= 0) ::close(record->form_fd);
+    fresh_record(record);
+    delete record;
 }

@@ -88,3 +88,11 @@ std::vector<std::string> spool_words(const char* line, const char* sysname, cons
 int printer_abort(bool with_message);
 // The wait while another job holds the printer's lock file: 1 retry, 0 give up.
 int printer_in_use(const char* name);
+
+// Several reports printing at once: set-up's record becomes a heap copy of the report
+// (printer_save), made current again when the report continues (printer_select: the other
+// record's output is closed and this one's reopened at its end; 0, or -1 after an abort),
+// and freed when the report ends (printer_free).
+printer_entry* printer_save();
+int printer_select(printer_entry* record);
+void printer_free(printer_entry* record);

@@ -37,8 +37,7 @@ constexpr int OUT_FILL = 508;
 int direct_flush(xml_report* r) {
     int n = r->out_used;
     r->out_used = 0;
-    if (printer_current != r->printer_rec)
-        fatal_msg("Internal error - no printer output for %s", "printer_select");
+    if (printer_select(r->printer_rec)) return -1;
     return printer_attr(r->out, n) < 0 ? -1 : 0;
 }
 // The window of the screen channel.
@@ -488,11 +487,7 @@ int spool_newpage(xml_report* r, int soft) {
 int open_spool(xml_report* r, const char* title) {
     // Still open (a REPORT on the current report): nothing to redo.
     if (r->has_file && r->fd >= 0) return 0;
-    if (r->printer_rec) {
-        if (printer_current != r->printer_rec)
-            fatal_msg("Internal error - no printer output for %s", "printer_select");
-        return 0;
-    }
+    if (r->printer_rec) return printer_select(r->printer_rec) ? (errno = EIO, -1) : 0;
     // The buffer was freed when the report's file was last closed.
     r->out = nullptr;
     r->out_used = 0;
@@ -523,12 +518,16 @@ int open_spool(xml_report* r, const char* title) {
         win_clear(w);
     }
     if (r->flags & REPF_DIRECT && !is_xml(r)) {
-        if (printer_current) fatal_msg("Internal error - no printer output for %s", "printer_save");
         if (printer_setup(r->printer, r->length, r->width, nullptr, 0, 0, 0, r->form_type, nullptr, nullptr)) {
             errno = EIO;
             return -1;
         }
-        r->printer_rec = printer_current;
+        r->printer_rec = printer_save();
+        if (!r->printer_rec) {
+            printer_abort(false);
+            errno = ENOMEM;
+            return -1;
+        }
     }
     if (screen || r->printer_rec) {
         // The window is the channel: no file.
@@ -613,7 +612,8 @@ void close_xml_spool(xml_report* r) {
         return;
     }
     if (r->printer_rec) {
-        if (printer_current == r->printer_rec) printer_close(1);
+        if (printer_select(r->printer_rec) == 0) printer_close(1);
+        printer_free(r->printer_rec);
         r->printer_rec = nullptr;
         return;
     }

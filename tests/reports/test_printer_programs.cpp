@@ -52,6 +52,15 @@ TEST_F(printer_programs, DirectReportReachesDevice) {
     EXPECT_FALSE(fs::exists(root.dir() + "/device.lck"));
 }
 
+// Two DIRECT reports open at once keep their printers apart.
+TEST_F(printer_programs, TwoPrintersTakingTurns) {
+    run_result r = run("two_printers");
+    ASSERT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(slurp(root.dir() + "/plain.out"), "a1\r\na2\r\na3\r\n\r\n");
+    EXPECT_EQ(slurp(root.dir() + "/device.out"), "\x1b@\x1b" "0\x1bu\x1b" "b" "b1\r\n\f\x1b" "0\x1b" "E");
+    EXPECT_FALSE(fs::exists(root.dir() + "/device.lck"));
+}
+
 // The stationery prompt, answered by a key script: Y prints and records the new form type,
 // N prints nothing and keeps the record.
 TEST_F(printer_programs, FormTypePrompt) {
