@@ -373,10 +373,18 @@ int run_op_general(uint32_t* at_op, int* result) {
             break;
         // The work of these (fields, screen areas, pictures, the re-entry of a field) belongs
         // to the screen run time. REFRESH and RE-ENTER act only in a frame with modes.
-        case OP_REFRESH: case OP_RE_ENTER:
+        case OP_RE_ENTER:
+            // The screen run time notes how the field is entered again; execution goes on at
+            // the field, after the operation before it.
+            if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
+            screen_run.re_enter(int(W(op)));
+            current = B(op);
+            break;
+        case OP_REFRESH:
             if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
             not_served(opcode);
-        case OP_CLEAR: case OP_IMAGE:
+        case OP_CLEAR: screen_run.clear_statement(current); break;
+        case OP_IMAGE:
             not_served(opcode);
         default:
             fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));

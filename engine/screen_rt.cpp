@@ -18,10 +18,12 @@ screen_run_time screen_run = {
     [](uint32_t, int) { none("display_screen"); },
     [](uint32_t, uint32_t) { none("display_from"); },
     [](uint32_t, uint32_t, int) { none("display_item"); },
+    [](uint32_t) { none("clear_statement"); },
     [](uint32_t, int) { none("do_message"); },
     [](uint32_t, char*, size_t) { none("format_message_items"); },
     [](uint32_t) -> uint32_t { none("do_acknowledge"); },
     [](uint32_t, int, uint32_t) -> int { none("run_datagrid"); },
     [](uint32_t) -> int { none("run_menu"); },
     [](uint32_t) -> int { none("run_screen"); },
+    [](int) { none("re_enter"); },
 };

@@ -19,6 +19,8 @@ struct screen_run_time {
     void (*display_screen)(uint32_t proc, int flag);
     void (*display_from)(uint32_t proc, uint32_t chain);
     void (*display_item)(uint32_t proc, uint32_t item, int paint);
+    // The CLEAR operation at op: the screen's data, rows, a rectangle or the window.
+    void (*clear_statement)(uint32_t op);
     void (*do_message)(uint32_t item, int mode);
     void (*format_message_items)(uint32_t item, char* buffer, size_t size);
     uint32_t (*do_acknowledge)(uint32_t op);
@@ -26,6 +28,8 @@ struct screen_run_time {
     int (*run_datagrid)(uint32_t proc, int flags, uint32_t arg);
     int (*run_menu)(uint32_t proc);
     int (*run_screen)(uint32_t proc);
+    // RE-ENTER: how the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
+    void (*re_enter)(int mode);
 };
 
 // The entries in force. The screen run time sets the ones it serves.

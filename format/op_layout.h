@@ -259,7 +259,9 @@ enum : int {
     PROCB_REVIEW = 0x0001,             // a REVIEW screen
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
     PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record
-    PROCB_DATA_GRID = 0x0080,          // a DATA-GRID screen
+    PROCB_REVIEW_FRAME = 0x0020,       // the review area shows a frame
+    PROCB_NO_COLUMN_LINES = 0x0040,    // the review area draws no column lines
+    PROCB_DATA_GRID = 0x0080,          // a DATA-GRID screen (with PROCB_REVIEW)
     PROCB_SAME_FORWARD = 0x4000, // a DO ... SAME named the entry before its definition
     PROCB_REFERENCED = 0x8000,   // named by a DO or other reference
     PROCC_NO_OK_CANCEL = 0x0001,

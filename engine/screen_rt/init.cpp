@@ -1,8 +1,19 @@
 #include "engine/screen_rt/init.h"
 
 #include "engine/screen_rt.h"
+#include "engine/screen_rt/display.h"
+#include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
 
 void screen_rt_init() {
     screen_run.call_chain_text = call_chain_text;
+    screen_run.win_input_char = win_input_char;
+    screen_run.run_accepts = run_accepts;
+    screen_run.set_screen_modes = set_screen_modes;
+    screen_run.run_screen = run_screen;
+    screen_run.re_enter = re_enter;
+    screen_run.display_screen = display_screen;
+    screen_run.display_from = [](uint32_t proc, uint32_t chain) { display_from(proc, chain); };
+    screen_run.display_item = [](uint32_t proc, uint32_t item, int paint) { display_item(proc, item, paint, 0); };
+    screen_run.clear_statement = clear_statement;
 }

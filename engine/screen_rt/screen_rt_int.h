@@ -6,3 +6,17 @@
 
 // The level's parameters as " %d) %s" items, cut with " ..." to the width.
 void call_chain_text(char* out, int width);
+
+struct proc_frame;
+
+// The screen run time's part of a running screen, beside the engine's proc_frame: the loop that
+// runs the screen keeps one on its stack and hangs it on the frame (proc_frame::work) for its
+// length. A frame without one reads as all zero (review row 0).
+struct scr_state {
+    int16_t review_row = 0;   // current review row, from 0
+    int16_t exit_value = -1;  // value of the last EXIT, -1 when it gave none
+    int16_t option_width = 0;
+    uint32_t last_field = 0;  // offset of the last field operation entered
+};
+// The state of the frame (null: the current one), or a shared zero state when it has none.
+scr_state* frame_state(proc_frame* frame = nullptr);

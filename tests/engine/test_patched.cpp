@@ -103,10 +103,18 @@ TEST(interpreter, ScreenOperationsAreServedOrEndTheProgram) {
                      [&](table_image& t) { replace_middle(OP_BOX_CHAR, 1, 0, 2, NUM_CHAIN_BIT | third(t))(t); }, 0,
                      "1\n2\n", ""},
                     {"reselect without a query", replace_middle(OP_RESELECT), 0, "1\n1\n", ""},
-                    {"clear", replace_middle(OP_CLEAR), 255, "", unknown(OP_CLEAR)},
+                    // CLEAR DATA (no operands) empties the screen's fields and goes on.
+                    {"clear data", replace_middle(OP_CLEAR), 0, "1\n1\n", ""},
                     {"refresh", replace_middle(OP_REFRESH), 255, "", unknown(OP_REFRESH)},
                     {"image", replace_middle(OP_IMAGE), 255, "", unknown(OP_IMAGE)},
-                    {"re-enter", replace_middle(OP_RE_ENTER), 255, "", unknown(OP_RE_ENTER)},
+                    // RE-ENTER is served: execution goes on after the operation it names (here
+                    // itself), at the statement after it.
+                    {"re-enter",
+                     [&](table_image& t) {
+                         uint32_t middle = t.chain(t.be24(t.proc("main") + PROC_DETAIL)).at(1);
+                         replace_middle(OP_RE_ENTER, 0, 0, middle)(t);
+                     },
+                     0, "1\n1\n", ""},
                     {"box of its own corners",
                      [&](table_image& t) { replace_middle(OP_BOX, third(t))(t); }, 255, "", unknown(OP_BOX)},
                 });

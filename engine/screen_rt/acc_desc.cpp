@@ -1,0 +1,180 @@
+// Decoding the three field operations into one description in the ACCEPT layout.
+#include "engine/screen_rt/acc_desc.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/interp.h"
+#include "engine/operands.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt/display.h"
+#include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/screen_rt_int.h"
+#include "format/bigendian.h"
+#include "format/op_codes.h"
+#include "foundation/expr_stack.h"
+#include "foundation/hooks.h"
+#include "foundation/op_image.h"
+#include "foundation/picture.h"
+#include "foundation/value.h"
+
+namespace {
+
+const unsigned char* at(uint32_t off) { return op_table_base + off; }
+
+void copy3(unsigned char* to, int to_at, const unsigned char* from, int from_at) {
+    std::memcpy(to + to_at, from + from_at, 3);
+}
+
+// The screen's origins.
+double row_origin() { return cur_frame ? cur_frame->row_origin : 0; }
+double col_origin() { return cur_frame ? cur_frame->col_origin : 0; }
+
+// Steps 5 to 10 that the three decoders share: position, help text, colours.
+void place_and_dress(acc_desc* d, int full) {
+    uint32_t row = get_be24(d->rec + ACD_ROW), col = get_be24(d->rec + ACD_COL);
+    int mapped = -1;
+    if ((d->flags & ACCF_IN_SECTION) && cur_frame && (get_be16(at(cur_frame->procedure) + PROC_FLAGS_B) & PROCB_REVIEW))
+        mapped = review_row_map(0, row);
+    d->row = mapped >= 0 ? mapped : coord_operand(row) + row_origin();
+    d->col = coord_operand(col) + col_origin();
+    if (full && get_be24(d->rec + ACD_HELP)) {
+        static char help[2][512];
+        static int which;
+        which ^= 1;
+        std::snprintf(help[which], sizeof help[which], "%s", str_operand(get_be24(d->rec + ACD_HELP), 0));
+        d->help = help[which];
+    }
+    if (get_be24(d->rec + ACD_FG)) d->fg = uint16_t(int_operand(get_be24(d->rec + ACD_FG), -1));
+    if (get_be24(d->rec + ACD_BG)) d->bg = uint16_t(int_operand(get_be24(d->rec + ACD_BG), -1));
+}
+
+void apply_custom(acc_desc* d) {
+    d->custom = custom_for_field(d->op);
+    if (d->custom) d->flags &= ~uint32_t(ACCF_SUPPRESS | ACCF_READ_ONLY);
+    if (d->flags & (ACCF_SUPPRESS | ACCF_READ_ONLY)) d->flags |= ACCF_OPTIONAL;
+}
+
+uint16_t field_size_word(const acc_desc* d) {
+    uint32_t fld = get_be24(d->rec + ACD_FIELD);
+    return fld ? uint16_t(get_be16(at(fld) + FD_SIZEWORD) & 0x7FFF) : 0;
+}
+
+}  // namespace
+
+void get_acc(uint32_t op, acc_desc* d, int full) {
+    int opcode = at(op)[OPR_OPCODE];
+    if (opcode == OP_CHECK_BOX) return get_cb_acc(op, d, full);
+    if (opcode == OP_RADIO_BUTTON) return get_rb_acc(op, d, full);
+    if (opcode != OP_ACCEPT) fatal_error("Internal error in get_acc");
+    *d = acc_desc{};
+    d->op = op;
+    d->record = get_be24(at(op) + OPR_A);
+    int length = get_be16(at(op) + OPR_W);
+    if (length > ACD_MAX_SIZE) length = ACD_MAX_SIZE;
+    std::memcpy(d->rec, at(d->record), length);
+    d->flags = get_be16(d->rec + ACD_FLAGS);
+    d->attrs = get_be16(d->rec + ACD_LOOK);
+    d->size = get_be16(d->rec + ACD_SIZEWORD);
+    d->width = get_be16(d->rec + ACD_WIDTH);
+    apply_custom(d);
+    place_and_dress(d, full);
+    if (get_be24(d->rec + ACD_SCALE)) d->scale = int16_t(int_operand(get_be24(d->rec + ACD_SCALE), -1));
+    if (!full) return;
+    static char picture[100];
+    uint32_t pic = get_be24(d->rec + ACD_PICTURE);
+    if (!pic) return;
+    if (pic & 0x800000) {
+        chain_to_text(pic, picture, sizeof picture);
+    } else {
+        std::snprintf(picture, sizeof picture, "%s", reinterpret_cast<const char*>(at(pic)));
+    }
+    size_t n = std::strlen(picture);
+    while (n && picture[n - 1] == ' ') picture[--n] = 0;
+    if (!n) return;
+    if (picture_compile(picture) < 0) return;
+    bool pic_numeric = (picture_size & FLD_NUMBER) != 0, field_numeric = (d->size & FLD_NUMBER) != 0;
+    if (pic_numeric != field_numeric) return;
+    d->size = picture_size;
+    d->width = uint16_t(picture_width);
+    if (debit_picture) d->flags |= ACCF_DR_SIGN;
+    std::snprintf(picture, sizeof picture, "%s", picture_code);
+    d->picture = picture;
+}
+
+void get_cb_acc(uint32_t op, acc_desc* d, int full) {
+    *d = acc_desc{};
+    d->op = op;
+    d->record = get_be24(at(op) + OPR_A);
+    const unsigned char* r = at(d->record);
+    d->check_box = r;
+    d->width = 1;
+    for (int pos : {CHK_ROW, CHK_COL, CHK_PREV, CHK_FIELD}) copy3(d->rec, pos, r, pos);
+    copy3(d->rec, ACD_OBJECT, r, CHK_OBJECT);
+    copy3(d->rec, ACD_SUBSCRIPT, r, CHK_SUBSCRIPT);
+    copy3(d->rec, ACD_HELP, r, CHK_HELP);
+    copy3(d->rec, ACD_TITLE, r, CHK_TITLE);
+    copy3(d->rec, ACD_DEFAULT, r, CHK_DEFAULT);
+    copy3(d->rec, ACD_VALIDATIONS, r, CHK_VALIDATIONS);
+    copy3(d->rec, ACD_BEFORE, r, CHK_BEFORE);
+    copy3(d->rec, ACD_WHEN, r, CHK_WHEN);
+    uint16_t choice = get_be16(r + CHK_FLAGS);
+    d->flags = ACCF_SHOW_VALUE | (choice & CHOICE_READ_ONLY ? ACCF_READ_ONLY : 0) |
+               (choice & CHOICE_IN_SECTION ? ACCF_IN_SECTION : 0);
+    d->size = field_size_word(d);
+    apply_custom(d);
+    place_and_dress(d, full);
+}
+
+void get_rb_acc(uint32_t op, acc_desc* d, int full) {
+    *d = acc_desc{};
+    d->op = op;
+    d->record = get_be24(at(op) + OPR_A);
+    const unsigned char* b = at(d->record);
+    uint32_t group_off = get_be24(at(op) + OPR_C);
+    const unsigned char* g = at(group_off);
+    d->radio_button = b;
+    d->radio_group = g;
+    d->width = 1;
+    copy3(d->rec, ACD_PREV, g, RAD_PREV);
+    copy3(d->rec, ACD_FIELD, g, RAD_FIELD);
+    copy3(d->rec, ACD_OBJECT, g, RAD_OBJECT);
+    copy3(d->rec, ACD_SUBSCRIPT, g, RAD_SUBSCRIPT);
+    copy3(d->rec, ACD_HELP, g, RAD_HELP);
+    copy3(d->rec, ACD_DEFAULT, g, RAD_DEFAULT);
+    copy3(d->rec, ACD_VALIDATIONS, g, RAD_VALIDATIONS);
+    copy3(d->rec, ACD_BEFORE, g, RAD_BEFORE);
+    copy3(d->rec, ACD_WHEN, g, RAD_WHEN);
+    copy3(d->rec, ACD_ROW, b, RADV_ROW);
+    copy3(d->rec, ACD_COL, b, RADV_COL);
+    copy3(d->rec, ACD_TITLE, b, RADV_TITLE);
+    uint16_t choice = get_be16(g + RAD_FLAGS);
+    d->flags = ACCF_SHOW_VALUE | (choice & CHOICE_READ_ONLY ? ACCF_READ_ONLY : 0) |
+               (choice & CHOICE_IN_SECTION ? ACCF_IN_SECTION : 0);
+    d->size = field_size_word(d);
+    apply_custom(d);
+    if (!get_be24(b + RADV_ROW)) {
+        // Laid out under the last positioned button before this one, one per row.
+        uint32_t placed = 0;
+        int count = 0;
+        for (uint32_t o = get_be24(g + RAD_FIRST); o && o != op; o = get_be24(at(o) + OPR_NEXT)) {
+            int code = at(o)[OPR_OPCODE];
+            if (code == OP_STATEMENT) continue;
+            if (code != OP_RADIO_BUTTON || get_be24(at(o) + OPR_C) != group_off) break;
+            ++count;
+            if (get_be24(at(get_be24(at(o) + OPR_A)) + RADV_ROW)) placed = get_be24(at(o) + OPR_A), count = 0;
+        }
+        if (!placed) fatal_error("Internal error in get_rb_acc");
+        const unsigned char* p = at(placed);
+        d->row = coord_operand(get_be24(p + RADV_ROW)) + count + 1 + row_origin();
+        d->col = coord_operand(get_be24(p + RADV_COL)) + col_origin();
+        if (get_be24(b + RADV_COL)) d->col = coord_operand(get_be24(b + RADV_COL)) + col_origin();
+        if (full && get_be24(d->rec + ACD_HELP)) {
+            static char help[512];
+            std::snprintf(help, sizeof help, "%s", str_operand(get_be24(d->rec + ACD_HELP), 0));
+            d->help = help;
+        }
+        return;
+    }
+    place_and_dress(d, full);
+}

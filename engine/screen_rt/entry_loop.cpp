@@ -1,0 +1,403 @@
+// The field entry loop: from field to field through a screen's chain, each entered, passed
+// over or filled from its default, the ending key turned into the next field.
+#include <cstring>
+
+#include "engine/builtins.h"
+#include "engine/interp.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/display.h"
+#include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/screen_rt_int.h"
+#include "format/bigendian.h"
+#include "format/op_codes.h"
+#include "foundation/catalogue.h"
+#include "foundation/op_image.h"
+#include "screen/keyq.h"
+#include "screen/msg.h"
+#include "screen/screen.h"
+
+namespace {
+
+const unsigned char* at(uint32_t off) { return op_table_base + off; }
+uint32_t next_of(uint32_t op) { return get_be24(at(op) + OPR_NEXT); }
+bool form_entry(uint32_t proc) { return proc && (get_be16(at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY); }
+uint32_t detail_chain() { return cur_frame ? get_be24(at(cur_frame->procedure) + PROC_DETAIL) : 0; }
+
+// The handler chain of the field's ON list for a key, or 0.
+uint32_t on_handler(const acc_desc* d, int key) {
+    for (uint32_t n = get_be24(d->rec + ACD_KEYS); n; n = get_be24(at(n) + AKN_NEXT))
+        if (int16_t(get_be16(at(n) + AKN_KEY)) == key) return get_be24(at(n) + AKN_BLOCK);
+    return 0;
+}
+
+// Continues the chain after a field with run_ops; the operation it stopped at, or 0.
+uint32_t run_after(uint32_t op) {
+    uint32_t next = after_field(op);
+    if (!next) return 0;
+    int r = run_ops(next);
+    tmp_reset();
+    return r < 0 ? 0 : uint32_t(r);
+}
+
+// Runs a block with run_accepts: its stop, or 0 at its end; -1 stays -1.
+int run_block(uint32_t proc, uint32_t chain) { return chain ? run_accepts(proc, chain, 0) : 0; }
+
+}  // namespace
+
+int is_field_op(uint32_t op) {
+    int code = at(op)[OPR_OPCODE];
+    return code == OP_ACCEPT || code == OP_CHECK_BOX || code == OP_RADIO_BUTTON;
+}
+
+uint32_t after_field(uint32_t op) {
+    uint32_t last = get_be24(at(op) + OPR_B);
+    return last ? next_of(last) : next_of(op);
+}
+
+uint32_t previous_field(const acc_desc* d) { return get_be24(d->rec + ACD_PREV); }
+
+int has_on_key(const acc_desc* d, int key) { return on_handler(d, key) != 0; }
+
+void clear_button_marks() {
+    scr_flags() &= ~(SCRF_OK | SCRF_OPTION);
+    scr_window* w = cur_frame ? cur_frame->window : nullptr;
+    if (!w) return;
+    for (scr_object* o = w->newest; o; o = o->older)
+        if (o->kind == SK_BUTTON && (o->flags & SO_CHOSEN) && !(o->flags & (0x00400000 | 0x01000000)))
+            sobj_modify_c(o, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
+}
+
+uint32_t run_option_key(int key, int, int* performed) {
+    *performed = 0;
+    uint32_t option = key ? find_option_key(key) : item_at_pointer(detail_chain(), 0, OP_OPTION);
+    if (!option) return 0;
+    scr_flags() |= SCRF_OPTION;
+    uint32_t body = get_be24(at(get_be24(at(option) + OPR_A)) + OPT_DETAIL);
+    int r = body ? run_accepts(cur_frame->procedure, body, 0) : 0;
+    clear_button_marks();
+    *performed = 1;
+    return uint32_t(r);
+}
+
+uint32_t pending_move(int* backwards) {
+    uint32_t last = scr_last_field();
+    int move = pending_move_code;
+    if (!move || !last) return 0;
+    if (move & MOVE_DEFERRED) {
+        pending_move_code = 0;
+        return 0;
+    }
+    acc_desc d;
+    get_acc(last, &d, 0);
+    bool nested = d.flags & ACCF_IN_GROUP;
+    uint32_t chain = detail_chain(), found = 0;
+    int performed;
+    switch (move) {
+        case MOVE_DOWN: case MOVE_UP: case MOVE_LEFT: case MOVE_RIGHT: {
+            int key = move == MOVE_DOWN ? -8 : move == MOVE_UP ? -7 : move == MOVE_LEFT ? -10 : -9;
+            if (has_on_key(&d, key)) {
+                pending_move_code |= MOVE_DEFERRED;
+                return last;
+            }
+            if (nested) break;
+            found = move == MOVE_DOWN ? nav_down(last, OP_ACCEPT, chain)
+                    : move == MOVE_UP ? nav_up(last, OP_ACCEPT, chain)
+                    : move == MOVE_LEFT ? nav_left(last, OP_ACCEPT, chain)
+                                        : nav_right(last, OP_ACCEPT, chain);
+            break;
+        }
+        case MOVE_POINTER:
+            if (!nested) {
+                found = item_at_pointer(chain, 0, OP_ACCEPT);
+                if (found) scr_flags() |= SCRF_JUMP;
+            }
+            break;
+        case MOVE_BUTTON:
+            if (clicked_id != OK_CONFIRM_ID && clicked_id != CANCEL_CONFIRM_ID) found = run_option_key(0, 0, &performed);
+            break;
+        case MOVE_PREVIOUS: found = previous_field(&d); break;
+        case MOVE_FKEY: found = run_option_key(pending_fkey, 0, &performed); break;
+        default: break;
+    }
+    if (found) {
+        pending_move_code = 0;
+        if (backwards) *backwards = 1;
+    }
+    return found;
+}
+
+int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int backwards, int jump) {
+    uint32_t op = start;
+    bool refresh_needed = true, again = false;
+    bool sequential = style != STYLE_FREE, form = form_entry(proc);
+    uint32_t previous_entered = 0;
+    while (op) {
+        if (!is_field_op(op)) return int(op);
+        acc_desc d;
+        get_acc(op, &d, 1);
+        bool nested = d.flags & ACCF_IN_GROUP;
+        // A pending move at the last field entered.
+        if (pending_move_code && scr_last_field()) {
+            int m = pending_move_code;
+            if (reentry_state == 1 && !(sequential && !form && (m == MOVE_UP || m == MOVE_PREVIOUS))) {
+                pending_move_code = 0;
+            } else {
+                reentry_state = 0;
+                int back = 0;
+                uint32_t to = pending_move(&back);
+                if (to && to != op) {
+                    op = to;
+                    backwards = 1;
+                    continue;
+                }
+            }
+        }
+        bool suppress = (d.flags & ACCF_SUPPRESS) == ACCF_SUPPRESS, read_only = (d.flags & ACCF_READ_ONLY) == ACCF_READ_ONLY;
+        bool passed = (get_be24(d.rec + ACD_WHEN) && !cond_operand(get_be24(d.rec + ACD_WHEN))) ||
+                      (d.flags & ACCF_FROM_DISPLAY) || ((suppress || read_only) && (backwards || reentry_state));
+        if (passed) {
+            if (!backwards && reentry_state == 0) {
+                display_field(&d, 0, 0, SHOW_VALUE, 0);
+                op = run_after(op);
+                continue;
+            }
+            uint32_t prev = previous_field(&d);
+            if (reentry_state != 0) {
+                if (prev) { op = prev; continue; }
+                escape_flag = 1;
+                reentry_state = 0;
+                return -1;
+            }
+            if (prev) op = prev;
+            else backwards = 0;
+            if (!prev) {
+                display_field(&d, 0, 0, SHOW_VALUE, 0);
+                op = run_after(op);
+            }
+            continue;
+        }
+        // BEFORE-ACCEPT block.
+        if (get_be24(d.rec + ACD_BEFORE) && pending_move_code != MOVE_BUTTON && pending_move_code != MOVE_FKEY) {
+            int r = run_block(proc, get_be24(d.rec + ACD_BEFORE));
+            if (r < 0) return -1;
+            if (r > 0) {
+                scr_flags() &= ~(SCRF_FINISH | SCRF_OK);
+                op = uint32_t(r);
+                continue;
+            }
+        }
+        // Finishing with defaults.
+        if ((scr_flags() & SCRF_FINISH) && (d.flags & ACCF_OPTIONAL)) {
+            static char text[1025];
+            int n = default_text(&d, text, sizeof text);
+            if (d.rec[ACD_FILL] >= 32) n = fill_justify(&d, text, n);
+            if (check_store_value(&d, text, n, 1, style) == 1) {
+                display_field(&d, 0, 0, SHOW_VALUE, 0);
+                int r = run_block(proc, get_be24(d.rec + ACD_VALIDATIONS));
+                if (r < 0) return -1;
+                if (r > 0) {
+                    scr_flags() &= ~(SCRF_FINISH | SCRF_OK);
+                    op = uint32_t(r);
+                    continue;
+                }
+                uint32_t next = run_after(op);
+                if (next && next < op) scr_flags() &= ~(SCRF_FINISH | SCRF_OK);
+                op = next;
+                continue;
+            }
+            if (get_be24(at(op) + OPR_B)) {
+                display_field(&d, 0, 0, SHOW_VALUE, 0);
+                int r = run_ops(next_of(op));
+                tmp_reset();
+                op = r < 0 ? 0 : uint32_t(r);
+                continue;
+            }
+        }
+        if (form && refresh_needed) {
+            form_enable(proc);
+            refresh_needed = false;
+        }
+        backwards = 0;
+        scr_flags() &= ~SCRF_FINISH;
+        previous_entered = scr_last_field();
+        scr_last_field() = op;
+        if (style == STYLE_FREE || reentry_state < 0) {
+            if (!(d.attrs & ACCL_DIM)) display_field(&d, 0, 0x0080, SHOW_TYPED, 0);
+        } else {
+            display_field(&d, 0, 0, SHOW_INPUT, 0);
+        }
+        // Keys the field handles itself.
+        int own_moves = 0;
+        if (!get_be24(d.rec + ACD_HELP_SCREEN)) {
+            if (has_on_key(&d, -10)) own_moves |= MOVE_LEFT;
+            if (has_on_key(&d, -9)) own_moves |= MOVE_RIGHT;
+            if (has_on_key(&d, -8)) own_moves |= MOVE_DOWN;
+            if (has_on_key(&d, -7)) own_moves |= MOVE_UP;
+        }
+        int result;
+        if (pending_move_code == MOVE_BUTTON || pending_move_code == MOVE_FKEY) {
+            result = pending_move_code == MOVE_BUTTON ? -26 : pending_fkey;
+            pending_move_code = 0;
+        } else {
+            result = accept_field(&d, style, get_be24(at(op) + OPR_B), again, jump);
+            int m = pending_move_code;
+            if ((result == 0 || result == 1) && m &&
+                ((m & own_moves) || (sequential && !form && (m == MOVE_UP || m == MOVE_PREVIOUS)))) {
+                result = m == MOVE_DOWN ? -8 : m == MOVE_UP ? -7 : m == MOVE_LEFT ? -10 : m == MOVE_RIGHT ? -9 : -25;
+                pending_move_code = 0;
+            } else if (key_action_code && (d.check_box || d.radio_group) && result == 1) {
+                pending_move_code = key_action_code;
+                key_action_code = 0;
+            }
+        }
+        again = false;
+        jump = 0;
+        // A field that must be entered again.
+        if (reentry_state == 1) {
+            bool leaves = result > 0 || result == -1 || result == -2 || result == -5 ||
+                          (result == -26 && mouse_obj_id == int32_t(CANCEL_CONFIRM_ID)) ||
+                          (style != STYLE_FREE && (result == -10 || result == -7 || result == -25)) ||
+                          d.check_box || d.radio_group || has_on_key(&d, result);
+            if (!leaves) {
+                msg_printf("%s", msg_text(10058));
+                continue;
+            }
+        }
+        if (style == STYLE_SEQUENTIAL && result < 0) display_field_default(&d);
+        else if (result != -19) display_field(&d, 0, 0, SHOW_VALUE, 1);
+        reentry_state = 0;
+        // A click on the field itself asks for its help.
+        if (result == -23) {
+            int lines = get_be16(at(proc) + PROC_REVIEW_LINES);
+            int row = int(d.row) - 1 + frame_state()->review_row * (lines ? lines : 1);
+            if (uint32_t(mouse_obj_id) == d.record ||
+                (mouse_row == row && mouse_col >= int(d.col) - 1 && mouse_col < int(d.col) - 1 + d.width))
+                result = -5;
+        }
+        if (result == -5 && get_be24(d.rec + ACD_HELP_SCREEN)) {
+            run_procedure(get_be24(d.rec + ACD_HELP_SCREEN), 0, 0, 0, 0, 0, nullptr);
+            if (changed) *changed = 1;
+            continue;
+        }
+        uint32_t handler = result < 0 ? on_handler(&d, result) : 0;
+        if (handler) result = 3;
+        switch (result) {
+            case 0: case 1: {
+                refresh_needed = true;
+                if (changed && !((d.flags & ACCF_SUPPRESS) == ACCF_SUPPRESS || (d.flags & ACCF_READ_ONLY) == ACCF_READ_ONLY))
+                    *changed = 1;
+                int keep_move = pending_move_code;
+                uint32_t keep_click = clicked_id;
+                pending_move_code = 0;
+                int r = run_block(proc, get_be24(d.rec + ACD_VALIDATIONS));
+                if (r < 0) return -1;
+                if (r > 0) {
+                    if (reentry_state <= 0) pointer_row = pointer_col = 0, pending_move_code = keep_move, clicked_id = keep_click;
+                    op = uint32_t(r);
+                    break;
+                }
+                pending_move_code = keep_move;
+                clicked_id = keep_click;
+                op = run_after(op);
+                break;
+            }
+            case 2: {
+                int r = run_ops(next_of(op));
+                tmp_reset();
+                op = r < 0 ? 0 : uint32_t(r);
+                break;
+            }
+            case 3: {
+                if (changed) *changed = 1;
+                int r = run_accepts(proc, handler, 0);
+                if (r < 0) return -1;
+                op = r == 0 ? run_after(op) : uint32_t(r);
+                break;
+            }
+            case -26:
+                if (uint32_t(mouse_obj_id) == CANCEL_CONFIRM_ID) {
+                    scr_object* b = sobj_find(cur_frame->window, SK_BUTTON, CANCEL_CONFIRM_ID, -1, -1);
+                    if (b) sobj_modify_c(b, 2, 0x1C00, -1, -1, 0, 0, nullptr);
+                    escape_flag = 1;
+                    reentry_state = 0;
+                    return -1;
+                }
+                if (uint32_t(mouse_obj_id) != OK_CONFIRM_ID) {
+                    int performed;
+                    clicked_id = uint32_t(mouse_obj_id);
+                    uint32_t r = run_option_key(0, 0, &performed);
+                    if (r) op = r;
+                    else if (!performed && previous_entered && previous_entered != op) op = previous_entered;
+                    break;
+                }
+                [[fallthrough]];
+            case -4: case -3:
+                if (scr_flags() & SCRF_BUTTONS) {
+                    scr_object* b = sobj_find(cur_frame->window, SK_BUTTON, OK_CONFIRM_ID, -1, -1);
+                    if (b) sobj_modify_c(b, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
+                    scr_flags() |= SCRF_OK;
+                }
+                if (style == STYLE_FREE) {
+                    uint32_t o = op;
+                    while (o && at(o)[OPR_OPCODE] != OP_CONFIRM) o = next_of(o);
+                    op = o;
+                } else {
+                    scr_flags() |= SCRF_FINISH;
+                }
+                break;
+            case -25: {
+                uint32_t prev = previous_field(&d);
+                if (prev) op = prev, backwards = 1;
+                break;
+            }
+            case -10: case -9: case -8: case -7: {
+                if (style == STYLE_FREE && !nested) {
+                    uint32_t chain = detail_chain();
+                    uint32_t to = result == -10 ? nav_left(op, OP_ACCEPT, chain)
+                                  : result == -9 ? nav_right(op, OP_ACCEPT, chain)
+                                  : result == -8 ? nav_down(op, OP_ACCEPT, chain)
+                                                 : nav_up(op, OP_ACCEPT, chain);
+                    op = to;
+                } else if (result == -10 || result == -7) {
+                    uint32_t prev = previous_field(&d);
+                    if (prev) op = prev, backwards = 1;
+                }
+                break;
+            }
+            case -20: case -19: {
+                if (result == -19) again = true;
+                clicked_id = uint32_t(mouse_obj_id);
+                pointer_row = mouse_row;
+                pointer_col = mouse_col;
+                if (style == STYLE_FREE) {
+                    uint32_t to = item_at_pointer(detail_chain(), op, OP_ACCEPT);
+                    if (to != scr_last_field()) jump = 1;
+                    scr_flags() |= SCRF_JUMP;
+                    op = to;
+                } else if (d.radio_group) {
+                    uint32_t to = item_at_pointer(detail_chain(), op, OP_ACCEPT);
+                    if (to != op && at(to)[OPR_OPCODE] == OP_RADIO_BUTTON &&
+                        get_be24(at(to) + OPR_C) == get_be24(at(op) + OPR_C)) {
+                        jump = 1;
+                        op = to;
+                    }
+                }
+                break;
+            }
+            case -2: case -1:
+                escape_flag = 1;
+                return -1;
+            default:
+                if ((result & 0xFFFF) >= 0x8000) {
+                    int performed;
+                    uint32_t r = run_option_key(result & 0xFFFF, 0, &performed);
+                    if (r) op = r;
+                }
+                break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "tests/screen_rt/screen_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
+                          const std::string& options) {
+    scripted_run r;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + program);
+    if (root.compile(name) != 0) {
+        ADD_FAILURE() << "compiling " << program;
+        return r;
+    }
+    std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
+    std::ofstream(script) << keys << "\n";
+    std::filesystem::remove(log);
+    scoped_env keys_env("TVXKEYSCRIPT", script.c_str());
+    scoped_env log_env("TVXKEYLOG", log.c_str());
+    std::string stem = std::filesystem::path(name).stem().string();
+    run_result run = root.run_raw(options + "-p params.txt " + stem);
+    r.status = run.status;
+    r.params = run.params;
+    r.output = run.output;
+    r.transcript = read_all(log);
+    return r;
+}
+
+void expect_golden(const std::string& transcript, const std::string& golden) {
+    std::string path = std::string(TVX_TEST_DATA) + "/" + golden;
+    if (std::getenv("TVX_UPDATE_GOLDEN")) {
+        std::ofstream(path) << transcript;
+        return;
+    }
+    EXPECT_EQ(transcript, read_all(path)) << "golden " << golden;
+}

@@ -1,0 +1,21 @@
+// Runs a program of this folder with tvxrun on the recording back end, playing a key script,
+// and compares what was recorded with a golden transcript.
+#pragma once
+
+#include <string>
+
+#include "tests/engine/engine_run.h"
+
+struct scripted_run {
+    int status = 0;
+    std::string params;      // the returned parameters, one a line
+    std::string transcript;  // every call the recording back end recorded, one a line
+    std::string output;
+};
+
+// Compiles tests/screen_rt/<program> (a path under the folder) and runs it with the keys.
+scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
+                          const std::string& options = "");
+// Compares the transcript with the golden file under tests/screen_rt/; with TVX_UPDATE_GOLDEN
+// set the golden file is written instead.
+void expect_golden(const std::string& transcript, const std::string& golden);

@@ -1,0 +1,46 @@
+// The real compiler and engine put a screen up on the recording back end, driven by a key
+// script: the objects shown are compared with a golden transcript.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/engine/engine_run.h"
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The lines of the transcript that show, edit or change objects.
+std::string object_lines(const std::string& log) {
+    std::istringstream in(log);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (line.rfind("sobj_show", 0) == 0 || line.rfind("sobj_modify", 0) == 0 || line.rfind("edit ", 0) == 0)
+            out += line + "\n";
+    return out;
+}
+
+}  // namespace
+
+// A division by zero inside a displayed value is no run-time error: the value is the left
+// operand.
+TEST(display_run, a_screen_shows_prompts_fields_and_items_on_scripted_keys) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/display/summary.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
+    std::ofstream(keys) << "\"Jones\" Enter\n";
+    scoped_env script("TVXKEYSCRIPT", keys.c_str());
+    scoped_env record("TVXKEYLOG", log.c_str());
+    run_result r = root.run_raw("summary");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(object_lines(read_all(log)), read_all(std::string(TVX_TEST_DATA) + "/display/summary.golden"));
+    EXPECT_EQ(root.error_log(), "");
+}

@@ -1,0 +1,139 @@
+// One mode of a screen over a memory object, run in process on scripted keys: entry inserts
+// what was typed; escaping an entry that changed data asks "Really cancel entry?" first.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/loader.h"
+#include "engine/messages.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt/entry.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
+#include "foundation/op_image.h"
+#include "foundation/value.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/engine/engine_run.h"
+#include "tests/engine/table_image.h"
+
+namespace {
+
+class pet_screen {
+public:
+    pet_screen() {
+        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/entry/pets.spl");
+        EXPECT_EQ(root.compile(name), 0);
+        path = root.dir() + "/pets.op6";
+        scr_reset_state();
+        engine_messages_register();
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        set_level(first_level);
+        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        table_image image(path);
+        screen = image.proc("pet_entry");
+        open_proc = image.proc("open_pets");
+        count_proc = image.proc("count_pets");
+        find_proc = image.proc("find_rex");
+        scr_open();
+        run_procedure(open_proc, 0, 0, 0, 0, 0, nullptr);
+    }
+    ~pet_screen() {
+        unload_table(first_level);
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+        scr_reset_state();
+    }
+    // Runs the entry mode of the screen in a frame of its own: run_screen_mode's result.
+    int enter(const std::vector<const char*>& keys, int mode = 0x4002) {
+        for (const char* k : keys) {
+            if (k[0] == '#') gui.script_code(std::atoi(k + 1));
+            else gui.script_text(k);
+        }
+        proc_frame frame;
+        frame.procedure = screen;
+        frame.previous = cur_frame;
+        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
+        proc_frame* saved = cur_frame;
+        cur_frame = &frame;
+        cur_prog->stack = &frame;
+        set_screen_modes(screen, 0, 0);
+        int r = run_screen_mode(screen, mode, 0);
+        cur_frame = saved;
+        cur_prog->stack = saved;
+        win_delete(frame.window);
+        return r;
+    }
+    // The value of a program field after count_pets has run over the object.
+    double counted(const char* name) {
+        run_procedure(count_proc, 0, 0, 0, 0, 0, nullptr);
+        for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT)) {
+            if (std::string(reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME))) != name)
+                continue;
+            double v = 0;
+            fld_to_double(field_addr_sub(nullptr, f, nullptr, 0, 0), get_be16(op_table_base + f + FD_SIZEWORD) & 0x7FFF, &v);
+            return v;
+        }
+        ADD_FAILURE() << "no field " << name;
+        return -1;
+    }
+    engine_root root;
+    std::string path;
+    poll_loop loop;
+    gui_recorder gui{loop};
+    uint32_t screen = 0, open_proc = 0, count_proc = 0, find_proc = 0;
+};
+
+}  // namespace
+
+std::string calls_of(const gui_recorder& gui) {
+    std::string all;
+    for (auto& l : gui.calls) all += l + "\n";
+    return all;
+}
+
+TEST(entry_modes, an_entry_mode_inserts_what_was_typed) {
+    pet_screen s;
+    EXPECT_EQ(s.enter({"Rex\r", "7\r"}), 0) << calls_of(s.gui);
+    EXPECT_EQ(s.enter({"Tib\r", "12\r"}), 0) << calls_of(s.gui);
+    EXPECT_EQ(s.counted("seen"), 2);
+    EXPECT_EQ(s.counted("ages"), 19);
+}
+
+// Entered, corrected and removed: the object holds exactly what was typed at each step.
+TEST(entry_modes, a_record_entered_corrected_and_removed) {
+    pet_screen s;
+    ASSERT_EQ(s.enter({"Rex\r", "7\r"}), 0) << calls_of(s.gui);
+    run_procedure(s.find_proc, 0, 0, 0, 0, 0, nullptr);
+    // Correct: Enter keeps the name, the age is typed again.
+    EXPECT_EQ(s.enter({"\r", "9\r"}, 0x4005), 0) << calls_of(s.gui);
+    EXPECT_EQ(s.counted("seen"), 1);
+    EXPECT_EQ(s.counted("ages"), 9);
+    run_procedure(s.find_proc, 0, 0, 0, 0, 0, nullptr);
+    // Remove: no field is entered and, without a CONFIRM, the record goes.
+    EXPECT_EQ(s.enter({}, 0x4009), 0) << calls_of(s.gui);
+    EXPECT_EQ(s.counted("seen"), 0);
+}
+
+TEST(entry_modes, escape_after_a_change_asks_before_the_entry_is_cancelled) {
+    pet_screen s;
+    // Escape on the second field; No keeps entry going at the last field, then Escape and Yes.
+    EXPECT_EQ(s.enter({"Rex\r", "#-1", "n", "#-1", "y"}), -1) << calls_of(s.gui);
+    std::string calls = calls_of(s.gui);
+    size_t first = calls.find("Really cancel entry?");
+    EXPECT_NE(first, std::string::npos) << calls;
+    EXPECT_NE(calls.find("Really cancel entry?", first + 1), std::string::npos) << calls;
+    EXPECT_EQ(s.counted("seen"), 0);
+    // Escape before anything changed leaves at once.
+    s.gui.calls.clear();
+    EXPECT_EQ(s.enter({"#-1"}), -1);
+    EXPECT_EQ(calls_of(s.gui).find("Really cancel entry?"), std::string::npos) << calls_of(s.gui);
+}
