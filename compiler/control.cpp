@@ -261,6 +261,14 @@ int compile_for(int32_t keyword) {
 
 namespace {
 
+// A reserved word that may name a mode: the built-in modes "next" and "prev" are clause
+// keywords, and any word of the source may be declared a mode.
+bool is_mode_word(int32_t t) {
+    if (t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_DATE || t == TOK_TIME || t == TOK_EOF) return false;
+    char c = lex_text[0];
+    return (c >= 'a' && c <= 'z') || c == '_';
+}
+
 // The values of one CASE, each put at the front of the case's list.
 void compile_case_values(unsigned char* case_op, bool alpha_selector) {
     for (;;) {
@@ -279,7 +287,7 @@ void compile_case_values(unsigned char* case_op, bool alpha_selector) {
             if (!alpha_selector) syntax_error(103);
             size = lex_size;
             value = put_data(lex_text, lex_size);
-        } else if (t == TOK_NAME || !(t & 0x7FFF0000)) {
+        } else if (t == TOK_NAME || is_mode_word(t)) {
             int32_t mode = find_mode(lex_text);
             if (!mode) {
                 syntax_error(47);

@@ -82,10 +82,13 @@ int text_clause(uint32_t mode, int pos, char kind) {
     return 0;
 }
 
-// A small numeric literal clause (ICON, SECURITY): the value, -1 after an error.
-int small_number(int max) {
+// A small numeric literal clause (ICON, SECURITY): the value, -1 after an error. With
+// `constants` a named constant stands for its value.
+int small_number(int max, bool constants) {
     if (keyword_token(gettok()) != KW_ARE) lex_flags |= LEX_PUSHBACK;
-    if (gettok() != TOK_NUMBER) {
+    int32_t t = gettok();
+    if (constants) t = sys_const(t);
+    if (t != TOK_NUMBER) {
         syntax_error(9);
         skip_clause();
         return -1;
@@ -201,6 +204,7 @@ int compile_mode() {
         {KW_PROCESS, 0x4000, 0},       {KW_CURRENCY, 0x0001, 0},
         {KW_ALWAYS_ADD, 0x0200, 0},   {KW_LOCK, 0x0400, 0},
     };
+    bool icon_given = false;
     for (;;) {
         t = gettok();
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
@@ -234,13 +238,17 @@ int compile_mode() {
                 break;
             }
             case KW_ICON: {
-                if (m[MODE_ICON]) syntax_error(41);
-                int n = small_number(254);
-                if (n >= 0) rec(mode)[MODE_ICON] = static_cast<unsigned char>(n);
+                // An icon set before, by this statement or an earlier one (ICON 0 leaves no trace
+                // in the record).
+                bool repeated = icon_given || m[MODE_ICON];
+                if (repeated) syntax_error(41);
+                icon_given = true;
+                int n = small_number(254, true);
+                if (n >= 0 && !repeated) rec(mode)[MODE_ICON] = static_cast<unsigned char>(n);
                 break;
             }
             case KW_SECURITY: {
-                int n = small_number(9);
+                int n = small_number(9, false);
                 if (n >= 0) rec(mode)[MODE_SECURITY] = static_cast<unsigned char>(n);
                 break;
             }

@@ -1317,3 +1317,20 @@ int compile_screen_select() {
     add_flags(q, SD_FLAGS, 0x0040);
     return 0;
 }
+
+// A help screen builds its primary-key query inside the statements of a block, perhaps inside a
+// SELECT block whose query stays current for its sections: that state is kept aside meanwhile.
+namespace {
+std::vector<query_state> kept_queries;
+}  // namespace
+
+void push_query_state() {
+    kept_queries.push_back(qs);
+    qs = query_state{};
+}
+
+void pop_query_state() {
+    if (kept_queries.empty()) return;
+    qs = kept_queries.back();
+    kept_queries.pop_back();
+}

@@ -22,3 +22,6 @@ int compile_screen_select();
 void start_primary_query();
 void conv_primary();
 int conv_primary_when(bool with_when);
+// Keeps the current query state aside (no query is current then) and puts it back.
+void push_query_state();
+void pop_query_state();

@@ -32,6 +32,7 @@ void reset_stmt_state() {
     menu_option_count = 0;
     menu_has_bitmap = false;
     last_accept = 0;
+    choice_group_depth = 0;
 }
 
 bool token_in(int32_t code, const int* stops) {

@@ -278,6 +278,7 @@ struct checker {
             case OP_SWITCH: return switch_cases(b, proc);
             case OP_MESSAGE:
             case OP_ABORT: return message_items(a, proc);
+            case OP_REPORT: return report_record(a, proc);
             case OP_ACK_MESSAGE: return message_items(b, proc);
             case OP_DO: return this->proc(a);
             case OP_DO_PARAMS: {
@@ -339,12 +340,43 @@ struct checker {
         }
     }
 
+    // The record a REPORT definition names, with the chains and operands of its clauses, which
+    // the statement runs in the procedure that holds it.
+    bool report_record(uint32_t r, uint32_t proc) {
+        if (!fits(r, REP_SIZE)) return fail("report outside the table");
+        for (int slot : {REP_TITLE, REP_FORM, REP_FILE})
+            if (!chain(get_be24(ops + r + slot), proc)) return false;
+        for (int slot : {REP_LENGTH, REP_DEPTH, REP_WIDTH, REP_MARGIN, REP_FONT, REP_PITCH, REP_POINT, REP_FG, REP_BG})
+            if (!numeric(get_be24(ops + r + slot), proc)) return false;
+        return true;
+    }
+
+    // A screen mode: its name, its chains (they run in no procedure of their own) and its
+    // PERFORM target.
+    bool mode_desc(uint32_t m) {
+        if (!fits(m, MODE_SIZE)) return fail("mode outside the table");
+        if (checked[m] & 8) return true;
+        checked[m] |= 8;
+        if (!text(be24(m + MODE_NAME))) return false;
+        for (int slot : {MODE_PROMPT, MODE_HELP, MODE_WHEN})
+            if (!chain(be24(m + slot), NO_PROC)) return false;
+        for (int slot : {MODE_FG, MODE_BG})
+            if (!numeric(be24(m + slot), NO_PROC)) return false;
+        if (uint32_t target = be24(m + MODE_PERFORM))
+            if (!proc(target)) return false;
+        return true;
+    }
+
     bool proc(uint32_t off) {
         if (!fits(off, PROC_SIZE)) return fail("procedure entry outside the table");
         if (checked[off] & 4) return true;
         checked[off] |= 4;
         const unsigned char* p = ops + off;
         if (!text(get_be24(p + PROC_NAME))) return false;
+        uint32_t modes = 0;
+        for (uint32_t q = get_be24(p + PROC_MODES); q; q = be24(q + NODE_NEXT))
+            if (!fits(q, MREF_SIZE) || ++modes > LIST_LIMIT || !mode_desc(be24(q + MREF_MODE)))
+                return fail("mode reference outside the table");
         for (int slot : {PROC_BEFORE, PROC_AFTER, PROC_DETAIL, PROC_WHEN, PROC_TITLE})
             if (!chain(get_be24(p + slot), off)) return false;
         for (int slot : {PROC_WIN_TOP, PROC_WIN_LEFT, PROC_WIN_BOTTOM, PROC_WIN_RIGHT, PROC_REL_ROW, PROC_REL_COL,
@@ -396,6 +428,9 @@ struct checker {
         n = 0;
         for (uint32_t q = be24(OPH_PROCS); q; q = be24(q + PROC_NEXT))
             if (++n > LIST_LIMIT || !proc(q)) return fail("procedure entry outside the table");
+        n = 0;
+        for (uint32_t q = be24(OPH_MODES); q; q = be24(q + MODE_NEXT))
+            if (++n > LIST_LIMIT || !mode_desc(q)) return fail("mode outside the table");
         uint32_t entry = be24(OPH_ENTRY);
         if (entry && !proc(entry)) return false;
         // The EXPORT list names procedure entries; the LINK list names libraries.

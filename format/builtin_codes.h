@@ -23,6 +23,7 @@ inline const bi_entry* bi_code(int code) {
 enum : int {
     BI_CHAR = 11,              // "char", compiled with the keyword of ascii_char
     BI_PAGE_NO = 63,           // page_no: SET of PAGE-NUMBER reads it
+    BI_SCREEN_MODE = 73,       // screen_mode: the select test of a generated help screen
     BI_DRILL_DOWN_LEVEL = 160, // drill_down_level: SET of DRILL-DOWN-LEVEL reads it
     BI_OLE_FIRST = 162,        // ole_call_method: the first automation code
     BI_OLE_LAST = 177,         // ole_terminate: the last

@@ -19,6 +19,7 @@ struct dumper {
     std::string out;
     std::deque<uint32_t> chains;  // chains still to print
     std::set<uint32_t> queued;
+    std::set<uint32_t> reports{};  // report records: REPORT SECTION FINISH names one instead of a section
 
     void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
         char buf[512];
@@ -147,6 +148,36 @@ struct dumper {
         return s;
     }
 
+    // A numeric operand: its value, or the chain it names (queued).
+    std::string operand(uint32_t v) {
+        char b[32];
+        if (v & NUM_CHAIN_BIT) {
+            snprintf(b, sizeof b, "chain@%u", v & NUM_IMMEDIATE_MAX);
+            queue_chain(v & NUM_IMMEDIATE_MAX);
+        } else {
+            snprintf(b, sizeof b, "%u", v);
+        }
+        return b;
+    }
+
+    // The section record a REPORT SECTION operation points to, on a line of its own.
+    void statement_record(uint32_t off) {
+        if (!fits(off, 12)) return;
+        int code = base[off + OPR_OPCODE];
+        uint32_t r = get_be24(base + off + OPR_A);
+        if (code == OP_REPORT_SECTION && r && !reports.count(r)) {
+            if (!fits(r, RSEC_SIZE)) {
+                put("    (bad section record)\n");
+                return;
+            }
+            put("    section name chain@%u flags 0x%04x colours %s %s scale %s style chain@%u\n", be24(r, RSEC_NAME),
+                be16(r, RSEC_FLAGS), operand(be24(r, RSEC_FG)).c_str(), operand(be24(r, RSEC_BG)).c_str(),
+                operand(be24(r, RSEC_SCALE)).c_str(), be24(r, RSEC_STYLE));
+            queue_chain(be24(r, RSEC_NAME));
+            queue_chain(be24(r, RSEC_STYLE));
+        }
+    }
+
     void chain(uint32_t first) {
         put("chain @%u\n", first);
         std::set<uint32_t> seen;
@@ -157,6 +188,7 @@ struct dumper {
             }
             std::string op = operation(off, true);
             put("  @%u %s\n", off, op.c_str());
+            statement_record(off);
             if (!fits(off, 4) || op_read_length(base[off + OPR_OPCODE], debug) == 0) break;
             off = get_be24(base + off + OPR_NEXT);
         }
@@ -274,6 +306,14 @@ std::string op_dump(const op_table_image& image) {
               d.be16(p, PROC_MAP_SLOT));
         const struct { int pos; const char* name; } sections[] = {
             {PROC_WHEN, "when"}, {PROC_BEFORE, "before"}, {PROC_AFTER, "after"}, {PROC_DETAIL, "detail"}, {PROC_TITLE, "title"}};
+        if (d.be24(p, PROC_WIN_TOP) || d.be24(p, PROC_WIN_BOTTOM))
+            d.put("    window %s,%s to %s,%s\n", d.operand(d.be24(p, PROC_WIN_TOP)).c_str(),
+                  d.operand(d.be24(p, PROC_WIN_LEFT)).c_str(), d.operand(d.be24(p, PROC_WIN_BOTTOM)).c_str(),
+                  d.operand(d.be24(p, PROC_WIN_RIGHT)).c_str());
+        if (d.be16(p, PROC_FLAGS_B) & PROCB_REVIEW)
+            d.put("    review entries %d lines %d first row %d\n", d.be16(p, PROC_REVIEW_COUNT),
+                  d.be16(p, PROC_REVIEW_LINES), d.be16(p, PROC_REVIEW_ROW));
+        if (uint32_t q = d.be24(p, PROC_QUERY)) d.put("    query @%u key fields %d key %d\n", q, h[p + PROC_KEY_FIELDS], h[p + PROC_KEY_NUMBER]);
         for (auto& s : sections)
             if (uint32_t c = d.be24(p, s.pos)) {
                 d.put("    %s chain@%u\n", s.name, c);
@@ -300,6 +340,10 @@ std::string op_dump(const op_table_image& image) {
     d.list(get_be24(h + OPH_REPORTS), REP_NEXT, REP_SIZE, [&](uint32_t r) {
         d.put("  report @%u %s number %d flags 0x%04x header @%u footer @%u\n", r, d.text(d.be24(r, REP_NAME)).c_str(),
               d.be16(r, REP_NUMBER), d.be16(r, REP_FLAGS), d.be24(r, REP_HEADER), d.be24(r, REP_FOOTER));
+        d.reports.insert(r);
+        d.put("    page length %s depth %s width %s margin %s font %s\n", d.operand(d.be24(r, REP_LENGTH)).c_str(),
+              d.operand(d.be24(r, REP_DEPTH)).c_str(), d.operand(d.be24(r, REP_WIDTH)).c_str(),
+              d.operand(d.be24(r, REP_MARGIN)).c_str(), d.operand(d.be24(r, REP_FONT)).c_str());
         for (int pos : {REP_TITLE, REP_FORM, REP_FILE}) d.queue_chain(d.be24(r, pos));
     });
 

@@ -274,6 +274,9 @@ enum : int {
     PROCC_CAN_OVERRIDE = 0x0080,
 };
 
+// Flags word B of a generated help screen (0x8091).
+constexpr int HELP_SCREEN_FLAGS_B = PROCB_REFERENCED | PROCB_DATA_GRID | PROCB_REVIEW_FROM_START | PROCB_REVIEW;
+
 // --- Parameter node (param_node), 9 bytes --------------------------------------------------------
 enum : int {
     PARAM_NEXT = 0,    // offset: next node

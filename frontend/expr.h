@@ -54,6 +54,10 @@ uint32_t parse_subscript();
 uint32_t field_subscript(int occurrences);
 // A built-in function call or named value: 0, or 1 after an error.
 int compile_builtin(int32_t token);
+// A value keyword that names a numeric constant (an icon, a box side, a colour, a truth value)
+// becomes the numeric literal token: lex_value and lex_size are set and TOK_NUMBER returned. Any
+// other token is returned as it is.
+int32_t sys_const(int32_t token);
 // Inside a query: the field entry for a possibly prefixed name with bit 23 set, 0 when none.
 uint32_t aggr_field_ref(const char* name);
 

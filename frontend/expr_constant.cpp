@@ -11,6 +11,7 @@
 #include "frontend/emit.h"
 #include "frontend/expr.h"
 #include "frontend/expr_internal.h"
+#include "frontend/lexer.h"
 
 namespace {
 
@@ -80,4 +81,20 @@ bool compile_named_constant(int32_t token) {
         return true;
     }
     return false;
+}
+
+int32_t sys_const(int32_t token) {
+    if (!(token & KWC_VALUE) || token == TOK_EOF) return token;
+    if (!looked_up) look_up();
+    int t = keyword_token(token);
+    for (int i = 0; i < CONSTANT_COUNT; ++i) {
+        const named_constant& c = constants[i];
+        if (tokens[i] != t || t == 0 || c.size == 0) continue;
+        lex_value = c.value;
+        lex_size = c.size;
+        lex_token = TOK_NUMBER;
+        lex_flags = static_cast<uint32_t>(TOK_NUMBER);
+        return TOK_NUMBER;
+    }
+    return token;
 }

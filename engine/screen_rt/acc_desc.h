@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "format/op_layout.h"
+#include "screen/screen.h"
 
 struct custom_entry;
 
@@ -34,9 +35,9 @@ void get_acc(uint32_t op, acc_desc* d, int full);
 void get_cb_acc(uint32_t op, acc_desc* d, int full);
 void get_rb_acc(uint32_t op, acc_desc* d, int full);
 
-// Screen-object kinds of the field controls.
-constexpr int KIND_RADIO_BUTTON = 12;
-constexpr int KIND_CHECK_BOX = 13;
+// Screen-object kinds of the field controls: the screen library's.
+constexpr int KIND_RADIO_BUTTON = SK_RADIO;
+constexpr int KIND_CHECK_BOX = SK_CHECK;
 // Identifiers of the two confirmation buttons.
 constexpr uint32_t OK_CONFIRM_ID = 0x7F000001;
 constexpr uint32_t CANCEL_CONFIRM_ID = 0x7F000002;

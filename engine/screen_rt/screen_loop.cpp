@@ -123,8 +123,8 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     std::vector<mode_node>& nodes = frame_modes[f];
     bool any = false;
     int count = 0;
-    for (uint32_t e = modes ? modes : get_be24(at(proc) + PROC_MODES); e && count < 100; e = get_be24(at(e)), ++count) {
-        uint32_t desc = get_be24(at(e) + 3);
+    for (uint32_t e = modes ? modes : get_be24(at(proc) + PROC_MODES); e && count < 100; e = get_be24(at(e) + NODE_NEXT), ++count) {
+        uint32_t desc = get_be24(at(e) + MREF_MODE);
         const unsigned char* m = at(desc);
         uint16_t mf = get_be16(m + MODE_ACTION);
         // Menus and procedures get every mode of their list.

@@ -143,8 +143,11 @@ TEST_F(accept_clauses, SmallSourcesGiveTheirDiagnostics) {
         {"negative SCALE", "accept n @ 1,1 scale -2", {}},
         {"SCALE twice", "accept n @ 1,1 scale 2 scale 3", {"ERROR  Duplicate or incompatible clause - 'scale'"}},
         {"EDIT", "accept f @ 1,1 edits 'x' bold", {"ERROR  EDIT clause no longer supported"}},
-        {"HELP-SCREEN is refused until it is built", "accept f @ 1,1 help-screen primary t showing ta",
-         {"ERROR  Invalid clause - 'help-screen'"}},
+        {"HELP-SCREEN", "accept ta @ 1,1 help-screen primary t showing ta tn", {}},
+        {"HELP-SCREEN after ON HELP-KEY", "accept ta @ 1,1 on help-key\nend-on help-screen primary t showing ta",
+         {"ERROR  Duplicate or incompatible clause - 'help-screen'"}},
+        {"ON HELP-KEY after HELP-SCREEN", "accept ta @ 1,1 help-screen primary t showing ta on help-key\nend-on",
+         {"ERROR  Duplicate or incompatible clause - 'help-key'"}},
         // Finishing.
         {"line overflow", "accept f @ 5,100 pic x(40)", {"WARNING  Display/Print line overflow - 'x(40)'"}},
         {"the last column that fits", "accept f @ 5,128", {}},
