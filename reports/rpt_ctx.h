@@ -8,6 +8,7 @@
 
 struct xml_doc;
 struct drill_spec;
+struct printer_entry;
 
 // Run-state bits of xml_report::flags, beside the clause bits REPF_* of the report descriptor.
 enum : uint32_t {
@@ -51,6 +52,7 @@ struct xml_report {
     int32_t real_length = 0, real_width = 0, page_count = 0;
     time_t last_view_update = 0;
     xml_doc* xml = nullptr;    // the XML report file's state, for an XML report
+    printer_entry* printer_rec = nullptr;  // the printer job of a DIRECT report
 
     char* line_chars() { return chars + static_cast<size_t>(cur_set) * (width + 2); }
     uint16_t* line_attrs() { return attrs + static_cast<size_t>(cur_set) * (width + 2); }

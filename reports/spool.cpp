@@ -13,6 +13,7 @@
 
 #include "format/op_layout.h"
 #include "foundation/hooks.h"
+#include "reports/printer.h"
 #include "reports/rpt_ctx.h"
 #include "reports/xml_report.h"
 #include "engine/prog_ctx.h"
@@ -32,7 +33,13 @@ namespace {
 constexpr int OUT_SIZE = 512;
 constexpr int OUT_FILL = 508;
 
-[[noreturn]] void no_printer(const char* what) { fatal_msg("Internal error - no printer output for %s", what); }
+// The printer of a DIRECT report: only one such job at a time is kept as the current record.
+int direct_flush(xml_report* r) {
+    int n = r->out_used;
+    r->out_used = 0;
+    if (printer_select(r->printer_rec)) return -1;
+    return printer_attr(r->out, n) < 0 ? -1 : 0;
+}
 // The window of the screen channel.
 scr_window* screen_window = nullptr;
 
@@ -294,7 +301,7 @@ void drop_screen_channel() { screen_report = nullptr; }
 int spool_flush(xml_report* r) {
     if (is_xml(r)) return xml_flush(r->xml);
     if (!r->out || r->out_used == 0) return 0;
-    if (r->flags & REPF_DIRECT && !is_xml(r)) no_printer("printer_attr");
+    if (r->printer_rec) return direct_flush(r);
     int n = r->out_used;
     r->out_used = 0;
     if (r->fd < 0) return -1;
@@ -480,6 +487,7 @@ int spool_newpage(xml_report* r, int soft) {
 int open_spool(xml_report* r, const char* title) {
     // Still open (a REPORT on the current report): nothing to redo.
     if (r->has_file && r->fd >= 0) return 0;
+    if (r->printer_rec) return printer_select(r->printer_rec) ? (errno = EIO, -1) : 0;
     // The buffer was freed when the report's file was last closed.
     r->out = nullptr;
     r->out_used = 0;
@@ -509,8 +517,19 @@ int open_spool(xml_report* r, const char* title) {
         win_move(w, 0, 0);
         win_clear(w);
     }
-    if (r->flags & REPF_DIRECT && !is_xml(r)) no_printer("printer_setup");
-    if (screen) {
+    if (r->flags & REPF_DIRECT && !is_xml(r)) {
+        if (printer_setup(r->printer, r->length, r->width, nullptr, 0, 0, 0, r->form_type, nullptr, nullptr)) {
+            errno = EIO;
+            return -1;
+        }
+        r->printer_rec = printer_save();
+        if (!r->printer_rec) {
+            printer_abort(false);
+            errno = ENOMEM;
+            return -1;
+        }
+    }
+    if (screen || r->printer_rec) {
         // The window is the channel: no file.
     } else if (r->path[0]) {
         if (r->has_file) {
@@ -569,7 +588,7 @@ int open_spool(xml_report* r, const char* title) {
 }
 
 void close_xml_spool(xml_report* r) {
-    if (r->fd < 0 && !r->has_file && screen_report != r) return;
+    if (r->fd < 0 && !r->has_file && screen_report != r && !r->printer_rec) return;
     if (r->flags & REPF_FULL_PAGE) write_page_image(r);
     if (is_xml(r)) {
         xml_sync_in(r);
@@ -590,6 +609,12 @@ void close_xml_spool(xml_report* r) {
     free_line_buffers(r);
     if (screen_report == r) {
         drop_screen_channel();
+        return;
+    }
+    if (r->printer_rec) {
+        if (printer_select(r->printer_rec) == 0) printer_close(1);
+        printer_free(r->printer_rec);
+        r->printer_rec = nullptr;
         return;
     }
     if (r->fd >= 0 && !is_named(r) && !(r->flags & REPF_DIRECT)) patch_header(r);

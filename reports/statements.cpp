@@ -146,7 +146,7 @@ int activate(uint32_t desc, bool show_message, bool error_branch, bool is_report
         r->width = static_cast<int16_t>(int_operand(be24(desc + REP_WIDTH), 300));
         r->margin = static_cast<int16_t>(int_operand(be24(desc + REP_MARGIN), 300));
         slot = r;
-    } else if (r->fd < 0 && !r->has_file && screen_report != r && !is_report) {
+    } else if (r->fd < 0 && !r->has_file && screen_report != r && !r->printer_rec && !is_report) {
         fatal_error("Report is not active");
     }
     if (is_report) {
@@ -157,7 +157,7 @@ int activate(uint32_t desc, bool show_message, bool error_branch, bool is_report
         clause_text(be24(desc + REP_TITLE), r->title, sizeof r->title);
         clause_text(be24(desc + REP_FORM), r->form_type, sizeof r->form_type);
     }
-    bool already_open = r->has_file || screen_report == r;
+    bool already_open = r->has_file || screen_report == r || r->printer_rec;
     if (r->flags & REPF_TO_SCREEN) {
         show_message = false;
     } else if (!already_open && is_report && be24(desc + REP_FILE)) {

@@ -1,0 +1,887 @@
+// Printer set-up, the output stream to the printer and the end of a print job.
+#include "reports/printer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "foundation/catalogue.h"
+#include "foundation/hooks.h"
+#include "foundation/install.h"
+#include "foundation/memory.h"
+#include "foundation/process.h"
+#include "foundation/tempfile.h"
+#include "foundation/user.h"
+#include "reports/printcap.h"
+#include "screen/msg.h"
+#include "screen/input.h"
+#include "screen/print.h"
+#include "screen/scrctl.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "screen/wait.h"
+
+printer_entry* printer_current = nullptr;
+char line_drawing[11];
+void (*printer_wait)(int seconds) = [](int seconds) { gui_wait_seconds(seconds); };
+
+namespace {
+
+printer_entry static_entry;
+bool overlay_failed_shown = false;
+bool in_use_shown = false;
+int16_t in_use_waits = 0;
+constexpr char DRAW_LETTERS[] = "lkmjwvtunxq";
+
+std::vector<cap_def> printers_table(printer_entry* e) {
+    return {
+        {"type", &e->type, CAP_LITERAL},          {"form", &e->form, CAP_LITERAL},
+        {"sysname", &e->sysname, CAP_LITERAL},    {"dev", &e->dev, CAP_LITERAL},
+        {"device", &e->dev, CAP_LITERAL},         {"lock", &e->lock, CAP_LITERAL},
+        {"lpr", &e->lpr, CAP_LITERAL},            {"list", &e->list, CAP_LITERAL},
+        {"kill", &e->kill, CAP_LITERAL},          {"security", &e->security, CAP_NUMBER},
+        {"no_ff", &e->no_ff, CAP_FLAG},           {"no-ff", &e->no_ff, CAP_FLAG},
+        {"no_format", &e->no_format, CAP_FLAG},   {"no-format", &e->no_format, CAP_FLAG},
+        {"no-form-type", &e->no_form_type, CAP_FLAG}, {"no_form_type", &e->no_form_type, CAP_FLAG},
+        {"leave", &e->leave, CAP_FLAG},           {"def_length", &e->def_length, CAP_NUMBER},
+        {"def-length", &e->def_length, CAP_NUMBER}, {"sheet_feed", &e->sheet_feed, CAP_FLAG},
+        {"sheet-feed", &e->sheet_feed, CAP_FLAG}, {"xmlspool", &e->xmlspool, CAP_LITERAL},
+        {"xml-spool", &e->xmlspool, CAP_LITERAL}, {"xml_spool", &e->xmlspool, CAP_LITERAL},
+        {"tvxclient", &e->tvxclient, CAP_FLAG},
+    };
+}
+
+std::vector<cap_def> printcap_table(printer_entry* e) {
+    std::vector<cap_def> t = {
+        {"is1", &e->is1, CAP_ESCAPE},         {"rs1", &e->rs1, CAP_ESCAPE},
+        {"form", &e->form_esc, CAP_ESCAPE},   {"ff", &e->ff, CAP_ESCAPE},
+        {"lf", &e->lf, CAP_ESCAPE},           {"nl", &e->lf, CAP_ESCAPE},
+        {"sgr", &e->sgr, CAP_ESCAPE},         {"sgr0", &e->sgr0, CAP_ESCAPE},
+        {"acs", &e->acs, CAP_ESCAPE},         {"und", &e->und, CAP_ESCAPE},
+        {"und0", &e->und0, CAP_ESCAPE},       {"bold", &e->bold, CAP_ESCAPE},
+        {"bold0", &e->bold0, CAP_ESCAPE},     {"dim", &e->dim, CAP_ESCAPE},
+        {"dim0", &e->dim0, CAP_ESCAPE},       {"italic", &e->italic, CAP_ESCAPE},
+        {"italic0", &e->italic0, CAP_ESCAPE}, {"altchar", &e->altchar, CAP_ESCAPE},
+        {"altchar0", &e->altchar0, CAP_ESCAPE}, {"sub", &e->sub, CAP_ESCAPE},
+        {"sub0", &e->sub0, CAP_ESCAPE},       {"super", &e->super, CAP_ESCAPE},
+        {"super0", &e->super0, CAP_ESCAPE},
+    };
+    static const char* const font_names[16] = {"font0", "font1", "font2",  "font3",  "font4",  "font5",
+                                                "font6", "font7", "font8",  "font9",  "font10", "font11",
+                                                "font12", "font13", "font14", "font15"};
+    for (int i = 0; i < 16; ++i) t.push_back({font_names[i], &e->font[i], CAP_ESCAPE});
+    t.push_back({"pitch", &e->pitch, CAP_ESCAPE});
+    t.push_back({"point", &e->point, CAP_ESCAPE});
+    t.push_back({"home", &e->home, CAP_ESCAPE});
+    t.push_back({"sheet_feed", &e->type_sheet_feed, CAP_FLAG});
+    t.push_back({"sheet-feed", &e->type_sheet_feed, CAP_FLAG});
+    return t;
+}
+
+void reset_printers(printer_entry* e, bool release) {
+    auto t = printers_table(e);
+    cap_reset(t.data(), static_cast<int>(t.size()), release);
+}
+
+void reset_printcap(printer_entry* e, bool release) {
+    auto t = printcap_table(e);
+    cap_reset(t.data(), static_cast<int>(t.size()), release);
+}
+
+void fresh_record(printer_entry* e) {
+    reset_printers(e, true);
+    reset_printcap(e, true);
+    if (e->buf_owned) std::free(e->buf);
+    std::memset(e, 0, sizeof *e);
+    e->fd = -1;
+    e->form_fd = -1;
+    e->repeat = -1;
+}
+
+void reset_line_drawing() {
+    std::memcpy(line_drawing, "++++++++++|-", 11);
+    line_drawing[9] = '|';
+    line_drawing[10] = '-';
+}
+
+int flush_buffer(printer_entry* e) {
+    int n = e->buf_used;
+    e->buf_used = 0;
+    if (e->skip_pages > 0 || n <= 0) return 0;
+    const unsigned char* p = e->buf;
+    while (n > 0) {
+        ssize_t w = e->fd >= 0 ? ::write(e->fd, p, static_cast<size_t>(n)) : (errno = EBADF, -1);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return -1;
+        p += w;
+        n -= static_cast<int>(w);
+    }
+    return 0;
+}
+
+// Writes an expanded escape; a failure ends the job.
+int send(const char* esc, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0, int p5 = 0, int p6 = 0, int p7 = 0,
+         int p8 = 0, int p9 = 0) {
+    if (!esc) return 0;
+    char buf[512];
+    cap_expand(buf, sizeof buf, esc, p1, p2, p3, p4, p5, p6, p7, p8, p9);
+    if (printer_puts(buf, 1)) return printer_abort(true);
+    return 0;
+}
+
+int bit(uint16_t w, uint16_t b) { return (w & b) ? 1 : 0; }
+
+// The page-skip and page-limit rules at a page end: 0, or -2 when the limit is used up.
+int page_rules(printer_entry* e, bool* skipped_done) {
+    *skipped_done = false;
+    if (e->skip_pages == 0) {
+        if (e->page_limit > 0 && --e->page_limit == 0) {
+            e->page_limit = -1;
+            return -2;
+        }
+        return 0;
+    }
+    if (--e->skip_pages == 0) *skipped_done = true;
+    return 0;
+}
+
+// Pages skipped up to here: the buffered output is dropped and the attributes sent again.
+int resume_after_skip(printer_entry* e) {
+    e->buf_used = 0;
+    uint16_t saved = e->applied;
+    e->applied = 0;
+    printer_set_attrs(saved);
+    return 0;
+}
+
+}  // namespace
+
+int printer_puts(const char* text, int times) {
+    for (int t = 0; t < times; ++t)
+        for (const char* p = text; *p; ++p)
+            if (printer_putc(static_cast<unsigned char>(*p), 1)) return -1;
+    return 0;
+}
+
+int printer_putc(int byte, int count) {
+    printer_entry* e = printer_current;
+    if (!e) return -1;
+    if (count <= 0) return flush_buffer(e);
+    for (int i = 0; i < count; ++i) {
+        if (e->buf_used >= e->buf_size - 8 && flush_buffer(e)) return -1;
+        e->buf[e->buf_used++] = static_cast<unsigned char>(byte);
+    }
+    return 0;
+}
+
+int printer_set_attrs(uint16_t word) {
+    printer_entry* e = printer_current;
+    uint16_t old = e->applied;
+    int passes = 0;
+    int und = bit(word, PA_UNDERLINE), bold = bit(word, PA_BOLD), ital = bit(word, PA_ITALIC),
+        dim = bit(word, PA_DIM), sup = bit(word, PA_SUPER), sub = bit(word, PA_SUB), alt = bit(word, PA_ALTCHAR);
+    int fontno = word & PA_FONT;
+    if (e->sgr0 && send(e->sgr0)) return -1;
+    if ((word & PA_FONT) != (old & PA_FONT) || !e->sgr) {
+        for (int f = fontno; f >= 0; --f) {
+            if (!e->font[f]) continue;
+            if (send(e->font[f], fontno, und, 0, ital, dim, bold, sup, sub, alt)) return -1;
+            break;
+        }
+    }
+    auto change = [&](uint16_t b, const char* on, const char* off) -> int {
+        if ((word & b) == (old & b)) return 0;
+        return send((word & b) ? on : off);
+    };
+    if ((word ^ old) & PA_UNDERLINE) {
+        if (!und) {
+            if (send(e->und0)) return -1;
+        } else if (e->und) {
+            if (send(e->und)) return -1;
+        } else if (!e->sgr) {
+            passes |= PA_UNDERLINE;
+        }
+    }
+    if ((word ^ old) & PA_BOLD) {
+        if (!bold) {
+            if (send(e->bold0)) return -1;
+        } else if (e->bold) {
+            if (send(e->bold)) return -1;
+        } else if (!e->sgr) {
+            passes |= PA_BOLD;
+        }
+    } else if (change(PA_DIM, e->dim, e->dim0)) {
+        return -1;
+    }
+    if (change(PA_ITALIC, e->italic, e->italic0) || change(PA_SUB, e->sub, e->sub0) ||
+        change(PA_SUPER, e->super, e->super0) || change(PA_ALTCHAR, e->altchar, e->altchar0))
+        return -1;
+    if (e->sgr && send(e->sgr, fontno, und, 0, ital, dim, bold, sup, sub, alt)) return -1;
+    e->applied = word;
+    return passes;
+}
+
+int printer_newline() {
+    printer_entry* e = printer_current;
+    if (printer_puts(e->lf ? e->lf : "\r\n", 1)) return printer_abort(true);
+    if (!e->sysname && !e->dev && printer_putc(0, 0)) return printer_abort(true);
+    ++e->line_count;
+    if (e->page_length < 0 && e->line_count >= -e->page_length) {
+        e->line_count = 0;
+        bool resumed = false;
+        if (page_rules(e, &resumed) == -2) return -2;
+        if (resumed) resume_after_skip(e);
+    }
+    return 0;
+}
+
+int printer_formfeed() {
+    printer_entry* e = printer_current;
+    if (e->form_esc || e->page_length <= 0 || e->sheet_feed) {
+        bool exact = e->page_length > 0 && e->line_count == e->page_length && !e->sheet_feed;
+        if (!exact && printer_puts(e->ff ? e->ff : "\f", 1)) return printer_abort(true);
+    } else {
+        while (e->line_count < e->page_length) {
+            if (printer_puts(e->lf ? e->lf : "\r\n", 1)) return printer_abort(true);
+            ++e->line_count;
+        }
+    }
+    if (printer_putc(0, 0)) return printer_abort(true);
+    e->line_count = 0;
+    return 0;
+}
+
+int printer_form_overlay() {
+    printer_entry* e = printer_current;
+    if (!e->form || !e->form[0]) return 0;
+    uint16_t saved = e->applied;
+    if (e->applied != 0) {
+        if (printer_set_attrs(0) < 0) return -1;
+    }
+    if (e->form_fd < 0) e->form_fd = ::open(e->form, O_RDONLY);
+    if (e->form_fd < 0) {
+        if (!overlay_failed_shown) {
+            msg_printf("PRINTERS: can't open forms file '%s' (errno=%d)", e->form, errno);
+            status_flush();
+            overlay_failed_shown = true;
+        }
+    } else {
+        overlay_failed_shown = false;
+        if (printer_putc(0, 0)) return printer_abort(true);
+        ::lseek(e->form_fd, 0, SEEK_SET);
+        char block[2048];
+        ssize_t n;
+        while ((n = ::read(e->form_fd, block, sizeof block)) > 0) {
+            if (e->skip_pages > 0) continue;
+            const char* p = block;
+            while (n > 0) {
+                ssize_t w = ::write(e->fd, p, static_cast<size_t>(n));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) return printer_abort(true);
+                p += w;
+                n -= w;
+            }
+        }
+    }
+    e->applied = static_cast<uint16_t>(~saved);
+    if (printer_set_attrs(saved) < 0) return -1;
+    if (e->home && send(e->home)) return -1;
+    return 0;
+}
+
+int printer_line(const unsigned char* text, int length, int pass) {
+    printer_entry* e = printer_current;
+    int passes = 0;
+    for (int i = 0; i < length; ++i) {
+        int c = text[i];
+        if (e->next_font) {
+            e->next_font = false;
+            e->attr = static_cast<uint16_t>(c & PA_FONT);
+            continue;
+        }
+        if (e->next_attr) {
+            e->next_attr = false;
+            uint16_t w = e->attr & PA_FONT;
+            if (c & 0x01) w |= PA_UNDERLINE;
+            if (c & 0x02) w |= PA_BOLD;
+            if (c & 0x04) w |= PA_ITALIC;
+            if (c & 0x08) w |= PA_DIM;
+            if (c & 0x10) w |= PA_SUB;
+            if (c & 0x20) w |= PA_SUPER;
+            if (c & 0x40) w |= PA_ALTCHAR;
+            e->attr = w;
+            if (e->attr != e->applied) {
+                int r = printer_set_attrs(e->attr);
+                if (r < 0) return r;
+                passes |= r;
+            }
+            continue;
+        }
+        if (e->next_code4) {
+            e->next_code4 = false;
+            e->code4_byte = static_cast<uint8_t>(c);
+            continue;
+        }
+        bool literal = e->next_literal;
+        e->next_literal = false;
+        if (!literal && e->repeat < 0 && c >= 0x80) {
+            e->repeat = static_cast<int16_t>(c - 0x80);
+            continue;
+        }
+        int count = e->repeat >= 0 ? e->repeat : 1;
+        int byte = -1;  // the byte to print in pass 0, -1 for none
+        bool is_char = literal || c >= 0x20;
+        if (!literal && c < 0x20) {
+            switch (c) {
+            case 0x00: {
+                e->attr = 0;
+                int r = printer_set_attrs(0);
+                if (r < 0) return r;
+                passes |= r;
+                continue;
+            }
+            case 0x01: e->next_attr = true; continue;
+            case 0x02: e->next_font = true; continue;
+            case 0x03: e->next_literal = true; continue;
+            case 0x04: e->next_code4 = true; continue;
+            case 0x0D: continue;
+            case 0x0A:
+                if (pass) return 0;
+                if (passes) return passes;
+                e->repeat = -1;
+                for (int k = 0; k < count; ++k) {
+                    int r = printer_newline();
+                    if (r) return r;
+                }
+                continue;
+            case 0x0C:
+                e->repeat = -1;
+                if (pass) {
+                    if (printer_putc(' ', count)) return printer_abort(true);
+                    continue;
+                }
+                for (int k = 0; k < count; ++k) {
+                    bool resumed = false;
+                    if (e->skip_pages == 0) {
+                        if (page_rules(e, &resumed) == -2) return -2;
+                        if (printer_formfeed()) return -1;
+                        if (e->form && e->form[0] && printer_form_overlay()) return -1;
+                    } else {
+                        page_rules(e, &resumed);
+                        if (resumed) resume_after_skip(e);
+                    }
+                    e->line_count = 0;
+                }
+                continue;
+            case 0x09: byte = 9; break;
+            case 0x1A:
+            case 0x1C: byte = line_drawing[10]; break;
+            default:
+                if (c >= 0x10 && c <= 0x19) byte = static_cast<unsigned char>(line_drawing[c - 0x10]);
+                else byte = '+';
+                break;
+            }
+        } else {
+            byte = c;
+        }
+        e->repeat = -1;
+        if (pass == PA_BOLD) byte = is_char && (e->attr & PA_BOLD) ? byte : ' ';
+        else if (pass == PA_UNDERLINE) byte = is_char && (e->attr & PA_UNDERLINE) ? '_' : ' ';
+        if (printer_putc(byte, count)) return printer_abort(true);
+    }
+    return pass ? 0 : passes;
+}
+
+int printer_attr(const unsigned char* text, int length) {
+    printer_entry* e = printer_current;
+    if (!e) return -1;
+    if (length <= 0) {
+        int r = printer_putc(0, 0);
+        e->attr = 0;
+        e->repeat = -1;
+        e->next_font = e->next_attr = e->next_literal = e->next_code4 = false;
+        return r ? printer_abort(true) : 0;
+    }
+    if (e->page_limit < 0) return -2;
+    uint16_t attr = e->attr;
+    int16_t repeat = e->repeat;
+    bool nf = e->next_font, na = e->next_attr, nl = e->next_literal, n4 = e->next_code4;
+    int r = printer_line(text, length, 0);
+    if (r <= 0) return r;
+    int16_t ends = e->repeat >= 0 ? e->repeat : 1;
+    auto restore = [&] {
+        e->attr = attr;
+        e->repeat = repeat;
+        e->next_font = nf;
+        e->next_attr = na;
+        e->next_literal = nl;
+        e->next_code4 = n4;
+    };
+    if (r & PA_BOLD) {
+        for (int k = 0; k < 2; ++k) {
+            restore();
+            if (printer_putc(13, 1)) return printer_abort(true);
+            if (printer_line(text, length, PA_BOLD) < 0) return -1;
+        }
+    }
+    if (r & PA_UNDERLINE) {
+        restore();
+        if (printer_putc(13, 1)) return printer_abort(true);
+        if (printer_line(text, length, PA_UNDERLINE) < 0) return -1;
+    }
+    e->repeat = -1;
+    for (int k = 0; k < ends; ++k) {
+        int n = printer_newline();
+        if (n) return n;
+    }
+    return 0;
+}
+
+int printcap_path(const char* type) {
+    auto t = printcap_table(printer_current);
+    return cap_find_entry(type, "lib/printcap", t.data(), static_cast<int>(t.size()), "PRINTCAP");
+}
+
+int printer_open(const char* name) {
+    if (!printer_current) {
+        printer_current = &static_entry;
+        fresh_record(printer_current);
+    }
+    printer_entry* e = printer_current;
+    char lname[260];
+    std::snprintf(lname, sizeof lname, "%s", name);
+    str_lower(lname);
+    reset_printers(e, true);
+    auto t = printers_table(e);
+    if (cap_find_entry(lname, "lib/printers", t.data(), static_cast<int>(t.size()), "PRINTERS")) return -1;
+    if (e->security > 9) e->security = 9;
+    if (e->security > 0) {
+        user_identify();
+        if (e->security > security_level) {
+            msg_printf("Sorry, level %d security required for printer '%s'", e->security, lname);
+            status_flush();
+            return -1;
+        }
+    }
+    if (e->lpr && e->lpr[0] && !e->sysname) {
+        e->sysname = strdup("");
+    } else if (!e->tvxclient && !e->xmlspool && !(e->dev && e->dev[0]) && !(e->sysname && e->sysname[0])) {
+        msg_printf("PRINTERS: no device or system name for '%s'", lname);
+        status_flush();
+        return -1;
+    }
+    return 0;
+}
+
+int formtype_prompt(const char* stored) {
+    if (batch_mode || scr_max_cols < 80 || scr_max_rows < 24) return 0;
+    scr_window* w = win_create(scr_root, 0x800, 5, 79, 18, 0);
+    if (!w) {
+        msg_printf("Error allocating window");
+        status_flush();
+        return -1;
+    }
+    scr_beep();
+    win_box_i(w, 0, 0, 0, 5, 79);
+    char line[128];
+    std::snprintf(line, sizeof line, "%s%.24s", msg_text(5024), stored);
+    win_print(w, 0, 1, 2, line);
+    win_print(w, 0, 2, 2, msg_text(5025));
+    win_print(w, 0, 3, 2, msg_text(5026));
+    int answer;
+    for (;;) {
+        char input[2] = " ";
+        const char* saved_help = help_pending;
+        help_pending = msg_text(5027);
+        int rc = win_input(w, 0, 3, 75, input, 1);
+        help_pending = saved_help;
+        answer = rc < 0 ? 'N' : input[0];
+        if (answer == 'Y' || answer == 'y' || answer == 'N' || answer == 'n') break;
+        msg_show(msg_text(5028));
+    }
+    win_delete(w);
+    return answer == 'Y' || answer == 'y' ? 0 : -1;
+}
+
+int formtype_check(const char* printer, const char* form_type) {
+    char wanted[50] = {};
+    std::strncpy(wanted, form_type && form_type[0] ? form_type : "<none>", sizeof wanted);
+    install_root_once();
+    std::string path = std::string(tvx_net_lib_dir) + "formtype";
+    int fd = ::open(path.c_str(), O_RDWR);
+    if (fd < 0) return 0;
+    // Another engine may update the file at the same time: the whole read-modify-write is
+    // done under a write lock.
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_SETLKW, &fl) < 0 && errno == EINTR) {
+    }
+    auto done = [&](int rc) {
+        fl.l_type = F_UNLCK;
+        ::fcntl(fd, F_SETLK, &fl);
+        ::close(fd);
+        return rc;
+    };
+    char name[30] = {};
+    std::strncpy(name, printer, sizeof name);
+    unsigned char rec[80];
+    long index = 0;
+    bool found = false;
+    for (;;) {
+        ssize_t n = ::pread(fd, rec, sizeof rec, index * 80);
+        if (n < static_cast<ssize_t>(sizeof rec)) break;
+        if (std::memcmp(rec, name, 30) == 0) {
+            found = true;
+            break;
+        }
+        ++index;
+    }
+    if (found) {
+        if (std::memcmp(rec + 30, wanted, 50) == 0) return done(0);
+        char stored[50];
+        std::memcpy(stored, rec + 30, 49);
+        stored[49] = 0;
+        if (formtype_prompt(stored)) return done(-1);
+    } else {
+        std::memset(rec, 0, sizeof rec);
+        std::memcpy(rec, name, 30);
+    }
+    std::memcpy(rec + 30, wanted, 50);
+    if (::lseek(fd, index * 80, SEEK_SET) < 0) {
+        int err = errno;
+        done(0);
+        msg_printf("Error %d seeking on '%s'", err, path.c_str());
+        status_flush();
+        return -1;
+    }
+    if (::write(fd, rec, sizeof rec) != static_cast<ssize_t>(sizeof rec)) {
+        int err = errno;
+        done(0);
+        msg_printf("Error %d writing to '%s'", err, path.c_str());
+        status_flush();
+        return -1;
+    }
+    return done(0);
+}
+
+int printer_in_use(const char* name) {
+    printer_entry* e = printer_current;
+    help_pending = nullptr;
+    int last = scr_max_rows - 1;
+    if (!in_use_shown) {
+        status_flush();
+        std::string text = std::string("PRINTER ") + name + " (" + (e->dev ? e->dev : "") + ") IS IN USE";
+        if (batch_mode) status_show(text.c_str());
+        else win_print(scr_default_window(""), 0x100, last, 0, text.c_str());
+        in_use_shown = true;
+    }
+    if (in_use_waits++ <= 4) {
+        printer_wait(2);
+        return 1;
+    }
+    in_use_waits = 0;
+    if (batch_mode) return 0;
+    scr_window* w = scr_default_window("");
+    scr_beep();
+    win_print(w, 0x20, last, 63, " RETRY (Y/N)?");
+    char answer[2] = "Y";
+    int rc = win_input(w, 0, last, 77, answer, 1);
+    win_print(w, 0, last, 63, "                 ");
+    return rc >= 0 && (answer[0] == 'N' || answer[0] == 'n') ? 0 : 1;
+}
+
+int printer_setup(const char* name, int page_length, int page_width, unsigned char* buffer, int buffer_size,
+                  int skip_pages, int page_limit, const char* form_type, const char* type_override,
+                  const char* form_override) {
+    reset_line_drawing();
+    if (printer_current && printer_current != &static_entry && printer_current->fd >= 0) {
+        ::close(printer_current->fd);
+        printer_current->fd = -1;
+    }
+    printer_current = &static_entry;
+    fresh_record(printer_current);
+    printer_entry* e = printer_current;
+    if (buffer && buffer_size > 0) {
+        e->buf = buffer;
+        e->buf_size = buffer_size;
+    } else {
+        e->buf = static_cast<unsigned char*>(std::malloc(512));
+        if (!e->buf) {
+            msg_printf("printcap: can't allocate memory (errno=%d)", errno);
+            status_flush();
+            return -1;
+        }
+        e->buf_size = 512;
+        e->buf_owned = true;
+    }
+    char lname[260] = {};
+    if (name) std::snprintf(lname, sizeof lname, "%s", name);
+    str_lower(lname);
+    if (std::strcmp(lname, "tvxclient") == 0) lname[0] = 0;
+    if (lname[0]) {
+        if (printer_open(lname)) return -1;
+        char type[260];
+        if (type_override && type_override[0]) std::snprintf(type, sizeof type, "%s", type_override);
+        else std::snprintf(type, sizeof type, "%s", e->type ? e->type : "dumb");
+        str_lower(type);
+        if (printcap_path(type)) return -1;
+        if (e->dev && (std::strcmp(e->dev, "slave") == 0 || std::strcmp(e->dev, "tvxclient") == 0)) {
+            std::free(e->dev);
+            e->dev = nullptr;
+            lname[0] = 0;
+        }
+    } else {
+        reset_printers(e, true);
+        const char* type = type_override && type_override[0] ? type_override : std::getenv("TVXSLAVE");
+        if (type && type[0]) {
+            if (printcap_path(type)) return -1;
+        } else {
+            reset_printcap(e, true);
+        }
+    }
+    if (e->sysname) {
+        if (!e->no_form_type && formtype_check(e->sysname, form_type)) return -1;
+        if (e->lpr && e->lpr[0]) {
+            // The print file for the spooler command: a fresh name, private to the user.
+            std::snprintf(e->path, sizeof e->path, "%s/tvpXXXXXX", temp_dir());
+            int fd = ::mkstemp(e->path);
+            if (fd < 0) {
+                msg_printf("Can't create '%s' (errno=%d)", e->path, errno);
+                status_flush();
+                e->path[0] = 0;
+                return printer_abort(false);
+            }
+            e->fd = fd;
+        } else {
+            fatal_msg("Internal error - no printer output for %s", "a print queue");
+        }
+    } else {
+        if (!e->dev) {
+            msg_printf("SLAVE printing is not supported");
+            status_flush();
+            return printer_abort(false);
+        }
+        if (!e->no_form_type && formtype_check(e->dev, form_type)) return -1;
+        if (e->lock && e->lock[0]) {
+            // The lock is taken by creating the file exclusively: a file already there (or
+            // anything else at that name) means another job holds the printer.
+            for (;;) {
+                int fd = ::open(e->lock, O_WRONLY | O_CREAT | O_EXCL, 0666);
+                if (fd >= 0) {
+                    ::close(fd);
+                    e->lock_created = true;
+                    break;
+                }
+                if (errno != EEXIST) {
+                    msg_printf("Can't create printer lock file '%s' (errno=%d)", e->lock, errno);
+                    status_flush();
+                    return printer_abort(false);
+                }
+                if (printer_in_use(lname) != 1) {
+                    in_use_shown = false;
+                    status_clear();
+                    return printer_abort(false);
+                }
+            }
+            if (in_use_shown) {
+                in_use_shown = false;
+                status_clear();
+            }
+        }
+        e->fd = ::open(e->dev, O_WRONLY | O_APPEND | O_CREAT, 0666);
+        if (e->fd < 0) {
+            msg_printf("Can't open printer device '%s' (errno=%d)", e->dev, errno);
+            status_flush();
+            return printer_abort(false);
+        }
+        std::snprintf(e->path, sizeof e->path, "%s", e->dev);
+    }
+    if (e->acs) {
+        for (const char* p = e->acs; p[0] && p[1]; p += 2) {
+            const char* at = std::strchr(DRAW_LETTERS, p[0]);
+            if (at) line_drawing[at - DRAW_LETTERS] = p[1];
+        }
+    }
+    if (e->is1 && send(e->is1, 1)) return -1;
+    if (page_length < 1 && e->def_length > 0) page_length = e->def_length;
+    if (e->form_esc && page_length > 0 && send(e->form_esc, page_length, page_width, 0, 0, 1)) return -1;
+    e->applied = 0x7FF;
+    if (printer_set_attrs(0) < 0) return -1;
+    if (printer_putc(0, 0)) return printer_abort(true);
+    e->attr = 0;
+    e->repeat = -1;
+    e->next_font = e->next_attr = e->next_literal = e->next_code4 = false;
+    e->page_length = static_cast<int16_t>(page_length);
+    e->line_count = 0;
+    e->skip_pages = static_cast<int16_t>(skip_pages);
+    e->page_limit = static_cast<int16_t>(page_limit);
+    if (e->type_sheet_feed) e->sheet_feed = 1;
+    if (form_override && form_override[0]) {
+        std::free(e->form);
+        e->form = strdup(form_override);
+    }
+    if (e->form && e->form[0]) {
+        if (printer_putc(0, 0)) return printer_abort(true);
+        if (printer_form_overlay()) return -1;
+    }
+    return 0;
+}
+
+int printer_abort(bool with_message) {
+    printer_entry* e = printer_current;
+    if (!e) return -1;
+    if (with_message) {
+        msg_printf("Error writing to print file/device '%s' (errno=%d)", e->path, errno);
+        status_flush();
+    }
+    if (e->fd >= 0 && e->sysname && e->path[0]) ::unlink(e->path);
+    if (e->fd >= 0) ::close(e->fd);
+    e->fd = -1;
+    if (e->form_fd >= 0) ::close(e->form_fd);
+    e->form_fd = -1;
+    if (e->dev && !e->sysname && e->lock && e->lock[0] && e->lock_created) ::unlink(e->lock);
+    e->lock_created = false;
+    fresh_record(e);
+    printer_current = nullptr;
+    return -1;
+}
+
+std::vector<std::string> spool_words(const char* line, const char* sysname, const char* path, int copies) {
+    std::vector<std::string> words;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(line);
+    std::string count = std::to_string(copies < 1 ? 1 : copies);
+    while (*p && words.size() < 19) {
+        while (*p && *p <= 32) ++p;
+        if (!*p) break;
+        std::string w;
+        for (; *p > 32; ++p) {
+            if (*p == '$' && p[1] == '0') w += sysname, ++p;
+            else if (*p == '$' && p[1] == '1') w += path, ++p;
+            else if (*p == '$' && p[1] == '2') w += count, ++p;
+            else if (*p == '$' && p[1] == '$') w += '$', ++p;
+            else w += static_cast<char>(*p);
+        }
+        words.push_back(w);
+    }
+    return words;
+}
+
+int spool_command(int copies) {
+    printer_entry* e = printer_current;
+    if (!e->lpr || !e->lpr[0]) return 0;
+    auto give_up = [&] {
+        if (e->path[0]) ::unlink(e->path);
+        reset_printers(e, true);
+        reset_printcap(e, true);
+        return -1;
+    };
+    std::vector<std::string> words = spool_words(e->lpr, e->sysname ? e->sysname : "", e->path, copies);
+    if (words.empty()) {
+        msg_printf("Empty printer spooler command line - can't print");
+        status_flush();
+        return give_up();
+    }
+    bool screen_open = !scr_closed && !batch_mode;
+    if (screen_open) scr_suspend();
+    std::vector<const char*> args;
+    for (auto& w : words) args.push_back(w.c_str());
+    args.push_back(nullptr);
+    int handle = run_program(args[0], args.data(), nullptr);
+    if (handle < 0) {
+        if (screen_open) scr_resume(1);
+        msg_printf("Can't run line printer spooler '%s'", args[0]);
+        status_flush();
+        return give_up();
+    }
+    int status = 0;
+    while (wait_process(handle, &status) < 0 && errno == EINTR) {
+    }
+    if (!e->leave || status != 0) ::unlink(e->path);
+    if (status != 0 && screen_open) {
+        scr_hook_exec_fail(0);
+        status_pending = 1;
+        status_flush();
+        scr_resume(1);
+        msg_printf("Error printing file (status %d)", status);
+        status_flush();
+    } else if (screen_open && std::strcmp(e->lpr, "lp -d$0 -n$2 -s -c $1") != 0) {
+        scr_resume(1);
+    }
+    return status != 0 ? -1 : 0;
+}
+
+int printer_close(int copies) {
+    printer_entry* e = printer_current;
+    if (!e) return -1;
+    if (!e->no_ff && e->line_count > 0 && printer_formfeed()) return -1;
+    if (printer_set_attrs(0) < 0) return -1;
+    if (e->rs1 && send(e->rs1, 0, 0, 0, 1)) return -1;
+    if (printer_putc(0, 0)) return printer_abort(true);
+    if (e->fd >= 0) ::close(e->fd);
+    e->fd = -1;
+    if (e->form_fd >= 0) ::close(e->form_fd);
+    e->form_fd = -1;
+    if (e->sysname) {
+        int rc = spool_command(copies);
+        fresh_record(e);
+        printer_current = nullptr;
+        return rc;
+    }
+    if (!e->sysname && e->dev && e->lock && e->lock[0] && e->lock_created) ::unlink(e->lock);
+    e->lock_created = false;
+    fresh_record(e);
+    printer_current = nullptr;
+    return 0;
+}
+
+printer_entry* printer_save() {
+    if (printer_current != &static_entry) return printer_current;
+    printer_entry* copy = new (std::nothrow) printer_entry(static_entry);
+    if (!copy) return nullptr;
+    // The copy owns the strings and the buffer now.
+    std::memset(&static_entry, 0, sizeof static_entry);
+    static_entry.fd = -1;
+    static_entry.form_fd = -1;
+    printer_current = copy;
+    return copy;
+}
+
+int printer_select(printer_entry* record) {
+    if (printer_current == record) return 0;
+    if (printer_current && printer_current->fd >= 0) {
+        ::close(printer_current->fd);
+        printer_current->fd = -1;
+    }
+    printer_current = record;
+    if (record->fd < 0 && !record->path[0]) {
+        printer_current = nullptr;  // a job already ended by a failure
+        return -1;
+    }
+    if (record->fd < 0) {
+        record->fd = ::open(record->path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+        if (record->fd < 0) {
+            msg_printf("Can't create '%s' (errno=%d)", record->path, errno);
+            status_flush();
+            return printer_abort(false);
+        }
+    }
+    return 0;
+}
+
+void printer_free(printer_entry* record) {
+    if (!record || record == &static_entry) return;
+    if (printer_current == record) printer_current = nullptr;
+    if (record->fd >= 0) ::close(record->fd);
+    if (record->form_fd >= 0) ::close(record->form_fd);
+    fresh_record(record);
+    delete record;
+}
