@@ -531,8 +531,8 @@ int formtype_check(const char* printer, const char* form_type) {
         ::close(fd);
         return rc;
     };
-    char name[30] = {};
-    std::strncpy(name, printer, sizeof name);
+    char name[30] = {};  // the record's fixed field: not ended by a NUL when full
+    std::memcpy(name, printer, strnlen(printer, sizeof name));
     unsigned char rec[80];
     long index = 0;
     bool found = false;
