@@ -7,6 +7,7 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QAbstractButton>
@@ -22,36 +23,14 @@
 
 namespace {
 
-class controls_test : public ::testing::Test {
+class controls_test : public qt_window_test {
 protected:
-    qt_loop* loop = nullptr;
-    qt_gui* gui = nullptr;
-    scr_window* w = nullptr;
-
     void SetUp() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        loop = new qt_loop;
-        gui = new qt_gui;
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        gui->set_metrics(m);
-        gui->frame().show_main();
-        gui->frame().resize(1000, 760);
-        set_app_loop(loop);
-        gui_set_backend(gui);
-        w = win_create_at(nullptr, 0, 12, 40, 0, 0);
-        gui_win_show(w, "Controls", 1);
-        gui_set_input_window(w, 0);
+        open_window(12, 40, "Controls");
     }
     void TearDown() override {
         input_mode = 0;
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete gui;
-        delete loop;
+        qt_window_test::TearDown();
     }
     static void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
     scr_object* make(int kind, uint32_t id, uint32_t flags, const char* caption, int row, int col, int width = 8) {

@@ -6,6 +6,7 @@
 #include "screen/keyq.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QApplication>
@@ -49,35 +50,10 @@ TEST(field_date, the_calendar_goes_under_the_field_or_left_or_above) {
     EXPECT_EQ(picker_place(QRect(100, 100, 80, 20), cal, QSize(800, 200)), QPoint(100, 121));  // no room above
 }
 
-class date_picker_test : public ::testing::Test {
+class date_picker_test : public qt_window_test {
 protected:
-    qt_loop* loop = nullptr;
-    qt_gui* gui = nullptr;
-    scr_window* w = nullptr;
-
     void SetUp() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        loop = new qt_loop;
-        gui = new qt_gui;
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        gui->set_metrics(m);
-        gui->frame().show_main();
-        gui->frame().resize(1000, 760);
-        set_app_loop(loop);
-        gui_set_backend(gui);
-        w = win_create_at(nullptr, 0, 10, 40, 0, 0);
-        gui_win_show(w, "Dates", 1);
-        gui_set_input_window(w, 0);
-    }
-    void TearDown() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete gui;
-        delete loop;
+        open_window(10, 40, "Dates");
     }
 };
 
