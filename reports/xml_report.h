@@ -50,7 +50,7 @@ enum xml_region : uint8_t { XR_NONE, XR_PAGE_HEADER, XR_DETAIL, XR_PAGE_DETAIL }
 // Kinds of the words of a drill-down text.
 enum : uint8_t { DW_OTHER_FIELD = 1, DW_LITERAL = 10, DW_SELF = 11 };
 
-// One drill-down specification per field name of a report.
+// One drill-down description per field name of a report.
 struct drill_spec {
     drill_spec* next = nullptr;
     char field[40] = {};   // the field's name
