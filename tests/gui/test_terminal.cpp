@@ -11,6 +11,7 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QApplication>
@@ -32,31 +33,10 @@
 
 namespace {
 
-class terminal_test : public ::testing::Test {
+class terminal_test : public qt_window_test {
 protected:
-    qt_loop* loop = nullptr;
-    qt_gui* gui = nullptr;
-
     void SetUp() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        loop = new qt_loop;
-        gui = new qt_gui;
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        gui->set_metrics(m);
-        gui->frame().show_main();
-        gui->frame().resize(1000, 760);
-        set_app_loop(loop);
-        gui_set_backend(gui);
-    }
-    void TearDown() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete gui;
-        delete loop;
+        start_backend();
     }
     // Runs the action once the wait now starting pumps the loop.
     static void soon(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }

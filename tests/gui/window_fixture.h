@@ -1,5 +1,5 @@
 // A test with the Qt back end in place: fixed cell metrics, the main frame at 1000 by 760, and
-// one screen window shown as the input window.
+// (with open_window) one screen window shown as the input window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@ protected:
     qt_gui* gui = nullptr;
     scr_window* w = nullptr;
 
-    // Opens the window of `rows` by `cols` titled `title`; call from SetUp.
-    void open_window(int rows, int cols, const char* title) {
+    // Puts the Qt back end in place with fixed metrics and the main frame shown; call from SetUp.
+    void start_backend() {
         scr_reset_state();
         reset_screen_hooks();
         loop = new qt_loop;
@@ -29,6 +29,10 @@ protected:
         gui->frame().resize(1000, 760);
         set_app_loop(loop);
         gui_set_backend(gui);
+    }
+    // Starts the back end and opens the window of `rows` by `cols` titled `title`.
+    void open_window(int rows, int cols, const char* title) {
+        start_backend();
         w = win_create_at(nullptr, 0, rows, cols, 0, 0);
         gui_win_show(w, title, 1);
         gui_set_input_window(w, 0);
