@@ -419,7 +419,7 @@ static QAction* add_item(owner_menu* menu, int id, bool enabled) {
 }
 
 QMenu* qt_gui::edit_menu(scr_object* field) {
-    auto* menu = new owner_menu(control_of(field));
+    auto* menu = new owner_menu(control_of(field), &fonts_.normal(), &graphics_);
     scr_window* w = field->window;
     add_item(menu, CMD_CUT, command_enabled(w, field, CMD_CUT));
     add_item(menu, CMD_COPY, command_enabled(w, field, CMD_COPY));
@@ -433,7 +433,7 @@ QMenu* qt_gui::edit_menu(scr_object* field) {
 }
 
 QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
-    auto* menu = new owner_menu(term_of(w));
+    auto* menu = new owner_menu(term_of(w), &fonts_.normal(), &graphics_);
     if (source) {
         add_item(menu, CMD_COPY, command_enabled(w, source, CMD_COPY));
         menu->addSeparator();
