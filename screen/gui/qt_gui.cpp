@@ -313,6 +313,15 @@ term_window::term_window(qt_gui& gui, scr_window* window) : gui_(gui), window_(w
     setMouseTracking(true);
 }
 
+// While a wait runs, the window passes the focus on to its current object's control.
+void term_window::focusInEvent(QFocusEvent* event) {
+    hover_cancel();
+    QWidget::focusInEvent(event);
+    scr_object* current = window_->focus;
+    if (input_mode && current && current->control && current->control != this)
+        static_cast<QWidget*>(current->control)->setFocus();
+}
+
 // The mouse over the window itself ends any button's hover highlight.
 void term_window::mouseMoveEvent(QMouseEvent* event) {
     hover_cancel();

@@ -57,6 +57,22 @@ TEST_F(entry_test, keys_typed_ahead_fill_the_field_and_enter_ends_it) {
     EXPECT_EQ(gui_end_key(nullptr), 0);
 }
 
+TEST_F(entry_test, the_window_gives_the_focus_to_the_field_in_entry) {
+    scr_object* f = field("");
+    QTimer::singleShot(0, qApp, [&] {
+        gui->term_of(w)->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(edit(f)->hasFocus());
+        key_push(13, 0);
+    });
+    char buffer[16] = "";
+    EXPECT_EQ(gui_edit_field(f, buffer, 10, 0), 0);
+    // Outside a wait the window keeps it.
+    gui->term_of(w)->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(gui->term_of(w)->hasFocus());
+}
+
 TEST_F(entry_test, unchanged_cleared_and_escaped_starting_texts) {
     struct {
         std::vector<int> keys;
