@@ -270,8 +270,8 @@ public:
 
 private:
     void set_text(scr_object* object, const char* text);
-    void type_into(QLineEdit* edit, int c);
-    void replay_pending(QLineEdit* edit, bool one_row);
+    void type_into(QWidget* edit, int c);
+    void replay_pending(QWidget* edit, bool one_row);
     void focus_in(scr_object* object);
     // Recomputes the joins of the object with the fields and texts it touches, and lays out
     // again the neighbours whose joins changed.
