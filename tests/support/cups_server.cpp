@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -163,20 +164,26 @@ cups_server::cups_server(const std::vector<std::string>& queues) {
         throw std::runtime_error("cupsd did not start");
     }
     // A watchdog stops the scheduler and removes its folder when this process ends in any way:
-    // it waits for the end of a pipe whose writing end only this process holds.
+    // it waits for the end of a pipe whose writing end only this process holds (an orderly
+    // stop writes a byte first and does the work itself).
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) == 0) {
+        // Only async-signal-safe calls in the child: the test program may have threads.
+        const char* dir = dir_.c_str();
+        pid_t server = pid_;
         pid_t w = fork();
         if (w == 0) {
             ::close(fds[1]);
-            char b;
-            while (::read(fds[0], &b, 1) < 0 && errno == EINTR) {
+            char b = 0;
+            ssize_t n;
+            while ((n = ::read(fds[0], &b, 1)) < 0 && errno == EINTR) {
             }
-            ::kill(pid_, SIGTERM);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            ::kill(pid_, SIGKILL);
-            std::error_code ec;
-            std::filesystem::remove_all(dir_, ec);
+            if (n == 1) _exit(0);  // stopped in order by this process
+            ::kill(server, SIGTERM);
+            struct timespec half = {0, 500000000};
+            nanosleep(&half, nullptr);
+            ::kill(server, SIGKILL);
+            execl("/bin/rm", "rm", "-rf", dir, static_cast<char*>(nullptr));
             _exit(0);
         }
         ::close(fds[0]);
@@ -192,6 +199,14 @@ cups_server::cups_server(const std::vector<std::string>& queues) {
 cups_server::~cups_server() { stop(); }
 
 void cups_server::stop() {
+    if (watch_fd_ >= 0) {
+        char b = 1;
+        (void)!::write(watch_fd_, &b, 1);
+        ::close(watch_fd_);
+        watch_fd_ = -1;
+        while (waitpid(watchdog_, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     if (pid_ > 0) {
         ::kill(pid_, SIGTERM);
         int status;
@@ -205,12 +220,6 @@ void cups_server::stop() {
             waitpid(pid_, &status, 0);
         }
         pid_ = -1;
-    }
-    if (watch_fd_ >= 0) {
-        ::close(watch_fd_);
-        watch_fd_ = -1;
-        while (waitpid(watchdog_, nullptr, 0) < 0 && errno == EINTR) {
-        }
     }
     if (!dir_.empty()) {
         std::error_code ec;
