@@ -48,7 +48,13 @@ std::string log_text(uint32_t record) {
     const unsigned char* r = tbl(record);
     uint32_t log = get_be24(r + OPT_LOG);
     if (log == get_be24(r + OPT_TEXT)) {
-        std::string text = str_operand(log, 0);
+        // The option's text as shown: a hot-key '&' dropped, "&&" one '&'.
+        const char* label = str_operand(log, 0);
+        std::string text;
+        for (const char* c = label; *c; ++c) {
+            if (c[0] == '&' && c[1] && c[1] != ' ') ++c;
+            text += *c;
+        }
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }
