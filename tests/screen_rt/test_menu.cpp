@@ -102,6 +102,16 @@ TEST(menu, an_unmatched_letter_beeps_and_stays) {
     EXPECT_EQ(menu_log(root), "");
 }
 
+TEST(menu, back_to_detail_in_the_after_section_returns_to_the_options) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "menu/again.spl", "Esc \"g\" Esc");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "1\n2\n0\n") << r.transcript;
+    // Enter performs the DEFAULT-BUTTON option, not the first in reading order.
+    r = run_scripted(root, "menu/again.spl", "Enter Esc Esc");
+    EXPECT_EQ(r.params, "0\n2\n1\n") << r.transcript;
+}
+
 TEST(menu, a_menu_in_batch_mode_cannot_wait) {
     engine_root root(5);
     scripted_run r = run_scripted(root, "menu/pick.spl", "", "-b ");
