@@ -209,7 +209,6 @@ int run_menu(uint32_t proc) {
     uint32_t current = default_option(chain);
     if (!current) current = first_option(chain);
     uint32_t shown = 0, last_visible = 0;
-    bool perform_now = false;
     int result = 0;
     scr_flags() |= SCRF_CHAIN;
     for (;;) {
@@ -228,9 +227,7 @@ int run_menu(uint32_t proc) {
                 shown = current;
             }
             help_pending = nullptr;
-            int key = 0;
-            if (perform_now) perform_now = false;
-            else key = wait_key(current);
+            int key = wait_key(current);
 
             bool perform = false;
             switch (key) {
