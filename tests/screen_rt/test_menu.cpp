@@ -47,14 +47,15 @@ std::string masked_log(const std::string& log) {
 
 TEST(menu, options_run_by_hot_letter_and_by_f5_and_are_logged) {
     engine_root root(5);
-    scripted_run r = run_scripted(root, "menu/pick.spl", "\"a\" \"B\" F5 \"q\"");
+    // After the hidden option the cursor is back on Beta, which Enter performs again.
+    scripted_run r = run_scripted(root, "menu/pick.spl", "\"a\" \"B\" F5 Enter \"q\"");
     EXPECT_EQ(r.status, 0) << r.output;
     counts c = parse(r.params);
     EXPECT_EQ(c.alpha, 1) << r.params;
-    EXPECT_EQ(c.beta, 1);
+    EXPECT_EQ(c.beta, 2);
     EXPECT_EQ(c.hidden, 1);
     // The statements before the first option run before every chosen option, Quit's too.
-    EXPECT_EQ(c.before, 4);
+    EXPECT_EQ(c.before, 5);
     // EXIT leaves without the AFTER section.
     EXPECT_EQ(c.after, 0);
     expect_golden(masked_log(menu_log(root)), "menu/pick_log.golden");
