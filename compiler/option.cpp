@@ -77,13 +77,22 @@ int compile_option(int32_t keyword) {
             case KW_AT_SIGN:
                 repeated = at_given;
                 at_given = true;
-                if (!repeated) read_row(R() + OPT_ROW, R() + OPT_COL, false);
+                {
+                    // A second position is read and dropped.
+                    unsigned char dropped[6] = {};
+                    if (repeated) read_row(dropped, dropped + 3, false);
+                    else read_row(R() + OPT_ROW, R() + OPT_COL, false);
+                }
                 break;
             case KW_TO:
                 skip_word(KW_AT_SIGN);
                 repeated = flags & OPTF_TO;
                 flags |= OPTF_TO;
-                if (!repeated) read_row(R() + OPT_TO_ROW, R() + OPT_TO_COL, false);
+                {
+                    unsigned char dropped[6] = {};
+                    if (repeated) read_row(dropped, dropped + 3, false);
+                    else read_row(R() + OPT_TO_ROW, R() + OPT_TO_COL, false);
+                }
                 break;
             case KW_BITMAP:
             case KW_BITMAP_PUSHED:

@@ -113,6 +113,11 @@ TEST_F(choice_statements, PositionsAreReadAsScreenPositions) {
          {"ERROR  Numeric value invalid or out of range - '2.5'"}},
         {"menu option past row 255", "menu m\noption 'a' @ 256, 1\nend-menu\n",
          {"ERROR  Row/Column is invalid or out of range - '256'"}},
+        // A second position is read and dropped: one error, and the clauses after it are read.
+        {"option with two positions", "menu m\noption 'a' @ 2, 1 @ 3, 1 hidden\nend-menu\n",
+         {"ERROR  Duplicate or incompatible clause - '1'"}},
+        {"option with two second corners", "menu m\noption 'a' @ 2, 1 to @ 3, 4 to @ 4, 5 bold\nend-menu\n",
+         {"ERROR  Duplicate or incompatible clause - '5'"}},
     };
     for (const error_case& c : cases) {
         SCOPED_TRACE(c.what);
