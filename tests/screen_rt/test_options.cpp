@@ -78,7 +78,7 @@ TEST(options, a_screen_shows_its_options_as_buttons) {
     display_screen_test t("options.spl", "opts");
     display_from(t.frame.procedure, detail(t));
     auto b = buttons(t);
-    ASSERT_EQ(b.size(), 5u) << ::testing::PrintToString(t.dump());
+    ASSERT_EQ(b.size(), 6u) << ::testing::PrintToString(t.dump());
     EXPECT_EQ(b.count("later"), 0u);
     const button& go = b["go now"];
     EXPECT_EQ(go.row, 7);
@@ -99,7 +99,29 @@ TEST(options, a_screen_shows_its_options_as_buttons) {
     t.window()->fkey_mask = 0;
     paint_screen(0);
     EXPECT_EQ(t.window()->fkey_mask, 0u);
-    EXPECT_EQ(buttons(t).size(), 5u);
+    EXPECT_EQ(buttons(t).size(), 6u);
+}
+
+// A text option's look: its colours, icon, width percentage and text styles; under absolute
+// coordinates the second corner is the first cell past the button.
+TEST(options, a_text_option_takes_its_colours_icon_scale_and_styles) {
+    low_security low;
+    display_screen_test t("options.spl", "opts");
+    display_from(t.frame.procedure, detail(t));
+    scr_object* o = nullptr;
+    for (scr_object* s = t.window()->oldest; s; s = s->newer)
+        if (s->kind == SK_BUTTON && t.gui.objects[s].text == "Tinted") o = s;
+    ASSERT_NE(o, nullptr) << ::testing::PrintToString(t.dump());
+    EXPECT_EQ(o->row_c, 11);
+    EXPECT_EQ(o->col_c, 4);
+    EXPECT_EQ(o->height_c, 1);
+    EXPECT_EQ(o->width_c, 15);
+    EXPECT_EQ(o->flags & ~uint32_t(SO_OWN_HELP), 0x10C0C0u);
+    EXPECT_EQ(o->icon, 3);
+    EXPECT_EQ(o->size_pct, 50);
+    EXPECT_TRUE(o->fg & 0x8000);
+    EXPECT_TRUE(o->bg & 0x8000);
+    EXPECT_NE(o->fg, o->bg);
 }
 
 // A picture button: one cell without a second corner, no text without a text position, its
