@@ -30,6 +30,9 @@ struct screen_run_time {
     int (*run_screen)(uint32_t proc);
     // RE-ENTER: how the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
     void (*re_enter)(int mode);
+    // The BOX operation at op, and the picture display (position records, file-name chain).
+    void (*box_statement)(uint32_t op);
+    void (*display_image)(uint32_t from, uint32_t to, uint32_t chain, int background, int no_aspect, int absolute);
 };
 
 // The entries in force. The screen run time sets the ones it serves.
