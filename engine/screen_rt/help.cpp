@@ -308,6 +308,11 @@ int manual_help() {
                                                   : "";
     for (char& c : path)
         if (c == '\\') c = '/';
+    // A table found on a relative path lies in a folder of its own all the same.
+    if (char* full = path.empty() ? nullptr : realpath(path.c_str(), nullptr)) {
+        path = full;
+        std::free(full);
+    }
     size_t slash = path.find_last_of('/');
     std::string dir = slash == std::string::npos ? "" : path.substr(0, slash);
     size_t up = dir.find_last_of('/');
