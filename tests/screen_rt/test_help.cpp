@@ -22,7 +22,7 @@ namespace {
 // for the programs of the work folder, and a fake desktop opener that records what it opens.
 class help_site {
 public:
-    help_site() {
+    explicit help_site(int level = 9) : root(level) {
         top = fs::path(root.dir()).parent_path().string() + "/root";
         talvex.emplace("TALVEX", top.c_str());
         database.emplace("TVXDATABASE", "@helps");
@@ -40,6 +40,7 @@ public:
         // The manual is named after the folder of the operations table.
         fs::create_directories(top + "/lmr/help");
         std::ofstream(top + "/lmr/help/work.chm") << "manual";
+        std::ofstream(top + "/lmr/help/guide.chm") << "guide";
         opened = root.dir() + "/opened.txt";
         fs::create_directories(root.dir() + "/fakebin");
         std::string opener = root.dir() + "/fakebin/xdg-open";
@@ -62,11 +63,17 @@ public:
     }
     static dict_content content() {
         dict_content c;
-        c.fields = {{"person_name", 1, 20, -1, 'A', 1, ""}, {"person_town", 2, 20, -1, 'A', 1, ""}};
-        c.members = {{1, 1, 0}, {1, 2, 20}};
-        c.objects = {{"people", 1, 40, "help_people", 'I'}};
+        c.fields = {{"person_name", 1, 20, -1, 'A', 1, ""},
+                    {"person_town", 2, 20, -1, 'A', 1, ""},
+                    {"person_code", 3, 6, -1, 'A', 1, ""}};
+        c.members = {{1, 1, 0}, {1, 2, 20}, {1, 3, 40}};
+        c.objects = {{"people", 1, 46, "help_people", 'I'}};
         c.keys = {{1, 1, 0, {{1, false}}}};
         c.docs = {{2, 1, 1, "The person's name as it is written."}, {2, 1, 2, "Family name first."}};
+        // Twenty lines for the town; a help file at context 12 for the code.
+        for (int n = 1; n <= 20; ++n) c.docs.push_back({2, 2, n, "Town line " + std::to_string(n)});
+        c.docs.push_back({7, 3, 0, "  12, guide"});
+        c.docs.push_back({2, 3, 1, "Never shown: the help file is."});
         return c;
     }
     std::string opened_files() const {
@@ -146,4 +153,74 @@ TEST(help_keys, the_second_help_key_never_opens_the_manual) {
     EXPECT_EQ(count_of(r.transcript, "status 'Type the name of the person'"), 2) << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "win_show 'Help for field: person_name'"), 1) << r.transcript;
     EXPECT_EQ(site.opened_files(), "");
+}
+
+// The help line, then twenty lines of documentation: a page of eleven (rows 1 to 11), OK, then a page of nine.
+TEST(help_keys, long_documentation_is_shown_a_page_at_a_time) {
+    help_site site;
+    scripted_run r = run_with_dictionary(site, "help/towns.spl", "F2 F2 Enter Enter \"York\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
+    EXPECT_EQ(r.params, "York\n");
+    const std::string& t = r.transcript;
+    size_t eleven = t.find("sobj_show kind=2 row=11 col=2 'Town line 11'");
+    size_t twelve = t.find("sobj_show kind=2 row=1 col=2 'Town line 12'");
+    size_t twenty = t.find("sobj_show kind=2 row=9 col=2 'Town line 20'");
+    ASSERT_NE(eleven, std::string::npos) << t;
+    ASSERT_NE(twelve, std::string::npos) << t;
+    ASSERT_NE(twenty, std::string::npos) << t;
+    size_t ok = t.find("'OK'", eleven);
+    EXPECT_LT(ok, twelve);
+    EXPECT_GT(t.find("'Town line 12'"), ok) << "line 12 starts the second page";
+    EXPECT_EQ(count_of(t, "win_destroy 'Help for field: person_town'"), 1);
+    EXPECT_EQ(site.opened_files(), "");
+}
+
+// After the help line, a help reference in the documentation opens that help file instead of the window.
+TEST(help_keys, a_help_reference_opens_its_help_file) {
+    help_site site;
+    scripted_run r = run_with_dictionary(site, "help/codes.spl", "F2 F2 \"c1\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
+    EXPECT_EQ(r.params, "c1\n");
+    EXPECT_EQ(r.transcript.find("Help for field"), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find("Never shown"), std::string::npos) << r.transcript;
+    EXPECT_EQ(site.opened_files(), site.top + "/lmr/help/guide.chm\n");
+}
+
+// F9 shows the session window: below the highest security level with an OK button only.
+TEST(session_window, a_user_below_level_nine_gets_an_ok_button) {
+    help_site site(8);
+    scripted_run r = run_with_dictionary(site, "help/people.spl", "F9 Enter \"Cy\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
+    EXPECT_EQ(r.params, "Cy\n");
+    const std::string& t = r.transcript;
+    ASSERT_NE(t.find("win_show 'Program/Session Information'"), std::string::npos) << t;
+    for (const char* label : {"'USER    :'", "'CWD     :'", "'PROGRAM :'", "'PARAMS  :'", "'SCREEN  :'", "'PRIMARY :'",
+                              "'FILE    :'", "'FIELD   :'", "'VERSION :'", "'4GL     :'", "'QSF FILE:'", "'TIME    :'"})
+        EXPECT_NE(t.find(label), std::string::npos) << label << "\n" << t;
+    EXPECT_NE(t.find("'TALVEX-4GL Release 6.5 v1.5  (ORACLE Version)'"), std::string::npos) << t;
+    EXPECT_NE(t.find("'people'"), std::string::npos) << "the running procedure" << t;
+    EXPECT_NE(t.find("'person_name'"), std::string::npos) << "the field being entered" << t;
+    EXPECT_NE(t.find("'OK'"), std::string::npos) << t;
+    EXPECT_EQ(t.find("Enter debugger"), std::string::npos) << t;
+}
+
+// At level 9 the window asks whether to enter the debugger: N closes it, and entry goes on.
+// The debugger itself is not part of the engine: Y ends the program with the internal error.
+TEST(session_window, a_user_of_level_nine_is_offered_the_debugger) {
+    {
+        help_site site(9);
+        scripted_run r = run_with_dictionary(site, "help/people.spl", "F9 Enter \"Di\" Enter");
+        EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
+        EXPECT_EQ(r.params, "Di\n");
+        EXPECT_NE(r.transcript.find("'Enter debugger (or debugger command) [Y/N]?'"), std::string::npos)
+            << r.transcript;
+        EXPECT_EQ(r.transcript.find("'OK'"), std::string::npos) << r.transcript;
+    }
+    {
+        help_site site(9);
+        scripted_run r = run_with_dictionary(site, "help/people.spl", "F9 Backspace \"y\" Enter Enter");
+        EXPECT_EQ(r.status, 255) << r.output;
+        EXPECT_NE(site.root.error_log().find("Internal error - no debugger for debug_command"), std::string::npos)
+            << site.root.error_log() << r.transcript;
+    }
 }
