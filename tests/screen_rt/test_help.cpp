@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt/screen_rt_int.h"
 #include "files/dict.h"
 #include "foundation/install.h"
 #include "tests/files/dict_support.h"
@@ -223,4 +225,31 @@ TEST(session_window, a_user_of_level_nine_is_offered_the_debugger) {
         EXPECT_NE(site.root.error_log().find("Internal error - no debugger for debug_command"), std::string::npos)
             << site.root.error_log() << r.transcript;
     }
+}
+
+// The parameter line of the session window: numbered parameters while they fit the width,
+// " ..." when the rest do not.
+TEST(session_window, the_parameter_line_is_cut_to_its_width) {
+    ASSERT_NE(first_level, nullptr);
+    char name[] = "prog", a[] = "alpha", b[] = "beta", c[] = "gamma", d[] = "delta";
+    char* argv[] = {name, a, b, c, d, nullptr};
+    int16_t saved_argc = first_level->argc;
+    char** saved_argv = first_level->argv;
+    first_level->argc = 4;
+    first_level->argv = argv;
+    struct {
+        int width;
+        const char* text;
+    } cases[] = {
+        {80, " 1) alpha  2) beta  3) gamma  4) delta"},
+        {30, " 1) alpha  2) beta  ..."},  // room for two
+        {15, " ..."},                     // not even the first
+    };
+    for (auto& t : cases) {
+        char out[300];
+        call_chain_text(out, t.width);
+        EXPECT_EQ(std::string(out), t.text) << t.width;
+    }
+    first_level->argc = saved_argc;
+    first_level->argv = saved_argv;
 }
