@@ -30,6 +30,11 @@ struct screen_run_time {
     int (*run_screen)(uint32_t proc);
     // RE-ENTER: how the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
     void (*re_enter)(int mode);
+    // The help keys (HELP -5, the second help key -30, the GUI help command -15): 0 when
+    // handled, -1 when the key is left to the debugger.
+    int (*show_help)(int key);
+    // The session-information window of the session key.
+    void (*session_window)();
 };
 
 // The entries in force. The screen run time sets the ones it serves.

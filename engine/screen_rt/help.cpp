@@ -22,7 +22,6 @@
 #include "foundation/op_image.h"
 #include "foundation/paths.h"
 #include "foundation/user.h"
-#include "records/obj_driver.h"
 #include "records/obj_info.h"
 #include "records/obj_open.h"
 #include "screen/input.h"

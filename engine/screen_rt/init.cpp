@@ -3,6 +3,7 @@
 #include "engine/screen_rt.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
 
 void screen_rt_init() {
@@ -16,4 +17,6 @@ void screen_rt_init() {
     screen_run.display_from = [](uint32_t proc, uint32_t chain) { display_from(proc, chain); };
     screen_run.display_item = [](uint32_t proc, uint32_t item, int paint) { display_item(proc, item, paint, 0); };
     screen_run.clear_statement = clear_statement;
+    screen_run.show_help = show_help;
+    screen_run.session_window = session_window;
 }

@@ -253,3 +253,15 @@ TEST(session_window, the_parameter_line_is_cut_to_its_width) {
     first_level->argc = saved_argc;
     first_level->argv = saved_argv;
 }
+
+// On a screen narrower than 80 columns only the help line is shown, however often HELP is
+// pressed: no documentation window and no manual.
+TEST(help_keys, a_narrow_screen_only_shows_the_help_line) {
+    help_site site;
+    scripted_run r = run_with_dictionary(site, "help/narrow.spl", "F2 F2 F2 \"Eli\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
+    EXPECT_NE(r.transcript.find("key=0 'Eli'"), std::string::npos) << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "status 'Type the name of the person'"), 3) << r.transcript;
+    EXPECT_EQ(r.transcript.find("Help for field"), std::string::npos) << r.transcript;
+    EXPECT_EQ(site.opened_files(), "");
+}
