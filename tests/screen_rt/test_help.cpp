@@ -10,9 +10,15 @@
 #include <string>
 
 #include "engine/prog_ctx.h"
+#include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "files/dict.h"
 #include "foundation/install.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
 #include "tests/files/dict_support.h"
 #include "tests/screen_rt/screen_run.h"
 
@@ -264,4 +270,42 @@ TEST(help_keys, a_narrow_screen_only_shows_the_help_line) {
     EXPECT_EQ(count_of(r.transcript, "status 'Type the name of the person'"), 3) << r.transcript;
     EXPECT_EQ(r.transcript.find("Help for field"), std::string::npos) << r.transcript;
     EXPECT_EQ(site.opened_files(), "");
+}
+
+// After a MESSAGE the help cycle starts again: the help line shown last comes back when nothing
+// new is pending, and a new help line is shown first.
+TEST(help_keys, a_message_starts_the_help_cycle_again) {
+    poll_loop loop;
+    gui_recorder gui{loop};
+    scr_reset_state();
+    set_app_loop(&loop);
+    gui_set_backend(&gui);
+    scr_open();
+    prog_ctx* saved_prog = cur_prog;
+    proc_frame* saved_frame = cur_frame;
+    cur_prog = nullptr;  // no program level: no manual to open
+    cur_frame = nullptr;
+    auto last_status = [&] {
+        std::string s;
+        for (auto& c : gui.calls)
+            if (c.rfind("status '", 0) == 0 && c != "status ''") s = c;
+        return s;
+    };
+    help_field_entered("First line", 0);
+    EXPECT_EQ(show_help(KEY_HELP_SHIFT), 0);
+    EXPECT_EQ(last_status(), "status 'First line'");
+    help_message_shown();
+    gui.calls.clear();
+    EXPECT_EQ(show_help(KEY_HELP_SHIFT), 0);
+    EXPECT_EQ(last_status(), "status 'First line'");
+    help_field_entered("Second line", 0);
+    help_message_shown();
+    gui.calls.clear();
+    EXPECT_EQ(show_help(KEY_HELP), 0);
+    EXPECT_EQ(last_status(), "status 'Second line'");
+    cur_prog = saved_prog;
+    cur_frame = saved_frame;
+    gui_set_backend(nullptr);
+    set_app_loop(nullptr);
+    scr_reset_state();
 }
