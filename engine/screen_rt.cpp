@@ -28,4 +28,6 @@ screen_run_time screen_run = {
     [](int) { none("re_enter"); },
     [](uint32_t) { none("box_statement"); },
     [](uint32_t, uint32_t, uint32_t, int, int, int) { none("display_image"); },
+    [](int) -> int { none("show_help"); },
+    [] { none("session_window"); },
 };

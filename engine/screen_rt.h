@@ -33,6 +33,11 @@ struct screen_run_time {
     // The BOX operation at op, and the picture display (position records, file-name chain).
     void (*box_statement)(uint32_t op);
     void (*display_image)(uint32_t from, uint32_t to, uint32_t chain, int background, int no_aspect, int absolute);
+    // The help keys (HELP -5, the second help key -30, the GUI help command -15): 0 when
+    // handled, -1 when the key is left to the debugger.
+    int (*show_help)(int key);
+    // The session-information window of the session key.
+    void (*session_window)();
 };
 
 // The entries in force. The screen run time sets the ones it serves.

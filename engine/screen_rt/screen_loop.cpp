@@ -362,7 +362,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         uint32_t op = uint32_t(r);
         int code = opcode_at(op);
         if (code == OP_BREAK || code == OP_CONTINUE || code == OP_EXIT || code == OP_CONTINUE_ENTRY) {
-            if (code == OP_CONTINUE && review && cur_frame->mode_list) review_refresh(proc);
+            if (code == OP_CONTINUE && review && cur_frame->mode_list) review_refresh(proc, mode_flags);
             release_record(proc, mode_flags, 0);
             return code;
         }
@@ -422,7 +422,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
             tmp_reset();
             if (r == 0) {
                 // The CONFIRM block wrote the record; the chain ends here.
-                if (review) review_refresh(proc);
+                if (review) review_refresh(proc, mode_flags);
                 if (!not_confirmed) escape_flag = 0;
                 last_escape = escape_flag;
                 return 0;
@@ -440,7 +440,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         // Written: the customisation hears of the confirmed mode here once screens carry it.
         save_screen_record(proc, mode_flags);
     }
-    if (review) review_refresh(proc);
+    if (review) review_refresh(proc, mode_flags);
     if (!not_confirmed) escape_flag = 0;
     last_escape = escape_flag;
     return reached ? 0 : -1;
