@@ -2,6 +2,7 @@
 
 #include "screen/app.h"
 #include "screen/gui/qt_gui.h"
+#include "shell/hotkeys.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ void close_at_exit() {
 
 void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int)) {
     env_from_registry();
+    hotkeys_install();
     static app_schemes schemes;
     schemes.load_defaults();
     static int qt_argc = 1;
