@@ -96,6 +96,39 @@ int run_menu_program(const char* program) {
 
 }  // namespace
 
+hotkey_menu hotkey_layout() {
+    hotkey_menu menu;
+    int longest = 0;
+    for (command_entry* e = cmd_head; e; e = e->next) longest = std::max(longest, label_width(e->name.c_str()));
+    menu.column_width = std::max(1 + longest, 15);
+    int w_col = menu.column_width;
+    int index = 0;
+    for (command_entry* e = cmd_head; e; e = e->next, ++index) {
+        int col = index / MENU_ROWS * w_col;
+        if (col > SCR_NOMINAL_COLS - w_col) break;  // a column that would start beyond 80 - W
+        std::string label = e->name;
+        label.append(std::max(0, w_col - 1 - label_width(e->name.c_str())), ' ');
+        menu.labels.push_back(label);
+        menu_item it{};
+        it.row = int16_t(index % MENU_ROWS);
+        it.col = int16_t(col);
+        it.level = int16_t(e->level - '0');
+        it.help = e->text.c_str();
+        menu.items.push_back(it);
+    }
+    for (size_t i = 0; i < menu.items.size(); ++i) menu.items[i].label = menu.labels[i].c_str();
+    return menu;
+}
+
+std::string hotkey_name_text(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '&' && i + 1 < name.size() && name[i + 1] != ' ') ++i;  // "&&" keeps one '&'
+        out += name[i];
+    }
+    return out;
+}
+
 std::string command_interpreter() {
     const char* shell = std::getenv("SHELL");
     return shell && *shell ? shell : "/bin/sh";
@@ -274,7 +307,8 @@ int hot_key_prompt() {
         int matches = 0, found = -1, index = 0;
         for (command_entry* e = cmd_head; e; e = e->next, ++index) {
             if (!may_see(*e)) continue;
-            std::string head = lower(e->name.substr(0, PROMPT_CHARS));
+            // The name as shown: a hot-letter marker is not typed.
+            std::string head = lower(hotkey_name_text(e->name).substr(0, PROMPT_CHARS));
             if (head.compare(0, typed.size(), typed) == 0 && head.size() >= typed.size()) {
                 if (++matches == 1) found = index;
             }
@@ -297,27 +331,8 @@ int shell_menu() {
     add_command_entry("shell", std::string(" |0||X|") + msg_text(5018), '|');
     add_command_entry(msg_text(5016), std::string(" |0||Y|") + msg_text(5017), '|');
 
-    // Columns of 20 rows, each W wide; a column that would start beyond 80 - W is dropped.
-    int longest = 0;
-    for (command_entry* e = cmd_head; e; e = e->next) longest = std::max(longest, label_width(e->name.c_str()));
-    int w_col = std::max(1 + longest, 15);
-    std::vector<std::string> labels;
-    std::vector<menu_item> items;
-    int index = 0;
-    for (command_entry* e = cmd_head; e; e = e->next, ++index) {
-        int col = index / MENU_ROWS * w_col;
-        if (col > SCR_NOMINAL_COLS - w_col) break;
-        std::string label = e->name;
-        label.append(std::max(0, w_col - 1 - label_width(e->name.c_str())), ' ');
-        labels.push_back(label);
-        menu_item it{};
-        it.row = int16_t(index % MENU_ROWS);
-        it.col = int16_t(col);
-        it.level = int16_t(e->level - '0');
-        it.help = e->text.c_str();
-        items.push_back(it);
-    }
-    for (size_t i = 0; i < items.size(); ++i) items[i].label = labels[i].c_str();
+    hotkey_menu menu = hotkey_layout();
+    std::vector<menu_item>& items = menu.items;
     int shown = int(items.size());
 
     int choice = -1;
@@ -335,15 +350,15 @@ int shell_menu() {
     bool ok = true;
     if (run_menu && shown > 0) {
         int rows = shown > MENU_ROWS ? MENU_ROWS : shown;
-        int width = std::max(items.back().col + w_col, 15);
-        scr_window* menu = win_create(nullptr, 0, rows + 1, width, 1, 0);
-        if (!menu) {
+        int width = std::max(items.back().col + menu.column_width, 15);
+        scr_window* window = win_create(nullptr, 0, rows + 1, width, 1, 0);
+        if (!window) {
             msg_printf("Can't allocate window for command");
             ok = false;
         } else {
-            win_set_title(menu, msg_text(5015));
-            choice = menu_select(menu, items.data(), shown, 0, 1, w_col - 1);
-            win_delete(menu);
+            win_set_title(window, msg_text(5015));
+            choice = menu_select(window, items.data(), shown, 0, 1, menu.column_width - 1);
+            win_delete(window);
         }
     }
     scr_window* command_window = nullptr;

@@ -2,8 +2,11 @@
 // the shortcut and favourites menus (F11, F10), the F6 utility and the mail/desk key.
 #pragma once
 
+#include "screen/menu.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One line of the command file, or a built-in entry.
 struct command_entry {
@@ -48,5 +51,18 @@ void free_command_entries();
 int hot_key_prompt();
 int run_shell_command(const std::string& command, const std::string& directory, char mode);
 int run_command_entry(int index);
+// The hot-key menu's items over the entries: columns of 20 rows, `column_width` (W) apart,
+// each name padded to W - 1; entries whose column would start beyond 80 - W are left out.
+struct hotkey_menu {
+    int column_width = 15;
+    std::vector<std::string> labels;
+    std::vector<menu_item> items;  // their labels point into `labels`
+    hotkey_menu() = default;
+    hotkey_menu(const hotkey_menu&) = delete;
+    hotkey_menu(hotkey_menu&&) = default;
+};
+hotkey_menu hotkey_layout();
+// A name as the menu shows it: '&' markers dropped ("&&" is one '&').
+std::string hotkey_name_text(const std::string& name);
 // The command interpreter: $SHELL, else "/bin/sh".
 std::string command_interpreter();

@@ -199,3 +199,41 @@ TEST_F(hotkey_run, an_entry_runs_in_its_directory_and_comes_back) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(hotkeys, more_than_twenty_entries_start_a_second_column_and_far_columns_are_dropped) {
+    security_level = 9;
+    for (int i = 0; i < 25; ++i) add_command_line("e" + std::to_string(i) + "|ls");
+    hotkey_menu m = hotkey_layout();
+    EXPECT_EQ(m.column_width, 15);
+    ASSERT_EQ(m.items.size(), 25u);
+    EXPECT_EQ(m.items[19].row, 19);
+    EXPECT_EQ(m.items[19].col, 0);
+    EXPECT_EQ(m.items[20].row, 0);
+    EXPECT_EQ(m.items[20].col, 15);
+    EXPECT_STREQ(m.items[0].label, "e0            ");  // padded to W - 1
+    free_command_entries();
+    // Names of 30 characters: W = 31, the third column would start at 62, beyond 80 - 31.
+    for (int i = 0; i < 45; ++i) add_command_line(std::string(28, 'n') + (i < 10 ? "0" : "") + std::to_string(i) + "|ls");
+    hotkey_menu wide = hotkey_layout();
+    EXPECT_EQ(wide.column_width, 31);
+    EXPECT_EQ(wide.items.size(), 40u);
+    EXPECT_EQ(wide.items[39].col, 31);
+}
+
+TEST_F(hotkeys, names_show_without_their_hot_letter_markers) {
+    EXPECT_EQ(hotkey_name_text("&Touch it"), "Touch it");
+    EXPECT_EQ(hotkey_name_text("Fish && Chips"), "Fish & Chips");
+    EXPECT_EQ(hotkey_name_text("Ed&itor"), "Editor");
+}
+
+TEST_F(hotkey_run, a_hot_letter_marker_is_not_typed_in_the_prompt) {
+    std::string file = dir.write("cmds", "&Touch it|touch hotkey_marker|0||C|x\nT&ape|ls|0||C|y\n");
+    env_var named("TVXCMND", file.c_str());
+    play("\"t\" \"o\"");
+    EXPECT_EQ(shell_menu(), 1);
+    EXPECT_TRUE(marker());
+}
+
+}  // namespace
