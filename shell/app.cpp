@@ -44,7 +44,7 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
     hotkeys_install();
     static app_schemes schemes;
     schemes.load_defaults();
-    web_view_sandbox_for_root();
+    web_view_prepare();
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     auto* app = new QApplication(qt_argc, qt_argv);

@@ -4,6 +4,8 @@
 #include "shell/menu_cmds.h"
 #include "shell/menu_tree.h"
 
+#include <QCoreApplication>
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,6 +24,7 @@ shell_backend::~shell_backend() {
 
 void shell_backend::open_doc(const char* path, int) { set_backdrop(path ? path : ""); }
 
-void web_view_sandbox_for_root() {
+void web_view_prepare() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 }

@@ -15,6 +15,6 @@ public:
     void open_doc(const char* path, int flag) override;
 };
 
-// Turns the web view's sandbox off when the process runs as root (the renderer refuses to
-// start it then); call before the toolkit starts.
-void web_view_sandbox_for_root();
+// Prepares the web view before the toolkit starts: shared GL contexts, and the renderer's
+// sandbox off when the process runs as root (it refuses to start it then).
+void web_view_prepare();

@@ -185,6 +185,11 @@ TEST_F(browser, the_application_windows_go_behind_and_come_back) {
 }
 
 TEST_F(browser, the_web_engine_loads_a_local_page) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The toolkit's own checks of the engine's scene objects trip the sanitizer's type checks
+    // in the application-wide key filter: the engine runs in the normal build only.
+    GTEST_SKIP() << "web engine under the sanitizer";
+#endif
     temp_dir dir;
     std::string page = dir.write("index.htm", "<html><head><title>Local page</title></head><body>Hello there</body></html>");
     browse_url(page);
