@@ -220,3 +220,31 @@ TEST_F(browser, the_plain_fallback_loads_a_local_page) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(browser, the_backdrop_picture_is_painted_centred_right_of_the_tree) {
+    temp_dir dir;
+    QImage img(40, 30, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    std::string pic = dir.str() + "/sea.png";
+    ASSERT_TRUE(img.save(QString::fromStdString(pic)));
+    set_backdrop(pic);
+    QWidget* client = gui->frame().mdi()->viewport();
+    QImage shot(client->size(), QImage::Format_RGB32);
+    client->render(&shot);
+    shot.save(QString(TVX_ARTIFACTS) + "/shell_backdrop.png");
+    int W = client->width(), H = client->height();
+    // Without a logo: centred across, two thirds of the free height down.
+    int left = (W - 40) / 2, top = 2 * ((H - 30) / 3);
+    EXPECT_EQ(QColor(shot.pixel(left + 20, top + 15)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(Qt::white));
+    // With a terminal window on screen nothing but the white background is painted.
+    w = win_create_at(nullptr, 0, 3, 10, 0, 0);  // well away from the picture
+    gui_win_show(w, "Small", 1);
+    settle();
+    client->render(&shot);
+    EXPECT_EQ(QColor(shot.pixel(left + 20, top + 15)), QColor(Qt::white));
+}
+
+}  // namespace
