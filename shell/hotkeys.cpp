@@ -328,8 +328,13 @@ int shell_menu() {
     std::string saved_text = status_pending_text;
     free_command_entries();
     load_command_file();
+    // The two built-in entries are known by their place, so that a line of the file that is
+    // named like one of them still runs its own command.
+    command_entry* file_tail = cmd_tail;
     add_command_entry("shell", std::string(" |0||X|") + msg_text(5018), '|');
+    command_entry* builtin_shell = file_tail ? file_tail->next : cmd_head;
     add_command_entry(msg_text(5016), std::string(" |0||Y|") + msg_text(5017), '|');
+    command_entry* builtin_command = builtin_shell ? builtin_shell->next : nullptr;
 
     hotkey_menu menu = hotkey_layout();
     std::vector<menu_item>& items = menu.items;
@@ -369,9 +374,9 @@ int shell_menu() {
         for (int i = 0; i < choice; ++i) e = e->next;
         std::string name = e->name;
         while (!name.empty() && name.back() == ' ') name.pop_back();
-        if (name == "shell") {
+        if (e == builtin_shell) {
             run_shell_command("", "", 'x');
-        } else if (name == msg_text(5016)) {
+        } else if (e == builtin_command) {
             scr_window* ask = win_create(nullptr, 0, 3, 60, screen_rows() - 6, 9);
             if (ask) {
                 win_set_title(ask, name.c_str());

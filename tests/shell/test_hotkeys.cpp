@@ -237,3 +237,29 @@ TEST_F(hotkey_run, a_hot_letter_marker_is_not_typed_in_the_prompt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(hotkey_run, a_file_entry_named_like_a_built_in_runs_its_own_command) {
+    env_var shell("SHELL", "/bin/true");
+    std::string file = dir.write("cmds", "shell|touch hotkey_marker|0||C|mine\n");
+    env_var named("TVXCMND", file.c_str());
+    hotkey_prompt_option = 0;
+    play("Enter");  // the file's entry comes first
+    EXPECT_EQ(shell_menu(), 1);
+    EXPECT_TRUE(marker());
+}
+
+TEST_F(hotkey_run, the_command_entry_asks_for_a_line_and_runs_it) {
+    std::string file = dir.write("cmds", "");
+    env_var named("TVXCMND", file.c_str());
+    hotkey_prompt_option = 0;
+    // The menu holds "shell" and "Command": Down to the second, then the command line.
+    play("Down Enter \"touch hotkey_marker\" Enter");
+    EXPECT_EQ(shell_menu(), 1);
+    // Mode 'y' does not wait for the program: give it a moment to make the file.
+    for (int i = 0; i < 250 && !marker(); ++i) usleep(20000);
+    EXPECT_TRUE(marker());
+}
+
+}  // namespace
