@@ -11,6 +11,7 @@
 #include "screen/screen.h"
 #include "shell/browser.h"
 #include "shell/colours.h"
+#include "shell/menu_tree.h"
 #include "shell/startup.h"
 
 #include <QAction>
@@ -32,6 +33,8 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 int full_menus = 1;
 std::string prog_title;
@@ -510,8 +513,18 @@ constexpr int tool_buttons[] = {
     ID_SHOW_APPS,
 };
 
+// Without the menu tree: the same up to Cancel, then the quick links, no browser buttons.
+constexpr int tool_buttons_plain[] = {
+    ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_HELP, ID_CALCULATOR, 0, ID_EXPORT_COLUMNS, ID_GRID_REPORT,
+    ID_PRINT_REPORTS, 0, ID_HOT_KEY_MENU, ID_SHORTCUT_MENU, ID_FAVOURITES, 0, ID_GO_START, ID_PREV_ITEM,
+    ID_NEXT_ITEM, ID_GO_END, 0, ID_ENTER, 0, ID_FINISH, ID_CANCEL, 0, ID_QUICK_LINKS, ID_QUICK_LINKS_ADMIN,
+};
+
 void build_tool_bar(QToolBar* bar) {
-    for (int id : tool_buttons) {
+    std::vector<int> ids = gui_flag_menu_tree ? std::vector<int>(std::begin(tool_buttons), std::end(tool_buttons))
+                                              : std::vector<int>(std::begin(tool_buttons_plain),
+                                                                 std::end(tool_buttons_plain));
+    for (int id : ids) {
         if (!id) {
             bar->addSeparator();
             continue;

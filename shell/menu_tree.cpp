@@ -28,7 +28,8 @@ uint64_t nav_deadline = 0;
 int nav_count = 0;
 int first_collapse = 1;
 int first_tree_activation = 1;
-int gui_flag_menu_tree = 1;
+int gui_flag_menu_tree = 0;
+std::function<void(menu_tree_node*)> tree_node_gone;
 
 namespace {
 
@@ -257,6 +258,7 @@ void menu_tree::node_delete(menu_tree_node* n) {
     delete_item(n);
     if (n == nav_click) nav_click = nullptr;
     if (n == nav_target) tree_expand_pending(1);
+    if (tree_node_gone) tree_node_gone(n);
     delete n;
 }
 

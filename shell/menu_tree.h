@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QMdiArea;
@@ -105,7 +106,10 @@ extern uint64_t nav_deadline;
 extern int nav_count;
 extern int first_collapse;
 extern int first_tree_activation;
+// The menu tree is in use (the application's settings turn it on).
 extern int gui_flag_menu_tree;
+// Told of every node just before it is deleted.
+extern std::function<void(menu_tree_node*)> tree_node_gone;
 
 // Called by the input waits while they wait: one more Esc of a navigation (1), else 0.
 int tree_nav_step();

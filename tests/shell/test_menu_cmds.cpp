@@ -10,6 +10,7 @@
 #include "screen/scrctl.h"
 #include "shell/browser.h"
 #include "shell/colours.h"
+#include "shell/menu_tree.h"
 #include "shell/startup.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/support.h"
@@ -326,9 +327,22 @@ TEST_F(menu_cmds, the_bars_carry_the_commands_and_follow_the_rules) {
     ASSERT_NE(tools, nullptr);
     std::vector<int> ids;
     for (QAction* a : tools->actions()) ids.push_back(action_command(a));
-    ASSERT_EQ(ids.size(), 35u);
+    // Without the menu tree: no browser buttons, the quick links the other way round.
+    ASSERT_EQ(ids.size(), 27u);
     EXPECT_EQ(ids[0], ID_EDIT_CUT);
     EXPECT_EQ(ids[3], 0);
+    EXPECT_EQ(ids[25], ID_QUICK_LINKS);
+    EXPECT_EQ(ids[26], ID_QUICK_LINKS_ADMIN);
+    menu_cmds_detach();
+    gui_flag_menu_tree = 1;
+    menu_cmds_attach(gui, &schemes);
+    gui_flag_menu_tree = 0;
+    tools = shell_tool_bar();
+    bar = shell_menu_bar();
+    ids.clear();
+    for (QAction* a : tools->actions()) ids.push_back(action_command(a));
+    ASSERT_EQ(ids.size(), 35u);
+    EXPECT_EQ(ids[25], ID_QUICK_LINKS_ADMIN);
     EXPECT_EQ(ids[34], ID_SHOW_APPS);
     full_menus = 0;
     update_commands();

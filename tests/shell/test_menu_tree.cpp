@@ -9,6 +9,9 @@
 #include "screen/msg.h"
 #include "screen/scrctl.h"
 #include "shell/browser.h"
+#include "shell/shell_backend.h"
+#include "shell/startup.h"
+#include "screen/menu.h"
 #include "tests/gui/window_fixture.h"
 
 #include <QApplication>
@@ -72,6 +75,7 @@ protected:
         browser_attach(gui);
         tree = tree_attach(gui);
         set_clock(test_clock);
+        gui_flag_menu_tree = 1;
         input_mode = 13;  // a choice among buttons
     }
     void TearDown() override {
@@ -81,6 +85,7 @@ protected:
         tree_detach();
         browser_detach();
         set_clock(nullptr);
+        gui_flag_menu_tree = 0;
         qt_window_test::TearDown();
     }
     scr_window* menu_window(const char* title, int row) {
@@ -265,6 +270,113 @@ TEST_F(menu_tree_test, hidden_buttons_get_no_item) {
     tree->activate(0);
     EXPECT_EQ(na->item, nullptr);
     EXPECT_EQ(empty->item, nullptr);
+}
+
+// The shell's back end keeps the tree from the program's own menus: real menu selections of
+// three levels, and a click two levels up that backs the program out and chooses there.
+class shell_tree_test : public ::testing::Test {
+protected:
+    qt_loop* loop = nullptr;
+    shell_backend* backend = nullptr;
+    app_schemes schemes;
+
+    void SetUp() override {
+        scr_reset_state();
+        reset_screen_hooks();
+        gui_flag_menu_tree = 1;
+        loop = new qt_loop;
+        backend = new shell_backend(&schemes);
+        cell_metrics m;
+        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
+        backend->set_metrics(m);
+        backend->frame().show_main();
+        backend->frame().resize(1000, 760);
+        set_app_loop(loop);
+        gui_set_backend(backend);
+    }
+    void TearDown() override {
+        scr_reset_state();
+        reset_screen_hooks();
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+        delete backend;
+        delete loop;
+        gui_flag_menu_tree = 0;
+        drain();
+    }
+    scr_window* menu(const char* title, int row) {
+        scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, row, 0);
+        win_set_title(m, title);
+        gui_win_show(m, title, 1);
+        return m;
+    }
+    static std::vector<menu_item> items(std::vector<const char*> labels) {
+        std::vector<menu_item> v;
+        int16_t row = 1;
+        for (const char* l : labels) {
+            menu_item it{};
+            it.row = row++;
+            it.col = 1;
+            it.label = l;
+            v.push_back(it);
+        }
+        return v;
+    }
+    static scr_object* button_at(scr_window* w, int n) {
+        for (scr_object* o = w->oldest; o; o = o->newer)
+            if (o->kind == SK_BUTTON && n-- == 0) return o;
+        return nullptr;
+    }
+    void click(scr_object* b) {
+        QTimer::singleShot(0, qApp, [this, b] {
+            backend->button_press(b);
+            backend->button_release(b);
+            key_push(KEY_BUTTON, 0);
+            mouse_obj_id = int32_t(b->id);
+        });
+    }
+};
+
+TEST_F(shell_tree_test, a_click_two_levels_up_backs_out_with_two_escapes_and_chooses) {
+    scr_window* w1 = menu("Main", 0);
+    auto main_items = items({"&Accounts", "&Billing"});
+    menu_draw(w1, main_items.data(), 2, 0, 0, 0);
+    scr_object* a = button_at(w1, 0);
+    scr_object* b = button_at(w1, 1);
+    ASSERT_TRUE(a && b);
+    ASSERT_NE(backend->node_of(a), nullptr);
+    menu_tree_node* nb = backend->node_of(b);
+    ASSERT_NE(nb, nullptr);
+    click(a);
+    ASSERT_EQ(menu_select(w1, main_items.data(), 2, 0, 0, 0), 0);
+    EXPECT_EQ(first_tree->current(), backend->node_of(a));
+    EXPECT_FALSE(first_tree->hidden_tree());
+
+    scr_window* w2 = menu("Accounts", 6);
+    auto second = items({"&Ledger", "&Journal"});
+    menu_draw(w2, second.data(), 2, 0, 0, 0);
+    EXPECT_EQ(backend->node_of(button_at(w2, 0))->parent, backend->node_of(a));
+    click(button_at(w2, 0));
+    ASSERT_EQ(menu_select(w2, second.data(), 2, 0, 0, 0), 0);
+
+    scr_window* w3 = menu("Ledger", 12);
+    auto third = items({"&Post", "&Close"});
+    menu_draw(w3, third.data(), 2, 0, 0, 0);
+    // While the third menu waits, Billing is clicked in the tree.
+    QTimer::singleShot(0, qApp, [nb] { first_tree->click_node(nb); });
+    EXPECT_EQ(menu_select(w3, third.data(), 2, 0, 0, 0), KEY_HOME);
+    win_delete(w3);
+    EXPECT_EQ(menu_select(w2, second.data(), 2, 0, 0, 0), KEY_HOME);
+    win_delete(w2);
+    EXPECT_EQ(nav_target, nullptr);
+    EXPECT_EQ(nav_click, nb);
+    // Back in the main menu, the recorded click chooses Billing.
+    EXPECT_EQ(menu_select(w1, main_items.data(), 2, 0, 0, 0), 1);
+    EXPECT_EQ(nav_click, nullptr);
+    EXPECT_EQ(first_tree->current(), nb);
+    std::vector<std::string> top = child_texts(first_tree->root()->item);
+    EXPECT_EQ(top, (std::vector<std::string>{"Accounts", "Billing"}));
+    win_delete(w1);
 }
 
 }  // namespace
