@@ -2,6 +2,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/process.h"
+#include "platform/registry/keystore.h"
 #include "screen/gui.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
@@ -17,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -37,6 +41,7 @@ constexpr uint64_t NAV_MS = 10000;   // a navigation gives up after ten seconds
 constexpr int NAV_MAX_ESC = 50;      // or after fifty Esc keys from the input loops
 constexpr uint64_t BUSY_MS = 5000;   // a document just opened keeps the focus this long
 constexpr int ESC_CODE = -1;
+constexpr int TREE_WIDTH = 200;  // the first tree frame's width until the user sizes it
 constexpr uint32_t END_REASONS = 0xFF;  // clicked, Tab/Enter, character, command key, focus moves
 
 qt_gui* the_gui = nullptr;
@@ -50,6 +55,29 @@ public:
     menu_tree* tree = nullptr;
 
 protected:
+    // The first frame lays the browser out again; a restored frame that shows its tree keeps
+    // its size in the user's screen settings, and another frame gives it to the first.
+    void resizeEvent(QResizeEvent* event) override {
+        QMdiSubWindow::resizeEvent(event);
+        if (!tree) return;
+        if (tree != first_tree) {
+            if (tree->prev_active && !tree->prev_active->hidden_tree()) return;
+        } else if (gui_flag_backdrop) {
+            if (html_view_obj) html_view_obj->layout();
+            if (mdiArea()) mdiArea()->viewport()->update();
+        }
+        if (isMinimized() || isMaximized() || tree->hidden_tree()) return;
+        ks_set(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "WindowSize",
+               std::to_string(width()) + "/" + std::to_string(height()));
+        if (tree != first_tree && first_tree && first_tree->frame()) first_tree->frame()->resize(size());
+    }
+    void moveEvent(QMoveEvent* event) override {
+        QMdiSubWindow::moveEvent(event);
+        if (tree == first_tree && gui_flag_backdrop) {
+            if (html_view_obj) html_view_obj->layout();
+            if (mdiArea()) mdiArea()->viewport()->update();
+        }
+    }
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
         if (!tree || tree != active_tree) {
@@ -108,10 +136,12 @@ menu_tree::menu_tree(QMdiArea* mdi) : mdi_(mdi) {
     f->setAttribute(Qt::WA_DeleteOnClose, false);
     frame_ = f;
     if (mdi_) mdi_->addSubWindow(frame_);
-    if (first_tree && first_tree != this && first_tree->frame_)
+    if (first_tree && first_tree != this && first_tree->frame_) {
         frame_->setGeometry(0, 0, first_tree->frame_->width(), first_tree->frame_->height());
-    else if (!first_tree)
+    } else if (!first_tree) {
         first_tree = this;
+        frame_->setGeometry(0, 0, TREE_WIDTH, mdi_ ? std::max(TREE_WIDTH, mdi_->viewport()->height()) : TREE_WIDTH);
+    }
     frame_->hide();
     setHeaderHidden(true);
     setRootIsDecorated(true);

@@ -3,6 +3,8 @@
 #include "shell/menu_tree.h"
 
 #include "foundation/clock.h"
+#include "platform/registry/keystore.h"
+#include "tests/support/support.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -67,10 +69,12 @@ TEST(menu_tree_images, by_icon_code) {
 
 class menu_tree_test : public qt_window_test {
 protected:
+    temp_dir settings;
     menu_tree* tree = nullptr;
     scr_window *w1 = nullptr, *w2 = nullptr, *w3 = nullptr;
 
     void SetUp() override {
+        ks_set_root_dir(ks_root::current_user, settings.str());
         start_backend();
         browser_attach(gui);
         tree = tree_attach(gui);
@@ -87,6 +91,7 @@ protected:
         set_clock(nullptr);
         gui_flag_menu_tree = 0;
         qt_window_test::TearDown();
+        ks_set_root_dir(ks_root::current_user, "");
     }
     scr_window* menu_window(const char* title, int row) {
         scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 6, 30, row, 0);
@@ -256,6 +261,18 @@ TEST_F(menu_tree_test, the_root_caption_lmrmenu_is_the_application_title) {
     scr_set_app_title(nullptr);
 }
 
+TEST_F(menu_tree_test, a_shown_tree_keeps_its_frame_size) {
+    w1 = menu_window("Main", 0);
+    tree->node_create(button(w1, 1, "&Accounts", 1), "&Accounts", 3);
+    waiting_in(w1);
+    tree->activate(0);
+    ASSERT_FALSE(tree->hidden_tree());
+    tree->frame()->resize(230, 400);
+    std::string value;
+    ASSERT_TRUE(ks_get(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "WindowSize", value));
+    EXPECT_EQ(value, "230/400");
+}
+
 TEST_F(menu_tree_test, hidden_buttons_get_no_item) {
     w1 = menu_window("Main", 0);
     scr_window* plain = win_create_at(nullptr, 0, 4, 20, 8, 0);
@@ -276,11 +293,13 @@ TEST_F(menu_tree_test, hidden_buttons_get_no_item) {
 // three levels, and a click two levels up that backs the program out and chooses there.
 class shell_tree_test : public ::testing::Test {
 protected:
+    temp_dir settings;
     qt_loop* loop = nullptr;
     shell_backend* backend = nullptr;
     app_schemes schemes;
 
     void SetUp() override {
+        ks_set_root_dir(ks_root::current_user, settings.str());
         scr_reset_state();
         reset_screen_hooks();
         gui_flag_menu_tree = 1;
@@ -303,6 +322,7 @@ protected:
         delete loop;
         gui_flag_menu_tree = 0;
         drain();
+        ks_set_root_dir(ks_root::current_user, "");
     }
     scr_window* menu(const char* title, int row) {
         scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, row, 0);
