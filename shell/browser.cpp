@@ -3,6 +3,7 @@
 #include "screen/gui/qt_gui.h"
 #include "screen/screen.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -137,6 +138,11 @@ public:
                 if (gui_flag_backdrop && html_view_obj) html_view_obj->layout();
                 break;
             case QEvent::ChildAdded:
+                // Terminal frames shown and hidden are noticed too.
+                if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+                    child->installEventFilter(this);
+                QTimer::singleShot(0, [] { browser_terminals_changed(); });
+                break;
             case QEvent::ChildRemoved:
                 QTimer::singleShot(0, [] { browser_terminals_changed(); });
                 break;
@@ -145,7 +151,8 @@ public:
             }
         } else if (html_view_obj && html_view_obj->control() && event->type() == QEvent::MouseButtonPress) {
             html_view_obj->mouse_activate();
-        } else if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+        } else if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) &&
+                   !(html_view_obj && html_view_obj->control() && target == html_view_obj->control()->widget())) {
             QTimer::singleShot(0, [] { browser_terminals_changed(); });
         }
         return false;

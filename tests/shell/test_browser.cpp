@@ -248,3 +248,24 @@ TEST_F(browser, the_backdrop_picture_is_painted_centred_right_of_the_tree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(browser, a_terminal_hidden_and_shown_again_hides_and_shows_the_browser) {
+    use_fake();
+    w = win_create_at(nullptr, 0, 5, 20, 0, 0);
+    gui_win_show(w, "Menu", 1);
+    settle();
+    browse_url("http://example.com/");
+    ASSERT_TRUE(html_view_obj->hidden());
+    gui_win_set_flags(w, 1, SW_HIDDEN);
+    settle();
+    EXPECT_EQ(terminals_on_screen(), 0);
+    EXPECT_FALSE(html_view_obj->hidden());
+    gui_win_set_flags(w, 0, SW_HIDDEN);
+    settle();
+    EXPECT_EQ(terminals_on_screen(), 1);
+    EXPECT_TRUE(html_view_obj->hidden());
+}
+
+}  // namespace
