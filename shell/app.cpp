@@ -2,6 +2,8 @@
 
 #include "screen/app.h"
 #include "screen/gui/qt_gui.h"
+#include "screen/user_settings.h"
+#include "shell/macros.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -38,6 +40,7 @@ void close_at_exit() {
 
 void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int)) {
     env_from_registry();
+    settings_from_registry();
     static app_schemes schemes;
     schemes.load_defaults();
     static int qt_argc = 1;
@@ -56,6 +59,7 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
     gui->frame().on_title_changed = [](const std::string& title) { schemes.title_changed(title); };
     set_app_loop(loop);
     gui_set_backend(gui);
+    macros_install();
     QTimer::singleShot(0, [=] {
         std::atexit(close_at_exit);
         exit_code = main_routine(argc, argv);

@@ -11,6 +11,7 @@
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
+#include "screen/shell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -175,7 +176,16 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
         // Typed characters, the backspace and the clipboard keys stay with the entry control
         // being edited; Tab, Enter and Escape end its entry.
         auto* object = static_cast<scr_object*>(edit->property("tvx_object").value<void*>());
-        if (object && object == active_edit_ && entry_key(object, c, mods)) return true;
+        // What the control keeps is offered to a keyboard-macro recording here (the rest goes
+        // through the key queue, which offers it); Tab and Enter ending a one-row field as 0.
+        auto record = [](int code) {
+            if (macro_capturing) shell_calls.macro_capture_key(code);
+        };
+        if (object && object == active_edit_ && entry_key(object, c, mods)) {
+            if (c == 13 || (c == 9 && !(mods & Qt::ShiftModifier))) record(0);
+            return true;
+        }
+        if (object && object == active_edit_ && (c == 8 || c >= 32)) record(c);
         if (c == 8 || c >= 32 || c == 1 || c == 3 || c == 22 || c == 24 || c == 26) return false;
     }
     if (c) {
