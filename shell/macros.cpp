@@ -2,6 +2,7 @@
 
 #include "platform/registry/keystore.h"
 #include "screen/gui.h"
+#include "screen/gui/cp1252.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/macros.h"
@@ -9,8 +10,6 @@
 #include "screen/user_settings.h"
 #include "shell/dialog_box.h"
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,15 +41,16 @@ void settings_key_failed() {
     dialog_box("TALVEX", "Can't create/open settings registry key", box_kind::warning);
 }
 
-// Types a character into the entry control as if from the keyboard.
-void type_char(QWidget* control, int c) {
-    if (c == 13) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
-        QCoreApplication::sendEvent(control, &press);
-        return;
-    }
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, q_text(std::string(1, char(c))));
-    QCoreApplication::sendEvent(control, &press);
+// Types a character into the field's entry control as the keyboard would: a carriage return
+// ends a one-row field, a character goes in while the field has room.
+void type_char(qt_gui& qt, scr_object* field, int c) {
+    if (qt.entry_key(field, c, Qt::NoModifier) || c < 32) return;
+    auto* e = qobject_cast<QLineEdit*>(qt.control_of(field));
+    if (!e) return;
+    if (e->hasSelectedText() || e->text().size() < e->maxLength())
+        e->insert(QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c)))));
+    else
+        gui_beep();
 }
 }  // namespace
 
@@ -85,11 +85,10 @@ int macro_play_key(int vk) {
     if (input_mode & IM_EDIT) {
         auto* qt = dynamic_cast<qt_gui*>(gui_get_backend());
         scr_object* field = qt ? qt->active_edit() : nullptr;
-        QWidget* control = field ? qt->control_of(field) : nullptr;
-        if (control) {
-            while (i < codes.size() && codes[i] > 0) type_char(control, codes[i++]);
+        if (field && qt->control_of(field)) {
+            while (i < codes.size() && codes[i] > 0) type_char(*qt, field, codes[i++]);
             if (i < codes.size()) {
-                if (codes[i] == 0) type_char(control, 13), ++i;
+                if (codes[i] == 0) type_char(*qt, field, 13), ++i;
                 else key_state |= KS_ENDING;
             }
         } else if (!codes.empty()) {
