@@ -48,7 +48,6 @@ env_dialog::env_dialog(QWidget* parent) : QDialog(parent) {
     box->addWidget(new QLabel("TALVEX Workstation Global Environment Variables:", this));
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(ENV_LIST));
-    list_->setSortingEnabled(true);
     box->addWidget(list_);
     auto* form = new QFormLayout;
     name_ = new QLineEdit(this);
@@ -73,7 +72,7 @@ env_dialog::env_dialog(QWidget* parent) : QDialog(parent) {
             std::string v;
             if (!ks_get(ks_root::local_machine, env_key, n, v)) continue;
             if (n.size() > 49 || v.size() > 299) break;
-            list_->addItem(q_text(n + "=" + v));
+            add_entry(n + "=" + v);
         }
         ok->setEnabled(false);
         set->setEnabled(false);
@@ -82,9 +81,7 @@ env_dialog::env_dialog(QWidget* parent) : QDialog(parent) {
 
     connect(list_, &QListWidget::currentRowChanged, this, [this] { selected(); });
     connect(name_, &QLineEdit::textEdited, this, [this] { edited(); });
-    connect(value_, &QPlainTextEdit::textChanged, this, [this] {
-        if (value_->hasFocus()) edited();
-    });
+    connect(value_, &QPlainTextEdit::textChanged, this, [this] { edited(); });
     connect(set, &QPushButton::clicked, this, [this] { set_or_delete(true); });
     connect(remove, &QPushButton::clicked, this, [this] { set_or_delete(false); });
     connect(ok, &QPushButton::clicked, this, &env_dialog::accept);
@@ -92,6 +89,13 @@ env_dialog::env_dialog(QWidget* parent) : QDialog(parent) {
 }
 
 QPushButton* env_dialog::button(int id) const { return findChild<QPushButton*>(QString::number(id)); }
+
+// The list is sorted regardless of letter case.
+void env_dialog::add_entry(const std::string& entry) {
+    int at = 0;
+    while (at < list_->count() && strcasecmp(tvx_text(list_->item(at)->text()).c_str(), entry.c_str()) < 0) ++at;
+    list_->insertItem(at, q_text(entry));
+}
 
 std::vector<std::string> env_dialog::entries() const {
     std::vector<std::string> all;
@@ -127,7 +131,7 @@ void env_dialog::set_or_delete(bool set) {
         }
     if (set) {
         std::string value = tvx_text(value_->toPlainText()).substr(0, 351);
-        list_->addItem(q_text(name + "=" + value));
+        add_entry(name + "=" + value);
     }
 }
 

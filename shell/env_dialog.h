@@ -44,6 +44,7 @@ protected:
     void accept() override;
 
 private:
+    void add_entry(const std::string& entry);
     void selected();
     void edited();
     void set_or_delete(bool set);
