@@ -3,6 +3,7 @@
 #include "foundation/alarm.h"
 #include "screen/app.h"
 #include "screen/gui/cp1252.h"
+#include "screen/gui/lookup_button.h"
 #include "screen/gui/owner_menu.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/input.h"
@@ -169,6 +170,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
         if (k == 0) k = 13;
         if (!entry_key(o, k, (k == 9 && gui_key_held(VK_SHIFT)) ? Qt::ShiftModifier : Qt::NoModifier)) type_into(e, k);
     }
+    field_button_create(*this, o);
     keep_default_ = options & 0x20;
     uint32_t mine = ++key_wait_count;
     while (key_state == 0) {
@@ -176,6 +178,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
         if (!app_pump()) {
             active_edit_ = nullptr;
             input_mode = 0;
+            field_button_delete();
             return -1;
         }
         if (key_wait_count != mine) {
@@ -188,6 +191,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     input_mode = 0;
     active_edit_ = nullptr;
     end_key_ = end_fkey_ = 0;
+    field_button_delete();
     uint32_t reason = key_state;
     key_state = 0;
     if (reason & ER_NESTED) return KEY_INTERRUPTED;
@@ -419,7 +423,7 @@ static QAction* add_item(owner_menu* menu, int id, bool enabled) {
 }
 
 QMenu* qt_gui::edit_menu(scr_object* field) {
-    auto* menu = new owner_menu(control_of(field));
+    auto* menu = new owner_menu(control_of(field), &fonts_.normal(), &graphics_);
     scr_window* w = field->window;
     add_item(menu, CMD_CUT, command_enabled(w, field, CMD_CUT));
     add_item(menu, CMD_COPY, command_enabled(w, field, CMD_COPY));
@@ -433,7 +437,7 @@ QMenu* qt_gui::edit_menu(scr_object* field) {
 }
 
 QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
-    auto* menu = new owner_menu(term_of(w));
+    auto* menu = new owner_menu(term_of(w), &fonts_.normal(), &graphics_);
     if (source) {
         add_item(menu, CMD_COPY, command_enabled(w, source, CMD_COPY));
         menu->addSeparator();

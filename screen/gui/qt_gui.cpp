@@ -320,6 +320,13 @@ term_window::term_window(qt_gui& gui, scr_window* window) : gui_(gui), window_(w
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+// The mouse over the window itself ends any button's hover highlight.
+void term_window::mouseMoveEvent(QMouseEvent* event) {
+    hover_cancel();
+    QWidget::mouseMoveEvent(event);
 }
 
 static QColor colour_555(uint16_t c) { return q_colour(rgb_from_555(c)); }
