@@ -3,6 +3,7 @@
 #include "platform/registry/keystore.h"
 #include "screen/gui.h"
 #include "screen/gui/cp1252.h"
+#include "screen/gui/edit_control.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/macros.h"
@@ -42,16 +43,21 @@ void settings_key_failed() {
 }
 
 // Types a character into the field's entry control as the keyboard would: a carriage return
-// ends a one-row field, a character goes in while the field has room.
+// ends a one-row field (and is a line end of a field of several rows), a character goes in
+// while the field has room.
 void type_char(qt_gui& qt, scr_object* field, int c) {
-    if (qt.entry_key(field, c, Qt::NoModifier) || c < 32) return;
-    auto* e = qobject_cast<QLineEdit*>(qt.control_of(field));
-    if (!e) return;
-    if (e->hasSelectedText() || e->text().size() < e->maxLength())
-        e->insert(QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c)))));
-    else
-        gui_beep();
+    if (qt.entry_key(field, c, Qt::NoModifier)) return;
+    QWidget* e = qt.control_of(field);
+    if (!is_edit(e)) return;
+    QString text;
+    int room = 1;
+    if (c == 13 && dynamic_cast<multi_edit*>(e)) text = "\n", room = 2;
+    else if (c >= 32 && c < 256) text = QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c))));
+    else return;
+    if (edit_has_selection(e) || edit_length(e) + room <= edit_max_length(e)) edit_insert(e, text);
+    else gui_beep();
 }
+
 }  // namespace
 
 void macro_capture_key(int code) {
