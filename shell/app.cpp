@@ -2,9 +2,15 @@
 
 #include "screen/app.h"
 #include "screen/gui/qt_gui.h"
+#include "shell/calculator.h"
+#include "shell/colour_dialog.h"
+#include "shell/env_dialog.h"
+#include "shell/font_dialog.h"
 #include "shell/hotkeys.h"
 #include "shell/menu_cmds.h"
 #include "shell/shell_backend.h"
+#include "screen/user_settings.h"
+#include "shell/macros.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -39,9 +45,25 @@ void close_at_exit() {
 }
 }  // namespace
 
+// The dialogs of the Settings menu and the calculator, for the menu commands.
+static void install_settings_dialogs() {
+    shell_dialogs.colour_dialog = [](int mode) -> int {
+        colour_dialog d(mode, std::string());
+        if (d.exec() == QDialog::Accepted) return 1;
+        return d.applied() ? 1102 : 2;
+    };
+    shell_dialogs.font_dialog = [](int fixed) { run_font_settings(fixed != 0); };
+    shell_dialogs.environment_dialog = [] { env_dialog().exec(); };
+    shell_dialogs.general_dialog = [] { general_dialog().exec(); };
+    shell_dialogs.macro_dialog = [] { macro_dialog().exec(); };
+    shell_dialogs.calculator_dialog = [] { calc_dialog().exec(); };
+}
+
 void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int)) {
     env_from_registry();
     hotkeys_install();
+    install_settings_dialogs();
+    settings_from_registry();
     static app_schemes schemes;
     schemes.load_defaults();
     web_view_prepare();
@@ -62,6 +84,7 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
     menu_cmds_follow_title(gui);
     set_app_loop(loop);
     gui_set_backend(gui);
+    macros_install();
     QTimer::singleShot(0, [=] {
         std::atexit(close_at_exit);
         exit_code = main_routine(argc, argv);

@@ -316,3 +316,17 @@ std::vector<std::string> ks_value_names(ks_root root, const std::string& key) {
         for (auto& v : k->values) names.push_back(v.name);
     return names;
 }
+
+std::vector<std::string> ks_subkey_names(ks_root root, const std::string& key) {
+    std::vector<std::string> names;
+    ks_tree tree;
+    if (!read_tree(root, tree)) return names;
+    std::string path = norm(key);
+    std::string prefix = path.empty() ? std::string() : lower(path) + "\\";
+    for (auto& k : tree) {
+        if (k.path.size() <= prefix.size() || lower(k.path).compare(0, prefix.size(), prefix) != 0) continue;
+        std::string rest = k.path.substr(prefix.size());
+        if (rest.find('\\') == std::string::npos) names.push_back(rest);
+    }
+    return names;
+}

@@ -32,3 +32,5 @@ bool ks_delete_value(ks_root root, const std::string& key, const std::string& na
 bool ks_delete_key(ks_root root, const std::string& key);
 // Names of a key's values, in the order they were created.
 std::vector<std::string> ks_value_names(ks_root root, const std::string& key);
+// Names of a key's direct subkeys, in the order they were created.
+std::vector<std::string> ks_subkey_names(ks_root root, const std::string& key);

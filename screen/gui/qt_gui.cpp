@@ -12,6 +12,7 @@
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
+#include "screen/shell.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -178,7 +179,17 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
     if (edit && (input_mode & IM_EDIT)) {
         // Typed characters, the backspace and the clipboard keys stay with the entry control
         // being edited; Tab, Enter and Escape end its entry.
-        if (edited && edited == active_edit_ && entry_key(edited, c, mods)) return true;
+        // What the control keeps is offered to a keyboard-macro recording here (the rest goes
+        // through the key queue, which offers it); Tab and Enter ending a one-row field as 0.
+        auto record = [](int code) {
+            if (macro_capturing) shell_calls.macro_capture_key(code);
+        };
+        bool current = edited && edited == active_edit_;
+        if (current && entry_key(edited, c, mods)) {
+            if (c == 13 || (c == 9 && !(mods & Qt::ShiftModifier))) record(0);
+            return true;
+        }
+        if (current && (c == 8 || c >= 32 || (several_rows && (c == 13 || c == 9)))) record(c);
         if (c == 8 || c >= 32 || c == 1 || c == 3 || c == 22 || c == 24 || c == 26) return false;
         if (several_rows && (c == 13 || c == 9)) return false;  // Enter and Tab are its text
     }

@@ -76,6 +76,16 @@ TEST_F(keystore, deleting_values_and_keys) {
     EXPECT_EQ(get("A/B", "v"), "<none>");
 }
 
+TEST_F(keystore, subkeys_are_listed_one_level_down_in_creation_order) {
+    ks_create_key(ks_root::current_user, "Software/TALVEX/Color/Zeta");
+    ks_set(ks_root::current_user, "Software/TALVEX/Color/alpha/Deeper", "v", "1");
+    ks_set(ks_root::current_user, "Software/TALVEX/Colorful", "v", "1");  // a sibling, not a child
+    EXPECT_EQ(ks_subkey_names(ks_root::current_user, "software\\talvex\\color"),
+              (std::vector<std::string>{"Zeta", "alpha"}));
+    EXPECT_EQ(ks_subkey_names(ks_root::current_user, ""), std::vector<std::string>{"Software"});
+    EXPECT_TRUE(ks_subkey_names(ks_root::current_user, "Software/Missing").empty());
+}
+
 TEST_F(keystore, roots_without_a_tree_hold_nothing) {
     EXPECT_EQ(ks_root_dir(ks_root::users), "");
     EXPECT_FALSE(ks_set(ks_root::users, "A", "b", "c"));

@@ -1,0 +1,14 @@
+#include "shell/dialog_box.h"
+
+#include "screen/gui/qt_gui.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+void (*dialog_box)(const char*, const char*, box_kind) = dialog_box_modal;
+
+void dialog_box_modal(const char* caption, const char* text, box_kind kind) {
+    QMessageBox box(kind == box_kind::warning ? QMessageBox::Warning : QMessageBox::NoIcon, q_text(caption),
+                    q_text(text), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
