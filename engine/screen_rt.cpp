@@ -26,4 +26,5 @@ screen_run_time screen_run = {
     [](uint32_t) -> int { none("run_menu"); },
     [](uint32_t) -> int { none("run_screen"); },
     [](int) { none("re_enter"); },
+    nullptr,
 };

@@ -30,6 +30,10 @@ struct screen_run_time {
     int (*run_screen)(uint32_t proc);
     // RE-ENTER: how the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
     void (*re_enter)(int mode);
+    // After a PROCEDURE whose statements the engine ran to their end itself (no screen, no
+    // window of its own, a frame with modes): what the screen run time does at that end. Null
+    // until installed, and then such procedures run through run_screen.
+    void (*statements_ended)();
 };
 
 // The entries in force. The screen run time sets the ones it serves.

@@ -16,4 +16,13 @@ void screen_rt_init() {
     screen_run.display_from = [](uint32_t proc, uint32_t chain) { display_from(proc, chain); };
     screen_run.display_item = [](uint32_t proc, uint32_t item, int paint) { display_item(proc, item, paint, 0); };
     screen_run.clear_statement = clear_statement;
+    // run_screen's end of a PROCEDURE's statements that ran to their end.
+    screen_run.statements_ended = [] {
+        if (abort_flag) {
+            abort_flag = 0;
+            return;
+        }
+        escape_flag = 0;
+        last_escape = 0;
+    };
 }
