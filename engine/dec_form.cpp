@@ -154,6 +154,10 @@ struct call_rec {
     uint8_t has_modes = 0;    // the DO or the procedure names a mode list
     uint8_t returns = 0;      // the procedure has results
     const unsigned char* image = nullptr;  // the initial local storage
+    // The local storage its last frame made here left: such a procedure calls nothing, so no two
+    // of its frames are alive at once. While a frame runs the frame holds it (an end of the
+    // program frees it with the frame's).
+    unsigned char* storage = nullptr;
     std::vector<call_arg> args;
     std::vector<call_result> results;
 };
@@ -1071,6 +1075,8 @@ struct plain_finder {
 }  // namespace
 
 void dec_free(prog_ctx* t) {
+    if (t->dec)
+        for (call_rec& c : t->dec->calls) std::free(c.storage);
     delete t->dec;
     t->dec = nullptr;
 }
@@ -1190,7 +1196,18 @@ namespace {
 
 // A decoded call carried out here, as run_procedure carries it out for such a procedure in a
 // frame with modes: false (nothing done) when the call must go through run_procedure.
-bool run_call(dec_table* d, const call_rec& c, const xnode* X, const bases& b) {
+// A field's bytes copied: the usual widths without a call.
+inline void copy_bytes(unsigned char* to, const unsigned char* from, uint32_t n) {
+    switch (n) {
+        case 2: std::memcpy(to, from, 2); return;
+        case 4: std::memcpy(to, from, 4); return;
+        case 6: std::memcpy(to, from, 6); return;
+        case 8: std::memcpy(to, from, 8); return;
+        default: std::memmove(to, from, n); return;
+    }
+}
+
+bool run_call(dec_table* d, call_rec& c, const xnode* X, const bases& b) {
     proc_frame* caller = cur_frame;
     if (!screen_run.statements_ended || !caller || !caller->mode_list || !caller->window || !cur_prog) return false;
     // The frame's modes as set_screen_modes would set them: the run goes on only with some.
@@ -1201,14 +1218,15 @@ bool run_call(dec_table* d, const call_rec& c, const xnode* X, const bases& b) {
     frame.procedure = c.proc;
     if (c.local_size) {
         uint32_t bytes = c.local_size + 8;
-        frame.locals = take_local_storage(bytes);
+        frame.locals = c.storage ? c.storage : take_local_storage(bytes);
         frame.locals_size = bytes;
+        c.storage = nullptr;
         std::memcpy(frame.locals, c.image, bytes);
         // The arguments, read in the caller's frame.
         for (const call_arg& g : c.args) {
             unsigned char* dest = frame.locals + g.dest.storage;
             if (g.copy) {
-                std::memcpy(dest, b.at(g.src) + g.src.storage, g.bytes);
+                copy_bytes(dest, b.at(g.src) + g.src.storage, g.bytes);
                 curr_sub = 0;
             } else {
                 expr_stack.top = -1;
@@ -1239,7 +1257,7 @@ bool run_call(dec_table* d, const call_rec& c, const xnode* X, const bases& b) {
         for (const call_result& g : c.results) {
             const unsigned char* src = (g.src.local ? frame.locals : b.data) + g.src.storage;
             if (g.copy) {
-                std::memcpy(b.at(g.dest) + g.dest.storage, src, g.bytes);
+                copy_bytes(b.at(g.dest) + g.dest.storage, src, g.bytes);
                 if (g.dest.joins)
                     for (int i = 0; i < g.occurs; ++i) {
                         curr_sub = i;
@@ -1261,7 +1279,10 @@ bool run_call(dec_table* d, const call_rec& c, const xnode* X, const bases& b) {
             curr_sub = 0;
         }
     }
-    free_proc_frame(&frame);
+    if (frame.locals) {
+        if (c.storage) std::free(c.storage);
+        c.storage = frame.locals;
+    }
     sub_screen_return = 0;
     return true;
 }
@@ -1382,7 +1403,7 @@ value:
     return 0;
 
 call: {
-    const call_rec& c = d->calls[o->call];
+    call_rec& c = d->calls[o->call];
     if (!run_call(d, c, X, B)) {
         run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
         sub_screen_return = 0;
