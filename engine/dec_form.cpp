@@ -113,6 +113,13 @@ struct dop {
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
     uint32_t body_rec = 0;    // K_WHILE: the body's first record when the body is plain (see plain_finder)
+    // K_WHILE of a FOR whose pass is f = f + k and whose condition compares f with a bound that
+    // has a whole-number evaluation: both done at once on whole numbers (the bound is node
+    // for_bound, the condition's flags for_flags, the step for_step).
+    uint8_t for_step_fused = 0;
+    uint16_t for_flags = 0;
+    int64_t for_step = 0;
+    uint32_t for_bound = 0;
     uint32_t chain = 0;       // K_IF, K_WHILE: the condition chain; K_ASSIGN: the source
     slot target;              // K_ASSIGN, K_COPY
     // K_ASSIGN of the form f = f + v or f = f - v on a plain binary field: the whole statement,
@@ -949,6 +956,40 @@ void choose_accum(dop& o, const std::vector<xnode>& X) {
     o.operand = root.b;
 }
 
+// The FOR step and its comparison fused, when the pass is f = f + k (or - k) on a binary field
+// and the condition compares f, as a plain field, with a bound that has a whole-number evaluation.
+void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnode>& X) {
+    if (o.kind != K_WHILE || !o.pass_op) return;
+    const dop& p = ops[o.pass_op];
+    if (!p.accum) return;
+    const xnode& step = X[p.operand];
+    const xnode& cond = X[o.x];
+    if (step.op != X_CONST || !step.k_int || cond.op != X_CMP) return;
+    const xnode& l = X[cond.a];
+    const xnode& r = X[cond.b];
+    if (l.op != X_LOAD || l.s.storage != p.target.storage || l.s.local != p.target.local || l.s.form != p.target.form ||
+        l.s.size != p.target.size)
+        return;
+    if (!r.ifn) return;
+    o.for_step_fused = 1;
+    o.for_flags = cond.flags;
+    o.for_step = X[p.x].op == X_ADD ? step.ki : -step.ki;
+    o.for_bound = cond.b;
+}
+
+// The whole number a binary field holds, by its form.
+inline int64_t load_int_any(const slot& s, const unsigned char* p) {
+    switch (s.form) {
+        case F_B2S: return load_int<F_B2S>(p);
+        case F_B2U: return load_int<F_B2U>(p);
+        case F_B4S: return load_int<F_B4S>(p);
+        case F_B4U: return load_int<F_B4U>(p);
+        case F_B6S: return load_int<F_B6S>(p);
+        case F_B6U: return load_int<F_B6U>(p);
+        default: return load_int<F_B8>(p);
+    }
+}
+
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
 inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
@@ -1116,6 +1157,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     }
     choose_fns(d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
+    for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -1348,8 +1390,9 @@ if_op: {
     o = &ops[o->jump];
     DISPATCH();
 }
-while_op: {
+while_op:
     signal_safe_point();
+while_cond: {
     double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
                                     : condition_general(o->chain, "Internal op table error for WHILE");
     if (v == 0.0) NEXT();
@@ -1371,6 +1414,34 @@ while_op: {
 body_done:
     o = loops[--loops_open];
     tmp_reset();
+    if (o->for_step_fused && expr_stack.top == -1) {
+        // f = f + k, the safe point, then f (as stored) against its bound, all on whole numbers
+        // while they stay below 2^53 (as the pass and the condition would run them).
+        const dop& p = ops[o->pass_op];
+        const slot& t = p.target;
+        unsigned char* at = B.at(t) + t.storage;
+        int64_t f = load_int_any(t, at);
+        const xnode& bound = X[o->for_bound];
+        if (exact(f) && exact(f + o->for_step)) {
+            store_int(t, at, f + o->for_step);
+            curr_sub = 0;
+            if (t.joins) join_field(t.fld, nullptr);
+            signal_safe_point();
+            f = load_int_any(t, at);
+            int64_t r;
+            bool whole = bound.op == X_CONST   ? (r = bound.ki, true)
+                         : bound.op == X_LOAD ? (r = load_int_any(bound.s, B.at(bound.s) + bound.s.storage), exact(r))
+                                              : bound.ifn(X, bound, B, &r);
+            if (exact(f) && whole) {
+                uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
+                if (!(o->for_flags & bit)) NEXT();
+                loops[loops_open++] = o;
+                o = &ops[o->body_rec];
+                DISPATCH();
+            }
+            goto while_cond;
+        }
+    }
 while_pass:
     // The pass chain of a FOR is one SET: carried out here.
     if (o->pass_op) {

@@ -439,15 +439,18 @@ TEST(decoded_paths, DecodedCallsAgree) {
 
 // Whole-number trees on binary fields of every width, near 2^53 where sums and products stop
 // being exact in a double: stores of a sum, difference, product, negation and remainder,
-// comparisons of remainders and products, accumulation of a difference, and subscripts
-// computed from fields.
+// comparisons of remainders and products, accumulation of a difference, subscripts computed
+// from fields, and FOR loops whose step and comparison run at once (up and down, bounds that are
+// constants, fields and expressions, a counter passing 2^53).
 const char* const whole_trees_source =
     "procedure main\n"
-    "parameters a pic s9(18) b pic s9(13) c pic s9(4) d pic 9(9)\n"
+    "parameters a pic s9(18) b pic s9(13) c pic s9(4) d pic 9(9) e pic s9(18)\n"
     "returning r1 pic s9(18) r2 pic s9(13) r3 pic s9(4) r4 pic 9(9) r5 pic s9(18) r6 pic s9(4)\n"
-    "          r7 pic s9(18) r8 pic s9(18) r9 pic 9(18) r10 pic s9(9)\n"
+    "          r7 pic s9(18) r8 pic s9(18) r9 pic 9(18) r10 pic s9(9) r11 pic s9(18)\n"
     "local field v pic s9(4) occurs 5 times\n"
     "local field i pic s9(4)\n"
+    "local field x pic s9(18)\n"
+    "local field u pic 9(4)\n"
     "  set r1 = a + b\n"
     "  set r2 = b - a\n"
     "  set r3 = c * c\n"
@@ -472,22 +475,37 @@ const char* const whole_trees_source =
     "    set r8 += a - b\n"
     "    set r10 += v[d % 5 + 1]\n"
     "  end-for\n"
+    "  set r11 = 0\n"
+    "  for x = e to e + 4 step 2\n"
+    "    set r11 += x % 1000\n"
+    "  end-for\n"
+    "  for i = c down to c - 7 step 3\n"
+    "    set r11 += i\n"
+    "  end-for\n"
+    "  for u = 1 to d % 6\n"
+    "    set r11 += u\n"
+    "  end-for\n"
+    "  for u = c % 7 + 9 down to 3\n"
+    "    set r11 += 1\n"
+    "  end-for\n"
     "end-procedure\n";
 
 TEST(decoded_paths, WholeTreesAgree) {
     engine_root root(5);
     std::ofstream(root.dir() + "/paths.spl") << whole_trees_source;
     ASSERT_EQ(root.compile("paths.spl"), 0);
+    // e stays below 2^54 in magnitude: there a step of 2 is still exact in a double, so the
+    // loop on it ends through either path.
     std::vector<std::vector<std::string>> cases = {
-        {"0", "0", "0", "0"},
-        {"9007199254740991", "1", "2", "3"},
-        {"9007199254740992", "-1", "-2", "999999999"},
-        {"-9007199254740991", "-9999999999999", "9999", "1"},
-        {"4503599627370497", "3", "3", "4"},
-        {"3002399751580331", "7", "-3", "5"},
-        {"999999999999999999", "9999999999999", "-9999", "999999999"},
-        {"-999999999999999999", "-1", "1", "2"},
-        {"1801439850948198", "-4503599627370496", "5", "0"},
+        {"0", "0", "0", "0", "0"},
+        {"9007199254740991", "1", "2", "3", "9007199254740990"},
+        {"9007199254740992", "-1", "-2", "999999999", "9007199254740991"},
+        {"-9007199254740991", "-9999999999999", "9999", "1", "-9007199254740993"},
+        {"4503599627370497", "3", "3", "4", "18014398509481970"},
+        {"3002399751580331", "7", "-3", "5", "-18014398509481970"},
+        {"999999999999999999", "9999999999999", "-9999", "999999999", "-3"},
+        {"-999999999999999999", "-1", "1", "2", "9007199254740989"},
+        {"1801439850948198", "-4503599627370496", "5", "0", "-9007199254740990"},
     };
     std::mt19937 gen(2712);
     for (int i = 0; i < 6; ++i) {
@@ -495,21 +513,23 @@ TEST(decoded_paths, WholeTreesAgree) {
         long long b = std::uniform_int_distribution<long long>(-9999999999999ll, 9999999999999ll)(gen);
         int c = std::uniform_int_distribution<int>(-9999, 9999)(gen);
         int d = std::uniform_int_distribution<int>(0, 999999999)(gen);
-        cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c), std::to_string(d)});
+        long long e = std::uniform_int_distribution<long long>(-(1ll << 53), 1ll << 53)(gen);
+        cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c), std::to_string(d), std::to_string(e)});
     }
     for (const auto& args : cases) {
         run_result fast = run_with(root, args, false);
         run_result general = run_with(root, args, true);
-        std::string what = args[0] + " " + args[1] + " " + args[2] + " " + args[3];
+        std::string what = args[0] + " " + args[1] + " " + args[2] + " " + args[3] + " " + args[4];
         EXPECT_EQ(fast.status, general.status) << what;
         EXPECT_EQ(fast.params, general.params) << what;
         EXPECT_EQ(fast.output, general.output) << what;
     }
-    run_result r = root.run("paths", {"10", "-7", "3", "2"});
+    run_result r = root.run("paths", {"10", "-7", "3", "2", "1000"});
     ASSERT_EQ(r.status, 0) << r.output;
     // r7: 10 % -7 = 3; r8: 10 % 3 = 1 against -7 % 3 = -1 never, c * 2 > 2i for i = 0..2, five
-    // times 17; r10: v[i+1] * 3 = 9i + 9 summed (135) and v[3] = 9 five times (45).
-    EXPECT_EQ(r.params, "3\n-17\n9\n6\n30\n-3\n3\n115\n8\n180\n") << r.output;
+    // times 17; r10: v[i+1] * 3 = 9i + 9 summed (135) and v[3] = 9 five times (45); r11:
+    // x = 1000, 1002, 1004 (0 + 2 + 4), i = 3, 0, -3 (0), u = 1, 2 (3), u = 12 down to 3 (10).
+    EXPECT_EQ(r.params, "3\n-17\n9\n6\n30\n-3\n3\n115\n8\n180\n19\n") << r.output;
 }
 
 }  // namespace
