@@ -3,6 +3,8 @@
 #include "engine/screen_rt.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/menu.h"
+#include "engine/screen_rt/message.h"
 #include "engine/screen_rt/screen_rt_int.h"
 
 void screen_rt_init() {
@@ -16,6 +18,10 @@ void screen_rt_init() {
     screen_run.display_from = [](uint32_t proc, uint32_t chain) { display_from(proc, chain); };
     screen_run.display_item = [](uint32_t proc, uint32_t item, int paint) { display_item(proc, item, paint, 0); };
     screen_run.clear_statement = clear_statement;
+    screen_run.run_menu = run_menu;
+    screen_run.do_message = do_message;
+    screen_run.format_message_items = format_message_items;
+    screen_run.do_acknowledge = do_acknowledge;
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {
