@@ -26,5 +26,7 @@ screen_run_time screen_run = {
     [](uint32_t) -> int { none("run_menu"); },
     [](uint32_t) -> int { none("run_screen"); },
     [](int) { none("re_enter"); },
+    [](uint32_t) { none("box_statement"); },
+    [](uint32_t, uint32_t, uint32_t, int, int, int) { none("display_image"); },
     nullptr,
 };

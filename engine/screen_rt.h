@@ -30,6 +30,9 @@ struct screen_run_time {
     int (*run_screen)(uint32_t proc);
     // RE-ENTER: how the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
     void (*re_enter)(int mode);
+    // The BOX operation at op, and the picture display (position records, file-name chain).
+    void (*box_statement)(uint32_t op);
+    void (*display_image)(uint32_t from, uint32_t to, uint32_t chain, int background, int no_aspect, int absolute);
     // After a PROCEDURE whose statements the engine ran to their end itself (no screen, no
     // window of its own, a frame with modes): what the screen run time does at that end. Null
     // until installed, and then such procedures run through run_screen.

@@ -69,7 +69,15 @@ void forget_dead_frames() {
 loop_state& state() {
     if (!cur_frame) return no_frame;
     auto it = states.find(cur_frame);
-    if (it != states.end()) return it->second;
+    if (it != states.end()) {
+        // A frame without its state hung on it is a new frame at the address of a dead one:
+        // it starts afresh.
+        if (cur_frame->work != &it->second.shared) {
+            it->second = loop_state{};
+            if (!cur_frame->work) cur_frame->work = &it->second.shared;
+        }
+        return it->second;
+    }
     if (states.size() > 64) forget_dead_frames();
     loop_state& st = states[cur_frame];
     if (!cur_frame->work) cur_frame->work = &st.shared;
