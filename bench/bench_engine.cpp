@@ -34,6 +34,16 @@
 // matrix (n 20 -> 40, per inner pass) 688 -> 571, calls 1,733 -> 1,727 (the calls' cost is the
 // frame set-up and the parameter copies, untouched). Time ratios on a machine at load 20-26:
 // sum 2.7x, calls 5.8x, matrix 1.9x.
+// Measured again once the screen run time had moved (each call through set_screen_modes and
+// run_screen), callgrind per pass against lua5.4's: sum 320 (137), calls 2,712 (321), matrix
+// 570 (434); time ratios at load 8-10: sum 2.6x, calls 6.5x, matrix 2.9x. Then calls of
+// procedures of plain numeric statements that call nothing carried out by the decoded form
+// itself (arguments, frame, statements and results, the procedure's local storage kept by its
+// call), the FOR step and its comparison fused on whole numbers, whole-number evaluation of
+// operators on fields and constants, the frame's areas taken once per run and the safe point's
+// flag tested in line: sum 281, calls 684, matrix 524; time ratios at load 45-50: sum 2.1x,
+// calls 2.7x, matrix 2.5x. About 43 million instructions of every run are tvxrun's start (35
+// million of them the dynamic linking of its libraries), a tenth of the matrix run.
 // The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing

@@ -52,6 +52,8 @@ char* tmp_alloc(size_t length) {
 }
 
 void tmp_reset() {
+    // Nothing taken since the last reset: nothing to give back (the loops reset after every pass).
+    if (position == 0 && extra_blocks.empty()) return;
     for (arena_block& b : extra_blocks) std::free(b.bytes);
     extra_blocks.clear();
     block = first_block;

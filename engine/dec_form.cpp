@@ -60,10 +60,14 @@ struct xnode;
 struct bases;
 // A node's evaluation, chosen once for its operation and the kinds of its operands.
 using eval_fn = double (*)(const xnode* X, const xnode& n, const bases& b);
+// The same value as a whole number, for a tree of whole operands without side effects: false
+// when a value on the way reaches 2^53 in magnitude (the tree is then evaluated on doubles).
+using ieval_fn = bool (*)(const xnode* X, const xnode& n, const bases& b, int64_t* out);
 
 // One node of a compiled value chain; children by index into the table's node list.
 struct xnode {
     eval_fn fn = nullptr;
+    ieval_fn ifn = nullptr;   // set when the tree has an evaluation on whole numbers
     uint8_t op = X_CONST;
     uint8_t right_const = 0;  // the right operand is k (its node is not evaluated)
     uint8_t last_plain = 0;   // on a root: the last field the chain reads is a plain one
@@ -72,6 +76,7 @@ struct xnode {
     double k = 0;
     int64_t ki = 0;           // k as a whole number, when k_int
     uint8_t k_int = 0;        // k is whole and below 2^52 in magnitude
+    uint8_t int_children = 0; // a binary node: both operands have whole-number evaluations
     slot s;
 };
 
@@ -86,6 +91,7 @@ enum kind : uint8_t {
     K_ASSIGN,    // a numeric target from a compiled chain
     K_COPY,      // a plain field copied as stored into a plain field of the same form
     K_VALUE,     // the head of a compiled value chain run as a chain: pushes its value
+    K_CALL,      // DO of a procedure of this table whose arguments, results and statements are decoded
     K_COUNT
 };
 
@@ -107,6 +113,13 @@ struct dop {
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
     uint32_t body_rec = 0;    // K_WHILE: the body's first record when the body is plain (see plain_finder)
+    // K_WHILE of a FOR whose pass is f = f + k and whose condition compares f with a bound that
+    // has a whole-number evaluation: both done at once on whole numbers (the bound is node
+    // for_bound, the condition's flags for_flags, the step for_step).
+    uint8_t for_step_fused = 0;
+    uint16_t for_flags = 0;
+    int64_t for_step = 0;
+    uint32_t for_bound = 0;
     uint32_t chain = 0;       // K_IF, K_WHILE: the condition chain; K_ASSIGN: the source
     slot target;              // K_ASSIGN, K_COPY
     // K_ASSIGN of the form f = f + v or f = f - v on a plain binary field: the whole statement,
@@ -114,6 +127,46 @@ struct dop {
     void (*accum)(const dop* o, const xnode* X, const bases& b) = nullptr;
     uint32_t operand = 0;
     slot source;              // K_COPY
+    uint32_t call = 0;        // K_CALL: its call record
+};
+
+// One argument of a decoded DO: the parameter's storage in the new frame's local storage, filled
+// with a copy of a field of the same form or with the value of a compiled numeric chain.
+struct call_arg {
+    uint8_t copy = 0;
+    slot dest;           // the parameter (local to the called procedure)
+    slot src;            // copy: the caller's field
+    uint32_t bytes = 0;  // copy: bytes of every occurrence
+    uint32_t value = 0;  // else: the compiled chain
+};
+
+// One result: the called procedure's field copied into a caller's field of the same form, or its
+// number stored into a numeric field (an element when `sub` is the compiled subscript).
+struct call_result {
+    uint8_t copy = 0;
+    slot src;            // the called procedure's field
+    slot dest;           // the caller's
+    uint32_t sub = 0;
+    uint32_t bytes = 0;
+    uint16_t occurs = 1;
+};
+
+struct call_rec {
+    uint32_t proc = 0, modes = 0, screen_arg = 0, args_in = 0, args_out = 0;
+    uint16_t flags = 0;       // the DO's flags
+    uint16_t number = 0;      // the procedure's screen number
+    uint32_t local_size = 0;  // its local storage (0: no parameters are passed, no results)
+    uint32_t detail = 0;      // its statements
+    uint32_t body_rec = 0;    // their first record
+    uint8_t has_modes = 0;    // the DO or the procedure names a mode list
+    uint8_t returns = 0;      // the procedure has results
+    const unsigned char* image = nullptr;  // the initial local storage
+    // The local storage its last frame made here left: such a procedure calls nothing, so no two
+    // of its frames are alive at once. While a frame runs the frame holds it (an end of the
+    // program frees it with the frame's).
+    unsigned char* storage = nullptr;
+    std::vector<call_arg> args;
+    std::vector<call_result> results;
 };
 
 }  // namespace
@@ -125,6 +178,7 @@ struct dec_table {
     std::vector<uint32_t> index;          // by offset: record number, 0 none
     std::vector<dop> ops;                 // record 0 unused
     std::vector<xnode> nodes;             // node 0 unused
+    std::vector<call_rec> calls;
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
 };
 
@@ -142,11 +196,15 @@ struct builder {
     uint32_t local_size() const { return proc == NO_PROC ? 0 : get_u16(ops + proc + PROC_LOCAL_SIZE); }
 
     // A numeric field as a slot, bounded by the area that holds it; false when it is not one.
-    bool field_slot(uint32_t fld, slot* s) {
+    bool field_slot(uint32_t fld, slot* s) { return make_slot(fld, s, local_size(), true); }
+
+    // A field as a slot, local fields bounded by local_limit bytes; only numeric ones when
+    // numeric is set.
+    bool make_slot(uint32_t fld, slot* s, uint32_t local_limit, bool numeric) {
         if (fld < OPH_SIZE || fld > d->length || d->length - fld < FD_SIZE) return false;
         const unsigned char* f = ops + fld;
         uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
-        if (!fld_is_number(size)) return false;
+        if (numeric && !fld_is_number(size)) return false;
         s->fld = fld;
         s->size = size;
         s->type = f[FD_TYPE];
@@ -155,11 +213,11 @@ struct builder {
         s->storage = be24(f + FD_STORAGE);
         s->local = get_u16(f + FD_DICT) == DICT_LOCAL;
         s->joins = be24(f + FD_MEMBERS) != 0;
-        if (s->element != fld_size_bytes(size)) return false;
+        if (fld_is_number(size) ? s->element != fld_size_bytes(size) : s->element == 0) return false;
         uint64_t end = uint64_t(s->storage) + uint64_t(s->occurs ? s->occurs : 1) * s->element;
-        if (s->local ? end > local_size() : end > d->data_length) return false;
+        if (s->local ? end > local_limit : end > d->data_length) return false;
         s->form = F_GENERAL;
-        if ((size & (FLD_NUMBER | FLD_DECIMALS)) == FLD_BINARY) {
+        if (fld_is_number(size) && (size & (FLD_NUMBER | FLD_DECIMALS)) == FLD_BINARY) {
             bool sgn = fld_is_signed(size);
             switch (binary_bytes(size)) {
                 case 2: s->form = sgn ? F_B2S : F_B2U; break;
@@ -289,6 +347,83 @@ struct builder {
         return result->node;
     }
 
+    bool has(uint32_t off, uint32_t n) const { return off >= OPH_SIZE && off <= d->length && d->length - off >= n; }
+
+    static uint32_t occurrences(const slot& s) { return s.occurs ? s.occurs : 1; }
+    static bool same_form(const slot& a, const slot& b) {
+        return a.size == b.size && a.type == b.type && occurrences(a) == occurrences(b) && a.element == b.element;
+    }
+
+    // A DO whose procedure is a PROCEDURE of this table without a window or BEFORE section, whose
+    // every argument and result has a decoded form: its call record (its statements are found
+    // plain or not once every record is made). False leaves the DO to the general path.
+    bool decode_call(const unsigned char* op, int opcode, call_rec* c) {
+        c->proc = be24(op + OPR_A);
+        c->flags = static_cast<uint16_t>(get_u16(op + OPR_W));
+        c->modes = be24(op + OPR_B);
+        c->screen_arg = be24(op + OPR_C);
+        c->args_in = opcode == OP_DO_PARAMS ? be24(op + OPR_D) : 0;
+        c->args_out = opcode == OP_DO_PARAMS ? be24(op + OPR_E) : 0;
+        if (!has(c->proc, PROC_SIZE) || (c->flags & DOF_NEXT)) return false;
+        const unsigned char* p = ops + c->proc;
+        if ((get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) != PROC_KIND_PROCEDURE) return false;
+        if (get_u16(p + PROC_FLAGS_C) & PROCC_EXPORT) return false;
+        if (be24(p + PROC_WIN_TOP) || be24(p + PROC_BEFORE)) return false;
+        c->number = get_u16(p + PROC_NUMBER);
+        c->local_size = get_u16(p + PROC_LOCAL_SIZE);
+        c->detail = be24(p + PROC_DETAIL);
+        c->has_modes = c->modes || be24(p + PROC_MODES);
+        c->returns = be24(p + PROC_RETURNS) != 0;
+        if (!c->local_size) return true;
+        int steps = 0;
+        for (uint32_t n = be24(p + PROC_PARAMS), a = c->args_in; n && a; n = be24(ops + n + PARAM_NEXT), a = be24(ops + a)) {
+            if (++steps > 1000 || !has(n, PARAM_FIELD + 3) || !has(a, ARGN_SIZE)) return false;
+            call_arg g;
+            if (!make_slot(be24(ops + n + PARAM_FIELD), &g.dest, c->local_size, false) || !g.dest.local) return false;
+            uint32_t chain = be24(ops + a + ARGN_CHAIN);
+            if (!has(chain, uint32_t(op_read_length(OP_PUSH_FIELD, false)))) return false;
+            const unsigned char* s = ops + chain;
+            bool plain = s[OPR_OPCODE] == OP_PUSH_FIELD && be24(s + OPR_NEXT) == 0 && be24(s + OPR_C) == 0;
+            if (plain) {
+                if (be24(s + OPR_A) || !make_slot(be24(s + OPR_B), &g.src, local_size(), false)) return false;
+                if (same_form(g.src, g.dest)) {
+                    g.copy = 1;
+                    g.bytes = occurrences(g.dest) * g.dest.element;
+                    c->args.push_back(g);
+                    continue;
+                }
+            }
+            if (occurrences(g.dest) >= 2 || !fld_is_number(g.dest.size)) return false;
+            int depth = 0;
+            value v;
+            if (!(g.value = compile(chain, true, 0, &depth, &v))) return false;
+            c->args.push_back(g);
+        }
+        if (!c->returns) return true;
+        steps = 0;
+        for (uint32_t n = be24(p + PROC_RETURNS), r = c->args_out; n && r; n = be24(ops + n + PARAM_NEXT), r = be24(ops + r)) {
+            if (++steps > 1000 || !has(n, PARAM_FIELD + 3) || !has(r, RESN_SIZE)) return false;
+            call_result g;
+            if (!make_slot(be24(ops + n + PARAM_FIELD), &g.src, c->local_size, false)) return false;
+            if (!make_slot(be24(ops + r + RESN_FIELD), &g.dest, local_size(), false)) return false;
+            uint32_t dsub = be24(ops + r + RESN_SUBSCRIPT);
+            g.occurs = static_cast<uint16_t>(occurrences(g.src));
+            if (!dsub && same_form(g.src, g.dest)) {
+                g.copy = 1;
+                g.bytes = occurrences(g.src) * g.src.element;
+                c->results.push_back(g);
+                continue;
+            }
+            if (g.occurs >= 2 || (!dsub && occurrences(g.dest) >= 2)) return false;
+            if (!fld_is_number(g.src.size) || !fld_is_number(g.dest.size)) return false;
+            int depth = 0;
+            value v;
+            if (dsub && !(g.sub = compile(dsub, false, 0, &depth, &v))) return false;
+            c->results.push_back(g);
+        }
+        return true;
+    }
+
     // The record that follows the operation after which execution goes on at off.
     void after(uint32_t off, uint32_t* next_off) {
         *next_off = off && off + OPR_HEAD <= d->length ? be24(ops + off + OPR_NEXT) : 0;
@@ -355,6 +490,14 @@ struct builder {
                 }
                 if (!(o.x = compile(o.chain, true, 0, &depth, &v))) return;
                 o.kind = K_ASSIGN;
+                return;
+            }
+            case OP_DO: case OP_DO_PARAMS: {
+                call_rec c;
+                if (!decode_call(op, opcode, &c)) return;
+                o.kind = K_CALL;
+                o.call = static_cast<uint32_t>(d->calls.size());
+                d->calls.push_back(std::move(c));
                 return;
             }
             case OP_PUSH_FIELD: case OP_PUSH_LITERAL: case OP_PUSH_TYPED_LITERAL: {
@@ -458,9 +601,15 @@ inline double eval(const xnode* X, uint32_t i, const bases& b);
 
 // The element a subscript chooses, as field_addr_sub chooses it; sets curr_sub.
 inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
-    double x = eval(X, subscript, b);
+    int32_t value;
+    int64_t whole;
     // A whole subscript is its own rounding.
-    int32_t value = x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x);
+    if (X[subscript].ifn && X[subscript].ifn(X, X[subscript], b, &whole) && whole >= -2147483647 && whole <= 2147483647) {
+        value = int32_t(whole);
+    } else {
+        double x = eval(X, subscript, b);
+        value = x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x);
+    }
     if (value - 1 < 0 || value - 1 >= s.occurs) {
         if (!subscript_quiet) subscript_error(s.fld, value);
         curr_sub = 0;
@@ -532,14 +681,67 @@ inline int64_t fetch_int(const xnode* X, uint32_t i, const bases& b) {
     return load_int<K - OK_FIELD>(b.at(c.s) + c.s.storage);
 }
 
+// Whole values below this in magnitude are exact in a double, and so is every sum, difference
+// and product of them that stays below it: there the rules on doubles and on integers agree.
+constexpr int64_t EXACT = int64_t(1) << 53;
+inline bool exact(int64_t v) { return v > -EXACT && v < EXACT; }
+
+// An operand kind that may have a whole-number evaluation.
+constexpr bool int_kind(int K) { return K == OK_NODE || K == OK_CONST || (K >= OK_FIELD + F_B2S && K <= OK_FIELD + F_B8); }
+
+template <int K>
+inline bool fetch_i(const xnode* X, uint32_t i, const bases& b, int64_t* out) {
+    const xnode& c = X[i];
+    if constexpr (K == OK_NODE) {
+        return c.ifn(X, c, b, out);
+    } else if constexpr (K == OK_CONST) {
+        *out = c.ki;
+        return true;
+    } else if constexpr (small_whole(K)) {
+        *out = load_int<K - OK_FIELD>(b.at(c.s) + c.s.storage);
+        return true;
+    } else {
+        *out = load_int<F_B8>(b.at(c.s) + c.s.storage);
+        return exact(*out);
+    }
+}
+
+template <int OP, int L, int R>
+bool int_binary_node(const xnode* X, const xnode& n, const bases& b, int64_t* out) {
+    int64_t l, r;
+    if (!fetch_i<L>(X, n.a, b, &l) || !fetch_i<R>(X, n.b, b, &r)) return false;
+    if constexpr (OP == B_ADD) *out = l + r;
+    else if constexpr (OP == B_SUB) *out = l - r;
+    else if constexpr (OP == B_MUL) {
+        if (__builtin_mul_overflow(l, r, out)) return false;
+    } else {
+        // num_remainder on whole operands: by zero the dividend; a zero's sign does not show in
+        // a whole number.
+        *out = r == 0 ? l : l % r;
+    }
+    return exact(*out);
+}
+template <int F>
+bool int_field_node(const xnode* X, const xnode& n, const bases& b, int64_t* out) {
+    (void)X;
+    *out = load_int<F>(b.at(n.s) + n.s.storage);
+    return small_whole(OK_FIELD + F) || exact(*out);
+}
+bool int_const_node(const xnode*, const xnode& n, const bases&, int64_t* out) {
+    *out = n.ki;
+    return true;
+}
+bool int_neg_node(const xnode* X, const xnode& n, const bases& b, int64_t* out) {
+    if (!X[n.a].ifn(X, X[n.a], b, out)) return false;
+    *out = -*out;
+    return true;
+}
+
 template <int OP, int L, int R>
 double binary_node(const xnode* X, const xnode& n, const bases& b) {
-    if constexpr ((OP == B_CMP || OP == B_MOD) && small_whole(L) && (small_whole(R) || R == OK_CONST)) {
-        if (R != OK_CONST || n.k_int) {
-            int64_t l = fetch_int<L>(X, n.a, b);
-            int64_t r;
-            if constexpr (R == OK_CONST) r = n.ki;
-            else r = fetch_int<R>(X, n.b, b);
+    if constexpr ((OP == B_CMP || OP == B_MOD) && int_kind(L) && int_kind(R)) {
+        int64_t l, r;
+        if (n.int_children && fetch_i<L>(X, n.a, b, &l) && fetch_i<R>(X, n.b, b, &r)) {
             if constexpr (OP == B_CMP) {
                 uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
                 return (n.flags & bit) ? 1.0 : 0.0;
@@ -606,6 +808,31 @@ constexpr auto subscripted_fns = element_fns(std::make_integer_sequence<int, F_B
 
 int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form : c.op == X_CONST ? OK_CONST : OK_NODE; }
 
+template <int OP, int L, int... R>
+constexpr std::array<ieval_fn, sizeof...(R)> int_row(std::integer_sequence<int, R...>) {
+    return {(int_kind(L) && int_kind(R) ? &int_binary_node<OP, (int_kind(L) ? L : 0), (int_kind(R) ? R : 0)> : nullptr)...};
+}
+template <int OP, int... L>
+constexpr std::array<std::array<ieval_fn, OK_COUNT>, sizeof...(L)> int_plane(std::integer_sequence<int, L...>) {
+    return {int_row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
+}
+// By operator (add, subtract, multiply, remainder) and operand kinds.
+constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, 4> int_binary_fns = {
+    int_plane<B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
+    int_plane<B_SUB>(std::make_integer_sequence<int, OK_COUNT>()),
+    int_plane<B_MUL>(std::make_integer_sequence<int, OK_COUNT>()),
+    int_plane<B_MOD>(std::make_integer_sequence<int, OK_COUNT>())};
+template <int... F>
+constexpr std::array<ieval_fn, sizeof...(F)> int_field_fns(std::integer_sequence<int, F...>) {
+    return {(F == F_GENERAL ? nullptr : &int_field_node<F>)...};
+}
+constexpr auto int_plain_fns = int_field_fns(std::make_integer_sequence<int, F_B8 + 1>());
+
+// Whether an operand has a whole-number evaluation.
+bool has_int(const xnode& c) {
+    return c.op == X_LOAD ? c.s.form != F_GENERAL : c.op == X_CONST ? c.k_int != 0 : c.ifn != nullptr;
+}
+
 // Chooses every node's evaluation once the table's nodes are all made.
 void choose_fns(std::vector<xnode>& X) {
     for (xnode& n : X) {
@@ -622,8 +849,20 @@ void choose_fns(std::vector<xnode>& X) {
             default: {
                 int op = n.op == X_ADD ? B_ADD : n.op == X_SUB ? B_SUB : n.op == X_MUL ? B_MUL : n.op == X_DIV ? B_DIV
                        : n.op == X_MOD ? B_MOD : B_CMP;
-                n.fn = binary_fns[op][operand_kind(X[n.a])][operand_kind(X[n.b])];
+                int l = operand_kind(X[n.a]), r = operand_kind(X[n.b]);
+                n.fn = binary_fns[op][l][r];
+                n.int_children = has_int(X[n.a]) && has_int(X[n.b]);
+                // Whole-number evaluations for an operator on two operands read in place: deeper
+                // trees are quicker on doubles, exact there too below 2^53.
+                if (n.int_children && op != B_DIV && op != B_CMP && l != OK_NODE && r != OK_NODE)
+                    n.ifn = int_binary_fns[op == B_MOD ? 3 : op][l][r];
             }
+        }
+        switch (n.op) {
+            case X_LOAD: n.ifn = int_plain_fns[n.s.form]; break;
+            case X_CONST: if (n.k_int) n.ifn = int_const_node; break;
+            case X_NEG: if (has_int(X[n.a]) && operand_kind(X[n.a]) != OK_NODE) n.ifn = int_neg_node; break;
+            default: break;
         }
     }
 }
@@ -671,17 +910,17 @@ template <int F, int OP, int K>
 void accum_node(const dop* o, const xnode* X, const bases& b) {
     const slot& t = o->target;
     unsigned char* p = b.at(t) + t.storage;
-    if constexpr (F != F_GENERAL && (small_whole(K) || K == OK_CONST)) {
-        // Whole operands below 2^52: the sum is exact both ways.
-        constexpr int64_t LIMIT = int64_t(1) << 52;
-        if (K != OK_CONST || X[o->operand].k_int) {
+    if constexpr (F != F_GENERAL && int_kind(K)) {
+        // Whole operands and a whole result below 2^53: the sum is exact both ways.
+        if (K == OK_NODE ? X[o->operand].ifn != nullptr : K == OK_CONST ? X[o->operand].k_int != 0 : true) {
             int64_t l = load_int<F>(p);
             int64_t r;
-            if constexpr (K == OK_CONST) r = X[o->operand].ki;
-            else r = fetch_int<K>(X, o->operand, b);
-            if (l > -LIMIT && l < LIMIT) {
-                store_whole<F>(t, p, OP == B_ADD ? l + r : l - r);
-                return;
+            if (exact(l) && fetch_i<K>(X, o->operand, b, &r)) {
+                int64_t sum = OP == B_ADD ? l + r : l - r;
+                if (exact(sum)) {
+                    store_whole<F>(t, p, sum);
+                    return;
+                }
             }
         }
     }
@@ -717,6 +956,40 @@ void choose_accum(dop& o, const std::vector<xnode>& X) {
     o.operand = root.b;
 }
 
+// The FOR step and its comparison fused, when the pass is f = f + k (or - k) on a binary field
+// and the condition compares f, as a plain field, with a bound that has a whole-number evaluation.
+void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnode>& X) {
+    if (o.kind != K_WHILE || !o.pass_op) return;
+    const dop& p = ops[o.pass_op];
+    if (!p.accum) return;
+    const xnode& step = X[p.operand];
+    const xnode& cond = X[o.x];
+    if (step.op != X_CONST || !step.k_int || cond.op != X_CMP) return;
+    const xnode& l = X[cond.a];
+    const xnode& r = X[cond.b];
+    if (l.op != X_LOAD || l.s.storage != p.target.storage || l.s.local != p.target.local || l.s.form != p.target.form ||
+        l.s.size != p.target.size)
+        return;
+    if (!r.ifn) return;
+    o.for_step_fused = 1;
+    o.for_flags = cond.flags;
+    o.for_step = X[p.x].op == X_ADD ? step.ki : -step.ki;
+    o.for_bound = cond.b;
+}
+
+// The whole number a binary field holds, by its form.
+inline int64_t load_int_any(const slot& s, const unsigned char* p) {
+    switch (s.form) {
+        case F_B2S: return load_int<F_B2S>(p);
+        case F_B2U: return load_int<F_B2U>(p);
+        case F_B4S: return load_int<F_B4S>(p);
+        case F_B4U: return load_int<F_B4U>(p);
+        case F_B6S: return load_int<F_B6S>(p);
+        case F_B6U: return load_int<F_B6U>(p);
+        default: return load_int<F_B8>(p);
+    }
+}
+
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
 inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
@@ -734,9 +1007,23 @@ double condition_general(uint32_t chain, const char* error) {
 }
 
 // SET of a numeric field from a compiled chain.
-[[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X) {
+// The store of a whole number below 2^53 in magnitude into a binary field: store's branch for
+// whole values.
+inline void store_int(const slot& s, unsigned char* p, int64_t whole) {
+    switch (s.form) {
+        case F_B2S: store_whole<F_B2S>(s, p, whole); return;
+        case F_B2U: store_whole<F_B2U>(s, p, whole); return;
+        case F_B4S: store_whole<F_B4S>(s, p, whole); return;
+        case F_B4U: store_whole<F_B4U>(s, p, whole); return;
+        case F_B6S: store_whole<F_B6S>(s, p, whole); return;
+        case F_B6U: store_whole<F_B6U>(s, p, whole); return;
+        default: store_whole<F_B8>(s, p, whole); return;
+    }
+}
+
+// SET of a numeric field from a compiled chain; b: the areas of the current frame.
+[[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X, const bases& b) {
     const slot& t = o->target;
-    bases b = here();
     if (o->accum && expr_stack.top == -1) {
         // The target's element index: 0, as a plain field leaves it.
         o->accum(o, X, b);
@@ -752,11 +1039,15 @@ double condition_general(uint32_t chain, const char* error) {
         curr_sub = 0;
     }
     int32_t sub = curr_sub;
-    if (expr_stack.top == -1) {
-        store(t, target, run_chain(X, o->x, b));
-    } else {
+    int64_t whole;
+    if (expr_stack.top != -1) {
         run_ops(o->chain);
         expr_pop(target, t.size, t.type);
+    } else if (t.form != F_GENERAL && X[o->x].ifn && X[o->x].ifn(X, X[o->x], b, &whole)) {
+        // A whole value stored into a binary field (the chain's curr_sub is overwritten below).
+        store_int(t, target, whole);
+    } else {
+        store(t, target, run_chain(X, o->x, b));
     }
     curr_sub = sub;
     if (t.joins) join_field(t.fld, nullptr);
@@ -774,6 +1065,7 @@ namespace {
 // exactly as run_ops does. A FOR or WHILE with a plain body runs it without run_accepts.
 struct plain_finder {
     dec_table* d;
+    bool calls;  // a decoded call counts as plain (it ends where it began)
     std::unordered_map<uint32_t, bool> known;  // by first record
 
     bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
@@ -794,6 +1086,9 @@ struct plain_finder {
             const dop& o = d->ops[i];
             switch (o.kind) {
                 case K_NOP: case K_STATEMENT: case K_ASSIGN: case K_COPY: break;
+                case K_CALL:
+                    if (!calls) plain = false;
+                    break;
                 case K_GOTO:
                     if (!jump_ok(o)) plain = false;
                     else if (o.jump) todo.push_back(o.jump);
@@ -821,6 +1116,8 @@ struct plain_finder {
 }  // namespace
 
 void dec_free(prog_ctx* t) {
+    if (t->dec)
+        for (call_rec& c : t->dec->calls) std::free(c.storage);
     delete t->dec;
     t->dec = nullptr;
 }
@@ -860,13 +1157,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     }
     choose_fns(d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
-    plain_finder plain{d, {}};
-    for (size_t i = 1; i < d->ops.size(); ++i) {
-        dop& o = d->ops[i];
-        if (o.kind != K_WHILE) continue;
-        uint32_t body = index_of(o.body);
-        if (plain.chain(body, 0)) o.body_rec = body;
-    }
+    for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -874,6 +1165,27 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         std::vector<unsigned char> image(size_t(get_u16(t->ops + proc + PROC_LOCAL_SIZE)) + 8, 0);
         init_locals(t->ops, proc, image.data());
         d->locals.emplace(proc, std::move(image));
+    }
+    // A call runs here when its procedure's statements are plain and call nothing: the frame it
+    // makes has no modes of its own, which only a call made from it would see.
+    plain_finder leaf{d, false, {}};
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        if (o.kind != K_CALL) continue;
+        call_rec& c = d->calls[o.call];
+        auto image = d->locals.find(c.proc);
+        c.image = image == d->locals.end() ? nullptr : image->second.data();
+        c.body_rec = index_of(c.detail);
+        if (!c.image || (c.detail && !leaf.chain(c.body_rec, 0))) o.kind = K_GENERAL;
+    }
+    // Loops whose bodies are plain, a decoded call counting as plain: it ends where it began
+    // (through run_procedure when it cannot run here).
+    plain_finder plain{d, true, {}};
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        if (o.kind != K_WHILE) continue;
+        uint32_t body = index_of(o.body);
+        if (plain.chain(body, 0)) o.body_rec = body;
     }
     t->dec = d;
 }
@@ -922,12 +1234,111 @@ bool dec_number(uint32_t chain, double* out) {
     return true;
 }
 
+namespace {
+
+// A decoded call carried out here, as run_procedure carries it out for such a procedure in a
+// frame with modes: false (nothing done) when the call must go through run_procedure.
+// A field's bytes copied: the usual widths without a call.
+inline void copy_bytes(unsigned char* to, const unsigned char* from, uint32_t n) {
+    switch (n) {
+        case 2: std::memcpy(to, from, 2); return;
+        case 4: std::memcpy(to, from, 4); return;
+        case 6: std::memcpy(to, from, 6); return;
+        case 8: std::memcpy(to, from, 8); return;
+        default: std::memmove(to, from, n); return;
+    }
+}
+
+bool run_call(dec_table* d, call_rec& c, const xnode* X, const bases& b) {
+    proc_frame* caller = cur_frame;
+    if (!screen_run.statements_ended || !caller || !caller->mode_list || !caller->window || !cur_prog) return false;
+    // The frame's modes as set_screen_modes would set them: the run goes on only with some.
+    if (c.flags & DOF_SHOW) return false;
+    if (c.flags & DOF_SAME ? !caller->cur_mode : !c.has_modes) return false;
+    proc_frame frame;
+    frame.previous = caller;
+    frame.procedure = c.proc;
+    if (c.local_size) {
+        uint32_t bytes = c.local_size + 8;
+        frame.locals = c.storage ? c.storage : take_local_storage(bytes);
+        frame.locals_size = bytes;
+        c.storage = nullptr;
+        std::memcpy(frame.locals, c.image, bytes);
+        // The arguments, read in the caller's frame.
+        for (const call_arg& g : c.args) {
+            unsigned char* dest = frame.locals + g.dest.storage;
+            if (g.copy) {
+                copy_bytes(dest, b.at(g.src) + g.src.storage, g.bytes);
+                curr_sub = 0;
+            } else {
+                expr_stack.top = -1;
+                store(g.dest, dest, run_chain(X, g.value, b));
+            }
+        }
+    }
+    prog_ctx* level = current_level;
+    if (level->screens && c.number < level->screen_count) level->screens[c.number].counter[0] += 1;
+    frame.window = caller->window;
+    frame.row_origin = caller->row_origin;
+    frame.col_origin = caller->col_origin;
+    frame.flags |= caller->flags & 0x2040;
+    cur_frame = &frame;
+    cur_prog->stack = &frame;
+    frame.table = level;
+    prog_exit_status = 0;
+    frame.mode_counter = 0;
+    if (c.body_rec) dec_run(d, c.body_rec);
+    tmp_reset();
+    screen_run.statements_ended();
+    if (frame.step_over) caller->step_over = 1;
+    prog_exit_status = frame.exit_status;
+    cur_frame = caller;
+    cur_prog->stack = caller;
+    if (c.local_size && c.returns) {
+        // The results, each stored in the caller's field and its joined copies.
+        for (const call_result& g : c.results) {
+            const unsigned char* src = (g.src.local ? frame.locals : b.data) + g.src.storage;
+            if (g.copy) {
+                copy_bytes(b.at(g.dest) + g.dest.storage, src, g.bytes);
+                if (g.dest.joins)
+                    for (int i = 0; i < g.occurs; ++i) {
+                        curr_sub = i;
+                        join_field(g.dest.fld, nullptr);
+                    }
+                curr_sub = 0;
+                continue;
+            }
+            double v = load(g.src, src);
+            unsigned char* dest;
+            if (g.sub) {
+                dest = element_at(g.dest, X, g.sub, b);
+            } else {
+                dest = b.at(g.dest) + g.dest.storage;
+                curr_sub = 0;
+            }
+            store(g.dest, dest, v);
+            if (g.dest.joins) join_field(g.dest.fld, nullptr);
+            curr_sub = 0;
+        }
+    }
+    if (frame.locals) {
+        if (c.storage) std::free(c.storage);
+        c.storage = frame.locals;
+    }
+    sub_screen_return = 0;
+    return true;
+}
+
+}  // namespace
+
 int dec_run(dec_table* d, uint32_t index) {
     static void* const labels[K_COUNT] = {&&general, &&nop, &&statement, &&go_to, &&if_op, &&while_op,
-                                          &&assign, &&copy, &&value};
+                                          &&assign, &&copy, &&value, &&call};
     const dop* ops = d->ops.data();
     const xnode* X = d->nodes.data();
     const dop* o = &ops[index];
+    // The areas of the current frame: taken again after whatever may change the frame.
+    bases B = here();
     uint32_t after_off;  // the operation after which execution goes on (jumps)
     // The loops whose plain bodies are running (see plain_finder): a body's end goes back to its
     // loop instead of ending the run.
@@ -955,6 +1366,7 @@ general: {
     if (!cur) return 0;
     // A general operation may have switched the table (and back).
     if (dec_current() != d) return run_ops_general(get_be24(op_table_base + cur + OPR_NEXT));
+    B = here();
     if (cur == o->offset) NEXT();
     after_off = cur;
     goto jump_to;
@@ -971,16 +1383,17 @@ go_to:
     o = &ops[o->jump];
     DISPATCH();
 if_op: {
-    double v = expr_stack.top == -1 ? run_chain(X, o->x, here()) : condition_general(o->chain, "Internal error in op table for IF");
+    double v = expr_stack.top == -1 ? run_chain(X, o->x, B) : condition_general(o->chain, "Internal error in op table for IF");
     if (v != 0.0) NEXT();
     if (!o->jump_off) CHAIN_END();
     if (!o->jump) goto jump_by_offset;
     o = &ops[o->jump];
     DISPATCH();
 }
-while_op: {
+while_op:
     signal_safe_point();
-    double v = expr_stack.top == -1 ? run_chain(X, o->x, here())
+while_cond: {
+    double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
                                     : condition_general(o->chain, "Internal op table error for WHILE");
     if (v == 0.0) NEXT();
     if (o->body_rec && loops_open < MAX_LOOPS) {
@@ -990,6 +1403,7 @@ while_op: {
         DISPATCH();
     }
     int r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+    B = here();
     if (r < 0) return r;
     if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
         if (is_stop(uint32_t(r), OP_BREAK)) NEXT();
@@ -1000,19 +1414,50 @@ while_op: {
 body_done:
     o = loops[--loops_open];
     tmp_reset();
+    if (o->for_step_fused && expr_stack.top == -1) {
+        // f = f + k, the safe point, then f (as stored) against its bound, all on whole numbers
+        // while they stay below 2^53 (as the pass and the condition would run them).
+        const dop& p = ops[o->pass_op];
+        const slot& t = p.target;
+        unsigned char* at = B.at(t) + t.storage;
+        int64_t f = load_int_any(t, at);
+        const xnode& bound = X[o->for_bound];
+        if (exact(f) && exact(f + o->for_step)) {
+            store_int(t, at, f + o->for_step);
+            curr_sub = 0;
+            if (t.joins) join_field(t.fld, nullptr);
+            signal_safe_point();
+            f = load_int_any(t, at);
+            int64_t r;
+            bool whole = bound.op == X_CONST   ? (r = bound.ki, true)
+                         : bound.op == X_LOAD ? (r = load_int_any(bound.s, B.at(bound.s) + bound.s.storage), exact(r))
+                                              : bound.ifn(X, bound, B, &r);
+            if (exact(f) && whole) {
+                uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
+                if (!(o->for_flags & bit)) NEXT();
+                loops[loops_open++] = o;
+                o = &ops[o->body_rec];
+                DISPATCH();
+            }
+            goto while_cond;
+        }
+    }
 while_pass:
     // The pass chain of a FOR is one SET: carried out here.
-    if (o->pass_op) assign_number(&ops[o->pass_op], X);
-    else if (o->pass) run_ops(o->pass);
+    if (o->pass_op) {
+        assign_number(&ops[o->pass_op], X, B);
+    } else if (o->pass) {
+        run_ops(o->pass);
+        B = here();
+    }
     goto while_op;
 assign:
-    assign_number(o, X);
+    assign_number(o, X, B);
     NEXT();
 copy: {
     const slot& t = o->target;
-    bases b = here();
-    unsigned char* target = b.at(t) + t.storage;
-    std::memmove(target, b.at(o->source) + o->source.storage, t.element);
+    unsigned char* target = B.at(t) + t.storage;
+    std::memmove(target, B.at(o->source) + o->source.storage, t.element);
     curr_sub = 0;
     if (t.joins) join_field(t.fld, nullptr);
     NEXT();
@@ -1020,7 +1465,7 @@ copy: {
 value:
     if (expr_stack.top >= EXPR_STACK_SIZE - 1 - o->depth || (o->has_compare && expr_stack.top != -1)) goto general;
     {
-        double v = run_chain(X, o->x, here());
+        double v = run_chain(X, o->x, B);
         int i = ++expr_stack.top;
         expr_stack.value[i].number = v;
         expr_stack.size[i] = o->value_size;
@@ -1028,6 +1473,16 @@ value:
     }
     return 0;
 
+call: {
+    call_rec& c = d->calls[o->call];
+    if (!run_call(d, c, X, B)) {
+        run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
+        sub_screen_return = 0;
+        if (!loops_open && dec_current() != d) return run_ops_general(o->next_off);
+    }
+    B = here();
+    NEXT();
+}
 next_by_offset:
     if (!o->next_off) CHAIN_END();
     return run_ops_general(o->next_off);

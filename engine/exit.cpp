@@ -300,4 +300,3 @@ void set_signals() {
     div_zero_hook = zero_divide;
 }
 
-void signal_safe_point() { sig_dispatch(); }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "foundation/signals.h"
+
 extern int16_t tidy_entered;
 extern int16_t tidy_phase;
 extern int16_t recovery_allowed;
@@ -23,4 +25,6 @@ void on_terminate(int sig);
 void close_program_levels();
 void free_op_table();
 // A safe point of the interpreter: runs the work of signals noted since the last one.
-void signal_safe_point();
+inline void signal_safe_point() {
+    if (sig_any_noted) sig_dispatch();
+}

@@ -121,6 +121,13 @@ unsigned char* take_spare(uint32_t size) {
 
 }  // namespace
 
+unsigned char* take_local_storage(uint32_t bytes) {
+    unsigned char* p = take_spare(bytes);
+    if (!p) p = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!p) fatal_error("Could not allocate local field storage");
+    return p;
+}
+
 void free_proc_frame(proc_frame* frame) {
     if (frame->locals && frame->locals_size && spares < SPARE_COUNT) {
         spare[spares] = frame->locals;
@@ -137,9 +144,7 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
     size_t bytes = size_t(get_u16(p + PROC_LOCAL_SIZE)) + 8;
     // The initial local storage is the same on every call: the decoded table keeps a copy.
     const unsigned char* image = dec_local_image(proc);
-    frame->locals = take_spare(uint32_t(bytes));
-    if (!frame->locals) frame->locals = static_cast<unsigned char*>(std::malloc(bytes));
-    if (!frame->locals) fatal_error("Could not allocate local field storage");
+    frame->locals = take_local_storage(uint32_t(bytes));
     frame->locals_size = uint32_t(bytes);
     if (image) {
         std::memcpy(frame->locals, image, bytes);

@@ -12,6 +12,8 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
 void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx);
 void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx* caller_ctx);
 void free_proc_frame(proc_frame* frame);
+// Local storage of bytes for a new frame: one a frame of the same size left, or a new one.
+unsigned char* take_local_storage(uint32_t bytes);
 // Gives a procedure's local fields their initial values (blanks, zero digits, zeros) in its
 // zeroed local storage; ops is the table that holds the procedure.
 void init_locals(const unsigned char* ops, uint32_t proc, unsigned char* locals);

@@ -30,4 +30,5 @@ screen_run_time screen_run = {
     [](uint32_t, uint32_t, uint32_t, int, int, int) { none("display_image"); },
     [](int) -> int { none("show_help"); },
     [] { none("session_window"); },
+    nullptr,
 };

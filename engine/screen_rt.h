@@ -38,6 +38,10 @@ struct screen_run_time {
     int (*show_help)(int key);
     // The session-information window of the session key.
     void (*session_window)();
+    // After a PROCEDURE whose statements the engine ran to their end itself (no screen, no
+    // window of its own, a frame with modes): what the screen run time does at that end. Null
+    // until installed, and then such procedures run through run_screen.
+    void (*statements_ended)();
 };
 
 // The entries in force. The screen run time sets the ones it serves.

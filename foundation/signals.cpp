@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+static_assert(sizeof(sig_atomic_t) == sizeof(int), "a noted signal's flag is a sig_atomic_t");
+volatile int sig_any_noted = 0;  // some noted[] entry may be set
+
 namespace {
 
 bool held = false;
@@ -14,7 +17,6 @@ int deferred_sig = 0;
 
 sig_handler_fn handlers[NSIG];
 volatile sig_atomic_t noted[NSIG];
-volatile sig_atomic_t any_noted = 0;  // some noted[] entry may be set
 int pipe_fds[2] = {-1, -1};
 
 bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL; }
@@ -46,7 +48,7 @@ void note(int sig) {
         return;
     }
     noted[sig] = 1;
-    any_noted = 1;
+    sig_any_noted = 1;
     int saved = errno;
     if (pipe_fds[1] >= 0) {
         char b = static_cast<char>(sig);
@@ -100,8 +102,8 @@ int sig_catch(int sig, sig_handler_fn handler) {
 
 int sig_dispatch() {
     // Every sig_release comes here: without a noted signal there is nothing to read or scan.
-    if (!any_noted) return 0;
-    any_noted = 0;
+    if (!sig_any_noted) return 0;
+    sig_any_noted = 0;
     if (pipe_fds[0] >= 0) {
         char buf[64];
         while (read(pipe_fds[0], buf, sizeof buf) > 0) {

@@ -20,6 +20,8 @@ int sig_catch(int sig, sig_handler_fn handler);
 
 // Runs the program's handlers of the signals noted since the last call; returns how many.
 int sig_dispatch();
+// Set while a signal is noted and not yet dispatched: sig_dispatch has nothing to do without it.
+extern volatile int sig_any_noted;
 
 // The read end of the self-pipe (readable while signals wait for sig_dispatch), or -1.
 int sig_pipe_fd();

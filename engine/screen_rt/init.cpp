@@ -28,4 +28,13 @@ void screen_rt_init() {
     screen_run.display_image = display_image;
     screen_run.show_help = show_help;
     screen_run.session_window = session_window;
+    // run_screen's end of a PROCEDURE's statements that ran to their end.
+    screen_run.statements_ended = [] {
+        if (abort_flag) {
+            abort_flag = 0;
+            return;
+        }
+        escape_flag = 0;
+        last_escape = 0;
+    };
 }

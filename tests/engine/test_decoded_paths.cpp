@@ -334,3 +334,202 @@ TEST(decoded_paths, WholeNumbersAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Calls that the decoded form carries out itself (procedures of plain numeric statements that
+// call nothing) beside calls it leaves to the general path (a text argument, a procedure that
+// calls another, one without statements): arguments copied whole (an array among them) or
+// computed, results copied, converted into another form, into array elements by a subscript
+// (out of range for some arguments), and fewer results taken than the procedure returns.
+const char* const leaf_calls_source =
+    "procedure main\n"
+    "parameters a pic s9(9).99 b pic s9(9).99\n"
+    "returning r1 pic s9(12).99 r2 pic s9(4) r3 pic s9(9) r4 type float r5 pic s9(9) r6 pic 9(4)\n"
+    "          r7 pic s9(6) r8 pic s9(13) r9 pic s9(9) r10 pic x(8)\n"
+    "local field i pic 9(4)\n"
+    "local field x pic s9(9)\n"
+    "local field v pic s9(6) occurs 4 times\n"
+    "local field w pic s9(6) occurs 4 times\n"
+    "local field z type float\n"
+    "  set r1 = 0\n"
+    "  set r3 = 0\n"
+    "  set x = a\n"
+    "  for i = 1 to 4\n"
+    "    set w[i] = x * i\n"
+    "  end-for\n"
+    "  for i = 1 to 4\n"
+    "    do mixed parameters a i * b + 1 x w returning r2 v[i] z r8\n"
+    "    set r1 += r2\n"
+    "    set r3 += v[i]\n"
+    "  end-for\n"
+    "  do counts parameters x returning r5 r6\n"
+    "  do counts parameters r1 returning r7\n"
+    "  do counts parameters 5 returning v[x % 6]\n"
+    "  do wrapper parameters b returning r9\n"
+    "  do named parameters 'abc' returning r10\n"
+    "  do nothing\n"
+    "  set r4 = z + v[1] + v[4]\n"
+    "end-procedure\n"
+    "\n"
+    "procedure mixed\n"
+    "parameters p pic s9(9).99 q pic s9(7) k pic s9(9) arr pic s9(6) occurs 4 times\n"
+    "returning s pic s9(4) e pic s9(6) f type float g pic s9(13)\n"
+    "  set s = p * 2 + q\n"
+    "  set e = arr[2] - k\n"
+    "  set f = q / 3\n"
+    "  set g = k * k\n"
+    "end-procedure\n"
+    "\n"
+    "procedure counts\n"
+    "parameters c pic s9(9)\n"
+    "returning d pic s9(9) h pic s9(9)\n"
+    "  set d = c % 1000\n"
+    "  set h = c / 7\n"
+    "end-procedure\n"
+    "\n"
+    "procedure wrapper\n"
+    "parameters n pic s9(9).99\n"
+    "returning m pic s9(9)\n"
+    "  do counts parameters n returning m\n"
+    "  set m += 1\n"
+    "end-procedure\n"
+    "\n"
+    "procedure named\n"
+    "parameters t pic x(8)\n"
+    "returning u pic x(8)\n"
+    "  set u = t\n"
+    "end-procedure\n"
+    "\n"
+    "procedure nothing\n"
+    "local field n pic 9(4)\n"
+    "  set n = 1\n"
+    "end-procedure\n";
+
+TEST(decoded_paths, DecodedCallsAgree) {
+    for (int level : {5, 9}) {
+        engine_root root(level);
+        std::ofstream(root.dir() + "/paths.spl") << leaf_calls_source;
+        ASSERT_EQ(root.compile("paths.spl"), 0);
+        std::vector<std::pair<std::string, std::string>> cases = {
+            {"0", "0"},          {"1.5", "-2.25"},    {"16383.99", "3"},   {"-99999999.99", "99999999.99"},
+            {"7", "0.5"},        {"999999999.99", "-999999999.99"},        {"-5", "12345.67"},
+            {"3", "-0.005"},     {"-32768", "32767"},
+        };
+        std::mt19937 gen(27122026);
+        for (int i = 0; i < 4; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
+        for (auto& [a, b] : cases) {
+            run_result fast = run_with(root, {a, b}, false);
+            run_result general = run_with(root, {a, b}, true);
+            EXPECT_EQ(fast.status, general.status) << level << " " << a << " " << b;
+            EXPECT_EQ(fast.params, general.params) << level << " " << a << " " << b;
+            EXPECT_EQ(fast.output, general.output) << level << " " << a << " " << b;
+        }
+    }
+    engine_root root(5);
+    std::ofstream(root.dir() + "/paths.spl") << leaf_calls_source;
+    ASSERT_EQ(root.compile("paths.spl"), 0);
+    run_result r = root.run("paths", {"7", "2"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // q = 2i + 1: s = 14 + q summed (17 + 19 + 21 + 23); e = w[2] - x = 7 four times; f = 9 / 3;
+    // g = 49; counts of x = 7: 7 and 1; of r1 = 80: 80; r9 = 2 % 1000 + 1; r4 = 3 + v[1] + v[4]
+    // (v[1] = 5 % 1000 since x % 6 = 1).
+    EXPECT_EQ(r.params, "80\n23\n28\n15\n7\n1\n80\n49\n3\nabc\n") << r.output;
+}
+
+// Whole-number trees on binary fields of every width, near 2^53 where sums and products stop
+// being exact in a double: stores of a sum, difference, product, negation and remainder,
+// comparisons of remainders and products, accumulation of a difference, subscripts computed
+// from fields, and FOR loops whose step and comparison run at once (up and down, bounds that are
+// constants, fields and expressions, a counter passing 2^53).
+const char* const whole_trees_source =
+    "procedure main\n"
+    "parameters a pic s9(18) b pic s9(13) c pic s9(4) d pic 9(9) e pic s9(18)\n"
+    "returning r1 pic s9(18) r2 pic s9(13) r3 pic s9(4) r4 pic 9(9) r5 pic s9(18) r6 pic s9(4)\n"
+    "          r7 pic s9(18) r8 pic s9(18) r9 pic 9(18) r10 pic s9(9) r11 pic s9(18)\n"
+    "local field v pic s9(4) occurs 5 times\n"
+    "local field i pic s9(4)\n"
+    "local field x pic s9(18)\n"
+    "local field u pic 9(4)\n"
+    "  set r1 = a + b\n"
+    "  set r2 = b - a\n"
+    "  set r3 = c * c\n"
+    "  set r4 = d * c\n"
+    "  set r5 = a * c\n"
+    "  set r6 = 0 - c\n"
+    "  set r7 = a % b\n"
+    "  set r8 = 0\n"
+    "  set r9 = a - d\n"
+    "  set r10 = 0\n"
+    "  for i = 1 to 5\n"
+    "    set v[i] = i * c\n"
+    "  end-for\n"
+    "  for i = 0 to 4\n"
+    "    if a % 3 = b % 3 then\n"
+    "      set r8 += 1\n"
+    "    end-if\n"
+    "    if c * 2 > i * d then\n"
+    "      set r8 += 10\n"
+    "    end-if\n"
+    "    set r10 += v[i + 1] * c\n"
+    "    set r8 += a - b\n"
+    "    set r10 += v[d % 5 + 1]\n"
+    "  end-for\n"
+    "  set r11 = 0\n"
+    "  for x = e to e + 4 step 2\n"
+    "    set r11 += x % 1000\n"
+    "  end-for\n"
+    "  for i = c down to c - 7 step 3\n"
+    "    set r11 += i\n"
+    "  end-for\n"
+    "  for u = 1 to d % 6\n"
+    "    set r11 += u\n"
+    "  end-for\n"
+    "  for u = c % 7 + 9 down to 3\n"
+    "    set r11 += 1\n"
+    "  end-for\n"
+    "end-procedure\n";
+
+TEST(decoded_paths, WholeTreesAgree) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/paths.spl") << whole_trees_source;
+    ASSERT_EQ(root.compile("paths.spl"), 0);
+    // e stays below 2^54 in magnitude: there a step of 2 is still exact in a double, so the
+    // loop on it ends through either path.
+    std::vector<std::vector<std::string>> cases = {
+        {"0", "0", "0", "0", "0"},
+        {"9007199254740991", "1", "2", "3", "9007199254740990"},
+        {"9007199254740992", "-1", "-2", "999999999", "9007199254740991"},
+        {"-9007199254740991", "-9999999999999", "9999", "1", "-9007199254740993"},
+        {"4503599627370497", "3", "3", "4", "18014398509481970"},
+        {"3002399751580331", "7", "-3", "5", "-18014398509481970"},
+        {"999999999999999999", "9999999999999", "-9999", "999999999", "-3"},
+        {"-999999999999999999", "-1", "1", "2", "9007199254740989"},
+        {"1801439850948198", "-4503599627370496", "5", "0", "-9007199254740990"},
+    };
+    std::mt19937 gen(2712);
+    for (int i = 0; i < 6; ++i) {
+        long long a = std::uniform_int_distribution<long long>(-(1ll << 54), 1ll << 54)(gen);
+        long long b = std::uniform_int_distribution<long long>(-9999999999999ll, 9999999999999ll)(gen);
+        int c = std::uniform_int_distribution<int>(-9999, 9999)(gen);
+        int d = std::uniform_int_distribution<int>(0, 999999999)(gen);
+        long long e = std::uniform_int_distribution<long long>(-(1ll << 53), 1ll << 53)(gen);
+        cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c), std::to_string(d), std::to_string(e)});
+    }
+    for (const auto& args : cases) {
+        run_result fast = run_with(root, args, false);
+        run_result general = run_with(root, args, true);
+        std::string what = args[0] + " " + args[1] + " " + args[2] + " " + args[3] + " " + args[4];
+        EXPECT_EQ(fast.status, general.status) << what;
+        EXPECT_EQ(fast.params, general.params) << what;
+        EXPECT_EQ(fast.output, general.output) << what;
+    }
+    run_result r = root.run("paths", {"10", "-7", "3", "2", "1000"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // r7: 10 % -7 = 3; r8: 10 % 3 = 1 against -7 % 3 = -1 never, c * 2 > 2i for i = 0..2, five
+    // times 17; r10: v[i+1] * 3 = 9i + 9 summed (135) and v[3] = 9 five times (45); r11:
+    // x = 1000, 1002, 1004 (0 + 2 + 4), i = 3, 0, -3 (0), u = 1, 2 (3), u = 12 down to 3 (10).
+    EXPECT_EQ(r.params, "3\n-17\n9\n6\n30\n-3\n3\n115\n8\n180\n19\n") << r.output;
+}
+
+}  // namespace
