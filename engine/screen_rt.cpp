@@ -26,4 +26,8 @@ screen_run_time screen_run = {
     [](uint32_t) -> int { none("run_menu"); },
     [](uint32_t) -> int { none("run_screen"); },
     [](int) { none("re_enter"); },
+    [] {},
+    [](prog_ctx*) {},
+    [](const char*) -> void* { return nullptr; },
+    [](void*, uint32_t, const char*) { return 0; },
 };

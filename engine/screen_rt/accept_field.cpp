@@ -10,6 +10,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "format/bigendian.h"
@@ -244,6 +245,7 @@ int check_value(acc_desc* d, const void* value, uint16_t size, int show) {
     if (!cur_frame || !cur_frame->mode_list) return 1;
     if (get_be24(d->rec + ACD_ALLOW) && !check_list(d, 1, value, size, show)) return 0;
     if (get_be24(d->rec + ACD_DISALLOW) && !check_list(d, 0, value, size, show)) return 0;
+    if (!check_custom_list(d, value, size, show)) return 0;
     if (d->check_box && !checkbox_value_ok(d, value, size)) {
         if (show) msg_printf("%s: Invalid Check Box value", field_name(d));
         return 0;

@@ -127,8 +127,8 @@ void review_refresh(uint32_t proc);
 
 // --- Customisation ----------------------------------------------------------------------------
 
-// The customisation entry of a field operation; null while screens carry no customisation.
-custom_entry* custom_for_field(uint32_t op);
+// The customisation entry of a decoded field on the running screen, or null.
+custom_entry* custom_for_field(const acc_desc* d);
 
 // A one-character input in the window at row, column with a help line: the count of
 // characters entered (0 when input ended otherwise).

@@ -26,6 +26,3 @@ void form_enable(uint32_t) { none("form_enable"); }
 uint32_t form_check(uint32_t) { none("form_check"); }
 void form_defaults(uint32_t) { none("form_defaults"); }
 void review_refresh(uint32_t) { none("review_refresh"); }
-
-// Screens carry no customisation yet: every field stands with the program's own clauses.
-custom_entry* custom_for_field(uint32_t) { return nullptr; }

@@ -5,6 +5,7 @@
 
 #include "engine/errors.h"
 #include "engine/exit.h"
+#include "engine/screen_rt/custom.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "records/obj_open.h"
@@ -45,7 +46,10 @@ void load_msg_block(int number) { msg_load_block_std(number); }
 int help_key_cmd() { return 0; }
 int help_cmd() { return 0; }
 int help_alt_cmd() { return 0; }
-int customise_screen() { return 0; }
+int customise_screen() {
+    launch_customiser();
+    return 0;
+}
 int session_info() { return 0; }
 int run_quick_links(int) { return 0; }
 int run_spooler() { return 0; }
