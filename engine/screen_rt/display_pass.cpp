@@ -302,6 +302,5 @@ void grid_header_cell(const char* title, uint32_t id, uint32_t proc, int col, in
     if (title) sobj_set_text(cell, title, 0);
 }
 
-// No customisation lists are loaded: a screen has no added items.
-void show_added_items(custom_list*, int) {}
+// Added boxes are drawn with the boxes of the screen, which are not built yet.
 void show_added_box(custom_entry*) {}
