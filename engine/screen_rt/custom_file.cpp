@@ -226,7 +226,9 @@ void parse_custom_entry(custom_entry* e, const char* line) {
     while (blank(*p)) ++p;
     std::string v;
     bool quoted = false;
-    if (*p == '"' || *p == '\'') {
+    // A list of allowed or disallowed values quotes its own items: the rest of the line.
+    bool list_key = key == "allowed" || key == "allow" || key == "disallowed" || key == "disallow";
+    if (!list_key && (*p == '"' || *p == '\'')) {
         char q = *p++;
         quoted = true;
         for (; *p; ++p) {

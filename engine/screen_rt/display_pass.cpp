@@ -210,7 +210,12 @@ void display_screen(uint32_t proc, int with_review) {
 
 int display_from(uint32_t proc, uint32_t chain) {
     proc = proc_or_cur(proc);
-    if (!chain || !proc) return 0;
+    if (!proc) return 0;
+    // An empty chain has nothing to walk; the items the customisation adds are still shown.
+    if (!chain) {
+        show_added_items(static_cast<custom_list*>(cur_frame ? cur_frame->custom : nullptr), 0);
+        return 0;
+    }
     modes_aside aside;
     scr_state* st = frame_state();
     review_geometry g = review_of(proc);
