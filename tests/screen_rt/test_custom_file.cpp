@@ -161,7 +161,7 @@ TEST(custom_file, a_qsf_file_is_found_along_its_path) {
     {
         scoped_env path("TVXQSFPATH", (a.str() + ";" + b.str()).c_str());
         scoped_env zrd("TVXZRDDIR", nullptr);
-        EXPECT_EQ(p.load(), "list 'inv'\n  entry kind 1\n    name 'part'\n    flags 0x1000000\n    run 'A'\n");
+        EXPECT_EQ(p.load(), "list 'inv'\n  entry kind 1\n    name 'part'\n    flags 0x1000000\n    run ''A''\n");
         EXPECT_EQ(custom_file_path(), b.str() + "/inv.qsf");
     }
     // Without the setting the program has no customisation, and loading again replaces the lists.
@@ -207,7 +207,7 @@ TEST(custom_file, a_zrd_file_is_found_through_its_index_and_checked) {
         EXPECT_EQ(hooks_seen.fatal_text, "ZRD: invalid ZRD file (inv.zrd) - aborting");
     }
     write_zrd(dir.str() + "/inv.zrd", std::string(inv_text) + "# check: inv.zrd,7\n");
-    EXPECT_EQ(p.load(), "list 'inv'\n  entry kind 1\n    name 'part'\n    flags 0x1000000\n    run 'A'\n");
+    EXPECT_EQ(p.load(), "list 'inv'\n  entry kind 1\n    name 'part'\n    flags 0x1000000\n    run ''A''\n");
     EXPECT_EQ(custom_file_path(), dir.str() + "/inv.zrd");
     std::string value;
     EXPECT_TRUE(zrd_index_lookup(dir.str().c_str(), "Other.zrd", value));

@@ -2,6 +2,8 @@
 // box, window or trigger point finds, in the order tag, name, program text, position.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -178,4 +180,52 @@ TEST(custom_lookup, a_decoded_field_carries_its_customisation) {
     get_acc(s.accepts[2], &d, 1);
     EXPECT_EQ(d.custom, nullptr);
     cur_frame = saved;
+}
+
+// A customised list: quoted or bare values and ranges; a list that does not parse is switched
+// off and accepts the value.
+TEST(custom_lookup, a_customised_list_checks_the_value) {
+    lookup_screen s;
+    shown_messages shown;
+    struct {
+        int field;  // 0 part (text), 1 qty (number)
+        const char* list;
+        const char* value;
+        int valid;
+    } cases[] = {
+        {0, "allowed = 'A','B'#'D'", "C", 1},
+        {0, "allowed = 'A','B'#'D'", "E", 0},
+        {0, "allowed = 'A','B'#'D'", "A", 1},
+        {0, "disallowed = 'A' , \"it\"\"s\"", "it\"s", 0},
+        {0, "disallowed = 'A' , \"it\"\"s\"", "B", 1},
+        {0, "allowed = X # Z", "Y", 1},
+        {1, "allowed = 1#9, 20", "20", 1},
+        {1, "allowed = 1#9, 20", "10", 0},
+        {1, "disallowed = 5", "5", 0},
+        {0, "allowed = 'A'x, 'B'", "Q", 1},  // switched off
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " / " + c.value);
+        custom_list* list = s.list(entry("accept", (std::string(c.field ? "name = qty\n" : "name = part\n") + c.list + "\n").c_str()));
+        proc_frame frame;
+        frame.procedure = table_image(s.root.dir() + "/lookup.op6").proc("look");
+        frame.custom = list;
+        proc_frame* saved = cur_frame;
+        cur_frame = &frame;
+        acc_desc d;
+        get_acc(s.accepts[size_t(c.field)], &d, 0);
+        ASSERT_NE(d.custom, nullptr);
+        int valid;
+        if (c.field) {
+            double v = std::atof(c.value);
+            valid = check_custom_list(&d, &v, d.size, 1);
+        } else {
+            valid = check_custom_list(&d, c.value, uint16_t(std::strlen(c.value)), 1);
+        }
+        EXPECT_EQ(valid, c.valid);
+        cur_frame = saved;
+    }
+    EXPECT_EQ(shown.count("Invalid custom allowed/disallowed list - ignoring"), 1) << shown.text();
+    EXPECT_EQ(shown.count("Disallowed: 'A' , \"it\"s\""), 1) << shown.text();
+    EXPECT_EQ(shown.count("Allowed: 'A','B'->'D'"), 1) << shown.text();
 }
