@@ -416,6 +416,25 @@ void launch_customiser() {
         const unsigned char* p = at(cur_frame->procedure);
         words.push_back("-s");
         words.push_back(reinterpret_cast<const char*>(at(get_be24(p + PROC_NAME))));
+        // A screen (not a menu) names the modes of its list, navigation modes only when the
+        // screen's entry asks for them.
+        if ((get_be16(p + PROC_FLAGS_A) & PROC_KIND_MASK) != PROC_KIND_MENU) {
+            const char* names[100];
+            uint16_t flags[100];
+            int count = screen_mode_names(names, flags, 100);
+            bool navigation = p[PROC_FLAGS_A] & 0x08;
+            std::string list;
+            for (int i = 0; i < count; ++i) {
+                if (!names[i] || std::strcmp(names[i], "~-custom") == 0) continue;
+                if (!navigation && (flags[i] & (0x0020 | 0x0040 | 0x0080 | 0x0100 | 0x1000))) continue;
+                if (!list.empty()) list += ',';
+                list += names[i];
+            }
+            if (!list.empty()) {
+                words.push_back("-c");
+                words.push_back(list);
+            }
+        }
     }
     char answer[100];
     if (scr_reg_get("/HKEY_CURRENT_USER/Software/TALVEX/TvxScreen/LaunchMessage", answer, sizeof answer) <= 0 ||

@@ -41,6 +41,8 @@ int current_mode_flags();
 uint32_t current_mode_desc();
 // The name of the running mode, or null.
 const char* current_mode_name();
+// The names and flags of the running screen's current mode list (at most max): their count.
+int screen_mode_names(const char** names, uint16_t* flags, int max);
 
 // --- Screen loops ------------------------------------------------------------------------------
 

@@ -16,12 +16,15 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/custom.h"
+#include "engine/screen_rt/entry.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "foundation/install.h"
 #include "foundation/op_image.h"
+#include "foundation/process.h"
 #include "platform/registry/keystore.h"
 #include "tests/engine/engine_run.h"
+#include "tests/engine/table_image.h"
 #include "tests/screen_rt/custom_support.h"
 
 namespace {
@@ -292,4 +295,51 @@ TEST(custom_trigger, a_4gl_trigger_program_hands_back_a_value) {
     char shown_value[512] = "x";
     EXPECT_EQ(run_custom_item(list, CF_DISPLAY, nullptr, nullptr, 7, shown_value, 511), 0) << shown.text();
     EXPECT_STREQ(shown_value, "NEW");
+}
+
+// The customise key starts the customiser named by the machine's key store, without waiting,
+// with the program, its customisation file, the screen and the screen's modes.
+TEST(custom_trigger, the_customise_key_starts_the_customiser) {
+    trigger_program p;
+    shown_messages shown;
+    temp_dir machine, user, bin;
+    ks_set_root_dir(ks_root::local_machine, machine.str());
+    ks_set_root_dir(ks_root::current_user, user.str());
+    std::string out = bin.str() + "/args.txt";
+    std::string tool = bin.write("tvxscr", "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > " + out + "\n");
+    chmod(tool.c_str(), 0755);
+    // Not configured: a message, nothing started.
+    launch_customiser();
+    EXPECT_EQ(shown.count("Can't locate TVXSCR.EXE on workstation"), 1) << shown.text();
+    ASSERT_TRUE(ks_set(ks_root::local_machine, "Software\\TALVEX\\TVXSCR", "Path_op6", tool));
+    load_custom_text("screen look\n{\n}\n", "/sites/lookup.qsf");
+    proc_frame frame;
+    frame.procedure = table_image(p.root.dir() + "/lookup.op6").proc("look");
+    frame.window = nullptr;
+    proc_frame* saved = cur_frame;
+    cur_frame = &frame;
+    set_screen_modes(frame.procedure, 0, 0);
+    struct {
+        const char* launch_message;  // null: not set
+        int notes;
+    } cases[] = {{nullptr, 1}, {"Yes", 1}, {"no", 0}};
+    int notes = 0;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.launch_message ? c.launch_message : "(none)");
+        if (c.launch_message)
+            ASSERT_TRUE(ks_set(ks_root::current_user, "Software\\TALVEX\\TvxScreen", "LaunchMessage", c.launch_message));
+        std::filesystem::remove(out);
+        launch_customiser();
+        int status = 0;
+        wait_last_process(&status);
+        EXPECT_EQ(read_file(out), p.root.dir() + "/lookup.op6\n-m\n/sites/lookup.qsf\n-s\nlook\n-c\nentry\n");
+        notes += c.notes;
+        EXPECT_EQ(shown.count("NOTE: Changes made to a screen will not take effect until you exit back to the main menu."),
+                  notes)
+            << shown.text();
+    }
+    cur_frame = saved;
+    free_screen_custom();
+    ks_set_root_dir(ks_root::local_machine, "");
+    ks_set_root_dir(ks_root::current_user, "");
 }
