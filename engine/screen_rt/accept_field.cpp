@@ -149,6 +149,7 @@ int fill_justify(const acc_desc* d, char* buffer, int length) {
 
 int default_text(acc_desc* d, char* buffer, int size) {
     buffer[0] = 0;
+    if (d->custom && d->custom->default_text) return custom_default_text(d->custom, buffer, size, d);
     uint16_t fsize = field_size(d);
     bool numeric = fld_is_number(fsize);
     uint32_t chain = get_be24(d->rec + ACD_DEFAULT);

@@ -123,6 +123,9 @@ custom_list* screen_custom_list();
 struct acc_desc;
 int check_custom_list(acc_desc* d, const void* value, uint16_t size, int show);
 int custom_list_message(const acc_desc* d, char* buffer, int size);
+// A customised default's text (login-id, today, a field's value, or the literal text) and its
+// length; -1 with a message when it names an unknown field.
+int custom_default_text(const custom_entry* e, char* buffer, int size, const acc_desc* d);
 
 // --- Triggers ----------------------------------------------------------------------------------
 

@@ -3,18 +3,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/entry.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
+#include "foundation/catalogue.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/number.h"
 #include "foundation/op_image.h"
+#include "foundation/picture.h"
+#include "foundation/user.h"
 #include "foundation/value.h"
 #include "screen/msg.h"
 
@@ -156,4 +161,49 @@ int check_custom_list(acc_desc* d, const void* value, uint16_t size, int show) {
     bool valid = (e->flags & CF_ALLOWED) ? matched : !matched;
     if (!valid && show) custom_list_message(d, nullptr, 0);
     return valid ? 1 : 0;
+}
+
+int custom_default_text(const custom_entry* e, char* buffer, int size, const acc_desc* d) {
+    buffer[0] = 0;
+    if (!e || !e->default_text || size <= 0) return 0;
+    if (!(e->flags & CF_DEFAULT_REF)) {
+        std::snprintf(buffer, size_t(size), "%s", e->default_text);
+        return int(std::strlen(buffer));
+    }
+    std::string word = e->default_text;
+    if (word == "login-id") {
+        std::snprintf(buffer, size_t(size), "%s", login_name);
+        return int(std::strlen(buffer));
+    }
+    if (word == "today") {
+        int type = d ? op_table_base[get_be24(d->rec + ACD_FIELD) + FD_TYPE] : 'D';
+        double now = double(time(nullptr));
+        char out[64] = "";
+        if ((type == 'J' || type == 'L') && size >= 21) fmt_by_type(out, &now, 0x4000, uint16_t(type), 0);
+        else if (size >= 12) {
+            double day = std::floor(now / 86400) + 25567;
+            fmt_by_type(out, &day, 0x4000, 'D', 0);
+        }
+        std::snprintf(buffer, size_t(size), "%s", out);
+        return int(std::strlen(buffer));
+    }
+    uint32_t object;
+    int subscript;
+    uint32_t fld = custom_field_ref(word.c_str(), &object, &subscript);
+    if (!fld) {
+        msg_printf("%s %s", msg_text(10083), word.c_str());
+        return -1;
+    }
+    const unsigned char* f = op_table_base + fld;
+    bool local = get_be16(f + FD_DICT) == DICT_LOCAL;
+    if (local ? !(cur_frame && cur_frame->locals) : !get_be24(f + FD_STORAGE)) return 0;
+    unsigned char* addr = field_addr_sub(nullptr, fld, object ? op_table_base + object : nullptr, 0, subscript);
+    uint16_t fsize = get_be16(f + FD_SIZEWORD) & 0x7FFF;
+    char out[1100];
+    int n = fmt_field(out, addr, fsize, f[FD_TYPE]);
+    if (n < 0) n = 0;
+    if (n > size - 1) n = size - 1;
+    std::memcpy(buffer, out, size_t(n));
+    buffer[n] = 0;
+    return n;
 }

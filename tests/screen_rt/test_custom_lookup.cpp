@@ -10,12 +10,14 @@
 
 #include "engine/loader.h"
 #include "engine/messages.h"
+#include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "foundation/op_image.h"
+#include "foundation/user.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
 #include "tests/screen_rt/custom_support.h"
@@ -228,4 +230,36 @@ TEST(custom_lookup, a_customised_list_checks_the_value) {
     EXPECT_EQ(shown.count("Invalid custom allowed/disallowed list - ignoring"), 1) << shown.text();
     EXPECT_EQ(shown.count("Disallowed: 'A' , \"it\"s\""), 1) << shown.text();
     EXPECT_EQ(shown.count("Allowed: 'A','B'->'D'"), 1) << shown.text();
+}
+
+// A customised default: literal, the user's login name, or the value of a named field.
+TEST(custom_lookup, a_customised_default_gives_its_text) {
+    lookup_screen s;
+    shown_messages shown;
+    uint32_t object;
+    int sub;
+    uint32_t part = custom_field_ref("part", &object, &sub);
+    ASSERT_NE(part, 0u);
+    std::memcpy(field_addr_sub(nullptr, part, nullptr, 0, 0), "KEY ", 4);
+    struct {
+        const char* line;
+        std::string text;
+        int result;
+    } cases[] = {
+        {"default = 'part'", "part", 4},
+        {"default = part", "KEY ", 4},
+        {"default = login-id", login_name, int(std::strlen(login_name))},
+        {"default = nosuch", "", -1},
+        {"default = 'a long literal text'", "a long", 6},  // cut to the buffer
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        custom_entry e;
+        parse_custom_entry(&e, c.line);
+        char buffer[7];
+        EXPECT_EQ(custom_default_text(&e, buffer, sizeof buffer, nullptr), c.result);
+        if (c.result >= 0) EXPECT_EQ(std::string(buffer), c.text);
+        std::free(e.default_text);
+    }
+    EXPECT_EQ(shown.count("Unknown override field: nosuch"), 1) << shown.text();
 }
