@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/screen_rt/customiser.h"
+
 // Entry kinds: the word that opens an entry block.
 enum : int16_t {
     CK_NONE = 0, CK_ACCEPT = 1, CK_DISPLAY = 2, CK_OPTION = 3, CK_MODE = 4, CK_CONFIRM = 5,
@@ -143,8 +145,5 @@ const char* find_open_command(const char* extension);
 void custom_triggers_reset();
 // The field named by text ("[object.]field[subscript]"): its descriptor offset, 0 for none.
 uint32_t custom_field_ref(const char* text, uint32_t* object, int* subscript);
-// The customise key: starts the screen customiser for the current screen (the program's
-// customise_screen hook calls it).
-void launch_customiser();
 // The name of the parameter file for 4GL triggers, made on first need ("" until then).
 const char* custom_param_file();

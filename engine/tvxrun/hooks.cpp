@@ -5,7 +5,7 @@
 
 #include "engine/errors.h"
 #include "engine/exit.h"
-#include "engine/screen_rt/custom.h"
+#include "engine/screen_rt/customiser.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "records/obj_open.h"
