@@ -144,7 +144,10 @@ struct custom_program {
         set_level(first_level);
     }
     ~custom_program() { unload_table(first_level); }
+    bool loaded = false;
     std::string load() {
+        if (loaded) unload_table(first_level);
+        loaded = true;
         EXPECT_EQ(load_program(op6.c_str(), 1, 0), 0);
         return dump_custom(custom_lists());
     }

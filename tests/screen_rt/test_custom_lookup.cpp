@@ -258,7 +258,9 @@ TEST(custom_lookup, a_customised_default_gives_its_text) {
         parse_custom_entry(&e, c.line);
         char buffer[7];
         EXPECT_EQ(custom_default_text(&e, buffer, sizeof buffer, nullptr), c.result);
-        if (c.result >= 0) EXPECT_EQ(std::string(buffer), c.text);
+        if (c.result >= 0) {
+            EXPECT_EQ(std::string(buffer), c.text);
+        }
         std::free(e.default_text);
     }
     EXPECT_EQ(shown.count("Unknown override field: nosuch"), 1) << shown.text();

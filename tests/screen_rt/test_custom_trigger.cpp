@@ -326,8 +326,9 @@ TEST(custom_trigger, the_customise_key_starts_the_customiser) {
     int notes = 0;
     for (auto& c : cases) {
         SCOPED_TRACE(c.launch_message ? c.launch_message : "(none)");
-        if (c.launch_message)
+        if (c.launch_message) {
             ASSERT_TRUE(ks_set(ks_root::current_user, "Software\\TALVEX\\TvxScreen", "LaunchMessage", c.launch_message));
+        }
         std::filesystem::remove(out);
         launch_customiser();
         int status = 0;
