@@ -15,6 +15,14 @@ const char* inv_qsf =
     "      name = part\n"
     "      disallowed = 'B'\n"
     "   }\n"
+    "   trigger\n"
+    "   {\n"
+    "      name = qty\n"
+    "      tag = 5\n"
+    "      trigger_point = after_accept\n"
+    "      type = command_with_status\n"
+    "      run = /bin/sh '-c' 'case $0 in *7) exit 0;; esac; exit 1' qty\n"
+    "   }\n"
     "   display\n"
     "   {\n"
     "      orig_text = Parts\n"
@@ -44,13 +52,14 @@ TEST(custom_run, a_customised_screen_shows_its_extra_field_and_checks_its_change
     temp_dir sites;
     sites.write("inv.qsf", inv_qsf);
     scoped_env zrd("TVXZRDDIR", nullptr);
-    const char* keys = "\"B\" Enter Enter \"C\" Enter \"7\" Enter";
+    // B is refused by the changed list; 8 by the quantity's validation trigger.
+    const char* keys = "\"B\" Enter Enter \"C\" Enter \"8\" Enter Backspace Backspace Backspace \"7\" Enter";
     {
         scoped_env qsf("TVXQSFPATH", sites.str().c_str());
         scripted_run r = run_scripted(root, "custom/inv.spl", keys);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.params, "C\n7\n") << r.transcript;
-        for (const char* text : {"'spare     '", "'Site text'", "'Spare parts'", "'Disallowed: 'B''"})
+        for (const char* text : {"'spare     '", "'Site text'", "'Spare parts'", "'Disallowed: 'B''", "key=0 '8'"})
             EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
         expect_golden(r.transcript, "custom/inv.golden");
     }
