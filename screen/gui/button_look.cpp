@@ -3,6 +3,7 @@
 #include "screen/gui/qt_gui.h"
 #include "screen/screen.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStyle>
@@ -168,13 +169,54 @@ int picture_slot(int look, void* const pics[5]) {
     return pics[slot] ? slot : -1;
 }
 
+namespace {
+look_button* hovered = nullptr;
+}
+
+look_button* hovered_button() { return hovered; }
+
+void hover_cancel() {
+    look_button* was = hovered;
+    hovered = nullptr;
+    if (was) was->update();
+}
+
 look_button::look_button(QWidget* parent, const scr_object* object, qt_gui& gui)
     : QPushButton(parent), object_(object), gui_(gui) {
-    setAttribute(Qt::WA_Hover);
+    setMouseTracking(true);
+}
+
+look_button::~look_button() {
+    if (hovered == this) hovered = nullptr;
+}
+
+// Moving onto a button makes it the hovered one (when enabled); a pressed button that is the
+// window's current object stops looking pressed while the mouse is over another.
+void look_button::mouseMoveEvent(QMouseEvent* event) {
+    if (hovered != this) {
+        hover_cancel();
+        bool repaint = false;
+        if (isEnabled() && !(object_->flags & 0x1000000)) hovered = this, repaint = true;
+        scr_object* current = object_->window ? object_->window->focus : nullptr;
+        if (current && current != object_ && current->kind == SK_BUTTON && (current->flags & 0x800) &&
+            current->control && static_cast<QWidget*>(current->control)->hasFocus()) {
+            current->flags &= ~uint32_t(0x800);
+            static_cast<QWidget*>(current->control)->update();
+            repaint = true;
+        }
+        if (repaint) update();
+    }
+    QPushButton::mouseMoveEvent(event);
+    event->accept();  // the window below would take the move as leaving the button
+}
+
+void look_button::leaveEvent(QEvent* event) {
+    if (hovered == this) hover_cancel();
+    QPushButton::leaveEvent(event);
 }
 
 void look_button::paintEvent(QPaintEvent*) {
-    button_paint b = button_paint_of(object_, text(), underMouse());
+    button_paint b = button_paint_of(object_, text(), hovered == this);
     QPainter p(this);
     p.setFont(font());
     last_look_ = b.look;

@@ -60,6 +60,12 @@ void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWid
 // What a push button of this object shows now (hovered: under the mouse).
 button_paint button_paint_of(const scr_object* object, const QString& caption, bool hovered);
 
+// The push button under the mouse (one for the whole program), null when none.
+class look_button;
+look_button* hovered_button();
+// Ends the hover highlight: forgets the hovered button and repaints it.
+void hover_cancel();
+
 // The picture slot of a button's picture set shown in a look (0 normal, 1 pressed, 2 default,
 // 3 disabled, 4 hot); an empty slot falls back to 0; -1 when slot 0 is empty too.
 int picture_slot(int look, void* const pics[5]);
@@ -69,11 +75,14 @@ int picture_slot(int look, void* const pics[5]);
 class look_button : public QPushButton {
 public:
     look_button(QWidget* parent, const scr_object* object, qt_gui& gui);
+    ~look_button() override;
     // The look painted last (0 before the first paint).
     int last_look() const { return last_look_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     const scr_object* object_;

@@ -3,9 +3,10 @@
 // until the mouse button is released. A password-echo field is never copied.
 #include "screen/gui/qt_gui.h"
 
+#include "screen/gui/edit_control.h"
+
 #include <QApplication>
 #include <QClipboard>
-#include <QLineEdit>
 #include <QPushButton>
 
 bool qt_gui::clip_copy_text(scr_object* o, bool flash) {
@@ -22,7 +23,7 @@ bool qt_gui::clip_copy_text(scr_object* o, bool flash) {
     QWidget* c = control_of(o);
     QString text;
     if (c == t) text = q_text(painted_text(o));
-    else if (auto* e = qobject_cast<QLineEdit*>(c)) text = e->text();
+    else if (is_edit(c)) text = edit_text(c);
     else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
     else {
         beep();

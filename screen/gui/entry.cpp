@@ -3,6 +3,8 @@
 #include "foundation/alarm.h"
 #include "screen/app.h"
 #include "screen/gui/cp1252.h"
+#include "screen/gui/edit_control.h"
+#include "screen/gui/lookup_button.h"
 #include "screen/gui/owner_menu.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/input.h"
@@ -74,21 +76,27 @@ int wheel_steps(int delta) { return std::min(4, (std::abs(delta) + 119) / 120); 
 
 // ---- field entry
 
-void qt_gui::type_into(QLineEdit* e, int c) {
+void qt_gui::type_into(QWidget* e, int c) {
     if (c == 8) {
-        e->backspace();
+        edit_backspace(e);
+    } else if ((c == 13 || c == 9) && dynamic_cast<multi_edit*>(e)) {
+        // Only a field of several rows gets here with them: they are its text.
+        if (edit_has_selection(e) || edit_length(e) + (c == 13 ? 2 : 1) <= edit_max_length(e))
+            edit_insert(e, c == 13 ? "\n" : "\t");
+        else
+            beep();
     } else if (c >= 32 && c < 256) {
-        if (e->hasSelectedText() || e->text().size() < e->maxLength())
-            e->insert(QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c)))));
+        if (edit_has_selection(e) || edit_length(e) < edit_max_length(e))
+            edit_insert(e, QString(QChar(char16_t(cp1252_to_ucs((unsigned char)c)))));
         else
             beep();
     }
 }
 
 void qt_gui::type_picked(scr_object* o, const std::string& text) {
-    auto* e = qobject_cast<QLineEdit*>(control_of(o));
-    if (!e) return;
-    e->selectAll();
+    QWidget* e = control_of(o);
+    if (!is_edit(e)) return;
+    edit_select_all(e);
     for (unsigned char c : text) type_into(e, c);
     key_state |= ER_ENDED;
 }
@@ -111,7 +119,7 @@ bool qt_gui::entry_key(scr_object* o, int c, Qt::KeyboardModifiers mods) {
 }
 
 // Types the pasted text still pending; a line end in a one-row field ends the field.
-void qt_gui::replay_pending(QLineEdit* e, bool row) {
+void qt_gui::replay_pending(QWidget* e, bool row) {
     while (paste_at_ < paste_.size()) {
         unsigned char c = (unsigned char)paste_[paste_at_++];
         if (row && (c == '\n' || c == '\t')) {
@@ -119,6 +127,7 @@ void qt_gui::replay_pending(QLineEdit* e, bool row) {
             break;
         }
         if (c >= 32) type_into(e, c);
+        else if (!row && (c == '\n' || c == '\t')) edit_insert(e, QString(QChar(c)));  // kept as text
     }
     if (paste_at_ >= paste_.size()) paste_.clear(), paste_at_ = 0;
 }
@@ -130,20 +139,20 @@ void qt_gui::paste_replay(scr_object* o) {
     if (text.isEmpty()) return;
     paste_ = tvx_text(text);
     paste_.erase(std::remove(paste_.begin(), paste_.end(), '\r'), paste_.end());
-    if (auto* e = qobject_cast<QLineEdit*>(control_of(o))) replay_pending(e, one_row(o));
+    if (is_edit(control_of(o))) replay_pending(control_of(o), one_row(o));
 }
 
 int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
-    auto* e = qobject_cast<QLineEdit*>(control_of(o));
+    QWidget* e = control_of(o);
     term_window* t = o->window ? term_of(o->window) : nullptr;
-    if (!e || !t) return -1;
+    if (!is_edit(e) || !t) return -1;
     scr_window* w = o->window;
     if (t->frame) t->frame->show();
     t->show();
     if (scr_input_window != w) gui_set_input_window(w, 0);
     if (o->flags & SO_DISPLAY_ONLY) {
         o->flags &= ~SO_DISPLAY_ONLY;
-        e->setReadOnly(false);
+        edit_set_read_only(e, false);
     }
     scr_object* before = w->focus;
     w->focus = o;
@@ -153,10 +162,10 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     input_mode = ENTRY_MODE;
     key_state = 0;
     // The starting text is what the field shows.
-    std::string start = one_row(o) ? tvx_text(e->text()) : std::string();
-    e->setMaxLength(length > 0 ? length : 1);
-    if (!start.empty() && !(options & 0x10)) e->selectAll();
-    else e->end(false);
+    std::string start = one_row(o) ? tvx_text(edit_text(e)) : std::string();
+    edit_set_max_length(e, length > 0 ? length : 1);
+    if (!start.empty() && !(options & 0x10)) edit_select_all(e);
+    else edit_to_end(e);
     replay_pending(e, one_row(o));
     // Keys typed ahead.
     while (key_ring_read != key_ring_write && key_state == 0) {
@@ -169,6 +178,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
         if (k == 0) k = 13;
         if (!entry_key(o, k, (k == 9 && gui_key_held(VK_SHIFT)) ? Qt::ShiftModifier : Qt::NoModifier)) type_into(e, k);
     }
+    field_button_create(*this, o);
     keep_default_ = options & 0x20;
     uint32_t mine = ++key_wait_count;
     while (key_state == 0) {
@@ -176,6 +186,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
         if (!app_pump()) {
             active_edit_ = nullptr;
             input_mode = 0;
+            field_button_delete();
             return -1;
         }
         if (key_wait_count != mine) {
@@ -188,6 +199,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     input_mode = 0;
     active_edit_ = nullptr;
     end_key_ = end_fkey_ = 0;
+    field_button_delete();
     uint32_t reason = key_state;
     key_state = 0;
     if (reason & ER_NESTED) return KEY_INTERRUPTED;
@@ -198,19 +210,19 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     t->setFocus();
     if (reason & ER_REVIEW) return KEY_BUTTON;
     auto restore = [&] {
-        if (one_row(o)) e->setText(q_text(start));
+        if (one_row(o)) edit_set_text(e, q_text(start));
     };
     int k = 0;
     if ((reason & (ER_CLICKED | ER_FOCUS)) && c && c != o) {
         clicked_object(c);
         k = c->kind == SK_BUTTON ? KEY_BUTTON : KEY_MOUSE_POS;
         if (!(w->flags & SW_KEEPS_EDITS) && !(k == KEY_BUTTON && c->id == OK_BUTTON)) {
-            e->deselect();
+            edit_deselect(e);
             restore();
             return k;
         }
     }
-    e->deselect();
+    edit_deselect(e);
     if (reason & ER_KEY) {
         k = key_get();
         key_state = 0;
@@ -223,7 +235,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
             return k;
         }
     }
-    std::string text = tvx_text(e->text());
+    std::string text = tvx_text(edit_text(e));
     int n = int(std::min(text.size(), size_t(std::max(length, 0))));
     if (n < 1) {
         if (!start.empty()) text.assign(1, ' '), n = 1;  // a cleared field returns one blank
@@ -419,7 +431,7 @@ static QAction* add_item(owner_menu* menu, int id, bool enabled) {
 }
 
 QMenu* qt_gui::edit_menu(scr_object* field) {
-    auto* menu = new owner_menu(control_of(field));
+    auto* menu = new owner_menu(control_of(field), &fonts_.normal(), &graphics_);
     scr_window* w = field->window;
     add_item(menu, CMD_CUT, command_enabled(w, field, CMD_CUT));
     add_item(menu, CMD_COPY, command_enabled(w, field, CMD_COPY));
@@ -433,7 +445,7 @@ QMenu* qt_gui::edit_menu(scr_object* field) {
 }
 
 QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
-    auto* menu = new owner_menu(term_of(w));
+    auto* menu = new owner_menu(term_of(w), &fonts_.normal(), &graphics_);
     if (source) {
         add_item(menu, CMD_COPY, command_enabled(w, source, CMD_COPY));
         menu->addSeparator();
@@ -467,19 +479,19 @@ bool qt_gui::command(scr_window* w, scr_object* src, int id) {
         beep();
         return false;
     }
-    auto* e = src ? qobject_cast<QLineEdit*>(control_of(src)) : nullptr;
+    QWidget* e = src && is_edit(control_of(src)) ? control_of(src) : nullptr;
     int kind = src && src->kind == SK_ENTRY ? entry_kind(src) : 0;
     switch (id) {
     case CMD_CANCEL: case CMD_BACK: key_push(27, 0); break;
     case CMD_FINISH: key_fkey(vk_f(4), kind, 0); break;
     case CMD_HELP: key_fkey(vk_f(1), kind, 0); break;
     case CMD_CUT:
-        if (e) e->cut();
+        if (e) edit_cut(e);
         break;
     case CMD_COPY:
         if (e) {
-            if (!e->hasSelectedText()) e->selectAll();
-            e->copy();
+            if (!edit_has_selection(e)) edit_select_all(e);
+            edit_copy(e);
         } else if (src) {
             QGuiApplication::clipboard()->setText(q_text(painted_text(src)));
         }

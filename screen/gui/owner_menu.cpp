@@ -1,11 +1,16 @@
 #include "screen/gui/owner_menu.h"
 
+#include "screen/gui/graphics.h"
 #include "screen/gui/qt_gui.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 
 #include <algorithm>
 #include <cctype>
@@ -21,6 +26,49 @@ public:
 private:
     std::unique_ptr<menu_icon> item_;
 };
+
+// Measures and paints the described items of owner menus; everything else as the style does.
+class owner_menu_style : public QProxyStyle {
+public:
+    static owner_menu_style* get() {
+        static auto* style = new owner_menu_style;
+        return style;
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override {
+        auto* menu = dynamic_cast<const owner_menu*>(widget);
+        auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (type == CT_MenuItem && menu && mi && mi->menuItemType == QStyleOptionMenuItem::Normal) {
+            for (QAction* a : menu->actions()) {
+                if (a->text() == mi->text && owner_menu::description(a))
+                    return menu_item_size(QFontMetrics(a->font()), tvx_text(mi->text));
+            }
+        }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        auto* menu = dynamic_cast<const owner_menu*>(widget);
+        auto* mi = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element == CE_MenuItem && menu && mi) {
+            QAction* a = menu->actionAt(option->rect.center());
+            if (const menu_icon* item = a ? owner_menu::description(a) : nullptr) {
+                menu_draw_item(*painter, option->rect, *item, option->state & State_Selected,
+                               !(option->state & State_Enabled), menu->proportional(), menu->icon_of(*item));
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+QFont bold(const QFont& font) {
+    QFont f = font;
+    f.setWeight(QFont::Bold);
+    return f;
+}
 }  // namespace
 
 std::string menu_command_text(int id) {
@@ -78,9 +126,58 @@ int menu_char_lookup(int c, QMenu* menu) {
     return 0;
 }
 
+void menu_draw_item(QPainter& p, const QRect& rect, const menu_icon& item, bool selected, bool greyed,
+                    const QFont& proportional, const QPixmap* icon) {
+    const QPalette pal = QApplication::palette();
+    QColor back = pal.color(QPalette::Active, QPalette::Window);
+    QColor text = pal.color(QPalette::Active, QPalette::WindowText);
+    QColor grey = pal.color(QPalette::Disabled, QPalette::WindowText);
+    if (selected) {
+        back = pal.color(QPalette::Active, QPalette::Highlight);
+        text = greyed ? grey : pal.color(QPalette::Active, QPalette::HighlightedText);
+        greyed = false;  // shown by the colour alone
+    }
+    p.save();
+    p.fillRect(rect, back);
+    QPoint at(rect.left() + 1, rect.top() + 2);
+    if (icon && !icon->isNull()) p.drawPixmap(at, *icon, QRect(0, 0, std::min(icon->width(), 18), std::min(icon->height(), 18)));
+    bool command = item.string_id != 0;
+    if (!command) greyed = false;  // program items are never drawn greyed
+    p.setFont(command ? proportional : bold(proportional));
+    QString shown = q_text(menu_item_text(item));
+    QRect area(at.x() + 20, at.y(), std::max(rect.right() - at.x() - 20, 0), rect.height());
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
+    if (greyed) {
+        p.setPen(Qt::white);
+        p.drawText(area, flags, shown);
+        QRect up = area.adjusted(-1, -1, -1, -1);
+        if (up.left() < 0) up.moveLeft(0);
+        if (up.top() < 0) up.moveTop(0);
+        p.setPen(grey);
+        p.drawText(up, flags, shown);
+    } else {
+        p.setPen(text);
+        p.drawText(area, flags, shown);
+    }
+    p.restore();
+}
+
+owner_menu::owner_menu(QWidget* parent, const QFont* proportional, graphics_cache* icons)
+    : QMenu(parent), proportional_(proportional ? *proportional : QApplication::font()), icons_(icons) {
+    setStyle(owner_menu_style::get());
+}
+
+const QPixmap* owner_menu::icon_of(const menu_icon& item) const {
+    if (!icons_ || (!item.icon && !item.bitmap_id)) return nullptr;
+    QColor menu = QApplication::palette().color(QPalette::Active, QPalette::Window);
+    uint32_t bgr = uint32_t(menu.red()) | uint32_t(menu.green()) << 8 | uint32_t(menu.blue()) << 16;
+    return icons_->icon_bitmap(item.icon, item.bitmap_id, bgr);
+}
+
 QAction* owner_menu::add_item(menu_icon* item, int command) {
     auto* a = new described_action(item, this);
     QString text = q_text(menu_item_text(*item));
+    a->setFont(item->string_id ? proportional_ : bold(proportional_));
     a->setText(text);
     a->setData(command);
     addAction(a);

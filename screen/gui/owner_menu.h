@@ -11,6 +11,9 @@
 class QAction;
 class QFont;
 class QFontMetrics;
+class QPainter;
+class QPixmap;
+class graphics_cache;
 
 // The description of one menu item. Its text is the window's current text, else `text`, else
 // the text of the command `string_id`, else empty.
@@ -39,13 +42,29 @@ QSize menu_item_size(const QFontMetrics& metrics, const std::string& text);
 constexpr int MNC_CLOSE = 1, MNC_EXECUTE = 2;
 int menu_char_lookup(int c, QMenu* menu);
 
+// Paints one described item into its rectangle: the background by the selected state, the icon
+// (cut to 18 by 18) at left + 1, top + 2, the text 20 pixels further; a greyed command item (one
+// with a string id) embossed, a greyed program item in the bold font like an enabled one.
+void menu_draw_item(QPainter& painter, const QRect& rect, const menu_icon& item, bool selected, bool greyed,
+                    const QFont& proportional, const QPixmap* icon);
+
 class owner_menu : public QMenu {
 public:
-    explicit owner_menu(QWidget* parent = nullptr) : QMenu(parent) {}
+    // `proportional`: the screen's proportional font (null: the application's); `icons`: where the
+    // items' icons come from (null: none are drawn).
+    explicit owner_menu(QWidget* parent = nullptr, const QFont* proportional = nullptr,
+                        graphics_cache* icons = nullptr);
     // Adds an item with its description (the menu owns it).
     QAction* add_item(menu_icon* item, int command);
     static menu_icon* description(const QAction* action);
+    const QFont& proportional() const { return proportional_; }
+    // The item's icon on the menu colour, null when it has none.
+    const QPixmap* icon_of(const menu_icon& item) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QFont proportional_;
+    graphics_cache* icons_;
 };

@@ -2,6 +2,7 @@
 #include "screen/gui/button_look.h"
 
 #include "screen/gui/calc_rect.h"
+#include "screen/gui/edit_control.h"
 #include "screen/gui/ctl_colours.h"
 #include "screen/gui/frame_size.h"
 #include "screen/gui/cp1252.h"
@@ -151,10 +152,13 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
         return false;
     }
     int kind = 0;
-    auto* edit = qobject_cast<QLineEdit*>(widget);
-    if (edit) {
-        auto* object = static_cast<scr_object*>(edit->property("tvx_object").value<void*>());
-        kind = object && (object->flags & 0x10000000) ? 2 : 1;
+    QWidget* edit = is_edit(widget) ? widget : nullptr;
+    auto* edited = edit ? static_cast<scr_object*>(edit->property("tvx_object").value<void*>()) : nullptr;
+    bool several_rows = edited && edited->height_c > 1;
+    if (edit) kind = edited && (edited->flags & 0x10000000) ? 2 : several_rows ? 3 : 1;
+    if (several_rows && vk == VK_END && (input_mode & IM_EDIT)) {
+        edit_to_end(edit);  // End in a field of several rows goes to the end of its text
+        return true;
     }
     if (vk && key_fkey(vk, kind, repeat)) return true;
     int c = 0;
@@ -174,9 +178,9 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
     if (edit && (input_mode & IM_EDIT)) {
         // Typed characters, the backspace and the clipboard keys stay with the entry control
         // being edited; Tab, Enter and Escape end its entry.
-        auto* object = static_cast<scr_object*>(edit->property("tvx_object").value<void*>());
-        if (object && object == active_edit_ && entry_key(object, c, mods)) return true;
+        if (edited && edited == active_edit_ && entry_key(edited, c, mods)) return true;
         if (c == 8 || c >= 32 || c == 1 || c == 3 || c == 22 || c == 24 || c == 26) return false;
+        if (several_rows && (c == 13 || c == 9)) return false;  // Enter and Tab are its text
     }
     if (c) {
         key_push(c, repeat);
@@ -310,6 +314,22 @@ term_window::term_window(qt_gui& gui, scr_window* window) : gui_(gui), window_(w
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+// While a wait runs, the window passes the focus on to its current object's control.
+void term_window::focusInEvent(QFocusEvent* event) {
+    hover_cancel();
+    QWidget::focusInEvent(event);
+    scr_object* current = window_->focus;
+    if (input_mode && current && current->control && current->control != this)
+        static_cast<QWidget*>(current->control)->setFocus();
+}
+
+// The mouse over the window itself ends any button's hover highlight.
+void term_window::mouseMoveEvent(QMouseEvent* event) {
+    hover_cancel();
+    QWidget::mouseMoveEvent(event);
 }
 
 static QColor colour_555(uint16_t c) { return q_colour(rgb_from_555(c)); }
@@ -717,9 +737,8 @@ void qt_gui::win_activate(scr_window* window, int repaint) {
 void qt_gui::set_text(scr_object* o, const char* text) {
     if (!text) return;
     QWidget* c = control_of(o);
-    if (auto* e = qobject_cast<QLineEdit*>(c)) {
-        QString shown = q_text(prepare_entry_text(o, text));
-        if (e->text() != shown) e->setText(shown);
+    if (is_edit(c)) {
+        edit_set_text(c, q_text(prepare_entry_text(o, text)));
     } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
         b->setText(q_text(o->kind == SK_BUTTON ? std::string(text) : trim_trailing(text)));
     } else if (o->kind == SK_BOX) {
@@ -783,14 +802,20 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     if (!o->control) {
         QWidget* c = nullptr;
         switch (o->kind) {
-        case SK_ENTRY: {
-            auto* e = new QLineEdit(t);
-            e->setFrame(false);
-            e->setContextMenuPolicy(Qt::DefaultContextMenu);
-            e->installEventFilter(entry_filter_);
-            c = e;
+        case SK_ENTRY:
+            if (o->height_c <= 1 && o->width_c > 1) {
+                auto* e = new QLineEdit(t);
+                e->setFrame(false);
+                c = e;
+            } else {
+                auto* m = new multi_edit(t, o->height_c > 1);
+                m->viewport()->setProperty("tvx_object", QVariant::fromValue<void*>(o));
+                m->viewport()->installEventFilter(entry_filter_);
+                c = m;
+            }
+            c->setContextMenuPolicy(Qt::DefaultContextMenu);
+            c->installEventFilter(entry_filter_);
             break;
-        }
         case SK_BUTTON:
             c = new look_button(t, o, *this);
             c->installEventFilter(entry_filter_);
@@ -999,7 +1024,7 @@ int qt_gui::sobj_get_text(scr_object* o, char* buffer, int length) {
     if (length <= 0) return 0;
     std::string text;
     QWidget* c = control_of(o);
-    if (auto* e = qobject_cast<QLineEdit*>(c)) text = tvx_text(e->text());
+    if (is_edit(c)) text = tvx_text(edit_text(c));
     else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = tvx_text(b->text());
     else if (o->kind == SK_TEXT || o->kind == SK_BOX) text = painted_text(o);
     size_t n = std::min(text.size(), size_t(length - 1));

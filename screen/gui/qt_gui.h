@@ -138,6 +138,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -268,8 +270,8 @@ public:
 
 private:
     void set_text(scr_object* object, const char* text);
-    void type_into(QLineEdit* edit, int c);
-    void replay_pending(QLineEdit* edit, bool one_row);
+    void type_into(QWidget* edit, int c);
+    void replay_pending(QWidget* edit, bool one_row);
     void focus_in(scr_object* object);
     // Recomputes the joins of the object with the fields and texts it touches, and lays out
     // again the neighbours whose joins changed.

@@ -35,6 +35,7 @@ public:
     bounded_result run_bounded(const std::string& program, const std::vector<std::string>& args, int seconds);
     std::string error_log() const;
     const std::string& dir() const { return work_; }
+    const std::string& root() const { return root_; }  // the install root
     std::string copy_program(const std::string& from);
 
 private:

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,52 @@ TEST_F(controls_test, the_choice_over_two_buttons_returns_the_clicked_one) {
     EXPECT_EQ(mouse_row, int32_t(w->row + 8));
     EXPECT_EQ(mouse_col, int32_t(w->col + 12));
     EXPECT_FALSE(first->flags & 0x1C00);
+}
+
+TEST_F(controls_test, the_button_under_the_mouse_looks_hot_until_the_mouse_moves_on) {
+    scr_object* one = make(SK_BUTTON, 41, 0, "One", 8, 1);
+    scr_object* two = make(SK_BUTTON, 42, 0, "Two", 8, 12);
+    scr_object* off = make(SK_BUTTON, 43, 0x1000000, "Off", 8, 24);
+    auto* b1 = static_cast<look_button*>(control(one));
+    auto* b2 = static_cast<look_button*>(control(two));
+    auto move_over = [](QWidget* c) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(c->rect().center()), c->mapToGlobal(QPointF(c->rect().center())),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(c, &e);
+    };
+    auto look = [](look_button* b) {
+        b->grab();
+        return b->last_look();
+    };
+    move_over(b1);
+    EXPECT_EQ(hovered_button(), b1);
+    EXPECT_EQ(look(b1), LOOK_HOT);
+    move_over(b2);
+    EXPECT_EQ(hovered_button(), b2);
+    EXPECT_EQ(look(b1), LOOK_NORMAL);
+    EXPECT_EQ(look(b2), LOOK_HOT);
+    // The mouse over the window itself ends the highlight; a disabled button never gets it.
+    move_over(gui->term_of(w));
+    EXPECT_EQ(hovered_button(), nullptr);
+    EXPECT_EQ(look(b2), LOOK_NORMAL);
+    move_over(control(off));
+    EXPECT_EQ(hovered_button(), nullptr);
+    move_over(b2);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(b2, &leave);
+    EXPECT_EQ(hovered_button(), nullptr);
+    // The current, focused and pressed button stops looking pressed under the mouse on another.
+    w->focus = two;
+    two->flags |= 0x800;
+    b2->setFocus();
+    QApplication::processEvents();
+    if (!b2->hasFocus()) GTEST_SKIP() << "the platform gives no focus";
+    EXPECT_EQ(look(b2), LOOK_PRESSED);
+    move_over(b1);
+    EXPECT_FALSE(two->flags & 0x800);
+    EXPECT_EQ(hovered_button(), b1);
+    hover_cancel();
+    EXPECT_EQ(hovered_button(), nullptr);
 }
 
 TEST_F(controls_test, the_requested_button_is_chosen_before_the_default_one) {

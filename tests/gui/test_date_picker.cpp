@@ -1,9 +1,11 @@
-// The date picker: reading the field's date, its place under the field, and a picked day typed
-// into the field ending its entry.
+// The date picker: reading the field's date, its place under the field, a picked day typed into
+// the field ending its entry, and the button beside a date or look-up field in entry.
 #include "screen/app.h"
 #include "screen/gui/date_picker.h"
+#include "screen/gui/lookup_button.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
+#include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/gui/window_fixture.h"
@@ -85,6 +87,53 @@ TEST_F(date_picker_test, a_field_without_a_date_preselects_nothing) {
     date_picker picker(*gui, f);
     ASSERT_TRUE(picker.open());
     EXPECT_FALSE(picker.selectedDate() == QDate(2007, 1, 5));
+}
+
+TEST_F(date_picker_test, the_button_beside_a_date_field_opens_and_closes_the_calendar) {
+    scr_object* f = sobj_create(SK_ENTRY, w, 0, SO_DATE_FIELD, 1, 12, 2, 1, 0, 0, 0);
+    gui_sobj_show(f, "7 March 2006", 0, 0);
+    auto* e = qobject_cast<QLineEdit*>(gui->control_of(f));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(field_lookup_button::current(), nullptr);  // only while the field is in entry
+    QTimer::singleShot(0, qApp, [&] {
+        field_lookup_button* b = field_lookup_button::current();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->geometry(), QRect(e->x() + e->width() + 1, e->y() + 1, 16, 16));
+        b->click();
+        EXPECT_TRUE(b->calendar_open());
+        b->click();  // a second click closes it
+        EXPECT_FALSE(b->calendar_open());
+        b->click();
+        date_picker* picker = nullptr;
+        for (auto* p : gui->frame().findChildren<date_picker*>())
+            if (p->isVisible()) picker = p;
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->selectedDate(), QDate(2006, 3, 7));
+        emit picker->clicked(picker->selectedDate());
+    });
+    char buffer[32] = "";
+    EXPECT_EQ(gui_edit_field(f, buffer, 12, 0), 10);
+    EXPECT_STREQ(buffer, "7-MAR-2006");
+    EXPECT_EQ(field_lookup_button::current(), nullptr);
+    EXPECT_TRUE(gui->frame().findChildren<date_picker*>().isEmpty());  // went with the button
+}
+
+TEST_F(date_picker_test, the_button_of_a_look_up_field_asks_for_the_look_up) {
+    scr_object* plain = sobj_create(SK_ENTRY, w, 0, 0, 1, 12, 2, 1, 0, 0, 0);
+    scr_object* f = sobj_create(SK_ENTRY, w, 0, SO_HAS_LOOKUP, 1, 12, 3, 1, 0, 0, 0);
+    gui_sobj_show(plain, "", 0, 0);
+    gui_sobj_show(f, "", 0, 0);
+    QTimer::singleShot(0, qApp, [&] {
+        ASSERT_NE(field_lookup_button::current(), nullptr);
+        field_lookup_button::current()->click();
+    });
+    char buffer[32] = "";
+    EXPECT_EQ(gui_edit_field(f, buffer, 12, 0), KEY_HELP_SHIFT);
+    QTimer::singleShot(0, qApp, [&] {
+        EXPECT_EQ(field_lookup_button::current(), nullptr);  // a plain field has none
+        key_push(13, 0);
+    });
+    EXPECT_EQ(gui_edit_field(plain, buffer, 12, 0), 0);
 }
 
 }  // namespace

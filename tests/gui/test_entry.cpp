@@ -2,6 +2,7 @@
 // pasting across fields, the wheel, clicks on other fields; the context menus and commands;
 // the terminal window's wheel, double and middle clicks, close request and caret.
 #include "screen/app.h"
+#include "screen/gui/edit_control.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -55,6 +56,58 @@ TEST_F(entry_test, keys_typed_ahead_fill_the_field_and_enter_ends_it) {
     EXPECT_EQ(gui_edit_field(f, buffer, 10, 0), 2);
     EXPECT_STREQ(buffer, "ab");
     EXPECT_EQ(gui_end_key(nullptr), 0);
+}
+
+TEST_F(entry_test, a_field_of_several_rows_takes_enter_and_tab_as_text) {
+    scr_object* f = sobj_create(SK_ENTRY, w, 0, 0, 3, 10, 1, 1, 0, 0, 0);
+    gui_sobj_show(f, "", 0, 0);
+    auto* m = dynamic_cast<multi_edit*>(gui->control_of(f));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // A line end counts two against the length: "ab", CR LF and "cd" fill 6, e and f are refused.
+    ahead({'a', 'b', 13, 'c', 'd', 'e', 'f', KEY_END});
+    int beeps = gui->beeps();
+    char buffer[32] = "";
+    EXPECT_EQ(gui_edit_field(f, buffer, 6, 0), 6);
+    EXPECT_STREQ(buffer, "ab\r\ncd");
+    EXPECT_EQ(gui->beeps(), beeps + 2);
+    EXPECT_EQ(gui_end_key(nullptr), 1);
+    EXPECT_EQ(m->toPlainText(), "ab\ncd");
+    // A tab stays in the text too, and the text set by the program keeps its lines.
+    ahead({9, 'x', KEY_END});
+    EXPECT_EQ(gui_edit_field(f, buffer, 20, 0), 8);
+    EXPECT_STREQ(buffer, "ab\r\ncd\tx");
+    gui_sobj_show(f, "one\r\ntwo", 0, 0);
+    EXPECT_EQ(m->toPlainText(), "one\ntwo");
+}
+
+TEST_F(entry_test, a_field_one_column_wide_is_a_multi_line_control_that_enter_ends) {
+    scr_object* f = sobj_create(SK_ENTRY, w, 0, 0, 1, 1, 1, 1, 0, 0, 0);
+    gui_sobj_show(f, "", 0, 0);
+    auto* m = dynamic_cast<multi_edit*>(gui->control_of(f));
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    ahead({'y', 13});
+    char buffer[8] = "";
+    EXPECT_EQ(gui_edit_field(f, buffer, 1, 0), 1);
+    EXPECT_STREQ(buffer, "y");
+    EXPECT_EQ(gui_end_key(nullptr), 0);
+}
+
+TEST_F(entry_test, the_window_gives_the_focus_to_the_field_in_entry) {
+    scr_object* f = field("");
+    QTimer::singleShot(0, qApp, [&] {
+        gui->term_of(w)->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(edit(f)->hasFocus());
+        key_push(13, 0);
+    });
+    char buffer[16] = "";
+    EXPECT_EQ(gui_edit_field(f, buffer, 10, 0), 0);
+    // Outside a wait the window keeps it.
+    gui->term_of(w)->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(gui->term_of(w)->hasFocus());
 }
 
 TEST_F(entry_test, unchanged_cleared_and_escaped_starting_texts) {

@@ -1,4 +1,5 @@
-// Owner-drawn menus: item texts from their sources, hot keys, sizes and the typed-character lookup.
+// Owner-drawn menus: item texts from their sources, hot keys, sizes, the typed-character lookup
+// and the painting of the items.
 #include "screen/gui/owner_menu.h"
 #include "screen/app.h"
 #include "screen/gui/qt_gui.h"
@@ -10,11 +11,18 @@
 #include <QAction>
 #include <QFont>
 #include <QFontMetrics>
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -82,6 +90,70 @@ TEST(owner_menu, typed_characters_choose_the_first_enabled_item) {
     for (auto& c : cases) EXPECT_EQ(menu_char_lookup(c.c, &menu), c.result) << char(c.c);
     greyed->setEnabled(true);
     EXPECT_EQ(menu_char_lookup('X', &menu), (MNC_EXECUTE << 16) | 1);
+}
+
+// An item painted into an image of its own.
+QImage painted(const menu_icon& item, bool selected, bool greyed, const QPixmap* icon = nullptr) {
+    QImage image(120, 24, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    menu_draw_item(p, image.rect(), item, selected, greyed, QApplication::font(), icon);
+    return image;
+}
+
+int pixels_of(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+TEST(owner_menu, items_are_painted_by_their_state) {
+    const QPalette pal = QApplication::palette();
+    const QColor menu = pal.color(QPalette::Active, QPalette::Window);
+    const QColor highlight = pal.color(QPalette::Active, QPalette::Highlight);
+    std::unique_ptr<menu_icon> copy(item(nullptr, 32785)), program(item("&Run report"));
+    // The background follows the selection.
+    EXPECT_EQ(painted(*copy, false, false).pixelColor(118, 22), menu);
+    EXPECT_EQ(painted(*copy, true, false).pixelColor(118, 22), highlight);
+    // A greyed command item is embossed: white under the grey text; an enabled one has no white.
+    ASSERT_NE(menu, QColor(Qt::white));
+    EXPECT_GT(pixels_of(painted(*copy, false, true), Qt::white), 0);
+    EXPECT_EQ(pixels_of(painted(*copy, false, false), Qt::white), 0);
+    // Selected, it is shown by the grey colour alone.
+    EXPECT_EQ(pixels_of(painted(*copy, true, true), Qt::white), 0);
+    // A greyed program item looks like an enabled one.
+    EXPECT_EQ(painted(*program, false, true), painted(*program, false, false));
+}
+
+TEST(owner_menu, an_icon_is_drawn_at_most_18_pixels_square) {
+    QPixmap big(30, 30);
+    big.fill(Qt::red);
+    std::unique_ptr<menu_icon> exit(item("E&xit"));
+    QImage image = painted(*exit, false, false, &big);
+    QRect red;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(Qt::red)) red |= QRect(x, y, 1, 1);
+    EXPECT_EQ(red, QRect(1, 2, 18, 18));
+}
+
+TEST(owner_menu, a_shown_menu_measures_and_paints_its_described_items) {
+    owner_menu menu;
+    QAction* copy = menu.add_item(item(nullptr, 32785), 32785);
+    menu.addSeparator();
+    QAction* run = menu.add_item(item("&Run report"), 1);
+    EXPECT_EQ(copy->font(), QApplication::font());
+    EXPECT_EQ(run->font().weight(), QFont::Bold);
+    menu.setActiveAction(run);
+    menu.show();
+    QFontMetrics fm(run->font());
+    EXPECT_EQ(menu.actionGeometry(run).height(), std::max(fm.height(), 20));
+    EXPECT_GE(menu.actionGeometry(run).width(), menu_item_size(fm, "&Run report").width());
+    QImage shot = menu.grab().toImage();
+    QRect r = menu.actionGeometry(run);
+    EXPECT_EQ(shot.pixelColor(r.right() - 1, r.bottom() - 1), QApplication::palette().color(QPalette::Highlight));
+    menu.hide();
 }
 
 TEST(owner_menu, a_typed_hot_key_triggers_its_item) {

@@ -1,0 +1,20 @@
+// tvxrun in the main frame under the offscreen platform: a compiled program's entry field takes
+// what is typed into it, and the program ends as it does in a terminal.
+#include "tests/engine/engine_run.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+TEST(typed_run, keys_typed_into_the_entry_field_reach_the_program) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/typed.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string out;
+    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
+                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='ab\n' timeout 60 '" +
+                                 TVX_TYPIST + "' -p params.txt typed",
+                             &out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "ab\n") << out;
+}
