@@ -95,7 +95,7 @@ uint16_t custom_attrs(const char* value);
 // --- Lists and lookups -------------------------------------------------------------------------
 
 // The current table's lists and the path of the file they came from (null: none).
-custom_list*& custom_lists();
+custom_list* custom_lists();
 const char* custom_file_path();
 void custom_lists_path_set(const char* path);
 void free_screen_custom();

@@ -302,6 +302,7 @@ void parse_custom_entry(custom_entry* e, const char* line) {
 }
 
 void load_custom_text(const char* text, const char* path) {
+    if (!current_level) return;
     free_screen_custom();
     custom_lists_path_set(path);
     line_number = 0;
@@ -325,7 +326,7 @@ void load_custom_text(const char* text, const char* path) {
                 if (!list) fatal_error("Can't allocate memory for screen customisation");
                 list->name = copy(name.c_str());
                 list->next = custom_lists();
-                custom_lists() = list;
+                current_level->custom_lists = list;
                 display_tag = -10000;
                 state = LIST_BRACE;
                 break;

@@ -71,11 +71,7 @@ void free_entry(custom_entry* e) {
 
 // --- The table's lists ------------------------------------------------------------------------
 
-custom_list*& custom_lists() {
-    static custom_list* none = nullptr;
-    if (!current_level) return none = nullptr;
-    return reinterpret_cast<custom_list*&>(current_level->custom_lists);
-}
+custom_list* custom_lists() { return current_level ? static_cast<custom_list*>(current_level->custom_lists) : nullptr; }
 
 const char* custom_file_path() { return current_level ? current_level->custom_path : nullptr; }
 

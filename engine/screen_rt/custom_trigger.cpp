@@ -20,6 +20,7 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/entry.h"
 #include "format/bigendian.h"
+#include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
@@ -389,7 +390,7 @@ int run_option_trigger(custom_list* list, uint32_t point, uint32_t option) {
     uint32_t value = get_be24(at(option) + OPT_TEXT);
     std::string name, text;
     const unsigned char* op = value ? at(value) : nullptr;
-    if (op && !get_be24(op + OPR_NEXT) && op[OPR_OPCODE] == 10) {
+    if (op && !get_be24(op + OPR_NEXT) && op[OPR_OPCODE] == OP_PUSH_FIELD) {
         if (const char* n = custom_field_name(get_be24(op + OPR_B), get_be24(op + OPR_C))) name = n;
     } else if (value) {
         char t[512];

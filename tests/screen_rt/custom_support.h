@@ -1,5 +1,5 @@
-// Helpers of the customisation tests: a readable dump of a table's lists, and the messages a
-// piece of work showed (batch mode sends them to the batch output).
+// Helpers of the customisation tests: a readable dump of a table's lists, and the messages shown
+// meanwhile (batch mode sends them to the batch output).
 #pragma once
 
 #include <string>
