@@ -216,6 +216,65 @@ struct checker {
         return true;
     }
 
+    // A query record (a SELECT block's or a screen's) with the UNION members after it: the
+    // records it links, and the chains the SELECT engine runs in the procedure that holds it.
+    bool query(uint32_t q, uint32_t proc) {
+        uint32_t members = 0;
+        for (; q; q = be24(q + SD_UNION)) {
+            if (!fits(q, SD_SIZE) || ++members > LIST_LIMIT) return fail("query outside the table");
+            if (!chain(be24(q + SD_WHERE), proc) || !chain(be24(q + SD_HAVING), proc)) return false;
+            uint32_t n = 0;
+            for (uint32_t f = be24(q + SD_FROM); f; f = be24(f + FROM_NEXT)) {
+                if (!fits(f, FROM_SIZE) || ++n > LIST_LIMIT) return fail("query object outside the table");
+                if (uint32_t o = be24(f + FROM_OBJ); o && !object(o)) return false;
+            }
+            n = 0;
+            for (uint32_t f = be24(q + SD_FIELDS); f; f = be24(f + SF_NEXT)) {
+                if (!fits(f, SF_SIZE) || ++n > LIST_LIMIT) return fail("query field outside the table");
+                if (!chain(be24(f + SF_EXPR), proc)) return false;
+                for (int slot : {SF_FIELD, SF_HOST})
+                    if (uint32_t d = be24(f + slot); d && !field_desc(d)) return false;
+                for (uint32_t r = be24(f + SF_RANGES); r; r = be24(r + RD_NEXT)) {
+                    if (!fits(r, RD_SIZE) || ++n > LIST_LIMIT) return fail("key range outside the table");
+                    for (uint32_t b = be24(r + RD_BOUNDS); b; b = be24(b + BD_NEXT)) {
+                        if (!fits(b, BD_SIZE) || ++n > LIST_LIMIT) return fail("key range outside the table");
+                        if (!chain(be24(b + BD_OPERAND), proc)) return false;
+                    }
+                }
+            }
+            for (int list : {SD_ORDER, SD_GROUP}) {
+                n = 0;
+                for (uint32_t node = be24(q + list); node; node = be24(node + QN_NEXT))
+                    if (!fits(node, QN_SIZE) || ++n > LIST_LIMIT) return fail("query list outside the table");
+            }
+            if (!aggregates(be24(q + SD_AGGRS), AG_NEXT, proc)) return false;
+        }
+        return true;
+    }
+    bool aggregates(uint32_t first, int link, uint32_t proc) {
+        uint32_t n = 0;
+        for (uint32_t a = first; a && a != AG_NO_SECTION; a = be24(a + link)) {
+            if (!fits(a, AG_SIZE) || ++n > LIST_LIMIT) return fail("aggregate outside the table");
+            if (!chain(be24(a + AG_ARG), proc)) return false;
+        }
+        return true;
+    }
+    // A SELECT block: its query, its DETAIL chain and its BEFORE and AFTER sections.
+    bool select_block(uint32_t query_off, uint32_t detail, uint32_t before, uint32_t after, uint32_t proc) {
+        if (!query(query_off, proc) || !chain(detail, proc)) return false;
+        uint32_t n = 0;
+        for (uint32_t list : {before, after}) {
+            for (uint32_t s = list; s; s = be24(s + SC_NEXT)) {
+                if (!fits(s, SC_SIZE) || ++n > LIST_LIMIT) return fail("SELECT section outside the table");
+                if (!chain(be24(s + SC_CHAIN), proc)) return false;
+                for (uint32_t node = be24(s + SC_BREAKS); node; node = be24(node + QN_NEXT))
+                    if (!fits(node, QN_SIZE) || ++n > LIST_LIMIT) return fail("SELECT section outside the table");
+                if (!aggregates(be24(s + SC_AGGRS), AG_SECTION, proc)) return false;
+            }
+        }
+        return true;
+    }
+
     bool operation(uint32_t off, uint32_t proc) {
         from = off;
         bool ok = operation_at(off, proc);
@@ -320,6 +379,7 @@ struct checker {
             case OP_BEGIN_WORK:
             case OP_AUDIT: return object_list(a);
             case OP_EXTRACT: return extract_block(a, proc);
+            case OP_SELECT: return select_block(a, b, be24(off + OPR_C), d, proc);
             case OP_COMMAND:
             case OP_CALL:
             case OP_QUERY: {
@@ -436,6 +496,7 @@ struct checker {
             }
             return true;
         }
+        if (!query(get_be24(p + PROC_QUERY), off)) return false;
         // Parameters and results live in the frame's local storage.
         for (int list : {PROC_PARAMS, PROC_RETURNS}) {
             uint32_t n = 0;

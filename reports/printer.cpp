@@ -20,6 +20,7 @@
 #include "foundation/process.h"
 #include "foundation/tempfile.h"
 #include "foundation/user.h"
+#include "platform/printq/printq.h"
 #include "reports/printcap.h"
 #include "screen/msg.h"
 #include "screen/input.h"
@@ -96,7 +97,22 @@ void reset_printcap(printer_entry* e, bool release) {
     cap_reset(t.data(), static_cast<int>(t.size()), release);
 }
 
+// Ends a record's queue job: the queue prints what was written. 0, or -1 (after the message
+// when asked).
+int end_queue_job(printer_entry* e, bool with_message) {
+    if (!e->queue) return 0;
+    int err = 0;
+    int rc = printq_close(e->queue, &err);
+    e->queue = nullptr;
+    if (rc && with_message) {
+        msg_printf("Can't print to '%s' (error=%d)", e->sysname ? e->sysname : "", err);
+        status_flush();
+    }
+    return rc;
+}
+
 void fresh_record(printer_entry* e) {
+    end_queue_job(e, false);
     reset_printers(e, true);
     reset_printcap(e, true);
     if (e->buf_owned) std::free(e->buf);
@@ -112,19 +128,32 @@ void reset_line_drawing() {
     line_drawing[10] = '-';
 }
 
+// Writes bytes to the record's output: its queue job, else its descriptor. 0, or -1 with errno
+// set (the queue's status code for a queue job).
+int write_out(printer_entry* e, const void* data, size_t size) {
+    if (e->queue) {
+        int err = 0;
+        if (printq_write(e->queue, data, size, &err) == 0) return 0;
+        errno = err;
+        return -1;
+    }
+    const char* p = static_cast<const char*>(data);
+    size_t n = size;
+    while (n > 0) {
+        ssize_t w = e->fd >= 0 ? ::write(e->fd, p, n) : (errno = EBADF, -1);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return -1;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return 0;
+}
+
 int flush_buffer(printer_entry* e) {
     int n = e->buf_used;
     e->buf_used = 0;
     if (e->skip_pages > 0 || n <= 0) return 0;
-    const unsigned char* p = e->buf;
-    while (n > 0) {
-        ssize_t w = e->fd >= 0 ? ::write(e->fd, p, static_cast<size_t>(n)) : (errno = EBADF, -1);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return -1;
-        p += w;
-        n -= static_cast<int>(w);
-    }
-    return 0;
+    return write_out(e, e->buf, static_cast<size_t>(n));
 }
 
 // Writes an expanded escape; a failure ends the job.
@@ -281,14 +310,7 @@ int printer_form_overlay() {
         ssize_t n;
         while ((n = ::read(e->form_fd, block, sizeof block)) > 0) {
             if (e->skip_pages > 0) continue;
-            const char* p = block;
-            while (n > 0) {
-                ssize_t w = ::write(e->fd, p, static_cast<size_t>(n));
-                if (w < 0 && errno == EINTR) continue;
-                if (w <= 0) return printer_abort(true);
-                p += w;
-                n -= w;
-            }
+            if (write_out(e, block, static_cast<size_t>(n))) return printer_abort(true);
         }
     }
     e->applied = static_cast<uint16_t>(~saved);
@@ -599,17 +621,23 @@ int printer_in_use(const char* name) {
     return rc >= 0 && (answer[0] == 'N' || answer[0] == 'n') ? 0 : 1;
 }
 
-int printer_setup(const char* name, int page_length, int page_width, unsigned char* buffer, int buffer_size,
-                  int skip_pages, int page_limit, const char* form_type, const char* type_override,
-                  const char* form_override) {
-    reset_line_drawing();
+printer_entry* printer_reset_current() {
+    // A saved copy's device or print file is closed (it is opened again when its report goes
+    // on); its queue job stays open.
     if (printer_current && printer_current != &static_entry && printer_current->fd >= 0) {
         ::close(printer_current->fd);
         printer_current->fd = -1;
     }
     printer_current = &static_entry;
     fresh_record(printer_current);
-    printer_entry* e = printer_current;
+    return printer_current;
+}
+
+int printer_setup(const char* name, int page_length, int page_width, unsigned char* buffer, int buffer_size,
+                  int skip_pages, int page_limit, const char* form_type, const char* type_override,
+                  const char* form_override) {
+    reset_line_drawing();
+    printer_entry* e = printer_reset_current();
     if (buffer && buffer_size > 0) {
         e->buf = buffer;
         e->buf_size = buffer_size;
@@ -662,7 +690,15 @@ int printer_setup(const char* name, int page_length, int page_width, unsigned ch
             }
             e->fd = fd;
         } else {
-            fatal_msg("Internal error - no printer output for %s", "a print queue");
+            // The print queue "sysname": one raw job for the whole report, open until it ends.
+            int err = 0;
+            e->queue = printq_open(e->sysname, "TALVEX report", &err);
+            if (!e->queue) {
+                msg_printf("Can't print to '%s' (error=%d)", e->sysname, err);
+                status_flush();
+                return printer_abort(false);
+            }
+            e->path[0] = 0;
         }
     } else {
         if (!e->dev) {
@@ -746,6 +782,7 @@ int printer_abort(bool with_message) {
     if (e->fd >= 0 && e->sysname && e->path[0]) ::unlink(e->path);
     if (e->fd >= 0) ::close(e->fd);
     e->fd = -1;
+    end_queue_job(e, false);
     if (e->form_fd >= 0) ::close(e->form_fd);
     e->form_fd = -1;
     if (e->dev && !e->sysname && e->lock && e->lock[0] && e->lock_created) ::unlink(e->lock);
@@ -828,10 +865,11 @@ int printer_close(int copies) {
     if (printer_putc(0, 0)) return printer_abort(true);
     if (e->fd >= 0) ::close(e->fd);
     e->fd = -1;
+    int ended = end_queue_job(e, true);
     if (e->form_fd >= 0) ::close(e->form_fd);
     e->form_fd = -1;
     if (e->sysname) {
-        int rc = spool_command(copies);
+        int rc = ended ? -1 : spool_command(copies);
         fresh_record(e);
         printer_current = nullptr;
         return rc;
@@ -862,6 +900,8 @@ int printer_select(printer_entry* record) {
         printer_current->fd = -1;
     }
     printer_current = record;
+    // A queue job stays open while other reports print: the record goes on writing to it.
+    if (record->queue) return 0;
     if (record->fd < 0 && !record->path[0]) {
         printer_current = nullptr;  // a job already ended by a failure
         return -1;
@@ -882,6 +922,7 @@ void printer_free(printer_entry* record) {
     if (printer_current == record) printer_current = nullptr;
     if (record->fd >= 0) ::close(record->fd);
     if (record->form_fd >= 0) ::close(record->form_fd);
+    end_queue_job(record, true);
     fresh_record(record);
     delete record;
 }

@@ -1,12 +1,14 @@
 // Printing a report straight to a printer: the printer entry of "lib/printers", its printer
 // type of "lib/printcap", the stationery check of "lib/formtype", the output (a device guarded
-// by a lock file, or a temporary file for a spooler command) and the output stream that turns
-// encoded report chunks into printer bytes.
+// by a lock file, a temporary file for a spooler command, or a raw job on the system's print
+// queue) and the output stream that turns encoded report chunks into printer bytes.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+struct printq_job;
 
 enum : uint16_t {
     PA_FONT = 0x000F,
@@ -47,9 +49,10 @@ struct printer_entry {
     bool buf_owned;
     uint16_t applied;
     bool lock_created;  // this job created the lock file
-    char path[260];
+    char path[260];     // the device or the spooler's print file; empty for a queue job
     int form_fd;
     int fd;
+    printq_job* queue;  // the raw job on the print queue "sysname" (null when none)
 };
 
 // The current printer record (null before the first set-up).
@@ -63,6 +66,9 @@ int printer_setup(const char* name, int page_length, int page_width, unsigned ch
                   int skip_pages, int page_limit, const char* form_type, const char* type_override,
                   const char* form_override);
 int printer_open(const char* name);
+// Makes the set-up record current and empty; a saved copy that was current has its descriptor
+// closed first (its queue job stays open).
+printer_entry* printer_reset_current();
 int printcap_path(const char* type);
 int formtype_check(const char* printer, const char* form_type);
 int formtype_prompt(const char* stored);
@@ -96,3 +102,15 @@ int printer_in_use(const char* name);
 printer_entry* printer_save();
 int printer_select(printer_entry* record);
 void printer_free(printer_entry* record);
+
+// A finished XML report meant for a printer: handed to "tvxxmlspool" (printers with
+// "xmlspool"), converted by "tvxspooler" and printed by the spooler command (printers with
+// "lpr"), or printed by the report viewer library on the print queue "sysname". 0 when the
+// report was printed or handed over (the caller may remove it), -1 otherwise.
+int spool_to_windows(const char* file, const char* printer, int from_page, int to_page, int copies);
+// Runs "tvxxmlspool" on the report; 0, or -1 after the failure was shown.
+int xml_spool(const char* file, const char* sysname, const char* xmlspool, int from_page, int to_page,
+              int copies);
+// The argument vector of "tvxxmlspool" (program path first).
+std::vector<std::string> xml_spool_args(const char* file, const char* sysname, const char* xmlspool,
+                                        int from_page, int to_page, int copies);

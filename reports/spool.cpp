@@ -598,9 +598,18 @@ void close_xml_spool(xml_report* r) {
         if (r->fd >= 0) ::close(r->fd);
         r->fd = -1;
         r->xml->fd = -1;
-        // An XML report meant for a printer goes to the print queue.
-        if (r->flags & REPF_DIRECT && r->printer[0] && r->path[0])
-            fatal_msg("Internal error - no printer output for %s", "spool_to_windows");
+        // An XML report meant for a printer is printed now; once handed over it is removed
+        // with its stylesheet and access list.
+        if (r->flags & REPF_DIRECT && r->printer[0] && r->path[0] &&
+            spool_to_windows(r->path, r->printer, 0, 0, 0) == 0) {
+            std::string base = r->path;
+            size_t slash = base.rfind('/'), dot = base.rfind('.');
+            if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
+            ::unlink(r->path);
+            ::unlink((base + ".xsl").c_str());
+            ::unlink((base + ".acl").c_str());
+            r->path[0] = 0;
+        }
         return;
     }
     spool_flush(r);

@@ -6,22 +6,28 @@
 #include <unistd.h>
 
 #include "foundation/date.h"
+#include "reports/leafscope.h"
 #include "reports/xml_private.h"
 #include "screen/state.h"
 
-const report_viewer_ops* report_viewer = nullptr;
+namespace {
+// The viewer is driven through the viewer library unless another viewer is installed.
+const report_viewer_ops library_viewer{viewer_start, viewer_set_pages, viewer_end};
+}  // namespace
+
+const report_viewer_ops* report_viewer = &library_viewer;
 bool xml_viewing = false;
 
 namespace {
 int mode_now = 3;
 
-int viewer_start(const char* path, int pages) {
+int view_start(const char* path, int pages) {
     return report_viewer && report_viewer->start ? report_viewer->start(path, pages) : -1;
 }
-int viewer_set_pages(const char* path, int pages, int reload) {
+int view_set_pages(const char* path, int pages, int reload) {
     return report_viewer && report_viewer->set_pages ? report_viewer->set_pages(path, pages, reload) : -1;
 }
-int viewer_end(const char* path) {
+int view_end(const char* path) {
     return report_viewer && report_viewer->end ? report_viewer->end(path) : -1;
 }
 
@@ -72,7 +78,7 @@ int xml_view_start(xml_doc* doc) {
     if (!doc->last_view) doc->last_view = 1;
     refresh_stylesheet(doc);
     xml_flush(doc);
-    return viewer_start(doc->path, doc->page_count);
+    return view_start(doc->path, doc->page_count);
 }
 
 int xml_flush_check(xml_doc* doc, bool force) {
@@ -90,7 +96,7 @@ int xml_flush_check(xml_doc* doc, bool force) {
     bool reload = refresh_stylesheet(doc);
     xml_flush(doc);
     bool custom = doc->flags & XMLF_CUSTOM_XSL;
-    return viewer_set_pages(doc->path, doc->page_count, !custom && (reload || force));
+    return view_set_pages(doc->path, doc->page_count, !custom && (reload || force));
 }
 
 int xml_view_end(xml_doc* doc) {
@@ -103,7 +109,7 @@ int xml_view_end(xml_doc* doc) {
     }
     if (doc->last_view) {
         xml_flush_check(doc, true);
-        viewer_end(doc->path);
+        view_end(doc->path);
     }
     if (doc->flags & XMLF_TRANSIENT) {
         char xsl[XML_PATH_MAX + 8];

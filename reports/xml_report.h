@@ -187,8 +187,9 @@ int xml_flush_check(xml_doc* doc, bool force);
 int xml_view_start(xml_doc* doc);
 int xml_view_end(xml_doc* doc);
 
-// The viewer control library's three entries; installed when the viewer is bound. Without
-// them the viewer cannot be started (-1) and a viewed report becomes a plain XML spool file.
+// The viewer's three entries: by default those of the viewer library (reports/leafscope.h);
+// another viewer may be installed instead. Without them (null, or a missing library) the
+// viewer cannot be started (-1) and a viewed report becomes a plain XML spool file.
 struct report_viewer_ops {
     int (*start)(const char* path, int pages);
     int (*set_pages)(const char* path, int pages, int reload);

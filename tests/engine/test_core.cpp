@@ -253,7 +253,8 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
         EXPECT_EQ(root.compile(name), 0) << source;
         return table_image(root.dir() + "/" + name.substr(0, name.size() - 4) + ".op6");
     };
-    table_image ledger = compiled("ledger.spl"), placeholder = compiled("placeholder.spl");
+    table_image ledger = compiled("ledger.spl"), placeholder = compiled("placeholder.spl"),
+                selects = compiled("select_breaks.spl");
     auto assign_of = [](table_image& t, const char* proc) { return t.detail_op(proc, OP_ASSIGN); };
     struct {
         const char* what;
@@ -299,11 +300,27 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
              uint32_t op = assign_of(t, "main");
              t.put24(op + OPR_A, op);
          }},
+        // The statements of a SELECT block run from its sections and its query: each linked
+        // past the end of the table.
+        {"SELECT detail statement linked outside the table", &selects,
+         [](table_image& t) { t.put24(t.be24(t.detail_op("main", OP_SELECT) + OPR_B) + OPR_NEXT, t.op_length() + 8); }},
+        {"SELECT AFTER section outside the table", &selects,
+         [](table_image& t) {
+             uint32_t after = t.be24(t.detail_op("main", OP_SELECT) + OPR_D);
+             t.put24(t.be24(after + SC_CHAIN) + OPR_NEXT, t.op_length() + 8);
+         }},
+        {"SELECT BEFORE section outside the table", &selects,
+         [](table_image& t) { t.put24(t.detail_op("main", OP_SELECT) + OPR_C, t.op_length() - 2); }},
+        {"SELECT query field outside the table", &selects,
+         [](table_image& t) {
+             uint32_t query = t.be24(t.detail_op("main", OP_SELECT) + OPR_A);
+             t.put24(t.be24(query + SD_FIELDS) + SF_NEXT, t.op_length() - 4);
+         }},
         // A field whose elements are shorter than its values.
         {"element shorter than the value", &placeholder,
          [](table_image& t) { t.put16(t.local_field(t.proc("main"), "closing") + FD_ELEMENT, 1); }},
     };
-    for (table_image* t : {&ledger, &placeholder}) {
+    for (table_image* t : {&ledger, &placeholder, &selects}) {
         const char* why = nullptr;
         EXPECT_EQ(check_op_table(t->data(), t->op_length(), t->data_length(), &why), 0) << (why ? why : "");
     }

@@ -1,0 +1,19 @@
+// The print queue: raw jobs on the system's print queues (the CUPS scheduler named by the
+// usual client settings: CUPS_SERVER, client.conf, else the local scheduler). A job is opened
+// on a queue, takes the printer's bytes unchanged as they are written, and is finished (or
+// given up) once. Each job has its own connection to the scheduler, so several jobs can be
+// open at once and written in turns.
+#pragma once
+
+#include <cstddef>
+
+struct printq_job;
+
+// Opens a raw job on the queue with the document name. The job, or null with *error set to
+// the scheduler's status code (an IPP status, never 0).
+printq_job* printq_open(const char* queue, const char* document, int* error);
+// Sends the bytes; 0, or -1 with *error set. After a failure the job only takes printq_close.
+int printq_write(printq_job* job, const void* data, size_t size, int* error);
+// Ends the document and the job (the queue prints what was written) and frees the handle:
+// 0, or -1 with *error set when the scheduler refused the end.
+int printq_close(printq_job* job, int* error);
