@@ -71,6 +71,7 @@ msg_entry engine_msgs[] = {
     {10091, "Can't update. Record changed by another process. Try change again.", nullptr},
     {10100, "Invalid date-time value - try format of DD-MMM-YYYY HH:MM:SS", nullptr},
     {10101, "Date-time format: DD-MMM-YYYY HH:MM:SS", nullptr},
+    {10102, "Enter Y to acknowledge:", nullptr},
 };
 
 }  // namespace

@@ -298,8 +298,9 @@ int run_op_general(uint32_t* at_op, int* result) {
             app_abort(text);
         }
         case OP_ACK_MESSAGE: {
+            // Execution goes on after the last statement the acknowledgement took.
             uint32_t r = screen_run.do_acknowledge(current);
-            if (r) { *result = static_cast<int>(r); return 1; }
+            if (r) current = r;
             break;
         }
         case OP_DO: case OP_DO_PARAMS:

@@ -255,6 +255,7 @@ enum : int {
     PROC_KIND_PROCEDURE = 3,
     PROCA_API = 0x0004,          // an API procedure
     PROCA_NO_FIND = 0x0008,      // no key field is accepted: the screen has no "find" mode
+    PROCA_TREE_MENU = 0x0008,    // a MENU shown as a tree (TREE-MENU)
     PROCA_PRIMARY_SAME = 0x0200, // PRIMARY SAME: a data grid starts at the key values
     PROCB_REVIEW = 0x0001,             // a REVIEW screen
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record

@@ -176,7 +176,10 @@ void gui_recorder::status_text(const char* text, int message_style, int status_o
     calls.push_back("status '" + status + "'");
 }
 
-int gui_recorder::get_key(scr_window*, int) {
+int gui_recorder::get_key(scr_window* window, int) {
+    // The window waited on has the keyboard, as in the terminal window: its function keys
+    // reach the program.
+    if (window) scr_input_window = window;
     input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
     int key = key_get();
     input_mode = 0;

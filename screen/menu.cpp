@@ -77,6 +77,14 @@ scr_window* or_default(scr_window* w) { return w ? w : scr_default_window(""); }
 
 bool menu_item_visible(const menu_item& item) { return item.level <= security_level; }
 
+int label_hot_letter(const char* label) {
+    if (!label) return -1;
+    if (char hot = marker_letter(label)) return upper(hot);
+    for (const char* s = label; *s; ++s)
+        if (*s != ' ') return upper(*s);
+    return -1;
+}
+
 int label_width(const char* text) {
     int w = 0;
     for (const char* s = text; s && *s; ++s) {

@@ -43,6 +43,9 @@ void menu_draw(scr_window* window, menu_item* items, int count, int highlight, i
 void menu_draw_item(scr_window* window, menu_item* items, int index, int state, int horizontal, int width);
 // Visible width of a label ('&' markers count 0, "&&" counts 1).
 int label_width(const char* text);
+// The letter a hot-letter search compares for a label, upper case: the character after its
+// first single '&' that is above a blank, else its first non-blank character; -1 for none.
+int label_hot_letter(const char* label);
 
 // Whether the user's security level reaches the item.
 bool menu_item_visible(const menu_item& item);

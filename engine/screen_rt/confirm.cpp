@@ -12,6 +12,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/menu.h"
 #include "engine/screen_rt.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -313,8 +314,7 @@ void clear_entry_record(uint32_t obj_off) {
     if (info && info->cur_key < 1) info->cur_key = 1;
 }
 
-int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t option, uint32_t, int* backwards) {
-    (void)option;
+int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t option, uint32_t body, int* backwards) {
     const unsigned char* c = at(confirm_rec);
     bool answered = false;
     int answer = 0;  // 1 confirmed, 0 not, -1 go back
@@ -356,6 +356,12 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
             if (w > 0) return w;
             answer = w == 0 ? 1 : 0;
         }
+    }
+    if (answer == 1 && m == -1 && option) {
+        // A menu: the chosen option runs once confirmed.
+        int o = run_menu_option(proc, option, body);
+        if (o == -1) return -1;
+        if (o > 0 && at(uint32_t(o))[OPR_OPCODE] != OP_OPTION && at(uint32_t(o))[OPR_OPCODE] != OP_CONFIRM) return o;
     }
     if (answer == 1 && m != -1 && !save_screen_record(proc, m)) answer = 0;
     if (answer < 0) {

@@ -4,6 +4,8 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/menu.h"
+#include "engine/screen_rt/message.h"
 #include "engine/screen_rt/screen_rt_int.h"
 
 void screen_rt_init() {
@@ -23,4 +25,8 @@ void screen_rt_init() {
     screen_run.run_custom_item = [](void* list, uint32_t point, const char* name) {
         return run_custom_item(static_cast<custom_list*>(list), point, name, nullptr, 0, nullptr, 0);
     };
+    screen_run.run_menu = run_menu;
+    screen_run.do_message = do_message;
+    screen_run.format_message_items = format_message_items;
+    screen_run.do_acknowledge = do_acknowledge;
 }

@@ -12,16 +12,8 @@ namespace {
 
 [[noreturn]] void none(const char* what) { fatal_msg("Internal error - no screen run time for %s", what); }
 
-bool has_options() {
-    return cur_frame && (get_be16(op_table_base + cur_frame->procedure + PROC_FLAGS_C) & PROCC_HAS_OPTIONS);
-}
-
 }  // namespace
 
-uint32_t find_option_key(int) {
-    if (!has_options()) return 0;
-    none("find_option_key");
-}
 void form_enable(uint32_t) { none("form_enable"); }
 uint32_t form_check(uint32_t) { none("form_check"); }
 void form_defaults(uint32_t) { none("form_defaults"); }

@@ -1,6 +1,5 @@
 // least body until the real one lands: the screen run time as far as batch runs of procedures
-// need it. A chain runs to its end; operations that wait for the user are passed over; DISPLAY
-// and MESSAGE items show the text of their first value chain on the status line.
+// need it. A chain runs to its end; operations that wait for the user are passed over.
 #include <cstdio>
 #include <cstring>
 
@@ -21,23 +20,7 @@
 
 namespace {
 
-
-void format_message_items(uint32_t item, char* buffer, size_t size) {
-    buffer[0] = 0;
-    if (item) chain_to_text(get_be24(op_table_base + item + MSGI_VALUE), buffer, size);
-}
-
-
-void do_message(uint32_t item, int) {
-    char text[512];
-    format_message_items(item, text, sizeof text);
-    status_printf("%s", text);
-}
-
-uint32_t do_acknowledge(uint32_t) { return 0; }
-
 int run_datagrid(uint32_t proc, int, uint32_t) { return screen_run.run_screen(proc); }
-int run_menu(uint32_t proc) { return screen_run.run_screen(proc); }
 
 // No Quick Links table is opened before the screen run time exists: nothing to close.
 void close_quick_links() {}
@@ -50,10 +33,6 @@ void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data gri
 
 void start_screen_run_time() {
     screen_rt_init();
-    screen_run.do_message = do_message;
-    screen_run.format_message_items = format_message_items;
-    screen_run.do_acknowledge = do_acknowledge;
     screen_run.run_datagrid = run_datagrid;
-    screen_run.run_menu = run_menu;
     screen_rt_install({close_quick_links, grid_filter_row, grid_reposition});
 }

@@ -74,6 +74,18 @@ TEST_F(menus, labels_hot_letters_and_captions) {
     EXPECT_EQ(screen_of(w).size(), 23u);
 }
 
+TEST(menu_labels, the_letter_a_hot_letter_search_compares) {
+    struct {
+        const char* label;
+        int letter;
+    } cases[] = {
+        {"Save && E&xit", 'X'}, {"  delete", 'D'}, {"Fish & Chips", 'F'}, {"&&Co", '&'}, {"&beta", 'B'}, {"   ", -1},
+        {"", -1},
+    };
+    for (auto& c : cases) EXPECT_EQ(label_hot_letter(c.label), c.letter) << c.label;
+    EXPECT_EQ(label_hot_letter(nullptr), -1);
+}
+
 TEST_F(menus, button_widths) {
     struct {
         int width;
