@@ -7,6 +7,7 @@
 
 #include "compiler/accept_parts.h"
 #include "compiler/db_stmts.h"
+#include "compiler/display.h"
 #include "compiler/fields.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
@@ -58,7 +59,7 @@ namespace {
 // The position clause: row and column operands at pos and pos + 3. 0, or -1 after an error.
 int read_position(accept_desc& a, int pos) {
     a.used(pos, 6);
-    return accept_read_row(a.d + pos, true);
+    return read_row(a.d + pos, a.d + pos + 3, true);
 }
 
 bool accept_is_alpha(const accept_desc& a) { return !size_is_numeric(a.size_word()); }
@@ -231,7 +232,7 @@ void accept_clauses(accept_desc& a, uint32_t op_off) {
                 if (refused_in_dictionary()) return;
                 if (accept_now.at_given) syntax_error(41);
                 accept_now.at_given = true;
-                if (read_position(a, ACD_ROW) == 0) accept_review_row(a.d + ACD_ROW, true);
+                if (read_position(a, ACD_ROW) == 0) check_review_row(a.d + ACD_ROW, a.d + ACD_COL, true);
                 break;
             case KW_PIC:
                 if (!picture_clause(a)) return;

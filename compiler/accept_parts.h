@@ -29,11 +29,3 @@ void accept_block(accept_desc& a, int place, int32_t keyword, int end_word, cons
 int on_clause(accept_desc& a, uint32_t accept_op, int key_word);
 // LOOKUP [NOT] [IN] object [ON INDEX ...] [KEY ...]. 0, or -1 when the statement was given up.
 int lookup_clause(accept_desc& a, uint32_t accept_op);
-// The row and column of a screen position after its @ into the operands at place and place + 3:
-// literals from 1 to 255 (columns to 300). With `window` a fractional or negative literal is kept
-// as an expression and a literal outside the block's literal window is warned about. 0, or -1.
-int accept_read_row(unsigned char* place, bool window);
-// The checks a REVIEW screen's DETAIL makes of a position (row and column operands at `place`);
-// the first one sets the review area's first row. `flag`: the position may lie outside the
-// review area.
-void accept_review_row(const unsigned char* place, bool flag);

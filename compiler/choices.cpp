@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "compiler/accept.h"
+#include "compiler/display.h"
 #include "compiler/fields.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
@@ -138,10 +139,8 @@ int compile_check_box(int32_t keyword) {
             case KW_AT_SIGN:
                 if (at_given) syntax_error(41);
                 at_given = true;
-                if (num_operand(op_addr(rec) + CHK_ROW, -1) == 0) {
-                    skip_word(KW_COMMA);
-                    num_operand(op_addr(rec) + CHK_COL, -1);
-                }
+                if (read_row(op_addr(rec) + CHK_ROW, op_addr(rec) + CHK_COL, true) == 0)
+                    check_review_row(op_addr(rec) + CHK_ROW, op_addr(rec) + CHK_COL, true);
                 break;
             case KW_TITLE:
                 put_be24(op_addr(rec) + CHK_TITLE, text_value('D'));
@@ -240,10 +239,7 @@ int compile_radio_button(int32_t keyword) {
             case KW_AT_SIGN:
                 std::memset(position, 0, sizeof position);
                 position_given = true;
-                if (num_operand(position, -1) == 0) {
-                    skip_word(KW_COMMA);
-                    num_operand(position + 3, -1);
-                }
+                if (read_row(position, position + 3, true) == 0) check_review_row(position, position + 3, false);
                 continue;
             default:
                 break;

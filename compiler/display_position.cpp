@@ -54,11 +54,13 @@ int print_column(unsigned char* column, column_mode mode) {
     if (!literal) return 0;
     if (value < 1 || value > 300) return syntax_error(3);
     if (fraction && !whole(value)) max_opt_ver(7);
-    if (mode == column_mode::screen_in_window && !in_data_grid_detail()) {
+    // Against a window with a literal left column only the window is checked (not in the
+    // DETAIL of a DATA-GRID screen, whose columns scroll).
+    if (mode == column_mode::screen_in_window) {
         long left = window_corner(PROC_WIN_LEFT);
         if (left) {
             long right = window_corner(PROC_WIN_RIGHT);
-            if (value < left || (right && value > right)) syntax_warning(3);
+            if (!in_data_grid_detail() && (value < left || (right && value > right))) syntax_warning(3);
             return 0;
         }
     }

@@ -11,6 +11,7 @@
 
 #include "compiler/accept_parts.h"
 #include "compiler/blocks.h"
+#include "compiler/display.h"
 #include "compiler/fields.h"
 #include "compiler/modes.h"
 #include "compiler/objects.h"
@@ -333,9 +334,10 @@ int compile_help_screen(accept_desc& a, uint32_t) {
         int word = word_of(t);
         if (at_statement_end(t)) break;
         if (word == KW_AT_SIGN) {
-            unsigned char scratch[6];
+            unsigned char scratch[6] = {};
             if (h.corner_given) syntax_error(41);
-            if (accept_read_row(h.corner_given ? scratch : h.corner, false) == 0) h.corner_given = true;
+            unsigned char* corner = h.corner_given ? scratch : h.corner;
+            if (read_row(corner, corner + 3, false) == 0) h.corner_given = true;
         } else if (word == KW_PRIMARY) {
             compile_primary_clause();
         } else if (word == KW_SHOWING) {

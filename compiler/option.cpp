@@ -4,6 +4,7 @@
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "compiler/display.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
@@ -76,13 +77,22 @@ int compile_option(int32_t keyword) {
             case KW_AT_SIGN:
                 repeated = at_given;
                 at_given = true;
-                if (!repeated && num_operand(R() + OPT_ROW, -1) == 0) num_operand(R() + OPT_COL, -1);
+                {
+                    // A second position is read and dropped.
+                    unsigned char dropped[6] = {};
+                    if (repeated) read_row(dropped, dropped + 3, false);
+                    else read_row(R() + OPT_ROW, R() + OPT_COL, false);
+                }
                 break;
             case KW_TO:
                 skip_word(KW_AT_SIGN);
                 repeated = flags & OPTF_TO;
                 flags |= OPTF_TO;
-                if (!repeated && num_operand(R() + OPT_TO_ROW, -1) == 0) num_operand(R() + OPT_TO_COL, -1);
+                {
+                    unsigned char dropped[6] = {};
+                    if (repeated) read_row(dropped, dropped + 3, false);
+                    else read_row(R() + OPT_TO_ROW, R() + OPT_TO_COL, false);
+                }
                 break;
             case KW_BITMAP:
             case KW_BITMAP_PUSHED:

@@ -40,6 +40,11 @@ msg_entry engine_msgs[] = {
     {10041, "Date format (DD-MMM-YYYY) e.g. 21-JUN-2001", nullptr},
     {10042, "Time format (HH:MM:SS)", nullptr},
     {10043, "Alpha-numeric. Size =", nullptr},
+    {10044, "Sorry, can't open dictionary documentation file", nullptr},
+    {10045, "(User Sort/Filter)", nullptr},
+    {10046, "Help for field: ", nullptr},
+    {10053, "Enter debugger (or debugger command) [Y/N]?", nullptr},
+    {10054, "Program/Session Information", nullptr},
     {10055, "You are not positioned on a current record", nullptr},
     {10056, "Sorry, can't re-read & lock record", nullptr},
     {10057, "Record not updated", nullptr},
@@ -60,6 +65,7 @@ msg_entry engine_msgs[] = {
     {10074, "NLS file for program out of date with operations table - can't use!", nullptr},
     {10075, "NLS file for program inconsistent with operations table - can't use!", nullptr},
     {10076, "Invalid/unknown Screen Cust entry", nullptr},
+    {10077, "(Customised Screen!)", nullptr},
     {10079, "Can't locate TVXSCR.EXE on workstation", nullptr},
     {10083, "Unknown override field:", nullptr},
     {10085, "Parameter list too large for trigger", nullptr},
@@ -72,6 +78,7 @@ msg_entry engine_msgs[] = {
     {10100, "Invalid date-time value - try format of DD-MMM-YYYY HH:MM:SS", nullptr},
     {10101, "Date-time format: DD-MMM-YYYY HH:MM:SS", nullptr},
     {10102, "Enter Y to acknowledge:", nullptr},
+    {10103, "(Customised & Filtered Screen!)", nullptr},
 };
 
 }  // namespace

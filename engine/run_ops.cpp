@@ -359,8 +359,8 @@ int run_op_general(uint32_t* at_op, int* result) {
         case OP_BOX:
             // A box round the whole window is the screen library's; a box of its own
             // corners and caption is drawn by the screen run time.
-            if (A(op)) not_served(opcode);
-            win_box_i(cur_frame ? cur_frame->window : nullptr, (W(op) & 1) ? 2 : 0, 0, 0, 0, 0);
+            if (!A(op)) win_box_i(cur_frame ? cur_frame->window : nullptr, (W(op) & 1) ? 2 : 0, 0, 0, 0, 0);
+            else screen_run.box_statement(current);
             break;
         case OP_BOX_CHAR:
             // The character, the column and the row are evaluated; nothing is drawn.
@@ -386,7 +386,9 @@ int run_op_general(uint32_t* at_op, int* result) {
             not_served(opcode);
         case OP_CLEAR: screen_run.clear_statement(current); break;
         case OP_IMAGE:
-            not_served(opcode);
+            screen_run.display_image(A(op), B(op), C(op), W(op) & IMGF_BACKGROUND, W(op) & IMGF_NO_ASPECT,
+                                     W(op) & IMGF_ABSOLUTE);
+            break;
         default:
             fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
     }

@@ -31,6 +31,14 @@ struct screen_run_time {
     int (*run_screen)(uint32_t proc);
     // RE-ENTER: how the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
     void (*re_enter)(int mode);
+    // The BOX operation at op, and the picture display (position records, file-name chain).
+    void (*box_statement)(uint32_t op);
+    void (*display_image)(uint32_t from, uint32_t to, uint32_t chain, int background, int no_aspect, int absolute);
+    // The help keys (HELP -5, the second help key -30, the GUI help command -15): 0 when
+    // handled, -1 when the key is left to the debugger.
+    int (*show_help)(int key);
+    // The session-information window of the session key.
+    void (*session_window)();
     // Screen customisation. Until the screen run time is installed a program has none: the
     // load and the release do nothing and no procedure has a list.
     void (*load_screen_custom)();             // the current table's, after it was loaded

@@ -8,9 +8,6 @@
 void set_file_driver(unsigned char* obj, obj_info* info);
 // Driver flag bits every call on the object carries (temporary, transaction, local or slot).
 int obj_io_flags(const unsigned char* obj);
-// The object's file name (OPEN's name, else the descriptor's), environment references
-// expanded, version character appended when printable. A static buffer.
-const char* obj_file_name(const unsigned char* obj);
 // The path the driver opens: server-side path for a file-server name (slot bits set), the name
 // without ':' for a local name (local bit set), else the name.
 const char* resolve_obj_file(const unsigned char* obj);

@@ -78,6 +78,9 @@ obj_info* obj_state(const unsigned char* obj);
 const char* obj_name(const unsigned char* obj);
 int obj_letter(const unsigned char* obj);
 int obj_reclen(const unsigned char* obj);
+// The object's file name (OPEN's name, else the descriptor's), environment references
+// expanded, version character appended when printable. A static buffer.
+const char* obj_file_name(const unsigned char* obj);
 // The object's record buffer in the current level's data area.
 unsigned char* obj_record(const unsigned char* obj);
 // Both open-mode bits and the transaction bit: what an on-demand reopen is given.

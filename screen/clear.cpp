@@ -68,6 +68,8 @@ void win_clear_area_c(scr_window* window, int row, int col, int height, int widt
     win_clear_area(window, row, col, height, width, mode, fg, bg);
 }
 
+int box_join_option = 0;
+
 void win_box(scr_window* window, const char* caption, uint32_t flags, double row, double col, double height,
              double width, int fg, int bg) {
     if (batch_mode || height <= 0 || width <= 0) return;

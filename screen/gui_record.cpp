@@ -90,6 +90,24 @@ bool gui_recorder::feed() {
     return false;
 }
 
+namespace {
+
+// While a wait of the recording back end runs, the window waited in takes the input, as the
+// window of a control that has the focus does in the windowed GUI: the keys typed then pass
+// through that window's function-key mask. The window that had the input has it back after.
+struct input_window_for {
+    scr_window* saved = scr_input_window;
+    scr_window* taken = nullptr;
+    explicit input_window_for(scr_window* window) {
+        if (window) scr_input_window = taken = window;
+    }
+    ~input_window_for() {
+        if (taken && scr_input_window == taken) scr_input_window = saved;
+    }
+};
+
+}  // namespace
+
 int gui_recorder::win_show(scr_window* window, const char* title, int) {
     window->term = &marker_;
     auto& w = windows[window];
@@ -177,9 +195,7 @@ void gui_recorder::status_text(const char* text, int message_style, int status_o
 }
 
 int gui_recorder::get_key(scr_window* window, int) {
-    // The window waited on has the keyboard, as in the terminal window: its function keys
-    // reach the program.
-    if (window) scr_input_window = window;
+    input_window_for waiting(window);
     input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
     int key = key_get();
     input_mode = 0;
@@ -290,6 +306,7 @@ static void copy_out(const std::string& text, char* buffer, int length) {
 
 int gui_recorder::edit_field(scr_object* object, char* buffer, int length, int options) {
     std::string text(buffer, strnlen(buffer, size_t(length > 0 ? length : 0)));
+    input_window_for waiting(object->window);
     int r = edit_loop(object, text, length, options);
     objects[object].text = text;
     if (r >= 0) {
@@ -311,6 +328,7 @@ int gui_recorder::edit_cell(scr_object* object, int row, char* buffer, int lengt
 }
 
 int gui_recorder::check_input(scr_object* object) {
+    input_window_for waiting(object->window);
     int key;
     for (;;) {
         input_mode = IM_BUTTONS | IM_EDIT | IM_CHARS | IM_MOUSE_POS | IM_CONTROL;

@@ -204,9 +204,14 @@ void sobj_delete(scr_object* o) {
     if (o->window->focus == o) o->window->focus = nullptr;
     if (!batch_mode) gui_sobj_destroy(o);
     if (o->extra) {
-        if (o->kind == SK_BUTTON)
-            for (void* p : static_cast<sobj_button_pics*>(o->extra)->pics) gui_release_picture(p);
-        std::free(o->extra);
+        // A picture object's extra is the picture itself, which belongs to the picture cache.
+        if (o->kind == SK_PICTURE) {
+            gui_release_picture(o->extra);
+        } else {
+            if (o->kind == SK_BUTTON)
+                for (void* p : static_cast<sobj_button_pics*>(o->extra)->pics) gui_release_picture(p);
+            std::free(o->extra);
+        }
     }
     if (o->flags & SO_OWN_HELP) std::free(o->help);
     delete o;

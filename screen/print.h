@@ -33,6 +33,8 @@ void win_clear_area(scr_window* window, double row, double col, double height, d
 void win_clear_area_i(scr_window* window, int row, int col, int height, int width, int mode);
 void win_clear_area_c(scr_window* window, int row, int col, int height, int width, int mode, int fg, int bg);
 
+// How the box drawn next meets crossing lines: 0 joined, 2 not joined (set for one box).
+extern int box_join_option;
 void win_box(scr_window* window, const char* caption, uint32_t flags, double row, double col, double height,
              double width, int fg, int bg);
 void win_box_i(scr_window* window, uint32_t flags, int row, int col, int height, int width);

@@ -40,6 +40,7 @@ struct scr_object {
     int16_t size_pct;                // font size percent (0 = normal); current row for kinds 5, 10, 11
     uint8_t kind;                    // SK_ kinds
     uint8_t ctl_flags;               // kept by the control
+    uint8_t icon;                    // push button: its icon code, 0 none
     uint16_t ctl_width, ctl_height, ctl_x, ctl_y, ctl_word1, ctl_word2;
     void* control;                   // the GUI control, null until first shown
 };

@@ -2,6 +2,9 @@
 
 #include "screen/app.h"
 #include "screen/gui/qt_gui.h"
+#include "shell/hotkeys.h"
+#include "shell/menu_cmds.h"
+#include "shell/shell_backend.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -38,13 +41,15 @@ void close_at_exit() {
 
 void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int)) {
     env_from_registry();
+    hotkeys_install();
     static app_schemes schemes;
     schemes.load_defaults();
+    web_view_prepare();
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     auto* app = new QApplication(qt_argc, qt_argv);
     auto* loop = new qt_loop;
-    auto* gui = new qt_gui;
+    auto* gui = new shell_backend(&schemes);
     the_frame = &gui->frame();
     gui->frame().on_abort = [abort_routine] {
         if (!exiting && abort_routine) abort_routine(0);
@@ -54,6 +59,7 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
         }
     };
     gui->frame().on_title_changed = [](const std::string& title) { schemes.title_changed(title); };
+    menu_cmds_follow_title(gui);
     set_app_loop(loop);
     gui_set_backend(gui);
     QTimer::singleShot(0, [=] {

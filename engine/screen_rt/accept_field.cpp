@@ -13,6 +13,7 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/help.h"
 #include "format/bigendian.h"
 #include "foundation/catalogue.h"
 #include "foundation/date.h"
@@ -354,6 +355,7 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
     if (!again) {
         help_pending = d->help;
         if (!d->help || (!d->help[0] && (!expert_mode || batch_mode))) help_pending = field_help_line(d);
+        help_field_entered(help_pending, get_be24(d->rec + ACD_FIELD));
     }
     int t = type_of(d);
     uint16_t fsize = field_size(d);

@@ -1,23 +1,30 @@
-// The calling chain of the current level as the error window shows it.
+// The parameters of the first program level as one line, numbered, cut to a width.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/screen_rt_int.h"
 
 void call_chain_text(char* out, int width) {
     out[0] = 0;
-    if (!cur_prog || !cur_prog->argv) return;
-    size_t n = 0;
-    for (int i = 1; i <= cur_prog->argc; ++i) {
-        char item[300];
-        int len = std::snprintf(item, sizeof item, "%s %d) %s", i > 1 ? "" : "", i, cur_prog->argv[i]);
-        if (n + len > size_t(width)) {
-            std::snprintf(out + n, width + 5 - n, " ...");
-            return;
+    prog_ctx* level = first_level;
+    if (!level || !level->argv || width <= 0) return;
+    std::string text;
+    int count = level->argc;
+    for (int i = 1; i <= count; ++i) {
+        const char* p = level->argv[i] ? level->argv[i] : "";
+        // Room for the parameter and its number, and for " ..." after it unless it is the last.
+        int need = int(std::strlen(p)) + (i == count ? 5 : 10);
+        if (width - int(text.size()) - 1 < need) {
+            text += " ...";
+            break;
         }
-        std::memcpy(out + n, item, len + 1);
-        n += len;
+        char number[16];
+        std::snprintf(number, sizeof number, " %d) ", i);
+        text += number;
+        text += p;
+        if (i < count) text += ' ';
     }
+    std::memcpy(out, text.c_str(), text.size() + 1);
 }
-

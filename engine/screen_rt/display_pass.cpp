@@ -10,6 +10,7 @@
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/options.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
 #include "foundation/hooks.h"
@@ -183,10 +184,9 @@ void display_screen(uint32_t proc, int with_review) {
     uint32_t saved = frame_flags() & SCF_REVIEW_ROW;
     if (cur_frame) cur_frame->flags &= ~SCF_REVIEW_ROW;
     display_from(proc, get_be24(p + PROC_BEFORE));
-    // A menu paints its window with its options, which this run time does not draw yet.
-    if ((u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_MENU)
-        fatal_msg("Internal error - no screen run time for paint_screen");
-    {
+    if ((u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_MENU) {
+        paint_screen(proc);
+    } else {
         refresh_screen(proc);
         if (with_review) {
             if (has_review(proc) && cur_window() && !export_mode()) {
@@ -223,6 +223,7 @@ int display_from(uint32_t proc, uint32_t chain) {
     bool per_field = !(is_grid(proc) && (frame_flags() & SCF_REVIEW_ROW));
     bool screen = (u16(tbl(proc) + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_SCREEN;
     int result = 0;
+    bool options = false;
     uint32_t at = chain;
     while (at) {
         int r = run_ops(at);
@@ -239,12 +240,14 @@ int display_from(uint32_t proc, uint32_t chain) {
             display_field_current(&d, refresh ? 1 : 0, 0);
             at = next;
         } else if (opcode == OP_OPTION && screen) {
+            options = true;
             at = next_of(op);
         } else {
             if (opcode == OP_BREAK || opcode == OP_CONTINUE || opcode == OP_EXIT) result = opcode;
             break;
         }
     }
+    if (options) paint_screen(proc);
     show_added_items(static_cast<custom_list*>(cur_frame ? cur_frame->custom : nullptr), 0);
     if (!per_field && !export_mode()) scr_update();
     return result;

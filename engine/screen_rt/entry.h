@@ -124,8 +124,10 @@ uint32_t find_option_key(int key);
 void form_enable(uint32_t proc);
 uint32_t form_check(uint32_t proc);
 void form_defaults(uint32_t proc);
-// The review refresh of a REVIEW screen.
-void review_refresh(uint32_t proc);
+// The review refresh of a REVIEW screen after a mode (its mode flags) or at CONTINUE.
+void review_refresh(uint32_t proc, int mode_flags);
+// Marks every review row for redisplay at the next refresh.
+void review_redisplay_all();
 
 // --- Customisation ----------------------------------------------------------------------------
 

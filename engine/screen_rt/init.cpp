@@ -6,6 +6,8 @@
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/message.h"
+#include "engine/screen_rt/options.h"
+#include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
 
 void screen_rt_init() {
@@ -29,4 +31,8 @@ void screen_rt_init() {
     screen_run.do_message = do_message;
     screen_run.format_message_items = format_message_items;
     screen_run.do_acknowledge = do_acknowledge;
+    screen_run.box_statement = box_statement;
+    screen_run.display_image = display_image;
+    screen_run.show_help = show_help;
+    screen_run.session_window = session_window;
 }

@@ -116,10 +116,12 @@ int menu_option_usable(uint32_t op) {
     return 1;
 }
 
-const char* menu_item_text(uint32_t record, int width) {
+const char* menu_item_text(uint32_t record, const custom_entry*, int width) {
     if (width == 0) width = frame_state()->option_width;
     if (width < 1) width = 0;
-    return str_operand(get_be24(tbl(record) + OPT_TEXT), width);
+    // Options carry no customised text until screens are customised.
+    const char* t = str_operand(get_be24(tbl(record) + OPT_TEXT), width);
+    return t ? t : "";
 }
 
 uint32_t default_option(uint32_t chain) {
@@ -133,7 +135,9 @@ uint32_t default_option(uint32_t chain) {
     return 0;
 }
 
-uint32_t find_option_key(uint32_t chain, uint32_t current, int key, int* performed, int zero_when_none) {
+uint32_t find_option_key(uint32_t proc, uint32_t current, int key, int* performed, int zero_when_none) {
+    if (!proc && cur_frame) proc = cur_frame->procedure;
+    uint32_t chain = proc ? get_be24(tbl(proc) + PROC_DETAIL) : 0;
     int dummy;
     if (!performed) performed = &dummy;
     *performed = 0;
@@ -157,7 +161,7 @@ uint32_t find_option_key(uint32_t chain, uint32_t current, int key, int* perform
                     return o;
                 }
             } else if (letter > 0 && !option_hidden(record) &&
-                       label_hot_letter(menu_item_text(record, -1)) == letter) {
+                       label_hot_letter(menu_item_text(record, nullptr, -1)) == letter) {
                 if (first) return first;  // a second match: only move to the first
                 first = o;
             }
@@ -178,9 +182,9 @@ uint32_t find_option_key(uint32_t chain, uint32_t current, int key, int* perform
 }
 
 uint32_t find_option_key(int key) {
-    uint32_t chain = cur_frame ? get_be24(tbl(cur_frame->procedure) + PROC_DETAIL) : 0;
+    if (!cur_frame) return 0;
     int performed = 0;
-    return find_option_key(chain, 0, key, &performed, 1);
+    return find_option_key(0, scr_last_field(), key, &performed, 1);
 }
 
 int run_menu_option(uint32_t proc, uint32_t, uint32_t body) {
@@ -248,7 +252,7 @@ int run_menu(uint32_t proc) {
                 default:
                     if (key > 0 || fkey_of(key)) {
                         int performed = 0;
-                        uint32_t found = find_option_key(chain, current, key, &performed, 0);
+                        uint32_t found = find_option_key(proc, current, key, &performed, 0);
                         if (found) current = found;
                         if (performed) perform = true;
                     }

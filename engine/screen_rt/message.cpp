@@ -3,6 +3,8 @@
 // window that waits for "Y".
 #include "engine/screen_rt/message.h"
 
+#include "engine/screen_rt/help.h"
+
 #include <cstring>
 #include <string>
 
@@ -23,7 +25,6 @@
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 
-int message_shown_mark = 0;
 
 namespace {
 
@@ -202,7 +203,7 @@ void format_message_items(uint32_t item, char* buffer, size_t size) {
 
 void do_message(uint32_t item, int box) {
     if (export_mode()) return;
-    message_shown_mark = 1;
+    help_message_shown();
     status_flush();
     char text[LINE_MAX + 1];
     format_message_items(item, text, sizeof text);
@@ -212,7 +213,7 @@ void do_message(uint32_t item, int box) {
 
 uint32_t do_acknowledge(uint32_t op) {
     if (batch_mode || export_mode()) return op;
-    message_shown_mark = 1;
+    help_message_shown();
     scr_clear_alarm();
     ack_window ack;
     ack.prompt = msg_text(10102);

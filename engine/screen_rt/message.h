@@ -16,8 +16,5 @@ void do_message(uint32_t item, int box);
 // shown); the interpreter goes on after it.
 uint32_t do_acknowledge(uint32_t op);
 
-// Set by every MESSAGE and ACKNOWLEDGE shown: the help key's cycle of windows starts again.
-extern int message_shown_mark;
-
 // Number of wrong answers after which the acknowledgement window closes all the same.
 constexpr int ACK_MAX_ANSWERS = 20;

@@ -69,7 +69,15 @@ void forget_dead_frames() {
 loop_state& state() {
     if (!cur_frame) return no_frame;
     auto it = states.find(cur_frame);
-    if (it != states.end()) return it->second;
+    if (it != states.end()) {
+        // A frame without its state hung on it is a new frame at the address of a dead one:
+        // it starts afresh.
+        if (cur_frame->work != &it->second.shared) {
+            it->second = loop_state{};
+            if (!cur_frame->work) cur_frame->work = &it->second.shared;
+        }
+        return it->second;
+    }
     if (states.size() > 64) forget_dead_frames();
     loop_state& st = states[cur_frame];
     if (!cur_frame->work) cur_frame->work = &st.shared;
@@ -366,7 +374,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         uint32_t op = uint32_t(r);
         int code = opcode_at(op);
         if (code == OP_BREAK || code == OP_CONTINUE || code == OP_EXIT || code == OP_CONTINUE_ENTRY) {
-            if (code == OP_CONTINUE && review && cur_frame->mode_list) review_refresh(proc);
+            if (code == OP_CONTINUE && review && cur_frame->mode_list) review_refresh(proc, mode_flags);
             release_record(proc, mode_flags, 0);
             return code;
         }
@@ -426,7 +434,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
             tmp_reset();
             if (r == 0) {
                 // The CONFIRM block wrote the record; the chain ends here.
-                if (review) review_refresh(proc);
+                if (review) review_refresh(proc, mode_flags);
                 if (!not_confirmed) escape_flag = 0;
                 last_escape = escape_flag;
                 return 0;
@@ -444,7 +452,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         // Written: the customisation hears of the confirmed mode here once screens carry it.
         save_screen_record(proc, mode_flags);
     }
-    if (review) review_refresh(proc);
+    if (review) review_refresh(proc, mode_flags);
     if (!not_confirmed) escape_flag = 0;
     last_escape = escape_flag;
     return reached ? 0 : -1;

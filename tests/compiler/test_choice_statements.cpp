@@ -72,8 +72,52 @@ TEST_F(choice_statements, SmallSourcesGiveTheirDiagnostics) {
          {"ERROR  END missing - 'screen'"}},
         {"REVIEW screen", "field f pic x\nscreen s\nform-entry\nreview occurs 3\ndetail\ncheck-box f @ 1, 1\n"
                           "radio-button f @ 2, 1 'a' title 'a'\nend-screen\n",
+         // Both positions go through the checks of the review area too.
          {"ERROR  Primary object required for screen - '3'", "WARNING  Statement not valid in REVIEW/DATA-GRID - 'check-box'",
-          "ERROR  Statement not valid in REVIEW/DATA-GRID - 'radio-button'"}},
+          "WARNING  Currency indicator will be overwritten", "ERROR  Statement not valid in REVIEW/DATA-GRID - 'radio-button'",
+          "ERROR  REVIEW field/expr. not at start of review area - '1'", "WARNING  Currency indicator will be overwritten"}},
+    };
+    for (const error_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        compile(c.source);
+        EXPECT_EQ(diagnostics(), c.expect) << result.output;
+    }
+}
+
+// The positions of check boxes, radio buttons and options are read as every screen position
+// is: rows 1 to 255, columns 1 to 255 (300 against a window); check boxes and radio buttons
+// are checked against the screen's window and may have fractional places, options not.
+TEST_F(choice_statements, PositionsAreReadAsScreenPositions) {
+    const std::string x = "field f pic x\n", n = "field f pic 9\n";
+    auto windowed = [](const std::string& fields, const std::string& body) {
+        return fields + "screen s\nform-entry\nwindow @ 5, 10 to @ 20, 70\ndetail\n" + body + "end-screen\n";
+    };
+    const error_case cases[] = {
+        {"check box at row 0", screen(x, "check-box f @ 0, 1\n"),
+         {"ERROR  Row/Column is invalid or out of range - '0'"}},
+        {"check box past column 255", screen(x, "check-box f @ 1, 256\n"),
+         {"ERROR  Row/Column is invalid or out of range - '256'"}},
+        {"check box at a fractional row", screen(x, "check-box f @ 2.5, 3\n"), {}},
+        {"check box above the window", windowed(x, "check-box f @ 4, 12\n"),
+         {"WARNING  Row/Column is invalid or out of range - '4'"}},
+        {"check box inside the window", windowed(x, "check-box f @ 6, 12\n"), {}},
+        {"radio value at a negative row", screen(n, "radio-button f @ -2, 1 1 title 'a'\n"),
+         {"ERROR  Row/Column is invalid or out of range - '-2'"}},
+        {"radio value right of the window", windowed(n, "radio-button f @ 6, 12 1 title 'a' @ 7, 71 2 title 'b'\n"),
+         {"WARNING  Row/Column is invalid or out of range - '71'"}},
+        {"option at column 0", screen(x, "option 'a' @ 3, 0\nend-option\n"),
+         {"ERROR  Row/Column is invalid or out of range - '0'"}},
+        {"option's second corner past 255", screen(x, "option 'a' @ 3, 1 to @ 4, 256\nend-option\n"),
+         {"ERROR  Row/Column is invalid or out of range - '256'"}},
+        {"option at a fractional row", screen(x, "option 'a' @ 2.5, 1\nend-option\n"),
+         {"ERROR  Numeric value invalid or out of range - '2.5'"}},
+        {"menu option past row 255", "menu m\noption 'a' @ 256, 1\nend-menu\n",
+         {"ERROR  Row/Column is invalid or out of range - '256'"}},
+        // A second position is read and dropped: one error, and the clauses after it are read.
+        {"option with two positions", "menu m\noption 'a' @ 2, 1 @ 3, 1 hidden\nend-menu\n",
+         {"ERROR  Duplicate or incompatible clause - '1'"}},
+        {"option with two second corners", "menu m\noption 'a' @ 2, 1 to @ 3, 4 to @ 4, 5 bold\nend-menu\n",
+         {"ERROR  Duplicate or incompatible clause - '5'"}},
     };
     for (const error_case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -342,6 +342,15 @@ TEST_F(display_print, PositionsAreCheckedAgainstTheWindow) {
                     {"prompt @ 1.5, 2", {}},
                 },
                 "end-screen\n");
+    // In the DETAIL of a DATA-GRID screen a column against a window is not checked at all: its
+    // columns scroll.
+    check_cases("object o type memory\n  record k pic 9 end-record\n  key is k\nscreen s\nprimary o\n",
+                {
+                    {"window @ 5,10 to @ 20,70\ndata-grid occurs 5\ndetail\ndisplay 'a' @ 6, 280", {}},
+                    {"window @ 5,10 to @ 20,70\ndata-grid occurs 5\ndetail\naccept k @ 6, 280", {}},
+                    {"data-grid occurs 5\ndetail\ndisplay 'a' @ 6, 280", {"ERROR  Row/Column is invalid or out of range - '280'"}},
+                },
+                "end-screen\n");
     // A fractional position stays an expression and needs version 7.
     ASSERT_TRUE(compile("screen s\nprompt @ 1.5, 2\nend-screen\n")) << result.output;
     uint32_t e = entry("s");

@@ -106,7 +106,8 @@ TEST(interpreter, ScreenOperationsAreServedOrEndTheProgram) {
                     // CLEAR DATA (no operands) empties the screen's fields and goes on.
                     {"clear data", replace_middle(OP_CLEAR), 0, "1\n1\n", ""},
                     {"refresh", replace_middle(OP_REFRESH), 255, "", unknown(OP_REFRESH)},
-                    {"image", replace_middle(OP_IMAGE), 255, "", unknown(OP_IMAGE)},
+                    // A picture without a position shows nothing and goes on.
+                    {"image", replace_middle(OP_IMAGE), 0, "1\n1\n", ""},
                     // RE-ENTER is served: execution goes on after the operation it names (here
                     // itself), at the statement after it.
                     {"re-enter",
@@ -115,8 +116,6 @@ TEST(interpreter, ScreenOperationsAreServedOrEndTheProgram) {
                          replace_middle(OP_RE_ENTER, 0, 0, middle)(t);
                      },
                      0, "1\n1\n", ""},
-                    {"box of its own corners",
-                     [&](table_image& t) { replace_middle(OP_BOX, third(t))(t); }, 255, "", unknown(OP_BOX)},
                 });
 }
 

@@ -104,7 +104,7 @@ TEST(engine_errors, ZeroDivideOfADeveloperIsLoggedAndEndsWithMinusOne) {
     EXPECT_NE(log.find("================================================\nUSER: "), std::string::npos) << log;
     EXPECT_NE(log.find("***  ZERO DIVIDE  ***\n"), std::string::npos) << log;
     EXPECT_NE(log.find("PROGRAM TRACE BACK OF divide.op6:\n\t\thalve\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("PARAMETERS:  1) 9 2) 0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("PARAMETERS:  1) 9  2) 0\n"), std::string::npos) << log;
 }
 
 TEST(engine_errors, ZeroDivideOfAnOrdinaryUserLeavesTheDividend) {
@@ -170,7 +170,7 @@ TEST(engine_errors, WithoutADisplayReportsReachStandardError) {
         std::vector<const char*> shown;
     } cases[] = {
         {"", {"***  MISCELLANEOUS ERROR  ***\n", "No default task known for user\n"}},
-        {"divide 9 0", {"***  ZERO DIVIDE  ***\n", "PROGRAM TRACE BACK OF divide.op6:\n", "PARAMETERS:  1) 9 2) 0\n"}},
+        {"divide 9 0", {"***  ZERO DIVIDE  ***\n", "PROGRAM TRACE BACK OF divide.op6:\n", "PARAMETERS:  1) 9  2) 0\n"}},
         {"-q", {"Usage: ", "       -b [tty]    - Run as a batch job\n"}},
         {"nothere", {"Can't find 'nothere.op6'\n"}},
     };

@@ -20,7 +20,8 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
     scripted_run r;
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + program);
     if (root.compile(name) != 0) {
-        ADD_FAILURE() << "compiling " << program;
+        std::string err = root.dir() + "/" + std::filesystem::path(name).stem().string() + ".err";
+        ADD_FAILURE() << "compiling " << program << "\n" << read_all(err);
         return r;
     }
     std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";

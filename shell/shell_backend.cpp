@@ -1,0 +1,118 @@
+#include "shell/shell_backend.h"
+
+#include "shell/browser.h"
+#include "shell/menu_cmds.h"
+#include "shell/menu_tree.h"
+
+#include <functional>
+
+#include "screen/keys.h"
+#include "screen/keyq.h"
+#include "screen/screen.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+shell_backend::shell_backend(app_schemes* schemes) {
+    browser_attach(this);
+    tree_attach(this);
+    tree_node_gone = [this](menu_tree_node* n) {
+        for (auto it = nodes_.begin(); it != nodes_.end(); ++it) {
+            if (it->second == n) {
+                nodes_.erase(it);
+                break;
+            }
+        }
+    };
+    menu_cmds_attach(this, schemes);
+}
+
+shell_backend::~shell_backend() {
+    menu_cmds_detach();
+    tree_node_gone = nullptr;
+    nodes_.clear();
+    tree_detach();
+    browser_detach();
+}
+
+namespace {
+// Runs inside the wait that is about to start, when its input state is set.
+void in_wait(std::function<void()> step) {
+    QTimer::singleShot(0, qApp, std::move(step));
+}
+}  // namespace
+
+menu_tree_node* shell_backend::node_of(const scr_object* b) const {
+    auto it = nodes_.find(b);
+    return it == nodes_.end() ? nullptr : it->second;
+}
+
+int shell_backend::sobj_show(scr_object* o, const char* text, int activate) {
+    bool fresh = o && !o->control;
+    int r = qt_gui::sobj_show(o, text, activate);
+    if (fresh && o->kind == SK_BUTTON && o->control && gui_flag_menu_tree && first_tree)
+        nodes_[o] = first_tree->node_create(o, text, 0);
+    return r;
+}
+
+void shell_backend::sobj_destroy(scr_object* o) {
+    if (menu_tree_node* n = node_of(o)) n->tree->node_delete(n);  // forgets it through tree_node_gone
+    qt_gui::sobj_destroy(o);
+}
+
+menu_tree_node* shell_backend::start_node(scr_window* w, int id) const {
+    menu_tree_node* first = nullptr;
+    for (scr_object* o = w ? w->oldest : nullptr; o; o = o->newer) {
+        menu_tree_node* n = node_of(o);
+        if (!n) continue;
+        if ((id && o->id == uint32_t(id)) || o == w->focus) return n;
+        if (!first) first = n;
+    }
+    return first;
+}
+
+int shell_backend::get_key(scr_window* w, int id) {
+    menu_tree* t = gui_flag_menu_tree ? first_tree : nullptr;
+    if (t) {
+        if (menu_tree_node* n = start_node(w, id))
+            if (n->parent) t->set_current(n->parent);
+        QPointer<menu_tree> tree(t);
+        in_wait([tree] {
+            if (tree) tree->activate(tree->hidden_tree() ? 0 : 1);
+        });
+    }
+    int key = qt_gui::get_key(w, id);
+    if (t && first_tree == t) {
+        scr_object* chosen = nullptr;
+        if (key == KEY_BUTTON) {
+            for (scr_object* o = w->oldest; o && !chosen; o = o->newer)
+                if (o->kind == SK_BUTTON && o->id == uint32_t(mouse_obj_id)) chosen = o;
+        } else if (key == KEY_ENTER && w->focus && w->focus->kind == SK_BUTTON) {
+            chosen = w->focus;
+        }
+        if (menu_tree_node* n = node_of(chosen)) t->set_current(n);
+    }
+    return key;
+}
+
+int shell_backend::edit_field(scr_object* o, char* buffer, int length, int options) {
+    if (gui_flag_menu_tree && nav_target) in_wait([] { tree_nav_step(); });
+    return qt_gui::edit_field(o, buffer, length, options);
+}
+
+int shell_backend::check_input(scr_object* o) {
+    if (gui_flag_menu_tree && nav_target) in_wait([] { tree_nav_step(); });
+    return qt_gui::check_input(o);
+}
+
+void shell_backend::open_doc(const char* path, int) { set_backdrop(path ? path : ""); }
+
+void web_view_prepare() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+}

@@ -1,0 +1,38 @@
+// The terminal window back end as the shell runs it: the main frame's bars and menu tree, the
+// browser view and the backdrop, and the program keys of the shell.
+#pragma once
+
+#include "screen/gui/qt_gui.h"
+
+#include <map>
+
+struct app_schemes;
+struct menu_tree_node;
+
+class shell_backend : public qt_gui {
+public:
+    // Puts the shell's parts on the main frame; the colour commands change `schemes`.
+    explicit shell_backend(app_schemes* schemes);
+    ~shell_backend() override;
+    // The program's background: a web address for the browser, else a picture.
+    void open_doc(const char* path, int flag) override;
+
+    // With the menu tree on, every push button shown gets a node of the tree, and the waits
+    // keep the tree's current node and its navigation going.
+    int sobj_show(scr_object* object, const char* text, int activate) override;
+    void sobj_destroy(scr_object* object) override;
+    int get_key(scr_window* window, int default_button) override;
+    int edit_field(scr_object* object, char* buffer, int length, int options) override;
+    int check_input(scr_object* object) override;
+    menu_tree_node* node_of(const scr_object* button) const;
+
+private:
+    // The node of the button the choice starts on (the one with that id, the focused or the
+    // first one), null when the window has none with a node.
+    menu_tree_node* start_node(scr_window* window, int default_button) const;
+    std::map<const scr_object*, menu_tree_node*> nodes_;
+};
+
+// Prepares the web view before the toolkit starts: shared GL contexts, and the renderer's
+// sandbox off when the process runs as root (it refuses to start it then).
+void web_view_prepare();
