@@ -403,6 +403,8 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     cur_frame = &frame;
     cur_prog->stack = &frame;
     frame.table = current_level;
+    const char* proc_name = reinterpret_cast<const char*>(op_table_base + get_be24(p + PROC_NAME));
+    if (current_level->custom_lists) frame.custom = screen_run.find_custom_list(proc_name);
     bool own_window = false;
     if (get_be24(p + PROC_WIN_TOP)) {
         double r1 = coord_operand(get_be24(p + PROC_WIN_TOP)), c1 = coord_operand(get_be24(p + PROC_WIN_LEFT));
@@ -437,6 +439,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     }
     prog_exit_status = 0;
     frame.mode_counter = 0;
+    if (frame.custom) screen_run.run_custom_item(frame.custom, 0x80000, proc_name);
     screen_run.set_screen_modes(proc, flags, modes);
     if (!frame.mode_list || !frame.cur_mode) {
         screen_run.display_screen(proc, 0);
@@ -451,6 +454,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
             }
         }
     }
+    if (frame.custom) screen_run.run_custom_item(frame.custom, 0x40000, proc_name);
     if (frame.step_over && frame.previous) frame.previous->step_over = 1;
     prog_exit_status = frame.exit_status;
     cur_frame = frame.previous;

@@ -80,6 +80,8 @@ struct prog_ctx : rec_level {
     dec_table* dec = nullptr;        // the decoded form of the table, or null
     char help_file[260] = {};
     int32_t help_number = 0;
+    void* custom_lists = nullptr;    // the table's screen customisation lists
+    char* custom_path = nullptr;     // the customisation file they were read from
     // --- level part ---
     prog_ctx* caller = nullptr;      // table current in the calling program (CALL), else null
     prog_ctx* tables = nullptr;      // the level's loaded tables, the level's own last

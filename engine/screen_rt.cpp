@@ -31,4 +31,8 @@ screen_run_time screen_run = {
     [](int) -> int { none("show_help"); },
     [] { none("session_window"); },
     nullptr,
+    [] {},
+    [](prog_ctx*) {},
+    [](const char*) -> void* { return nullptr; },
+    [](void*, uint32_t, const char*) { return 0; },
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct scr_window;
+struct prog_ctx;
 
 struct screen_run_time {
     // The level's parameters as " %d) %s" items, cut with " ..." to the width.
@@ -42,6 +43,13 @@ struct screen_run_time {
     // window of its own, a frame with modes): what the screen run time does at that end. Null
     // until installed, and then such procedures run through run_screen.
     void (*statements_ended)();
+    // Screen customisation. Until the screen run time is installed a program has none: the
+    // load and the release do nothing and no procedure has a list.
+    void (*load_screen_custom)();             // the current table's, after it was loaded
+    void (*free_screen_custom)(prog_ctx* table);
+    void* (*find_custom_list)(const char* procedure_name);
+    // The screen-load (0x80000) and screen-exit (0x40000) triggers of a list.
+    int (*run_custom_item)(void* list, uint32_t point, const char* procedure_name);
 };
 
 // The entries in force. The screen run time sets the ones it serves.

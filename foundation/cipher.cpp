@@ -1,5 +1,8 @@
 #include "foundation/cipher.h"
 
+#include "foundation/install.h"
+#include "platform/registry/keystore.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -94,8 +97,17 @@ void ops_encipher_n(const char* key, const unsigned char* in, size_t n, unsigned
 }
 
 const char* ops_key_text() {
-    const char* v = std::getenv("TVXZRDKEY");
-    return v && *v ? v : default_key;
+    // One key per installation: the machine tree of the install root, which its users read
+    // and only its owner writes. A user's environment has no say, or a writer and a reader
+    // with different settings could no longer read each other's files.
+    static std::string key;
+    if (ks_root_dir(ks_root::local_machine).empty()) {
+        install_root_once();
+        ks_set_root_dir(ks_root::local_machine, tvx_lib_dir);
+    }
+    std::string v;
+    key = ks_get(ks_root::local_machine, OPS_KEY_PATH, OPS_KEY_VALUE, v) && !v.empty() ? v : default_key;
+    return key.c_str();
 }
 
 const char* ops_file_key(const char* path) {

@@ -15,9 +15,12 @@ void ops_decipher_n(const char* key, const unsigned char* in, size_t n, unsigned
 // The inverse: enciphers n bytes so that ops_decipher_n gives them back.
 void ops_encipher_n(const char* key, const unsigned char* in, size_t n, unsigned char* out);
 
-// The fixed key text of customised-operations files: the setting TVXZRDKEY (site file or
-// environment) when set, else the built-in default.
+// The fixed key text of customised-operations files: the installation's setting (the value
+// OPS_KEY_VALUE of the key OPS_KEY_PATH in the machine tree of the key store) when set, else
+// the built-in default. The cipher hides the text from a casual reader; it protects nothing.
 const char* ops_key_text();
+constexpr const char* OPS_KEY_PATH = "Software\\TALVEX\\TvxScreen";
+constexpr const char* OPS_KEY_VALUE = "ZrdKey";
 
 // The key of a customised-operations file: its last path component followed by ops_key_text().
 // Returned in a static buffer.

@@ -7,6 +7,7 @@
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -36,9 +37,13 @@ void place_and_dress(acc_desc* d, int full) {
     int mapped = -1;
     if ((d->flags & ACCF_IN_SECTION) && cur_frame && (get_be16(at(cur_frame->procedure) + PROC_FLAGS_B) & PROCB_REVIEW))
         mapped = review_row_map(0, row);
+    const custom_entry* e = d->custom;
     d->row = mapped >= 0 ? mapped : coord_operand(row) + row_origin();
-    d->col = coord_operand(col) + col_origin();
-    if (full && get_be24(d->rec + ACD_HELP)) {
+    if (e && e->row && mapped < 0) d->row = e->row + row_origin();
+    d->col = (e && e->col ? e->col : coord_operand(col)) + col_origin();
+    if (full && e && e->help) {
+        d->help = e->help;
+    } else if (full && get_be24(d->rec + ACD_HELP)) {
         static char help[2][512];
         static int which;
         which ^= 1;
@@ -47,11 +52,19 @@ void place_and_dress(acc_desc* d, int full) {
     }
     if (get_be24(d->rec + ACD_FG)) d->fg = uint16_t(int_operand(get_be24(d->rec + ACD_FG), -1));
     if (get_be24(d->rec + ACD_BG)) d->bg = uint16_t(int_operand(get_be24(d->rec + ACD_BG), -1));
+    if (e && e->fg) d->fg = e->fg;
+    if (e && e->bg) d->bg = e->bg;
 }
 
 void apply_custom(acc_desc* d) {
-    d->custom = custom_for_field(d->op);
-    if (d->custom) d->flags &= ~uint32_t(ACCF_SUPPRESS | ACCF_READ_ONLY);
+    d->custom = custom_for_field(d);
+    if (const custom_entry* e = d->custom) {
+        d->flags &= ~uint32_t(ACCF_SUPPRESS | ACCF_READ_ONLY);
+        if (e->flags & CF_SUPPRESS) d->flags |= ACCF_SUPPRESS;
+        if (e->flags & CF_READ_ONLY) d->flags |= ACCF_READ_ONLY;
+        if (e->default_text) d->flags |= ACCF_OPTIONAL;
+        if (e->attrs) d->attrs = e->attrs | (d->attrs & 0x4000);
+    }
     if (d->flags & (ACCF_SUPPRESS | ACCF_READ_ONLY)) d->flags |= ACCF_OPTIONAL;
 }
 
@@ -80,11 +93,15 @@ void get_acc(uint32_t op, acc_desc* d, int full) {
     apply_custom(d);
     place_and_dress(d, full);
     if (get_be24(d->rec + ACD_SCALE)) d->scale = int16_t(int_operand(get_be24(d->rec + ACD_SCALE), -1));
+    if (d->custom && d->custom->scale) d->scale = d->custom->scale;
     if (!full) return;
     static char picture[100];
     uint32_t pic = get_be24(d->rec + ACD_PICTURE);
-    if (!pic) return;
-    if (pic & 0x800000) {
+    if (d->custom && d->custom->picture) {
+        std::snprintf(picture, sizeof picture, "%s", d->custom->picture);
+    } else if (!pic) {
+        return;
+    } else if (pic & 0x800000) {
         chain_to_text(pic, picture, sizeof picture);
     } else {
         std::snprintf(picture, sizeof picture, "%s", reinterpret_cast<const char*>(at(pic)));

@@ -10,6 +10,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/help.h"
@@ -149,6 +150,7 @@ int fill_justify(const acc_desc* d, char* buffer, int length) {
 
 int default_text(acc_desc* d, char* buffer, int size) {
     buffer[0] = 0;
+    if (d->custom && d->custom->default_text) return custom_default_text(d->custom, buffer, size, d);
     uint16_t fsize = field_size(d);
     bool numeric = fld_is_number(fsize);
     uint32_t chain = get_be24(d->rec + ACD_DEFAULT);
@@ -245,6 +247,7 @@ int check_value(acc_desc* d, const void* value, uint16_t size, int show) {
     if (!cur_frame || !cur_frame->mode_list) return 1;
     if (get_be24(d->rec + ACD_ALLOW) && !check_list(d, 1, value, size, show)) return 0;
     if (get_be24(d->rec + ACD_DISALLOW) && !check_list(d, 0, value, size, show)) return 0;
+    if (!check_custom_list(d, value, size, show)) return 0;
     if (d->check_box && !checkbox_value_ok(d, value, size)) {
         if (show) msg_printf("%s: Invalid Check Box value", field_name(d));
         return 0;

@@ -6,6 +6,7 @@
 
 #include "engine/operands.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -126,8 +127,8 @@ void refresh_fields(uint32_t proc, int pass) {
             const custom_entry* entry = nullptr;
             const unsigned char* r = eval_display_item(item, work, 0, &entry);
             uint16_t flags = u16(r + DPI_ATTR);
-            // Prompts and labels stay.
-            if (!(flags & DSPF_DIM)) {
+            // Prompts and labels stay; an item the customisation hides has nothing to clear.
+            if (!(flags & DSPF_DIM) && !(entry && (entry->flags & CF_SUPPRESS))) {
                 it.width = r[DPI_WIDTH] ? r[DPI_WIDTH] : display_item(proc, item, 0, 1);
                 uint32_t row_op = get_be24(r + DPI_ROW), col_op = get_be24(r + DPI_COL);
                 bool map = (flags & DSPF_PLACED) && has_review(proc);

@@ -5,6 +5,7 @@
 
 #include "engine/interp.h"
 #include "engine/operands.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
@@ -109,8 +110,7 @@ int operand_or_zero(const unsigned char* r, int at) {
 
 const unsigned char* eval_display_item(uint32_t item, unsigned char* work, int for_print, const custom_entry** entry) {
     const unsigned char* it = tbl(item);
-    // No screen customisation is loaded: an item has no entry.
-    if (entry) *entry = nullptr;
+    if (entry) *entry = for_print ? nullptr : custom_for_display(screen_custom_list(), item);
     picture_current = false;
     uint16_t attr = u16(it + DPI_ATTR);
     uint32_t picture = get_be24(it + DPI_PICTURE);
@@ -142,9 +142,14 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
     unsigned char work[DPI_PRINT_SIZE];
     const custom_entry* entry = nullptr;
     const unsigned char* r = eval_display_item(item, work, 0, &entry);
+    if (entry && (entry->flags & CF_SUPPRESS)) return 0;
     uint16_t flags = u16(r + DPI_ATTR);
     uint16_t size = u16(r + DPI_SIZEWORD);
     int type = r[DPI_TYPE];
+    // A customised text replaces the value of a text item; customised display flags replace
+    // the item's.
+    bool custom_text = entry && entry->text && !fld_is_number(size);
+    if (entry && entry->attrs) flags = uint16_t(entry->attrs | (flags & 0x4000));
 
     // The value, with a division by zero left quiet.
     bool number = false;
@@ -154,7 +159,8 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
         quiet_division quiet;
         int top = expr_stack.top;
         expr_stack.top = -1;
-        if (uint32_t chain = get_be24(r + DPI_VALUE)) run_ops(chain);
+        if (custom_text) expr_push_value(entry->text, uint16_t(std::strlen(entry->text)), 'A');
+        else if (uint32_t chain = get_be24(r + DPI_VALUE)) run_ops(chain);
         if (expr_stack.top >= 0) {
             if (expr_stack.size[0] & FLD_NUMBER) {
                 number = true;

@@ -210,7 +210,12 @@ void display_screen(uint32_t proc, int with_review) {
 
 int display_from(uint32_t proc, uint32_t chain) {
     proc = proc_or_cur(proc);
-    if (!chain || !proc) return 0;
+    if (!proc) return 0;
+    // An empty chain has nothing to walk; the items the customisation adds are still shown.
+    if (!chain) {
+        show_added_items(static_cast<custom_list*>(cur_frame ? cur_frame->custom : nullptr), 0);
+        return 0;
+    }
     modes_aside aside;
     scr_state* st = frame_state();
     review_geometry g = review_of(proc);
@@ -305,6 +310,5 @@ void grid_header_cell(const char* title, uint32_t id, uint32_t proc, int col, in
     if (title) sobj_set_text(cell, title, 0);
 }
 
-// No customisation lists are loaded: a screen has no added items.
-void show_added_items(custom_list*, int) {}
+// Added boxes are drawn with the boxes of the screen, which are not built yet.
 void show_added_box(custom_entry*) {}

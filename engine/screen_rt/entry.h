@@ -41,6 +41,8 @@ int current_mode_flags();
 uint32_t current_mode_desc();
 // The name of the running mode, or null.
 const char* current_mode_name();
+// The names and flags of the running screen's current mode list (at most max): their count.
+int screen_mode_names(const char** names, uint16_t* flags, int max);
 
 // --- Screen loops ------------------------------------------------------------------------------
 
@@ -129,8 +131,8 @@ void review_redisplay_all();
 
 // --- Customisation ----------------------------------------------------------------------------
 
-// The customisation entry of a field operation; null while screens carry no customisation.
-custom_entry* custom_for_field(uint32_t op);
+// The customisation entry of a decoded field on the running screen, or null.
+custom_entry* custom_for_field(const acc_desc* d);
 
 // A one-character input in the window at row, column with a help line: the count of
 // characters entered (0 when input ended otherwise).

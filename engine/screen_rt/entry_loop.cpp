@@ -9,6 +9,7 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/bigendian.h"
@@ -301,6 +302,12 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
                 }
                 pending_move_code = keep_move;
                 clicked_id = keep_click;
+                // The field's validation trigger may send entry back into the field.
+                if (run_field_trigger(screen_custom_list(), CF_AFTER_ACCEPT, op, nullptr, 0) < 0) {
+                    pointer_row = pointer_col = 0;
+                    reentry_state = 1;
+                    break;
+                }
                 op = run_after(op);
                 break;
             }

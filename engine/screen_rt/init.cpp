@@ -1,6 +1,7 @@
 #include "engine/screen_rt/init.h"
 
 #include "engine/screen_rt.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/menu.h"
@@ -20,6 +21,12 @@ void screen_rt_init() {
     screen_run.display_from = [](uint32_t proc, uint32_t chain) { display_from(proc, chain); };
     screen_run.display_item = [](uint32_t proc, uint32_t item, int paint) { display_item(proc, item, paint, 0); };
     screen_run.clear_statement = clear_statement;
+    screen_run.load_screen_custom = load_screen_custom;
+    screen_run.free_screen_custom = free_custom_of;
+    screen_run.find_custom_list = [](const char* name) -> void* { return find_custom_list(name); };
+    screen_run.run_custom_item = [](void* list, uint32_t point, const char* name) {
+        return run_custom_item(static_cast<custom_list*>(list), point, name, nullptr, 0, nullptr, 0);
+    };
     screen_run.run_menu = run_menu;
     screen_run.do_message = do_message;
     screen_run.format_message_items = format_message_items;

@@ -112,6 +112,18 @@ const char* current_mode_name() {
     return static_cast<mode_node*>(cur_frame->cur_mode)->name;
 }
 
+int screen_mode_names(const char** names, uint16_t* flags, int max) {
+    auto it = cur_frame ? frame_modes.find(cur_frame) : frame_modes.end();
+    if (it == frame_modes.end() || cur_frame->mode_list != &it->second[0]) return 0;
+    int n = 0;
+    for (const mode_node& m : it->second) {
+        if (n >= max) break;
+        names[n] = m.name;
+        flags[n++] = m.flags;
+    }
+    return n;
+}
+
 void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     proc_frame* f = cur_frame;
     if (!f) return;

@@ -6,6 +6,7 @@
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/screen_rt.h"
+#include "engine/screen_rt/customiser.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "records/obj_open.h"
@@ -46,7 +47,10 @@ void load_msg_block(int number) { msg_load_block_std(number); }
 int help_key_cmd() { return screen_run.show_help(KEY_HELP_SHIFT); }
 int help_cmd() { return screen_run.show_help(KEY_HELP); }
 int help_alt_cmd() { return screen_run.show_help(KEY_HELP_CTRL); }
-int customise_screen() { return 0; }
+int customise_screen() {
+    launch_customiser();
+    return 0;
+}
 int session_info() {
     screen_run.session_window();
     return 0;

@@ -1,6 +1,7 @@
 // Opening documents and addresses: the desktop's opener for a target alone, the application of
 // the target's type (from its desktop entry) when arguments go with it.
 #include "platform/process/spawn.h"
+#include "platform/process/xdg.h"
 
 #include <cctype>
 #include <cerrno>
@@ -26,9 +27,11 @@ const char* env_value(const char* const* envp, const char* name) {
     return nullptr;
 }
 
+}  // namespace
+
 // Runs a helper program (looked up on PATH) and returns the first line it writes, "" when it
 // cannot be run, fails or writes nothing.
-std::string first_line_of(const std::vector<std::string>& args, const char* const* envp) {
+std::string helper_first_line(const std::vector<std::string>& args, const char* const* envp) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "";
     std::vector<char*> argv;
@@ -68,6 +71,8 @@ std::string first_line_of(const std::vector<std::string>& args, const char* cons
     return out;
 }
 
+namespace {
+
 // "scheme:..." with a scheme of two letters or more (one letter would be a drive).
 std::string scheme_of(const std::string& target) {
     size_t i = 0;
@@ -80,8 +85,10 @@ std::string scheme_of(const std::string& target) {
     return s;
 }
 
+}  // namespace
+
 // The desktop entry file of an application id, searched in the data directories.
-std::string desktop_file(const std::string& id, const char* const* envp) {
+std::string xdg_desktop_file(const std::string& id, const char* const* envp) {
     if (id.empty() || id.find('/') != std::string::npos) return "";
     std::vector<std::string> dirs;
     const char* home = env_value(envp, "XDG_DATA_HOME");
@@ -110,7 +117,7 @@ std::string desktop_file(const std::string& id, const char* const* envp) {
 }
 
 // The value of a key of the [Desktop Entry] group, with the value escapes resolved.
-std::string entry_value(const std::string& file, const char* key) {
+std::string xdg_entry_value(const std::string& file, const char* key) {
     std::ifstream in(file);
     std::string line;
     bool in_group = false;
@@ -140,6 +147,8 @@ std::string entry_value(const std::string& file, const char* key) {
     }
     return "";
 }
+
+namespace {
 
 // Splits an Exec value into words: blanks separate, double quotes enclose (with '\' before
 // '"', '`', '$' and '\' inside them). False on an unclosed quote.
@@ -188,7 +197,7 @@ bool desktop_command(const std::string& exec, const std::string& desktop, const 
             continue;
         }
         if (w == "%i") {
-            std::string icon = entry_value(desktop, "Icon");
+            std::string icon = xdg_entry_value(desktop, "Icon");
             if (!icon.empty()) {
                 argv.push_back("--icon");
                 argv.push_back(icon);
@@ -209,7 +218,7 @@ bool desktop_command(const std::string& exec, const std::string& desktop, const 
                 out += target;
                 target_placed = true;
                 break;
-            case 'c': out += entry_value(desktop, "Name"); break;
+            case 'c': out += xdg_entry_value(desktop, "Name"); break;
             case 'k': out += desktop; break;
             default: break;  // deprecated codes vanish
             }
@@ -230,11 +239,11 @@ pid_t proc_open_document(const char* target, const char* const* args, const char
         std::string t = target;
         std::string scheme = scheme_of(t);
         std::string type = !scheme.empty() ? "x-scheme-handler/" + scheme
-                                           : first_line_of({"xdg-mime", "query", "filetype", t}, envp);
-        std::string id = type.empty() ? "" : first_line_of({"xdg-mime", "query", "default", type}, envp);
-        std::string file = desktop_file(id, envp);
+                                           : helper_first_line({"xdg-mime", "query", "filetype", t}, envp);
+        std::string id = type.empty() ? "" : helper_first_line({"xdg-mime", "query", "default", type}, envp);
+        std::string file = xdg_desktop_file(id, envp);
         std::vector<std::string> argv;
-        if (!file.empty() && desktop_command(entry_value(file, "Exec"), file, t, extra, argv)) {
+        if (!file.empty() && desktop_command(xdg_entry_value(file, "Exec"), file, t, extra, argv)) {
             std::vector<const char*> av;
             for (auto& a : argv) av.push_back(a.c_str());
             av.push_back(nullptr);

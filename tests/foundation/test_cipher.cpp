@@ -1,4 +1,5 @@
 #include "foundation/cipher.h"
+#include "platform/registry/keystore.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>
@@ -63,14 +64,20 @@ TEST(Cipher, FileNameIsPartOfTheKey) {
     EXPECT_EQ(k.size(), 7u + 44u);
 }
 
-TEST(Cipher, KeyTextIsASetting) {
-    std::string builtin;
+// The key text is the installation's: the machine tree's setting, else the built-in text. A
+// user's environment cannot change it.
+TEST(Cipher, KeyTextIsTheInstallationsSetting) {
+    temp_dir machine;
+    ks_set_root_dir(ks_root::local_machine, machine.str());
+    std::string builtin = ops_key_text();
+    EXPECT_EQ(builtin.size(), 44u);
     {
-        scoped_env e("TVXZRDKEY", nullptr);
-        builtin = ops_key_text();
-        EXPECT_EQ(builtin.size(), 44u);
+        scoped_env e("TVXZRDKEY", "site-key");
+        EXPECT_EQ(ops_key_text(), builtin);
+        EXPECT_EQ(std::string(ops_file_key("a.zrd")), "a.zrd" + builtin);
     }
-    scoped_env e("TVXZRDKEY", "site-key");
+    ASSERT_TRUE(ks_set(ks_root::local_machine, OPS_KEY_PATH, OPS_KEY_VALUE, "site-key"));
     EXPECT_STREQ(ops_key_text(), "site-key");
     EXPECT_STREQ(ops_file_key("a.zrd"), "a.zrdsite-key");
+    ks_set_root_dir(ks_root::local_machine, "");
 }

@@ -1,0 +1,32 @@
+// Helpers of the customisation tests: a readable dump of a table's lists, and the messages shown
+// meanwhile (batch mode sends them to the batch output).
+#pragma once
+
+#include <string>
+
+#include "tests/support/support.h"
+
+struct custom_list;
+
+// Every list and entry, one line per set field, in list order.
+std::string dump_custom(const custom_list* lists);
+
+// Collects what is shown while it lives: messages and status lines, as the batch output.
+class shown_messages {
+public:
+    shown_messages();
+    ~shown_messages();
+    // The batch output so far.
+    std::string text();
+    // How often the text appears in it.
+    int count(const std::string& what);
+
+private:
+    temp_dir dir_;
+    std::string path_;
+    scoped_env log_;
+    int saved_batch_;
+};
+
+// The text of a file under tests/screen_rt/.
+std::string test_file(const std::string& name);
