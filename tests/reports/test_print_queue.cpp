@@ -13,26 +13,12 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/support/cups_server.h"
+#include "tests/reports/printer_fixture.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string fixture(const std::string& name) { return slurp(std::string(TVX_TEST_DATA) + "/printers/" + name); }
-
-std::string printers_for(const std::string& dir) {
-    std::string printers = fixture("printers");
-    for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, dir);
-    return printers;
-}
 
 // The private scheduler, or a skip when none can run here.
 #define NEED_CUPS(server)                                                                   \
@@ -90,7 +76,7 @@ TEST_F(print_queue, JobReachesDevice) {
     for (auto& c : esc_chunks) EXPECT_EQ(chunk(c), 0);
     EXPECT_EQ(printer_close(1), 0);
     ASSERT_TRUE(server->idle());
-    EXPECT_EQ(slurp(server->device("q1")), esc_bytes);
+    EXPECT_EQ(read_file(server->device("q1")), esc_bytes);
 }
 
 // Two records printing in turns each keep their own queue job open; each job is finished when
@@ -119,8 +105,8 @@ TEST_F(print_queue, TwoJobsTakingTurns) {
     EXPECT_EQ(printer_close(1), 0);
     printer_free(second);
     ASSERT_TRUE(server->idle());
-    EXPECT_EQ(slurp(server->device("q1")), esc_bytes);
-    EXPECT_EQ(slurp(server->device("q2")), "b1\r\nb2\r\n\f");
+    EXPECT_EQ(read_file(server->device("q1")), esc_bytes);
+    EXPECT_EQ(read_file(server->device("q2")), "b1\r\nb2\r\n\f");
     EXPECT_EQ(server->ended_jobs("q1"), before1 + 1);
     EXPECT_EQ(server->ended_jobs("q2"), before2 + 1);
 }
@@ -145,7 +131,7 @@ TEST_F(print_queue, FreedRecordEndsJob) {
     EXPECT_EQ(printer_attr(nullptr, 0), 0);  // flushed to the job
     printer_free(rec);
     ASSERT_TRUE(server->idle());
-    EXPECT_EQ(slurp(server->device("q2")), "part\r\n");
+    EXPECT_EQ(read_file(server->device("q2")), "part\r\n");
 }
 
 // DIRECT reports of a program run by the real tvxrun -b, on two queues taking turns.
@@ -164,6 +150,6 @@ TEST(print_queue_programs, TwoQueuesTakingTurns) {
     run_result r = root.run("two_queues", {});
     ASSERT_EQ(r.status, 0) << r.output << root.error_log();
     ASSERT_TRUE(server->idle());
-    EXPECT_EQ(slurp(server->device("q2")), "a1\r\na2\r\na3\r\n\r\n");
-    EXPECT_EQ(slurp(server->device("q1")), "\x1b@\x1b" "0\x1bu\x1b" "b" "b1\r\n\f\x1b" "0\x1b" "E");
+    EXPECT_EQ(read_file(server->device("q2")), "a1\r\na2\r\na3\r\n\r\n");
+    EXPECT_EQ(read_file(server->device("q1")), "\x1b@\x1b" "0\x1bu\x1b" "b" "b1\r\n\f\x1b" "0\x1b" "E");
 }

@@ -8,27 +8,19 @@
 #include <string>
 
 #include "tests/engine/engine_run.h"
+#include "tests/reports/printer_fixture.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class printer_programs : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string lib = root.dir() + "/../root/lib/";
-        std::string printers = slurp(std::string(TVX_TEST_DATA) + "/printers/printers");
-        for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, root.dir());
-        std::ofstream(lib + "printers", std::ios::binary) << printers;
-        std::ofstream(lib + "printcap", std::ios::binary) << slurp(std::string(TVX_TEST_DATA) + "/printers/printcap");
+        std::ofstream(lib + "printers", std::ios::binary) << printers_for(root.dir());
+        std::ofstream(lib + "printcap", std::ios::binary) << fixture("printcap");
     }
     run_result run(const std::string& name) {
         std::string file = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + name + ".spl");
@@ -45,7 +37,7 @@ TEST_F(printer_programs, DirectReportReachesDevice) {
     ASSERT_EQ(r.status, 0) << r.output << root.error_log();
     // No form escape: the pages of 6 lines are padded with line ends; the job ends with
     // attributes 0 (the font-0 escape) and the reset escape.
-    EXPECT_EQ(slurp(root.dir() + "/device.out"), "\x1b@\x1b" "0\x1bu\x1b" "b"
+    EXPECT_EQ(read_file(root.dir() + "/device.out"), "\x1b@\x1b" "0\x1bu\x1b" "b"
                                                  "Hello\r\n\r\n\r\nWorld\r\n\r\n\r\n"
                                                  "Two\r\n\r\n\r\n\r\n\r\n\r\n"
                                                  "\x1b" "0\x1b" "E");
@@ -56,8 +48,8 @@ TEST_F(printer_programs, DirectReportReachesDevice) {
 TEST_F(printer_programs, TwoPrintersTakingTurns) {
     run_result r = run("two_printers");
     ASSERT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(slurp(root.dir() + "/plain.out"), "a1\r\na2\r\na3\r\n\r\n");
-    EXPECT_EQ(slurp(root.dir() + "/device.out"), "\x1b@\x1b" "0\x1bu\x1b" "b" "b1\r\n\f\x1b" "0\x1b" "E");
+    EXPECT_EQ(read_file(root.dir() + "/plain.out"), "a1\r\na2\r\na3\r\n\r\n");
+    EXPECT_EQ(read_file(root.dir() + "/device.out"), "\x1b@\x1b" "0\x1bu\x1b" "b" "b1\r\n\f\x1b" "0\x1b" "E");
     EXPECT_FALSE(fs::exists(root.dir() + "/device.lck"));
 }
 
@@ -79,15 +71,15 @@ TEST_F(printer_programs, FormTypePrompt) {
         scoped_env script("TVXKEYSCRIPT", keys.c_str());
         scoped_env record("TVXKEYLOG", log.c_str());
         run_result r = root.run_raw("-p params.txt form_type");
-        std::string recorded = slurp(log);
+        std::string recorded = read_file(log);
         EXPECT_NE(recorded.find("The current indicated form type for this printer is : Cheques"), std::string::npos)
             << recorded;
-        std::string stored = slurp(formtype);
+        std::string stored = read_file(formtype);
         ASSERT_EQ(stored.size(), 80u);
         if (answer[1] == 'Y') {
             EXPECT_EQ(r.status, 0) << r.output;
             EXPECT_EQ(stored.substr(30, 3), std::string("A4\0", 3));
-            EXPECT_NE(slurp(dev).find("Paid"), std::string::npos);
+            EXPECT_NE(read_file(dev).find("Paid"), std::string::npos);
         } else {
             EXPECT_NE(recorded.find("Answer 'Y' or 'N' only"), std::string::npos) << recorded;
             EXPECT_EQ(stored.substr(30, 7), "Cheques");

@@ -17,20 +17,12 @@
 #include "reports/printcap.h"
 #include "reports/printer.h"
 #include "screen/state.h"
+#include "tests/reports/printer_fixture.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string fixture(const std::string& name) { return slurp(std::string(TVX_TEST_DATA) + "/printers/" + name); }
 
 class printer_test : public ::testing::Test {
 protected:
@@ -60,7 +52,7 @@ protected:
     int chunk(const std::string& bytes) {
         return printer_attr(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     }
-    std::string out(const char* file) { return slurp(tmp.str() + "/" + file); }
+    std::string out(const char* file) { return read_file(tmp.str() + "/" + file); }
 
     temp_dir tmp;
     scoped_env root{"TALVEX", tmp.str().c_str()};
@@ -236,7 +228,7 @@ TEST_F(printer_test, FormTypeRecords) {
     EXPECT_EQ(printer_close(1), 0);
     ASSERT_EQ(setup("file", 0, 0, 0, ""), 0);  // the same type: no prompt
     EXPECT_EQ(printer_close(1), 0);
-    std::string data = slurp(ft);
+    std::string data = read_file(ft);
     ASSERT_EQ(data.size(), 80u);
     std::string dev = tmp.str() + "/device.out";
     EXPECT_EQ(data.substr(0, 30), dev.substr(0, 30) + std::string(30 - std::min<size_t>(30, dev.size()), '\0'));
@@ -244,7 +236,7 @@ TEST_F(printer_test, FormTypeRecords) {
     // Another type is confirmed in batch mode and replaces the record.
     ASSERT_EQ(setup("file", 0, 0, 0, "A4"), 0);
     EXPECT_EQ(printer_close(1), 0);
-    data = slurp(ft);
+    data = read_file(ft);
     ASSERT_EQ(data.size(), 80u);
     EXPECT_EQ(data.substr(30, 3), std::string("A4\0", 3));
 }
@@ -281,7 +273,7 @@ TEST_F(printer_test, FormTypeLocked) {
     ::waitpid(child, &status, 0);
     t.join();
     EXPECT_EQ(rc, 0);
-    std::string data = slurp(ft);
+    std::string data = read_file(ft);
     ASSERT_EQ(data.size(), 160u);
     EXPECT_EQ(data.substr(0, 13), "other-printer");
     EXPECT_EQ(data.substr(80, 5), std::string("laser", 5));

@@ -16,26 +16,12 @@
 #include "reports/printer.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/reports/printer_fixture.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string fixture(const std::string& name) { return slurp(std::string(TVX_TEST_DATA) + "/printers/" + name); }
-
-std::string printers_for(const std::string& dir) {
-    std::string printers = fixture("printers");
-    for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, dir);
-    return printers;
-}
 
 void script(const std::string& path, const std::string& body) {
     fs::create_directories(fs::path(path).parent_path());
@@ -96,7 +82,7 @@ TEST_F(xml_print, XmlSpoolArguments) {
 TEST_F(xml_print, XmlSpoolProgramRuns) {
     script(tmp.str() + "/bin/tvxxmlspool", "echo \"$@\" > " + tmp.str() + "/xmlspool.args\nexit ${XMLSPOOL_EXIT:-0}\n");
     EXPECT_EQ(spool_to_windows("/r/00001.xml", "XMLQ", 0, 0, 0), 0);
-    EXPECT_EQ(slurp(tmp.str() + "/xmlspool.args"), "-P Q1 style1 /r/00001.xml\n");
+    EXPECT_EQ(read_file(tmp.str() + "/xmlspool.args"), "-P Q1 style1 /r/00001.xml\n");
     scoped_env fail("XMLSPOOL_EXIT", "3");
     testing::internal::CaptureStdout();
     EXPECT_EQ(spool_to_windows("/r/00001.xml", "xmlq", 0, 0, 0), -1);
@@ -111,11 +97,11 @@ TEST_F(xml_print, ConvertedForSpoolerCommand) {
     script(tmp.str() + "/bin/tvxspooler", "echo \"$@\" > " + tmp.str() + "/spooler.args\necho converted > \"$4\"\n");
     script(tmp.str() + "/lpcmd", "echo \"$@\" > " + tmp.str() + "/lp.args\ncat \"$4\" > " + tmp.str() + "/lp.data\n");
     EXPECT_EQ(spool_to_windows("/r/00002.xml", "lprxml", 0, 0, 2), 0);
-    std::string args = slurp(tmp.str() + "/spooler.args");
+    std::string args = read_file(tmp.str() + "/spooler.args");
     ASSERT_EQ(args.rfind("-t -q /r/00002.xml ", 0), 0u) << args;
     std::string print_file = args.substr(19, args.size() - 20);
-    EXPECT_EQ(slurp(tmp.str() + "/lp.args"), "-d -n2 -c " + print_file + "\n");
-    EXPECT_EQ(slurp(tmp.str() + "/lp.data"), "converted\n");
+    EXPECT_EQ(read_file(tmp.str() + "/lp.args"), "-d -n2 -c " + print_file + "\n");
+    EXPECT_EQ(read_file(tmp.str() + "/lp.data"), "converted\n");
     EXPECT_FALSE(fs::exists(print_file));
     // A conversion that fails prints nothing and keeps the report.
     fs::remove(tmp.str() + "/lp.args");
