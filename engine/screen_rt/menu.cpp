@@ -3,6 +3,8 @@
 // the AFTER chain when the user leaves.
 #include "engine/screen_rt/menu.h"
 
+#include "engine/screen_rt/options.h"
+
 #include <cstring>
 
 #include "engine/interp.h"
@@ -200,6 +202,7 @@ int run_menu_option(uint32_t proc, uint32_t, uint32_t body) {
 
 int run_menu(uint32_t proc) {
     if (batch_mode && interrupt_state == 0) fatal_error("Menu OPTION in batched program");
+    paint_screen(proc);  // the options as the menu's buttons
     const unsigned char* p = tbl(proc);
     uint32_t chain = get_be24(p + PROC_DETAIL);
     scr_window* w = cur_window();

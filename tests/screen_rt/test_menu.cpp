@@ -58,6 +58,11 @@ TEST(menu, options_run_by_hot_letter_and_by_f5_and_are_logged) {
     EXPECT_EQ(c.before, 5);
     // EXIT leaves without the AFTER section.
     EXPECT_EQ(c.after, 0);
+    // The options are the menu's buttons (a label without '&' gets its first letter marked);
+    // the hidden one has none.
+    for (const char* button : {"row=1 col=4 '&Alpha", "row=3 col=4 '&Copy", "row=7 col=4 '&Quit"})
+        EXPECT_NE(r.transcript.find(std::string("sobj_show kind=3 ") + button), std::string::npos) << button;
+    EXPECT_EQ(r.transcript.find("Five"), std::string::npos);
     expect_golden(masked_log(menu_log(root)), "menu/pick_log.golden");
 }
 
