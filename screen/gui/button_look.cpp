@@ -4,7 +4,9 @@
 #include "screen/screen.h"
 
 #include <QMouseEvent>
+#include <QBitmap>
 #include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -123,6 +125,20 @@ void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWid
         p.fillRect(r, q_colour(b.colours.back));
         if (!b.flat) bevel(p, r, look);
     }
+    if (b.icon && !b.icon->isNull()) {
+        // The icon at the caption's left + 2 (one pixel lower, silver transparent, over a theme),
+        // at most 16 by 16; the caption starts after it.
+        QRect src(0, 0, std::min(b.icon->width(), 16), std::min(b.icon->height(), 16));
+        QPoint at(text_r.left() + 2, text_r.top() + (text_r.height() - src.height()) / 2 + (b.theme ? 1 : 0));
+        if (b.theme) {
+            QPixmap see_through = *b.icon;
+            see_through.setMask(b.icon->createMaskFromColor(QColor(192, 192, 192)));
+            p.drawPixmap(at, see_through, src);
+        } else {
+            p.drawPixmap(at, *b.icon, src);
+        }
+        text_r.setLeft(text_r.left() + 2 + src.width() + ((place.align & Qt::AlignHCenter) ? -1 : 2));
+    }
     if (look == LOOK_DISABLED) {
         p.setPen(Qt::white);
         draw_caption(p, text_r.translated(1, 1), b.caption, place.align, place.multi);
@@ -235,5 +251,7 @@ void look_button::paintEvent(QPaintEvent*) {
             return;
         }
     }
+    if (object_->icon && (object_->flags & 0x200000))
+        b.icon = gui_.graphics().icon_bitmap(object_->icon, 0, b.colours.back);
     paint_button(p, rect(), b, this);
 }

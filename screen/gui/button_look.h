@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class QPainter;
+class QPixmap;
 class qt_gui;
 class QWidget;
 struct scr_object;
@@ -55,6 +56,7 @@ struct button_paint {
     bool one_row = true;  // one-row buttons (and enlarged ones) have one caption line
     colour_pair colours{};
     QString caption;
+    const QPixmap* icon = nullptr;  // the built-in icon of a button without pictures
 };
 void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWidget* widget);
 // What a push button of this object shows now (hovered: under the mouse).

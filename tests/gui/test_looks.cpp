@@ -132,4 +132,44 @@ TEST(button_looks, each_look_is_drawn_and_saved) {
     }
 }
 
+// A button without pictures shows its icon (at most 16 by 16) at the caption's left + 2, and the
+// caption moves right of it.
+TEST(button_looks, an_icon_goes_left_of_the_caption) {
+    QPushButton host;
+    attr_colours c;
+    QPixmap icon(20, 20);
+    icon.fill(Qt::red);
+    auto draw = [&](const QPixmap* with) {
+        button_colour_in in;
+        button_paint b;
+        b.colours = button_colours(in, c);
+        b.caption = "Save";
+        b.centred = false;
+        b.icon = with;
+        QImage image(90, 28, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter p(&image);
+        paint_button(p, image.rect(), b, &host);
+        return image;
+    };
+    QImage with = draw(&icon), without = draw(nullptr);
+    QRect red;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixelColor(x, y) == QColor(Qt::red)) red |= QRect(x, y, 1, 1);
+    EXPECT_EQ(red.size(), QSize(16, 16));
+    EXPECT_EQ(red.left(), 1 + 2);  // the caption rectangle starts at 1
+    // The caption's first dark pixel is right of the icon, and further right than without it.
+    auto first_text_column = [](const QImage& image, int from) {
+        QRgb back = image.pixel(image.width() - 4, image.height() / 2);
+        for (int x = from; x < image.width() - 3; ++x)
+            for (int y = 3; y < image.height() - 3; ++y)
+                if (image.pixel(x, y) != back && image.pixelColor(x, y) != QColor(Qt::red)) return x;
+        return -1;
+    };
+    int shifted = first_text_column(with, red.right() + 1), plain = first_text_column(without, 2);
+    EXPECT_GE(shifted, red.right() + 3);
+    EXPECT_GT(shifted, plain);
+}
+
 }  // namespace
