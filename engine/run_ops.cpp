@@ -113,12 +113,6 @@ void assign(const unsigned char* op) {
     join_field(fld, obj);
 }
 
-// An operation whose run time is not part of this engine yet ends the program rather than
-// being passed over.
-[[noreturn]] void not_served(int opcode) {
-    fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
-}
-
 bool is_stop(uint32_t r, int opcode) { return r > 0 && at(r)[OPR_OPCODE] == opcode; }
 
 uint32_t do_switch(const unsigned char* op) {
@@ -383,7 +377,8 @@ int run_op_general(uint32_t* at_op, int* result) {
             break;
         case OP_REFRESH:
             if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
-            not_served(opcode);
+            screen_run.refresh_statement(current);
+            break;
         case OP_CLEAR: screen_run.clear_statement(current); break;
         case OP_IMAGE:
             screen_run.display_image(A(op), B(op), C(op), W(op) & IMGF_BACKGROUND, W(op) & IMGF_NO_ASPECT,

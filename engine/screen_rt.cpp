@@ -35,4 +35,5 @@ screen_run_time screen_run = {
     [](prog_ctx*) {},
     [](const char*) -> void* { return nullptr; },
     [](void*, uint32_t, const char*) { return 0; },
+    [](uint32_t) { none("refresh_statement"); },
 };

@@ -50,6 +50,8 @@ struct screen_run_time {
     void* (*find_custom_list)(const char* procedure_name);
     // The screen-load (0x80000) and screen-exit (0x40000) triggers of a list.
     int (*run_custom_item)(void* list, uint32_t point, const char* procedure_name);
+    // The REFRESH operation at op, in a frame with modes.
+    void (*refresh_statement)(uint32_t op);
 };
 
 // The entries in force. The screen run time sets the ones it serves.

@@ -77,6 +77,8 @@ void field_input_forget_all();
 
 // REFRESH of a whole screen and the start of a procedure.
 void display_screen(uint32_t proc, int with_review);
+// REFRESH at op: a field, or the screen's data, prompts, review rows or all of it.
+void refresh_statement(uint32_t op);
 // The data pass over one chain: BREAK (20), CONTINUE (21) or EXIT (61) when one ended it, else 0.
 int display_from(uint32_t proc, uint32_t chain);
 // The prompt pass over the detail chain, the added prompts, a window refresh.

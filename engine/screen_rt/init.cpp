@@ -34,6 +34,7 @@ void screen_rt_init() {
     screen_run.box_statement = box_statement;
     screen_run.display_image = display_image;
     screen_run.show_help = show_help;
+    screen_run.refresh_statement = refresh_statement;
     screen_run.session_window = session_window;
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {

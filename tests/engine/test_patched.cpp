@@ -88,9 +88,6 @@ std::function<void(table_image&)> replace_middle(int opcode, uint32_t a = 0, uin
 // Each operation of the screen run time either does its work or, where that work is not
 // built yet, ends the program: none is passed over.
 TEST(interpreter, ScreenOperationsAreServedOrEndTheProgram) {
-    auto unknown = [](int opcode) {
-        return "***  MISCELLANEOUS ERROR  ***\nInternal error - unknown op=" + std::to_string(opcode) + "\n";
-    };
     auto third = [](table_image& t) { return t.chain(t.be24(t.proc("main") + PROC_DETAIL)).at(2); };
     run_patched("placeholder.spl",
                 {
@@ -105,7 +102,9 @@ TEST(interpreter, ScreenOperationsAreServedOrEndTheProgram) {
                     {"reselect without a query", replace_middle(OP_RESELECT), 0, "1\n1\n", ""},
                     // CLEAR DATA (no operands) empties the screen's fields and goes on.
                     {"clear data", replace_middle(OP_CLEAR), 0, "1\n1\n", ""},
-                    {"refresh", replace_middle(OP_REFRESH), 255, "", unknown(OP_REFRESH)},
+                    // REFRESH of the whole screen shows it again: its data pass runs the chain's
+                    // statements once more.
+                    {"refresh", replace_middle(OP_REFRESH), 0, "1\n2\n", ""},
                     // A picture without a position shows nothing and goes on.
                     {"image", replace_middle(OP_IMAGE), 0, "1\n1\n", ""},
                     // RE-ENTER is served: execution goes on after the operation it names (here
