@@ -2,6 +2,7 @@
 // @DIR@ marks pointing at a folder of the test's own.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/support.h"
@@ -14,4 +15,14 @@ inline std::string printers_for(const std::string& dir) {
     std::string printers = fixture("printers");
     for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, dir);
     return printers;
+}
+
+// Lays out the lib/ folder of a private install root under `root`: the printer entries (their
+// devices in that folder), the capability file and a user file naming the login and root at
+// security level 3.
+inline void write_printer_lib(const temp_dir& root) {
+    root.write("lib/printers", printers_for(root.str()));
+    root.write("lib/printcap", fixture("printcap"));
+    const char* user = std::getenv("USER");
+    root.write("lib/tvxuser", std::string(user ? user : "root") + ":3:N::Test User::A:::0:\nroot:3:N::Test User::A:::0:\n");
 }

@@ -27,13 +27,7 @@ namespace {
 class printer_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string printers = fixture("printers");
-        for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, tmp.str());
-        tmp.write("lib/printers", printers);
-        tmp.write("lib/printcap", fixture("printcap"));
-        const char* user = getenv("USER");
-        std::string name = user ? user : "root";
-        tmp.write("lib/tvxuser", name + ":3:N::Test User::A:::0:\nroot:3:N::Test User::A:::0:\n");
+        write_printer_lib(tmp);
         saved_batch = batch_mode;
         batch_mode = 1;
         install_root_reset();

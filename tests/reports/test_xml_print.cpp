@@ -32,10 +32,7 @@ void script(const std::string& path, const std::string& body) {
 class xml_print : public ::testing::Test {
 protected:
     void SetUp() override {
-        tmp.write("lib/printers", printers_for(tmp.str()));
-        tmp.write("lib/printcap", fixture("printcap"));
-        const char* user = getenv("USER");
-        tmp.write("lib/tvxuser", std::string(user ? user : "root") + ":3:N::Test User::A:::0:\nroot:3:N::Test User::A:::0:\n");
+        write_printer_lib(tmp);
         saved_batch = batch_mode;
         batch_mode = 1;
         install_root_reset();
