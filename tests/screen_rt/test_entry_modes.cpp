@@ -22,6 +22,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/screen_rt/mode_run.h"
 #include "tests/engine/table_image.h"
 
 namespace {
@@ -54,23 +55,7 @@ public:
     }
     // Runs the entry mode of the screen in a frame of its own: run_screen_mode's result.
     int enter(const std::vector<const char*>& keys, int mode = 0x4002) {
-        for (const char* k : keys) {
-            if (k[0] == '#') gui.script_code(std::atoi(k + 1));
-            else gui.script_text(k);
-        }
-        proc_frame frame;
-        frame.procedure = screen;
-        frame.previous = cur_frame;
-        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
-        proc_frame* saved = cur_frame;
-        cur_frame = &frame;
-        cur_prog->stack = &frame;
-        set_screen_modes(screen, 0, 0);
-        int r = run_screen_mode(screen, mode, 0);
-        cur_frame = saved;
-        cur_prog->stack = saved;
-        win_delete(frame.window);
-        return r;
+        return run_mode_in_frame(gui, screen, keys, mode);
     }
     // The value of a program field after count_pets has run over the object.
     double counted(const char* name) {

@@ -1,0 +1,33 @@
+// Runs one mode of a compiled screen in a frame of its own, the keys played on the recording
+// back end: run_screen_mode's result. A key "#n" is the key code n, any other typed text.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt/entry.h"
+#include "screen/gui_record.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+
+inline int run_mode_in_frame(gui_recorder& gui, uint32_t screen, const std::vector<const char*>& keys, int mode) {
+    for (const char* k : keys) {
+        if (k[0] == '#') gui.script_code(std::atoi(k + 1));
+        else gui.script_text(k);
+    }
+    proc_frame frame;
+    frame.procedure = screen;
+    frame.previous = cur_frame;
+    frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
+    proc_frame* saved = cur_frame;
+    cur_frame = &frame;
+    cur_prog->stack = &frame;
+    set_screen_modes(screen, 0, 0);
+    int r = run_screen_mode(screen, mode, 0);
+    cur_frame = saved;
+    cur_prog->stack = saved;
+    win_delete(frame.window);
+    return r;
+}
