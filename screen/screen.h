@@ -79,6 +79,8 @@ enum : uint32_t {
     SO_DATA = 0x2000,
     SO_CENTRE = 0x4000,
     SO_RIGHT = 0x20000,
+    SO_HAS_LOOKUP = 0x100000,  // entry field: a look-up (the button beside it in entry)
+    SO_DATE_FIELD = 0x200000,  // entry field: a date (the calendar button beside it in entry)
     SO_DISABLED = 0x400000,
     SO_ALIGN = 0x800000,      // the column is the alignment point; never stored
     SO_DISPLAY_ONLY = 0x1000000,

@@ -122,12 +122,12 @@ uint32_t input_style(const acc_desc* d) {
     if (((d->flags & ACCF_FILL_LEFT) && d->rec[ACD_FILL] == ' ') || (fld_is_number(field_size(d)) && !is_date_kind(t)))
         f |= 0x00020000;
     if (is_date_kind(t)) f |= 0x00004000;
-    if (t == 'D') f |= 0x00200000;
+    if (t == 'D') f |= SO_DATE_FIELD;
     if (d->flags & ACCF_BLANK) f |= 0x04000000;
     if ((d->flags & ACCF_READ_ONLY) == ACCF_READ_ONLY) f |= 0x01000000;
     int help = get_be24(d->rec + ACD_HELP_SCREEN) ? 1 : 0;
     if (on_key_mask(d, &help) & 1) f |= 0x10000000;
-    if (help) f |= 0x00100000;
+    if (help) f |= SO_HAS_LOOKUP;
     return f;
 }
 

@@ -10,9 +10,6 @@ class date_picker;
 class qt_gui;
 struct scr_object;
 
-// Entry-field flags that call for the button.
-constexpr uint32_t SO_HAS_LOOKUP = 0x100000, SO_DATE_FIELD = 0x200000;
-
 class field_lookup_button : public QAbstractButton {
 public:
     // Placed right of the field's control: x = field x + width + 1, y = field y + 1, 16 by 16.
