@@ -11,6 +11,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -21,6 +22,7 @@
 #include "records/obj_info.h"
 #include "records/select.h"
 #include "screen/msg.h"
+#include "screen/scrctl.h"
 
 int escape_flag = 0;
 int last_escape = 0;
@@ -35,11 +37,6 @@ const unsigned char* at(uint32_t off) { return op_table_base + off; }
 int opcode_at(uint32_t op) { return at(op)[OPR_OPCODE]; }
 
 // The mode nodes of the screens, by frame.
-struct mode_node {
-    uint32_t desc = 0;
-    uint16_t flags = 0;
-    const char* name = nullptr;
-};
 std::map<const proc_frame*, std::vector<mode_node>> frame_modes;
 
 // The run state of each running screen, by frame: the state the display routines share
@@ -112,6 +109,22 @@ const char* current_mode_name() {
     return static_cast<mode_node*>(cur_frame->cur_mode)->name;
 }
 
+mode_node* mode_list_head() { return cur_frame ? static_cast<mode_node*>(cur_frame->mode_list) : nullptr; }
+mode_node* current_mode() { return cur_frame ? static_cast<mode_node*>(cur_frame->cur_mode) : nullptr; }
+void set_current_mode(mode_node* node) {
+    if (cur_frame) cur_frame->cur_mode = node;
+}
+
+int mode_by_flags(int bits, int quiet) {
+    for (mode_node* n = mode_list_head(); n; n = n->next)
+        if ((n->flags & bits) == bits) {
+            set_current_mode(n);
+            return 0;
+        }
+    if (!quiet) scr_beep();
+    return -1;
+}
+
 int screen_mode_names(const char** names, uint16_t* flags, int max) {
     auto it = cur_frame ? frame_modes.find(cur_frame) : frame_modes.end();
     if (it == frame_modes.end() || cur_frame->mode_list != &it->second[0]) return 0;
@@ -143,6 +156,13 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     std::vector<mode_node>& nodes = frame_modes[f];
     bool any = false;
     int count = 0;
+    auto keep = [&nodes](uint32_t desc, uint16_t mf, const unsigned char* m) {
+        mode_node n;
+        n.desc = n.button_id = desc;
+        n.flags = mf;
+        n.name = reinterpret_cast<const char*>(at(get_be24(m + MODE_NAME)));
+        nodes.push_back(n);
+    };
     for (uint32_t e = modes ? modes : get_be24(at(proc) + PROC_MODES); e && count < 100; e = get_be24(at(e) + NODE_NEXT), ++count) {
         uint32_t desc = get_be24(at(e) + MREF_MODE);
         const unsigned char* m = at(desc);
@@ -150,7 +170,7 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
         // Menus and procedures get every mode of their list.
         if (kind != PROC_KIND_SCREEN) {
             any = true;
-            nodes.push_back({desc, mf, reinterpret_cast<const char*>(at(get_be24(m + MODE_NAME)))});
+            keep(desc, mf, m);
             continue;
         }
         if (m[MODE_SECURITY] > security_level) continue;
@@ -159,12 +179,13 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
         if ((mf & 0x01F8) && !get_be24(at(proc) + PROC_PRIMARY) && !get_be24(at(proc) + PROC_QUERY)) continue;
         if ((mf & 0x0180) && !(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) continue;
         if (available == 1) any = true;
-        nodes.push_back({desc, mf, reinterpret_cast<const char*>(at(get_be24(m + MODE_NAME)))});
+        keep(desc, mf, m);
     }
     if (!any || nodes.empty()) {
         frame_modes.erase(f);
         return;
     }
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) nodes[i].next = &nodes[i + 1];
     f->mode_list = &nodes[0];
     f->cur_mode = &nodes[0];
     for (mode_node& n : nodes)
