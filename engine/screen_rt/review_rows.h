@@ -12,5 +12,24 @@ void clear_review_rows(uint32_t proc, int first, int last);
 // One row forward or back through the SELECT: 1 when a row was reached.
 int review_next_row(uint32_t proc);
 int review_prev_row(uint32_t proc);
-// Draws a page of rows forward from the SELECT's position.
+// The first row of the SELECT (no "At end" when there is none): 1 when a row was reached.
+int review_first_row(uint32_t proc);
+// Draws a page of rows forward (backward) from the SELECT's position. Include current: the
+// SELECT's current row is the page's first; move first: move over a page before drawing.
 void page_forward(uint32_t proc, int include_current, int move_first);
+void page_backward(uint32_t proc, int include_current, int move_first);
+// The next row in the direction (1 forward, 2 backward) that passes the column filters: 0, or
+// -1 when there is none or filtering was cancelled.
+int fetch_filtered_row(int direction);
+// "At start" / "At end" (or the fetch error's text) on the status line, the scroll bar at the end.
+void status_at_start();
+void status_at_end();
+
+// Set by the busy window's Cancel while rows are filtered, aggregated or exported; and whether
+// those passes may open the busy window.
+extern int grid_cancelled;
+extern int grid_busy_allowed;
+
+// Find on a screen of records: 1 positioned (the caller redraws from the current row), 0 not
+// found (the fields were redrawn), -1 abandoned.
+int review_find(uint32_t proc);
