@@ -55,9 +55,9 @@ enum : uint16_t {
 // Engine-wide stepping state.
 extern uint16_t debug_mode;
 extern int16_t step_count;
-extern uint32_t displayed_proc;    // proc_entry of the procedure being shown, 0 none
-extern int16_t displayed_number;   // its statement number, from 1
-extern char listing_line[512];     // the statement last listed
+// The displayed procedure, its statement number and the listing line are the listing's.
+// Set while the debugger runs (its entries and its command loop).
+extern int16_t debugger_active;
 // Set while commands are read: the help keys reach the debugger's input (0 otherwise).
 extern int16_t help_suppress_flag;
 // What the screen run time supplies to the debugger: dropping the help text pending for the
@@ -102,6 +102,8 @@ void trace_off();
 
 // Watches, field display and assignment.
 int set_watch(const char* text, int temporary);
+// watch_find: 1 when that field element already has a watch, 0 when not, -1 after a message
+// (no such field, no storage, a bad subscript).
 int watch_find(const char* text);
 int watch_clear(const char* text);
 void watch_clear_all();

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "format/op_layout.h"
+#include "engine/debug.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/loader.h"
@@ -26,6 +27,7 @@
 #include "foundation/locale.h"
 #include "foundation/number.h"
 #include "foundation/paths.h"
+#include "foundation/release.h"
 #include "foundation/signals.h"
 #include "foundation/site.h"
 #include "foundation/user.h"
@@ -33,6 +35,7 @@
 #include "screen/key_script.h"
 #include "screen/msg.h"
 #include "screen/print.h"
+#include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 
@@ -97,6 +100,12 @@ int data_area_check() {
     win_wait_ok(w);
     win_delete(w);
     return result;
+}
+
+int is_beta_release() {
+    static int beta = -1;
+    if (beta < 0) beta = std::strstr(tvx_release_text, "BETA") || std::strstr(tvx_release_text, "Beta") ? 1 : 0;
+    return beta;
 }
 
 void apply_user_options(char group, int security) {
@@ -164,12 +173,24 @@ int engine_main(int argc, char** argv) {
     level->env_start = environ;
     first_level = level;
     set_level(level);
-    if (opt_data_area[0]) std::snprintf(level->data_area, sizeof level->data_area, "%s", opt_data_area);
+    if (opt_data_area[0]) {
+        std::snprintf(level->data_area, sizeof level->data_area, "%s", opt_data_area);
+        scr_set_prog_title(level->data_area, is_beta_release());
+    }
     const char* program;
     if (i < argc) {
         program = argv[i];
         level->argc = static_cast<int16_t>(argc - i - 1);
         level->argv = argv + i;
+        if (!batch_mode) {
+            // The menu tree's root is captioned with the program's name.
+            const char* base = program;
+            for (const char* p = program; *p; ++p)
+                if (*p == '/' || *p == '\\') base = p + 1;
+            char caption[100];
+            std::snprintf(caption, sizeof caption, "%.*s", int(std::strcspn(base, ".")), base);
+            scr_set_menu_title(caption);
+        }
     } else {
         if (!default_task[0]) fatal_error("No default task known for user");
         program = default_task;
@@ -186,8 +207,11 @@ int engine_main(int argc, char** argv) {
     }
     set_signals();
     status_clear();
+    bool debugging = (get_be16(level->ops + OPH_FLAGS) & OPF_DEBUG) != 0;
+    if (debugging) debug_program_start();
     uint32_t entry = get_be24(level->ops + OPH_ENTRY);
     if (entry) run_procedure(entry, 0, 0, 0, 0, 0, nullptr);
+    if (debugging) debug_program_end();
     int status = prog_exit_status < 0 ? 0 : prog_exit_status;
     tidy_up(status);
 }

@@ -1,5 +1,6 @@
 #include "engine/screen_rt/init.h"
 
+#include "engine/debug.h"
 #include "engine/screen_rt.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
@@ -36,6 +37,7 @@ void screen_rt_init() {
     screen_run.show_help = show_help;
     screen_run.refresh_statement = refresh_statement;
     screen_run.session_window = session_window;
+    debug_drop_help_text = drop_pending_help;
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {
