@@ -242,6 +242,8 @@ std::string excuse_for(uint32_t marker, const std::string& keyword, const std::s
     if (text == keyword)
         return "only its keyword is listed: the listing gives no operands for this statement kind, and a "
                "block or section word compiles only in its own place";
+    if (text.size() >= static_cast<size_t>(LISTING_TEXT_MAX))
+        return "an expression text is cut at 255 characters";
     if (code == OP_DO_PARAMS) return "a DO lists the procedure's name, not its PARAMETERS and RETURNING lists";
     bool placed = (code == OP_DISPLAY && a && be24(a, DPI_ROW)) || (code == OP_ACCEPT && a && be24(a, ACD_ROW)) ||
                   (code == OP_OPTION && a && be24(a, OPT_ROW));
