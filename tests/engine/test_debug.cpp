@@ -145,6 +145,10 @@ TEST(debugger, step_then_breakpoint_then_go_stops_at_the_breakpoint) {
     ASSERT_GE(r.said.size(), want_prefix.size()) << r.lines();
     for (size_t i = 0; i < want_prefix.size(); ++i)
         EXPECT_TRUE(starts_with(r.said[i], want_prefix[i])) << i << "\n" << r.lines();
+    // The statement is shown as text rebuilt from its chains.
+    EXPECT_EQ(r.said[0], "main+1: set a = 2");
+    EXPECT_EQ(r.said[7], "main+3: set c = (a + b)");
+    EXPECT_EQ(r.said[8], "main+3: set c = (a + b)");
 }
 
 TEST(debugger, stepping_counts_statements_and_navigation_stays_inside_the_procedure) {
