@@ -110,6 +110,9 @@ void watch_clear_all();
 int watch_check(watch_point* w);
 int watch_rearm(watch_point* w);
 int watch_walk(int (*test)(watch_point*));
+// Whether the invocation whose local storage a watch reads is still active (always for a
+// watch on a program field).
+bool watch_scope_active(const watch_point* w);
 // The text of a watch's operator ("" for none).
 const char* watch_op_text(int32_t op);
 // Formats the element of the field at base + offset for the lists: the value, cut to width.

@@ -198,12 +198,6 @@ bool holds(const watch_point* w) {
     }
 }
 
-// Whether the invocation whose local storage the watch reads is still active.
-bool scope_active(const watch_point* w) {
-    for (const proc_frame* f = cur_frame; f; f = f->previous)
-        if (f == w->frame && f->procedure == w->scope && f->locals == w->locals) return true;
-    return false;
-}
 
 void show_field(uint32_t f, int index, const unsigned char* locals) {
     if (storage(f) == 0) {
@@ -237,6 +231,13 @@ void assign_field(uint32_t f, int index, const char* value, unsigned char* local
 }
 
 }  // namespace
+
+bool watch_scope_active(const watch_point* w) {
+    if (!w->scope) return true;
+    for (const proc_frame* f = cur_frame; f; f = f->previous)
+        if (f == w->frame && f->procedure == w->scope && f->locals == w->locals) return true;
+    return false;
+}
 
 unsigned char* debug_element(uint32_t f, const unsigned char* locals, int index) {
     unsigned char* base = is_local(f) && locals ? const_cast<unsigned char*>(locals) : current_level->data;
@@ -360,7 +361,7 @@ int watch_walk(int (*test)(watch_point*)) {
 }
 
 int watch_check(watch_point* w) {
-    if (w->scope && !scope_active(w)) {
+    if (!watch_scope_active(w)) {
         unlink_watch(w);
         return 0;
     }
@@ -371,7 +372,7 @@ int watch_check(watch_point* w) {
 }
 
 int watch_rearm(watch_point* w) {
-    if (w->scope && !scope_active(w)) return 0;
+    if (!watch_scope_active(w)) return 0;
     if (!holds(w)) return 0;
     if (w->temporary) {
         unlink_watch(w);

@@ -225,8 +225,11 @@ void list_watches(scr_window* w) {
         debug_format_element(text, sizeof text, wp->field, wp->reference, 20);
         win_print(w, 0, pg.row, 35, text);
         int index = wp->subscript ? wp->subscript - 1 : 0;
-        debug_format_element(text, sizeof text, wp->field, debug_element(wp->field, wp->locals, index), 20);
-        win_print(w, 0, pg.row, 55, text);
+        // The storage of an invocation that has ended is not read.
+        if (watch_scope_active(wp)) {
+            debug_format_element(text, sizeof text, wp->field, debug_element(wp->field, wp->locals, index), 20);
+            win_print(w, 0, pg.row, 55, text);
+        }
         ++pg.row;
     }
     pg.finish();

@@ -281,6 +281,20 @@ TEST(debugger, watches_with_operators_and_temporary_watches) {
     EXPECT_GE(first_line(every, "1 watch field(s) changed", first + 1), 0) << every.lines();
 }
 
+TEST(debugger, a_watch_on_a_local_field_ends_with_its_invocation) {
+    debug_session s("debug_sum.spl");
+    debug_result r = s.run(
+        "Enter Enter \";s\" Enter \"add_on\" Enter \";b\" Enter \";g\" Enter \";w d\" Enter \";g\" Enter \";lw\" Enter Enter "
+        "\";g\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(r.shown("Watch set")) << r.lines();
+    // d changes in add_on's last statement; by the next statement add_on has returned.
+    EXPECT_EQ(first_line(r, "1 watch field(s) changed"), -1) << r.lines();
+    size_t list = r.transcript.find("'Watch Points:'");
+    ASSERT_NE(list, std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find("'add_on.d'", list), std::string::npos) << r.transcript;
+}
+
 TEST(debugger, the_trace_file_gets_every_statement_between_trace_on_and_off) {
     debug_session s("debug_sum.spl");
     std::string tmp = s.root().dir() + "/tmp";
@@ -379,6 +393,18 @@ TEST(debugger, quit_ends_the_program_with_minus_one) {
     EXPECT_NE(r.transcript.find("win_show 'TALVEX-4GL Debugger'"), std::string::npos) << r.transcript;
     EXPECT_NE(r.transcript.find("'This will terminate the application. Continue?"), std::string::npos);
     EXPECT_EQ(r.params, "");
+}
+
+TEST(debugger, the_help_key_shows_the_help_then_the_statement) {
+    debug_session s("debug_sum.spl");
+    debug_result r = s.run("Enter Enter \";s\" Enter F2 Enter Enter \";g\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output;
+    size_t window = r.transcript.find("win_show 'TALVEX-4GL Interactive Debugging Facility'");
+    ASSERT_NE(window, std::string::npos);
+    EXPECT_NE(r.transcript.find("win_show 'TALVEX-4GL Interactive Debugger Help'", window), std::string::npos);
+    ASSERT_GE(r.said.size(), 2u) << r.lines();
+    EXPECT_EQ(r.said[0], "main+1: set a = 2");
+    EXPECT_EQ(r.said[1], "main+1: set a = 2");
 }
 
 TEST(debugger, other_commands_answer_in_the_debug_window) {
