@@ -52,6 +52,14 @@ public:
         EXPECT_TRUE(compiled_) << out;
     }
 
+    // Compiles another program of tests/engine/programs beside it: true when it compiled.
+    bool also(const std::string& program) {
+        std::string name = root_.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + program), out;
+        return run_command("cd '" + root_.dir() + "' && TALVEX='" + root_.root() + "' '" + root_.root() +
+                               "/bin/tvxcompile' -d -l -n '" + name + "'",
+                           &out) == 0;
+    }
+
     debug_result run(const std::string& keys, const std::string& options = "") {
         debug_result r;
         std::string script = root_.dir() + "/keys.txt", log = root_.dir() + "/log.txt";
@@ -447,6 +455,28 @@ TEST(debugger, the_lists_of_the_information_window) {
     // The back trace names the table and the procedures.
     EXPECT_NE(t.find("row=1 col=4 'main'"), std::string::npos) << t;
     EXPECT_TRUE(r.shown("Program not active")) << r.lines();
+}
+
+TEST(debugger, a_called_program_has_its_own_entries_and_the_caller_keeps_its_breakpoints) {
+    debug_session s("debug_caller.spl");
+    ASSERT_TRUE(s.also("debug_sum.spl"));
+    debug_result r = s.run(
+        "Enter Enter \";s\" Enter Down Down \";b\" Enter \";g\" Enter "  // the caller: breakpoint at main+3
+        "Enter Enter \";lb\" Enter Enter \";g\" Enter \";g\" Enter "     // the called program: help, start, end
+        "\";g\" Enter");                                               // back at the caller's breakpoint
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "105\n2\n") << r.lines();
+    std::vector<std::string> want = {"main+1: set x = 1", "main+2: call", "main+3: set x = 2", "Breakpoint set",
+                                     "main+3: set x = 2"};
+    ASSERT_GE(r.said.size(), want.size()) << r.lines();
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(starts_with(r.said[i], want[i])) << i << "\n" << r.lines();
+    // The help window was shown again for the called program, whose breakpoint list is its own.
+    size_t second_help = r.transcript.find("win_show 'TALVEX-4GL Interactive Debugger Help'",
+                                           r.transcript.find("'Breakpoint set'"));
+    EXPECT_NE(second_help, std::string::npos) << r.transcript;
+    size_t list = r.transcript.find("'Break Points:'");
+    ASSERT_NE(list, std::string::npos);
+    EXPECT_EQ(r.transcript.find("row=1 col=0 'main+3", list), std::string::npos) << r.transcript;
 }
 
 TEST(debugger, a_run_time_error_opens_the_debugger_at_the_failing_statement) {
