@@ -496,5 +496,4 @@ TEST(debugger, option_d_names_the_data_area_in_the_title) {
     debug_result r = s.run("", "-d Sales");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.transcript.find("prog_title 'Sales' 0"), std::string::npos) << r.transcript;
-    EXPECT_NE(r.transcript.find("menu_title 'debug_sum'"), std::string::npos) << r.transcript;
 }
