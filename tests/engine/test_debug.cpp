@@ -491,9 +491,16 @@ TEST(debugger, a_run_time_error_opens_the_debugger_at_the_failing_statement) {
     EXPECT_EQ(r.transcript.find("'Enter Y to acknowledge:'"), std::string::npos) << r.transcript;
 }
 
-TEST(debugger, option_d_names_the_data_area_in_the_title) {
+TEST(program_title, option_d_names_the_data_area) {
     debug_session s("debug_sum.spl", false);
     debug_result r = s.run("", "-d Sales");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.transcript.find("prog_title 'Sales' 0"), std::string::npos) << r.transcript;
+}
+
+TEST(program_title, a_program_naming_its_data_area_sets_it) {
+    debug_session s("area_title.spl", false);
+    debug_result r = s.run("");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.transcript.find("prog_title 'Stores' 0"), std::string::npos) << r.transcript;
 }
