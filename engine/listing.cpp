@@ -111,8 +111,6 @@ std::string literal_text(const unsigned char* value, uint16_t size) {
     return std::string(buf + lead, w - lead);
 }
 
-int32_t keyword_code(const char* word) { return keyword_lookup(word); }
-
 }  // namespace
 
 void text_reset() {
@@ -372,7 +370,7 @@ form_entry forms[] = {
 stmt_form form_of(int32_t code, int opcode) {
     static bool looked_up = false;
     if (!looked_up) {
-        for (form_entry& f : forms) f.code = keyword_code(f.word);
+        for (form_entry& f : forms) f.code = keyword_lookup(f.word);
         looked_up = true;
     }
     for (const form_entry& f : forms) {

@@ -343,6 +343,14 @@ probe probe_for(const listed& l) {
     return {l.text, 0};
 }
 
+// One listed statement on its way back: its probe, and why it did not come back the same.
+struct attempt {
+    const listed* l;
+    probe pr;
+    std::string why;
+    bool done;  // it came back the same
+};
+
 // Statement kinds whose listing cannot be compiled back, and why.
 const std::map<std::string, std::string>& not_round_tripped() {
     static const std::map<std::string, std::string> m = {
@@ -361,6 +369,7 @@ TEST(listing, every_statement_kind_lists_to_text_that_compiles_to_the_same_chain
     engine_root root;
     std::map<std::string, int> kinds_ok, excused;
     int compiled = 0, statements = 0;
+    std::set<std::string> seen;
     for (size_t f = 0; f < sources.size(); ++f) {
         std::string name = "rt" + std::to_string(f);
         std::ofstream(root.dir() + "/" + name + ".spl") << sources[f].text;
@@ -375,35 +384,64 @@ TEST(listing, every_statement_kind_lists_to_text_that_compiles_to_the_same_chain
                 markers_in[name_at(p, PROC_NAME)] = markers_of(p).size();
         }
         ++compiled;
-        std::set<std::string> seen;
+        std::vector<attempt> todo;
         for (const listed& l : all) {
             if (not_round_tripped().count(l.keyword)) continue;
-            if (!seen.insert(l.proc + "\n" + l.text).second) continue;
+            // A statement listed and compiled alike elsewhere comes back alike: it is tried once.
+            if (!seen.insert(l.text + "\n" + l.sig).second) continue;
             probe pr = probe_for(l);
             if (pr.lines.empty()) continue;
-            std::string text = insert_into_block(sources[f].text, l.proc, pr.lines);
-            if (text.empty()) continue;  // an entry with no block of its own in the source
-            ++statements;
-            std::string probe_name = name + "p";
+            if (insert_into_block(sources[f].text, l.proc, pr.lines).empty()) continue;  // no block of its own
+            todo.push_back({&l, pr, "", false});
+        }
+        statements += static_cast<int>(todo.size());
+        std::string probe_name = name + "p";
+        // First every statement that should come back, at once: the probes of a procedure one after
+        // the other at its end, one statement a line.
+        {
+            std::string text = sources[f].text;
+            for (attempt& a : todo)
+                if (a.l->excuse.empty() && !text.empty()) text = insert_into_block(text, a.l->proc, a.pr.lines);
             std::ofstream(root.dir() + "/" + probe_name + ".spl", std::ios::trunc) << text;
-            std::string why;
-            std::string got;
+            if (!text.empty() && compile_debug(root, probe_name + ".spl") == 0) {
+                loaded_table t(root.dir() + "/" + probe_name + ".op6");
+                std::map<std::string, size_t> next_marker = markers_in;
+                for (attempt& a : todo) {
+                    if (!a.l->excuse.empty() || !t.ok) continue;
+                    std::vector<uint32_t> ms = markers_of(proc_named(a.l->proc));
+                    size_t& first = next_marker[a.l->proc];
+                    size_t at_marker = first + a.pr.index;
+                    first += static_cast<size_t>(std::count(a.pr.lines.begin(), a.pr.lines.end(), '\n')) + 1;
+                    a.done = at_marker < ms.size() && statement_sig(ms[at_marker]) == a.l->sig;
+                }
+            }
+        }
+        // Then each of the others on its own.
+        for (attempt& a : todo) {
+            if (a.done) continue;
+            const listed& l = *a.l;
+            std::ofstream(root.dir() + "/" + probe_name + ".spl", std::ios::trunc)
+                << insert_into_block(sources[f].text, l.proc, a.pr.lines);
             if (compile_debug(root, probe_name + ".spl") != 0) {
-                why = "does not compile: " + read_file(root.dir() + "/" + probe_name + ".err");
+                a.why = "does not compile: " + read_file(root.dir() + "/" + probe_name + ".err");
             } else {
                 loaded_table t(root.dir() + "/" + probe_name + ".op6");
                 std::vector<uint32_t> ms = markers_of(proc_named(l.proc));
-                size_t at_marker = markers_in[l.proc] + pr.index;
-                if (!t.ok || at_marker >= ms.size()) why = "probe statement not found";
+                size_t at_marker = markers_in[l.proc] + a.pr.index;
+                std::string got;
+                if (!t.ok || at_marker >= ms.size()) a.why = "probe statement not found";
                 else got = statement_sig(ms[at_marker]);
-                if (why.empty() && got != l.sig) why = "chains differ:\n  original " + l.sig + "\n  listed   " + got;
+                if (a.why.empty() && got != l.sig) a.why = "chains differ:\n  original " + l.sig + "\n  listed   " + got;
             }
-            if (why.empty()) {
+        }
+        for (const attempt& a : todo) {
+            const listed& l = *a.l;
+            if (a.why.empty()) {
                 ++kinds_ok[l.keyword];
             } else if (!l.excuse.empty()) {
                 ++excused[l.keyword + ": " + l.excuse];
             } else {
-                ADD_FAILURE() << sources[f].name << ": " << l.proc << ": " << l.text << "\n" << why;
+                ADD_FAILURE() << sources[f].name << ": " << l.proc << ": " << l.text << "\n" << a.why;
             }
         }
     }
