@@ -27,12 +27,14 @@ void close_quick_links() {}
 
 // Data grids come with the screen run time: nothing reaches these before it.
 int grid_filter_row() { fatal_msg("Internal error - no data grid for grid_filter_row"); }
-void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data grid for grid_reposition"); }
 
 }  // namespace
 
 void start_screen_run_time() {
     screen_rt_init();
     screen_run.run_datagrid = run_datagrid;
-    screen_rt_install({close_quick_links, grid_filter_row, grid_reposition});
+    screen_rt_services services = screen_rt_calls;
+    services.close_quick_links = close_quick_links;
+    services.grid_filter_row = grid_filter_row;
+    screen_rt_install(services);
 }
