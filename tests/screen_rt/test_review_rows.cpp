@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/operands.h"
+#include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
+#include "foundation/iserrno.h"
 #include "foundation/clock.h"
 #include "foundation/hooks.h"
 #include "screen/scrctl.h"
@@ -161,4 +163,45 @@ TEST(review_rows, a_page_shows_the_rows_the_filters_keep) {
     EXPECT_EQ(review_next_row(l.screen), 0);
     EXPECT_EQ(l.gui.status, "At end");
     EXPECT_EQ(l.current_name(), "item 12");
+}
+
+// A list positioned by a Find that runs off its start asks whether to reposition. On a screen
+// smaller than 80 x 10 the question cannot be shown and counts as Cancel: the list stays as it
+// is and both repositioning flags are cleared. On a full screen Escape is Cancel too, and
+// Go-to-start marks the SELECT to start again when the list ends.
+TEST(review_rows, the_reposition_question) {
+    review_list l(3);
+    mode_node find_mode;
+    find_mode.flags = MODEA_FIND;
+    find_mode.name = "find";
+    l.frame.mode_list = l.frame.cur_mode = &find_mode;
+    struct {
+        const char* what;
+        int rows, cols;
+        std::vector<int> keys;
+        uint32_t flags;  // SELECT flags afterwards
+        bool asked;
+    } cases[] = {
+        {"a screen of 9 rows", 9, 80, {}, 0, false},
+        {"a screen of 79 columns", 24, 79, {}, 0, false},
+        {"Escape", 24, 80, {-1}, 0, true},
+        {"Go-to-start", 24, 80, {-9, 0}, SEL_RESTART_CLEAR, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scr_set_size_i(c.rows, c.cols);
+        for (int k : c.keys) l.gui.script_code(k);
+        l.gui.calls.clear();
+        l.sel->flags = (l.sel->flags & ~(SEL_RESTART_CLEAR | SEL_FOUND)) | SEL_FOUND;
+        iserrno = 10004;
+        status_at_start();
+        EXPECT_EQ(l.sel->flags & (SEL_RESTART_CLEAR | SEL_FOUND), c.flags) << l.calls();
+        EXPECT_EQ(l.calls().find("There may be valid records prior to this position in the list.") != std::string::npos,
+                  c.asked)
+            << l.calls();
+        EXPECT_EQ(l.gui.status, "At start");
+        EXPECT_FALSE(l.frame.flags & SCF_FIND_PENDING);
+    }
+    iserrno = 0;
+    l.frame.mode_list = l.frame.cur_mode = nullptr;
 }
