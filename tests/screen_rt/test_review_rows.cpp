@@ -205,3 +205,37 @@ TEST(review_rows, the_reposition_question) {
     iserrno = 0;
     l.frame.mode_list = l.frame.cur_mode = nullptr;
 }
+
+// Pages moved over first: back from the second page to the first (wherever the current row
+// stands on it), on again, and past the end, where the last page is drawn with the rows there
+// are and the end told.
+TEST(review_rows, pages_moved_over_backward_and_forward) {
+    review_list l(12);
+    page_forward(l.screen, 0, 0);
+    page_forward(l.screen, 0, 0);
+    EXPECT_EQ(l.names(), (rows{"item 6", "item 7", "item 8", "item 9", "item 10"})) << l.calls();
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(l.state.review_row, 2);
+    page_backward(l.screen, 0, 1);
+    EXPECT_EQ(l.names(), (rows{"item 1", "item 2", "item 3", "item 4", "item 5"})) << l.calls();
+    EXPECT_EQ(l.state.review_row, 4);
+    EXPECT_EQ(l.current_name(), "item 5");
+    page_forward(l.screen, 0, 1);
+    EXPECT_EQ(l.names(), (rows{"item 6", "item 7", "item 8", "item 9", "item 10"})) << l.calls();
+    EXPECT_EQ(l.state.review_row, 4);
+    EXPECT_EQ(l.current_name(), "item 10");
+    l.gui.status.clear();
+    page_forward(l.screen, 0, 1);
+    EXPECT_EQ(l.names(), (rows{"item 11", "item 12", "", "", ""})) << l.calls();
+    EXPECT_EQ(l.gui.status, "At end");
+    EXPECT_EQ(l.state.review_row, 1);
+    EXPECT_EQ(l.current_name(), "item 12");
+    // Nothing beyond the last row: the page stays.
+    page_forward(l.screen, 0, 1);
+    EXPECT_EQ(l.names(), (rows{"item 11", "item 12", "", "", ""})) << l.calls();
+    EXPECT_EQ(l.state.review_row, 1);
+    EXPECT_EQ(l.current_name(), "item 12");
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 11");
+}
