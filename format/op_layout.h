@@ -258,6 +258,7 @@ enum : int {
     PROCA_TREE_MENU = 0x0008,    // a MENU shown as a tree (TREE-MENU)
     PROCA_PRIMARY_SAME = 0x0200, // PRIMARY SAME: a data grid starts at the key values
     PROCB_REVIEW = 0x0001,             // a REVIEW screen
+    PROCB_BOTTOM_TO_TOP = 0x0002,      // REVIEW-BOTTOM-TO-TOP: every direction of travel reversed
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
     PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record
     PROCB_REVIEW_FRAME = 0x0020,       // the review area shows a frame
