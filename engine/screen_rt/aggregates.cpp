@@ -161,7 +161,9 @@ void grid_aggregates() {
         uint32_t attrs = summable ? NUMBER_ATTRS : DATE_ATTRS;
         auto show = [&](int row, double value) {
             int n = fmt_by_type(text, &value, shown_size, shown_type, 0);
-            if (n > 0) win_print_ex(w, attrs, row, 15, text, n, 0, 0, 0);
+            if (n <= 0 || n >= int(sizeof text)) return;
+            text[n] = 0;
+            win_print_ex(w, attrs, row, 15, text, n, 0, 0, 0);
         };
         if (count) {
             show(2, least);
