@@ -23,6 +23,7 @@
 #include "foundation/number.h"
 #include "foundation/value.h"
 #include "records/select.h"
+#include "screen/grid_lists.h"
 #include "screen/msg.h"
 #include "screen/runtime.h"
 
@@ -337,21 +338,22 @@ void set_column_filter(uint32_t column, const char* name, int code, const char* 
 }
 
 void apply_filter_request() {
-    grid_rule_list& r = grid_filter_list;
+    grid_rules_list& r = grid_filter_list;
     if (!r.used || !r.entries) return;
     if (cur_frame) {
         cur_frame->flags &= ~(SCF_LIST_MARK | SCF_LIST_MARK_B | SCF_FILTER_ROW);
-        if (r.mode == 1) cur_frame->flags |= SCF_LIST_MARK | SCF_LIST_MARK_B;
-        else if (r.mode == 2) cur_frame->flags |= SCF_LIST_MARK;
+        if (r.highlight_mode == 1) cur_frame->flags |= SCF_LIST_MARK | SCF_LIST_MARK_B;
+        else if (r.highlight_mode == 2) cur_frame->flags |= SCF_LIST_MARK;
     }
     for (int i = 0; i < r.used; ++i) {
         const grid_rule& e = r.entries[i];
         std::string text;
-        if (e.code >= 1 && r.text) text.assign(r.text + e.offset, e.length);
-        set_column_filter(e.column, nullptr, e.code, text.c_str(), e.kind, e.fg, e.bg);
+        if (e.op >= 1 && r.text) text.assign(r.text + e.offset, e.length);
+        set_column_filter(uint32_t(e.column_id), nullptr, e.op, text.c_str(), e.kind, e.fg, e.bg);
     }
     if (select_ctx* q = screen_query()) restart_select(q, 0, 0, 0);
     r.used = 0;
+    r.text_used = 0;
     if (r.text) r.text[0] = 0;
 }
 

@@ -25,7 +25,7 @@
 #include "records/select.h"
 #include "screen/app.h"
 #include "screen/gui_record.h"
-#include "screen/runtime.h"
+#include "screen/grid_lists.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
@@ -57,7 +57,7 @@ public:
         screen = image.proc(screen_name);
         grid_sort_columns = {};
         grid_filter_list.used = 0;
-        grid_filter_list.mode = 0;
+        grid_filter_list.highlight_mode = 0;
         frame.procedure = screen;
         frame.previous = cur_frame;
         frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
@@ -87,7 +87,7 @@ public:
         install_root_reset();
         delete[] grid_filter_list.entries;
         delete[] grid_filter_list.text;
-        grid_filter_list = grid_rule_list{};
+        grid_filter_list = grid_rules_list{};
     }
 
     select_ctx* query() const { return static_cast<select_ctx*>(frame.query); }
@@ -134,7 +134,7 @@ public:
         uint32_t fg = 0, bg = 0;
     };
     void publish(const std::vector<rule>& rules, int mode) {
-        grid_rule_list& l = grid_filter_list;
+        grid_rules_list& l = grid_filter_list;
         delete[] l.entries;
         delete[] l.text;
         l.allocated = uint16_t(rules.size() + 10);
@@ -144,14 +144,15 @@ public:
         for (const rule& r : rules) {
             if (!text.empty()) text += "|";
             grid_rule& e = l.entries[l.used++];
-            e = grid_rule{r.column, uint16_t(r.kind), int16_t(r.code), uint16_t(text.size()), uint16_t(r.values.size()),
-                          r.fg, r.bg};
+            e = grid_rule{int32_t(r.column), int16_t(r.kind), int16_t(r.code), uint16_t(text.size()),
+                          uint16_t(r.values.size()), r.fg, r.bg};
             text += r.values;
         }
-        l.text_size = uint16_t(text.size() + 100);
+        l.text_size = uint32_t(text.size() + 100);
+        l.text_used = uint32_t(text.size());
         l.text = new char[l.text_size];
         std::snprintf(l.text, l.text_size, "%s", text.c_str());
-        l.mode = mode;
+        l.highlight_mode = uint8_t(mode);
     }
 
     engine_root root;

@@ -17,7 +17,7 @@ struct shown {
 // The texts the aggregates window showed, blanks around them cut, one a line; its title. The
 // window is read from the calls the recording back end kept while it was up.
 shown aggregates_of(order_grid& g, const char* field) {
-    grid_aggregates_column = g.column(field);
+    grid_aggregates_column = int32_t(g.column(field));
     g.gui.boxes.clear();
     g.gui.calls.clear();
     g.gui.script_code(0);

@@ -247,12 +247,12 @@ TEST(grid_filter, customised_filters_apply_with_the_user_filters) {
 TEST(grid_sort, a_user_sort_over_two_columns_orders_the_rows) {
     order_grid g;
     EXPECT_EQ(column_sort_state(g.screen, g.accept_op("ord_no")), 1) << "the key of the table orders the rows";
-    grid_sort_columns.column[0] = g.column("ord_code");
+    grid_sort_columns.ids[0] = int32_t(g.column("ord_code"));
     grid_sort_columns.descending[0] = 1;
-    grid_sort_columns.column[1] = g.column("ord_qty");
-    grid_sort_columns.column[2] = 0;
+    grid_sort_columns.ids[1] = int32_t(g.column("ord_qty"));
+    grid_sort_columns.ids[2] = 0;
     apply_user_sort();
-    EXPECT_EQ(grid_sort_columns.column[0], 0u);
+    EXPECT_EQ(grid_sort_columns.ids[0], 0);
     ASSERT_NE(g.query(), nullptr);
     EXPECT_TRUE(g.query()->user_sort);
     EXPECT_EQ(g.rows(), (rows_t{2, 5, 11, 10, 8, 3, 12, 7, 6, 9, 1, 4}));
@@ -275,7 +275,7 @@ TEST(grid_sort, the_sort_order_stops_at_five_columns_or_at_a_column_it_cannot_us
     {
         order_grid g;
         const char* fields[] = {"ord_qty", "ord_code", "ord_no", "ord_price", "ord_note", "ord_date"};
-        for (int i = 0; i < 6; ++i) grid_sort_columns.column[i] = g.column(fields[i]);
+        for (int i = 0; i < 6; ++i) grid_sort_columns.ids[i] = int32_t(g.column(fields[i]));
         apply_user_sort();
         int n = 0;
         for (const sel_sort_column* c = user_sort_order(); c && c->field; ++c) ++n;
@@ -284,10 +284,10 @@ TEST(grid_sort, the_sort_order_stops_at_five_columns_or_at_a_column_it_cannot_us
     }
     {
         order_grid g;
-        grid_sort_columns.column[0] = g.column("ord_qty");
+        grid_sort_columns.ids[0] = int32_t(g.column("ord_qty"));
         grid_sort_columns.descending[0] = 1;
-        grid_sort_columns.column[1] = 4242;
-        grid_sort_columns.column[2] = g.column("ord_no");
+        grid_sort_columns.ids[1] = 4242;
+        grid_sort_columns.ids[2] = int32_t(g.column("ord_no"));
         apply_user_sort();
         EXPECT_EQ(boxes(g), "Cannot sort, filter or aggregate this field\n");
         int n = 0;
@@ -297,7 +297,7 @@ TEST(grid_sort, the_sort_order_stops_at_five_columns_or_at_a_column_it_cannot_us
     }
     {
         order_grid g("order_card");
-        grid_sort_columns.column[0] = g.column("ord_no");
+        grid_sort_columns.ids[0] = int32_t(g.column("ord_no"));
         apply_user_sort();
         EXPECT_EQ(boxes(g), "Cannot change sort order for this screen\n");
         EXPECT_EQ(column_sort_state(g.screen, g.accept_op("ord_no")), 0);
