@@ -60,7 +60,9 @@ void apply_user_sort() {
         *kept = order;
         kept->push_back({0, 0});
     }
-    free_select(static_cast<select_ctx*>(cur_frame->query));
+    auto* old = static_cast<select_ctx*>(cur_frame->query);
+    bool current = old && screen_select == old;
+    free_select(old);
     cur_frame->query = nullptr;
     select_ctx* q = nullptr;
     if (!kept->empty()) {
@@ -71,6 +73,7 @@ void apply_user_sort() {
     if (!q) q = plan_select(query, nullptr, 0);
     sort_cancel = 0;
     cur_frame->query = q;
+    if (current) screen_select = q;
 }
 
 int column_sort_state(uint32_t proc, uint32_t accept_op) {

@@ -9,7 +9,9 @@
 
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
+#include "foundation/clock.h"
 #include "foundation/picture.h"
+#include "screen/scrctl.h"
 #include "tests/screen_rt/grid_filter_support.h"
 
 namespace {
@@ -302,4 +304,49 @@ TEST(grid_sort, the_sort_order_stops_at_five_columns_or_at_a_column_it_cannot_us
         EXPECT_EQ(boxes(g), "Cannot change sort order for this screen\n");
         EXPECT_EQ(column_sort_state(g.screen, g.accept_op("ord_no")), 0);
     }
+}
+
+namespace {
+
+// A clock on which every reading is a second later, so that a sort shows its busy window after
+// a few rows.
+uint64_t fast_clock() {
+    static uint64_t now = 0;
+    return now += 1000;
+}
+
+// The recording back end with a user who clicks the busy window's Cancel as soon as it shows.
+struct cancelling_gui : gui_recorder {
+    using gui_recorder::gui_recorder;
+    void busy(int kind) override {
+        gui_recorder::busy(kind);
+        if (kind) busy_cancelled = 1;
+    }
+};
+
+}  // namespace
+
+// A sort the user cancels in its busy window goes back to the SELECT's own order.
+TEST(grid_sort, a_cancelled_sort_reverts_to_the_default_order) {
+    order_grid g;
+    grid_sort_columns.ids[0] = int32_t(g.column("ord_qty"));
+    cancelling_gui gui(g.loop);
+    gui_set_backend(&gui);
+    set_clock(fast_clock);
+    apply_user_sort();
+    set_clock(nullptr);
+    gui_set_backend(&g.gui);
+    busy_cancelled = 0;
+    std::string shown;
+    for (const std::string& b : gui.boxes) shown += b + "\n";
+    EXPECT_EQ(shown, "Reverting to default sort order!\n");
+    EXPECT_EQ(user_sort_order(), nullptr);
+    ASSERT_NE(g.query(), nullptr);
+    EXPECT_FALSE(g.query()->user_sort);
+    EXPECT_EQ(sort_cancel, 0);
+    EXPECT_EQ(g.rows(), all_rows);
+    std::string busy;
+    for (const std::string& c : gui.calls)
+        if (c.rfind("busy", 0) == 0) busy += c + ";";
+    EXPECT_EQ(busy, "busy 1;busy 0;");
 }
