@@ -350,3 +350,51 @@ TEST(grid_sort, a_cancelled_sort_reverts_to_the_default_order) {
         if (c.rfind("busy", 0) == 0) busy += c + ";";
     EXPECT_EQ(busy, "busy 1;busy 0;");
 }
+
+namespace {
+
+// The recording back end that also keeps the colours each grid cell of a row was given.
+struct colour_gui : gui_recorder {
+    using gui_recorder::gui_recorder;
+    int sobj_modify(scr_object* object, int mode, uint32_t bits, double row, double col, int fg, int bg,
+                    const char* text) override {
+        if (object->kind == SK_GRID_COLUMN && text) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%s %x %x", text, fg, bg);
+            cells.push_back(line);
+        }
+        return gui_recorder::sobj_modify(object, mode, bits, row, col, fg, bg, text);
+    }
+    std::vector<std::string> cells;
+};
+
+}  // namespace
+
+// The display pass colours the cells of a row with the highlight rules of their columns: an
+// ACCEPT's cell and a DISPLAY's cell alike.
+TEST(grid_filter, the_display_pass_colours_the_cells_a_rule_matches) {
+    order_grid g;
+    colour_gui gui(g.loop);
+    gui_set_backend(&gui);
+    g.publish({{g.column("ord_qty"), 1, 0x03, "10", 0x0000FF, 0xFFFFFF},
+               {g.column("ord_date"), 1, 0x03, date_text(g, 20005), 0x00FF00, 0x000000}},
+              0);
+    apply_filter_request();
+    refresh_screen(g.screen);
+    select_ctx* q = g.query();
+    restart_select(q, 0, 0, 0);
+    ASSERT_EQ(select_next(q, 1), 0);
+    ASSERT_EQ(select_next(q, 1), 0);
+    sel_load_row(q);
+    g.frame.flags |= 0x0002;
+    gui.cells.clear();
+    display_from(g.screen, get_be24(op_table_base + g.screen + PROC_DETAIL));
+    g.frame.flags &= ~0x0002u;
+    gui_set_backend(&g.gui);
+    // The cells of row 2: number, code, quantity 12 (red on white), shipped on day 20010 (green
+    // on black), price; the note and the expression follow.
+    ASSERT_GE(gui.cells.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(gui.cells.begin(), gui.cells.begin() + 5),
+              (std::vector<std::string>{"   2 0 0", "ab13   0 0", "   12 fc00 ffff", date_text(g, 20010) + " 83e0 8000",
+                                        "    7.25 0 0"}));
+}
