@@ -189,6 +189,17 @@ int compare_value(filter_node* n, int k, uint16_t flags) {
 
 bool is_alpha(uint32_t fld) { return !fld_is_number(field_size(fld)); }
 
+// The published count of the screen's filters and rules: while it is 0 the fetches of the rows
+// pass over the filters.
+void count_filters() {
+    int n = 0;
+    if (grid_lists* l = lists(false)) {
+        for (filter_node* f = l->user; f; f = f->next) ++n;
+        for (filter_node* f = l->custom; f; f = f->next) ++n;
+    }
+    grid_filter_count = n;
+}
+
 }  // namespace
 
 void grid_lists_free::operator()(grid_lists* l) const {
@@ -210,6 +221,7 @@ filter_node* custom_filters() {
 
 void free_user_filters() {
     if (grid_lists* l = lists(false)) free_list(l->user);
+    count_filters();
 }
 
 const sel_sort_column* user_sort_order() {
@@ -262,8 +274,10 @@ bool find_grid_column(uint32_t proc, uint32_t id, const char* name, grid_column*
     return false;
 }
 
-void set_column_filter(uint32_t column, const char* name, int code, const char* values, int highlight, uint32_t fg,
-                       uint32_t bg) {
+namespace {
+
+void set_filter(uint32_t column, const char* name, int code, const char* values, int highlight, uint32_t fg,
+                uint32_t bg) {
     grid_column c;
     if (!find_grid_column(0, column, name, &c)) {
         refuse(msg_text(10047));
@@ -335,6 +349,14 @@ void set_column_filter(uint32_t column, const char* name, int code, const char* 
     n->state = 0;
     uint32_t case_flags = c.accept ? u16(tbl(c.id) + ACD_FLAGS) & (ACCF_UPPER | ACCF_LOWER) : 0;
     split_values(n, case_flags);
+}
+
+}  // namespace
+
+void set_column_filter(uint32_t column, const char* name, int code, const char* values, int highlight, uint32_t fg,
+                       uint32_t bg) {
+    set_filter(column, name, code, values, highlight, fg, bg);
+    count_filters();
 }
 
 void apply_filter_request() {
