@@ -4,6 +4,7 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/grid_filter.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/message.h"
 #include "engine/screen_rt/options.h"
@@ -41,6 +42,8 @@ void screen_rt_init() {
     screen_run.show_help = show_help;
     screen_run.refresh_statement = refresh_statement;
     screen_run.session_window = session_window;
+    screen_rt_calls.grid_filter_row = grid_filter_row;
+    install_sort_busy_window();
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {
