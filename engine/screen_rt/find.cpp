@@ -9,6 +9,7 @@
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/grid_filter.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -43,19 +44,11 @@ struct modes_set_aside {
     ~modes_set_aside() { put_back(); }
 };
 
-// Whether the field is one of the SELECT's sort columns (its ORDER BY, or the user's sort).
-bool sort_column(select_ctx* sel, uint32_t field) {
-    for (sel_item* it : sel->order_list)
-        if (it->field == field) return true;
-    return false;
-}
-
 // The key fields of the screen: the ACCEPTs of its DETAIL chain whose field is a sort column.
-std::vector<uint32_t> key_fields(uint32_t proc, select_ctx* sel) {
+std::vector<uint32_t> key_fields(uint32_t proc) {
     std::vector<uint32_t> ops;
     for (uint32_t op = get_be24(tbl(proc) + PROC_DETAIL); op; op = get_be24(tbl(op) + OPR_NEXT))
-        if (tbl(op)[OPR_OPCODE] == OP_ACCEPT && sort_column(sel, get_be24(tbl(get_be24(tbl(op) + OPR_A)) + ACD_FIELD)))
-            ops.push_back(op);
+        if (tbl(op)[OPR_OPCODE] == OP_ACCEPT && column_sort_state(proc, op) != 0) ops.push_back(op);
     return ops;
 }
 
@@ -105,7 +98,7 @@ int review_find(uint32_t proc) {
         }
         return forward ? review_next_row(proc) : review_prev_row(proc);
     };
-    std::vector<uint32_t> keys = key_fields(proc, sel);
+    std::vector<uint32_t> keys = key_fields(proc);
     std::vector<bool> entered(keys.size(), false);
     bool finishing = false;
     for (size_t i = 0; i < keys.size();) {

@@ -366,7 +366,7 @@ int fetch_filtered_row(int direction) {
     if (!sel) return -1;
     if (frame_flags() & SCF_FILTERS_OFF) return -1;
     bool filtered = has_filters();
-    bool user = filtered && !export_mode();
+    bool user = filtered && user_filters() && !export_mode();
     uint64_t start = 0;
     int busy_before = grid_busy_allowed;
     if (user) {
