@@ -1,5 +1,6 @@
 // Find on a screen with a SELECT: the user types the values of the SELECT's sort key into the
 // key fields of the screen, and the list is positioned there.
+#include <cstring>
 #include <vector>
 
 #include "engine/procedure.h"
@@ -177,7 +178,16 @@ int find_lookup(uint32_t proc, acc_desc* d, mode_node* modes) {
     if (cur_frame) cur_frame->mode_list = modes;
     int result = 0;
     uint32_t help_screen = get_be24(d->rec + ACD_HELP_SCREEN);
-    if (help_screen) {
+    custom_list* list = screen_custom_list();
+    if (list && trigger_for_field(list, CF_ON_HELP, d->op)) {
+        // The customised look-up: the field is entered again with the value it returned.
+        char buffer[1025];
+        int n = field_value_text(d, buffer, int(sizeof buffer) - 1);
+        buffer[n < 0 ? 0 : n] = 0;
+        run_field_trigger(list, CF_ON_HELP, d->op, buffer, int(sizeof buffer) - 1);
+        check_store_value(d, buffer, int(std::strlen(buffer)), 1, STYLE_FREE);
+        result = -1;
+    } else if (help_screen) {
         run_procedure(help_screen, 0, 0, 0, 0, 0, nullptr);
     } else if (cur_prog && cur_prog->help_file[0]) {
         scr_help(cur_prog->help_file, cur_prog->help_number);
