@@ -239,3 +239,22 @@ TEST(review_rows, pages_moved_over_backward_and_forward) {
     EXPECT_EQ(review_prev_row(l.screen), 1);
     EXPECT_EQ(l.current_name(), "item 11");
 }
+
+// A screen without REVIEW steps through its SELECT for the one record it shows: the first row,
+// the next ones, "At end" after the last with the last row still current, and a start again.
+TEST(review_rows, a_screen_of_one_record_steps_through_its_select) {
+    review_list l(3, "item_single");
+    EXPECT_EQ(review_first_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 1");
+    EXPECT_EQ(review_next_row(l.screen), 1);
+    EXPECT_EQ(review_next_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 3");
+    EXPECT_EQ(review_next_row(l.screen), 0);
+    EXPECT_EQ(l.gui.status, "At end");
+    EXPECT_EQ(l.current_name(), "item 3");
+    EXPECT_EQ(sel_row_state(l.sel), 0);
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 2");
+    EXPECT_EQ(grid_reposition(l.screen, 1), 1);
+    EXPECT_EQ(l.current_name(), "item 1");
+}
