@@ -20,8 +20,6 @@
 
 namespace {
 
-int run_datagrid(uint32_t proc, int, uint32_t) { return screen_run.run_screen(proc); }
-
 // No Quick Links table is opened before the screen run time exists: nothing to close.
 void close_quick_links() {}
 
@@ -33,6 +31,5 @@ void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data gri
 
 void start_screen_run_time() {
     screen_rt_init();
-    screen_run.run_datagrid = run_datagrid;
     screen_rt_install({close_quick_links, grid_filter_row, grid_reposition});
 }
