@@ -263,7 +263,7 @@ enum : int {
     PROCA_FIND_FOR_CURRENCY = 0x1000,     // FIND-FOR-CURRENCY
     PROCA_STAY_IN_CORRECT = 0x2000,       // STAY-IN-CORRECT
     PROCB_REVIEW = 0x0001,             // a REVIEW screen
-    PROCB_REVIEW_BOTTOM_TO_TOP = 0x0002,  // REVIEW-BOTTOM-TO-TOP
+    PROCB_BOTTOM_TO_TOP = 0x0002,      // REVIEW-BOTTOM-TO-TOP: every direction of travel reversed
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
     PROCB_REVIEW_FROM_CURRENT = 0x0008,  // REVIEW-FROM-CURRENT
     PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record

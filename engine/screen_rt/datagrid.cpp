@@ -109,7 +109,7 @@ void first_page(uint32_t proc) {
         if (select_ctx* s = query()) restart_select(s, 0, 0, 0);
         page_forward(proc, 1, 0);
         scroll_bar(proc, 1);
-    } else if (b & (PROCB_REVIEW_BOTTOM_TO_TOP | PROCB_REVIEW_FROM_END)) {
+    } else if (b & (PROCB_BOTTOM_TO_TOP | PROCB_REVIEW_FROM_END)) {
         if (select_ctx* s = query()) restart_select(s, 0, 1, 0);
         page_backward(proc, 1, 0);
         scroll_bar(proc, 100);
@@ -125,7 +125,7 @@ void first_page(uint32_t proc) {
 // Redraws after the current row moved: a page from it (REVIEW), else the DETAIL chain.
 void redisplay(uint32_t proc) {
     if (review(proc)) {
-        if (flags_b(proc) & PROCB_REVIEW_BOTTOM_TO_TOP) page_backward(proc, 1, 0);
+        if (flags_b(proc) & PROCB_BOTTOM_TO_TOP) page_backward(proc, 1, 0);
         else page_forward(proc, 1, 0);
     } else {
         show_detail(proc);
@@ -172,7 +172,7 @@ bool may_sort_filter(bool aggregates) {
 void mark_sort_columns(uint32_t proc) {
     scr_window* w = cur_window();
     if (!w) return;
-    bool upside = flags_b(proc) & PROCB_REVIEW_BOTTOM_TO_TOP;
+    bool upside = flags_b(proc) & PROCB_BOTTOM_TO_TOP;
     for (uint32_t op = detail_of(proc); op; op = get_be24(tbl(op) + OPR_NEXT)) {
         if (tbl(op)[OPR_OPCODE] != OP_ACCEPT) continue;
         acc_desc d;

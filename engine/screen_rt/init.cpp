@@ -5,6 +5,7 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/grid_filter.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/message.h"
 #include "engine/screen_rt/modes.h"
@@ -15,6 +16,7 @@
 #include "format/op_layout.h"
 #include "foundation/op_image.h"
 #include "records/select.h"
+#include "screen/runtime.h"
 
 void screen_rt_init() {
     screen_run.call_chain_text = call_chain_text;
@@ -53,6 +55,8 @@ void screen_rt_init() {
     screen_run.show_help = show_help;
     screen_run.refresh_statement = refresh_statement;
     screen_run.session_window = session_window;
+    screen_rt_calls.grid_filter_row = grid_filter_row;
+    install_sort_busy_window();
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {
