@@ -4,11 +4,14 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/grid_export.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/message.h"
 #include "engine/screen_rt/options.h"
 #include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
+#include "engine/prog_ctx.h"
+#include "screen/runtime.h"
 
 void screen_rt_init() {
     screen_run.call_chain_text = call_chain_text;
@@ -36,6 +39,10 @@ void screen_rt_init() {
     screen_run.show_help = show_help;
     screen_run.refresh_statement = refresh_statement;
     screen_run.session_window = session_window;
+    screen_run.refresh_quick_links = [] {
+        return cur_frame ? load_quick_links(static_cast<select_ctx*>(cur_frame->query), 0, 0) : 0;
+    };
+    screen_rt_calls.close_quick_links = close_quick_links;
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {
