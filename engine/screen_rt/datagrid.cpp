@@ -488,8 +488,15 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     int once = (call_flags & DOF_ONCE) ? 1 : 0;
     if (review(proc)) clear_review_rows(proc, 0, review_of(proc).rows - 1);
     uint32_t select = get_be24(p + PROC_QUERY);
-    if (select && !cur_frame->query) cur_frame->query = plan_select(select, nullptr, 0);
-    if (query() && screen_custom_list()) apply_custom_filters();
+    if (select && !cur_frame->query) {
+        // A sort the grid asked for plans the SELECT in its order.
+        if (grid_sort_columns.column[0]) apply_user_sort();
+        else cur_frame->query = plan_select(select, nullptr, 0);
+    }
+    if (query()) {
+        if (screen_custom_list()) apply_custom_filters();
+        if (grid_filter_list.used) apply_filter_request();
+    }
     if (is_grid(proc) && (cur_frame->flags & SCF_HAS_FIND)) mark_sort_columns(proc);
     if (!review(proc) && !(flags_c(proc) & PROCC_NO_OK_CANCEL) && w && w->height > 3) {
         bool own = !cur_frame->previous || cur_frame->previous->window != w;

@@ -6,6 +6,7 @@
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/grid_filter.h"
+#include "engine/screen_rt/grid_export.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/message.h"
 #include "engine/screen_rt/modes.h"
@@ -57,6 +58,10 @@ void screen_rt_init() {
     screen_run.session_window = session_window;
     screen_rt_calls.grid_filter_row = grid_filter_row;
     install_sort_busy_window();
+    screen_run.refresh_quick_links = [] {
+        return cur_frame ? load_quick_links(static_cast<select_ctx*>(cur_frame->query), 0, 0) : 0;
+    };
+    screen_rt_calls.close_quick_links = close_quick_links;
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {

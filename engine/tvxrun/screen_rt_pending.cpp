@@ -20,9 +20,6 @@
 
 namespace {
 
-// No Quick Links table is opened before the screen run time exists: nothing to close.
-void close_quick_links() {}
-
 // Data grids come with the screen run time: nothing reaches this before it.
 void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data grid for grid_reposition"); }
 
@@ -30,6 +27,5 @@ void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data gri
 
 void start_screen_run_time() {
     screen_rt_init();
-    screen_rt_calls.close_quick_links = close_quick_links;
     screen_rt_calls.grid_reposition = grid_reposition;
 }
