@@ -11,6 +11,7 @@
 #include "engine/screen_rt/message.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/options.h"
+#include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/bigendian.h"
@@ -20,6 +21,9 @@
 #include "screen/runtime.h"
 
 void screen_rt_init() {
+    screen_rt_services services = screen_rt_calls;
+    services.grid_reposition = [](scr_window*, int start) { grid_reposition(0, start); };
+    screen_rt_install(services);
     screen_run.call_chain_text = call_chain_text;
     screen_run.win_input_char = win_input_char;
     screen_run.run_accepts = run_accepts;

@@ -18,14 +18,6 @@
 #include "engine/screen_rt/init.h"
 #include "engine/tvxrun/screen_rt_pending.h"
 
-namespace {
-
-// Data grids come with the screen run time: nothing reaches this before it.
-void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data grid for grid_reposition"); }
-
-}  // namespace
-
 void start_screen_run_time() {
     screen_rt_init();
-    screen_rt_calls.grid_reposition = grid_reposition;
 }
