@@ -105,14 +105,9 @@ void first_page(uint32_t proc) {
     frame_state()->review_row = -1;
     uint16_t a = flags_a(proc), b = flags_b(proc);
     bool same = a & PROCA_PRIMARY_SAME, start_current = a & PROCA_START_ON_CURRENT;
-    if (b & PROCB_REVIEW_FROM_START) {
-        if (select_ctx* s = query()) restart_select(s, 0, 0, 0);
-        page_forward(proc, 1, 0);
-        scroll_bar(proc, 1);
-    } else if (b & (PROCB_BOTTOM_TO_TOP | PROCB_REVIEW_FROM_END)) {
-        if (select_ctx* s = query()) restart_select(s, 0, 1, 0);
-        page_backward(proc, 1, 0);
-        scroll_bar(proc, 100);
+    if (b & (PROCB_REVIEW_FROM_START | PROCB_BOTTOM_TO_TOP | PROCB_REVIEW_FROM_END)) {
+        // From the SELECT's start, or its end: the pager knows which.
+        grid_reposition(proc, 1);
     } else if ((b & PROCB_REVIEW_FROM_CURRENT) || start_current) {
         page_forward(proc, 1, 0);
         scroll_bar(proc, same && !start_current ? 1 : 50);
@@ -125,8 +120,7 @@ void first_page(uint32_t proc) {
 // Redraws after the current row moved: a page from it (REVIEW), else the DETAIL chain.
 void redisplay(uint32_t proc) {
     if (review(proc)) {
-        if (flags_b(proc) & PROCB_BOTTOM_TO_TOP) page_backward(proc, 1, 0);
-        else page_forward(proc, 1, 0);
+        page_forward(proc, 1, 0);
     } else {
         show_detail(proc);
     }
@@ -147,13 +141,16 @@ int step_row(uint32_t proc, bool forward) {
 void go_to_edge(uint32_t proc, bool end) {
     select_ctx* s = query();
     if (review(proc) && s) {
-        restart_select(s, 0, end ? 1 : 0, 0);
-        frame_state()->review_row = -1;
-        if (end) page_backward(proc, 1, 0);
-        else page_forward(proc, 1, 0);
-        scroll_bar(proc, end ? 100 : 1);
-        if (end) status_at_end();
-        else status_at_start();
+        if (end) {
+            restart_select(s, 0, 1, 0);
+            frame_state()->review_row = -1;
+            page_backward(proc, 0, 0);
+            scroll_bar(proc, 100);
+            status_at_end();
+        } else {
+            grid_reposition(proc, 1);
+            status_at_start();
+        }
         return;
     }
     if (mode_by_flags(end ? MF_PREV : MF_NEXT, 0) == 0)
@@ -276,7 +273,7 @@ int perform_mode(uint32_t proc, uint32_t desc, int once, uint32_t clicked_field,
     int r = 0;
     switch (flags & 0x01F6) {
         case MF_NEXT_SCR: page_forward(proc, 0, 0); break;
-        case MF_PREV_SCR: page_backward(proc, 0, 0); break;
+        case MF_PREV_SCR: page_backward(proc, 0, 1); break;
         case MF_NEXT: step_row(proc, true); break;
         case MF_PREV: step_row(proc, false); break;
         case MF_ENTRY:
