@@ -75,3 +75,18 @@ TEST(datagrid, a_plain_screen_enters_and_steps_through_its_records) {
     EXPECT_NE(t.find("sobj_modify kind=3 mode=2 bits=0x1000000 row=23 col=13 '&Correct'"), std::string::npos) << t;
     EXPECT_NE(t.find("win_set_flags 0 0x4000"), std::string::npos) << t;
 }
+
+// A FORM-ENTRY screen: Entry starts from the form's defaults, End writes the member, Esc leaves
+// the next entry and the mode bar.
+TEST(datagrid, a_form_entry_screen_runs_through_its_modes) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/members.spl", "Right Enter \"42\" Enter \"ada\" Enter End Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "1\nADA\nY\n") << r.transcript;
+    const std::string& t = r.transcript;
+    size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=23 col=7 '&Entry'");
+    // The form's fields start from their defaults.
+    size_t number = after(t, "sobj_show kind=1 row=1 col=19 '   0'", entry);
+    size_t typed = after(t, "edit kind=1 row=1 col=19 key=0 '42'", number);
+    EXPECT_NE(after(t, "sobj_modify kind=1 mode=4 bits=0x0 row=2 col=19 'ADA       '", typed), std::string::npos) << t;
+}
