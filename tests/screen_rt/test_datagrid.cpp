@@ -90,3 +90,46 @@ TEST(datagrid, a_form_entry_screen_runs_through_its_modes) {
     size_t typed = after(t, "edit kind=1 row=1 col=19 key=0 '42'", number);
     EXPECT_NE(after(t, "sobj_modify kind=1 mode=4 bits=0x0 row=2 col=19 'ADA       '", typed), std::string::npos) << t;
 }
+
+// Esc on the mode bar runs the AFTER section, whose BACK-TO-DETAIL brings the bar back; the
+// second time it lets the screen end.
+TEST(datagrid, back_to_detail_in_the_after_section_returns_to_the_modes) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/again.spl", "Esc Enter \"ab\" Enter Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "2\nab\n") << r.transcript;
+    // The bar is drawn again after BACK-TO-DETAIL.
+    EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=23 col=2 '&Entry'"), 2) << r.transcript;
+}
+
+TEST(datagrid, a_screen_with_one_mode_performs_it_without_a_mode_bar) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/single.spl", "\"ab\" Enter \"cd\" Enter Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "cd\n") << r.transcript;
+    EXPECT_EQ(r.transcript.find("sobj_show kind=3"), std::string::npos) << r.transcript;
+}
+
+// DOWN and UP perform Next and Prev and leave the mode that was current, Correct, current.
+TEST(datagrid, the_arrow_keys_step_and_keep_the_current_mode) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/parts.spl",
+                                  "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc Up Right Up Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "1\nBolt\n2\n") << r.transcript;
+    const std::string& t = r.transcript;
+    size_t correct = t.rfind("sobj_modify kind=3 mode=0 bits=0x1000 row=23 col=13 '&Correct'");
+    size_t bolt = t.rfind("sobj_show kind=1 row=2 col=9 'Bolt      '");
+    ASSERT_NE(correct, std::string::npos) << t;
+    ASSERT_NE(bolt, std::string::npos) << t;
+    EXPECT_LT(correct, bolt);
+    // Correct stays marked current: it is not unmarked after the step.
+    EXPECT_EQ(t.find("sobj_modify kind=3 mode=2 bits=0x1000 row=23 col=13 '&Correct'", correct), std::string::npos) << t;
+}
+
+TEST(datagrid, a_screen_with_modes_cannot_run_in_batch_mode) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/parts.spl", "", "-b ");
+    EXPECT_EQ(r.status, 255) << r.output;
+    EXPECT_NE(root.error_log().find("Screen mode entry in batch queue"), std::string::npos) << root.error_log();
+}
