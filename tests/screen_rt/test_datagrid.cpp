@@ -133,3 +133,40 @@ TEST(datagrid, a_screen_with_modes_cannot_run_in_batch_mode) {
     EXPECT_EQ(r.status, 255) << r.output;
     EXPECT_NE(root.error_log().find("Screen mode entry in batch queue"), std::string::npos) << root.error_log();
 }
+
+namespace {
+
+// The site's customisation of the parts screen: a custom mode Stamp whose confirmed trigger
+// writes a file, and a validate-mode trigger that refuses Entry.
+const char* parts_qsf =
+    "screen part-screen\n"
+    "{\n"
+    "   mode\n   {\n      add = true\n      name = stamp\n      text = &Stamp\n   }\n"
+    "   trigger\n   {\n      name = stamp\n      trigger_point = confirmed\n      type = command\n"
+    "      run = /bin/sh '-c' 'echo stamped > stamped.txt'\n   }\n"
+    "   trigger\n   {\n      name = entry\n      trigger_point = validate_mode\n      type = command_with_status\n"
+    "      run = /bin/sh '-c' 'echo asked > asked.txt; exit 1'\n   }\n"
+    "}\n";
+
+}  // namespace
+
+// The custom mode is on the bar after the program's modes; choosing it runs its confirmed
+// trigger. Entry's validate-mode trigger answers no: Entry is not performed.
+TEST(datagrid, customised_modes_run_their_triggers) {
+    engine_root root;
+    temp_dir sites;
+    sites.write("parts.qsf", parts_qsf);
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    scripted_run r = run_scripted(root, "datagrid/parts.spl", "\"s\" \"e\" Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "0\n\n0\n") << r.transcript;
+    const std::string& t = r.transcript;
+    EXPECT_NE(t.find("sobj_show kind=3 row=23 col=28 '&Stamp'"), std::string::npos) << t;
+    EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=23 col=28 '&Stamp'"), std::string::npos) << t;
+    EXPECT_EQ(read_file(root.dir() + "/stamped.txt"), "stamped\n");
+    EXPECT_EQ(read_file(root.dir() + "/asked.txt"), "asked\n");
+    // Entry was chosen (made current and pressed) but no field was entered.
+    EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=23 col=7 '&Entry'"), std::string::npos) << t;
+    EXPECT_EQ(t.find("edit kind=1"), std::string::npos) << t;
+}
