@@ -49,8 +49,13 @@ enum : int {
     KEY_GRID_REPORT = -47,
     KEY_CUSTOM_PROCESS = -48,
 };
+// The window's Quick Links flags: links can be administered, links exist for the current row.
+constexpr uint32_t WIN_QUICK_LINKS = 0x80000 | 0x100000;
 // User permission bits that withhold grid commands.
 constexpr uint16_t PERM_NO_SORT_FILTER = 0x10;
+
+// The running screen was called for one entry only (DO ... ONCE).
+int call_once = 0;
 
 select_ctx* query() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 uint16_t flags_a(uint32_t proc) { return u16(tbl(proc) + PROC_FLAGS_A); }
@@ -268,7 +273,7 @@ void sync_database_object(uint32_t proc) {
 
 int perform_mode(uint32_t proc, uint32_t desc, int once, uint32_t clicked_field, int from_caller) {
     uint16_t flags = flags_of(desc);
-    bool one_off = once || (flags & MF_ONCE);
+    bool one_off = once || (flags & MF_ONCE) || ((flags & MF_ENTRY) && call_once);
     uint32_t primary = primary_of(proc);
     int r = 0;
     switch (flags & 0x01F6) {
@@ -277,6 +282,7 @@ int perform_mode(uint32_t proc, uint32_t desc, int once, uint32_t clicked_field,
         case MF_NEXT: step_row(proc, true); break;
         case MF_PREV: step_row(proc, false); break;
         case MF_ENTRY:
+            if (scr_window* w = cur_window()) win_set_flags(w, 2, WIN_QUICK_LINKS);
             for (;;) {
                 r = run_screen_mode(proc, flags, 0);
                 if (ends_loop(r) || r == -1 || one_off) break;
@@ -483,6 +489,8 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     scr_window* w = cur_window();
     cur_frame->flags |= SCF_RUNNING;
     int once = (call_flags & DOF_ONCE) ? 1 : 0;
+    int saved_once = call_once;
+    call_once = once;
     if (review(proc)) clear_review_rows(proc, 0, review_of(proc).rows - 1);
     uint32_t select = get_be24(p + PROC_QUERY);
     if (select && !cur_frame->query) {
@@ -546,5 +554,6 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
         if (a > 0) result = opcode_of(a);
         break;
     }
+    call_once = saved_once;
     return result;
 }
