@@ -26,6 +26,7 @@
 #include "screen/app.h"
 #include "screen/gui_record.h"
 #include "screen/grid_lists.h"
+#include "screen/runtime.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
@@ -73,6 +74,7 @@ public:
         free_select(static_cast<select_ctx*>(frame.query));
         frame.query = nullptr;
         state.grid.reset();
+        grid_filter_count = 0;
         cur_frame = saved;
         cur_prog->stack = saved;
         win_delete(frame.window);
