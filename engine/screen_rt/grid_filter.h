@@ -13,6 +13,8 @@ void apply_custom_filters();
 int column_sort_state(uint32_t proc, uint32_t accept_op);
 // The current row against the column filters: 0 keep it, -1 drop it.
 int grid_filter_row();
+// Frees every user filter of the screen (the customised filters stay).
+void free_user_filters();
 
 // The aggregates of the column the column command left, in a window of their own.
 void grid_aggregates();

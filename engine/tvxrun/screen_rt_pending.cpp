@@ -24,15 +24,13 @@ int run_datagrid(uint32_t proc, int, uint32_t) { return screen_run.run_screen(pr
 
 // Data grids come with the screen run time: nothing reaches these before it.
 int grid_filter_row() { fatal_msg("Internal error - no data grid for grid_filter_row"); }
-void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data grid for grid_reposition"); }
 
 }  // namespace
 
 void start_screen_run_time() {
     screen_rt_init();
     screen_run.run_datagrid = run_datagrid;
-    screen_rt_services calls = screen_rt_calls;  // with what the screen run time installed
-    calls.grid_filter_row = grid_filter_row;
-    calls.grid_reposition = grid_reposition;
-    screen_rt_install(calls);
+    screen_rt_services services = screen_rt_calls;  // with what the screen run time installed
+    services.grid_filter_row = grid_filter_row;
+    screen_rt_install(services);
 }
