@@ -144,3 +144,25 @@ TEST(grid_export, a_write_error_removes_the_file_and_starts_nothing) {
     EXPECT_FALSE(fs::exists(g.out() + "/base.txt"));
 }
 
+
+// A custom process from a customisation item needs no privilege: the engine runs the item's
+// program with its arguments, then the file, the table, the screen, its title and the window's
+// title bar; the file is gone afterwards.
+TEST(grid_export, a_custom_process_runs_the_items_program_with_the_five_arguments) {
+    grid_fixture g("stock-grid");
+    std::string source = g.root.copy_program(std::string(TVX_TEST_DATA) + "/export/dgrpt.spl");
+    ASSERT_EQ(g.root.compile(source), 0);
+    std::string params = g.root.dir() + "/custom.txt";
+    std::string program = g.root.dir() + "/dgrpt";
+    const char* item[] = {"-b", "-p", params.c_str(), program.c_str(), nullptr};
+    uint16_t saved = permission_bits;
+    permission_bits |= PERM_NO_EXPORT;
+    int r = export_grid_xml(-48, item);
+    permission_bits = saved;
+    EXPECT_EQ(r, 0) << g.calls();
+    std::string got = read_file(params);
+    std::string first = got.substr(0, got.find('\n'));
+    EXPECT_EQ(first.rfind(g.tmp_dir() + "/XPRT", 0), 0u) << got;
+    EXPECT_EQ(got.substr(got.find('\n') + 1), g.path + "\nstock-grid\nStock list\n\n") << got;
+    EXPECT_EQ(g.temp_files(), 0);
+}
