@@ -86,7 +86,7 @@ std::string export_path;        // name of the file made by make_export_file
 std::string cell_text(const char* text) {
     if (!text) return {};
     size_t n = std::strlen(text);
-    if (n > TEXT_MAX) n = xml_char_boundary(text, TEXT_MAX);
+    n = xml_char_boundary(text, n, TEXT_MAX);
     while (n > 0 && text[n - 1] == ' ') --n;
     std::string plain(text, n);
     char out[ESCAPED_MAX + 1];

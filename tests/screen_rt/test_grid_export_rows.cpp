@@ -166,3 +166,16 @@ TEST(grid_export, a_custom_process_runs_the_items_program_with_the_five_argument
     EXPECT_EQ(got.substr(got.find('\n') + 1), g.path + "\nstock-grid\nStock list\n\n") << got;
     EXPECT_EQ(g.temp_files(), 0);
 }
+
+// Without an export module the file is opened by the desktop; with no opener either, the
+// message names the last place tried and the file goes.
+TEST(grid_export, without_a_module_or_an_opener_the_file_goes) {
+    grid_fixture g("stock-grid");
+    std::string empty = g.root.dir() + "/nothing";
+    fs::create_directories(empty);
+    scoped_env path("PATH", empty.c_str());
+    EXPECT_EQ(export_grid_xml(-38, nullptr), 0);
+    EXPECT_NE(g.calls().find("Export module not found (" + g.root.root() + "/Util/export_xml)"), std::string::npos)
+        << g.calls();
+    EXPECT_EQ(g.temp_files(), 0);
+}
