@@ -8,6 +8,7 @@ namespace {
 msg_entry engine_msgs[] = {
     {10002, "NLS file missing/invalid", nullptr},
     {10003, "Generate National Language Support file for program?", nullptr},
+    {10007, "Record not found with key specified", nullptr},
     {10008, "PRINTING", nullptr},
     {10009, "SPOOLING", nullptr},
     {10013, "WARNING: Could not update program on local machine", nullptr},

@@ -46,7 +46,8 @@ select_ctx* screen_sel() { return cur_frame ? static_cast<select_ctx*>(cur_frame
 
 bool bottom_to_top(uint32_t proc) { return (proc_flags_b(proc) & PROCB_BOTTOM_TO_TOP) != 0; }
 
-// The fetch direction of a step forward (backward), reversed on REVIEW-BOTTOM-TO-TOP screens.
+// The fetch direction of a step forward (backward) in the screen's order, reversed on
+// REVIEW-BOTTOM-TO-TOP screens.
 int travel(uint32_t proc, bool forward) {
     if (bottom_to_top(proc)) forward = !forward;
     return forward ? FORWARD : BACKWARD;
@@ -393,7 +394,8 @@ int grid_reposition(uint32_t proc, int start) {
     select_ctx* sel = screen_sel();
     if (!proc || !sel || !cur_frame) return 0;
     bool from_end = bottom_to_top(proc) || (proc_flags_b(proc) & PROCB_REVIEW_FROM_END);
-    if (start && restart_select(sel, 0, 0, 0) < 0) return 0;
+    // A list shown from its end starts the SELECT in reverse.
+    if (start && restart_select(sel, 0, from_end && has_review(proc), 0) < 0) return 0;
     sel->flags &= ~(SEL_FOUND | SEL_GO_TO_START);
     if (!has_review(proc)) {
         uint32_t primary = get_be24(tbl(proc) + PROC_PRIMARY);
@@ -404,7 +406,7 @@ int grid_reposition(uint32_t proc, int start) {
     }
     frame_state()->review_row = -1;
     if (from_end && !bottom_to_top(proc)) {
-        // The last page: drawn upwards from the last row.
+        // The last page: the rows before the end drawn upwards from the last one.
         scrollbar(100);
         draw_rows(proc, false, review_of(proc).rows, false, true, nullptr);
     } else {

@@ -15,6 +15,7 @@
 
 #include "engine/loader.h"
 #include "engine/messages.h"
+#include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/screen_rt_int.h"

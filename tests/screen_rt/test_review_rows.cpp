@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/operands.h"
+#include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
+#include "foundation/iserrno.h"
 #include "foundation/clock.h"
+#include "foundation/hooks.h"
 #include "screen/scrctl.h"
 #include "tests/screen_rt/review_list.h"
 
@@ -66,4 +69,139 @@ TEST(review_rows, prev_at_the_first_row_says_at_start) {
     EXPECT_EQ(l.gui.status, "At start");
     EXPECT_EQ(l.current_name(), "item 1");
     EXPECT_EQ(l.state.review_row, 0);
+}
+
+// REVIEW-BOTTOM-TO-TOP: the first page comes from the end of the SELECT, and the next page
+// moves on towards its start.
+TEST(review_rows, bottom_to_top_pages_towards_the_start) {
+    review_list l(12, "item_bottom_up");
+    EXPECT_EQ(grid_reposition(l.screen, 1), 1);
+    EXPECT_EQ(l.names(), (rows{"item 12", "item 11", "item 10", "item 9", "item 8"})) << l.calls();
+    EXPECT_EQ(l.current_name(), "item 8");
+    page_forward(l.screen, 0, 0);
+    EXPECT_EQ(l.names(), (rows{"item 7", "item 6", "item 5", "item 4", "item 3"})) << l.calls();
+    EXPECT_EQ(review_next_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 2");
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 3");
+}
+
+namespace {
+
+// A run clock that the filter moves on by half a second at each row it rejects.
+uint64_t filter_now = 0;
+uint64_t filter_clock() { return filter_now; }
+
+}  // namespace
+
+// A filter that rejects every row: once rows have been rejected for two seconds the busy window
+// "Filtering..." opens; its Cancel ends the pass, the note says that the filters are ignored and
+// the screen's filters are marked abandoned, so that the list starts again without them.
+TEST(review_rows, cancelling_a_long_filter_pass_abandons_the_filters) {
+    review_list l(12);
+    static gui_recorder* gui = nullptr;
+    static int rejected = 0, opened_after = 0;
+    gui = &l.gui;
+    rejected = opened_after = 0;
+    filter_now = 0;
+    set_clock(filter_clock);
+    screen_rt_services s = screen_rt_calls;
+    s.grid_filter_row = [] {
+        ++rejected;
+        filter_now += 500;
+        if (gui->busy_kind == 3) {
+            if (!opened_after) opened_after = rejected;
+            busy_cancelled = 1;  // the busy window's Cancel button
+        }
+        return -1;
+    };
+    screen_rt_install(s);
+    grid_filter_count = 1;
+    int r = 0;
+    // Freeing the user filters comes with the column filters; until then it ends with the
+    // internal error after the note.
+    try {
+        r = fetch_filtered_row(1);
+    } catch (const tidy_up_exit&) {
+        r = -1;
+    }
+    set_clock(nullptr);
+    EXPECT_EQ(r, -1);
+    // Opened after the fifth rejected row (2.5 seconds), cancelled at the next one.
+    EXPECT_EQ(opened_after, 6) << l.calls();
+    EXPECT_EQ(rejected, 6);
+    EXPECT_EQ(l.gui.busy_kind, 0);
+    EXPECT_EQ(grid_cancelled, 1);
+    EXPECT_TRUE(l.frame.flags & SCF_FILTERS_OFF);
+    ASSERT_FALSE(l.gui.boxes.empty()) << l.calls();
+    EXPECT_EQ(l.gui.boxes.front(),
+              "NOTE: Ignoring all existing column filters!\nExit the data grid or change views to reactivate filters.");
+    // While abandoned, no row is fetched through the filters.
+    EXPECT_EQ(fetch_filtered_row(1), -1);
+    EXPECT_EQ(rejected, 6);
+    grid_cancelled = 0;
+}
+
+// A filter that keeps only even items: a page shows them alone, and no busy window opens
+// while rows keep coming.
+TEST(review_rows, a_page_shows_the_rows_the_filters_keep) {
+    review_list l(12);
+    screen_rt_services s = screen_rt_calls;
+    static review_list* list = nullptr;
+    list = &l;
+    s.grid_filter_row = [] {
+        std::string name = list->current_name();
+        return std::stoi(name.substr(5)) % 2 == 0 ? 0 : -1;
+    };
+    screen_rt_install(s);
+    grid_filter_count = 1;
+    page_forward(l.screen, 0, 0);
+    EXPECT_EQ(l.names(), (rows{"item 2", "item 4", "item 6", "item 8", "item 10"})) << l.calls();
+    EXPECT_EQ(l.gui.busy_kind, 0);
+    EXPECT_EQ(review_next_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 12");
+    EXPECT_EQ(review_next_row(l.screen), 0);
+    EXPECT_EQ(l.gui.status, "At end");
+    EXPECT_EQ(l.current_name(), "item 12");
+}
+
+// A list positioned by a Find that runs off its start asks whether to reposition. On a screen
+// smaller than 80 x 10 the question cannot be shown and counts as Cancel: the list stays as it
+// is and both repositioning flags are cleared. On a full screen Escape is Cancel too, and
+// Go-to-start marks the SELECT to start again when the list ends.
+TEST(review_rows, the_reposition_question) {
+    review_list l(3);
+    mode_node find_mode;
+    find_mode.flags = MODEA_FIND;
+    find_mode.name = "find";
+    l.frame.mode_list = l.frame.cur_mode = &find_mode;
+    struct {
+        const char* what;
+        int rows, cols;
+        std::vector<int> keys;
+        uint32_t flags;  // SELECT flags afterwards
+        bool asked;
+    } cases[] = {
+        {"a screen of 9 rows", 9, 80, {}, 0, false},
+        {"a screen of 79 columns", 24, 79, {}, 0, false},
+        {"Escape", 24, 80, {-1}, 0, true},
+        {"Go-to-start", 24, 80, {-9, 0}, SEL_RESTART_CLEAR, true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scr_set_size_i(c.rows, c.cols);
+        for (int k : c.keys) l.gui.script_code(k);
+        l.gui.calls.clear();
+        l.sel->flags = (l.sel->flags & ~(SEL_RESTART_CLEAR | SEL_FOUND)) | SEL_FOUND;
+        iserrno = 10004;
+        status_at_start();
+        EXPECT_EQ(l.sel->flags & (SEL_RESTART_CLEAR | SEL_FOUND), c.flags) << l.calls();
+        EXPECT_EQ(l.calls().find("There may be valid records prior to this position in the list.") != std::string::npos,
+                  c.asked)
+            << l.calls();
+        EXPECT_EQ(l.gui.status, "At start");
+        EXPECT_FALSE(l.frame.flags & SCF_FIND_PENDING);
+    }
+    iserrno = 0;
+    l.frame.mode_list = l.frame.cur_mode = nullptr;
 }
