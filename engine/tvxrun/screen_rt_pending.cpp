@@ -18,19 +18,6 @@
 #include "engine/screen_rt/init.h"
 #include "engine/tvxrun/screen_rt_pending.h"
 
-namespace {
-
-int run_datagrid(uint32_t proc, int, uint32_t) { return screen_run.run_screen(proc); }
-
-// Data grids come with the screen run time: nothing reaches these before it.
-int grid_filter_row() { fatal_msg("Internal error - no data grid for grid_filter_row"); }
-
-}  // namespace
-
 void start_screen_run_time() {
     screen_rt_init();
-    screen_run.run_datagrid = run_datagrid;
-    screen_rt_services services = screen_rt_calls;  // with what the screen run time installed
-    services.grid_filter_row = grid_filter_row;
-    screen_rt_install(services);
 }
