@@ -179,3 +179,24 @@ TEST(grid_export, without_a_module_or_an_opener_the_file_goes) {
         << g.calls();
     EXPECT_EQ(g.temp_files(), 0);
 }
+
+// Under tvxrun, the mode loop's Export Columns command (key -38) hands the grid's rows to the
+// export module; the screen goes on and Esc leaves it.
+TEST(grid_export, the_export_command_of_a_running_grid_writes_its_rows) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@grid");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    fs::create_directories(root.root() + "/data");
+    fs::create_directories(root.root() + "/lbin");
+    std::string out = root.dir() + "/exported.xml";
+    std::string module = root.root() + "/lbin/export_xml";
+    FILE* f = std::fopen(module.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "#!/bin/sh\ncp \"$1\" '%s'\n", out.c_str());
+    std::fclose(f);
+    chmod(module.c_str(), 0755);
+    scripted_run r = run_scripted(root, "export/parts_grid.spl", "code -38 Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    expect_golden(read_file(out), "golden/grid_export/parts_grid.xml");
+    EXPECT_EQ(parse_xml(read_file(out)), "");
+}
