@@ -93,21 +93,17 @@ void xml_append_escaped(std::string& s, const char* text, size_t length) {
 }
 void xml_append_escaped(std::string& s, const char* text) { xml_append_escaped(s, text, std::strlen(text)); }
 
-size_t xml_char_boundary(const char* text, size_t length) {
-    if (codepage_mode != 'M' || !length) return length;
+size_t xml_char_boundary(const char* text, size_t length, size_t cut) {
+    if (cut >= length) return length;
+    if (codepage_mode != 'M' || !cut) return cut;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    // Back over at most three continuation bytes to the lead byte of the last sequence.
-    size_t lead = length;
-    for (int k = 0; k < 4 && lead > 0; ++k) {
-        --lead;
-        if ((p[lead] & 0xC0) != 0x80) break;
+    // The lead byte of a sequence that could reach over the cut lies at most three bytes back.
+    for (size_t back = 1; back <= 3 && back <= cut; ++back) {
+        size_t lead = cut - back;
+        if (p[lead] < 0xC0) continue;
+        uint32_t cp;
+        size_t n = utf8_decode(p + lead, length - lead, &cp);
+        return n > back ? lead : cut;
     }
-    if (p[lead] < 0xC0) return length;
-    uint32_t cp;
-    size_t whole = utf8_decode(p + lead, length - lead, &cp);
-    if (whole) return length;
-    // A valid sequence that the end cuts: leave it out whole.
-    unsigned char b = p[lead];
-    size_t need = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    return need > length - lead ? lead : length;
+    return cut;
 }

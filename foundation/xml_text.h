@@ -78,6 +78,6 @@ size_t xml_escape(const char* text, size_t length, char* out, size_t size);
 void xml_append_escaped(std::string& s, const char* text, size_t length);
 void xml_append_escaped(std::string& s, const char* text);
 
-// The length of the longest start of text[0..length) that ends on a character boundary: in
-// UTF-8 mode a sequence cut by the end is left out whole.
-size_t xml_char_boundary(const char* text, size_t length);
+// Where to cut text (length bytes) to at most cut bytes on a character boundary: in UTF-8 mode
+// a sequence the cut would split is left out whole.
+size_t xml_char_boundary(const char* text, size_t length, size_t cut);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,13 @@ struct export_file {
 };
 
 export_file* active = nullptr;  // the export the display code writes to, or null
+
+// Makes an export the one the display code writes to for a scope (a chain that ends the
+// program leaves none behind).
+struct active_export {
+    explicit active_export(export_file* f) { active = f; }
+    ~active_export() { active = nullptr; }
+};
 std::string export_path;        // name of the file made by make_export_file
 
 // The content of a cell: at most 1023 characters (on a character boundary), trailing blanks
@@ -86,7 +94,7 @@ std::string export_path;        // name of the file made by make_export_file
 std::string cell_text(const char* text) {
     if (!text) return {};
     size_t n = std::strlen(text);
-    if (n > TEXT_MAX) n = xml_char_boundary(text, TEXT_MAX);
+    n = xml_char_boundary(text, n, TEXT_MAX);
     while (n > 0 && text[n - 1] == ' ') --n;
     std::string plain(text, n);
     char out[ESCAPED_MAX + 1];
@@ -304,7 +312,7 @@ int export_grid_xml(int key, const char* const* args) {
         restore_flags(saved);
         return -1;
     }
-    active = &f;
+    std::optional<active_export> writing(&f);
     grid_busy_allowed = 1;
     grid_cancelled = 0;
     f.line("<row>");
@@ -329,7 +337,7 @@ int export_grid_xml(int key, const char* const* args) {
     }
     f.line("</datagrid>");
     f.flush();
-    active = nullptr;
+    writing.reset();
     if (busy) scr_busy(0);
     bool completed = !grid_cancelled && !f.failed;
     if (f.failed) {

@@ -41,5 +41,7 @@ int load_quick_links(select_ctx* select, int scope, int key_only);
 int quick_links_command(int administration);
 // Closes the Quick Links table (all objects are being closed).
 void close_quick_links();
+// Starts the Quick Links of a run afresh: the table closed and Quick Links on again.
+void quick_links_reset();
 // The key text of the last search record built for the SELECT's first object ("" when none).
 const char* quick_links_key_text(select_ctx* select);

@@ -14,6 +14,7 @@
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
+#include "engine/prog_ctx.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/op_image.h"
@@ -23,6 +24,7 @@
 void screen_rt_init() {
     screen_rt_services services = screen_rt_calls;
     services.grid_reposition = [](scr_window*, int start) { grid_reposition(0, start); };
+    services.close_quick_links = close_quick_links;
     screen_rt_install(services);
     screen_run.call_chain_text = call_chain_text;
     screen_run.win_input_char = win_input_char;
@@ -65,7 +67,6 @@ void screen_rt_init() {
     screen_run.refresh_quick_links = [] {
         return cur_frame ? load_quick_links(static_cast<select_ctx*>(cur_frame->query), 0, 0) : 0;
     };
-    screen_rt_calls.close_quick_links = close_quick_links;
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {

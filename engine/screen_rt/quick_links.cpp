@@ -150,8 +150,7 @@ bool open_table() {
 // Reads the first link at or after the search record with the first `parts` key parts; the
 // record read, or false when there is none (read errors count as none).
 bool read_link(const std::vector<unsigned char>& search, int parts, unsigned char* found) {
-    std::memset(found, ' ', QL_RECORD);
-    std::memcpy(found, search.data(), QL_SEARCH_LEN);
+    std::memcpy(found, search.data(), QL_RECORD);
     int part_bits = parts << 24;
     if (io_dispatch(IO_POSITION, part_bits, table.handle, found, QL_RECORD, table.keys, 1, table.image) < 0)
         return false;
@@ -201,7 +200,15 @@ int load_quick_links(select_ctx* sel, int scope, int key_only) {
     }
     if (!key_only && !open_table()) return 0;
     if (info->ql_search.empty()) {
+        // Alpha fields blank, numbers (the sequence first) zero: the search starts before the
+        // first link of the key.
         info->ql_search.assign(QL_RECORD, ' ');
+        size_t at = 0;
+        for (const dict_layout_field& f : ql_fields) {
+            size_t bytes = size_t(fld_size_bytes(f.size));
+            if (f.type != 'A') std::memset(&info->ql_search[at], 0, bytes);
+            at += bytes;
+        }
         put_alpha(&info->ql_search[QL_AREA], data_area_of(obj), QL_AREA_LEN);
         std::string name = obj_name(obj);
         put_alpha(&info->ql_search[QL_TABLE], name.substr(0, 30), QL_TABLE_LEN);
@@ -266,6 +273,11 @@ void close_quick_links() {
     if (table.handle < 0) return;
     io_dispatch(IO_CLOSE, 0, table.handle, nullptr, 0, nullptr, 0, table.image);
     table.handle = -1;
+}
+
+void quick_links_reset() {
+    close_quick_links();
+    ql_off = false;
 }
 
 const char* quick_links_key_text(select_ctx* sel) {

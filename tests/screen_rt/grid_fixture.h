@@ -16,9 +16,11 @@
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
+#include "engine/screen_rt/grid_export.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
+#include "foundation/install.h"
 #include "foundation/memory.h"
 #include "foundation/op_image.h"
 #include "platform/eventloop/eventloop.h"
@@ -29,6 +31,7 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/files/rdbms_support.h"
 
 struct codepage_guard {
     char old = codepage_mode;
@@ -42,7 +45,8 @@ struct codepage_guard {
 class grid_fixture {
 public:
     explicit grid_fixture(const char* screen, const std::string& row_name = "Plain")
-        : talvex("TALVEX", root.root().c_str()), temp("TEMP", tmp_dir().c_str()) {
+        : talvex("TALVEX", root.root().c_str()), temp("TEMP", tmp_dir().c_str()), database("TVXDATABASE", "@grids"),
+          engine("TVXDBENGINE", nullptr) {
         std::filesystem::create_directories(tmp_dir());
         std::filesystem::create_directories(out());
         std::string source = root.copy_program(std::string(TVX_TEST_DATA) + "/export/stock.spl");
@@ -53,7 +57,10 @@ public:
             for (const char* s : {"stock-grid", "price-grid"}) t.put16(t.proc(s) + PROC_REVIEW_ROW, 4);
             t.save(path);
         }
+        install_root();
+        rdbms_reset();
         scr_reset_state();
+        quick_links_reset();
         engine_messages_register();
         set_app_loop(&loop);
         gui_set_backend(&gui);
@@ -66,7 +73,7 @@ public:
         std::string name = row_name;
         name.resize(40, ' ');
         std::memcpy(storage("row-name"), name.data(), 40);
-        run_procedure(image.proc("load_stock"), 0, 0, 0, 0, 0, nullptr);
+        run("load_stock");
         frame.procedure = image.proc(screen);
         frame.previous = cur_frame;
         frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
@@ -79,11 +86,13 @@ public:
         frame.query = sel;
     }
     ~grid_fixture() {
+        quick_links_reset();
         if (sel) free_select(sel);
         cur_frame = saved_frame;
         if (cur_prog) cur_prog->stack = saved_frame;
         if (frame.window) win_delete(frame.window);
         if (loaded) unload_table(first_level);
+        rdbms_reset();
         scr_reset_state();
         gui_set_backend(nullptr);
         set_app_loop(nullptr);
@@ -100,6 +109,24 @@ public:
                      out().c_str());
         std::fclose(f);
         chmod(module.c_str(), 0755);
+    }
+    // Runs a procedure of the program from outside the grid's frame.
+    void run(const char* name) {
+        table_image image(path);
+        proc_frame* grid = cur_frame == &frame ? &frame : nullptr;
+        if (grid) {
+            cur_frame = saved_frame;
+            cur_prog->stack = saved_frame;
+        }
+        try {
+            run_procedure(image.proc(name), 0, 0, 0, 0, 0, nullptr);
+        } catch (const tidy_up_exit& e) {
+            ADD_FAILURE() << name << " ended the program: " << e.message;
+        }
+        if (grid) {
+            cur_frame = grid;
+            cur_prog->stack = grid;
+        }
     }
     unsigned char* storage(const std::string& name) const {
         for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT))
@@ -120,7 +147,7 @@ public:
     }
 
     engine_root root;
-    scoped_env talvex, temp;
+    scoped_env talvex, temp, database, engine;
     std::string path;
     poll_loop loop;
     gui_recorder gui{loop};

@@ -20,6 +20,7 @@
 #include "foundation/memory.h"
 #include "foundation/op_image.h"
 #include "foundation/user.h"
+#include "foundation/xml_text.h"
 #include "platform/eventloop/eventloop.h"
 #include "records/select.h"
 #include "screen/app.h"
@@ -76,6 +77,28 @@ TEST(grid_export, escaping_cuts_only_between_characters) {
         size_t n = xml_escape(c.text, out, c.size);
         EXPECT_EQ(std::string(out, n), c.escaped) << c.text;
         EXPECT_LT(n, c.size);
+    }
+}
+
+// A text cut to its first n bytes keeps whole characters: in UTF-8 mode a sequence that the cut
+// would split is left out.
+TEST(grid_export, a_cut_text_ends_on_a_character_boundary) {
+    struct {
+        const char* text;
+        size_t cut;
+        char mode;
+        size_t kept;
+    } cases[] = {
+        {"ab\xC3\xA9z", 3, 'M', 2},      // the lead byte alone
+        {"ab\xC3\xA9z", 4, 'M', 4},      // whole
+        {"a\xE2\x82\xACz", 3, 'M', 1},  // two of three bytes
+        {"ab\xC3\xA9z", 3, 'S', 3},      // single bytes: any cut
+        {"ab\xE9z", 3, 'M', 3},           // not UTF-8: the byte stands for itself
+        {"ab", 5, 'M', 2},                 // nothing to cut
+    };
+    for (auto& c : cases) {
+        codepage_guard mode(c.mode);
+        EXPECT_EQ(xml_char_boundary(c.text, std::strlen(c.text), c.cut), c.kept) << c.text << " " << c.cut;
     }
 }
 
