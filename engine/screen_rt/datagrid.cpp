@@ -404,7 +404,7 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
                 remembered = before;
                 int picked = 0;
                 mode_pick(0, &picked);
-                if (picked && key == KEY_BUTTON) perform = true;
+                if (picked) perform = true;
                 else remembered = nullptr;
                 break;
             }

@@ -81,3 +81,21 @@ TEST(datagrid_loop, refused_grid_commands_say_so) {
     EXPECT_EQ(l.gui.beeps, beeps + 4);  // each message box beeps, and the refused export
     EXPECT_EQ(l.names(), (rows{"item 1", "item 2", "item 3", "item 4", "item 5"})) << l.calls();
 }
+
+// A click on the Find button performs Find: the key typed positions the list, and the page is
+// drawn from the found row.
+TEST(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
+    review_list l(12);
+    with_modes(l);
+    page_forward(l.screen, 0, 0);
+    draw_mode_bar(l.screen, 0);
+    mode_node* find = nullptr;
+    for (mode_node* n = mode_list_head(); n; n = n->next)
+        if (n->flags & MF_FIND) find = n;
+    ASSERT_NE(find, nullptr);
+    l.gui.script_mouse(-26, int(find->button_id));
+    keys(l, {"7\r", "#-1"});
+    EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
+    EXPECT_EQ(l.names(), (rows{"item 7", "item 8", "item 9", "item 10", "item 11"})) << l.calls();
+    EXPECT_NE(l.calls().find("bits=0x800 row=23 col=2 '&Find'"), std::string::npos) << l.calls();
+}
