@@ -21,8 +21,9 @@ void keys(review_list& l, const std::vector<const char*>& script) {
     }
 }
 
-// The screen's modes, as the screen's start sets them up.
+// The screen's modes, as the screen's start sets them up, and the screen running them.
 void with_modes(review_list& l) {
+    l.frame.flags |= SCF_RUNNING;
     l.frame.mode_list = l.frame.cur_mode = load_screen_modes(l.screen, 0);
     ASSERT_NE(l.frame.mode_list, nullptr);
 }
@@ -98,4 +99,20 @@ TEST(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
     EXPECT_EQ(l.names(), (rows{"item 7", "item 8", "item 9", "item 10", "item 11"})) << l.calls();
     EXPECT_NE(l.calls().find("bits=0x800 row=23 col=2 '&Find'"), std::string::npos) << l.calls();
+}
+
+// A click on a review row makes its item current, a row at a time from the current one; a
+// click below the rows does nothing.
+TEST(datagrid_loop, a_click_on_a_review_row_moves_the_current_row_there) {
+    review_list l(12);
+    with_modes(l);
+    page_forward(l.screen, 0, 0);
+    ASSERT_EQ(l.state.review_row, 4);
+    l.gui.script_mouse(-39, 0, 4, 12);  // the second row (window rows 3 to 7)
+    l.gui.script_mouse(-39, 0, 9, 12);  // below the rows
+    l.gui.script_code(-1);
+    EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
+    EXPECT_EQ(l.current_name(), "item 2") << l.calls();
+    EXPECT_EQ(l.state.review_row, 1);
+    EXPECT_EQ(l.names(), (rows{"item 1", "item 2", "item 3", "item 4", "item 5"})) << l.calls();
 }
