@@ -185,7 +185,7 @@ void mark_sort_columns(uint32_t proc) {
         if ((d.flags & ACCF_READ_ONLY) == ACCF_READ_ONLY && get_be24(d.rec + ACD_DEFAULT)) continue;
         int state = column_sort_state(proc, op);
         if (upside) state = -state;
-        if (scr_object* col = sobj_find_cell(w, grid_id(proc), int(d.col))) sobj_set_sort_mark(col, state);
+        if (scr_object* col = sobj_find_cell(w, grid_id(proc), win_rel_col(w, d.col))) sobj_set_sort_mark(col, state);
     }
 }
 

@@ -182,3 +182,15 @@ TEST(datagrid, the_callers_initial_mode_is_performed_first) {
     // The first field is entered before the mode bar is drawn.
     EXPECT_LT(t.find("edit kind=1 row=1 col=9 key=0 '1'"), t.find("sobj_show kind=3 row=23 col=2 '&Find'")) << t;
 }
+
+// A DATA-GRID screen that offers Find marks its sort column (the SELECT's order) ascending.
+TEST(datagrid, a_data_grid_marks_its_sort_column) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@grid");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    std::filesystem::create_directories(root.root() + "/data");
+    scripted_run r = run_scripted(root, "datagrid/grid.spl", "Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(count_of(r.transcript, "sort_mark 1"), 1) << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "sort_mark"), 1) << r.transcript;
+}
