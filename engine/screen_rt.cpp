@@ -36,4 +36,5 @@ screen_run_time screen_run = {
     [](const char*) -> void* { return nullptr; },
     [](void*, uint32_t, const char*) { return 0; },
     [](uint32_t) { none("refresh_statement"); },
+    []() -> int { none("refresh_quick_links"); },
 };

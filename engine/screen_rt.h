@@ -52,6 +52,8 @@ struct screen_run_time {
     int (*run_custom_item)(void* list, uint32_t point, const char* procedure_name);
     // The REFRESH operation at op, in a frame with modes.
     void (*refresh_statement)(uint32_t op);
+    // REFRESH-QUICK-LINKS: the Quick Links check of the current row; 1 when it has links.
+    int (*refresh_quick_links)();
 };
 
 // The entries in force. The screen run time sets the ones it serves.

@@ -66,6 +66,11 @@ struct obj_info {
     char kind = 0;               // letter whose driver serves the object; 0 = the descriptor's
     uint16_t lock_word = 0;
     void* owned_buf = nullptr;   // freed (free()) when the file is closed
+    // Quick Links of the object (the screen run time's): the search record of the last check
+    // (empty before the first) and the link state: 1 links for the key, 0 none, -1 a link of
+    // the whole table.
+    std::vector<unsigned char> ql_search;
+    int16_t ql_state = 0;
 };
 
 // The program level as the object layer sees it (kept by the engine).

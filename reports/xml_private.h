@@ -4,18 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/xml_text.h"  // cp1252_code_point, xml_append_escaped
 #include "reports/xml_report.h"
 
 // The buffered writer's size: it is written out when full and at every hand-over and close.
 constexpr size_t XML_BUF_SIZE = 65536;
-
-// Windows-1252 code point of a byte (the byte itself outside 0x80-0x9F and for the five
-// undefined positions).
-uint32_t cp1252_code_point(unsigned char byte);
-
-// Appends text escaped for content (or an attribute value) to s.
-void xml_append_escaped(std::string& s, const char* text, size_t length);
-void xml_append_escaped(std::string& s, const char* text);
 
 // Appends a name mapped by xml_name.
 void xml_append_name(std::string& s, const char* name);

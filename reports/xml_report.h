@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/xml_text.h"  // xml_escape
+
 constexpr int XML_PATH_MAX = 260;
 
 // Flags of an xml_doc (clauses the report writer sets, run state this writer keeps).
@@ -152,9 +154,6 @@ int xml_puts_escaped(xml_doc* doc, const char* text, size_t length);
 // Writes what is buffered; 0, or -1 on a short write.
 int xml_flush(xml_doc* doc);
 
-// Escapes text for XML content into out (NUL-terminated, cut at a whole reference when
-// out is too small); result: the length written.
-size_t xml_escape(const char* text, size_t length, char* out, size_t size);
 // Maps a tag, field or section component to an XML name: every character that is not a name
 // character becomes '_', and '_' goes in front when the result does not start with a name-start
 // character. Result: the length written (out is NUL-terminated).

@@ -19,6 +19,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/grid_export.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -329,7 +330,7 @@ int run_custom_item(custom_list* list, uint32_t point, const char* name, const c
         t->flags = (t->flags & ~uint32_t(CF_WINDOWS)) | CF_COMMAND;
     int status = 0;
     if (t->flags & CF_EXPORT_GRID) {
-        if (point == CF_CONFIRMED) fatal_msg("Internal error - no screen run time for export_grid_xml");
+        if (point == CF_CONFIRMED) export_grid_xml(-48, args);
         return 0;
     } else if (t->flags & CF_TALVEX) {
         status = run_command_wait(args);

@@ -95,9 +95,6 @@ inline review_geometry review_of(uint32_t proc) {
 // The grid id of a data grid and the review area's object id: the screen number plus 1.
 inline int32_t grid_id(uint32_t proc) { return proc ? u16(tbl(proc) + PROC_NUMBER) + 1 : 0; }
 
-// The data-grid export of a cell or heading, which this run time does not write yet: refused.
-[[noreturn]] void grid_export_refused();
-
 // Window-relative row and column of absolute ones.
 int win_rel_row(const scr_window* w, double row);
 int win_rel_col(const scr_window* w, double col);

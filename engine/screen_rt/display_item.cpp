@@ -8,6 +8,7 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/grid_export.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "foundation/hooks.h"
@@ -282,7 +283,7 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
         if (flags & DSPF_BELL) scr_beep();
         if (refresh_now) refresh_window();
     } else if (is_grid(proc) && review) {
-        grid_export_refused();
+        export_cell(wc, text, 0, 0, nullptr);
     }
     return width;
 }

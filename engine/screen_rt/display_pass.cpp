@@ -9,6 +9,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/grid_export.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/options.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -123,11 +124,17 @@ void field_prompt(uint32_t proc, uint32_t op) {
     bool review = (d.flags & ACCF_IN_SECTION) && in_review_rows(int(d.row));
     scr_window* w = cur_window();
     if (is_grid(proc) && review) {
-        if (export_mode()) grid_export_refused();
-        if (!w) return;
         uint32_t dflags = (d.attrs & (DSPF_FIXED | DSPF_DIM | DSPF_ITALIC | DSPF_LEFT)) | DSPF_PLACED;
         uint32_t attrs = display_attrs(dflags, proc_flags_b(proc), 1, 1) | input_style(&d);
         const unsigned char* f = tbl(get_be24(d.rec + ACD_FIELD));
+        if (export_mode()) {
+            // The heading of the column: its type, alignment and field name.
+            uint32_t name = get_be24(f + FD_NAME);
+            export_cell(w ? win_rel_col(w, d.col) : int(d.col), title.c_str(), f[FD_TYPE],
+                        (attrs & OA_RIGHT) != 0, name ? reinterpret_cast<const char*>(tbl(name)) : nullptr);
+            return;
+        }
+        if (!w) return;
         grid_header_cell(title.empty() ? nullptr : title.c_str(), d.record, proc, win_rel_col(w, d.col), f[FD_TYPE],
                          attrs, d.size, d.width, d.help);
         return;
@@ -161,7 +168,11 @@ void item_prompt(uint32_t proc, uint32_t item) {
     scr_window* w = cur_window();
     if (!w) return;
     if (is_grid(proc) && review) {
-        if (export_mode()) grid_export_refused();
+        if (export_mode()) {
+            int type = r[DPI_TYPE] ? r[DPI_TYPE] : 'A';
+            export_cell(win_rel_col(w, col), title.c_str(), type, (flags & DSPF_LEFT) == DSPF_RIGHT, nullptr);
+            return;
+        }
         int width = r[DPI_WIDTH];
         if (!width) width = display_item(proc, item, 0, 1);
         if (width < 1) width = 1;

@@ -41,4 +41,3 @@ void review_colours(uint32_t proc, int* fg, int* bg) {
     if (uint32_t o = get_be24(p + PROC_REVIEW_BG)) *bg = int_operand(o, -1);
 }
 
-void grid_export_refused() { fatal_msg("Internal error - no screen run time for the data-grid export"); }

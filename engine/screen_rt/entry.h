@@ -50,6 +50,8 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field);
 int run_screen(uint32_t proc);
 int run_accepts(uint32_t proc, uint32_t chain, int flags);
 void set_screen_modes(uint32_t proc, int flags, uint32_t modes);
+// The current frame starts with a fresh run state (a new screen).
+void reset_screen_state();
 
 // --- Field entry -------------------------------------------------------------------------------
 

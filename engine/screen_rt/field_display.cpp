@@ -10,6 +10,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/grid_export.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
@@ -247,7 +248,7 @@ void display_field(acc_desc* d, int refresh_now, uint32_t extra_flags, int show_
     attrs |= input_style(d);
 
     if (export_mode()) {
-        if (grid_cell_field(d)) grid_export_refused();
+        if (grid_cell_field(d)) export_cell(col, blank ? "" : text, 0, 0, nullptr);
         return;
     }
     if (grid_cell_field(d)) {

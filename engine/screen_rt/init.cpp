@@ -1,27 +1,47 @@
 #include "engine/screen_rt/init.h"
 
 #include "engine/debug.h"
+#include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/grid_filter.h"
+#include "engine/screen_rt/grid_export.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/message.h"
+#include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/options.h"
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
+#include "engine/prog_ctx.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
+#include "foundation/op_image.h"
+#include "records/select.h"
 #include "screen/runtime.h"
 
 void screen_rt_init() {
     screen_rt_services services = screen_rt_calls;
     services.grid_reposition = [](scr_window*, int start) { grid_reposition(0, start); };
+    services.close_quick_links = close_quick_links;
     screen_rt_install(services);
     screen_run.call_chain_text = call_chain_text;
     screen_run.win_input_char = win_input_char;
     screen_run.run_accepts = run_accepts;
     screen_run.set_screen_modes = set_screen_modes;
+    // A SCREEN with modes: its review area and prompts, the runner, and the SELECT it leaves.
+    screen_run.run_datagrid = [](uint32_t proc, int flags, uint32_t mode_op) {
+        if (get_be16(op_table_base + proc + PROC_FLAGS_B) & PROCB_REVIEW) review_area_object();
+        refresh_screen(proc);
+        int r = run_datagrid(proc, flags, mode_op);
+        if (cur_frame && cur_frame->query) {
+            free_select(static_cast<select_ctx*>(cur_frame->query));
+            cur_frame->query = nullptr;
+        }
+        return r;
+    };
     screen_run.run_screen = run_screen;
     screen_run.re_enter = re_enter;
     screen_run.display_screen = display_screen;
@@ -46,6 +66,9 @@ void screen_rt_init() {
     debug_drop_help_text = drop_pending_help;
     screen_rt_calls.grid_filter_row = grid_filter_row;
     install_sort_busy_window();
+    screen_run.refresh_quick_links = [] {
+        return cur_frame ? load_quick_links(static_cast<select_ctx*>(cur_frame->query), 0, 0) : 0;
+    };
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {

@@ -255,6 +255,14 @@ bool readable_file(const std::string& path) {
 
 }  // namespace
 
+void show_mode_button(int row, int col, const char* text, int mark, int kind, uint32_t id, int fg, int bg, int icon,
+                      const char* help) {
+    button_place at;
+    at.row = row;
+    at.col = col;
+    show_option_button(at, text, mark, kind, id, 0, 0, icon, fg, bg, help, 0);
+}
+
 void picture_path(uint32_t chain, char* out, size_t size) {
     if (!size) return;
     out[0] = 0;

@@ -15,6 +15,10 @@ void paint_screen(uint32_t proc);
 // Shows one option (its record's offset): mark 99 disabled, 1 current, -1 pressed, else 0;
 // style -1 for options of screens (and menus without option width), 0 for menu items.
 void show_option(uint32_t option, int mark, int style, const char* help);
+// Shows a mode's push button at the absolute row and column: mark as for show_option, kind 1
+// (record modes) or 2 (the other modes) the button style.
+void show_mode_button(int row, int col, const char* text, int mark, int kind, uint32_t id, int fg, int bg, int icon,
+                      const char* help);
 // The picture file a chain names, looked up on TVXPATH; the plain name when not found.
 void picture_path(uint32_t chain, char* out, size_t size);
 

@@ -36,9 +36,6 @@ namespace {
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 int opcode_at(uint32_t op) { return at(op)[OPR_OPCODE]; }
 
-// The mode nodes of the screens, by frame.
-std::map<const proc_frame*, std::vector<mode_node>> frame_modes;
-
 // The run state of each running screen, by frame: the state the display routines share
 // (hung on the frame), the state flags and, beside them, what no frame holds.
 struct loop_state {
@@ -55,11 +52,6 @@ void forget_dead_frames() {
         bool live = false;
         for (proc_frame* f = cur_frame; f && !live; f = f->previous) live = f == it->first;
         it = live ? std::next(it) : states.erase(it);
-    }
-    for (auto it = frame_modes.begin(); it != frame_modes.end();) {
-        bool live = false;
-        for (proc_frame* f = cur_frame; f && !live; f = f->previous) live = f == it->first;
-        it = live ? std::next(it) : frame_modes.erase(it);
     }
 }
 
@@ -109,90 +101,13 @@ const char* current_mode_name() {
     return static_cast<mode_node*>(cur_frame->cur_mode)->name;
 }
 
-mode_node* mode_list_head() { return cur_frame ? static_cast<mode_node*>(cur_frame->mode_list) : nullptr; }
-mode_node* current_mode() { return cur_frame ? static_cast<mode_node*>(cur_frame->cur_mode) : nullptr; }
-void set_current_mode(mode_node* node) {
-    if (cur_frame) cur_frame->cur_mode = node;
-}
-
-int mode_by_flags(int bits, int quiet) {
-    for (mode_node* n = mode_list_head(); n; n = n->next)
-        if ((n->flags & bits) == bits) {
-            set_current_mode(n);
-            return 0;
-        }
-    if (!quiet) scr_beep();
-    return -1;
-}
-
-int screen_mode_names(const char** names, uint16_t* flags, int max) {
-    auto it = cur_frame ? frame_modes.find(cur_frame) : frame_modes.end();
-    if (it == frame_modes.end() || cur_frame->mode_list != &it->second[0]) return 0;
-    int n = 0;
-    for (const mode_node& m : it->second) {
-        if (n >= max) break;
-        names[n] = m.name;
-        flags[n++] = m.flags;
-    }
-    return n;
-}
-
-void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
+void reset_screen_state() {
     proc_frame* f = cur_frame;
     if (!f) return;
-    f->mode_list = f->cur_mode = nullptr;
-    frame_modes.erase(f);
     // A new screen starts with a state of its own.
     if (states.size() > 64) forget_dead_frames();
     states[f] = loop_state{};
     f->work = &states[f].shared;
-    int kind = get_be16(at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK;
-    if (flags & 0x1000) return;
-    if (f->previous && !f->previous->mode_list) return;
-    if (flags & 0x0800) {
-        if (f->previous && f->previous->cur_mode) f->mode_list = f->cur_mode = f->previous->cur_mode;
-        return;
-    }
-    std::vector<mode_node>& nodes = frame_modes[f];
-    bool any = false;
-    int count = 0;
-    auto keep = [&nodes](uint32_t desc, uint16_t mf, const unsigned char* m) {
-        mode_node n;
-        n.desc = n.button_id = desc;
-        n.flags = mf;
-        n.name = reinterpret_cast<const char*>(at(get_be24(m + MODE_NAME)));
-        nodes.push_back(n);
-    };
-    for (uint32_t e = modes ? modes : get_be24(at(proc) + PROC_MODES); e && count < 100; e = get_be24(at(e) + NODE_NEXT), ++count) {
-        uint32_t desc = get_be24(at(e) + MREF_MODE);
-        const unsigned char* m = at(desc);
-        uint16_t mf = get_be16(m + MODE_ACTION);
-        // Menus and procedures get every mode of their list.
-        if (kind != PROC_KIND_SCREEN) {
-            any = true;
-            keep(desc, mf, m);
-            continue;
-        }
-        if (m[MODE_SECURITY] > security_level) continue;
-        int available = 1;
-        if (get_be24(m + MODE_WHEN) && !cond_operand_safe(get_be24(m + MODE_WHEN))) available = -1;
-        if ((mf & 0x01F8) && !get_be24(at(proc) + PROC_PRIMARY) && !get_be24(at(proc) + PROC_QUERY)) continue;
-        if ((mf & 0x0180) && !(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) continue;
-        if (available == 1) any = true;
-        keep(desc, mf, m);
-    }
-    if (!any || nodes.empty()) {
-        frame_modes.erase(f);
-        return;
-    }
-    for (size_t i = 0; i + 1 < nodes.size(); ++i) nodes[i].next = &nodes[i + 1];
-    f->mode_list = &nodes[0];
-    f->cur_mode = &nodes[0];
-    for (mode_node& n : nodes)
-        if (!(n.flags & 0x1060) && !(n.flags & 0x0180)) {
-            f->cur_mode = &n;
-            break;
-        }
 }
 
 int run_accepts(uint32_t proc, uint32_t chain, int flags) {

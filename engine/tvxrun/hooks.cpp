@@ -7,6 +7,7 @@
 #include "engine/exit.h"
 #include "engine/screen_rt.h"
 #include "engine/screen_rt/customiser.h"
+#include "engine/screen_rt/grid_export.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "records/obj_open.h"
@@ -55,5 +56,5 @@ int session_info() {
     screen_run.session_window();
     return 0;
 }
-int run_quick_links(int) { return 0; }
+int run_quick_links(int mode) { return quick_links_command(mode); }
 int run_spooler() { return 0; }

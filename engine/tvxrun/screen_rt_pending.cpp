@@ -18,19 +18,6 @@
 #include "engine/screen_rt/init.h"
 #include "engine/tvxrun/screen_rt_pending.h"
 
-namespace {
-
-int run_datagrid(uint32_t proc, int, uint32_t) { return screen_run.run_screen(proc); }
-
-// No Quick Links table is opened before the screen run time exists: nothing to close.
-void close_quick_links() {}
-
-}  // namespace
-
 void start_screen_run_time() {
     screen_rt_init();
-    screen_run.run_datagrid = run_datagrid;
-    screen_rt_services services = screen_rt_calls;
-    services.close_quick_links = close_quick_links;
-    screen_rt_install(services);
 }

@@ -93,15 +93,14 @@ TEST(display_review, an_item_of_the_review_row_lands_on_the_current_row) {
     s.frame.work = nullptr;
 }
 
-// The data-grid export is not written by this run time: a cell that would go to it ends the
-// program instead of being dropped.
-TEST(display_review, a_grid_cell_in_export_mode_is_refused) {
+// In export mode a grid cell goes to the export (none is open here): nothing is drawn, inside
+// the review rows or outside them.
+TEST(display_review, a_grid_cell_in_export_mode_draws_nothing) {
     display_screen_test s("grid.spl", "stock-grid", [](table_image& t) { first_row(t, "stock-grid", 4); });
     s.frame.flags |= SCF_REVIEW_ROW | SCF_EXPORT;
     acc_desc d;
     get_acc(s.fields.at("item-code"), &d, 1);
-    EXPECT_THROW(display_field_current(&d, 1, 0), tidy_up_exit);
-    // Outside the review rows nothing is drawn and nothing refused.
+    EXPECT_NO_THROW(display_field_current(&d, 1, 0));
     acc_desc outside = d;
     outside.row = 1;
     EXPECT_NO_THROW(display_field_current(&outside, 1, 0));

@@ -36,7 +36,8 @@ TEST(display_run, a_screen_shows_prompts_fields_and_items_on_scripted_keys) {
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/display/summary.spl");
     ASSERT_EQ(root.compile(name), 0);
     std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
-    std::ofstream(keys) << "\"Jones\" Enter\n";
+    // Enter starts the Entry mode; Esc leaves the next entry, then the mode bar.
+    std::ofstream(keys) << "Enter \"Jones\" Enter Esc Esc\n";
     scoped_env script("TVXKEYSCRIPT", keys.c_str());
     scoped_env record("TVXKEYLOG", log.c_str());
     run_result r = root.run_raw("summary");

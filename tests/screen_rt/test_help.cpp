@@ -276,10 +276,11 @@ TEST(session_window, the_parameter_line_is_cut_to_its_width) {
 }
 
 // On a screen narrower than 80 columns only the help line is shown, however often HELP is
-// pressed: no documentation window and no manual.
+// pressed: no documentation window and no manual. Enter starts the screen's Entry mode, Esc
+// leaves the next entry and the mode bar.
 TEST(help_keys, a_narrow_screen_only_shows_the_help_line) {
     help_site site;
-    scripted_run r = run_with_dictionary(site, "help/narrow.spl", "F2 F2 F2 \"Eli\" Enter");
+    scripted_run r = run_with_dictionary(site, "help/narrow.spl", "Enter F2 F2 F2 \"Eli\" Enter Esc Esc");
     EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
     EXPECT_NE(r.transcript.find("key=0 'Eli'"), std::string::npos) << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "status 'Type the name of the person'"), 3) << r.transcript;

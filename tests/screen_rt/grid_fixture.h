@@ -1,0 +1,159 @@
+// A compiled data grid over the memory objects of export/stock.spl, run in process: the
+// fixture of the export and Quick Links tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "engine/loader.h"
+#include "engine/messages.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt/grid_export.h"
+#include "engine/screen_rt/screen_rt_int.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
+#include "foundation/install.h"
+#include "foundation/memory.h"
+#include "foundation/op_image.h"
+#include "platform/eventloop/eventloop.h"
+#include "records/select.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/engine/engine_run.h"
+#include "tests/engine/table_image.h"
+#include "tests/files/rdbms_support.h"
+
+struct codepage_guard {
+    char old = codepage_mode;
+    explicit codepage_guard(char mode) { codepage_mode = mode; }
+    ~codepage_guard() { codepage_mode = old; }
+};
+
+// A compiled data grid over the memory objects of export/stock.spl, filled by load_stock, with
+// its SELECT planned and a frame and window of its own current; the export module of the
+// install root copies the file it is given (and its base name) into out().
+class grid_fixture {
+public:
+    explicit grid_fixture(const char* screen, const std::string& row_name = "Plain")
+        : talvex("TALVEX", root.root().c_str()), temp("TEMP", tmp_dir().c_str()), database("TVXDATABASE", "@grids"),
+          engine("TVXDBENGINE", nullptr) {
+        std::filesystem::create_directories(tmp_dir());
+        std::filesystem::create_directories(out());
+        std::string source = root.copy_program(std::string(TVX_TEST_DATA) + "/export/stock.spl");
+        EXPECT_EQ(root.compile(source), 0);
+        path = root.dir() + "/stock.op6";
+        {
+            table_image t(path);
+            for (const char* s : {"stock-grid", "price-grid"}) t.put16(t.proc(s) + PROC_REVIEW_ROW, 4);
+            t.save(path);
+        }
+        install_root();
+        rdbms_reset();
+        scr_reset_state();
+        quick_links_reset();
+        engine_messages_register();
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        set_level(first_level);
+        batch_mode = 0;
+        loaded = load_program(path.c_str(), 1, 0) == 0;
+        EXPECT_TRUE(loaded);
+        table_image image(path);
+        scr_open();
+        std::string name = row_name;
+        name.resize(40, ' ');
+        std::memcpy(storage("row-name"), name.data(), 40);
+        run("load_stock");
+        frame.procedure = image.proc(screen);
+        frame.previous = cur_frame;
+        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
+        frame.work = &state;
+        saved_frame = cur_frame;
+        cur_frame = &frame;
+        cur_prog->stack = &frame;
+        sel = plan_select(get_be24(op_table_base + frame.procedure + PROC_QUERY), nullptr, 0);
+        EXPECT_NE(sel, nullptr);
+        frame.query = sel;
+    }
+    ~grid_fixture() {
+        quick_links_reset();
+        if (sel) free_select(sel);
+        cur_frame = saved_frame;
+        if (cur_prog) cur_prog->stack = saved_frame;
+        if (frame.window) win_delete(frame.window);
+        if (loaded) unload_table(first_level);
+        rdbms_reset();
+        scr_reset_state();
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+    }
+    std::string tmp_dir() const { return root.dir() + "/tmp"; }
+    std::string out() const { return root.dir() + "/out"; }
+    // Puts the export module in place: it copies the file and its base name to out().
+    void install_module() const {
+        std::filesystem::create_directories(root.root() + "/lbin");
+        std::string module = root.root() + "/lbin/export_xml";
+        FILE* f = std::fopen(module.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fprintf(f, "#!/bin/sh\ncp \"$1\" '%s/export.xml'\nprintf '%%s' \"$2\" > '%s/base.txt'\n", out().c_str(),
+                     out().c_str());
+        std::fclose(f);
+        chmod(module.c_str(), 0755);
+    }
+    // Runs a procedure of the program from outside the grid's frame.
+    void run(const char* name) {
+        table_image image(path);
+        proc_frame* grid = cur_frame == &frame ? &frame : nullptr;
+        if (grid) {
+            cur_frame = saved_frame;
+            cur_prog->stack = saved_frame;
+        }
+        try {
+            run_procedure(image.proc(name), 0, 0, 0, 0, 0, nullptr);
+        } catch (const tidy_up_exit& e) {
+            ADD_FAILURE() << name << " ended the program: " << e.message;
+        }
+        if (grid) {
+            cur_frame = grid;
+            cur_prog->stack = grid;
+        }
+    }
+    unsigned char* storage(const std::string& name) const {
+        for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT))
+            if (name == reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME)))
+                return field_addr(nullptr, f, 0, nullptr);
+        return nullptr;
+    }
+    std::string calls() const {
+        std::string all;
+        for (auto& l : gui.calls) all += l + "\n";
+        return all;
+    }
+    // The files left in the temporary directory.
+    int temp_files() const {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator(tmp_dir())) n += e.is_regular_file() ? 1 : 0;
+        return n;
+    }
+
+    engine_root root;
+    scoped_env talvex, temp, database, engine;
+    std::string path;
+    poll_loop loop;
+    gui_recorder gui{loop};
+    bool loaded = false;
+    scr_state state;
+    proc_frame frame, *saved_frame = nullptr;
+    select_ctx* sel = nullptr;
+};
+

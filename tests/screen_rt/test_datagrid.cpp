@@ -1,0 +1,196 @@
+// Screens run through their modes by tvxrun on the recording back end, under key scripts: a
+// REVIEW screen over a SQLite table paged, stepped and searched from its mode bar, and a plain
+// screen whose records are entered and stepped through.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/screen_rt/screen_run.h"
+
+namespace {
+
+int count_of(const std::string& all, const std::string& text) {
+    int n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+}
+
+// Where each text first appears in the transcript after `from` (npos when it does not).
+size_t after(const std::string& all, const std::string& text, size_t from) {
+    return from == std::string::npos ? from : all.find(text, from);
+}
+
+}  // namespace
+
+// Twelve items, five rows a page: Next-scr shows items 6 to 10; Down steps to item 11 (the page
+// scrolls up a row); Next-scr again reaches item 12 and says "At end"; Find on 7 shows the page
+// from item 7; Find on 99 finds nothing; Esc leaves the screen with item 11 current.
+TEST(datagrid, a_review_screen_pages_steps_and_finds_under_a_key_script) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@grid");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    std::filesystem::create_directories(root.root() + "/data");
+    scripted_run r = run_scripted(root, "datagrid/items.spl",
+                                  "PgDn Down PgDn Enter \"7\" Enter code -16 \"99\" Enter Enter Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    const std::string& t = r.transcript;
+    // The mode bar holds Find alone: the paging and stepping modes are keyboard-driven.
+    EXPECT_EQ(count_of(t, "sobj_show kind=3 row=23"), 1) << t;
+    size_t first = t.find("sobj_show kind=2 row=7 col=9 'item 5    '");
+    size_t next_page = after(t, "sobj_show kind=2 row=7 col=9 'item 10   '", first);
+    size_t down = after(t, "sobj_modify kind=2 mode=0 bits=0x0 row=6 col=9 'item 10   '", next_page);
+    size_t at_end = after(t, "status 'At end'", down);
+    size_t find_key = after(t, "edit kind=1 row=3 col=1 key=0 '7'", at_end);
+    size_t found_page = after(t, "sobj_show kind=2 row=7 col=9 'item 11   '", find_key);
+    size_t missing_key = after(t, "edit kind=1 row=3 col=1 key=0 '99'", found_page);
+    size_t not_found = after(t, "'Record not found with key specified'", missing_key);
+    for (size_t at : {first, next_page, down, at_end, find_key, found_page, missing_key, not_found})
+        EXPECT_NE(at, std::string::npos) << t;
+    EXPECT_EQ(count_of(t, "status 'At end'"), 1) << t;
+    // Find was performed twice, its button pressed each time; Next-scr and Next by their keys.
+    EXPECT_EQ(count_of(t, "sobj_modify kind=3 mode=0 bits=0x800 row=23 col=2 '&Find'"), 2) << t;
+    // The row current at the end is item 11, the last of the page Find showed.
+    EXPECT_NE(r.params.find("\nitem 11\n"), std::string::npos) << r.params;
+}
+
+// Entry makes two parts and Esc leaves the third entry; Up then steps back to the last part,
+// Down finds no part after it ("At end"), and Up steps back to the first.
+TEST(datagrid, a_plain_screen_enters_and_steps_through_its_records) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/parts.spl",
+                                  "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc Up Down Up Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "1\nBolt\n2\n") << r.transcript;
+    const std::string& t = r.transcript;
+    // Right moved past nothing greyed to Entry (Correct and Remove need a record), Enter performed it.
+    size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=23 col=7 '&Entry'");
+    size_t greyed = t.find("sobj_modify kind=3 mode=0 bits=0x1000000 row=23 col=13 '&Correct'");
+    EXPECT_LT(greyed, entry) << t;
+    size_t last = after(t, "sobj_show kind=1 row=2 col=9 'Nut       '", after(t, "edit kind=1 row=1 col=9 key=-1", entry));
+    size_t end = after(t, "status 'At end'", last);
+    size_t back = after(t, "sobj_show kind=1 row=2 col=9 'Bolt      '", end);
+    EXPECT_NE(back, std::string::npos) << t;
+    // With a record, Correct and Remove are offered again and clicks on fields correct.
+    EXPECT_NE(t.find("sobj_modify kind=3 mode=2 bits=0x1000000 row=23 col=13 '&Correct'"), std::string::npos) << t;
+    EXPECT_NE(t.find("win_set_flags 0 0x4000"), std::string::npos) << t;
+}
+
+// A FORM-ENTRY screen: Entry starts from the form's defaults, End writes the member, Esc leaves
+// the next entry and the mode bar.
+TEST(datagrid, a_form_entry_screen_runs_through_its_modes) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/members.spl", "Right Enter \"42\" Enter \"ada\" Enter End Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "1\nADA\nY\n") << r.transcript;
+    const std::string& t = r.transcript;
+    size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=23 col=7 '&Entry'");
+    // The form's fields start from their defaults.
+    size_t number = after(t, "sobj_show kind=1 row=1 col=19 '   0'", entry);
+    size_t typed = after(t, "edit kind=1 row=1 col=19 key=0 '42'", number);
+    EXPECT_NE(after(t, "sobj_modify kind=1 mode=4 bits=0x0 row=2 col=19 'ADA       '", typed), std::string::npos) << t;
+}
+
+// Esc on the mode bar runs the AFTER section, whose BACK-TO-DETAIL brings the bar back; the
+// second time it lets the screen end.
+TEST(datagrid, back_to_detail_in_the_after_section_returns_to_the_modes) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/again.spl", "Esc Enter \"ab\" Enter Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "2\nab\n") << r.transcript;
+    // The bar is drawn again after BACK-TO-DETAIL.
+    EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=23 col=2 '&Entry'"), 2) << r.transcript;
+}
+
+TEST(datagrid, a_screen_with_one_mode_performs_it_without_a_mode_bar) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/single.spl", "\"ab\" Enter \"cd\" Enter Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "cd\n") << r.transcript;
+    EXPECT_EQ(r.transcript.find("sobj_show kind=3"), std::string::npos) << r.transcript;
+}
+
+// DOWN and UP perform Next and Prev and leave the mode that was current, Correct, current.
+TEST(datagrid, the_arrow_keys_step_and_keep_the_current_mode) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/parts.spl",
+                                  "Right Enter \"1\" Enter \"Bolt\" Enter \"2\" Enter \"Nut\" Enter Esc Up Right Up Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "1\nBolt\n2\n") << r.transcript;
+    const std::string& t = r.transcript;
+    size_t correct = t.rfind("sobj_modify kind=3 mode=0 bits=0x1000 row=23 col=13 '&Correct'");
+    size_t bolt = t.rfind("sobj_show kind=1 row=2 col=9 'Bolt      '");
+    ASSERT_NE(correct, std::string::npos) << t;
+    ASSERT_NE(bolt, std::string::npos) << t;
+    EXPECT_LT(correct, bolt);
+    // Correct stays marked current: it is not unmarked after the step.
+    EXPECT_EQ(t.find("sobj_modify kind=3 mode=2 bits=0x1000 row=23 col=13 '&Correct'", correct), std::string::npos) << t;
+}
+
+TEST(datagrid, a_screen_with_modes_cannot_run_in_batch_mode) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/parts.spl", "", "-b ");
+    EXPECT_EQ(r.status, 255) << r.output;
+    EXPECT_NE(root.error_log().find("Screen mode entry in batch queue"), std::string::npos) << root.error_log();
+}
+
+namespace {
+
+// The site's customisation of the parts screen: a custom mode Stamp whose confirmed trigger
+// writes a file, and a validate-mode trigger that refuses Entry.
+const char* parts_qsf =
+    "screen part-screen\n"
+    "{\n"
+    "   mode\n   {\n      add = true\n      name = stamp\n      text = &Stamp\n   }\n"
+    "   trigger\n   {\n      name = stamp\n      trigger_point = confirmed\n      type = command\n"
+    "      run = /bin/sh '-c' 'echo stamped > stamped.txt'\n   }\n"
+    "   trigger\n   {\n      name = entry\n      trigger_point = validate_mode\n      type = command_with_status\n"
+    "      run = /bin/sh '-c' 'echo asked > asked.txt; exit 1'\n   }\n"
+    "}\n";
+
+}  // namespace
+
+// The custom mode is on the bar after the program's modes; choosing it runs its confirmed
+// trigger. Entry's validate-mode trigger answers no: Entry is not performed.
+TEST(datagrid, customised_modes_run_their_triggers) {
+    engine_root root;
+    temp_dir sites;
+    sites.write("parts.qsf", parts_qsf);
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    scripted_run r = run_scripted(root, "datagrid/parts.spl", "\"s\" \"e\" Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "0\n\n0\n") << r.transcript;
+    const std::string& t = r.transcript;
+    EXPECT_NE(t.find("sobj_show kind=3 row=23 col=28 '&Stamp'"), std::string::npos) << t;
+    EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=23 col=28 '&Stamp'"), std::string::npos) << t;
+    EXPECT_EQ(read_file(root.dir() + "/stamped.txt"), "stamped\n");
+    EXPECT_EQ(read_file(root.dir() + "/asked.txt"), "asked\n");
+    // Entry was chosen (made current and pressed) but no field was entered.
+    EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=23 col=7 '&Entry'"), std::string::npos) << t;
+    EXPECT_EQ(t.find("edit kind=1"), std::string::npos) << t;
+}
+
+// INITIAL-MODE Entry: the part is entered at once, and Esc leaves the next entry (its record
+// left blank) for the modes.
+TEST(datagrid, the_callers_initial_mode_is_performed_first) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/initial.spl", "\"1\" Enter \"Bolt\" Enter Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "0\n\n1\n") << r.transcript;
+    const std::string& t = r.transcript;
+    // The first field is entered before the mode bar is drawn.
+    EXPECT_LT(t.find("edit kind=1 row=1 col=9 key=0 '1'"), t.find("sobj_show kind=3 row=23 col=2 '&Find'")) << t;
+}
+
+// A DATA-GRID screen that offers Find marks its sort column (the SELECT's order) ascending.
+TEST(datagrid, a_data_grid_marks_its_sort_column) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@grid");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    std::filesystem::create_directories(root.root() + "/data");
+    scripted_run r = run_scripted(root, "datagrid/grid.spl", "Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(count_of(r.transcript, "sort_mark 1"), 1) << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "sort_mark"), 1) << r.transcript;
+}
