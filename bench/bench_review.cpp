@@ -11,6 +11,12 @@
 // list ends. The raw side prepares "select * from" the driver's table and steps every row,
 // reading each column. Rows per second of each side and the ratio (raw time / screen time,
 // higher is better) are printed at the end; each side runs a few times and the best time counts.
+//
+// Measured on the shared build machine (Release, load average 33): paging 113,000 rows/s
+// (0.88 s for the 100,000 rows), raw SQLite steps 1,280,000 rows/s (0.078 s): ratio 0.09, the
+// screen side about 11 times slower. Its time goes to the object layer's and driver's fetch and
+// conversion of each row, the DETAIL chain's three DISPLAY items formatted per row, and the
+// recording back end's objects and call lines.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -29,6 +35,7 @@
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "engine/tvxrun/screen_rt_pending.h"
+#include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
 #include "foundation/op_image.h"
@@ -102,8 +109,19 @@ bool make_world() {
     return std::filesystem::exists(db_file);
 }
 
+// Closes the driver's slots and its session, so that each run opens them again.
+void rdbms_reset() {
+    for (int h = 0; h < RDBMS_SLOTS; ++h) rdbms_close(h, nullptr);
+    ora_disconnect();
+    rdbms_pending = true;
+    rdbms_trans_state = rdbms_trans_writes = 0;
+    rdbms_catalogue = -1;
+}
+
 // The screen side: the program loaded in process, the SELECT planned, pages drawn to the end.
 long page_through() {
+    // The driver's tables live in the schema of the program's folder.
+    std::filesystem::current_path(world->dir());
     setenv("TALVEX", world->talvex().c_str(), 1);
     setenv("TVXDATABASE", "@benchreview", 1);
     unsetenv("TVXDBENGINE");

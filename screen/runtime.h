@@ -52,36 +52,6 @@ extern screen_record* current_screen;
 extern void* grid_sort_list[6];
 extern int grid_filter_count;
 
-// What a data grid's column commands leave for the screen run time, which reads and empties it
-// at the key they push: the sort request (-34), the filter and highlight rules (-35) and the
-// column whose aggregates were asked for (-43).
-struct grid_sort_request {
-    uint32_t column[6];          // screen-object ids of up to 5 sort columns, ended by 0
-    unsigned char descending[6]; // per column: 0 ascending, non-zero descending
-};
-extern grid_sort_request grid_sort_columns;
-
-struct grid_rule {
-    uint32_t column;        // screen-object id of the column
-    uint16_t kind;          // 0 filter, 1 highlight rule
-    int16_t code;           // comparison code (low four bits; 0x10 negated, 0x20 case-blind)
-    uint16_t offset;        // its values in the rules text
-    uint16_t length;
-    uint32_t fg, bg;        // platform colours (0x00BBGGRR) of a highlight rule
-};
-struct grid_rule_list {
-    uint16_t used = 0;            // entries in use
-    uint16_t allocated = 0;       // entries allocated (in steps of 10)
-    grid_rule* entries = nullptr;
-    char* text = nullptr;         // the values, joined with '|', ended by a zero byte
-    uint16_t text_size = 0;       // bytes allocated for the text
-    int mode = 0;                 // filter-highlight mode: 0 drop failing rows, 1 mark passing, 2 mark failing
-};
-extern grid_rule_list grid_filter_list;
-
-// The screen-object id of the column of the last "Aggregates" command.
-extern uint32_t grid_aggregates_column;
-
 // Published input state: the current button of the last button bar or pane set, and whether
 // a key wait of the menus or button bars is active.
 extern int current_button_index;

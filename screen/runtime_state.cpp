@@ -26,8 +26,5 @@ int16_t event_key = 0;
 screen_record* current_screen = nullptr;
 void* grid_sort_list[6] = {};
 int grid_filter_count = 0;
-grid_sort_request grid_sort_columns = {};
-grid_rule_list grid_filter_list;
-uint32_t grid_aggregates_column = 0;
 int current_button_index = 0;
 int input_active = 0;

@@ -19,7 +19,7 @@
 #include "screen/collate.h"
 #include "screen/msg.h"
 #include "screen/print.h"
-#include "screen/runtime.h"
+#include "screen/grid_lists.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 
@@ -85,7 +85,7 @@ void grid_aggregates() {
     if (!q) return;
     grid_column c;
     const sel_item* item = nullptr;
-    if (find_grid_column(0, grid_aggregates_column, nullptr, &c)) item = value_item(q, c.field);
+    if (find_grid_column(0, uint32_t(grid_aggregates_column), nullptr, &c)) item = value_item(q, c.field);
     if (!item) {
         msg_printf("%s", msg_text(10047));
         status_flush();
@@ -161,7 +161,9 @@ void grid_aggregates() {
         uint32_t attrs = summable ? NUMBER_ATTRS : DATE_ATTRS;
         auto show = [&](int row, double value) {
             int n = fmt_by_type(text, &value, shown_size, shown_type, 0);
-            if (n > 0) win_print_ex(w, attrs, row, 15, text, n, 0, 0, 0);
+            if (n <= 0 || n >= int(sizeof text)) return;
+            text[n] = 0;
+            win_print_ex(w, attrs, row, 15, text, n, 0, 0, 0);
         };
         if (count) {
             show(2, least);

@@ -21,6 +21,7 @@
 #include "foundation/user.h"
 #include "records/obj_info.h"
 #include "records/select.h"
+#include "screen/grid_lists.h"
 #include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/keyq.h"
@@ -487,7 +488,7 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     uint32_t select = get_be24(p + PROC_QUERY);
     if (select && !cur_frame->query) {
         // A sort the grid asked for plans the SELECT in its order.
-        if (grid_sort_columns.column[0]) apply_user_sort();
+        if (grid_sort_columns.ids[0]) apply_user_sort();
         else cur_frame->query = plan_select(select, nullptr, 0);
     }
     if (query()) {

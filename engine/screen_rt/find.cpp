@@ -1,5 +1,6 @@
 // Find on a screen with a SELECT: the user types the values of the SELECT's sort key into the
 // key fields of the screen, and the list is positioned there.
+#include <cstring>
 #include <vector>
 
 #include "engine/procedure.h"
@@ -9,6 +10,7 @@
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/grid_filter.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -43,19 +45,11 @@ struct modes_set_aside {
     ~modes_set_aside() { put_back(); }
 };
 
-// Whether the field is one of the SELECT's sort columns (its ORDER BY, or the user's sort).
-bool sort_column(select_ctx* sel, uint32_t field) {
-    for (sel_item* it : sel->order_list)
-        if (it->field == field) return true;
-    return false;
-}
-
 // The key fields of the screen: the ACCEPTs of its DETAIL chain whose field is a sort column.
-std::vector<uint32_t> key_fields(uint32_t proc, select_ctx* sel) {
+std::vector<uint32_t> key_fields(uint32_t proc) {
     std::vector<uint32_t> ops;
     for (uint32_t op = get_be24(tbl(proc) + PROC_DETAIL); op; op = get_be24(tbl(op) + OPR_NEXT))
-        if (tbl(op)[OPR_OPCODE] == OP_ACCEPT && sort_column(sel, get_be24(tbl(get_be24(tbl(op) + OPR_A)) + ACD_FIELD)))
-            ops.push_back(op);
+        if (tbl(op)[OPR_OPCODE] == OP_ACCEPT && column_sort_state(proc, op) != 0) ops.push_back(op);
     return ops;
 }
 
@@ -105,7 +99,7 @@ int review_find(uint32_t proc) {
         }
         return forward ? review_next_row(proc) : review_prev_row(proc);
     };
-    std::vector<uint32_t> keys = key_fields(proc, sel);
+    std::vector<uint32_t> keys = key_fields(proc);
     std::vector<bool> entered(keys.size(), false);
     bool finishing = false;
     for (size_t i = 0; i < keys.size();) {
@@ -184,7 +178,16 @@ int find_lookup(uint32_t proc, acc_desc* d, mode_node* modes) {
     if (cur_frame) cur_frame->mode_list = modes;
     int result = 0;
     uint32_t help_screen = get_be24(d->rec + ACD_HELP_SCREEN);
-    if (help_screen) {
+    custom_list* list = screen_custom_list();
+    if (list && trigger_for_field(list, CF_ON_HELP, d->op)) {
+        // The customised look-up: the field is entered again with the value it returned.
+        char buffer[1025];
+        int n = field_value_text(d, buffer, int(sizeof buffer) - 1);
+        buffer[n < 0 ? 0 : n] = 0;
+        run_field_trigger(list, CF_ON_HELP, d->op, buffer, int(sizeof buffer) - 1);
+        check_store_value(d, buffer, int(std::strlen(buffer)), 1, STYLE_FREE);
+        result = -1;
+    } else if (help_screen) {
         run_procedure(help_screen, 0, 0, 0, 0, 0, nullptr);
     } else if (cur_prog && cur_prog->help_file[0]) {
         scr_help(cur_prog->help_file, cur_prog->help_number);

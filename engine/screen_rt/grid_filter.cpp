@@ -23,6 +23,7 @@
 #include "foundation/number.h"
 #include "foundation/value.h"
 #include "records/select.h"
+#include "screen/grid_lists.h"
 #include "screen/msg.h"
 #include "screen/runtime.h"
 
@@ -188,6 +189,17 @@ int compare_value(filter_node* n, int k, uint16_t flags) {
 
 bool is_alpha(uint32_t fld) { return !fld_is_number(field_size(fld)); }
 
+// The published count of the screen's filters and rules: while it is 0 the fetches of the rows
+// pass over the filters.
+void count_filters() {
+    int n = 0;
+    if (grid_lists* l = lists(false)) {
+        for (filter_node* f = l->user; f; f = f->next) ++n;
+        for (filter_node* f = l->custom; f; f = f->next) ++n;
+    }
+    grid_filter_count = n;
+}
+
 }  // namespace
 
 void grid_lists_free::operator()(grid_lists* l) const {
@@ -209,6 +221,7 @@ filter_node* custom_filters() {
 
 void free_user_filters() {
     if (grid_lists* l = lists(false)) free_list(l->user);
+    count_filters();
 }
 
 const sel_sort_column* user_sort_order() {
@@ -261,8 +274,10 @@ bool find_grid_column(uint32_t proc, uint32_t id, const char* name, grid_column*
     return false;
 }
 
-void set_column_filter(uint32_t column, const char* name, int code, const char* values, int highlight, uint32_t fg,
-                       uint32_t bg) {
+namespace {
+
+void set_filter(uint32_t column, const char* name, int code, const char* values, int highlight, uint32_t fg,
+                uint32_t bg) {
     grid_column c;
     if (!find_grid_column(0, column, name, &c)) {
         refuse(msg_text(10047));
@@ -336,22 +351,31 @@ void set_column_filter(uint32_t column, const char* name, int code, const char* 
     split_values(n, case_flags);
 }
 
+}  // namespace
+
+void set_column_filter(uint32_t column, const char* name, int code, const char* values, int highlight, uint32_t fg,
+                       uint32_t bg) {
+    set_filter(column, name, code, values, highlight, fg, bg);
+    count_filters();
+}
+
 void apply_filter_request() {
-    grid_rule_list& r = grid_filter_list;
+    grid_rules_list& r = grid_filter_list;
     if (!r.used || !r.entries) return;
     if (cur_frame) {
         cur_frame->flags &= ~(SCF_LIST_MARK | SCF_LIST_MARK_B | SCF_FILTER_ROW);
-        if (r.mode == 1) cur_frame->flags |= SCF_LIST_MARK | SCF_LIST_MARK_B;
-        else if (r.mode == 2) cur_frame->flags |= SCF_LIST_MARK;
+        if (r.highlight_mode == 1) cur_frame->flags |= SCF_LIST_MARK | SCF_LIST_MARK_B;
+        else if (r.highlight_mode == 2) cur_frame->flags |= SCF_LIST_MARK;
     }
     for (int i = 0; i < r.used; ++i) {
         const grid_rule& e = r.entries[i];
         std::string text;
-        if (e.code >= 1 && r.text) text.assign(r.text + e.offset, e.length);
-        set_column_filter(e.column, nullptr, e.code, text.c_str(), e.kind, e.fg, e.bg);
+        if (e.op >= 1 && r.text) text.assign(r.text + e.offset, e.length);
+        set_column_filter(uint32_t(e.column_id), nullptr, e.op, text.c_str(), e.kind, e.fg, e.bg);
     }
     if (select_ctx* q = screen_query()) restart_select(q, 0, 0, 0);
     r.used = 0;
+    r.text_used = 0;
     if (r.text) r.text[0] = 0;
 }
 

@@ -53,8 +53,6 @@ int filter_matches(filter_node* node);
 int column_sort_state(uint32_t proc, uint32_t accept_op);
 // The current row against the column filters: 0 keep it, -1 drop it.
 int grid_filter_row();
-// Frees every user filter of the screen (the customised filters stay).
-void free_user_filters();
 
 // Gives the SELECT engine the busy window of a long sort ("Sorting...") with its Cancel.
 void install_sort_busy_window();

@@ -11,7 +11,7 @@
 #include "records/select.h"
 #include "screen/app.h"
 #include "screen/msg.h"
-#include "screen/runtime.h"
+#include "screen/grid_lists.h"
 #include "screen/scrctl.h"
 
 std::vector<sel_sort_column>* user_sort_storage();
@@ -41,9 +41,9 @@ void apply_user_sort() {
     }
     bool reversed = (proc_flags_b(proc) & PROCB_BOTTOM_TO_TOP) != 0;
     std::vector<sel_sort_column> order;
-    for (int i = 0; i < 5 && grid_sort_columns.column[i]; ++i) {
+    for (int i = 0; i < 5 && grid_sort_columns.ids[i]; ++i) {
         grid_column c;
-        if (!find_grid_column(proc, grid_sort_columns.column[i], nullptr, &c)) {
+        if (!find_grid_column(proc, uint32_t(grid_sort_columns.ids[i]), nullptr, &c)) {
             msg_printf("%s", msg_text(10047));
             status_flush();
             break;
@@ -52,7 +52,7 @@ void apply_user_sort() {
         if (reversed) descending = !descending;
         order.push_back({c.field, descending ? 0 : 1});
     }
-    grid_sort_columns.column[0] = 0;
+    grid_sort_columns.ids[0] = 0;
     std::vector<sel_sort_column>* kept = user_sort_storage();
     if (!kept) return;
     kept->clear();
@@ -60,7 +60,9 @@ void apply_user_sort() {
         *kept = order;
         kept->push_back({0, 0});
     }
-    free_select(static_cast<select_ctx*>(cur_frame->query));
+    auto* old = static_cast<select_ctx*>(cur_frame->query);
+    bool current = old && screen_select == old;
+    free_select(old);
     cur_frame->query = nullptr;
     select_ctx* q = nullptr;
     if (!kept->empty()) {
@@ -71,6 +73,7 @@ void apply_user_sort() {
     if (!q) q = plan_select(query, nullptr, 0);
     sort_cancel = 0;
     cur_frame->query = q;
+    if (current) screen_select = q;
 }
 
 int column_sort_state(uint32_t proc, uint32_t accept_op) {

@@ -1,5 +1,6 @@
 #include "engine/screen_rt/init.h"
 
+#include "engine/debug.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "engine/screen_rt/custom.h"
@@ -62,6 +63,7 @@ void screen_rt_init() {
     screen_run.show_help = show_help;
     screen_run.refresh_statement = refresh_statement;
     screen_run.session_window = session_window;
+    debug_drop_help_text = drop_pending_help;
     screen_rt_calls.grid_filter_row = grid_filter_row;
     install_sort_busy_window();
     screen_run.refresh_quick_links = [] {

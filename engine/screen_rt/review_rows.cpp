@@ -212,6 +212,27 @@ void page(uint32_t proc, bool forward, int include_current, int move_first) {
         draw_rows(proc, forward, g.rows, with_current, true, nullptr);
         return;
     }
+    // The SELECT stands on the current review row: it first moves to the page's edge in the
+    // direction (the current row counts as the page's first with include current), then over a
+    // page.
+    int edge = 0;
+    int row = frame_state()->review_row;
+    if (present && !include_current && row >= 0 && row < g.rows) edge = forward ? g.rows - 1 - row : row;
+    int on = edge ? move_over(proc, forward, edge) : 0;
+    if (on < edge) {
+        // The rows end before the page's edge: the page stays, its last row current.
+        if (sel->flags & SEL_GO_TO_START) {
+            grid_reposition(proc, 1);
+            return;
+        }
+        if (forward) status_at_end();
+        else status_at_start();
+        fetch_filtered_row(opposite(travel(proc, forward)));
+        unmark_current_row(proc);
+        frame_state()->review_row = int16_t(forward ? row + on : row - on);
+        mark_current_row(proc);
+        return;
+    }
     int wanted = with_current ? g.rows - 1 : g.rows;
     int moved = move_over(proc, forward, wanted);
     int n = moved + (with_current ? 1 : 0);
@@ -220,13 +241,17 @@ void page(uint32_t proc, bool forward, int include_current, int move_first) {
         grid_reposition(proc, 1);
         return;
     }
+    // The SELECT ran off the end: it steps back onto the last row reached.
+    if (ended && n > 0) fetch_filtered_row(opposite(travel(proc, forward)));
     if (n == 0) {
-        // Nothing at all: the rows are cleared and the end is told.
+        // Nothing beyond: the page stays with the SELECT back on its row; an empty list is
+        // cleared.
+        if (forward) status_at_end();
+        else status_at_start();
+        if (present && fetch_filtered_row(opposite(travel(proc, forward))) == 0) return;
         clear_review_rows(proc, 0, g.rows - 1);
         frame_state()->review_row = -1;
         unmark_current_row(proc);
-        if (forward) status_at_end();
-        else status_at_start();
         return;
     }
     // The last row reached is drawn first and the others fetched again on the way back. Forward,
@@ -341,7 +366,7 @@ int fetch_filtered_row(int direction) {
     if (!sel) return -1;
     if (frame_flags() & SCF_FILTERS_OFF) return -1;
     bool filtered = has_filters();
-    bool user = filtered && !export_mode();
+    bool user = filtered && user_filters() && !export_mode();
     uint64_t start = 0;
     int busy_before = grid_busy_allowed;
     if (user) {

@@ -64,3 +64,19 @@ TEST(find, down_moves_the_list_one_row_on) {
     EXPECT_EQ(l.current_name(), "item 2");
     EXPECT_EQ(l.state.review_row, 0);
 }
+
+// A key of two fields: the name typed, BACKTAB in the number goes back to the name, which is
+// typed again; the number then completes the key.
+TEST(find, backtab_in_the_second_key_field_returns_to_the_first) {
+    review_list l(12, "item_two_keys");
+    keys(l, {"item 3\r", "#-25", "item 4\r", "4\r"});
+    EXPECT_EQ(review_find(l.screen), 1) << l.calls();
+    EXPECT_EQ(l.current_name(), "item 4");
+    std::string calls = l.calls();
+    size_t first = calls.find("key=0 'item 3'"), back = calls.find("key=-25"), again = calls.find("key=0 'item 4'");
+    ASSERT_NE(first, std::string::npos) << calls;
+    ASSERT_NE(back, std::string::npos) << calls;
+    ASSERT_NE(again, std::string::npos) << calls;
+    EXPECT_LT(first, back);
+    EXPECT_LT(back, again);
+}

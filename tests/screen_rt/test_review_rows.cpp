@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/operands.h"
+#include "engine/screen_rt/grid_filter.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
 #include "foundation/iserrno.h"
@@ -88,17 +89,27 @@ TEST(review_rows, bottom_to_top_pages_towards_the_start) {
 
 namespace {
 
-// A run clock that the filter moves on by half a second at each row it rejects.
+// A run clock that the filter pass moves on by half a second at each row it rejects.
 uint64_t filter_now = 0;
 uint64_t filter_clock() { return filter_now; }
 
+// The column of the screen that shows the field.
+uint32_t column_of(uint32_t screen, const char* field) {
+    grid_column c;
+    EXPECT_TRUE(find_grid_column(screen, 0, field, &c)) << field;
+    return c.id;
+}
+
 }  // namespace
 
-// A filter that rejects every row: once rows have been rejected for two seconds the busy window
-// "Filtering..." opens; its Cancel ends the pass, the note says that the filters are ignored and
-// the screen's filters are marked abandoned, so that the list starts again without them.
+// A user filter that rejects every row (no item 99): once rows have been rejected for two
+// seconds the busy window "Filtering..." opens; its Cancel ends the pass, the note says that
+// the filters are ignored, the user filters are freed and the screen's filters are marked
+// abandoned, so that the list starts again without them.
 TEST(review_rows, cancelling_a_long_filter_pass_abandons_the_filters) {
     review_list l(12);
+    set_column_filter(column_of(l.screen, "item_no"), nullptr, FC_EQUAL, "99", 0, 0, 0);
+    ASSERT_NE(user_filters(), nullptr);
     static gui_recorder* gui = nullptr;
     static int rejected = 0, opened_after = 0;
     gui = &l.gui;
@@ -106,25 +117,21 @@ TEST(review_rows, cancelling_a_long_filter_pass_abandons_the_filters) {
     filter_now = 0;
     set_clock(filter_clock);
     screen_rt_services s = screen_rt_calls;
+    // The screen's filters, with the time each row takes and the busy window's Cancel button.
     s.grid_filter_row = [] {
-        ++rejected;
-        filter_now += 500;
-        if (gui->busy_kind == 3) {
-            if (!opened_after) opened_after = rejected;
-            busy_cancelled = 1;  // the busy window's Cancel button
+        int r = grid_filter_row();
+        if (r != 0) {
+            ++rejected;
+            filter_now += 500;
+            if (gui->busy_kind == 3) {
+                if (!opened_after) opened_after = rejected;
+                busy_cancelled = 1;
+            }
         }
-        return -1;
+        return r;
     };
     screen_rt_install(s);
-    grid_filter_count = 1;
-    int r = 0;
-    // Freeing the user filters comes with the column filters; until then it ends with the
-    // internal error after the note.
-    try {
-        r = fetch_filtered_row(1);
-    } catch (const tidy_up_exit&) {
-        r = -1;
-    }
+    int r = fetch_filtered_row(1);
     set_clock(nullptr);
     EXPECT_EQ(r, -1);
     // Opened after the fifth rejected row (2.5 seconds), cancelled at the next one.
@@ -133,6 +140,7 @@ TEST(review_rows, cancelling_a_long_filter_pass_abandons_the_filters) {
     EXPECT_EQ(l.gui.busy_kind, 0);
     EXPECT_EQ(grid_cancelled, 1);
     EXPECT_TRUE(l.frame.flags & SCF_FILTERS_OFF);
+    EXPECT_EQ(user_filters(), nullptr);
     ASSERT_FALSE(l.gui.boxes.empty()) << l.calls();
     EXPECT_EQ(l.gui.boxes.front(),
               "NOTE: Ignoring all existing column filters!\nExit the data grid or change views to reactivate filters.");
@@ -142,19 +150,11 @@ TEST(review_rows, cancelling_a_long_filter_pass_abandons_the_filters) {
     grid_cancelled = 0;
 }
 
-// A filter that keeps only even items: a page shows them alone, and no busy window opens
+// A user filter that keeps the even items: a page shows them alone, and no busy window opens
 // while rows keep coming.
 TEST(review_rows, a_page_shows_the_rows_the_filters_keep) {
     review_list l(12);
-    screen_rt_services s = screen_rt_calls;
-    static review_list* list = nullptr;
-    list = &l;
-    s.grid_filter_row = [] {
-        std::string name = list->current_name();
-        return std::stoi(name.substr(5)) % 2 == 0 ? 0 : -1;
-    };
-    screen_rt_install(s);
-    grid_filter_count = 1;
+    set_column_filter(column_of(l.screen, "item_no"), nullptr, FC_IN, "2,4,6,8,10,12", 0, 0, 0);
     page_forward(l.screen, 0, 0);
     EXPECT_EQ(l.names(), (rows{"item 2", "item 4", "item 6", "item 8", "item 10"})) << l.calls();
     EXPECT_EQ(l.gui.busy_kind, 0);
@@ -204,4 +204,57 @@ TEST(review_rows, the_reposition_question) {
     }
     iserrno = 0;
     l.frame.mode_list = l.frame.cur_mode = nullptr;
+}
+
+// Pages moved over first: back from the second page to the first (wherever the current row
+// stands on it), on again, and past the end, where the last page is drawn with the rows there
+// are and the end told.
+TEST(review_rows, pages_moved_over_backward_and_forward) {
+    review_list l(12);
+    page_forward(l.screen, 0, 0);
+    page_forward(l.screen, 0, 0);
+    EXPECT_EQ(l.names(), (rows{"item 6", "item 7", "item 8", "item 9", "item 10"})) << l.calls();
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(l.state.review_row, 2);
+    page_backward(l.screen, 0, 1);
+    EXPECT_EQ(l.names(), (rows{"item 1", "item 2", "item 3", "item 4", "item 5"})) << l.calls();
+    EXPECT_EQ(l.state.review_row, 4);
+    EXPECT_EQ(l.current_name(), "item 5");
+    page_forward(l.screen, 0, 1);
+    EXPECT_EQ(l.names(), (rows{"item 6", "item 7", "item 8", "item 9", "item 10"})) << l.calls();
+    EXPECT_EQ(l.state.review_row, 4);
+    EXPECT_EQ(l.current_name(), "item 10");
+    l.gui.status.clear();
+    page_forward(l.screen, 0, 1);
+    EXPECT_EQ(l.names(), (rows{"item 11", "item 12", "", "", ""})) << l.calls();
+    EXPECT_EQ(l.gui.status, "At end");
+    EXPECT_EQ(l.state.review_row, 1);
+    EXPECT_EQ(l.current_name(), "item 12");
+    // Nothing beyond the last row: the page stays.
+    page_forward(l.screen, 0, 1);
+    EXPECT_EQ(l.names(), (rows{"item 11", "item 12", "", "", ""})) << l.calls();
+    EXPECT_EQ(l.state.review_row, 1);
+    EXPECT_EQ(l.current_name(), "item 12");
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 11");
+}
+
+// A screen without REVIEW steps through its SELECT for the one record it shows: the first row,
+// the next ones, "At end" after the last with the last row still current, and a start again.
+TEST(review_rows, a_screen_of_one_record_steps_through_its_select) {
+    review_list l(3, "item_single");
+    EXPECT_EQ(review_first_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 1");
+    EXPECT_EQ(review_next_row(l.screen), 1);
+    EXPECT_EQ(review_next_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 3");
+    EXPECT_EQ(review_next_row(l.screen), 0);
+    EXPECT_EQ(l.gui.status, "At end");
+    EXPECT_EQ(l.current_name(), "item 3");
+    EXPECT_EQ(sel_row_state(l.sel), 0);
+    EXPECT_EQ(review_prev_row(l.screen), 1);
+    EXPECT_EQ(l.current_name(), "item 2");
+    EXPECT_EQ(grid_reposition(l.screen, 1), 1);
+    EXPECT_EQ(l.current_name(), "item 1");
 }
