@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -202,6 +204,13 @@ TEST_F(grid_view_test, rows_of_the_table_fill_the_columns_and_scroll_as_the_prog
     EXPECT_EQ(column(0)->row_text(2), "");
     EXPECT_EQ(column(0)->row_text(4), "");
     EXPECT_EQ(column(0)->row_text(5), "5");
+    // A screenshot for a person to look at: the grid with a current row and a marked row.
+    view()->set_current_row(3);
+    view()->set_row_marks(1);
+    win_list_mark_row(w, grid, 5, 1);
+    QDir().mkpath(TVX_ARTIFACTS);
+    QWidget* shown = gui->term_of(w)->frame ? static_cast<QWidget*>(gui->term_of(w)->frame) : gui->term_of(w);
+    EXPECT_TRUE(shown->grab().save(QString(TVX_ARTIFACTS) + "/grid_view.png"));
     // A text is cut at trailing blanks.
     sobj_modify_i(cols[1], 0, 0, 5, -1, "Padded   ");
     EXPECT_EQ(column(1)->row_text(5), "Padded");
