@@ -275,6 +275,25 @@ TEST_F(grid_view_test, dragging_a_header_writes_the_saved_layout) {
     EXPECT_EQ(saved_layout(), "12/77 30/" + std::to_string(w2) + " 1/" + std::to_string(w0) + " ");
 }
 
+TEST_F(grid_view_test, columns_wider_than_the_grid_scroll_sideways_and_the_bar_covers_no_row) {
+    open_grid(true);
+    grid_view* g = view();
+    const int plain = g->height();
+    EXPECT_EQ(plain, grid->ctl_height - 1);
+    g->header()->resizeSection(g->header()->logicalIndex(1), 600);
+    QScrollBar* h = g->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    EXPECT_EQ(g->height(), plain + h->sizeHint().height());
+    h->setValue(50);
+    EXPECT_EQ(column(0)->geometry().left(), -50);
+    EXPECT_EQ(g->header()->geometry().left(), -50);
+    g->reset_hscroll();
+    EXPECT_EQ(column(0)->geometry().left(), 0);
+    g->header()->resizeSection(g->header()->logicalIndex(1), 40);
+    EXPECT_EQ(h->maximum(), 0);
+    EXPECT_EQ(g->height(), plain);
+}
+
 TEST_F(grid_view_test, a_saved_layout_orders_and_sizes_the_columns_as_they_are_shown) {
     ks_set(ks_root::current_user, key(), "DataGrid", "30/80 1/60 12/120 ");
     open_grid(false);
@@ -469,6 +488,16 @@ TEST_F(grid_view_test, wheel_turns_push_one_key_per_started_notch_and_at_most_fo
     view()->wheel(-120);
     EXPECT_EQ(drain_keys(), std::vector<int>{-29});
     EXPECT_EQ(wheel_dir, 2);
+    // During field entry: up goes to the previous field, down ends the field.
+    input_mode = IM_EDIT | IM_MOUSE_POS;
+    key_state = 0;
+    view()->wheel(120);
+    EXPECT_EQ(drain_keys(), std::vector<int>{-25});
+    key_state = 0;
+    view()->wheel(-240);
+    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_EQ(key_state, 0x2u);
+    key_state = 0;
     input_mode = 0;
 }
 
@@ -594,7 +623,12 @@ TEST_F(grid_view_test, the_filter_command_publishes_the_column_filter_and_pushes
     open_grid(true);
     waiting();
     std::string title_seen;
+    int changes = 0;
     grid_dialogs d;
+    d.view_changed = [&](scr_window* win) {
+        EXPECT_EQ(win, w);
+        ++changes;
+    };
     d.filter = [&](QWidget*, const std::string& title, grid_filter_choice& c) {
         title_seen = title;
         c.op = 7;
@@ -605,6 +639,7 @@ TEST_F(grid_view_test, the_filter_command_publishes_the_column_filter_and_pushes
     grid_set_dialogs(d);
     column(2)->command(GCMD_FILTER);
     EXPECT_EQ(title_seen, "Town");
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(drain_keys(), std::vector<int>{-35});
     ASSERT_EQ(grid_filter_list.used, 1);
     EXPECT_EQ(grid_filter_list.entries[0].column_id, 102);
@@ -625,6 +660,7 @@ TEST_F(grid_view_test, the_filter_command_publishes_the_column_filter_and_pushes
     grid_set_dialogs(d);
     column(2)->command(GCMD_FILTER);
     EXPECT_TRUE(drain_keys().empty());
+    EXPECT_EQ(changes, 2);  // confirmed twice, cancelled once
     input_mode = 0;
 }
 
