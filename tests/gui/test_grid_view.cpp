@@ -184,6 +184,17 @@ TEST_F(grid_view_test, columns_stand_side_by_side_under_a_header_one_cell_high) 
     EXPECT_EQ(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+TEST_F(grid_view_test, a_grid_shown_again_is_laid_out_with_the_cell_it_has_now) {
+    open_grid(true);
+    cell_metrics m = gui->metrics();
+    m.line_h = 20;
+    gui->set_metrics(m);
+    sobj_set_text(grid, "", 0);
+    EXPECT_EQ(grid->ctl_height, (20 + 1) * (kRows - 1) + 24);
+    EXPECT_EQ(view()->header()->height(), 24);
+    EXPECT_EQ(column(0)->geometry().top(), 24);
+}
+
 TEST_F(grid_view_test, rows_of_the_table_fill_the_columns_and_scroll_as_the_program_shifts_them) {
     open_grid(true);
     fill(1);
