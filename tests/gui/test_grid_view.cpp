@@ -184,6 +184,17 @@ TEST_F(grid_view_test, columns_stand_side_by_side_under_a_header_one_cell_high) 
     EXPECT_EQ(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+TEST_F(grid_view_test, a_grid_made_hidden_shows_when_its_hidden_flag_is_cleared) {
+    grid_navigator = false;
+    open_window(16, 60, "Hidden");
+    grid = sobj_create_c(SK_GRID, w, 7, SO_DISABLED, kRows, 58, 2, 0, 0, 0, 0);
+    sobj_set_text(grid, "", 0);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_FALSE(view()->isVisible());
+    sobj_modify_i(grid, 2, SO_DISABLED, -1, -1, nullptr);
+    EXPECT_TRUE(view()->isVisible());
+}
+
 TEST_F(grid_view_test, a_grid_shown_again_is_laid_out_with_the_cell_it_has_now) {
     open_grid(true);
     cell_metrics m = gui->metrics();
