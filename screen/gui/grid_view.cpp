@@ -265,14 +265,23 @@ void grid_view::scroll_to(int percent) {
     if (percent <= 1) pos = lo;
     else if (percent >= 100) pos = hi;
     else pos = lo + std::max(0, (percent - 1) * (hi - lo) / 100 - page / 2);
+    vpos_ = pos;
     v->blockSignals(true);
     v->setValue(pos);
     v->blockSignals(false);
 }
 
+// Puts the bar back where the program has it: only the program moves it.
+void grid_view::restore_vpos() {
+    QScrollBar* v = verticalScrollBar();
+    v->blockSignals(true);
+    v->setSliderPosition(vpos_);
+    v->setValue(vpos_);
+    v->blockSignals(false);
+}
+
 void grid_view::vscroll_action(int action) {
     QScrollBar* v = verticalScrollBar();
-    int kept = v->value();
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub: navigate(nav_line_up); break;
     case QAbstractSlider::SliderSingleStepAdd: navigate(nav_line_down); break;
@@ -283,14 +292,12 @@ void grid_view::vscroll_action(int action) {
     default: return;  // thumb moves are judged when the thumb is released
     }
     // The bar stands for the program's place: only the program moves it (scroll_to).
-    v->setSliderPosition(kept);
+    v->setSliderPosition(vpos_);
 }
 
 void grid_view::navigate(nav_action action, int thumb) {
-    if ((input_mode & IM_EDIT) || !(input_mode & IM_MOUSE_POS) || keys_waiting()) {
-        if (action == nav_thumb) scroll_to(verticalScrollBar()->value());
-        return;
-    }
+    if (action == nav_thumb) restore_vpos();
+    if ((input_mode & IM_EDIT) || !(input_mode & IM_MOUSE_POS) || keys_waiting()) return;
     scr_window* w = object_->window;
     if (w != scr_input_window) {
         gui_beep();
@@ -298,9 +305,8 @@ void grid_view::navigate(nav_action action, int thumb) {
     }
     if (action == nav_thumb) {
         QScrollBar* v = verticalScrollBar();
-        int M = v->maximum(), N = v->pageStep(), Q = v->value();
+        int M = v->maximum(), N = v->pageStep(), Q = vpos_;
         int M2 = M - N, H = N / 2, P = thumb;
-        v->setSliderPosition(Q);
         if (P <= H) {
             if (Q > H) key_push(KEY_CLEAR, 0);
             return;

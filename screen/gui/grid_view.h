@@ -220,6 +220,7 @@ private:
     void header_resized(int logical, int old_size, int new_size);
     void header_clicked(int logical);
     void vscroll_action(int action);
+    void restore_vpos();
 
     qt_gui& gui_;
     scr_object* object_;
@@ -230,6 +231,7 @@ private:
     std::vector<grid_column*> items_;    // by the header's logical index
     std::vector<int> marks_;
     int mark_mode_ = 0;
+    int vpos_ = 1;  // the vertical position the program set (the bar's value between actions)
     bool created_ = false;
     bool laying_out_ = false;
 };

@@ -490,6 +490,12 @@ TEST_F(grid_view_test, the_vertical_scroll_bar_is_a_navigation_device) {
     EXPECT_EQ(drain_keys(), std::vector<int>{-37});
     g->navigate(grid_view::nav_thumb, Q + 20);
     EXPECT_EQ(drain_keys(), std::vector<int>{-4});
+    // The thumb dragged to the top and let go: the key, and the bar back at the program's place.
+    v->setSliderDown(true);
+    v->setSliderPosition(2);
+    v->setSliderDown(false);
+    EXPECT_EQ(drain_keys(), std::vector<int>{-36});
+    EXPECT_EQ(v->value(), Q);
     g->scroll_to(1);
     EXPECT_EQ(v->value(), 1);
     g->scroll_to(100);
