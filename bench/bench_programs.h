@@ -42,6 +42,9 @@ public:
     program_root& operator=(const program_root&) = delete;
 
     bool ok() const { return ok_; }
+    // The work folder and the install root.
+    std::string dir() const { return dir_.string(); }
+    const std::string& talvex() const { return talvex_; }
     // A command run in the root's work folder with TALVEX set: its exit status, -1 on a signal.
     int run(const std::string& command) const {
         std::string full = "cd '" + dir_.string() + "' && TALVEX='" + talvex_ + "' " + command;

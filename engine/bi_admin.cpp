@@ -7,12 +7,14 @@
 
 #include "engine/bi_families.h"
 #include "engine/prog_ctx.h"
+#include "engine/start.h"
 #include "files/db_admin.h"
 #include "foundation/dde.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/mail.h"
 #include "screen/msg.h"
+#include "screen/scrctl.h"
 #include "screen/state.h"
 
 namespace {
@@ -232,6 +234,7 @@ void bi_window(int code, int argc) {
     }
     case 179: {  // set_data_area_name
         std::string t = window_text(a.text(0), 199);
+        scr_set_prog_title(t.c_str(), is_beta_release());
         if (cur_prog) keep(cur_prog->data_area, sizeof cur_prog->data_area, t);
         push_number(a, 0);
         return;

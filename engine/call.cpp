@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/be.h"
+#include "engine/debug.h"
 #include "engine/exit.h"
 #include "engine/interp.h"
 #include "engine/loader.h"
@@ -189,6 +190,11 @@ int call_program(uint32_t block, uint32_t error_block_end) {
     arg_vector av;
     av.add_owned(chain_text(get_be24(b + RUN_NAME)));
     add_parameters(av, b, false);
+    for (prog_ctx* t = caller_level->tables; t; t = t->next_table) {
+        set_level(t);
+        debug_save();
+    }
+    set_level(remembered);
     for (prog_ctx* t = caller_level->tables; t; t = t->next_table) release_table_mappings(t);
 
     prog_ctx* level = new prog_ctx;
@@ -210,7 +216,10 @@ int call_program(uint32_t block, uint32_t error_block_end) {
         if (load_program(level->argv[0], error_block_end != 0, has_home ? 1 : 0) == 0) {
             uint32_t entry = get_be24(level->ops + OPH_ENTRY);
             if (entry) {
+                bool debugging = (get_be16(level->ops + OPH_FLAGS) & OPF_DEBUG) != 0;
+                if (debugging) debug_program_start();
                 run_procedure(entry, 0, 0, 0, 0, 0, nullptr);
+                if (debugging) debug_program_end();
                 result = 1;
                 prog_exit_status = prog_exit_status < 0 ? 0 : static_cast<int16_t>(prog_exit_status & 0xFF);
                 if (stats_on()) stats_all_levels();
@@ -232,6 +241,7 @@ int call_program(uint32_t block, uint32_t error_block_end) {
     delete level;
     expr_stack.top = -1;
     set_level(remembered);
+    debug_restore();
     char here[260];
     if (has_home || !getcwd(here, sizeof here) || std::strcmp(here, caller_level->cwd) != 0)
         chdir_or_fail(caller_level->cwd);

@@ -12,6 +12,7 @@
 #include "format/op_layout.h"
 #include "engine/be.h"
 #include "engine/builtins.h"
+#include "engine/debug.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/interp.h"
@@ -1374,7 +1375,7 @@ general: {
 nop:
     NEXT();
 statement:
-    display_cursor = o->offset;
+    debug_statement(o->offset);
     NEXT();
 go_to:
     signal_safe_point();

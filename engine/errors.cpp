@@ -9,7 +9,9 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/debug.h"
 #include "engine/exit.h"
+#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
@@ -233,7 +235,13 @@ void error_box() {
         err_printf(0, "Current transaction rolled back\n");
     }
     close_error_log();
-    if (!batch_mode && interrupt_state == 0 && err_window) {
+    // An error inside the debugger itself does not open it again.
+    if (fault_state == 0 && !tidy_entered && !debugger_active && current_level && current_level->ops &&
+        (get_be16(current_level->ops + OPH_FLAGS) & OPF_DEBUG)) {
+        // A program compiled for debugging opens the debugger at the last statement reached.
+        report_in_progress = 0;
+        debug_command(display_cursor, nullptr);
+    } else if (!batch_mode && interrupt_state == 0 && err_window) {
         win_print(err_window, 0x20, err_window->height_c - 1, 53, "Enter Y to acknowledge:");
         for (int i = 0; i < 11; ++i) {
             char answer[2] = " ";

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "engine/debug.h"
 #include "engine/call.h"
 #include "engine/errors.h"
 #include "engine/procedure.h"
@@ -192,6 +193,7 @@ void close_program_levels() {
 void free_op_table() {
     prog_ctx* t = current_level;
     if (!t) return;
+    debug_cleanup();
     unload_table(t);
 }
 

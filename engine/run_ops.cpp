@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/db_ops.h"
+#include "engine/debug.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/plain_field.h"
@@ -302,7 +303,7 @@ int run_op_general(uint32_t* at_op, int* result) {
                           opcode == OP_DO_PARAMS ? E(op) : 0, nullptr);
             sub_screen_return = 0;
             break;
-        case OP_STATEMENT: display_cursor = current; break;
+        case OP_STATEMENT: debug_statement(current); break;
         case OP_CASE: case OP_PUSH_PART:
             fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
         case OP_OPEN: case OP_CLOSE: case OP_GET: case OP_UNLOCK: case OP_BEGIN_WORK: case OP_COMMIT_WORK:

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "format/op_layout.h"
+#include "engine/debug.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
 #include "engine/loader.h"
@@ -26,6 +27,7 @@
 #include "foundation/locale.h"
 #include "foundation/number.h"
 #include "foundation/paths.h"
+#include "foundation/release.h"
 #include "foundation/signals.h"
 #include "foundation/site.h"
 #include "foundation/user.h"
@@ -33,6 +35,7 @@
 #include "screen/key_script.h"
 #include "screen/msg.h"
 #include "screen/print.h"
+#include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 
@@ -97,6 +100,12 @@ int data_area_check() {
     win_wait_ok(w);
     win_delete(w);
     return result;
+}
+
+int is_beta_release() {
+    static int beta = -1;
+    if (beta < 0) beta = std::strstr(tvx_release_text, "BETA") || std::strstr(tvx_release_text, "Beta") ? 1 : 0;
+    return beta;
 }
 
 void apply_user_options(char group, int security) {
@@ -164,7 +173,10 @@ int engine_main(int argc, char** argv) {
     level->env_start = environ;
     first_level = level;
     set_level(level);
-    if (opt_data_area[0]) std::snprintf(level->data_area, sizeof level->data_area, "%s", opt_data_area);
+    if (opt_data_area[0]) {
+        std::snprintf(level->data_area, sizeof level->data_area, "%s", opt_data_area);
+        scr_set_prog_title(level->data_area, is_beta_release());
+    }
     const char* program;
     if (i < argc) {
         program = argv[i];
@@ -186,8 +198,11 @@ int engine_main(int argc, char** argv) {
     }
     set_signals();
     status_clear();
+    bool debugging = (get_be16(level->ops + OPH_FLAGS) & OPF_DEBUG) != 0;
+    if (debugging) debug_program_start();
     uint32_t entry = get_be24(level->ops + OPH_ENTRY);
     if (entry) run_procedure(entry, 0, 0, 0, 0, 0, nullptr);
+    if (debugging) debug_program_end();
     int status = prog_exit_status < 0 ? 0 : prog_exit_status;
     tidy_up(status);
 }

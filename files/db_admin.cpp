@@ -75,8 +75,9 @@ int run_once(const std::string& text) {
     return r;
 }
 
+// The statements of account administration carry passwords: the buffer is wiped after them.
 struct statement_done {
-    ~statement_done() { sql_start(); }
+    ~statement_done() { sql_wipe(); }
 };
 
 int connect_error() { return ora_logon_error ? ora_logon_error : db_error(); }

@@ -20,11 +20,11 @@ int rdbms_trans_state = 0;
 int rdbms_trans_writes = 0;
 bool rdbms_pending = true;
 int rdbms_catalogue = -1;
+int rdbms_idle_calls = 0;
+uint64_t rdbms_last_idle = 0;
 
 namespace {
 
-int call_count = 0;
-uint64_t last_idle = 0;
 
 // A positive number from the environment, or 0.
 long env_count(const char* name) {
@@ -244,11 +244,11 @@ void rdbms_count_write(bool commit_now) {
 
 int io_rdbms(int op, int flags, int handle, void* buffer, int length, void* keys, int key_no,
              unsigned char* desc, int field_list) {
-    if (++call_count > 100) {
-        call_count = 0;
+    if (++rdbms_idle_calls > 100) {
+        rdbms_idle_calls = 0;
         uint64_t now = tick_ms();
-        if (now - last_idle > 2000) {
-            last_idle = now;
+        if (now - rdbms_last_idle > 2000) {
+            rdbms_last_idle = now;
             gui_idle();
         }
     }

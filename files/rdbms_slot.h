@@ -119,6 +119,9 @@ extern int rdbms_array_max, rdbms_array_min;
 extern int rdbms_trans_state;   // 0 none, 1 begun by op 16, -1 implicit
 extern int rdbms_trans_writes;
 extern bool rdbms_pending;      // the session is still to be opened
+// Driver calls since the GUI was last given an idle round, and when that was (run clock ms).
+extern int rdbms_idle_calls;
+extern uint64_t rdbms_last_idle;
 extern int rdbms_catalogue;     // slot of the catalogue table, or -1
 
 // A slot of a valid handle in use, or null.

@@ -48,6 +48,11 @@ void sql_start() {
     if (buffer) buffer[0] = '\0';
 }
 
+void sql_wipe() {
+    if (buffer) std::memset(buffer, 0, size_t(capacity));
+    length = 0;
+}
+
 int sql_append(const char* text) {
     if (length < 0) return -1;
     int n = static_cast<int>(std::strlen(text));

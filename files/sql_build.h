@@ -14,6 +14,9 @@
 // the next statement starts, and a statement built in it is never sent.
 
 void sql_start();                  // a new statement: length 0
+// Length 0 with every byte of the buffer cleared: nothing of a statement that carried a
+// password stays in memory or in what the debugger shows of the buffer.
+void sql_wipe();
 int sql_append(const char* text);  // 0, or -1 when the buffer could not grow
 int sql_length();                  // -1 after a failed append
 int sql_capacity();

@@ -257,7 +257,9 @@ enum : int {
     PROCA_NO_FIND = 0x0008,      // no key field is accepted: the screen has no "find" mode
     PROCA_TREE_MENU = 0x0008,    // a MENU shown as a tree (TREE-MENU)
     PROCA_PRIMARY_SAME = 0x0200, // PRIMARY SAME: a data grid starts at the key values
+    PROCA_FIND_FOR_CURRENCY = 0x1000,  // FIND-FOR-CURRENCY: a Find comes before a mode that needs a record
     PROCB_REVIEW = 0x0001,             // a REVIEW screen
+    PROCB_BOTTOM_TO_TOP = 0x0002,      // REVIEW-BOTTOM-TO-TOP: every direction of travel reversed
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
     PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record
     PROCB_REVIEW_FRAME = 0x0020,       // the review area shows a frame

@@ -35,11 +35,13 @@ constexpr uint32_t SEL_SORT_REQUIRED = 0x00100000;
 constexpr uint32_t SEL_SORT_BUILT = 0x00200000;
 constexpr uint32_t SEL_REWOUND = 0x00400000;
 constexpr uint32_t SEL_REFILLING = 0x00800000;
-constexpr uint32_t SEL_RESTART_CLEAR = 0x01000000;
+constexpr uint32_t SEL_RESTART_CLEAR = 0x01000000;  // the screen repositions at the start when the list ends
 constexpr uint32_t SEL_SHARED_HOLD = 0x02000000;
 constexpr uint32_t SEL_REVERSE = 0x04000000;
 constexpr uint32_t SEL_STAY = 0x08000000;
 constexpr uint32_t SEL_DISTINCT_BY_KEY = 0x10000000;
+// A screen SELECT positioned by a Find; set and read by the screen run time, cleared by a restart.
+constexpr uint32_t SEL_FOUND = 0x20000000;
 
 // Item flags: the selfld_desc's flag word plus run-time marks.
 constexpr uint32_t SI_SELECTED = 0x0001;

@@ -38,7 +38,7 @@ bool wants_scroll(const select_ctx* ctx) {
 
 int restart_select(select_ctx* ctx, int statement_mode, int reverse, int no_abort) {
     ctx->flags &= ~(SEL_NO_CURRENT | SEL_OFF_START | SEL_OFF_END | SEL_REWOUND | SEL_REFILLING | SEL_RESTART_CLEAR |
-                    SEL_REVERSE);
+                    SEL_REVERSE | SEL_FOUND);
     ctx->flags |= SEL_NO_ROW_YET;
     if (reverse) ctx->flags |= SEL_REVERSE;
     reset_outer_aggrs(ctx);

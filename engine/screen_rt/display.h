@@ -28,8 +28,9 @@ uint32_t display_attrs(uint32_t display_flags, uint32_t screen_flags, int for_fi
 int review_row_map(uint32_t proc, uint32_t row_operand);
 // 1 when the absolute row lies inside the review area of the current screen.
 int in_review_rows(int row);
-// Lets a data grid's highlight rules override the colours of one item.
-void highlight_colours(uint32_t item, int* fg, int* bg);
+// Lets a data grid's highlight rules override the colours of one cell of the current row: the
+// column is the ACCEPT's record or the DISPLAY's item.
+void highlight_colours(uint32_t column, int* fg, int* bg);
 // 1 when the window-relative row and column lie inside the window.
 int pos_in_window(const scr_window* window, int row, int col);
 // The divide-by-zero routine while a displayed value is evaluated: only sets the mark.

@@ -77,9 +77,6 @@ int in_review_rows(int row) {
     return r >= g.first && r < g.first + g.rows * g.lines ? 1 : 0;
 }
 
-// No highlight rules are kept without a data grid's filters: the colours stay.
-void highlight_colours(uint32_t, int*, int*) {}
-
 int pos_in_window(const scr_window* w, int row, int col) {
     if (w->flags & SW_FULL) return 1;
     return row >= 0 && col >= 0 && row < w->height_c && col < w->width_c;

@@ -142,7 +142,7 @@ void put_grid_cell(const acc_desc* d, const char* text) {
     uint32_t proc = cur_proc();
     int fg, bg;
     field_colours(d, &fg, &bg);
-    highlight_colours(d->op, &fg, &bg);
+    highlight_colours(d->record, &fg, &bg);
     // A colour named but evaluated to 0 takes back an earlier one.
     if (!fg && get_be24(d->rec + ACD_FG)) fg = DEFAULT_COLOUR;
     if (!bg && get_be24(d->rec + ACD_BG)) bg = DEFAULT_COLOUR;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string>
 
+#include "engine/debug.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "files/dict.h"
@@ -161,7 +162,8 @@ void help_field_entered(const char* line, uint32_t field) {
 void help_message_shown() { message_mark = true; }
 
 int show_help(int key) {
-    // There is no interactive debugger to leave the keys to.
+    // While the debugger reads commands the help keys are its own.
+    if (help_suppress_flag && key != KEY_HELP) return -1;
     if (message_mark) {
         message_mark = false;
         reshow = false;
@@ -395,10 +397,12 @@ void session_window() {
         pending_line = nullptr;
         win_print(w, 0, 16, 29, msg_text(10053));
         int n = win_input_ex(w, 0, 16, 73, answer, 199, 4, 1, 3);
-        debugger = n > 0 && (answer[0] == 'Y' || answer[0] == 'y' || (answer[0] == ';' && answer[1]));
+        debugger = n > 0 && (answer[0] == 'Y' || answer[0] == 'y' || answer[0] == ';');
     }
     win_delete(w);
     scr_update();
-    // The interactive debugger is not part of this engine yet.
-    if (debugger) fatal_msg("Internal error - no debugger for debug_command");
+    // An answer ";command" is the debugger's first command.
+    if (debugger) debug_command(0, answer[0] == ';' && answer[1] ? answer : nullptr);
 }
+
+void drop_pending_help() { pending_line = nullptr; }

@@ -24,6 +24,8 @@ const char* dict_env_name(const char* path);
 // Opens the application's manual: 1 when opened.
 int manual_help();
 
+// Forgets the help line pending for the next help request (the debugger reads a command).
+void drop_pending_help();
 // The session-information window (the key dispatcher's session key).
 void session_window();
 // Prints the parameters of the first program level at the window's cursor.

@@ -1,16 +1,23 @@
 #include "engine/screen_rt/init.h"
 
+#include "engine/debug.h"
 #include "engine/screen_rt.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/grid_filter.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/message.h"
 #include "engine/screen_rt/options.h"
+#include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
+#include "screen/runtime.h"
 
 void screen_rt_init() {
+    screen_rt_services services = screen_rt_calls;
+    services.grid_reposition = [](scr_window*, int start) { grid_reposition(0, start); };
+    screen_rt_install(services);
     screen_run.call_chain_text = call_chain_text;
     screen_run.win_input_char = win_input_char;
     screen_run.run_accepts = run_accepts;
@@ -36,6 +43,9 @@ void screen_rt_init() {
     screen_run.show_help = show_help;
     screen_run.refresh_statement = refresh_statement;
     screen_run.session_window = session_window;
+    debug_drop_help_text = drop_pending_help;
+    screen_rt_calls.grid_filter_row = grid_filter_row;
+    install_sort_busy_window();
     // run_screen's end of a PROCEDURE's statements that ran to their end.
     screen_run.statements_ended = [] {
         if (abort_flag) {

@@ -25,14 +25,12 @@ int run_datagrid(uint32_t proc, int, uint32_t) { return screen_run.run_screen(pr
 // No Quick Links table is opened before the screen run time exists: nothing to close.
 void close_quick_links() {}
 
-// Data grids come with the screen run time: nothing reaches these before it.
-int grid_filter_row() { fatal_msg("Internal error - no data grid for grid_filter_row"); }
-void grid_reposition(scr_window*, int) { fatal_msg("Internal error - no data grid for grid_reposition"); }
-
 }  // namespace
 
 void start_screen_run_time() {
     screen_rt_init();
     screen_run.run_datagrid = run_datagrid;
-    screen_rt_install({close_quick_links, grid_filter_row, grid_reposition});
+    screen_rt_services services = screen_rt_calls;
+    services.close_quick_links = close_quick_links;
+    screen_rt_install(services);
 }

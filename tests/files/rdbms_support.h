@@ -7,6 +7,7 @@
 #include "files/io.h"
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
+#include "foundation/clock.h"
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
 #include "foundation/value.h"
@@ -32,6 +33,9 @@ inline void rdbms_reset() {
     rdbms_array_min = 1;
     rdbms_trans_state = rdbms_trans_writes = 0;
     rdbms_catalogue = -1;
+    // The GUI's idle round comes again two seconds from now, not in the middle of the next test.
+    rdbms_idle_calls = 0;
+    rdbms_last_idle = tick_ms();
 }
 
 inline int slots_in_use() {

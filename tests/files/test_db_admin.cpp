@@ -3,6 +3,7 @@
 // read-only view of each new table; on SQLite, which has no accounts.
 #include "files/db_admin.h"
 #include "files/db_password.h"
+#include "files/sql_build.h"
 #include "screen/msg.h"
 #include "tests/files/rdbms_support.h"
 
@@ -125,6 +126,30 @@ TEST_P(admin_pg, accounts_passwords_and_schema_roles) {
     EXPECT_EQ(db_drop_user("ghost", 5, 0), 1918);
     EXPECT_EQ(db_drop_user("jones", 5, 1), 0);
     EXPECT_EQ(role_count("talvex_jones", false), 0);
+}
+
+// What the statement buffer holds anywhere in its memory (the debugger shows the buffer).
+bool buffer_holds(const std::string& text) {
+    sql_start();
+    if (sql_append("x") != 0) return false;
+    const char* b = sql_text();
+    std::string all(b, size_t(sql_capacity()));
+    sql_start();
+    return all.find(text) != std::string::npos;
+}
+
+TEST_P(admin_pg, no_password_stays_in_the_statement_buffer) {
+    ASSERT_EQ(db_create_user("/data/sales", 11, 0), 0);
+    std::string sales = db_account_password("sales");
+    ASSERT_FALSE(sales.empty());
+    EXPECT_STREQ(sql_text(), "");
+    EXPECT_FALSE(buffer_holds(sales));
+    EXPECT_FALSE(buffer_holds("identified by"));
+    ASSERT_EQ(db_create_user("smith", 5, 1), 0);
+    ASSERT_EQ(db_set_password("smith", 5, 1), 0);
+    EXPECT_STREQ(sql_text(), "");
+    EXPECT_FALSE(buffer_holds(db_account_password("talvex_smith")));
+    EXPECT_FALSE(buffer_holds("identified by"));
 }
 
 TEST_P(admin_pg, names_that_could_change_a_statement_are_refused) {

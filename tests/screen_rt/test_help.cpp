@@ -212,8 +212,9 @@ TEST(session_window, a_user_below_level_nine_gets_an_ok_button) {
     EXPECT_EQ(t.find("Enter debugger"), std::string::npos) << t;
 }
 
-// At level 9 the window asks whether to enter the debugger: N closes it, and entry goes on.
-// The debugger itself is not part of the engine: Y ends the program with the internal error.
+// At level 9 the window asks whether to enter the debugger: N closes it, and entry goes on; Y
+// opens the debugger, whose ";g" lets entry go on; an answer beginning with ";" is the
+// debugger's first command.
 TEST(session_window, a_user_of_level_nine_is_offered_the_debugger) {
     {
         help_site site(9);
@@ -226,10 +227,24 @@ TEST(session_window, a_user_of_level_nine_is_offered_the_debugger) {
     }
     {
         help_site site(9);
-        scripted_run r = run_with_dictionary(site, "help/people.spl", "F9 Backspace \"y\" Enter Enter");
-        EXPECT_EQ(r.status, 255) << r.output;
-        EXPECT_NE(site.root.error_log().find("Internal error - no debugger for debug_command"), std::string::npos)
-            << site.root.error_log() << r.transcript;
+        scripted_run r =
+            run_with_dictionary(site, "help/people.spl", "F9 Backspace \"y\" Enter \";g\" Enter \"Di\" Enter");
+        EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
+        EXPECT_EQ(r.params, "Di\n");
+        EXPECT_NE(r.transcript.find("win_show 'TALVEX-4GL Interactive Debugging Facility'"), std::string::npos)
+            << r.transcript;
+        EXPECT_NE(r.transcript.find("key=0 ';g'"), std::string::npos) << r.transcript;
+    }
+    {
+        help_site site(9);
+        scripted_run r = run_with_dictionary(site, "help/people.spl", "F9 Backspace \";e\" Enter \";g\" Enter \"Di\" Enter");
+        EXPECT_EQ(r.status, 0) << r.output << site.root.error_log();
+        EXPECT_EQ(r.params, "Di\n");
+        // ";e" was performed without being typed into the debug window, then ";g" was read.
+        EXPECT_NE(r.transcript.find("'escape = false'"), std::string::npos) << r.transcript;
+        EXPECT_EQ(r.transcript.find("key=0 ';e'", r.transcript.find("Interactive Debugging Facility")),
+                  std::string::npos)
+            << r.transcript;
     }
 }
 

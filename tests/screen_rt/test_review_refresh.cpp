@@ -94,9 +94,12 @@ TEST(review_refresh, file_mode_entry_blanks_the_rows_up_to_the_current_one) {
     EXPECT_EQ(r.marked_row(), 7);
 }
 
-// Stepping to the next row of the SELECT belongs to the review-row pager, which is not built:
-// an added row ends the program with the internal error instead of being passed over.
-TEST(review_refresh, an_added_row_needs_the_pager) {
+// An added row steps to the next row of the SELECT; a screen without one has no row to step
+// to: the rows stay as they are and the current row keeps its mark.
+TEST(review_refresh, an_added_row_without_a_select_steps_nowhere) {
     review_screen r(1, ADDED);
-    EXPECT_THROW(review_refresh(r.s.frame.procedure, SHOW), tidy_up_exit);
+    review_refresh(r.s.frame.procedure, SHOW);
+    EXPECT_EQ(r.state.review_row, 1);
+    EXPECT_EQ(r.calls().find("'   0'"), std::string::npos) << r.calls();
+    EXPECT_EQ(r.marked_row(), 6) << r.calls();
 }
