@@ -132,6 +132,18 @@ void gui_sobj_show_row(scr_object* object, int row) {
         backend->sobj_show_row(object, row);
 }
 
+void gui_list_set_rows(scr_object* grid, int first, int last, int remove) {
+    if (backend && grid && grid->control && grid->kind == SK_GRID) backend->list_set_rows(grid, first, last, remove);
+}
+
+void gui_list_clear_rows(scr_object* grid, int first, int last) {
+    if (backend && grid && grid->control && grid->kind == SK_GRID) backend->list_clear_rows(grid, first, last);
+}
+
+void gui_grid_refresh(scr_object* grid) {
+    if (backend && grid && grid->control && grid->kind == SK_GRID) backend->grid_refresh(grid);
+}
+
 int gui_activate(scr_window* window) {
     if (!backend || !window || !window->term) return -1;
     window->focus = nullptr;

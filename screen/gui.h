@@ -44,6 +44,11 @@ public:
     virtual void sobj_set_pos(scr_object*, int) {}
     // Makes the row a data grid's current row, or repaints a review area's band of that row.
     virtual void sobj_show_row(scr_object*, int) {}
+    // Data grids: removes (remove) or inserts one row within rows first..last; blanks rows
+    // first..last; repaints the navigator and the column headers.
+    virtual void list_set_rows(scr_object*, int /*first*/, int /*last*/, int /*remove*/) {}
+    virtual void list_clear_rows(scr_object*, int /*first*/, int /*last*/) {}
+    virtual void grid_refresh(scr_object*) {}
 
     // Input in controls. Each runs the control's own entry loop over the key queue.
     // Field entry in an entry control: the count of characters in the buffer (positive), or a
@@ -109,6 +114,9 @@ bool gui_key_held(int vk);
 long gui_main_window();
 void gui_sobj_set_pos(scr_object* object, int percent);
 void gui_sobj_show_row(scr_object* object, int row);
+void gui_list_set_rows(scr_object* grid, int first, int last, int remove);
+void gui_list_clear_rows(scr_object* grid, int first, int last);
+void gui_grid_refresh(scr_object* grid);
 
 // Waits in the window for one key (input mode 12); -1 when the window has no terminal window.
 int gui_activate(scr_window* window);

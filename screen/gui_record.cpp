@@ -228,6 +228,16 @@ void gui_recorder::sobj_set_pos(scr_object* object, int percent) {
 
 void gui_recorder::sobj_show_row(scr_object*, int row) { note("sobj_show_row " + std::to_string(row)); }
 
+void gui_recorder::list_set_rows(scr_object*, int first, int last, int remove) {
+    note("list_set_rows " + std::to_string(first) + " " + std::to_string(last) + " " + std::to_string(remove));
+}
+
+void gui_recorder::list_clear_rows(scr_object*, int first, int last) {
+    note("list_clear_rows " + std::to_string(first) + " " + std::to_string(last));
+}
+
+void gui_recorder::grid_refresh(scr_object* grid) { note("grid_refresh " + std::to_string(grid->id)); }
+
 // ---- the controls' entry loops ---------------------------------------------------------------
 
 void gui_recorder::type_into_edit(int c) {

@@ -103,6 +103,9 @@ public:
     long main_window() override { return 4242; }
     void sobj_set_pos(scr_object* object, int percent) override;
     void sobj_show_row(scr_object* object, int row) override;
+    void list_set_rows(scr_object* grid, int first, int last, int remove) override;
+    void list_clear_rows(scr_object* grid, int first, int last) override;
+    void grid_refresh(scr_object* grid) override;
     std::map<const scr_object*, int> list_pos;  // last position set on a review area or grid
 
     int edit_field(scr_object* object, char* buffer, int length, int options) override;

@@ -43,9 +43,9 @@ private:
     bool enabled_ = true;
 };
 
-class grid_navigator : public QWidget {
+class grid_nav_strip : public QWidget {
 public:
-    grid_navigator(qt_gui& gui, QWidget* parent);
+    grid_nav_strip(qt_gui& gui, QWidget* parent);
     // Makes the buttons for rows `width` wide (0 beside a review area) and a strip `height` high.
     int create(scr_object* object, int x, int y, int width, int height);
     void resize_strip(int width, int height);

@@ -20,7 +20,7 @@
 
 class qt_gui;
 class grid_view;
-class grid_navigator;
+class grid_nav_strip;
 
 // The filter-highlight colours shared by every grid (0x00BBGGRR): a new grid copies them, the
 // filter dialog edits them and a loaded view overwrites them.
@@ -28,6 +28,10 @@ extern uint32_t grid_mark_fg_shared, grid_mark_bg_shared;
 // The filter-highlight mode last given to a grid (0 drop failing rows, 1 mark rows that pass,
 // 2 mark rows that fail).
 extern uint8_t grid_mark_mode_shared;
+
+// Window flag: the window's program takes scroll requests (the key -29 with a scroll command in
+// wheel_dir and the list's id in mouse_obj_id) instead of navigation keys.
+constexpr uint32_t GRID_WIN_SCROLL_REQUESTS = 0x100;
 
 // Menu commands of a grid column.
 enum : int {
@@ -62,7 +66,7 @@ public:
     void shift_rows(int first, int last, bool upward);
     void clear_rows(int first, int last);
     // Takes a text for the current row and the object's new current row (as the column update).
-    int update(int mode, uint32_t bits, double row, double col, int fg, int bg, const char* text);
+    int modify(int mode, uint32_t bits, double row, double col, int fg, int bg, const char* text);
 
     // What the header and saved views show and keep of the column.
     std::string header_text;
@@ -129,7 +133,7 @@ public:
     // Creates or re-places the grid's window (force: recompute its rectangle); 1, or 0 on failure.
     int show_grid(bool force);
     // Moves the grid, or marks (bit 0x20) a data row; 1, or 0 when it has no window.
-    int update(int mode, uint32_t bits, double row, double col);
+    int modify(int mode, uint32_t bits, double row, double col);
     // Makes a row current (a row below 0 or above the object's height: none) and repaints.
     void set_current_row(int row);
     int current_row() const;
@@ -154,6 +158,7 @@ public:
     QHeaderView* header() const { return header_; }
     const std::vector<grid_column*>& columns() const { return columns_; }
     grid_column* column_at(int display_index) const;  // null when out of range
+    int display_index(const grid_column* column) const;  // -1 when not in the header
     void add_column(grid_column* column);
     void remove_column(grid_column* column);
     // The current sort, first key first (at most 5): column and direction (0 ascending).
@@ -162,7 +167,7 @@ public:
         int descending;
     };
     std::vector<sort_key> sort;
-    grid_navigator* navigator() const { return navigator_; }
+    grid_nav_strip* navigator() const { return navigator_; }
 
     // The saved column order and widths ("DataGrid" value): pairs "column/width" each followed
     // by a blank; `has_layout` false when none was read.
@@ -170,6 +175,9 @@ public:
     bool has_layout = false;
     // Writes the "DataGrid" value from the header's order and widths (not with TVXDEFDATAGRID).
     void save_layout();
+    std::string layout_text() const;  // what save_layout writes
+    // Repaints the navigator and the columns' header items (sort marks, filters).
+    void refresh();
     // The view of the screen's key (the saved views): applies the saved settings (initial: as the
     // screen opens) and answers 1 when applied; writes the whole view.
     int load_settings(int initial);
@@ -207,8 +215,9 @@ private:
     scr_object* object_;
     QHeaderView* header_ = nullptr;
     QWidget* canvas_ = nullptr;  // holds the column windows, moved by the horizontal scroll
-    grid_navigator* navigator_ = nullptr;
-    std::vector<grid_column*> columns_;
+    grid_nav_strip* navigator_ = nullptr;
+    std::vector<grid_column*> columns_;  // newest first
+    std::vector<grid_column*> items_;    // by the header's logical index
     std::vector<int> marks_;
     int mark_mode_ = 0;
     bool created_ = false;

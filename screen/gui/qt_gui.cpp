@@ -5,6 +5,7 @@
 #include "screen/gui/edit_control.h"
 #include "screen/gui/ctl_colours.h"
 #include "screen/gui/frame_size.h"
+#include "screen/gui/grid_view.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/progress.h"
 #include "screen/gui/texts.h"
@@ -808,6 +809,7 @@ void qt_gui::join_neighbours(scr_object* o) {
 }
 
 int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
+    if (o->kind == SK_GRID || o->kind == SK_GRID_COLUMN) return grid_show(o, text, activate);
     if (!o->window->term) win_show(o->window, nullptr, 0);
     term_window* t = term_of(o->window);
     if (!o->control) {
@@ -887,8 +889,17 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     return 0;
 }
 
-int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, int fg, int bg, const char* text) {
+int qt_gui::sobj_modify(scr_object* o, int mode, uint32_t bits, double row, double col, int fg, int bg,
+                        const char* text) {
     if (!o->control) return 0;
+    if (o->kind == SK_GRID) {
+        grid_view* g = grid_of(o);
+        return g ? g->modify(mode, bits, row, col) : 0;
+    }
+    if (o->kind == SK_GRID_COLUMN) {
+        auto* c = dynamic_cast<grid_column*>(control_of(o));
+        return c ? c->modify(mode, bits, row, col, fg, bg, text) : 0;
+    }
     term_window* t = term_of(o->window);
     QRect old = object_rect(o);
     if (row >= 0) {
@@ -926,6 +937,10 @@ int qt_gui::sobj_modify(scr_object* o, int, uint32_t, double row, double col, in
 
 void qt_gui::sobj_destroy(scr_object* o) {
     if (flashed_ == o) flashed_ = nullptr;
+    if (o->kind == SK_GRID || o->kind == SK_GRID_COLUMN) {
+        grid_destroy(o);
+        return;
+    }
     term_window* t = o->window ? term_of(o->window) : nullptr;
     if (o->control && o->control != t) delete control_of(o);
     else if (t) t->update(object_rect(o).adjusted(0, -metrics_.line_h, 0, 0));

@@ -232,6 +232,13 @@ public:
     // Key events of the active entry control: true when taken.
     bool entry_key(scr_object* object, int c, Qt::KeyboardModifiers mods);
     int sobj_get_text(scr_object* object, char* buffer, int length) override;
+    // Data grids and their columns.
+    void sobj_set_pos(scr_object* object, int percent) override;
+    void sobj_show_row(scr_object* object, int row) override;
+    void list_set_rows(scr_object* grid, int first, int last, int remove) override;
+    void list_clear_rows(scr_object* grid, int first, int last) override;
+    void grid_refresh(scr_object* grid) override;
+    void sobj_set_sort_mark(scr_object* object, int value) override;
     void set_prog_title(const char* text, int marker) override;
     void set_frame_text(frame_text_kind kind, const char* text) override;
     int metric(int what) override;
@@ -269,6 +276,8 @@ public:
     bool key_event(QObject* target, QKeyEvent* event);
 
 private:
+    int grid_show(scr_object* object, const char* text, int activate);
+    void grid_destroy(scr_object* object);
     void set_text(scr_object* object, const char* text);
     void type_into(QWidget* edit, int c);
     void replay_pending(QWidget* edit, bool one_row);
