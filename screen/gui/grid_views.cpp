@@ -2,13 +2,19 @@
 
 #include "platform/registry/keystore.h"
 #include "screen/gui/cp1252.h"
+#include "screen/gui/grid_navigator.h"
 #include "screen/gui/qt_gui.h"
+#include "screen/grid_lists.h"
+#include "screen/gui.h"
+#include "screen/keyq.h"
 #include "screen/msg.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,15 +48,16 @@ std::string colour_pair(uint32_t text, uint32_t back) { return std::to_string(te
 
 std::string slot_suffix(int id, int slot) { return std::to_string(id) + "_" + std::to_string(slot); }
 
-void box_modal(const char* caption, const char* text) {
-    QMessageBox box(QMessageBox::NoIcon, q_text(caption), q_text(text), QMessageBox::Ok);
+void box_modal(const char* caption, const char* text, bool warning) {
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, q_text(caption), q_text(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 
 }  // namespace
 
 const char* const INVALID_VIEW_NAME_TEXT = "Invalid view name";
-void (*view_box)(const char* caption, const char* text) = box_modal;
+void (*view_box)(const char* caption, const char* text, bool warning) = box_modal;
 
 int grid_view_data::find_column(int id) const {
     for (size_t i = 0; i < columns.size(); ++i)
@@ -260,9 +267,132 @@ void view_name_dialog::accept() {
     std::string text = cp1252_from_utf8(edit_->text().toStdString());
     if (text.empty()) return;
     if (text.find_first_of("/\\") != std::string::npos) {
-        view_box(app_title, INVALID_VIEW_NAME_TEXT);
+        view_box(app_title, INVALID_VIEW_NAME_TEXT, false);
         return;
     }
     *name_ = text;
     QDialog::accept();
+}
+
+// ---- on a grid ------------------------------------------------------------------------------
+
+namespace {
+
+enum : int { KEY_RESORT = -34, KEY_REFILTER = -35 };
+
+// The view of a grid as it stands: its columns in list order, its header and its sort.
+grid_view_data view_of(const grid_view& g, std::vector<int>* logical_of) {
+    grid_view_data v;
+    const std::vector<grid_column*>& cols = g.columns();
+    for (const grid_column* c : cols) {
+        view_column vc;
+        vc.id = c->object()->col_c;
+        vc.filter_op = c->filter_op;
+        vc.filter_value = c->filter_value;
+        vc.hilites = c->hilites;
+        vc.index = c->position;
+        vc.width = c->width_px;
+        vc.natural_width = c->object()->ctl_width;
+        v.columns.push_back(vc);
+    }
+    if (logical_of) logical_of->assign(cols.size(), -1);
+    if (QHeaderView* h = g.header()) {
+        for (int k = 0; k < h->count(); ++k) {
+            int logical = h->logicalIndex(k);
+            grid_column* c = g.column_at(k);
+            auto it = std::find(cols.begin(), cols.end(), c);
+            int i = c && it != cols.end() ? int(it - cols.begin()) : -1;
+            v.header.push_back({i, h->sectionSize(logical)});
+            if (logical_of && i >= 0) (*logical_of)[size_t(i)] = logical;
+        }
+    }
+    for (const grid_view::sort_key& k : g.sort) {
+        auto it = std::find(cols.begin(), cols.end(), k.column);
+        if (it != cols.end()) v.sort.emplace_back(int(it - cols.begin()), k.descending);
+    }
+    v.mark_mode = g.row_mark_mode();
+    v.mark_fg = g.mark_fg, v.mark_bg = g.mark_bg;
+    v.layout = g.layout;
+    v.has_layout = g.has_layout;
+    return v;
+}
+
+bool keeps_settings(const scr_object* o) {
+    const scr_window* w = o ? o->window : nullptr;
+    return w && w->settings_key && *w->settings_key && w->term;
+}
+
+}  // namespace
+
+void grid_view::save_settings() {
+    if (!keeps_settings(object())) return;
+    save_layout();
+    view_write(settings_key(), view_of(*this, nullptr), false);
+}
+
+int grid_view::load_settings(int initial) {
+    scr_object* o = object();
+    if (!o || !o->window || !o->window->term) return 0;
+    std::vector<int> logical_of;
+    grid_view_data v = view_of(*this, &logical_of);
+    view_clear(v);
+    layout.clear();
+    has_layout = false;
+    if (has_marks()) set_row_marks(0);
+
+    scr_window* w = o->window;
+    const char* view = gui_win_view_name(w);
+    bool named = view && *view;
+    bool colours = false;
+    if (w->settings_key && *w->settings_key && (!default_data_grid() || named)) {
+        if (view_read(settings_key(), v, &colours)) {
+            if (v.mark_mode) set_row_marks(v.mark_mode);
+            if (colours) {
+                mark_fg = v.mark_fg, mark_bg = v.mark_bg;
+                grid_mark_fg_shared = mark_fg, grid_mark_bg_shared = mark_bg;
+            }
+        }
+    }
+    layout = v.layout;
+    has_layout = v.has_layout;
+    view_apply_layout(v);
+
+    // The columns take the view's filters, highlights, places and widths; the header follows.
+    const std::vector<grid_column*> cols = columns();
+    for (size_t i = 0; i < cols.size(); ++i) {
+        grid_column* c = cols[i];
+        c->filter_op = v.columns[i].filter_op;
+        c->filter_value = v.columns[i].filter_value;
+        c->hilites = v.columns[i].hilites;
+    }
+    if (QHeaderView* h = header()) {
+        QSignalBlocker quiet(h);
+        int place = 0;
+        for (int i : view_display_order(v)) {
+            int logical = logical_of[size_t(i)];
+            if (logical < 0) continue;
+            h->moveSection(h->visualIndex(logical), place++);
+            h->resizeSection(logical, v.columns[size_t(i)].width);
+        }
+    }
+    sort.clear();
+    for (const auto& [i, descending] : v.sort) sort.push_back({cols[size_t(i)], descending});
+    for (grid_column* c : cols) c->update_header();
+    resize_columns();
+
+    // The engine learns the filters and the sort at its next input wait.
+    grid_rules_reset();
+    grid_filter_list.highlight_mode = uint8_t(row_mark_mode());
+    bool published = false;
+    for (grid_column* c : cols) published |= c->send_rules(false);
+    if (published && !initial) key_push(KEY_REFILTER, 0);
+    grid_sort_columns = {};
+    for (size_t i = 0; i < sort.size() && i < MAX_SORT_KEYS; ++i) {
+        grid_sort_columns.ids[i] = int32_t(sort[i].column->object()->id);
+        grid_sort_columns.descending[i] = sort[i].descending ? 1 : 0;
+    }
+    if (!initial) key_push(KEY_RESORT, 0);
+    if (navigator())
+        if (nav_button* find = navigator()->button(nav_button::find)) find->set_enabled(!sort.empty());
+    return 1;
 }

@@ -94,5 +94,37 @@ private:
     QLineEdit* edit_;
 };
 extern const char* const INVALID_VIEW_NAME_TEXT;  // "Invalid view name"
-// The message box of the view dialogs (caption, text; tests put their own).
-extern void (*view_box)(const char* caption, const char* text);
+// The message boxes of the views (caption, text, warning icon), the Yes/No questions (true for
+// Yes) and the asking of a view's name (true on OK); tests put their own.
+extern void (*view_box)(const char* caption, const char* text, bool warning);
+extern bool (*view_question)(const char* caption, const char* text);
+extern bool (*view_name_asker)(QWidget* parent, std::string& name);
+
+// ---- the views of a terminal window ---------------------------------------------------------
+
+class term_window;
+// The window's first data grid (null when it has none).
+grid_view* term_grid(scr_window* window);
+// The sort, filters or highlights of the window's grid changed: asked about before another view
+// is shown.
+void term_view_changed(scr_window* window);
+// Offers to save changed sort and filter settings.
+void term_view_ask_save(term_window* t);
+// Shows a view: 0 the standard view, 1 to 8 the view listed at that place of the View menu, -1
+// the initial view; 1 when the grid's saved settings were applied.
+int term_view_load(term_window* t, int number);
+// "Save As", "Delete Current View", "Make Current View The Default", "Restore Standard View" and
+// "Restore Column Size/Position".
+void term_view_save(term_window* t);
+void term_view_delete(term_window* t);
+void term_view_set_initial(term_window* t);
+void term_view_default(term_window* t);
+void term_view_reset(term_window* t);
+// The View menu's items for the window (id 0: a separator): the view commands, then, with
+// views (the window has a data grid), the standard view and the saved views, which become the
+// listed views.
+struct view_menu_item {
+    int id;
+    std::string text;
+};
+std::vector<view_menu_item> term_view_menu_items(term_window* t, bool with_views);

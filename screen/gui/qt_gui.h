@@ -127,6 +127,11 @@ public:
     int natural_w = 0, natural_h = 0;
     int extra_w = 0, extra_h = 0;  // how far the user enlarged it beyond its natural size
     int place_code = 0;
+    // Saved views: the window's own title, the view shown (empty: the screen's own settings)
+    // and whether that view's sort, filters or highlights changed since it was shown.
+    std::string title;
+    std::string view_name;
+    bool view_changed = false;
 
     // The caret: shown, and its cell.
     bool caret_on = false;
@@ -232,6 +237,9 @@ public:
     // Key events of the active entry control: true when taken.
     bool entry_key(scr_object* object, int c, Qt::KeyboardModifiers mods);
     int sobj_get_text(scr_object* object, char* buffer, int length) override;
+    // Saved views (screen/gui/grid_views_term.cpp).
+    int win_initial_view(scr_window* window) override;
+    const char* win_view_name(scr_window* window) override;
     // Data grids and their columns.
     void sobj_set_pos(scr_object* object, int percent) override;
     void sobj_show_row(scr_object* object, int row) override;

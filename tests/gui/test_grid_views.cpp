@@ -17,7 +17,7 @@
 namespace {
 
 std::vector<std::string> boxes;
-void record_box(const char*, const char* text) { boxes.push_back(text); }
+void record_box(const char*, const char* text, bool) { boxes.push_back(text); }
 
 class grid_views_test : public ::testing::Test {
 protected:
