@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr uint32_t SW_KEEP_SIZE = 0x20000;  // the window keeps the size the user gives it
+
 bool ask_modal(const char* caption, const char* text) {
     return QMessageBox::question(QApplication::activeWindow(), q_text(caption), q_text(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -211,4 +213,26 @@ int qt_gui::win_initial_view(scr_window* w) {
 const char* qt_gui::win_view_name(scr_window* w) {
     const term_window* t = w ? term_of(w) : nullptr;
     return t ? t->view_name.c_str() : "";
+}
+
+// The user resized the window: its data grids widen with it, and a window with a grid (or flag
+// 0x20000) keeps the new size for its view, none when it is the natural size again.
+void term_window::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    QWidget* outer = frame ? static_cast<QWidget*>(frame) : static_cast<QWidget*>(this);
+    if (!isVisible() || outer->isMinimized() || outer->isMaximized()) return;
+    scr_window* w = window_;
+    bool grids = false;
+    for (scr_object* o = w->oldest; o; o = o->newer) {
+        grid_view* g = o->kind == SK_GRID ? grid_of(o) : nullptr;
+        if (!g) continue;
+        g->set_width(int(o->ctl_width) + width() - minimumWidth() + 4);
+        grids = true;
+    }
+    if (!(grids || (w->flags & SW_KEEP_SIZE)) || default_data_grid() || !w->settings_key || !*w->settings_key)
+        return;
+    std::string key = current_key(this);
+    if (outer->width() == natural_w && outer->height() == natural_h) remove_window_size(key);
+    else write_window_size(key, outer->width(), outer->height());
+    extra_w = outer->width() - natural_w, extra_h = outer->height() - natural_h;
 }

@@ -148,6 +148,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The size the user gives the window is kept for its view (screen/gui/grid_views_term.cpp).
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     qt_gui& gui_;

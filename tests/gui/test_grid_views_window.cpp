@@ -254,3 +254,28 @@ TEST_F(grid_window_test, restoring_column_size_and_position_forgets_the_layout) 
     EXPECT_EQ(stored(key, "DataGrid"), "<none>");
     EXPECT_EQ(order(), (std::vector<int>{2, 20, 40}));
 }
+
+TEST_F(grid_window_test, the_size_the_user_gives_the_window_is_kept_for_its_view) {
+    term_window* t = term();
+    ASSERT_NE(t->frame, nullptr);
+    ASSERT_TRUE(t->isVisible());
+    t->frame->resize(t->natural_w + 100, t->natural_h + 40);
+    EXPECT_EQ(stored(key, "WindowSize"),
+              std::to_string(t->natural_w + 100) + "/" + std::to_string(t->natural_h + 40));
+    EXPECT_EQ(t->extra_w, 100);
+    EXPECT_EQ(t->extra_h, 40);
+    t->frame->resize(t->natural_w, t->natural_h);
+    EXPECT_EQ(stored(key, "WindowSize"), "<none>");
+    EXPECT_EQ(t->extra_w, 0);
+
+    // A named view keeps its own size, which showing it again restores.
+    next_name = "Wide";
+    t->frame->resize(t->natural_w + 60, t->natural_h);
+    term_view_save(t);
+    EXPECT_EQ(stored(key + "\\Wide", "WindowSize"), std::to_string(t->natural_w + 60) + "/" + std::to_string(t->natural_h));
+    term_view_load(t, 0);
+    t->frame->resize(t->natural_w, t->natural_h);
+    listed_views[0] = "Wide";
+    term_view_load(t, 1);
+    EXPECT_EQ(t->frame->width(), t->natural_w + 60);
+}
