@@ -258,10 +258,15 @@ void grid_column::menu(QPoint global) {
     bool enabled = w && w == scr_input_window && (w->flags & 0x10000) && (object_->flags & 0x80000) &&
                    (input_mode & IM_BUTTONS);
     QMenu m(this);
+    int chosen = 0;
     auto item = [&](QMenu* into, const char* text, int id) {
         QAction* a = into->addAction(q_text(text));
         a->setData(id);
         a->setEnabled(enabled);
+        QObject::connect(a, &QAction::triggered, &m, [&chosen, &m, id] {
+            chosen = id;
+            m.close();
+        });
         return a;
     };
     QMenu* sort = m.addMenu(q_text("&Sort"));
@@ -281,8 +286,8 @@ void grid_column::menu(QPoint global) {
     item(&m, "&Filter", GCMD_FILTER);
     item(&m, "&Highlight", GCMD_HIGHLIGHT);
     item(&m, "&Aggregates", GCMD_AGGREGATES);
-    QAction* chosen = m.exec(global - QPoint(m.sizeHint().width(), 0));
-    if (chosen && chosen->isEnabled()) command(chosen->data().toInt());
+    m.exec(global - QPoint(m.sizeHint().width(), 0));  // right-aligned at the point
+    if (chosen) command(chosen);
 }
 
 // Copies the grid's sort list into the sort request (ids ended by 0).
@@ -311,13 +316,13 @@ void grid_column::command(int id) {
     case GCMD_ADD_DESC:
         for (const auto& k : grid_->sort) {
             if (k.column == this) {
-                msg_show("Column already in sort order");
+                gui_message_box(app_title, "Column already in sort order");
                 return;
             }
         }
         if (grid_->sort.size() >= 5) {
             publish_sort(grid_->sort);
-            msg_show("Too many columns in sort");
+            gui_message_box(app_title, "Too many columns in sort");
             return;
         }
         grid_->sort.push_back(grid_view::sort_key{this, id == GCMD_ADD_DESC ? 1 : 0});

@@ -459,7 +459,6 @@ void grid_view::resize_columns() {
         int width = header_->sectionSize(logical);
         if (grid_column* c = items_[size_t(logical)]) {
             c->width_px = width;
-            c->position = v;
             c->setGeometry(x, C, width, std::max(0, int(object_->ctl_height) - C));
             c->update();
         }
