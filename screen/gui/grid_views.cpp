@@ -290,7 +290,8 @@ grid_view_data view_of(const grid_view& g, std::vector<int>* logical_of) {
         vc.filter_op = c->filter_op;
         vc.filter_value = c->filter_value;
         vc.hilites = c->hilites;
-        vc.index = c->position;
+        int shown = g.display_index(c);
+        vc.index = shown >= 0 ? shown : c->position;
         vc.width = c->width_px;
         vc.natural_width = c->object()->ctl_width;
         v.columns.push_back(vc);
@@ -364,6 +365,7 @@ int grid_view::load_settings(int initial) {
         c->filter_op = v.columns[i].filter_op;
         c->filter_value = v.columns[i].filter_value;
         c->hilites = v.columns[i].hilites;
+        c->position = v.columns[i].index;
     }
     if (QHeaderView* h = header()) {
         QSignalBlocker quiet(h);
