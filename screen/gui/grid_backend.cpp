@@ -72,6 +72,11 @@ void qt_gui::grid_refresh(scr_object* o) {
     if (grid_view* g = grid_of(o)) g->refresh();
 }
 
+int qt_gui::edit_cell(scr_object* o, int row, char* buffer, int length, int options) {
+    auto* c = dynamic_cast<grid_column*>(control_of(o));
+    return c ? c->edit_cell(row, buffer, length, options) : -1;
+}
+
 void qt_gui::sobj_set_sort_mark(scr_object* o, int value) {
     if (o->kind != SK_GRID_COLUMN) return;
     if (auto* c = dynamic_cast<grid_column*>(control_of(o))) {

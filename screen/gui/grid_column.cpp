@@ -18,10 +18,13 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QToolTip>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 static grid_dialogs dialogs_;
 void grid_set_dialogs(const grid_dialogs& dialogs) { dialogs_ = dialogs; }
@@ -108,6 +111,50 @@ int grid_column::row_at(int y) const {
     int pitch = grid_ ? grid_->row_pitch() : 17;
     int r = y / pitch + 1;
     return r >= 1 && r <= row_count() ? r : 0;
+}
+
+int grid_column::edit_cell(int row, char* buffer, int length, int options) {
+    if (!grid_ || row < 1 || row > row_count() || !buffer) return -1;
+    scr_window* w = object_->window;
+    if (!w) return -1;
+    // The column comes into view first.
+    QScrollBar* h = grid_->horizontalScrollBar();
+    const int view_w = grid_->viewport()->width();
+    int before = h->value();
+    if (x() < 0) h->setValue(std::max(0, h->value() + x()));
+    else if (x() + width() > view_w) h->setValue(std::max(0, h->value() + x() + width() - view_w));
+    if (h->value() != before) w->flags |= 0x4000000;
+    scr_object* g = grid_->object();
+    const int L = grid_->line_h(), pitch = L + 1, cell_w = gui_.metrics().cell_w();
+    int chars = std::max(1, int(object_->width_c));
+    uint32_t flags = ((object_->flags & ~uint32_t(SO_DISPLAY_ONLY | 0x8)) | 0x1);
+    int edit_w = width() - 1;
+    if (object_->flags & 0x300000) {  // a look-up or date button beside the field
+        if (edit_w - 16 >= std::min(chars, 3) * cell_w) edit_w -= 16;
+        else flags &= ~uint32_t(0x300000);
+    }
+    scr_object* e = sobj_create_i(SK_ENTRY, w, 0, flags, 1, chars, g->row_c + row, object_->col_c);
+    if (!e) return -1;
+    if (object_->help) sobj_set_help(e, object_->help, 1);
+    const std::string& text = texts_[size_t(row - 1)];
+    gui_sobj_show(e, text.c_str(), 0, 0);
+    QWidget* c = static_cast<QWidget*>(e->control);
+    int r = -1;
+    if (c) {
+        c->setParent(this);
+        c->setGeometry(0, std::max(0, (row - 1) * pitch - 2), edit_w, L + 4);
+        c->show();
+        editor_ = c;
+        r = gui_edit_field(e, buffer, length, options);
+    }
+    editor_ = nullptr;
+    sobj_delete(e);
+    if (r > 0) {
+        if (r < length) buffer[r] = 0;
+        texts_[size_t(row - 1)] = std::string(buffer, strnlen(buffer, size_t(r)));
+        QWidget::update();
+    }
+    return r;
 }
 
 // ---- painting -------------------------------------------------------------------------------

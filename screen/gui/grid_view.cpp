@@ -460,6 +460,7 @@ void grid_view::resize_columns() {
         if (grid_column* c = items_[size_t(logical)]) {
             c->width_px = width;
             c->setGeometry(x, C, width, std::max(0, int(object_->ctl_height) - C));
+            if (QWidget* e = c->editor()) e->resize(width - 1, e->height());
             c->update();
         }
         x += width;

@@ -89,6 +89,12 @@ public:
     bool send_rules(bool force);
     // The row (1-based, 0 none) at a y of the column.
     int row_at(int y) const;
+    // Entry in one cell (1-based row) through a temporary entry field inside the column: the
+    // entered length (the cell takes the text) or the key code that ended the entry; -1 when
+    // the row does not exist.
+    int edit_cell(int row, char* buffer, int length, int options);
+    // The control of the cell being edited (null when none).
+    QWidget* editor() const { return editor_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +108,7 @@ private:
     qt_gui& gui_;
     scr_object* object_;
     grid_view* grid_;
+    QPointer<QWidget> editor_;
     std::vector<std::string> texts_;
     std::vector<uint16_t> fgs_, bgs_;
 };

@@ -249,6 +249,7 @@ public:
     void list_clear_rows(scr_object* grid, int first, int last) override;
     void grid_refresh(scr_object* grid) override;
     void sobj_set_sort_mark(scr_object* object, int value) override;
+    int edit_cell(scr_object* object, int row, char* buffer, int length, int options) override;
     void set_prog_title(const char* text, int marker) override;
     void set_frame_text(frame_text_kind kind, const char* text) override;
     int metric(int what) override;

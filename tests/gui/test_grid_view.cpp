@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -484,6 +485,29 @@ TEST_F(grid_view_test, a_click_on_a_row_gives_its_cell_and_the_click_key) {
     EXPECT_EQ(k.back(), -40);
     EXPECT_EQ(mouse_obj_id, 0);
     input_mode = 0;
+}
+
+TEST_F(grid_view_test, a_cell_is_edited_in_place_inside_its_column) {
+    open_grid(true);
+    fill(1);
+    QLineEdit* seen = nullptr;
+    QRect place;
+    QTimer::singleShot(0, qApp, [&] {
+        seen = column(1)->findChild<QLineEdit*>();
+        ASSERT_NE(seen, nullptr);
+        place = seen->geometry();
+        EXPECT_EQ(seen->text().toStdString(), "Name 3");
+        QTest::keyClicks(seen, "Bea");
+        QTest::keyClick(seen, Qt::Key_Return);
+    });
+    char buffer[32] = "";
+    EXPECT_EQ(gui_edit_cell(cols[1], 3, buffer, 20, 0), 3);
+    EXPECT_STREQ(buffer, "Bea");
+    EXPECT_EQ(column(1)->row_text(3), "Bea");
+    EXPECT_EQ(place, QRect(0, 17 * 2 - 2, column(1)->width() - 1, 16 + 4));
+    EXPECT_EQ(column(1)->findChild<QLineEdit*>(), nullptr);  // the editor is gone
+    EXPECT_EQ(gui_edit_cell(cols[1], 11, buffer, 20, 0), -1);
+    EXPECT_EQ(gui_edit_cell(cols[1], 0, buffer, 20, 0), -1);
 }
 
 TEST_F(grid_view_test, tooltips_show_the_column_help_below_the_pointer_and_header_texts) {
