@@ -3,15 +3,21 @@
 // the limit of eight, overwriting, the initial view, deleting and restoring the layout.
 #include "platform/registry/keystore.h"
 #include "screen/grid_lists.h"
+#include "screen/gui/filter_dialog.h"
 #include "screen/gui/grid_views.h"
 #include "screen/keyq.h"
 #include "screen/saved_views.h"
 #include "tests/gui/window_fixture.h"
 #include "tests/support/support.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -278,4 +284,29 @@ TEST_F(grid_window_test, the_size_the_user_gives_the_window_is_kept_for_its_view
     listed_views[0] = "Wide";
     term_view_load(t, 1);
     EXPECT_EQ(t->frame->width(), t->natural_w + 60);
+}
+
+TEST_F(grid_window_test, the_filter_dialog_leaves_the_filter_request_and_marks_the_view_changed) {
+    grid_set_dialogs({run_filter_dialog, run_highlight_dialog});
+    QTimer::singleShot(0, [] {
+        auto* d = dynamic_cast<filter_dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), "Column Filter - Customer");
+        d->comparison()->setCurrentIndex(7);  // IN
+        d->values_edit()->setText("A, 'B,C'");
+        d->match_case()->setChecked(false);
+        d->accept();
+    });
+    col(1)->command(GCMD_FILTER);
+    grid_set_dialogs({});
+    EXPECT_EQ(col(1)->filter_op, 0x24);
+    EXPECT_EQ(col(1)->filter_value, "A, 'B,C'");
+    EXPECT_TRUE(term()->view_changed);
+    ASSERT_EQ(grid_filter_list.used, 1);
+    EXPECT_EQ(grid_filter_list.entries[0].column_id, 902);
+    EXPECT_EQ(grid_filter_list.entries[0].op, 0x24);
+    uint16_t n = 0;
+    const char* text = grid_rule_value(grid_filter_list.entries[0], &n);
+    EXPECT_EQ(std::string(text, n), "A, 'B,C'");
+    EXPECT_EQ(queued(), (std::vector<int>{-35}));
 }
