@@ -66,11 +66,8 @@ int grid_view_data::find_column(int id) const {
 }
 
 bool default_data_grid() {
-    static const bool set = [] {
-        const char* v = std::getenv("TVXDEFDATAGRID");
-        return v && *v;
-    }();
-    return set;
+    const char* v = std::getenv("TVXDEFDATAGRID");
+    return v && *v;
 }
 
 std::vector<std::pair<int, int>> view_pairs(const std::string& text) {

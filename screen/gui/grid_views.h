@@ -56,7 +56,7 @@ struct grid_view_data {
 
 enum : int { VIEW_TEXT_MAX = 1024, VIEW_NAME_MAX = 299, MAX_SORT_KEYS = 5 };
 
-// Whether TVXDEFDATAGRID asks for the default layouts (read once: set and not empty).
+// Whether TVXDEFDATAGRID asks for the default layouts (set and not empty).
 bool default_data_grid();
 // Pairs "a/b" each ended by a character other than a digit or '/'; a last pair that no such
 // character ends is not taken.

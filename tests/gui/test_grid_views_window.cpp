@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -309,4 +310,31 @@ TEST_F(grid_window_test, the_filter_dialog_leaves_the_filter_request_and_marks_t
     const char* text = grid_rule_value(grid_filter_list.entries[0], &n);
     EXPECT_EQ(std::string(text, n), "A, 'B,C'");
     EXPECT_EQ(queued(), (std::vector<int>{-35}));
+}
+
+TEST_F(grid_window_test, default_layouts_skip_the_screen_key_but_not_a_named_view) {
+    ks_set(ks_root::current_user, key, "DataGrid", "40/50 2/60 20/70 ");
+    ks_set(ks_root::current_user, key, "FilterOp_2", "1");
+    ks_set(ks_root::current_user, key, "FilterValues_2", "x");
+    setenv("TVXDEFDATAGRID", "1", 1);
+    struct unset {
+        ~unset() { unsetenv("TVXDEFDATAGRID"); }
+    } at_end;
+    EXPECT_EQ(g()->load_settings(1), 1);
+    EXPECT_EQ(order(), (std::vector<int>{2, 20, 40}));
+    EXPECT_EQ(col(0)->filter_op, 0);
+    // A named view is still read and written, all but its layout.
+    term()->view_name = "Mine";
+    g()->sort = {{col(2), 0}};
+    col(0)->filter_op = 1;
+    col(0)->filter_value = "y";
+    g()->save_settings();
+    EXPECT_EQ(stored(key + "\\Mine", "SortCols"), "40/0 ");
+    EXPECT_EQ(stored(key + "\\Mine", "FilterValues_2"), "y");
+    EXPECT_EQ(stored(key + "\\Mine", "DataGrid"), "<none>");
+    col(0)->filter_op = 0;
+    g()->sort.clear();
+    EXPECT_EQ(g()->load_settings(0), 1);
+    EXPECT_EQ(col(0)->filter_op, 1);
+    EXPECT_EQ(g()->sort.size(), 1u);
 }
