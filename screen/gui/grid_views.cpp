@@ -336,7 +336,7 @@ int grid_view::load_settings(int initial) {
     view_clear(v);
     layout.clear();
     has_layout = false;
-    if (has_marks()) set_row_marks(0);
+    if (has_marks() || row_mark_mode()) set_row_marks(0);
 
     scr_window* w = o->window;
     const char* view = gui_win_view_name(w);
