@@ -50,7 +50,9 @@ int view_apply(term_window* t, const std::string& name, int initial) {
     QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : static_cast<QWidget*>(t);
     int width = t->natural_w, height = t->natural_h;
     read_window_size(current_key(t), width, height);
-    if (gui && width >= t->natural_w && height >= t->natural_h && outer->parentWidget()) {
+    // A kept size smaller than the natural one gives the natural size.
+    if (width < t->natural_w || height < t->natural_h) width = t->natural_w, height = t->natural_h;
+    if (gui && outer->parentWidget()) {
         QRect area = outer->parentWidget()->rect();
         win_geometry natural = gui->layout(t->window());
         int x = natural.x + (area.width() - natural.x - width) / 2 + area.left();

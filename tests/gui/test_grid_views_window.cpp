@@ -285,6 +285,12 @@ TEST_F(grid_window_test, the_size_the_user_gives_the_window_is_kept_for_its_view
     listed_views[0] = "Wide";
     term_view_load(t, 1);
     EXPECT_EQ(t->frame->width(), t->natural_w + 60);
+    // A kept size below the natural one shows the natural size.
+    term_view_load(t, 0);
+    t->frame->resize(t->natural_w + 30, t->natural_h + 30);
+    ks_set(ks_root::current_user, key + "\\Wide", "WindowSize", "10/10");
+    term_view_load(t, 1);
+    EXPECT_EQ(t->frame->size(), QSize(t->natural_w, t->natural_h));
 }
 
 TEST_F(grid_window_test, the_filter_dialog_leaves_the_filter_request_and_marks_the_view_changed) {
