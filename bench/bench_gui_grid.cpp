@@ -1,7 +1,8 @@
 // Paging down through 100,000 rows of a SQLite table in the data grid under the offscreen
 // platform: from the Page Down key press in the grid's window, through the key queue, the next
 // page fetched from the table and given to the grid's columns, to the repainted window. Reports
-// the median and the 99th percentile per page (goal: the 99th percentile under 16 ms).
+// the median and the 99th percentile per page (goal: the 99th percentile under 16 ms), in wall
+// time and, to tell the work from waiting on a busy machine, in the thread's CPU time.
 #include "screen/app.h"
 #include "screen/gui/grid_view.h"
 #include "screen/gui/qt_gui.h"
@@ -25,9 +26,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 constexpr int kTableRows = 100000;
 constexpr int kPageRows = 20;  // data rows of the grid
@@ -109,11 +117,12 @@ void BM_grid_page_down(benchmark::State& state) {
     show_page();
     QCoreApplication::processEvents();
 
-    std::vector<double> samples;
+    std::vector<double> samples, cpu;
     int pages = 0;
     input_mode = IM_MOUSE_POS | IM_CHARS;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
+        double cpu_start = thread_cpu_ms();
         QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
         QApplication::sendEvent(term, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
@@ -131,14 +140,19 @@ void BM_grid_page_down(benchmark::State& state) {
         QCoreApplication::processEvents();
         (term->frame ? static_cast<QWidget*>(term->frame) : term)->repaint();
         samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(thread_cpu_ms() - cpu_start);
         ++pages;
     }
     input_mode = 0;
     std::sort(samples.begin(), samples.end());
+    std::sort(cpu.begin(), cpu.end());
     if (!samples.empty()) {
+        auto p99 = [](const std::vector<double>& v) { return v[std::min(v.size() - 1, v.size() * 99 / 100)]; };
         state.counters["pages"] = pages;
         state.counters["median_ms"] = samples[samples.size() / 2];
-        state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+        state.counters["p99_ms"] = p99(samples);
+        state.counters["cpu_median_ms"] = cpu[cpu.size() / 2];
+        state.counters["cpu_p99_ms"] = p99(cpu);
     }
     gui_win_destroy(w);
     scr_reset_state();

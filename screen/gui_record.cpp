@@ -166,17 +166,27 @@ int gui_recorder::sobj_modify(scr_object* object, int mode, uint32_t bits, doubl
     auto& o = objects[object];
     if (text) o.text = text;
     ++o.modifies;
-    if (row >= 0) {
-        object->row = row;
-        object->row_c = uint8_t(row);
-    }
-    if (col >= 0) {
-        object->col = col;
-        object->col_c = uint8_t(col);
+    // A grid column's row is one of its cells, and a grid given no column marks one of its rows:
+    // neither moves the object.
+    bool cell = object->kind == SK_GRID_COLUMN || (object->kind == SK_GRID && col < 0);
+    if (cell) {
+        if (object->kind == SK_GRID_COLUMN && row >= 0) {
+            object->size_pct = int16_t(row);
+            if (text && row >= 1) cells[{object, int(row)}] = text;
+        }
+    } else {
+        if (row >= 0) {
+            object->row = row;
+            object->row_c = uint8_t(row);
+        }
+        if (col >= 0) {
+            object->col = col;
+            object->col_c = uint8_t(col);
+        }
     }
     char buf[96];
     std::snprintf(buf, sizeof buf, "sobj_modify kind=%d mode=%d bits=0x%x row=%d col=%d '", object->kind, mode,
-                  bits, object->row_c, object->col_c);
+                  bits, cell && row >= 0 ? int(row) : int(object->row_c), object->col_c);
     calls.push_back(buf + o.text + "'");
     return 0;
 }

@@ -7,7 +7,8 @@
 int qt_gui::grid_show(scr_object* o, const char* text, int activate) {
     if (o->kind == SK_GRID) {
         grid_view* g = grid_of(o);
-        if (g) return g->show_grid(false) ? 0 : -1;
+        // Shown again (a new font, a moved window): placed and laid out anew.
+        if (g) return g->show_grid(true) ? 0 : -1;
         g = new grid_view(*this, o);
         if (!g->show_grid(false)) {
             delete g;

@@ -2,6 +2,7 @@
 #include "screen/gui/grid_view.h"
 
 #include "screen/grid_lists.h"
+#include "foundation/process.h"
 #include "screen/gui.h"
 #include "screen/gui/ctl_colours.h"
 #include "screen/gui/grid_navigator.h"
@@ -262,6 +263,10 @@ void grid_column::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton || !grid_) return;
+    if (child_thread) {  // while a started program is waited for, only bring it to the front
+        gui_to_front(0);
+        return;
+    }
     QPoint pos = event->position().toPoint();
     scr_object* g = grid_->object();
     scr_window* w = object_->window;
@@ -347,6 +352,11 @@ static void publish_sort(const std::vector<grid_view::sort_key>& sort) {
     }
 }
 
+// The window's view changed (the saved views keep it until saved or dropped).
+static void view_changed(scr_window* w) {
+    if (dialogs_.view_changed) dialogs_.view_changed(w);
+}
+
 void grid_column::command(int id) {
     if (!grid_) return;
     scr_window* w = object_->window;
@@ -354,6 +364,7 @@ void grid_column::command(int id) {
     switch (id) {
     case GCMD_SORT_ASC:
     case GCMD_SORT_DESC:
+        view_changed(w);
         grid_->sort.assign(1, grid_view::sort_key{this, id == GCMD_SORT_DESC ? 1 : 0});
         publish_sort(grid_->sort);
         key_push(KEY_GRID_SORT, 0);
@@ -361,6 +372,7 @@ void grid_column::command(int id) {
         break;
     case GCMD_ADD_ASC:
     case GCMD_ADD_DESC:
+        view_changed(w);
         for (const auto& k : grid_->sort) {
             if (k.column == this) {
                 gui_message_box(app_title, "Column already in sort order");
@@ -378,6 +390,7 @@ void grid_column::command(int id) {
         win_lists_refresh(w, grid_id);
         break;
     case GCMD_SORT_DEFAULT:
+        view_changed(w);
         grid_->sort.clear();
         grid_sort_columns = {};
         key_push(KEY_GRID_SORT, 0);
@@ -394,6 +407,7 @@ void grid_column::command(int id) {
         choice.mark_mode = grid_->row_mark_mode();
         choice.mark_fg = grid_->mark_fg, choice.mark_bg = grid_->mark_bg;
         if (dialogs_.filter(this, header_text, choice)) {
+            view_changed(w);
             bool colours = choice.mark_fg != grid_->mark_fg || choice.mark_bg != grid_->mark_bg;
             bool changed = choice.op != filter_op || choice.value != filter_value ||
                            choice.mark_mode != grid_->row_mark_mode() || (colours && choice.mark_mode != 0);
@@ -421,6 +435,7 @@ void grid_column::command(int id) {
         bool checked = !(hilites[0].op & 0x20);
         for (auto& r : rules) r.op &= ~0x20;
         if (dialogs_.highlight(this, header_text, rules, checked)) {
+            view_changed(w);
             std::array<grid_hilite, 4> packed{};
             size_t n = 0;
             for (const auto& r : rules) {

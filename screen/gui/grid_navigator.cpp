@@ -131,6 +131,8 @@ grid_nav_strip::grid_nav_strip(qt_gui& gui, QWidget* parent) : QWidget(parent), 
     setAutoFillBackground(false);
 }
 
+grid_nav_strip::~grid_nav_strip() { dying_ = true; }
+
 int grid_nav_strip::create(scr_object* object, int x, int y, int width, int height) {
     const int sb = gui_.metrics().vscroll_w, edge = 2;
     const int g = style()->pixelMetric(QStyle::PM_ScrollBarExtent);

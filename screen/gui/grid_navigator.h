@@ -46,6 +46,9 @@ private:
 class grid_nav_strip : public QWidget {
 public:
     grid_nav_strip(qt_gui& gui, QWidget* parent);
+    ~grid_nav_strip() override;
+    // Set while the strip is being deleted (its grid, a child, goes with it).
+    bool dying() const { return dying_; }
     // Makes the buttons for rows `width` wide (0 beside a review area) and a strip `height` high.
     int create(scr_object* object, int x, int y, int width, int height);
     void resize_strip(int width, int height);
@@ -63,4 +66,5 @@ private:
     std::array<nav_button*, 7> buttons_{};
     int height_ = 0;
     int width_ = 0;
+    bool dying_ = false;
 };

@@ -1,6 +1,7 @@
 #include "screen/gui/grid_view.h"
 
 #include "platform/registry/keystore.h"
+#include "foundation/process.h"
 #include "screen/gui.h"
 #include "screen/gui/button_look.h"
 #include "screen/gui/grid_navigator.h"
@@ -35,6 +36,9 @@ static bool default_layouts() {
     return v && *v;
 }
 
+// The key state's mark that ends the field being entered (as the entry controls' wheel does).
+constexpr uint32_t KS_FIELD_ENDED = 0x2;
+
 static bool keys_waiting() { return key_ring_read != key_ring_write; }
 
 grid_view::grid_view(qt_gui& gui, scr_object* object)
@@ -50,7 +54,7 @@ grid_view::grid_view(qt_gui& gui, scr_object* object)
 }
 
 grid_view::~grid_view() {
-    if (navigator_) {
+    if (navigator_ && !navigator_->dying()) {
         // The grid is the navigator's child: take it out first so that deleting the strip does
         // not delete the grid a second time.
         setParent(nullptr);
@@ -261,14 +265,23 @@ void grid_view::scroll_to(int percent) {
     if (percent <= 1) pos = lo;
     else if (percent >= 100) pos = hi;
     else pos = lo + std::max(0, (percent - 1) * (hi - lo) / 100 - page / 2);
+    vpos_ = pos;
     v->blockSignals(true);
     v->setValue(pos);
     v->blockSignals(false);
 }
 
+// Puts the bar back where the program has it: only the program moves it.
+void grid_view::restore_vpos() {
+    QScrollBar* v = verticalScrollBar();
+    v->blockSignals(true);
+    v->setSliderPosition(vpos_);
+    v->setValue(vpos_);
+    v->blockSignals(false);
+}
+
 void grid_view::vscroll_action(int action) {
     QScrollBar* v = verticalScrollBar();
-    int kept = v->value();
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub: navigate(nav_line_up); break;
     case QAbstractSlider::SliderSingleStepAdd: navigate(nav_line_down); break;
@@ -279,14 +292,12 @@ void grid_view::vscroll_action(int action) {
     default: return;  // thumb moves are judged when the thumb is released
     }
     // The bar stands for the program's place: only the program moves it (scroll_to).
-    v->setSliderPosition(kept);
+    v->setSliderPosition(vpos_);
 }
 
 void grid_view::navigate(nav_action action, int thumb) {
-    if ((input_mode & IM_EDIT) || !(input_mode & IM_MOUSE_POS) || keys_waiting()) {
-        if (action == nav_thumb) scroll_to(verticalScrollBar()->value());
-        return;
-    }
+    if (action == nav_thumb) restore_vpos();
+    if ((input_mode & IM_EDIT) || !(input_mode & IM_MOUSE_POS) || keys_waiting()) return;
     scr_window* w = object_->window;
     if (w != scr_input_window) {
         gui_beep();
@@ -294,9 +305,8 @@ void grid_view::navigate(nav_action action, int thumb) {
     }
     if (action == nav_thumb) {
         QScrollBar* v = verticalScrollBar();
-        int M = v->maximum(), N = v->pageStep(), Q = v->value();
+        int M = v->maximum(), N = v->pageStep(), Q = vpos_;
         int M2 = M - N, H = N / 2, P = thumb;
-        v->setSliderPosition(Q);
         if (P <= H) {
             if (Q > H) key_push(KEY_CLEAR, 0);
             return;
@@ -331,7 +341,7 @@ void grid_view::navigate(nav_action action, int thumb) {
 void grid_view::wheel(int delta) {
     if (input_mode & IM_EDIT) {
         if (delta > 0) key_push(KEY_BACKTAB, 0);
-        else if (delta < 0) key_push(KEY_DOWN, 0);  // ends the field's entry
+        else if (delta < 0) key_state |= KS_FIELD_ENDED;
         return;
     }
     if (delta == 0) return;
@@ -467,6 +477,14 @@ void grid_view::resize_columns() {
     }
     header_->setGeometry(offset, 0, T, C);
     header_->update();
+    // The grid grows by the horizontal scroll bar while the columns are wider than it, so that
+    // the bar never covers a row.
+    const int edge = navigator_ ? 0 : 2;
+    int want = int(object_->ctl_height) - 1 + 2 * edge + (T > A ? horizontalScrollBar()->sizeHint().height() : 0);
+    if (height() != want) {
+        if (navigator_) navigator_->resize(navigator_->width(), std::max(navigator_->height(), want + 1));
+        resize(width(), want);
+    }
     laying_out_ = false;
 }
 
@@ -551,6 +569,10 @@ void grid_view::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
+    if (child_thread) {  // while a started program is waited for, only bring it to the front
+        gui_to_front(0);
+        return;
+    }
     const cell_metrics& m = gui_.metrics();
     QPoint p = event->position().toPoint();
     scr_window* w = object_->window;

@@ -125,6 +125,8 @@ struct grid_dialogs {
     std::function<bool(QWidget* parent, const std::string& title, grid_filter_choice& choice)> filter;
     std::function<bool(QWidget* parent, const std::string& title, std::array<grid_hilite, 4>& rules,
                        bool& checked)> highlight;
+    // Marks the window's view as changed (sort, and confirmed filter and highlight commands).
+    std::function<void(scr_window* window)> view_changed;
 };
 void grid_set_dialogs(const grid_dialogs& dialogs);
 const grid_dialogs& grid_get_dialogs();
@@ -185,8 +187,9 @@ public:
     std::string layout_text() const;  // what save_layout writes
     // Repaints the navigator and the columns' header items (sort marks, filters).
     void refresh();
-    // The view of the screen's key (the saved views): applies the saved settings (initial: as the
-    // screen opens) and answers 1 when applied; writes the whole view.
+    // The view of the screen's key: applies the saved settings (initial: as the screen opens) and
+    // answers 1 when applied; writes the whole view. Both are defined with the saved views
+    // (screen/gui/grid_views.cpp), which also read and set the members above and the columns'.
     int load_settings(int initial);
     void save_settings();
 
@@ -217,6 +220,7 @@ private:
     void header_resized(int logical, int old_size, int new_size);
     void header_clicked(int logical);
     void vscroll_action(int action);
+    void restore_vpos();
 
     qt_gui& gui_;
     scr_object* object_;
@@ -227,6 +231,7 @@ private:
     std::vector<grid_column*> items_;    // by the header's logical index
     std::vector<int> marks_;
     int mark_mode_ = 0;
+    int vpos_ = 1;  // the vertical position the program set (the bar's value between actions)
     bool created_ = false;
     bool laying_out_ = false;
 };

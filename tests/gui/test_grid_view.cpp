@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -182,6 +184,28 @@ TEST_F(grid_view_test, columns_stand_side_by_side_under_a_header_one_cell_high) 
     EXPECT_EQ(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+TEST_F(grid_view_test, a_grid_made_hidden_shows_when_its_hidden_flag_is_cleared) {
+    grid_navigator = false;
+    open_window(16, 60, "Hidden");
+    grid = sobj_create_c(SK_GRID, w, 7, SO_DISABLED, kRows, 58, 2, 0, 0, 0, 0);
+    sobj_set_text(grid, "", 0);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_FALSE(view()->isVisible());
+    sobj_modify_i(grid, 2, SO_DISABLED, -1, -1, nullptr);
+    EXPECT_TRUE(view()->isVisible());
+}
+
+TEST_F(grid_view_test, a_grid_shown_again_is_laid_out_with_the_cell_it_has_now) {
+    open_grid(true);
+    cell_metrics m = gui->metrics();
+    m.line_h = 20;
+    gui->set_metrics(m);
+    sobj_set_text(grid, "", 0);
+    EXPECT_EQ(grid->ctl_height, (20 + 1) * (kRows - 1) + 24);
+    EXPECT_EQ(view()->header()->height(), 24);
+    EXPECT_EQ(column(0)->geometry().top(), 24);
+}
+
 TEST_F(grid_view_test, rows_of_the_table_fill_the_columns_and_scroll_as_the_program_shifts_them) {
     open_grid(true);
     fill(1);
@@ -202,6 +226,13 @@ TEST_F(grid_view_test, rows_of_the_table_fill_the_columns_and_scroll_as_the_prog
     EXPECT_EQ(column(0)->row_text(2), "");
     EXPECT_EQ(column(0)->row_text(4), "");
     EXPECT_EQ(column(0)->row_text(5), "5");
+    // A screenshot for a person to look at: the grid with a current row and a marked row.
+    view()->set_current_row(3);
+    view()->set_row_marks(1);
+    win_list_mark_row(w, grid, 5, 1);
+    QDir().mkpath(TVX_ARTIFACTS);
+    QWidget* shown = gui->term_of(w)->frame ? static_cast<QWidget*>(gui->term_of(w)->frame) : gui->term_of(w);
+    EXPECT_TRUE(shown->grab().save(QString(TVX_ARTIFACTS) + "/grid_view.png"));
     // A text is cut at trailing blanks.
     sobj_modify_i(cols[1], 0, 0, 5, -1, "Padded   ");
     EXPECT_EQ(column(1)->row_text(5), "Padded");
@@ -264,6 +295,25 @@ TEST_F(grid_view_test, dragging_a_header_writes_the_saved_layout) {
     g->header()->moveSection(1, 1);
     emit g->header()->sectionMoved(g->header()->logicalIndex(1), 1, 1);
     EXPECT_EQ(saved_layout(), "12/77 30/" + std::to_string(w2) + " 1/" + std::to_string(w0) + " ");
+}
+
+TEST_F(grid_view_test, columns_wider_than_the_grid_scroll_sideways_and_the_bar_covers_no_row) {
+    open_grid(true);
+    grid_view* g = view();
+    const int plain = g->height();
+    EXPECT_EQ(plain, grid->ctl_height - 1);
+    g->header()->resizeSection(g->header()->logicalIndex(1), 600);
+    QScrollBar* h = g->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    EXPECT_EQ(g->height(), plain + h->sizeHint().height());
+    h->setValue(50);
+    EXPECT_EQ(column(0)->geometry().left(), -50);
+    EXPECT_EQ(g->header()->geometry().left(), -50);
+    g->reset_hscroll();
+    EXPECT_EQ(column(0)->geometry().left(), 0);
+    g->header()->resizeSection(g->header()->logicalIndex(1), 40);
+    EXPECT_EQ(h->maximum(), 0);
+    EXPECT_EQ(g->height(), plain);
 }
 
 TEST_F(grid_view_test, a_saved_layout_orders_and_sizes_the_columns_as_they_are_shown) {
@@ -440,6 +490,12 @@ TEST_F(grid_view_test, the_vertical_scroll_bar_is_a_navigation_device) {
     EXPECT_EQ(drain_keys(), std::vector<int>{-37});
     g->navigate(grid_view::nav_thumb, Q + 20);
     EXPECT_EQ(drain_keys(), std::vector<int>{-4});
+    // The thumb dragged to the top and let go: the key, and the bar back at the program's place.
+    v->setSliderDown(true);
+    v->setSliderPosition(2);
+    v->setSliderDown(false);
+    EXPECT_EQ(drain_keys(), std::vector<int>{-36});
+    EXPECT_EQ(v->value(), Q);
     g->scroll_to(1);
     EXPECT_EQ(v->value(), 1);
     g->scroll_to(100);
@@ -460,6 +516,16 @@ TEST_F(grid_view_test, wheel_turns_push_one_key_per_started_notch_and_at_most_fo
     view()->wheel(-120);
     EXPECT_EQ(drain_keys(), std::vector<int>{-29});
     EXPECT_EQ(wheel_dir, 2);
+    // During field entry: up goes to the previous field, down ends the field.
+    input_mode = IM_EDIT | IM_MOUSE_POS;
+    key_state = 0;
+    view()->wheel(120);
+    EXPECT_EQ(drain_keys(), std::vector<int>{-25});
+    key_state = 0;
+    view()->wheel(-240);
+    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_EQ(key_state, 0x2u);
+    key_state = 0;
     input_mode = 0;
 }
 
@@ -585,7 +651,12 @@ TEST_F(grid_view_test, the_filter_command_publishes_the_column_filter_and_pushes
     open_grid(true);
     waiting();
     std::string title_seen;
+    int changes = 0;
     grid_dialogs d;
+    d.view_changed = [&](scr_window* win) {
+        EXPECT_EQ(win, w);
+        ++changes;
+    };
     d.filter = [&](QWidget*, const std::string& title, grid_filter_choice& c) {
         title_seen = title;
         c.op = 7;
@@ -596,6 +667,7 @@ TEST_F(grid_view_test, the_filter_command_publishes_the_column_filter_and_pushes
     grid_set_dialogs(d);
     column(2)->command(GCMD_FILTER);
     EXPECT_EQ(title_seen, "Town");
+    EXPECT_EQ(changes, 1);
     EXPECT_EQ(drain_keys(), std::vector<int>{-35});
     ASSERT_EQ(grid_filter_list.used, 1);
     EXPECT_EQ(grid_filter_list.entries[0].column_id, 102);
@@ -616,6 +688,7 @@ TEST_F(grid_view_test, the_filter_command_publishes_the_column_filter_and_pushes
     grid_set_dialogs(d);
     column(2)->command(GCMD_FILTER);
     EXPECT_TRUE(drain_keys().empty());
+    EXPECT_EQ(changes, 2);  // confirmed twice, cancelled once
     input_mode = 0;
 }
 
