@@ -62,7 +62,7 @@ static void install_settings_dialogs() {
 }
 
 // The saved views of the View menu, and the filter and highlighting dialogs of grid columns
-// with the settings dialogs' colour picker and swatches.
+// (whose commands mark the view changed) with the settings dialogs' colour picker and swatches.
 static void install_view_dialogs() {
     shell_dialogs.view_reset = [](void* t) { term_view_reset(static_cast<term_window*>(t)); };
     shell_dialogs.view_save = [](void* t) { term_view_save(static_cast<term_window*>(t)); };
@@ -70,7 +70,7 @@ static void install_view_dialogs() {
     shell_dialogs.view_set_initial = [](void* t) { term_view_set_initial(static_cast<term_window*>(t)); };
     shell_dialogs.view_delete = [](void* t) { term_view_delete(static_cast<term_window*>(t)); };
     shell_dialogs.view_load = [](void* t, int number) { term_view_load(static_cast<term_window*>(t), number); };
-    grid_set_dialogs({run_filter_dialog, run_highlight_dialog});
+    grid_set_dialogs({run_filter_dialog, run_highlight_dialog, term_view_changed});
     filter_colour_picker = [](QWidget* owner, uint32_t& colour) { return colour_picker(owner, colour); };
     filter_swatch_painter = draw_colour_swatch;
 }

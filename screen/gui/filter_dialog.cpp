@@ -1,7 +1,6 @@
 #include "screen/gui/filter_dialog.h"
 
 #include "screen/gui/grid_view.h"
-#include "screen/gui/grid_views.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/manual.h"
@@ -399,12 +398,6 @@ void highlight_dialog::accept() {
 
 // ---- as the column commands run them --------------------------------------------------------
 
-// A filter or highlighting confirmed on a grid column changes the view its screen shows.
-static void mark_view_changed(QWidget* parent) {
-    if (auto* c = dynamic_cast<grid_column*>(parent))
-        if (c->object()) term_view_changed(c->object()->window);
-}
-
 bool run_filter_dialog(QWidget* parent, const std::string& title, grid_filter_choice& choice) {
     filter_dialog d(FILTER_TEMPLATE, parent);
     d.code = choice.op < 0 ? 0 : choice.op;
@@ -420,7 +413,6 @@ bool run_filter_dialog(QWidget* parent, const std::string& title, grid_filter_ch
     choice.mark_mode = d.mode;
     choice.mark_fg = d.text_colour;
     choice.mark_bg = d.back_colour;
-    mark_view_changed(parent);
     return true;
 }
 
@@ -444,6 +436,5 @@ bool run_highlight_dialog(QWidget* parent, const std::string& title, std::array<
         rules[i].bg = d.back_colours[i];
     }
     checked = d.match_case;
-    mark_view_changed(parent);
     return true;
 }

@@ -293,8 +293,8 @@ TEST_F(grid_window_test, the_size_the_user_gives_the_window_is_kept_for_its_view
     EXPECT_EQ(t->frame->size(), QSize(t->natural_w, t->natural_h));
 }
 
-TEST_F(grid_window_test, the_filter_dialog_leaves_the_filter_request_and_marks_the_view_changed) {
-    grid_set_dialogs({run_filter_dialog, run_highlight_dialog});
+TEST_F(grid_window_test, the_filter_dialog_leaves_the_filter_request_and_the_view_is_changed) {
+    grid_set_dialogs({run_filter_dialog, run_highlight_dialog, term_view_changed});
     QTimer::singleShot(0, [] {
         auto* d = dynamic_cast<filter_dialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -305,17 +305,20 @@ TEST_F(grid_window_test, the_filter_dialog_leaves_the_filter_request_and_marks_t
         d->accept();
     });
     col(1)->command(GCMD_FILTER);
+    EXPECT_TRUE(term()->view_changed);
+    term()->view_changed = false;
+    col(0)->command(GCMD_SORT_DESC);  // a sort changes the view too
+    EXPECT_TRUE(term()->view_changed);
     grid_set_dialogs({});
     EXPECT_EQ(col(1)->filter_op, 0x24);
     EXPECT_EQ(col(1)->filter_value, "A, 'B,C'");
-    EXPECT_TRUE(term()->view_changed);
     ASSERT_EQ(grid_filter_list.used, 1);
     EXPECT_EQ(grid_filter_list.entries[0].column_id, 902);
     EXPECT_EQ(grid_filter_list.entries[0].op, 0x24);
     uint16_t n = 0;
     const char* text = grid_rule_value(grid_filter_list.entries[0], &n);
     EXPECT_EQ(std::string(text, n), "A, 'B,C'");
-    EXPECT_EQ(queued(), (std::vector<int>{-35}));
+    EXPECT_EQ(queued(), (std::vector<int>{-35, -34}));
 }
 
 TEST_F(grid_window_test, default_layouts_skip_the_screen_key_but_not_a_named_view) {
