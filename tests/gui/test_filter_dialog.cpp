@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -288,4 +289,24 @@ TEST_F(filter_dialog_test, highlight_ok_drops_rows_without_values_and_checks_in_
     EXPECT_TRUE(h.match_case);
     EXPECT_EQ(h.text_colours[1], 0x808000u);
     EXPECT_EQ(h.back_colours[1], 0xFFFFFFu);
+}
+
+TEST_F(filter_dialog_test, screenshots_of_both_dialogs) {
+    filter_dialog d(FILTER_TEMPLATE);
+    d.code = 0x24;
+    d.values = "A, \"B,C\", D";
+    d.mode = 1;
+    d.title = "Customer";
+    d.open_dialog();
+    highlight_dialog h;
+    h.codes = {3, 2, 0, 0};
+    h.values = {"1000", "0", "", ""};
+    h.text_colours = {0x0000FF, 0x008000, 0, 0};
+    h.title = "Amount";
+    h.open_dialog();
+    QDir().mkpath(TVX_ARTIFACTS);
+    d.adjustSize();
+    h.adjustSize();
+    EXPECT_TRUE(d.grab().save(QString(TVX_ARTIFACTS) + "/filter_dialog.png"));
+    EXPECT_TRUE(h.grab().save(QString(TVX_ARTIFACTS) + "/highlight_dialog.png"));
 }
