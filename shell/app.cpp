@@ -1,6 +1,8 @@
 #include "shell/app.h"
 
 #include "screen/app.h"
+#include "screen/gui/filter_dialog.h"
+#include "screen/gui/grid_views.h"
 #include "screen/gui/qt_gui.h"
 #include "shell/calculator.h"
 #include "shell/colour_dialog.h"
@@ -59,10 +61,25 @@ static void install_settings_dialogs() {
     shell_dialogs.calculator_dialog = [] { calc_dialog().exec(); };
 }
 
+// The saved views of the View menu, and the filter and highlighting dialogs of grid columns
+// (whose commands mark the view changed) with the settings dialogs' colour picker and swatches.
+static void install_view_dialogs() {
+    shell_dialogs.view_reset = [](void* t) { term_view_reset(static_cast<term_window*>(t)); };
+    shell_dialogs.view_save = [](void* t) { term_view_save(static_cast<term_window*>(t)); };
+    shell_dialogs.view_default = [](void* t) { term_view_default(static_cast<term_window*>(t)); };
+    shell_dialogs.view_set_initial = [](void* t) { term_view_set_initial(static_cast<term_window*>(t)); };
+    shell_dialogs.view_delete = [](void* t) { term_view_delete(static_cast<term_window*>(t)); };
+    shell_dialogs.view_load = [](void* t, int number) { term_view_load(static_cast<term_window*>(t), number); };
+    grid_set_dialogs({run_filter_dialog, run_highlight_dialog, term_view_changed});
+    filter_colour_picker = [](QWidget* owner, uint32_t& colour) { return colour_picker(owner, colour); };
+    filter_swatch_painter = draw_colour_swatch;
+}
+
 void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int)) {
     env_from_registry();
     hotkeys_install();
     install_settings_dialogs();
+    install_view_dialogs();
     settings_from_registry();
     static app_schemes schemes;
     schemes.load_defaults();

@@ -3,6 +3,7 @@
 #include "foundation/hooks.h"
 #include "platform/registry/keystore.h"
 #include "screen/gui.h"
+#include "screen/gui/grid_views.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -453,6 +454,26 @@ QMenu* add_sub(QMenu* parent, const char* title) {
     return m;
 }
 
+// The View pop-up of the input window: the view commands, the browser's commands while it is
+// shown, and with a data grid the standard view and the screen's saved views.
+void fill_view_menu(QMenu* m) {
+    m->clear();
+    scr_window* w = scr_input_window;
+    auto* t = w ? static_cast<term_window*>(w->term) : nullptr;
+    std::vector<view_menu_item> items = term_view_menu_items(t, t && window_has_grid(w));
+    for (size_t i = 0; i < items.size() && i < 4; ++i) add_action(m, items[i].text.c_str(), items[i].id);
+    if (html_view_obj && !html_view_obj->hidden()) {
+        m->addSeparator();
+        for (int id : {ID_BROWSER_BACK, ID_BROWSER_FORWARD, ID_BROWSER_HOME, ID_BROWSER_REFRESH, ID_BROWSER_STOP})
+            add_action(m, command_prompt(id, false).c_str(), id);
+    }
+    for (size_t i = 4; i < items.size(); ++i) {
+        if (items[i].id == 0) m->addSeparator();
+        else add_action(m, items[i].text.c_str(), items[i].id);
+    }
+    update_commands();
+}
+
 void build_menu_bar(QMenuBar* bar) {
     QMenu* file = add_menu(bar, "&File");
     add_action(file, "&Print Reports\t(F5)", ID_PRINT_REPORTS);
@@ -480,9 +501,10 @@ void build_menu_bar(QMenuBar* bar) {
     add_action(edit, "Copy &Field", ID_COPY_FIELD);
     add_action(edit, "&Paste\tCtrl+V", ID_EDIT_PASTE);
 
-    // The View menu's items are filled in by the main frame when it opens.
+    // The View menu's items are filled in when it opens.
     QMenu* view = add_menu(bar, "&View");
     view->menuAction()->setData(ID_VIEW_MENU);
+    QObject::connect(view, &QMenu::aboutToShow, view, [view] { fill_view_menu(view); });
 
     QMenu* tools = add_menu(bar, "&Tools");
     add_action(tools, "&Hot Key Menu\t(F3)", ID_HOT_KEY_MENU);

@@ -10,9 +10,12 @@ void env_from_registry() {
     const char* key = "Software\\TALVEX\\Environment";
     reg_key machine;
     reg_split_root("HKEY_LOCAL_MACHINE\\Software", machine);  // finds the machine's tree
-    for (const std::string& name : ks_value_names(ks_root::local_machine, key)) {
+    // Names are read into 50 characters and values into 300 bytes: longer ones are cut.
+    for (std::string name : ks_value_names(ks_root::local_machine, key)) {
         std::string value;
         if (name.empty() || !ks_get(ks_root::local_machine, key, name, value)) continue;
+        if (name.size() > 49) name.resize(49);
+        if (value.size() > 299) value.resize(299);
         setenv(name.c_str(), value.c_str(), 0);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/registry/keystore.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
+#include "screen/saved_views.h"
 #include "screen/screen.h"
 #include "screen/shell.h"
 
@@ -674,8 +675,10 @@ int qt_gui::win_show(scr_window* window, const char* title, int mode) {
         mode = 1;
     }
     if (title) {
-        t->setWindowTitle(q_text(title));
-        if (t->frame) t->frame->setWindowTitle(q_text(title));
+        t->title = title;
+        QString shown = q_text(view_title(t->view_name, t->title));
+        t->setWindowTitle(shown);
+        if (t->frame) t->frame->setWindowTitle(shown);
     }
     if (mode) {
         t->geometry = layout(window);

@@ -127,6 +127,11 @@ public:
     int natural_w = 0, natural_h = 0;
     int extra_w = 0, extra_h = 0;  // how far the user enlarged it beyond its natural size
     int place_code = 0;
+    // Saved views: the window's own title, the view shown (empty: the screen's own settings)
+    // and whether that view's sort, filters or highlights changed since it was shown.
+    std::string title;
+    std::string view_name;
+    bool view_changed = false;
 
     // The caret: shown, and its cell.
     bool caret_on = false;
@@ -143,6 +148,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The size the user gives the window is kept for its view (screen/gui/grid_views_term.cpp).
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     qt_gui& gui_;
@@ -232,6 +239,9 @@ public:
     // Key events of the active entry control: true when taken.
     bool entry_key(scr_object* object, int c, Qt::KeyboardModifiers mods);
     int sobj_get_text(scr_object* object, char* buffer, int length) override;
+    // Saved views (screen/gui/grid_views_term.cpp).
+    int win_initial_view(scr_window* window) override;
+    const char* win_view_name(scr_window* window) override;
     // Data grids and their columns.
     void sobj_set_pos(scr_object* object, int percent) override;
     void sobj_show_row(scr_object* object, int row) override;
