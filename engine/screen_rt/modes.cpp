@@ -32,13 +32,7 @@ const char* desc_name(uint32_t desc) { return text_at(get_be24(at(desc) + MODE_N
 // longer in the chain of the current one are dropped when a new screen sets up its modes.
 std::map<const proc_frame*, std::unique_ptr<mode_node[]>> blocks;
 
-void forget_dead_blocks() {
-    for (auto it = blocks.begin(); it != blocks.end();) {
-        bool live = false;
-        for (proc_frame* f = cur_frame; f && !live; f = f->previous) live = f == it->first;
-        it = live ? std::next(it) : blocks.erase(it);
-    }
-}
+size_t blocks_limit = 64;
 
 mode_node* new_block(size_t count) {
     mode_node* block = new (std::nothrow) mode_node[count]();
@@ -175,7 +169,7 @@ mode_node* load_screen_modes(uint32_t proc, uint32_t modes) {
 void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     proc_frame* f = cur_frame;
     if (!f) return;
-    if (blocks.size() > 64) forget_dead_blocks();
+    drop_dead_frames(blocks, blocks_limit, cur_frame);
     blocks.erase(f);
     reset_screen_state();
     f->mode_list = f->cur_mode = nullptr;

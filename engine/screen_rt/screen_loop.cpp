@@ -45,15 +45,10 @@ struct loop_state {
 std::map<const proc_frame*, loop_state> states;
 loop_state no_frame;
 
-// Frames live on the stack: the states of those no longer in the chain of the current one
-// are dropped (in place, so that the states still hung on frames stay where they are).
-void forget_dead_frames() {
-    for (auto it = states.begin(); it != states.end();) {
-        bool live = false;
-        for (proc_frame* f = cur_frame; f && !live; f = f->previous) live = f == it->first;
-        it = live ? std::next(it) : states.erase(it);
-    }
-}
+// The states of dead frames are dropped in place, so that the states still hung on frames stay
+// where they are.
+size_t states_limit = 64;
+void forget_dead_frames() { drop_dead_frames(states, states_limit, cur_frame); }
 
 loop_state& state() {
     if (!cur_frame) return no_frame;
@@ -67,7 +62,7 @@ loop_state& state() {
         }
         return it->second;
     }
-    if (states.size() > 64) forget_dead_frames();
+    forget_dead_frames();
     loop_state& st = states[cur_frame];
     if (!cur_frame->work) cur_frame->work = &st.shared;
     return st;
@@ -105,7 +100,7 @@ void reset_screen_state() {
     proc_frame* f = cur_frame;
     if (!f) return;
     // A new screen starts with a state of its own.
-    if (states.size() > 64) forget_dead_frames();
+    forget_dead_frames();
     states[f] = loop_state{};
     f->work = &states[f].shared;
 }

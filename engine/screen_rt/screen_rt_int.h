@@ -3,12 +3,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
+#include <iterator>
+#include <unordered_set>
+
+#include "engine/prog_ctx.h"
 #include <memory>
 
 // The level's parameters as " %d) %s" items, cut with " ..." to the width.
 void call_chain_text(char* out, int width);
 
 struct proc_frame;
+
+// Drops the entries of a map keyed by frame whose frames are no longer in the chain of the
+// current one (frames live on the stack). Only once the map has outgrown its limit, which then
+// becomes twice what is left, so that deep chains of live frames are not swept at every call.
+template <class Map>
+void drop_dead_frames(Map& by_frame, size_t& limit, const proc_frame* current) {
+    if (by_frame.size() <= limit) return;
+    std::unordered_set<const proc_frame*> live;
+    for (const proc_frame* f = current; f; f = f->previous) live.insert(f);
+    for (auto it = by_frame.begin(); it != by_frame.end();) it = live.count(it->first) ? std::next(it) : by_frame.erase(it);
+    limit = std::max<size_t>(64, 2 * by_frame.size());
+}
 
 // A data grid's sort order and filter lists (grid_filter.cpp), freed with the screen's state.
 struct grid_lists;
