@@ -9,9 +9,11 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
 #include "foundation/hooks.h"
+#include "screen/grid_lists.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/scrctl.h"
@@ -240,8 +242,12 @@ void scroll_review_lines(int first, int last, int lines, int up) {
 
 void review_scroll_down(uint32_t proc, int from_current) {
     proc = proc_or_cur(proc);
-    if (is_grid(proc)) fatal_msg("Internal error - no data grid for review_scroll_down");
     review_geometry g = review_of(proc);
+    // A data grid shifts its rows (1-based) down, leaving the first of them blank.
+    if (is_grid(proc)) {
+        int first = from_current ? frame_state()->review_row + 1 : 1;
+        return win_region_scroll(cur_window(), review_object(proc, cur_window()), first, g.rows, 0);
+    }
     int first = g.first + row_origin() + (from_current ? frame_state()->review_row * g.lines : 0);
     int last = g.first + row_origin() + g.rows * g.lines - 1;
     scroll_review_lines(first, last, g.lines, 0);
@@ -249,8 +255,8 @@ void review_scroll_down(uint32_t proc, int from_current) {
 
 void review_scroll_up(uint32_t proc) {
     proc = proc_or_cur(proc);
-    if (is_grid(proc)) fatal_msg("Internal error - no data grid for review_scroll_up");
     review_geometry g = review_of(proc);
+    if (is_grid(proc)) return win_region_scroll(cur_window(), review_object(proc, cur_window()), 1, g.rows, 1);
     int first = g.first + row_origin();
     int last = first + g.rows * g.lines - 1;
     scroll_review_lines(first, last, g.lines, 1);

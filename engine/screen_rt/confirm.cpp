@@ -25,6 +25,8 @@
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
 #include "records/select.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
 #include "screen/input.h"
 #include "screen/keyq.h"
 #include "screen/msg.h"
@@ -231,6 +233,9 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
 int confirm_cancel() {
     scr_window* w = window();
     if (batch_mode || (w && w->width_c <= 30)) return 1;
+    // An application going away gets no more input: asking would only lead back to the field,
+    // whose entry ends again at once.
+    if (app_loop().quitting()) return 1;
     scr_clear_alarm();
     return confirm_box("Confirmation", 0, msg_text(10088), 0, 0) == 1 ? 1 : 0;
 }

@@ -102,8 +102,7 @@ int show_detail(uint32_t proc) { return display_from(proc, detail_of(proc)); }
 void scroll_bar(uint32_t proc, int percent) {
     scr_window* w = cur_window();
     if (!w) return;
-    if (scr_object* o = sobj_find(w, is_grid(proc) ? SK_GRID : SK_REVIEW, uint32_t(grid_id(proc)), -1, -1))
-        gui_sobj_set_pos(o, percent);
+    if (scr_object* o = review_object(proc, w)) gui_sobj_set_pos(o, percent);
 }
 
 // The first page of a REVIEW screen when its mode loop starts.

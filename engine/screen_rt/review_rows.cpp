@@ -54,11 +54,6 @@ int travel(uint32_t proc, bool forward) {
 }
 int opposite(int direction) { return direction == FORWARD ? BACKWARD : FORWARD; }
 
-// The review area's object of the screen in its window, or null.
-scr_object* review_object(uint32_t proc, scr_window* w) {
-    return sobj_find(w, is_grid(proc) ? SK_GRID : SK_REVIEW, uint32_t(grid_id(proc)), -1, -1);
-}
-
 void scrollbar(int percent) {
     if (scr_window* w = cur_window()) win_scrollbar_set(w, percent);
 }
@@ -318,6 +313,10 @@ int reposition_choice(scr_window*, int result) {
 }
 
 }  // namespace
+
+scr_object* review_object(uint32_t proc, scr_window* w) {
+    return w ? sobj_find(w, is_grid(proc) ? SK_GRID : SK_REVIEW, uint32_t(grid_id(proc)), -1, -1) : nullptr;
+}
 
 void mark_current_row(uint32_t proc) {
     proc = proc_or_cur(proc);

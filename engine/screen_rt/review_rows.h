@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+struct scr_object;
+struct scr_window;
+
+// The screen's review area or data grid in the window, or null.
+scr_object* review_object(uint32_t proc, scr_window* w);
+
 struct acc_desc;
 struct mode_node;
 

@@ -76,6 +76,16 @@ TEST(datagrid, a_plain_screen_enters_and_steps_through_its_records) {
     EXPECT_NE(t.find("win_set_flags 0 0x4000"), std::string::npos) << t;
 }
 
+// The keys run out in the middle of an entry whose first field was changed: the application is
+// going away, so the "Really cancel entry?" question can only be answered by cancelling, and the
+// program ends instead of asking again without end.
+TEST(datagrid, an_entry_left_when_the_keys_run_out_is_cancelled) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/parts.spl", "Right Enter \"1\" Enter \"Bo\"");
+    // Nothing was written: the count of parts is 0 (the number typed is still in the record).
+    EXPECT_EQ(r.params, "1\n\n0\n") << r.output << r.transcript;
+}
+
 // A FORM-ENTRY screen: Entry starts from the form's defaults, End writes the member, Esc leaves
 // the next entry and the mode bar.
 TEST(datagrid, a_form_entry_screen_runs_through_its_modes) {
@@ -193,4 +203,17 @@ TEST(datagrid, a_data_grid_marks_its_sort_column) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(count_of(r.transcript, "sort_mark 1"), 1) << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "sort_mark"), 1) << r.transcript;
+}
+
+// Down from the last row of a data grid's page shifts the grid's rows up one and shows the next
+// item in the last row, which stays current.
+TEST(datagrid, stepping_past_the_last_row_of_a_data_grid_shifts_its_rows) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@grid");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    std::filesystem::create_directories(root.root() + "/data");
+    scripted_run r = run_scripted(root, "datagrid/grid.spl", "Down Down Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "7\nitem 7\n") << r.output << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "list_set_rows"), 2) << r.transcript;
 }
