@@ -96,6 +96,16 @@ values_fault values_fault_of(int code, const std::string& text) {
 
 namespace {
 
+// A button of a dialog's button row, named by its id; OK (id 1) is the default.
+QPushButton* dialog_button(QWidget* parent, QBoxLayout* row, const char* text, int id) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::number(id));
+    b->setAutoDefault(id == 1);
+    b->setDefault(id == 1);
+    row->addWidget(b);
+    return b;
+}
+
 void box_modal(const char* caption, const char* text) {
     QMessageBox box(QMessageBox::NoIcon, q_text(caption), q_text(text), QMessageBox::Ok);
     box.exec();
@@ -213,14 +223,7 @@ filter_dialog::filter_dialog(int template_id, QWidget* parent) : QDialog(parent)
     top->addWidget(group);
 
     auto* buttons = new QHBoxLayout;
-    auto add_button = [&](const char* text, int id) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(id == 1);
-        b->setDefault(id == 1);
-        buttons->addWidget(b);
-        return b;
-    };
+    auto add_button = [&](const char* text, int id) { return dialog_button(this, buttons, text, id); };
     connect(add_button("OK", 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(add_button("Cancel", 2), &QPushButton::clicked, this, &QDialog::reject);
     connect(add_button("&Remove Filter", FLT_REMOVE), &QPushButton::clicked, this, [this] {
@@ -329,14 +332,7 @@ highlight_dialog::highlight_dialog(QWidget* parent) : QDialog(parent) {
     match_case_box_->setObjectName(QString::number(HLT_MATCH_CASE));
     top->addWidget(match_case_box_);
     auto* buttons = new QHBoxLayout;
-    auto add_button = [&](const char* text, int id) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::number(id));
-        b->setAutoDefault(id == 1);
-        b->setDefault(id == 1);
-        buttons->addWidget(b);
-        return b;
-    };
+    auto add_button = [&](const char* text, int id) { return dialog_button(this, buttons, text, id); };
     connect(add_button("OK", 1), &QPushButton::clicked, this, &QDialog::accept);
     connect(add_button("Cancel", 2), &QPushButton::clicked, this, &QDialog::reject);
     connect(add_button("&Help", HLT_HELP), &QPushButton::clicked, this, [] { filter_help(); });

@@ -545,6 +545,15 @@ void grid_view::save_layout() {
 
 // ---- mouse and tooltips ---------------------------------------------------------------------
 
+// The screen cell under the point, as the mouse position of the next click key.
+void grid_view::note_mouse_cell(QPoint p) {
+    const cell_metrics& m = gui_.metrics();
+    scr_window* w = object_->window;
+    mouse_row = object_->row_c + (w ? w->row_c : 0) + (p.y() - cell_h()) / (line_h() + 1);
+    mouse_col = object_->col_c + (w ? w->col_c : 0) + p.x() / m.cell_w();
+    mouse_obj_id = 0;
+}
+
 void grid_view::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton) {
         if ((input_mode & (IM_MOUSE_POS | IM_EDIT)) && event->buttons() == Qt::MiddleButton) key_push(13, 0);
@@ -554,12 +563,7 @@ void grid_view::mousePressEvent(QMouseEvent* event) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    const cell_metrics& m = gui_.metrics();
-    QPoint p = event->position().toPoint();
-    scr_window* w = object_->window;
-    mouse_row = object_->row_c + (w ? w->row_c : 0) + (p.y() - cell_h()) / (line_h() + 1);
-    mouse_col = object_->col_c + (w ? w->col_c : 0) + p.x() / m.cell_w();
-    mouse_obj_id = 0;
+    note_mouse_cell(event->position().toPoint());
     key_push(KEY_AREA_CLICK, 0);
 }
 
@@ -573,12 +577,7 @@ void grid_view::mouseDoubleClickEvent(QMouseEvent* event) {
         gui_to_front(0);
         return;
     }
-    const cell_metrics& m = gui_.metrics();
-    QPoint p = event->position().toPoint();
-    scr_window* w = object_->window;
-    mouse_row = object_->row_c + (w ? w->row_c : 0) + (p.y() - cell_h()) / (line_h() + 1);
-    mouse_col = object_->col_c + (w ? w->col_c : 0) + p.x() / m.cell_w();
-    mouse_obj_id = 0;
+    note_mouse_cell(event->position().toPoint());
     key_push(KEY_AREA_DBLCLICK, 0);
     if (!(input_mode & IM_MOUSE_POS)) dblclick_pending = 1;
 }
