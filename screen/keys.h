@@ -23,6 +23,7 @@ enum : int {
     KEY_PRINTSCR = -12,  // helper program
     KEY_STATUS = -14,    // F9: program information
     KEY_HELP = -15,      // F1
+    KEY_FIND = -16,      // the grid navigator's Find
     KEY_MAIL = -18,      // F12
     KEY_FOCUS_MOVED = -19,
     KEY_MOUSE_POS = -20,
@@ -35,13 +36,25 @@ enum : int {
     KEY_WHEEL = -29,
     KEY_HELP_CTRL = -30, // Ctrl-F1
     KEY_CUSTOMISE = -31, // F7
+    KEY_CORRECT_CLICK = -32,  // a grid cell clicked while Correct is enabled
     KEY_MENU = -33,      // F11
-    KEY_CLEAR = -36,
-    KEY_VK18 = -37,
+    KEY_GRID_SORT = -34, // the grid's column menu: sort, filter, aggregates
+    KEY_GRID_FILTER = -35,
+    KEY_CLEAR = -36,     // on a data grid: Go To Start
+    KEY_GO_START = -36,
+    KEY_VK18 = -37,      // on a data grid: Go To End
+    KEY_GO_END = -37,
+    KEY_EXPORT = -38,    // "&Export Columns"
+    KEY_AREA_CLICK = -39,     // a click on a review row or grid cell
+    KEY_AREA_DBLCLICK = -40,
     KEY_NO_MACRO = -41,
     KEY_FAV = -42,       // F10
+    KEY_GRID_AGGREGATES = -43,
     KEY_QUICK_LINKS = -44,
     KEY_QUICK_LINKS_ADMIN = -45,
+    KEY_HIGHLIGHT = -46,
+    KEY_GRID_REPORT = -47,     // "Data Grid &Report"
+    KEY_CUSTOM_PROCESS = -48,  // "&Custom Process"
     KEY_FKEY_BASE = 0x8000,  // 0x8000 + n: function key Fn passed to the program
 };
 

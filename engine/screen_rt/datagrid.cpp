@@ -34,22 +34,6 @@
 
 namespace {
 
-// Key codes of the grid and the mouse that only the mode loop reads.
-enum : int {
-    KEY_FIND = -16,
-    KEY_CORRECT_CLICK = -32,
-    KEY_SORT = -34,
-    KEY_FILTER = -35,
-    KEY_GO_START = -36,
-    KEY_GO_END = -37,
-    KEY_EXPORT = -38,
-    KEY_ROW_CLICK = -39,
-    KEY_ROW_DBLCLICK = -40,
-    KEY_AGGREGATES = -43,
-    KEY_HIGHLIGHT = -46,
-    KEY_GRID_REPORT = -47,
-    KEY_CUSTOM_PROCESS = -48,
-};
 // The window's Quick Links flags: links can be administered, links exist for the current row.
 constexpr uint32_t WIN_QUICK_LINKS = 0x80000 | 0x100000;
 // User permission bits that withhold grid commands.
@@ -391,8 +375,8 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
                 }
                 break;
             case KEY_GO_START: case KEY_GO_END: go_to_edge(proc, key == KEY_GO_END); break;
-            case KEY_ROW_CLICK: click_row(proc); break;
-            case KEY_ROW_DBLCLICK: {
+            case KEY_AREA_CLICK: click_row(proc); break;
+            case KEY_AREA_DBLCLICK: {
                 review_geometry g = review_of(proc);
                 int top = w ? win_rel_row(w, g.first + row_origin()) : 0;
                 bool on_current = mouse_row >= top && (mouse_row - top) / g.lines == frame_state()->review_row;
@@ -420,20 +404,20 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
                     perform = true;
                 }
                 break;
-            case KEY_SORT:
+            case KEY_GRID_SORT:
                 if (may_sort_filter(false)) {
                     apply_user_sort();
                     redisplay(proc);
                 }
                 break;
-            case KEY_FILTER:
+            case KEY_GRID_FILTER:
                 if (may_sort_filter(false)) {
                     apply_filter_request();
                     redisplay(proc);
                 }
                 break;
             case KEY_HIGHLIGHT: msg_printf("Sorry, column highlights are not supported in this version"); break;
-            case KEY_AGGREGATES:
+            case KEY_GRID_AGGREGATES:
                 if (review(proc) && may_sort_filter(true)) {
                     grid_aggregates();
                     go_to_edge(proc, true);

@@ -10,6 +10,7 @@
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/msg.h"
+#include "screen/keys.h"
 #include "foundation/hooks.h"
 
 #include <QApplication>
@@ -31,7 +32,6 @@ static grid_dialogs dialogs_;
 void grid_set_dialogs(const grid_dialogs& dialogs) { dialogs_ = dialogs; }
 const grid_dialogs& grid_get_dialogs() { return dialogs_; }
 
-enum : int { KEY_GRID_SORT = -34, KEY_GRID_FILTER = -35, KEY_GRID_AGGREGATES = -43, KEY_CELL_CLICK = -32 };
 static const std::string no_text;
 
 // Cut to 1023 characters, trailing characters up to blank removed.
@@ -251,7 +251,7 @@ void grid_column::mousePressEvent(QMouseEvent* event) {
             if (w) w->focus = object_;
             key_state |= KS_CLICK_MOVED;
         } else if (w && (w->flags & 0x4000)) {
-            key_push(KEY_CELL_CLICK, 0);
+            key_push(KEY_CORRECT_CLICK, 0);
         }
     }
     if (!key_state) key_push(KEY_AREA_CLICK, 0);

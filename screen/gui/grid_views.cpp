@@ -8,6 +8,7 @@
 #include "screen/gui.h"
 #include "screen/keyq.h"
 #include "screen/msg.h"
+#include "screen/keys.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -275,7 +276,6 @@ void view_name_dialog::accept() {
 
 namespace {
 
-enum : int { KEY_RESORT = -34, KEY_REFILTER = -35 };
 
 // The view of a grid as it stands: its columns in list order, its header and its sort.
 grid_view_data view_of(const grid_view& g, std::vector<int>* logical_of) {
@@ -384,13 +384,13 @@ int grid_view::load_settings(int initial) {
     grid_filter_list.highlight_mode = uint8_t(row_mark_mode());
     bool published = false;
     for (grid_column* c : cols) published |= c->send_rules(false);
-    if (published && !initial) key_push(KEY_REFILTER, 0);
+    if (published && !initial) key_push(KEY_GRID_FILTER, 0);
     grid_sort_columns = {};
     for (size_t i = 0; i < sort.size() && i < MAX_SORT_KEYS; ++i) {
         grid_sort_columns.ids[i] = int32_t(sort[i].column->object()->id);
         grid_sort_columns.descending[i] = sort[i].descending ? 1 : 0;
     }
-    if (!initial) key_push(KEY_RESORT, 0);
+    if (!initial) key_push(KEY_GRID_SORT, 0);
     if (navigator())
         if (nav_button* find = navigator()->button(nav_button::find)) find->set_enabled(!sort.empty());
     return 1;

@@ -10,6 +10,7 @@
 #include "screen/gui/fonts.h"
 #include "screen/gui/graphics.h"
 #include "screen/screen.h"
+#include "screen/keys.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -162,9 +163,6 @@ enum : int {
     CMD_PASTE = 32787, CMD_BACK = 32788, CMD_HELP = 57670, CMD_BUTTON = 61217, CMD_BUTTONS = 25,
     CMD_COPY_CLICKED = 32853,
 };
-
-// Keys of a click (in scroll mode) and a double click on an empty part of a review area.
-enum : int { KEY_AREA_CLICK = -39, KEY_AREA_DBLCLICK = -40 };
 
 // Keys for a wheel turn: one for every started 120 units, at most 4.
 int wheel_steps(int delta);
