@@ -1,5 +1,5 @@
-// Start of the screen run time with the bodies still to come filled in: the program and the
-// tests that run the engine call it after engine_init.
+// Start of the screen run time: the program and the tests that run the engine call it after
+// engine_init, and it installs the screen run time's entries.
 #pragma once
 
 void start_screen_run_time();
