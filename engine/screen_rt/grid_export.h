@@ -32,6 +32,21 @@ void run_export_module(int fd, int completed, int key, const char* const* args);
 // operations-table path without extension, "_" and the screen name, '-', '/' and '\' as '_'.
 void export_base_name(const char* table_path, const char* screen_name, char* out, size_t size);
 
+// The record of the Quick Links table: field offsets and sizes.
+enum : int {
+    QL_AREA = 0, QL_AREA_LEN = 30,
+    QL_TABLE = 30, QL_TABLE_LEN = 30,
+    QL_KEY = 60, QL_KEY_LEN = 50,
+    QL_SEARCH_LEN = 110,  // data area, table and key: what a check compares
+    QL_SEQUENCE = 110,    // the link's number within its key, 16 bits
+    QL_PATH = 112, QL_PATH_LEN = 256,
+    QL_DATES = 456, QL_DATES_LEN = 8,
+    QL_NUMBERS = 468, QL_NUMBERS_LEN = 12,
+    QL_RECORD = 480,
+};
+// A new object descriptor of the Quick Links table (path: its file, or null), to be freed.
+unsigned char* quick_links_desc(const char* path);
+
 // Quick Links of the SELECT: scope 1 the whole table, 0 the current row (sets the window's
 // flags), -1 the implied record. key_only: build the search record of the current row and
 // return. 1 when there are links.

@@ -28,14 +28,6 @@ namespace {
 constexpr uint32_t WF_QL_ADMIN = 0x80000;   // Quick Links can be administered here
 constexpr uint32_t WF_QL_ROW = 0x100000;    // links exist for the current row
 
-// The record of the table: field offsets and sizes.
-enum : int {
-    QL_AREA = 0, QL_AREA_LEN = 30,
-    QL_TABLE = 30, QL_TABLE_LEN = 30,
-    QL_KEY = 60, QL_KEY_LEN = 50,
-    QL_SEARCH_LEN = 110,  // data area, table and key: what a check compares
-    QL_RECORD = 480,
-};
 const char IMPLIED[] = "/////IMPLIED";
 
 dict_layout_obj ql_obj = {"quick_links", 'I', ' ', 0};
@@ -125,8 +117,7 @@ std::string key_text(const unsigned char* obj) {
 bool open_table() {
     if (table.handle >= 0) return true;
     if (!table.image) {
-        table.image = make_obj_desc(nullptr, &ql_obj, ql_fields, int(sizeof ql_fields / sizeof ql_fields[0]),
-                                    ql_keys, 1);
+        table.image = quick_links_desc(nullptr);
         table.keys = table.image ? make_keydesc(table.image) : nullptr;
         if (!table.keys) {
             std::free(table.image);
@@ -170,6 +161,10 @@ std::string data_area_of(const unsigned char* obj) {
 }
 
 }  // namespace
+
+unsigned char* quick_links_desc(const char* path) {
+    return make_obj_desc(path, &ql_obj, ql_fields, int(sizeof ql_fields / sizeof ql_fields[0]), ql_keys, 1);
+}
 
 int load_quick_links(select_ctx* sel, int scope, int key_only) {
     const unsigned char* obj = first_object(sel);

@@ -28,21 +28,8 @@ struct link {
 // Writes "sysinfo/QLINKS0" under the install root in the table's published layout: one link
 // for each entry, numbered from 1 within its key.
 void write_links(const std::string& root, const std::vector<link>& links) {
-    dict_layout_obj obj = {"quick_links", 'I', ' ', 0};
-    dict_layout_field fields[] = {
-        {"ql_data_area", 30, 'A', 1, 0, 0},     {"ql_table", 30, 'A', 1, 0, 0},
-        {"ql_key", 50, 'A', 1, 0, 0},           {"ql_sequence", 0x2080, 'N', 1, 0, 0},
-        {"ql_path", 256, 'A', 1, 0, 0},         {"ql_description", 50, 'A', 1, 0, 0},
-        {"ql_code", 4, 'A', 1, 0, 0},           {"created_by_user", 30, 'A', 1, 0, 0},
-        {"ql_date_time", 0x2100, 'J', 1, 0, 0}, {"user_only_date1", 0x2100, 'J', 1, 0, 0},
-        {"user_alpha4_1", 4, 'A', 1, 0, 0},     {"user_alpha4_2", 4, 'A', 1, 0, 0},
-        {"user_only_num1", 0x2562, 'N', 1, 0, 0}, {"user_only_num2", 0x2562, 'N', 1, 0, 0},
-    };
-    const dict_layout_key keys[] = {
-        {{{"ql_data_area", 0}, {"ql_table", 0}, {"ql_key", 0}, {"ql_sequence", 0}}, 0},
-    };
     std::string path = root + "/sysinfo/QLINKS0";
-    unsigned char* image = make_obj_desc(path.c_str(), &obj, fields, 14, keys, 1);
+    unsigned char* image = quick_links_desc(path.c_str());
     ASSERT_NE(image, nullptr);
     keydesc* kd = make_keydesc(image);
     ASSERT_NE(kd, nullptr);
@@ -50,19 +37,19 @@ void write_links(const std::string& root, const std::vector<link>& links) {
     ASSERT_GE(h, 0) << iserrno;
     int n = 0;
     for (const link& l : links) {
-        unsigned char rec[480];
+        unsigned char rec[QL_RECORD];
         std::memset(rec, ' ', sizeof rec);
         auto put = [&](int at, const char* text, int size) { std::memcpy(rec + at, text, std::min<size_t>(std::strlen(text), size_t(size))); };
-        put(0, l.area, 30);
-        put(30, l.table, 30);
-        put(60, l.key, 50);
+        put(QL_AREA, l.area, QL_AREA_LEN);
+        put(QL_TABLE, l.table, QL_TABLE_LEN);
+        put(QL_KEY, l.key, QL_KEY_LEN);
         ++n;
-        rec[110] = 0;
-        rec[111] = static_cast<unsigned char>(n);
-        put(112, "/docs/note.txt", 256);
-        std::memset(rec + 456, 0, 8);   // the two dates
-        std::memset(rec + 468, 0, 12);  // the two numbers
-        EXPECT_EQ(io_dispatch(IO_WRITE, 0, h, rec, 480, nullptr, 0, image), 0) << iserrno;
+        rec[QL_SEQUENCE] = 0;
+        rec[QL_SEQUENCE + 1] = static_cast<unsigned char>(n);
+        put(QL_PATH, "/docs/note.txt", QL_PATH_LEN);
+        std::memset(rec + QL_DATES, 0, QL_DATES_LEN);
+        std::memset(rec + QL_NUMBERS, 0, QL_NUMBERS_LEN);
+        EXPECT_EQ(io_dispatch(IO_WRITE, 0, h, rec, QL_RECORD, nullptr, 0, image), 0) << iserrno;
     }
     io_dispatch(IO_CLOSE, 0, h, nullptr, 0, nullptr, 0, image);
     std::free(kd);
