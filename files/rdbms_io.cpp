@@ -260,7 +260,8 @@ int io_rdbms(int op, int flags, int handle, void* buffer, int length, void* keys
     sig_section guard;
     iserrno = 0;
     if (rdbms_pending) {
-        if (op == IO_FINISH) return 0;
+        // No session was ever opened: there is none to end or leave.
+        if (op == IO_FINISH || op == IO_DISCONNECT) return 0;
         if (rdbms_session_open(true) != 0) return -1;
     }
     return perform(op, flags, handle, buffer, length, key_no, desc, field_list);
