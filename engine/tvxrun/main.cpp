@@ -1,15 +1,56 @@
 // tvxrun: runs a compiled 4GL program; with a display, in the main frame of the shell.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/tvxrun/screen_rt_pending.h"
 #include "engine/start.h"
 #include "reports/init.h"
-#include "shell/app.h"
+
+namespace {
+
+// A batch run (option -b, alone or among other letters of an option) never shows windows.
+bool batch_run(int argc, char** argv) {
+    for (int i = 1; i < argc && argv[i][0] == '-'; ++i)
+        for (const char* p = argv[i] + 1; *p; ++p)
+            if (*p == 'b' || *p == 'B') return true;
+    return false;
+}
+
+// The window back end beside the program: lib/libtvxwindows.so of the tree whose bin/ holds it.
+void* load_windows() {
+    char self[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return nullptr;
+    std::string path(self, size_t(n));
+    path.erase(path.rfind('/') + 1);
+    path += "../lib/libtvxwindows.so";
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     engine_init();
     start_screen_run_time();
     reports_init();
-    if (shell_wants_windows(argc, argv)) shell_run(argc, argv, engine_main, gui_abort);
+    // The toolkit and its many libraries are loaded only for a run that may show windows.
+    if (!batch_run(argc, argv)) {
+        void* windows = load_windows();
+        auto wants = windows ? reinterpret_cast<bool (*)(int, char**)>(dlsym(windows, "tvxrun_wants_windows")) : nullptr;
+        auto run = windows ? reinterpret_cast<void (*)(int, char**, int (*)(int, char**), void (*)(int))>(
+                                 dlsym(windows, "tvxrun_run_windows"))
+                           : nullptr;
+        if (!wants || !run) {
+            std::fprintf(stderr, "tvxrun: cannot load the window back end: %s\n", dlerror());
+            return 1;
+        }
+        if (wants(argc, argv)) run(argc, argv, engine_main, gui_abort);
+    }
     return engine_main(argc, argv);
 }

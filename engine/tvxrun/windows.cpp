@@ -1,0 +1,15 @@
+// The window back end of tvxrun, loaded only by a run that may show windows: the shell, the
+// terminal window and the toolkit they need. Everything below them (screen, foundation and the
+// platform stand-ins) is the program's own: the module leaves those symbols to be found in it.
+#include "shell/app.h"
+
+extern "C" {
+
+bool tvxrun_wants_windows(int argc, char** argv) { return shell_wants_windows(argc, argv); }
+
+[[noreturn]] void tvxrun_run_windows(int argc, char** argv, int (*main_routine)(int, char**),
+                                     void (*abort_routine)(int)) {
+    shell_run(argc, argv, main_routine, abort_routine);
+}
+
+}
