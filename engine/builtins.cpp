@@ -24,7 +24,6 @@ std::vector<arena_block> extra_blocks;
 char* block = first_block;
 size_t block_size = ARENA_BLOCK;
 size_t position = 0;
-size_t served = 0;
 
 const char empty_text[1] = "";
 
@@ -47,22 +46,22 @@ char* tmp_alloc(size_t length) {
     }
     char* p = block + position;
     position += length;
-    served += length;
+    tmp_served += length;
     return p;
 }
 
-void tmp_reset() {
-    // Nothing taken since the last reset: nothing to give back (the loops reset after every pass).
-    if (position == 0 && extra_blocks.empty()) return;
+size_t tmp_served = 0;
+
+void tmp_release() {
     for (arena_block& b : extra_blocks) std::free(b.bytes);
     extra_blocks.clear();
     block = first_block;
     block_size = ARENA_BLOCK;
     position = 0;
-    served = 0;
+    tmp_served = 0;
 }
 
-size_t tmp_in_use() { return served; }
+size_t tmp_in_use() { return tmp_served; }
 
 bool bi_has_body(int code) {
     if (!bi_code(code)) return false;

@@ -27,7 +27,14 @@ void bi_neutral_result(int code, int argc);
 
 // Temporary texts: valid until tmp_reset, which the screen loops call after each chain.
 char* tmp_alloc(size_t length);
-void tmp_reset();
+// Bytes taken since the last reset.
+extern size_t tmp_served;
+void tmp_release();
+// Nothing taken since the last reset leaves nothing to give back (the loops reset after every
+// pass): only then is the arena released.
+inline void tmp_reset() {
+    if (tmp_served) tmp_release();
+}
 // Bytes served since the last reset (for tests).
 size_t tmp_in_use();
 

@@ -110,6 +110,8 @@ struct dop {
     uint32_t jump_off = 0;    // K_IF when false, K_GOTO: the operation after which to go on
     uint32_t jump_next = 0;   // the offset that follows it (0 ends the chain)
     uint32_t jump = 0;        // its record (0: none, see jump_next)
+    uint8_t jump_ends = 0;    // K_IF when false, K_GOTO: the chain ends there
+    uint8_t cond_plain = 0;   // K_IF, K_WHILE: the condition's last field is a plain one
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
@@ -117,7 +119,6 @@ struct dop {
     // K_WHILE of a FOR whose pass is f = f + k and whose condition compares f with a bound that
     // has a whole-number evaluation: both done at once on whole numbers (the bound is node
     // for_bound, the condition's flags for_flags, the step for_step).
-    uint8_t for_step_fused = 0;
     uint16_t for_flags = 0;
     int64_t for_step = 0;
     uint32_t for_bound = 0;
@@ -129,6 +130,16 @@ struct dop {
     uint32_t operand = 0;
     slot source;              // K_COPY
     uint32_t call = 0;        // K_CALL: its call record
+    // K_WHILE with the FOR step fused: the step and the comparison chosen for the counter's form
+    // and the bound's kind (the counter's slot is `target`). 1: the body runs; 0: the loop ends;
+    // -1: not whole, nothing done (the pass and the condition run); -2: the step was made, the
+    // comparison is not whole (the condition runs).
+    int (*for_step_fn)(const dop* o, const xnode* X, const bases& b) = nullptr;
+    // K_IF, K_WHILE: the condition on whole numbers, chosen for its operands' kinds: 1 or 0, or
+    // -1 when a value is not whole (the compiled chain then runs).
+    int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
+    // K_ASSIGN to a binary field: the store of a whole value, chosen for the field's form.
+    void (*put_whole)(const slot& s, unsigned char* p, int64_t whole) = nullptr;
 };
 
 // One argument of a decoded DO: the parameter's storage in the new frame's local storage, filled
@@ -527,14 +538,13 @@ struct builder {
 
 // The two areas fields live in, taken once per statement.
 struct bases {
-    unsigned char* local;
-    unsigned char* data;
-    unsigned char* at(const slot& s) const { return s.local ? local : data; }
+    unsigned char* area[2];  // the data area, the frame's local storage (the data area when none)
+    unsigned char* at(const slot& s) const { return area[s.local]; }
 };
 
 inline bases here() {
     unsigned char* data = current_level->data;
-    return {cur_frame && cur_frame->locals ? cur_frame->locals : data, data};
+    return {{data, cur_frame && cur_frame->locals ? cur_frame->locals : data}};
 }
 
 template <int N>
@@ -957,6 +967,72 @@ void choose_accum(dop& o, const std::vector<xnode>& X) {
     o.operand = root.b;
 }
 
+// f = f + k, the safe point, then f (as stored) against its bound, all on whole numbers while
+// they stay below 2^53 (as the pass and the condition would run them); see dop::for_step_fn.
+template <int F, int K>
+int for_step(const dop* o, const xnode* X, const bases& b) {
+    const slot& t = o->target;
+    unsigned char* at = b.at(t) + t.storage;
+    int64_t f = load_int<F>(at);
+    int64_t next = f + o->for_step;
+    if (!exact(f) || !exact(next)) return -1;
+    store_whole<F>(t, at, next);
+    curr_sub = 0;
+    if (t.joins) join_field(t.fld, nullptr);
+    signal_safe_point();
+    f = load_int<F>(at);
+    int64_t r;
+    if (!exact(f) || !fetch_i<K>(X, o->for_bound, b, &r)) return -2;
+    uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
+    return (o->for_flags & bit) ? 1 : 0;
+}
+using for_step_t = int (*)(const dop*, const xnode*, const bases&);
+template <int F, int... K>
+constexpr std::array<for_step_t, sizeof...(K)> for_step_row(std::integer_sequence<int, K...>) {
+    return {(F != F_GENERAL && int_kind(K) ? &for_step<(F != F_GENERAL ? F : F_B8), (int_kind(K) ? K : 0)> : nullptr)...};
+}
+template <int... F>
+constexpr std::array<std::array<for_step_t, OK_COUNT>, sizeof...(F)> for_step_plane(std::integer_sequence<int, F...>) {
+    return {for_step_row<F>(std::make_integer_sequence<int, OK_COUNT>())...};
+}
+// By the counter's form and the bound's kind.
+constexpr auto for_step_fns = for_step_plane(std::make_integer_sequence<int, F_B8 + 1>());
+
+// A comparison on whole numbers; see dop::cond.
+template <int L, int R>
+int int_condition(const xnode* X, const xnode& n, const bases& b) {
+    int64_t l, r;
+    if (!fetch_i<L>(X, n.a, b, &l) || !fetch_i<R>(X, n.b, b, &r)) return -1;
+    uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
+    return (n.flags & bit) ? 1 : 0;
+}
+using cond_t = int (*)(const xnode*, const xnode&, const bases&);
+template <int L, int... R>
+constexpr std::array<cond_t, sizeof...(R)> cond_row(std::integer_sequence<int, R...>) {
+    return {(int_kind(L) && int_kind(R) ? &int_condition<(int_kind(L) ? L : 0), (int_kind(R) ? R : 0)> : nullptr)...};
+}
+template <int... L>
+constexpr std::array<std::array<cond_t, OK_COUNT>, sizeof...(L)> cond_plane(std::integer_sequence<int, L...>) {
+    return {cond_row<L>(std::make_integer_sequence<int, OK_COUNT>())...};
+}
+// By the kinds of the two operands.
+constexpr auto cond_fns = cond_plane(std::make_integer_sequence<int, OK_COUNT>());
+
+// The condition of an IF or WHILE gets its whole-number evaluation when both operands have one.
+void choose_cond(dop& o, const std::vector<xnode>& X) {
+    if ((o.kind != K_IF && o.kind != K_WHILE) || !o.x) return;
+    const xnode& c = X[o.x];
+    if (c.op != X_CMP || !c.int_children) return;
+    o.cond = cond_fns[operand_kind(X[c.a])][operand_kind(X[c.b])];
+}
+
+using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
+template <int... F>
+constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_sequence<int, F...>) {
+    return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
+}
+constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+
 // The FOR step and its comparison fused, when the pass is f = f + k (or - k) on a binary field
 // and the condition compares f, as a plain field, with a bound that has a whole-number evaluation.
 void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnode>& X) {
@@ -972,23 +1048,11 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
         l.s.size != p.target.size)
         return;
     if (!r.ifn) return;
-    o.for_step_fused = 1;
     o.for_flags = cond.flags;
     o.for_step = X[p.x].op == X_ADD ? step.ki : -step.ki;
     o.for_bound = cond.b;
-}
-
-// The whole number a binary field holds, by its form.
-inline int64_t load_int_any(const slot& s, const unsigned char* p) {
-    switch (s.form) {
-        case F_B2S: return load_int<F_B2S>(p);
-        case F_B2U: return load_int<F_B2U>(p);
-        case F_B4S: return load_int<F_B4S>(p);
-        case F_B4U: return load_int<F_B4U>(p);
-        case F_B6S: return load_int<F_B6S>(p);
-        case F_B6U: return load_int<F_B6U>(p);
-        default: return load_int<F_B8>(p);
-    }
+    o.target = p.target;
+    o.for_step_fn = for_step_fns[p.target.form][operand_kind(r)];
 }
 
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
@@ -1005,21 +1069,6 @@ double condition_general(uint32_t chain, const char* error) {
     double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
     expr_stack.top = -1;
     return v;
-}
-
-// SET of a numeric field from a compiled chain.
-// The store of a whole number below 2^53 in magnitude into a binary field: store's branch for
-// whole values.
-inline void store_int(const slot& s, unsigned char* p, int64_t whole) {
-    switch (s.form) {
-        case F_B2S: store_whole<F_B2S>(s, p, whole); return;
-        case F_B2U: store_whole<F_B2U>(s, p, whole); return;
-        case F_B4S: store_whole<F_B4S>(s, p, whole); return;
-        case F_B4U: store_whole<F_B4U>(s, p, whole); return;
-        case F_B6S: store_whole<F_B6S>(s, p, whole); return;
-        case F_B6U: store_whole<F_B6U>(s, p, whole); return;
-        default: store_whole<F_B8>(s, p, whole); return;
-    }
 }
 
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
@@ -1044,9 +1093,9 @@ inline void store_int(const slot& s, unsigned char* p, int64_t whole) {
     if (expr_stack.top != -1) {
         run_ops(o->chain);
         expr_pop(target, t.size, t.type);
-    } else if (t.form != F_GENERAL && X[o->x].ifn && X[o->x].ifn(X, X[o->x], b, &whole)) {
+    } else if (o->put_whole && X[o->x].ifn && X[o->x].ifn(X, X[o->x], b, &whole)) {
         // A whole value stored into a binary field (the chain's curr_sub is overwritten below).
-        store_int(t, target, whole);
+        o->put_whole(t, target, whole);
     } else {
         store(t, target, run_chain(X, o->x, b));
     }
@@ -1159,6 +1208,15 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     choose_fns(d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        choose_cond(o, d->nodes);
+        if (o.x && (o.kind == K_IF || o.kind == K_WHILE)) o.cond_plain = d->nodes[o.x].last_plain;
+        // A jump to the end of its chain ends the chain (after() found nothing to follow).
+        if (o.kind == K_IF || o.kind == K_GOTO)
+            o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
+        if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
+    }
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -1298,7 +1356,7 @@ bool run_call(dec_table* d, call_rec& c, const xnode* X, const bases& b) {
     if (c.local_size && c.returns) {
         // The results, each stored in the caller's field and its joined copies.
         for (const call_result& g : c.results) {
-            const unsigned char* src = (g.src.local ? frame.locals : b.data) + g.src.storage;
+            const unsigned char* src = (g.src.local ? frame.locals : b.area[0]) + g.src.storage;
             if (g.copy) {
                 copy_bytes(b.at(g.dest) + g.dest.storage, src, g.bytes);
                 if (g.dest.joins)
@@ -1379,14 +1437,26 @@ statement:
     NEXT();
 go_to:
     signal_safe_point();
-    if (!o->jump_off) CHAIN_END();
+    if (o->jump_ends) CHAIN_END();
     if (!o->jump) goto jump_by_offset;
     o = &ops[o->jump];
     DISPATCH();
 if_op: {
-    double v = expr_stack.top == -1 ? run_chain(X, o->x, B) : condition_general(o->chain, "Internal error in op table for IF");
-    if (v != 0.0) NEXT();
-    if (!o->jump_off) CHAIN_END();
+    if (o->cond && expr_stack.top == -1) {
+        int t = o->cond(X, X[o->x], B);
+        if (t >= 0) {
+            if (o->cond_plain) curr_sub = 0;
+            if (t) NEXT();
+            goto if_false;
+        }
+    }
+    {
+        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
+                                        : condition_general(o->chain, "Internal error in op table for IF");
+        if (v != 0.0) NEXT();
+    }
+if_false:
+    if (o->jump_ends) CHAIN_END();
     if (!o->jump) goto jump_by_offset;
     o = &ops[o->jump];
     DISPATCH();
@@ -1394,9 +1464,15 @@ if_op: {
 while_op:
     signal_safe_point();
 while_cond: {
-    double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                    : condition_general(o->chain, "Internal op table error for WHILE");
-    if (v == 0.0) NEXT();
+    int t = -1;
+    if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
+        if (o->cond_plain) curr_sub = 0;
+    } else {
+        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
+                                        : condition_general(o->chain, "Internal op table error for WHILE");
+        t = v != 0.0;
+    }
+    if (!t) NEXT();
     if (o->body_rec && loops_open < MAX_LOOPS) {
         // A plain body runs here, its end coming back to body_done.
         loops[loops_open++] = o;
@@ -1415,32 +1491,15 @@ while_cond: {
 body_done:
     o = loops[--loops_open];
     tmp_reset();
-    if (o->for_step_fused && expr_stack.top == -1) {
-        // f = f + k, the safe point, then f (as stored) against its bound, all on whole numbers
-        // while they stay below 2^53 (as the pass and the condition would run them).
-        const dop& p = ops[o->pass_op];
-        const slot& t = p.target;
-        unsigned char* at = B.at(t) + t.storage;
-        int64_t f = load_int_any(t, at);
-        const xnode& bound = X[o->for_bound];
-        if (exact(f) && exact(f + o->for_step)) {
-            store_int(t, at, f + o->for_step);
-            curr_sub = 0;
-            if (t.joins) join_field(t.fld, nullptr);
-            signal_safe_point();
-            f = load_int_any(t, at);
-            int64_t r;
-            bool whole = bound.op == X_CONST   ? (r = bound.ki, true)
-                         : bound.op == X_LOAD ? (r = load_int_any(bound.s, B.at(bound.s) + bound.s.storage), exact(r))
-                                              : bound.ifn(X, bound, B, &r);
-            if (exact(f) && whole) {
-                uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
-                if (!(o->for_flags & bit)) NEXT();
+    if (o->for_step_fn && expr_stack.top == -1) {
+        switch (o->for_step_fn(o, X, B)) {
+            case 1:
                 loops[loops_open++] = o;
                 o = &ops[o->body_rec];
                 DISPATCH();
-            }
-            goto while_cond;
+            case 0: NEXT();
+            case -2: goto while_cond;
+            default: break;
         }
     }
 while_pass:
