@@ -533,3 +533,107 @@ TEST(decoded_paths, WholeTreesAgree) {
 }
 
 }  // namespace
+
+namespace {
+
+// FOR loops whose counter is a field of FORM, up and down, to bounds that are a field, a
+// constant and an expression, with conditions comparing fields with fields, constants with
+// fields and expressions with constants: the loops' step, their comparison and the conditions
+// are chosen for each form and kind of operand. The bounds stay inside what a counter of the
+// form holds, so that every loop ends; LOW and HIGH stand for constants near its top.
+const char* const counters_source =
+    "procedure main\n"
+    "parameters a pic s9(18) b pic s9(18)\n"
+    "returning r1 pic s9(18) r2 pic s9(18) r3 pic s9(18) r4 pic s9(18) r5 pic s9(18)\n"
+    "local field i FORM\n"
+    "local field n FORM\n"
+    "local field k FORM\n"
+    "  set n = b\n"
+    "  set k = a\n"
+    "  set r1 = 0\n"
+    "  set r2 = 0\n"
+    "  set r3 = 0\n"
+    "  set r4 = 0\n"
+    "  set r5 = 0\n"
+    "  for i = k to n\n"
+    "    set r1 += 1\n"
+    "    if i > n then\n"
+    "      set r2 += 100\n"
+    "    end-if\n"
+    "    if i % 4 = 1 then\n"
+    "      set r2 += 1\n"
+    "    end-if\n"
+    "    if 3 < i then\n"
+    "      set r3 += 1\n"
+    "    end-if\n"
+    "    if i = k then\n"
+    "      set r3 += 10\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  for i = n down to k + 3 step 3\n"
+    "    set r4 += i % 1000\n"
+    "    if n - i <= 6 then\n"
+    "      set r4 += 1000\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  for i = LOW to HIGH\n"
+    "    set r5 += 1\n"
+    "  end-for\n"
+    "  for i = k to k + 5\n"
+    "    set r5 += 10\n"
+    "  end-for\n"
+    "end-procedure\n";
+
+struct counter_case {
+    const char* form;
+    long long max;  // the largest value the form holds (a bound one below it leaves the loops room)
+    bool has_sign;
+};
+
+class decoded_counters : public ::testing::TestWithParam<counter_case> {};
+
+TEST_P(decoded_counters, CountersAndConditionsAgree) {
+    const counter_case& c = GetParam();
+    engine_root root(5);
+    std::string source = counters_source;
+    source.replace(source.find("LOW"), 3, std::to_string(c.max - 9));
+    source.replace(source.find("HIGH"), 4, std::to_string(c.max - 1));
+    std::ofstream(root.dir() + "/paths.spl") << with_form(source, c.form);
+    ASSERT_EQ(root.compile("paths.spl"), 0) << c.form;
+    long long top = c.max - 12;
+    std::vector<std::pair<long long, long long>> cases = {
+        {0, 0}, {1, 10}, {5, 4}, {top, c.max - 6}, {top - 40, top}, {c.max - 20, c.max - 20},
+    };
+    if (c.has_sign) cases.insert(cases.end(), {{-7, 9}, {-3, -1}, {-(c.max - 12), -(c.max - 40)}});
+    std::mt19937 gen(1227 + static_cast<unsigned>(c.max % 1000));
+    for (int i = 0; i < 4; ++i) {
+        long long from = std::uniform_int_distribution<long long>(c.has_sign ? -(c.max - 60) : 0, c.max - 60)(gen);
+        cases.emplace_back(from, from + std::uniform_int_distribution<long long>(-3, 40)(gen));
+    }
+    for (auto [a, b] : cases) {
+        std::vector<std::string> args = {std::to_string(a), std::to_string(b)};
+        run_result fast = run_with(root, args, false);
+        run_result general = run_with(root, args, true);
+        EXPECT_EQ(fast.status, general.status) << c.form << " " << a << " " << b;
+        EXPECT_EQ(fast.params, general.params) << c.form << " " << a << " " << b;
+        EXPECT_EQ(fast.output, general.output) << c.form << " " << a << " " << b;
+    }
+    // r1: ten passes; r2: i = 1, 5, 9; r3: i = 4 to 10, and 10 for the first; r4: i = 10, 7, 4,
+    // each 6 or less below n; r5: nine passes and six.
+    run_result r = root.run("paths", {"1", "10"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "10\n3\n17\n3021\n69\n") << c.form << " " << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    counter_forms, decoded_counters,
+    ::testing::Values(counter_case{"pic s9(4)", 9999, true}, counter_case{"pic 9(4)", 9999, false},
+                      counter_case{"pic s9(9)", 999999999, true}, counter_case{"pic 9(9)", 999999999, false},
+                      counter_case{"pic s9(13)", 9999999999999ll, true},
+                      counter_case{"pic 9(13)", 9999999999999ll, false},
+                      counter_case{"pic s9(18)", 9007199254740990ll, true},
+                      counter_case{"pic 9(18)", 9007199254740990ll, false},
+                      counter_case{"pic s9(5) type zoned", 99999, true}, counter_case{"type float", 999999999, true}),
+    [](const ::testing::TestParamInfo<counter_case>& i) { return "form_" + std::to_string(i.index); });
+
+}  // namespace
