@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -146,6 +147,7 @@ struct dop {
 // with a copy of a field of the same form or with the value of a compiled numeric chain.
 struct call_arg {
     uint8_t copy = 0;
+    void (*put_whole)(const slot& s, unsigned char* p, int64_t whole) = nullptr;  // a binary parameter's
     slot dest;           // the parameter (local to the called procedure)
     slot src;            // copy: the caller's field
     uint32_t bytes = 0;  // copy: bytes of every occurrence
@@ -1216,6 +1218,9 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
+        if (o.kind == K_CALL)
+            for (call_arg& g : d->calls[o.call].args)
+                if (!g.copy && fld_is_number(g.dest.size)) g.put_whole = put_whole_fns[g.dest.form];
     }
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
@@ -1308,13 +1313,16 @@ inline void copy_bytes(unsigned char* to, const unsigned char* from, uint32_t n)
     }
 }
 
-bool run_call(dec_table* d, call_rec& c, const xnode* X, const bases& b) {
+// The first half of a call carried out here, as run_procedure carries it out for such a
+// procedure in a frame with modes: the frame made in `space` (current from now on) and the
+// arguments passed; null (nothing done) when the call must go through run_procedure.
+proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
     proc_frame* caller = cur_frame;
-    if (!screen_run.statements_ended || !caller || !caller->mode_list || !caller->window || !cur_prog) return false;
+    if (!screen_run.statements_ended || !caller || !caller->mode_list || !caller->window || !cur_prog) return nullptr;
     // The frame's modes as set_screen_modes would set them: the run goes on only with some.
-    if (c.flags & DOF_SHOW) return false;
-    if (c.flags & DOF_SAME ? !caller->cur_mode : !c.has_modes) return false;
-    proc_frame frame;
+    if (c.flags & DOF_SHOW) return nullptr;
+    if (c.flags & DOF_SAME ? !caller->cur_mode : !c.has_modes) return nullptr;
+    proc_frame& frame = *new (space) proc_frame;
     frame.previous = caller;
     frame.procedure = c.proc;
     if (c.local_size) {
@@ -1329,8 +1337,16 @@ bool run_call(dec_table* d, call_rec& c, const xnode* X, const bases& b) {
             if (g.copy) {
                 copy_bytes(dest, b.at(g.src) + g.src.storage, g.bytes);
                 curr_sub = 0;
+                continue;
+            }
+            expr_stack.top = -1;
+            const xnode& v = X[g.value];
+            int64_t whole;
+            if (g.put_whole && v.ifn && v.ifn(X, v, b, &whole)) {
+                // A whole value stored into a binary parameter, as the chain would leave it.
+                g.put_whole(g.dest, dest, whole);
+                if (v.last_plain) curr_sub = 0;
             } else {
-                expr_stack.top = -1;
                 store(g.dest, dest, run_chain(X, g.value, b));
             }
         }
@@ -1346,7 +1362,13 @@ bool run_call(dec_table* d, call_rec& c, const xnode* X, const bases& b) {
     frame.table = level;
     prog_exit_status = 0;
     frame.mode_counter = 0;
-    if (c.body_rec) dec_run(d, c.body_rec);
+    return &frame;
+}
+
+// The second half, once the procedure's statements have run: the frame ended and the results
+// stored in the caller's fields.
+void call_leave(call_rec& c, const xnode* X, proc_frame& frame) {
+    proc_frame* caller = frame.previous;
     tmp_reset();
     screen_run.statements_ended();
     if (frame.step_over) caller->step_over = 1;
@@ -1354,6 +1376,7 @@ bool run_call(dec_table* d, call_rec& c, const xnode* X, const bases& b) {
     cur_frame = caller;
     cur_prog->stack = caller;
     if (c.local_size && c.returns) {
+        bases b = here();
         // The results, each stored in the caller's field and its joined copies.
         for (const call_result& g : c.results) {
             const unsigned char* src = (g.src.local ? frame.locals : b.area[0]) + g.src.storage;
@@ -1385,7 +1408,6 @@ bool run_call(dec_table* d, call_rec& c, const xnode* X, const bases& b) {
         c.storage = frame.locals;
     }
     sub_screen_return = 0;
-    return true;
 }
 
 }  // namespace
@@ -1401,13 +1423,20 @@ int dec_run(dec_table* d, uint32_t index) {
     uint32_t after_off;  // the operation after which execution goes on (jumps)
     // The loops whose plain bodies are running (see plain_finder): a body's end goes back to its
     // loop instead of ending the run.
-    constexpr int MAX_LOOPS = 32;
-    const dop* loops[MAX_LOOPS];
-    int loops_open = 0;
-#define CHAIN_END()                      \
-    do {                                 \
-        if (loops_open) goto body_done;  \
-        return 0;                        \
+    // A call of a procedure whose statements are plain runs them here too (see call_enter): the
+    // end of their chain goes back to the call. Its loops open above the caller's (from
+    // loops_floor), with room for as many as a plain chain nests.
+    constexpr int MAX_LOOPS = 32, LOOPS_ROOM = 2 * MAX_LOOPS + 8;
+    const dop* loops[LOOPS_ROOM];
+    int loops_open = 0, loops_floor = 0, loops_limit = MAX_LOOPS;
+    const dop* call_site = nullptr;  // the DO whose procedure's statements are running
+    proc_frame* call_frame = nullptr;
+    alignas(proc_frame) unsigned char frame_space[sizeof(proc_frame)];
+#define CHAIN_END()                                \
+    do {                                           \
+        if (loops_open > loops_floor) goto body_done; \
+        if (call_site) goto call_done;             \
+        return 0;                                  \
     } while (0)
 #define DISPATCH() goto* labels[o->kind]
 #define NEXT()                                   \
@@ -1473,7 +1502,7 @@ while_cond: {
         t = v != 0.0;
     }
     if (!t) NEXT();
-    if (o->body_rec && loops_open < MAX_LOOPS) {
+    if (o->body_rec && loops_open < loops_limit) {
         // A plain body runs here, its end coming back to body_done.
         loops[loops_open++] = o;
         o = &ops[o->body_rec];
@@ -1535,7 +1564,17 @@ value:
 
 call: {
     call_rec& c = d->calls[o->call];
-    if (!run_call(d, c, X, B)) {
+    if (!call_site && loops_open < MAX_LOOPS && (call_frame = call_enter(c, X, B, frame_space))) {
+        B = here();
+        if (c.body_rec) {
+            call_site = o;
+            loops_floor = loops_open;
+            loops_limit = LOOPS_ROOM;
+            o = &ops[c.body_rec];
+            DISPATCH();
+        }
+        call_leave(c, X, *call_frame);
+    } else {
         run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
         sub_screen_return = 0;
         if (!loops_open && dec_current() != d) return run_ops_general(o->next_off);
@@ -1543,6 +1582,15 @@ call: {
     B = here();
     NEXT();
 }
+call_done:
+    // The called procedure's statements have ended: back to its DO.
+    o = call_site;
+    call_site = nullptr;
+    loops_floor = 0;
+    loops_limit = MAX_LOOPS;
+    call_leave(d->calls[o->call], X, *call_frame);
+    B = here();
+    NEXT();
 next_by_offset:
     if (!o->next_off) CHAIN_END();
     return run_ops_general(o->next_off);
