@@ -2,7 +2,51 @@
 #include "foundation/mail.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <unistd.h>
+
+namespace {
+
+// libcurl is loaded with the first mail sent or read: a program that mails nothing does not
+// load it, nor the many libraries it needs, when it starts.
+struct curl_api {
+    decltype(&::curl_global_init) curl_global_init;
+    decltype(&::curl_easy_init) curl_easy_init;
+    decltype(&::curl_easy_cleanup) curl_easy_cleanup;
+    decltype(&::curl_easy_setopt) curl_easy_setopt;
+    decltype(&::curl_easy_perform) curl_easy_perform;
+    decltype(&::curl_slist_append) curl_slist_append;
+    decltype(&::curl_slist_free_all) curl_slist_free_all;
+};
+
+const curl_api* curl_library() {
+    static curl_api api;
+    static const bool loaded = [] {
+        void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        bool ok = lib != nullptr;
+        ok = ok && (api.curl_global_init = reinterpret_cast<decltype(&::curl_global_init)>(dlsym(lib, "curl_global_init")));
+        ok = ok && (api.curl_easy_init = reinterpret_cast<decltype(&::curl_easy_init)>(dlsym(lib, "curl_easy_init")));
+        ok = ok && (api.curl_easy_cleanup = reinterpret_cast<decltype(&::curl_easy_cleanup)>(dlsym(lib, "curl_easy_cleanup")));
+        ok = ok && (api.curl_easy_setopt = reinterpret_cast<decltype(&::curl_easy_setopt)>(dlsym(lib, "curl_easy_setopt")));
+        ok = ok && (api.curl_easy_perform = reinterpret_cast<decltype(&::curl_easy_perform)>(dlsym(lib, "curl_easy_perform")));
+        ok = ok && (api.curl_slist_append = reinterpret_cast<decltype(&::curl_slist_append)>(dlsym(lib, "curl_slist_append")));
+        ok = ok && (api.curl_slist_free_all = reinterpret_cast<decltype(&::curl_slist_free_all)>(dlsym(lib, "curl_slist_free_all")));
+        return ok;
+    }();
+    return loaded ? &api : nullptr;
+}
+
+}  // namespace
+
+// Every call below goes to the loaded library (a handle is made only once it is there).
+#define curl_global_init curl_library()->curl_global_init
+#define curl_easy_init curl_library()->curl_easy_init
+#define curl_easy_cleanup curl_library()->curl_easy_cleanup
+#undef curl_easy_setopt  // curl.h names it as a macro of its own
+#define curl_easy_setopt curl_library()->curl_easy_setopt
+#define curl_easy_perform curl_library()->curl_easy_perform
+#define curl_slist_append curl_library()->curl_slist_append
+#define curl_slist_free_all curl_library()->curl_slist_free_all
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +127,7 @@ void curl_once() {
 
 struct curl_handle {
     CURL* c;
-    curl_handle() : c((curl_once(), curl_easy_init())) {}
+    curl_handle() : c(curl_library() ? (curl_once(), curl_easy_init()) : nullptr) {}
     ~curl_handle() {
         if (c) curl_easy_cleanup(c);
     }

@@ -3,10 +3,65 @@
 #include "platform/printq/printq.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <cerrno>
 #include <new>
 #include <string>
+
+namespace {
+
+// libcups is loaded with the first print job: a program that prints nothing does not load it,
+// nor the libraries it needs, when it starts.
+struct cups_api {
+    decltype(&::cupsCancelJob2) cupsCancelJob2;
+    decltype(&::cupsCreateJob) cupsCreateJob;
+    decltype(&::cupsEncryption) cupsEncryption;
+    decltype(&::cupsFinishDocument) cupsFinishDocument;
+    decltype(&::cupsLastError) cupsLastError;
+    decltype(&::cupsServer) cupsServer;
+    decltype(&::cupsStartDocument) cupsStartDocument;
+    decltype(&::cupsWriteRequestData) cupsWriteRequestData;
+    decltype(&::httpClose) httpClose;
+    decltype(&::httpConnect2) httpConnect2;
+    decltype(&::ippPort) ippPort;
+};
+
+const cups_api* cups_library() {
+    static cups_api api;
+    static const bool loaded = [] {
+        void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        bool ok = lib != nullptr;
+        ok = ok && (api.cupsCancelJob2 = reinterpret_cast<decltype(&::cupsCancelJob2)>(dlsym(lib, "cupsCancelJob2")));
+        ok = ok && (api.cupsCreateJob = reinterpret_cast<decltype(&::cupsCreateJob)>(dlsym(lib, "cupsCreateJob")));
+        ok = ok && (api.cupsEncryption = reinterpret_cast<decltype(&::cupsEncryption)>(dlsym(lib, "cupsEncryption")));
+        ok = ok && (api.cupsFinishDocument = reinterpret_cast<decltype(&::cupsFinishDocument)>(dlsym(lib, "cupsFinishDocument")));
+        ok = ok && (api.cupsLastError = reinterpret_cast<decltype(&::cupsLastError)>(dlsym(lib, "cupsLastError")));
+        ok = ok && (api.cupsServer = reinterpret_cast<decltype(&::cupsServer)>(dlsym(lib, "cupsServer")));
+        ok = ok && (api.cupsStartDocument = reinterpret_cast<decltype(&::cupsStartDocument)>(dlsym(lib, "cupsStartDocument")));
+        ok = ok && (api.cupsWriteRequestData = reinterpret_cast<decltype(&::cupsWriteRequestData)>(dlsym(lib, "cupsWriteRequestData")));
+        ok = ok && (api.httpClose = reinterpret_cast<decltype(&::httpClose)>(dlsym(lib, "httpClose")));
+        ok = ok && (api.httpConnect2 = reinterpret_cast<decltype(&::httpConnect2)>(dlsym(lib, "httpConnect2")));
+        ok = ok && (api.ippPort = reinterpret_cast<decltype(&::ippPort)>(dlsym(lib, "ippPort")));
+        return ok;
+    }();
+    return loaded ? &api : nullptr;
+}
+
+}  // namespace
+
+// Every call below goes to the loaded library (printq_open first makes sure it is there).
+#define cupsCancelJob2 cups_library()->cupsCancelJob2
+#define cupsCreateJob cups_library()->cupsCreateJob
+#define cupsEncryption cups_library()->cupsEncryption
+#define cupsFinishDocument cups_library()->cupsFinishDocument
+#define cupsLastError cups_library()->cupsLastError
+#define cupsServer cups_library()->cupsServer
+#define cupsStartDocument cups_library()->cupsStartDocument
+#define cupsWriteRequestData cups_library()->cupsWriteRequestData
+#define httpClose cups_library()->httpClose
+#define httpConnect2 cups_library()->httpConnect2
+#define ippPort cups_library()->ippPort
 
 struct printq_job {
     http_t* http = nullptr;
@@ -28,6 +83,10 @@ printq_job* printq_open(const char* queue, const char* document, int* error) {
     *error = 0;
     if (!queue || !queue[0]) {
         *error = static_cast<int>(IPP_STATUS_ERROR_NOT_FOUND);
+        return nullptr;
+    }
+    if (!cups_library()) {
+        *error = static_cast<int>(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
         return nullptr;
     }
     http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
