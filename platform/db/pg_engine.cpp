@@ -13,6 +13,112 @@
 #include "platform/db/varnum.h"
 
 #include <libpq-fe.h>
+#include <dlfcn.h>
+
+namespace {
+
+// libpq is loaded with the first connection to a database server: a program that never needs it does not load it, nor the
+// libraries it needs, when it starts.
+struct pq_api {
+    decltype(&::PQclear) PQclear;
+    decltype(&::PQcmdTuples) PQcmdTuples;
+    decltype(&::PQconnectdbParams) PQconnectdbParams;
+    decltype(&::PQdescribePrepared) PQdescribePrepared;
+    decltype(&::PQenterPipelineMode) PQenterPipelineMode;
+    decltype(&::PQerrorMessage) PQerrorMessage;
+    decltype(&::PQexec) PQexec;
+    decltype(&::PQexecParams) PQexecParams;
+    decltype(&::PQexitPipelineMode) PQexitPipelineMode;
+    decltype(&::PQfinish) PQfinish;
+    decltype(&::PQfreemem) PQfreemem;
+    decltype(&::PQftype) PQftype;
+    decltype(&::PQgetResult) PQgetResult;
+    decltype(&::PQgetisnull) PQgetisnull;
+    decltype(&::PQgetlength) PQgetlength;
+    decltype(&::PQgetvalue) PQgetvalue;
+    decltype(&::PQnfields) PQnfields;
+    decltype(&::PQnparams) PQnparams;
+    decltype(&::PQntuples) PQntuples;
+    decltype(&::PQparamtype) PQparamtype;
+    decltype(&::PQpipelineSync) PQpipelineSync;
+    decltype(&::PQprepare) PQprepare;
+    decltype(&::PQresultErrorField) PQresultErrorField;
+    decltype(&::PQresultStatus) PQresultStatus;
+    decltype(&::PQsendQueryParams) PQsendQueryParams;
+    decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor;
+    decltype(&::PQstatus) PQstatus;
+    decltype(&::PQunescapeBytea) PQunescapeBytea;
+};
+
+const pq_api* pq_library() {
+    static pq_api api;
+    static const bool loaded = [] {
+        void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
+        bool ok = lib != nullptr;
+        ok = ok && (api.PQclear = reinterpret_cast<decltype(&::PQclear)>(dlsym(lib, "PQclear")));
+        ok = ok && (api.PQcmdTuples = reinterpret_cast<decltype(&::PQcmdTuples)>(dlsym(lib, "PQcmdTuples")));
+        ok = ok && (api.PQconnectdbParams = reinterpret_cast<decltype(&::PQconnectdbParams)>(dlsym(lib, "PQconnectdbParams")));
+        ok = ok && (api.PQdescribePrepared = reinterpret_cast<decltype(&::PQdescribePrepared)>(dlsym(lib, "PQdescribePrepared")));
+        ok = ok && (api.PQenterPipelineMode = reinterpret_cast<decltype(&::PQenterPipelineMode)>(dlsym(lib, "PQenterPipelineMode")));
+        ok = ok && (api.PQerrorMessage = reinterpret_cast<decltype(&::PQerrorMessage)>(dlsym(lib, "PQerrorMessage")));
+        ok = ok && (api.PQexec = reinterpret_cast<decltype(&::PQexec)>(dlsym(lib, "PQexec")));
+        ok = ok && (api.PQexecParams = reinterpret_cast<decltype(&::PQexecParams)>(dlsym(lib, "PQexecParams")));
+        ok = ok && (api.PQexitPipelineMode = reinterpret_cast<decltype(&::PQexitPipelineMode)>(dlsym(lib, "PQexitPipelineMode")));
+        ok = ok && (api.PQfinish = reinterpret_cast<decltype(&::PQfinish)>(dlsym(lib, "PQfinish")));
+        ok = ok && (api.PQfreemem = reinterpret_cast<decltype(&::PQfreemem)>(dlsym(lib, "PQfreemem")));
+        ok = ok && (api.PQftype = reinterpret_cast<decltype(&::PQftype)>(dlsym(lib, "PQftype")));
+        ok = ok && (api.PQgetResult = reinterpret_cast<decltype(&::PQgetResult)>(dlsym(lib, "PQgetResult")));
+        ok = ok && (api.PQgetisnull = reinterpret_cast<decltype(&::PQgetisnull)>(dlsym(lib, "PQgetisnull")));
+        ok = ok && (api.PQgetlength = reinterpret_cast<decltype(&::PQgetlength)>(dlsym(lib, "PQgetlength")));
+        ok = ok && (api.PQgetvalue = reinterpret_cast<decltype(&::PQgetvalue)>(dlsym(lib, "PQgetvalue")));
+        ok = ok && (api.PQnfields = reinterpret_cast<decltype(&::PQnfields)>(dlsym(lib, "PQnfields")));
+        ok = ok && (api.PQnparams = reinterpret_cast<decltype(&::PQnparams)>(dlsym(lib, "PQnparams")));
+        ok = ok && (api.PQntuples = reinterpret_cast<decltype(&::PQntuples)>(dlsym(lib, "PQntuples")));
+        ok = ok && (api.PQparamtype = reinterpret_cast<decltype(&::PQparamtype)>(dlsym(lib, "PQparamtype")));
+        ok = ok && (api.PQpipelineSync = reinterpret_cast<decltype(&::PQpipelineSync)>(dlsym(lib, "PQpipelineSync")));
+        ok = ok && (api.PQprepare = reinterpret_cast<decltype(&::PQprepare)>(dlsym(lib, "PQprepare")));
+        ok = ok && (api.PQresultErrorField = reinterpret_cast<decltype(&::PQresultErrorField)>(dlsym(lib, "PQresultErrorField")));
+        ok = ok && (api.PQresultStatus = reinterpret_cast<decltype(&::PQresultStatus)>(dlsym(lib, "PQresultStatus")));
+        ok = ok && (api.PQsendQueryParams = reinterpret_cast<decltype(&::PQsendQueryParams)>(dlsym(lib, "PQsendQueryParams")));
+        ok = ok && (api.PQsetNoticeProcessor = reinterpret_cast<decltype(&::PQsetNoticeProcessor)>(dlsym(lib, "PQsetNoticeProcessor")));
+        ok = ok && (api.PQstatus = reinterpret_cast<decltype(&::PQstatus)>(dlsym(lib, "PQstatus")));
+        ok = ok && (api.PQunescapeBytea = reinterpret_cast<decltype(&::PQunescapeBytea)>(dlsym(lib, "PQunescapeBytea")));
+        return ok;
+    }();
+    return loaded ? &api : nullptr;
+}
+
+}  // namespace
+
+// Every call below goes to the loaded library (nothing is called before it is there).
+#define PQclear pq_library()->PQclear
+#define PQcmdTuples pq_library()->PQcmdTuples
+#define PQconnectdbParams pq_library()->PQconnectdbParams
+#define PQdescribePrepared pq_library()->PQdescribePrepared
+#define PQenterPipelineMode pq_library()->PQenterPipelineMode
+#define PQerrorMessage pq_library()->PQerrorMessage
+#define PQexec pq_library()->PQexec
+#define PQexecParams pq_library()->PQexecParams
+#define PQexitPipelineMode pq_library()->PQexitPipelineMode
+#define PQfinish pq_library()->PQfinish
+#define PQfreemem pq_library()->PQfreemem
+#define PQftype pq_library()->PQftype
+#define PQgetResult pq_library()->PQgetResult
+#define PQgetisnull pq_library()->PQgetisnull
+#define PQgetlength pq_library()->PQgetlength
+#define PQgetvalue pq_library()->PQgetvalue
+#define PQnfields pq_library()->PQnfields
+#define PQnparams pq_library()->PQnparams
+#define PQntuples pq_library()->PQntuples
+#define PQparamtype pq_library()->PQparamtype
+#define PQpipelineSync pq_library()->PQpipelineSync
+#define PQprepare pq_library()->PQprepare
+#define PQresultErrorField pq_library()->PQresultErrorField
+#define PQresultStatus pq_library()->PQresultStatus
+#define PQsendQueryParams pq_library()->PQsendQueryParams
+#define PQsetNoticeProcessor pq_library()->PQsetNoticeProcessor
+#define PQstatus pq_library()->PQstatus
+#define PQunescapeBytea pq_library()->PQunescapeBytea
 
 #include <cstring>
 #include <map>
@@ -506,6 +612,11 @@ std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::stri
     vals.push_back("LATIN1");
     keys.push_back(nullptr);
     vals.push_back(nullptr);
+    if (!pq_library()) {
+        err = DBE_NO_SERVER;
+        message = "cannot load libpq";
+        return nullptr;
+    }
     auto c = std::make_shared<pgsql_conn>();
     // the database part is a name, never read as further connection settings
     c->pg = PQconnectdbParams(keys.data(), vals.data(), 0);

@@ -5,6 +5,115 @@
 #include "platform/db/varnum.h"
 
 #include <sqlite3.h>
+#include <dlfcn.h>
+
+namespace {
+
+// libsqlite3 is loaded with the first connection to an embedded database: a program that never needs it does not load it, nor the
+// libraries it needs, when it starts.
+struct sqlite_api {
+    decltype(&::sqlite3_bind_blob) sqlite3_bind_blob;
+    decltype(&::sqlite3_bind_double) sqlite3_bind_double;
+    decltype(&::sqlite3_bind_int64) sqlite3_bind_int64;
+    decltype(&::sqlite3_bind_null) sqlite3_bind_null;
+    decltype(&::sqlite3_bind_parameter_count) sqlite3_bind_parameter_count;
+    decltype(&::sqlite3_bind_parameter_name) sqlite3_bind_parameter_name;
+    decltype(&::sqlite3_bind_text) sqlite3_bind_text;
+    decltype(&::sqlite3_busy_timeout) sqlite3_busy_timeout;
+    decltype(&::sqlite3_changes) sqlite3_changes;
+    decltype(&::sqlite3_clear_bindings) sqlite3_clear_bindings;
+    decltype(&::sqlite3_close_v2) sqlite3_close_v2;
+    decltype(&::sqlite3_column_count) sqlite3_column_count;
+    decltype(&::sqlite3_column_int64) sqlite3_column_int64;
+    decltype(&::sqlite3_column_value) sqlite3_column_value;
+    decltype(&::sqlite3_errmsg) sqlite3_errmsg;
+    decltype(&::sqlite3_exec) sqlite3_exec;
+    decltype(&::sqlite3_extended_errcode) sqlite3_extended_errcode;
+    decltype(&::sqlite3_extended_result_codes) sqlite3_extended_result_codes;
+    decltype(&::sqlite3_finalize) sqlite3_finalize;
+    decltype(&::sqlite3_open_v2) sqlite3_open_v2;
+    decltype(&::sqlite3_prepare_v2) sqlite3_prepare_v2;
+    decltype(&::sqlite3_reset) sqlite3_reset;
+    decltype(&::sqlite3_sql) sqlite3_sql;
+    decltype(&::sqlite3_step) sqlite3_step;
+    decltype(&::sqlite3_value_blob) sqlite3_value_blob;
+    decltype(&::sqlite3_value_bytes) sqlite3_value_bytes;
+    decltype(&::sqlite3_value_double) sqlite3_value_double;
+    decltype(&::sqlite3_value_int64) sqlite3_value_int64;
+    decltype(&::sqlite3_value_type) sqlite3_value_type;
+};
+
+const sqlite_api* sqlite_library() {
+    static sqlite_api api;
+    static const bool loaded = [] {
+        void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+        bool ok = lib != nullptr;
+        ok = ok && (api.sqlite3_bind_blob = reinterpret_cast<decltype(&::sqlite3_bind_blob)>(dlsym(lib, "sqlite3_bind_blob")));
+        ok = ok && (api.sqlite3_bind_double = reinterpret_cast<decltype(&::sqlite3_bind_double)>(dlsym(lib, "sqlite3_bind_double")));
+        ok = ok && (api.sqlite3_bind_int64 = reinterpret_cast<decltype(&::sqlite3_bind_int64)>(dlsym(lib, "sqlite3_bind_int64")));
+        ok = ok && (api.sqlite3_bind_null = reinterpret_cast<decltype(&::sqlite3_bind_null)>(dlsym(lib, "sqlite3_bind_null")));
+        ok = ok && (api.sqlite3_bind_parameter_count = reinterpret_cast<decltype(&::sqlite3_bind_parameter_count)>(dlsym(lib, "sqlite3_bind_parameter_count")));
+        ok = ok && (api.sqlite3_bind_parameter_name = reinterpret_cast<decltype(&::sqlite3_bind_parameter_name)>(dlsym(lib, "sqlite3_bind_parameter_name")));
+        ok = ok && (api.sqlite3_bind_text = reinterpret_cast<decltype(&::sqlite3_bind_text)>(dlsym(lib, "sqlite3_bind_text")));
+        ok = ok && (api.sqlite3_busy_timeout = reinterpret_cast<decltype(&::sqlite3_busy_timeout)>(dlsym(lib, "sqlite3_busy_timeout")));
+        ok = ok && (api.sqlite3_changes = reinterpret_cast<decltype(&::sqlite3_changes)>(dlsym(lib, "sqlite3_changes")));
+        ok = ok && (api.sqlite3_clear_bindings = reinterpret_cast<decltype(&::sqlite3_clear_bindings)>(dlsym(lib, "sqlite3_clear_bindings")));
+        ok = ok && (api.sqlite3_close_v2 = reinterpret_cast<decltype(&::sqlite3_close_v2)>(dlsym(lib, "sqlite3_close_v2")));
+        ok = ok && (api.sqlite3_column_count = reinterpret_cast<decltype(&::sqlite3_column_count)>(dlsym(lib, "sqlite3_column_count")));
+        ok = ok && (api.sqlite3_column_int64 = reinterpret_cast<decltype(&::sqlite3_column_int64)>(dlsym(lib, "sqlite3_column_int64")));
+        ok = ok && (api.sqlite3_column_value = reinterpret_cast<decltype(&::sqlite3_column_value)>(dlsym(lib, "sqlite3_column_value")));
+        ok = ok && (api.sqlite3_errmsg = reinterpret_cast<decltype(&::sqlite3_errmsg)>(dlsym(lib, "sqlite3_errmsg")));
+        ok = ok && (api.sqlite3_exec = reinterpret_cast<decltype(&::sqlite3_exec)>(dlsym(lib, "sqlite3_exec")));
+        ok = ok && (api.sqlite3_extended_errcode = reinterpret_cast<decltype(&::sqlite3_extended_errcode)>(dlsym(lib, "sqlite3_extended_errcode")));
+        ok = ok && (api.sqlite3_extended_result_codes = reinterpret_cast<decltype(&::sqlite3_extended_result_codes)>(dlsym(lib, "sqlite3_extended_result_codes")));
+        ok = ok && (api.sqlite3_finalize = reinterpret_cast<decltype(&::sqlite3_finalize)>(dlsym(lib, "sqlite3_finalize")));
+        ok = ok && (api.sqlite3_open_v2 = reinterpret_cast<decltype(&::sqlite3_open_v2)>(dlsym(lib, "sqlite3_open_v2")));
+        ok = ok && (api.sqlite3_prepare_v2 = reinterpret_cast<decltype(&::sqlite3_prepare_v2)>(dlsym(lib, "sqlite3_prepare_v2")));
+        ok = ok && (api.sqlite3_reset = reinterpret_cast<decltype(&::sqlite3_reset)>(dlsym(lib, "sqlite3_reset")));
+        ok = ok && (api.sqlite3_sql = reinterpret_cast<decltype(&::sqlite3_sql)>(dlsym(lib, "sqlite3_sql")));
+        ok = ok && (api.sqlite3_step = reinterpret_cast<decltype(&::sqlite3_step)>(dlsym(lib, "sqlite3_step")));
+        ok = ok && (api.sqlite3_value_blob = reinterpret_cast<decltype(&::sqlite3_value_blob)>(dlsym(lib, "sqlite3_value_blob")));
+        ok = ok && (api.sqlite3_value_bytes = reinterpret_cast<decltype(&::sqlite3_value_bytes)>(dlsym(lib, "sqlite3_value_bytes")));
+        ok = ok && (api.sqlite3_value_double = reinterpret_cast<decltype(&::sqlite3_value_double)>(dlsym(lib, "sqlite3_value_double")));
+        ok = ok && (api.sqlite3_value_int64 = reinterpret_cast<decltype(&::sqlite3_value_int64)>(dlsym(lib, "sqlite3_value_int64")));
+        ok = ok && (api.sqlite3_value_type = reinterpret_cast<decltype(&::sqlite3_value_type)>(dlsym(lib, "sqlite3_value_type")));
+        return ok;
+    }();
+    return loaded ? &api : nullptr;
+}
+
+}  // namespace
+
+// Every call below goes to the loaded library (nothing is called before it is there).
+#define sqlite3_bind_blob sqlite_library()->sqlite3_bind_blob
+#define sqlite3_bind_double sqlite_library()->sqlite3_bind_double
+#define sqlite3_bind_int64 sqlite_library()->sqlite3_bind_int64
+#define sqlite3_bind_null sqlite_library()->sqlite3_bind_null
+#define sqlite3_bind_parameter_count sqlite_library()->sqlite3_bind_parameter_count
+#define sqlite3_bind_parameter_name sqlite_library()->sqlite3_bind_parameter_name
+#define sqlite3_bind_text sqlite_library()->sqlite3_bind_text
+#define sqlite3_busy_timeout sqlite_library()->sqlite3_busy_timeout
+#define sqlite3_changes sqlite_library()->sqlite3_changes
+#define sqlite3_clear_bindings sqlite_library()->sqlite3_clear_bindings
+#define sqlite3_close_v2 sqlite_library()->sqlite3_close_v2
+#define sqlite3_column_count sqlite_library()->sqlite3_column_count
+#define sqlite3_column_int64 sqlite_library()->sqlite3_column_int64
+#define sqlite3_column_value sqlite_library()->sqlite3_column_value
+#define sqlite3_errmsg sqlite_library()->sqlite3_errmsg
+#define sqlite3_exec sqlite_library()->sqlite3_exec
+#define sqlite3_extended_errcode sqlite_library()->sqlite3_extended_errcode
+#define sqlite3_extended_result_codes sqlite_library()->sqlite3_extended_result_codes
+#define sqlite3_finalize sqlite_library()->sqlite3_finalize
+#define sqlite3_open_v2 sqlite_library()->sqlite3_open_v2
+#define sqlite3_prepare_v2 sqlite_library()->sqlite3_prepare_v2
+#define sqlite3_reset sqlite_library()->sqlite3_reset
+#define sqlite3_sql sqlite_library()->sqlite3_sql
+#define sqlite3_step sqlite_library()->sqlite3_step
+#define sqlite3_value_blob sqlite_library()->sqlite3_value_blob
+#define sqlite3_value_bytes sqlite_library()->sqlite3_value_bytes
+#define sqlite3_value_double sqlite_library()->sqlite3_value_double
+#define sqlite3_value_int64 sqlite_library()->sqlite3_value_int64
+#define sqlite3_value_type sqlite_library()->sqlite3_value_type
 
 #include <cctype>
 #include <cstdlib>
@@ -508,6 +617,11 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
     std::string name = database;
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     std::string path = o.data_dir + "/" + name + ".db";
+    if (!sqlite_library()) {
+        err = DBE_NO_SERVER;
+        message = "cannot load libsqlite3";
+        return nullptr;
+    }
     auto c = std::make_shared<sqlite_conn>();
     // a connection is used by one thread at a time: no mutex around each call
     int rc = sqlite3_open_v2(path.c_str(), &c->db,
