@@ -158,6 +158,9 @@ struct call_arg {
 // number stored into a numeric field (an element when `sub` is the compiled subscript).
 struct call_result {
     uint8_t copy = 0;
+    // Both binary: the number read and stored as a whole number (chosen for the two forms).
+    int64_t (*get_whole)(const unsigned char* p) = nullptr;
+    void (*put_whole)(const slot& s, unsigned char* p, int64_t whole) = nullptr;
     slot src;            // the called procedure's field
     slot dest;           // the caller's
     uint32_t sub = 0;
@@ -740,6 +743,11 @@ bool int_field_node(const xnode* X, const xnode& n, const bases& b, int64_t* out
     *out = load_int<F>(b.at(n.s) + n.s.storage);
     return small_whole(OK_FIELD + F) || exact(*out);
 }
+template <int F>
+bool int_element_node(const xnode* X, const xnode& n, const bases& b, int64_t* out) {
+    *out = load_int<F>(element_at(n.s, X, n.a, b));
+    return small_whole(OK_FIELD + F) || exact(*out);
+}
 bool int_const_node(const xnode*, const xnode& n, const bases&, int64_t* out) {
     *out = n.ki;
     return true;
@@ -840,6 +848,11 @@ constexpr std::array<ieval_fn, sizeof...(F)> int_field_fns(std::integer_sequence
     return {(F == F_GENERAL ? nullptr : &int_field_node<F>)...};
 }
 constexpr auto int_plain_fns = int_field_fns(std::make_integer_sequence<int, F_B8 + 1>());
+template <int... F>
+constexpr std::array<ieval_fn, sizeof...(F)> int_element_fns(std::integer_sequence<int, F...>) {
+    return {(F == F_GENERAL ? nullptr : &int_element_node<(F == F_GENERAL ? F_B8 : F)>)...};
+}
+constexpr auto int_subscripted_fns = int_element_fns(std::make_integer_sequence<int, F_B8 + 1>());
 
 // Whether an operand has a whole-number evaluation.
 bool has_int(const xnode& c) {
@@ -873,6 +886,10 @@ void choose_fns(std::vector<xnode>& X) {
         }
         switch (n.op) {
             case X_LOAD: n.ifn = int_plain_fns[n.s.form]; break;
+            // An element's subscript is evaluated once either way (a whole subscript is its own
+            // rounding), and a tree that leaves the whole numbers is evaluated again in the
+            // same order: the element chosen and any subscript error are the same.
+            case X_LOAD_SUB: n.ifn = int_subscripted_fns[n.s.form]; break;
             case X_CONST: if (n.k_int) n.ifn = int_const_node; break;
             case X_NEG: if (has_int(X[n.a]) && operand_kind(X[n.a]) != OK_NODE) n.ifn = int_neg_node; break;
             default: break;
@@ -1020,12 +1037,48 @@ constexpr std::array<std::array<cond_t, OK_COUNT>, sizeof...(L)> cond_plane(std:
 // By the kinds of the two operands.
 constexpr auto cond_fns = cond_plane(std::make_integer_sequence<int, OK_COUNT>());
 
+// The shape `f op k1 cmp k2` (a binary field, an operator and two whole constants) in one step.
+template <int OP, int F>
+int int_condition_fc(const xnode* X, const xnode& n, const bases& b) {
+    const xnode& l = X[n.a];
+    const slot& s = X[l.a].s;
+    int64_t v = load_int<F>(b.at(s) + s.storage), k = X[l.b].ki, r;
+    if (!small_whole(OK_FIELD + F) && !exact(v)) return -1;
+    if constexpr (OP == B_ADD) r = v + k;
+    else if constexpr (OP == B_SUB) r = v - k;
+    else if constexpr (OP == B_MUL) {
+        if (__builtin_mul_overflow(v, k, &r)) return -1;
+    } else r = k == 0 ? v : v % k;
+    if (!exact(r)) return -1;
+    int64_t c = X[n.b].ki;
+    uint16_t bit = r < c ? CMP_LESS : r > c ? CMP_GREATER : CMP_EQUAL;
+    return (n.flags & bit) ? 1 : 0;
+}
+template <int OP, int... F>
+constexpr std::array<cond_t, sizeof...(F)> cond_fc_row(std::integer_sequence<int, F...>) {
+    return {(F == F_GENERAL ? nullptr : &int_condition_fc<OP, (F == F_GENERAL ? F_B8 : F)>)...};
+}
+// By operator (add, subtract, multiply, remainder) and the field's form.
+constexpr std::array<std::array<cond_t, F_B8 + 1>, 4> cond_fc_fns = {
+    cond_fc_row<B_ADD>(std::make_integer_sequence<int, F_B8 + 1>()),
+    cond_fc_row<B_SUB>(std::make_integer_sequence<int, F_B8 + 1>()),
+    cond_fc_row<B_MUL>(std::make_integer_sequence<int, F_B8 + 1>()),
+    cond_fc_row<B_MOD>(std::make_integer_sequence<int, F_B8 + 1>())};
+
 // The condition of an IF or WHILE gets its whole-number evaluation when both operands have one.
 void choose_cond(dop& o, const std::vector<xnode>& X) {
     if ((o.kind != K_IF && o.kind != K_WHILE) || !o.x) return;
     const xnode& c = X[o.x];
     if (c.op != X_CMP || !c.int_children) return;
     o.cond = cond_fns[operand_kind(X[c.a])][operand_kind(X[c.b])];
+    const xnode& l = X[c.a];
+    const xnode& r = X[c.b];
+    bool arith = l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD;
+    if (arith && l.ifn && X[l.a].op == X_LOAD && X[l.a].s.form != F_GENERAL && X[l.b].op == X_CONST &&
+        X[l.b].k_int && r.op == X_CONST && r.k_int) {
+        int op = l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3;
+        o.cond = cond_fc_fns[op][X[l.a].s.form];
+    }
 }
 
 using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
@@ -1034,6 +1087,12 @@ constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_seque
     return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
 }
 constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+using get_whole_t = int64_t (*)(const unsigned char*);
+template <int... F>
+constexpr std::array<get_whole_t, sizeof...(F)> get_whole_row(std::integer_sequence<int, F...>) {
+    return {(F == F_GENERAL ? nullptr : &load_int<(F == F_GENERAL ? F_B8 : F)>)...};
+}
+constexpr auto get_whole_fns = get_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
 
 // The FOR step and its comparison fused, when the pass is f = f + k (or - k) on a binary field
 // and the condition compares f, as a plain field, with a bound that has a whole-number evaluation.
@@ -1218,9 +1277,15 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
-        if (o.kind == K_CALL)
+        if (o.kind == K_CALL) {
             for (call_arg& g : d->calls[o.call].args)
                 if (!g.copy && fld_is_number(g.dest.size)) g.put_whole = put_whole_fns[g.dest.form];
+            for (call_result& g : d->calls[o.call].results)
+                if (!g.copy && g.src.form != F_GENERAL && g.dest.form != F_GENERAL) {
+                    g.get_whole = get_whole_fns[g.src.form];
+                    g.put_whole = put_whole_fns[g.dest.form];
+                }
+        }
     }
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
@@ -1390,7 +1455,6 @@ void call_leave(call_rec& c, const xnode* X, proc_frame& frame) {
                 curr_sub = 0;
                 continue;
             }
-            double v = load(g.src, src);
             unsigned char* dest;
             if (g.sub) {
                 dest = element_at(g.dest, X, g.sub, b);
@@ -1398,7 +1462,12 @@ void call_leave(call_rec& c, const xnode* X, proc_frame& frame) {
                 dest = b.at(g.dest) + g.dest.storage;
                 curr_sub = 0;
             }
-            store(g.dest, dest, v);
+            int64_t whole;
+            // A whole number below 2^53 is stored as its double would be.
+            if (g.get_whole && exact(whole = g.get_whole(src)))
+                g.put_whole(g.dest, dest, whole);
+            else
+                store(g.dest, dest, load(g.src, src));
             if (g.dest.joins) join_field(g.dest.fld, nullptr);
             curr_sub = 0;
         }

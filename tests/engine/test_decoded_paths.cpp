@@ -569,6 +569,15 @@ const char* const counters_source =
     "    if i = k then\n"
     "      set r3 += 10\n"
     "    end-if\n"
+    "    if i * 3 > 10 then\n"
+    "      set r3 += 100\n"
+    "    end-if\n"
+    "    if i - 2 = 3 then\n"
+    "      set r2 += 1000\n"
+    "    end-if\n"
+    "    if i + 7 < 12 then\n"
+    "      set r2 += 10000\n"
+    "    end-if\n"
     "  end-for\n"
     "  for i = n down to k + 3 step 3\n"
     "    set r4 += i % 1000\n"
@@ -618,11 +627,12 @@ TEST_P(decoded_counters, CountersAndConditionsAgree) {
         EXPECT_EQ(fast.params, general.params) << c.form << " " << a << " " << b;
         EXPECT_EQ(fast.output, general.output) << c.form << " " << a << " " << b;
     }
-    // r1: ten passes; r2: i = 1, 5, 9; r3: i = 4 to 10, and 10 for the first; r4: i = 10, 7, 4,
+    // r1: ten passes; r2: i = 1, 5, 9, then 1000 for i = 5 and 10000 for i = 1 to 4; r3: i = 4
+    // to 10, 10 for the first and 100 for i = 4 to 10; r4: i = 10, 7, 4,
     // each 6 or less below n; r5: nine passes and six.
     run_result r = root.run("paths", {"1", "10"});
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.params, "10\n3\n17\n3021\n69\n") << c.form << " " << r.output;
+    EXPECT_EQ(r.params, "10\n41003\n717\n3021\n69\n") << c.form << " " << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
