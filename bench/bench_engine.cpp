@@ -44,6 +44,19 @@
 // flag tested in line: sum 281, calls 684, matrix 524; time ratios at load 45-50: sum 2.1x,
 // calls 2.7x, matrix 2.5x. About 43 million instructions of every run are tvxrun's start (35
 // million of them the dynamic linking of its libraries), a tenth of the matrix run.
+// Then tvxrun's start: it had come to load 119 shared libraries (the shell's toolkit, with its
+// web view, among them), about 100 million instructions before the program's first statement
+// (92 million of them the dynamic linking). The shell and the terminal window became a module
+// loaded only by a run that may show windows, the mail, print queue and database libraries are
+// loaded with their first use, and the program links with --as-needed: a batch run loads 6
+// libraries, its start and end take 4.8 million instructions (about 8 ms of processor time,
+// 107 ms -> 16 ms of wall time on the shared machine; lua5.4 starts in 4 ms). The end of a run
+// also no longer logs on to the database only to disconnect. In the interpreter: the fused FOR
+// step, the conditions on whole numbers (`f op k1 cmp k2` in one step) and the whole-number
+// stores chosen per form and kind, the temporary arena's reset tested in line, a jump to a
+// chain's end ending it at once, and a decoded call running its procedure's statements in the
+// caller's walk. callgrind per pass against lua5.4's: sum 281 -> 216 (136, 1.59x), calls 684 ->
+// 628 (321, 1.96x), matrix 524 -> 482 (434, 1.11x).
 // The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
