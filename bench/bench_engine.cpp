@@ -56,7 +56,11 @@
 // stores chosen per form and kind, the temporary arena's reset tested in line, a jump to a
 // chain's end ending it at once, and a decoded call running its procedure's statements in the
 // caller's walk. callgrind per pass against lua5.4's: sum 281 -> 216 (136, 1.59x), calls 684 ->
-// 628 (321, 1.96x), matrix 524 -> 482 (434, 1.11x).
+// 628 (321, 1.96x), matrix 524 -> 482 (434, 1.11x). Time ratios, main's tvxrun and this one
+// run in turn beside lua5.4 (medians of 7) on the shared machine at load 55-80: wall sum 4.7-5.0x
+// -> 1.9-2.5x, calls 4.6-8.3x -> 2.2-3.6x, matrix 3.7-8.3x -> 1.2-1.4x; processor time sum 3.1x
+// -> 1.9x, calls 5.4-5.8x -> 2.1x, matrix 4.2-6.7x -> 1.5-1.8x. At load 24, before the mail,
+// print and database libraries were loaded on use: wall sum 1.43x, calls 2.89x, matrix 1.87x.
 // The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
