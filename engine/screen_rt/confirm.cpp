@@ -10,6 +10,7 @@
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/menu.h"
@@ -290,6 +291,7 @@ uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int r
         if (confirm) {
             int r = run_block(proc, get_be24(at(get_be24(at(confirm) + OPR_A)) + CONF_NOT_CONFIRMED));
             if (r > 0) result = uint32_t(r);
+            run_mode_trigger(CF_NOT_CONFIRMED);
         }
     }
     if ((mode_flags & 0x4004) == 0x4004 && primary_of(proc) && !(get_be16(at(proc) + PROC_FLAGS_A) & 0x20) && changed)
@@ -346,6 +348,11 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
     scr_last_field() = 0;
     int r = run_block(proc, get_be24(c + CONF_BEFORE));
     if (r != 0) return r;
+    // The customisation's trigger before the confirmation may send entry back to the fields.
+    if (m != -1 && run_mode_trigger(CF_BEFORE_CONFIRM) < 0 && entering && get_be24(c + CONF_ACCEPT)) {
+        reentry_state = -1;
+        return int(get_be24(c + CONF_ACCEPT));
+    }
     uint32_t confirm_op = get_be24(at(proc) + PROC_CONFIRM);
     if (!answered) {
         bool buttons = scr_flags() & SCRF_BUTTONS;
@@ -380,6 +387,7 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
         release_record(proc, m, 1);
     }
     r = run_block(proc, block);
+    run_mode_trigger(answer ? CF_CONFIRMED : CF_NOT_CONFIRMED);
     if (r == 0) {
         if (get_be24(c + CONF_AFTER)) disabled = confirm_buttons(1) || disabled;
         r = run_block(proc, get_be24(c + CONF_AFTER));

@@ -1,0 +1,118 @@
+// Customisation triggers at the points the screen run time reaches, run by tvxrun on the
+// recording back end: each trigger is a command that notes its point and arguments in a log and
+// ends with the status the case gives; a failing trigger changes what the screen does next.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/screen_rt/screen_run.h"
+
+namespace {
+
+// A trigger entry whose command appends "<note> <arguments>" to the log and exits with status.
+// keys: its lookup and point lines; refs: field references passed as further arguments.
+std::string noting_trigger(const std::string& keys, const std::string& note, const std::string& log, int status,
+                           const std::string& refs = "") {
+    return "   trigger\n   {\n" + keys + "      type = command_with_status\n" +
+           "      run = /bin/sh '-c' 'echo \"$0\" \"$@\" >> " + log + "; exit " + std::to_string(status) + "' '" + note +
+           "'" + refs + "\n   }\n";
+}
+
+std::string list_block(const std::string& kind_and_name, const std::string& entries) {
+    return kind_and_name + "\n{\n" + entries + "}\n";
+}
+
+}  // namespace
+
+// The points of the parts screen and its menu: what each trigger is given, and what a failing
+// one holds back.
+TEST(custom_points, every_trigger_point_runs_its_command_at_its_moment) {
+    engine_root root;
+    temp_dir sites;
+    std::string log = sites.str() + "/points.log";
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    // Entry of one part confirmed, then Esc leaves the next entry; the menu's Pick, then Quit.
+    const std::string entry_keys = "\"7\" Enter \"Bolt\" Enter \"y\" Esc ";
+    struct {
+        const char* what;
+        std::string screen;   // entries of the screen's list
+        std::string menu;     // entries of the menu's list
+        std::string keys;
+        std::string log;      // the notes, one a line
+        std::string params;   // count, last name, said, picked
+    } cases[] = {
+        {"before the confirmation, with a field's value",
+         noting_trigger("      name = entry\n      trigger_point = before_confirm\n", "before", log, 0, " part-name"),
+         "", entry_keys + "\"q\"", "before Bolt\n", "1\nBolt\nno\n0\n"},
+        {"confirmed, then not confirmed when the next entry is left",
+         noting_trigger("      name = entry\n      trigger_point = confirmed\n", "confirmed", log, 0, " part-no") +
+             noting_trigger("      name = entry\n      trigger_point = not_confirmed\n", "not-confirmed", log, 0),
+         "", entry_keys + "\"q\"", "confirmed   7\nnot-confirmed\n", "1\nBolt\nno\n0\n"},
+        {"the screen's load and exit",
+         noting_trigger("      trigger_point = screen_load\n", "load", log, 0) +
+             noting_trigger("      trigger_point = screen_exit\n", "exit", log, 0),
+         "", entry_keys + "\"q\"", "load\nexit\n", "1\nBolt\nno\n0\n"},
+        {"before a field is entered, with its start value (blank: an empty last argument)",
+         noting_trigger("      name = part-name\n      trigger_point = before_accept\n", "before-name", log, 0, " part-no"),
+         "", entry_keys + "\"q\"", "before-name   7 \n", "1\nBolt\nno\n0\n"},
+        {"the help key of a field, with its value; the field is entered again",
+         noting_trigger("      name = part-no\n      trigger_point = on_help\n", "help", log, 0),
+         "", "\"7\" code -5 \"8\" Enter \"Bolt\" Enter \"y\" Esc \"q\"", "help   0\n", "1\nBolt\nno\n0\n"},
+        {"a failing trigger after a field sends entry back into it",
+         noting_trigger("      name = part-no\n      trigger_point = after_accept\n", "after", log, 1), "",
+         "\"7\" Enter Esc \"q\"", "after\n", "0\n\nno\n0\n"},
+        {"a failing trigger before the confirmation sends entry back to the fields",
+         noting_trigger("      name = entry\n      trigger_point = before_confirm\n", "refused", log, 1), "",
+         "\"7\" Enter \"Bolt\" Enter Esc \"q\"", "refused\n", "0\n\nno\n0\n"},
+        {"before and after an option",
+         "", noting_trigger("      orig_text = &Pick\n      trigger_point = before_option\n", "before-pick", log, 0) +
+                 noting_trigger("      orig_text = &Pick\n      trigger_point = option\n", "picked", log, 0, " picked"),
+         "Esc \"p\" \"q\"", "before-pick\npicked   1\n", "0\n\nno\n1\n"},
+        {"a failing trigger before an option keeps it from running",
+         "", noting_trigger("      orig_text = &Pick\n      trigger_point = before_option\n", "held", log, 1),
+         "Esc \"p\" \"p\" \"q\"", "held\nheld\n", "0\n\nno\n0\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(log);
+        std::string text = "# Triggers of the parts screen and menu.\n";
+        if (!c.screen.empty()) text += list_block("screen part-entry", c.screen);
+        if (!c.menu.empty()) text += list_block("menu part-menu", c.menu);
+        sites.write("points.qsf", text);
+        scripted_run r = run_scripted(root, "custom/points.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(read_file(log), c.log) << r.transcript;
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+    }
+}
+
+// A 4GL trigger program hands a value back for its field: before the field is entered it becomes
+// the field's start value and default; from the help key it is entered in the field.
+TEST(custom_points, a_trigger_programs_value_is_entered_in_its_field) {
+    engine_root root;
+    temp_dir sites;
+    std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
+    ASSERT_EQ(root.compile(answer), 0);
+    std::string program = root.dir() + "/answer";
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    struct {
+        const char* point;
+        const char* keys;
+        const char* shown;  // the field as shown with the value
+    } cases[] = {
+        {"before_accept", "\"7\" Enter Enter \"y\" Esc \"q\"", "sobj_show kind=1 row=2 col=19 'NEW       '"},
+        {"on_help", "\"7\" Enter code -5 Enter \"y\" Esc \"q\"", "'NEW       '"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        sites.write("points.qsf", std::string("screen part-entry\n{\n   trigger\n   {\n      name = part-name\n") +
+                                      "      trigger_point = " + c.point + "\n      type = talvex\n      run = " +
+                                      program + "\n   }\n}\n");
+        scripted_run r = run_scripted(root, "custom/points.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, "1\nNEW\nno\n0\n") << r.transcript;
+        EXPECT_NE(r.transcript.find(c.shown), std::string::npos) << r.transcript;
+    }
+}
