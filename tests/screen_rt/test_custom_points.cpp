@@ -3,8 +3,10 @@
 // ends with the status the case gives; a failing trigger changes what the screen does next.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "tests/screen_rt/custom_support.h"
 #include "tests/screen_rt/screen_run.h"
 
 namespace {
@@ -115,4 +117,33 @@ TEST(custom_points, a_trigger_programs_value_is_entered_in_its_field) {
         EXPECT_EQ(r.params, "1\nNEW\nno\n0\n") << r.transcript;
         EXPECT_NE(r.transcript.find(c.shown), std::string::npos) << r.transcript;
     }
+}
+
+// The customised looks of a screen and its menu: the window's size (the confirmation buttons sit
+// at its foot, centred) and title, a field's title at its own place, a box renamed, one hidden and
+// one added, an option withheld from use and one renamed (its new hot letter chooses it).
+TEST(custom_points, a_customised_window_title_boxes_and_options) {
+    engine_root root;
+    temp_dir sites;
+    sites.write("looks.qsf", test_file("custom/looks.qsf"));
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    const char* keys = "\"AB\" Enter Esc \"a\" \"s\" \"q\"";
+    {
+        scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+        scripted_run r = run_scripted(root, "custom/looks.spl", keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, "AB\nbeta\n") << r.transcript;
+        for (const char* text : {"win_show 'Site parts'", "'New frame'", "'Added frame'", "row=1 col=0 'Part number'",
+                                 "'&Second'", "row=14 col=20 'OK'"})
+            EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+        for (const char* text : {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta"})
+            EXPECT_EQ(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+        expect_golden(r.transcript, "custom/looks.golden");
+    }
+    // Without the customisation: the program's own.
+    scoped_env qsf("TVXQSFPATH", nullptr);
+    scripted_run r = run_scripted(root, "custom/looks.spl", "\"AB\" Enter Esc \"a\" \"q\"");
+    EXPECT_EQ(r.params, "AB\nalpha\n") << r.transcript;
+    for (const char* text : {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta", "row=20 col=29 'OK'"})
+        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
 }
