@@ -147,3 +147,46 @@ TEST(custom_points, a_customised_window_title_boxes_and_options) {
     for (const char* text : {"'Hidden frame'", "'Old frame'", "'Part'", "'&Beta", "row=20 col=29 'OK'"})
         EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
 }
+
+// A custom mode of a data grid: its validate-mode trigger is asked first (failing, the mode is
+// not performed), then its confirmed trigger of the data-grid export type runs the item's own
+// program on the exported rows, the standard arguments after the item's (a screen without a
+// title has three: the file, the table and the screen).
+TEST(custom_points, a_custom_mode_validates_and_exports_the_grid) {
+    scoped_env database("TVXDATABASE", "@grid");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    temp_dir sites;
+    std::string log = sites.str() + "/points.log", got = sites.str() + "/process.txt";
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    for (int status : {1, 0}) {
+        SCOPED_TRACE(status);
+        // A root of its own: the program makes its table afresh.
+        engine_root root;
+        std::filesystem::create_directories(root.root() + "/data");
+        std::string process = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/process.spl");
+        ASSERT_EQ(root.compile(process), 0);
+        std::filesystem::remove(log);
+        std::filesystem::remove(got);
+        sites.write("parts_grid.qsf",
+                    list_block("screen part_grid",
+                               "   mode\n   {\n      add = true\n      name = report\n      text = Report\n   }\n" +
+                                   noting_trigger("      name = report\n      trigger_point = validate_mode\n",
+                                                  "validate", log, status) +
+                                   "   trigger\n   {\n      name = report\n      trigger_point = confirmed\n" +
+                                   "      type = export_data_grid\n      run = -b '-p' '" + got + "' '" +
+                                   root.dir() + "/process'\n   }\n"));
+        scripted_run r = run_scripted(root, "export/parts_grid.spl", "Right Enter Esc");
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(read_file(log), "validate\n") << r.transcript;
+        std::string args = read_file(got);
+        if (status) {
+            EXPECT_EQ(args, "") << r.transcript;
+            continue;
+        }
+        // The file, the table, the screen; the screen has no title.
+        EXPECT_EQ(args.rfind("/", 0), 0u) << args << root.error_log();
+        EXPECT_NE(args.find("/XPRT"), std::string::npos) << args;
+        EXPECT_NE(args.find("\nparts_grid.op6\npart_grid\n"), std::string::npos) << args;
+    }
+}
