@@ -190,3 +190,36 @@ TEST(custom_points, a_custom_mode_validates_and_exports_the_grid) {
         EXPECT_NE(args.find("\nparts_grid.op6\npart_grid\n"), std::string::npos) << args;
     }
 }
+
+// The customisation's CONFIRM entry of the running mode: its title is the question and its
+// default the preset answer; suppressed, the entry is confirmed without asking.
+TEST(custom_points, the_confirmation_of_a_mode_is_customised) {
+    engine_root root;
+    temp_dir sites;
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    struct {
+        const char* entry;  // key lines of the confirm entry
+        const char* keys;
+        const char* params;
+        const char* shown;  // in the transcript, or null
+    } cases[] = {
+        {"      name = entry\n      title = Keep this part?\n      default = N\n",
+         "\"7\" Enter \"Bolt\" Enter Enter Esc \"q\"", "0\n\nno\n0\n", "'Keep this part?"},
+        {"      name = entry\n      title = Keep this part?\n", "\"7\" Enter \"Bolt\" Enter \"y\" Esc \"q\"",
+         "1\nBolt\nno\n0\n", "'Keep this part?"},
+        {"      name = entry\n      suppress = true\n", "\"7\" Enter \"Bolt\" Enter Esc \"q\"", "1\nBolt\nno\n0\n",
+         nullptr},
+        {"      name = correct\n      suppress = true\n", "\"7\" Enter \"Bolt\" Enter \"y\" Esc \"q\"",
+         "1\nBolt\nno\n0\n", "'Confirm Entry?"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        sites.write("points.qsf", std::string("screen part-entry\n{\n   confirm\n   {\n") + c.entry + "   }\n}\n");
+        scripted_run r = run_scripted(root, "custom/points.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+        if (c.shown) EXPECT_NE(r.transcript.find(c.shown), std::string::npos) << r.transcript;
+        else EXPECT_EQ(r.transcript.find("Confirm"), std::string::npos) << r.transcript;
+    }
+}
