@@ -395,7 +395,10 @@ void paint_screen(uint32_t proc) {
         int mark = usable(r) ? 0 : MARK_DISABLED;
         std::string help;
         bool no_help = w->flags & WIN_NO_OPTION_HELP;
-        if (!no_help) help = chain_string(get_be24(r + OPT_HELP), 199);
+        if (!no_help) {
+            const custom_entry* e = custom_for_option(screen_custom_list(), option);
+            help = e && e->help ? std::string(e->help).substr(0, 199) : chain_string(get_be24(r + OPT_HELP), 199);
+        }
         show_option(option, mark, style, no_help || help.empty() ? nullptr : help.c_str());
     }
     if (asked) {
