@@ -223,3 +223,23 @@ TEST(custom_points, the_confirmation_of_a_mode_is_customised) {
         else EXPECT_EQ(r.transcript.find("Confirm"), std::string::npos) << r.transcript;
     }
 }
+
+// The customisation's message entries of an ACKNOWLEDGE window: a line's literal text replaced,
+// another cut by a picture of its own, and the default prompt replaced.
+TEST(custom_points, acknowledge_lines_and_prompt_are_customised) {
+    engine_root root;
+    temp_dir sites;
+    sites.write("ack.qsf",
+                "procedure main\n{\n   message\n   {\n      orig_text = First line\n      text = Line one\n   }\n"
+                "   message\n   {\n      orig_text = Third line\n      picture = x(5)\n   }\n"
+                "   message\n   {\n      orig_text = Enter Y to acknowledge:\n      text = Type Y:\n   }\n}\n");
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    scripted_run r = run_scripted(root, "message/ack.spl", "\"y\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "after\n") << r.transcript;
+    for (const char* text : {"row=2 col=2 'Line one", "row=3 col=2 'Amount:   12.50", "row=4 col=2 'Third ", "'Type Y:'"})
+        EXPECT_NE(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+    for (const char* text : {"First line", "Third line", "Enter Y to acknowledge:"})
+        EXPECT_EQ(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
+}
