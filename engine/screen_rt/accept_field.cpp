@@ -130,6 +130,7 @@ uint32_t input_style(const acc_desc* d) {
     if ((d->flags & ACCF_READ_ONLY) == ACCF_READ_ONLY) f |= 0x01000000;
     int help = get_be24(d->rec + ACD_HELP_SCREEN) ? 1 : 0;
     if (on_key_mask(d, &help) & 1) f |= 0x10000000;
+    if (!help && d->op && trigger_for_field(screen_custom_list(), CF_ON_HELP, d->op)) help = 1;
     if (help) f |= SO_HAS_LOOKUP;
     return f;
 }

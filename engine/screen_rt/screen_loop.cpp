@@ -9,6 +9,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/modes.h"
@@ -398,8 +399,8 @@ int run_mode_body(uint32_t proc, int mode_flags, uint32_t start_field) {
         }
     }
     if (!not_confirmed && !get_be24(p + PROC_CONFIRM)) {
-        // Written: the customisation hears of the confirmed mode here once screens carry it.
-        save_screen_record(proc, mode_flags);
+        // Written: the customisation hears that the mode was confirmed.
+        if (save_screen_record(proc, mode_flags)) run_mode_trigger(CF_CONFIRMED);
     }
     if (review) review_refresh(proc, mode_flags);
     if (!not_confirmed) escape_flag = 0;
