@@ -84,6 +84,26 @@ uint32_t run_option_key(int key, int, int* performed) {
     return uint32_t(r);
 }
 
+namespace {
+
+// End or Page Down: free entry goes on at the CONFIRM; sequential entry finishes with the
+// defaults of the fields after this one (the field itself is where it goes on).
+uint32_t finish_entry(uint32_t op, int style) {
+    if (scr_flags() & SCRF_BUTTONS) {
+        scr_object* b = sobj_find(cur_frame->window, SK_BUTTON, OK_CONFIRM_ID, -1, -1);
+        if (b) sobj_modify_c(b, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
+        scr_flags() |= SCRF_OK;
+    }
+    if (style != STYLE_FREE) {
+        scr_flags() |= SCRF_FINISH;
+        return op;
+    }
+    while (op && at(op)[OPR_OPCODE] != OP_CONFIRM) op = next_of(op);
+    return op;
+}
+
+}  // namespace
+
 uint32_t pending_move(int* backwards) {
     uint32_t last = scr_last_field();
     int move = pending_move_code;
@@ -146,6 +166,15 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
             int m = pending_move_code;
             if (reentry_state == 1 && !(sequential && !form && (m == MOVE_UP || m == MOVE_PREVIOUS))) {
                 pending_move_code = 0;
+            } else if (m == MOVE_FINISH || m == MOVE_OK) {
+                // A value taken with End, Page Down or the OK button: as those keys finish.
+                reentry_state = 0;
+                pending_move_code = 0;
+                uint32_t to = finish_entry(op, style);
+                if (to != op) {
+                    op = to;
+                    continue;
+                }
             } else {
                 reentry_state = 0;
                 int back = 0;
@@ -308,8 +337,13 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
             continue;
         }
         if (result == -5 && get_be24(d.rec + ACD_HELP_SCREEN)) {
+            static char before[1025], after[1025];
+            int was = field_value_text(&d, before, sizeof before - 1);
             run_procedure(get_be24(d.rec + ACD_HELP_SCREEN), 0, 0, 0, 0, 0, nullptr);
             if (changed) *changed = 1;
+            // A record chosen there: the field shows its new value, which an empty entry keeps.
+            int now = field_value_text(&d, after, sizeof after - 1);
+            if (now != was || std::memcmp(before, after, size_t(now > 0 ? now : 0)) != 0) reentry_state = -1;
             continue;
         }
         uint32_t handler = result < 0 ? on_handler(&d, result) : 0;
@@ -371,18 +405,7 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
                 }
                 [[fallthrough]];
             case -4: case -3:
-                if (scr_flags() & SCRF_BUTTONS) {
-                    scr_object* b = sobj_find(cur_frame->window, SK_BUTTON, OK_CONFIRM_ID, -1, -1);
-                    if (b) sobj_modify_c(b, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
-                    scr_flags() |= SCRF_OK;
-                }
-                if (style == STYLE_FREE) {
-                    uint32_t o = op;
-                    while (o && at(o)[OPR_OPCODE] != OP_CONFIRM) o = next_of(o);
-                    op = o;
-                } else {
-                    scr_flags() |= SCRF_FINISH;
-                }
+                op = finish_entry(op, style);
                 break;
             case -25: {
                 uint32_t prev = previous_field(&d);
