@@ -117,3 +117,23 @@ TEST(entry_run, a_help_screen_fills_its_field) {
         EXPECT_NE(r.transcript.find("'Field is mandatory'"), std::string::npos) << r.transcript;
     }
 }
+
+// In batch mode neither program waits for a key: the form's mode bar and the procedure's first
+// ACCEPT end the run with their messages.
+TEST(entry_run, the_programs_in_batch_mode_end_at_their_first_wait) {
+    struct {
+        const char* program;
+        const char* message;
+    } cases[] = {
+        {"entry_run/choices.spl", "Screen mode entry in batch queue"},
+        {"entry_run/checks.spl", "ACCEPT in batched program"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        engine_root root;
+        scripted_run r = run_scripted(root, c.program, "", "-b ");
+        EXPECT_EQ(r.status, 255) << r.output;
+        EXPECT_NE(root.error_log().find(c.message), std::string::npos) << root.error_log();
+        EXPECT_EQ(r.params, "");
+    }
+}
