@@ -243,3 +243,37 @@ TEST(custom_points, acknowledge_lines_and_prompt_are_customised) {
     for (const char* text : {"First line", "Third line", "Enter Y to acknowledge:"})
         EXPECT_EQ(r.transcript.find(text), std::string::npos) << text << "\n" << r.transcript;
 }
+
+// A FORM-ENTRY screen takes its fields' defaults before entry starts: the default trigger runs
+// then, and again when the field's start value is shown for entry; a program's value becomes the
+// field's default and is written.
+TEST(custom_points, the_form_defaults_run_the_default_trigger) {
+    engine_root root;
+    temp_dir sites;
+    std::string log = sites.str() + "/points.log";
+    std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
+    ASSERT_EQ(root.compile(answer), 0);
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    struct {
+        std::string trigger;
+        const char* keys;
+        const char* log;
+        const char* params;
+    } cases[] = {
+        {noting_trigger("      name = mem-name\n      trigger_point = before_accept\n", "default", log, 0),
+         "Right Enter \"42\" Enter \"ada\" Enter End Esc Esc", "default \ndefault \n", "1\nADA\nY\n"},
+        {"   trigger\n   {\n      name = mem-name\n      trigger_point = before_accept\n      type = talvex\n"
+         "      run = " + root.dir() + "/answer\n   }\n",
+         "Right Enter \"42\" Enter Enter End Esc Esc", "", "1\nNEW\nY\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::filesystem::remove(log);
+        sites.write("members.qsf", list_block("screen member-form", c.trigger));
+        scripted_run r = run_scripted(root, "datagrid/members.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(read_file(log), c.log) << r.transcript;
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+    }
+}
