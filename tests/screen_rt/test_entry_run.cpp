@@ -4,6 +4,7 @@
 // and a help screen that fills its field.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -135,5 +136,32 @@ TEST(entry_run, the_programs_in_batch_mode_end_at_their_first_wait) {
         EXPECT_EQ(r.status, 255) << r.output;
         EXPECT_NE(root.error_log().find(c.message), std::string::npos) << root.error_log();
         EXPECT_EQ(r.params, "");
+    }
+}
+
+// A FORM-ENTRY screen over a SQLite table, three runs of the program on the same database: Entry
+// writes member 42 with its check box ticked and the radio group's default; Find 42 and Correct
+// change the name, untick the box and choose Gold; Find 42 and Remove take the row away. After
+// each run the program reads the table back.
+TEST(entry_run, a_form_over_a_sqlite_table_enters_corrects_and_removes_a_record) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@members");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    std::filesystem::create_directories(root.root() + "/data");
+    struct {
+        const char* what;
+        const char* keys;
+        const char* params;  // rows, then the last row's number, name, check box and grade
+    } runs[] = {
+        {"entry", "Right Enter \"42\" Enter \"ada\" Enter \" \" Enter Enter Enter Esc Esc", "1\n42\nADA\nY\n2\n"},
+        {"correct", "Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter \" \" Enter \"g\" Enter Enter Esc",
+         "1\n42\nBOB\nN\n1\n"},
+        {"remove", "Enter \"42\" Enter Right Right Right Enter Esc", "0\n0\n\n\n0\n"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.what);
+        scripted_run r = run_scripted(root, "entry_run/members.spl", run.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, run.params) << r.transcript;
     }
 }
