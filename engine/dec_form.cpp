@@ -1384,6 +1384,8 @@ inline void copy_bytes(unsigned char* to, const unsigned char* from, uint32_t n)
 proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
     proc_frame* caller = cur_frame;
     if (!screen_run.statements_ended || !caller || !caller->mode_list || !caller->window || !cur_prog) return nullptr;
+    // A table with customisation lists may give the procedure triggers and a window of its own.
+    if (current_level->custom_lists) return nullptr;
     // The frame's modes as set_screen_modes would set them: the run goes on only with some.
     if (c.flags & DOF_SHOW) return nullptr;
     if (c.flags & DOF_SAME ? !caller->cur_mode : !c.has_modes) return nullptr;
