@@ -69,9 +69,9 @@ void expect_demo_results(const demo_run& r) {
     replace_all(xml, "<data_dir>" + r.app + "</data_dir>", "<data_dir>DATA_DIR</data_dir>");
     expect_golden(xml, "sales_report.xml");
     // What the demonstration says it did.
-    for (const char* said : {"customer added: customer 1006 Alan Turing Manchester 12000.00 128.00",
+    for (const std::string& said : std::vector<std::string>{"customer added: customer 1006 Alan Turing Manchester 12000.00 128.00",
                              "order entered:  order 5 1006 day 0 P 128.00", "posting: held order 3 of 1002: over the credit limit",
-                             "posting: 2 posted, 1 held, 257.00", "all customers: 538.00  (5 orders)", "XML report: " + r.xml})
+                             "posting: 2 posted, 1 held, 257.00", "all customers: 538.00 (5 orders)", "1006 Alan Turing: 128.00 (1 order)", "XML report: " + r.xml})
         EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
 }
 
