@@ -2,7 +2,8 @@
 // TVXSHOTS are taken one at a time while the program waits for the user: a word in angle
 // brackets is a key (<Enter>, <Esc>, <Tab>, <Up>, <Down>), "@name" saves a picture of the main
 // frame as name.png in the folder TVXSHOTDIR, and any other word is typed. Steps are
-// separated by blanks.
+// separated by blanks. The frame is made 1024 by 720 first, so that a full screen of the
+// program fits in it.
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
@@ -61,8 +62,14 @@ int shots_main(int argc, char** argv) {
     timer->setInterval(400);
     QObject::connect(timer, &QTimer::timeout,
                      [timer, list = QString(steps ? steps : "").split(' ', Qt::SkipEmptyParts),
-                      where = QString(dir ? dir : "."), next = 0]() mutable {
-                         if (!frame()) return;  // nothing shown yet
+                      where = QString(dir ? dir : "."), next = 0, sized = false]() mutable {
+                         QWidget* f = frame();
+                         if (!f) return;  // nothing shown yet
+                         if (!sized) {
+                             f->resize(1024, 720);
+                             sized = true;
+                             return;
+                         }
                          if (next >= list.size()) {
                              timer->stop();
                              return;

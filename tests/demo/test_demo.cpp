@@ -77,6 +77,37 @@ void expect_demo_results(const demo_run& r) {
 
 }  // namespace
 
+// A picture of each screen of the application, taken in tvxrun's main frame under the offscreen
+// platform, saved as build artifacts (demo_*.png) for a person to look at.
+TEST(demo, pictures_of_the_application_screens) {
+    temp_dir dir;
+    demo_run r = run_demo(dir, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> shots = {"menu", "customer", "orders", "order", "order_line", "confirm"};
+    for (const std::string& s : shots) fs::remove(std::string(TVX_ARTIFACTS) + "/demo_" + s + ".png");
+    // The menu; the customer form on Carl Gauss; the orders' grid; a new order with a line of
+    // ten belts; its confirmation, answered No; then Quit.
+    std::string steps =
+        "@demo_menu c f 1003 <Enter> @demo_customer <Esc> o @demo_orders <Esc> n 1001 <Enter> @demo_order "
+        "BELT <Enter> 10 @demo_order_line <Enter> <Esc> @demo_confirm n q";
+    std::string out;
+    int status = run_command("cd '" + r.app + "' && TALVEX='" + dir.str() + "/demo/root' TVXDATABASE=@orders TVXDICT=dict/orders_ " +
+                                 "TVXPATH= QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS "' TVXSHOTS='" + steps +
+                                 "' timeout 120 '" TVX_SHOOTER "' orders 2>&1",
+                             &out);
+    EXPECT_EQ(status, 0) << out;
+    for (const std::string& s : shots) {
+        std::string file = std::string(TVX_ARTIFACTS) + "/demo_" + s + ".png";
+        EXPECT_TRUE(fs::exists(file) && fs::file_size(file) > 1000) << file << "\n" << out;
+    }
+    // The order was not confirmed: the rows are those the demonstration left.
+    std::string rows;
+    run_command("cd '" + r.app + "' && TALVEX='" + dir.str() + "/demo/root' TVXDATABASE=@orders TVXDICT=dict/orders_ TVXPATH= '" +
+                    dir.str() + "/demo/root/bin/tvxrun' -b orders_dump 2>&1",
+                &rows);
+    EXPECT_EQ(read_file(r.app + "/orders_rows.txt"), read_file(golden_path("orders_rows.txt"))) << rows;
+}
+
 TEST(demo, the_order_entry_application_runs_end_to_end_on_sqlite) {
     temp_dir dir;
     demo_run r = run_demo(dir, "");
