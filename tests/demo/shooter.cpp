@@ -54,29 +54,37 @@ void take_step(const QString& step, const QString& dir) {
     for (QChar c : step) QTest::keyClick(target, c.toLatin1());
 }
 
+// The steps, one every 400 ms; the next is timed before a step is taken, so that the steps go
+// on inside the modal loop of a dialog that a step opens.
+struct shooter {
+    QStringList steps;
+    QString dir;
+    int next = 0;
+    bool sized = false;
+
+    void tick() {
+        QWidget* f = frame();
+        if (f && !sized) {
+            f->resize(1024, 720);
+            sized = true;
+        } else if (f) {
+            if (next >= steps.size()) return;
+            QTimer::singleShot(400, [this] { tick(); });
+            take_step(steps[next++], dir);
+            return;
+        }
+        QTimer::singleShot(400, [this] { tick(); });  // nothing shown yet, or just made larger
+    }
+};
+
 int shots_main(int argc, char** argv) {
     const char* steps = std::getenv("TVXSHOTS");
     const char* dir = std::getenv("TVXSHOTDIR");
-    QDir().mkpath(dir ? dir : ".");
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(400);
-    QObject::connect(timer, &QTimer::timeout,
-                     [timer, list = QString(steps ? steps : "").split(' ', Qt::SkipEmptyParts),
-                      where = QString(dir ? dir : "."), next = 0, sized = false]() mutable {
-                         QWidget* f = frame();
-                         if (!f) return;  // nothing shown yet
-                         if (!sized) {
-                             f->resize(1024, 720);
-                             sized = true;
-                             return;
-                         }
-                         if (next >= list.size()) {
-                             timer->stop();
-                             return;
-                         }
-                         take_step(list[next++], where);
-                     });
-    timer->start();
+    static shooter s;
+    s.steps = QString(steps ? steps : "").split(' ', Qt::SkipEmptyParts);
+    s.dir = dir ? dir : ".";
+    QDir().mkpath(s.dir);
+    QTimer::singleShot(400, [] { s.tick(); });
     return engine_main(argc, argv);
 }
 
