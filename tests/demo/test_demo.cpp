@@ -93,7 +93,7 @@ TEST(demo, pictures_of_the_application_screens) {
     std::string out;
     int status = run_command("cd '" + r.app + "' && TALVEX='" + dir.str() + "/demo/root' TVXDATABASE=@orders TVXDICT=dict/orders_ " +
                                  "TVXPATH= QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS "' TVXSHOTS='" + steps +
-                                 "' timeout 120 '" TVX_SHOOTER "' orders 2>&1",
+                                 "' timeout -k 10 120 '" TVX_SHOOTER "' orders 2>&1",
                              &out);
     EXPECT_EQ(status, 0) << out;
     for (const std::string& s : shots) {
