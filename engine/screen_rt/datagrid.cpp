@@ -3,6 +3,7 @@
 // grid commands sort, filter, aggregate and export) and then the AFTER section.
 #include <string>
 
+#include "engine/builtins.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
@@ -253,10 +254,28 @@ void sync_database_object(uint32_t proc) {
     }
 }
 
+// While a mode runs, the built-ins (SCREEN-MODE, the select test of a help screen) see its screen
+// and mode; a screen called from it puts its own in place and the caller's back when it ends.
+class mode_published {
+public:
+    mode_published(uint32_t proc, uint32_t desc) : saved_(screen_state) {
+        screen_state.desc = tbl(proc);
+        screen_state.window = cur_window();
+        screen_state.mode = desc;
+    }
+    ~mode_published() { screen_state = saved_; }
+    mode_published(const mode_published&) = delete;
+    mode_published& operator=(const mode_published&) = delete;
+
+private:
+    screen_state_view saved_;
+};
+
 }  // namespace
 
 int perform_mode(uint32_t proc, uint32_t desc, int once, uint32_t clicked_field, int from_caller) {
     uint16_t flags = flags_of(desc);
+    mode_published published(proc, desc);
     bool one_off = once || (flags & MF_ONCE) || ((flags & MF_ENTRY) && call_once);
     uint32_t primary = primary_of(proc);
     int r = 0;

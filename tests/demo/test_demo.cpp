@@ -1,0 +1,128 @@
+// The order-entry application of examples/orders, run by scripts/demo as `make demo` runs it
+// without a display: the key script's session, the day's posting in batch mode and the sales
+// report. The final rows of the database and the report's XML are compared with golden files,
+// on SQLite and on the private PostgreSQL server.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/engine/engine_run.h"
+#include "tests/support/pg_server.h"
+#include "tests/support/support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string golden_path(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
+
+// Compares the text with the golden file; TVX_UPDATE_GOLDEN=1 writes the golden file instead.
+void expect_golden(const std::string& text, const std::string& name) {
+    const char* update = std::getenv("TVX_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::ofstream(golden_path(name), std::ios::binary) << text;
+        return;
+    }
+    std::string golden = read_file(golden_path(name));
+    ASSERT_FALSE(golden.empty()) << "no golden file " << name;
+    EXPECT_EQ(text, golden) << name << " differs from its golden file";
+}
+
+void replace_all(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+}
+
+struct demo_run {
+    int status = -1;
+    std::string output, app, xml, xsl;
+};
+
+// Runs scripts/demo into a folder of its own with the database settings given.
+demo_run run_demo(const temp_dir& dir, const std::string& settings) {
+    demo_run r;
+    std::string work = dir.str() + "/demo";
+    r.app = work + "/app";
+    r.status = run_command("cd '" TVX_SOURCE_DIR "' && env -u DISPLAY -u WAYLAND_DISPLAY -u TVXDBENGINE -u TVXDATABASE " +
+                               settings + " TVXDEMODIR='" + work + "' sh scripts/demo '" TVX_BUILD_DIR "' --no-display 2>&1",
+                           &r.output);
+    if (fs::is_directory(r.app))
+        for (const auto& e : fs::directory_iterator(r.app)) {
+            if (e.path().extension() == ".xml") r.xml = e.path().string();
+            if (e.path().extension() == ".xsl") r.xsl = e.path().string();
+        }
+    return r;
+}
+
+// What is compared: the rows, and the XML with its file names and folder made neutral.
+void expect_demo_results(const demo_run& r) {
+    ASSERT_EQ(r.status, 0) << r.output;
+    expect_golden(read_file(r.app + "/orders_rows.txt"), "orders_rows.txt");
+    expect_golden(read_file(r.app + "/post_orders.txt"), "post_orders.txt");
+    ASSERT_FALSE(r.xml.empty()) << r.output;
+    ASSERT_FALSE(r.xsl.empty()) << r.output;
+    std::string xml = read_file(r.xml);
+    replace_all(xml, fs::path(r.xsl).filename().string(), "REPORT.xsl");
+    replace_all(xml, "<data_dir>" + r.app + "</data_dir>", "<data_dir>DATA_DIR</data_dir>");
+    expect_golden(xml, "sales_report.xml");
+    // What the demonstration says it did.
+    for (const std::string& said : std::vector<std::string>{"customer added: customer 1006 Alan Turing Manchester 12000.00 128.00",
+                             "order entered:  order 5 1006 day 0 P 128.00", "posting: held order 3 of 1002: over the credit limit",
+                             "posting: 2 posted, 1 held, 257.00", "all customers: 538.00 (5 orders)", "1006 Alan Turing: 128.00 (1 order)", "XML report: " + r.xml})
+        EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
+}
+
+}  // namespace
+
+// A picture of each screen of the application, taken in tvxrun's main frame under the offscreen
+// platform, saved as build artifacts (demo_*.png) for a person to look at.
+TEST(demo, pictures_of_the_application_screens) {
+    temp_dir dir;
+    demo_run r = run_demo(dir, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> shots = {"menu", "customer", "orders", "order", "order_line", "confirm"};
+    for (const std::string& s : shots) fs::remove(std::string(TVX_ARTIFACTS) + "/demo_" + s + ".png");
+    // The menu; the customer form on Carl Gauss; the orders' grid; a new order with a line of
+    // ten belts; its confirmation, answered No; then Quit.
+    std::string steps =
+        "@demo_menu c f 1003 <Enter> @demo_customer <Esc> o @demo_orders <Esc> n 1001 <Enter> @demo_order "
+        "BELT <Enter> 10 @demo_order_line <Enter> <Esc> @demo_confirm n q";
+    std::string out;
+    int status = run_command("cd '" + r.app + "' && TALVEX='" + dir.str() + "/demo/root' TVXDATABASE=@orders TVXDICT=dict/orders_ " +
+                                 "TVXPATH= QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS "' TVXSHOTS='" + steps +
+                                 "' timeout -k 10 120 '" TVX_SHOOTER "' orders 2>&1",
+                             &out);
+    EXPECT_EQ(status, 0) << out;
+    for (const std::string& s : shots) {
+        std::string file = std::string(TVX_ARTIFACTS) + "/demo_" + s + ".png";
+        EXPECT_TRUE(fs::exists(file) && fs::file_size(file) > 1000) << file << "\n" << out;
+    }
+    // The order was not confirmed: the rows are those the demonstration left.
+    std::string rows;
+    run_command("cd '" + r.app + "' && TALVEX='" + dir.str() + "/demo/root' TVXDATABASE=@orders TVXDICT=dict/orders_ TVXPATH= '" +
+                    dir.str() + "/demo/root/bin/tvxrun' -b orders_dump 2>&1",
+                &rows);
+    EXPECT_EQ(read_file(r.app + "/orders_rows.txt"), read_file(golden_path("orders_rows.txt"))) << rows;
+}
+
+TEST(demo, the_order_entry_application_runs_end_to_end_on_sqlite) {
+    temp_dir dir;
+    demo_run r = run_demo(dir, "");
+    expect_demo_results(r);
+    EXPECT_TRUE(fs::exists(dir.str() + "/demo/root/data/orders.db")) << r.output;
+}
+
+TEST(demo, the_order_entry_application_runs_end_to_end_on_postgresql) {
+    pg_server* server = shared_pg_server();
+    if (!server) GTEST_SKIP() << "no PostgreSQL server";
+    ASSERT_TRUE(server->sql("drop database if exists tvx_demo with (force)"));
+    ASSERT_TRUE(server->sql("create database tvx_demo"));
+    temp_dir dir;
+    demo_run r = run_demo(dir, "TVXDBENGINE=postgres PGHOST=127.0.0.1 PGPORT=" + std::to_string(server->port()) +
+                                   " TVXDATABASE=postgres@tvx_demo");
+    expect_demo_results(r);
+    EXPECT_FALSE(fs::exists(dir.str() + "/demo/root/data/orders.db")) << "the rows went to SQLite";
+}

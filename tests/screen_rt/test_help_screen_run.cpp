@@ -1,0 +1,38 @@
+// A generated look-up list (HELP-SCREEN) run by tvxrun on scripted keys: its Select ends the list
+// (the select test of the list reads the mode being performed), and the field is entered again.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/screen_rt/screen_run.h"
+
+namespace {
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(help_screen_run, select_ends_the_list) {
+    engine_root root;
+    // Enter performs Select and the list goes; what is typed next is the field's.
+    scripted_run r = run_scripted(root, "help/pick.spl", "code -5 Up Enter \"3\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    ASSERT_GE(r.params.size(), 7u) << r.transcript;
+    EXPECT_EQ(r.params.substr(0, 2), "3\n") << r.transcript;
+    EXPECT_EQ(r.params.substr(r.params.size() - 5), "done\n") << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=9 col=2 '&Select'"), 1) << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "beep"), 0) << r.transcript;
+}
+
+TEST(help_screen_run, escape_ends_the_list_too) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "help/pick.spl", "code -5 Up Esc \"3\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    ASSERT_GE(r.params.size(), 7u) << r.transcript;
+    EXPECT_EQ(r.params.substr(0, 2), "3\n") << r.transcript;
+    EXPECT_EQ(r.params.substr(r.params.size() - 5), "done\n") << r.transcript;
+}
