@@ -202,25 +202,7 @@ int run_screen(uint32_t proc) {
     return result;
 }
 
-namespace {
-int run_mode_body(uint32_t proc, int mode_flags, uint32_t start_field);
-}  // namespace
-
 int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
-    // While the mode runs, the built-ins see the screen, its window and its mode.
-    screen_state_view saved = screen_state;
-    screen_state.desc = at(proc);
-    screen_state.window = cur_frame ? cur_frame->window : nullptr;
-    mode_node* mode = cur_frame ? current_mode() : nullptr;
-    screen_state.mode = mode ? mode->desc : 0;
-    int r = run_mode_body(proc, mode_flags, start_field);
-    screen_state = saved;
-    return r;
-}
-
-namespace {
-
-int run_mode_body(uint32_t proc, int mode_flags, uint32_t start_field) {
     const unsigned char* p = at(proc);
     uint32_t primary = get_be24(p + PROC_PRIMARY);
     bool form = get_be16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
@@ -407,8 +389,6 @@ int run_mode_body(uint32_t proc, int mode_flags, uint32_t start_field) {
     last_escape = escape_flag;
     return reached ? 0 : -1;
 }
-
-}  // namespace
 
 void re_enter(int mode) {
     reentry_state = mode == 1 ? -1 : mode == 2 ? -2 : 1;
