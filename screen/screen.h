@@ -45,10 +45,17 @@ struct scr_object {
     void* control;                   // the GUI control, null until first shown
 };
 
-// A push button's five pictures (normal and state images), released through the picture cache.
+// A push button's five pictures (normal, pressed, default, disabled, hot), released through the
+// picture cache, and where its caption goes: 0 automatic, 1 to 9 one line in a 3 x 3 grid (1 top
+// left ... 9 bottom right), 10 to 19 the same for lines separated by "<br>".
 struct sobj_button_pics {
     void* pics[5];
+    int16_t text_pos;
 };
+
+// The extra data of a review area: the scroll bar's pointer and a marker byte, then its
+// column-line list from this offset on: window columns (1 to 131) ascending, ended by 0.
+constexpr int REVIEW_EXTRA_LINES = int(sizeof(void*)) + 1;
 
 // Object kinds.
 enum : uint8_t {
