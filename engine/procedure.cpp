@@ -406,6 +406,17 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     const char* proc_name = reinterpret_cast<const char*>(op_table_base + get_be24(p + PROC_NAME));
     if (current_level->custom_lists) frame.custom = screen_run.find_custom_list(proc_name);
     bool own_window = false;
+    // A MENU's own window is a menu window; without ALWAYS-SHOW it is made hidden, and its
+    // options are offered from the menu tree or as a pop-up menu.
+    uint32_t win_flags = 0x42000;
+    if (kind == PROC_KIND_MENU) {
+        uint16_t a = get_u16(p + PROC_FLAGS_A);
+        bool always = a & PROCA_ALWAYS_SHOW;
+        win_flags |= 0x1000;
+        if (a & PROCA_TREE_MENU) win_flags |= 0x8000;
+        else if (always) win_flags |= 0x20000;
+        win_flags |= always ? SW_POPUP : SW_HIDDEN;
+    }
     if (get_be24(p + PROC_WIN_TOP)) {
         double r1 = coord_operand(get_be24(p + PROC_WIN_TOP)), c1 = coord_operand(get_be24(p + PROC_WIN_LEFT));
         double r2 = coord_operand(get_be24(p + PROC_WIN_BOTTOM)), c2 = coord_operand(get_be24(p + PROC_WIN_RIGHT));
@@ -421,7 +432,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
         if (height + top == rows) height -= 1, frame.flags |= 0x40;
-        frame.window = win_create(parent, 0x42000, height, width, top, left);
+        frame.window = win_create(parent, win_flags, height, width, top, left);
         own_window = true;
     } else if (frame.previous) {
         frame.window = frame.previous->window;
@@ -429,13 +440,21 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         frame.col_origin = frame.previous->col_origin;
         frame.flags |= frame.previous->flags & 0x2040;
     } else {
-        frame.window = win_create(parent, 0x42000 | 0x40, 23, 80, 0, 0);
+        frame.window = win_create(parent, win_flags | 0x40, 23, 80, 0, 0);
         frame.flags |= 0x40;
         own_window = true;
     }
     if (!frame.window) {
         msg_printf("Can't define new window - aborting");
         tidy_up(-1);
+    }
+    // A window made here shows its TITLE.
+    if (own_window && get_be24(p + PROC_TITLE)) {
+        const char* title = str_operand(get_be24(p + PROC_TITLE), 0);
+        if (win_set_title(frame.window, title ? title : "") < 0) {
+            msg_printf("Can't activate new window - aborting");
+            tidy_up(-1);
+        }
     }
     prog_exit_status = 0;
     frame.mode_counter = 0;

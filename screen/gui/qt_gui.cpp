@@ -749,7 +749,7 @@ void qt_gui::win_set_flags(scr_window* window, int mode, uint32_t bits) {
     term_window* t = term_of(window);
     if (!t || !(bits & SW_HIDDEN)) return;
     QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : t;
-    if (mode) outer->hide();  // setting: hidden
+    if (!(mode & 0x2)) outer->hide();  // set: hidden; cleared (mode 2): shown
     else {
         outer->show();
         t->show();
