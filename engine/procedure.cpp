@@ -412,7 +412,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     if (kind == PROC_KIND_MENU) {
         uint16_t a = get_u16(p + PROC_FLAGS_A);
         bool always = a & PROCA_ALWAYS_SHOW;
-        win_flags |= 0x1000;
+        win_flags |= SW_MENU;
         if (a & PROCA_TREE_MENU) win_flags |= 0x8000;
         else if (always) win_flags |= 0x20000;
         win_flags |= always ? SW_POPUP : SW_HIDDEN;

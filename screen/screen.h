@@ -68,6 +68,7 @@ enum : uint32_t {
     SW_PANE_POPUP = 0x100,
     SW_PANE_SELECT = 0x400,
     SW_POPUP = 0x800,
+    SW_MENU = 0x1000,          // a menu window: its buttons are chosen from a menu tree or pop-up
     SW_CANCEL = 0x2000,
     SW_FULL = 0x200000,
     SW_CLOSE_REQUESTED = 0x8000000,

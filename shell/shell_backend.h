@@ -27,6 +27,7 @@ public:
     menu_tree_node* node_of(const scr_object* button) const;
     // A button with a node is chosen from the menu tree, not from a pop-up menu.
     bool button_in_tree(const scr_object* button) const override;
+    bool tree_mode() const override;
 
 private:
     // The node of the button the choice starts on (the one with that id, the focused or the

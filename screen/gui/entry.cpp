@@ -690,6 +690,7 @@ int qt_gui::get_key(scr_window* w, int id) {
     if (!w) return -1;
     term_window* t = term_of(w);
     if (!t) return -1;
+    show_hidden(w, false);  // a menu window stays hidden
     if (!(w->flags & SW_HIDDEN)) {
         if (t->frame) t->frame->show();
         t->show();

@@ -834,6 +834,19 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     if (o->kind == SK_GRID || o->kind == SK_GRID_COLUMN) return grid_show(o, text, activate);
     if (!o->window->term) win_show(o->window, nullptr, 0);
     term_window* t = term_of(o->window);
+    // What a hidden window shows again: check boxes, radio buttons and picture buttons always;
+    // other buttons, entry fields and review areas unless it is a menu window; texts and images
+    // only outside tree mode or in a window that is shown even there.
+    bool pictured = o->kind == SK_BUTTON && o->extra && static_cast<sobj_button_pics*>(o->extra)->pics[0];
+    switch (o->kind) {
+    case SK_CHECK: case SK_RADIO: show_hidden(o->window, true); break;
+    case SK_BUTTON: show_hidden(o->window, pictured); break;
+    case SK_ENTRY: case SK_REVIEW: show_hidden(o->window, false); break;
+    case SK_TEXT: case SK_PICTURE:
+        if (!tree_mode() || (o->window->flags & SW_POPUP)) show_hidden(o->window, false);
+        break;
+    default: break;
+    }
     if (!o->control) {
         QWidget* c = nullptr;
         QWidget* parent = parent_of(o);
@@ -924,6 +937,17 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     if (o->kind == SK_REVIEW) adopt_rows(o);
     t->update(r.adjusted(0, -metrics_.line_h, 0, 0));
     return 0;
+}
+
+void qt_gui::show_hidden(scr_window* w, bool force) {
+    term_window* t = term_of(w);
+    if (!t || w == scr_root || !(w->flags & SW_HIDDEN)) return;
+    // A menu window stays hidden unless forced: its buttons are chosen from a menu.
+    if (!force && (w->flags & SW_MENU) && !(w->flags & SW_POPUP)) return;
+    w->flags &= ~SW_HIDDEN;
+    frame_->start_status_timer();
+    if (t->frame) t->frame->show();
+    t->show();
 }
 
 QWidget* qt_gui::parent_of(const scr_object* o) const {

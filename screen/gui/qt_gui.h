@@ -294,6 +294,10 @@ public:
     // Whether a push button is chosen through a menu tree (then its hidden window offers no
     // pop-up menu); the application shell answers.
     virtual bool button_in_tree(const scr_object*) const { return false; }
+    // Whether the menu tree shows the menus' buttons (the application shell answers).
+    virtual bool tree_mode() const { return false; }
+    // Shows a hidden window again: always when forced, else unless it is a menu window.
+    void show_hidden(scr_window* window, bool force);
     // The busy window while one is open.
     progress_window* progress() const { return progress_; }
 

@@ -38,9 +38,9 @@ protected:
         gui_sobj_show(o, caption, 0, 0);
         return o;
     }
-    // A hidden window with three buttons, by list order not in column order.
+    // A hidden menu window with three buttons, by list order not in column order.
     scr_window* hidden_menu(const char* first = "Later") {
-        scr_window* h = win_create_at(nullptr, SW_HIDDEN, 6, 30, 2, 2);
+        scr_window* h = win_create_at(nullptr, SW_HIDDEN | SW_MENU, 6, 30, 2, 2);
         gui_win_show(h, nullptr, 1);
         button(h, 71, first, 2, 12);
         button(h, 72, "Sooner", 1, 1);
@@ -74,7 +74,7 @@ protected:
 };
 
 TEST_F(popup_test, the_buttons_offered_go_by_column_then_row) {
-    scr_window* h = win_create_at(nullptr, SW_HIDDEN, 10, 60, 0, 0);
+    scr_window* h = win_create_at(nullptr, SW_HIDDEN | SW_MENU, 10, 60, 0, 0);
     gui_win_show(h, nullptr, 1);
     scr_object* c = button(h, 1, "C", 5, 20);
     scr_object* a = button(h, 2, "A", 4, 1);
@@ -139,7 +139,7 @@ TEST_F(popup_test, the_button_chosen_leads_the_next_menu) {
     ASSERT_EQ(gui_get_key(h, 0), KEY_BUTTON);
     // Chosen from the pop-up of a hidden window: the next hidden window without a title of its
     // own is titled by that button, in its menu and its own title.
-    scr_window* next = win_create_at(nullptr, SW_HIDDEN, 6, 30, 2, 2);
+    scr_window* next = win_create_at(nullptr, SW_HIDDEN | SW_MENU, 6, 30, 2, 2);
     gui_win_show(next, nullptr, 1);
     button(next, 91, "January", 1, 1);
     soon([&] {
@@ -175,7 +175,7 @@ TEST_F(popup_test, the_anchor_serves_only_objects_of_the_input_window) {
     scr_window* h = hidden_menu();
     gui_set_input_window(h, 0);
     gui_popup_anchor(h->newest);  // a hidden window's button: its caption, no place
-    scr_window* next = win_create_at(nullptr, SW_HIDDEN, 6, 30, 2, 2);
+    scr_window* next = win_create_at(nullptr, SW_HIDDEN | SW_MENU, 6, 30, 2, 2);
     gui_win_show(next, nullptr, 1);
     button(next, 9, "Only", 1, 1);
     soon([&] {
@@ -183,6 +183,45 @@ TEST_F(popup_test, the_anchor_serves_only_objects_of_the_input_window) {
         gui->popup()->close();
     });
     gui_get_key(next, 0);
+}
+
+// What shows a hidden window again: a menu window stays hidden for its plain buttons, texts and
+// entry fields, but a check box or radio button (or a picture button) shows it; any other hidden
+// window is shown by its objects, and by a button choice.
+TEST_F(popup_test, what_shows_a_hidden_window_again) {
+    auto hidden = [&](uint32_t more) {
+        scr_window* h = win_create_at(nullptr, SW_HIDDEN | more, 6, 30, 2, 2);
+        gui_win_show(h, nullptr, 1);
+        return h;
+    };
+    auto shown = [&](scr_window* h) {
+        QWidget* f = gui->term_of(h)->frame;
+        return !(h->flags & SW_HIDDEN) && f && f->isVisible();
+    };
+    scr_window* menu = hidden(SW_MENU);
+    EXPECT_FALSE(shown(menu));
+    button(menu, 1, "Plain", 1, 1);
+    sobj_set_text(sobj_create(SK_TEXT, menu, 0, 0, 1, 6, 2, 1, 0, 0, 0), "Label", 0);
+    sobj_set_text(sobj_create(SK_ENTRY, menu, 2, 0, 1, 6, 3, 1, 0, 0, 0), "", 0);
+    EXPECT_FALSE(shown(menu));
+    sobj_set_text(sobj_create(SK_CHECK, menu, 3, 0, 1, 6, 4, 1, 0, 0, 0), "Tick", 0);
+    EXPECT_TRUE(shown(menu));
+    for (int kind : {SK_ENTRY, SK_TEXT}) {
+        scr_window* plain = hidden(0);
+        sobj_set_text(sobj_create(kind, plain, 4, 0, 1, 6, 1, 1, 0, 0, 0), "Shown", 0);
+        EXPECT_TRUE(shown(plain)) << kind;
+    }
+    scr_window* chooser = hidden(0);
+    button(chooser, 5, "Choose", 1, 1);
+    EXPECT_TRUE(shown(chooser));  // a plain button too, outside a menu window
+    win_set_flags(chooser, 0, SW_HIDDEN);
+    EXPECT_FALSE(shown(chooser));
+    soon([&] {
+        EXPECT_TRUE(shown(chooser));
+        EXPECT_EQ(gui->popup(), nullptr);
+        QTest::keyClick(gui->term_of(chooser), Qt::Key_Return);
+    });
+    EXPECT_EQ(gui_get_key(chooser, 0), KEY_ENTER);
 }
 
 }  // namespace
