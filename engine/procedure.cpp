@@ -405,6 +405,11 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     frame.table = current_level;
     const char* proc_name = reinterpret_cast<const char*>(op_table_base + get_be24(p + PROC_NAME));
     if (current_level->custom_lists) frame.custom = screen_run.find_custom_list(proc_name);
+    // The customisation's window entry: a size that replaces the screen's, and a title.
+    int custom_rows = 0, custom_cols = 0;
+    const char* custom_title = nullptr;
+    if (frame.custom && screen_run.custom_window)
+        screen_run.custom_window(frame.custom, &custom_rows, &custom_cols, &custom_title);
     bool own_window = false;
     // A MENU's own window is a menu window; without ALWAYS-SHOW it is made hidden, and its
     // options are offered from the menu tree or as a pop-up menu.
@@ -428,6 +433,8 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
             top += frame.row_origin;
             left += frame.col_origin;
         }
+        if (custom_rows > 0) height = custom_rows;
+        if (custom_cols > 0) width = custom_cols;
         int rows = SCR_NOMINAL_ROWS, cols = SCR_NOMINAL_COLS;
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
@@ -440,7 +447,8 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         frame.col_origin = frame.previous->col_origin;
         frame.flags |= frame.previous->flags & 0x2040;
     } else {
-        frame.window = win_create(parent, win_flags | 0x40, 23, 80, 0, 0);
+        frame.window = win_create(parent, win_flags | 0x40, custom_rows > 0 ? custom_rows : 23,
+                                  custom_cols > 0 ? custom_cols : 80, 0, 0);
         frame.flags |= 0x40;
         own_window = true;
     }
@@ -448,9 +456,9 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         msg_printf("Can't define new window - aborting");
         tidy_up(-1);
     }
-    // A window made here shows its TITLE.
-    if (own_window && get_be24(p + PROC_TITLE)) {
-        const char* title = str_operand(get_be24(p + PROC_TITLE), 0);
+    // A window made here shows the customisation's title, else its TITLE.
+    if (own_window && (custom_title || get_be24(p + PROC_TITLE))) {
+        const char* title = custom_title ? custom_title : str_operand(get_be24(p + PROC_TITLE), 0);
         if (win_set_title(frame.window, title ? title : "") < 0) {
             msg_printf("Can't activate new window - aborting");
             tidy_up(-1);
