@@ -411,6 +411,17 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     if (frame.custom && screen_run.custom_window)
         screen_run.custom_window(frame.custom, &custom_rows, &custom_cols, &custom_title);
     bool own_window = false;
+    // A MENU's own window is a menu window; without ALWAYS-SHOW it is made hidden, and its
+    // options are offered from the menu tree or as a pop-up menu.
+    uint32_t win_flags = 0x42000;
+    if (kind == PROC_KIND_MENU) {
+        uint16_t a = get_u16(p + PROC_FLAGS_A);
+        bool always = a & PROCA_ALWAYS_SHOW;
+        win_flags |= SW_MENU;
+        if (a & PROCA_TREE_MENU) win_flags |= 0x8000;
+        else if (always) win_flags |= 0x20000;
+        win_flags |= always ? SW_POPUP : SW_HIDDEN;
+    }
     if (get_be24(p + PROC_WIN_TOP)) {
         double r1 = coord_operand(get_be24(p + PROC_WIN_TOP)), c1 = coord_operand(get_be24(p + PROC_WIN_LEFT));
         double r2 = coord_operand(get_be24(p + PROC_WIN_BOTTOM)), c2 = coord_operand(get_be24(p + PROC_WIN_RIGHT));
@@ -428,7 +439,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
         if (height + top == rows) height -= 1, frame.flags |= 0x40;
-        frame.window = win_create(parent, 0x42000, height, width, top, left);
+        frame.window = win_create(parent, win_flags, height, width, top, left);
         own_window = true;
     } else if (frame.previous) {
         frame.window = frame.previous->window;
@@ -436,7 +447,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         frame.col_origin = frame.previous->col_origin;
         frame.flags |= frame.previous->flags & 0x2040;
     } else {
-        frame.window = win_create(parent, 0x42000 | 0x40, custom_rows > 0 ? custom_rows : 23,
+        frame.window = win_create(parent, win_flags | 0x40, custom_rows > 0 ? custom_rows : 23,
                                   custom_cols > 0 ? custom_cols : 80, 0, 0);
         frame.flags |= 0x40;
         own_window = true;
@@ -445,9 +456,13 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         msg_printf("Can't define new window - aborting");
         tidy_up(-1);
     }
-    if (own_window && custom_title && win_set_title(frame.window, custom_title) < 0) {
-        msg_printf("Can't activate new window - aborting");
-        tidy_up(-1);
+    // A window made here shows the customisation's title, else its TITLE.
+    if (own_window && (custom_title || get_be24(p + PROC_TITLE))) {
+        const char* title = custom_title ? custom_title : str_operand(get_be24(p + PROC_TITLE), 0);
+        if (win_set_title(frame.window, title ? title : "") < 0) {
+            msg_printf("Can't activate new window - aborting");
+            tidy_up(-1);
+        }
     }
     prog_exit_status = 0;
     frame.mode_counter = 0;

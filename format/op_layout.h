@@ -262,6 +262,7 @@ enum : int {
     PROCA_PROMPT_FOR_SEARCH = 0x0800,     // PROMPT-FOR-SEARCH
     PROCA_FIND_FOR_CURRENCY = 0x1000,     // FIND-FOR-CURRENCY
     PROCA_STAY_IN_CORRECT = 0x2000,       // STAY-IN-CORRECT
+    PROCA_ALWAYS_SHOW = 0x4000,           // ALWAYS-SHOW: a MENU's window is shown, not offered as a pop-up menu
     PROCB_REVIEW = 0x0001,             // a REVIEW screen
     PROCB_BOTTOM_TO_TOP = 0x0002,      // REVIEW-BOTTOM-TO-TOP: every direction of travel reversed
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record

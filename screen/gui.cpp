@@ -259,6 +259,10 @@ void gui_colours_reset(int repaint) {
     if (backend) backend->colours_reset(repaint);
 }
 
+void gui_popup_anchor(scr_object* object) {
+    if (backend && object) backend->popup_anchor(object);
+}
+
 int gui_metric(int what) {
     if (!backend || what < 1 || what > 6) return 0;
     return backend->metric(what);

@@ -89,6 +89,9 @@ public:
     virtual void colours_reset(int /*repaint*/) {}
     // 1 cell width, 2 cell height, 3 and 4 screen width and height, 5 and 6 the client area.
     virtual int metric(int /*what*/) { return 0; }
+    // Prepares the button pop-up menu of the next hidden window's button choice from an object
+    // of the input window: its caption (push buttons) and, while its window is shown, its place.
+    virtual void popup_anchor(scr_object*) {}
 };
 
 void gui_set_backend(gui_backend* backend);
@@ -147,6 +150,7 @@ void gui_show_statusbar(int show);
 int gui_choose_colour(int colour);
 int gui_metric(int what);
 void gui_colours_reset(int repaint);
+void gui_popup_anchor(scr_object* object);
 void gui_hook_int(int value);
 void gui_stub_void();
 

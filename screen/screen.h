@@ -45,10 +45,17 @@ struct scr_object {
     void* control;                   // the GUI control, null until first shown
 };
 
-// A push button's five pictures (normal and state images), released through the picture cache.
+// A push button's five pictures (normal, pressed, default, disabled, hot), released through the
+// picture cache, and where its caption goes: 0 automatic, 1 to 9 one line in a 3 x 3 grid (1 top
+// left ... 9 bottom right), 10 to 19 the same for lines separated by "<br>".
 struct sobj_button_pics {
     void* pics[5];
+    int16_t text_pos;
 };
+
+// The extra data of a review area: the scroll bar's pointer and a marker byte, then its
+// column-line list from this offset on: window columns (1 to 131) ascending, ended by 0.
+constexpr int REVIEW_EXTRA_LINES = int(sizeof(void*)) + 1;
 
 // Object kinds.
 enum : uint8_t {
@@ -61,6 +68,7 @@ enum : uint32_t {
     SW_PANE_POPUP = 0x100,
     SW_PANE_SELECT = 0x400,
     SW_POPUP = 0x800,
+    SW_MENU = 0x1000,          // a menu window: its buttons are chosen from a menu tree or pop-up
     SW_CANCEL = 0x2000,
     SW_FULL = 0x200000,
     SW_CLOSE_REQUESTED = 0x8000000,

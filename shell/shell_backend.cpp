@@ -76,6 +76,9 @@ menu_tree_node* shell_backend::start_node(scr_window* w, int id) const {
     return first;
 }
 
+bool shell_backend::button_in_tree(const scr_object* o) const { return gui_flag_menu_tree && node_of(o); }
+bool shell_backend::tree_mode() const { return gui_flag_menu_tree != 0; }
+
 int shell_backend::get_key(scr_window* w, int id) {
     menu_tree* t = gui_flag_menu_tree ? first_tree : nullptr;
     if (t) {

@@ -25,6 +25,9 @@ public:
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
     int check_input(scr_object* object) override;
     menu_tree_node* node_of(const scr_object* button) const;
+    // A button with a node is chosen from the menu tree, not from a pop-up menu.
+    bool button_in_tree(const scr_object* button) const override;
+    bool tree_mode() const override;
 
 private:
     // The node of the button the choice starts on (the one with that id, the focused or the

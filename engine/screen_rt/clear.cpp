@@ -82,9 +82,12 @@ void cols_attach(scr_object* review) {
     if (!review) return;
     size_t width = review->window ? review->window->width_c : COL_STOPS;
     if (width > COL_STOPS) width = COL_STOPS;
-    auto* block = static_cast<unsigned char*>(std::calloc(1, REVIEW_EXTRA_LINES + width));
+    auto* block = static_cast<unsigned char*>(std::calloc(1, REVIEW_EXTRA_LINES + width + 1));
     if (!block) return;
-    for (size_t i = 0; i < width; ++i) block[REVIEW_EXTRA_LINES + i] = col_stops[i] == 1 ? 1 : 0;
+    unsigned char* list = block + REVIEW_EXTRA_LINES;
+    size_t n = 0;
+    for (size_t i = 1; i < size_t(COL_STOPS) && n < width; ++i)
+        if (col_stops[i] == 1) list[n++] = static_cast<unsigned char>(i);
     std::free(review->extra);
     review->extra = block;
 }

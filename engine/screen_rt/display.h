@@ -108,7 +108,6 @@ constexpr int COL_STOPS = 132;
 extern unsigned char col_stops[COL_STOPS];
 void cols_clear();
 void cols_mark(int col, int width);
-// Gives the column starts to a review-area object: its extra block holds the scroll-bar
-// pointer, a marker byte, then one byte per window column (1 where a column starts).
-constexpr int REVIEW_EXTRA_LINES = int(sizeof(void*)) + 1;
+// Gives the column starts to a review-area object as its column-line list (screen/screen.h):
+// the starts at positions 1 to 131, ascending, ended by 0.
 void cols_attach(scr_object* review);

@@ -57,12 +57,11 @@ enum : uint32_t { IMG_BACKGROUND = 0x10, IMG_NO_ASPECT = 0x100 };
 
 constexpr int MARK_DISABLED = 99;
 
-// The extra data of a button: the screen library's five pictures first (it releases them and
-// frees the block), then the picture's file name and the text position.
+// The extra data of a button: the screen library's picture set first (five pictures, which it
+// releases before it frees the block, and the caption position), then the picture's file name.
 struct option_button_extra {
     sobj_button_pics pics;
     char file[260];
-    int16_t text_pos;
 };
 
 uint32_t next_of(uint32_t op) { return get_be24(tbl(op) + OPR_NEXT); }
@@ -192,7 +191,7 @@ void show_option_button(const button_place& at, const char* label, int mark, int
         o = sobj_create(SK_BUTTON, w, id, flags, height, width, row, col, pct, fg, bg);
         if (!o) return;
         if (text_pos > 0) {
-            if (option_button_extra* x = extra_of(o)) x->text_pos = int16_t(text_pos);
+            if (option_button_extra* x = extra_of(o)) x->pics.text_pos = int16_t(text_pos);
         }
         o->icon = uint8_t(icon);
         sobj_set_text(o, text.c_str(), marked ? 1 : 0);
@@ -242,7 +241,7 @@ void show_picture_button(const button_place& at, const unsigned char* r, int mar
             for (int i = 0; i < 5; ++i)
                 if (paths[i][0] && !x->pics.pics[i]) x->pics.pics[i] = scr_load_picture(paths[i]);
             std::snprintf(x->file, sizeof x->file, "%s", paths[0]);
-            x->text_pos = int16_t(text_pos);
+            x->pics.text_pos = int16_t(text_pos);
         }
         bool marked = mark && mark != MARK_DISABLED;
         sobj_set_text(o, label ? label : "", marked ? 1 : 0);

@@ -82,9 +82,16 @@ static void bevel(QPainter& p, const QRect& r, int look) {
     p.restore();
 }
 
-static void draw_caption(QPainter& p, const QRect& r, const QString& text, int align, bool multi) {
+// Draws the caption into r: one line, or in multi-line mode one line per "<br>" part. With
+// `opaque`, each line's text is drawn on that colour, else transparently.
+static void draw_caption(QPainter& p, const QRect& r, const QString& text, int align, bool multi,
+                         const QColor* opaque = nullptr) {
+    auto line = [&](const QRect& at, int flags, const QString& t) {
+        if (opaque) p.fillRect(p.boundingRect(at, flags, t), *opaque);
+        p.drawText(at, flags, t);
+    };
     if (!multi) {
-        p.drawText(r, align | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
+        line(r, align | Qt::TextShowMnemonic | Qt::TextSingleLine, text);
         return;
     }
     QStringList lines = caption_lines(text);
@@ -94,11 +101,20 @@ static void draw_caption(QPainter& p, const QRect& r, const QString& text, int a
     else if (align & Qt::AlignBottom) top = r.bottom() + 1 - n * lh;
     top = std::max(0, top);
     int h = align & (Qt::AlignHCenter | Qt::AlignRight | Qt::AlignLeft);
-    for (const QString& line : lines) {
-        p.drawText(QRect(r.left(), top, r.width(), lh), h | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine,
-                   line);
+    for (const QString& one : lines) {
+        line(QRect(r.left(), top, r.width(), lh), h | Qt::AlignTop | Qt::TextShowMnemonic | Qt::TextSingleLine, one);
         top += lh;
     }
+}
+
+void paint_picture_caption(QPainter& p, const QRect& r, const QString& caption, int position, const colour_pair& c) {
+    caption_place place = caption_place_of(position);
+    if (position <= 0 || caption.isEmpty()) return;
+    QString text = caption;
+    while (!text.isEmpty() && text.back().unicode() <= ' ') text.chop(1);
+    QColor back = q_colour(c.back);
+    p.setPen(q_colour(c.text));
+    draw_caption(p, r.adjusted(1, 1, -2, -2), text, place.align, place.multi, &back);
 }
 
 void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWidget* widget) {
@@ -165,6 +181,7 @@ button_paint button_paint_of(const scr_object* o, const QString& caption, bool h
     b.centred = true;
     b.one_row = o->height <= 1 || o->size_pct > 100;
     b.caption = caption.left(200);
+    if (o->extra) b.position = static_cast<const sobj_button_pics*>(o->extra)->text_pos;
     button_colour_in in;
     in.look = b.look;
     in.flat = b.flat;
@@ -248,6 +265,11 @@ void look_button::paintEvent(QPaintEvent*) {
                 p.drawImage(pressed ? QRect(2, 2, width() - 2, height() - 2) : QRect(1, 1, width() - 2, height() - 2), *image);
                 bevel(p, rect(), b.look);
             }
+            // A caption placed by a position code goes over the picture, in the button's own
+            // foreground (else the button foreground) on the button background.
+            colour_pair on = current_colours.button;
+            if (object_->fg & 0x8000) on.text = rgb_from_555(object_->fg);
+            paint_picture_caption(p, rect(), b.caption, b.position, on);
             return;
         }
     }

@@ -59,6 +59,10 @@ struct button_paint {
     const QPixmap* icon = nullptr;  // the built-in icon of a button without pictures
 };
 void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWidget* widget);
+// The caption of a picture button placed by its position code (nothing for code 0) inside the
+// button rectangle r, trailing blanks cut, each line on the background colour of `colours`.
+void paint_picture_caption(QPainter& p, const QRect& r, const QString& caption, int position,
+                           const colour_pair& colours);
 // What a push button of this object shows now (hovered: under the mouse).
 button_paint button_paint_of(const scr_object* object, const QString& caption, bool hovered);
 

@@ -22,7 +22,7 @@ bool qt_gui::clip_copy_text(scr_object* o, bool flash) {
     term_window* t = term_of(o->window);
     QWidget* c = control_of(o);
     QString text;
-    if (c == t) text = q_text(painted_text(o));
+    if (c == t || o->kind == SK_TEXT) text = q_text(painted_text(o));
     else if (is_edit(c)) text = edit_text(c);
     else if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
     else {
@@ -47,7 +47,8 @@ bool qt_gui::clip_copy_text(scr_object* o, bool flash) {
 bool qt_gui::clip_copy_at(scr_window* w, QPoint p) {
     copy_armed_ = false;
     for (scr_object* o = w->oldest; o; o = o->newer)
-        if (o->kind == SK_TEXT && object_rect(o).adjusted(0, 0, 1, 1).contains(p)) return clip_copy_text(o, true);
+        if (o->kind == SK_TEXT && o->control == w->term && object_rect(o).adjusted(0, 0, 1, 1).contains(p))
+            return clip_copy_text(o, true);
     return false;
 }
 

@@ -513,7 +513,7 @@ bool qt_gui::command(scr_window* w, scr_object* src, int id) {
 
 static scr_object* text_at(scr_window* w, const qt_gui& gui, QPoint p) {
     for (scr_object* o = w->newest; o; o = o->older)
-        if (o->kind == SK_TEXT && gui.object_rect(o).adjusted(0, 0, 1, 1).contains(p)) return o;
+        if (o->kind == SK_TEXT && o->control == w->term && gui.object_rect(o).adjusted(0, 0, 1, 1).contains(p)) return o;
     return nullptr;
 }
 
@@ -523,7 +523,8 @@ void term_window::mouseDoubleClickEvent(QMouseEvent* event) {
     if (gui_.review_click(window_, p, true)) return;
     const cell_metrics& m = gui_.metrics();
     for (scr_object* o = window_->newest; o; o = o->older) {
-        if (o->kind != SK_TEXT || !gui_.object_rect(o).adjusted(0, 0, 1, 1).contains(p)) continue;
+        if (o->kind != SK_TEXT || o->control != window_->term || !gui_.object_rect(o).adjusted(0, 0, 1, 1).contains(p))
+            continue;
         mouse_row = window_->row_c + p.y() / m.cell_h();
         mouse_col = window_->col_c + p.x() / m.cell_w();
         mouse_obj_id = 0;
@@ -689,6 +690,7 @@ int qt_gui::get_key(scr_window* w, int id) {
     if (!w) return -1;
     term_window* t = term_of(w);
     if (!t) return -1;
+    show_hidden(w, false);  // a menu window stays hidden
     if (!(w->flags & SW_HIDDEN)) {
         if (t->frame) t->frame->show();
         t->show();
@@ -727,16 +729,20 @@ int qt_gui::get_key(scr_window* w, int id) {
     input_mode = CHOICE_MODE;
     key_state = 0;
     if (chosen->help && !(w->flags & SW_HIDDEN)) status_text(chosen->help, 0, 0);
+    // A hidden window's buttons are offered as a pop-up menu.
+    if ((w->flags & SW_HIDDEN) && !button_in_tree(chosen)) term_popup_menu(w, control_of(chosen));
     uint32_t mine = ++key_wait_count;
     while (key_state == 0) {
         if (!app_pump()) {
             input_mode = 0;
+            close_popup();
             return -1;
         }
         if (key_wait_count != mine) key_state |= ER_NESTED;
         else input_mode = CHOICE_MODE;
     }
     input_mode = 0;
+    close_popup();
     uint32_t reason = key_state;
     key_state = 0;
     if (reason & ER_NESTED) return KEY_INTERRUPTED;
@@ -753,6 +759,8 @@ int qt_gui::get_key(scr_window* w, int id) {
             if (chosen->control) apply_colours(chosen), control_of(chosen)->update();
         }
         clicked_object(c);
+        // The button chosen leads the pop-up menu of a hidden window chosen from next.
+        gui_popup_anchor(c);
         return KEY_BUTTON;
     }
     return -1;

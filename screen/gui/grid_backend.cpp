@@ -1,6 +1,7 @@
 // The back end's operations on data grids and grid columns.
 #include "screen/gui/grid_view.h"
 #include "screen/gui/qt_gui.h"
+#include "screen/gui/review_area.h"
 
 #include <cstring>
 
@@ -55,10 +56,12 @@ void qt_gui::grid_destroy(scr_object* o) {
 
 void qt_gui::sobj_set_pos(scr_object* o, int percent) {
     if (grid_view* g = grid_of(o)) g->scroll_to(percent);
+    else if (auto* a = o->kind == SK_REVIEW ? dynamic_cast<review_area*>(control_of(o)) : nullptr) a->scroll_to(percent);
 }
 
 void qt_gui::sobj_show_row(scr_object* o, int row) {
     if (grid_view* g = grid_of(o)) g->set_current_row(row);
+    else if (auto* a = o->kind == SK_REVIEW ? dynamic_cast<review_area*>(control_of(o)) : nullptr) a->show_row(row);
 }
 
 void qt_gui::list_set_rows(scr_object* o, int first, int last, int remove) {

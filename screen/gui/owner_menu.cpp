@@ -80,6 +80,7 @@ std::string menu_command_text(int id) {
     case CMD_PASTE: return "Paste";
     case CMD_HELP: return "Help";
     case CMD_CLOSE: return "Close";
+    case CMD_BACK: return "Back";
     case CMD_COPY_CLICKED: return "Copy field clicked on";
     default: return "";
     }

@@ -8,6 +8,7 @@
 #include "screen/gui/grid_view.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/progress.h"
+#include "screen/gui/review_area.h"
 #include "screen/gui/texts.h"
 #include "platform/registry/keystore.h"
 #include "screen/keyq.h"
@@ -439,21 +440,25 @@ void term_window::paintEvent(QPaintEvent* event) {
         } else if (o->kind == SK_PICTURE && (o->flags & 0x10) && o->extra) {
             bool stretch = o->flags & 0x100;
             gui_.graphics().picture_draw(p, rect(), o->extra, &r, !stretch, stretch);
-        } else if (o->kind == SK_TEXT) {
-            std::string text = gui_.painted_text(o);
-            bool flashed = gui_.flashed() == o;
-            colour_pair c = static_colours(o, flashed);
-            if ((o->flags & (SO_REVERSE | SO_BLINK)) || (o->bg & 0x8000) || flashed) p.fillRect(r, q_colour(c.back));
-            p.setPen(q_colour(c.text));
-            p.setFont(gui_.fonts().font(font_slot(o)));
-            // An inverse text without frame is centred unless aligned right or explicitly left.
-            bool centred = (o->flags & SO_CENTRE) ||
-                           ((o->flags & SO_REVERSE) && !(o->flags & 0x7) && !(o->flags & (SO_RIGHT | 0x40000)));
-            int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : centred ? Qt::AlignHCenter : Qt::AlignLeft;
-            p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine, q_text(text));
-            if (o->flags & 0x7) paint_text_frame(p, r, o->flags);
+        } else if (o->kind == SK_TEXT && o->control == this) {
+            paint_text_object(p, gui_, o, r);
         }
     }
+}
+
+void paint_text_object(QPainter& p, qt_gui& gui, const scr_object* o, const QRect& r) {
+    std::string text = gui.painted_text(o);
+    bool flashed = gui.flashed() == o;
+    colour_pair c = static_colours(o, flashed);
+    if ((o->flags & (SO_REVERSE | SO_BLINK)) || (o->bg & 0x8000) || flashed) p.fillRect(r, q_colour(c.back));
+    p.setPen(q_colour(c.text));
+    p.setFont(gui.fonts().font(font_slot(o)));
+    // An inverse text without frame is centred unless aligned right or explicitly left.
+    bool centred = (o->flags & SO_CENTRE) ||
+                   ((o->flags & SO_REVERSE) && !(o->flags & 0x7) && !(o->flags & (SO_RIGHT | 0x40000)));
+    int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : centred ? Qt::AlignHCenter : Qt::AlignLeft;
+    p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine, q_text(text));
+    if (o->flags & 0x7) paint_text_frame(p, r, o->flags);
 }
 
 void term_window::mousePressEvent(QMouseEvent* event) {
@@ -642,6 +647,20 @@ QRect qt_gui::object_rect(const scr_object* so) const {
         o.pressed_pic = pics->pics[1] != nullptr;
     }
     if (pic) const_cast<graphics_cache&>(graphics_).picture_size(pic, o.pic_w, o.pic_h);
+    if (const scr_object* area = review_area_of(so)) {
+        // Placed in the area's client area; an object may end on one of its column lines, or
+        // reach beyond its right edge.
+        QRect a = object_rect(area);
+        o.in_review = true;
+        o.review_x = a.x(), o.review_y = a.y();
+        int e = so->col_c + so->width_c;
+        for (int c : review_column_lines(area))
+            if (c >= e) {
+                o.on_column_line = c == e;
+                break;
+            }
+        o.review_overhang = e - (area->col_c + area->width_c);
+    }
     if (so->kind == SK_PICTURE && so->window) {
         if (const term_window* t = term_of(so->window)) o.win_w = t->width(), o.win_h = t->height();
     }
@@ -730,7 +749,7 @@ void qt_gui::win_set_flags(scr_window* window, int mode, uint32_t bits) {
     term_window* t = term_of(window);
     if (!t || !(bits & SW_HIDDEN)) return;
     QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : t;
-    if (mode) outer->hide();  // setting: hidden
+    if (!(mode & 0x2)) outer->hide();  // set: hidden; cleared (mode 2): shown
     else {
         outer->show();
         t->show();
@@ -818,16 +837,30 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
     if (o->kind == SK_GRID || o->kind == SK_GRID_COLUMN) return grid_show(o, text, activate);
     if (!o->window->term) win_show(o->window, nullptr, 0);
     term_window* t = term_of(o->window);
+    // What a hidden window shows again: check boxes, radio buttons and picture buttons always;
+    // other buttons, entry fields and review areas unless it is a menu window; texts and images
+    // only outside tree mode or in a window that is shown even there.
+    bool pictured = o->kind == SK_BUTTON && o->extra && static_cast<sobj_button_pics*>(o->extra)->pics[0];
+    switch (o->kind) {
+    case SK_CHECK: case SK_RADIO: show_hidden(o->window, true); break;
+    case SK_BUTTON: show_hidden(o->window, pictured); break;
+    case SK_ENTRY: case SK_REVIEW: show_hidden(o->window, false); break;
+    case SK_TEXT: case SK_PICTURE:
+        if (!tree_mode() || (o->window->flags & SW_POPUP)) show_hidden(o->window, false);
+        break;
+    default: break;
+    }
     if (!o->control) {
         QWidget* c = nullptr;
+        QWidget* parent = parent_of(o);
         switch (o->kind) {
         case SK_ENTRY:
             if (o->height_c <= 1 && o->width_c > 1) {
-                auto* e = new QLineEdit(t);
+                auto* e = new QLineEdit(parent);
                 e->setFrame(false);
                 c = e;
             } else {
-                auto* m = new multi_edit(t, o->height_c > 1);
+                auto* m = new multi_edit(parent, o->height_c > 1);
                 m->viewport()->setProperty("tvx_object", QVariant::fromValue<void*>(o));
                 m->viewport()->installEventFilter(entry_filter_);
                 c = m;
@@ -836,13 +869,26 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
             c->installEventFilter(entry_filter_);
             break;
         case SK_BUTTON:
-            c = new look_button(t, o, *this);
+            c = new look_button(parent, o, *this);
             c->installEventFilter(entry_filter_);
             break;
-        case SK_CHECK: c = new QCheckBox(t); break;
-        case SK_RADIO: c = new QRadioButton(t); break;
+        case SK_CHECK: c = new QCheckBox(parent); break;
+        case SK_RADIO: c = new QRadioButton(parent); break;
         case SK_PICTURE:
-            if (!(o->flags & 0x10)) c = new image_widget(*this, o, t);
+            if (!(o->flags & 0x10)) c = new image_widget(*this, o, parent);
+            break;
+        case SK_TEXT:
+            // A text in the rows of a review area is a window of the area; others the terminal
+            // window paints.
+            if (parent != t) c = new text_window(*this, o, parent);
+            break;
+        case SK_REVIEW:
+            if (!(o->window->flags & 0xC0)) {
+                // The first area of the window makes room for its scroll bar.
+                o->window->flags |= 0x40;
+                win_show(o->window, nullptr, 1);
+            }
+            c = new review_area(*this, o, t);
             break;
         default: break;  // painted by the terminal window
         }
@@ -891,8 +937,41 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
         flags_to_control(o, control_of(o));
         if (activate) control_of(o)->setFocus();
     }
+    if (o->kind == SK_REVIEW) adopt_rows(o);
     t->update(r.adjusted(0, -metrics_.line_h, 0, 0));
     return 0;
+}
+
+void qt_gui::show_hidden(scr_window* w, bool force) {
+    term_window* t = term_of(w);
+    if (!t || w == scr_root || !(w->flags & SW_HIDDEN)) return;
+    // A menu window stays hidden unless forced: its buttons are chosen from a menu.
+    if (!force && (w->flags & SW_MENU) && !(w->flags & SW_POPUP)) return;
+    w->flags &= ~SW_HIDDEN;
+    frame_->start_status_timer();
+    if (t->frame) t->frame->show();
+    t->show();
+}
+
+QWidget* qt_gui::parent_of(const scr_object* o) const {
+    const scr_object* area = review_area_of(o);
+    if (auto* a = area ? dynamic_cast<review_area*>(control_of(const_cast<scr_object*>(area))) : nullptr)
+        return a->client();
+    return term_of(o->window);
+}
+
+void qt_gui::adopt_rows(scr_object* area) {
+    // Objects of the rows shown before their area move into it.
+    term_window* t = term_of(area->window);
+    for (scr_object* q = area->window->oldest; q; q = q->newer) {
+        if (!q->control || review_area_of(q) != area) continue;
+        QWidget* c = q->control == t ? nullptr : control_of(q);
+        if (c && c->parentWidget() == parent_of(q)) continue;
+        char kept[1024];
+        int n = sobj_get_text(q, kept, sizeof kept);
+        sobj_destroy(q);
+        gui_sobj_show(q, n > 0 ? kept : nullptr, 0, 0);
+    }
 }
 
 int qt_gui::sobj_modify(scr_object* o, int mode, uint32_t bits, double row, double col, int fg, int bg,
@@ -948,6 +1027,13 @@ void qt_gui::sobj_destroy(scr_object* o) {
         return;
     }
     term_window* t = o->window ? term_of(o->window) : nullptr;
+    if (o->kind == SK_REVIEW && o->control && o->control != t && o->window) {
+        // The controls of the rows go with the area's window; their objects stay, to be shown
+        // again.
+        QWidget* client = static_cast<review_area*>(control_of(o))->client();
+        for (scr_object* q = o->window->oldest; q; q = q->newer)
+            if (q != o && q->control && q->control != t && control_of(q)->parentWidget() == client) sobj_destroy(q);
+    }
     if (o->control && o->control != t) delete control_of(o);
     else if (t) t->update(object_rect(o).adjusted(0, -metrics_.line_h, 0, 0));
     if (o->kind == SK_PICTURE && o->extra) {
@@ -963,6 +1049,11 @@ void qt_gui::sobj_destroy(scr_object* o) {
 void qt_gui::apply_colours(scr_object* o) {
     QWidget* c = control_of(o);
     if (!c || c == o->window->term) return;
+    // Texts and review areas paint their own colours.
+    if (o->kind == SK_TEXT || o->kind == SK_REVIEW) {
+        c->update();
+        return;
+    }
     colour_pair pair;
     QPalette::ColorRole text = QPalette::WindowText, back = QPalette::Window;
     if (o->kind == SK_ENTRY) {

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -164,6 +165,10 @@ enum : int {
     CMD_COPY_CLICKED = 32853,
 };
 
+// Paints a text object (its kept text, colours, alignment and frame) into r.
+class QPainter;
+void paint_text_object(QPainter& painter, qt_gui& gui, const scr_object* object, const QRect& r);
+
 // Keys for a wheel turn: one for every started 120 units, at most 4.
 int wheel_steps(int delta);
 
@@ -265,6 +270,7 @@ public:
     // Click-to-copy: armed by its command, the next click on a text, entry field or push button
     // copies that object's text while the object flashes until the button is released.
     void arm_click_copy() { copy_armed_ = true; }
+    void disarm_click_copy() { copy_armed_ = false; }
     bool click_copy_armed() const { return copy_armed_; }
     // Copies the object's text (disarming); false, with a beep, when refused or it fails.
     bool clip_copy_text(scr_object* object, bool flash);
@@ -278,13 +284,32 @@ public:
     int beeps() const { return beeps_; }
     // The caches of pictures, icon bitmaps and brushes.
     graphics_cache& graphics() { return graphics_; }
+    // The button pop-up menu (screen/gui/popup_menu.cpp): the anchor prepares its title and
+    // place; term_popup_menu offers the window's push buttons and Back, right-aligned at the
+    // anchor's place (else at the cursor); the open menu (null when none) and its closing.
+    void popup_anchor(scr_object* object) override;
+    void term_popup_menu(scr_window* window, QWidget* focus);
+    QMenu* popup() const { return popup_; }
+    void close_popup();
+    // Whether a push button is chosen through a menu tree (then its hidden window offers no
+    // pop-up menu); the application shell answers.
+    virtual bool button_in_tree(const scr_object*) const { return false; }
+    // Whether the menu tree shows the menus' buttons (the application shell answers).
+    virtual bool tree_mode() const { return false; }
+    // Shows a hidden window again: always when forced, else unless it is a menu window.
+    void show_hidden(scr_window* window, bool force);
     // The busy window while one is open.
     progress_window* progress() const { return progress_; }
 
     // Key events, from the application's event filter: true when taken.
     bool key_event(QObject* target, QKeyEvent* event);
 
+    // The parent of an object's control: the review area holding it, else its terminal window.
+    QWidget* parent_of(const scr_object* object) const;
+
 private:
+    // Moves the controls of objects already shown in the rows of a new review area into it.
+    void adopt_rows(scr_object* area);
     int grid_show(scr_object* object, const char* text, int activate);
     void grid_destroy(scr_object* object);
     void set_text(scr_object* object, const char* text);
@@ -320,4 +345,12 @@ private:
     std::vector<scr_object*> menu_buttons_;
     uint32_t press_wait_ = 0;  // the wait in which a check box was pressed
     progress_window* progress_ = nullptr;
+    QPointer<QMenu> popup_;
+    std::string popup_caption_;  // prepared by the anchor, emptied by the menu
+    QPoint popup_pos_;
+    bool popup_pos_set_ = false;
+    bool popup_anchor_shown_ = true;  // whether the anchor's window was shown
 };
+
+// The push buttons a pop-up menu offers (at most 25, by column, then row).
+std::vector<scr_object*> popup_buttons(const scr_window* window);

@@ -2,6 +2,8 @@
 // controls that never toggle themselves, and the wheel over a review area.
 #include "screen/app.h"
 #include "screen/gui/button_look.h"
+#include "screen/gui.h"
+#include "screen/gui/ctl_colours.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -13,13 +15,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,6 +256,43 @@ TEST_F(controls_test, push_buttons_paint_the_look_of_their_state) {
     EXPECT_EQ(look(plain), LOOK_PRESSED);
     w->flags |= 0x400;  // the window shows no default look
     EXPECT_EQ(look(def), LOOK_NORMAL);
+}
+
+// A picture button with a caption position shows its caption over the picture.
+TEST_F(controls_test, a_picture_buttons_caption_goes_where_its_position_says) {
+    QTemporaryDir dir;
+    QImage red(40, 20, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QString path = dir.filePath("red.png");
+    ASSERT_TRUE(red.save(path, "PNG"));
+    auto make_pictured = [&](uint32_t id, int position) {
+        scr_object* o = sobj_create(SK_BUTTON, w, id, 0, 2, 12, 2, 1 + 14 * int(id - 60), 0, 0, 0);
+        auto* pics = static_cast<sobj_button_pics*>(std::calloc(1, sizeof(sobj_button_pics)));
+        pics->pics[0] = gui_load_picture(path.toStdString().c_str());
+        pics->text_pos = int16_t(position);
+        o->extra = pics;
+        gui_sobj_show(o, "Go", 0, 0);
+        return o;
+    };
+    scr_object* placed = make_pictured(61, 9);
+    scr_object* plain = make_pictured(62, 0);
+    QColor back = q_colour(current_colours.button.back);
+    // Where the button background shows inside the picture (away from the bevel).
+    auto back_pixels = [&](scr_object* o) {
+        QImage image = control(o)->grab().toImage();
+        QRect box;
+        for (int y = 3; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x)
+                if (image.pixelColor(x, y) == back) box |= QRect(x, y, 1, 1);
+        return std::make_pair(box, image.size());
+    };
+    auto [box, size] = back_pixels(placed);
+    ASSERT_FALSE(box.isNull());
+    EXPECT_GT(box.left(), size.width() / 2);   // bottom right
+    EXPECT_GT(box.top(), size.height() / 3);
+    EXPECT_TRUE(back_pixels(plain).first.isNull());
+    sobj_delete(placed);
+    sobj_delete(plain);
 }
 
 }  // namespace

@@ -172,4 +172,48 @@ TEST(button_looks, an_icon_goes_left_of_the_caption) {
     EXPECT_GT(shifted, plain);
 }
 
+// A caption placed by a position code goes over the picture, on the button background.
+TEST(button_looks, a_position_code_puts_the_caption_over_the_picture) {
+    QFont font = QApplication::font();
+    font.setPixelSize(12);
+    const colour_pair on{0x000000, 0x00FF00};  // black on green
+    auto draw = [&](const QString& caption, int position) {
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(Qt::red);  // the picture
+        QPainter p(&image);
+        p.setFont(font);
+        paint_picture_caption(p, image.rect(), caption, position, on);
+        return image;
+    };
+    // Where the caption's background went.
+    auto green_box = [](const QImage& image) {
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(0, 255, 0)) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    EXPECT_TRUE(green_box(draw("Go", 0)).isNull());  // automatic: nothing over the picture
+    QRect tl = green_box(draw("Go", 1)), br = green_box(draw("Go", 9)), mid = green_box(draw("Go", 5));
+    ASSERT_FALSE(tl.isNull());
+    EXPECT_LE(tl.left(), 2);
+    EXPECT_LE(tl.top(), 2);
+    EXPECT_GE(br.right(), 120 - 4);
+    EXPECT_GE(br.bottom(), 60 - 4);
+    EXPECT_NEAR(mid.center().x(), 60, 3);
+    EXPECT_NEAR(mid.center().y(), 30, 3);
+    // The text itself is in the foreground colour.
+    QImage shown = draw("Go", 5);
+    bool black = false;
+    for (int y = mid.top(); y <= mid.bottom(); ++y)
+        for (int x = mid.left(); x <= mid.right(); ++x) black = black || shown.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_TRUE(black);
+    // Codes 10 to 19: one line per "<br>" part, here three centred lines in the middle.
+    QRect one = green_box(draw("Go", 5)), three = green_box(draw("Go<br>On<BR>Now<br>", 15));
+    EXPECT_GT(three.height(), 2 * one.height());
+    EXPECT_NEAR(three.center().y(), 30, 3);
+    // Trailing blanks are cut before the caption is placed on the right.
+    EXPECT_EQ(green_box(draw("Go   ", 6)), green_box(draw("Go", 6)));
+}
+
 }  // namespace

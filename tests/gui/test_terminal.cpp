@@ -72,6 +72,21 @@ TEST_F(terminal_test, window_is_placed_by_its_code_in_the_client_area) {
     EXPECT_EQ(gui_metric(7), 0);
 }
 
+// Setting the hidden flag hides the terminal window; clearing it shows the window again.
+TEST_F(terminal_test, the_hidden_flag_hides_and_shows_the_window) {
+    scr_window* w = win_create_at(nullptr, 0, 5, 20, 1, 1);
+    gui_win_show(w, "Flagged", 1);
+    QWidget* frame = gui->term_of(w)->frame;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    win_set_flags(w, 0, SW_HIDDEN);
+    EXPECT_TRUE(w->flags & SW_HIDDEN);
+    EXPECT_FALSE(frame->isVisible());
+    win_set_flags(w, 2, SW_HIDDEN);
+    EXPECT_FALSE(w->flags & SW_HIDDEN);
+    EXPECT_TRUE(frame->isVisible());
+}
+
 TEST_F(terminal_test, typing_into_an_entry_field_through_the_event_path) {
     scr_window* w = win_create(nullptr, 0, 10, 40, 1, 1);
     win_set_title(w, "Entry");

@@ -19,6 +19,25 @@ TEST(typed_run, keys_typed_into_the_entry_field_reach_the_program) {
     EXPECT_EQ(read_file(root.dir() + "/params.txt"), "ab\n") << out;
 }
 
+// A menu in a window of its own is offered as a pop-up menu titled by the window; the option
+// chosen there titles the pop-up of the menu it leads to.
+TEST(typed_run, a_menus_options_are_offered_as_a_pop_up_menu) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/menu_popup.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string out, log = root.dir() + "/menus.txt";
+    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
+                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXMENUPICK='Reports|Monthly' TVXMENULOG='" +
+                                 log + "' timeout 60 '" + TVX_TYPIST + "' -p params.txt menu_popup",
+                             &out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "monthly\n") << out;
+    EXPECT_EQ(read_file(log),
+              "(Main menu) - Reports Quit - Back\n"
+              "(Reports) - Monthly Yearly - Back\n")
+        << out;
+}
+
 // The entry field gives the typed text together with Page Down, its ending key: the program
 // takes the text and finishes its entry with the default of the field after it.
 TEST(typed_run, a_value_ended_by_page_down_is_taken_and_the_entry_finished) {

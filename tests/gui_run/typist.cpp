@@ -1,6 +1,9 @@
 // tvxrun with a typist: in the main frame under the offscreen platform, once an entry field has
 // the focus, the keys of TVXTYPED are typed into it with QTest, as a person at the keyboard would
 // ({PgDn} stands for the Page Down key).
+// Each open pop-up menu is written to the file TVXMENULOG (its items on one line, "-" for a
+// separator, a greyed item in brackets) and the next item of TVXMENUPICK (texts separated by
+// '|') is clicked in it (hot-key markers '&' and blanks at the ends left out of both).
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
@@ -9,7 +12,10 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QAction>
+#include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -40,6 +46,36 @@ int typed_main(int argc, char** argv) {
         }
     });
     poll->start();
+    const char* picks = std::getenv("TVXMENUPICK");
+    const char* log = std::getenv("TVXMENULOG");
+    if (picks) {
+        auto* menus = new QTimer(qApp);
+        menus->setInterval(20);
+        QObject::connect(menus, &QTimer::timeout, [menus, rest = QString(picks).split('|'), log]() mutable {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible() || rest.isEmpty()) return;
+            QStringList items;
+            QAction* pick = nullptr;
+            for (QAction* a : menu->actions()) {
+                QString text = a->text().remove('&').trimmed();
+                if (a->isSeparator()) items << "-";
+                else items << (a->isEnabled() ? text : "(" + text + ")");
+                if (!pick && a->isEnabled() && text == rest.front()) pick = a;
+            }
+            if (log) {
+                QFile f(log);
+                if (f.open(QIODevice::Append | QIODevice::Text)) f.write((items.join(" ") + "\n").toUtf8());
+            }
+            rest.pop_front();
+            if (!pick) {
+                menu->close();
+                return;
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(pick).center());
+            if (rest.isEmpty()) menus->stop();
+        });
+        menus->start();
+    }
     return engine_main(argc, argv);
 }
 

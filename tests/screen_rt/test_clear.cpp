@@ -75,7 +75,9 @@ TEST(clear, a_bare_clear_on_a_review_screen_rebuilds_an_empty_review_area) {
     // The column lines learnt from the review row: the field at column 10, the item at 30.
     ASSERT_NE(o->extra, nullptr);
     const unsigned char* lines = static_cast<const unsigned char*>(o->extra) + REVIEW_EXTRA_LINES;
-    for (int c = 0; c < 80; ++c) EXPECT_EQ(lines[c], (c == 9 || c == 29) ? 1 : 0) << c;
+    EXPECT_EQ(lines[0], 9);
+    EXPECT_EQ(lines[1], 29);
+    EXPECT_EQ(lines[2], 0);
 }
 
 TEST(clear, review_rows_map_onto_the_current_row) {
