@@ -262,7 +262,7 @@ TEST_F(browser, a_terminal_hidden_and_shown_again_hides_and_shows_the_browser) {
     settle();
     EXPECT_EQ(terminals_on_screen(), 0);
     EXPECT_FALSE(html_view_obj->hidden());
-    gui_win_set_flags(w, 0, SW_HIDDEN);
+    gui_win_set_flags(w, 2, SW_HIDDEN);  // clearing the flag shows it again
     settle();
     EXPECT_EQ(terminals_on_screen(), 1);
     EXPECT_TRUE(html_view_obj->hidden());
