@@ -406,6 +406,15 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     const char* proc_name = reinterpret_cast<const char*>(op_table_base + get_be24(p + PROC_NAME));
     if (current_level->custom_lists) frame.custom = screen_run.find_custom_list(proc_name);
     bool own_window = false;
+    // The window flags of the kind: a screen keeps the size the user gives its window, a review
+    // screen has room for a scroll bar, and a data grid over a SELECT offers column sorting.
+    uint32_t win_flags = 0x42000;
+    if (kind == PROC_KIND_SCREEN) {
+        uint16_t fb = get_u16(p + PROC_FLAGS_B);
+        win_flags |= 0x20000;
+        if (fb & PROCB_REVIEW) win_flags |= 0x40;
+        if ((fb & PROCB_DATA_GRID) && get_be24(p + PROC_QUERY)) win_flags |= 0x10000;
+    }
     if (get_be24(p + PROC_WIN_TOP)) {
         double r1 = coord_operand(get_be24(p + PROC_WIN_TOP)), c1 = coord_operand(get_be24(p + PROC_WIN_LEFT));
         double r2 = coord_operand(get_be24(p + PROC_WIN_BOTTOM)), c2 = coord_operand(get_be24(p + PROC_WIN_RIGHT));
@@ -421,7 +430,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
         if (height + top == rows) height -= 1, frame.flags |= 0x40;
-        frame.window = win_create(parent, 0x42000, height, width, top, left);
+        frame.window = win_create(parent, win_flags, height, width, top, left);
         own_window = true;
     } else if (frame.previous) {
         frame.window = frame.previous->window;
@@ -429,7 +438,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         frame.col_origin = frame.previous->col_origin;
         frame.flags |= frame.previous->flags & 0x2040;
     } else {
-        frame.window = win_create(parent, 0x42000 | 0x40, 23, 80, 0, 0);
+        frame.window = win_create(parent, win_flags | 0x40, 23, 80, 0, 0);
         frame.flags |= 0x40;
         own_window = true;
     }
@@ -437,6 +446,11 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         msg_printf("Can't define new window - aborting");
         tidy_up(-1);
     }
+    // The window's name, which keys the views its user saves, comes from the table and the
+    // procedure; a reused window takes the flags of this kind that it still lacks.
+    if (own_window || kind != PROC_KIND_PROCEDURE) win_title_from_path(frame.window, current_level->table_path, proc_name);
+    if (!own_window && (frame.window->flags & win_flags) != win_flags)
+        win_set_flags(frame.window, 0, win_flags & ~frame.window->flags);
     prog_exit_status = 0;
     frame.mode_counter = 0;
     if (frame.custom) screen_run.run_custom_item(frame.custom, 0x80000, proc_name);

@@ -31,9 +31,11 @@ void screen_rt_init() {
     screen_run.win_input_char = win_input_char;
     screen_run.run_accepts = run_accepts;
     screen_run.set_screen_modes = set_screen_modes;
-    // A SCREEN with modes: its review area and prompts, the runner, and the SELECT it leaves.
+    // A SCREEN with modes: its review area, its SELECT (the grid's headings say which columns
+    // it selects) and prompts, the runner, and the SELECT it leaves.
     screen_run.run_datagrid = [](uint32_t proc, int flags, uint32_t mode_op) {
         if (get_be16(op_table_base + proc + PROC_FLAGS_B) & PROCB_REVIEW) review_area_object();
+        plan_screen_select(proc);
         refresh_screen(proc);
         int r = run_datagrid(proc, flags, mode_op);
         if (cur_frame && cur_frame->query) {
