@@ -13,6 +13,9 @@
 //                              comparison, values and colours, then OK
 //   answer Yes|No              answers the open question box ("asked" and its text)
 //   name TEXT                  in the open "Save Screen View": the name, then OK
+//   width                      "width" and the grid's width in pixels
+//   widen N                    makes the grid's window N pixels wider, as the user dragging
+//                              its frame's edge
 //   key NAME                   presses a key (Escape, Return, Down, Up) in the focused control
 // Each step waits until it can act (a reading or a click waits for the program to wait for
 // input with no key queued); a step that cannot act within 20 seconds, or a dialog left open
@@ -36,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -255,6 +259,13 @@ step key_step(const std::string& name) {
     };
 }
 
+// The frame of the grid's terminal window (or the terminal window when it has none).
+QWidget* grid_frame() {
+    for (QWidget* p = the_grid(); p; p = p->parentWidget())
+        if (auto* t = dynamic_cast<term_window*>(p)) return t->frame ? static_cast<QWidget*>(t->frame) : t;
+    return nullptr;
+}
+
 step parse(const std::string& text) {
     std::string s = trim(text);
     size_t blank = s.find(' ');
@@ -282,6 +293,22 @@ step parse(const std::string& text) {
     if (word == "answer") return answer_step(rest);
     if (word == "key") return key_step(rest);
     if (word == "name") return name_step(rest);
+    if (word == "width")
+        return [] {
+            if (!settled()) return false;
+            report("width " + std::to_string(the_grid()->width()));
+            return true;
+        };
+    if (word == "widen") {
+        int n = std::atoi(rest.c_str());
+        return [n] {
+            if (!settled()) return false;
+            QWidget* f = grid_frame();
+            if (!f) return false;
+            later([f, n] { f->resize(f->width() + n, f->height()); });
+            return true;
+        };
+    }
     report("unknown step " + s);
     std::_Exit(3);
 }

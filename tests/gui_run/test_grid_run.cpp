@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace {
@@ -22,7 +24,8 @@ struct grid_run {
     }
 };
 
-// Runs stock.spl with the driver's steps (see grid_driver.cpp); env: more "NAME=value " words.
+// Runs stock.spl with the driver's steps (see grid_driver.cpp) on an offscreen screen of 1600 by
+// 1200 (room to widen the window); env: more "NAME=value " words.
 grid_run run_grid(engine_root& root, const std::string& steps, const std::string& env = "") {
     grid_run r;
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/stock.spl");
@@ -30,9 +33,12 @@ grid_run run_grid(engine_root& root, const std::string& steps, const std::string
     std::filesystem::create_directories(root.root() + "/data");
     std::string report = root.dir() + "/report.txt";
     std::filesystem::remove(report);
+    std::string screens = root.dir() + "/screens.json";
+    std::ofstream(screens) << R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1200,)"
+                           << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     r.status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
                                "' TVXPATH= TVXDATABASE=@stock TVXDBENGINE= XDG_CONFIG_HOME='" + root.dir() +
-                               "/config' QT_QPA_PLATFORM=offscreen TVXGRIDREPORT='" + report + "' TVXGRIDSTEPS='" +
+                               "/config' QT_QPA_PLATFORM='offscreen:configfile=" + screens + "' TVXGRIDREPORT='" + report + "' TVXGRIDSTEPS='" +
                                steps + "' " + env + "timeout 120 '" + TVX_GRID_DRIVER + "' -p params.txt stock",
                            &r.output);
     r.params = read_file(root.dir() + "/params.txt");
@@ -123,4 +129,17 @@ TEST(grid_run, the_changed_sort_is_saved_as_a_view_when_asked) {
     EXPECT_TRUE(ks_get(ks_root::current_user, found, "SortCols", sort)) << found;
     EXPECT_EQ(sort, "1/1 ") << found;  // the column at character column 1, descending
     ks_set_root_dir(ks_root::current_user, "");
+}
+
+// Widening the window widens the grid by as much; narrowing it again gives the old width.
+TEST(grid_run, widening_the_window_widens_the_grid) {
+    engine_root root;
+    grid_run r = run_grid(root, "width; widen 150; width; widen -150; width; key Escape");
+    EXPECT_EQ(r.status, 0) << r.all();
+    ASSERT_EQ(r.report.size(), 3u) << r.all();
+    int before = std::atoi(r.report[0].c_str() + 6), wide = std::atoi(r.report[1].c_str() + 6),
+        after = std::atoi(r.report[2].c_str() + 6);
+    EXPECT_GT(before, 0) << r.all();
+    EXPECT_EQ(wide, before + 150) << r.all();
+    EXPECT_EQ(after, before) << r.all();
 }
