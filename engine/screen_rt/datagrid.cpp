@@ -485,6 +485,8 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     call_once = once;
     if (review(proc)) clear_review_rows(proc, 0, review_of(proc).rows - 1);
     plan_screen_select(proc);
+    // The sort of a view applied as the screen opened orders the SELECT planned before it.
+    if (grid_sort_columns.ids[0] && query()) apply_user_sort();
     if (query()) {
         if (screen_custom_list()) apply_custom_filters();
         if (grid_filter_list.used) apply_filter_request();

@@ -346,7 +346,14 @@ int driven_main(int argc, char** argv) {
             steps->pop_front();
             since->restart();
         } else if (since->elapsed() > 20000) {
-            report("stuck at " + steps->front().first);
+            QWidget* open = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(open);
+            std::string shown = box ? " (" + box->text().replace('\n', ' ').toStdString() + ")"
+                                    : open ? " (" + open->windowTitle().toStdString() + ")" : "";
+            char state[80];
+            std::snprintf(state, sizeof state, " grid %d input %x keys %d", the_grid() != nullptr, input_mode,
+                          (key_ring_write - key_ring_read + KEY_RING_SLOTS) % KEY_RING_SLOTS);
+            report("stuck at " + steps->front().first + shown + state);
             std::_Exit(3);
         }
     });

@@ -143,3 +143,20 @@ TEST(grid_run, widening_the_window_widens_the_grid) {
     EXPECT_EQ(wide, before + 150) << r.all();
     EXPECT_EQ(after, before) << r.all();
 }
+
+// A view saved for the screen and made its initial view is applied when the screen opens next:
+// the rows come in the view's order, and leaving without changes asks nothing.
+TEST(grid_run, the_initial_view_orders_the_rows_when_the_screen_opens) {
+    engine_root root;
+    grid_run saved = run_grid(root, "menu 1 Sort/Descending; key Escape; answer Yes; name Mine");
+    ASSERT_EQ(saved.status, 0) << saved.all();
+    ks_set_root_dir(ks_root::current_user, root.dir() + "/config/talvex");
+    const std::string screen = "Software\\TALVEX\\ScreenSettings\\stock\\stock";
+    ASSERT_TRUE(ks_key_exists(ks_root::current_user, screen + "\\Mine")) << saved.all();
+    ks_set(ks_root::current_user, screen, "InitialView", "Mine");
+    ks_set_root_dir(ks_root::current_user, "");
+    std::filesystem::remove(root.root() + "/data/stock.db");  // the program makes its table again
+    grid_run r = run_grid(root, "rows; key Escape");
+    EXPECT_EQ(r.status, 0) << r.all();
+    EXPECT_EQ(r.report, (std::vector<std::string>{"rows 9,AB,9 | 8,CD,22 | 7,GH,40 | 6,AB,1 | 5,CD,8"})) << r.all();
+}
