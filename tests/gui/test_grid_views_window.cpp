@@ -378,3 +378,20 @@ TEST_F(grid_window_test, hiding_a_window_with_unsaved_view_changes_offers_to_sav
     EXPECT_EQ(stored(key + "\\Kept", "SortCols"), "2/1 ");
     EXPECT_EQ(term()->view_name, "");
 }
+
+// Laid out again (as after a change of fonts), a window keeps the size kept for the view it
+// shows, with or without the default layouts asked for.
+TEST_F(grid_window_test, a_window_laid_out_again_keeps_the_size_of_the_view_it_shows) {
+    term_window* t = term();
+    next_name = "Wide";
+    t->frame->resize(t->natural_w + 60, t->natural_h);
+    term_view_save(t);
+    ASSERT_EQ(t->view_name, "Wide");
+    ks_delete_value(ks_root::current_user, key, "WindowSize");  // the standard view keeps none
+    gui_win_show(w, nullptr, 1);
+    EXPECT_EQ(t->frame->width(), t->natural_w + 60);
+    setenv("TVXDEFDATAGRID", "1", 1);
+    gui_win_show(w, nullptr, 1);
+    unsetenv("TVXDEFDATAGRID");
+    EXPECT_EQ(t->frame->width(), t->natural_w + 60);
+}
