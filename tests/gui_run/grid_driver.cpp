@@ -18,7 +18,7 @@
 //                              its frame's edge
 //   key NAME                   presses a key (Escape, Return, Down, Up) in the focused control
 // Each step waits until it can act (a reading or a click waits for the program to wait for
-// input with no key queued); a step that cannot act within 20 seconds, or a dialog left open
+// input with no key queued, and after a step that gave it a key, to have taken it); a step that cannot act within 20 seconds, or a dialog left open
 // that long after the last step, ends the program with 3.
 #include "engine/exit.h"
 #include "engine/init.h"
@@ -86,8 +86,21 @@ grid_view* the_grid() {
     return nullptr;
 }
 
+// After a step that gives the program a key: the place of the key ring's reader then; the
+// program has answered only once it has taken a key since.
+bool awaiting = false;
+int awaiting_from = 0;
+void await_key() {
+    awaiting = true;
+    awaiting_from = key_ring_read;
+}
+
 // The program waits for input with nothing queued, and no menu or dialog is open.
 bool settled() {
+    if (awaiting) {
+        if (key_ring_read == awaiting_from) return false;
+        awaiting = false;
+    }
     return the_grid() && input_mode != 0 && key_ring_read == key_ring_write && !QApplication::activePopupWidget() &&
            !QApplication::activeModalWidget();
 }
@@ -175,7 +188,9 @@ step menu_step(int display, const std::string& path) {
             }
             m->setActiveAction(a);
             later([m] { QTest::keyClick(m, Qt::Key_Return); });
-            return ++*at == int(items->size());
+            if (++*at < int(items->size())) return false;
+            await_key();  // the column command pushes its key
+            return true;
         }
         return false;
     };
@@ -191,6 +206,7 @@ step filter_step(const std::string& args) {
         QTest::keyClicks(d->values_edit(), QString::fromStdString(a.size() > 1 ? a[1] : ""));
         QAbstractButton* ok = d->button(1);
         later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        await_key();
         return true;
     };
 }
@@ -210,6 +226,7 @@ step highlight_step(const std::string& args) {
         }
         QAbstractButton* ok = d->findChild<QAbstractButton*>("1");
         later([ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        await_key();
         return true;
     };
 }
@@ -255,6 +272,7 @@ step key_step(const std::string& name) {
             w->setFocus();
         }
         later([w, key] { QTest::keyClick(w, key); });
+        await_key();
         return true;
     };
 }
