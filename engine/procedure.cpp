@@ -405,6 +405,11 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     frame.table = current_level;
     const char* proc_name = reinterpret_cast<const char*>(op_table_base + get_be24(p + PROC_NAME));
     if (current_level->custom_lists) frame.custom = screen_run.find_custom_list(proc_name);
+    // The customisation's window entry: a size that replaces the screen's, and a title.
+    int custom_rows = 0, custom_cols = 0;
+    const char* custom_title = nullptr;
+    if (frame.custom && screen_run.custom_window)
+        screen_run.custom_window(frame.custom, &custom_rows, &custom_cols, &custom_title);
     bool own_window = false;
     // The window flags of the kind: a screen keeps the size the user gives its window, a review
     // screen has room for a scroll bar, and a data grid over a SELECT offers column sorting.
@@ -426,6 +431,8 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
             top += frame.row_origin;
             left += frame.col_origin;
         }
+        if (custom_rows > 0) height = custom_rows;
+        if (custom_cols > 0) width = custom_cols;
         int rows = SCR_NOMINAL_ROWS, cols = SCR_NOMINAL_COLS;
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
@@ -438,7 +445,8 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         frame.col_origin = frame.previous->col_origin;
         frame.flags |= frame.previous->flags & 0x2040;
     } else {
-        frame.window = win_create(parent, win_flags | 0x40, 23, 80, 0, 0);
+        frame.window = win_create(parent, win_flags | 0x40, custom_rows > 0 ? custom_rows : 23,
+                                  custom_cols > 0 ? custom_cols : 80, 0, 0);
         frame.flags |= 0x40;
         own_window = true;
     }
@@ -449,6 +457,10 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     // The window's name, which keys the views its user saves, comes from the table and the
     // procedure; a reused window takes the flags of this kind that it still lacks.
     if (own_window || kind != PROC_KIND_PROCEDURE) win_title_from_path(frame.window, current_level->table_path, proc_name);
+    if (own_window && custom_title && win_set_title(frame.window, custom_title) < 0) {
+        msg_printf("Can't activate new window - aborting");
+        tidy_up(-1);
+    }
     if (!own_window && (frame.window->flags & win_flags) != win_flags)
         win_set_flags(frame.window, 0, win_flags & ~frame.window->flags);
     prog_exit_status = 0;
