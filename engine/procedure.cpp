@@ -411,8 +411,10 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     if (frame.custom && screen_run.custom_window)
         screen_run.custom_window(frame.custom, &custom_rows, &custom_cols, &custom_title);
     bool own_window = false;
-    // A MENU's own window is a menu window; without ALWAYS-SHOW it is made hidden, and its
-    // options are offered from the menu tree or as a pop-up menu.
+    // The window flags of the kind. A MENU's own window is a menu window; without ALWAYS-SHOW it
+    // is made hidden, and its options are offered from the menu tree or as a pop-up menu. A screen
+    // keeps the size the user gives its window, a review screen has room for a scroll bar, and a
+    // data grid over a SELECT offers column sorting.
     uint32_t win_flags = 0x42000;
     if (kind == PROC_KIND_MENU) {
         uint16_t a = get_u16(p + PROC_FLAGS_A);
@@ -421,6 +423,11 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         if (a & PROCA_TREE_MENU) win_flags |= 0x8000;
         else if (always) win_flags |= 0x20000;
         win_flags |= always ? SW_POPUP : SW_HIDDEN;
+    } else if (kind == PROC_KIND_SCREEN) {
+        uint16_t fb = get_u16(p + PROC_FLAGS_B);
+        win_flags |= 0x20000;
+        if (fb & PROCB_REVIEW) win_flags |= 0x40;
+        if ((fb & PROCB_DATA_GRID) && get_be24(p + PROC_QUERY)) win_flags |= 0x10000;
     }
     if (get_be24(p + PROC_WIN_TOP)) {
         double r1 = coord_operand(get_be24(p + PROC_WIN_TOP)), c1 = coord_operand(get_be24(p + PROC_WIN_LEFT));
@@ -456,7 +463,10 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         msg_printf("Can't define new window - aborting");
         tidy_up(-1);
     }
-    // A window made here shows the customisation's title, else its TITLE.
+    // The window's name, which keys the views its user saves, comes from the table and the
+    // procedure; a window made here shows the customisation's title, else its TITLE. A reused
+    // window takes the flags of this kind that it still lacks.
+    if (own_window || kind != PROC_KIND_PROCEDURE) win_title_from_path(frame.window, current_level->table_path, proc_name);
     if (own_window && (custom_title || get_be24(p + PROC_TITLE))) {
         const char* title = custom_title ? custom_title : str_operand(get_be24(p + PROC_TITLE), 0);
         if (win_set_title(frame.window, title ? title : "") < 0) {
@@ -464,6 +474,10 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
             tidy_up(-1);
         }
     }
+    // (A menu's own-window marks, hidden among them, never go to a window it borrows.)
+    uint32_t kind_flags = kind == PROC_KIND_MENU ? 0x42000u : win_flags;
+    if (!own_window && (frame.window->flags & kind_flags) != kind_flags)
+        win_set_flags(frame.window, 0, kind_flags & ~frame.window->flags);
     prog_exit_status = 0;
     frame.mode_counter = 0;
     if (frame.custom) screen_run.run_custom_item(frame.custom, 0x80000, proc_name);

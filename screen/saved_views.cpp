@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 const char* const screen_settings_key = "Software\\TALVEX\\ScreenSettings";
 const char* const TOO_MANY_VIEWS_TEXT = "Cannot save new view.\nToo many views defined.";
@@ -24,6 +25,11 @@ std::string view_key_path(const char* settings_name, const std::string& view) {
     for (char& c : key)
         if (c == '/') c = '\\';
     return key;
+}
+
+bool default_data_grid() {
+    const char* v = std::getenv("TVXDEFDATAGRID");
+    return v && *v;
 }
 
 std::string term_reg_key_path(const scr_window* window, const std::string& view) {

@@ -47,6 +47,11 @@ bool read_window_size(const std::string& key, int& width, int& height);
 bool write_window_size(const std::string& key, int width, int height);
 void remove_window_size(const std::string& key);
 
+// Whether TVXDEFDATAGRID asks for the default layouts (set and not empty): the saved grid layout
+// and window size of a screen's standard view are then neither read nor written. Read at each
+// use.
+bool default_data_grid();
+
 // A window title with a view: "[" + view name without its first '&' + "] - " + title.
 std::string view_title(const std::string& view, const std::string& title);
 

@@ -487,6 +487,14 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
     }
 }
 
+void plan_screen_select(uint32_t proc) {
+    uint32_t select = get_be24(tbl(proc) + PROC_QUERY);
+    if (!select || !cur_frame || cur_frame->query) return;
+    // A sort the grid asked for plans the SELECT in its order.
+    if (grid_sort_columns.ids[0]) apply_user_sort();
+    else cur_frame->query = plan_select(select, nullptr, 0);
+}
+
 int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     const unsigned char* p = tbl(proc);
     scr_window* w = cur_window();
@@ -495,12 +503,9 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     int saved_once = call_once;
     call_once = once;
     if (review(proc)) clear_review_rows(proc, 0, review_of(proc).rows - 1);
-    uint32_t select = get_be24(p + PROC_QUERY);
-    if (select && !cur_frame->query) {
-        // A sort the grid asked for plans the SELECT in its order.
-        if (grid_sort_columns.ids[0]) apply_user_sort();
-        else cur_frame->query = plan_select(select, nullptr, 0);
-    }
+    plan_screen_select(proc);
+    // The sort of a view applied as the screen opened orders the SELECT planned before it.
+    if (grid_sort_columns.ids[0] && query()) apply_user_sort();
     if (query()) {
         if (screen_custom_list()) apply_custom_filters();
         if (grid_filter_list.used) apply_filter_request();

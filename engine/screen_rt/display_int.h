@@ -53,6 +53,7 @@ enum : uint32_t {
     OA_CENTRE = 0x4000,
     OA_RIGHT = 0x20000,
     OA_LEFT = 0x40000,
+    OA_SORTABLE = 0x80000,    // a grid column whose field the screen's SELECT selects
     OA_DATE_LOOK = 0x200000,
     OA_GRID_NEW = 0x400000,   // a data grid not yet shown (its headings come first)
     OA_ANCHOR = 0x800000,

@@ -18,6 +18,7 @@
 #include "foundation/hooks.h"
 #include "foundation/memory.h"
 #include "foundation/value.h"
+#include "records/select.h"
 #include "screen/print.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
@@ -148,6 +149,11 @@ void field_prompt(uint32_t proc, uint32_t op) {
             return;
         }
         if (!w) return;
+        // The column can be sorted and filtered when the screen's SELECT selects its field.
+        auto* q = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+        if (tbl(op)[OPR_OPCODE] != OP_CHECK_BOX && !get_be24(d.rec + ACD_SUBSCRIPT) && q &&
+            sel_has_field(q, get_be24(d.rec + ACD_FIELD)))
+            attrs |= OA_SORTABLE;
         grid_header_cell(title.empty() ? nullptr : title.c_str(), d.record, proc, win_rel_col(w, d.col), f[FD_TYPE],
                          attrs, d.size, d.width, d.help);
         return;

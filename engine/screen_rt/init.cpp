@@ -5,6 +5,7 @@
 #include "engine/screen_rt.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
+#include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/grid_filter.h"
 #include "engine/screen_rt/grid_export.h"
@@ -19,6 +20,7 @@
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/op_image.h"
+#include "screen/scrctl.h"
 #include "records/select.h"
 #include "screen/runtime.h"
 
@@ -31,10 +33,14 @@ void screen_rt_init() {
     screen_run.win_input_char = win_input_char;
     screen_run.run_accepts = run_accepts;
     screen_run.set_screen_modes = set_screen_modes;
-    // A SCREEN with modes: its review area and prompts, the runner, and the SELECT it leaves.
+    // A SCREEN with modes: its review area, its SELECT (the grid's headings say which columns
+    // it selects) and prompts, a data grid's initial saved view, the runner, and the SELECT it
+    // leaves.
     screen_run.run_datagrid = [](uint32_t proc, int flags, uint32_t mode_op) {
         if (get_be16(op_table_base + proc + PROC_FLAGS_B) & PROCB_REVIEW) review_area_object();
+        plan_screen_select(proc);
         refresh_screen(proc);
+        if (is_grid(proc) && cur_window()) win_load_initial_view(cur_window());
         int r = run_datagrid(proc, flags, mode_op);
         if (cur_frame && cur_frame->query) {
             free_select(static_cast<select_ctx*>(cur_frame->query));

@@ -85,6 +85,8 @@ void mark_mode(const mode_node* node, int mark);
 // Runs a screen that has modes: the operation code that ended it (EXIT, BREAK, or where the AFTER
 // section stopped), else 0. mode_op: a mode the caller asks for first (0 none).
 int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op);
+// Plans the screen's SELECT when the frame has none yet (in the order a grid sort asked for).
+void plan_screen_select(uint32_t proc);
 int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time);
 // Performs one mode: 0, or EXIT (61) or BREAK (20).
 int perform_mode(uint32_t proc, uint32_t desc, int once, uint32_t clicked_field, int from_caller);

@@ -9,6 +9,7 @@
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
+#include "screen/saved_views.h"
 #include "screen/user_settings.h"
 
 #include <QHelpEvent>
@@ -28,12 +29,6 @@ uint8_t grid_mark_mode_shared = 0;
 grid_view* grid_of(scr_object* object) {
     if (!object || object->kind != SK_GRID || !object->control) return nullptr;
     return dynamic_cast<grid_view*>(static_cast<QWidget*>(object->control));
-}
-
-// Whether TVXDEFDATAGRID asks for the default layouts (set when not empty).
-static bool default_layouts() {
-    const char* v = std::getenv("TVXDEFDATAGRID");
-    return v && *v;
 }
 
 // The key state's mark that ends the field being entered (as the entry controls' wheel does).
@@ -145,7 +140,7 @@ int grid_view::show_grid(bool force) {
         connect(v, &QScrollBar::sliderReleased, this, [this] { navigate(nav_thumb, verticalScrollBar()->sliderPosition()); });
     }
     o->control = this;
-    if (!has_layout && w->settings_key && *w->settings_key && !default_layouts()) {
+    if (!has_layout && w->settings_key && *w->settings_key && !default_data_grid()) {
         std::string text;
         if (ks_get(ks_root::current_user, settings_key(), "DataGrid", text)) {
             layout = text.substr(0, 1023);
@@ -539,7 +534,7 @@ std::string grid_view::layout_text() const {
 
 void grid_view::save_layout() {
     scr_window* w = object_->window;
-    if (!w || !w->settings_key || !*w->settings_key || !w->term || default_layouts()) return;
+    if (!w || !w->settings_key || !*w->settings_key || !w->term || default_data_grid()) return;
     ks_set(ks_root::current_user, settings_key(), "DataGrid", layout_text());
 }
 

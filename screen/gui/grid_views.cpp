@@ -66,11 +66,6 @@ int grid_view_data::find_column(int id) const {
     return -1;
 }
 
-bool default_data_grid() {
-    const char* v = std::getenv("TVXDEFDATAGRID");
-    return v && *v;
-}
-
 std::vector<std::pair<int, int>> view_pairs(const std::string& text) {
     std::vector<std::pair<int, int>> pairs;
     int first = 0, number = 0;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "screen/gui/grid_view.h"
+#include "screen/saved_views.h"
 
 #include <QDialog>
 
@@ -56,8 +57,6 @@ struct grid_view_data {
 
 enum : int { VIEW_TEXT_MAX = 1024, VIEW_NAME_MAX = 299, MAX_SORT_KEYS = 5 };
 
-// Whether TVXDEFDATAGRID asks for the default layouts (set and not empty).
-bool default_data_grid();
 // Pairs "a/b" each ended by a character other than a digit or '/'; a last pair that no such
 // character ends is not taken.
 std::vector<std::pair<int, int>> view_pairs(const std::string& text);

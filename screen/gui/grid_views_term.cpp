@@ -228,7 +228,8 @@ void term_window::resizeEvent(QResizeEvent* event) {
     for (scr_object* o = w->oldest; o; o = o->newer) {
         grid_view* g = o->kind == SK_GRID ? grid_of(o) : nullptr;
         if (!g) continue;
-        g->set_width(int(o->ctl_width) + width() - minimumWidth() + 4);
+        // Wider by what the window gained over its natural size (the frame's borders stay).
+        g->set_width(int(o->ctl_width) + outer->width() - natural_w + 4);
         grids = true;
     }
     if (!(grids || (w->flags & SW_KEEP_SIZE)) || default_data_grid() || !w->settings_key || !*w->settings_key)

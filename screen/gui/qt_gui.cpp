@@ -6,6 +6,7 @@
 #include "screen/gui/ctl_colours.h"
 #include "screen/gui/frame_size.h"
 #include "screen/gui/grid_view.h"
+#include "screen/gui/grid_views.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/progress.h"
 #include "screen/gui/review_area.h"
@@ -587,24 +588,11 @@ void qt_gui::measure_cell() {
     metrics_.vscroll_w = s->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
-// Whether TVXDEFDATAGRID asks for the default layouts (read once, set when not empty).
-static bool default_data_grid() {
-    static const bool set = [] {
-        const char* v = std::getenv("TVXDEFDATAGRID");
-        return v && *v;
-    }();
-    return set;
-}
-
-// The size the user gave a window, kept under its settings key; false when none is kept.
-static bool saved_window_size(const scr_window* w, int& width, int& height) {
-    if (!w->settings_key || !*w->settings_key || default_data_grid()) return false;
-    std::string key = std::string("Software\\TALVEX\\ScreenSettings\\") + w->settings_key;
-    std::replace(key.begin(), key.end(), '/', '\\');
-    std::string text;
-    if (!ks_get(ks_root::current_user, key, "WindowSize", text)) return false;
-    parse_size_pair(text, width, height);
-    return true;
+// The size the user gave a window, kept under the key of the view it shows; false when none is
+// kept (with TVXDEFDATAGRID the standard view's is not read).
+static bool saved_window_size(const scr_window* w, const std::string& view, int& width, int& height) {
+    if (view.empty() && default_data_grid()) return false;
+    return read_window_size(term_reg_key_path(w, view), width, height);
 }
 
 win_geometry qt_gui::layout(scr_window* w) const {
@@ -619,7 +607,8 @@ win_geometry qt_gui::layout(scr_window* w) const {
         return g;
     }
     int sw, sh;
-    if (saved_window_size(w, sw, sh)) {
+    const term_window* t = term_of(w);
+    if (saved_window_size(w, t ? t->view_name : std::string(), sw, sh)) {
         if (sw > g.width) g.width = sw;
         if (sh > g.height) g.height = sh;
     }
@@ -749,6 +738,8 @@ void qt_gui::win_set_flags(scr_window* window, int mode, uint32_t bits) {
     term_window* t = term_of(window);
     if (!t || !(bits & SW_HIDDEN)) return;
     QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : t;
+    // A shown window whose grid has unsaved sort or filter changes offers to save them first.
+    if (!(mode & 0x2) && outer->isVisible() && t->view_changed) term_view_ask_save(t);
     if (!(mode & 0x2)) outer->hide();  // set: hidden; cleared (mode 2): shown
     else {
         outer->show();

@@ -767,3 +767,29 @@ TEST(grid_rules, the_list_and_its_text_grow_as_rules_are_added) {
 }
 
 }  // namespace
+
+// Widening the window widens the grid by as much, and narrowing it again gives the old width.
+static void expect_grid_follows_the_window(qt_gui* gui, scr_window* w, grid_view* g) {
+    term_window* t = gui->term_of(w);
+    ASSERT_NE(t->frame, nullptr);
+    QWidget* outer = g->navigator() ? static_cast<QWidget*>(g->navigator()) : static_cast<QWidget*>(g);
+    const int grid_w = g->width(), outer_w = outer->width();
+    t->frame->resize(t->frame->width() + 120, t->frame->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->width(), grid_w + 120);
+    EXPECT_EQ(outer->width(), outer_w + 120);
+    t->frame->resize(t->frame->width() - 120, t->frame->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g->width(), grid_w);
+    EXPECT_EQ(outer->width(), outer_w);
+}
+
+TEST_F(grid_view_test, widening_the_window_widens_the_grid_beside_its_navigator) {
+    open_grid(true);
+    expect_grid_follows_the_window(gui, w, view());
+}
+
+TEST_F(grid_view_test, widening_the_window_widens_the_grid_with_its_scroll_bar) {
+    open_grid(false);
+    expect_grid_follows_the_window(gui, w, view());
+}

@@ -347,3 +347,51 @@ TEST_F(grid_window_test, default_layouts_skip_the_screen_key_but_not_a_named_vie
     EXPECT_EQ(col(0)->filter_op, 1);
     EXPECT_EQ(g()->sort.size(), 1u);
 }
+
+TEST_F(grid_window_test, hiding_a_window_with_unsaved_view_changes_offers_to_save_them) {
+    g()->sort = {{col(0), 1}};
+    term_view_changed(w);
+    answer_yes = false;
+    ASSERT_TRUE(term()->frame->isVisible());
+    win_set_flags(w, 0, SW_HIDDEN);
+    EXPECT_FALSE(term()->frame->isVisible());
+    EXPECT_EQ(questions, (std::vector<std::string>{"Sort/Filter settings have changed.\nSave settings for view?"}));
+    EXPECT_FALSE(term()->view_changed);
+    EXPECT_EQ(stored(key, "SortCols"), "<none>");
+    // Shown again and hidden with nothing changed since: nothing is asked.
+    questions.clear();
+    win_set_flags(w, 2, SW_HIDDEN);
+    EXPECT_TRUE(term()->frame->isVisible());
+    win_set_flags(w, 0, SW_HIDDEN);
+    EXPECT_TRUE(questions.empty());
+    // Hiding a hidden window asks nothing either.
+    term_view_changed(w);
+    win_set_flags(w, 0, SW_HIDDEN);
+    EXPECT_TRUE(questions.empty());
+    // Yes saves the view under the name given; the window keeps showing the standard view.
+    win_set_flags(w, 2, SW_HIDDEN);
+    term_view_changed(w);
+    answer_yes = true;
+    next_name = "Kept";
+    win_set_flags(w, 0, SW_HIDDEN);
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_EQ(stored(key + "\\Kept", "SortCols"), "2/1 ");
+    EXPECT_EQ(term()->view_name, "");
+}
+
+// Laid out again (as after a change of fonts), a window keeps the size kept for the view it
+// shows, with or without the default layouts asked for.
+TEST_F(grid_window_test, a_window_laid_out_again_keeps_the_size_of_the_view_it_shows) {
+    term_window* t = term();
+    next_name = "Wide";
+    t->frame->resize(t->natural_w + 60, t->natural_h);
+    term_view_save(t);
+    ASSERT_EQ(t->view_name, "Wide");
+    ks_delete_value(ks_root::current_user, key, "WindowSize");  // the standard view keeps none
+    gui_win_show(w, nullptr, 1);
+    EXPECT_EQ(t->frame->width(), t->natural_w + 60);
+    setenv("TVXDEFDATAGRID", "1", 1);
+    gui_win_show(w, nullptr, 1);
+    unsetenv("TVXDEFDATAGRID");
+    EXPECT_EQ(t->frame->width(), t->natural_w + 60);
+}
