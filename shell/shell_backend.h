@@ -20,11 +20,24 @@ public:
     // With the menu tree on, every push button shown gets a node of the tree, and the waits
     // keep the tree's current node and its navigation going.
     int sobj_show(scr_object* object, const char* text, int activate) override;
+    // A screen window's frame minimised by the user hides the application windows.
+    int win_show(scr_window* window, const char* title, int mode) override;
     void sobj_destroy(scr_object* object) override;
     int get_key(scr_window* window, int default_button) override;
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
     int check_input(scr_object* object) override;
     menu_tree_node* node_of(const scr_object* button) const;
+    // The menu title is the caption of the tree's root while the tree is in use.
+    void set_frame_text(frame_text_kind kind, const char* text) override;
+    // The tree pane at the left of the main frame's client area.
+    bool tree_pane_shown() const override;
+    int tree_pane_edge() const override;
+    // The tree pane keeps its width and takes the client area's height.
+    void frame_resized() override;
+    // Before the program runs: the tree pane gets its width (the saved one, else half the
+    // client width, at most a third of the screen's, at least 100 pixels), the whole client
+    // height, and stays hidden.
+    void size_tree_pane();
 
 private:
     // The node of the button the choice starts on (the one with that id, the focused or the

@@ -103,6 +103,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // A restored or maximised frame keeps its size while the menu tree is beside the screens.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void update_title();
@@ -280,6 +282,12 @@ public:
     graphics_cache& graphics() { return graphics_; }
     // The busy window while one is open.
     progress_window* progress() const { return progress_; }
+    // The menu tree beside the screens, which the application shell puts there: whether it is
+    // shown, and the right edge of its pane in the main frame's client area (0: no pane).
+    virtual bool tree_pane_shown() const { return false; }
+    virtual int tree_pane_edge() const { return 0; }
+    // The main frame's size changed (restored or maximised).
+    virtual void frame_resized() {}
 
     // Key events, from the application's event filter: true when taken.
     bool key_event(QObject* target, QKeyEvent* event);
