@@ -5,11 +5,14 @@
 #include "engine/start.h"
 #include "reports/init.h"
 #include "shell/app.h"
+#include "shell/hotkeys.h"
 
 int main(int argc, char** argv) {
     engine_init();
     start_screen_run_time();
     reports_init();
+    // The program keys of the shell serve every run that takes keys, with windows or without.
+    hotkeys_install();
     if (shell_wants_windows(argc, argv)) shell_run(argc, argv, engine_main, gui_abort);
     return engine_main(argc, argv);
 }
