@@ -150,6 +150,10 @@ void shell_backend::frame_resized() {
     pane->resize(pane->width(), frame().mdi()->viewport()->height());
 }
 
+bool shell_backend::keeps_own_keys(const QWidget* w) const {
+    return dynamic_cast<const menu_tree*>(w) != nullptr;
+}
+
 void shell_backend::size_tree_pane() {
     if (!first_tree || !first_tree->frame()) return;
     QSize client = frame().mdi()->viewport()->size();

@@ -34,6 +34,8 @@ public:
     int tree_pane_edge() const override;
     // The tree pane keeps its width and takes the client area's height.
     void frame_resized() override;
+    // The menu tree takes its own keys (it hands the program's on itself).
+    bool keeps_own_keys(const QWidget* widget) const override;
     // Before the program runs: the tree pane gets its width (the saved one, else half the
     // client width, at most a third of the screen's, at least 100 pixels), the whole client
     // height, and stays hidden.

@@ -142,7 +142,7 @@ private:
 
 bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
     auto* widget = qobject_cast<QWidget*>(target);
-    if (!widget || widget->window() != frame_) return false;
+    if (!widget || widget->window() != frame_ || keeps_own_keys(widget)) return false;
     Qt::KeyboardModifiers mods = event->modifiers();
     modifiers_ = int(mods);
     int vk = vk_of_qt_key(event->key());

@@ -288,6 +288,8 @@ public:
     virtual int tree_pane_edge() const { return 0; }
     // The main frame's size changed (restored or maximised).
     virtual void frame_resized() {}
+    // A widget of the frame that handles its own keys (the menu tree): they are not the program's.
+    virtual bool keeps_own_keys(const QWidget*) const { return false; }
 
     // Key events, from the application's event filter: true when taken.
     bool key_event(QObject* target, QKeyEvent* event);

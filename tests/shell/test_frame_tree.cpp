@@ -344,3 +344,34 @@ TEST_F(frame_tree_test, minimising_a_screen_window_hides_the_application_windows
 }
 
 }  // namespace
+
+namespace {
+
+// The tree's keys are its own: arrows move in the tree, Home backs the program out with Esc.
+TEST_F(frame_tree_test, keys_typed_in_the_tree_work_the_tree) {
+    start();
+    backend->frame().show_main();
+    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, 0, 0);
+    gui_win_show(m, "Main", 1);
+    scr_object* a = sobj_create(SK_BUTTON, m, 1, 0, 1, 10, 1, 1, 0, 0, 0);
+    scr_object* b = sobj_create(SK_BUTTON, m, 2, 0, 1, 10, 2, 1, 0, 0, 0);
+    gui_sobj_show(a, "&Accounts", 0, 0);
+    gui_sobj_show(b, "&Billing", 0, 0);
+    gui_set_input_window(m, 0);
+    input_mode = 13;
+    first_tree->activate(0);  // shown, the root opened
+    settle();
+    QTreeWidgetItem* root = first_tree->root()->item;
+    ASSERT_TRUE(root && root->childCount() == 2);
+    first_tree->setFocus();
+    first_tree->setCurrentItem(root->child(0));
+    QTest::keyClick(first_tree, Qt::Key_Down);
+    EXPECT_EQ(first_tree->currentItem(), root->child(1));
+    EXPECT_EQ(key_ring_read, key_ring_write);  // nothing reached the program
+    QTest::keyClick(first_tree, Qt::Key_Home);
+    ASSERT_NE(key_ring_read, key_ring_write);
+    EXPECT_EQ(key_ring[key_ring_read], -1);  // Esc as the key queue holds it
+    input_mode = 0;
+}
+
+}  // namespace
