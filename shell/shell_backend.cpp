@@ -13,6 +13,7 @@
 #include "screen/screen.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +27,29 @@
 
 #include <cstdlib>
 
+namespace {
+// The first close request of the main frame that is not refused leads the menu tree back to
+// its root before the frame asks the program to leave.
+class first_close_watch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close || !first_) return false;
+        if (close_query_hook && close_query_hook() == 0) {
+            event->ignore();  // refused: the frame need not ask again
+            return true;
+        }
+        first_ = false;
+        if (first_tree && first_tree->root() && first_tree->root()->item) first_tree->navigate_to(first_tree->root());
+        return false;
+    }
+
+private:
+    bool first_ = true;
+};
+
+}  // namespace
+
 shell_backend::shell_backend(app_schemes* schemes) {
     browser_attach(this);
     tree_attach(this);
@@ -38,6 +62,8 @@ shell_backend::shell_backend(app_schemes* schemes) {
         }
     };
     menu_cmds_attach(this, schemes);
+    close_watch_ = new first_close_watch(&frame());
+    frame().installEventFilter(close_watch_);
 }
 
 shell_backend::~shell_backend() {

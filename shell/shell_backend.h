@@ -46,6 +46,7 @@ private:
     // first one), null when the window has none with a node.
     menu_tree_node* start_node(scr_window* window, int default_button) const;
     std::map<const scr_object*, menu_tree_node*> nodes_;
+    QObject* close_watch_ = nullptr;  // the first close request leads the tree back to its root
 };
 
 // Prepares the web view before the toolkit starts: shared GL contexts, and the renderer's

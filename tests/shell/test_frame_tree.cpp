@@ -1,14 +1,17 @@
 // The main frame with the menu tree beside the screens: the pane's width and height, windows
 // placed right of it, the saved main-window size, the tree's caption, and what ends a
 // keyboard-macro recording or goes into one.
+#include "foundation/alarm.h"
 #include "platform/registry/keystore.h"
 #include "screen/app.h"
 #include "screen/gui/owner_menu.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
+#include "screen/keys.h"
 #include "screen/macros.h"
 #include "screen/menu.h"
 #include "screen/scrctl.h"
+#include "screen/state.h"
 #include "screen/shell.h"
 #include "shell/browser.h"
 #include "shell/dialog_box.h"
@@ -371,6 +374,47 @@ TEST_F(frame_tree_test, keys_typed_in_the_tree_work_the_tree) {
     QTest::keyClick(first_tree, Qt::Key_Home);
     ASSERT_NE(key_ring_read, key_ring_write);
     EXPECT_EQ(key_ring[key_ring_read], -1);  // Esc as the key queue holds it
+    input_mode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+int refuse_close() { return 0; }
+
+// The first close request leads the tree back to its root and asks the waiting program to leave.
+TEST_F(frame_tree_test, the_first_close_leads_the_tree_to_its_root) {
+    start();
+    backend->frame().show_main();
+    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, 0, 0);
+    gui_win_show(m, "Main", 1);
+    scr_object* a = sobj_create(SK_BUTTON, m, 1, 0, 1, 10, 1, 1, 0, 0, 0);
+    gui_sobj_show(a, "&Accounts", 0, 0);
+    gui_set_input_window(m, 0);
+    first_tree->set_current(backend->node_of(a));
+    input_mode = IM_BUTTONS | IM_MOUSE_POS;
+    key_state = 0;
+    // A refused close changes nothing.
+    close_query_hook = refuse_close;
+    backend->frame().close();
+    EXPECT_EQ(nav_target, nullptr);
+    EXPECT_EQ(key_ring_read, key_ring_write);
+    close_query_hook = nullptr;
+    backend->frame().close();
+    EXPECT_TRUE(backend->frame().isVisible());
+    EXPECT_EQ(nav_target, first_tree->root());
+    std::vector<int> keys;
+    while (key_ring_read != key_ring_write) {
+        keys.push_back(key_ring[key_ring_read]);
+        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
+    }
+    // The first Esc of the way back, then the Esc that the close key queues for the waiting input.
+    EXPECT_EQ(keys, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(interrupt_state, -1);
+    tree_expand_pending(0);
+    alarm_seconds(0);  // the close key's alarm
+    alarm_handler(nullptr);
     input_mode = 0;
 }
 
