@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "platform/registry/keystore.h"
-#include "screen/gui/frame_size.h"
 #include "screen/keys.h"
 #include "screen/keyq.h"
 #include "screen/screen.h"
@@ -187,9 +186,15 @@ void shell_backend::size_tree_pane() {
     if (QScreen* s = QGuiApplication::primaryScreen()) screen_w = s->size().width();
     int width = std::max(std::min(client.width() / 2, screen_w / 3), 100);
     std::string saved;
-    if (ks_get(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "WindowSize", saved) &&
-        leading_number(saved) > 0)
-        width = leading_number(saved);
+    if (ks_get(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "WindowSize", saved)) {
+        // Only its leading decimal digits, the pane's width, are read.
+        int saved_width = 0;
+        for (char c : saved) {
+            if (c < '0' || c > '9') break;
+            saved_width = saved_width * 10 + (c - '0');
+        }
+        if (saved_width > 0) width = saved_width;
+    }
     first_tree->frame()->setGeometry(0, 0, width, client.height());
     first_tree->frame()->hide();
 }
