@@ -182,6 +182,15 @@ int engine_main(int argc, char** argv) {
         program = argv[i];
         level->argc = static_cast<int16_t>(argc - i - 1);
         level->argv = argv + i;
+        if (!batch_mode) {
+            // The menu tree's root is captioned with the program's name.
+            const char* base = program;
+            for (const char* p = program; *p; ++p)
+                if (*p == '/' || *p == '\\') base = p + 1;
+            char caption[100];
+            std::snprintf(caption, sizeof caption, "%.*s", int(std::strcspn(base, ".")), base);
+            scr_set_menu_title(caption);
+        }
     } else {
         if (!default_task[0]) fatal_error("No default task known for user");
         program = default_task;

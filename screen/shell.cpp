@@ -14,6 +14,7 @@ constexpr shell_services none = {
     []() -> int { missing("run_favourites"); },
     [](int) -> int { missing("macro_play_key"); },
     [](int) { missing("macro_capture_key"); },
+    [] { missing("macro_capture_cancel"); },
 };
 
 }  // namespace

@@ -12,6 +12,7 @@ struct shell_services {
     int (*run_favourites)();              // -42: the favourites
     int (*macro_play_key)(int vk);        // nonzero when it consumed the virtual key
     void (*macro_capture_key)(int code);  // records a code into the macro being captured
+    void (*macro_capture_cancel)();       // ends a recording without storing it
 };
 
 extern shell_services shell_calls;

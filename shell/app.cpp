@@ -81,6 +81,7 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
     install_settings_dialogs();
     install_view_dialogs();
     settings_from_registry();
+    set_gui_mode();
     static app_schemes schemes;
     schemes.load_defaults();
     web_view_prepare();
@@ -103,6 +104,7 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
     gui_set_backend(gui);
     macros_install();
     QTimer::singleShot(0, [=] {
+        gui->size_tree_pane();
         std::atexit(close_at_exit);
         exit_code = main_routine(argc, argv);
         std::exit(exit_code);

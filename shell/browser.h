@@ -108,6 +108,14 @@ void browser_terminals_changed();
 // Brings the browser view in front of the terminal windows, and back behind them.
 void release_topmost();
 void restore_topmost();
+// Hides every shown screen window (the input window's frame is minimised instead) and brings
+// the browser view in front; shows again what that hid and puts the browser behind.
+void hide_app_windows();
+void show_app_windows();
+// A screen window's frame that hides or shows them all when the user minimises or restores it.
+class QMdiSubWindow;
+void watch_app_window(QMdiSubWindow* frame);
+void forget_app_windows();
 // Gives the focus back to the input window's field; true when there was one.
 bool focus_current();
 // The left edge of the browser: right of the first tree, 0 without one (set by the tree).

@@ -21,6 +21,7 @@
 void macros_install() {
     shell_calls.macro_play_key = macro_play_key;
     shell_calls.macro_capture_key = macro_capture_key;
+    shell_calls.macro_capture_cancel = macro_capture_cancel;
 }
 
 namespace {

@@ -347,8 +347,8 @@ bool cmd_run(int id) {
     case ID_BROWSER_HOME:
         browser_command(id);
         return true;
-    case ID_SHOW_BROWSER: release_topmost(); return true;
-    case ID_SHOW_APPS: restore_topmost(); return true;
+    case ID_SHOW_BROWSER: hide_app_windows(); return true;
+    case ID_SHOW_APPS: show_app_windows(); return true;
     case ID_APP_EXIT:
         if (the_gui) the_gui->frame().close();
         return true;

@@ -9,6 +9,7 @@
 #include "screen/msg.h"
 #include "screen/screen.h"
 #include "shell/browser.h"
+#include "shell/macros.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -437,6 +438,8 @@ void menu_tree::show_tree() {
     if (the_gui) {
         if (the_gui->frame().main_hidden())
             the_gui->frame().show_main();
+        else
+            the_gui->frame().restore_size(true);  // room for the pane beside the screens
     }
     if (html_view_obj) html_view_obj->show_view(1, 1);
 }
@@ -527,6 +530,7 @@ void menu_tree::keyPressEvent(QKeyEvent* e) {
 }
 
 void menu_tree::mousePressEvent(QMouseEvent* e) {
+    macro_capture_cancel();  // a recording holds keys only
     QTreeWidgetItem* item = itemAt(e->position().toPoint());
     menu_tree_node* n = node_of(item);
     if (e->button() == Qt::LeftButton && runs_as_leaf(n)) {

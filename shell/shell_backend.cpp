@@ -6,17 +6,48 @@
 
 #include <functional>
 
+#include "platform/registry/keystore.h"
 #include "screen/keys.h"
 #include "screen/keyq.h"
 #include "screen/screen.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <unistd.h>
 
 #include <cstdlib>
+
+namespace {
+// The first close request of the main frame that is not refused leads the menu tree back to
+// its root before the frame asks the program to leave.
+class first_close_watch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Close || !first_) return false;
+        if (close_query_hook && close_query_hook() == 0) {
+            event->ignore();  // refused: the frame need not ask again
+            return true;
+        }
+        first_ = false;
+        if (first_tree && first_tree->root() && first_tree->root()->item) first_tree->navigate_to(first_tree->root());
+        return false;
+    }
+
+private:
+    bool first_ = true;
+};
+
+}  // namespace
 
 shell_backend::shell_backend(app_schemes* schemes) {
     browser_attach(this);
@@ -30,6 +61,8 @@ shell_backend::shell_backend(app_schemes* schemes) {
         }
     };
     menu_cmds_attach(this, schemes);
+    close_watch_ = new first_close_watch(&frame());
+    frame().installEventFilter(close_watch_);
 }
 
 shell_backend::~shell_backend() {
@@ -37,6 +70,7 @@ shell_backend::~shell_backend() {
     tree_node_gone = nullptr;
     nodes_.clear();
     tree_detach();
+    forget_app_windows();
     browser_detach();
 }
 
@@ -46,6 +80,12 @@ void in_wait(std::function<void()> step) {
     QTimer::singleShot(0, qApp, std::move(step));
 }
 }  // namespace
+
+int shell_backend::win_show(scr_window* w, const char* title, int mode) {
+    int r = qt_gui::win_show(w, title, mode);
+    if (term_window* t = term_of(w)) watch_app_window(t->frame);
+    return r;
+}
 
 menu_tree_node* shell_backend::node_of(const scr_object* b) const {
     auto it = nodes_.find(b);
@@ -114,6 +154,53 @@ int shell_backend::check_input(scr_object* o) {
 }
 
 void shell_backend::open_doc(const char* path, int) { set_backdrop(path ? path : ""); }
+
+void shell_backend::set_frame_text(frame_text_kind kind, const char* text) {
+    if (kind == ft_menu_title && gui_flag_menu_tree) {
+        if (first_tree) first_tree->set_root_text(text);
+        return;
+    }
+    qt_gui::set_frame_text(kind, text);
+}
+
+bool shell_backend::tree_pane_shown() const {
+    return gui_flag_menu_tree && first_tree && !first_tree->hidden_tree();
+}
+
+int shell_backend::tree_pane_edge() const {
+    if (!tree_pane_shown() || !first_tree->frame()) return 0;
+    return first_tree->frame()->geometry().right() + 1;
+}
+
+void shell_backend::frame_resized() {
+    if (!gui_flag_menu_tree || !first_tree || !first_tree->frame()) return;
+    QMdiSubWindow* pane = first_tree->frame();
+    pane->resize(pane->width(), frame().mdi()->viewport()->height());
+}
+
+bool shell_backend::keeps_own_keys(const QWidget* w) const {
+    return dynamic_cast<const menu_tree*>(w) != nullptr;
+}
+
+void shell_backend::size_tree_pane() {
+    if (!first_tree || !first_tree->frame()) return;
+    QSize client = frame().mdi()->viewport()->size();
+    int screen_w = 0;
+    if (QScreen* s = QGuiApplication::primaryScreen()) screen_w = s->size().width();
+    int width = std::max(std::min(client.width() / 2, screen_w / 3), 100);
+    std::string saved;
+    if (ks_get(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "WindowSize", saved)) {
+        // Only its leading decimal digits, the pane's width, are read.
+        int saved_width = 0;
+        for (char c : saved) {
+            if (c < '0' || c > '9') break;
+            saved_width = saved_width * 10 + (c - '0');
+        }
+        if (saved_width > 0) width = saved_width;
+    }
+    first_tree->frame()->setGeometry(0, 0, width, client.height());
+    first_tree->frame()->hide();
+}
 
 void web_view_prepare() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -20,6 +20,8 @@ public:
     // With the menu tree on, every push button shown gets a node of the tree, and the waits
     // keep the tree's current node and its navigation going.
     int sobj_show(scr_object* object, const char* text, int activate) override;
+    // A screen window's frame minimised by the user hides the application windows.
+    int win_show(scr_window* window, const char* title, int mode) override;
     void sobj_destroy(scr_object* object) override;
     int get_key(scr_window* window, int default_button) override;
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
@@ -28,12 +30,26 @@ public:
     // A button with a node is chosen from the menu tree, not from a pop-up menu.
     bool button_in_tree(const scr_object* button) const override;
     bool tree_mode() const override;
+    // The menu title is the caption of the tree's root while the tree is in use.
+    void set_frame_text(frame_text_kind kind, const char* text) override;
+    // The tree pane at the left of the main frame's client area.
+    bool tree_pane_shown() const override;
+    int tree_pane_edge() const override;
+    // The tree pane keeps its width and takes the client area's height.
+    void frame_resized() override;
+    // The menu tree takes its own keys (it hands the program's on itself).
+    bool keeps_own_keys(const QWidget* widget) const override;
+    // Before the program runs: the tree pane gets its width (the saved one, else half the
+    // client width, at most a third of the screen's, at least 100 pixels), the whole client
+    // height, and stays hidden.
+    void size_tree_pane();
 
 private:
     // The node of the button the choice starts on (the one with that id, the focused or the
     // first one), null when the window has none with a node.
     menu_tree_node* start_node(scr_window* window, int default_button) const;
     std::map<const scr_object*, menu_tree_node*> nodes_;
+    QObject* close_watch_ = nullptr;  // the first close request leads the tree back to its root
 };
 
 // Prepares the web view before the toolkit starts: shared GL contexts, and the renderer's

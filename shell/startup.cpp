@@ -3,6 +3,8 @@
 #include "platform/registry/keystore.h"
 #include "screen/gui.h"
 #include "screen/regpath.h"
+#include "shell/browser.h"
+#include "shell/menu_tree.h"
 
 #include <cstdlib>
 
@@ -18,6 +20,11 @@ void env_from_registry() {
         if (value.size() > 299) value.resize(299);
         setenv(name.c_str(), value.c_str(), 0);
     }
+}
+
+void set_gui_mode() {
+    gui_flag_menu_tree = 1;
+    gui_flag_backdrop = 1;
 }
 
 void app_schemes::load_defaults() {

@@ -10,6 +10,10 @@
 // variable, unless the process already has one of that name.
 void env_from_registry();
 
+// Switches on what the shell shows around the screens: the menu tree and the backdrop with
+// the browser view.
+void set_gui_mode();
+
 // The default scheme and the current data area's; default_colours while the default is in use.
 struct app_schemes {
     colour_scheme company, defaults;

@@ -46,10 +46,13 @@ int main(int argc, char** argv) {
         auto run = windows ? reinterpret_cast<void (*)(int, char**, int (*)(int, char**), void (*)(int))>(
                                  dlsym(windows, "tvxrun_run_windows"))
                            : nullptr;
-        if (!wants || !run) {
+        auto keys = windows ? reinterpret_cast<void (*)()>(dlsym(windows, "tvxrun_install_hotkeys")) : nullptr;
+        if (!wants || !run || !keys) {
             std::fprintf(stderr, "tvxrun: cannot load the window back end: %s\n", dlerror());
             return 1;
         }
+        // The program keys of the shell serve every run that takes keys, with windows or without.
+        keys();
         if (wants(argc, argv)) run(argc, argv, engine_main, gui_abort);
     }
     return engine_main(argc, argv);

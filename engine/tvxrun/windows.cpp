@@ -2,8 +2,11 @@
 // terminal window and the toolkit they need. Everything below them (screen, foundation and the
 // platform stand-ins) is the program's own: the module leaves those symbols to be found in it.
 #include "shell/app.h"
+#include "shell/hotkeys.h"
 
 extern "C" {
+
+void tvxrun_install_hotkeys() { hotkeys_install(); }
 
 bool tvxrun_wants_windows(int argc, char** argv) { return shell_wants_windows(argc, argv); }
 

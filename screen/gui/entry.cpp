@@ -11,6 +11,7 @@
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/scrctl.h"
+#include "screen/shell.h"
 #include "screen/state.h"
 
 #include <QAction>
@@ -301,11 +302,19 @@ void qt_gui::focus_in(scr_object* o) {
     key_state |= ER_FOCUS;
 }
 
+// A mouse action on the program's controls ends a keyboard-macro recording: a recording holds
+// keys only.
+static void cancel_macro_capture() {
+    if (macro_capturing) shell_calls.macro_capture_cancel();
+}
+
 bool qt_gui::entry_event(scr_object* o, QEvent* event) {
     auto mouse = [event] { return static_cast<QMouseEvent*>(event); };
     if (o->kind == SK_BUTTON) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: case QEvent::MouseButtonDblClick:
+            // The menu tree clicks a button at its corner: that click is not the user's.
+            if (mouse()->position().toPoint() != QPoint(0, 0)) cancel_macro_capture();
             if (mouse()->button() == Qt::LeftButton && copy_armed_) return clip_copy_text(o, true), true;
             if (mouse()->button() == Qt::LeftButton) button_press(o);
             return mouse()->button() == Qt::LeftButton;
@@ -314,6 +323,7 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
             if (mouse()->button() == Qt::LeftButton) button_release(o);
             return mouse()->button() == Qt::LeftButton;
         case QEvent::ContextMenu: {
+            cancel_macro_capture();
             QMenu* menu = term_menu(o->window, nullptr);
             if (QAction* chosen = menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos()))
                 command(o->window, nullptr, chosen->data().toInt());
@@ -328,6 +338,7 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
         bool current = o->window->focus == o && (input_mode & IM_EDIT);
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            cancel_macro_capture();
             if (mouse()->button() != Qt::LeftButton) return false;
             press_wait_ = key_wait_count;
             focus_in(o);
@@ -382,6 +393,7 @@ bool qt_gui::entry_event(scr_object* o, QEvent* event) {
         return false;
     case QEvent::ContextMenu: {
         if (o->window != scr_input_window) return true;
+        if (!entry) cancel_macro_capture();  // the window's menu, not the field's editing menu
         QMenu* menu = entry ? edit_menu(o) : term_menu(o->window, o);
         if (QAction* chosen = menu->exec(static_cast<QContextMenuEvent*>(event)->globalPos()))
             command(o->window, o, chosen->data().toInt());
@@ -558,6 +570,7 @@ void term_window::wheelEvent(QWheelEvent* event) {
 
 void term_window::contextMenuEvent(QContextMenuEvent* event) {
     if (window_ != scr_input_window) return;
+    cancel_macro_capture();
     QMenu* menu = gui_.term_menu(window_, text_at(window_, gui_, event->pos()));
     if (QAction* chosen = menu->exec(event->globalPos())) gui_.command(window_, text_at(window_, gui_, event->pos()), chosen->data().toInt());
     delete menu;

@@ -2,6 +2,7 @@
 
 #include "screen/gui/graphics.h"
 #include "screen/gui/qt_gui.h"
+#include "screen/shell.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,7 +113,12 @@ QSize menu_item_size(const QFontMetrics& fm, const std::string& text) {
 }
 
 int menu_char_lookup(int c, QMenu* menu) {
+    // A keyboard-macro recording keeps the keys that work the menu: Esc and a chosen hot key.
+    auto record = [](int code) {
+        if (macro_capturing) shell_calls.macro_capture_key(code);
+    };
     if (c == 27) {
+        record(27);
         return MNC_CLOSE << 16;
     }
     int want = std::tolower(c & 0xFF);
@@ -122,6 +128,7 @@ int menu_char_lookup(int c, QMenu* menu) {
         const menu_icon* item = owner_menu::description(a);
         if (!item || !a->isEnabled() || !menu_item_has_source(*item)) continue;
         if (menu_hot_key(menu_item_text(*item)) != want) continue;
+        record(c);
         return (MNC_EXECUTE << 16) | pos;
     }
     return 0;

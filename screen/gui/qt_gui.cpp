@@ -37,6 +37,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -143,7 +144,7 @@ private:
 
 bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
     auto* widget = qobject_cast<QWidget*>(target);
-    if (!widget || widget->window() != frame_) return false;
+    if (!widget || widget->window() != frame_ || keeps_own_keys(widget)) return false;
     Qt::KeyboardModifiers mods = event->modifiers();
     modifiers_ = int(mods);
     int vk = vk_of_qt_key(event->key());
@@ -280,9 +281,9 @@ void main_frame::restore_size(bool from_settings) {
     m.status_h = statusBar()->isVisible() || hidden_ ? statusBar()->sizeHint().height() : 0;
     if (QScreen* s = QGuiApplication::primaryScreen()) m.screen_w = s->size().width(), m.screen_h = s->size().height();
     int w = 0, h = 0;
-    // The saved size belongs to the layout with the menu tree beside the screens, which this
-    // frame does not show; only that layout reads it.
-    const bool tree_shown = false;
+    // The saved size belongs to the layout with the menu tree beside the screens; only that
+    // layout reads it.
+    const bool tree_shown = gui_.tree_pane_shown();
     if (from_settings && tree_shown) {
         std::string text;
         if (ks_get(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "MainWindowSize", text)) {
@@ -303,6 +304,16 @@ void main_frame::restore_size(bool from_settings) {
     frame_rect r = place_frame(m, frame_rect{cur.x(), cur.y(), cur.width(), cur.height()}, w, h, hidden_);
     if (!start_maximised_) setGeometry(r.x, r.y, r.width, r.height);
     first_size_ = false;
+}
+
+void main_frame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (isMinimized()) return;
+    gui_.frame_resized();
+    if (hidden_ || !gui_.tree_pane_shown()) return;
+    // "0/0" is a maximised frame.
+    std::string size = isMaximized() ? "0/0" : std::to_string(width()) + "/" + std::to_string(height());
+    ks_set(ks_root::current_user, "Software\\TALVEX\\ScreenSettings", "MainWindowSize", size);
 }
 
 void main_frame::closeEvent(QCloseEvent* event) {
@@ -615,6 +626,15 @@ win_geometry qt_gui::layout(scr_window* w) const {
     auto it = placement_.find(w);
     int code = it == placement_.end() ? 0 : it->second;
     place_area area{0, 0, client.width() - 1, client.height() - 1};
+    if (code == 0) {
+        // Code 0 places right of the menu-tree pane, its left edge moved left (not below 0)
+        // so that the root screen and two frame widths fit.
+        if (int edge = tree_pane_edge(); edge > 0) {
+            int cols = std::max<int>(scr_root ? scr_root->width_c : 0, SCR_NOMINAL_COLS);
+            int root_w = cols * metrics_.cell_w() + 2 * metrics_.frame_w;
+            area.left = std::max(0, std::min(edge, area.right - root_w));
+        }
+    }
     place_window(code, area, cell_round(w->col, metrics_.cell_w()), cell_round(w->row, metrics_.cell_h()), g);
     return g;
 }

@@ -104,6 +104,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    // A restored or maximised frame keeps its size while the menu tree is beside the screens.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void update_title();
@@ -300,6 +302,14 @@ public:
     void show_hidden(scr_window* window, bool force);
     // The busy window while one is open.
     progress_window* progress() const { return progress_; }
+    // The menu tree beside the screens, which the application shell puts there: whether it is
+    // shown, and the right edge of its pane in the main frame's client area (0: no pane).
+    virtual bool tree_pane_shown() const { return false; }
+    virtual int tree_pane_edge() const { return 0; }
+    // The main frame's size changed (restored or maximised).
+    virtual void frame_resized() {}
+    // A widget of the frame that handles its own keys (the menu tree): they are not the program's.
+    virtual bool keeps_own_keys(const QWidget*) const { return false; }
 
     // Key events, from the application's event filter: true when taken.
     bool key_event(QObject* target, QKeyEvent* event);

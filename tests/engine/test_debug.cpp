@@ -496,6 +496,7 @@ TEST(program_title, option_d_names_the_data_area) {
     debug_result r = s.run("", "-d Sales");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.transcript.find("prog_title 'Sales' 0"), std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find("menu_title 'debug_sum'"), std::string::npos) << r.transcript;
 }
 
 TEST(program_title, a_program_naming_its_data_area_sets_it) {

@@ -2,6 +2,7 @@
 // the recording back end and writes what it recorded.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -71,4 +72,38 @@ TEST(key_scripts, a_script_that_cannot_be_read_stops_the_run) {
     r = root.run_raw("-p params.txt key_waits");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("cannot read the key script"), std::string::npos) << r.output;
+}
+
+// The program keys of the shell serve a run without windows: the hot-key prompt (F3) runs an
+// entry of the command file, and the mail key (F12) answers with its message.
+TEST(key_scripts, the_shell_program_keys_serve_a_run_without_windows) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/key_waits.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string commands = root.dir() + "/tvxcmnd";
+    std::ofstream(commands) << "Touch|touch hotkey_marker|0|||Marks the run\n";
+    scoped_env named("TVXCMND", commands.c_str());
+    struct {
+        const char* script;
+        bool marker;       // the entry ran
+        const char* seen;  // recorded on the way
+    } cases[] = {
+        {"Enter F3 \"t\" \"x\"", true, "win_show 'Hot key:'"},
+        {"Enter F12 Enter \"x\"", false, "mail/desk is not available"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::filesystem::remove(root.dir() + "/hotkey_marker");
+        std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
+        std::ofstream(keys) << c.script << "\n";
+        scoped_env script("TVXKEYSCRIPT", keys.c_str());
+        scoped_env record("TVXKEYLOG", log.c_str());
+        run_result r = root.run_raw("-p params.txt key_waits");
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output.find("Internal error"), std::string::npos) << r.output;
+        // The wait in which the program key ran its own waits answers that it was interrupted.
+        EXPECT_EQ(r.params, "-28\n") << r.output;
+        EXPECT_EQ(std::filesystem::exists(root.dir() + "/hotkey_marker"), c.marker);
+        EXPECT_NE(read_all(log).find(c.seen), std::string::npos) << read_all(log);
+    }
 }

@@ -38,6 +38,23 @@ TEST(typed_run, a_menus_options_are_offered_as_a_pop_up_menu) {
         << out;
 }
 
+// The menu tree beside the screens in a real run: it is captioned with the program's name and
+// shows the menus as they open; an option clicked a level up backs the program out of the inner
+// menu with Esc and then chooses that option.
+TEST(typed_run, an_option_clicked_in_the_menu_tree_a_level_up_is_chosen) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/tree_menus.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string out;
+    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
+                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTREECLICKS='Accounts,=Ledger,Billing' "
+                                 "TVXTREELOG=tree.txt timeout 60 '" + TVX_TYPIST + "' -p params.txt tree_menus",
+                             &out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "2\n") << out;
+    EXPECT_EQ(read_file(root.dir() + "/tree.txt"), "tree_menus\n") << out;
+}
+
 // The entry field gives the typed text together with Page Down, its ending key: the program
 // takes the text and finishes its entry with the default of the field after it.
 TEST(typed_run, a_value_ended_by_page_down_is_taken_and_the_entry_finished) {

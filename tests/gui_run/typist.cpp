@@ -10,6 +10,8 @@
 #include "engine/tvxrun/screen_rt_pending.h"
 #include "reports/init.h"
 #include "shell/app.h"
+#include "screen/keyq.h"
+#include "shell/menu_tree.h"
 
 #include <QApplication>
 #include <QAction>
@@ -18,13 +20,58 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
+QTreeWidgetItem* tree_item(QTreeWidgetItem* item, const QString& text) {
+    if (!item) return nullptr;
+    if (item->text(0) == text) return item;
+    for (int i = 0; i < item->childCount(); ++i)
+        if (QTreeWidgetItem* found = tree_item(item->child(i), text)) return found;
+    return nullptr;
+}
+
+// TVXTREECLICKS: steps separated by ',': "X" expands the tree's item X once it is shown, "=X"
+// waits until item X is shown. The root's caption goes to the file TVXTREELOG.
+void click_the_tree() {
+    const char* steps_text = std::getenv("TVXTREECLICKS");
+    if (!steps_text || !*steps_text) return;
+    std::vector<std::string> steps;
+    std::stringstream in(steps_text);
+    for (std::string step; std::getline(in, step, ',');) steps.push_back(step);
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(50);
+    auto next = std::make_shared<size_t>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, steps, next] {
+        menu_tree* tree = first_tree;
+        if (!tree || tree->hidden_tree() || !tree->root() || !(input_mode & IM_BUTTONS)) return;
+        if (*next == 0)
+            if (const char* log = std::getenv("TVXTREELOG")) std::ofstream(log) << tree->root_text() << "\n";
+        const std::string& step = steps[*next];
+        bool wait_only = !step.empty() && step[0] == '=';
+        QTreeWidgetItem* item = tree_item(tree->root()->item, QString::fromStdString(wait_only ? step.substr(1) : step));
+        if (!item) return;
+        if (!wait_only) {
+            tree->scrollToItem(item);
+            // An option runs when it is expanded: a click on its expand mark.
+            QRect r = tree->visualItemRect(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() - tree->indentation() / 2, r.center().y()));
+        }
+        if (++*next == steps.size()) poll->stop();
+    });
+    poll->start();
+}
+
 int typed_main(int argc, char** argv) {
+    click_the_tree();
     const char* keys = std::getenv("TVXTYPED");
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);

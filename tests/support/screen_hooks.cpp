@@ -33,5 +33,6 @@ void install_test_shell() {
     s.run_favourites = [] { return hook(screen_hooks_seen.shell); };
     s.macro_play_key = [](int) { return 0; };
     s.macro_capture_key = [](int) {};
+    s.macro_capture_cancel = [] {};
     shell_services_install(s);
 }

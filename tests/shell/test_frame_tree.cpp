@@ -1,0 +1,421 @@
+// The main frame with the menu tree beside the screens: the pane's width and height, windows
+// placed right of it, the saved main-window size, the tree's caption, and what ends a
+// keyboard-macro recording or goes into one.
+#include "foundation/alarm.h"
+#include "platform/registry/keystore.h"
+#include "screen/app.h"
+#include "screen/gui/owner_menu.h"
+#include "screen/gui/qt_gui.h"
+#include "screen/keyq.h"
+#include "screen/keys.h"
+#include "screen/macros.h"
+#include "screen/menu.h"
+#include "screen/scrctl.h"
+#include "screen/state.h"
+#include "screen/shell.h"
+#include "shell/browser.h"
+#include "shell/dialog_box.h"
+#include "shell/macros.h"
+#include "shell/menu_tree.h"
+#include "shell/shell_backend.h"
+#include "shell/startup.h"
+#include "tests/support/screen_hooks.h"
+#include "tests/support/support.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const SCREEN_KEY = "Software\\TALVEX\\ScreenSettings";
+
+std::vector<std::string> boxes_seen;
+void note_box(const char*, const char* text, box_kind) { boxes_seen.push_back(text); }
+
+class frame_tree_test : public ::testing::Test {
+protected:
+    temp_dir settings;
+    qt_loop* loop = nullptr;
+    shell_backend* backend = nullptr;
+    app_schemes schemes;
+
+    void SetUp() override {
+        ks_set_root_dir(ks_root::current_user, settings.str());
+        scr_reset_state();
+        reset_screen_hooks();
+        set_gui_mode();
+        boxes_seen.clear();
+        dialog_box = note_box;
+        loop = new qt_loop;
+        set_app_loop(loop);
+    }
+    // The back end with the main frame still hidden, as the shell starts it.
+    void start() {
+        backend = new shell_backend(&schemes);
+        cell_metrics m;
+        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
+        backend->set_metrics(m);
+        gui_set_backend(backend);
+    }
+    void stop() {
+        scr_reset_state();
+        gui_set_backend(nullptr);
+        delete backend;
+        backend = nullptr;
+    }
+    void TearDown() override {
+        stop();
+        reset_screen_hooks();
+        install_test_shell();
+        set_app_loop(nullptr);
+        delete loop;
+        gui_flag_menu_tree = 0;
+        macro_capturing = 0;
+        macro_capture_buf.clear();
+        dialog_box = dialog_box_modal;
+        while (key_ring_read != key_ring_write) key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
+        ks_set_root_dir(ks_root::current_user, "");
+    }
+    std::string saved(const char* name) {
+        std::string v;
+        return ks_get(ks_root::current_user, SCREEN_KEY, name, v) ? v : std::string("(none)");
+    }
+    QMdiSubWindow* pane() { return first_tree->frame(); }
+    void settle() {
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(frame_tree_test, the_pane_takes_its_saved_width_else_half_the_client_and_the_whole_height) {
+    int screen_w = QGuiApplication::primaryScreen()->size().width();
+    struct {
+        const char* window_size;  // "WindowSize" kept by the tree frame, null: none
+        int expected;             // -1: half the client, at most a third of the screen, at least 100
+    } cases[] = {{nullptr, -1}, {"250/400", 250}, {"0/400", -1}, {"x", -1}, {"40", 40}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.window_size ? c.window_size : "none");
+        if (c.window_size) ks_set(ks_root::current_user, SCREEN_KEY, "WindowSize", c.window_size);
+        else ks_delete_value(ks_root::current_user, SCREEN_KEY, "WindowSize");
+        start();
+        backend->frame().resize(1000, 760);
+        backend->frame().show();
+        settle();
+        backend->size_tree_pane();
+        QSize client = backend->frame().mdi()->viewport()->size();
+        int expected = c.expected >= 0 ? c.expected : std::max(std::min(client.width() / 2, screen_w / 3), 100);
+        EXPECT_EQ(pane()->width(), expected);
+        EXPECT_EQ(pane()->height(), client.height());
+        EXPECT_FALSE(pane()->isVisible());
+        // The frame grows: the pane keeps its width and follows the height.
+        backend->frame().resize(1000, 900);
+        settle();
+        EXPECT_EQ(pane()->width(), expected);
+        EXPECT_EQ(pane()->height(), backend->frame().mdi()->viewport()->height());
+        stop();
+    }
+}
+
+TEST_F(frame_tree_test, a_window_of_placement_zero_goes_right_of_the_shown_pane) {
+    ks_set(ks_root::current_user, SCREEN_KEY, "WindowSize", "100/400");
+    start();
+    backend->frame().show_main();
+    settle();
+    backend->size_tree_pane();
+    scr_window* w = win_create_at(nullptr, 0, 5, 20, 0, 0);
+    auto right = [&] { return backend->frame().mdi()->viewport()->width() - 1; };
+    win_geometry g = backend->layout(w);
+    EXPECT_EQ(g.x, (right() - g.width) / 2);  // the pane is hidden: the whole client area
+    first_tree->show_tree();
+    settle();
+    EXPECT_TRUE(backend->tree_pane_shown());
+    EXPECT_EQ(backend->tree_pane_edge(), 100);
+    int root_w = SCR_NOMINAL_COLS * backend->metrics().cell_w() + 2 * backend->metrics().frame_w;
+    ASSERT_GE(right() - root_w, 100) << "the screen is too small for this test";
+    g = backend->layout(w);
+    EXPECT_EQ(g.x, 100 + (right() - 100 - g.width) / 2);
+    // A pane too wide for the root screen beside it: the area's edge moves left.
+    first_tree->frame()->resize(right() - root_w + 60, first_tree->frame()->height());
+    int left = right() - root_w;
+    g = backend->layout(w);
+    EXPECT_EQ(g.x, left + (right() - left - g.width) / 2);
+}
+
+TEST_F(frame_tree_test, the_main_window_size_is_kept_and_restored_only_with_the_tree_shown) {
+    struct {
+        const char* value;  // "MainWindowSize" before the start
+        int width, height;  // 0: the natural size
+        bool maximised;
+    } cases[] = {
+        {"640/480", 640, 480, false}, {"50/50", 0, 0, false}, {"0/0", 0, 0, true}, {"800x600", 0, 0, false},
+    };
+    // The natural size, with nothing saved.
+    start();
+    first_tree->show_tree();
+    settle();
+    QSize natural = backend->frame().size();
+    EXPECT_EQ(saved("MainWindowSize"), std::to_string(natural.width()) + "/" + std::to_string(natural.height()));
+    stop();
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ks_set(ks_root::current_user, SCREEN_KEY, "MainWindowSize", c.value);
+        start();
+        first_tree->show_tree();  // shows the main window
+        settle();
+        EXPECT_FALSE(backend->frame().main_hidden());
+        EXPECT_EQ(backend->frame().start_maximised(), c.maximised);
+        if (c.maximised) {
+            EXPECT_TRUE(backend->frame().isMaximized());
+            EXPECT_EQ(saved("MainWindowSize"), "0/0");
+        } else if (c.width) {
+            EXPECT_EQ(backend->frame().size(), QSize(c.width, c.height));
+        } else {
+            EXPECT_EQ(backend->frame().size(), natural);
+        }
+        stop();
+    }
+    // Without the tree the size is neither read nor written.
+    ks_set(ks_root::current_user, SCREEN_KEY, "MainWindowSize", "640/480");
+    start();
+    backend->frame().show_main();
+    settle();
+    EXPECT_NE(backend->frame().size(), QSize(640, 480));
+    backend->frame().resize(900, 700);
+    settle();
+    EXPECT_EQ(saved("MainWindowSize"), "640/480");
+    first_tree->show_tree();
+    backend->frame().resize(910, 710);
+    settle();
+    EXPECT_EQ(saved("MainWindowSize"), "910/710");
+}
+
+TEST_F(frame_tree_test, the_menu_title_captions_the_root_of_the_tree) {
+    start();
+    backend->frame().show_main();
+    gui_set_prog_title("Sales", 0);
+    gui_set_menu_title("orders");
+    EXPECT_EQ(first_tree->root_text(), "orders");
+    EXPECT_EQ(backend->frame().windowTitle(), "Sales");
+    gui_set_menu_title("lmrmenu");
+    EXPECT_EQ(first_tree->root_text(), "TALVEX-Ko");
+    // Without the tree the title is the frame's item title, as before.
+    gui_flag_menu_tree = 0;
+    gui_set_menu_title("orders");
+    EXPECT_EQ(backend->frame().windowTitle(), "Sales - orders");
+}
+
+class macro_mouse_test : public frame_tree_test {
+protected:
+    scr_window* w = nullptr;
+    void SetUp() override {
+        frame_tree_test::SetUp();
+        macros_install();
+        start();
+        backend->frame().resize(1000, 760);
+        backend->frame().show_main();
+        w = win_create_at(nullptr, 0, 6, 30, 0, 0);
+        gui_win_show(w, "Keys", 1);
+        gui_set_input_window(w, 0);
+    }
+    void capture() {
+        macro_capturing = 1;
+        macro_capture_buf = {'a'};
+        boxes_seen.clear();
+    }
+    bool cancelled() const {
+        return macro_capturing == 0 && macro_capture_buf.empty() &&
+               boxes_seen == std::vector<std::string>{"Keyboard Macro Capture Cancelled!"};
+    }
+};
+
+TEST_F(macro_mouse_test, clicks_on_buttons_check_boxes_and_the_tree_end_a_recording) {
+    scr_object* b = sobj_create(SK_BUTTON, w, 1, 0, 1, 10, 1, 1, 0, 0, 0);
+    gui_sobj_show(b, "&Go", 0, 0);
+    scr_object* c = sobj_create(SK_CHECK, w, 2, 0, 1, 10, 3, 1, 0, 0, 0);
+    gui_sobj_show(c, "Tick", 0, 0);
+    auto* button = static_cast<QWidget*>(b->control);
+    auto* check = static_cast<QWidget*>(c->control);
+
+    capture();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(cancelled());
+
+    // The tree clicks a button at its corner: that click leaves the recording alone.
+    capture();
+    QPointF corner(0, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, corner, button->mapToGlobal(corner), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, corner, button->mapToGlobal(corner), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &release);
+    EXPECT_EQ(macro_capturing, 1);
+
+    capture();
+    QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(cancelled());
+
+    capture();
+    first_tree->show_tree();
+    QTest::mousePress(first_tree->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(cancelled());
+
+    // Without a recording nothing is said.
+    boxes_seen.clear();
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(boxes_seen.empty());
+}
+
+TEST_F(macro_mouse_test, typed_keys_and_the_program_activating_the_tree_keep_the_recording) {
+    capture();
+    first_tree->activate(0);
+    first_tree->activate(1);
+    key_push('b', 0);
+    EXPECT_EQ(macro_capturing, 1);
+    EXPECT_EQ(macro_capture_buf, (std::vector<int16_t>{'a', 'b'}));
+}
+
+TEST_F(macro_mouse_test, an_owner_drawn_menu_records_esc_and_the_chosen_hot_key) {
+    owner_menu menu;
+    auto* exit_item = new menu_icon;
+    auto* copy_item = new menu_icon;
+    exit_item->text = "E&xit";
+    copy_item->text = "Copy";
+    menu.add_item(exit_item, 1);  // the menu owns its items
+    menu.add_item(copy_item, 2);
+    capture();
+    EXPECT_EQ(menu_char_lookup('X', &menu), (MNC_EXECUTE << 16) | 0);
+    EXPECT_EQ(menu_char_lookup('q', &menu), 0);  // no item: nothing recorded
+    EXPECT_EQ(menu_char_lookup('c', &menu), (MNC_EXECUTE << 16) | 1);
+    EXPECT_EQ(menu_char_lookup(27, &menu), MNC_CLOSE << 16);
+    EXPECT_EQ(macro_capture_buf, (std::vector<int16_t>{'a', 'X', 'c', 27}));
+    macro_capturing = 0;
+    EXPECT_EQ(menu_char_lookup('c', &menu), (MNC_EXECUTE << 16) | 1);
+    EXPECT_EQ(macro_capture_buf.size(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(frame_tree_test, minimising_a_screen_window_hides_the_application_windows_until_one_is_restored) {
+    start();  // the back end attaches the browser
+    backend->frame().resize(1000, 760);
+    backend->frame().show_main();
+    scr_window* a = win_create_at(nullptr, 0, 4, 20, 0, 0);
+    scr_window* b = win_create_at(nullptr, 0, 4, 20, 6, 0);
+    scr_window* kept = win_create_at(nullptr, 0, 4, 20, 12, 0);
+    scr_window* input = win_create_at(nullptr, 0, 4, 20, 18, 0);
+    for (scr_window* w : {a, b, kept, input}) gui_win_show(w, "W", 1);
+    backend->term_of(kept)->frame->hide();  // hidden before: stays hidden
+    gui_set_input_window(input, 0);
+    settle();
+    auto frame = [&](scr_window* w) { return backend->term_of(w)->frame; };
+
+    frame(a)->showMinimized();
+    settle();
+    EXPECT_EQ(apps_hidden, 1);
+    EXPECT_FALSE(frame(b)->isVisible());
+    EXPECT_TRUE(frame(input)->isMinimized());
+    EXPECT_FALSE(frame(kept)->isVisible());
+
+    frame(input)->showNormal();
+    settle();
+    EXPECT_EQ(apps_hidden, 0);
+    EXPECT_TRUE(frame(b)->isVisible());
+    EXPECT_FALSE(frame(input)->isMinimized());
+    EXPECT_FALSE(frame(kept)->isVisible());
+    EXPECT_TRUE(frame(a)->isMinimized());  // the one the user minimised stays so
+
+    // The View menu's command does the same.
+    hide_app_windows();
+    EXPECT_EQ(apps_hidden, 1);
+    EXPECT_FALSE(frame(b)->isVisible());
+    show_app_windows();
+    EXPECT_EQ(apps_hidden, 0);
+    EXPECT_TRUE(frame(b)->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// The tree's keys are its own: arrows move in the tree, Home backs the program out with Esc.
+TEST_F(frame_tree_test, keys_typed_in_the_tree_work_the_tree) {
+    start();
+    backend->frame().show_main();
+    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, 0, 0);
+    gui_win_show(m, "Main", 1);
+    scr_object* a = sobj_create(SK_BUTTON, m, 1, 0, 1, 10, 1, 1, 0, 0, 0);
+    scr_object* b = sobj_create(SK_BUTTON, m, 2, 0, 1, 10, 2, 1, 0, 0, 0);
+    gui_sobj_show(a, "&Accounts", 0, 0);
+    gui_sobj_show(b, "&Billing", 0, 0);
+    gui_set_input_window(m, 0);
+    input_mode = 13;
+    first_tree->activate(0);  // shown, the root opened
+    settle();
+    QTreeWidgetItem* root = first_tree->root()->item;
+    ASSERT_TRUE(root && root->childCount() == 2);
+    first_tree->setFocus();
+    first_tree->setCurrentItem(root->child(0));
+    QTest::keyClick(first_tree, Qt::Key_Down);
+    EXPECT_EQ(first_tree->currentItem(), root->child(1));
+    EXPECT_EQ(key_ring_read, key_ring_write);  // nothing reached the program
+    QTest::keyClick(first_tree, Qt::Key_Home);
+    ASSERT_NE(key_ring_read, key_ring_write);
+    EXPECT_EQ(key_ring[key_ring_read], -1);  // Esc as the key queue holds it
+    input_mode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+int refuse_close() { return 0; }
+
+// The first close request leads the tree back to its root and asks the waiting program to leave.
+TEST_F(frame_tree_test, the_first_close_leads_the_tree_to_its_root) {
+    start();
+    backend->frame().show_main();
+    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, 0, 0);
+    gui_win_show(m, "Main", 1);
+    scr_object* a = sobj_create(SK_BUTTON, m, 1, 0, 1, 10, 1, 1, 0, 0, 0);
+    gui_sobj_show(a, "&Accounts", 0, 0);
+    gui_set_input_window(m, 0);
+    first_tree->set_current(backend->node_of(a));
+    input_mode = IM_BUTTONS | IM_MOUSE_POS;
+    key_state = 0;
+    // A refused close changes nothing.
+    close_query_hook = refuse_close;
+    backend->frame().close();
+    EXPECT_EQ(nav_target, nullptr);
+    EXPECT_EQ(key_ring_read, key_ring_write);
+    close_query_hook = nullptr;
+    backend->frame().close();
+    EXPECT_TRUE(backend->frame().isVisible());
+    EXPECT_EQ(nav_target, first_tree->root());
+    std::vector<int> keys;
+    while (key_ring_read != key_ring_write) {
+        keys.push_back(key_ring[key_ring_read]);
+        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
+    }
+    // The first Esc of the way back, then the Esc that the close key queues for the waiting input.
+    EXPECT_EQ(keys, (std::vector<int>{-1, -1}));
+    EXPECT_EQ(interrupt_state, -1);
+    tree_expand_pending(0);
+    alarm_seconds(0);  // the close key's alarm
+    alarm_handler(nullptr);
+    input_mode = 0;
+}
+
+}  // namespace
