@@ -70,12 +70,8 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
 // arithmetic. For a value with no more decimals than the field and a scaled magnitude below
 // 2^50, the double path's roundings stay within 0.375 of the whole number, which its rounding
 // (halves up, with a tolerance of 2e-8) brings back; other values answer false.
-bool varnum_to_binary(const unsigned char* p, uint16_t size, void* field) {
+bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     if ((size & FLD_NUMBER) != FLD_BINARY) return false;
-    uint64_t m;
-    int k;
-    bool neg;
-    if (!varnum_split(p, m, k, neg)) return false;
     int shift = k + fld_decimals(size);
     if (shift < 0 || shift > 15) return false;
     constexpr uint64_t limit = 1ULL << 50;
@@ -92,6 +88,13 @@ bool varnum_to_binary(const unsigned char* p, uint16_t size, void* field) {
     return true;
 }
 
+bool varnum_to_binary(const unsigned char* p, uint16_t size, void* field) {
+    uint64_t m;
+    int k;
+    bool neg;
+    return varnum_split(p, m, k, neg) && parts_to_binary(m, k, neg, size, field);
+}
+
 double varnum_value(const unsigned char* p) {
     double d;
     if (varnum_to_double(p, d)) return d;
@@ -99,6 +102,13 @@ double varnum_value(const unsigned char* p) {
 }
 
 }  // namespace
+
+bool ora_number_to_binary(const unsigned char* form, uint16_t size, void* field) {
+    uint64_t m;
+    int k;
+    bool neg;
+    return number_parts(form, m, k, neg) && parts_to_binary(m, k, neg, size, field);
+}
 
 void value_to_ora(const ora_bind_desc* b, const void* field, uint16_t size, uint16_t type,
                   int row_offset) {
@@ -135,6 +145,12 @@ void value_to_ora(const ora_bind_desc* b, const void* field, uint16_t size, uint
                 int32_t y = static_cast<int32_t>(x);
                 std::memcpy(p, &y, 4);
             }
+            return;
+        }
+        case ORA_NUMBER: {
+            unsigned char vn[24];
+            put_varnum(vn, v, fld_decimals(size), fld_integers(size) + fld_decimals(size) + 1);
+            number_put_varnum(p, vn);
             return;
         }
         default:
@@ -201,7 +217,18 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
     case ORA_INTEGER:
         expr_push_native(p, b->size == 2 ? 0x2480 : 0x2500, 'N');
         break;
+    case ORA_NUMBER:
     case ORA_VARNUM: {
+        unsigned char vn[24];
+        if (b->type == ORA_NUMBER) {
+            uint64_t m;
+            int k;
+            bool neg;
+            if (number && number_parts(p, m, k, neg) && parts_to_binary(m, k, neg, size, field))
+                return;
+            number_to_varnum(p, vn);
+            p = vn;
+        }
         if (number && varnum_to_binary(p, size, field)) return;
         double v = varnum_value(p);
         if (number) {  // what the pop would store

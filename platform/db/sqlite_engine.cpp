@@ -449,6 +449,39 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                     continue;
                 }
             }
+            if (d.type == DBT_NUMBER && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
+                // the parts of what the VARNUM would hold, without its bytes
+                uint64_t m;
+                int k;
+                bool neg, made;
+                if (type == SQLITE_INTEGER) {
+                    int64_t x = sqlite3_value_int64(c);
+                    neg = x < 0;
+                    m = neg ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+                    k = 0;
+                    made = m < 1000000000000000000ULL;
+                } else {
+                    double x = sqlite3_value_double(c);
+                    made = real15_scaled(x, m, k);
+                    neg = x < 0 && m != 0;
+                    k = -k;
+                }
+                if (made) {
+                    if (m == 0) {
+                        k = 0;
+                    } else {
+                        while (m % 10 == 0) {
+                            m /= 10;
+                            ++k;
+                        }
+                    }
+                    if (varnum_parts_bytes(m, k, neg) > d.size - NUMBER_FORM_BYTES)
+                        return DBE_TOO_LARGE;
+                    number_put_parts(p, m, k, neg);
+                    if (ind) *ind = 0;
+                    continue;
+                }
+            }
             if ((type == SQLITE_TEXT || type == SQLITE_BLOB) &&
                 (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
                 const void* b = sqlite3_value_blob(c);
