@@ -36,6 +36,11 @@ void value_from_ora(const ora_bind_desc* bind, void* field, uint16_t size, uint1
 // the form or the field needs value_from_ora's other ways.
 bool ora_number_to_binary(const unsigned char* form, uint16_t size, void* field);
 
+// A VARCHAR value of a bind of bind_size bytes into a text field, as value_from_ora stores it
+// (value_from_ora also empties the expression stack).
+void ora_varchar_to_text(const unsigned char* p, int bind_size, void* field, uint16_t size,
+                         uint16_t type);
+
 // Inverts the value at row_offset in place, so that ascending order of the inverted values
 // is descending order of the originals.
 void value_invert(const ora_bind_desc* bind, uint16_t size, int row_offset);

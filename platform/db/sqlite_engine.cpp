@@ -177,6 +177,7 @@ struct sqlite_result : db_result {
     db_prepared prep;
     db_spool rows;
     int pending = 0;  // error met while draining, answered after the drained rows
+    std::vector<unsigned char> rowid_of;  // prep.rowid_columns, a byte a column
     sqlite_result(sqlite_conn* c, sqlite3_stmt* s, const db_prepared& p);
     ~sqlite_result() override;
     int step(db_row& row);
@@ -339,7 +340,7 @@ struct sqlite_conn : db_conn {
 };
 
 sqlite_result::sqlite_result(sqlite_conn* c, sqlite3_stmt* s, const db_prepared& p)
-    : conn(c), st(s), prep(p) {
+    : conn(c), st(s), prep(p), rowid_of(p.rowid_columns.begin(), p.rowid_columns.end()) {
     conn->active.insert(this);
 }
 
@@ -381,7 +382,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
     if (!rows.empty() || pending || !st) return db_result::next_into(defs, r, scratch);
     if (int e = advance()) return e;
     int n = sqlite3_column_count(st);
-    const std::vector<bool>& ids = prep.rowid_columns;
+    const int ids = static_cast<int>(rowid_of.size());
     if (scratch.empty()) scratch.resize(1);
     db_value& v = scratch[0];
     for (const db_define& d : defs) {
@@ -391,20 +392,23 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
         int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
                                                           static_cast<long>(r) * d.ind_step)
                              : nullptr;
-        bool rowid = static_cast<size_t>(i) < ids.size() && ids[i];
+        bool rowid = i < ids && rowid_of[i];
         if (rowid && d.type == DBT_TEXT && d.size == 18) {
             // printed in place: 18 digits, zero-padded (the common case of a row id)
             int64_t id = sqlite3_column_int64(st, i);
             if (id >= 0 && id < 1000000000000000000LL) {
+                static constexpr char pairs[] =
+                    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                    "8081828384858687888990919293949596979899";
                 uint64_t m = static_cast<uint64_t>(id);
-                for (int k = 17; k >= 0; --k) {
-                    p[k] = static_cast<unsigned char>('0' + m % 10);
-                    m /= 10;
-                    if (m == 0) {
-                        std::memset(p, '0', k);
-                        break;
-                    }
+                std::memcpy(p, "000000000000000000", 18);
+                int k = 18;
+                for (; m >= 10; m /= 100) {
+                    k -= 2;
+                    std::memcpy(p + k, pairs + 2 * (m % 100), 2);
                 }
+                if (m) p[k - 1] = static_cast<unsigned char>('0' + m);
                 if (ind) *ind = 0;
                 continue;
             }

@@ -146,9 +146,10 @@ constexpr double pow10_exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 }  // namespace
 
 int decimal_digits(uint64_t m) {
-    int n = 1;
-    while (n < 20 && m >= powers_of_ten[n]) ++n;
-    return n;
+    // floor(bits x log10(2)) is the count or one less
+    int t = ((64 - __builtin_clzll(m | 1)) * 1233) >> 12;
+    int n = t + (m >= powers_of_ten[t] ? 1 : 0);
+    return n > 0 ? n : 1;
 }
 
 uint64_t pow10_u64(int n) { return powers_of_ten[n]; }
