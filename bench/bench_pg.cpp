@@ -14,7 +14,10 @@
 //                one round trip and no planning per read, the least libpq can do for the rows
 //                when it is known beforehand that no more are wanted.
 // Before the timed runs every side reads the same keys and must give the same rows.
-// The ratios (raw time / stand-in time, higher is better) are printed at the end.
+// The ratios (raw time / stand-in time, higher is better) are printed at the end, with the
+// goal (at least 0.7 of raw libpq on the same statement) judged against raw_pipeline: raw_cursor
+// runs the same statement less cheaply, raw_limit runs another one (it cannot go on past its
+// 20 rows, as the stand-in's cursor must when the caller reads on).
 //
 // Measured on a shared machine with a load of 30 to 50, alternating runs of two builds:
 //   before (begin, declare, fetch and commit each a round trip; first rows a fetch of 100):
@@ -296,13 +299,29 @@ int main(int argc, char** argv) {
     keep_times reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double in = per_read_ns["BM_stand_in/min_time:2.000/real_time"];
-    std::printf("\nkeyed reads of 20 rows, time per read (ratio = raw time / stand-in time; goal: at "
-                "least 0.7 of raw libpq on the same statement)\n");
+    // The goal's anchor is the least raw libpq needs for the stand-in's own statement: the
+    // cursor in one round trip. raw_limit answers another statement.
+    std::printf("\nkeyed reads of 20 rows, time per read (ratio = raw time / stand-in time)\n");
+    std::printf("goal: at least 0.7 of raw libpq on the same statement (raw_pipeline)\n");
     std::printf("  stand-in     %8.1f us\n", in / 1000);
-    for (const char* side : {"raw_cursor", "raw_pipeline", "raw_limit"}) {
-        double r = per_read_ns[std::string("BM_") + side + "/min_time:2.000/real_time"];
-        if (in > 0 && r > 0) std::printf("  %-12s %8.1f us  ratio %.2f\n", side, r / 1000, r / in);
+    struct side {
+        const char* name;
+        const char* what;
+    } sides[] = {
+        {"raw_cursor", "the same statement, a round trip a call"},
+        {"raw_pipeline", "the same statement in one round trip: the goal's anchor"},
+        {"raw_limit", "not the same statement: \"limit 20\", prepared once"},
+    };
+    double anchor = 0;
+    for (const side& d : sides) {
+        double r = per_read_ns[std::string("BM_") + d.name + "/min_time:2.000/real_time"];
+        if (in > 0 && r > 0)
+            std::printf("  %-12s %8.1f us  ratio %.2f  (%s)\n", d.name, r / 1000, r / in, d.what);
+        if (std::string(d.name) == "raw_pipeline" && in > 0) anchor = r / in;
     }
+    if (anchor > 0)
+        std::printf("goal %s: %.2f of raw libpq on the same statement\n",
+                    anchor >= 0.7 ? "met" : "not met", anchor);
     PQfinish(raw);
     benchmark::Shutdown();
     return 0;
