@@ -479,7 +479,10 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                             ++k;
                         }
                     }
-                    if (varnum_parts_bytes(m, k, neg) > d.size - NUMBER_FORM_BYTES)
+                    // below 10^(2 x (room - 4)) every VARNUM fits the room
+                    int room = d.size - NUMBER_FORM_BYTES, sure = 2 * (room - 4);
+                    if ((sure < 0 || (sure < 20 && m >= pow10_u64(sure))) &&
+                        varnum_parts_bytes(m, k, neg) > room)
                         return DBE_TOO_LARGE;
                     number_put_parts(p, m, k, neg);
                     if (ind) *ind = 0;
