@@ -26,8 +26,8 @@
 //   at cancel still waits for its answer, so that nothing is held once the read is cancelled):
 //     stand-in 112 / 110 us   raw_cursor 1.46 / 1.75   raw_pipeline 0.81 / 0.75
 //     raw_limit 0.38 / 0.46
-// With the sides taking turns (best of three rounds each), seven runs at a load of 50 to 78:
-//   raw_pipeline 0.55 to 1.20 (0.60, 0.71, 0.75, 0.83, 0.94, 1.19, 1.20)   raw_limit 0.28 to 0.69
+// Eight runs at a load of 50 to 78, the last three with the sides taking turns (best of three
+// rounds each): raw_pipeline 0.83 0.60 0.71 1.20 0.94 / 1.19 0.55 0.75; raw_limit 0.28 to 0.69.
 // raw_limit plans nothing per read and brings the rows in one round trip; a cursor costs the
 // server a parse and plan of its declare and a transaction around it, which no change on the
 // client can save while the caller may fetch beyond its first rows.
