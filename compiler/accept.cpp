@@ -8,6 +8,8 @@
 #include "compiler/accept_parts.h"
 #include "compiler/db_stmts.h"
 #include "compiler/display.h"
+#include "compiler/display_item.h"
+#include "compiler/query.h"
 #include "compiler/fields.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
@@ -134,21 +136,12 @@ bool picture_clause(accept_desc& a) {
 // COLOR fg [ON bg]. An ON that opens a function-key block is left to the caller: its word is
 // returned (-1 when none).
 int colour_clause(accept_desc& a) {
-    skip_word(KW_ARE);
-    if (accept_colour(a.d + ACD_FG) != 0) return -1;
+    bool background = false;
+    int key = -1;
+    if (read_colours(a.d + ACD_FG, a.d + ACD_BG, true, &background, &key) != 0) return -1;
     a.used(ACD_FG, 3);
-    if (!is_keyword(gettok(), KW_ON)) {
-        lex_flags |= LEX_PUSHBACK;
-        return -1;
-    }
-    int32_t t = gettok();
-    int w = word_of(t);
-    if (w == KW_DOWN_ARROW || w == KW_ERROR || w == KW_HELP_KEY || w == KW_LEFT_ARROW || w == KW_RIGHT_ARROW ||
-        w == KW_UP_ARROW)
-        return w;
-    lex_flags |= LEX_PUSHBACK;
-    if (accept_colour(a.d + ACD_BG) == 0) a.used(ACD_BG, 3);
-    return -1;
+    if (background) a.used(ACD_BG, 3);
+    return key;
 }
 
 // BLANK-WHEN-ZERO and BLANK-DECIMALS-WHEN-ZERO.
@@ -464,5 +457,67 @@ int compile_accept(int32_t keyword) {
     pending_accepts.pop_back();
     accept_now = saved_state;
     accept_arrow_block = saved_arrow;
+    return 0;
+}
+
+// A data grid's DISPLAY of a selected field becomes a read-only entry of the section, marked as
+// made from a DISPLAY; of the item's appearance it keeps bold, blink, inverse, the fixed-width
+// font and the justification bits of RIGHT, CENTRE and LEFT (not the coordinate bit).
+constexpr uint16_t DISPLAY_ACCEPT_FLAGS =
+    static_cast<uint16_t>((ACCF_READ_ONLY & ~ACCF_OPTIONAL) | ACCF_IN_SECTION | ACCF_FROM_DISPLAY);
+constexpr uint16_t DISPLAY_ACCEPT_LOOK =
+    DPA_FIXED_WIDTH | DPA_INVERSE | DPA_BLINK | DPA_BOLD | DPA_RIGHT | DPA_CENTRE;
+
+int display_as_accept(const display_item& item, int32_t keyword) {
+    if (!in_data_grid() || section_marker == 0 || choice_group_depth > 0) return -1;
+    if (!get_be24(cur_entry + PROC_QUERY) || get_be24(cur_entry + PROC_CONFIRM)) return -1;
+    uint16_t attr = static_cast<uint16_t>(get_be16(item.d + DPI_ATTR));
+    if (!(attr & DPA_IN_SECTION) || (attr & (DPA_PROMPT | DPA_DIM)) || get_be24(item.d + DPI_SCALE)) return -1;
+    const unsigned char* value = op_addr(get_be24(item.d + DPI_VALUE));
+    if (value[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(value + OPR_NEXT) || get_be24(value + OPR_A)) return -1;
+    uint32_t field = get_be24(value + OPR_B);
+    if (!screen_query_selects(field, 0)) return -1;
+
+    // The column of the grid is entered as a read-only field.
+    accept_state saved_state = accept_now;
+    genop(OP_LABEL);
+    put_debug_op(keyword);
+    uint32_t op_off = op_offset(genop(OP_ACCEPT));
+    accept_desc a;
+    put_be24(a.d + ACD_PREV, last_accept);
+    last_accept = op_off;
+    std::memcpy(a.d + ACD_ROW, item.d + DPI_ROW, 3);
+    std::memcpy(a.d + ACD_COL, item.d + DPI_COL, 3);
+    put_be24(a.d + ACD_FIELD, field);
+    put_be24(a.d + ACD_SUBSCRIPT, get_be24(value + OPR_C));
+    if (uint32_t picture = get_be24(item.d + DPI_PICTURE)) put_be24(a.d + ACD_PICTURE, picture);
+    put_be16(a.d + ACD_FLAGS, DISPLAY_ACCEPT_FLAGS);
+    put_be16(a.d + ACD_LOOK, static_cast<uint16_t>(attr & DISPLAY_ACCEPT_LOOK));
+    uint16_t size = static_cast<uint16_t>(get_be16(item.d + DPI_SIZEWORD));
+    put_be16(a.d + ACD_SIZEWORD, size);
+    int width = item.d[DPI_WIDTH] ? item.d[DPI_WIDTH] : field_width(op_addr(field)[FD_TYPE], size, 0);
+    put_be16(a.d + ACD_WIDTH, static_cast<uint16_t>(width));
+    if (uint32_t title = get_be24(item.d + DPI_TITLE)) a.put24(ACD_TITLE, title);
+    if (get_be24(item.d + DPI_TITLE_ROW) || get_be24(item.d + DPI_TITLE_COL)) {
+        std::memcpy(a.d + ACD_TITLE_ROW, item.d + DPI_TITLE_ROW, 6);
+        a.used(ACD_TITLE_ROW, 6);
+    }
+    if (get_be24(item.d + DPI_FG) || get_be24(item.d + DPI_BG)) {
+        std::memcpy(a.d + ACD_FG, item.d + DPI_FG, 6);
+        a.used(ACD_FG, 6);
+    }
+    accept_now = accept_state{};
+    accept_now.at_given = true;
+    accept_now.picture_given = get_be24(item.d + DPI_PICTURE) != 0;
+    accept_now.no_title = item.no_title;
+
+    pending_accepts.push_back({op_off, &a});
+    compile_dict_validations(a, op_off);
+    finish_accept(a, op_off);
+    unsigned char* copy = put_data(a.d, static_cast<size_t>(a.length));
+    put_be24(op_addr(op_off) + OPR_A, op_offset(copy));
+    put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(a.length));
+    pending_accepts.pop_back();
+    accept_now = saved_state;
     return 0;
 }

@@ -75,5 +75,11 @@ int compile_help_screen(accept_desc& a, uint32_t accept_op);
 // passed over; otherwise READ-ONLY ones and those made from a DISPLAY too. 0 when none.
 uint32_t find_accept(uint32_t start, uint32_t field, uint32_t object, bool skip_suppressed_only);
 
+struct display_item;
+// A DISPLAY item of a DATA-GRID screen's DETAIL or AFTER that shows one field the screen's query
+// selects is compiled as a read-only ACCEPT (operations label, marker with `keyword`, ACCEPT):
+// 0 then, -1 when the item is to be displayed.
+int display_as_accept(const display_item& item, int32_t keyword);
+
 // Clears the pending ACCEPTs and the dictionary-validation mode (start of each program).
 void reset_validation_state();

@@ -26,14 +26,6 @@ bool in_review() {
     return block_kind == PROC_KIND_SCREEN && cur_entry && (get_be16(cur_entry + PROC_FLAGS_B) & PROCB_REVIEW);
 }
 
-int accept_colour(unsigned char* operand) {
-    bool literal = false;
-    double value = 0;
-    if (num_operand_val(operand, -1, &literal, &value) != 0) return -1;
-    if (literal && value != 0 && !(static_cast<long>(value) & 0x8000)) return compile_error("Not a valid color", lex_text);
-    return 0;
-}
-
 namespace {
 
 // Whether a token ends a value list: the statement's end, a clause keyword, UPPER-CASE or

@@ -17,8 +17,6 @@ extern std::vector<pending_accept> pending_accepts;
 bool in_data_grid();
 // Whether the current block is a REVIEW screen.
 bool in_review();
-// A colour operand: a literal must be 0 or a colour constant. 0, or -1 after an error.
-int accept_colour(unsigned char* operand);
 // ALLOW or DISALLOW values into the list at `place`.
 void value_list_clause(accept_desc& a, int place);
 // VALIDATIONS or BEFORE-ACCEPT: the block up to its end keyword into the chain at `place`.

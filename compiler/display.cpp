@@ -2,6 +2,8 @@
 // the BOX statement and DISPLAY BITMAP shows a picture file.
 #include "compiler/display.h"
 
+#include "compiler/accept.h"
+
 #include "compiler/display_item.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_helpers.h"
@@ -104,6 +106,8 @@ int compile_display(int32_t keyword) {
         if (compile_item(st, item) != 0) return -1;
         if (first && !item.has_row) syntax_error(65);
         first = false;
+        // A data grid may take a lone field as one of its columns.
+        if (display_as_accept(item, keyword) == 0) continue;
         put_debug_op(keyword);
         unsigned char* op = genop(OP_DISPLAY);
         uint32_t op_off = op_offset(op);

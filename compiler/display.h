@@ -19,8 +19,11 @@ int print_column(unsigned char* column, column_mode mode);
 // or a colour constant. Without a background place an ON is the error "Background color not
 // allowed" (the statement is skipped); two equal literal colours are an error unless
 // `same_allowed`. 0, or -1 after an error; `background_given` tells whether ON followed.
+// With `key_word` an ON that opens a key section (DOWN-ARROW, ERROR, HELP-KEY, INDEX,
+// LEFT-ARROW, RIGHT-ARROW, UP-ARROW) ends the pair: ON and that word are read and the word's
+// keyword token is left in `key_word` for the caller (-1 when none).
 int read_colours(unsigned char* foreground, unsigned char* background, bool same_allowed,
-                 bool* background_given = nullptr);
+                 bool* background_given = nullptr, int* key_word = nullptr);
 
 // The checks of a position in the DETAIL of a REVIEW screen (the review area's first row is
 // taken from the first position there). `entry_start`: the item may start a review entry.

@@ -351,7 +351,10 @@ int compile_item(display_statement& st, display_item& item) {
             case KW_COLUMN_TITLE:
                 title_clause(item, word == KW_COLUMN_TITLE, no_title);
                 break;
-            case KW_NO_TITLE: no_title = true; break;
+            case KW_NO_TITLE:
+                no_title = true;
+                item.no_title = true;
+                break;
             case KW_FONT: {
                 if (font) {
                     syntax_error(41);

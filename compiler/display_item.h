@@ -22,6 +22,7 @@ struct display_statement {
 struct display_item {
     unsigned char d[DPI_PRINT_SIZE] = {};
     bool has_row = false;
+    bool no_title = false;  // NO-TITLE: no automatic title
 };
 
 // Compiles one item (its value is next) into `item`: 0, or -1 when the statement was skipped.

@@ -1,6 +1,7 @@
 // Screen positions (@ row, column) and colour pairs of the screen statements, and the checks of
 // a position in the review area of a REVIEW screen.
 #include <cmath>
+#include <initializer_list>
 
 #include "compiler/display.h"
 #include "compiler/stmt_state.h"
@@ -98,8 +99,10 @@ int read_row(unsigned char* row, unsigned char* column, bool window_checks) {
     return print_column(column, window_checks ? column_mode::screen_in_window : column_mode::screen);
 }
 
-int read_colours(unsigned char* foreground, unsigned char* background, bool same_allowed, bool* background_given) {
+int read_colours(unsigned char* foreground, unsigned char* background, bool same_allowed, bool* background_given,
+                 int* key_word) {
     if (background_given) *background_given = false;
+    if (key_word) *key_word = -1;
     if (!is_keyword(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
     bool fg_literal = false, bg_literal = false;
     double fg = 0, bg = 0;
@@ -107,6 +110,15 @@ int read_colours(unsigned char* foreground, unsigned char* background, bool same
     if (!is_keyword(gettok(), KW_ON)) {
         lex_flags |= LEX_PUSHBACK;
         return 0;
+    }
+    if (key_word) {
+        int32_t t = gettok();
+        for (int word : {KW_DOWN_ARROW, KW_ERROR, KW_HELP_KEY, KW_INDEX, KW_LEFT_ARROW, KW_RIGHT_ARROW, KW_UP_ARROW})
+            if (is_keyword(t, word)) {
+                *key_word = word;
+                return 0;
+            }
+        lex_flags |= LEX_PUSHBACK;
     }
     if (!background) {
         compile_error("Background color not allowed", lex_text);

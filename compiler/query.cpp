@@ -1334,3 +1334,21 @@ void pop_query_state() {
     qs = kept_queries.back();
     kept_queries.pop_back();
 }
+
+bool screen_query_selects(uint32_t field, uint32_t object) {
+    uint32_t q = cur_entry ? get_be24(cur_entry + PROC_QUERY) : 0;
+    if (!q || !field) return false;
+    // A UNION's head lists the first member's objects and fields.
+    for (uint32_t e = be24(q, SD_FIELDS); e; e = be24(e, SF_NEXT)) {
+        uint16_t f = be16(e, SF_FLAGS);
+        if (be24(e, SF_FIELD) != field || !(f & QF_SELECTED) || (f & (QF_HOST | QF_COMPUTED))) continue;
+        if (!object || obj_of_entry(be24(e, SF_FROM)) == object) return true;
+    }
+    // An object whose fields are all selected delivers each field of its record.
+    for (uint32_t o = be24(q, SD_FROM); o; o = be24(o, FROM_NEXT)) {
+        if (!(be16(o, FROM_FLAGS) & QO_ALL)) continue;
+        uint32_t obj = be24(o, FROM_OBJ);
+        if ((!object || obj == object) && field_in_obj(obj, field)) return true;
+    }
+    return false;
+}

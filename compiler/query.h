@@ -22,6 +22,8 @@ int compile_screen_select();
 void start_primary_query();
 void conv_primary();
 int conv_primary_when(bool with_when);
+// Whether the query of the current screen selects `field` (from `object`; 0: from any object).
+bool screen_query_selects(uint32_t field, uint32_t object);
 // Keeps the current query state aside (no query is current then) and puts it back.
 void push_query_state();
 void pop_query_state();

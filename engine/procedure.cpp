@@ -405,6 +405,11 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     frame.table = current_level;
     const char* proc_name = reinterpret_cast<const char*>(op_table_base + get_be24(p + PROC_NAME));
     if (current_level->custom_lists) frame.custom = screen_run.find_custom_list(proc_name);
+    // The customisation's window entry: a size that replaces the screen's, and a title.
+    int custom_rows = 0, custom_cols = 0;
+    const char* custom_title = nullptr;
+    if (frame.custom && screen_run.custom_window)
+        screen_run.custom_window(frame.custom, &custom_rows, &custom_cols, &custom_title);
     bool own_window = false;
     if (get_be24(p + PROC_WIN_TOP)) {
         double r1 = coord_operand(get_be24(p + PROC_WIN_TOP)), c1 = coord_operand(get_be24(p + PROC_WIN_LEFT));
@@ -417,6 +422,8 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
             top += frame.row_origin;
             left += frame.col_origin;
         }
+        if (custom_rows > 0) height = custom_rows;
+        if (custom_cols > 0) width = custom_cols;
         int rows = SCR_NOMINAL_ROWS, cols = SCR_NOMINAL_COLS;
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
@@ -429,12 +436,17 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         frame.col_origin = frame.previous->col_origin;
         frame.flags |= frame.previous->flags & 0x2040;
     } else {
-        frame.window = win_create(parent, 0x42000 | 0x40, 23, 80, 0, 0);
+        frame.window = win_create(parent, 0x42000 | 0x40, custom_rows > 0 ? custom_rows : 23,
+                                  custom_cols > 0 ? custom_cols : 80, 0, 0);
         frame.flags |= 0x40;
         own_window = true;
     }
     if (!frame.window) {
         msg_printf("Can't define new window - aborting");
+        tidy_up(-1);
+    }
+    if (own_window && custom_title && win_set_title(frame.window, custom_title) < 0) {
+        msg_printf("Can't activate new window - aborting");
         tidy_up(-1);
     }
     prog_exit_status = 0;

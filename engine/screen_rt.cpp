@@ -35,6 +35,7 @@ screen_run_time screen_run = {
     [](prog_ctx*) {},
     [](const char*) -> void* { return nullptr; },
     [](void*, uint32_t, const char*) { return 0; },
+    nullptr,
     [](uint32_t) { none("refresh_statement"); },
     []() -> int { none("refresh_quick_links"); },
 };

@@ -50,6 +50,9 @@ struct screen_run_time {
     void* (*find_custom_list)(const char* procedure_name);
     // The screen-load (0x80000) and screen-exit (0x40000) triggers of a list.
     int (*run_custom_item)(void* list, uint32_t point, const char* procedure_name);
+    // The list's window entry: its rows and columns (0: not given) and its title (null: none).
+    // Null until installed: no window is customised.
+    void (*custom_window)(void* list, int* rows, int* cols, const char** title);
     // The REFRESH operation at op, in a frame with modes.
     void (*refresh_statement)(uint32_t op);
     // REFRESH-QUICK-LINKS: the Quick Links check of the current row; 1 when it has links.

@@ -349,19 +349,14 @@ int gui_recorder::edit_cell(scr_object* object, int row, char* buffer, int lengt
 
 int gui_recorder::check_input(scr_object* object) {
     input_window_for waiting(object->window);
+    // As the terminal window's control does, every key ends the wait: a character (the blank
+    // that ticks, a hot letter) goes to the caller, which sets the control's state itself.
     int key;
-    for (;;) {
+    do {
         input_mode = IM_BUTTONS | IM_EDIT | IM_CHARS | IM_MOUSE_POS | IM_CONTROL;
         key = key_get();
-        if (key == KEY_INTERRUPTED) continue;
-        if (key == ' ') {
-            object->flags ^= 0x800;
-            calls.push_back(object->flags & 0x800 ? "check on" : "check off");
-            continue;
-        }
-        if (key == 9 || key == 10 || key == 13) key = 0;
-        if (key <= 0) break;
-    }
+    } while (key == KEY_INTERRUPTED);
+    if (key == 9 || key == 10 || key == 13) key = 0;
     input_mode = 0;
     key_state = 0;
     return key;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "engine/builtins.h"
 #include "engine/interp.h"
@@ -28,7 +29,9 @@
 #include "foundation/value.h"
 #include "records/key_image.h"
 #include "records/obj_records.h"
+#include "screen/gui.h"
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/msg.h"
 #include "screen/runtime.h"
 #include "screen/screen.h"
@@ -127,6 +130,7 @@ uint32_t input_style(const acc_desc* d) {
     if ((d->flags & ACCF_READ_ONLY) == ACCF_READ_ONLY) f |= 0x01000000;
     int help = get_be24(d->rec + ACD_HELP_SCREEN) ? 1 : 0;
     if (on_key_mask(d, &help) & 1) f |= 0x10000000;
+    if (!help && d->op && trigger_for_field(screen_custom_list(), CF_ON_HELP, d->op)) help = 1;
     if (help) f |= SO_HAS_LOOKUP;
     return f;
 }
@@ -262,8 +266,18 @@ int check_value(acc_desc* d, const void* value, uint16_t size, int show) {
         field_under_validation = {field_of(d), object_of(d), static_cast<const char*>(value), int(size & 0x7FF),
                                   size};
         if (fld_is_number(size)) field_under_validation.length = 0;
+        // Key values made from the accepted field push the field itself: the entered value
+        // stands in it for the look-up, and its own value comes back afterwards.
+        uint32_t fld = get_be24(d->rec + ACD_FIELD);
+        unsigned char* addr = field_addr_sub(nullptr, fld, object_of(d), get_be24(d->rec + ACD_SUBSCRIPT), 0);
+        std::vector<unsigned char> kept(addr, addr + fld_size_bytes(field_size(d)));
+        expr_stack.top = -1;
+        expr_push_double(value, size);
+        expr_pop(addr, field_size(d), uint16_t(type_of(d)));
         movekeys(look);
         int found = lookup(look) == 0;
+        std::memcpy(addr, kept.data(), kept.size());
+        expr_stack.top = -1;
         field_under_validation = {};
         bool reverse = d->flags & ACCF_LOOKUP_NOT;
         if (found == reverse) {
@@ -349,6 +363,23 @@ int check_store_value(acc_desc* d, char* text, int length, int silent, int) {
     return 1;
 }
 
+namespace {
+
+// The terminal window may end an entry by a key and still give the typed text: the key is kept
+// beside it as the end-key indicator, whose bits are the pending moves. A click on another
+// field or button also leaves where it was.
+int end_key_move(int* fkey) {
+    int move = gui_end_key(fkey);
+    if (move & (MOVE_POINTER | MOVE_BUTTON)) {
+        clicked_id = uint32_t(mouse_obj_id);
+        pointer_row = mouse_row;
+        pointer_col = mouse_col;
+    }
+    return move;
+}
+
+}  // namespace
+
 int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump) {
     if (d->check_box) return checkbox_entry(d, jump);
     if (d->radio_group) return radio_entry(d, jump);
@@ -377,6 +408,7 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
     static char buffer[1025];
     bool read_only = (d->flags & ACCF_READ_ONLY) == ACCF_READ_ONLY, suppress = (d->flags & ACCF_SUPPRESS) == ACCF_SUPPRESS;
     for (int attempt = 0;; ++attempt) {
+        int end_move = 0, end_fkey = 0;  // how the terminal ended an entry that gave its text
         if (attempt || reentry_state || (scr_flags() & (SCRF_OK | SCRF_OPTION))) clear_button_marks();
         if (attempt || reentry_state) keys |= 0x01;
         int n;
@@ -389,9 +421,15 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
             int saved_timeout = input_timeout_countdown;
             if (get_be24(d->rec + ACD_TIME_OUT)) input_timeout_countdown = int_operand(get_be24(d->rec + ACD_TIME_OUT), -1);
             double wrow = w ? w->row : 0, wcol = w ? w->col : 0;
+            // A field with help of its own (a help screen, an ON HELP-KEY block) takes the help
+            // key back from the key dispatcher.
+            int saved_own_help = field_own_help;
+            field_own_help = (flags & SO_HAS_LOOKUP) ? 1 : 0;
             n = win_input_at(w, flags, d->row - wrow - 1, d->col - wcol - 1, buffer, length, keys, 1.0, visible, d->scale,
                              d->fg, d->bg);
+            field_own_help = saved_own_help;
             if (get_be24(d->rec + ACD_TIME_OUT)) input_timeout_countdown = saved_timeout;
+            if (n > 0 && !(n & 0x8000)) end_move = end_key_move(&end_fkey);
         } else {
             n = 0;
         }
@@ -418,7 +456,13 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
             lookup_help_asked = 0;
             return -5;
         }
-        if (r == 1) return 1;
+        if (r == 1) {
+            if (end_move) {
+                pending_move_code = end_move;
+                if (end_move == MOVE_FKEY) pending_fkey = end_fkey;
+            }
+            return 1;
+        }
         if (suppress || read_only) {
             msg_printf("%s: %s", field_name(d), msg_text(10089));
             status_flush();

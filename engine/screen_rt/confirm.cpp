@@ -10,9 +10,11 @@
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/menu.h"
+#include "engine/screen_rt/modes.h"
 #include "engine/screen_rt.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -56,6 +58,19 @@ uint32_t field_by_id(uint32_t proc, uint32_t id) {
     for (uint32_t o = get_be24(at(proc) + PROC_DETAIL); o; o = get_be24(at(o) + OPR_NEXT))
         if (is_field_op(o) && get_be24(at(o) + OPR_A) == id) return o;
     return 0;
+}
+
+// The customisation's entry of the CONFIRM for the running mode (none outside a mode).
+const custom_entry* confirm_custom() {
+    mode_node* mode = current_mode();
+    return mode && mode->name ? custom_for_confirm(screen_custom_list(), mode->name) : nullptr;
+}
+
+// A customised default answer: Y or N by its first letter, else no default (0).
+int custom_answer(const custom_entry* e, int answer) {
+    if (!e || !e->default_text) return answer;
+    char first = e->default_text[0];
+    return first == 'y' || first == 'Y' ? 'Y' : first == 'n' || first == 'N' ? 'N' : 0;
 }
 
 // Runs a block of the CONFIRM record with run_accepts: its result.
@@ -157,10 +172,13 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
     const unsigned char* c = at(get_be24(at(confirm_op) + OPR_A));
     uint16_t flags = get_be16(c + CONF_FLAGS);
     int answer = get_be16(c + CONF_DEFAULT);
-    if (flags & CONFF_AUTO) {
+    const custom_entry* e = confirm_custom();
+    if (e && e->default_text) answer = custom_answer(e, answer);
+    if ((flags & CONFF_AUTO) || (e && (e->flags & CF_SUPPRESS))) {
         if (!(mode_flags & 0x0008)) return 1;
         answer = 'Y';
     }
+    const char* custom_prompt = e ? (e->title ? e->title : e->text) : nullptr;
     if (get_be24(c + CONF_WHEN) && !cond_operand(get_be24(c + CONF_WHEN))) return 1;
     bool back = get_be24(c + CONF_ACCEPT) && (mode_flags & 0x0006);
     uint32_t row_op = get_be24(c + CONF_ROW), col_op = get_be24(c + CONF_COL);
@@ -168,7 +186,8 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
     char prompt[512];
     int item = get_be16(c + CONF_PROMPT);
     if (scr_windowed && !(flags & CONFF_NO_WINDOW) && ((flags & CONFF_WINDOW) || !positioned)) {
-        if (item) std::snprintf(prompt, sizeof prompt, "%s", text_item(item, nullptr));
+        if (custom_prompt) std::snprintf(prompt, sizeof prompt, "%s", custom_prompt);
+        else if (item) std::snprintf(prompt, sizeof prompt, "%s", text_item(item, nullptr));
         else if ((mode_flags & 0x4008) == 0x4008) std::snprintf(prompt, sizeof prompt, "Confirm Remove?");
         else if ((mode_flags & 0x4006) == 0x4002) std::snprintf(prompt, sizeof prompt, "Confirm Entry?");
         else std::snprintf(prompt, sizeof prompt, "Confirm?");
@@ -185,12 +204,16 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
     // The one-line window.
     scr_window* w = window();
     if (w && w->width_c >= 60) help_pending = msg_text(back ? 10033 : 10034);
-    if (item) std::snprintf(prompt, sizeof prompt, "%s", text_item(item, nullptr));
+    if (custom_prompt) std::snprintf(prompt, sizeof prompt, "%s", custom_prompt);
+    else if (item) std::snprintf(prompt, sizeof prompt, "%s", text_item(item, nullptr));
     else std::snprintf(prompt, sizeof prompt, "%s", msg_text(10035));
     int plen = int(std::strlen(prompt));
     int row, col;
     int row_origin = cur_frame ? cur_frame->row_origin : 0, col_origin = cur_frame ? cur_frame->col_origin : 0;
-    if (!positioned) {
+    if (e && e->row && e->col) {
+        row = (e->row < 1 ? 1 : e->row) + row_origin;
+        col = (e->col < 1 ? 1 : e->col) + col_origin;
+    } else if (!positioned) {
         row = w ? w->height_c : SCR_NOMINAL_ROWS - 1;
         col = (w ? w->width_c : SCR_NOMINAL_COLS) - plen - 6;
     } else {
@@ -290,6 +313,7 @@ uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int r
         if (confirm) {
             int r = run_block(proc, get_be24(at(get_be24(at(confirm) + OPR_A)) + CONF_NOT_CONFIRMED));
             if (r > 0) result = uint32_t(r);
+            run_mode_trigger(CF_NOT_CONFIRMED);
         }
     }
     if ((mode_flags & 0x4004) == 0x4004 && primary_of(proc) && !(get_be16(at(proc) + PROC_FLAGS_A) & 0x20) && changed)
@@ -346,18 +370,24 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
     scr_last_field() = 0;
     int r = run_block(proc, get_be24(c + CONF_BEFORE));
     if (r != 0) return r;
+    // The customisation's trigger before the confirmation may send entry back to the fields.
+    if (m != -1 && run_mode_trigger(CF_BEFORE_CONFIRM) < 0 && entering && get_be24(c + CONF_ACCEPT)) {
+        reentry_state = -1;
+        return int(get_be24(c + CONF_ACCEPT));
+    }
     uint32_t confirm_op = get_be24(at(proc) + PROC_CONFIRM);
     if (!answered) {
         bool buttons = scr_flags() & SCRF_BUTTONS;
+        const custom_entry* custom = confirm_custom();
         if (m == -1 || !buttons || !entering) {
             // do_confirm reads the record through the screen's CONFIRM operation.
             answer = confirm_op ? do_confirm(confirm_op, m) : 1;
-        } else if ((get_be16(c + CONF_FLAGS) & CONFF_AUTO) ||
+        } else if ((get_be16(c + CONF_FLAGS) & CONFF_AUTO) || (custom && (custom->flags & CF_SUPPRESS)) ||
                    (get_be24(c + CONF_WHEN) && !cond_operand(get_be24(c + CONF_WHEN))) ||
                    pending_move_code == MOVE_FINISH || pending_move_code == MOVE_OK) {
             answer = 1;
         } else {
-            int w = confirm_wait(get_be16(c + CONF_DEFAULT) != 'N', backwards);
+            int w = confirm_wait(custom_answer(custom, get_be16(c + CONF_DEFAULT)) != 'N', backwards);
             if (w > 0) return w;
             answer = w == 0 ? 1 : 0;
         }
@@ -380,6 +410,7 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
         release_record(proc, m, 1);
     }
     r = run_block(proc, block);
+    run_mode_trigger(answer ? CF_CONFIRMED : CF_NOT_CONFIRMED);
     if (r == 0) {
         if (get_be24(c + CONF_AFTER)) disabled = confirm_buttons(1) || disabled;
         r = run_block(proc, get_be24(c + CONF_AFTER));

@@ -128,6 +128,10 @@ int custom_list_message(const acc_desc* d, char* buffer, int size);
 // A customised default's text (login-id, today, a field's value, or the literal text) and its
 // length; -1 with a message when it names an unknown field.
 int custom_default_text(const custom_entry* e, char* buffer, int size, const acc_desc* d);
+// The field's default trigger (before accept) on the default text of length n in a buffer of
+// size: runs it with the text, then the default a trigger program handed back replaces the
+// text. The text's new length.
+int default_trigger(acc_desc* d, char* text, int n, int size);
 
 // --- Triggers ----------------------------------------------------------------------------------
 
@@ -135,6 +139,10 @@ int run_custom_item(custom_list* list, uint32_t point, const char* name, const c
                     char* buffer, int length);
 int run_field_trigger(custom_list* list, uint32_t point, uint32_t op, char* buffer, int length);
 int run_option_trigger(custom_list* list, uint32_t point, uint32_t option);
+// The running screen's trigger of its current mode at the point (before confirmation,
+// confirmed, not confirmed): 0 without a list, a mode or a trigger, or when it passed; -1 when
+// it failed.
+int run_mode_trigger(uint32_t point);
 // An argument list of at most max entries whose texts live in area.
 int build_run_command(const char** args, int max, custom_entry* trigger, char* area, int area_size,
                       const char* value, int value_length);

@@ -20,6 +20,7 @@
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/grid_export.h"
+#include "engine/screen_rt/modes.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -399,6 +400,13 @@ int run_option_trigger(custom_list* list, uint32_t point, uint32_t option) {
         text = t;
     }
     return run_custom_item(list, point, name.c_str(), text.c_str(), 0, nullptr, 0);
+}
+
+int run_mode_trigger(uint32_t point) {
+    custom_list* list = screen_custom_list();
+    mode_node* mode = current_mode();
+    if (!list || !mode || !mode->name) return 0;
+    return run_custom_item(list, point, mode->name, nullptr, 0, nullptr, 0);
 }
 
 void launch_customiser() {

@@ -207,3 +207,23 @@ int custom_default_text(const custom_entry* e, char* buffer, int size, const acc
     buffer[n] = 0;
     return n;
 }
+
+int default_trigger(acc_desc* d, char* text, int n, int size) {
+    custom_list* list = screen_custom_list();
+    if (!list || n < 0 || size < 2 || !trigger_for_field(list, CF_BEFORE_ACCEPT, d->op)) return n;
+    // The trigger sees the default as the field's value, in a buffer of the field's width.
+    int length = n > d->width ? n : d->width;
+    if (length > size - 1) length = size - 1;
+    if (n < length) std::memset(text + n, ' ', size_t(length - n));
+    text[length] = 0;
+    run_field_trigger(list, CF_BEFORE_ACCEPT, d->op, text, length);
+    // What a trigger program handed back became the entry's default, and wins.
+    const custom_entry* e = d->custom;
+    if (!e || !e->default_text || !*e->default_text || (e->flags & CF_DEFAULT_REF)) {
+        text[n] = 0;
+        return n;
+    }
+    n = custom_default_text(e, text, size, d);
+    if (n >= 0 && d->rec[ACD_FILL] >= 32) n = fill_justify(d, text, n);
+    return n;
+}

@@ -7,6 +7,7 @@
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/grid_export.h"
@@ -84,16 +85,23 @@ std::string plain_ampersands(const std::string& text) {
 }
 
 // Prints one title dim: at its own place, above the review area, or to the left of the item.
+// A customisation entry's title position (both given) wins over the statement's.
 void print_title(const std::string& title, uint32_t title_row, uint32_t title_col, int row, int col, int pct,
-                 bool review) {
+                 bool review, const custom_entry* entry = nullptr) {
     scr_window* w = cur_window();
     if (!w || title.empty()) return;
     int width = int(title.size());
     uint32_t attrs = OA_DIM;
     int trow, tcol;
-    if (title_row || title_col) {
-        trow = title_row ? int(coord_operand(title_row)) + row_origin() : row;
-        tcol = title_col ? int(coord_operand(title_col)) + col_origin() : col;
+    bool placed = entry && entry->title_row && entry->title_col;
+    if (placed || title_row || title_col) {
+        if (placed) {
+            trow = entry->title_row + row_origin();
+            tcol = entry->title_col + col_origin();
+        } else {
+            trow = title_row ? int(coord_operand(title_row)) + row_origin() : row;
+            tcol = title_col ? int(coord_operand(title_col)) + col_origin() : col;
+        }
         // On the item's own row a title that would run into the item ends one column before it.
         if (trow == row && tcol < col && tcol + width >= col) width = col - tcol - 1;
     } else if (review) {
@@ -121,6 +129,11 @@ void field_prompt(uint32_t proc, uint32_t op) {
     get_acc(op, &d, 1);
     if (d.flags & (ACCF_SUPPRESS & ~ACCF_OPTIONAL)) return;
     std::string title = title_text(get_be24(d.rec + ACD_TITLE));
+    // A customised title, else a customised text, replaces the program's.
+    if (const custom_entry* e = d.custom) {
+        if (e->title) title = e->title;
+        else if (e->text) title = e->text;
+    }
     bool review = (d.flags & ACCF_IN_SECTION) && in_review_rows(int(d.row));
     scr_window* w = cur_window();
     if (is_grid(proc) && review) {
@@ -148,7 +161,7 @@ void field_prompt(uint32_t proc, uint32_t op) {
     }
     if (export_mode()) return;
     print_title(title, get_be24(d.rec + ACD_TITLE_ROW), get_be24(d.rec + ACD_TITLE_COL), int(d.row), int(d.col),
-                d.scale, review);
+                d.scale, review, d.custom);
 }
 
 // The title of one DISPLAY item.
@@ -159,6 +172,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
     uint16_t flags = u16(r + DPI_ATTR);
     if (!(flags & DPA_EXTENDED)) return;
     std::string title = title_text(get_be24(r + DPI_TITLE));
+    if (entry && entry->title) title = entry->title;
     uint32_t row_op = get_be24(r + DPI_ROW), col_op = get_be24(r + DPI_COL);
     int row = row_op ? ((flags & DSPF_PLACED) && has_review(proc) ? review_row_map(proc, row_op)
                                                                    : int(coord_operand(row_op)) + row_origin())
@@ -183,7 +197,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
     }
     if (export_mode() || title.empty()) return;
     int pct = get_be24(r + DPI_SCALE) ? int_operand(get_be24(r + DPI_SCALE), -1) : 0;
-    print_title(title, get_be24(r + DPI_TITLE_ROW), get_be24(r + DPI_TITLE_COL), row, col, pct, review);
+    print_title(title, get_be24(r + DPI_TITLE_ROW), get_be24(r + DPI_TITLE_COL), row, col, pct, review, entry);
 }
 
 }  // namespace
@@ -321,5 +335,10 @@ void grid_header_cell(const char* title, uint32_t id, uint32_t proc, int col, in
     if (title) sobj_set_text(cell, title, 0);
 }
 
-// Added boxes are drawn with the boxes of the screen, which are not built yet.
-void show_added_box(custom_entry*) {}
+void show_added_box(custom_entry* entry) {
+    // The box from its first corner ("coordinate") to its second ("title_coordinate").
+    scr_window* w = cur_window();
+    if (!w || !entry || entry->row <= 0 || entry->col <= 0 || entry->title_row <= 0 || entry->title_col <= 0) return;
+    draw_box(w, entry->text, 0, entry->row + row_origin(), entry->title_row + row_origin(), entry->col + col_origin(),
+             entry->title_col + col_origin(), 0, entry->fg, entry->bg, 1);
+}

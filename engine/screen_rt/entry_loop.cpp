@@ -1,5 +1,6 @@
 // The field entry loop: from field to field through a screen's chain, each entered, passed
 // over or filled from its default, the ending key turned into the next field.
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/builtins.h"
@@ -83,6 +84,26 @@ uint32_t run_option_key(int key, int, int* performed) {
     return uint32_t(r);
 }
 
+namespace {
+
+// End or Page Down: free entry goes on at the CONFIRM; sequential entry finishes with the
+// defaults of the fields after this one (the field itself is where it goes on).
+uint32_t finish_entry(uint32_t op, int style) {
+    if (scr_flags() & SCRF_BUTTONS) {
+        scr_object* b = sobj_find(cur_frame->window, SK_BUTTON, OK_CONFIRM_ID, -1, -1);
+        if (b) sobj_modify_c(b, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
+        scr_flags() |= SCRF_OK;
+    }
+    if (style != STYLE_FREE) {
+        scr_flags() |= SCRF_FINISH;
+        return op;
+    }
+    while (op && at(op)[OPR_OPCODE] != OP_CONFIRM) op = next_of(op);
+    return op;
+}
+
+}  // namespace
+
 uint32_t pending_move(int* backwards) {
     uint32_t last = scr_last_field();
     int move = pending_move_code;
@@ -145,6 +166,15 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
             int m = pending_move_code;
             if (reentry_state == 1 && !(sequential && !form && (m == MOVE_UP || m == MOVE_PREVIOUS))) {
                 pending_move_code = 0;
+            } else if (m == MOVE_FINISH || m == MOVE_OK) {
+                // A value taken with End, Page Down or the OK button: as those keys finish.
+                reentry_state = 0;
+                pending_move_code = 0;
+                uint32_t to = finish_entry(op, style);
+                if (to != op) {
+                    op = to;
+                    continue;
+                }
             } else {
                 reentry_state = 0;
                 int back = 0;
@@ -195,6 +225,7 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
             static char text[1025];
             int n = default_text(&d, text, sizeof text);
             if (d.rec[ACD_FILL] >= 32) n = fill_justify(&d, text, n);
+            n = default_trigger(&d, text, n, int(sizeof text));
             if (check_store_value(&d, text, n, 1, style) == 1) {
                 display_field(&d, 0, 0, SHOW_VALUE, 0);
                 int r = run_block(proc, get_be24(d.rec + ACD_VALIDATIONS));
@@ -202,6 +233,11 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
                 if (r > 0) {
                     scr_flags() &= ~(SCRF_FINISH | SCRF_OK);
                     op = uint32_t(r);
+                    continue;
+                }
+                if (run_field_trigger(screen_custom_list(), CF_AFTER_ACCEPT, op, nullptr, 0) < 0) {
+                    scr_flags() &= ~(SCRF_FINISH | SCRF_OK);
+                    reentry_state = 1;
                     continue;
                 }
                 uint32_t next = run_after(op);
@@ -230,6 +266,8 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
         } else {
             display_field(&d, 0, 0, SHOW_INPUT, 0);
         }
+        // A help trigger of the field answers its help key.
+        bool custom_help = trigger_for_field(screen_custom_list(), CF_ON_HELP, op) != nullptr;
         // Keys the field handles itself.
         int own_moves = 0;
         if (!get_be24(d.rec + ACD_HELP_SCREEN)) {
@@ -256,6 +294,10 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
         }
         again = false;
         jump = 0;
+        if (d.custom && d.custom->returned) {
+            std::free(d.custom->returned);
+            d.custom->returned = nullptr;
+        }
         // A field that must be entered again.
         if (reentry_state == 1) {
             bool leaves = result > 0 || result == -1 || result == -2 || result == -5 ||
@@ -278,9 +320,30 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
                 (mouse_row == row && mouse_col >= int(d.col) - 1 && mouse_col < int(d.col) - 1 + d.width))
                 result = -5;
         }
+        if (result == -5 && custom_help) {
+            // The customised help: a value its program hands back is entered in the field.
+            // It is given the field's value (a key that ends the input leaves no typed text).
+            static char value[1025];
+            int n = field_value_text(&d, value, 1024);
+            int width = d.width > 1024 ? 1024 : d.width;
+            if (n < 0) n = 0;
+            if (n < width) std::memset(value + n, ' ', size_t(width - n));
+            value[n > width ? n : width] = 0;
+            run_field_trigger(screen_custom_list(), CF_ON_HELP, op, value, n > width ? n : width);
+            if (d.custom && d.custom->returned && *d.custom->returned &&
+                check_store_value(&d, value, int(strnlen(value, 1024)), 1, style) == 1)
+                reentry_state = -1;
+            if (changed) *changed = 1;
+            continue;
+        }
         if (result == -5 && get_be24(d.rec + ACD_HELP_SCREEN)) {
+            static char before[1025], after[1025];
+            int was = field_value_text(&d, before, sizeof before - 1);
             run_procedure(get_be24(d.rec + ACD_HELP_SCREEN), 0, 0, 0, 0, 0, nullptr);
             if (changed) *changed = 1;
+            // A record chosen there: the field shows its new value, which an empty entry keeps.
+            int now = field_value_text(&d, after, sizeof after - 1);
+            if (now != was || std::memcmp(before, after, size_t(now > 0 ? now : 0)) != 0) reentry_state = -1;
             continue;
         }
         uint32_t handler = result < 0 ? on_handler(&d, result) : 0;
@@ -342,18 +405,7 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
                 }
                 [[fallthrough]];
             case -4: case -3:
-                if (scr_flags() & SCRF_BUTTONS) {
-                    scr_object* b = sobj_find(cur_frame->window, SK_BUTTON, OK_CONFIRM_ID, -1, -1);
-                    if (b) sobj_modify_c(b, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
-                    scr_flags() |= SCRF_OK;
-                }
-                if (style == STYLE_FREE) {
-                    uint32_t o = op;
-                    while (o && at(o)[OPR_OPCODE] != OP_CONFIRM) o = next_of(o);
-                    op = o;
-                } else {
-                    scr_flags() |= SCRF_FINISH;
-                }
+                op = finish_entry(op, style);
                 break;
             case -25: {
                 uint32_t prev = previous_field(&d);

@@ -8,6 +8,7 @@
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/grid_export.h"
@@ -226,6 +227,16 @@ void display_field(acc_desc* d, int refresh_now, uint32_t extra_flags, int show_
         n = width;
         std::memset(text, ' ', size_t(n));
         if (show_mode < SHOW_DEFAULT) show_mode = SHOW_BLANK;
+    }
+    if (show_mode == SHOW_INPUT && !saved && d->op && screen_custom_list()) {
+        // The value entry starts with: the field's default trigger may give its shown form.
+        if (n < 0) n = 0;
+        if (n > TEXT_MAX) n = TEXT_MAX;
+        if (n < width) std::memset(text + n, ' ', size_t(width - n));
+        if (n < width) n = width;
+        text[n] = 0;
+        run_field_trigger(screen_custom_list(), CF_BEFORE_ACCEPT, d->op, text, n);
+        n = int(strnlen(text, size_t(n)));
     }
     std::free(saved);
     if (n < 0) n = 0;

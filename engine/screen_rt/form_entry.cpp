@@ -9,6 +9,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
@@ -78,8 +79,7 @@ void form_defaults(uint32_t proc) {
             static char text[1025];
             int n = default_text(&d, text, 1024);
             if (d.rec[ACD_FILL] >= 32) n = fill_justify(&d, text, n);
-            // The field's default trigger comes with the screen customisation, which screens
-            // do not carry yet: the program's own default stands.
+            n = default_trigger(&d, text, n, 1024);
             check_store_value(&d, text, n, 1, STYLE_FREE);
         }
         op = next;
@@ -119,7 +119,7 @@ uint32_t form_check(uint32_t proc) {
                     tmp_reset();
                     if (v > 0) return uint32_t(v);
                 }
-                // The validation trigger comes with the screen customisation.
+                if (run_field_trigger(screen_custom_list(), CF_AFTER_ACCEPT, op, nullptr, 0) < 0) return op;
             } else {
                 display_field(&d, 0, 0, SHOW_VALUE, 0);
             }
@@ -161,8 +161,8 @@ void form_enable(uint32_t proc) {
             uint32_t option = get_be24(at(op) + OPR_A);
             const unsigned char* rec = at(option);
             uint32_t when = get_be24(rec + OPT_WHEN);
-            // A customisation that suppresses the option comes with the screen customisation.
-            if (when && get_be16(rec + OPT_SECURITY) <= security_level) {
+            const custom_entry* e = custom_for_option(screen_custom_list(), option);
+            if (when && get_be16(rec + OPT_SECURITY) <= security_level && !(e && (e->flags & CF_SUPPRESS))) {
                 scr_object* o = sobj_find(w, SK_BUTTON, option, -1, -1);
                 if (o) enable_control(o, cond_operand(when) != 0);
             }

@@ -54,6 +54,12 @@ void screen_rt_init() {
     screen_run.run_custom_item = [](void* list, uint32_t point, const char* name) {
         return run_custom_item(static_cast<custom_list*>(list), point, name, nullptr, 0, nullptr, 0);
     };
+    screen_run.custom_window = [](void* list, int* rows, int* cols, const char** title) {
+        const custom_entry* w = find_custom_window(static_cast<custom_list*>(list));
+        *rows = w ? w->program_row : 0;
+        *cols = w ? w->program_col : 0;
+        *title = w && w->title && *w->title ? w->title : nullptr;
+    };
     screen_run.run_menu = run_menu;
     screen_run.do_message = do_message;
     screen_run.format_message_items = format_message_items;

@@ -5,11 +5,13 @@
 
 #include "engine/screen_rt/options.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -114,14 +116,24 @@ int menu_option_usable(uint32_t op) {
     const unsigned char* r = tbl(record_of(op));
     if (get_be16(r + OPT_SECURITY) > security_level) return 0;
     if (get_be24(r + OPT_WHEN) && !cond_operand_safe(get_be24(r + OPT_WHEN))) return 0;
-    // Screens carry no customisation yet: no entry suppresses an option.
-    return 1;
+    const custom_entry* e = custom_for_option(screen_custom_list(), record_of(op));
+    return e && (e->flags & CF_SUPPRESS) ? 0 : 1;
 }
 
-const char* menu_item_text(uint32_t record, const custom_entry*, int width) {
+const char* menu_item_text(uint32_t record, const custom_entry* entry, int width) {
     if (width == 0) width = frame_state()->option_width;
     if (width < 1) width = 0;
-    // Options carry no customised text until screens are customised.
+    if (!entry) entry = custom_for_option(screen_custom_list(), record);
+    if (entry && entry->text) {
+        // The customised text, padded with blanks to the option width.
+        static char padded[200];
+        std::snprintf(padded, sizeof padded, "%s", entry->text);
+        int length = int(std::strlen(padded));
+        for (int shown = hotkey_text_len(padded); width > 0 && shown < width && length < int(sizeof padded) - 1; ++shown)
+            padded[length++] = ' ';
+        padded[length] = 0;
+        return padded;
+    }
     const char* t = str_operand(get_be24(tbl(record) + OPT_TEXT), width);
     return t ? t : "";
 }
@@ -189,14 +201,17 @@ uint32_t find_option_key(int key) {
     return find_option_key(0, scr_last_field(), key, &performed, 1);
 }
 
-int run_menu_option(uint32_t proc, uint32_t, uint32_t body) {
-    // Screens carry no customisation yet: no trigger runs before or after the option.
+int run_menu_option(uint32_t proc, uint32_t record, uint32_t body) {
+    // The customisation's trigger before the option may keep it from running.
+    custom_list* list = screen_custom_list();
+    if (list && record && run_option_trigger(list, CF_BEFORE_OPTION, record) < 0) return 0;
     uint32_t chain = get_be24(tbl(proc) + PROC_DETAIL);
     int r = chain ? run_accepts(proc, chain, 0) : 0;
     if (r <= 0 || !is_option(uint32_t(r))) return r;
     scr_flags() |= SCRF_OPTION;
     int b = body ? run_accepts(proc, body, 0) : 0;
     scr_flags() &= ~SCRF_OPTION;
+    if (list && record) run_option_trigger(list, CF_OPTION, record);
     return b;
 }
 

@@ -5,11 +5,13 @@
 
 #include "engine/screen_rt/help.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "engine/interp.h"
 #include "engine/operands.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "format/op_codes.h"
@@ -78,15 +80,20 @@ int format_item(uint32_t item, char* out) {
     uint16_t item_size = u16(r + MSGI_SIZEWORD);
     int type = u16(r + MSGI_TYPE) & 0xFF;
     uint32_t picture = get_be24(r + MSGI_PICTURE);
-    bool picture_chain = (picture & NUM_CHAIN_BIT) != 0;
+    // A text item's customisation entry may give its picture and its text.
+    const custom_entry* entry =
+        !item_size || !fld_is_number(item_size) ? custom_for_message(screen_custom_list(), item) : nullptr;
+    bool picture_chain = (picture & NUM_CHAIN_BIT) != 0 || (entry && entry->picture);
 
-    // A picture given at run time: its size word when it parses.
+    // A picture given at run time (or by the customisation): its size word when it parses.
     char current[sizeof picture_code] = "";
     bool have_current = false;
     uint16_t picture_word = 0;
     if (picture_chain) {
         char text[ITEM_MAX + 1];
-        {
+        if (entry && entry->picture) {
+            std::snprintf(text, sizeof text, "%s", entry->picture);
+        } else {
             quiet_division quiet;
             chain_to_text(picture & NUM_IMMEDIATE_MAX, text, sizeof text);
         }
@@ -99,7 +106,13 @@ int format_item(uint32_t item, char* out) {
         }
     }
 
-    item_value v = evaluate(get_be24(r + MSGI_VALUE));
+    item_value v;
+    if (entry && entry->text) {
+        v.text = entry->text;
+        v.size = uint16_t(v.text.size());
+    } else {
+        v = evaluate(get_be24(r + MSGI_VALUE));
+    }
 
     // The size: the picture's, else the item's, when it has the value's class.
     uint16_t size = have_current ? picture_word : item_size;
@@ -152,7 +165,8 @@ uint32_t acknowledge(uint32_t op, ack_window& ack, int depth, int width) {
                 chain_to_text(chain, text, sizeof text);
             }
             trim_right(text);
-            ack.prompt = text;
+            const custom_entry* e = find_custom_entry(screen_custom_list(), CK_MESSAGE, nullptr, text, 0, 0, 0);
+            ack.prompt = e && e->text ? e->text : text;
             if (width < int(ack.prompt.size()) + 2) width = int(ack.prompt.size()) + 2;
         }
         char line[ACK_LINE_MAX + 1];
@@ -217,6 +231,8 @@ uint32_t do_acknowledge(uint32_t op) {
     scr_clear_alarm();
     ack_window ack;
     ack.prompt = msg_text(10102);
+    if (const custom_entry* e = find_custom_entry(screen_custom_list(), CK_MESSAGE, nullptr, ack.prompt.c_str(), 0, 0, 0))
+        if (e->text) ack.prompt = e->text;
     uint32_t last = acknowledge(op, ack, 0, 40);
     scr_window* w = ack.window;
     win_refresh(w);

@@ -14,6 +14,7 @@
 
 #include "engine/interp.h"
 #include "engine/operands.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
@@ -76,7 +77,9 @@ uint32_t detail_chain(uint32_t proc) { return proc ? get_be24(tbl(proc) + PROC_D
 bool usable(const unsigned char* r) {
     if (u16(r + OPT_SECURITY) > security_level) return false;
     uint32_t when = get_be24(r + OPT_WHEN);
-    return !when || cond_operand_safe(when);
+    if (when && !cond_operand_safe(when)) return false;
+    const custom_entry* e = custom_for_option(screen_custom_list(), uint32_t(r - op_table_base));
+    return !(e && (e->flags & CF_SUPPRESS));
 }
 
 // A text with trailing blanks cut, at most max characters.
@@ -306,8 +309,9 @@ void show_option(uint32_t option, int mark, int style, const char* help) {
     uint16_t ext = style_word(r);
     int flags = r[OPT_FLAGS];
     button_place at;
-    at.row = int(coord_operand(get_be24(r + OPT_ROW))) + row_origin();
-    at.col = int(coord_operand(get_be24(r + OPT_COL))) + col_origin();
+    const custom_entry* e = custom_for_option(screen_custom_list(), option);
+    at.row = (e && e->row ? e->row : int(coord_operand(get_be24(r + OPT_ROW)))) + row_origin();
+    at.col = (e && e->col ? e->col : int(coord_operand(get_be24(r + OPT_COL)))) + col_origin();
     if (flags & OPTF_TO) {
         at.row2 = int(coord_operand(get_be24(r + OPT_TO_ROW))) + row_origin();
         at.col2 = int(coord_operand(get_be24(r + OPT_TO_COL))) + col_origin();
@@ -391,7 +395,10 @@ void paint_screen(uint32_t proc) {
         int mark = usable(r) ? 0 : MARK_DISABLED;
         std::string help;
         bool no_help = w->flags & WIN_NO_OPTION_HELP;
-        if (!no_help) help = chain_string(get_be24(r + OPT_HELP), 199);
+        if (!no_help) {
+            const custom_entry* e = custom_for_option(screen_custom_list(), option);
+            help = e && e->help ? std::string(e->help).substr(0, 199) : chain_string(get_be24(r + OPT_HELP), 199);
+        }
         show_option(option, mark, style, no_help || help.empty() ? nullptr : help.c_str());
     }
     if (asked) {
@@ -402,7 +409,7 @@ void paint_screen(uint32_t proc) {
 }
 
 void draw_box(scr_window* window, const char* caption, uint32_t caption_chain, int row1, int row2, int col1,
-              int col2, int flags, int fg, int bg, int) {
+              int col2, int flags, int fg, int bg, int forced) {
     if (batch_mode || !window) return;
     std::string text = caption ? caption : "";
     if (caption_chain) {
@@ -425,7 +432,15 @@ void draw_box(scr_window* window, const char* caption, uint32_t caption_chain, i
         if (right < 0) right = 0;
         if (bottom < top) std::swap(top, bottom);
         if (right < left) std::swap(left, right);
-        // A box of the customisation list would rename or hide the box here.
+        // The customisation's entry of the box at its top-left corner renames or hides it.
+        int top_row = (row1 < row2 ? row1 : row2) - row_origin(), left_col = (col1 < col2 ? col1 : col2) - col_origin();
+        if (const custom_entry* e = custom_for_box(screen_custom_list(), top_row, left_col)) {
+            if ((e->flags & CF_SUPPRESS) && !forced) {
+                box_join_option = saved_join;
+                return;
+            }
+            if (e->text) text = e->text;
+        }
         win_box(window, text.empty() ? nullptr : text.c_str(), frame, top, left, bottom - top + 1, right - left + 1,
                 fg, bg);
     }

@@ -9,6 +9,7 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
+#include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/modes.h"
@@ -201,7 +202,25 @@ int run_screen(uint32_t proc) {
     return result;
 }
 
+namespace {
+int run_mode_body(uint32_t proc, int mode_flags, uint32_t start_field);
+}  // namespace
+
 int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
+    // While the mode runs, the built-ins see the screen, its window and its mode.
+    screen_state_view saved = screen_state;
+    screen_state.desc = at(proc);
+    screen_state.window = cur_frame ? cur_frame->window : nullptr;
+    mode_node* mode = cur_frame ? current_mode() : nullptr;
+    screen_state.mode = mode ? mode->desc : 0;
+    int r = run_mode_body(proc, mode_flags, start_field);
+    screen_state = saved;
+    return r;
+}
+
+namespace {
+
+int run_mode_body(uint32_t proc, int mode_flags, uint32_t start_field) {
     const unsigned char* p = at(proc);
     uint32_t primary = get_be24(p + PROC_PRIMARY);
     bool form = get_be16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
@@ -380,14 +399,16 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         }
     }
     if (!not_confirmed && !get_be24(p + PROC_CONFIRM)) {
-        // Written: the customisation hears of the confirmed mode here once screens carry it.
-        save_screen_record(proc, mode_flags);
+        // Written: the customisation hears that the mode was confirmed.
+        if (save_screen_record(proc, mode_flags)) run_mode_trigger(CF_CONFIRMED);
     }
     if (review) review_refresh(proc, mode_flags);
     if (!not_confirmed) escape_flag = 0;
     last_escape = escape_flag;
     return reached ? 0 : -1;
 }
+
+}  // namespace
 
 void re_enter(int mode) {
     reentry_state = mode == 1 ? -1 : mode == 2 ? -2 : 1;

@@ -774,6 +774,9 @@ static QRect title_band(const QRect& box, int line_h) {
 static void flags_to_control(scr_object* o, QWidget* c) {
     if (auto* b = qobject_cast<QAbstractButton*>(c)) {
         if (o->kind == SK_CHECK || o->kind == SK_RADIO) {
+            // The program sets every button's state itself: radio buttons sharing a parent
+            // must not clear each other.
+            b->setAutoExclusive(false);
             b->setCheckable(true);
             b->setChecked(o->flags & SO_CHOSEN);
         }

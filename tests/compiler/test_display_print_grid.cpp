@@ -70,23 +70,32 @@ protected:
 }  // namespace
 
 TEST_P(display_grid, GridColumnsTakeTheirTitlesFromTheDocumentation) {
-    ASSERT_TRUE(compile("screen g\nprimary cust\ndata-grid occurs 5\ndetail\n"
-                        "display cname @ 5, 2\ndisplay custno @ 5, 40 no-title\ndisplay city @ 5, 50 title 'Town'\n"
-                        "display cname @ 12, 2\nend-screen\n"
+    // The fields the grid's query selects become its read-only entries; the others stay displays.
+    ASSERT_TRUE(compile("screen g\ndata-grid occurs 5\nselect custno cname from cust\ndetail\n"
+                        "display cname @ 5, 2\ndisplay custno @ 5, 40 no-title\ndisplay cname @ 12, 2\n"
+                        "display city @ 5, 50\ndisplay city @ 5, 60 title 'Town'\ndisplay city @ 12, 2\nend-screen\n"
                         "screen r\nprimary cust\nreview occurs 5\ndetail\ndisplay cname @ 5, 2\nend-screen\n"
                         "procedure p\nreport name r1\nprint cname on r1\nend-procedure\n"))
         << result.output;
     uint32_t g = named(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "g");
-    std::vector<uint32_t> items;
-    for (uint32_t op = be24(g, PROC_DETAIL); op; op = be24(op, OPR_NEXT))
+    std::vector<uint32_t> items, entries;
+    for (uint32_t op = be24(g, PROC_DETAIL); op; op = be24(op, OPR_NEXT)) {
         if (at(op)[OPR_OPCODE] == OP_DISPLAY) items.push_back(be24(op, OPR_A));
-    ASSERT_EQ(items.size(), 4u);
+        if (at(op)[OPR_OPCODE] == OP_ACCEPT) entries.push_back(op);
+    }
+    ASSERT_EQ(items.size(), 3u);
+    ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(get_be16(at(g) + PROC_REVIEW_ROW), 5);
-    EXPECT_EQ(item_text(title(items[0])), "D:Customer name");
+    auto entry_title = [&](uint32_t op) {
+        return get_be16(at(op) + OPR_W) >= ACD_TITLE + 3 ? be24(be24(op, OPR_A), ACD_TITLE) : 0u;
+    };
+    EXPECT_EQ(item_text(entry_title(entries[0])), "D:Customer name");
+    EXPECT_EQ(entry_title(entries[1]), 0u);  // NO-TITLE
+    EXPECT_EQ(entry_title(entries[2]), 0u);  // below the grid's five rows
+    EXPECT_EQ(item_text(title(items[0])), "D:City");
     EXPECT_TRUE(get_be16(at(items[0]) + DPI_ATTR) & DPA_EXTENDED);
-    EXPECT_EQ(title(items[1]), 0u);  // NO-TITLE
-    EXPECT_EQ(item_text(title(items[2])), "D:Town");  // its own title
-    EXPECT_EQ(title(items[3]), 0u);  // below the grid's five rows
+    EXPECT_EQ(item_text(title(items[1])), "D:Town");  // its own title
+    EXPECT_EQ(title(items[2]), 0u);  // below the grid's five rows
     // A REVIEW screen that is no data grid takes no titles.
     uint32_t r = named(be24(0, OPH_PROCS), PROC_NEXT, PROC_NAME, "r");
     uint32_t shown = be24(be24(r, PROC_DETAIL), OPR_A);

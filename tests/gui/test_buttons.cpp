@@ -160,6 +160,27 @@ TEST_F(controls_test, check_boxes_and_radio_buttons_never_toggle_themselves) {
     }
 }
 
+// Radio buttons show the state the program gives each: two groups in one window keep a chosen
+// button each, and a chosen button can be shown unchosen again.
+TEST_F(controls_test, radio_buttons_show_the_state_the_program_gives_them) {
+    scr_object* gold = make(SK_RADIO, 51, 0, "Gold", 2, 1, 12);
+    scr_object* cash = make(SK_RADIO, 52, 0, "Cash", 4, 1, 12);
+    auto* g = qobject_cast<QAbstractButton*>(control(gold));
+    auto* c = qobject_cast<QAbstractButton*>(control(cash));
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(c, nullptr);
+    gold->flags |= 0x800;
+    gui_sobj_modify(gold, 0, 0x800, -1, -1, 0, 0, nullptr);
+    cash->flags |= 0x800;
+    gui_sobj_modify(cash, 0, 0x800, -1, -1, 0, 0, nullptr);
+    EXPECT_TRUE(g->isChecked());
+    EXPECT_TRUE(c->isChecked());
+    cash->flags &= ~0x800u;
+    gui_sobj_modify(cash, 0, 0x800, -1, -1, 0, 0, nullptr);
+    EXPECT_TRUE(g->isChecked());
+    EXPECT_FALSE(c->isChecked());
+}
+
 TEST_F(controls_test, wheel_turns_over_a_review_area_queue_one_key_per_started_notch) {
     scr_object* area = sobj_create(SK_REVIEW, w, 7, 0, 5, 30, 4, 1, 0, 0, 0);
     gui_sobj_show(area, nullptr, 0, 0);

@@ -1,5 +1,6 @@
 // tvxrun with a typist: in the main frame under the offscreen platform, once an entry field has
-// the focus, the keys of TVXTYPED are typed into it with QTest, as a person at the keyboard would.
+// the focus, the keys of TVXTYPED are typed into it with QTest, as a person at the keyboard would
+// ({PgDn} stands for the Page Down key).
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
@@ -25,9 +26,17 @@ int typed_main(int argc, char** argv) {
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (!edit || !edit->isVisible()) return;
         poll->stop();
-        for (char c : text) {
-            if (c == '\n') QTest::keyClick(edit, Qt::Key_Return);
-            else QTest::keyClick(edit, c);
+        for (size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            // {PgDn} is the Page Down key.
+            if (text.compare(i, 6, "{PgDn}") == 0) {
+                QTest::keyClick(edit, Qt::Key_PageDown);
+                i += 5;
+            } else if (c == '\n') {
+                QTest::keyClick(edit, Qt::Key_Return);
+            } else {
+                QTest::keyClick(edit, c);
+            }
         }
     });
     poll->start();

@@ -172,12 +172,15 @@ TEST_F(field_input, key_waits_return_keys_and_buttons) {
     EXPECT_EQ(win_get_key(w, 0), -3);
     play("code -26");
     EXPECT_EQ(win_get_key(w, 0), -26);
-    // Check box entry: Space turns it over; the ending key comes back.
+    // Check box entry: every key comes back, the blank too (the box does not turn itself over:
+    // its caller sets it).
     scr_object* box = sobj_create_i(SK_CHECK, w, 7, 0, 1, 10, 5, 1);
     sobj_set_text(box, "Active", 0);
-    play("\" \" \" \" \" \" Enter");
+    play("\" \" \"y\" Enter");
+    EXPECT_EQ(win_press_button(w, 7, SK_CHECK), ' ');
+    EXPECT_EQ(win_press_button(w, 7, SK_CHECK), 'y');
     EXPECT_EQ(win_press_button(w, 7, SK_CHECK), 0);
-    EXPECT_TRUE(box->flags & 0x800);
+    EXPECT_FALSE(box->flags & 0x800);
     EXPECT_EQ(win_press_button(w, 8, SK_CHECK), -1);  // no such box
     EXPECT_EQ(win_press_button(w, 7, 0), -1);         // 0 means a radio button
 }

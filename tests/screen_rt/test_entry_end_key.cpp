@@ -1,0 +1,139 @@
+// The terminal window may end a field by a key and still give the typed text, reporting the key
+// in its end-key indicator: the screen run time takes the text and then acts on the key. Run in
+// process on a recording back end that answers as the terminal window does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/loader.h"
+#include "engine/messages.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
+#include "engine/prog_ctx.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
+#include "foundation/op_image.h"
+#include "foundation/value.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/engine/engine_run.h"
+#include "tests/engine/table_image.h"
+#include "tests/screen_rt/mode_run.h"
+
+namespace {
+
+// End, Page Down and Down after typing give the text with the indicator 1 or 4, as the terminal
+// window's entry control does; the recording back end alone drops the text.
+class gui_with_end_keys : public gui_recorder {
+public:
+    using gui_recorder::gui_recorder;
+    int edit_field(scr_object* object, char* buffer, int length, int options) override {
+        indicator = 0;
+        int r = gui_recorder::edit_field(object, buffer, length, options);
+        const std::string& typed = objects[object].text;
+        if ((r == KEY_END || r == KEY_PAGEDOWN || r == KEY_DOWN) && !typed.empty()) {
+            int n = int(typed.size()) < length ? int(typed.size()) : length;
+            typed.copy(buffer, size_t(n));
+            buffer[n] = 0;
+            indicator = r == KEY_DOWN ? 4 : 1;
+            return n;
+        }
+        return r;
+    }
+    int end_key(int* fkey) override {
+        if (fkey) *fkey = 0;
+        return indicator;
+    }
+    int indicator = 0;
+};
+
+class note_screen {
+public:
+    note_screen() {
+        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/entry_run/ends.spl");
+        EXPECT_EQ(root.compile(name), 0);
+        path = root.dir() + "/ends.op6";
+        scr_reset_state();
+        engine_messages_register();
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        set_level(first_level);
+        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        table_image image(path);
+        screen = image.proc("note-entry");
+        count_proc = image.proc("count_notes");
+        scr_open();
+        run_procedure(image.proc("open_notes"), 0, 0, 0, 0, 0, nullptr);
+    }
+    ~note_screen() {
+        unload_table(first_level);
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+        scr_reset_state();
+    }
+    // The notes written: how many, and the two texts of the last.
+    std::string written() {
+        run_procedure(count_proc, 0, 0, 0, 0, 0, nullptr);
+        return std::to_string(int(number("seen"))) + " " + text("text-a") + "|" + text("text-b");
+    }
+    engine_root root;
+    std::string path;
+    poll_loop loop;
+    gui_with_end_keys gui{loop};
+    uint32_t screen = 0, count_proc = 0;
+
+private:
+    uint32_t field(const char* name) {
+        for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT))
+            if (std::string(reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME))) == name)
+                return f;
+        ADD_FAILURE() << "no field " << name;
+        return 0;
+    }
+    double number(const char* name) {
+        uint32_t f = field(name);
+        double v = 0;
+        if (f) fld_to_double(field_addr_sub(nullptr, f, nullptr, 0, 0), get_be16(op_table_base + f + FD_SIZEWORD) & 0x7FFF, &v);
+        return v;
+    }
+    std::string text(const char* name) {
+        uint32_t f = field(name);
+        if (!f) return "";
+        std::string s(reinterpret_cast<const char*>(field_addr_sub(nullptr, f, nullptr, 0, 0)),
+                      get_be16(op_table_base + f + FD_SIZEWORD));
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+};
+
+std::string calls_of(const gui_recorder& gui) {
+    std::string all;
+    for (auto& l : gui.calls) all += l + "\n";
+    return all;
+}
+
+}  // namespace
+
+// The text typed before End or Page Down is taken, and the entry finishes with the defaults of
+// the fields after it; Down takes the text and goes on to the field below.
+TEST(entry_end_key, a_value_ended_by_a_key_is_taken_and_the_key_acted_on) {
+    struct {
+        std::vector<const char*> keys;
+        const char* written;
+    } cases[] = {
+        {{"1\r", "abc", "#-3"}, "1 abc|dflt"},
+        {{"1\r", "abc", "#-4"}, "1 abc|dflt"},
+        {{"1\r", "abc", "#-8", "xyz\r"}, "1 abc|xyz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        note_screen s;
+        EXPECT_EQ(run_mode_in_frame(s.gui, s.screen, c.keys, 0x4002), 0) << calls_of(s.gui);
+        EXPECT_EQ(s.written(), c.written) << calls_of(s.gui);
+    }
+}
