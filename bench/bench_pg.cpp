@@ -14,7 +14,10 @@
 //                one round trip and no planning per read, the least libpq can do for the rows
 //                when it is known beforehand that no more are wanted.
 // Before the timed runs every side reads the same keys and must give the same rows.
-// The ratios (raw time / stand-in time, higher is better) are printed at the end.
+// The ratios (raw time / stand-in time, higher is better) are printed at the end, with the
+// goal (at least 0.7 of raw libpq on the same statement) judged against raw_pipeline: raw_cursor
+// runs the same statement less cheaply, raw_limit runs another one (it cannot go on past its
+// 20 rows, as the stand-in's cursor must when the caller reads on).
 //
 // Measured on a shared machine with a load of 30 to 50, alternating runs of two builds:
 //   before (begin, declare, fetch and commit each a round trip; first rows a fetch of 100):
@@ -23,6 +26,8 @@
 //   at cancel still waits for its answer, so that nothing is held once the read is cancelled):
 //     stand-in 112 / 110 us   raw_cursor 1.46 / 1.75   raw_pipeline 0.81 / 0.75
 //     raw_limit 0.38 / 0.46
+// Eight runs at a load of 50 to 78, the last three with the sides taking turns (best of three
+// rounds each): raw_pipeline 0.83 0.60 0.71 1.20 0.94 / 1.19 0.55 0.75; raw_limit 0.28 to 0.69.
 // raw_limit plans nothing per read and brings the rows in one round trip; a cursor costs the
 // server a parse and plan of its declare and a transaction around it, which no change on the
 // client can save while the caller may fetch beyond its first rows.
@@ -241,19 +246,32 @@ void BM_raw_pipeline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * per_read);
 }
 
-BENCHMARK(BM_stand_in)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_raw_cursor)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_raw_limit)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_raw_pipeline)->MinTime(2.0)->UseRealTime();
+// The sides take turns, three rounds, and each keeps its best time: on a shared machine the
+// load changes from one run to the next.
+BENCHMARK(BM_stand_in)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_pipeline)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_cursor)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_limit)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_stand_in)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_pipeline)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_cursor)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_limit)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_stand_in)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_pipeline)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_cursor)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_raw_limit)->MinTime(1.0)->UseRealTime();
 
-// Keeps each run's time per read for the ratios.
+// Keeps each side's best time per read for the ratios.
 class keep_times : public benchmark::ConsoleReporter {
 public:
     keep_times() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (auto& r : runs)
-            if (r.iterations > 0)
-                per_read_ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (auto& r : runs) {
+            if (r.iterations == 0) continue;
+            double t = r.GetAdjustedRealTime();
+            auto it = per_read_ns.find(r.benchmark_name());
+            if (it == per_read_ns.end() || t < it->second) per_read_ns[r.benchmark_name()] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -295,14 +313,30 @@ int main(int argc, char** argv) {
     }
     keep_times reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double in = per_read_ns["BM_stand_in/min_time:2.000/real_time"];
-    std::printf("\nkeyed reads of 20 rows, time per read (ratio = raw time / stand-in time; goal: at "
-                "least 0.7 of raw libpq on the same statement)\n");
+    double in = per_read_ns["BM_stand_in/min_time:1.000/real_time"];
+    // The goal's anchor is the least raw libpq needs for the stand-in's own statement: the
+    // cursor in one round trip. raw_limit answers another statement.
+    std::printf("\nkeyed reads of 20 rows, time per read (ratio = raw time / stand-in time)\n");
+    std::printf("goal: at least 0.7 of raw libpq on the same statement (raw_pipeline)\n");
     std::printf("  stand-in     %8.1f us\n", in / 1000);
-    for (const char* side : {"raw_cursor", "raw_pipeline", "raw_limit"}) {
-        double r = per_read_ns[std::string("BM_") + side + "/min_time:2.000/real_time"];
-        if (in > 0 && r > 0) std::printf("  %-12s %8.1f us  ratio %.2f\n", side, r / 1000, r / in);
+    struct side {
+        const char* name;
+        const char* what;
+    } sides[] = {
+        {"raw_cursor", "the same statement, a round trip a call"},
+        {"raw_pipeline", "the same statement in one round trip: the goal's anchor"},
+        {"raw_limit", "not the same statement: \"limit 20\", prepared once"},
+    };
+    double anchor = 0;
+    for (const side& d : sides) {
+        double r = per_read_ns[std::string("BM_") + d.name + "/min_time:1.000/real_time"];
+        if (in > 0 && r > 0)
+            std::printf("  %-12s %8.1f us  ratio %.2f  (%s)\n", d.name, r / 1000, r / in, d.what);
+        if (std::string(d.name) == "raw_pipeline" && in > 0) anchor = r / in;
     }
+    if (anchor > 0)
+        std::printf("goal %s: %.2f of raw libpq on the same statement\n",
+                    anchor >= 0.7 ? "met" : "not met", anchor);
     PQfinish(raw);
     benchmark::Shutdown();
     return 0;

@@ -25,6 +25,11 @@
 // the raw side 1740, of which SQLite's step is 1290 (1430 for the driver's select, which also
 // gives the row id). Best of five, alternating runs of the old and the new build on a machine
 // with a load of 30 to 50: next 0.41 and 0.43 before, 0.51 and 0.49 after.
+// Then binary number fields took their database numbers in a number form of parts (the
+// mantissa and power of ten a VARNUM's digits split into) instead of VARNUM bytes made by the
+// engine and taken apart by the driver, and the driver wrote fields without the general
+// conversion: instructions per row read (callgrind, 100,000 rows) 4000 before, 3180 after;
+// next 0.52 before (load 38), 0.55 to 0.64 after (three runs, load 55 to 70).
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"

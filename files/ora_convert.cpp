@@ -70,26 +70,48 @@ void put_varnum(unsigned char* p, double v, int decimals, int precision) {
 // arithmetic. For a value with no more decimals than the field and a scaled magnitude below
 // 2^50, the double path's roundings stay within 0.375 of the whole number, which its rounding
 // (halves up, with a tolerance of 2e-8) brings back; other values answer false.
-bool varnum_to_binary(const unsigned char* p, uint16_t size, void* field) {
+int decimals_of(uint16_t size) { return fld_decimals(size); }
+
+// A number in parts into a binary field (the field's bytes as fld_size_bytes counts them).
+bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     if ((size & FLD_NUMBER) != FLD_BINARY) return false;
+    int shift = k + decimals_of(size);
+    if (shift < 0 || shift > 15) return false;
+    // 2^50 / 10^shift, and the powers of ten
+    static constexpr uint64_t limits[16] = {
+        1125899906842624ULL, 112589990684262ULL, 11258999068426ULL, 1125899906842ULL,
+        112589990684ULL,     11258999068ULL,     1125899906ULL,     112589990ULL,
+        11258999ULL,         1125899ULL,         112589ULL,         11258ULL,
+        1125ULL,             112ULL,             11ULL,             1ULL};
+    static constexpr uint64_t tens[16] = {1ULL,           10ULL,           100ULL,
+                                          1000ULL,        10000ULL,        100000ULL,
+                                          1000000ULL,     10000000ULL,     100000000ULL,
+                                          1000000000ULL,  10000000000ULL,  100000000000ULL,
+                                          1000000000000ULL, 10000000000000ULL,
+                                          100000000000000ULL, 1000000000000000ULL};
+    if (m >= limits[shift]) return false;
+    uint64_t u = m * tens[shift];
+    if (neg && u && fld_is_signed(size)) u = ~u + 1;
+    // the low-order bytes, most significant first
+    uint64_t be = __builtin_bswap64(u);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&be);
+    auto out = static_cast<unsigned char*>(field);
+    int digits = fld_integers(size) + decimals_of(size);
+    switch (int n = digits <= 4 ? 2 : digits <= 8 ? 4 : digits <= 13 ? 6 : 8) {
+    case 8: std::memcpy(out, b, 8); break;
+    case 6: std::memcpy(out, b + 2, 6); break;
+    case 4: std::memcpy(out, b + 4, 4); break;
+    case 2: std::memcpy(out, b + 6, 2); break;
+    default: std::memcpy(out, b + 8 - n, static_cast<size_t>(n)); break;
+    }
+    return true;
+}
+
+bool varnum_to_binary(const unsigned char* p, uint16_t size, void* field) {
     uint64_t m;
     int k;
     bool neg;
-    if (!varnum_split(p, m, k, neg)) return false;
-    int shift = k + fld_decimals(size);
-    if (shift < 0 || shift > 15) return false;
-    constexpr uint64_t limit = 1ULL << 50;
-    uint64_t scale = pow10_u64(shift);
-    if (m >= limit / scale) return false;
-    uint64_t u = m * scale;
-    if (neg && u && fld_is_signed(size)) u = ~u + 1;
-    auto out = static_cast<unsigned char*>(field);
-    int n = fld_size_bytes(size);
-    for (int i = n - 1; i >= 0; --i) {
-        out[i] = static_cast<unsigned char>(u);
-        u >>= 8;
-    }
-    return true;
+    return varnum_split(p, m, k, neg) && parts_to_binary(m, k, neg, size, field);
 }
 
 double varnum_value(const unsigned char* p) {
@@ -99,6 +121,27 @@ double varnum_value(const unsigned char* p) {
 }
 
 }  // namespace
+
+void ora_varchar_to_text(const unsigned char* p, int bind_size, void* field, uint16_t size,
+                         uint16_t type) {
+    // what the push and pop of the text would store
+    uint16_t len;
+    std::memcpy(&len, p, 2);
+    if (len > bind_size - 2) len = static_cast<uint16_t>(bind_size - 2);
+    auto out = static_cast<char*>(field);
+    int n = len < size ? len : size;
+    if (n > 0) std::memcpy(out, p + 2, n);
+    char trim = type == 'S' ? ' ' : '\0';
+    while (n > 0 && out[n - 1] == trim) --n;
+    std::memset(out + n, type == 'S' ? '\0' : ' ', size - n);
+}
+
+bool ora_number_to_binary(const unsigned char* form, uint16_t size, void* field) {
+    uint64_t m;
+    int k;
+    bool neg;
+    return number_parts(form, m, k, neg) && parts_to_binary(m, k, neg, size, field);
+}
 
 void value_to_ora(const ora_bind_desc* b, const void* field, uint16_t size, uint16_t type,
                   int row_offset) {
@@ -137,6 +180,10 @@ void value_to_ora(const ora_bind_desc* b, const void* field, uint16_t size, uint
             }
             return;
         }
+        case ORA_NUMBER:  // held as the VARNUM it binds as
+            p[0] = 0;
+            put_varnum(p + 1, v, fld_decimals(size), fld_integers(size) + fld_decimals(size) + 1);
+            return;
         default:
             put_varnum(p, v, fld_decimals(size), fld_integers(size) + fld_decimals(size) + 1);
             return;
@@ -201,7 +248,18 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
     case ORA_INTEGER:
         expr_push_native(p, b->size == 2 ? 0x2480 : 0x2500, 'N');
         break;
+    case ORA_NUMBER:
     case ORA_VARNUM: {
+        unsigned char vn[24];
+        if (b->type == ORA_NUMBER) {
+            uint64_t m;
+            int k;
+            bool neg;
+            if (number && number_parts(p, m, k, neg) && parts_to_binary(m, k, neg, size, field))
+                return;
+            number_to_varnum(p, vn);
+            p = vn;
+        }
         if (number && varnum_to_binary(p, size, field)) return;
         double v = varnum_value(p);
         if (number) {  // what the pop would store
@@ -215,13 +273,8 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
         uint16_t len;
         std::memcpy(&len, p, 2);
         if (len > b->size - 2) len = static_cast<uint16_t>(b->size - 2);
-        if (!number) {  // what the push and pop of the text would store
-            auto out = static_cast<char*>(field);
-            int n = len < size ? len : size;
-            if (n > 0) std::memcpy(out, p + 2, n);
-            char trim = type == 'S' ? ' ' : '\0';
-            while (n > 0 && out[n - 1] == trim) --n;
-            std::memset(out + n, type == 'S' ? '\0' : ' ', size - n);
+        if (!number) {
+            ora_varchar_to_text(p, b->size, field, size, type);
             return;
         }
         expr_push_native(p + 2, len, type);

@@ -1,6 +1,7 @@
 // Inverted values of descending key parts, extreme values, and equality of values.
 #include "files/ora_types.h"
 #include "foundation/value.h"
+#include "platform/db/varnum.h"
 
 #include <cstring>
 
@@ -64,6 +65,13 @@ void invert(unsigned char* p, int type, int size) {
         }
         break;
     case ORA_VARNUM: negate_varnum(p); break;
+    case ORA_NUMBER: {
+        unsigned char vn[24];
+        number_to_varnum(p, vn);
+        negate_varnum(vn);
+        number_put_varnum(p, vn);
+        break;
+    }
     case ORA_VARCHAR: invert_varchar(p, size - 2); break;
     case ORA_DATE: invert_date(p); break;
     default: break;
@@ -88,6 +96,14 @@ void value_extreme(const ora_bind_desc* b, uint16_t size, int lowest, void* buff
             std::memcpy(p, &v, 4);
         }
         return;
+    case ORA_NUMBER: {
+        ora_bind_desc v = *b;
+        v.type = ORA_VARNUM;
+        unsigned char vn[24];
+        value_extreme(&v, size, lowest, vn);
+        number_put_varnum(p, vn);
+        return;
+    }
     case ORA_VARNUM: {
         int digits = fld_integers(size), decimals = fld_decimals(size);
         int k = (digits + 2) / 2 + (decimals + 1) / 2;
@@ -138,6 +154,12 @@ int ora_value_equal(const void* a, const void* b, int size, int type) {
         for (int i = n; i < restlen; ++i)
             if (rest[i] != ' ') return 1;
         return 0;
+    }
+    if (type == ORA_NUMBER) {
+        unsigned char vx[24], vy[24];
+        number_to_varnum(x, vx);
+        number_to_varnum(y, vy);
+        return ora_value_equal(vx, vy, 22, ORA_VARNUM);
     }
     if (type == ORA_VARNUM) return x[0] == y[0] && std::memcmp(x, y, x[0] + 1) == 0 ? 0 : 1;
     return std::memcmp(x, y, size) == 0 ? 0 : 1;

@@ -1,6 +1,7 @@
 // Column types of fields.
 #include "files/ora_types.h"
 #include "foundation/value.h"
+#include "platform/db/varnum.h"
 
 #include <cstdio>
 
@@ -10,7 +11,7 @@ bool date_letter(uint16_t t) { return t == 'D' || t == 'J' || t == 'L' || t == '
 
 }  // namespace
 
-int ora_col_type(ora_bind_desc* b, int* offset, uint16_t size, uint16_t type) {
+int ora_col_type(ora_bind_desc* b, int* offset, uint16_t size, uint16_t type, bool inverted) {
     int align = 1;
     if (size == 0 && type == 0) {
         b->type = ORA_TEXT;
@@ -27,6 +28,10 @@ int ora_col_type(ora_bind_desc* b, int* offset, uint16_t size, uint16_t type) {
         } else {
             b->type = ORA_VARNUM;
             b->size = static_cast<int16_t>(digits / 2 + (decimals + 1) / 2 + 4);
+            if ((size & FLD_NUMBER) == FLD_BINARY && !inverted) {
+                b->type = ORA_NUMBER;
+                b->size = static_cast<int16_t>(b->size + NUMBER_FORM_BYTES);
+            }
         }
     } else {
         b->type = ORA_VARCHAR;

@@ -4,7 +4,9 @@
 #include "files/desc_base.h"
 #include "files/ora_types.h"
 #include "files/rdbms_slot.h"
+#include "foundation/expr_stack.h"
 #include "foundation/iserrno.h"
+#include "foundation/value.h"
 
 #include <cerrno>
 #include <cstring>
@@ -72,7 +74,7 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
             c.rec_off = rec_off;
             c.size = get_be16(at(fld) + FD_SIZEWORD);
             c.type = at(fld)[FD_TYPE];
-            int n = ora_col_type(&c.bind, &data, c.size, c.type);
+            int n = ora_col_type(&c.bind, &data, c.size, c.type, &list == &s.descs);
             c.row_off = data;
             data += n;
             list.push_back(c);
@@ -162,7 +164,16 @@ void rdbms_record_to_row(rdbms_slot& s, const unsigned char* record, int r) {
 
 void rdbms_row_to_record(rdbms_slot& s, unsigned char* record, int r) {
     unsigned char* p = s.row(r);
+    expr_stack.top = -1;  // as value_from_ora leaves it
     for (auto& c : s.cols) {
+        // numbers held in parts go straight into their binary fields, VARCHARs into text fields
+        if (c.bind.type == ORA_NUMBER &&
+            ora_number_to_binary(p + c.row_off, c.size, record + c.rec_off))
+            continue;
+        if (c.bind.type == ORA_VARCHAR && !fld_is_number(c.size)) {
+            ora_varchar_to_text(p + c.row_off, c.bind.size, record + c.rec_off, c.size, c.type);
+            continue;
+        }
         ora_bind_desc b = c.bind;
         b.data = p + c.row_off;
         value_from_ora(&b, record + c.rec_off, c.size, c.type, 0);

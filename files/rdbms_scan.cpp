@@ -64,7 +64,7 @@ int key_binds(rdbms_slot& s, int key_no, const unsigned char* desc, const unsign
         e.row_off = col->row_off;
         e.size = col->size;
         e.type = col->type;
-        ora_col_type(&e.bind, &off, e.size, e.type);
+        ora_col_type(&e.bind, &off, e.size, e.type, e.descending);
         e.kv_off = off;
         off += e.bind.size;
         s.parts.push_back(e);

@@ -127,6 +127,11 @@ static int value_in(const db_bind& b, int r, db_value& v) {
         v.kind = db_value::varnum;
         std::memcpy(v.vn, p, p[0] + 1);
         return 0;
+    case DBT_NUMBER:
+        if (p[0] > 1 || (p[0] == 0 && (p[1] < 1 || p[1] > 21))) return DBE_BAD_NUMBER;
+        v.kind = db_value::varnum;
+        number_to_varnum(p, v.vn);
+        return 0;
     case DBT_VARCHAR: {
         int n = static_cast<uint16_t>(get16(p));
         if (n > b.size - 2) n = b.size - 2;
@@ -219,6 +224,13 @@ int db_value_out(const db_define& d, int r, const db_value& v) {
         if (!as_varnum(v, tmp)) return DBE_BAD_NUMBER;
         if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
         std::memcpy(p, tmp, tmp[0] + 1);
+        break;
+    }
+    case DBT_NUMBER: {
+        unsigned char tmp[24];
+        if (!as_varnum(v, tmp)) return DBE_BAD_NUMBER;
+        if (tmp[0] + 1 > d.size - NUMBER_FORM_BYTES) return DBE_TOO_LARGE;
+        number_put_varnum(p, tmp);
         break;
     }
     case DBT_VARCHAR: {

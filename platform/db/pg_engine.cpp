@@ -158,9 +158,10 @@ std::string unescape_bytea(const char* text) {
     return r;
 }
 
-db_value field_value(PGresult* r, int row, int col) {
-    db_value v;
-    if (PQgetisnull(r, row, col)) return v;
+// The value of a field into v, reusing v's text buffer.
+void field_value(PGresult* r, int row, int col, db_value& v) {
+    v.kind = db_value::null;
+    if (PQgetisnull(r, row, col)) return;
     const char* s = PQgetvalue(r, row, col);
     switch (PQftype(r, col)) {
     case 20:
@@ -176,7 +177,7 @@ db_value field_value(PGresult* r, int row, int col) {
         break;
     case 1700:
         v.kind = db_value::number;
-        v.s = s;
+        v.s.assign(s, PQgetlength(r, row, col));
         break;
     case bytea_oid:
         v.kind = db_value::bytes;
@@ -187,7 +188,6 @@ db_value field_value(PGresult* r, int row, int col) {
         v.s.assign(s, PQgetlength(r, row, col));
         break;
     }
-    return v;
 }
 
 struct pgsql_conn;
@@ -534,7 +534,7 @@ int pgsql_result::take(db_row& out) {
     if (!r || row >= PQntuples(r)) return DBE_NO_DATA;
     int n = PQnfields(r);
     out.resize(n);
-    for (int c = 0; c < n; ++c) out[c] = field_value(r, row, c);
+    for (int c = 0; c < n; ++c) field_value(r, row, c, out[c]);
     ++row;
     return 0;
 }

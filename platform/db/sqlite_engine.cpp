@@ -286,6 +286,7 @@ struct sqlite_result : db_result {
     db_prepared prep;
     db_spool rows;
     int pending = 0;  // error met while draining, answered after the drained rows
+    std::vector<unsigned char> rowid_of;  // prep.rowid_columns, a byte a column
     sqlite_result(sqlite_conn* c, sqlite3_stmt* s, const db_prepared& p);
     ~sqlite_result() override;
     int step(db_row& row);
@@ -448,7 +449,7 @@ struct sqlite_conn : db_conn {
 };
 
 sqlite_result::sqlite_result(sqlite_conn* c, sqlite3_stmt* s, const db_prepared& p)
-    : conn(c), st(s), prep(p) {
+    : conn(c), st(s), prep(p), rowid_of(p.rowid_columns.begin(), p.rowid_columns.end()) {
     conn->active.insert(this);
 }
 
@@ -490,7 +491,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
     if (!rows.empty() || pending || !st) return db_result::next_into(defs, r, scratch);
     if (int e = advance()) return e;
     int n = sqlite3_column_count(st);
-    const std::vector<bool>& ids = prep.rowid_columns;
+    const int ids = static_cast<int>(rowid_of.size());
     if (scratch.empty()) scratch.resize(1);
     db_value& v = scratch[0];
     for (const db_define& d : defs) {
@@ -500,20 +501,23 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
         int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
                                                           static_cast<long>(r) * d.ind_step)
                              : nullptr;
-        bool rowid = static_cast<size_t>(i) < ids.size() && ids[i];
+        bool rowid = i < ids && rowid_of[i];
         if (rowid && d.type == DBT_TEXT && d.size == 18) {
             // printed in place: 18 digits, zero-padded (the common case of a row id)
             int64_t id = sqlite3_column_int64(st, i);
             if (id >= 0 && id < 1000000000000000000LL) {
+                static constexpr char pairs[] =
+                    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                    "8081828384858687888990919293949596979899";
                 uint64_t m = static_cast<uint64_t>(id);
-                for (int k = 17; k >= 0; --k) {
-                    p[k] = static_cast<unsigned char>('0' + m % 10);
-                    m /= 10;
-                    if (m == 0) {
-                        std::memset(p, '0', k);
-                        break;
-                    }
+                std::memcpy(p, "000000000000000000", 18);
+                int k = 18;
+                for (; m >= 10; m /= 100) {
+                    k -= 2;
+                    std::memcpy(p + k, pairs + 2 * (m % 100), 2);
                 }
+                if (m) p[k - 1] = static_cast<unsigned char>('0' + m);
                 if (ind) *ind = 0;
                 continue;
             }
@@ -554,6 +558,42 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                         if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
                         std::memcpy(p, tmp, tmp[0] + 1);
                     }
+                    if (ind) *ind = 0;
+                    continue;
+                }
+            }
+            if (d.type == DBT_NUMBER && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
+                // the parts of what the VARNUM would hold, without its bytes
+                uint64_t m;
+                int k;
+                bool neg, made;
+                if (type == SQLITE_INTEGER) {
+                    int64_t x = sqlite3_value_int64(c);
+                    neg = x < 0;
+                    m = neg ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+                    k = 0;
+                    made = m < 1000000000000000000ULL;
+                } else {
+                    double x = sqlite3_value_double(c);
+                    made = real15_scaled(x, m, k);
+                    neg = x < 0 && m != 0;
+                    k = -k;
+                }
+                if (made) {
+                    if (m == 0) {
+                        k = 0;
+                    } else {
+                        while (m % 10 == 0) {
+                            m /= 10;
+                            ++k;
+                        }
+                    }
+                    // below 10^(2 x (room - 4)) every VARNUM fits the room
+                    int room = d.size - NUMBER_FORM_BYTES, sure = 2 * (room - 4);
+                    if ((sure < 0 || (sure < 20 && m >= pow10_u64(sure))) &&
+                        varnum_parts_bytes(m, k, neg) > room)
+                        return DBE_TOO_LARGE;
+                    number_put_parts(p, m, k, neg);
                     if (ind) *ind = 0;
                     continue;
                 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // A NUMBER is an exponent byte and base-100 digits, most significant first: value =
@@ -145,9 +146,10 @@ constexpr double pow10_exact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 }  // namespace
 
 int decimal_digits(uint64_t m) {
-    int n = 1;
-    while (n < 20 && m >= powers_of_ten[n]) ++n;
-    return n;
+    // floor(bits x log10(2)) is the count or one less
+    int t = ((64 - __builtin_clzll(m | 1)) * 1233) >> 12;
+    int n = t + (m >= powers_of_ten[t] ? 1 : 0);
+    return n > 0 ? n : 1;
 }
 
 uint64_t pow10_u64(int n) { return powers_of_ten[n]; }
@@ -269,23 +271,36 @@ bool varnum_to_double(const unsigned char* v, double& out) {
     return true;
 }
 
-bool varnum_from_real15(double d, unsigned char* out) {
+bool real15_scaled(double d, uint64_t& m, int& scale) {
     // A decimal of at most 15 significant digits comes back from the double nearest to it
     // when printed to 15 digits. So when d is the nearest double to m / 10^s (m below 10^15,
     // the value from 0.0001 up, where "%.15g" uses no exponent), that decimal is its text.
     double a = d < 0 ? -d : d;
-    if (a == 0) return varnum_from_scaled(0, 0, false, out);
+    if (a == 0) {
+        m = 0;
+        scale = 0;
+        return true;
+    }
     if (a >= 1e-4 && a < 1e15) {
         for (int s = 0; s <= 19; ++s) {
             double t = a * pow10_exact[s];
             if (t >= 1e15) break;
             if (t != static_cast<double>(static_cast<uint64_t>(t))) continue;
             if (t / pow10_exact[s] != a) break;
-            uint64_t m = static_cast<uint64_t>(t);
-            if (decimal_digits(m) - 1 - s < -4) break;
-            return varnum_from_scaled(m, s, d < 0, out);
+            uint64_t u = static_cast<uint64_t>(t);
+            if (decimal_digits(u) - 1 - s < -4) break;
+            m = u;
+            scale = s;
+            return true;
         }
     }
+    return false;
+}
+
+bool varnum_from_real15(double d, unsigned char* out) {
+    uint64_t m;
+    int s;
+    if (real15_scaled(d, m, s)) return varnum_from_scaled(m, s, d < 0 && m != 0, out);
     char buf[40];
     auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
     if (r.ec != std::errc()) return false;
@@ -307,4 +322,61 @@ bool varnum_from_real15(double d, unsigned char* out) {
         }
     }
     return digits > 0 && varnum_from_scaled(u, scale, neg, out);
+}
+
+int varnum_parts_bytes(uint64_t m, int exp10, bool neg) {
+    if (m == 0) return 2;
+    // the digits span the decimal places exp10 .. exp10 + digits - 1; base-100 digit i holds
+    // places 2i and 2i + 1
+    int top = exp10 + decimal_digits(m) - 1;
+    auto half = [](int p) { return p >= 0 ? p / 2 : -((1 - p) / 2); };
+    return 2 + (half(top) - half(exp10) + 1) + (neg ? 1 : 0);
+}
+
+namespace {
+
+// +-m x 10^exp10 into VARNUM: false where varnum_from_scaled cannot take it.
+bool varnum_from_parts(uint64_t m, int exp10, bool neg, unsigned char* out) {
+    if (exp10 <= 0) return varnum_from_scaled(m, -exp10, neg, out);
+    if (exp10 > 19 || m > UINT64_MAX / powers_of_ten[exp10]) return false;
+    return varnum_from_scaled(m * powers_of_ten[exp10], 0, neg, out);
+}
+
+}  // namespace
+
+void number_put_parts(unsigned char* p, uint64_t m, int exp10, bool neg) {
+    p[0] = 1;
+    p[1] = neg ? 1 : 0;
+    p[2] = static_cast<unsigned char>(static_cast<int8_t>(exp10));
+    p[3] = 0;
+    std::memcpy(p + 4, &m, 8);
+}
+
+void number_put_varnum(unsigned char* p, const unsigned char* vn) {
+    uint64_t m;
+    int k;
+    bool neg;
+    unsigned char back[24];
+    // the parts only where they give the same bytes back
+    if (varnum_split(vn, m, k, neg) && k >= -40 && k <= 19 && varnum_from_parts(m, k, neg, back) &&
+        back[0] == vn[0] && std::memcmp(back, vn, vn[0] + 1) == 0) {
+        number_put_parts(p, m, k, neg);
+        return;
+    }
+    p[0] = 0;
+    std::memcpy(p + 1, vn, vn[0] + 1);
+}
+
+void number_to_varnum(const unsigned char* p, unsigned char* vn) {
+    uint64_t m;
+    int k;
+    bool neg;
+    if (!number_parts(p, m, k, neg)) {
+        std::memcpy(vn, p + 1, p[1] + 1);
+        return;
+    }
+    if (!varnum_from_parts(m, k, neg, vn)) {  // not made by number_put_*
+        vn[0] = 1;
+        vn[1] = 0x80;
+    }
 }

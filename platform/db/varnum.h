@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,3 +37,29 @@ bool varnum_from_short_decimal(std::string_view text, unsigned char* out);
 // d as printf's "%.15g" prints it, into VARNUM, when that text has no exponent (as
 // db_real_text then gives it).
 bool varnum_from_real15(double d, unsigned char* out);
+// The decimal varnum_from_real15 makes of d as m x 10^-scale (m without the sign), where it
+// makes it without the text.
+bool real15_scaled(double d, uint64_t& m, int& scale);
+// The bytes (length byte included) the VARNUM of +-m x 10^exp10 takes, m free of trailing
+// zeros (0 for zero).
+int varnum_parts_bytes(uint64_t m, int exp10, bool negative);
+
+// The number form of DBT_NUMBER values: a number as the parts varnum_split gives, so that a
+// reader need not take the VARNUM's bytes apart; a number without such parts keeps its VARNUM.
+// Byte 0 is 1 for parts (byte 1 the sign, byte 2 exp10, bytes 4 to 11 m in processor order),
+// 0 for a VARNUM from byte 1. A define of DBT_NUMBER of size NUMBER_FORM_BYTES + n takes the
+// numbers a DBT_VARNUM define of size n takes.
+constexpr int NUMBER_FORM_BYTES = 12;
+void number_put_parts(unsigned char* p, uint64_t m, int exp10, bool negative);
+// The form of a VARNUM: its parts where they give its bytes back, else the VARNUM.
+void number_put_varnum(unsigned char* p, const unsigned char* varnum);
+// The parts of a number form; false for a held VARNUM.
+inline bool number_parts(const unsigned char* p, uint64_t& m, int& exp10, bool& negative) {
+    if (p[0] != 1) return false;
+    negative = p[1] != 0;
+    exp10 = static_cast<int8_t>(p[2]);
+    std::memcpy(&m, p + 4, 8);
+    return true;
+}
+// The VARNUM of a number form.
+void number_to_varnum(const unsigned char* p, unsigned char* varnum);

@@ -181,4 +181,33 @@ TEST(varnum_direct, short_decimal_texts_give_the_bytes_of_the_full_reading) {
         EXPECT_FALSE(varnum_from_short_decimal(t, v)) << t;
 }
 
+// Digit counts at every power of ten and its neighbours, and the VARNUM lengths of parts
+// against the bytes varnum_from_scaled writes.
+TEST(varnum_direct, digit_counts_and_lengths_of_parts) {
+    EXPECT_EQ(decimal_digits(0), 1);
+    uint64_t p = 1;
+    for (int n = 1; n <= 20; ++n) {
+        EXPECT_EQ(decimal_digits(p), n) << p;
+        if (p > 1) EXPECT_EQ(decimal_digits(p - 1), n - 1) << p - 1;
+        if (n < 20) EXPECT_EQ(decimal_digits(p + 1), n) << p + 1;
+        if (n < 20) p *= 10;
+    }
+    EXPECT_EQ(decimal_digits(UINT64_MAX), 20);
+    for (uint64_t m : {1ULL, 7ULL, 12ULL, 123ULL, 1234567ULL, 999999999999999999ULL})
+        for (int k = -30; k <= 0; ++k)
+            for (bool neg : {false, true}) {
+                if (m % 10 == 0) continue;
+                unsigned char v[24];
+                ASSERT_TRUE(varnum_from_scaled(m, -k, neg, v));
+                EXPECT_EQ(varnum_parts_bytes(m, k, neg), v[0] + 1) << m << "e" << k;
+            }
+    for (uint64_t m : {1ULL, 3ULL, 25ULL, 333ULL})
+        for (int k = 1; k <= 12; ++k) {
+            unsigned char v[24];
+            ASSERT_TRUE(varnum_from_scaled(m * pow10_u64(k), 0, false, v));
+            EXPECT_EQ(varnum_parts_bytes(m, k, false), v[0] + 1) << m << "e" << k;
+        }
+    EXPECT_EQ(varnum_parts_bytes(0, 0, false), 2);
+}
+
 }  // namespace

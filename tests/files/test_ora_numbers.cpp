@@ -67,7 +67,7 @@ TEST(varnum_fields, match_their_decimal_texts) {
         uint16_t size = fld_number_size(sh.kind, sh.integers, sh.decimals, true);
         ora_bind_desc bind{};
         int off = 0;
-        ora_col_type(&bind, &off, size, 'N');
+        ora_col_type(&bind, &off, size, 'N', true);
         if (bind.type != ORA_VARNUM) continue;
         for (double v : values) {
             unsigned char field[16] = {}, buf[64] = {}, back[16] = {}, want_back[16] = {};
@@ -121,7 +121,7 @@ TEST(varnum_fields, database_numbers_read_as_through_their_texts) {
         uint16_t size = fld_number_size(sh.kind, sh.integers, sh.decimals, sh.is_signed);
         ora_bind_desc bind{};
         int off = 0;
-        ora_col_type(&bind, &off, size, 'N');
+        ora_col_type(&bind, &off, size, 'N', true);
         if (bind.type != ORA_VARNUM) continue;
         for (const std::string& text : texts) {
             unsigned char vn[24] = {};
@@ -137,6 +137,83 @@ TEST(varnum_fields, database_numbers_read_as_through_their_texts) {
                 << text << " in " << sh.integers << "," << sh.decimals << (sh.is_signed ? "" : " unsigned");
         }
     }
+}
+
+// A binary field's column in the number form: every VARNUM the database may give, held in
+// parts or as itself, reads into the field as the VARNUM does; the field's own values go out
+// as the VARNUM bytes they went out as; and two forms of one number are equal.
+TEST(number_form_fields, read_and_write_as_their_varnums) {
+    struct shape {
+        int integers, decimals;
+        bool is_signed;
+    } shapes[] = {{4, 2, true}, {9, 2, true}, {9, 2, false}, {8, 0, true}, {13, 4, true},
+                  {15, 0, true}, {18, 0, true}, {10, 3, true}, {17, 1, false}};
+    std::vector<std::string> texts = {"0", "1", "-1", "0.5", "-0.5", "0.005", "1.005", "-1.005",
+                                      "99.995", "12.34", "-12.34", "32768", "-32768", "70000.25",
+                                      "2147483647", "-2147483649", "1125899906842623",
+                                      "1125899906842624", "112589990684262.4", "9007199254740993",
+                                      "123456789012345678", "-999999999999999999",
+                                      "1000000000000000000000", "0.0000001", "1e0",
+                                      "0.00000000000000000000000000000000000000000001",
+                                      "12345678901234567890123456789"};
+    std::mt19937_64 gen(17);
+    for (int i = 0; i < 3000; ++i) {
+        uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
+        int scale = static_cast<int>(gen() % 9) - 2;
+        std::string digits = std::to_string(m);
+        if (scale < 0 && m) digits += std::string(-scale, '0');
+        if (scale > 0) {
+            if (static_cast<int>(digits.size()) <= scale)
+                digits.insert(0, scale - digits.size() + 1, '0');
+            digits.insert(digits.size() - scale, ".");
+        }
+        texts.push_back((gen() % 2 ? "-" : "") + digits);
+    }
+    int in_parts = 0;
+    for (auto& sh : shapes) {
+        uint16_t size = fld_number_size(FLD_BINARY, sh.integers, sh.decimals, sh.is_signed);
+        ora_bind_desc form{}, plain{};
+        int off = 0;
+        ora_col_type(&form, &off, size, 'N');
+        ora_col_type(&plain, &off, size, 'N', true);
+        ASSERT_EQ(form.type, ORA_NUMBER);
+        ASSERT_EQ(form.size, plain.size + NUMBER_FORM_BYTES);
+        for (const std::string& text : texts) {
+            unsigned char vn[24] = {}, f[40] = {}, back[24] = {};
+            if (!varnum_from_decimal(text, vn)) continue;
+            number_put_varnum(f, vn);
+            in_parts += f[0] == 1;
+            number_to_varnum(f, back);
+            ASSERT_EQ(bytes(back, back + back[0] + 1), bytes(vn, vn + vn[0] + 1)) << text;
+            unsigned char got[16], want[16], direct[16];
+            std::memset(got, 0xA5, sizeof got);
+            std::memset(want, 0xA5, sizeof want);
+            std::memset(direct, 0xA5, sizeof direct);
+            plain.data = vn;
+            value_from_ora(&plain, want, size, 'N', 0);
+            form.data = f;
+            value_from_ora(&form, got, size, 'N', 0);
+            EXPECT_EQ(0, std::memcmp(got, want, sizeof got)) << text << " in " << sh.integers << ","
+                                                             << sh.decimals;
+            if (ora_number_to_binary(f, size, direct))
+                EXPECT_EQ(0, std::memcmp(direct, want, sizeof want)) << text;
+            // the field's value out
+            unsigned char out_form[40] = {}, out_plain[24] = {}, out_vn[24] = {};
+            form.data = out_form;
+            plain.data = out_plain;
+            value_to_ora(&form, want, size, 'N', 0);
+            value_to_ora(&plain, want, size, 'N', 0);
+            number_to_varnum(out_form, out_vn);
+            ASSERT_EQ(bytes(out_vn, out_vn + out_vn[0] + 1),
+                      bytes(out_plain, out_plain + out_plain[0] + 1)) << text;
+            // the same number held as a VARNUM compares equal to its parts
+            unsigned char held[40] = {};
+            held[0] = 0;
+            std::memcpy(held + 1, out_plain, out_plain[0] + 1);
+            EXPECT_EQ(ora_value_equal(held, out_form, form.size, ORA_NUMBER), 0) << text;
+        }
+    }
+    EXPECT_GT(in_parts, 20000);  // most numbers are held in parts
 }
 
 }  // namespace

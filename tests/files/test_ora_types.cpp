@@ -47,8 +47,8 @@ TEST(ora_col_type, types_sizes_and_sql_texts) {
         {0, 0, ORA_TEXT, 18, "varchar2(0)"},
         {bin4, 'N', ORA_INTEGER, 4, "number(5,0)"},
         {bin3, 'N', ORA_INTEGER, 2, "number(4,0)"},
-        {bin9, 'N', ORA_VARNUM, 8, "number(10,0)"},
-        {bin_dec, 'N', ORA_VARNUM, 7, "number(8,2)"},
+        {bin9, 'N', ORA_NUMBER, 20, "number(10,0)"},
+        {bin_dec, 'N', ORA_NUMBER, 19, "number(8,2)"},
         {dec, 'N', ORA_VARNUM, 9, "number(11,3)"},
         {day, 'D', ORA_DATE, 7, "date"},
         {fld_number_size(FLD_BINARY, 9, 0, false), 'J', ORA_DATE, 7, "date"},
@@ -65,6 +65,13 @@ TEST(ora_col_type, types_sizes_and_sql_texts) {
         if (k.size || k.type) {
             EXPECT_STREQ(sql_type_text(k.type, k.size), k.sql);
         }
+    }
+    // a descending key's column holds its numbers inverted, in VARNUM
+    for (uint16_t size : {bin9, bin_dec, dec}) {
+        ora_bind_desc b{};
+        int off = 0;
+        ora_col_type(&b, &off, size, 'N', true);
+        EXPECT_EQ(b.type, ORA_VARNUM) << std::hex << size;
     }
 }
 
