@@ -19,23 +19,21 @@ TEST(typed_run, keys_typed_into_the_entry_field_reach_the_program) {
     EXPECT_EQ(read_file(root.dir() + "/params.txt"), "ab\n") << out;
 }
 
-// A menu in a window of its own is offered as a pop-up menu titled by the window; the option
-// chosen there titles the pop-up of the menu it leads to.
-TEST(typed_run, a_menus_options_are_offered_as_a_pop_up_menu) {
+// A menu in a window of its own without ALWAYS-SHOW is made hidden; with the menu tree in use
+// (every windowed run) its options are chosen in the tree, not from a pop-up menu, and the option
+// chosen there leads to the next menu.
+TEST(typed_run, a_hidden_menus_options_are_chosen_in_the_menu_tree) {
     engine_root root;
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/menu_popup.spl");
     ASSERT_EQ(root.compile(name), 0);
     std::string out, log = root.dir() + "/menus.txt";
     int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXMENUPICK='Reports|Monthly' TVXMENULOG='" +
+                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTREECLICKS='Reports,Monthly' TVXMENULOG='" +
                                  log + "' timeout 60 '" + TVX_TYPIST + "' -p params.txt menu_popup",
                              &out);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(read_file(root.dir() + "/params.txt"), "monthly\n") << out;
-    EXPECT_EQ(read_file(log),
-              "(Main menu) - Reports Quit - Back\n"
-              "(Reports) - Monthly Yearly - Back\n")
-        << out;
+    EXPECT_FALSE(std::filesystem::exists(log)) << "no pop-up menu is offered while the tree holds the options";
 }
 
 // The menu tree beside the screens in a real run: it is captioned with the program's name and
