@@ -208,6 +208,17 @@ void justify_clause(accept_desc& a) {
     a.flag(ACD_FLAGS, ACCF_FILL_LEFT);
 }
 
+// The dictionary's validations and the finishing pass, then the descriptor goes into the data
+// area and the entry operation points at it; the entry is no longer pending.
+void store_accept(accept_desc& a, uint32_t op_off) {
+    compile_dict_validations(a, op_off);
+    finish_accept(a, op_off);
+    unsigned char* copy = put_data(a.d, static_cast<size_t>(a.length));
+    put_be24(op_addr(op_off) + OPR_A, op_offset(copy));
+    put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(a.length));
+    pending_accepts.pop_back();
+}
+
 }  // namespace
 
 void accept_clauses(accept_desc& a, uint32_t op_off) {
@@ -449,12 +460,7 @@ int compile_accept(int32_t keyword) {
 
     pending_accepts.push_back({op_off, &a});
     accept_clauses(a, op_off);
-    compile_dict_validations(a, op_off);
-    finish_accept(a, op_off);
-    unsigned char* copy = put_data(a.d, static_cast<size_t>(a.length));
-    put_be24(op_addr(op_off) + OPR_A, op_offset(copy));
-    put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(a.length));
-    pending_accepts.pop_back();
+    store_accept(a, op_off);
     accept_now = saved_state;
     accept_arrow_block = saved_arrow;
     return 0;
@@ -512,12 +518,7 @@ int display_as_accept(const display_item& item, int32_t keyword) {
     accept_now.no_title = item.no_title;
 
     pending_accepts.push_back({op_off, &a});
-    compile_dict_validations(a, op_off);
-    finish_accept(a, op_off);
-    unsigned char* copy = put_data(a.d, static_cast<size_t>(a.length));
-    put_be24(op_addr(op_off) + OPR_A, op_offset(copy));
-    put_be16(op_addr(op_off) + OPR_W, static_cast<uint16_t>(a.length));
-    pending_accepts.pop_back();
+    store_accept(a, op_off);
     accept_now = saved_state;
     return 0;
 }
