@@ -115,7 +115,9 @@ TEST_P(number_form_test, fetches_as_varnum_does) {
             EXPECT_EQ(too_large, 0);
             EXPECT_GT(parts, 20);
         }
-        if (room == 5) EXPECT_GT(too_large, 0);
+        if (room == 5) {
+            EXPECT_GT(too_large, 0);
+        }
     }
     // a text that is no number answers as it does for VARNUM (SQLite keeps texts in any column)
     if (!pg) {

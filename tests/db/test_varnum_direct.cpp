@@ -188,8 +188,12 @@ TEST(varnum_direct, digit_counts_and_lengths_of_parts) {
     uint64_t p = 1;
     for (int n = 1; n <= 20; ++n) {
         EXPECT_EQ(decimal_digits(p), n) << p;
-        if (p > 1) EXPECT_EQ(decimal_digits(p - 1), n - 1) << p - 1;
-        if (n < 20) EXPECT_EQ(decimal_digits(p + 1), n) << p + 1;
+        if (p > 1) {
+            EXPECT_EQ(decimal_digits(p - 1), n - 1) << p - 1;
+        }
+        if (n < 20) {
+            EXPECT_EQ(decimal_digits(p + 1), n) << p + 1;
+        }
         if (n < 20) p *= 10;
     }
     EXPECT_EQ(decimal_digits(UINT64_MAX), 20);

@@ -195,8 +195,9 @@ TEST(number_form_fields, read_and_write_as_their_varnums) {
             value_from_ora(&form, got, size, 'N', 0);
             EXPECT_EQ(0, std::memcmp(got, want, sizeof got)) << text << " in " << sh.integers << ","
                                                              << sh.decimals;
-            if (ora_number_to_binary(f, size, direct))
+            if (ora_number_to_binary(f, size, direct)) {
                 EXPECT_EQ(0, std::memcmp(direct, want, sizeof want)) << text;
+            }
             // the field's value out
             unsigned char out_form[40] = {}, out_plain[24] = {}, out_vn[24] = {};
             form.data = out_form;
