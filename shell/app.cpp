@@ -21,19 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 
-static bool env_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
-bool shell_wants_windows(int argc, char** argv) {
-    if (env_set("TVXKEYSCRIPT")) return false;  // the scripted keys have a back end of their own
-    for (int i = 1; i < argc && argv[i][0] == '-'; ++i)
-        for (const char* p = argv[i] + 1; *p; ++p)
-            if (*p == 'b' || *p == 'B') return false;
-    return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM");
-}
-
 namespace {
 int exit_code = 0;
 bool exiting = false;

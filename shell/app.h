@@ -2,10 +2,6 @@
 // the terminal window back end when a display exists, else the program runs headless.
 #pragma once
 
-// True when the process may open windows: not a batch run (option -b) and a display to open
-// them on (DISPLAY or WAYLAND_DISPLAY, or a platform chosen with QT_QPA_PLATFORM).
-bool shell_wants_windows(int argc, char** argv);
-
 // Makes the application, the main frame (hidden until a window is shown) and the back end, and
 // runs the program's main routine inside the first dispatched event; the process ends with its
 // result. A second close of the main frame while the program runs ends it through

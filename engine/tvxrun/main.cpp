@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "engine/exit.h"
@@ -20,6 +21,19 @@ bool batch_run(int argc, char** argv) {
         for (const char* p = argv[i] + 1; *p; ++p)
             if (*p == 'b' || *p == 'B') return true;
     return false;
+}
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// A run that is not a batch run shows windows when there is a display to open them on (DISPLAY
+// or WAYLAND_DISPLAY, or a platform chosen with QT_QPA_PLATFORM), unless scripted keys drive it:
+// they have a back end of their own.
+bool wants_windows() {
+    if (env_set("TVXKEYSCRIPT")) return false;
+    return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM");
 }
 
 // The window back end beside the program: lib/libtvxwindows.so of the tree whose bin/ holds it.
@@ -42,18 +56,17 @@ int main(int argc, char** argv) {
     // The toolkit and its many libraries are loaded only for a run that may show windows.
     if (!batch_run(argc, argv)) {
         void* windows = load_windows();
-        auto wants = windows ? reinterpret_cast<bool (*)(int, char**)>(dlsym(windows, "tvxrun_wants_windows")) : nullptr;
         auto run = windows ? reinterpret_cast<void (*)(int, char**, int (*)(int, char**), void (*)(int))>(
                                  dlsym(windows, "tvxrun_run_windows"))
                            : nullptr;
         auto keys = windows ? reinterpret_cast<void (*)()>(dlsym(windows, "tvxrun_install_hotkeys")) : nullptr;
-        if (!wants || !run || !keys) {
+        if (!run || !keys) {
             std::fprintf(stderr, "tvxrun: cannot load the window back end: %s\n", dlerror());
             return 1;
         }
         // The program keys of the shell serve every run that takes keys, with windows or without.
         keys();
-        if (wants(argc, argv)) run(argc, argv, engine_main, gui_abort);
+        if (wants_windows()) run(argc, argv, engine_main, gui_abort);
     }
     return engine_main(argc, argv);
 }

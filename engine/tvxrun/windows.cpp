@@ -8,8 +8,6 @@ extern "C" {
 
 void tvxrun_install_hotkeys() { hotkeys_install(); }
 
-bool tvxrun_wants_windows(int argc, char** argv) { return shell_wants_windows(argc, argv); }
-
 [[noreturn]] void tvxrun_run_windows(int argc, char** argv, int (*main_routine)(int, char**),
                                      void (*abort_routine)(int)) {
     shell_run(argc, argv, main_routine, abort_routine);
