@@ -79,7 +79,30 @@ struct xnode {
     int64_t ki = 0;           // k as a whole number, when k_int
     uint8_t k_int = 0;        // k is whole and below 2^52 in magnitude
     uint8_t int_children = 0; // a binary node: both operands have whole-number evaluations
+    uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
+    const struct iop* code = nullptr;  // the same, once every program is made
     slot s;
+};
+
+// One step of a flat whole-number program: a deeper tree of whole operands evaluated in one
+// loop on a small stack of 64-bit integers, falling back (nothing stored) when a value leaves the
+// range where doubles are exact or a subscript leaves its field.
+enum icode : uint8_t {
+    I_END, I_CONST, I_ADD, I_SUB, I_MUL, I_MOD, I_NEG, I_ADDK, I_SUBK, I_MULK, I_MODK,
+    I_LOAD,                   // + form (F_B2S .. F_B8)
+    I_ELEM = I_LOAD + 8,      // + form: the element the value on top chooses
+    I_ADDF = I_ELEM + 8,      // + form: a plain field added to the value on top
+    I_SUBF = I_ADDF + 8,      // subtracted from it
+    I_MULF = I_SUBF + 8,      // multiplied by it
+    I_COUNT = I_MULF + 8
+};
+struct iop {
+    uint8_t code = I_END;
+    uint8_t local = 0;
+    uint16_t element = 0;
+    uint16_t occurs = 0;
+    uint32_t storage = 0;
+    int64_t k = 0;
 };
 
 // What a record does.
@@ -200,6 +223,7 @@ struct dec_table {
     std::vector<uint32_t> index;          // by offset: record number, 0 none
     std::vector<dop> ops;                 // record 0 unused
     std::vector<xnode> nodes;             // node 0 unused
+    std::vector<iop> code;                // the flat whole-number programs (entry 0 unused)
     std::vector<call_rec> calls;
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
 };
@@ -864,9 +888,159 @@ bool has_int(const xnode& c) {
     return c.op == X_LOAD ? c.s.form != F_GENERAL : c.op == X_CONST ? c.k_int != 0 : c.ifn != nullptr;
 }
 
+
+// The flat whole-number program of a node (see iop): false when a value on the way reaches 2^53
+// in magnitude or a subscript leaves its field (the tree is then evaluated on doubles, which
+// reports the subscript). Only curr_sub is touched before that, and evaluating again sets it.
+bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
+#define FORMS(P) &&fail, &&P##1, &&P##2, &&P##3, &&P##4, &&P##5, &&P##6, &&P##7
+    static void* const labels[I_COUNT] = {
+        &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
+        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf)};
+#undef FORMS
+    // The value on top is kept in t, the ones below it in stack.
+    int64_t stack[MAX_DEPTH + 1];
+    int64_t* below = stack;
+    int64_t t = 0;
+    const iop* c = n.code;
+#define STEP() goto* labels[(++c)->code]
+    goto* labels[c->code];
+end:
+    *out = t;
+    return true;
+fail:
+    return false;
+cnst:
+    *++below = t;
+    t = c->k;
+    STEP();
+add:
+    t = *below-- + t;
+    if (!exact(t)) return false;
+    STEP();
+sub:
+    t = *below-- - t;
+    if (!exact(t)) return false;
+    STEP();
+mul:
+    if (__builtin_mul_overflow(*below--, t, &t) || !exact(t)) return false;
+    STEP();
+mod: {
+    // num_remainder on whole operands: by zero the dividend.
+    int64_t l = *below--;
+    t = t ? l % t : l;
+    STEP();
+}
+neg:
+    t = -t;
+    STEP();
+addk:
+    t += c->k;
+    if (!exact(t)) return false;
+    STEP();
+subk:
+    t -= c->k;
+    if (!exact(t)) return false;
+    STEP();
+mulk:
+    if (__builtin_mul_overflow(t, c->k, &t) || !exact(t)) return false;
+    STEP();
+modk:
+    if (c->k) t %= c->k;
+    STEP();
+#define FIELD(N, v, at)                                     \
+    int64_t v = load_int<N>(at);                            \
+    if (!small_whole(OK_FIELD + N) && !exact(v)) return false;
+#define FORM(N)                                                                               \
+    load##N: {                                                                                \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        *++below = t;                                                                         \
+        t = v;                                                                                \
+        STEP();                                                                               \
+    }                                                                                         \
+    elem##N: {                                                                                \
+        if (t < 1 || t > c->occurs) return false;                                             \
+        curr_sub = int32_t(t - 1);                                                            \
+        FIELD(N, v, b.area[c->local] + c->storage + size_t(c->element) * size_t(t - 1))       \
+        t = v;                                                                                \
+        STEP();                                                                               \
+    }                                                                                         \
+    addf##N: {                                                                                \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        t += v;                                                                               \
+        if (!exact(t)) return false;                                                          \
+        STEP();                                                                               \
+    }                                                                                         \
+    subf##N: {                                                                                \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        t -= v;                                                                               \
+        if (!exact(t)) return false;                                                          \
+        STEP();                                                                               \
+    }                                                                                         \
+    mulf##N: {                                                                                \
+        FIELD(N, v, b.area[c->local] + c->storage)                                            \
+        if (__builtin_mul_overflow(t, v, &t) || !exact(t)) return false;                      \
+        STEP();                                                                               \
+    }
+    FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
+#undef FORM
+#undef FIELD
+#undef STEP
+}
+
+// Appends the program of the tree at i (values held at once: depth below it); false when the
+// tree has no whole-number evaluation of this kind.
+bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, int depth) {
+    const xnode& n = X[i];
+    iop c;
+    switch (n.op) {
+        case X_CONST:
+            if (!n.k_int || depth >= MAX_DEPTH) return false;
+            c.code = I_CONST;
+            c.k = n.ki;
+            break;
+        case X_LOAD:
+        case X_LOAD_SUB:
+            if (n.s.form == F_GENERAL) return false;
+            if (n.op == X_LOAD ? depth >= MAX_DEPTH : !emit_code(X, n.a, out, depth)) return false;
+            c.code = uint8_t((n.op == X_LOAD ? I_LOAD : I_ELEM) + n.s.form);
+            c.local = n.s.local;
+            c.storage = n.s.storage;
+            c.element = n.s.element;
+            c.occurs = n.s.occurs;
+            break;
+        case X_NEG:
+            if (!emit_code(X, n.a, out, depth)) return false;
+            c.code = I_NEG;
+            break;
+        case X_ADD: case X_SUB: case X_MUL: case X_MOD: {
+            if (!emit_code(X, n.a, out, depth)) return false;
+            bool k = n.right_const && n.k_int;
+            int op = n.op == X_ADD ? 0 : n.op == X_SUB ? 1 : n.op == X_MUL ? 2 : 3;
+            const xnode& r = X[n.b];
+            if (!k && op < 3 && r.op == X_LOAD && r.s.form != F_GENERAL) {
+                // A plain field on the right is read by the operation itself.
+                c.code = uint8_t((op == 0 ? I_ADDF : op == 1 ? I_SUBF : I_MULF) + r.s.form);
+                c.local = r.s.local;
+                c.storage = r.s.storage;
+                break;
+            }
+            if (!k && !emit_code(X, n.b, out, depth + 1)) return false;
+            c.code = uint8_t((k ? I_ADDK : I_ADD) + op);
+            c.k = n.ki;
+            break;
+        }
+        default:
+            return false;
+    }
+    out.push_back(c);
+    return true;
+}
+
 // Chooses every node's evaluation once the table's nodes are all made.
-void choose_fns(std::vector<xnode>& X) {
-    for (xnode& n : X) {
+void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
+    for (uint32_t at = 1; at < X.size(); ++at) {
+        xnode& n = X[at];
         if ((n.op == X_CONST || n.right_const) && n.k > -4503599627370496.0 && n.k < 4503599627370496.0 &&
             double(int64_t(n.k)) == n.k) {
             n.k_int = 1;
@@ -899,7 +1073,20 @@ void choose_fns(std::vector<xnode>& X) {
             case X_NEG: if (has_int(X[n.a]) && operand_kind(X[n.a]) != OK_NODE) n.ifn = int_neg_node; break;
             default: break;
         }
+        // A deeper whole tree gets a flat program.
+        if (!n.ifn && (n.op == X_ADD || n.op == X_SUB || n.op == X_MUL || n.op == X_MOD || n.op == X_NEG)) {
+            size_t start = code.size();
+            if (emit_code(X, at, code, 0)) {
+                code.emplace_back();  // I_END
+                n.prog = uint32_t(start);
+                n.ifn = code_node;
+            } else {
+                code.resize(start);
+            }
+        }
     }
+    for (xnode& n : X)
+        if (n.prog) n.code = &code[n.prog];
 }
 
 // The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
@@ -1275,7 +1462,8 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         uint32_t p = o.kind == K_WHILE ? index_of(o.pass) : 0;
         if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
     }
-    choose_fns(d->nodes);
+    d->code.emplace_back();
+    choose_fns(d->nodes, d->code);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) {
