@@ -200,7 +200,12 @@ struct call_rec {
     uint32_t body_rec = 0;    // their first record
     uint8_t has_modes = 0;    // the DO or the procedure names a mode list
     uint8_t returns = 0;      // the procedure has results
+    // The DO may run here at all: not SHOW, and its frame gets modes (SAME, or a mode list).
+    uint8_t may_run_here = 0;
     const unsigned char* image = nullptr;  // the initial local storage
+    // The initial local storage with the arguments that are constants already stored (the same
+    // bytes their stores would leave); image points at it when there are such arguments.
+    std::vector<unsigned char> site_image;
     // The local storage its last frame made here left: such a procedure calls nothing, so no two
     // of its frames are alive at once. While a frame runs the frame holds it (an end of the
     // program frees it with the frame's).
@@ -1413,6 +1418,10 @@ struct plain_finder {
 
 }  // namespace
 
+namespace {
+void fold_constant_args(call_rec& c, const xnode* X);
+}  // namespace
+
 void dec_free(prog_ctx* t) {
     if (t->dec)
         for (call_rec& c : t->dec->calls) std::free(c.storage);
@@ -1493,7 +1502,12 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         auto image = d->locals.find(c.proc);
         c.image = image == d->locals.end() ? nullptr : image->second.data();
         c.body_rec = index_of(c.detail);
-        if (!c.image || (c.detail && !leaf.chain(c.body_rec, 0))) o.kind = K_GENERAL;
+        if (!c.image || (c.detail && !leaf.chain(c.body_rec, 0))) {
+            o.kind = K_GENERAL;
+            continue;
+        }
+        c.may_run_here = !(c.flags & DOF_SHOW) && ((c.flags & DOF_SAME) || c.has_modes);
+        fold_constant_args(c, d->nodes.data());
     }
     // Loops whose bodies are plain, a decoded call counting as plain: it ends where it began
     // (through run_procedure when it cannot run here).
@@ -1553,8 +1567,6 @@ bool dec_number(uint32_t chain, double* out) {
 
 namespace {
 
-// A decoded call carried out here, as run_procedure carries it out for such a procedure in a
-// frame with modes: false (nothing done) when the call must go through run_procedure.
 // A field's bytes copied: the usual widths without a call.
 inline void copy_bytes(unsigned char* to, const unsigned char* from, uint32_t n) {
     switch (n) {
@@ -1566,47 +1578,96 @@ inline void copy_bytes(unsigned char* to, const unsigned char* from, uint32_t n)
     }
 }
 
+// A procedure's initial local storage copied into its frame's (n is at least 8): short ones by
+// two overlapping moves.
+inline void copy_image(unsigned char* to, const unsigned char* from, uint32_t n) {
+    if (n <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n <= 32) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+// A computed argument's value stored into its parameter, as the chain would leave it.
+inline void put_arg(const call_arg& g, const xnode* X, const bases& b, unsigned char* dest) {
+    expr_stack.top = -1;
+    const xnode& v = X[g.value];
+    int64_t whole;
+    if (g.put_whole && v.ifn && v.ifn(X, v, b, &whole)) {
+        // A whole value stored into a binary parameter.
+        g.put_whole(g.dest, dest, whole);
+        if (v.last_plain) curr_sub = 0;
+    } else {
+        store(g.dest, dest, run_chain(X, g.value, b));
+    }
+}
+
+// Arguments that are constants leave the same bytes in their parameters on every call: they are
+// stored once into a copy of the initial local storage and left out of the arguments passed.
+// Only a parameter that no other argument's parameter overlaps is so stored.
+void fold_constant_args(call_rec& c, const xnode* X) {
+    if (!c.image || !c.local_size) return;
+    auto overlaps = [](const slot& a, const slot& b) {
+        uint32_t ea = a.storage + (a.occurs ? a.occurs : 1) * a.element;
+        uint32_t eb = b.storage + (b.occurs ? b.occurs : 1) * b.element;
+        return a.storage < eb && b.storage < ea;
+    };
+    std::vector<call_arg> kept;
+    for (size_t i = 0; i < c.args.size(); ++i) {
+        const call_arg& g = c.args[i];
+        bool fold = !g.copy && X[g.value].op == X_CONST;
+        for (size_t j = 0; fold && j < c.args.size(); ++j)
+            if (j != i && overlaps(g.dest, c.args[j].dest)) fold = false;
+        if (!fold) {
+            kept.push_back(g);
+            continue;
+        }
+        if (c.site_image.empty()) c.site_image.assign(c.image, c.image + c.local_size + 8);
+        unsigned char* data = nullptr;
+        bases none{{data, data}};
+        put_arg(g, X, none, c.site_image.data() + g.dest.storage);
+    }
+    if (!c.site_image.empty()) c.image = c.site_image.data();
+    c.args = std::move(kept);
+    expr_stack.top = -1;
+}
+
 // The first half of a call carried out here, as run_procedure carries it out for such a
 // procedure in a frame with modes: the frame made in `space` (current from now on) and the
-// arguments passed; null (nothing done) when the call must go through run_procedure.
-proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
+// arguments passed (b: the caller's areas); null (nothing done) when the call must go through
+// run_procedure.
+inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
     proc_frame* caller = cur_frame;
-    if (!screen_run.statements_ended || !caller || !caller->mode_list || !caller->window || !cur_prog) return nullptr;
+    if (!c.may_run_here || !caller || !caller->mode_list || !caller->window) return nullptr;
+    if ((c.flags & DOF_SAME) && !caller->cur_mode) return nullptr;
+    prog_ctx* level = current_level;
     // A table with customisation lists may give the procedure triggers and a window of its own.
-    if (current_level->custom_lists) return nullptr;
-    // The frame's modes as set_screen_modes would set them: the run goes on only with some.
-    if (c.flags & DOF_SHOW) return nullptr;
-    if (c.flags & DOF_SAME ? !caller->cur_mode : !c.has_modes) return nullptr;
+    if (level->custom_lists || !screen_run.statements_ended || !cur_prog) return nullptr;
     proc_frame& frame = *new (space) proc_frame;
     frame.previous = caller;
     frame.procedure = c.proc;
     if (c.local_size) {
         uint32_t bytes = c.local_size + 8;
-        frame.locals = c.storage ? c.storage : take_local_storage(bytes);
+        unsigned char* locals = c.storage ? c.storage : take_local_storage(bytes);
+        frame.locals = locals;
         frame.locals_size = bytes;
         c.storage = nullptr;
-        std::memcpy(frame.locals, c.image, bytes);
+        copy_image(locals, c.image, bytes);
         // The arguments, read in the caller's frame.
         for (const call_arg& g : c.args) {
-            unsigned char* dest = frame.locals + g.dest.storage;
+            unsigned char* dest = locals + g.dest.storage;
             if (g.copy) {
                 copy_bytes(dest, b.at(g.src) + g.src.storage, g.bytes);
                 curr_sub = 0;
-                continue;
-            }
-            expr_stack.top = -1;
-            const xnode& v = X[g.value];
-            int64_t whole;
-            if (g.put_whole && v.ifn && v.ifn(X, v, b, &whole)) {
-                // A whole value stored into a binary parameter, as the chain would leave it.
-                g.put_whole(g.dest, dest, whole);
-                if (v.last_plain) curr_sub = 0;
             } else {
-                store(g.dest, dest, run_chain(X, g.value, b));
+                put_arg(g, X, b, dest);
             }
         }
     }
-    prog_ctx* level = current_level;
     if (level->screens && c.number < level->screen_count) level->screens[c.number].counter[0] += 1;
     frame.window = caller->window;
     frame.row_origin = caller->row_origin;
@@ -1616,13 +1677,12 @@ proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space)
     cur_prog->stack = &frame;
     frame.table = level;
     prog_exit_status = 0;
-    frame.mode_counter = 0;
     return &frame;
 }
 
 // The second half, once the procedure's statements have run: the frame ended and the results
-// stored in the caller's fields.
-void call_leave(call_rec& c, const xnode* X, proc_frame& frame) {
+// stored in the caller's fields (b: the caller's areas).
+inline void call_leave(call_rec& c, const xnode* X, proc_frame& frame, const bases& b) {
     proc_frame* caller = frame.previous;
     tmp_reset();
     screen_run.statements_ended();
@@ -1631,7 +1691,6 @@ void call_leave(call_rec& c, const xnode* X, proc_frame& frame) {
     cur_frame = caller;
     cur_prog->stack = caller;
     if (c.local_size && c.returns) {
-        bases b = here();
         // The results, each stored in the caller's field and its joined copies.
         for (const call_result& g : c.results) {
             const unsigned char* src = (g.src.local ? frame.locals : b.area[0]) + g.src.storage;
@@ -1690,6 +1749,7 @@ int dec_run(dec_table* d, uint32_t index) {
     int loops_open = 0, loops_floor = 0, loops_limit = MAX_LOOPS;
     const dop* call_site = nullptr;  // the DO whose procedure's statements are running
     proc_frame* call_frame = nullptr;
+    bases call_B;                    // the caller's areas while they run
     alignas(proc_frame) unsigned char frame_space[sizeof(proc_frame)];
 #define CHAIN_END()                                \
     do {                                           \
@@ -1824,7 +1884,11 @@ value:
 call: {
     call_rec& c = d->calls[o->call];
     if (!call_site && loops_open < MAX_LOOPS && (call_frame = call_enter(c, X, B, frame_space))) {
-        B = here();
+        // The caller's frame and the data area stay as they are while the procedure's plain
+        // statements run.
+        call_B = B;
+        if (call_frame->locals) B.area[1] = call_frame->locals;
+        else B.area[1] = B.area[0];
         if (c.body_rec) {
             call_site = o;
             loops_floor = loops_open;
@@ -1832,7 +1896,9 @@ call: {
             o = &ops[c.body_rec];
             DISPATCH();
         }
-        call_leave(c, X, *call_frame);
+        call_leave(c, X, *call_frame, call_B);
+        B = call_B;
+        NEXT();
     } else {
         run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
         sub_screen_return = 0;
@@ -1847,8 +1913,8 @@ call_done:
     call_site = nullptr;
     loops_floor = 0;
     loops_limit = MAX_LOOPS;
-    call_leave(d->calls[o->call], X, *call_frame);
-    B = here();
+    call_leave(d->calls[o->call], X, *call_frame, call_B);
+    B = call_B;
     NEXT();
 next_by_offset:
     if (!o->next_off) CHAIN_END();
