@@ -179,7 +179,17 @@ struct dop {
     uint16_t in_flags = 0;
     int64_t in_k1 = 0, in_k2 = 0;
     int64_t for_lo = 0, for_hi = 0;
-    struct { uint8_t form = 0, local = 0; uint32_t storage = 0; } in_a, in_b;
+    struct place {
+        uint8_t form = 0, local = 0;
+        uint32_t storage = 0;
+    } in_a, in_b;
+    // The same links as next, jump and body_rec, as addresses once every record is made, and
+    // the interpreter's code for the record's kind (set by its first run).
+    const dop* next_p = nullptr;
+    const dop* jump_p = nullptr;
+    const dop* body_p = nullptr;
+    void* go = nullptr;
+    void* step_go = nullptr;  // K_WHILE with for_shape: the FOR step's code for the counter's form
 };
 enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
 
@@ -241,6 +251,7 @@ struct dec_table {
     std::vector<dop> ops;                 // record 0 unused
     std::vector<xnode> nodes;             // node 0 unused
     std::vector<iop> code;                // the flat whole-number programs (entry 0 unused)
+    bool threaded = false;                // every record's `go` is set
     std::vector<call_rec> calls;
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
 };
@@ -1370,7 +1381,7 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
 void choose_inline(dop& o, const std::vector<xnode>& X) {
     auto binary_field = [&](uint32_t i) { return X[i].op == X_LOAD && X[i].s.form != F_GENERAL; };
     auto whole_const = [&](uint32_t i) { return X[i].op == X_CONST && X[i].k_int; };
-    auto place = [&](auto& at, const slot& s) {
+    auto place = [&](dop::place& at, const slot& s) {
         at.form = s.form;
         at.local = s.local;
         at.storage = s.storage;
@@ -1439,6 +1450,41 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
     }
     uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
     return (o->in_flags & bit) ? 1 : 0;
+}
+
+// The second operand of a condition of shape S (see dop::in_shape), the first (l) read already:
+// false when a value is not whole.
+template <int S>
+[[gnu::always_inline]] inline bool shape_operand(const dop* o, const bases& B, int64_t& l, int64_t& r) {
+    if constexpr (S == IN_FK) {
+        r = o->in_k2;
+        return true;
+    } else if constexpr (S == IN_FF) {
+        return get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
+    } else {
+        if constexpr (S == IN_FOK) l += o->in_k1;
+        else if constexpr (S == IN_FOK_SUB) l -= o->in_k1;
+        else if constexpr (S == IN_FOK_MUL) {
+            if (__builtin_mul_overflow(l, o->in_k1, &l)) return false;
+        } else if (o->in_k1) {
+            l %= o->in_k1;  // num_remainder on whole operands: by zero the dividend
+        }
+        r = o->in_k2;
+        return exact(l);
+    }
+}
+// The operand v of f = f + v of shape S.
+template <int S>
+[[gnu::always_inline]] inline bool accum_operand(const dop* o, const xnode* X, const bases& B, int64_t& r) {
+    if constexpr (S == IN_FK) {
+        r = o->in_k2;
+        return true;
+    } else if constexpr (S == IN_FF) {
+        return get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
+    } else {
+        const xnode& v = X[o->operand];
+        return v.ifn(X, v, B, &r);
+    }
 }
 
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
@@ -1651,6 +1697,11 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind != K_WHILE) continue;
         uint32_t body = index_of(o.body);
         if (plain.chain(body, 0)) o.body_rec = body;
+    }
+    for (dop& o : d->ops) {
+        o.next_p = o.next ? &d->ops[o.next] : nullptr;
+        o.jump_p = o.jump ? &d->ops[o.jump] : nullptr;
+        o.body_p = o.body_rec ? &d->ops[o.body_rec] : nullptr;
     }
     t->dec = d;
 }
@@ -1891,13 +1942,33 @@ int dec_run(dec_table* d, uint32_t index) {
         if (call_site) goto call_done;             \
         return 0;                                  \
     } while (0)
-#define DISPATCH() goto* labels[o->kind]
+#define DISPATCH() goto* o->go
 #define NEXT()                                   \
     do {                                         \
-        if (!o->next) goto next_by_offset;       \
-        o = &ops[o->next];                       \
+        if (!o->next_p) goto next_by_offset;     \
+        o = o->next_p;                           \
         DISPATCH();                              \
     } while (0)
+#define FORMS(P) nullptr, &&P##_1, &&P##_2, &&P##_3, &&P##_4, &&P##_5, &&P##_6, &&P##_7
+    // The shapes carried out in line, chosen for their fields' forms.
+    static void* const for_labels[F_B8 + 1] = {FORMS(for_step)};
+    static void* const if_labels[IN_FOK_MOD + 1][F_B8 + 1] = {
+        {}, {FORMS(if_fk)}, {FORMS(if_ff)}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)},
+        {FORMS(if_fok_mod)}};
+    static void* const accum_labels[IN_NODE + 1][F_B8 + 1] = {
+        {}, {FORMS(accum_fk)}, {FORMS(accum_ff)}, {FORMS(accum_node)}};
+#undef FORMS
+    if (!d->threaded) {
+        for (dop& r : d->ops) {
+            r.go = labels[r.kind];
+            if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
+                r.go = if_labels[r.in_shape][r.in_a.form];
+            if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
+                r.go = accum_labels[r.in_shape][r.target.form];
+            if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL) r.step_go = for_labels[r.target.form];
+        }
+        d->threaded = true;
+    }
     DISPATCH();
 
 general: {
@@ -1920,8 +1991,8 @@ statement:
 go_to:
     signal_safe_point();
     if (o->jump_ends) CHAIN_END();
-    if (!o->jump) goto jump_by_offset;
-    o = &ops[o->jump];
+    if (!o->jump_p) goto jump_by_offset;
+    o = o->jump_p;
     DISPATCH();
 if_op: {
     if (o->in_shape && expr_stack.top == -1) {
@@ -1947,8 +2018,8 @@ if_op: {
     }
 if_false:
     if (o->jump_ends) CHAIN_END();
-    if (!o->jump) goto jump_by_offset;
-    o = &ops[o->jump];
+    if (!o->jump_p) goto jump_by_offset;
+    o = o->jump_p;
     DISPATCH();
 }
 while_op:
@@ -1968,7 +2039,7 @@ while_cond: {
     if (o->body_rec && loops_open < loops_limit) {
         // A plain body runs here, its end coming back to body_done.
         loops[loops_open++] = o;
-        o = &ops[o->body_rec];
+        o = o->body_p;
         DISPATCH();
     }
     int r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
@@ -1983,6 +2054,7 @@ while_cond: {
 body_done:
     o = loops[--loops_open];
     tmp_reset();
+    if (o->step_go && expr_stack.top == -1) goto* o->step_go;
     if (o->for_shape && expr_stack.top == -1) {
         // The FOR step and its comparison, as for_step makes them.
         const slot& t = o->target;
@@ -2004,14 +2076,14 @@ body_done:
         uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
         if (!(o->in_flags & bit)) NEXT();
         loops[loops_open++] = o;
-        o = &ops[o->body_rec];
+        o = o->body_p;
         DISPATCH();
     }
     if (o->for_step_fn && expr_stack.top == -1) {
         switch (o->for_step_fn(o, X, B)) {
             case 1:
                 loops[loops_open++] = o;
-                o = &ops[o->body_rec];
+                o = o->body_p;
                 DISPATCH();
             case 0: NEXT();
             case -2: goto while_cond;
@@ -2111,6 +2183,76 @@ call_done:
     call_leave(d->calls[o->call], X, *call_frame, call_B);
     B = call_B;
     NEXT();
+    // The FOR step and its comparison for a counter of form F (as for_step makes them).
+#define FOR_STEP(F)                                                                          \
+    for_step_##F: {                                                                          \
+        const slot& t = o->target;                                                           \
+        unsigned char* at = B.at(t) + t.storage;                                             \
+        int64_t f = load_int<F>(at), r;                                                      \
+        if ((F == F_B8 && !exact(f)) || !exact(f + o->for_step)) goto while_pass;            \
+        f += o->for_step;                                                                    \
+        store_whole<F>(t, at, f);                                                            \
+        curr_sub = 0;                                                                        \
+        if (t.joins) join_field(t.fld, nullptr);                                             \
+        bool unchanged = f >= o->for_lo && f <= o->for_hi;                                   \
+        if (sig_any_noted) {                                                                 \
+            sig_dispatch();                                                                  \
+            unchanged = false;                                                               \
+        }                                                                                    \
+        if (!unchanged) {                                                                    \
+            f = load_int<F>(at);                                                             \
+            if (F == F_B8 && !exact(f)) goto while_cond;                                     \
+        }                                                                                    \
+        if (o->for_shape == IN_FK) r = o->in_k2;                                             \
+        else if (!get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r)) goto while_cond; \
+        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
+        if (!(o->in_flags & bit)) NEXT();                                                    \
+        loops[loops_open++] = o;                                                             \
+        o = o->body_p;                                                                       \
+        DISPATCH();                                                                          \
+    }
+    // An IF of shape S whose first field has form F.
+#define IF_SHAPE(name, S, F)                                                                 \
+    name##_##F: {                                                                            \
+        if (expr_stack.top != -1) goto if_op;                                                \
+        int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage), r;                 \
+        if ((F == F_B8 && !exact(l)) || !shape_operand<S>(o, B, l, r)) goto if_op;           \
+        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
+        curr_sub = 0;                                                                        \
+        if (o->in_flags & bit) NEXT();                                                       \
+        goto if_false;                                                                       \
+    }
+    // f = f + v or f = f - v of shape S on a target of form F (as accum_node makes it).
+#define ACCUM_SHAPE(name, S, F)                                                              \
+    name##_##F: {                                                                            \
+        if (expr_stack.top != -1) goto assign;                                               \
+        const slot& t = o->target;                                                           \
+        unsigned char* p = B.at(t) + t.storage;                                              \
+        int64_t l = load_int<F>(p), r;                                                       \
+        if ((F == F_B8 && !exact(l)) || !accum_operand<S>(o, X, B, r)) goto assign;          \
+        int64_t sum = o->in_op ? l - r : l + r;                                              \
+        if (!exact(sum)) goto assign;                                                        \
+        store_whole<F>(t, p, sum);                                                           \
+        curr_sub = 0;                                                                        \
+        if (t.joins) join_field(t.fld, nullptr);                                             \
+        NEXT();                                                                              \
+    }
+#define EVERY_FORM(M, ...) M(__VA_ARGS__, 1) M(__VA_ARGS__, 2) M(__VA_ARGS__, 3) M(__VA_ARGS__, 4) \
+    M(__VA_ARGS__, 5) M(__VA_ARGS__, 6) M(__VA_ARGS__, 7)
+    FOR_STEP(1) FOR_STEP(2) FOR_STEP(3) FOR_STEP(4) FOR_STEP(5) FOR_STEP(6) FOR_STEP(7)
+    EVERY_FORM(IF_SHAPE, if_fk, IN_FK)
+    EVERY_FORM(IF_SHAPE, if_ff, IN_FF)
+    EVERY_FORM(IF_SHAPE, if_fok, IN_FOK)
+    EVERY_FORM(IF_SHAPE, if_fok_sub, IN_FOK_SUB)
+    EVERY_FORM(IF_SHAPE, if_fok_mul, IN_FOK_MUL)
+    EVERY_FORM(IF_SHAPE, if_fok_mod, IN_FOK_MOD)
+    EVERY_FORM(ACCUM_SHAPE, accum_fk, IN_FK)
+    EVERY_FORM(ACCUM_SHAPE, accum_ff, IN_FF)
+    EVERY_FORM(ACCUM_SHAPE, accum_node, IN_NODE)
+#undef EVERY_FORM
+#undef ACCUM_SHAPE
+#undef IF_SHAPE
+#undef FOR_STEP
 next_by_offset:
     if (!o->next_off) CHAIN_END();
     return run_ops_general(o->next_off);
