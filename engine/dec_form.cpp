@@ -1182,6 +1182,12 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
         default: store_whole<F_B8>(s, p, v); return;
     }
 }
+// A whole number the field's form holds (see form_range) stored as it is.
+template <int F>
+inline void write_plain(unsigned char* p, int64_t v) {
+    constexpr int n = F <= F_B2U ? 2 : F <= F_B4U ? 4 : F <= F_B6U ? 6 : 8;
+    write_be<n>(p, uint64_t(v));
+}
 // The whole numbers a binary field of a form holds and reads back as stored (below 2^53 for
 // eight bytes).
 inline void form_range(const slot& s, int64_t* lo, int64_t* hi) {
@@ -1413,6 +1419,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
     }
     if (o.kind == K_ASSIGN && o.accum) {
         const xnode& v = X[o.operand];
+        form_range(o.target, &o.for_lo, &o.for_hi);
         o.in_op = X[o.x].op == X_SUB;
         if (whole_const(o.operand)) {
             o.in_shape = IN_FK;
@@ -1950,22 +1957,32 @@ int dec_run(dec_table* d, uint32_t index) {
         DISPATCH();                              \
     } while (0)
 #define FORMS(P) nullptr, &&P##_1, &&P##_2, &&P##_3, &&P##_4, &&P##_5, &&P##_6, &&P##_7
-    // The shapes carried out in line, chosen for their fields' forms.
-    static void* const for_labels[F_B8 + 1] = {FORMS(for_step)};
+#define PAIRS(P) {}, {FORMS(P##_1)}, {FORMS(P##_2)}, {FORMS(P##_3)}, {FORMS(P##_4)}, {FORMS(P##_5)}, \
+                 {FORMS(P##_6)}, {FORMS(P##_7)}
+#define FOR_ROW(F) {&&for_step_##F##_0, &&for_step_##F##_1, &&for_step_##F##_2, &&for_step_##F##_3, \
+                    &&for_step_##F##_4, &&for_step_##F##_5, &&for_step_##F##_6, &&for_step_##F##_7}
+    // The shapes carried out in line, chosen for their fields' forms: by the first field's form
+    // and the second's (0: a constant).
+    static void* const for_labels[F_B8 + 1][F_B8 + 1] = {
+        {}, FOR_ROW(1), FOR_ROW(2), FOR_ROW(3), FOR_ROW(4), FOR_ROW(5), FOR_ROW(6), FOR_ROW(7)};
+    static void* const if_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(if_ff)};
+    static void* const accum_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(accum_ff)};
     static void* const if_labels[IN_FOK_MOD + 1][F_B8 + 1] = {
-        {}, {FORMS(if_fk)}, {FORMS(if_ff)}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)},
-        {FORMS(if_fok_mod)}};
-    static void* const accum_labels[IN_NODE + 1][F_B8 + 1] = {
-        {}, {FORMS(accum_fk)}, {FORMS(accum_ff)}, {FORMS(accum_node)}};
+        {}, {FORMS(if_fk)}, {}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)}, {FORMS(if_fok_mod)}};
+    static void* const accum_labels[IN_NODE + 1][F_B8 + 1] = {{}, {FORMS(accum_fk)}, {}, {FORMS(accum_node)}};
+#undef FOR_ROW
+#undef PAIRS
 #undef FORMS
     if (!d->threaded) {
         for (dop& r : d->ops) {
             r.go = labels[r.kind];
             if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
-                r.go = if_labels[r.in_shape][r.in_a.form];
+                r.go = r.in_shape == IN_FF ? if_ff_labels[r.in_a.form][r.in_b.form] : if_labels[r.in_shape][r.in_a.form];
             if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
-                r.go = accum_labels[r.in_shape][r.target.form];
-            if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL) r.step_go = for_labels[r.target.form];
+                r.go = r.in_shape == IN_FF ? accum_ff_labels[r.target.form][r.in_b.form]
+                                           : accum_labels[r.in_shape][r.target.form];
+            if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
+                r.step_go = for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
         }
         d->threaded = true;
     }
@@ -2183,28 +2200,36 @@ call_done:
     call_leave(d->calls[o->call], X, *call_frame, call_B);
     B = call_B;
     NEXT();
-    // The FOR step and its comparison for a counter of form F (as for_step makes them).
-#define FOR_STEP(F)                                                                          \
-    for_step_##F: {                                                                          \
+    // The FOR step and its comparison for a counter of form F and a bound that is a constant
+    // (G 0) or a field of form G, as for_step makes them. A value the counter's form holds is
+    // stored as it is and reads back unchanged.
+#define FOR_STEP(F, G)                                                                       \
+    for_step_##F##_##G: {                                                                    \
         const slot& t = o->target;                                                           \
         unsigned char* at = B.at(t) + t.storage;                                             \
         int64_t f = load_int<F>(at), r;                                                      \
-        if ((F == F_B8 && !exact(f)) || !exact(f + o->for_step)) goto while_pass;            \
+        if (F == F_B8 && !exact(f)) goto while_pass;                                         \
         f += o->for_step;                                                                    \
-        store_whole<F>(t, at, f);                                                            \
+        if (f >= o->for_lo && f <= o->for_hi) {                                              \
+            write_plain<F>(at, f);                                                           \
+        } else {                                                                             \
+            if (!exact(f)) goto while_pass;                                                  \
+            store_whole<F>(t, at, f);                                                        \
+            f = load_int<F>(at);                                                             \
+        }                                                                                    \
         curr_sub = 0;                                                                        \
         if (t.joins) join_field(t.fld, nullptr);                                             \
-        bool unchanged = f >= o->for_lo && f <= o->for_hi;                                   \
         if (sig_any_noted) {                                                                 \
             sig_dispatch();                                                                  \
-            unchanged = false;                                                               \
-        }                                                                                    \
-        if (!unchanged) {                                                                    \
             f = load_int<F>(at);                                                             \
-            if (F == F_B8 && !exact(f)) goto while_cond;                                     \
         }                                                                                    \
-        if (o->for_shape == IN_FK) r = o->in_k2;                                             \
-        else if (!get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r)) goto while_cond; \
+        if (F == F_B8 && !exact(f)) goto while_cond;                                         \
+        if (G == 0) {                                                                        \
+            r = o->in_k2;                                                                    \
+        } else {                                                                             \
+            r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
+            if (G == F_B8 && !exact(r)) goto while_cond;                                     \
+        }                                                                                    \
         uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
         if (!(o->in_flags & bit)) NEXT();                                                    \
         loops[loops_open++] = o;                                                             \
@@ -2222,7 +2247,31 @@ call_done:
         if (o->in_flags & bit) NEXT();                                                       \
         goto if_false;                                                                       \
     }
-    // f = f + v or f = f - v of shape S on a target of form F (as accum_node makes it).
+    // An IF comparing a field of form F with one of form G.
+#define IF_FIELDS(F, G)                                                                      \
+    if_ff_##F##_##G: {                                                                       \
+        if (expr_stack.top != -1) goto if_op;                                                \
+        int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage);                    \
+        int64_t r = load_int<G>(B.area[o->in_b.local] + o->in_b.storage);                    \
+        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto if_op;                \
+        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
+        curr_sub = 0;                                                                        \
+        if (o->in_flags & bit) NEXT();                                                       \
+        goto if_false;                                                                       \
+    }
+    // f = f + v or f = f - v on a target of form F (as accum_node makes it), v of shape S or a
+    // field of form G; a result the target's form holds is stored as it is.
+#define ACCUM_END(F)                                                                         \
+    int64_t sum = o->in_op ? l - r : l + r;                                                  \
+    if (sum >= o->for_lo && sum <= o->for_hi) {                                              \
+        write_plain<F>(p, sum);                                                              \
+    } else {                                                                                 \
+        if (!exact(sum)) goto assign;                                                        \
+        store_whole<F>(t, p, sum);                                                           \
+    }                                                                                        \
+    curr_sub = 0;                                                                            \
+    if (t.joins) join_field(t.fld, nullptr);                                                 \
+    NEXT();
 #define ACCUM_SHAPE(name, S, F)                                                              \
     name##_##F: {                                                                            \
         if (expr_stack.top != -1) goto assign;                                               \
@@ -2230,27 +2279,39 @@ call_done:
         unsigned char* p = B.at(t) + t.storage;                                              \
         int64_t l = load_int<F>(p), r;                                                       \
         if ((F == F_B8 && !exact(l)) || !accum_operand<S>(o, X, B, r)) goto assign;          \
-        int64_t sum = o->in_op ? l - r : l + r;                                              \
-        if (!exact(sum)) goto assign;                                                        \
-        store_whole<F>(t, p, sum);                                                           \
-        curr_sub = 0;                                                                        \
-        if (t.joins) join_field(t.fld, nullptr);                                             \
-        NEXT();                                                                              \
+        ACCUM_END(F)                                                                         \
+    }
+#define ACCUM_FIELDS(F, G)                                                                   \
+    accum_ff_##F##_##G: {                                                                    \
+        if (expr_stack.top != -1) goto assign;                                               \
+        const slot& t = o->target;                                                           \
+        unsigned char* p = B.at(t) + t.storage;                                              \
+        int64_t l = load_int<F>(p);                                                          \
+        int64_t r = load_int<G>(B.area[o->in_b.local] + o->in_b.storage);                    \
+        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto assign;               \
+        ACCUM_END(F)                                                                         \
     }
 #define EVERY_FORM(M, ...) M(__VA_ARGS__, 1) M(__VA_ARGS__, 2) M(__VA_ARGS__, 3) M(__VA_ARGS__, 4) \
     M(__VA_ARGS__, 5) M(__VA_ARGS__, 6) M(__VA_ARGS__, 7)
-    FOR_STEP(1) FOR_STEP(2) FOR_STEP(3) FOR_STEP(4) FOR_STEP(5) FOR_STEP(6) FOR_STEP(7)
+#define EVERY_PAIR(M) EVERY_FORM(M, 1) EVERY_FORM(M, 2) EVERY_FORM(M, 3) EVERY_FORM(M, 4) \
+    EVERY_FORM(M, 5) EVERY_FORM(M, 6) EVERY_FORM(M, 7)
+    EVERY_PAIR(FOR_STEP)
+    FOR_STEP(1, 0) FOR_STEP(2, 0) FOR_STEP(3, 0) FOR_STEP(4, 0) FOR_STEP(5, 0) FOR_STEP(6, 0) FOR_STEP(7, 0)
     EVERY_FORM(IF_SHAPE, if_fk, IN_FK)
-    EVERY_FORM(IF_SHAPE, if_ff, IN_FF)
+    EVERY_PAIR(IF_FIELDS)
     EVERY_FORM(IF_SHAPE, if_fok, IN_FOK)
     EVERY_FORM(IF_SHAPE, if_fok_sub, IN_FOK_SUB)
     EVERY_FORM(IF_SHAPE, if_fok_mul, IN_FOK_MUL)
     EVERY_FORM(IF_SHAPE, if_fok_mod, IN_FOK_MOD)
     EVERY_FORM(ACCUM_SHAPE, accum_fk, IN_FK)
-    EVERY_FORM(ACCUM_SHAPE, accum_ff, IN_FF)
+    EVERY_PAIR(ACCUM_FIELDS)
     EVERY_FORM(ACCUM_SHAPE, accum_node, IN_NODE)
+#undef EVERY_PAIR
 #undef EVERY_FORM
+#undef ACCUM_FIELDS
 #undef ACCUM_SHAPE
+#undef ACCUM_END
+#undef IF_FIELDS
 #undef IF_SHAPE
 #undef FOR_STEP
 next_by_offset:
