@@ -202,6 +202,8 @@ struct call_rec {
     uint8_t returns = 0;      // the procedure has results
     // The DO may run here at all: not SHOW, and its frame gets modes (SAME, or a mode list).
     uint8_t may_run_here = 0;
+    // Every argument passed is a copy; every result is a copy into a field without joins.
+    uint8_t args_copied = 0, results_copied = 0;
     const unsigned char* image = nullptr;  // the initial local storage
     // The initial local storage with the arguments that are constants already stored (the same
     // bytes their stores would leave); image points at it when there are such arguments.
@@ -1634,13 +1636,19 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     if (!c.site_image.empty()) c.image = c.site_image.data();
     c.args = std::move(kept);
     expr_stack.top = -1;
+    c.args_copied = 1;
+    for (const call_arg& g : c.args)
+        if (!g.copy) c.args_copied = 0;
+    c.results_copied = c.returns && !c.results.empty();
+    for (const call_result& g : c.results)
+        if (!g.copy || g.dest.joins) c.results_copied = 0;
 }
 
 // The first half of a call carried out here, as run_procedure carries it out for such a
 // procedure in a frame with modes: the frame made in `space` (current from now on) and the
 // arguments passed (b: the caller's areas); null (nothing done) when the call must go through
 // run_procedure.
-inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
+[[gnu::always_inline]] inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
     proc_frame* caller = cur_frame;
     if (!c.may_run_here || !caller || !caller->mode_list || !caller->window) return nullptr;
     if ((c.flags & DOF_SAME) && !caller->cur_mode) return nullptr;
@@ -1658,7 +1666,10 @@ inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void*
         c.storage = nullptr;
         copy_image(locals, c.image, bytes);
         // The arguments, read in the caller's frame.
-        for (const call_arg& g : c.args) {
+        if (c.args_copied) {
+            for (const call_arg& g : c.args) copy_bytes(locals + g.dest.storage, b.at(g.src) + g.src.storage, g.bytes);
+            if (!c.args.empty()) curr_sub = 0;
+        } else for (const call_arg& g : c.args) {
             unsigned char* dest = locals + g.dest.storage;
             if (g.copy) {
                 copy_bytes(dest, b.at(g.src) + g.src.storage, g.bytes);
@@ -1682,7 +1693,7 @@ inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void*
 
 // The second half, once the procedure's statements have run: the frame ended and the results
 // stored in the caller's fields (b: the caller's areas).
-inline void call_leave(call_rec& c, const xnode* X, proc_frame& frame, const bases& b) {
+[[gnu::always_inline]] inline void call_leave(call_rec& c, const xnode* X, proc_frame& frame, const bases& b) {
     proc_frame* caller = frame.previous;
     tmp_reset();
     screen_run.statements_ended();
@@ -1690,7 +1701,11 @@ inline void call_leave(call_rec& c, const xnode* X, proc_frame& frame, const bas
     prog_exit_status = frame.exit_status;
     cur_frame = caller;
     cur_prog->stack = caller;
-    if (c.local_size && c.returns) {
+    if (c.results_copied) {
+        for (const call_result& g : c.results)
+            copy_bytes(b.at(g.dest) + g.dest.storage, (g.src.local ? frame.locals : b.area[0]) + g.src.storage, g.bytes);
+        curr_sub = 0;
+    } else if (c.local_size && c.returns) {
         // The results, each stored in the caller's field and its joined copies.
         for (const call_result& g : c.results) {
             const unsigned char* src = (g.src.local ? frame.locals : b.area[0]) + g.src.storage;
