@@ -1,0 +1,146 @@
+// Deeper whole-number trees (array elements chosen by row times width plus column, products of
+// elements, sums of products, remainders by expressions that come to zero) give the same results
+// through the decoded form as through the general path, for every storage form: values near
+// 2^53 where products leave the whole numbers, truncation into the field, subscripts out of
+// range (the subscripting error reported once, when x is 7), negative values in unsigned fields.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/engine/engine_run.h"
+#include "tests/engine/value_forms.h"
+
+namespace {
+
+const char* const trees_source =
+    "procedure main\n"
+    "parameters a pic s9(18) b pic s9(18)\n"
+    "returning r1 pic s9(18) r2 pic s9(18) r3 pic s9(18) r4 pic s9(18) r5 pic s9(18) r6 FORM r7 FORM\n"
+    "          r8 pic s9(18) r9 FORM\n"
+    "local field x FORM\n"
+    "local field y FORM\n"
+    "local field i pic 9(4)\n"
+    "local field j pic 9(4)\n"
+    "local field n pic 9(4)\n"
+    "local field v FORM occurs 12 times\n"
+    "local field w FORM occurs 12 times\n"
+    "  set x = a\n"
+    "  set y = b\n"
+    "  set n = 3\n"
+    "  for i = 0 to 3\n"
+    "    for j = 0 to n - 1\n"
+    "      set v[i * n + j + 1] = x * i - y + j\n"
+    "      set w[j * 4 + i + 1] = (y - j) * (i + 1) + x % 5\n"
+    "    end-for\n"
+    "  end-for\n"
+    "  set r1 = 0\n"
+    "  set r2 = 0\n"
+    "  for i = 0 to 3\n"
+    "    for j = 0 to n - 1\n"
+    "      set r1 += v[i * n + j + 1] * w[j * 4 + i + 1]\n"
+    "      set r2 += (v[i * n + j + 1] - x) * 3 + w[j * 4 + i + 1] % (y - y)\n"
+    "    end-for\n"
+    "  end-for\n"
+    "  set r3 = x * y - (x + 1) * (y - 1)\n"
+    "  set r5 = 0 - (x * 3 + y) * (i - j)\n"
+    "  set r6 = x * y + x * 2 - y % (x - x)\n"
+    "  set r7 = (x + y) * (x - y) % 1000\n"
+    "  set r8 = v[n * 4 - 11] * 2\n"
+    "  set r9 = v[i * n - j * 2 + 1] - w[j + i * 2]\n"
+    "  if v[i * 2 + j] * 2 > x * y - 1 then\n"
+    "    set r8 += 1\n"
+    "  end-if\n"
+    "  set r4 = v[(x % 12 + 12) % 12 + 1] + w[(y * 2 % 12 + 12) % 12 + 1]\n"
+    "  if x = 7 then\n"
+    "    set r4 += v[n * 5]\n"
+    "  end-if\n"
+    "end-procedure\n";
+
+run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
+    if (general) setenv("TVX_GENERAL_PATH", "1", 1);
+    run_result r = root.run("trees", args);
+    unsetenv("TVX_GENERAL_PATH");
+    return r;
+}
+
+class decoded_trees : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(decoded_trees, DeepTreesAgree) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/trees.spl") << with_form(trees_source, GetParam());
+    ASSERT_EQ(root.compile("trees.spl"), 0) << GetParam();
+    std::vector<std::vector<std::string>> cases = {
+        {"0", "0"},
+        {"1", "-1"},
+        {"7", "3"},
+        {"-7", "3"},
+        {"32767", "-32768"},
+        {"65535", "2"},
+        {"94906265", "94906267"},
+        {"2147483647", "-2147483648"},
+        {"4294967295", "4294967296"},
+        {"9007199254740991", "1"},
+        {"9007199254740992", "-9007199254740993"},
+        {"999999999999999999", "3"},
+        {"-999999999999999999", "-999999999999999999"},
+        {"3002399751580331", "-3"},
+    };
+    std::mt19937 gen(27122026);
+    for (int i = 0; i < 6; ++i) {
+        int digits = std::uniform_int_distribution<int>(1, 17)(gen);
+        long long top = 1;
+        for (int k = 0; k < digits; ++k) top *= 10;
+        std::uniform_int_distribution<long long> value(-top, top);
+        cases.push_back({std::to_string(value(gen)), std::to_string(value(gen))});
+    }
+    for (const auto& args : cases) {
+        run_result fast = run_with(root, args, false);
+        run_result general = run_with(root, args, true);
+        std::string what = std::string(GetParam()) + " " + args[0] + " " + args[1];
+        EXPECT_EQ(fast.status, general.status) << what;
+        EXPECT_EQ(fast.params, general.params) << what;
+        EXPECT_EQ(fast.output, general.output) << what;
+        // x = 7 ends on a subscripting error (so does -7 in an unsigned field); every other run
+        // returns its values.
+        if (args[0] != "7" && args[0] != "-7") EXPECT_FALSE(fast.params.empty()) << what << fast.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    storage_forms, decoded_trees,
+    ::testing::Values("pic s9(4)", "pic 9(4)", "pic s9(9)", "pic 9(9)", "pic s9(13)", "pic 9(13)", "pic s9(18)",
+                      "pic 9(18)", "pic s9(5) type zoned", "type decimal pic s9(7).99", "type packed pic s9(7).99",
+                      "type float", "pic s9(6).999"),
+    [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
+
+// Known results for one form: the matrix of products summed, the subscripts in range.
+TEST(decoded_trees, KnownResults) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/trees.spl") << with_form(trees_source, "pic s9(9)");
+    ASSERT_EQ(root.compile("trees.spl"), 0);
+    run_result r = root.run("trees", {"2", "5"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // v[i*3+j+1] = 2i - 5 + j, w[j*4+i+1] = (5 - j)(i + 1) + 2; r1 sums their products over
+    // i = 0..3, j = 0..2; r2 sums (v - 2) * 3 + w (the remainder by zero is the dividend).
+    long long r1 = 0, r2 = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j) {
+            long long v = 2 * i - 5 + j, w = (5 - j) * (i + 1) + 2;
+            r1 += v * w;
+            r2 += (v - 2) * 3 + w;
+        }
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = r.params.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(r.params.substr(at, nl - at));
+    ASSERT_GE(lines.size(), 3u) << r.params;
+    EXPECT_EQ(lines[0], std::to_string(r1));
+    EXPECT_EQ(lines[1], std::to_string(r2));
+    // r3 = 2 * 5 - 3 * 4.
+    EXPECT_EQ(lines[2], "-2");
+}
+
+}  // namespace
