@@ -152,7 +152,13 @@ struct dop {
     // chosen for the field's form, the operator and v's kind (v is node `operand`).
     void (*accum)(const dop* o, const xnode* X, const bases& b) = nullptr;
     uint32_t operand = 0;
-    slot source;              // K_COPY
+    slot source;              // K_COPY; K_ASSIGN with assign_pair: the left operand
+    // K_ASSIGN of t = x + y or t = x - y on plain binary fields, y a field of x's form or a whole
+    // constant (k): the whole statement, chosen for the forms and the operator; false (nothing
+    // stored) when a value is not whole below 2^53.
+    bool (*assign_pair)(const dop* o, const bases& b) = nullptr;
+    slot right;
+    int64_t k = 0;
     uint32_t call = 0;        // K_CALL: its call record
     // K_WHILE with the FOR step fused: the step and the comparison chosen for the counter's form
     // and the bound's kind (the counter's slot is `target`). 1: the body runs; 0: the loop ends;
@@ -1281,6 +1287,63 @@ constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_seque
     return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
 }
 constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+// See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one.
+template <int F, int OP, int L, bool K>
+bool assign_pair(const dop* o, const bases& b) {
+    int64_t x = load_int<L>(b.at(o->source) + o->source.storage);
+    if (L == F_B8 && !exact(x)) return false;
+    int64_t y;
+    if constexpr (K) {
+        y = o->k;
+    } else {
+        y = load_int<L>(b.at(o->right) + o->right.storage);
+        if (L == F_B8 && !exact(y)) return false;
+    }
+    int64_t z = OP == B_ADD ? x + y : x - y;
+    if (!exact(z)) return false;
+    const slot& t = o->target;
+    store_whole<F>(t, b.at(t) + t.storage, z);
+    curr_sub = 0;
+    if (t.joins) join_field(t.fld, nullptr);
+    return true;
+}
+using assign_pair_t = bool (*)(const dop*, const bases&);
+template <int F, int OP, bool K, int... L>
+constexpr std::array<assign_pair_t, sizeof...(L)> assign_pair_row(std::integer_sequence<int, L...>) {
+    return {(L == F_GENERAL ? nullptr : &assign_pair<F, OP, (L == F_GENERAL ? F_B8 : L), K>)...};
+}
+template <int F>
+constexpr std::array<std::array<assign_pair_t, F_B8 + 1>, 4> assign_pair_plane() {
+    return {assign_pair_row<F, B_ADD, false>(std::make_integer_sequence<int, F_B8 + 1>()),
+            assign_pair_row<F, B_SUB, false>(std::make_integer_sequence<int, F_B8 + 1>()),
+            assign_pair_row<F, B_ADD, true>(std::make_integer_sequence<int, F_B8 + 1>()),
+            assign_pair_row<F, B_SUB, true>(std::make_integer_sequence<int, F_B8 + 1>())};
+}
+template <int... F>
+constexpr std::array<std::array<std::array<assign_pair_t, F_B8 + 1>, 4>, sizeof...(F)> assign_pair_space(
+    std::integer_sequence<int, F...>) {
+    return {assign_pair_plane<(F == F_GENERAL ? F_B8 : F)>()...};
+}
+// By the target's form, the operator (and whether the right operand is a constant), the left
+// operand's form.
+constexpr auto assign_pair_fns = assign_pair_space(std::make_integer_sequence<int, F_B8 + 1>());
+
+// Chooses assign_pair for a K_ASSIGN whose chain has a whole-number evaluation.
+void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
+    if (o.kind != K_ASSIGN || o.accum || o.sub || !o.x || o.target.form == F_GENERAL) return;
+    const xnode& v = X[o.x];
+    if (!v.ifn || v.prog || (v.op != X_ADD && v.op != X_SUB)) return;
+    const xnode& l = X[v.a];
+    const xnode& r = X[v.b];
+    if (l.op != X_LOAD || l.s.form == F_GENERAL) return;
+    bool k = v.right_const != 0;
+    if (k ? r.op != X_CONST || !r.k_int : r.op != X_LOAD || r.s.form != l.s.form) return;
+    o.source = l.s;
+    if (k) o.k = r.ki;
+    else o.right = r.s;
+    o.assign_pair = assign_pair_fns[o.target.form][(v.op == X_ADD ? 0 : 1) + (k ? 2 : 0)][l.s.form];
+}
+
 using get_whole_t = int64_t (*)(const unsigned char*);
 template <int... F>
 constexpr std::array<get_whole_t, sizeof...(F)> get_whole_row(std::integer_sequence<int, F...>) {
@@ -1476,6 +1539,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
+        choose_assign_pair(o, d->nodes);
         if (o.kind == K_CALL) {
             for (call_arg& g : d->calls[o.call].args)
                 if (!g.copy && fld_is_number(g.dest.size)) g.put_whole = put_whole_fns[g.dest.form];
@@ -1875,6 +1939,7 @@ while_pass:
     }
     goto while_op;
 assign:
+    if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
     assign_number(o, X, B);
     NEXT();
 copy: {
