@@ -170,7 +170,24 @@ struct dop {
     int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
     // K_ASSIGN to a binary field: the store of a whole value, chosen for the field's form.
     void (*put_whole)(const slot& s, unsigned char* p, int64_t whole) = nullptr;
+    // Carried out in the interpreter's own walk, on whole numbers (each falls back to the forms
+    // above when a value is not whole):
+    // - K_WHILE with for_step_fn, the bound a whole constant or a plain binary field (for_shape,
+    //   the bound as in the condition's shape): for_lo..for_hi is what the counter's form holds,
+    //   a value stored there read back unchanged;
+    // - K_IF, K_WHILE with cond: in_shape IN_FK (a plain binary field in_a against the constant
+    //   in_k2), IN_FF (against the field in_b), IN_FOK + op (in_a op in_k1 against in_k2, op:
+    //   add, subtract, multiply, remainder);
+    // - K_ASSIGN with accum: in_shape IN_FK (f = f + in_k2), IN_FF (f = f + the field in_b),
+    //   IN_NODE (f = f + the node `operand`), in_op add or subtract.
+    uint8_t in_shape = 0, in_op = 0;
+    uint8_t for_shape = 0;    // K_WHILE: IN_FK or IN_FF, the bound being the condition's
+    uint16_t in_flags = 0;
+    int64_t in_k1 = 0, in_k2 = 0;
+    int64_t for_lo = 0, for_hi = 0;
+    struct { uint8_t form = 0, local = 0; uint32_t storage = 0; } in_a, in_b;
 };
+enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
 
 // One argument of a decoded DO: the parameter's storage in the new frame's local storage, filled
 // with a copy of a field of the same form or with the value of a compiled numeric chain.
@@ -1136,6 +1153,46 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
     else write_be<8>(p, u);
 }
 
+
+// A binary field's whole number by its form, read in the interpreter's walk; false when an
+// eight-byte value is beyond what a double holds exactly.
+[[gnu::always_inline]] inline bool get_int(uint8_t form, const unsigned char* p, int64_t* v) {
+    switch (form) {
+        case F_B2S: *v = load_int<F_B2S>(p); return true;
+        case F_B2U: *v = load_int<F_B2U>(p); return true;
+        case F_B4S: *v = load_int<F_B4S>(p); return true;
+        case F_B4U: *v = load_int<F_B4U>(p); return true;
+        case F_B6S: *v = load_int<F_B6S>(p); return true;
+        case F_B6U: *v = load_int<F_B6U>(p); return true;
+        default: *v = load_int<F_B8>(p); return exact(*v);
+    }
+}
+// store_whole by the field's form.
+[[gnu::always_inline]] inline void put_int(const slot& s, unsigned char* p, int64_t v) {
+    switch (s.form) {
+        case F_B2S: store_whole<F_B2S>(s, p, v); return;
+        case F_B2U: store_whole<F_B2U>(s, p, v); return;
+        case F_B4S: store_whole<F_B4S>(s, p, v); return;
+        case F_B4U: store_whole<F_B4U>(s, p, v); return;
+        case F_B6S: store_whole<F_B6S>(s, p, v); return;
+        case F_B6U: store_whole<F_B6U>(s, p, v); return;
+        default: store_whole<F_B8>(s, p, v); return;
+    }
+}
+// The whole numbers a binary field of a form holds and reads back as stored (below 2^53 for
+// eight bytes).
+inline void form_range(const slot& s, int64_t* lo, int64_t* hi) {
+    switch (s.form) {
+        case F_B2S: *lo = -32768; *hi = 32767; return;
+        case F_B2U: *lo = 0; *hi = 65535; return;
+        case F_B4S: *lo = -2147483648ll; *hi = 2147483647; return;
+        case F_B4U: *lo = 0; *hi = 4294967295ll; return;
+        case F_B6S: *lo = -(int64_t(1) << 47); *hi = (int64_t(1) << 47) - 1; return;
+        case F_B6U: *lo = 0; *hi = (int64_t(1) << 48) - 1; return;
+        default: *lo = fld_is_signed(s.size) ? -(EXACT - 1) : 0; *hi = EXACT - 1; return;
+    }
+}
+
 template <int F, int OP, int K>
 void accum_node(const dop* o, const xnode* X, const bases& b) {
     const slot& t = o->target;
@@ -1373,6 +1430,82 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
     o.for_step_fn = for_step_fns[p.target.form][operand_kind(r)];
 }
 
+
+// The shapes carried out in the interpreter's own walk (see dop::in_shape).
+void choose_inline(dop& o, const std::vector<xnode>& X) {
+    auto binary_field = [&](uint32_t i) { return X[i].op == X_LOAD && X[i].s.form != F_GENERAL; };
+    auto whole_const = [&](uint32_t i) { return X[i].op == X_CONST && X[i].k_int; };
+    auto place = [&](auto& at, const slot& s) {
+        at.form = s.form;
+        at.local = s.local;
+        at.storage = s.storage;
+    };
+    if ((o.kind == K_IF || o.kind == K_WHILE) && o.cond && o.cond_plain) {
+        const xnode& c = X[o.x];
+        const xnode& l = X[c.a];
+        o.in_flags = c.flags;
+        if (binary_field(c.a) && whole_const(c.b)) {
+            o.in_shape = IN_FK;
+            place(o.in_a, l.s);
+            o.in_k2 = X[c.b].ki;
+        } else if (binary_field(c.a) && binary_field(c.b)) {
+            o.in_shape = IN_FF;
+            place(o.in_a, l.s);
+            place(o.in_b, X[c.b].s);
+        } else if ((l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD) && l.ifn && binary_field(l.a) &&
+                   whole_const(l.b) && whole_const(c.b)) {
+            o.in_shape = uint8_t(IN_FOK + (l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3));
+            place(o.in_a, X[l.a].s);
+            o.in_k1 = X[l.b].ki;
+            o.in_k2 = X[c.b].ki;
+        }
+        if (o.kind == K_WHILE && o.for_step_fn && (o.in_shape == IN_FK || o.in_shape == IN_FF)) {
+            o.for_shape = o.in_shape;
+            form_range(o.target, &o.for_lo, &o.for_hi);
+        }
+        return;
+    }
+    if (o.kind == K_ASSIGN && o.accum) {
+        const xnode& v = X[o.operand];
+        o.in_op = X[o.x].op == X_SUB;
+        if (whole_const(o.operand)) {
+            o.in_shape = IN_FK;
+            o.in_k2 = v.ki;
+        } else if (binary_field(o.operand)) {
+            o.in_shape = IN_FF;
+            place(o.in_b, v.s);
+        } else if (v.op != X_LOAD && v.op != X_CONST && v.ifn) {
+            o.in_shape = IN_NODE;
+        }
+    }
+}
+
+// A condition of a shape above on whole numbers: 1 or 0, -1 when a value is not whole.
+[[gnu::always_inline]] inline int in_condition(const dop* o, const bases& B) {
+    int64_t l, r;
+    if (!get_int(o->in_a.form, B.area[o->in_a.local] + o->in_a.storage, &l)) return -1;
+    switch (o->in_shape) {
+        case IN_FK: r = o->in_k2; break;
+        case IN_FF:
+            if (!get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r)) return -1;
+            break;
+        case IN_FOK: l += o->in_k1; goto constant;
+        case IN_FOK_SUB: l -= o->in_k1; goto constant;
+        case IN_FOK_MUL:
+            if (__builtin_mul_overflow(l, o->in_k1, &l)) return -1;
+            goto constant;
+        default:
+            // num_remainder on whole operands: by zero the dividend.
+            if (o->in_k1) l %= o->in_k1;
+        constant:
+            if (!exact(l)) return -1;
+            r = o->in_k2;
+            break;
+    }
+    uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
+    return (o->in_flags & bit) ? 1 : 0;
+}
+
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
 inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
@@ -1540,6 +1673,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
         choose_assign_pair(o, d->nodes);
+        choose_inline(o, d->nodes);
         if (o.kind == K_CALL) {
             for (call_arg& g : d->calls[o.call].args)
                 if (!g.copy && fld_is_number(g.dest.size)) g.put_whole = put_whole_fns[g.dest.form];
@@ -1869,6 +2003,14 @@ go_to:
     o = &ops[o->jump];
     DISPATCH();
 if_op: {
+    if (o->in_shape && expr_stack.top == -1) {
+        int t = in_condition(o, B);
+        if (t >= 0) {
+            curr_sub = 0;
+            if (t) NEXT();
+            goto if_false;
+        }
+    }
     if (o->cond && expr_stack.top == -1) {
         int t = o->cond(X, X[o->x], B);
         if (t >= 0) {
@@ -1892,7 +2034,9 @@ while_op:
     signal_safe_point();
 while_cond: {
     int t = -1;
-    if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
+    if (o->in_shape && expr_stack.top == -1 && (t = in_condition(o, B)) >= 0) {
+        curr_sub = 0;
+    } else if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
         if (o->cond_plain) curr_sub = 0;
     } else {
         double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
@@ -1918,6 +2062,30 @@ while_cond: {
 body_done:
     o = loops[--loops_open];
     tmp_reset();
+    if (o->for_shape && expr_stack.top == -1) {
+        // The FOR step and its comparison, as for_step makes them.
+        const slot& t = o->target;
+        unsigned char* at = B.at(t) + t.storage;
+        int64_t f, r;
+        if (!get_int(t.form, at, &f) || !exact(f + o->for_step)) goto while_pass;
+        f += o->for_step;
+        put_int(t, at, f);
+        curr_sub = 0;
+        if (t.joins) join_field(t.fld, nullptr);
+        bool unchanged = f >= o->for_lo && f <= o->for_hi;
+        if (sig_any_noted) {
+            sig_dispatch();
+            unchanged = false;
+        }
+        if (!unchanged && !get_int(t.form, at, &f)) goto while_cond;
+        if (o->for_shape == IN_FK) r = o->in_k2;
+        else if (!get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r)) goto while_cond;
+        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
+        if (!(o->in_flags & bit)) NEXT();
+        loops[loops_open++] = o;
+        o = &ops[o->body_rec];
+        DISPATCH();
+    }
     if (o->for_step_fn && expr_stack.top == -1) {
         switch (o->for_step_fn(o, X, B)) {
             case 1:
@@ -1940,6 +2108,33 @@ while_pass:
     goto while_op;
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
+    if (o->in_shape && expr_stack.top == -1) {
+        // f = f + v and f = f - v on whole numbers, as accum_node makes them.
+        const slot& t = o->target;
+        unsigned char* p = B.at(t) + t.storage;
+        int64_t l, r;
+        if (get_int(t.form, p, &l)) {
+            bool whole;
+            if (o->in_shape == IN_FK) {
+                r = o->in_k2;
+                whole = true;
+            } else if (o->in_shape == IN_FF) {
+                whole = get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
+            } else {
+                const xnode& v = X[o->operand];
+                whole = v.ifn(X, v, B, &r);
+            }
+            if (whole) {
+                int64_t sum = o->in_op ? l - r : l + r;
+                if (exact(sum)) {
+                    put_int(t, p, sum);
+                    curr_sub = 0;
+                    if (t.joins) join_field(t.fld, nullptr);
+                    NEXT();
+                }
+            }
+        }
+    }
     assign_number(o, X, B);
     NEXT();
 copy: {
