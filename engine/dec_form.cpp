@@ -152,7 +152,13 @@ struct dop {
     // chosen for the field's form, the operator and v's kind (v is node `operand`).
     void (*accum)(const dop* o, const xnode* X, const bases& b) = nullptr;
     uint32_t operand = 0;
-    slot source;              // K_COPY
+    slot source;              // K_COPY; K_ASSIGN with assign_pair: the left operand
+    // K_ASSIGN of t = x + y or t = x - y on plain binary fields, y a field of x's form or a whole
+    // constant (k): the whole statement, chosen for the forms and the operator; false (nothing
+    // stored) when a value is not whole below 2^53.
+    bool (*assign_pair)(const dop* o, const bases& b) = nullptr;
+    slot right;
+    int64_t k = 0;
     uint32_t call = 0;        // K_CALL: its call record
     // K_WHILE with the FOR step fused: the step and the comparison chosen for the counter's form
     // and the bound's kind (the counter's slot is `target`). 1: the body runs; 0: the loop ends;
@@ -229,6 +235,8 @@ struct call_rec {
     uint8_t returns = 0;      // the procedure has results
     // The DO may run here at all: not SHOW, and its frame gets modes (SAME, or a mode list).
     uint8_t may_run_here = 0;
+    // Every argument passed is a copy; every result is a copy into a field without joins.
+    uint8_t args_copied = 0, results_copied = 0;
     const unsigned char* image = nullptr;  // the initial local storage
     // The initial local storage with the arguments that are constants already stored (the same
     // bytes their stores would leave); image points at it when there are such arguments.
@@ -1353,6 +1361,63 @@ constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_seque
     return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
 }
 constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+// See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one.
+template <int F, int OP, int L, bool K>
+bool assign_pair(const dop* o, const bases& b) {
+    int64_t x = load_int<L>(b.at(o->source) + o->source.storage);
+    if (L == F_B8 && !exact(x)) return false;
+    int64_t y;
+    if constexpr (K) {
+        y = o->k;
+    } else {
+        y = load_int<L>(b.at(o->right) + o->right.storage);
+        if (L == F_B8 && !exact(y)) return false;
+    }
+    int64_t z = OP == B_ADD ? x + y : x - y;
+    if (!exact(z)) return false;
+    const slot& t = o->target;
+    store_whole<F>(t, b.at(t) + t.storage, z);
+    curr_sub = 0;
+    if (t.joins) join_field(t.fld, nullptr);
+    return true;
+}
+using assign_pair_t = bool (*)(const dop*, const bases&);
+template <int F, int OP, bool K, int... L>
+constexpr std::array<assign_pair_t, sizeof...(L)> assign_pair_row(std::integer_sequence<int, L...>) {
+    return {(L == F_GENERAL ? nullptr : &assign_pair<F, OP, (L == F_GENERAL ? F_B8 : L), K>)...};
+}
+template <int F>
+constexpr std::array<std::array<assign_pair_t, F_B8 + 1>, 4> assign_pair_plane() {
+    return {assign_pair_row<F, B_ADD, false>(std::make_integer_sequence<int, F_B8 + 1>()),
+            assign_pair_row<F, B_SUB, false>(std::make_integer_sequence<int, F_B8 + 1>()),
+            assign_pair_row<F, B_ADD, true>(std::make_integer_sequence<int, F_B8 + 1>()),
+            assign_pair_row<F, B_SUB, true>(std::make_integer_sequence<int, F_B8 + 1>())};
+}
+template <int... F>
+constexpr std::array<std::array<std::array<assign_pair_t, F_B8 + 1>, 4>, sizeof...(F)> assign_pair_space(
+    std::integer_sequence<int, F...>) {
+    return {assign_pair_plane<(F == F_GENERAL ? F_B8 : F)>()...};
+}
+// By the target's form, the operator (and whether the right operand is a constant), the left
+// operand's form.
+constexpr auto assign_pair_fns = assign_pair_space(std::make_integer_sequence<int, F_B8 + 1>());
+
+// Chooses assign_pair for a K_ASSIGN whose chain has a whole-number evaluation.
+void choose_assign_pair(dop& o, const std::vector<xnode>& X) {
+    if (o.kind != K_ASSIGN || o.accum || o.sub || !o.x || o.target.form == F_GENERAL) return;
+    const xnode& v = X[o.x];
+    if (!v.ifn || v.prog || (v.op != X_ADD && v.op != X_SUB)) return;
+    const xnode& l = X[v.a];
+    const xnode& r = X[v.b];
+    if (l.op != X_LOAD || l.s.form == F_GENERAL) return;
+    bool k = v.right_const != 0;
+    if (k ? r.op != X_CONST || !r.k_int : r.op != X_LOAD || r.s.form != l.s.form) return;
+    o.source = l.s;
+    if (k) o.k = r.ki;
+    else o.right = r.s;
+    o.assign_pair = assign_pair_fns[o.target.form][(v.op == X_ADD ? 0 : 1) + (k ? 2 : 0)][l.s.form];
+}
+
 using get_whole_t = int64_t (*)(const unsigned char*);
 template <int... F>
 constexpr std::array<get_whole_t, sizeof...(F)> get_whole_row(std::integer_sequence<int, F...>) {
@@ -1660,6 +1725,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
+        choose_assign_pair(o, d->nodes);
         choose_inline(o, d->nodes);
         if (o.kind == K_CALL) {
             for (call_arg& g : d->calls[o.call].args)
@@ -1826,13 +1892,19 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     if (!c.site_image.empty()) c.image = c.site_image.data();
     c.args = std::move(kept);
     expr_stack.top = -1;
+    c.args_copied = 1;
+    for (const call_arg& g : c.args)
+        if (!g.copy) c.args_copied = 0;
+    c.results_copied = c.returns && !c.results.empty();
+    for (const call_result& g : c.results)
+        if (!g.copy || g.dest.joins) c.results_copied = 0;
 }
 
 // The first half of a call carried out here, as run_procedure carries it out for such a
 // procedure in a frame with modes: the frame made in `space` (current from now on) and the
 // arguments passed (b: the caller's areas); null (nothing done) when the call must go through
 // run_procedure.
-inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
+[[gnu::always_inline]] inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void* space) {
     proc_frame* caller = cur_frame;
     if (!c.may_run_here || !caller || !caller->mode_list || !caller->window) return nullptr;
     if ((c.flags & DOF_SAME) && !caller->cur_mode) return nullptr;
@@ -1850,7 +1922,10 @@ inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void*
         c.storage = nullptr;
         copy_image(locals, c.image, bytes);
         // The arguments, read in the caller's frame.
-        for (const call_arg& g : c.args) {
+        if (c.args_copied) {
+            for (const call_arg& g : c.args) copy_bytes(locals + g.dest.storage, b.at(g.src) + g.src.storage, g.bytes);
+            if (!c.args.empty()) curr_sub = 0;
+        } else for (const call_arg& g : c.args) {
             unsigned char* dest = locals + g.dest.storage;
             if (g.copy) {
                 copy_bytes(dest, b.at(g.src) + g.src.storage, g.bytes);
@@ -1874,7 +1949,7 @@ inline proc_frame* call_enter(call_rec& c, const xnode* X, const bases& b, void*
 
 // The second half, once the procedure's statements have run: the frame ended and the results
 // stored in the caller's fields (b: the caller's areas).
-inline void call_leave(call_rec& c, const xnode* X, proc_frame& frame, const bases& b) {
+[[gnu::always_inline]] inline void call_leave(call_rec& c, const xnode* X, proc_frame& frame, const bases& b) {
     proc_frame* caller = frame.previous;
     tmp_reset();
     screen_run.statements_ended();
@@ -1882,7 +1957,11 @@ inline void call_leave(call_rec& c, const xnode* X, proc_frame& frame, const bas
     prog_exit_status = frame.exit_status;
     cur_frame = caller;
     cur_prog->stack = caller;
-    if (c.local_size && c.returns) {
+    if (c.results_copied) {
+        for (const call_result& g : c.results)
+            copy_bytes(b.at(g.dest) + g.dest.storage, (g.src.local ? frame.locals : b.area[0]) + g.src.storage, g.bytes);
+        curr_sub = 0;
+    } else if (c.local_size && c.returns) {
         // The results, each stored in the caller's field and its joined copies.
         for (const call_result& g : c.results) {
             const unsigned char* src = (g.src.local ? frame.locals : b.area[0]) + g.src.storage;
@@ -2117,6 +2196,7 @@ while_pass:
     }
     goto while_op;
 assign:
+    if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
     if (o->in_shape && expr_stack.top == -1) {
         // f = f + v and f = f - v on whole numbers, as accum_node makes them.
         const slot& t = o->target;
