@@ -1470,7 +1470,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
             place(o.in_a, l.s);
             place(o.in_b, X[c.b].s);
         } else if ((l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD) && l.ifn && binary_field(l.a) &&
-                   whole_const(l.b) && whole_const(c.b)) {
+                   whole_const(l.b) && whole_const(c.b) && (l.op != X_MOD || X[l.b].ki != 0)) {
             o.in_shape = uint8_t(IN_FOK + (l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3));
             place(o.in_a, X[l.a].s);
             o.in_k1 = X[l.b].ki;
@@ -1538,8 +1538,8 @@ template <int S>
         else if constexpr (S == IN_FOK_SUB) l -= o->in_k1;
         else if constexpr (S == IN_FOK_MUL) {
             if (__builtin_mul_overflow(l, o->in_k1, &l)) return false;
-        } else if (o->in_k1) {
-            l %= o->in_k1;  // num_remainder on whole operands: by zero the dividend
+        } else {
+            l %= o->in_k1;  // by a constant other than zero
         }
         r = o->in_k2;
         return exact(l);
@@ -1772,7 +1772,8 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (plain.chain(body, 0)) o.body_rec = body;
     }
     for (dop& o : d->ops) {
-        o.next_p = o.next ? &d->ops[o.next] : nullptr;
+        // A chain's end leads to record 0, whose code ends the chain.
+        o.next_p = o.next ? &d->ops[o.next] : o.next_off ? nullptr : &d->ops[0];
         o.jump_p = o.jump ? &d->ops[o.jump] : nullptr;
         o.body_p = o.body_rec ? &d->ops[o.body_rec] : nullptr;
     }
@@ -2054,7 +2055,7 @@ int dec_run(dec_table* d, uint32_t index) {
 #undef FORMS
     if (!d->threaded) {
         for (dop& r : d->ops) {
-            r.go = labels[r.kind];
+            r.go = &r == &d->ops[0] ? &&chain_end : labels[r.kind];
             if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
                 r.go = r.in_shape == IN_FF ? if_ff_labels[r.in_a.form][r.in_b.form] : if_labels[r.in_shape][r.in_a.form];
             if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
@@ -2148,33 +2149,11 @@ while_cond: {
     goto while_pass;
 }
 body_done:
-    o = loops[--loops_open];
     tmp_reset();
+    // A FOR step in line leaves its loop open while the loop goes on.
+    o = loops[loops_open - 1];
     if (o->step_go && expr_stack.top == -1) goto* o->step_go;
-    if (o->for_shape && expr_stack.top == -1) {
-        // The FOR step and its comparison, as for_step makes them.
-        const slot& t = o->target;
-        unsigned char* at = B.at(t) + t.storage;
-        int64_t f, r;
-        if (!get_int(t.form, at, &f) || !exact(f + o->for_step)) goto while_pass;
-        f += o->for_step;
-        put_int(t, at, f);
-        curr_sub = 0;
-        if (t.joins) join_field(t.fld, nullptr);
-        bool unchanged = f >= o->for_lo && f <= o->for_hi;
-        if (sig_any_noted) {
-            sig_dispatch();
-            unchanged = false;
-        }
-        if (!unchanged && !get_int(t.form, at, &f)) goto while_cond;
-        if (o->for_shape == IN_FK) r = o->in_k2;
-        else if (!get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r)) goto while_cond;
-        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
-        if (!(o->in_flags & bit)) NEXT();
-        loops[loops_open++] = o;
-        o = o->body_p;
-        DISPATCH();
-    }
+    --loops_open;
     if (o->for_step_fn && expr_stack.top == -1) {
         switch (o->for_step_fn(o, X, B)) {
             case 1:
@@ -2288,12 +2267,12 @@ call_done:
         const slot& t = o->target;                                                           \
         unsigned char* at = B.at(t) + t.storage;                                             \
         int64_t f = load_int<F>(at), r;                                                      \
-        if (F == F_B8 && !exact(f)) goto while_pass;                                         \
+        if (F == F_B8 && !exact(f)) goto for_pass;                                         \
         f += o->for_step;                                                                    \
         if (f >= o->for_lo && f <= o->for_hi) {                                              \
             write_plain<F>(at, f);                                                           \
         } else {                                                                             \
-            if (!exact(f)) goto while_pass;                                                  \
+            if (!exact(f)) goto for_pass;                                                  \
             store_whole<F>(t, at, f);                                                        \
             f = load_int<F>(at);                                                             \
         }                                                                                    \
@@ -2303,16 +2282,18 @@ call_done:
             sig_dispatch();                                                                  \
             f = load_int<F>(at);                                                             \
         }                                                                                    \
-        if (F == F_B8 && !exact(f)) goto while_cond;                                         \
+        if (F == F_B8 && !exact(f)) goto for_cond;                                         \
         if (G == 0) {                                                                        \
             r = o->in_k2;                                                                    \
         } else {                                                                             \
             r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
-            if (G == F_B8 && !exact(r)) goto while_cond;                                     \
+            if (G == F_B8 && !exact(r)) goto for_cond;                                     \
         }                                                                                    \
         uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
-        if (!(o->in_flags & bit)) NEXT();                                                    \
-        loops[loops_open++] = o;                                                             \
+        if (!(o->in_flags & bit)) {                                                          \
+            --loops_open;                                                                    \
+            NEXT();                                                                          \
+        }                                                                                    \
         o = o->body_p;                                                                       \
         DISPATCH();                                                                          \
     }
@@ -2394,6 +2375,14 @@ call_done:
 #undef IF_FIELDS
 #undef IF_SHAPE
 #undef FOR_STEP
+for_pass:
+    --loops_open;
+    goto while_pass;
+for_cond:
+    --loops_open;
+    goto while_cond;
+chain_end:
+    CHAIN_END();
 next_by_offset:
     if (!o->next_off) CHAIN_END();
     return run_ops_general(o->next_off);
