@@ -144,3 +144,116 @@ TEST(decoded_trees, KnownResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fields of two forms meeting: a counter of one form running to a bound of the other, fields of
+// the two forms compared both ways, one added to the other until the sum leaves what the
+// target holds (truncated by the field), and eight-byte values beyond 2^53.
+const char* const mixed_source =
+    "procedure main\n"
+    "parameters a pic s9(18) b pic s9(18)\n"
+    "returning r1 pic s9(18) r2 pic s9(18) r3 pic s9(18) r4 ONE r5 ONE r6 TWO\n"
+    "local field x ONE\n"
+    "local field y TWO\n"
+    "local field i ONE\n"
+    "local field n TWO\n"
+    "local field c ONE\n"
+    "  set x = a\n"
+    "  set y = b\n"
+    "  set n = b % 20\n"
+    "  set r1 = 0\n"
+    "  set r2 = 0\n"
+    "  set r3 = 0\n"
+    "  for i = x % 7 to n\n"
+    "    set r1 += 1\n"
+    "    if i < y then\n"
+    "      set r2 += 1\n"
+    "    end-if\n"
+    "    if y >= i then\n"
+    "      set r2 += 10\n"
+    "    end-if\n"
+    "    if i <> n then\n"
+    "      set r2 += 100\n"
+    "    end-if\n"
+    "    set r3 += i\n"
+    "    set r3 -= n\n"
+    "  end-for\n"
+    "  for i = n + 20 down to x % 5 + 20 step 2\n"
+    "    set r1 += 1000\n"
+    "  end-for\n"
+    "  set r4 = x\n"
+    "  set r4 += y\n"
+    "  set r4 -= 3\n"
+    "  set c = x\n"
+    "  for i = 1 to 6\n"
+    "    set c += y\n"
+    "    set c += 999\n"
+    "  end-for\n"
+    "  set r5 = c\n"
+    "  set r6 = y\n"
+    "  set r6 -= x\n"
+    "  set r6 += x\n"
+    "  set r6 -= x\n"
+    "end-procedure\n";
+
+struct mixed_case {
+    const char* one;
+    const char* two;
+};
+
+class decoded_mixed : public ::testing::TestWithParam<mixed_case> {};
+
+TEST_P(decoded_mixed, MixedFormsAgree) {
+    std::string source = mixed_source;
+    for (size_t at; (at = source.find("ONE")) != std::string::npos;) source.replace(at, 3, GetParam().one);
+    for (size_t at; (at = source.find("TWO")) != std::string::npos;) source.replace(at, 3, GetParam().two);
+    engine_root root(5);
+    std::ofstream(root.dir() + "/mixed.spl") << source;
+    ASSERT_EQ(root.compile("mixed.spl"), 0) << GetParam().one << " / " << GetParam().two;
+    std::vector<std::vector<std::string>> cases = {
+        {"0", "0"},
+        {"3", "17"},
+        {"-5", "-13"},
+        {"32767", "32767"},
+        {"-32768", "9"},
+        {"65535", "19"},
+        {"2147483647", "4294967295"},
+        {"281474976710655", "-140737488355328"},
+        {"9007199254740991", "9007199254740991"},
+        {"9007199254740993", "-9007199254740993"},
+        {"999999999999999999", "-999999999999999999"},
+    };
+    std::mt19937 gen(1227);
+    for (int i = 0; i < 5; ++i) {
+        std::uniform_int_distribution<long long> value(-99999999999ll, 99999999999ll);
+        cases.push_back({std::to_string(value(gen)), std::to_string(value(gen))});
+    }
+    for (const auto& args : cases) {
+        if (setenv("TVX_GENERAL_PATH", "1", 1) != 0) FAIL();
+        run_result general = root.run("mixed", args);
+        unsetenv("TVX_GENERAL_PATH");
+        run_result fast = root.run("mixed", args);
+        std::string what = std::string(GetParam().one) + " / " + GetParam().two + " " + args[0] + " " + args[1];
+        EXPECT_EQ(fast.status, general.status) << what;
+        EXPECT_EQ(fast.params, general.params) << what;
+        EXPECT_EQ(fast.output, general.output) << what;
+    }
+    run_result r = root.run("mixed", {"3", "17"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    // i = 3 to 17: 15 passes, i < 17 fourteen times, 17 >= i fifteen, i <> 17 fourteen; r3 sums
+    // i - 17 (-105); i = 37 down to 23 by 2: eight passes; r4 = 3 + 17 - 3; c = 3 + 6 * 1016;
+    // r6 = 17 - 3.
+    EXPECT_EQ(r.params, "8015\n1564\n-105\n17\n6099\n14\n") << GetParam().one << " / " << GetParam().two;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    form_pairs, decoded_mixed,
+    ::testing::Values(mixed_case{"pic s9(4)", "pic 9(18)"}, mixed_case{"pic 9(9)", "pic s9(4)"},
+                      mixed_case{"pic s9(13)", "pic 9(4)"}, mixed_case{"pic s9(18)", "pic s9(9)"},
+                      mixed_case{"pic 9(4)", "pic 9(4)"}, mixed_case{"pic s9(9)", "pic 9(13)"},
+                      mixed_case{"pic 9(18)", "pic s9(18)"}, mixed_case{"pic s9(9)", "pic s9(5) type zoned"},
+                      mixed_case{"type float", "pic s9(9)"}),
+    [](const ::testing::TestParamInfo<mixed_case>& i) { return "pair_" + std::to_string(i.index); });
+
+}  // namespace
