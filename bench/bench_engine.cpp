@@ -62,6 +62,19 @@
 // -> 1.9x, calls 5.4-5.8x -> 2.1x, matrix 4.2-6.7x -> 1.5-1.8x. At load 24, before the mail,
 // print and database libraries were loaded on use: wall sum 1.43x, calls 2.89x, matrix 1.87x.
 // The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
+// Then deeper whole-number trees (element subscripts such as i * n + k + 1 and the product of two
+// elements) as flat programs on 64-bit integers with the top value in a register; the FOR step,
+// conditions on a field and constants or on two fields, and f = f + v carried out in the
+// interpreter's own walk by code chosen for their fields' forms (no call, no switch on the form),
+// values the target's form holds stored as they are; records linked by address and dispatched
+// through their own code address; a FOR step in line keeping its loop open. callgrind per pass
+// (the difference of two run lengths) against lua5.4's: sum 216 -> 131 (137; 0.96x), matrix at
+// n 40 -> 80 472 -> 358 per inner pass (424; 0.84x). Whole runs: sum 1,315 million instructions
+// against 1,371 million, matrix at n 90 267 million against 311 million. Wall ratios on the
+// shared machine at load 60 (medians of 7-9 runs, RelWithDebInfo build): sum 0.95-1.22x, matrix
+// at n 90 1.27-1.37x, at n 120 1.19x (tvxrun's start, 16 ms against lua5.4's 11 ms at that load,
+// is a third of the n 90 run). The matrices are now 120 by 120 (14,400 two-byte elements,
+// 28,800 bytes: the largest round size one field holds).
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
@@ -139,13 +152,13 @@ const char* const calls_count = "1000000";
 const char* const calls_expected = "500003500000";
 
 // A matrix product on array fields indexed as row times n plus column. An array field holds at
-// most 32,767 bytes, so the matrices are 90 by 90 (8,100 two-byte elements each).
+// most 32,767 bytes, so the matrices are 120 by 120 (14,400 two-byte elements each).
 const char* const matrix_4gl =
     "procedure matrix\n"
     "parameters n pic 9(4)\n"
     "returning grand pic 9(18)\n"
-    "local field a pic 9(4) occurs 8100 times\n"
-    "local field b pic 9(4) occurs 8100 times\n"
+    "local field a pic 9(4) occurs 14400 times\n"
+    "local field b pic 9(4) occurs 14400 times\n"
     "local field i pic 9(4)\n"
     "local field j pic 9(4)\n"
     "local field k pic 9(4)\n"
@@ -191,8 +204,8 @@ const char* const matrix_lua =
     "print(string.format('%d', sum))\n"
 ;
 
-const char* const matrix_count = "90";
-const char* const matrix_expected = "9645642000";
+const char* const matrix_count = "120";
+const char* const matrix_expected = "40852224000";
 
 program_root& env() {
     static program_root r({{"sum_to.spl", source_4gl}, {"sum_to.lua", source_lua},
