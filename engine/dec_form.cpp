@@ -120,6 +120,8 @@ enum kind : uint8_t {
     K_COUNT
 };
 
+struct call_rec;
+
 struct dop {
     uint8_t kind = K_GENERAL;
     uint8_t has_compare = 0;  // K_VALUE: the chain compares (the stack must be empty)
@@ -129,6 +131,7 @@ struct dop {
     uint16_t value_type = 0;
     uint32_t offset = 0;      // the operation's offset in the table
     uint32_t next = 0;        // record of the next operation, 0 when the chain ends here
+    const dop* next_p = nullptr;  // the same record (null when none), once every record is made
     uint32_t next_off = 0;    // the next operation's offset (0 ends)
     uint32_t x = 0;           // compiled chain: the value, condition or source (0 none)
     uint32_t jump_off = 0;    // K_IF when false, K_GOTO: the operation after which to go on
@@ -160,6 +163,7 @@ struct dop {
     slot right;
     int64_t k = 0;
     uint32_t call = 0;        // K_CALL: its call record
+    call_rec* call_p = nullptr;  // the same, once every record is made
     // K_WHILE with the FOR step fused: the step and the comparison chosen for the counter's form
     // and the bound's kind (the counter's slot is `target`). 1: the body runs; 0: the loop ends;
     // -1: not whole, nothing done (the pass and the condition run); -2: the step was made, the
@@ -1653,6 +1657,8 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
         o.next = index_of(o.next_off);
+        o.next_p = o.next ? &d->ops[o.next] : nullptr;
+        if (o.kind == K_CALL) o.call_p = &d->calls[o.call];
         o.jump = index_of(o.jump_next);
     }
     for (size_t i = 1; i < d->ops.size(); ++i) {
@@ -1973,8 +1979,8 @@ int dec_run(dec_table* d, uint32_t index) {
 #define DISPATCH() goto* labels[o->kind]
 #define NEXT()                                   \
     do {                                         \
-        if (!o->next) goto next_by_offset;       \
-        o = &ops[o->next];                       \
+        if (!o->next_p) goto next_by_offset;     \
+        o = o->next_p;                           \
         DISPATCH();                              \
     } while (0)
     DISPATCH();
@@ -2157,7 +2163,7 @@ value:
     return 0;
 
 call: {
-    call_rec& c = d->calls[o->call];
+    call_rec& c = *o->call_p;
     if (!call_site && loops_open < MAX_LOOPS && (call_frame = call_enter(c, X, B, frame_space))) {
         // The caller's frame and the data area stay as they are while the procedure's plain
         // statements run.
@@ -2188,7 +2194,7 @@ call_done:
     call_site = nullptr;
     loops_floor = 0;
     loops_limit = MAX_LOOPS;
-    call_leave(d->calls[o->call], X, *call_frame, call_B);
+    call_leave(*o->call_p, X, *call_frame, call_B);
     B = call_B;
     NEXT();
 next_by_offset:
