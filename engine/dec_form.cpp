@@ -189,7 +189,17 @@ struct dop {
     uint16_t in_flags = 0;
     int64_t in_k1 = 0, in_k2 = 0;
     int64_t for_lo = 0, for_hi = 0;
-    struct { uint8_t form = 0, local = 0; uint32_t storage = 0; } in_a, in_b;
+    struct place {
+        uint8_t form = 0, local = 0;
+        uint32_t storage = 0;
+    } in_a, in_b;
+    // The same links as next, jump and body_rec, as addresses once every record is made, and
+    // the interpreter's code for the record's kind (set by its first run).
+    const dop* next_p = nullptr;
+    const dop* jump_p = nullptr;
+    const dop* body_p = nullptr;
+    void* go = nullptr;
+    void* step_go = nullptr;  // K_WHILE with for_shape: the FOR step's code for the counter's form
 };
 enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
 
@@ -253,6 +263,7 @@ struct dec_table {
     std::vector<dop> ops;                 // record 0 unused
     std::vector<xnode> nodes;             // node 0 unused
     std::vector<iop> code;                // the flat whole-number programs (entry 0 unused)
+    bool threaded = false;                // every record's `go` is set
     std::vector<call_rec> calls;
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
 };
@@ -1183,6 +1194,12 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
         default: store_whole<F_B8>(s, p, v); return;
     }
 }
+// A whole number the field's form holds (see form_range) stored as it is.
+template <int F>
+inline void write_plain(unsigned char* p, int64_t v) {
+    constexpr int n = F <= F_B2U ? 2 : F <= F_B4U ? 4 : F <= F_B6U ? 6 : 8;
+    write_be<n>(p, uint64_t(v));
+}
 // The whole numbers a binary field of a form holds and reads back as stored (below 2^53 for
 // eight bytes).
 inline void form_range(const slot& s, int64_t* lo, int64_t* hi) {
@@ -1439,7 +1456,7 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
 void choose_inline(dop& o, const std::vector<xnode>& X) {
     auto binary_field = [&](uint32_t i) { return X[i].op == X_LOAD && X[i].s.form != F_GENERAL; };
     auto whole_const = [&](uint32_t i) { return X[i].op == X_CONST && X[i].k_int; };
-    auto place = [&](auto& at, const slot& s) {
+    auto place = [&](dop::place& at, const slot& s) {
         at.form = s.form;
         at.local = s.local;
         at.storage = s.storage;
@@ -1457,7 +1474,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
             place(o.in_a, l.s);
             place(o.in_b, X[c.b].s);
         } else if ((l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD) && l.ifn && binary_field(l.a) &&
-                   whole_const(l.b) && whole_const(c.b)) {
+                   whole_const(l.b) && whole_const(c.b) && (l.op != X_MOD || X[l.b].ki != 0)) {
             o.in_shape = uint8_t(IN_FOK + (l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3));
             place(o.in_a, X[l.a].s);
             o.in_k1 = X[l.b].ki;
@@ -1471,6 +1488,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
     }
     if (o.kind == K_ASSIGN && o.accum) {
         const xnode& v = X[o.operand];
+        form_range(o.target, &o.for_lo, &o.for_hi);
         o.in_op = X[o.x].op == X_SUB;
         if (whole_const(o.operand)) {
             o.in_shape = IN_FK;
@@ -1508,6 +1526,41 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
     }
     uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
     return (o->in_flags & bit) ? 1 : 0;
+}
+
+// The second operand of a condition of shape S (see dop::in_shape), the first (l) read already:
+// false when a value is not whole.
+template <int S>
+[[gnu::always_inline]] inline bool shape_operand(const dop* o, const bases& B, int64_t& l, int64_t& r) {
+    if constexpr (S == IN_FK) {
+        r = o->in_k2;
+        return true;
+    } else if constexpr (S == IN_FF) {
+        return get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
+    } else {
+        if constexpr (S == IN_FOK) l += o->in_k1;
+        else if constexpr (S == IN_FOK_SUB) l -= o->in_k1;
+        else if constexpr (S == IN_FOK_MUL) {
+            if (__builtin_mul_overflow(l, o->in_k1, &l)) return false;
+        } else {
+            l %= o->in_k1;  // by a constant other than zero
+        }
+        r = o->in_k2;
+        return exact(l);
+    }
+}
+// The operand v of f = f + v of shape S.
+template <int S>
+[[gnu::always_inline]] inline bool accum_operand(const dop* o, const xnode* X, const bases& B, int64_t& r) {
+    if constexpr (S == IN_FK) {
+        r = o->in_k2;
+        return true;
+    } else if constexpr (S == IN_FF) {
+        return get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
+    } else {
+        const xnode& v = X[o->operand];
+        return v.ifn(X, v, B, &r);
+    }
 }
 
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
@@ -1723,6 +1776,12 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind != K_WHILE) continue;
         uint32_t body = index_of(o.body);
         if (plain.chain(body, 0)) o.body_rec = body;
+    }
+    for (dop& o : d->ops) {
+        // A chain's end leads to record 0, whose code ends the chain.
+        o.next_p = o.next ? &d->ops[o.next] : o.next_off ? nullptr : &d->ops[0];
+        o.jump_p = o.jump ? &d->ops[o.jump] : nullptr;
+        o.body_p = o.body_rec ? &d->ops[o.body_rec] : nullptr;
     }
     t->dec = d;
 }
@@ -1976,13 +2035,43 @@ int dec_run(dec_table* d, uint32_t index) {
         if (call_site) goto call_done;             \
         return 0;                                  \
     } while (0)
-#define DISPATCH() goto* labels[o->kind]
+#define DISPATCH() goto* o->go
 #define NEXT()                                   \
     do {                                         \
         if (!o->next_p) goto next_by_offset;     \
         o = o->next_p;                           \
         DISPATCH();                              \
     } while (0)
+#define FORMS(P) nullptr, &&P##_1, &&P##_2, &&P##_3, &&P##_4, &&P##_5, &&P##_6, &&P##_7
+#define PAIRS(P) {}, {FORMS(P##_1)}, {FORMS(P##_2)}, {FORMS(P##_3)}, {FORMS(P##_4)}, {FORMS(P##_5)}, \
+                 {FORMS(P##_6)}, {FORMS(P##_7)}
+#define FOR_ROW(F) {&&for_step_##F##_0, &&for_step_##F##_1, &&for_step_##F##_2, &&for_step_##F##_3, \
+                    &&for_step_##F##_4, &&for_step_##F##_5, &&for_step_##F##_6, &&for_step_##F##_7}
+    // The shapes carried out in line, chosen for their fields' forms: by the first field's form
+    // and the second's (0: a constant).
+    static void* const for_labels[F_B8 + 1][F_B8 + 1] = {
+        {}, FOR_ROW(1), FOR_ROW(2), FOR_ROW(3), FOR_ROW(4), FOR_ROW(5), FOR_ROW(6), FOR_ROW(7)};
+    static void* const if_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(if_ff)};
+    static void* const accum_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(accum_ff)};
+    static void* const if_labels[IN_FOK_MOD + 1][F_B8 + 1] = {
+        {}, {FORMS(if_fk)}, {}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)}, {FORMS(if_fok_mod)}};
+    static void* const accum_labels[IN_NODE + 1][F_B8 + 1] = {{}, {FORMS(accum_fk)}, {}, {FORMS(accum_node)}};
+#undef FOR_ROW
+#undef PAIRS
+#undef FORMS
+    if (!d->threaded) {
+        for (dop& r : d->ops) {
+            r.go = &r == &d->ops[0] ? &&chain_end : labels[r.kind];
+            if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
+                r.go = r.in_shape == IN_FF ? if_ff_labels[r.in_a.form][r.in_b.form] : if_labels[r.in_shape][r.in_a.form];
+            if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
+                r.go = r.in_shape == IN_FF ? accum_ff_labels[r.target.form][r.in_b.form]
+                                           : accum_labels[r.in_shape][r.target.form];
+            if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
+                r.step_go = for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
+        }
+        d->threaded = true;
+    }
     DISPATCH();
 
 general: {
@@ -2005,8 +2094,8 @@ statement:
 go_to:
     signal_safe_point();
     if (o->jump_ends) CHAIN_END();
-    if (!o->jump) goto jump_by_offset;
-    o = &ops[o->jump];
+    if (!o->jump_p) goto jump_by_offset;
+    o = o->jump_p;
     DISPATCH();
 if_op: {
     if (o->in_shape && expr_stack.top == -1) {
@@ -2032,8 +2121,8 @@ if_op: {
     }
 if_false:
     if (o->jump_ends) CHAIN_END();
-    if (!o->jump) goto jump_by_offset;
-    o = &ops[o->jump];
+    if (!o->jump_p) goto jump_by_offset;
+    o = o->jump_p;
     DISPATCH();
 }
 while_op:
@@ -2053,7 +2142,7 @@ while_cond: {
     if (o->body_rec && loops_open < loops_limit) {
         // A plain body runs here, its end coming back to body_done.
         loops[loops_open++] = o;
-        o = &ops[o->body_rec];
+        o = o->body_p;
         DISPATCH();
     }
     int r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
@@ -2066,37 +2155,16 @@ while_cond: {
     goto while_pass;
 }
 body_done:
-    o = loops[--loops_open];
     tmp_reset();
-    if (o->for_shape && expr_stack.top == -1) {
-        // The FOR step and its comparison, as for_step makes them.
-        const slot& t = o->target;
-        unsigned char* at = B.at(t) + t.storage;
-        int64_t f, r;
-        if (!get_int(t.form, at, &f) || !exact(f + o->for_step)) goto while_pass;
-        f += o->for_step;
-        put_int(t, at, f);
-        curr_sub = 0;
-        if (t.joins) join_field(t.fld, nullptr);
-        bool unchanged = f >= o->for_lo && f <= o->for_hi;
-        if (sig_any_noted) {
-            sig_dispatch();
-            unchanged = false;
-        }
-        if (!unchanged && !get_int(t.form, at, &f)) goto while_cond;
-        if (o->for_shape == IN_FK) r = o->in_k2;
-        else if (!get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r)) goto while_cond;
-        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
-        if (!(o->in_flags & bit)) NEXT();
-        loops[loops_open++] = o;
-        o = &ops[o->body_rec];
-        DISPATCH();
-    }
+    // A FOR step in line leaves its loop open while the loop goes on.
+    o = loops[loops_open - 1];
+    if (o->step_go && expr_stack.top == -1) goto* o->step_go;
+    --loops_open;
     if (o->for_step_fn && expr_stack.top == -1) {
         switch (o->for_step_fn(o, X, B)) {
             case 1:
                 loops[loops_open++] = o;
-                o = &ops[o->body_rec];
+                o = o->body_p;
                 DISPATCH();
             case 0: NEXT();
             case -2: goto while_cond;
@@ -2197,6 +2265,130 @@ call_done:
     call_leave(*o->call_p, X, *call_frame, call_B);
     B = call_B;
     NEXT();
+    // The FOR step and its comparison for a counter of form F and a bound that is a constant
+    // (G 0) or a field of form G, as for_step makes them. A value the counter's form holds is
+    // stored as it is and reads back unchanged.
+#define FOR_STEP(F, G)                                                                       \
+    for_step_##F##_##G: {                                                                    \
+        const slot& t = o->target;                                                           \
+        unsigned char* at = B.at(t) + t.storage;                                             \
+        int64_t f = load_int<F>(at), r;                                                      \
+        if (F == F_B8 && !exact(f)) goto for_pass;                                         \
+        f += o->for_step;                                                                    \
+        if (f >= o->for_lo && f <= o->for_hi) {                                              \
+            write_plain<F>(at, f);                                                           \
+        } else {                                                                             \
+            if (!exact(f)) goto for_pass;                                                  \
+            store_whole<F>(t, at, f);                                                        \
+            f = load_int<F>(at);                                                             \
+        }                                                                                    \
+        curr_sub = 0;                                                                        \
+        if (t.joins) join_field(t.fld, nullptr);                                             \
+        if (sig_any_noted) {                                                                 \
+            sig_dispatch();                                                                  \
+            f = load_int<F>(at);                                                             \
+        }                                                                                    \
+        if (F == F_B8 && !exact(f)) goto for_cond;                                         \
+        if (G == 0) {                                                                        \
+            r = o->in_k2;                                                                    \
+        } else {                                                                             \
+            r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
+            if (G == F_B8 && !exact(r)) goto for_cond;                                     \
+        }                                                                                    \
+        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
+        if (!(o->in_flags & bit)) {                                                          \
+            --loops_open;                                                                    \
+            NEXT();                                                                          \
+        }                                                                                    \
+        o = o->body_p;                                                                       \
+        DISPATCH();                                                                          \
+    }
+    // An IF of shape S whose first field has form F.
+#define IF_SHAPE(name, S, F)                                                                 \
+    name##_##F: {                                                                            \
+        if (expr_stack.top != -1) goto if_op;                                                \
+        int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage), r;                 \
+        if ((F == F_B8 && !exact(l)) || !shape_operand<S>(o, B, l, r)) goto if_op;           \
+        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
+        curr_sub = 0;                                                                        \
+        if (o->in_flags & bit) NEXT();                                                       \
+        goto if_false;                                                                       \
+    }
+    // An IF comparing a field of form F with one of form G.
+#define IF_FIELDS(F, G)                                                                      \
+    if_ff_##F##_##G: {                                                                       \
+        if (expr_stack.top != -1) goto if_op;                                                \
+        int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage);                    \
+        int64_t r = load_int<G>(B.area[o->in_b.local] + o->in_b.storage);                    \
+        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto if_op;                \
+        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
+        curr_sub = 0;                                                                        \
+        if (o->in_flags & bit) NEXT();                                                       \
+        goto if_false;                                                                       \
+    }
+    // f = f + v or f = f - v on a target of form F (as accum_node makes it), v of shape S or a
+    // field of form G; a result the target's form holds is stored as it is.
+#define ACCUM_END(F)                                                                         \
+    int64_t sum = o->in_op ? l - r : l + r;                                                  \
+    if (sum >= o->for_lo && sum <= o->for_hi) {                                              \
+        write_plain<F>(p, sum);                                                              \
+    } else {                                                                                 \
+        if (!exact(sum)) goto assign;                                                        \
+        store_whole<F>(t, p, sum);                                                           \
+    }                                                                                        \
+    curr_sub = 0;                                                                            \
+    if (t.joins) join_field(t.fld, nullptr);                                                 \
+    NEXT();
+#define ACCUM_SHAPE(name, S, F)                                                              \
+    name##_##F: {                                                                            \
+        if (expr_stack.top != -1) goto assign;                                               \
+        const slot& t = o->target;                                                           \
+        unsigned char* p = B.at(t) + t.storage;                                              \
+        int64_t l = load_int<F>(p), r;                                                       \
+        if ((F == F_B8 && !exact(l)) || !accum_operand<S>(o, X, B, r)) goto assign;          \
+        ACCUM_END(F)                                                                         \
+    }
+#define ACCUM_FIELDS(F, G)                                                                   \
+    accum_ff_##F##_##G: {                                                                    \
+        if (expr_stack.top != -1) goto assign;                                               \
+        const slot& t = o->target;                                                           \
+        unsigned char* p = B.at(t) + t.storage;                                              \
+        int64_t l = load_int<F>(p);                                                          \
+        int64_t r = load_int<G>(B.area[o->in_b.local] + o->in_b.storage);                    \
+        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto assign;               \
+        ACCUM_END(F)                                                                         \
+    }
+#define EVERY_FORM(M, ...) M(__VA_ARGS__, 1) M(__VA_ARGS__, 2) M(__VA_ARGS__, 3) M(__VA_ARGS__, 4) \
+    M(__VA_ARGS__, 5) M(__VA_ARGS__, 6) M(__VA_ARGS__, 7)
+#define EVERY_PAIR(M) EVERY_FORM(M, 1) EVERY_FORM(M, 2) EVERY_FORM(M, 3) EVERY_FORM(M, 4) \
+    EVERY_FORM(M, 5) EVERY_FORM(M, 6) EVERY_FORM(M, 7)
+    EVERY_PAIR(FOR_STEP)
+    FOR_STEP(1, 0) FOR_STEP(2, 0) FOR_STEP(3, 0) FOR_STEP(4, 0) FOR_STEP(5, 0) FOR_STEP(6, 0) FOR_STEP(7, 0)
+    EVERY_FORM(IF_SHAPE, if_fk, IN_FK)
+    EVERY_PAIR(IF_FIELDS)
+    EVERY_FORM(IF_SHAPE, if_fok, IN_FOK)
+    EVERY_FORM(IF_SHAPE, if_fok_sub, IN_FOK_SUB)
+    EVERY_FORM(IF_SHAPE, if_fok_mul, IN_FOK_MUL)
+    EVERY_FORM(IF_SHAPE, if_fok_mod, IN_FOK_MOD)
+    EVERY_FORM(ACCUM_SHAPE, accum_fk, IN_FK)
+    EVERY_PAIR(ACCUM_FIELDS)
+    EVERY_FORM(ACCUM_SHAPE, accum_node, IN_NODE)
+#undef EVERY_PAIR
+#undef EVERY_FORM
+#undef ACCUM_FIELDS
+#undef ACCUM_SHAPE
+#undef ACCUM_END
+#undef IF_FIELDS
+#undef IF_SHAPE
+#undef FOR_STEP
+for_pass:
+    --loops_open;
+    goto while_pass;
+for_cond:
+    --loops_open;
+    goto while_cond;
+chain_end:
+    CHAIN_END();
 next_by_offset:
     if (!o->next_off) CHAIN_END();
     return run_ops_general(o->next_off);
