@@ -131,7 +131,6 @@ struct dop {
     uint16_t value_type = 0;
     uint32_t offset = 0;      // the operation's offset in the table
     uint32_t next = 0;        // record of the next operation, 0 when the chain ends here
-    const dop* next_p = nullptr;  // the same record (null when none), once every record is made
     uint32_t next_off = 0;    // the next operation's offset (0 ends)
     uint32_t x = 0;           // compiled chain: the value, condition or source (0 none)
     uint32_t jump_off = 0;    // K_IF when false, K_GOTO: the operation after which to go on
@@ -1710,7 +1709,6 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
         o.next = index_of(o.next_off);
-        o.next_p = o.next ? &d->ops[o.next] : nullptr;
         if (o.kind == K_CALL) o.call_p = &d->calls[o.call];
         o.jump = index_of(o.jump_next);
     }
