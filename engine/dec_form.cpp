@@ -120,6 +120,8 @@ enum kind : uint8_t {
     K_COUNT
 };
 
+struct call_rec;
+
 struct dop {
     uint8_t kind = K_GENERAL;
     uint8_t has_compare = 0;  // K_VALUE: the chain compares (the stack must be empty)
@@ -160,6 +162,7 @@ struct dop {
     slot right;
     int64_t k = 0;
     uint32_t call = 0;        // K_CALL: its call record
+    call_rec* call_p = nullptr;  // the same, once every record is made
     // K_WHILE with the FOR step fused: the step and the comparison chosen for the counter's form
     // and the bound's kind (the counter's slot is `target`). 1: the body runs; 0: the loop ends;
     // -1: not whole, nothing done (the pass and the condition run); -2: the step was made, the
@@ -237,6 +240,8 @@ struct call_rec {
     uint8_t may_run_here = 0;
     // Every argument passed is a copy; every result is a copy into a field without joins.
     uint8_t args_copied = 0, results_copied = 0;
+    // Some argument is computed (a constant among them): the expression stack is emptied first.
+    uint8_t clears_stack = 0;
     const unsigned char* image = nullptr;  // the initial local storage
     // The initial local storage with the arguments that are constants already stored (the same
     // bytes their stores would leave); image points at it when there are such arguments.
@@ -1706,6 +1711,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
         o.next = index_of(o.next_off);
+        if (o.kind == K_CALL) o.call_p = &d->calls[o.call];
         o.jump = index_of(o.jump_next);
     }
     for (size_t i = 1; i < d->ops.size(); ++i) {
@@ -1851,9 +1857,9 @@ inline void copy_image(unsigned char* to, const unsigned char* from, uint32_t n)
     }
 }
 
-// A computed argument's value stored into its parameter, as the chain would leave it.
+// A computed argument's value stored into its parameter, as the chain would leave it (the
+// expression stack empty).
 inline void put_arg(const call_arg& g, const xnode* X, const bases& b, unsigned char* dest) {
-    expr_stack.top = -1;
     const xnode& v = X[g.value];
     int64_t whole;
     if (g.put_whole && v.ifn && v.ifn(X, v, b, &whole)) {
@@ -1878,6 +1884,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     std::vector<call_arg> kept;
     for (size_t i = 0; i < c.args.size(); ++i) {
         const call_arg& g = c.args[i];
+        if (!g.copy) c.clears_stack = 1;
         bool fold = !g.copy && X[g.value].op == X_CONST;
         for (size_t j = 0; fold && j < c.args.size(); ++j)
             if (j != i && overlaps(g.dest, c.args[j].dest)) fold = false;
@@ -1886,13 +1893,13 @@ void fold_constant_args(call_rec& c, const xnode* X) {
             continue;
         }
         if (c.site_image.empty()) c.site_image.assign(c.image, c.image + c.local_size + 8);
+        // A constant reads no field: no areas are needed.
         unsigned char* data = nullptr;
         bases none{{data, data}};
         put_arg(g, X, none, c.site_image.data() + g.dest.storage);
     }
     if (!c.site_image.empty()) c.image = c.site_image.data();
     c.args = std::move(kept);
-    expr_stack.top = -1;
     c.args_copied = 1;
     for (const call_arg& g : c.args)
         if (!g.copy) c.args_copied = 0;
@@ -1923,6 +1930,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         c.storage = nullptr;
         copy_image(locals, c.image, bytes);
         // The arguments, read in the caller's frame.
+        if (c.clears_stack) expr_stack.top = -1;
         if (c.args_copied) {
             for (const call_arg& g : c.args) copy_bytes(locals + g.dest.storage, b.at(g.src) + g.src.storage, g.bytes);
             if (!c.args.empty()) curr_sub = 0;
@@ -2225,7 +2233,7 @@ value:
     return 0;
 
 call: {
-    call_rec& c = d->calls[o->call];
+    call_rec& c = *o->call_p;
     if (!call_site && loops_open < MAX_LOOPS && (call_frame = call_enter(c, X, B, frame_space))) {
         // The caller's frame and the data area stay as they are while the procedure's plain
         // statements run.
@@ -2256,7 +2264,7 @@ call_done:
     call_site = nullptr;
     loops_floor = 0;
     loops_limit = MAX_LOOPS;
-    call_leave(d->calls[o->call], X, *call_frame, call_B);
+    call_leave(*o->call_p, X, *call_frame, call_B);
     B = call_B;
     NEXT();
     // The FOR step and its comparison for a counter of form F and a bound that is a constant

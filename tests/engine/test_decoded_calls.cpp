@@ -1,0 +1,167 @@
+// Calls carried out by the decoded form (arguments copied or computed, constants stored once,
+// results copied or converted) give what the general path (TVX_GENERAL_PATH=1) gives, for
+// parameters of every storage form: binary fields of two, four, six and eight bytes signed and
+// unsigned, zoned, decimal, base-100 and float fields, texts of different lengths, arguments
+// and results of other forms (truncated and rounded), calls from a recursive procedure, and a
+// callee that divides by zero at an ordinary user's level and at a developer's.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/engine/engine_run.h"
+#include "tests/engine/value_forms.h"
+
+namespace {
+
+// FORM stands for the parameters' form.
+const char* const calls_template =
+    "procedure main\n"
+    "parameters a pic s9(9).9999 b pic s9(9).9999\n"
+    "returning r1 FORM r2 FORM r3 FORM r4 pic s9(3) r5 pic s9(5).9 rounded r6 pic 9(4)\n"
+    "          r7 FORM r8 pic x(3) r9 pic x(14) r10 FORM r11 FORM r12 pic s9(18) r13 FORM\n"
+    "local field x FORM\n"
+    "local field y FORM\n"
+    "local field z FORM\n"
+    "local field i pic 9(4)\n"
+    "local field t pic x(4)\n"
+    "  set x = a\n"
+    "  set y = b\n"
+    "  set t = 'wxyz'\n"
+    "  do add_two parameters x y returning r1\n"
+    "  do add_two parameters x 3 returning r2\n"
+    "  do add_two parameters a b returning r3\n"
+    "  do add_two parameters x y returning r4\n"
+    "  do add_two parameters x y returning r5\n"
+    "  do add_two parameters -7 x returning r6\n"
+    "  do both parameters x 12 returning r7 z\n"
+    "  do texts parameters t 'abcdefghij' returning r8 r9\n"
+    "  set r10 = 0\n"
+    "  for i = 1 to 6\n"
+    "    do add_two parameters x i returning z\n"
+    "    set r10 += z\n"
+    "  end-for\n"
+    "  do twice parameters y 3 returning r11\n"
+    "  set r12 = 0\n"
+    "  do descend parameters 4 x returning r12\n"
+    "  do divides parameters x y returning r13\n"
+    "end-procedure\n"
+    "\n"
+    "procedure add_two\n"
+    "parameters p FORM q FORM\n"
+    "returning s FORM\n"
+    "  set s = p + q\n"
+    "end-procedure\n"
+    "\n"
+    "procedure both\n"
+    "parameters p FORM q FORM\n"
+    "returning s FORM u FORM\n"
+    "  set s = p - q\n"
+    "  set u = q * 2\n"
+    "end-procedure\n"
+    "\n"
+    "procedure texts\n"
+    "parameters u pic x(4) w pic x(10)\n"
+    "returning v pic x(10) z pic x(14)\n"
+    "  set v = w\n"
+    "  set z = u\n"
+    "end-procedure\n"
+    "\n"
+    "procedure twice\n"
+    "parameters p FORM n pic 9(4)\n"
+    "returning s FORM\n"
+    "local field i pic 9(4)\n"
+    "  set s = 0\n"
+    "  for i = 1 to n\n"
+    "    do add_two parameters s p returning s\n"
+    "  end-for\n"
+    "end-procedure\n"
+    "\n"
+    // Recursion: each level calls add_two while the levels above it are alive.
+    "procedure descend\n"
+    "parameters n pic 9(4) p FORM\n"
+    "returning s pic s9(18)\n"
+    "local field m pic 9(4)\n"
+    "local field q FORM\n"
+    "  set s = 0\n"
+    "  if n > 0 then\n"
+    "    set m = n - 1\n"
+    "    do descend parameters m p returning s\n"
+    "    do add_two parameters p n returning q\n"
+    "    set s += q\n"
+    "  end-if\n"
+    "end-procedure\n"
+    "\n"
+    "procedure divides\n"
+    "parameters p FORM q FORM\n"
+    "returning s FORM\n"
+    "  set s = p / (q - q)\n"
+    "end-procedure\n";
+
+run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
+    if (general) setenv("TVX_GENERAL_PATH", "1", 1);
+    run_result r = root.run("calls", args);
+    unsetenv("TVX_GENERAL_PATH");
+    return r;
+}
+
+struct calls_case {
+    const char* form;
+    int level;
+};
+
+class decoded_calls : public ::testing::TestWithParam<calls_case> {};
+
+TEST_P(decoded_calls, FastAndGeneralCallsAgree) {
+    engine_root root(GetParam().level);
+    std::ofstream(root.dir() + "/calls.spl") << with_form(calls_template, GetParam().form);
+    ASSERT_EQ(root.compile("calls.spl"), 0) << GetParam().form;
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"0", "0"},           {"1", "-1"},           {"-1", "1"},          {"7", "3"},
+        {"-7", "3"},          {"32767", "1"},        {"-32768", "-1"},     {"65535", "1"},
+        {"999", "2"},         {"999999999", "1"},    {"0.5", "0.25"},      {"-0.05", "0.049"},
+        {"12345.675", "0"},   {"4294967295", "1"},   {"-2147483648", "-1"}, {"99999", "99999"},
+        {"-999999999.9999", "999999999.9999"},
+    };
+    std::mt19937 gen(20261227);
+    for (int i = 0; i < 6; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
+    for (auto& [a, b] : cases) {
+        run_result fast = run_with(root, {a, b}, false);
+        run_result general = run_with(root, {a, b}, true);
+        EXPECT_EQ(fast.status, general.status) << GetParam().form << " " << a << " " << b;
+        EXPECT_EQ(fast.params, general.params) << GetParam().form << " " << a << " " << b;
+        EXPECT_EQ(fast.output, general.output) << GetParam().form << " " << a << " " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    parameter_forms, decoded_calls,
+    ::testing::Values(calls_case{"pic s9(4)", 5}, calls_case{"pic 9(4)", 5}, calls_case{"pic s9(8)", 5},
+                      calls_case{"pic 9(9)", 5}, calls_case{"pic s9(13)", 5}, calls_case{"pic 9(13)", 5},
+                      calls_case{"pic s9(18)", 5}, calls_case{"pic 9(18)", 5},
+                      calls_case{"pic s9(5).99 type zoned", 5}, calls_case{"type decimal pic s9(7).99", 5},
+                      calls_case{"type packed pic s9(7).99", 5}, calls_case{"type float", 5},
+                      calls_case{"pic s9(6).999", 5}, calls_case{"pic s9(5).9 rounded", 5},
+                      calls_case{"pic s9(9)", 9}, calls_case{"type float", 9}),
+    [](const ::testing::TestParamInfo<calls_case>& i) {
+        return "form_" + std::to_string(i.index) + "_level_" + std::to_string(i.param.level);
+    });
+
+// Known results, so that the two paths cannot agree on a wrong one.
+TEST(decoded_calls, KnownResults) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/calls.spl") << with_form(calls_template, "pic s9(9)");
+    ASSERT_EQ(root.compile("calls.spl"), 0);
+    run_result r = root.run("calls", {"1234", "-34"});
+    // r1 1200, r2 1237, r3 1200, r4 1200 (two bytes hold it), r5 1200, r6 1227,
+    // r7 1222 (z 24), r8 "abc", r9 "wxyz", r10 6 * 1234 + 21, r11 3 * -34, r12 4 * 1234 + 10;
+    // r13 the dividend (a division by zero at an ordinary user's level).
+    EXPECT_EQ(r.params, "1200\n1237\n1200\n1200\n1200\n1227\n1222\nabc\nwxyz\n7425\n-102\n4946\n1234\n")
+        << r.output;
+}
+
+}  // namespace
