@@ -1183,18 +1183,6 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
         default: *v = load_int<F_B8>(p); return exact(*v);
     }
 }
-// store_whole by the field's form.
-[[gnu::always_inline]] inline void put_int(const slot& s, unsigned char* p, int64_t v) {
-    switch (s.form) {
-        case F_B2S: store_whole<F_B2S>(s, p, v); return;
-        case F_B2U: store_whole<F_B2U>(s, p, v); return;
-        case F_B4S: store_whole<F_B4S>(s, p, v); return;
-        case F_B4U: store_whole<F_B4U>(s, p, v); return;
-        case F_B6S: store_whole<F_B6S>(s, p, v); return;
-        case F_B6U: store_whole<F_B6U>(s, p, v); return;
-        default: store_whole<F_B8>(s, p, v); return;
-    }
-}
 // A whole number the field's form holds (see form_range) stored as it is.
 template <int F>
 inline void write_plain(unsigned char* p, int64_t v) {
@@ -2100,14 +2088,8 @@ go_to:
     o = o->jump_p;
     DISPATCH();
 if_op: {
-    if (o->in_shape && expr_stack.top == -1) {
-        int t = in_condition(o, B);
-        if (t >= 0) {
-            curr_sub = 0;
-            if (t) NEXT();
-            goto if_false;
-        }
-    }
+    // (A condition of a shape carried out in line has code of its own, coming here only when a
+    // value is not whole.)
     if (o->cond && expr_stack.top == -1) {
         int t = o->cond(X, X[o->x], B);
         if (t >= 0) {
@@ -2184,33 +2166,6 @@ while_pass:
     goto while_op;
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
-    if (o->in_shape && expr_stack.top == -1) {
-        // f = f + v and f = f - v on whole numbers, as accum_node makes them.
-        const slot& t = o->target;
-        unsigned char* p = B.at(t) + t.storage;
-        int64_t l, r;
-        if (get_int(t.form, p, &l)) {
-            bool whole;
-            if (o->in_shape == IN_FK) {
-                r = o->in_k2;
-                whole = true;
-            } else if (o->in_shape == IN_FF) {
-                whole = get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
-            } else {
-                const xnode& v = X[o->operand];
-                whole = v.ifn(X, v, B, &r);
-            }
-            if (whole) {
-                int64_t sum = o->in_op ? l - r : l + r;
-                if (exact(sum)) {
-                    put_int(t, p, sum);
-                    curr_sub = 0;
-                    if (t.joins) join_field(t.fld, nullptr);
-                    NEXT();
-                }
-            }
-        }
-    }
     assign_number(o, X, B);
     NEXT();
 copy: {
