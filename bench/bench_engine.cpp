@@ -118,6 +118,16 @@ const char* const count = "10000000";
 const char* const expected = "33333333333333";
 
 // 1,000,000 calls of a procedure with two parameters and one result.
+// The calls: constant arguments stored once, at load, into the call's own copy of the
+// procedure's initial local storage; that storage copied in two moves; the caller's areas kept
+// across the call instead of taken again; arguments and results that are copies moved in
+// loops of their own (a single one without a loop); the call record reached by its address;
+// SET of a binary field to the sum or difference of two fields of one form (or of a field and
+// a whole constant) carried out whole by a routine chosen for the forms. With the loops' work
+// of the same time (records linked by address, the FOR step and f = f + v in the walk),
+// callgrind per call 636 -> 381 against lua5.4's 321 (1.96x -> 1.19x). Processor time of whole
+// runs (medians of 15, taken in turn) at load 45-60: 1.16x at 1,000,000 calls, 1.18x at
+// 5,000,000; this benchmark's wall ratios at the same load 0.9-1.7x (median 1.46).
 const char* const calls_4gl =
     "procedure calls\n"
     "parameters n pic 9(9)\n"

@@ -242,6 +242,15 @@ struct call_rec {
     uint8_t args_copied = 0, results_copied = 0;
     // Some argument is computed (a constant among them): the expression stack is emptied first.
     uint8_t clears_stack = 0;
+    // Exactly one argument is passed, a copy of `one_bytes` bytes: from one_from in the caller's
+    // area one_local to one_to in the frame's local storage.
+    uint8_t one_copy = 0, one_local = 0;
+    uint32_t one_to = 0, one_from = 0, one_bytes = 0;
+    // Exactly one result, a copy of res_bytes bytes into a field without joins: from res_from in
+    // the frame's local storage (res_src_local, else the data area) to res_to in the caller's
+    // area res_local.
+    uint8_t one_result = 0, res_src_local = 0, res_local = 0;
+    uint32_t res_to = 0, res_from = 0, res_bytes = 0;
     const unsigned char* image = nullptr;  // the initial local storage
     // The initial local storage with the arguments that are constants already stored (the same
     // bytes their stores would leave); image points at it when there are such arguments.
@@ -1891,9 +1900,25 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     c.args_copied = 1;
     for (const call_arg& g : c.args)
         if (!g.copy) c.args_copied = 0;
+    if (c.args_copied && c.args.size() == 1) {
+        c.one_copy = 1;
+        c.one_local = c.args[0].src.local;
+        c.one_to = c.args[0].dest.storage;
+        c.one_from = c.args[0].src.storage;
+        c.one_bytes = c.args[0].bytes;
+    }
     c.results_copied = c.returns && !c.results.empty();
     for (const call_result& g : c.results)
         if (!g.copy || g.dest.joins) c.results_copied = 0;
+    if (c.results_copied && c.results.size() == 1) {
+        const call_result& g = c.results[0];
+        c.one_result = 1;
+        c.res_src_local = g.src.local;
+        c.res_local = g.dest.local;
+        c.res_to = g.dest.storage;
+        c.res_from = g.src.storage;
+        c.res_bytes = g.bytes;
+    }
 }
 
 // The first half of a call carried out here, as run_procedure carries it out for such a
@@ -1919,7 +1944,10 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         copy_image(locals, c.image, bytes);
         // The arguments, read in the caller's frame.
         if (c.clears_stack) expr_stack.top = -1;
-        if (c.args_copied) {
+        if (c.one_copy) {
+            copy_bytes(locals + c.one_to, b.area[c.one_local] + c.one_from, c.one_bytes);
+            curr_sub = 0;
+        } else if (c.args_copied) {
             for (const call_arg& g : c.args) copy_bytes(locals + g.dest.storage, b.at(g.src) + g.src.storage, g.bytes);
             if (!c.args.empty()) curr_sub = 0;
         } else for (const call_arg& g : c.args) {
@@ -1954,7 +1982,11 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     prog_exit_status = frame.exit_status;
     cur_frame = caller;
     cur_prog->stack = caller;
-    if (c.results_copied) {
+    if (c.one_result) {
+        copy_bytes(b.area[c.res_local] + c.res_to, (c.res_src_local ? frame.locals : b.area[0]) + c.res_from,
+                   c.res_bytes);
+        curr_sub = 0;
+    } else if (c.results_copied) {
         for (const call_result& g : c.results)
             copy_bytes(b.at(g.dest) + g.dest.storage, (g.src.local ? frame.locals : b.area[0]) + g.src.storage, g.bytes);
         curr_sub = 0;
