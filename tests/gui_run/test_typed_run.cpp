@@ -108,7 +108,7 @@ TEST(typed_run, sigterm_ends_the_run_inside_a_modal_dialog) {
     ASSERT_EQ(root.compile(name), 0);
     std::string out;
     int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
-                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXMODAL=1 timeout 60 '" + TVX_TYPIST +
+                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXMODAL=1 timeout -k 10 60 '" + TVX_TYPIST +
                                  "' -p params.txt typed",
                              &out);
     EXPECT_EQ(status, 15) << out;

@@ -414,7 +414,7 @@ TEST_F(shell_tree_test, a_menu_from_a_shown_window_is_in_the_tree_only_when_the_
     EXPECT_FALSE(backend->in_tree(screen));
 
     auto labels = items({"&Monthly", "&Yearly"});
-    scr_window* plain = win_create_at(screen, SW_MENU_WINDOW | SW_HIDDEN, 5, 30, 2, 2);
+    scr_window* plain = win_create_at(screen, uint32_t(SW_MENU_WINDOW) | SW_HIDDEN, 5, 30, 2, 2);
     gui_win_show(plain, "Reports", 1);
     menu_draw(plain, labels.data(), 2, 0, 0, 0);
     EXPECT_TRUE(plain->flags & SW_HIDDEN);
@@ -423,7 +423,7 @@ TEST_F(shell_tree_test, a_menu_from_a_shown_window_is_in_the_tree_only_when_the_
     EXPECT_FALSE(backend->button_in_tree(button_at(plain, 0)));
 
     hotkey_from_menu_bar = 1;
-    scr_window* asked = win_create_at(screen, SW_MENU_WINDOW | SW_HIDDEN, 5, 30, 8, 2);
+    scr_window* asked = win_create_at(screen, uint32_t(SW_MENU_WINDOW) | SW_HIDDEN, 5, 30, 8, 2);
     gui_win_show(asked, "Asked", 1);
     EXPECT_EQ(hotkey_from_menu_bar, 0);
     menu_draw(asked, labels.data(), 2, 0, 0, 0);
