@@ -74,7 +74,12 @@
 // shared machine at load 60 (medians of 7-9 runs, RelWithDebInfo build): sum 0.95-1.22x, matrix
 // at n 90 1.27-1.37x, at n 120 1.19x (tvxrun's start, 16 ms against lua5.4's 11 ms at that load,
 // is a third of the n 90 run). The matrices are now 120 by 120 (14,400 two-byte elements,
-// 28,800 bytes: the largest round size one field holds).
+// 28,800 bytes: the largest round size one field holds). In the Release build: sum 129 per pass,
+// matrix 357 (n 40 -> 80) and 353 (n 60 -> 120, lua5.4 421; whole runs at n 120 618 million
+// instructions against 731 million). This benchmark at load 34-40, two runs: sum 1.18-1.50x,
+// matrix 0.81-0.90x; processor time (perf stat, five runs each, three rounds) sum 0.72-1.42x,
+// matrix 0.75-1.08x: on the shared machine the times move by half from one round to the next,
+// so the instruction counts are the measure that holds.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
