@@ -210,30 +210,6 @@ int varnum_int_bound(int64_t v) {
     return 2 + n + (v < 0 ? 1 : 0);
 }
 
-// Text or bytes into a fixed-length text define (blank-padded) or a VARCHAR define, as
-// db_value_out writes them.
-void text_out(const db_define& d, unsigned char* p, int16_t* ind, const void* data, size_t len) {
-    int16_t flag = 0;
-    if (d.type == DBT_VARCHAR) {
-        size_t room = d.size > 2 ? d.size - 2 : 0;
-        if (len > room) {
-            flag = static_cast<int16_t>(len);
-            len = room;
-        }
-        uint16_t n = static_cast<uint16_t>(len);
-        std::memcpy(p, &n, 2);
-        if (len) std::memcpy(p + 2, data, len);
-    } else {
-        size_t n = static_cast<size_t>(d.size);
-        if (len > n) {
-            flag = static_cast<int16_t>(len);
-            len = n;
-        }
-        if (len) std::memcpy(p, data, len);
-        std::memset(p + len, ' ', n - len);
-    }
-    if (ind) *ind = flag;
-}
 
 // A number's decimal text: an integer of at most 18 characters binds as one, else as a double.
 int bind_number_text(sqlite3_stmt* st, int k, const std::string& s) {
@@ -526,7 +502,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
             char b[24];
             char* end = b + sizeof b;
             char* t = rowid_text(sqlite3_column_int64(st, i), end);
-            text_out(d, p, ind, t, static_cast<size_t>(end - t));
+            db_text_out(d, p, ind, t, static_cast<size_t>(end - t));
             continue;
         }
         if (!rowid) {
@@ -601,7 +577,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
             if ((type == SQLITE_TEXT || type == SQLITE_BLOB) &&
                 (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
                 const void* b = sqlite3_value_blob(c);
-                text_out(d, p, ind, b, static_cast<size_t>(sqlite3_value_bytes(c)));
+                db_text_out(d, p, ind, b, static_cast<size_t>(sqlite3_value_bytes(c)));
                 continue;
             }
         }
