@@ -43,8 +43,11 @@ struct sqlite_api {
     decltype(&::sqlite3_value_type) sqlite3_value_type;
 };
 
+// The library's entries once loaded. Every call goes through a connection, and no connection
+// is made before sqlite_library() has loaded them.
+sqlite_api api;
+
 const sqlite_api* sqlite_library() {
-    static sqlite_api api;
     static const bool loaded = [] {
         void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
         bool ok = lib != nullptr;
@@ -85,35 +88,35 @@ const sqlite_api* sqlite_library() {
 }  // namespace
 
 // Every call below goes to the loaded library (nothing is called before it is there).
-#define sqlite3_bind_blob sqlite_library()->sqlite3_bind_blob
-#define sqlite3_bind_double sqlite_library()->sqlite3_bind_double
-#define sqlite3_bind_int64 sqlite_library()->sqlite3_bind_int64
-#define sqlite3_bind_null sqlite_library()->sqlite3_bind_null
-#define sqlite3_bind_parameter_count sqlite_library()->sqlite3_bind_parameter_count
-#define sqlite3_bind_parameter_name sqlite_library()->sqlite3_bind_parameter_name
-#define sqlite3_bind_text sqlite_library()->sqlite3_bind_text
-#define sqlite3_busy_timeout sqlite_library()->sqlite3_busy_timeout
-#define sqlite3_changes sqlite_library()->sqlite3_changes
-#define sqlite3_clear_bindings sqlite_library()->sqlite3_clear_bindings
-#define sqlite3_close_v2 sqlite_library()->sqlite3_close_v2
-#define sqlite3_column_count sqlite_library()->sqlite3_column_count
-#define sqlite3_column_int64 sqlite_library()->sqlite3_column_int64
-#define sqlite3_column_value sqlite_library()->sqlite3_column_value
-#define sqlite3_errmsg sqlite_library()->sqlite3_errmsg
-#define sqlite3_exec sqlite_library()->sqlite3_exec
-#define sqlite3_extended_errcode sqlite_library()->sqlite3_extended_errcode
-#define sqlite3_extended_result_codes sqlite_library()->sqlite3_extended_result_codes
-#define sqlite3_finalize sqlite_library()->sqlite3_finalize
-#define sqlite3_open_v2 sqlite_library()->sqlite3_open_v2
-#define sqlite3_prepare_v2 sqlite_library()->sqlite3_prepare_v2
-#define sqlite3_reset sqlite_library()->sqlite3_reset
-#define sqlite3_sql sqlite_library()->sqlite3_sql
-#define sqlite3_step sqlite_library()->sqlite3_step
-#define sqlite3_value_blob sqlite_library()->sqlite3_value_blob
-#define sqlite3_value_bytes sqlite_library()->sqlite3_value_bytes
-#define sqlite3_value_double sqlite_library()->sqlite3_value_double
-#define sqlite3_value_int64 sqlite_library()->sqlite3_value_int64
-#define sqlite3_value_type sqlite_library()->sqlite3_value_type
+#define sqlite3_bind_blob api.sqlite3_bind_blob
+#define sqlite3_bind_double api.sqlite3_bind_double
+#define sqlite3_bind_int64 api.sqlite3_bind_int64
+#define sqlite3_bind_null api.sqlite3_bind_null
+#define sqlite3_bind_parameter_count api.sqlite3_bind_parameter_count
+#define sqlite3_bind_parameter_name api.sqlite3_bind_parameter_name
+#define sqlite3_bind_text api.sqlite3_bind_text
+#define sqlite3_busy_timeout api.sqlite3_busy_timeout
+#define sqlite3_changes api.sqlite3_changes
+#define sqlite3_clear_bindings api.sqlite3_clear_bindings
+#define sqlite3_close_v2 api.sqlite3_close_v2
+#define sqlite3_column_count api.sqlite3_column_count
+#define sqlite3_column_int64 api.sqlite3_column_int64
+#define sqlite3_column_value api.sqlite3_column_value
+#define sqlite3_errmsg api.sqlite3_errmsg
+#define sqlite3_exec api.sqlite3_exec
+#define sqlite3_extended_errcode api.sqlite3_extended_errcode
+#define sqlite3_extended_result_codes api.sqlite3_extended_result_codes
+#define sqlite3_finalize api.sqlite3_finalize
+#define sqlite3_open_v2 api.sqlite3_open_v2
+#define sqlite3_prepare_v2 api.sqlite3_prepare_v2
+#define sqlite3_reset api.sqlite3_reset
+#define sqlite3_sql api.sqlite3_sql
+#define sqlite3_step api.sqlite3_step
+#define sqlite3_value_blob api.sqlite3_value_blob
+#define sqlite3_value_bytes api.sqlite3_value_bytes
+#define sqlite3_value_double api.sqlite3_value_double
+#define sqlite3_value_int64 api.sqlite3_value_int64
+#define sqlite3_value_type api.sqlite3_value_type
 
 #include <cctype>
 #include <cstdlib>
