@@ -125,6 +125,7 @@ const pq_api* pq_library() {
 
 #include <cstring>
 #include <map>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -219,6 +220,9 @@ struct pgsql_result : db_result {
 
 constexpr int chunk_rows = 100;
 
+// The connections whose last commit has been sent and not yet answered.
+std::set<pgsql_conn*> unsent;
+
 struct pgsql_conn : db_conn {
     PGconn* pg = nullptr;
     bool autocommit = true;
@@ -234,6 +238,7 @@ struct pgsql_conn : db_conn {
     // The types the server reads the placeholders of a statement as, by the statement's text.
     std::map<std::string, std::vector<unsigned>> param_types;
     ~pgsql_conn() override {
+        unsent.erase(this);
         if (pg) PQfinish(pg);
     }
 
@@ -263,12 +268,26 @@ struct pgsql_conn : db_conn {
     // connection takes single statements again. A failing commit of a reading transaction
     // loses nothing: its message is not kept.
     void settle() {
+        settle_others();
+        settle_own();
+    }
+    void settle_own() {
         if (!commit_sent) return;
         commit_sent = false;
+        unsent.erase(this);
         std::string keep = message;
         read_to_sync({});
         PQexitPipelineMode(pg);
         message = keep;
+    }
+    // Before a session of the process speaks to the server, the commits the process's other
+    // sessions sent are answered: whatever this session does next finds nothing held by
+    // their ended reads.
+    void settle_others() {
+        while (!unsent.empty() && !(unsent.size() == 1 && *unsent.begin() == this)) {
+            pgsql_conn* o = *unsent.begin() == this ? *std::next(unsent.begin()) : *unsent.begin();
+            o->settle_own();
+        }
     }
 
     // Ends the reading transaction without waiting for the server's answer.
@@ -285,6 +304,7 @@ struct pgsql_conn : db_conn {
             return;
         }
         commit_sent = true;
+        unsent.insert(this);
     }
 
     // Runs a statement without parameters; 0 or the error.
@@ -454,8 +474,10 @@ struct pgsql_conn : db_conn {
                     int n, const unsigned* types, const char* const* vals, const int* lens,
                     const int* formats, std::unique_ptr<db_result>& result) {
         // behind a commit still on its way, in the same pipeline
+        settle_others();
         bool behind = commit_sent;
         commit_sent = false;
+        unsent.erase(this);
         if (!behind && PQenterPipelineMode(pg) != 1) return DBE_LOST;
         int first = fetch_hint > 0 ? fetch_hint : 0;
         std::string fetch = "fetch forward " + std::to_string(first) + " from " + name;
