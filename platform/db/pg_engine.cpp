@@ -125,7 +125,6 @@ const pq_api* pq_library() {
 
 #include <cstring>
 #include <map>
-#include <iterator>
 #include <set>
 
 namespace {
@@ -220,8 +219,9 @@ struct pgsql_result : db_result {
 
 constexpr int chunk_rows = 100;
 
-// The connections whose last commit has been sent and not yet answered.
-std::set<pgsql_conn*> unsent;
+// The connections whose last commit has been sent and not yet answered, linked through
+// next_unsent (a plain list: it outlives every connection, also at the program's end).
+pgsql_conn* unsent = nullptr;
 
 struct pgsql_conn : db_conn {
     PGconn* pg = nullptr;
@@ -232,13 +232,14 @@ struct pgsql_conn : db_conn {
     // yet read: the server ends the transaction as soon as the commit arrives, and the next
     // reading pipeline goes out behind it without waiting.
     bool commit_sent = false;
+    pgsql_conn* next_unsent = nullptr;
     int portal_count = 0;
     std::set<pgsql_result*> portals;
     std::map<std::string, std::vector<std::string>> columns;
     // The types the server reads the placeholders of a statement as, by the statement's text.
     std::map<std::string, std::vector<unsigned>> param_types;
     ~pgsql_conn() override {
-        unsent.erase(this);
+        unlink_unsent();
         if (pg) PQfinish(pg);
     }
 
@@ -274,7 +275,7 @@ struct pgsql_conn : db_conn {
     void settle_own() {
         if (!commit_sent) return;
         commit_sent = false;
-        unsent.erase(this);
+        unlink_unsent();
         std::string keep = message;
         read_to_sync({});
         PQexitPipelineMode(pg);
@@ -284,10 +285,22 @@ struct pgsql_conn : db_conn {
     // sessions sent are answered: whatever this session does next finds nothing held by
     // their ended reads.
     void settle_others() {
-        while (!unsent.empty() && !(unsent.size() == 1 && *unsent.begin() == this)) {
-            pgsql_conn* o = *unsent.begin() == this ? *std::next(unsent.begin()) : *unsent.begin();
-            o->settle_own();
+        for (pgsql_conn* o = unsent; o;) {
+            if (o == this) {
+                o = o->next_unsent;
+                continue;
+            }
+            o->settle_own();  // leaves the list
+            o = unsent;
         }
+    }
+    void unlink_unsent() {
+        for (pgsql_conn** at = &unsent; *at; at = &(*at)->next_unsent)
+            if (*at == this) {
+                *at = next_unsent;
+                next_unsent = nullptr;
+                return;
+            }
     }
 
     // Ends the reading transaction without waiting for the server's answer.
@@ -304,7 +317,8 @@ struct pgsql_conn : db_conn {
             return;
         }
         commit_sent = true;
-        unsent.insert(this);
+        next_unsent = unsent;
+        unsent = this;
     }
 
     // Runs a statement without parameters; 0 or the error.
@@ -477,7 +491,7 @@ struct pgsql_conn : db_conn {
         settle_others();
         bool behind = commit_sent;
         commit_sent = false;
-        unsent.erase(this);
+        unlink_unsent();
         if (!behind && PQenterPipelineMode(pg) != 1) return DBE_LOST;
         int first = fetch_hint > 0 ? fetch_hint : 0;
         std::string fetch = "fetch forward " + std::to_string(first) + " from " + name;
