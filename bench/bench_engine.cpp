@@ -130,9 +130,10 @@ const char* const expected = "33333333333333";
 // SET of a binary field to the sum or difference of two fields of one form (or of a field and
 // a whole constant) carried out whole by a routine chosen for the forms. With the loops' work
 // of the same time (records linked by address, the FOR step and f = f + v in the walk),
-// callgrind per call 636 -> 381 against lua5.4's 321 (1.96x -> 1.19x). Processor time of whole
+// callgrind per call 636 -> 379 against lua5.4's 321 (1.96x -> 1.18x). Processor time of whole
 // runs (medians of 15, taken in turn) at load 45-60: 1.16x at 1,000,000 calls, 1.18x at
-// 5,000,000; this benchmark's wall ratios at the same load 0.9-1.7x (median 1.46).
+// 5,000,000; this benchmark's wall ratios at the same load 0.9-1.7x (median 1.46), at load 35-47
+// 0.7-1.6x (median 0.92).
 const char* const calls_4gl =
     "procedure calls\n"
     "parameters n pic 9(9)\n"
