@@ -79,7 +79,8 @@
 // instructions against 731 million). This benchmark at load 34-40, two runs: sum 1.18-1.50x,
 // matrix 0.81-0.90x; processor time (perf stat, five runs each, three rounds) sum 0.72-1.42x,
 // matrix 0.75-1.08x: on the shared machine the times move by half from one round to the next,
-// so the instruction counts are the measure that holds.
+// so the instruction counts are the measure that holds. After the merges, four runs at load 31:
+// sum 1.00-1.23x, matrix 0.67-1.23x.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
