@@ -62,6 +62,8 @@ void expect_demo_results(const demo_run& r) {
     ASSERT_EQ(r.status, 0) << r.output;
     expect_golden(read_file(r.app + "/orders_rows.txt"), "orders_rows.txt");
     expect_golden(read_file(r.app + "/post_orders.txt"), "post_orders.txt");
+    // The orders' grid after the sort by the largest total and the filter on the new orders.
+    expect_golden(read_file(r.app + "/orders_grid.txt"), "orders_grid.txt");
     ASSERT_FALSE(r.xml.empty()) << r.output;
     ASSERT_FALSE(r.xsl.empty()) << r.output;
     std::string xml = read_file(r.xml);
@@ -70,7 +72,9 @@ void expect_demo_results(const demo_run& r) {
     expect_golden(xml, "sales_report.xml");
     // What the demonstration says it did.
     for (const std::string& said : std::vector<std::string>{"customer added: customer 1006 Alan Turing Manchester 12000.00 128.00",
-                             "order entered:  order 5 1006 day 0 P 128.00", "posting: held order 3 of 1002: over the credit limit",
+                             "order entered:  order 5 1006 day 0 P 128.00",
+                             "orders grid sorted by Total, descending:\n    4 | 1001 | Ada Lovelace | day 0 | N | 129.00\n",
+                             "orders grid filtered on Status = N:\n    4 | 1001 | Ada Lovelace | day 0 | N | 129.00\n", "posting: held order 3 of 1002: over the credit limit",
                              "posting: 2 posted, 1 held, 257.00", "all customers: 538.00 (5 orders)", "1006 Alan Turing: 128.00 (1 order)", "XML report: " + r.xml})
         EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
 }
