@@ -87,12 +87,15 @@ TEST(demo, pictures_of_the_application_screens) {
     temp_dir dir;
     demo_run r = run_demo(dir, "");
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::vector<std::string> shots = {"menu", "customer", "orders", "order", "order_line", "confirm"};
+    const std::vector<std::string> shots = {"menu", "customer", "lookup", "orders", "orders_sorted", "order", "order_line", "confirm"};
     for (const std::string& s : shots) fs::remove(std::string(TVX_ARTIFACTS) + "/demo_" + s + ".png");
-    // The menu; the customer form on Carl Gauss; the orders' grid; a new order with a line of
-    // ten belts; its confirmation, answered No; then Quit.
+    // The menu; the customer form on Carl Gauss; the look-up list of the customers (F2, left with
+    // Escape); the orders' grid, then sorted by the largest total from the Total column's menu
+    // (Sort, Descending); a new order with a line of ten belts; its confirmation, answered No;
+    // then Quit.
     std::string steps =
-        "@demo_menu c f 1003 <Enter> @demo_customer <Esc> o @demo_orders <Esc> n 1001 <Enter> @demo_order "
+        "@demo_menu c f 1003 <Enter> @demo_customer f <F2> @demo_lookup <Esc> <Esc> <Esc> o @demo_orders ^Total s d "
+        "@demo_orders_sorted <Esc> n 1001 <Enter> @demo_order "
         "BELT <Enter> 10 @demo_order_line <Enter> <Esc> @demo_confirm n q";
     std::string out;
     int status = run_command("cd '" + r.app + "' && TALVEX='" + dir.str() + "/demo/root' TVXDATABASE=@orders TVXDICT=dict/orders_ " +
