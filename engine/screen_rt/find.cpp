@@ -188,7 +188,7 @@ int find_lookup(uint32_t proc, acc_desc* d, mode_node* modes) {
         check_store_value(d, buffer, int(std::strlen(buffer)), 1, STYLE_FREE);
         result = -1;
     } else if (help_screen) {
-        run_procedure(help_screen, 0, 0, 0, 0, 0, nullptr);
+        run_procedure(help_screen, RUN_CALLERS_LOCALS, 0, 0, 0, 0, nullptr);
     } else if (cur_prog && cur_prog->help_file[0]) {
         scr_help(cur_prog->help_file, cur_prog->help_number);
     } else {

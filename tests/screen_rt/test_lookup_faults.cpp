@@ -1,0 +1,52 @@
+// Look-up lists and the screens around them, run by the real tvxcompile and tvxrun on the
+// recording back end under key scripts: a list that copies into a procedure's local field, and
+// a trigger program started from a scripted run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/screen_rt/custom_support.h"
+#include "tests/screen_rt/screen_run.h"
+
+// The list copies the chosen town's number into the procedure's own field; the list opens on
+// its last row, so Up Up chooses the first town.
+TEST(lookup_faults, a_list_copies_into_a_local_field_of_the_procedure) {
+    struct {
+        const char* keys;
+        const char* params;
+    } cases[] = {
+        {"code -5 Up Up Enter Enter", "1\n"},
+        {"code -5 Up Enter Enter", "2\n"},
+        {"code -5 Esc \"7\" Enter", "7\n"},  // Escape copies nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        engine_root root;
+        scripted_run r = run_scripted(root, "lookups/local_field.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+    }
+}
+
+// A 4GL trigger program started from a run that plays a key script is a run of its own: it
+// neither plays the script again nor writes over the transcript of the run that started it.
+TEST(lookup_faults, a_trigger_program_leaves_the_key_script_and_its_transcript_alone) {
+    engine_root root;
+    temp_dir sites;
+    std::string answer = root.copy_program(std::string(TVX_TEST_DATA) + "/custom/answer.spl");
+    ASSERT_EQ(root.compile(answer), 0);
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    sites.write("points.qsf", "screen part-entry\n{\n   trigger\n   {\n      name = part-name\n"
+                              "      trigger_point = on_help\n      type = talvex\n      run = " +
+                                  root.dir() + "/answer\n   }\n}\n");
+    scripted_run r = run_scripted(root, "custom/points.spl", "\"7\" Enter code -5 Enter \"y\" Esc \"q\"");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "1\nNEW\nno\n0\n") << r.transcript;
+    // The parent's transcript, whole: from its first window to its last, nothing of the child's.
+    EXPECT_EQ(r.transcript.find('\0'), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.rfind("win_show ''\nmenu_title 'points'\n", 0), 0u) << r.transcript;
+    EXPECT_EQ(r.transcript.find("menu_title 'answer'"), std::string::npos) << r.transcript;
+    EXPECT_NE(r.transcript.find("'NEW       '"), std::string::npos) << r.transcript;
+}
+
