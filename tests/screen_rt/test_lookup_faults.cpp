@@ -1,8 +1,9 @@
 // Look-up lists and the screens around them, run by the real tvxcompile and tvxrun on the
-// recording back end under key scripts: a list that copies into a procedure's local field, and
-// a trigger program started from a scripted run.
+// recording back end under key scripts: a list that copies into a procedure's local field, the
+// mode bar on the form's window, and a trigger program started from a scripted run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/screen_rt/custom_support.h"
@@ -50,3 +51,16 @@ TEST(lookup_faults, a_trigger_program_leaves_the_key_script_and_its_transcript_a
     EXPECT_NE(r.transcript.find("'NEW       '"), std::string::npos) << r.transcript;
 }
 
+// The form's window holds rows 3 to 14: its mode buttons stand on its last line, where the
+// confirmation buttons of Entry stand too, and nothing is placed below the window.
+TEST(lookup_faults, the_mode_bar_stands_on_the_windows_last_line) {
+    engine_root root;
+    std::filesystem::create_directories(root.root() + "/data");
+    scripted_run r = run_scripted(root, "lookups/own_table.spl", "\"e\" Esc \"f\" \"1\" Enter Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "1\nAnn\n") << r.transcript;
+    for (const char* button : {"sobj_show kind=3 row=11 col=2 '&Find'", "sobj_show kind=3 row=11 col=7 '&Entry'",
+                               "sobj_show kind=3 row=11 col=18 'OK'", "sobj_show kind=3 row=11 col=28 'Cancel'"})
+        EXPECT_NE(r.transcript.find(button), std::string::npos) << button << "\n" << r.transcript;
+    EXPECT_EQ(r.transcript.find("kind=3 row=12 "), std::string::npos) << r.transcript;
+}
