@@ -89,12 +89,13 @@ TEST(demo, pictures_of_the_application_screens) {
     ASSERT_EQ(r.status, 0) << r.output;
     const std::vector<std::string> shots = {"menu", "customer", "lookup", "orders", "orders_sorted", "order", "order_line", "confirm"};
     for (const std::string& s : shots) fs::remove(std::string(TVX_ARTIFACTS) + "/demo_" + s + ".png");
-    // The menu; the customer form on Carl Gauss; the look-up list of the customers (F2, then its
+    // The menu (the menu tree has the focus at first: a letter selects its option there and
+    // Enter opens it); the customer form on Carl Gauss; the look-up list of the customers (F2, then its
     // Select); the orders' grid; a new order with a line of ten belts; its confirmation, answered
     // No; the orders' grid again, sorted by the largest total from the Total column's menu (Sort,
     // Descending); then Escape until the program ends (the last one, or Quit, leaves the menu).
     std::string steps =
-        "@demo_menu c f 1003 <Enter> @demo_customer f <F2> @demo_lookup <Enter> <Esc> o @demo_orders <Esc> n 1001 <Enter> "
+        "@demo_menu c <Enter> f 1003 <Enter> @demo_customer f <F2> @demo_lookup <Enter> <Esc> o @demo_orders <Esc> n 1001 <Enter> "
         "@demo_order BELT <Enter> 10 @demo_order_line <Enter> <Esc> @demo_confirm n o ^Total s d @demo_orders_sorted "
         "<Esc> <Esc> q";
     std::string out;
