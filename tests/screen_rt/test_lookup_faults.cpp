@@ -64,3 +64,29 @@ TEST(lookup_faults, the_mode_bar_stands_on_the_windows_last_line) {
         EXPECT_NE(r.transcript.find(button), std::string::npos) << button << "\n" << r.transcript;
     EXPECT_EQ(r.transcript.find("kind=3 row=12 "), std::string::npos) << r.transcript;
 }
+
+// A form over its own table with the list of that table on its number: in Find, Select hands
+// back the record chosen (the list opens on its last row, Cid), Escape the one held before, and
+// a number typed finds its record whatever record the form held (it opens on Cid; after an
+// entry it holds none).
+TEST(lookup_faults, a_list_over_the_forms_own_table_hands_back_the_record_chosen) {
+    struct {
+        const char* keys;
+        const char* params;
+    } cases[] = {
+        {"\"f\" \"1\" Enter \"f\" code -5 Up Enter Esc", "2\nBob\n"},
+        {"\"f\" \"1\" Enter \"f\" code -5 Enter Esc", "3\nCid\n"},
+        {"\"f\" \"1\" Enter \"f\" code -5 Up Esc Esc", "1\nAnn\n"},
+        {"\"f\" \"2\" Enter Esc", "2\nBob\n"},
+        {"\"f\" \"1\" Enter \"f\" \"2\" Enter Esc", "2\nBob\n"},
+        {"\"e\" \"9\" Enter \"Dan\" Enter Esc \"f\" \"2\" Enter Esc", "2\nBob\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        engine_root root;
+        std::filesystem::create_directories(root.root() + "/data");
+        scripted_run r = run_scripted(root, "lookups/own_table.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+    }
+}
