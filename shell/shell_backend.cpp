@@ -18,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -187,6 +189,12 @@ void shell_backend::frame_mode(int full) { frame_set_mode(full); }
 void shell_backend::frame_shown_maximised() {
     if (!full_menus) frame_set_mode(0);
 }
+
+void shell_backend::show_toolbar(int show) {
+    if (QToolBar* bar = shell_tool_bar()) bar->setVisible(show != 0);
+}
+
+void shell_backend::show_statusbar(int show) { frame().statusBar()->setVisible(show != 0); }
 
 bool shell_backend::keeps_own_keys(const QWidget* w) const {
     return dynamic_cast<const menu_tree*>(w) != nullptr;

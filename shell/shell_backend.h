@@ -41,6 +41,9 @@ public:
     // The bare frame mode and the full frame (the menus, and the frame's style).
     void frame_mode(int full) override;
     void frame_shown_maximised() override;
+    // The program shows or hides the tool bar and the status bar.
+    void show_toolbar(int show) override;
+    void show_statusbar(int show) override;
     // The menu tree takes its own keys (it hands the program's on itself).
     bool keeps_own_keys(const QWidget* widget) const override;
     // Before the program runs: the tree pane gets its width (the saved one, else half the

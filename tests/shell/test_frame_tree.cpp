@@ -29,6 +29,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -545,6 +547,23 @@ TEST_F(frame_tree_test, the_bare_frame_mode_and_a_maximised_start) {
     settle();
     EXPECT_TRUE(backend->frame().start_maximised());
     EXPECT_FALSE(backend->frame().windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The program shows and hides the bars.
+TEST_F(frame_tree_test, the_program_shows_and_hides_the_bars) {
+    start();
+    backend->frame().show_main();
+    settle();
+    ASSERT_NE(shell_tool_bar(), nullptr);
+    EXPECT_FALSE(shell_tool_bar()->isHidden());
+    gui_show_toolbar(0);
+    gui_show_statusbar(0);
+    EXPECT_TRUE(shell_tool_bar()->isHidden());
+    EXPECT_TRUE(backend->frame().statusBar()->isHidden());
+    gui_show_toolbar(1);
+    gui_show_statusbar(1);
+    EXPECT_FALSE(shell_tool_bar()->isHidden());
+    EXPECT_FALSE(backend->frame().statusBar()->isHidden());
 }
 
 // The first showing of the tree gives the root screen the default screen's size, with room for
