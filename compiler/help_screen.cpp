@@ -406,6 +406,10 @@ int compile_help_screen(accept_desc& a, uint32_t) {
             block_kind = PROC_KIND_SCREEN;
             section_marker = 1;
             build_help_screen(h, acc, top, left, bottom);
+            // A list that copies into a local field of the enclosing block works in that block's
+            // local storage: its entry covers as much of it as the block has now.
+            if (static_cast<uint16_t>(get_be16(rec(acc.field) + FD_DICT)) == DICT_LOCAL)
+                put_be16(rec(e) + PROC_LOCAL_SIZE, get_be16(saved_entry + PROC_LOCAL_SIZE));
             cur_entry = saved_entry;
             block_kind = saved_kind;
             section_marker = saved_section;

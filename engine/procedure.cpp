@@ -395,7 +395,15 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     proc_frame frame;
     frame.previous = cur_frame;
     frame.procedure = proc;
-    if (get_u16(p + PROC_LOCAL_SIZE) > 0) load_params(proc, &frame, args_in, caller_ctx);
+    bool borrowed = (flags & RUN_CALLERS_LOCALS) && cur_frame && cur_frame->locals &&
+                    cur_frame->locals_size >= uint32_t(get_u16(p + PROC_LOCAL_SIZE)) + 8;
+    flags &= ~RUN_CALLERS_LOCALS;
+    if (borrowed) {
+        frame.locals = cur_frame->locals;
+        frame.locals_size = cur_frame->locals_size;
+    } else if (get_u16(p + PROC_LOCAL_SIZE) > 0) {
+        load_params(proc, &frame, args_in, caller_ctx);
+    }
     if (current_level->screens && get_u16(p + PROC_NUMBER) < current_level->screen_count)
         current_level->screens[get_u16(p + PROC_NUMBER)].counter[0] += 1;
     scr_window* parent = frame.previous ? frame.previous->window : nullptr;
@@ -505,5 +513,6 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         if (own_window) win_delete(frame.window);
     }
     if (get_u16(p + PROC_LOCAL_SIZE) > 0 && get_be24(p + PROC_RETURNS)) return_params(proc, &frame, args_out, caller_ctx);
+    if (borrowed) frame.locals = nullptr, frame.locals_size = 0;
     free_proc_frame(&frame);
 }

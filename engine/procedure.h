@@ -7,6 +7,10 @@
 struct prog_ctx;
 struct proc_frame;
 
+// A flag of run_procedure beside the DO statement's flags: the new frame works in its caller's
+// local storage (a field's look-up list copies into the caller's local field).
+constexpr int RUN_CALLERS_LOCALS = 0x10000;
+
 void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg, uint32_t args_in,
                    uint32_t args_out, prog_ctx* caller_ctx);
 void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* caller_ctx);

@@ -180,5 +180,9 @@ int key_script_from_env(std::string* error) {
     recorder->on_wait = key_script_wait_seconds;
     key_script_clock_install();
     gui_set_backend(recorder);
+    // The script and its transcript are this run's: a program it starts (a trigger program,
+    // say) neither plays the script again nor truncates the transcript.
+    unsetenv("TVXKEYSCRIPT");
+    unsetenv("TVXKEYLOG");
     return 1;
 }

@@ -339,7 +339,7 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
         if (result == -5 && get_be24(d.rec + ACD_HELP_SCREEN)) {
             static char before[1025], after[1025];
             int was = field_value_text(&d, before, sizeof before - 1);
-            run_procedure(get_be24(d.rec + ACD_HELP_SCREEN), 0, 0, 0, 0, 0, nullptr);
+            run_procedure(get_be24(d.rec + ACD_HELP_SCREEN), RUN_CALLERS_LOCALS, 0, 0, 0, 0, nullptr);
             if (changed) *changed = 1;
             // A record chosen there: the field shows its new value, which an empty entry keeps.
             int now = field_value_text(&d, after, sizeof after - 1);

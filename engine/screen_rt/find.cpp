@@ -162,7 +162,9 @@ int review_find(uint32_t proc) {
         }
     }
     aside.put_back();
-    int r = reseek_select(sel, 0, 1, grid_filter_count > 0);
+    // At the key values entered, whatever record the table held before (a look-up list of
+    // the same table may have moved it, or an entry left it holding none).
+    int r = reseek_select(sel, 0, 0, grid_filter_count > 0);
     sel->flags |= SEL_FOUND;
     if (scr_window* w = cur_window()) win_scrollbar_set(w, 50);
     if (r == 0) return 1;
@@ -188,7 +190,7 @@ int find_lookup(uint32_t proc, acc_desc* d, mode_node* modes) {
         check_store_value(d, buffer, int(std::strlen(buffer)), 1, STYLE_FREE);
         result = -1;
     } else if (help_screen) {
-        run_procedure(help_screen, 0, 0, 0, 0, 0, nullptr);
+        run_procedure(help_screen, RUN_CALLERS_LOCALS, 0, 0, 0, 0, nullptr);
     } else if (cur_prog && cur_prog->help_file[0]) {
         scr_help(cur_prog->help_file, cur_prog->help_number);
     } else {

@@ -142,7 +142,8 @@ void draw_mode_bar(uint32_t proc, int all_modes) {
         start_row = int(coord_operand(get_be24(p + PROC_PROMPT_ROW))) + row_origin();
         start_col = int(coord_operand(get_be24(p + PROC_PROMPT_COL))) + col_origin();
     } else {
-        start_row = int(w->row) + int(w->height) + 1;
+        // The window's last line, where the confirmation buttons stand when the bar is put away.
+        start_row = int(w->row) + int(w->height);
         start_col = int(w->col) + 3;
     }
     int right = int(w->col) + int(w->width), bottom = int(w->row) + int(w->height);

@@ -36,7 +36,7 @@ TEST(datagrid, a_review_screen_pages_steps_and_finds_under_a_key_script) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     const std::string& t = r.transcript;
     // The mode bar holds Find alone: the paging and stepping modes are keyboard-driven.
-    EXPECT_EQ(count_of(t, "sobj_show kind=3 row=23"), 1) << t;
+    EXPECT_EQ(count_of(t, "sobj_show kind=3 row=22"), 1) << t;
     size_t first = t.find("sobj_show kind=2 row=7 col=9 'item 5    '");
     size_t next_page = after(t, "sobj_show kind=2 row=7 col=9 'item 10   '", first);
     size_t down = after(t, "sobj_modify kind=2 mode=0 bits=0x0 row=6 col=9 'item 10   '", next_page);
@@ -49,7 +49,7 @@ TEST(datagrid, a_review_screen_pages_steps_and_finds_under_a_key_script) {
         EXPECT_NE(at, std::string::npos) << t;
     EXPECT_EQ(count_of(t, "status 'At end'"), 1) << t;
     // Find was performed twice, its button pressed each time; Next-scr and Next by their keys.
-    EXPECT_EQ(count_of(t, "sobj_modify kind=3 mode=0 bits=0x800 row=23 col=2 '&Find'"), 2) << t;
+    EXPECT_EQ(count_of(t, "sobj_modify kind=3 mode=0 bits=0x800 row=22 col=2 '&Find'"), 2) << t;
     // The row current at the end is item 11, the last of the page Find showed.
     EXPECT_NE(r.params.find("\nitem 11\n"), std::string::npos) << r.params;
 }
@@ -64,15 +64,15 @@ TEST(datagrid, a_plain_screen_enters_and_steps_through_its_records) {
     EXPECT_EQ(r.params, "1\nBolt\n2\n") << r.transcript;
     const std::string& t = r.transcript;
     // Right moved past nothing greyed to Entry (Correct and Remove need a record), Enter performed it.
-    size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=23 col=7 '&Entry'");
-    size_t greyed = t.find("sobj_modify kind=3 mode=0 bits=0x1000000 row=23 col=13 '&Correct'");
+    size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=22 col=7 '&Entry'");
+    size_t greyed = t.find("sobj_modify kind=3 mode=0 bits=0x1000000 row=22 col=13 '&Correct'");
     EXPECT_LT(greyed, entry) << t;
     size_t last = after(t, "sobj_show kind=1 row=2 col=9 'Nut       '", after(t, "edit kind=1 row=1 col=9 key=-1", entry));
     size_t end = after(t, "status 'At end'", last);
     size_t back = after(t, "sobj_show kind=1 row=2 col=9 'Bolt      '", end);
     EXPECT_NE(back, std::string::npos) << t;
     // With a record, Correct and Remove are offered again and clicks on fields correct.
-    EXPECT_NE(t.find("sobj_modify kind=3 mode=2 bits=0x1000000 row=23 col=13 '&Correct'"), std::string::npos) << t;
+    EXPECT_NE(t.find("sobj_modify kind=3 mode=2 bits=0x1000000 row=22 col=13 '&Correct'"), std::string::npos) << t;
     EXPECT_NE(t.find("win_set_flags 0 0x4000"), std::string::npos) << t;
 }
 
@@ -94,7 +94,7 @@ TEST(datagrid, a_form_entry_screen_runs_through_its_modes) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "1\nADA\nY\n") << r.transcript;
     const std::string& t = r.transcript;
-    size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=23 col=7 '&Entry'");
+    size_t entry = t.find("sobj_modify kind=3 mode=0 bits=0x800 row=22 col=7 '&Entry'");
     // The form's fields start from their defaults.
     size_t number = after(t, "sobj_show kind=1 row=1 col=19 '   0'", entry);
     size_t typed = after(t, "edit kind=1 row=1 col=19 key=0 '42'", number);
@@ -109,7 +109,7 @@ TEST(datagrid, back_to_detail_in_the_after_section_returns_to_the_modes) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "2\nab\n") << r.transcript;
     // The bar is drawn again after BACK-TO-DETAIL.
-    EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=23 col=2 '&Entry'"), 2) << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=22 col=2 '&Entry'"), 2) << r.transcript;
 }
 
 TEST(datagrid, a_screen_with_one_mode_performs_it_without_a_mode_bar) {
@@ -128,13 +128,13 @@ TEST(datagrid, the_arrow_keys_step_and_keep_the_current_mode) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "1\nBolt\n2\n") << r.transcript;
     const std::string& t = r.transcript;
-    size_t correct = t.rfind("sobj_modify kind=3 mode=0 bits=0x1000 row=23 col=13 '&Correct'");
+    size_t correct = t.rfind("sobj_modify kind=3 mode=0 bits=0x1000 row=22 col=13 '&Correct'");
     size_t bolt = t.rfind("sobj_show kind=1 row=2 col=9 'Bolt      '");
     ASSERT_NE(correct, std::string::npos) << t;
     ASSERT_NE(bolt, std::string::npos) << t;
     EXPECT_LT(correct, bolt);
     // Correct stays marked current: it is not unmarked after the step.
-    EXPECT_EQ(t.find("sobj_modify kind=3 mode=2 bits=0x1000 row=23 col=13 '&Correct'", correct), std::string::npos) << t;
+    EXPECT_EQ(t.find("sobj_modify kind=3 mode=2 bits=0x1000 row=22 col=13 '&Correct'", correct), std::string::npos) << t;
 }
 
 TEST(datagrid, a_screen_with_modes_cannot_run_in_batch_mode) {
@@ -172,12 +172,12 @@ TEST(datagrid, customised_modes_run_their_triggers) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "0\n\n0\n") << r.transcript;
     const std::string& t = r.transcript;
-    EXPECT_NE(t.find("sobj_show kind=3 row=23 col=28 '&Stamp'"), std::string::npos) << t;
-    EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=23 col=28 '&Stamp'"), std::string::npos) << t;
+    EXPECT_NE(t.find("sobj_show kind=3 row=22 col=28 '&Stamp'"), std::string::npos) << t;
+    EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=22 col=28 '&Stamp'"), std::string::npos) << t;
     EXPECT_EQ(read_file(root.dir() + "/stamped.txt"), "stamped\n");
     EXPECT_EQ(read_file(root.dir() + "/asked.txt"), "asked\n");
     // Entry was chosen (made current and pressed) but no field was entered.
-    EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=23 col=7 '&Entry'"), std::string::npos) << t;
+    EXPECT_NE(t.find("sobj_modify kind=3 mode=0 bits=0x1800 row=22 col=7 '&Entry'"), std::string::npos) << t;
     EXPECT_EQ(t.find("edit kind=1"), std::string::npos) << t;
 }
 
@@ -190,7 +190,7 @@ TEST(datagrid, the_callers_initial_mode_is_performed_first) {
     EXPECT_EQ(r.params, "0\n\n1\n") << r.transcript;
     const std::string& t = r.transcript;
     // The first field is entered before the mode bar is drawn.
-    EXPECT_LT(t.find("edit kind=1 row=1 col=9 key=0 '1'"), t.find("sobj_show kind=3 row=23 col=2 '&Find'")) << t;
+    EXPECT_LT(t.find("edit kind=1 row=1 col=9 key=0 '1'"), t.find("sobj_show kind=3 row=22 col=2 '&Find'")) << t;
 }
 
 // A DATA-GRID screen that offers Find marks its sort column (the SELECT's order) ascending.

@@ -98,7 +98,7 @@ TEST(datagrid_loop, a_click_on_a_mode_button_performs_the_mode) {
     keys(l, {"7\r", "#-1"});
     EXPECT_EQ(screen_mode_loop(l.screen, 0, 0), 0) << l.calls();
     EXPECT_EQ(l.names(), (rows{"item 7", "item 8", "item 9", "item 10", "item 11"})) << l.calls();
-    EXPECT_NE(l.calls().find("bits=0x800 row=23 col=2 '&Find'"), std::string::npos) << l.calls();
+    EXPECT_NE(l.calls().find("bits=0x800 row=22 col=2 '&Find'"), std::string::npos) << l.calls();
 }
 
 // A click on a review row makes its item current, a row at a time from the current one; a

@@ -24,7 +24,7 @@ TEST(help_screen_run, select_ends_the_list) {
     ASSERT_GE(r.params.size(), 7u) << r.transcript;
     EXPECT_EQ(r.params.substr(0, 2), "3\n") << r.transcript;
     EXPECT_EQ(r.params.substr(r.params.size() - 5), "done\n") << r.transcript;
-    EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=9 col=2 '&Select'"), 1) << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "sobj_show kind=3 row=8 col=2 '&Select'"), 1) << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "beep"), 0) << r.transcript;
 }
 

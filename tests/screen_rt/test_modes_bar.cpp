@@ -41,17 +41,17 @@ TEST(mode_bar, menu_text_len_counts_what_is_shown) {
     for (auto& c : cases) EXPECT_EQ(menu_text_len(c.text), c.length) << c.text;
 }
 
-TEST(mode_bar, the_buttons_go_below_the_window_and_leave_out_the_keyboard_modes) {
+TEST(mode_bar, the_buttons_go_on_the_windows_last_line_and_leave_out_the_keyboard_modes) {
     mode_screens s;
     s.set_up("stock-screen");
     draw_mode_bar(s.frame.procedure, 0);
     std::vector<std::pair<std::string, place>> want = {
-        {"find", {24, 3}}, {"next", {0, 0}}, {"prev", {0, 0}}, {"entry", {24, 8}}, {"correct", {24, 14}}, {"remove", {24, 22}},
+        {"find", {23, 3}}, {"next", {0, 0}}, {"prev", {0, 0}}, {"entry", {23, 8}}, {"correct", {23, 14}}, {"remove", {23, 22}},
     };
     EXPECT_EQ(places(), want);
     scr_object* find = button(s, "find");
     ASSERT_NE(find, nullptr);
-    EXPECT_EQ(find->row_c, 23);
+    EXPECT_EQ(find->row_c, 22);
     EXPECT_EQ(find->col_c, 2);
     EXPECT_EQ(s.gui.objects[find].text, "&Find");
     EXPECT_TRUE(find->flags & MARKED);  // the current mode
@@ -84,7 +84,7 @@ TEST(mode_bar, a_screen_of_keyboard_modes_only_shows_them_after_the_second_pass)
     mode_screens s;
     s.set_up("keys-only");
     draw_mode_bar(s.frame.procedure, 0);
-    std::vector<std::pair<std::string, place>> want = {{"next", {24, 3}}, {"prev", {24, 8}}};
+    std::vector<std::pair<std::string, place>> want = {{"next", {23, 3}}, {"prev", {23, 8}}};
     EXPECT_EQ(places(), want);
 }
 
@@ -155,9 +155,9 @@ TEST(mode_bar, a_click_picks_the_mode_of_the_button_or_under_the_pointer) {
     EXPECT_EQ(mode_pick(0, &picked), 0);
     EXPECT_EQ(picked, 1);
     EXPECT_EQ(mode_screens::current(), "copy");
-    // By place: Entry covers window columns 2 to 6 of row 23; column 7 is the gap after it.
+    // By place: Entry covers window columns 2 to 6 of row 22; column 7 is the gap after it.
     mouse_obj_id = 0;
-    mouse_row = 23;
+    mouse_row = 22;
     mouse_col = 6;
     mode_pick(0, &picked);
     EXPECT_EQ(picked, 1);
