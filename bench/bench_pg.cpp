@@ -28,6 +28,14 @@
 //     raw_limit 0.38 / 0.46
 // Eight runs at a load of 50 to 78, the last three with the sides taking turns (best of three
 // rounds each): raw_pipeline 0.83 0.60 0.71 1.20 0.94 / 1.19 0.55 0.75; raw_limit 0.28 to 0.69.
+// Then the commit that ends a read's transaction was sent without waiting for its answer, the
+// next read's pipeline following it (one wait a read, as raw_pipeline; strace shows two sends
+// and one receive a read where there were two of each), rows went from the server's text
+// straight into the defines, and libpq's entries were called without a look-up: processor
+// time a read 28-32 us before, 19-26 after (raw_pipeline 11-15, which converts no rows).
+// Runs at a load of 30 to 75: raw_pipeline 0.71 0.80 0.74 0.69 0.98 0.70. The server still
+// takes the commit as a message of its own (on a loaded machine one more wake-up a read),
+// since sending it with the next read would hold the read's transaction until then.
 // raw_limit plans nothing per read and brings the rows in one round trip; a cursor costs the
 // server a parse and plan of its declare and a transaction around it, which no change on the
 // client can save while the caller may fetch beyond its first rows.

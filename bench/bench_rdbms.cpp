@@ -30,6 +30,12 @@
 // engine and taken apart by the driver, and the driver wrote fields without the general
 // conversion: instructions per row read (callgrind, 100,000 rows) 4000 before, 3180 after;
 // next 0.52 before (load 38), 0.55 to 0.64 after (three runs, load 55 to 70).
+// Then the SQLite entries were called without looking the loaded library up at each call:
+// 3375 instructions a row read before, 3188 after (the raw side 1736, of which SQLite's step is
+// about 1250; the driver's select costs SQLite about 1450 a row, its row id column included).
+// Best of five at a load of 50 to 75: next 0.40 (wall) / 0.46 (processor time). What is left is
+// spread thinly: the column calls and their conversions into the row buffer (about 600), the
+// row buffer into the record (about 260), the object layer and the driver's read (about 600).
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"

@@ -419,24 +419,25 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     if (frame.custom && screen_run.custom_window)
         screen_run.custom_window(frame.custom, &custom_rows, &custom_cols, &custom_title);
     bool own_window = false;
-    // The window flags of the kind. A MENU's own window is a menu window; without ALWAYS-SHOW it
-    // is made hidden, and its options are offered from the menu tree or as a pop-up menu. A screen
-    // keeps the size the user gives its window, a review screen has room for a scroll bar, and a
-    // data grid over a SELECT offers column sorting.
+    // The window flags of the kind. A MENU's own window is a menu window, whose options are
+    // offered from the menu tree or as a pop-up menu. A screen keeps the size the user gives its
+    // window, a review screen has room for a scroll bar, and a data grid over a SELECT offers
+    // column sorting. Without ALWAYS-SHOW a window of any kind is made hidden: it appears when
+    // its first object that shows a window is shown.
     uint32_t win_flags = 0x42000;
+    bool always = get_u16(p + PROC_FLAGS_A) & PROCA_ALWAYS_SHOW;
     if (kind == PROC_KIND_MENU) {
         uint16_t a = get_u16(p + PROC_FLAGS_A);
-        bool always = a & PROCA_ALWAYS_SHOW;
         win_flags |= SW_MENU;
         if (a & PROCA_TREE_MENU) win_flags |= 0x8000;
         else if (always) win_flags |= 0x20000;
-        win_flags |= always ? SW_POPUP : SW_HIDDEN;
     } else if (kind == PROC_KIND_SCREEN) {
         uint16_t fb = get_u16(p + PROC_FLAGS_B);
         win_flags |= 0x20000;
         if (fb & PROCB_REVIEW) win_flags |= 0x40;
         if ((fb & PROCB_DATA_GRID) && get_be24(p + PROC_QUERY)) win_flags |= 0x10000;
     }
+    win_flags |= always ? SW_POPUP : SW_HIDDEN;
     if (get_be24(p + PROC_WIN_TOP)) {
         double r1 = coord_operand(get_be24(p + PROC_WIN_TOP)), c1 = coord_operand(get_be24(p + PROC_WIN_LEFT));
         double r2 = coord_operand(get_be24(p + PROC_WIN_BOTTOM)), c2 = coord_operand(get_be24(p + PROC_WIN_RIGHT));
@@ -482,8 +483,8 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
             tidy_up(-1);
         }
     }
-    // (A menu's own-window marks, hidden among them, never go to a window it borrows.)
-    uint32_t kind_flags = kind == PROC_KIND_MENU ? 0x42000u : win_flags;
+    // (Hidden and shown-always never go to a window borrowed, nor a menu's own-window marks.)
+    uint32_t kind_flags = kind == PROC_KIND_MENU ? 0x42000u : win_flags & ~uint32_t(SW_HIDDEN | SW_POPUP);
     if (!own_window && (frame.window->flags & kind_flags) != kind_flags)
         win_set_flags(frame.window, 0, kind_flags & ~frame.window->flags);
     prog_exit_status = 0;

@@ -164,8 +164,17 @@ void rdbms_record_to_row(rdbms_slot& s, const unsigned char* record, int r) {
 
 void rdbms_row_to_record(rdbms_slot& s, unsigned char* record, int r) {
     unsigned char* p = s.row(r);
+    auto* ind = reinterpret_cast<int16_t*>(p + s.ind_at);
     expr_stack.top = -1;  // as value_from_ora leaves it
     for (auto& c : s.cols) {
+        if (*ind++ < 0) {
+            // null: a numeric field gets 0, a text field blanks
+            ora_bind_desc b = c.bind;
+            b.data = p + c.row_off;
+            b.indicator = ind - 1;
+            value_from_ora(&b, record + c.rec_off, c.size, c.type, 0);
+            continue;
+        }
         // numbers held in parts go straight into their binary fields, VARCHARs into text fields
         if (c.bind.type == ORA_NUMBER &&
             ora_number_to_binary(p + c.row_off, c.size, record + c.rec_off))

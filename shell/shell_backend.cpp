@@ -97,7 +97,7 @@ menu_tree_node* shell_backend::node_of(const scr_object* b) const {
 int shell_backend::sobj_show(scr_object* o, const char* text, int activate) {
     bool fresh = o && !o->control;
     int r = qt_gui::sobj_show(o, text, activate);
-    if (fresh && o->kind == SK_BUTTON && o->control && gui_flag_menu_tree && first_tree)
+    if (fresh && o->kind == SK_BUTTON && o->control && gui_flag_menu_tree && first_tree && in_tree(o->window))
         nodes_[o] = first_tree->node_create(o, text, o->icon);  // the button's icon code
     return r;
 }
@@ -120,9 +120,13 @@ menu_tree_node* shell_backend::start_node(scr_window* w, int id) const {
 
 bool shell_backend::button_in_tree(const scr_object* o) const { return gui_flag_menu_tree && node_of(o); }
 bool shell_backend::tree_mode() const { return gui_flag_menu_tree != 0; }
+bool shell_backend::menu_tree_requested() const { return hotkey_from_menu_bar != 0; }
+void shell_backend::clear_menu_tree_request() { hotkey_from_menu_bar = 0; }
 
 int shell_backend::get_key(scr_window* w, int id) {
     menu_tree* t = gui_flag_menu_tree ? first_tree : nullptr;
+    // A window without buttons in the tree is chosen from in itself or from its pop-up menu.
+    if (t && !start_node(w, id)) t = nullptr;
     if (t) {
         if (menu_tree_node* n = start_node(w, id))
             if (n->parent) t->set_current(n->parent);

@@ -30,6 +30,9 @@ public:
     // A button with a node is chosen from the menu tree, not from a pop-up menu.
     bool button_in_tree(const scr_object* button) const override;
     bool tree_mode() const override;
+    // The Hot Key Menu command's request for a menu tree.
+    bool menu_tree_requested() const override;
+    void clear_menu_tree_request() override;
     // The menu title is the caption of the tree's root while the tree is in use.
     void set_frame_text(frame_text_kind kind, const char* text) override;
     // The tree pane at the left of the main frame's client area.

@@ -193,6 +193,29 @@ static int as_int(const db_value& v, int64_t& out) {
     }
 }
 
+void db_text_out(const db_define& d, unsigned char* p, int16_t* ind, const void* data, size_t len) {
+    int16_t flag = 0;
+    if (d.type == DBT_VARCHAR) {
+        size_t room = d.size > 2 ? d.size - 2 : 0;
+        if (len > room) {
+            flag = static_cast<int16_t>(len);
+            len = room;
+        }
+        uint16_t n = static_cast<uint16_t>(len);
+        std::memcpy(p, &n, 2);
+        if (len) std::memcpy(p + 2, data, len);
+    } else {
+        size_t n = static_cast<size_t>(d.size);
+        if (len > n) {
+            flag = static_cast<int16_t>(len);
+            len = n;
+        }
+        if (len) std::memcpy(p, data, len);
+        std::memset(p + len, ' ', n - len);
+    }
+    if (ind) *ind = flag;
+}
+
 // Writes v into define d at row r.
 int db_value_out(const db_define& d, int r, const db_value& v) {
     unsigned char* p = d.addr + static_cast<long>(r) * d.step;

@@ -43,6 +43,9 @@ struct db_define {
 
 // Writes v into define d at row r: 0 or the error.
 int db_value_out(const db_define& d, int r, const db_value& v);
+// Text or bytes into a fixed-length text define (blank-padded) or a VARCHAR define at p, as
+// db_value_out writes them, with the indicator.
+void db_text_out(const db_define& d, unsigned char* p, int16_t* ind, const void* data, size_t len);
 
 // The rows of an executed query.
 struct db_result {

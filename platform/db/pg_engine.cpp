@@ -50,8 +50,11 @@ struct pq_api {
     decltype(&::PQunescapeBytea) PQunescapeBytea;
 };
 
+// The library's entries once loaded. Every call goes through a connection, and no connection
+// is made before pq_library() has loaded them.
+pq_api api;
+
 const pq_api* pq_library() {
-    static pq_api api;
     static const bool loaded = [] {
         void* lib = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL);
         bool ok = lib != nullptr;
@@ -91,34 +94,34 @@ const pq_api* pq_library() {
 }  // namespace
 
 // Every call below goes to the loaded library (nothing is called before it is there).
-#define PQclear pq_library()->PQclear
-#define PQcmdTuples pq_library()->PQcmdTuples
-#define PQconnectdbParams pq_library()->PQconnectdbParams
-#define PQdescribePrepared pq_library()->PQdescribePrepared
-#define PQenterPipelineMode pq_library()->PQenterPipelineMode
-#define PQerrorMessage pq_library()->PQerrorMessage
-#define PQexec pq_library()->PQexec
-#define PQexecParams pq_library()->PQexecParams
-#define PQexitPipelineMode pq_library()->PQexitPipelineMode
-#define PQfinish pq_library()->PQfinish
-#define PQfreemem pq_library()->PQfreemem
-#define PQftype pq_library()->PQftype
-#define PQgetResult pq_library()->PQgetResult
-#define PQgetisnull pq_library()->PQgetisnull
-#define PQgetlength pq_library()->PQgetlength
-#define PQgetvalue pq_library()->PQgetvalue
-#define PQnfields pq_library()->PQnfields
-#define PQnparams pq_library()->PQnparams
-#define PQntuples pq_library()->PQntuples
-#define PQparamtype pq_library()->PQparamtype
-#define PQpipelineSync pq_library()->PQpipelineSync
-#define PQprepare pq_library()->PQprepare
-#define PQresultErrorField pq_library()->PQresultErrorField
-#define PQresultStatus pq_library()->PQresultStatus
-#define PQsendQueryParams pq_library()->PQsendQueryParams
-#define PQsetNoticeProcessor pq_library()->PQsetNoticeProcessor
-#define PQstatus pq_library()->PQstatus
-#define PQunescapeBytea pq_library()->PQunescapeBytea
+#define PQclear api.PQclear
+#define PQcmdTuples api.PQcmdTuples
+#define PQconnectdbParams api.PQconnectdbParams
+#define PQdescribePrepared api.PQdescribePrepared
+#define PQenterPipelineMode api.PQenterPipelineMode
+#define PQerrorMessage api.PQerrorMessage
+#define PQexec api.PQexec
+#define PQexecParams api.PQexecParams
+#define PQexitPipelineMode api.PQexitPipelineMode
+#define PQfinish api.PQfinish
+#define PQfreemem api.PQfreemem
+#define PQftype api.PQftype
+#define PQgetResult api.PQgetResult
+#define PQgetisnull api.PQgetisnull
+#define PQgetlength api.PQgetlength
+#define PQgetvalue api.PQgetvalue
+#define PQnfields api.PQnfields
+#define PQnparams api.PQnparams
+#define PQntuples api.PQntuples
+#define PQparamtype api.PQparamtype
+#define PQpipelineSync api.PQpipelineSync
+#define PQprepare api.PQprepare
+#define PQresultErrorField api.PQresultErrorField
+#define PQresultStatus api.PQresultStatus
+#define PQsendQueryParams api.PQsendQueryParams
+#define PQsetNoticeProcessor api.PQsetNoticeProcessor
+#define PQstatus api.PQstatus
+#define PQunescapeBytea api.PQunescapeBytea
 
 #include <cstring>
 #include <map>
@@ -207,6 +210,7 @@ struct pgsql_result : db_result {
     pgsql_result(pgsql_conn* c, std::string name) : conn(c), portal(std::move(name)) {}
     ~pgsql_result() override;
     int next(db_row& out) override;
+    int next_into(const std::vector<db_define>& defs, int r, db_row& scratch) override;
     int take(db_row& out);       // the next row of the current chunk: 0 or DBE_NO_DATA
     int fetch_chunk();           // 0 with a chunk, DBE_NO_DATA at the end, else an error
     int took_chunk(PGresult* res, int rows);  // a chunk that came: as fetch_chunk
@@ -215,22 +219,111 @@ struct pgsql_result : db_result {
 
 constexpr int chunk_rows = 100;
 
+// The connections whose last commit has been sent and not yet answered, linked through
+// next_unsent (a plain list: it outlives every connection, also at the program's end).
+pgsql_conn* unsent = nullptr;
+
 struct pgsql_conn : db_conn {
     PGconn* pg = nullptr;
     bool autocommit = true;
     bool in_txn = false;    // a transaction of the caller (auto-commit off)
     bool read_txn = false;  // a transaction opened to read through server-side cursors
+    // The commit ending a reading transaction has been sent in a pipeline and its answer not
+    // yet read: the server ends the transaction as soon as the commit arrives, and the next
+    // reading pipeline goes out behind it without waiting.
+    bool commit_sent = false;
+    pgsql_conn* next_unsent = nullptr;
     int portal_count = 0;
     std::set<pgsql_result*> portals;
     std::map<std::string, std::vector<std::string>> columns;
     // The types the server reads the placeholders of a statement as, by the statement's text.
     std::map<std::string, std::vector<unsigned>> param_types;
     ~pgsql_conn() override {
+        unlink_unsent();
         if (pg) PQfinish(pg);
+    }
+
+    // Reads the answers of a pipeline up to and with its sync; the first error's code, with
+    // the message kept as check leaves it.
+    int read_to_sync(const db_prepared& p) {
+        int e = 0;
+        for (int nulls = 0; nulls < 2 && PQstatus(pg) == CONNECTION_OK;) {
+            PGresult* r = PQgetResult(pg);
+            if (!r) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            auto st = PQresultStatus(r);
+            if (st == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (!e && st != PGRES_PIPELINE_ABORTED) e = check(r, p);
+            PQclear(r);
+        }
+        return e;
+    }
+
+    // Takes the answer of a commit sent without waiting and leaves the pipeline, so that the
+    // connection takes single statements again. A failing commit of a reading transaction
+    // loses nothing: its message is not kept.
+    void settle() {
+        settle_others();
+        settle_own();
+    }
+    void settle_own() {
+        if (!commit_sent) return;
+        commit_sent = false;
+        unlink_unsent();
+        std::string keep = message;
+        read_to_sync({});
+        PQexitPipelineMode(pg);
+        message = keep;
+    }
+    // Before a session of the process speaks to the server, the commits the process's other
+    // sessions sent are answered: whatever this session does next finds nothing held by
+    // their ended reads.
+    void settle_others() {
+        for (pgsql_conn* o = unsent; o;) {
+            if (o == this) {
+                o = o->next_unsent;
+                continue;
+            }
+            o->settle_own();  // leaves the list
+            o = unsent;
+        }
+    }
+    void unlink_unsent() {
+        for (pgsql_conn** at = &unsent; *at; at = &(*at)->next_unsent)
+            if (*at == this) {
+                *at = next_unsent;
+                next_unsent = nullptr;
+                return;
+            }
+    }
+
+    // Ends the reading transaction without waiting for the server's answer.
+    void send_commit() {
+        settle();
+        if (PQenterPipelineMode(pg) != 1) {
+            simple("commit");
+            return;
+        }
+        if (PQsendQueryParams(pg, "commit", 0, nullptr, nullptr, nullptr, nullptr, 0) != 1 ||
+            PQpipelineSync(pg) != 1) {  // the sync sends the pipeline on its way
+            read_to_sync({});
+            PQexitPipelineMode(pg);
+            return;
+        }
+        commit_sent = true;
+        next_unsent = unsent;
+        unsent = this;
     }
 
     // Runs a statement without parameters; 0 or the error.
     int simple(const std::string& sql, const db_prepared& p = {}) {
+        settle();
         PGresult* r = PQexec(pg, sql.c_str());
         int e = check(r, p);
         PQclear(r);
@@ -267,7 +360,7 @@ struct pgsql_conn : db_conn {
         std::string keep = message;
         if (read_txn && portals.empty()) {
             read_txn = false;
-            simple("commit");  // closes the cursor too
+            send_commit();  // closes the cursor too
         } else if (in_txn || read_txn) {
             simple("close " + r->portal);
         }
@@ -282,6 +375,7 @@ struct pgsql_conn : db_conn {
             "select attname from pg_attribute where attrelid = to_regclass($1) "
             "and attnum > 0 and not attisdropped order by attnum";
         const char* v[1] = {table.c_str()};
+        settle();
         PGresult* r = PQexecParams(pg, sql, 1, nullptr, v, nullptr, nullptr, 0);
         if (PQresultStatus(r) == PGRES_TUPLES_OK)
             for (int i = 0; i < PQntuples(r); ++i) cols.push_back(PQgetvalue(r, i, 0));
@@ -300,6 +394,7 @@ struct pgsql_conn : db_conn {
                  const std::vector<unsigned>*& types) {
         auto it = param_types.find(sql);
         if (it == param_types.end()) {
+            settle();
             PGresult* r = PQprepare(pg, "", sql.c_str(), n, nullptr);
             int e = check(r, p);
             PQclear(r);
@@ -361,6 +456,7 @@ struct pgsql_conn : db_conn {
         if (begin)
             return open_portal(text, name, p, static_cast<int>(n), types.data(), vals.data(),
                                lens.data(), formats.data(), result);
+        settle();
         PGresult* r = PQexecParams(pg, text.c_str(), static_cast<int>(last ? n : 0),
                                    last ? types.data() : nullptr, last ? vals.data() : nullptr,
                                    last ? lens.data() : nullptr, last ? formats.data() : nullptr,
@@ -391,7 +487,12 @@ struct pgsql_conn : db_conn {
     int open_portal(const std::string& declare, const std::string& name, const db_prepared& p,
                     int n, const unsigned* types, const char* const* vals, const int* lens,
                     const int* formats, std::unique_ptr<db_result>& result) {
-        if (PQenterPipelineMode(pg) != 1) return DBE_LOST;
+        // behind a commit still on its way, in the same pipeline
+        settle_others();
+        bool behind = commit_sent;
+        commit_sent = false;
+        unlink_unsent();
+        if (!behind && PQenterPipelineMode(pg) != 1) return DBE_LOST;
         int first = fetch_hint > 0 ? fetch_hint : 0;
         std::string fetch = "fetch forward " + std::to_string(first) + " from " + name;
         PQsendQueryParams(pg, "begin", 0, nullptr, nullptr, nullptr, nullptr, 0);
@@ -400,6 +501,11 @@ struct pgsql_conn : db_conn {
         PQpipelineSync(pg);
         int e = 0;
         PGresult* rows = nullptr;
+        if (behind) {
+            std::string keep = message;
+            read_to_sync({});
+            message = keep;
+        }
         // one answer per statement sent, each ended by a null, then the sync
         for (int k = 0; k < (first ? 3 : 2); ++k) {
             PGresult* r = PQgetResult(pg);
@@ -413,16 +519,10 @@ struct pgsql_conn : db_conn {
             while ((r = PQgetResult(pg)) != nullptr) PQclear(r);
         }
         // the rest up to the sync (two nulls in a row: nothing more will come)
-        for (int nulls = 0; nulls < 2 && PQstatus(pg) == CONNECTION_OK;) {
-            PGresult* r = PQgetResult(pg);
-            if (!r) {
-                ++nulls;
-                continue;
-            }
-            nulls = 0;
-            bool sync = PQresultStatus(r) == PGRES_PIPELINE_SYNC;
-            PQclear(r);
-            if (sync) break;
+        {
+            std::string keep = message;
+            read_to_sync(p);
+            message = keep;
         }
         PQexitPipelineMode(pg);
         read_txn = true;  // a failure rolls it back
@@ -544,6 +644,7 @@ int pgsql_result::fetch_chunk() {
     r = nullptr;
     row = 0;
     std::string sql = "fetch forward " + std::to_string(chunk_rows) + " from " + portal;
+    conn->settle();
     PGresult* res = PQexec(conn->pg, sql.c_str());
     int e = conn->check(res, db_prepared{});
     if (e) {
@@ -570,6 +671,50 @@ int pgsql_result::next(db_row& out) {
     if (!conn) return DBE_NO_DATA;
     if (int e = fetch_chunk()) return e;
     return take(out);
+}
+
+// Texts and numbers go from the server's text straight into text, VARCHAR and VARNUM defines;
+// the rest through a db_value.
+int pgsql_result::next_into(const std::vector<db_define>& defs, int at, db_row& scratch) {
+    if (!ahead.empty() || pending || !r) return db_result::next_into(defs, at, scratch);
+    if (row >= PQntuples(r)) {
+        if (!conn) return DBE_NO_DATA;
+        if (int e = fetch_chunk()) return e;
+    }
+    int n = PQnfields(r), row_at = row++;  // the row is taken, as next takes it
+    if (scratch.empty()) scratch.resize(1);
+    for (const db_define& d : defs) {
+        int c = d.pos - 1;
+        if (c < 0 || c >= n) return 1007;
+        unsigned char* p = d.addr + static_cast<long>(at) * d.step;
+        int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
+                                                          static_cast<long>(at) * d.ind_step)
+                             : nullptr;
+        if (PQgetisnull(r, row_at, c)) {
+            if (ind) *ind = -1;
+            continue;
+        }
+        unsigned type = PQftype(r, c);
+        bool plain = type != 20 && type != 21 && type != 23 && type != 700 && type != 701 &&
+                     type != bytea_oid;  // a text or a number's decimal text
+        if (plain && (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
+            db_text_out(d, p, ind, PQgetvalue(r, row_at, c), static_cast<size_t>(PQgetlength(r, row_at, c)));
+            continue;
+        }
+        if (plain && d.type == DBT_VARNUM) {
+            std::string_view text(PQgetvalue(r, row_at, c), static_cast<size_t>(PQgetlength(r, row_at, c)));
+            unsigned char tmp[24];
+            if (!varnum_from_short_decimal(text, tmp) && !varnum_from_decimal(text, tmp))
+                return DBE_BAD_NUMBER;
+            if (tmp[0] + 1 > d.size) return DBE_TOO_LARGE;
+            std::memcpy(p, tmp, tmp[0] + 1);
+            if (ind) *ind = 0;
+            continue;
+        }
+        field_value(r, row_at, c, scratch[0]);
+        if (int e = db_value_out(d, at, scratch[0])) return e;
+    }
+    return 0;
 }
 
 void pgsql_result::drain() {

@@ -43,8 +43,11 @@ struct sqlite_api {
     decltype(&::sqlite3_value_type) sqlite3_value_type;
 };
 
+// The library's entries once loaded. Every call goes through a connection, and no connection
+// is made before sqlite_library() has loaded them.
+sqlite_api api;
+
 const sqlite_api* sqlite_library() {
-    static sqlite_api api;
     static const bool loaded = [] {
         void* lib = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
         bool ok = lib != nullptr;
@@ -85,35 +88,35 @@ const sqlite_api* sqlite_library() {
 }  // namespace
 
 // Every call below goes to the loaded library (nothing is called before it is there).
-#define sqlite3_bind_blob sqlite_library()->sqlite3_bind_blob
-#define sqlite3_bind_double sqlite_library()->sqlite3_bind_double
-#define sqlite3_bind_int64 sqlite_library()->sqlite3_bind_int64
-#define sqlite3_bind_null sqlite_library()->sqlite3_bind_null
-#define sqlite3_bind_parameter_count sqlite_library()->sqlite3_bind_parameter_count
-#define sqlite3_bind_parameter_name sqlite_library()->sqlite3_bind_parameter_name
-#define sqlite3_bind_text sqlite_library()->sqlite3_bind_text
-#define sqlite3_busy_timeout sqlite_library()->sqlite3_busy_timeout
-#define sqlite3_changes sqlite_library()->sqlite3_changes
-#define sqlite3_clear_bindings sqlite_library()->sqlite3_clear_bindings
-#define sqlite3_close_v2 sqlite_library()->sqlite3_close_v2
-#define sqlite3_column_count sqlite_library()->sqlite3_column_count
-#define sqlite3_column_int64 sqlite_library()->sqlite3_column_int64
-#define sqlite3_column_value sqlite_library()->sqlite3_column_value
-#define sqlite3_errmsg sqlite_library()->sqlite3_errmsg
-#define sqlite3_exec sqlite_library()->sqlite3_exec
-#define sqlite3_extended_errcode sqlite_library()->sqlite3_extended_errcode
-#define sqlite3_extended_result_codes sqlite_library()->sqlite3_extended_result_codes
-#define sqlite3_finalize sqlite_library()->sqlite3_finalize
-#define sqlite3_open_v2 sqlite_library()->sqlite3_open_v2
-#define sqlite3_prepare_v2 sqlite_library()->sqlite3_prepare_v2
-#define sqlite3_reset sqlite_library()->sqlite3_reset
-#define sqlite3_sql sqlite_library()->sqlite3_sql
-#define sqlite3_step sqlite_library()->sqlite3_step
-#define sqlite3_value_blob sqlite_library()->sqlite3_value_blob
-#define sqlite3_value_bytes sqlite_library()->sqlite3_value_bytes
-#define sqlite3_value_double sqlite_library()->sqlite3_value_double
-#define sqlite3_value_int64 sqlite_library()->sqlite3_value_int64
-#define sqlite3_value_type sqlite_library()->sqlite3_value_type
+#define sqlite3_bind_blob api.sqlite3_bind_blob
+#define sqlite3_bind_double api.sqlite3_bind_double
+#define sqlite3_bind_int64 api.sqlite3_bind_int64
+#define sqlite3_bind_null api.sqlite3_bind_null
+#define sqlite3_bind_parameter_count api.sqlite3_bind_parameter_count
+#define sqlite3_bind_parameter_name api.sqlite3_bind_parameter_name
+#define sqlite3_bind_text api.sqlite3_bind_text
+#define sqlite3_busy_timeout api.sqlite3_busy_timeout
+#define sqlite3_changes api.sqlite3_changes
+#define sqlite3_clear_bindings api.sqlite3_clear_bindings
+#define sqlite3_close_v2 api.sqlite3_close_v2
+#define sqlite3_column_count api.sqlite3_column_count
+#define sqlite3_column_int64 api.sqlite3_column_int64
+#define sqlite3_column_value api.sqlite3_column_value
+#define sqlite3_errmsg api.sqlite3_errmsg
+#define sqlite3_exec api.sqlite3_exec
+#define sqlite3_extended_errcode api.sqlite3_extended_errcode
+#define sqlite3_extended_result_codes api.sqlite3_extended_result_codes
+#define sqlite3_finalize api.sqlite3_finalize
+#define sqlite3_open_v2 api.sqlite3_open_v2
+#define sqlite3_prepare_v2 api.sqlite3_prepare_v2
+#define sqlite3_reset api.sqlite3_reset
+#define sqlite3_sql api.sqlite3_sql
+#define sqlite3_step api.sqlite3_step
+#define sqlite3_value_blob api.sqlite3_value_blob
+#define sqlite3_value_bytes api.sqlite3_value_bytes
+#define sqlite3_value_double api.sqlite3_value_double
+#define sqlite3_value_int64 api.sqlite3_value_int64
+#define sqlite3_value_type api.sqlite3_value_type
 
 #include <cctype>
 #include <cstdlib>
@@ -210,30 +213,6 @@ int varnum_int_bound(int64_t v) {
     return 2 + n + (v < 0 ? 1 : 0);
 }
 
-// Text or bytes into a fixed-length text define (blank-padded) or a VARCHAR define, as
-// db_value_out writes them.
-void text_out(const db_define& d, unsigned char* p, int16_t* ind, const void* data, size_t len) {
-    int16_t flag = 0;
-    if (d.type == DBT_VARCHAR) {
-        size_t room = d.size > 2 ? d.size - 2 : 0;
-        if (len > room) {
-            flag = static_cast<int16_t>(len);
-            len = room;
-        }
-        uint16_t n = static_cast<uint16_t>(len);
-        std::memcpy(p, &n, 2);
-        if (len) std::memcpy(p + 2, data, len);
-    } else {
-        size_t n = static_cast<size_t>(d.size);
-        if (len > n) {
-            flag = static_cast<int16_t>(len);
-            len = n;
-        }
-        if (len) std::memcpy(p, data, len);
-        std::memset(p + len, ' ', n - len);
-    }
-    if (ind) *ind = flag;
-}
 
 // A number's decimal text: an integer of at most 18 characters binds as one, else as a double.
 int bind_number_text(sqlite3_stmt* st, int k, const std::string& s) {
@@ -526,7 +505,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
             char b[24];
             char* end = b + sizeof b;
             char* t = rowid_text(sqlite3_column_int64(st, i), end);
-            text_out(d, p, ind, t, static_cast<size_t>(end - t));
+            db_text_out(d, p, ind, t, static_cast<size_t>(end - t));
             continue;
         }
         if (!rowid) {
@@ -601,7 +580,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
             if ((type == SQLITE_TEXT || type == SQLITE_BLOB) &&
                 (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
                 const void* b = sqlite3_value_blob(c);
-                text_out(d, p, ind, b, static_cast<size_t>(sqlite3_value_bytes(c)));
+                db_text_out(d, p, ind, b, static_cast<size_t>(sqlite3_value_bytes(c)));
                 continue;
             }
         }

@@ -43,6 +43,9 @@ struct poll_sources {
     int (*signal_dispatch)() = nullptr;     // runs the handlers of the noted signals
 };
 void poll_set_sources(const poll_sources& sources);
+// Runs the handlers of the noted signals now, as every dispatch does first (for a toolkit's own
+// modal loop, inside which no dispatch of ours runs).
+void poll_run_signals();
 
 // Poll-based loop over the run's clock: posted events wake it through a pipe, noted signals
 // through the signal pipe (their handlers run at each dispatch); timer 0 is due when the clock

@@ -19,6 +19,7 @@ void sig_dispatch() {
 }  // namespace
 
 void poll_set_sources(const poll_sources& s) { sources = s; }
+void poll_run_signals() { sig_dispatch(); }
 
 poll_loop::poll_loop() {
     if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;

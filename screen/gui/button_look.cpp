@@ -252,12 +252,17 @@ void look_button::paintEvent(QPaintEvent*) {
     button_paint b = button_paint_of(object_, text(), hovered == this);
     QPainter p(this);
     p.setFont(font());
+    const int painted_before = last_look_;
     last_look_ = b.look;
     if (object_->extra) {
         auto* set = static_cast<const sobj_button_pics*>(object_->extra);
         int slot = picture_slot(b.look, set->pics);
         const QImage* image = slot >= 0 ? gui_.graphics().picture_image(set->pics[slot]) : nullptr;
         if (image) {
+            // A picture that lets the background through, shown in a new look, goes over the
+            // window's background (else the normal one), not over what the old look left.
+            if (b.look != painted_before && image->hasAlphaChannel())
+                p.fillRect(rect(), q_colour(window_background(object_->window)));
             if (set->pics[1]) {
                 p.drawImage(rect(), *image);
             } else {

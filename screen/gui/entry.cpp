@@ -148,6 +148,7 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     term_window* t = o->window ? term_of(o->window) : nullptr;
     if (!is_edit(e) || !t) return -1;
     scr_window* w = o->window;
+    show_hidden(w, true);  // entry in a hidden window shows it
     if (t->frame) t->frame->show();
     t->show();
     if (scr_input_window != w) gui_set_input_window(w, 0);

@@ -93,6 +93,8 @@ int grid_view::show_grid(bool force) {
     term_window* t = gui_.term_of(w);
     if (!t) return 0;
     if (!(w->flags & SW_HIDDEN) && !t->isVisible()) gui_win_show(w, nullptr, 0);
+    // A grid shows its hidden window again.
+    if (w->flags & SW_HIDDEN) gui_.show_hidden(w, false);
     if (created_ && !force) return 1;
     const int L = line_h(), C = cell_h();
     int rows = std::max(1, int(o->height_c));

@@ -33,6 +33,8 @@ void qt_gui::popup_anchor(scr_object* o) {
         popup_pos_ = c->mapToGlobal(QPoint(0, 0));
         popup_pos_set_ = true;
     }
+    // The menu a button leads to is a pop-up menu again, not a tree the menu bar asked for.
+    clear_menu_tree_request();
 }
 
 std::vector<scr_object*> popup_buttons(const scr_window* w) {

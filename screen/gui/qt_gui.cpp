@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QThread>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -85,7 +86,13 @@ int vk_of_qt_key(int k) {
 qt_loop::qt_loop() : tick_(new QTimer) {
     // A blocked wait looks at timer 0 and the noted signals at least this often.
     tick_->setInterval(20);
-    QObject::connect(tick_, &QTimer::timeout, [] {});
+    QObject::connect(tick_, &QTimer::timeout, [] {
+        // Inside a modal loop of the toolkit (a dialog's or a menu's) no pump of ours runs: the
+        // noted signals (an ending SIGTERM among them) are handled from here.
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+            QThread::currentThread()->loopLevel() > 1)
+            poll_run_signals();
+    });
     tick_->start();
 }
 
@@ -706,6 +713,18 @@ int qt_gui::win_show(scr_window* window, const char* title, int mode) {
             t->frame = frame_->mdi()->addSubWindow(t);
             t->frame->setAttribute(Qt::WA_DeleteOnClose, false);
         }
+        // The window takes its parent's menu-tree view; one without a parent, the main tree's
+        // while no terminal window is shown.
+        if (window->parent && window->parent->term) {
+            t->tree_view = term_of(window->parent)->tree_view;
+        } else {
+            bool any_shown = false;
+            for (QMdiSubWindow* sub : frame_->mdi()->subWindowList())
+                if (auto* other = dynamic_cast<term_window*>(sub->widget()))
+                    if (other != t && !(other->window()->flags & SW_HIDDEN) && sub->isVisible()) any_shown = true;
+            t->tree_view = !any_shown;
+        }
+        if ((window->flags & SW_MENU) && !(window->flags & SW_POPUP)) attach_tree_view(window);
         mode = 1;
     }
     if (title) {
@@ -760,8 +779,22 @@ void qt_gui::win_destroy(scr_window* window) {
     }
 }
 
+void qt_gui::attach_tree_view(scr_window* w) {
+    term_window* t = term_of(w);
+    if (!t || t->tree_view) return;
+    if (!(w->flags & 0x8000) && !menu_tree_requested()) return;
+    clear_menu_tree_request();
+    t->tree_view = true;
+}
+
+bool qt_gui::in_tree(const scr_window* w) const {
+    const term_window* t = w ? term_of(const_cast<scr_window*>(w)) : nullptr;
+    return tree_mode() && t && t->tree_view;
+}
+
 void qt_gui::win_set_flags(scr_window* window, int mode, uint32_t bits) {
     term_window* t = term_of(window);
+    if (t && !(mode & 0x2) && (bits & SW_MENU) && !(window->flags & SW_POPUP)) attach_tree_view(window);
     if (!t || !(bits & SW_HIDDEN)) return;
     QWidget* outer = t->frame ? static_cast<QWidget*>(t->frame) : t;
     // A shown window whose grid has unsaved sort or filter changes offers to save them first.
@@ -965,6 +998,8 @@ void qt_gui::show_hidden(scr_window* w, bool force) {
     // A menu window stays hidden unless forced: its buttons are chosen from a menu.
     if (!force && (w->flags & SW_MENU) && !(w->flags & SW_POPUP)) return;
     w->flags &= ~SW_HIDDEN;
+    t->tree_view = false;  // a shown window chooses its buttons itself
+    clear_menu_tree_request();
     frame_->start_status_timer();
     if (t->frame) t->frame->show();
     t->show();
@@ -1004,6 +1039,9 @@ int qt_gui::sobj_modify(scr_object* o, int mode, uint32_t bits, double row, doub
     }
     term_window* t = term_of(o->window);
     QRect old = object_rect(o);
+    const QRect kept(o->ctl_x, o->ctl_y, o->ctl_width, o->ctl_height);
+    const double old_col = o->col;
+    const bool in_area = review_area_of(o) != nullptr;
     if (row >= 0) {
         o->row = row;
         o->row_c = uint8_t(row);
@@ -1016,6 +1054,12 @@ int qt_gui::sobj_modify(scr_object* o, int mode, uint32_t bits, double row, doub
     apply_colours(o);
     join_neighbours(o);
     QRect r = object_rect(o);
+    // An object of a review area that keeps its column keeps its place across the area's rows:
+    // its x and width stay as they were.
+    if (in_area && o->col == old_col && kept.width() > 0 && r.x() != kept.x()) {
+        r.setX(kept.x());
+        r.setWidth(kept.width());
+    }
     o->ctl_x = uint16_t(r.x()), o->ctl_y = uint16_t(r.y());
     o->ctl_width = uint16_t(r.width()), o->ctl_height = uint16_t(r.height());
     if (text && (o->kind == SK_ENTRY || o->kind == SK_TEXT)) {

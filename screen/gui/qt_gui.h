@@ -137,6 +137,9 @@ public:
     std::string view_name;
     bool view_changed = false;
 
+    // The menu-tree view that stands for the window until it is first shown.
+    bool tree_view = false;
+
     // The caret: shown, and its cell.
     bool caret_on = false;
     int caret_row = -1, caret_col = -1;
@@ -300,6 +303,13 @@ public:
     virtual bool tree_mode() const { return false; }
     // Shows a hidden window again: always when forced, else unless it is a menu window.
     void show_hidden(scr_window* window, bool force);
+    // Whether the window's push buttons go into the menu tree: tree mode is on and the window
+    // still has its menu-tree view (its parent's, or the main tree's; none once it is shown).
+    bool in_tree(const scr_window* window) const;
+    // The Hot Key Menu command's request that the next menu window get a menu tree of its own
+    // (the application shell keeps the flag).
+    virtual bool menu_tree_requested() const { return false; }
+    virtual void clear_menu_tree_request() {}
     // The busy window while one is open.
     progress_window* progress() const { return progress_; }
     // The menu tree beside the screens, which the application shell puts there: whether it is
@@ -320,6 +330,9 @@ public:
     QWidget* parent_of(const scr_object* object) const;
 
 private:
+    // A menu window without a menu-tree view gets one when it asks for a tree menu or the Hot
+    // Key Menu command asked for one (the request is then cleared).
+    void attach_tree_view(scr_window* window);
     // Moves the controls of objects already shown in the rows of a new review area into it.
     void adopt_rows(scr_object* area);
     int grid_show(scr_object* object, const char* text, int activate);

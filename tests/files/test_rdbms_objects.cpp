@@ -6,6 +6,8 @@
 #include "foundation/value.h"
 #include "records/obj_locks.h"
 #include "records/obj_layer.h"
+#include "records/obj_close.h"
+#include "records/obj_open.h"
 
 #include <filesystem>
 
@@ -50,6 +52,30 @@ protected:
         num_unpack(record(items) + b.member_offset(items, "code"), code_size, &c);
         return static_cast<int>(c);
     }
+    double qty() {
+        double q;
+        num_unpack(record(items) + b.member_offset(items, "qty"), fld_number_size(FLD_BINARY, 9, 2, true), &q);
+        return q;
+    }
+    // Runs a statement through a second session of the same database.
+    bool run_sql(const std::string& sql) {
+        db_session s;
+        db_cursor c;
+        bool done = s.logon("@objects", db_site_options(dir.str())) == 0 && s.open(c) == 0 &&
+                    c.parse(sql) == 0 && c.execute() == 0;
+        if (!done) ADD_FAILURE() << s.message();
+        return done;
+    }
+    void insert_rows(std::initializer_list<int> codes) {
+        ASSERT_EQ(begin_trans(0, 0), 0) << iserrno;
+        for (int c : codes) {
+            set(c, "n" + std::to_string(c));
+            double q = c + 0.5;
+            num_pack(&q, fld_number_size(FLD_BINARY, 9, 2, true), record(items) + b.member_offset(items, "qty"));
+            ASSERT_EQ(obj_insert(obj(items), 0, nullptr), 0) << c << " " << iserrno;
+        }
+        ASSERT_EQ(commit_trans(), 0) << iserrno;
+    }
 };
 
 TEST_F(table_objects, create_insert_in_a_transaction_and_read_back) {
@@ -84,6 +110,47 @@ TEST_F(table_objects, create_insert_in_a_transaction_and_read_back) {
     set(150, "");
     ASSERT_EQ(obj_read_key(obj(items), 0, nullptr, 0), 0);
     EXPECT_EQ(text_at(record(items), items, "name", 12), "listed");
+}
+
+// A null column reads as blanks into a text field and as 0 into a numeric field, whatever an
+// earlier read left in the record or in the row buffer.
+TEST_F(table_objects, null_columns_read_as_blanks_and_zero) {
+    ASSERT_EQ(do_open(obj(items), 0, OPEN_CREATE, 0, 1), 0) << iserrno;
+    insert_rows({10, 20, 30});
+    ASSERT_TRUE(run_sql("update \"stock.items\" set f2 = null, f3 = null where f1 = 20"));
+    // keyed reads: the row with values first, then the one with nulls
+    set(10, "");
+    ASSERT_EQ(obj_read_key(obj(items), 0, nullptr, 0), 0) << iserrno;
+    EXPECT_EQ(text_at(record(items), items, "name", 12), "n10");
+    set(20, "");
+    ASSERT_EQ(obj_read_key(obj(items), 0, nullptr, 0), 0) << iserrno;
+    EXPECT_EQ(text_at(record(items), items, "name", 12), "");
+    EXPECT_EQ(qty(), 0);
+    // a scan over the rows, each through the same row buffer
+    ASSERT_EQ(obj_start(obj(items), NAV_FIRST, nullptr, 0), 0) << iserrno;
+    std::vector<std::pair<std::string, double>> seen;
+    while (obj_read_seq(obj(items), NAV_NEXT, nullptr, 0) == 0)
+        seen.emplace_back(text_at(record(items), items, "name", 12), qty());
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, double>>{{"n10", 10.5}, {"", 0}, {"n30", 30.5}}));
+}
+
+// OPEN with create makes the table new: a second run inserting the same rows succeeds. OPEN
+// creating only a missing table keeps the rows of an existing one.
+TEST_F(table_objects, create_empties_an_existing_table_and_create_missing_keeps_it) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(do_open(obj(items), 0, OPEN_CREATE, 0, 1), 0) << iserrno;
+        insert_rows({1, 2});
+        ASSERT_EQ(close_object(obj(items), 0), 0) << iserrno;
+    }
+    ASSERT_EQ(do_open(obj(items), 0, OPEN_CREATE_MISSING, 0, 1), 0) << iserrno;
+    set(1, "again");
+    EXPECT_EQ(obj_insert(obj(items), 0, nullptr), -1);
+    EXPECT_EQ(iserrno, ISE_DUPLICATE);
+    ASSERT_EQ(obj_start(obj(items), NAV_FIRST, nullptr, 0), 0) << iserrno;
+    std::vector<int> seen;
+    while (obj_read_seq(obj(items), NAV_NEXT, nullptr, 0) == 0) seen.push_back(code());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

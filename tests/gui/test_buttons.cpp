@@ -295,4 +295,36 @@ TEST_F(controls_test, a_picture_buttons_caption_goes_where_its_position_says) {
     sobj_delete(plain);
 }
 
+// A picture that lets the background through is painted over the window's own background
+// whenever the button's look changes; a repaint in the same look does not fill it again.
+TEST_F(controls_test, a_transparent_picture_in_a_new_look_goes_over_the_window_background) {
+    QTemporaryDir dir;
+    QImage half(40, 20, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 20; x < 40; ++x) half.setPixelColor(x, y, Qt::red);
+    QString path = dir.filePath("half.png");
+    ASSERT_TRUE(half.save(path, "PNG"));
+    w->bg = uint16_t(0x8000 | (4 << 5));  // the window's own background: a dark green
+    const QColor window_bg = q_colour(rgb_from_555(w->bg));
+    scr_object* o = sobj_create(SK_BUTTON, w, 71, 0, 2, 12, 2, 1, 0, 0, 0);
+    auto* pics = static_cast<sobj_button_pics*>(std::calloc(1, sizeof(sobj_button_pics)));
+    pics->pics[0] = gui_load_picture(path.toStdString().c_str());
+    o->extra = pics;
+    gui_sobj_show(o, "", 0, 0);
+    auto* b = dynamic_cast<look_button*>(control(o));
+    ASSERT_NE(b, nullptr);
+    auto clear_part = [&] {
+        QImage image = b->grab().toImage();
+        return image.pixelColor(image.width() / 4, image.height() / 2);
+    };
+    EXPECT_EQ(clear_part(), window_bg);  // the first look painted
+    EXPECT_EQ(b->last_look(), LOOK_NORMAL);
+    EXPECT_NE(clear_part(), window_bg);  // the same look again
+    o->flags |= 0x800;                   // pressed
+    EXPECT_EQ(clear_part(), window_bg);
+    EXPECT_EQ(b->last_look(), LOOK_PRESSED);
+    sobj_delete(o);
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -227,6 +228,7 @@ TEST_F(review_test, the_area_paints_its_stripes_and_the_current_line) {
     EXPECT_EQ(a->size_pct, 4);
     EXPECT_EQ(at_row(1), rgb(current_colours.datareview.back));
     QImage shot = r->grab().toImage();
+    QDir().mkpath(TVX_ARTIFACTS);
     EXPECT_TRUE(shot.save(QString(TVX_ARTIFACTS) + "/review_area.png"));
 }
 
@@ -332,6 +334,29 @@ TEST_F(review_test, clicks_double_clicks_and_the_wheel_on_the_area) {
     EXPECT_EQ(drain(), (std::vector<int>{KEY_DOWN, KEY_DOWN, KEY_DOWN}));
     turn(720);
     EXPECT_EQ(drain(), (std::vector<int>{KEY_UP, KEY_UP, KEY_UP, KEY_UP}));
+}
+
+// An object of a review area moved within its own column keeps the x and width it had (its
+// control stays in the area's window); moved to another column it is placed anew.
+TEST_F(review_test, an_object_moved_in_its_column_keeps_its_x_and_width) {
+    make_area();
+    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, 0x2000, 1, 8, 4, 14, 0, 0, 0);
+    gui_sobj_show(in, "abc", 0, 0);
+    QWidget* c = gui->control_of(in);
+    const QRect before = c->geometry();
+    const cell_metrics& m = gui->metrics();
+    // To a row below the area, in the same column: the area's offset no longer applies to the
+    // rectangle computed, but x and width stay.
+    gui_sobj_modify(in, 0, 0, 9, 14, 0, 0, nullptr);
+    ASSERT_NE(gui->object_rect(in).x(), before.x());
+    EXPECT_EQ(c->x(), before.x());
+    EXPECT_EQ(c->width(), before.width());
+    EXPECT_NE(c->y(), before.y());
+    EXPECT_EQ(in->ctl_x, before.x());
+    // Outside the area, to another column: the new place.
+    gui_sobj_modify(in, 0, 0, 9, 20, 0, 0, nullptr);
+    EXPECT_EQ(c->x(), gui->object_rect(in).x());
+    EXPECT_GE(c->x(), 20 * m.cell_w());
 }
 
 TEST_F(review_test, click_to_copy_takes_the_text_of_the_row_clicked) {

@@ -67,3 +67,65 @@ TEST(typed_run, a_value_ended_by_page_down_is_taken_and_the_entry_finished) {
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(read_file(root.dir() + "/params.txt"), "abc\ndflt\n") << out;
 }
+
+// Windows of their own start hidden: one that only displays a text stays hidden while the menu
+// tree is in use, one with an entry field is shown by it.
+TEST(typed_run, a_window_stays_hidden_until_an_object_that_shows_it) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/hidden_windows.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string out;
+    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
+                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='ab\n' TVXWINLOG=shown.txt timeout 60 '" +
+                                 TVX_TYPIST + "' -p params.txt hidden_windows",
+                             &out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "ab\n") << out;
+    EXPECT_EQ(read_file(root.dir() + "/shown.txt"), "Asked\n") << out;
+}
+
+// A menu opened from a window that is shown has no menu-tree view: its options come as the
+// button pop-up menu, titled by the menu; the option chosen there titles the next menu's pop-up.
+TEST(typed_run, a_menu_opened_from_a_shown_window_offers_a_pop_up_menu) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/shown_popup.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string out, log = root.dir() + "/menus.txt";
+    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
+                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='ab\n' TVXMENUPICK='Reports|Monthly' "
+                                 "TVXMENULOG='" + log + "' timeout 60 '" + TVX_TYPIST + "' -p params.txt shown_popup",
+                             &out);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(read_file(root.dir() + "/params.txt"), "monthly\n") << out;
+    EXPECT_EQ(read_file(log), "(Main menu) - Reports Quit - Back\n(Reports) - Monthly Yearly - Back\n") << out;
+}
+
+// SIGTERM ends the run as it does elsewhere while a modal dialog of the main frame runs its
+// own loop.
+TEST(typed_run, sigterm_ends_the_run_inside_a_modal_dialog) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/typed.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    std::string out;
+    int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
+                                 "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXMODAL=1 timeout -k 10 60 '" + TVX_TYPIST +
+                                 "' -p params.txt typed",
+                             &out);
+    EXPECT_EQ(status, 15) << out;
+}
+
+// With a display named (and no platform chosen), tvxrun opens its windows on that display: here
+// the display has no server, so the window system's connection is what fails, where a headless
+// run would have ended with the program's own status.
+TEST(typed_run, with_a_display_set_tvxrun_opens_the_real_window) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/../engine/programs/exit_value.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    scoped_env platform("QT_QPA_PLATFORM", nullptr);
+    scoped_env wayland("WAYLAND_DISPLAY", nullptr);
+    scoped_env display("DISPLAY", ":97");
+    scoped_env auth("XAUTHORITY", "/nonexistent");
+    run_result r = root.run_raw("exit_value");
+    EXPECT_NE(r.status, 3) << r.output;  // the headless run's status
+    EXPECT_NE(r.output.find("could not connect to display :97"), std::string::npos) << r.output;
+}

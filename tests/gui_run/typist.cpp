@@ -4,6 +4,9 @@
 // Each open pop-up menu is written to the file TVXMENULOG (its items on one line, "-" for a
 // separator, a greyed item in brackets) and the next item of TVXMENUPICK (texts separated by
 // '|') is clicked in it (hot-key markers '&' and blanks at the ends left out of both).
+// TVXWINLOG: when the typing starts, the titles of the terminal windows shown then go to that
+// file, one a line. TVXMODAL: instead of typing, the About dialog of the main frame is opened
+// and, once it runs its modal loop, the process sends itself SIGTERM.
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
@@ -11,17 +14,22 @@
 #include "reports/init.h"
 #include "shell/app.h"
 #include "screen/keyq.h"
+#include "shell/menu_cmds.h"
 #include "shell/menu_tree.h"
+#include "screen/gui/qt_gui.h"
 
 #include <QApplication>
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -70,6 +78,32 @@ void click_the_tree() {
     poll->start();
 }
 
+// The titles of the terminal windows shown now.
+void log_shown_windows(const char* path) {
+    std::ofstream out(path);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* area = top->findChild<QMdiArea*>();
+        if (!area) continue;
+        for (QMdiSubWindow* sub : area->subWindowList())
+            if (dynamic_cast<term_window*>(sub->widget()) && sub->isVisible())
+                out << sub->windowTitle().toStdString() << "\n";
+    }
+}
+
+// Opens the About dialog and, inside its modal loop, sends SIGTERM.
+void terminate_in_a_dialog() {
+    auto* watch = new QTimer(qApp);
+    watch->setInterval(20);
+    QObject::connect(watch, &QTimer::timeout, [watch] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        watch->stop();
+        std::raise(SIGTERM);
+    });
+    watch->start();
+    QTimer::singleShot(0, qApp, [] { cmd_run(ID_APP_ABOUT); });
+}
+
 int typed_main(int argc, char** argv) {
     click_the_tree();
     const char* keys = std::getenv("TVXTYPED");
@@ -79,6 +113,11 @@ int typed_main(int argc, char** argv) {
         auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (!edit || !edit->isVisible()) return;
         poll->stop();
+        if (const char* log = std::getenv("TVXWINLOG")) log_shown_windows(log);
+        if (std::getenv("TVXMODAL")) {
+            terminate_in_a_dialog();
+            return;
+        }
         for (size_t i = 0; i < text.size(); ++i) {
             char c = text[i];
             // {PgDn} is the Page Down key.

@@ -1,6 +1,7 @@
 // The menu tree: nodes for the menu buttons of two levels, items inserted lazily, and the
 // navigation that backs the program out with Esc keys before it clicks the wanted option.
 #include "shell/menu_tree.h"
+#include "shell/menu_cmds.h"
 
 #include "foundation/clock.h"
 #include "platform/registry/keystore.h"
@@ -397,6 +398,45 @@ TEST_F(shell_tree_test, a_click_two_levels_up_backs_out_with_two_escapes_and_cho
     std::vector<std::string> top = child_texts(first_tree->root()->item);
     EXPECT_EQ(top, (std::vector<std::string>{"Accounts", "Billing"}));
     win_delete(w1);
+}
+
+// A window keeps the menu-tree view it took from its parent only until it is shown: a menu
+// opened from a shown window has none, so its buttons get no items (they go into its pop-up
+// menu), unless the Hot Key Menu command asked for a tree; a button's pop-up anchor, like the
+// tree given, clears that request.
+TEST_F(shell_tree_test, a_menu_from_a_shown_window_is_in_the_tree_only_when_the_menu_bar_asked) {
+    scr_window* screen = win_create_at(nullptr, SW_HIDDEN, 10, 60, 0, 0);
+    gui_win_show(screen, "Screen", 1);
+    gui_set_input_window(screen, 0);
+    scr_object* field = sobj_create(SK_ENTRY, screen, 1, 0, 1, 8, 1, 1, 0, 0, 0);
+    gui_sobj_show(field, "", 0, 0);  // an entry field shows the window
+    EXPECT_FALSE(screen->flags & SW_HIDDEN);
+    EXPECT_FALSE(backend->in_tree(screen));
+
+    auto labels = items({"&Monthly", "&Yearly"});
+    scr_window* plain = win_create_at(screen, uint32_t(SW_MENU_WINDOW) | SW_HIDDEN, 5, 30, 2, 2);
+    gui_win_show(plain, "Reports", 1);
+    menu_draw(plain, labels.data(), 2, 0, 0, 0);
+    EXPECT_TRUE(plain->flags & SW_HIDDEN);
+    EXPECT_FALSE(backend->in_tree(plain));
+    EXPECT_EQ(backend->node_of(button_at(plain, 0)), nullptr);
+    EXPECT_FALSE(backend->button_in_tree(button_at(plain, 0)));
+
+    hotkey_from_menu_bar = 1;
+    scr_window* asked = win_create_at(screen, uint32_t(SW_MENU_WINDOW) | SW_HIDDEN, 5, 30, 8, 2);
+    gui_win_show(asked, "Asked", 1);
+    EXPECT_EQ(hotkey_from_menu_bar, 0);
+    menu_draw(asked, labels.data(), 2, 0, 0, 0);
+    EXPECT_TRUE(backend->in_tree(asked));
+    EXPECT_NE(backend->node_of(button_at(asked, 0)), nullptr);
+
+    hotkey_from_menu_bar = 1;
+    gui_set_input_window(plain, 0);
+    gui_popup_anchor(button_at(plain, 1));
+    EXPECT_EQ(hotkey_from_menu_bar, 0);
+    win_delete(asked);
+    win_delete(plain);
+    win_delete(screen);
 }
 
 }  // namespace
