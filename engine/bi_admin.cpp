@@ -262,16 +262,26 @@ void bi_window(int code, int argc) {
         push_number(a, 0);
         return;
     }
-    case 182:  // set_background
-    case 189:  // set_foreground_image
+    case 182:  // set_background: a picture or a web address behind the windows
+    case 189: {  // set_foreground_image
+        std::string path = window_text(a.text(0), 259);
+        scr_open_doc(path.c_str(), code == 189 ? 1 : 0);
+        push_number(a, 0);
+        return;
+    }
     case 159:  // set_window_title
         push_number(a, 0);
         return;
-    case 186:  // enable_system_menu
-    case 187:  // enable_tool_bar
-    case 198:  // enable_status_bar
+    case 186:    // enable_system_menu: the full frame or the bare window
+    case 187:    // enable_tool_bar
+    case 198: {  // enable_status_bar
+        int on = std::lround(a.number(0)) != 0 ? 1 : 0;
+        if (code == 186) scr_frame_mode(on);
+        else if (code == 187) scr_show_toolbar(on);
+        else scr_show_statusbar(on);
         push_number(a, 1);
         return;
+    }
     case 196:  // color_picker: with no window nobody chooses, and the start colour stands
         push_number(a, a.number(0));
         return;

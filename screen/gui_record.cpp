@@ -2,12 +2,15 @@
 
 #include "platform/eventloop/eventloop.h"
 #include "foundation/catalogue.h"
+#include "screen/grid_lists.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // The input mode of an edit control's entry loop.
 constexpr uint32_t EDIT_MODE = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
@@ -44,8 +47,92 @@ void gui_recorder::script_text(const char* text) {
 
 void gui_recorder::script_wait(int seconds) { script_.push_back({input::wait, seconds}); }
 
+void gui_recorder::script_grid_sort(const std::string& title, bool descending) {
+    input in{input::grid_sort, descending ? 1 : 0};
+    in.text = title;
+    script_.push_back(in);
+}
+
+void gui_recorder::script_grid_filter(const std::string& title, int code, const std::string& values) {
+    input in{input::grid_filter, code};
+    in.text = title;
+    in.values = values;
+    script_.push_back(in);
+}
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+bool gui_recorder::grid_command(const input& in) {
+    scr_object* column = nullptr;
+    for (const auto& [object, title] : column_titles)
+        if (trimmed(title) == trimmed(in.text) && objects.count(object)) column = const_cast<scr_object*>(object);
+    if (!column) {
+        note("no grid column '" + in.text + "'");
+        beep();
+        return false;
+    }
+    rows_due_.window = column->window;
+    rows_due_.grid_id = column->owner_id;
+    if (in.kind == input::grid_sort) {
+        note("sort '" + in.text + (in.value ? "' descending" : "' ascending"));
+        grid_sort_columns = {};
+        grid_sort_columns.ids[0] = int32_t(column->id);
+        grid_sort_columns.descending[0] = uint8_t(in.value);
+        key_push(KEY_GRID_SORT, 0);
+    } else {
+        note("filter '" + in.text + "' " + std::to_string(in.value) + " '" + in.values + "'");
+        grid_rules_reset();
+        grid_filter_list.highlight_mode = 0;
+        grid_rules_add(int32_t(column->id), in.value, in.values.c_str(), 0, 0, 0);
+        key_push(KEY_GRID_FILTER, 0);
+    }
+    return true;
+}
+
+// The grid's columns left to right.
+static std::vector<const scr_object*> grid_columns(const std::map<const scr_object*, gui_recorder::object_rec>& objects,
+                                                   const scr_window* window, int32_t grid_id) {
+    std::vector<const scr_object*> columns;
+    for (const auto& entry : objects) {
+        const scr_object* o = entry.first;
+        if (o->kind == SK_GRID_COLUMN && o->window == window && o->owner_id == grid_id) columns.push_back(o);
+    }
+    std::sort(columns.begin(), columns.end(), [](const scr_object* a, const scr_object* b) { return a->col < b->col; });
+    return columns;
+}
+
+void gui_recorder::log_grid_rows() {
+    std::vector<const scr_object*> columns = grid_columns(objects, rows_due_.window, rows_due_.grid_id);
+    int rows = 0;
+    for (const auto& entry : cells)
+        if (std::find(columns.begin(), columns.end(), entry.first.first) != columns.end()) rows = std::max(rows, entry.first.second);
+    for (int row = 1; row <= rows; ++row) {
+        std::string line;
+        bool any = false;
+        for (const scr_object* c : columns) {
+            auto at = cells.find({c, row});
+            std::string text = at == cells.end() ? std::string() : trimmed(at->second);
+            any |= !text.empty();
+            line += (line.empty() ? "" : " | ") + text;
+        }
+        if (any) note("grid row " + std::to_string(row) + ": " + line);
+    }
+}
+
 // Posts the next scripted input as a window message; quits when the script is used up.
 bool gui_recorder::feed() {
+    // The program waits again after a column command: the grid shows its new rows.
+    if (rows_due_.window) {
+        log_grid_rows();
+        rows_due_ = {};
+    }
     if (script_.empty()) {
         loop_.quit(0);
         return false;
@@ -76,6 +163,8 @@ bool gui_recorder::feed() {
             std::snprintf(buf, sizeof buf, "wait %d", in.value);
             calls.push_back(buf);
             if (on_wait) on_wait(in.value);
+        } else if (in.kind == input::grid_sort || in.kind == input::grid_filter) {
+            grid_command(in);
         } else if (in.kind == input::mouse) {
             mouse_obj_id = in.obj_id;
             mouse_row = in.row;
@@ -147,6 +236,8 @@ int gui_recorder::sobj_show(scr_object* object, const char* text, int activate) 
     auto& o = objects[object];
     if (text) o.text = text;
     ++o.shows;
+    // A grid column's first text is its heading; later ones are the current row's cell.
+    if (object->kind == SK_GRID_COLUMN && !column_titles.count(object)) column_titles[object] = text ? text : "";
     o.activated = activate != 0;
     if (object->kind == SK_TEXT && text) windows[object->window].texts.push_back(text);
     if (object->kind == SK_BUTTON && object->id == 1 && text) {
@@ -193,6 +284,8 @@ int gui_recorder::sobj_modify(scr_object* object, int mode, uint32_t bits, doubl
 
 void gui_recorder::sobj_destroy(scr_object* object) {
     objects.erase(object);
+    column_titles.erase(object);
+    for (auto at = cells.begin(); at != cells.end();) at = at->first.first == object ? cells.erase(at) : std::next(at);
     object->control = nullptr;
     calls.push_back("sobj_destroy");
 }
@@ -238,12 +331,33 @@ void gui_recorder::sobj_set_pos(scr_object* object, int percent) {
 
 void gui_recorder::sobj_show_row(scr_object*, int row) { note("sobj_show_row " + std::to_string(row)); }
 
-void gui_recorder::list_set_rows(scr_object*, int first, int last, int remove) {
+// The grid's rows move as a grid's columns move them: rows first..last (from 1) one up, dropping
+// row first (remove), or one down, dropping row last; the row left free is empty.
+void gui_recorder::list_set_rows(scr_object* grid, int first, int last, int remove) {
     note("list_set_rows " + std::to_string(first) + " " + std::to_string(last) + " " + std::to_string(remove));
+    if (first < 1) first = 1;
+    if (grid->height_c >= 1 && last > grid->height_c - 1) last = grid->height_c - 1;
+    if (last < first) return;
+    for (const scr_object* c : grid_columns(objects, grid->window, int32_t(grid->id))) {
+        auto move = [&](int to, int from) {
+            auto at = cells.find({c, from});
+            if (at == cells.end()) cells.erase({c, to});
+            else cells[{c, to}] = at->second;
+        };
+        if (remove) {
+            for (int r = first; r < last; ++r) move(r, r + 1);
+            cells.erase({c, last});
+        } else {
+            for (int r = last; r > first; --r) move(r, r - 1);
+            cells.erase({c, first});
+        }
+    }
 }
 
-void gui_recorder::list_clear_rows(scr_object*, int first, int last) {
+void gui_recorder::list_clear_rows(scr_object* grid, int first, int last) {
     note("list_clear_rows " + std::to_string(first) + " " + std::to_string(last));
+    for (const scr_object* c : grid_columns(objects, grid->window, int32_t(grid->id)))
+        for (int r = std::max(first, 1); r <= last; ++r) cells.erase({c, r});
 }
 
 void gui_recorder::grid_refresh(scr_object* grid) { note("grid_refresh " + std::to_string(grid->id)); }

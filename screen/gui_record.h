@@ -29,13 +29,15 @@ public:
         bool activated = false;
     };
     // One scripted input: a character (key_push, or typed into the control being edited), a
-    // virtual key (key_fkey), a raw code, or seconds that pass on the run's clock.
+    // virtual key (key_fkey), a raw code, seconds that pass on the run's clock, or a command of a
+    // data grid's column menu (a new sort order, or a filter) on the column headed `text`.
     struct input {
-        enum kind_t { character, virtual_key, code, wait, mouse } kind;
-        int value;
+        enum kind_t { character, virtual_key, code, wait, mouse, grid_sort, grid_filter } kind;
+        int value;  // grid_sort: 1 descending; grid_filter: the comparison code
         bool shift = false, ctrl = false, repeat = false;
         int field_kind = 0;  // -1: that of the control being edited (0 when none)
         int obj_id = 0, row = 0, col = 0;  // mouse registers of a mouse code
+        std::string text{}, values{};       // the column's heading; the filter's values text
     };
 
     // Feeds the script into the loop: one input per idle round; when the script is used up
@@ -54,6 +56,12 @@ public:
     void script_text(const char* text);
     // Seconds that pass before the next input (through `on_wait`).
     void script_wait(int seconds);
+    // The column menu of the data-grid column headed `title`: a new sort order on it alone, or a
+    // filter on it (comparison code and values text as the filter dialog gives them; code 0
+    // removes the column's filter). The command leaves its request and key as the menu does; when
+    // the program next waits, the grid's rows are written to the call log ("grid row N: ...").
+    void script_grid_sort(const std::string& title, bool descending);
+    void script_grid_filter(const std::string& title, int code, const std::string& values);
     size_t script_left() const { return script_.size(); }
     // Lets the seconds of a scripted wait pass (a test clock moves on); without it they are lost.
     void (*on_wait)(int seconds) = nullptr;
@@ -132,6 +140,7 @@ public:
     int busy_kind = 0;
     int colour_answer = 0;  // what the colour picker gives (0: cancelled)
     std::map<std::pair<const scr_object*, int>, std::string> cells;  // grid column rows
+    std::map<const scr_object*, std::string> column_titles;           // grid columns' headings
     std::string view_name;
 
 private:
@@ -149,6 +158,14 @@ private:
         bool selected = false;
         int length = 0;
     } edit_;
+    // A grid column command on the column headed `title`; false when no live column has it.
+    bool grid_command(const input& in);
+    // Writes the rows of the grid the last column command acted on to the call log.
+    void log_grid_rows();
+    struct {
+        const scr_window* window = nullptr;
+        int32_t grid_id = 0;
+    } rows_due_;
     event_loop& loop_;
     std::deque<input> script_;
     int marker_ = 0;    // what `term` and `control` point at

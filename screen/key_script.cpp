@@ -41,10 +41,30 @@ bool parse_int(const std::string& s, int& v) {
 
 // One input waiting to be appended.
 struct item {
-    enum { chr, vk, code, wait } kind;
+    enum { chr, vk, code, wait, sort, filter } kind;
     int value;
     bool shift, ctrl;
+    std::string title{}, values{};  // a column command's column heading and filter values
 };
+
+// The comparisons of a filter, as the filter dialog codes them; a leading '!' negates one.
+struct named_comparison {
+    const char* name;
+    int code;
+};
+constexpr named_comparison comparisons[] = {
+    {"=", 1}, {"<", 2}, {">", 3}, {"in", 4}, {"between", 5}, {"like", 6}, {"contains", 7}, {"<=", 0x13}, {">=", 0x12},
+};
+
+// The code of a comparison word; 0 for "none" (the filter is removed), -1 when not known.
+int comparison_code(const std::string& word) {
+    if (strcasecmp(word.c_str(), "none") == 0) return 0;
+    bool negated = !word.empty() && word[0] == '!';
+    std::string name = negated ? word.substr(1) : word;
+    for (const named_comparison& c : comparisons)
+        if (strcasecmp(name.c_str(), c.name) == 0) return negated ? c.code ^ 0x10 : c.code;
+    return -1;
+}
 
 bool key_item(std::string word, std::vector<item>& out) {
     bool shift = false, ctrl = false;
@@ -97,6 +117,29 @@ bool key_script_parse(const char* text, gui_recorder& recorder, std::string* err
         return false;
     };
     const char* p = text ? text : "";
+    auto blanks = [&] {
+        while (*p == ' ' || *p == '\t') ++p;
+    };
+    auto next_word = [&] {
+        blanks();
+        std::string word;
+        while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n' && *p != '#') word += *p++;
+        return word;
+    };
+    // A quoted text at p (after blanks on the same line); false when there is none or it is not closed.
+    auto quoted = [&](std::string& typed) {
+        blanks();
+        if (*p != '"') return false;
+        ++p;
+        typed.clear();
+        while (*p && *p != '"' && *p != '\n') {
+            if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
+            typed += *p++;
+        }
+        if (*p != '"') return false;
+        ++p;
+        return true;
+    };
     while (*p) {
         if (*p == '\n') {
             ++line;
@@ -112,14 +155,8 @@ bool key_script_parse(const char* text, gui_recorder& recorder, std::string* err
             continue;
         }
         if (*p == '"') {
-            ++p;
             std::string typed;
-            while (*p && *p != '"' && *p != '\n') {
-                if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
-                typed += *p++;
-            }
-            if (*p != '"') return fail("text not closed");
-            ++p;
+            if (!quoted(typed)) return fail("text not closed");
             for (unsigned char c : typed) items.push_back({item::chr, c, false, false});
             continue;
         }
@@ -135,6 +172,25 @@ bool key_script_parse(const char* text, gui_recorder& recorder, std::string* err
             items.push_back({wait ? item::wait : item::code, n, false, false});
             continue;
         }
+        // A data grid's column menu: sort "Heading" [ascending|descending], or
+        // filter "Heading" COMPARISON "values" (COMPARISON none removes the column's filter).
+        if (strcasecmp(word.c_str(), "sort") == 0 || strcasecmp(word.c_str(), "filter") == 0) {
+            bool sort = strcasecmp(word.c_str(), "sort") == 0;
+            item i{sort ? item::sort : item::filter, 0, false, false};
+            if (!quoted(i.title)) return fail(word + " needs a column heading in quotes");
+            const char* at = p;
+            std::string how = next_word();
+            if (sort) {
+                if (strcasecmp(how.c_str(), "descending") == 0) i.value = 1;
+                else if (strcasecmp(how.c_str(), "ascending") != 0) p = at;
+            } else {
+                i.value = comparison_code(how);
+                if (i.value < 0) return fail("unknown comparison '" + how + "'");
+                if (i.value > 0 && !quoted(i.values)) return fail("filter needs its values in quotes");
+            }
+            items.push_back(i);
+            continue;
+        }
         if (!key_item(word, items)) return fail("unknown key '" + word + "'");
     }
     for (const item& i : items) {
@@ -143,6 +199,8 @@ bool key_script_parse(const char* text, gui_recorder& recorder, std::string* err
         case item::vk: recorder.script_key(i.value, i.shift, i.ctrl); break;
         case item::code: recorder.script_code(i.value); break;
         case item::wait: recorder.script_wait(i.value); break;
+        case item::sort: recorder.script_grid_sort(i.title, i.value != 0); break;
+        case item::filter: recorder.script_grid_filter(i.title, i.value, i.values); break;
         }
     }
     return true;

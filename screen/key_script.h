@@ -7,6 +7,11 @@
 //   BackTab             Shift+Tab
 //   wait N              N seconds pass on the run's clock before the next input
 //   code N              key code N put straight into the key queue
+//   sort "Heading" [descending]
+//                       the column menu of the data-grid column headed so: a new sort order
+//   filter "Heading" COMPARISON "values"
+//                       the same column's filter: COMPARISON is = < > <= >= in between like
+//                       contains, each negated by a leading '!', or none (no values) to remove it
 #pragma once
 
 #include <string>

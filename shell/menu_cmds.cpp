@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -48,6 +49,10 @@ const char* const EDITION_ADDRESS = "https://www.vantira.example/";
 std::function<void(const std::string&)> open_address = [](const std::string& address) {
     // The opener runs detached with its own argument vector; its result is not looked at.
     QProcess::startDetached("xdg-open", {q_text(address)});
+};
+
+std::function<std::string()> choose_document = [] {
+    return tvx_text(QFileDialog::getOpenFileName(nullptr, "Open"));
 };
 
 std::function<bool(const char*, const char*)> confirm_box = [](const char* caption, const char* text) {
@@ -85,7 +90,9 @@ constexpr int COLOUR_OK = 1, COLOUR_APPLIED = 1102;
 
 qt_gui* the_gui = nullptr;
 app_schemes* the_schemes = nullptr;
-QPointer<QMenuBar> menu_bar;
+QPointer<QMenuBar> menu_bar;    // the menu-tree document's
+QPointer<QMenuBar> frame_bar;   // the main frame's own
+QPointer<QWidget> menu_holder;  // the frame's menu area holding both
 QPointer<QToolBar> tool_bar;
 std::function<void(const std::string&)> chained_title;
 
@@ -216,6 +223,13 @@ void browser_command(int id) {
 
 bool edition() { return std::strcmp(app_title, "VANTIRA-Ko") == 0; }
 
+// A new menu-tree document: the tree, hidden until the program first waits in a menu, and
+// with it the document's menu.
+void new_document() {
+    if (the_gui && !first_tree) tree_attach(the_gui);
+    frame_menu_update();
+}
+
 }  // namespace
 
 bool cmd_enabled(int id, const cmd_state& s) {
@@ -230,6 +244,7 @@ bool cmd_enabled(int id, const cmd_state& s) {
     case ID_EXPORT_COLUMNS: case ID_GRID_REPORT: case ID_CUSTOM_PROCESS:
         return s.full_menus && s.input_window && s.settings_name && grid;
     case ID_SEARCH: return false;
+    case ID_FILE_MRU: return false;  // the placeholder of an empty recent-file list
     case ID_EDIT_COPY: case ID_EDIT_CUT: case ID_EDIT_PASTE: case ID_COPY_FIELD: return shown_terminal;
     case ID_EDIT_UNDO: return s.edit_taking_input;
     case ID_VIEW_RESET: return s.input_window && s.settings_name && grid && s.saved_layout;
@@ -352,6 +367,12 @@ bool cmd_run(int id) {
     case ID_APP_EXIT:
         if (the_gui) the_gui->frame().close();
         return true;
+    case ID_FILE_NEW: new_document(); return true;
+    case ID_FILE_OPEN:
+        // The document keeps nothing of its own: opening one is making a new one.
+        if (!choose_document().empty()) new_document();
+        return true;
+    case ID_FILE_MRU: return true;
     case ID_VIEW_TOOLBAR:
         if (tool_bar) tool_bar->setVisible(!tool_bar->isVisible());
         return true;
@@ -384,6 +405,7 @@ QDialog* make_about_dialog() {
 
 int action_command(const QAction* a) { return a ? a->data().toInt() : 0; }
 QMenuBar* shell_menu_bar() { return menu_bar; }
+QMenuBar* shell_frame_menu_bar() { return frame_bar; }
 QToolBar* shell_tool_bar() { return tool_bar; }
 
 namespace {
@@ -526,6 +548,24 @@ void build_menu_bar(QMenuBar* bar) {
     add_action(help, "&Home Page", ID_HOME_PAGE);
 }
 
+// The main frame's own menu, while no menu-tree document is open.
+void build_frame_menu(QMenuBar* bar) {
+    QMenu* file = add_menu(bar, "&File");
+    add_action(file, "&New\tCtrl+N", ID_FILE_NEW);
+    add_action(file, "&Open...\tCtrl+O", ID_FILE_OPEN);
+    file->addSeparator();
+    add_action(file, "Recent File", ID_FILE_MRU);
+    file->addSeparator();
+    add_action(file, "E&xit", ID_APP_EXIT);
+    QMenu* view = add_menu(bar, "&View");
+    add_action(view, "&Toolbar", ID_VIEW_TOOLBAR);
+    add_action(view, "&Status Bar", ID_VIEW_STATUS_BAR);
+    QMenu* tools = add_menu(bar, "&Tools");
+    add_action(tools, "Report Utility", ID_PRINT_REPORTS);
+    QMenu* help = add_menu(bar, "&Help");
+    add_action(help, "&About TALVEX-4GL Runtime", ID_APP_ABOUT);
+}
+
 // The tool bar's buttons in order; 0 is a separator.
 constexpr int tool_buttons[] = {
     ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_HELP, ID_CALCULATOR, 0, ID_EXPORT_COLUMNS, ID_GRID_REPORT,
@@ -597,7 +637,40 @@ void update_actions(QWidget* owner, const cmd_state& s) {
 void update_commands() {
     cmd_state s = cmd_state_now();
     update_actions(menu_bar, s);
+    update_actions(frame_bar, s);
     update_actions(tool_bar, s);
+}
+
+void frame_menu_update() {
+    if (!menu_bar || !frame_bar) return;
+    bool tree = first_tree != nullptr;
+    menu_bar->setVisible(full_menus && tree);
+    frame_bar->setVisible(full_menus && !tree);
+}
+
+void frame_set_mode(int full) {
+    full = full != 0;
+    if (full != full_menus) {
+        full_menus = full;
+        frame_menu_update();
+    }
+    if (!the_gui) return;
+    main_frame& f = the_gui->frame();
+    // The bare frame has no system menu; maximised it has no caption and border either.
+    Qt::WindowStates state = f.windowState();
+    Qt::WindowFlags flags = Qt::Window;
+    if (!full) {
+        flags |= (state & Qt::WindowMaximized) ? Qt::WindowFlags(Qt::FramelessWindowHint)
+                                               : (Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+    bool shown = f.isVisible();
+    if (f.windowFlags() != flags) f.setWindowFlags(flags);  // hides the window
+    if (shown && (full || !f.isVisible())) {
+        // Shown again in the state it had, so that the frame is drawn anew.
+        f.hide();
+        f.setWindowState(state);
+        f.show();
+    }
 }
 
 void menu_cmds_attach(qt_gui* gui, app_schemes* schemes) {
@@ -605,9 +678,18 @@ void menu_cmds_attach(qt_gui* gui, app_schemes* schemes) {
     the_schemes = schemes;
     if (!gui) return;
     main_frame& f = gui->frame();
-    menu_bar = new QMenuBar(&f);
+    menu_holder = new QWidget(&f);
+    auto* menus = new QVBoxLayout(menu_holder);
+    menus->setContentsMargins(0, 0, 0, 0);
+    menus->setSpacing(0);
+    menu_bar = new QMenuBar(menu_holder);
     build_menu_bar(menu_bar);
-    f.setMenuBar(menu_bar);
+    menus->addWidget(menu_bar);
+    frame_bar = new QMenuBar(menu_holder);
+    build_frame_menu(frame_bar);
+    menus->addWidget(frame_bar);
+    f.setMenuWidget(menu_holder);
+    frame_menu_update();
     tool_bar = new QToolBar(&f);
     tool_bar->setObjectName("commands");
     build_tool_bar(tool_bar);
@@ -636,7 +718,7 @@ void menu_cmds_detach() {
                 delete a;
             }
         }
-        delete menu_bar;
+        delete menu_holder;
         delete tool_bar;
     }
     chained_title = nullptr;

@@ -108,7 +108,18 @@ void menu_cmds_detach();
 void menu_cmds_follow_title(qt_gui* gui);
 // The command of a menu bar or tool bar action (its data), 0 for none.
 int action_command(const class QAction* action);
+// The menu of the menu-tree document, shown while a tree exists, and the main frame's own
+// menu, shown while none does; in the bare frame mode neither is shown.
 QMenuBar* shell_menu_bar();
+QMenuBar* shell_frame_menu_bar();
 QToolBar* shell_tool_bar();
+// Shows the menu that fits: after a tree was made or removed, or the frame mode changed.
+void frame_menu_update();
+// The bare frame mode (full 0: an empty menu and no system menu; the whole frame goes while
+// the window is maximised) and the full frame. Applies the window's style again even when
+// the mode stays.
+void frame_set_mode(int full);
+// Asks for a document to open (empty: cancelled; tests put another in).
+extern std::function<std::string()> choose_document;
 // Enables and disables the actions of the bars by the update rules.
 void update_commands();

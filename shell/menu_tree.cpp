@@ -10,6 +10,7 @@
 #include "screen/screen.h"
 #include "shell/browser.h"
 #include "shell/macros.h"
+#include "shell/menu_cmds.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +28,14 @@
 
 menu_tree* active_tree = nullptr;
 menu_tree* first_tree = nullptr;
+
+namespace {
+// The root screen while the tree is shown: at least the default screen's rows, and the window
+// flag that leaves room for a vertical scroll bar.
+constexpr int ROOT_MIN_ROWS = 23;
+constexpr uint32_t SW_SCROLL_BAR = 0x40;
+}  // namespace
+
 menu_tree_node* nav_target = nullptr;
 menu_tree_node* nav_click = nullptr;
 uint64_t nav_deadline = 0;
@@ -161,7 +170,10 @@ menu_tree::~menu_tree() {
     root_ = current_ = nullptr;
     if (active_tree == this) active_tree = prev_active;
     if (!hidden_) --visible_trees;
-    if (first_tree == this) first_tree = nullptr;
+    if (first_tree == this) {
+        first_tree = nullptr;
+        frame_menu_update();  // no tree: the main frame's own menu
+    }
     if (frame_) {
         frame_->setWidget(nullptr);
         if (mdi_) mdi_->removeSubWindow(frame_);
@@ -435,6 +447,15 @@ void menu_tree::show_tree() {
         frame_->showNormal();
     }
     if (mdi_) mdi_->viewport()->update();
+    // The root screen takes at least the whole default screen, with room for a scroll bar; the
+    // main frame measures its size from it.
+    if (scr_root) {
+        if (scr_root->width_c < SCR_NOMINAL_COLS) scr_root->width_c = SCR_NOMINAL_COLS;
+        if (scr_root->height_c < ROOT_MIN_ROWS) scr_root->height_c = ROOT_MIN_ROWS;
+        scr_root->width = std::max<double>(scr_root->width, scr_root->width_c);
+        scr_root->height = std::max<double>(scr_root->height, scr_root->height_c);
+        scr_root->flags |= SW_SCROLL_BAR;
+    }
     if (the_gui) {
         if (the_gui->frame().main_hidden())
             the_gui->frame().show_main();
@@ -571,6 +592,7 @@ menu_tree* tree_attach(qt_gui* gui) {
         if (!first_tree || first_tree->hidden_tree() || !first_tree->frame()) return 0;
         return first_tree->frame()->geometry().right() + 1;
     };
+    frame_menu_update();
     return first_tree;
 }
 
@@ -589,4 +611,5 @@ void tree_detach() {
     first_collapse = 1;
     first_tree_activation = 1;
     the_gui = nullptr;
+    frame_menu_update();
 }

@@ -18,6 +18,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -96,7 +98,7 @@ int shell_backend::sobj_show(scr_object* o, const char* text, int activate) {
     bool fresh = o && !o->control;
     int r = qt_gui::sobj_show(o, text, activate);
     if (fresh && o->kind == SK_BUTTON && o->control && gui_flag_menu_tree && first_tree && in_tree(o->window))
-        nodes_[o] = first_tree->node_create(o, text, 0);
+        nodes_[o] = first_tree->node_create(o, text, o->icon);  // the button's icon code
     return r;
 }
 
@@ -180,7 +182,23 @@ void shell_backend::frame_resized() {
     if (!gui_flag_menu_tree || !first_tree || !first_tree->frame()) return;
     QMdiSubWindow* pane = first_tree->frame();
     pane->resize(pane->width(), frame().mdi()->viewport()->height());
+    // The focused field's control stays above its neighbours.
+    scr_window* w = scr_input_window;
+    term_window* t = w ? term_of(w) : nullptr;
+    if (t && t->isVisible() && w->focus && w->focus->control) control_of(w->focus)->raise();
 }
+
+void shell_backend::frame_mode(int full) { frame_set_mode(full); }
+
+void shell_backend::frame_shown_maximised() {
+    if (!full_menus) frame_set_mode(0);
+}
+
+void shell_backend::show_toolbar(int show) {
+    if (QToolBar* bar = shell_tool_bar()) bar->setVisible(show != 0);
+}
+
+void shell_backend::show_statusbar(int show) { frame().statusBar()->setVisible(show != 0); }
 
 bool shell_backend::keeps_own_keys(const QWidget* w) const {
     return dynamic_cast<const menu_tree*>(w) != nullptr;

@@ -38,8 +38,15 @@ public:
     // The tree pane at the left of the main frame's client area.
     bool tree_pane_shown() const override;
     int tree_pane_edge() const override;
-    // The tree pane keeps its width and takes the client area's height.
+    // The tree pane keeps its width and takes the client area's height,
+    // and, with the tree in use, the focused control of the input window comes to the top.
     void frame_resized() override;
+    // The bare frame mode and the full frame (the menus, and the frame's style).
+    void frame_mode(int full) override;
+    void frame_shown_maximised() override;
+    // The program shows or hides the tool bar and the status bar.
+    void show_toolbar(int show) override;
+    void show_statusbar(int show) override;
     // The menu tree takes its own keys (it hands the program's on itself).
     bool keeps_own_keys(const QWidget* widget) const override;
     // Before the program runs: the tree pane gets its width (the saved one, else half the

@@ -270,8 +270,12 @@ void main_frame::show_main() {
     if (!hidden_) return;
     hidden_ = false;
     restore_size(true);
-    if (start_maximised_) showMaximized();
-    else show();
+    if (start_maximised_) {
+        showMaximized();
+        gui_.frame_shown_maximised();
+    } else {
+        show();
+    }
 }
 
 void main_frame::hide_main() {
@@ -303,7 +307,9 @@ void main_frame::restore_size(bool from_settings) {
         // The character screen: the root window, at least the nominal screen.
         int cols = std::max<int>(scr_root ? scr_root->width_c : 0, SCR_NOMINAL_COLS);
         int rows = std::max<int>(scr_root ? scr_root->height_c : 0, SCR_NOMINAL_ROWS);
-        frame_rect n = natural_frame(m, cols * c.cell_w(), rows * c.cell_h(), tree_shown);
+        // A root screen with the scroll-bar flag is wider by a vertical scroll bar.
+        int bar = scr_root && (scr_root->flags & 0x40) ? c.vscroll_w : 0;
+        frame_rect n = natural_frame(m, cols * c.cell_w() + bar, rows * c.cell_h(), tree_shown);
         w = n.width, h = n.height;
     }
     QRect cur = geometry();

@@ -318,6 +318,8 @@ public:
     virtual int tree_pane_edge() const { return 0; }
     // The main frame's size changed (restored or maximised).
     virtual void frame_resized() {}
+    // The main frame was first shown maximised (the bare frame mode is applied again to fit).
+    virtual void frame_shown_maximised() {}
     // A widget of the frame that handles its own keys (the menu tree): they are not the program's.
     virtual bool keeps_own_keys(const QWidget*) const { return false; }
 

@@ -1,7 +1,9 @@
 // tvxrun with a photographer: in the main frame under the offscreen platform, the steps of
 // TVXSHOTS are taken one at a time while the program waits for the user: a word in angle
-// brackets is a key (<Enter>, <Esc>, <Tab>, <Up>, <Down>), "@name" saves a picture of the main
-// frame as name.png in the folder TVXSHOTDIR, and any other word is typed. Steps are
+// brackets is a key (<Enter>, <Esc>, <Tab>, <Up>, <Down>, <F2>), "^Heading" clicks the data-grid
+// column heading with that text (which opens the column's menu; its items are then chosen by
+// typing their letters), "@name" saves a picture of the main frame as name.png in the folder
+// TVXSHOTDIR, and any other word is typed. Steps are
 // separated by blanks. The frame is made 1024 by 720 first, so that a full screen of the
 // program fits in it.
 #include "engine/exit.h"
@@ -12,8 +14,12 @@
 #include "shell/app.h"
 
 #include <QApplication>
+#include <QAbstractItemModel>
+#include <QCursor>
 #include <QDir>
+#include <QHeaderView>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPixmap>
 #include <QStringList>
 #include <QTest>
@@ -32,6 +38,7 @@ QWidget* frame() {
 }
 
 QWidget* key_target() {
+    if (QWidget* w = QApplication::activePopupWidget()) return w;
     if (QWidget* w = QApplication::focusWidget()) return w;
     if (QWidget* w = QApplication::activeWindow()) return w;
     return frame();
@@ -40,9 +47,23 @@ QWidget* key_target() {
 void take_step(const QString& step, const QString& dir) {
     static const std::map<QString, Qt::Key> keys = {{"<Enter>", Qt::Key_Return}, {"<Esc>", Qt::Key_Escape},
                                                     {"<Tab>", Qt::Key_Tab},      {"<Up>", Qt::Key_Up},
-                                                    {"<Down>", Qt::Key_Down}};
+                                                    {"<Down>", Qt::Key_Down},    {"<F2>", Qt::Key_F2}};
     if (step.startsWith('@')) {
         if (QWidget* f = frame()) f->grab().save(dir + "/" + step.mid(1) + ".png");
+        return;
+    }
+    if (step.startsWith('^')) {
+        QWidget* f = frame();
+        for (QHeaderView* h : f ? f->findChildren<QHeaderView*>() : QList<QHeaderView*>()) {
+            if (!h->isVisible() || !h->model()) continue;
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->model()->headerData(i, h->orientation()).toString().trimmed() != step.mid(1)) continue;
+                QPoint at(h->sectionViewportPosition(i) + h->sectionSize(i) / 2, h->height() / 2);
+                QCursor::setPos(h->viewport()->mapToGlobal(at));
+                QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                return;
+            }
+        }
         return;
     }
     QWidget* target = key_target();

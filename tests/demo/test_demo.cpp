@@ -62,6 +62,8 @@ void expect_demo_results(const demo_run& r) {
     ASSERT_EQ(r.status, 0) << r.output;
     expect_golden(read_file(r.app + "/orders_rows.txt"), "orders_rows.txt");
     expect_golden(read_file(r.app + "/post_orders.txt"), "post_orders.txt");
+    // The orders' grid after the sort by the largest total and the filter on the new orders.
+    expect_golden(read_file(r.app + "/orders_grid.txt"), "orders_grid.txt");
     ASSERT_FALSE(r.xml.empty()) << r.output;
     ASSERT_FALSE(r.xsl.empty()) << r.output;
     std::string xml = read_file(r.xml);
@@ -70,7 +72,9 @@ void expect_demo_results(const demo_run& r) {
     expect_golden(xml, "sales_report.xml");
     // What the demonstration says it did.
     for (const std::string& said : std::vector<std::string>{"customer added: customer 1006 Alan Turing Manchester 12000.00 128.00",
-                             "order entered:  order 5 1006 day 0 P 128.00", "posting: held order 3 of 1002: over the credit limit",
+                             "order entered:  order 5 1006 day 0 P 128.00",
+                             "orders grid sorted by Total, descending:\n    4 | 1001 | Ada Lovelace | day 0 | N | 129.00\n",
+                             "orders grid filtered on Status = N:\n    4 | 1001 | Ada Lovelace | day 0 | N | 129.00\n", "posting: held order 3 of 1002: over the credit limit",
                              "posting: 2 posted, 1 held, 257.00", "all customers: 538.00 (5 orders)", "1006 Alan Turing: 128.00 (1 order)", "XML report: " + r.xml})
         EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
 }
@@ -83,13 +87,17 @@ TEST(demo, pictures_of_the_application_screens) {
     temp_dir dir;
     demo_run r = run_demo(dir, "");
     ASSERT_EQ(r.status, 0) << r.output;
-    const std::vector<std::string> shots = {"menu", "customer", "orders", "order", "order_line", "confirm"};
+    const std::vector<std::string> shots = {"menu", "customer", "lookup", "orders", "orders_sorted", "order", "order_line", "confirm"};
     for (const std::string& s : shots) fs::remove(std::string(TVX_ARTIFACTS) + "/demo_" + s + ".png");
-    // The menu; the customer form on Carl Gauss; the orders' grid; a new order with a line of
-    // ten belts; its confirmation, answered No; then Quit.
+    // The menu (the menu tree has the focus at first: a letter selects its option there and
+    // Enter opens it); the customer form on Carl Gauss; the look-up list of the customers (F2, then its
+    // Select); the orders' grid; a new order with a line of ten belts; its confirmation, answered
+    // No; the orders' grid again, sorted by the largest total from the Total column's menu (Sort,
+    // Descending); then Escape until the program ends (the last one, or Quit, leaves the menu).
     std::string steps =
-        "@demo_menu c f 1003 <Enter> @demo_customer <Esc> o @demo_orders <Esc> n 1001 <Enter> @demo_order "
-        "BELT <Enter> 10 @demo_order_line <Enter> <Esc> @demo_confirm n q";
+        "@demo_menu c <Enter> f 1003 <Enter> @demo_customer f <F2> @demo_lookup <Enter> <Esc> o @demo_orders <Esc> n 1001 <Enter> "
+        "@demo_order BELT <Enter> 10 @demo_order_line <Enter> <Esc> @demo_confirm n o ^Total s d @demo_orders_sorted "
+        "<Esc> <Esc> q";
     std::string out;
     int status = run_command("cd '" + r.app + "' && TALVEX='" + dir.str() + "/demo/root' TVXDATABASE=@orders TVXDICT=dict/orders_ " +
                                  "TVXPATH= QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS "' TVXSHOTS='" + steps +

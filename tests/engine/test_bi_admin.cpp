@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/builtins.h"
 #include "engine/prog_ctx.h"
 #include "foundation/expr_stack.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/gui.h"
+#include "screen/gui_record.h"
+#include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/foundation/fake_mail.h"
 #include "tests/support/support.h"
@@ -65,6 +70,40 @@ TEST(admin_builtins, ThePanesAndNamesAreKeptInTheProgramLevel) {
 }
 
 // A request on a conversation that is not open gives one byte, a NUL, as an S text.
+// With windows, the main window's built-ins reach it: the backdrop and foreground pictures,
+// the bare or full frame, the tool bar and the status bar.
+TEST(admin_builtins, TheMainWindowBuiltInsReachTheWindow) {
+    poll_loop loop;
+    gui_recorder rec(loop);
+    gui_backend* saved_backend = gui_get_backend();
+    gui_set_backend(&rec);
+    int saved_batch = batch_mode;
+    batch_mode = 0;
+    struct {
+        int code;
+        bool text;
+        const char* arg;
+        double result;
+    } calls[] = {
+        {186, false, "0", 1}, {186, false, "1", 1}, {182, true, "back.png  ", 0}, {189, true, "front.png", 0},
+        {187, false, "0", 1}, {198, false, "2", 1},
+    };
+    for (auto& c : calls) {
+        expr_stack.top = -1;
+        if (c.text) push_text(c.arg);
+        else push_number(std::atof(c.arg));
+        bi_dispatch(c.code, 1);
+        EXPECT_EQ(expr_stack.top, 0);
+        EXPECT_EQ(expr_stack.value[0].number, c.result) << c.code;
+    }
+    expr_stack.top = -1;
+    batch_mode = saved_batch;
+    gui_set_backend(saved_backend);
+    EXPECT_EQ(std::vector<std::string>(rec.calls.begin(), rec.calls.end()),
+              (std::vector<std::string>{"frame_mode 0", "frame_mode 1", "open_doc 'back.png' 0",
+                                        "open_doc 'front.png' 1", "toolbar 0", "statusbar 1"}));
+}
+
 TEST(admin_builtins, DdeRequestWithoutAConversationGivesANulByte) {
     expr_stack.top = -1;
     push_number(7);

@@ -47,6 +47,45 @@ TEST_F(grid_lists, a_grid_gets_its_shifts_clears_marks_and_refresh_through_the_b
     EXPECT_EQ(col->size_pct, 3);
 }
 
+// The recorded cells move with the grid's rows: a shift up drops the first row's cell and empties
+// the last; a shift down the reverse; a clear empties rows; a destroyed column keeps no cells.
+TEST_F(grid_lists, a_grid_s_recorded_cells_follow_its_shifts_and_clears) {
+    scr_window* w = win_create(nullptr, 0, 20, 60, 0, 0);
+    scr_object* grid = sobj_create_c(SK_GRID, w, 4, 0, 6, 58, 2, 0, 0, 0, 0);
+    sobj_set_text(grid, "", 0);
+    scr_object* col = sobj_create_i(SK_GRID_COLUMN, w, 40, 0, 1, 10, 0, 1);
+    col->owner_id = 4;
+    sobj_set_text(col, "Title", 0);
+    auto fill = [&] {
+        gui.cells.clear();
+        for (int r = 1; r <= 5; ++r) sobj_modify_i(col, 0, 0, r, -1, std::string(1, char('a' + r - 1)).c_str());
+    };
+    auto rows = [&] {
+        std::string s;
+        for (int r = 1; r <= 5; ++r) {
+            auto at = gui.cells.find({col, r});
+            s += at == gui.cells.end() ? "." : at->second;
+        }
+        return s;
+    };
+    struct {
+        int first, last, remove;
+        const char* rows;
+    } shifts[] = {{1, 5, 1, "bcde."}, {2, 4, 1, "acd.e"}, {1, 5, 0, ".abcd"}, {0, 9, 0, ".abcd"}, {4, 2, 1, "abcde"}};
+    for (auto& s : shifts) {
+        fill();
+        win_region_scroll(w, grid, s.first, s.last, s.remove);
+        EXPECT_EQ(rows(), s.rows) << s.first << ".." << s.last << " " << s.remove;
+    }
+    fill();
+    win_region_clear(w, grid, 2, 3);
+    EXPECT_EQ(rows(), "a..de");
+    EXPECT_EQ(gui.column_titles[col], "Title");
+    sobj_delete(col);
+    EXPECT_EQ(rows(), ".....");
+    EXPECT_EQ(gui.column_titles.count(col), 0u);
+}
+
 TEST_F(grid_lists, a_review_area_moves_the_objects_of_its_columns_one_row) {
     scr_window* w = win_create(nullptr, 0, 20, 60, 0, 0);
     scr_object* area = sobj_create_c(SK_REVIEW, w, 2, 0, 4, 30, 5, 0, 0, 0, 0);

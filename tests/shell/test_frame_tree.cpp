@@ -4,6 +4,7 @@
 #include "foundation/alarm.h"
 #include "platform/registry/keystore.h"
 #include "screen/app.h"
+#include "screen/gui/frame_size.h"
 #include "screen/gui/owner_menu.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
@@ -15,7 +16,9 @@
 #include "screen/shell.h"
 #include "shell/browser.h"
 #include "shell/dialog_box.h"
+#include "shell/hotkeys.h"
 #include "shell/macros.h"
+#include "shell/menu_cmds.h"
 #include "shell/menu_tree.h"
 #include "shell/shell_backend.h"
 #include "shell/startup.h"
@@ -25,13 +28,19 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +90,8 @@ protected:
         set_app_loop(nullptr);
         delete loop;
         gui_flag_menu_tree = 0;
+        full_menus = 1;
+        choose_document = nullptr;
         macro_capturing = 0;
         macro_capture_buf.clear();
         dialog_box = dialog_box_modal;
@@ -416,6 +427,267 @@ TEST_F(frame_tree_test, the_first_close_leads_the_tree_to_its_root) {
     alarm_seconds(0);  // the close key's alarm
     alarm_handler(nullptr);
     input_mode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> titles_of(QWidget* owner) {
+    std::vector<std::string> v;
+    for (QAction* a : owner->actions()) v.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return v;
+}
+
+QAction* action_in(QWidget* owner, int id) {
+    for (QAction* a : owner->actions()) {
+        if (action_command(a) == id) return a;
+        if (a->menu())
+            if (QAction* in = action_in(a->menu(), id)) return in;
+    }
+    return nullptr;
+}
+
+// The menu-tree document's menu is the frame's while a tree exists; without one the frame shows
+// its own, whose New and Open make the document again.
+TEST_F(frame_tree_test, the_frame_shows_its_own_menu_only_while_no_tree_exists) {
+    start();
+    backend->frame().show_main();
+    settle();
+    QMenuBar* tree_menu = shell_menu_bar();
+    QMenuBar* own_menu = shell_frame_menu_bar();
+    ASSERT_TRUE(tree_menu && own_menu);
+    EXPECT_FALSE(tree_menu->isHidden());
+    EXPECT_TRUE(own_menu->isHidden());
+    EXPECT_EQ(titles_of(own_menu), (std::vector<std::string>{"&File", "&View", "&Tools", "&Help"}));
+    EXPECT_EQ(titles_of(own_menu->actions()[0]->menu()),
+              (std::vector<std::string>{"&New", "&Open...", "-", "Recent File", "-", "E&xit"}));
+    EXPECT_EQ(titles_of(own_menu->actions()[1]->menu()), (std::vector<std::string>{"&Toolbar", "&Status Bar"}));
+    EXPECT_EQ(titles_of(own_menu->actions()[2]->menu()), (std::vector<std::string>{"Report Utility"}));
+    EXPECT_EQ(action_command(own_menu->actions()[2]->menu()->actions()[0]), ID_PRINT_REPORTS);
+    EXPECT_EQ(action_command(own_menu->actions()[3]->menu()->actions()[0]), ID_APP_ABOUT);
+
+    tree_detach();
+    EXPECT_TRUE(tree_menu->isHidden());
+    EXPECT_FALSE(own_menu->isHidden());
+    update_commands();
+    EXPECT_FALSE(action_in(own_menu, ID_FILE_MRU)->isEnabled());  // an empty recent-file list
+    EXPECT_TRUE(action_in(own_menu, ID_FILE_NEW)->isEnabled());
+
+    // Open asks for a document: cancelled, nothing; chosen, the document is made.
+    int asked = 0;
+    choose_document = [&] {
+        ++asked;
+        return std::string();
+    };
+    action_in(own_menu, ID_FILE_OPEN)->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(first_tree, nullptr);
+    choose_document = [&] { return std::string("orders.tvx"); };
+    action_in(own_menu, ID_FILE_OPEN)->trigger();
+    ASSERT_NE(first_tree, nullptr);
+    EXPECT_TRUE(first_tree->hidden_tree());  // shown when the program first waits in a menu
+    EXPECT_FALSE(tree_menu->isHidden());
+    EXPECT_TRUE(own_menu->isHidden());
+
+    tree_detach();
+    action_in(own_menu, ID_FILE_NEW)->trigger();
+    ASSERT_NE(first_tree, nullptr);
+    EXPECT_FALSE(tree_menu->isHidden());
+    // The new tree takes the menus' buttons.
+    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 5, 30, 0, 0);
+    gui_win_show(m, "Main", 1);
+    scr_object* a = sobj_create(SK_BUTTON, m, 1, 0, 1, 10, 1, 1, 0, 0, 0);
+    gui_sobj_show(a, "&Accounts", 0, 0);
+    ASSERT_NE(backend->node_of(a), nullptr);
+    EXPECT_EQ(backend->node_of(a)->tree, first_tree);
+}
+
+// The bare frame mode: no menu and no system menu; maximised, no caption or border either. A
+// start maximised from the saved size applies the bare mode again to fit.
+TEST_F(frame_tree_test, the_bare_frame_mode_and_a_maximised_start) {
+    start();
+    backend->frame().show_main();
+    settle();
+    gui_frame_mode(0);
+    EXPECT_EQ(full_menus, 0);
+    EXPECT_TRUE(shell_menu_bar()->isHidden());
+    EXPECT_TRUE(shell_frame_menu_bar()->isHidden());
+    Qt::WindowFlags flags = backend->frame().windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(backend->frame().isVisible());
+    update_commands();
+    EXPECT_FALSE(action_in(shell_menu_bar(), ID_ENVIRONMENT)->isEnabled());
+    gui_frame_mode(1);
+    EXPECT_EQ(full_menus, 1);
+    EXPECT_FALSE(shell_menu_bar()->isHidden());
+    EXPECT_FALSE(backend->frame().windowFlags() & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(backend->frame().isVisible());
+    stop();
+
+    ks_set(ks_root::current_user, SCREEN_KEY, "MainWindowSize", "0/0");
+    start();
+    gui_frame_mode(0);  // before the window is first shown
+    EXPECT_FALSE(backend->frame().isVisible());
+    first_tree->show_tree();  // shows the main window, maximised
+    settle();
+    EXPECT_TRUE(backend->frame().start_maximised());
+    EXPECT_TRUE(backend->frame().isVisible());
+    EXPECT_TRUE(backend->frame().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(shell_menu_bar()->isHidden());
+    stop();
+
+    // Maximised with the full frame: the frame stays whole.
+    full_menus = 1;
+    start();
+    first_tree->show_tree();
+    settle();
+    EXPECT_TRUE(backend->frame().start_maximised());
+    EXPECT_FALSE(backend->frame().windowFlags() & Qt::FramelessWindowHint);
+}
+
+// The program shows and hides the bars.
+TEST_F(frame_tree_test, the_program_shows_and_hides_the_bars) {
+    start();
+    backend->frame().show_main();
+    settle();
+    ASSERT_NE(shell_tool_bar(), nullptr);
+    EXPECT_FALSE(shell_tool_bar()->isHidden());
+    gui_show_toolbar(0);
+    gui_show_statusbar(0);
+    EXPECT_TRUE(shell_tool_bar()->isHidden());
+    EXPECT_TRUE(backend->frame().statusBar()->isHidden());
+    gui_show_toolbar(1);
+    gui_show_statusbar(1);
+    EXPECT_FALSE(shell_tool_bar()->isHidden());
+    EXPECT_FALSE(backend->frame().statusBar()->isHidden());
+}
+
+// The first showing of the tree gives the root screen the default screen's size, with room for
+// a scroll bar, and the main frame is sized around that.
+TEST_F(frame_tree_test, showing_the_tree_grows_the_root_screen) {
+    start();
+    scr_open();
+    ASSERT_NE(scr_root, nullptr);
+    EXPECT_EQ(scr_root->width_c, 1);
+    first_tree->show_tree();
+    settle();
+    EXPECT_EQ(scr_root->width_c, SCR_NOMINAL_COLS);
+    EXPECT_EQ(scr_root->height_c, 23);
+    EXPECT_TRUE(scr_root->flags & 0x40);
+    int with_bar = backend->frame().width();
+    // Laid out again without the scroll bar's room (hidden: it may shrink).
+    backend->frame().hide_main();
+    scr_root->flags &= ~0x40u;
+    backend->frame().restore_size(false);
+    const cell_metrics& c = backend->metrics();
+    frame_metrics fm;
+    fm.frame_w = c.frame_w;
+    int ws = SCR_NOMINAL_COLS * c.cell_w();
+    int grown = natural_frame(fm, ws + c.vscroll_w, 0, true).width - natural_frame(fm, ws, 0, true).width;
+    EXPECT_GT(grown, 0);
+    EXPECT_EQ(with_bar - backend->frame().width(), grown);
+    // A root already larger keeps its size.
+    stop();
+    scr_open();
+    scr_root->width_c = 100, scr_root->height_c = 30;
+    start();
+    first_tree->show_tree();
+    EXPECT_EQ(scr_root->width_c, 100);
+    EXPECT_EQ(scr_root->height_c, 30);
+}
+
+// A resize of the main frame brings the input window's focused field above its neighbours.
+TEST_F(frame_tree_test, a_resize_raises_the_focused_control) {
+    start();
+    backend->frame().resize(900, 700);
+    backend->frame().show_main();
+    scr_window* w = win_create_at(nullptr, 0, 6, 40, 0, 0);
+    gui_win_show(w, "Entry", 1);
+    scr_object* a = sobj_create(SK_BUTTON, w, 1, 0, 1, 10, 1, 1, 0, 0, 0);
+    scr_object* b = sobj_create(SK_BUTTON, w, 2, 0, 1, 10, 1, 5, 0, 0, 0);
+    gui_sobj_show(a, "A", 0, 0);
+    gui_sobj_show(b, "B", 0, 0);
+    auto* qa = static_cast<QWidget*>(a->control);
+    auto* qb = static_cast<QWidget*>(b->control);
+    ASSERT_EQ(qa->parentWidget(), qb->parentWidget());
+    gui_set_input_window(w, 0);
+    settle();
+    auto on_top = [&] {
+        const QObjectList& order = qa->parentWidget()->children();
+        return order.indexOf(qa) > order.indexOf(qb) ? qa : qb;
+    };
+    qb->raise();
+    w->focus = a;
+    ASSERT_EQ(on_top(), qb);
+    backend->frame().resize(920, 720);
+    settle();
+    EXPECT_EQ(on_top(), qa);
+    // Without the tree in use the order stays.
+    qb->raise();
+    gui_flag_menu_tree = 0;
+    backend->frame().resize(940, 740);
+    settle();
+    EXPECT_EQ(on_top(), qb);
+    w->focus = nullptr;
+}
+
+// A menu button's node takes its images from the button's icon code.
+TEST_F(frame_tree_test, tree_nodes_take_the_buttons_icon_code) {
+    start();
+    backend->frame().show_main();
+    scr_window* m = win_create_at(nullptr, SW_MENU_WINDOW, 8, 30, 0, 0);
+    gui_win_show(m, "Main", 1);
+    struct {
+        int icon, image, open_image, expandable;
+    } cases[] = {{0, 1, 0, 1}, {64, 64, 74, 1}, {5, 5, 5, 0}, {15, 15, 19, 1}, {90, 1, 0, 1}};
+    int row = 1;
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        scr_object* b = sobj_create(SK_BUTTON, m, uint32_t(row), 0, 1, 10, row, 1, 0, 0, 0);
+        b->icon = uint8_t(c.icon);
+        gui_sobj_show(b, "Option", 0, 0);
+        ++row;
+        menu_tree_node* n = backend->node_of(b);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->image, c.image);
+        EXPECT_EQ(n->open_image, c.open_image);
+        EXPECT_EQ(n->expandable, c.expandable);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The hot-key menu's prompt in its own window: the letters typed there run the only entry
+// of the command file they begin.
+TEST_F(frame_tree_test, the_hot_key_prompt_runs_the_entry_typed_into_its_window) {
+    temp_dir dir;
+    std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const char* old = std::getenv("TVXCMND");
+    std::string kept = old ? old : "";
+    setenv("TVXCMND", TVX_TEST_DATA "/tvxcmnd", 1);
+    hotkey_prompt_option = 1;
+    start();
+    backend->frame().show_main();
+    scr_window* typed_into = nullptr;
+    QTimer::singleShot(0, qApp, [&] {
+        typed_into = scr_input_window;
+        if (typed_into) QTest::keyClicks(backend->term_of(typed_into), "to");
+    });
+    int ran = shell_menu();
+    std::filesystem::current_path(cwd);
+    if (old) setenv("TVXCMND", kept.c_str(), 1);
+    else unsetenv("TVXCMND");
+    ASSERT_NE(typed_into, nullptr);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "hotkey_marker"));
+    EXPECT_EQ(cmd_head, nullptr);
 }
 
 }  // namespace
