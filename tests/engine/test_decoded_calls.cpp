@@ -103,10 +103,7 @@ const char* const calls_template =
     "end-procedure\n";
 
 run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
-    if (general) setenv("TVX_GENERAL_PATH", "1", 1);
-    run_result r = root.run("calls", args);
-    unsetenv("TVX_GENERAL_PATH");
-    return r;
+    return run_on_path(root, "calls", args, general);
 }
 
 struct calls_case {

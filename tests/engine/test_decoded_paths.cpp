@@ -80,10 +80,7 @@ std::string program_for(const std::string& form) { return with_form(template_sou
 
 // One run of the program, through the decoded form or through the general path.
 run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
-    if (general) setenv("TVX_GENERAL_PATH", "1", 1);
-    run_result r = root.run("paths", args);
-    unsetenv("TVX_GENERAL_PATH");
-    return r;
+    return run_on_path(root, "paths", args, general);
 }
 
 struct paths_case {

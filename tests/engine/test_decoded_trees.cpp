@@ -61,10 +61,7 @@ const char* const trees_source =
     "end-procedure\n";
 
 run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
-    if (general) setenv("TVX_GENERAL_PATH", "1", 1);
-    run_result r = root.run("trees", args);
-    unsetenv("TVX_GENERAL_PATH");
-    return r;
+    return run_on_path(root, "trees", args, general);
 }
 
 class decoded_trees : public ::testing::TestWithParam<const char*> {};

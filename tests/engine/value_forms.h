@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "tests/engine/engine_run.h"
 
 // The template with every "FORM" replaced by a field form (a picture or a type clause).
 inline std::string with_form(std::string source, const std::string& form) {
@@ -23,4 +27,14 @@ inline std::string random_decimal(std::mt19937& gen) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s%lld.%04d", negative ? "-" : "", w, frac);
     return buf;
+}
+
+// One run of a program through the decoded form, or through the general path
+// (TVX_GENERAL_PATH), so that the two can be compared.
+inline run_result run_on_path(engine_root& root, const char* program, const std::vector<std::string>& args,
+                              bool general) {
+    if (general) setenv("TVX_GENERAL_PATH", "1", 1);
+    run_result r = root.run(program, args);
+    unsetenv("TVX_GENERAL_PATH");
+    return r;
 }
