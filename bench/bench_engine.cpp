@@ -81,6 +81,9 @@
 // matrix 0.75-1.08x: on the shared machine the times move by half from one round to the next,
 // so the instruction counts are the measure that holds. After the merges, four runs at load 31:
 // sum 1.00-1.23x, matrix 0.67-1.23x.
+// On the quiet machine (load 1.6-1.8), five runs of the Release build with every change merged:
+// sum 1.03-1.30x, calls 1.08-1.49x, matrix 0.94-1.10x. With fewer instructions a pass than
+// lua5.4, the sum and the matrix still take more cycles a pass.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
