@@ -102,10 +102,6 @@ const char* const calls_template =
     "  set s = p / (q - q)\n"
     "end-procedure\n";
 
-run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
-    return run_on_path(root, "calls", args, general);
-}
-
 struct calls_case {
     const char* form;
     int level;
@@ -127,11 +123,7 @@ TEST_P(decoded_calls, FastAndGeneralCallsAgree) {
     std::mt19937 gen(20261227);
     for (int i = 0; i < 6; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     for (auto& [a, b] : cases) {
-        run_result fast = run_with(root, {a, b}, false);
-        run_result general = run_with(root, {a, b}, true);
-        EXPECT_EQ(fast.status, general.status) << GetParam().form << " " << a << " " << b;
-        EXPECT_EQ(fast.params, general.params) << GetParam().form << " " << a << " " << b;
-        EXPECT_EQ(fast.output, general.output) << GetParam().form << " " << a << " " << b;
+        expect_paths_agree(root, "calls", {a, b}, GetParam().form);
     }
 }
 

@@ -78,11 +78,6 @@ const char* const template_source =
 std::string program_for(const std::string& form) { return with_form(template_source, form); }
 
 
-// One run of the program, through the decoded form or through the general path.
-run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
-    return run_on_path(root, "paths", args, general);
-}
-
 struct paths_case {
     const char* form;
     int level;
@@ -104,11 +99,7 @@ TEST_P(decoded_paths, DecodedAndGeneralPathsAgree) {
     std::mt19937 gen(20261227);
     for (int i = 0; i < 8; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     for (auto& [a, b] : cases) {
-        run_result fast = run_with(root, {a, b}, false);
-        run_result general = run_with(root, {a, b}, true);
-        EXPECT_EQ(fast.status, general.status) << GetParam().form << " " << a << " " << b;
-        EXPECT_EQ(fast.params, general.params) << GetParam().form << " " << a << " " << b;
-        EXPECT_EQ(fast.output, general.output) << GetParam().form << " " << a << " " << b;
+        expect_paths_agree(root, "paths", {a, b}, GetParam().form);
     }
 }
 
@@ -156,11 +147,7 @@ TEST(decoded_paths, CallsAgree) {
     ASSERT_EQ(root.compile("paths.spl"), 0);
     for (auto [a, b] : std::vector<std::pair<const char*, const char*>>{
              {"0", "0"}, {"1.5", "-2.25"}, {"16383.99", "3"}, {"-99999999.99", "99999999.99"}, {"7", "0.5"}}) {
-        run_result fast = run_with(root, {a, b}, false);
-        run_result general = run_with(root, {a, b}, true);
-        EXPECT_EQ(fast.status, general.status) << a << " " << b;
-        EXPECT_EQ(fast.params, general.params) << a << " " << b;
-        EXPECT_EQ(fast.output, general.output) << a << " " << b;
+        expect_paths_agree(root, "paths", {a, b});
     }
     run_result r = root.run("paths", {"1.5", "-2.25"});
     // q is -1, -4 and -6 (rounded half away from zero), s is 3 + q.
@@ -229,11 +216,7 @@ TEST(decoded_paths, NestedLoopsAgree) {
         ASSERT_EQ(root.compile("paths.spl"), 0);
         for (auto [n, d] : std::vector<std::pair<const char*, const char*>>{
                  {"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}}) {
-            run_result fast = run_with(root, {n, d}, false);
-            run_result general = run_with(root, {n, d}, true);
-            EXPECT_EQ(fast.status, general.status) << level << " " << n << " " << d;
-            EXPECT_EQ(fast.params, general.params) << level << " " << n << " " << d;
-            EXPECT_EQ(fast.output, general.output) << level << " " << n << " " << d;
+            expect_paths_agree(root, "paths", {n, d}, std::to_string(level));
         }
     }
     engine_root root(5);
@@ -317,11 +300,7 @@ TEST(decoded_paths, WholeNumbersAgree) {
         cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c)});
     }
     for (const auto& args : cases) {
-        run_result fast = run_with(root, args, false);
-        run_result general = run_with(root, args, true);
-        EXPECT_EQ(fast.status, general.status) << args[0] << " " << args[1] << " " << args[2];
-        EXPECT_EQ(fast.params, general.params) << args[0] << " " << args[1] << " " << args[2];
-        EXPECT_EQ(fast.output, general.output) << args[0] << " " << args[1] << " " << args[2];
+        expect_paths_agree(root, "paths", args);
     }
     run_result r = root.run("paths", {"10", "-7", "3"});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -416,11 +395,7 @@ TEST(decoded_paths, DecodedCallsAgree) {
         std::mt19937 gen(27122026);
         for (int i = 0; i < 4; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
         for (auto& [a, b] : cases) {
-            run_result fast = run_with(root, {a, b}, false);
-            run_result general = run_with(root, {a, b}, true);
-            EXPECT_EQ(fast.status, general.status) << level << " " << a << " " << b;
-            EXPECT_EQ(fast.params, general.params) << level << " " << a << " " << b;
-            EXPECT_EQ(fast.output, general.output) << level << " " << a << " " << b;
+            expect_paths_agree(root, "paths", {a, b}, std::to_string(level));
         }
     }
     engine_root root(5);
@@ -514,12 +489,7 @@ TEST(decoded_paths, WholeTreesAgree) {
         cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c), std::to_string(d), std::to_string(e)});
     }
     for (const auto& args : cases) {
-        run_result fast = run_with(root, args, false);
-        run_result general = run_with(root, args, true);
-        std::string what = args[0] + " " + args[1] + " " + args[2] + " " + args[3] + " " + args[4];
-        EXPECT_EQ(fast.status, general.status) << what;
-        EXPECT_EQ(fast.params, general.params) << what;
-        EXPECT_EQ(fast.output, general.output) << what;
+        expect_paths_agree(root, "paths", args);
     }
     run_result r = root.run("paths", {"10", "-7", "3", "2", "1000"});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -618,11 +588,7 @@ TEST_P(decoded_counters, CountersAndConditionsAgree) {
     }
     for (auto [a, b] : cases) {
         std::vector<std::string> args = {std::to_string(a), std::to_string(b)};
-        run_result fast = run_with(root, args, false);
-        run_result general = run_with(root, args, true);
-        EXPECT_EQ(fast.status, general.status) << c.form << " " << a << " " << b;
-        EXPECT_EQ(fast.params, general.params) << c.form << " " << a << " " << b;
-        EXPECT_EQ(fast.output, general.output) << c.form << " " << a << " " << b;
+        expect_paths_agree(root, "paths", args, c.form);
     }
     // r1: ten passes; r2: i = 1, 5, 9, then 1000 for i = 5 and 10000 for i = 1 to 4; r3: i = 4
     // to 10, 10 for the first and 100 for i = 4 to 10; r4: i = 10, 7, 4,

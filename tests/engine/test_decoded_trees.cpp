@@ -60,10 +60,6 @@ const char* const trees_source =
     "  end-if\n"
     "end-procedure\n";
 
-run_result run_with(engine_root& root, const std::vector<std::string>& args, bool general) {
-    return run_on_path(root, "trees", args, general);
-}
-
 class decoded_trees : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(decoded_trees, DeepTreesAgree) {
@@ -95,15 +91,12 @@ TEST_P(decoded_trees, DeepTreesAgree) {
         cases.push_back({std::to_string(value(gen)), std::to_string(value(gen))});
     }
     for (const auto& args : cases) {
-        run_result fast = run_with(root, args, false);
-        run_result general = run_with(root, args, true);
-        std::string what = std::string(GetParam()) + " " + args[0] + " " + args[1];
-        EXPECT_EQ(fast.status, general.status) << what;
-        EXPECT_EQ(fast.params, general.params) << what;
-        EXPECT_EQ(fast.output, general.output) << what;
+        run_result fast = expect_paths_agree(root, "trees", args, GetParam());
         // x = 7 ends on a subscripting error (so does -7 in an unsigned field); every other run
         // returns its values.
-        if (args[0] != "7" && args[0] != "-7") EXPECT_FALSE(fast.params.empty()) << what << fast.output;
+        if (args[0] != "7" && args[0] != "-7") {
+            EXPECT_FALSE(fast.params.empty()) << GetParam() << " " << args[0] << " " << args[1] << fast.output;
+        }
     }
 }
 
@@ -227,14 +220,7 @@ TEST_P(decoded_mixed, MixedFormsAgree) {
         cases.push_back({std::to_string(value(gen)), std::to_string(value(gen))});
     }
     for (const auto& args : cases) {
-        if (setenv("TVX_GENERAL_PATH", "1", 1) != 0) FAIL();
-        run_result general = root.run("mixed", args);
-        unsetenv("TVX_GENERAL_PATH");
-        run_result fast = root.run("mixed", args);
-        std::string what = std::string(GetParam().one) + " / " + GetParam().two + " " + args[0] + " " + args[1];
-        EXPECT_EQ(fast.status, general.status) << what;
-        EXPECT_EQ(fast.params, general.params) << what;
-        EXPECT_EQ(fast.output, general.output) << what;
+        expect_paths_agree(root, "mixed", args, std::string(GetParam().one) + " / " + GetParam().two);
     }
     run_result r = root.run("mixed", {"3", "17"});
     ASSERT_EQ(r.status, 0) << r.output;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/engine/engine_run.h"
 
 // The template with every "FORM" replaced by a field form (a picture or a type clause).
@@ -37,4 +39,18 @@ inline run_result run_on_path(engine_root& root, const char* program, const std:
     run_result r = root.run(program, args);
     unsetenv("TVX_GENERAL_PATH");
     return r;
+}
+
+// Runs a program through both paths and expects the same status, parameters and output; the
+// message names the context and the arguments. Gives the decoded form's run.
+inline run_result expect_paths_agree(engine_root& root, const char* program, const std::vector<std::string>& args,
+                                     const std::string& context = "") {
+    run_result fast = run_on_path(root, program, args, false);
+    run_result general = run_on_path(root, program, args, true);
+    std::string what = context;
+    for (const std::string& a : args) what += (what.empty() ? "" : " ") + a;
+    EXPECT_EQ(fast.status, general.status) << what;
+    EXPECT_EQ(fast.params, general.params) << what;
+    EXPECT_EQ(fast.output, general.output) << what;
+    return fast;
 }
