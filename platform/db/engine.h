@@ -62,6 +62,19 @@ struct db_result {
         }
         return 0;
     }
+    // The next row as next_into writes it, but with the plan's columns straight into buf and
+    // the defines left for complete(): done set when that was so (see db_cursor::fetch_direct).
+    // Results without such a way answer through next_into, with done clear.
+    virtual bool direct() const { return false; }
+    virtual int next_direct(const std::vector<db_define>& defs, const std::vector<db_direct>&,
+                            unsigned char*, db_row& scratch, bool& done) {
+        done = false;
+        return next_into(defs, 0, scratch);
+    }
+    // Writes the defines next_direct left unwritten (nothing when none are); forget drops
+    // them (the defines were replaced).
+    virtual void complete() {}
+    virtual void forget() {}
 };
 
 // One log-on to an engine.
