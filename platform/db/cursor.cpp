@@ -427,7 +427,7 @@ int db_cursor::plan_direct(std::vector<db_direct> plan) {
     return s.rc = 0;
 }
 
-bool db_cursor::direct_capable() const { return st_->result && st_->result->direct(); }
+bool db_cursor::direct_capable() const { return st_->conn && st_->conn->direct_results(); }
 
 int db_cursor::fetch_direct(unsigned char* buf, bool& done) {
     auto& s = *st_;

@@ -155,7 +155,7 @@ public:
     // columns went into buf and the defines of row 0 are written only when complete_row()
     // asks or before the query's rows are set aside; with done clear the defines hold the row
     // (a null, or a value the plan's form does not take as the define would) and buf may hold
-    // some of it. Answers as fetch does; false from direct_capable() when the executed query's
+    // some of it. Answers as fetch does; false from direct_capable() when the session's
     // engine has no such way (fetch_direct then always answers with done clear).
     int plan_direct(std::vector<db_direct> plan);
     bool direct_capable() const;

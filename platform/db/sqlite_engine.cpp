@@ -288,7 +288,6 @@ struct sqlite_result : db_result {
     bool plan_ok = false, planned = false;
     int columns = 0;  // of the statement, when planned
     const std::vector<db_define>* lazy = nullptr;
-    bool direct() const override { return true; }
     int next_direct(const std::vector<db_define>& defs, const std::vector<db_direct>& plan,
                     unsigned char* buf, db_row& scratch, bool& done) override;
     void complete() override;
@@ -378,6 +377,7 @@ struct sqlite_conn : db_conn {
     }
 
     db_prepared prepare(std::string_view sql) override { return sqlite_rewrite(sql); }
+    bool direct_results() const override { return true; }
 
     int run(const db_prepared& p, const std::vector<db_value>& values,
             std::unique_ptr<db_result>& result, long& changes) override {
