@@ -222,7 +222,7 @@ void rdbms_row_to_record(rdbms_slot& s, unsigned char* record, int r) {
     }
 }
 
-int rdbms_lazy_rows = 0;
+bool rdbms_lazy_rows = false;
 
 void rdbms_complete_row(rdbms_slot& s) {
     if (s.lazy_cursor < 0) return;
@@ -231,9 +231,9 @@ void rdbms_complete_row(rdbms_slot& s) {
 }
 
 void rdbms_complete_rows() {
-    if (rdbms_lazy_rows == 0) return;
+    if (!rdbms_lazy_rows) return;
     for (auto& s : rdbms_slots) rdbms_complete_row(s);
-    rdbms_lazy_rows = 0;
+    rdbms_lazy_rows = false;
 }
 
 void rdbms_array_grow(rdbms_slot& s) {

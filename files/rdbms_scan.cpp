@@ -436,7 +436,7 @@ read_on:
                 got = 1;
                 if (in_record) {
                     s.lazy_cursor = c->cursor;
-                    ++rdbms_lazy_rows;
+                    rdbms_lazy_rows = true;
                 }
             }
         } else if (ora_fetch(c->cursor, nullptr, &got, n) != 0) {

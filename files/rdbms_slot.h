@@ -185,7 +185,7 @@ void rdbms_row_to_record(rdbms_slot& s, unsigned char* record, int r);
 // Writes into the row buffer a row read straight into the record (every slot's: all).
 void rdbms_complete_row(rdbms_slot& s);
 void rdbms_complete_rows();
-extern int rdbms_lazy_rows;  // rows so read since the last rdbms_complete_rows
+extern bool rdbms_lazy_rows;  // a row so read since the last rdbms_complete_rows
 
 // Descriptor walking (offsets from the operations-table base).
 uint32_t rdbms_key_def(const unsigned char* desc, int key_no);
