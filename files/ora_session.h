@@ -38,7 +38,7 @@ int ora_exec_fetch(int cursor, const ora_bind_desc* in, int n_in, const ora_bind
                    int n_out, int* out_rows, int rows);
 int ora_fetch(int cursor, const ora_bind_desc* binds, int* out_rows, int rows);
 // One row straight into a record: the plan of where and how each output column but the row
-// id goes (kept until the next parse), whether the executed query's engine has such a fetch,
+// id goes (kept until the next parse), whether the session's engine has such a fetch,
 // and the fetch (0 or -1 as ora_fetch of one row). With *done set every planned column is in
 // buf and the defined row waits for ora_complete_row; with it clear the defines hold the row.
 int ora_plan_direct(int cursor, std::vector<db_direct> plan);

@@ -59,6 +59,8 @@ const std::vector<column_case>& columns() {
          {"0", "1", "-1", "1125899906842623", "1125899906842624", "999999999999999999",
           "-999999999999999999", "9223372036854775807", "-9223372036854775808", "1e15", "1e18",
           "123456789012345678", "0.5", "null", "1000000000000000"}},
+        {"s2_2", fld_number_size(FLD_BINARY, 2, 2, true), 'N',
+         {"1.5", "99.99", "-99.99", "100", "327.67", "-327.68", "-0.01", "0.015", "null", "7"}},
         {"u6_3", fld_number_size(FLD_BINARY, 6, 3, false), 'N',
          {"1.5", "-1.5", "0.0005", "-0.0005", "999999.999", "1000000", "-7", "2.0", "null",
           "0.125", "3"}},
@@ -284,6 +286,8 @@ TEST_F(direct_reads, known_values) {
     EXPECT_EQ(number("n18"), 1125899906842623.0);
     at("n18", 5);
     EXPECT_EQ(number("n18"), 999999999999999999.0);
+    at("s2_2", 2);
+    EXPECT_EQ(number("s2_2"), -99.99);
     at("u6_3", 1);  // -1.5 into an unsigned field keeps the magnitude
     EXPECT_EQ(number("u6_3"), 1.5);
     at("u6_3", 2);  // 0.0005 into three decimals rounds half up
@@ -294,7 +298,7 @@ TEST_F(direct_reads, known_values) {
 // filled first (-1.5 stays -1.5 though its unsigned field holds the magnitude).
 TEST_F(direct_reads, rewrite_of_listed_fields_after_reading_on_keeps_the_other_columns) {
     fill();
-    for (auto [column, i, field, kept] : {std::tuple{"ta", 5, "f2", "  x"}, {"u6_3", 1, "f10", "-1.5"}}) {
+    for (auto [column, i, field, kept] : {std::tuple{"ta", 5, "f2", "  x"}, {"u6_3", 1, "f11", "-1.5"}}) {
         SCOPED_TRACE(column);
         // (the write sets the scan's rows aside: the next case reads afresh)
         ASSERT_EQ(obj_start(obj(values), NAV_FIRST, nullptr, 0), 0) << iserrno;
