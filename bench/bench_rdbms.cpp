@@ -43,7 +43,7 @@
 // before image, a turn, a keyed or locked read, any other call of the driver, or a write that sets
 // the query's rows aside); a row with a null or a value the plan's forms do not take exactly as
 // the row buffer's conversion would goes the old way. Instructions per row read (callgrind,
-// 100,000 rows, Release): 3116 before, 2964 after (the raw side 1736: 0.557 before, 0.586 after).
+// 100,000 rows, Release): 3116 before, 2950 after (the raw side 1736: 0.557 before, 0.588 after).
 // Wall, six alternating runs of the old and the new build at a load of 17 to 18 (best of five
 // scans each): next 0.65 0.53 0.60 0.48 0.61 0.59 before (median 0.60), 0.62 0.72 0.59 0.59 0.58
 // 0.60 after (median 0.60): within the noise of the loaded machine. The rest is the object layer and

@@ -812,12 +812,22 @@ int sqlite_result::next_direct(const std::vector<db_define>& defs,
                         uint64_t m = static_cast<uint64_t>(id);
                         unsigned char* t = d.addr;
                         std::memcpy(t, "000000000000000000", 18);
-                        int k = 18;
-                        for (; m >= 10; m /= 100) {
-                            k -= 2;
-                            std::memcpy(t + k, pairs + 2 * (m % 100), 2);
+                        if (m < 100000000) {
+                            // the last eight digits at their places, leading zeros and all
+                            uint32_t hi = static_cast<uint32_t>(m) / 10000,
+                                     lo = static_cast<uint32_t>(m) % 10000;
+                            std::memcpy(t + 10, pairs + 2 * (hi / 100), 2);
+                            std::memcpy(t + 12, pairs + 2 * (hi % 100), 2);
+                            std::memcpy(t + 14, pairs + 2 * (lo / 100), 2);
+                            std::memcpy(t + 16, pairs + 2 * (lo % 100), 2);
+                        } else {
+                            int k = 18;
+                            for (; m >= 10; m /= 100) {
+                                k -= 2;
+                                std::memcpy(t + k, pairs + 2 * (m % 100), 2);
+                            }
+                            if (m) t[k - 1] = static_cast<unsigned char>('0' + m);
                         }
-                        if (m) t[k - 1] = static_cast<unsigned char>('0' + m);
                         if (d.ind) *d.ind = 0;
                         continue;
                     }
