@@ -44,12 +44,15 @@
 // the query's rows aside); a row with a null or a value the plan's forms do not take exactly as
 // the row buffer's conversion would goes the old way. Instructions per row read (callgrind,
 // 100,000 rows, Release): 3116 before, 2950 after (the raw side 1736: 0.557 before, 0.588 after).
-// Wall, six alternating runs of the old and the new build at a load of 17 to 18 (best of five
-// scans each): next 0.65 0.53 0.60 0.48 0.61 0.59 before (median 0.60), 0.62 0.72 0.59 0.59 0.58
-// 0.60 after (median 0.60): within the noise of the loaded machine. The rest is the object layer and
-// the driver's bookkeeping of a read (about 700 instructions in some twenty calls), SQLite's
-// own calls for four columns (about 250) and its step, which costs about 180 more for the
-// driver's select than for the raw one (the row id column and the key condition).
+// Wall, six alternating runs of the old and the new build (best of five scans each): at a load
+// of 17 to 21, next 0.65 0.53 0.60 0.48 0.61 0.59 before (median 0.60), 0.62 0.72 0.59 0.59 0.58
+// 0.60 after (median 0.60); at a load of 9 to 16, 0.56 0.52 0.56 0.58 0.59 0.61 before (median
+// 0.57), 0.57 0.51 0.63 0.54 0.58 0.55 after (median 0.56): the 5% fewer instructions are within
+// the noise of the shared machine, and wall time follows instructions here (both sides run
+// about 11 instructions a nanosecond), so 0.7 needs about 2480 a row. The rest is the object
+// layer and the driver's bookkeeping of a read (about 700 instructions in some twenty calls),
+// SQLite's own calls for four columns (about 250) and its step, which costs about 180 more for
+// the driver's select than for the raw one (the row id column and the key condition).
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
