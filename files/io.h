@@ -64,7 +64,10 @@ constexpr int IOF_MODES = IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LA
 inline int io_flag_slot(int flags) { return ((flags >> 28) & 7) - 1; }
 // Whether a driver call with these flags would be offered to a file server (the forwarding
 // rule: a server slot, or remote mode, and not the local bit).
-bool io_would_forward(int flags);
+extern int remote_mode;
+inline bool io_would_forward(int flags) {
+    return (remote_mode != 0 || (flags & IOF_SLOT)) && !(flags & IOF_LOCAL);
+}
 
 struct file_type_entry {
     int letter;

@@ -23,10 +23,6 @@ bool io_forward(int letter, int op, int flags, int handle, void* buffer, int len
     return false;
 }
 
-bool io_would_forward(int flags) {
-    return (remote_mode != 0 || (flags & IOF_SLOT)) && !(flags & IOF_LOCAL);
-}
-
 void io_clear_errors() {
     iserrno = 0;
     errno = 0;

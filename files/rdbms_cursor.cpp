@@ -16,6 +16,14 @@ int scan_bits(int kind, int bits) {
 }  // namespace
 
 rdbms_cursor* rdbms_cursor_find(rdbms_slot& s, int kind, int bits, int parts) {
+    if (!s.cursors.empty() && kind != RDBMS_KIND_ROWID) {
+        // a scan reading on finds its cursor first
+        rdbms_cursor& f = s.cursors.front();
+        if (f.kind == kind && (f.bits & RS_SCAN_BITS) == (bits & RS_SCAN_BITS) && f.parts == parts) {
+            f.stamp = ++use_stamp;
+            return &f;
+        }
+    }
     for (auto it = s.cursors.begin(); it != s.cursors.end(); ++it) {
         if (it->kind != kind) continue;
         if (kind == RDBMS_KIND_ROWID) {

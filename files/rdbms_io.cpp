@@ -255,7 +255,8 @@ int io_rdbms(int op, int flags, int handle, void* buffer, int length, void* keys
         }
     }
     int forwarded = 0;
-    if (io_forward('I', op, flags, handle, buffer, length, keys, key_no, desc, field_list,
+    if (io_would_forward(flags) &&
+        io_forward('I', op, flags, handle, buffer, length, keys, key_no, desc, field_list,
                    &forwarded) &&
         op != IO_FINISH)
         return forwarded;

@@ -364,8 +364,13 @@ int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char
                   !(s.flags & RS_NO_PROBE);
     if (direct && s.lazy_cursor >= 0 && !(s.flags & (RS_ROW_LOCK | RS_WAITING)) &&
         key_no == s.cur_key) {
-        // the row before came straight into the record: what follows reads the next
-        std::memset(pos_block, 0, sizeof pos_block);
+        // the row before came straight into the record: what follows reads the next (the
+        // position cleared by plain stores: a string instruction costs more for 18 bytes)
+        static_assert(sizeof pos_block == 18);
+        uint64_t zero = 0;
+        std::memcpy(pos_block, &zero, 8);
+        std::memcpy(pos_block + 8, &zero, 8);
+        std::memcpy(pos_block + 16, &zero, 2);
         s.flags &= ~RS_CURRENT;
         goto read_on;
     }

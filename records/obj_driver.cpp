@@ -28,15 +28,7 @@ void set_file_driver(unsigned char* obj, obj_info* info) {
     fatal_error("FILE TYPE OF '%c' FOR OBJECT '%s' IS UNKNOWN", info->kind, obj_name(obj));
 }
 
-int obj_io_flags(const unsigned char* obj) {
-    const obj_info* info = obj_state(obj);
-    int flags = 0;
-    if (info->state & OST_TEMPORARY) flags |= 0x1000;
-    if (info->state & OST_IN_TXN) flags |= IOF_LOCKS;
-    if (info->state & OST_LOCAL) flags |= IOF_LOCAL;
-    else flags |= static_cast<int>(info->state & OST_SLOT);
-    return flags;
-}
+int obj_io_flags(const unsigned char* obj) { return obj_io_flags_of(obj_state(obj)); }
 
 int obj_driver(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
                unsigned char* obj, int field_list) {

@@ -1,6 +1,7 @@
 // Driver choice and file names of program objects.
 #pragma once
 
+#include "files/io.h"
 #include "records/obj_info.h"
 
 // Chooses the object's driver by its kind (the descriptor's letter when kind is 0) and makes the
@@ -8,6 +9,14 @@
 void set_file_driver(unsigned char* obj, obj_info* info);
 // Driver flag bits every call on the object carries (temporary, transaction, local or slot).
 int obj_io_flags(const unsigned char* obj);
+inline int obj_io_flags_of(const obj_info* info) {
+    int flags = 0;
+    if (info->state & OST_TEMPORARY) flags |= 0x1000;
+    if (info->state & OST_IN_TXN) flags |= IOF_LOCKS;
+    if (info->state & OST_LOCAL) flags |= IOF_LOCAL;
+    else flags |= static_cast<int>(info->state & OST_SLOT);
+    return flags;
+}
 // The path the driver opens: server-side path for a file-server name (slot bits set), the name
 // without ':' for a local name (local bit set), else the name.
 const char* resolve_obj_file(const unsigned char* obj);

@@ -1,9 +1,12 @@
 // Positioning, reads, index switches and saved positions.
+#include <cerrno>
 #include <cstring>
 
 #include "files/io.h"
+#include "format/bigendian.h"
 #include "foundation/iserrno.h"
 #include "records/audit.h"
+#include "records/engine_services.h"
 #include "records/obj_driver.h"
 #include "records/obj_layer.h"
 #include "records/obj_locks.h"
@@ -123,23 +126,34 @@ int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
 }
 
 int obj_read_seq(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
-    obj_info* info = obj_begin(obj, field_list, false, false);
-    if (!info) return -1;
+    // the object's state and record from one look-up of the current level (a read of an open
+    // object is most of a scan's reads); the first read of a closed object opens it
+    rec_level* level = engine_calls.current_level();
+    obj_info* info = &level->objects[get_be16(obj + OBJ_NUMBER)];
+    if (info->handle >= 0) {
+        errno = 0;
+        iserrno = 0;
+        set_file_driver(obj, info);
+    } else {
+        info = obj_begin(obj, field_list, false, false);
+        if (!info) return -1;
+        level = engine_calls.current_level();
+    }
     if ((field_list || (!info->map_fields.empty() && info->map_fields[0])) &&
         check_field_list(obj, info, field_list, 0) != 0) {
         iserrno = ISE_NOT_IN_LIST;
         return -1;
     }
-    int flags = obj_io_flags(obj);
-    bool released = obj_release_before(obj, info, flags);
-    clear_pos_for_local_db(info, obj_kind(obj, info));
+    int flags = obj_io_flags_of(info);
+    bool released = (info->lock_word & LOCK_HELD) && obj_release_before(obj, info, flags);
+    if (info->state & OST_DB_LOCAL) clear_pos_for_local_db(info, obj_kind(obj, info));
     bool next = nav & NAV_NEXT;
     int lock = (nav & NAV_LOCK) ? IOF_LOCK : 0;
     int mode = flags | (next ? IOF_NEXT : IOF_PREV) | lock | (nav & NAV_KEEP_PARTS);
-    unsigned char* dest = dest_of(obj, buffer);
+    unsigned char* dest = buffer ? static_cast<unsigned char*>(buffer) : level->data + get_be24(obj + OBJ_RECORD);
     unsigned char* into = field_list ? list_image : dest;
-    int r = obj_driver(IO_READ, mode, info->handle, into, obj_reclen(obj), keys_of(info), info->cur_key, obj,
-                       static_cast<int>(field_list));
+    int r = cur_driver(IO_READ, mode, info->handle, into, static_cast<uint16_t>(get_be16(obj + OBJ_RECLEN)),
+                       const_cast<void*>(keys_of(info)), info->cur_key, obj, static_cast<int>(field_list));
     // The record that was locked is the one now positioned on: wait for it, then read it as current.
     while (r < 0 && (iserrno == ISE_LOCKED || iserrno == ISE_KEY_LOCKED) && lock_wait(obj))
         r = obj_driver(IO_READ, flags | IOF_CURRENT | lock, info->handle, into, obj_reclen(obj), keys_of(info),
