@@ -53,6 +53,25 @@
 // layer and the driver's bookkeeping of a read (about 700 instructions in some twenty calls),
 // SQLite's own calls for four columns (about 250) and its step, which costs about 180 more for
 // the driver's select than for the raw one (the row id column and the key condition).
+// Then a sequential read looked the current level up once (state, record and statistics), the
+// flags were made from the state in place, the forwarding test was made inline, the scan's cursor
+// was taken from the head of the slot's list without a walk, the read's position was cleared by
+// plain stores (an 18-byte string instruction costs more), and Release builds are compiled with
+// -fno-semantic-interposition (the code is position independent, so without it gcc may neither
+// inline nor bind a call to any function with external linkage). Instructions per row read
+// (callgrind, 100,000 rows, Release): 2950 before, 2811 with the object layer's changes, 2779 with
+// the flag as well, 2758 with the driver's (0.629 of the raw side's 1736); with link-time
+// optimisation also 2667 (0.651). Wall, five alternating runs of the three builds at a load of
+// 10 to 14: next 0.57 0.59 0.57 0.58 0.55 before (median 0.57), 0.64 0.65 0.64 0.63 0.64 after
+// (median 0.64), 0.67 0.64 0.70 0.67 0.63 with link-time optimisation (median 0.67). Link-time
+// optimisation is not taken: each program's link then compiles the whole system again (40 s of
+// processor time to link this benchmark after one file changed, against under a second; a clean
+// build of the benchmark with it took 52 s, 237 s of processor time), for about 3% fewer
+// instructions. What is left of the 2480 that 0.7 needs:
+// the calls of the read (object layer, driver entry with its signal section, scan, cursor, result;
+// about 600 instructions), the column calls and conversions (about 600: four column values, the
+// row id printed, the quantity's double taken apart) and SQLite's step on the driver's select
+// (its row id column is read from the index entry a second time, about 175 a row).
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
