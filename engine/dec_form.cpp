@@ -103,7 +103,7 @@ struct iop {
     uint8_t local = 0;
     uint16_t element = 0;
     uint16_t occurs = 0;
-    uint8_t div_shift = 0, div_add = 0;  // I_MODK: k as a divisor (see const_divisor)
+    uint8_t div_shift = 0;    // I_MODK: k as a divisor (see const_divisor)
     uint32_t storage = 0;
     int64_t k = 0;
     uint64_t div_magic = 0;
@@ -1016,7 +1016,6 @@ modk:
         kd.magic = c->div_magic;
         kd.d = c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k);
         kd.shift = c->div_shift;
-        kd.add = c->div_add;
         t = remainder_by(kd, t);
     }
     STEP();
@@ -1103,7 +1102,6 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             if (c.code == I_MODK && c.k) {
                 c.div_magic = n.kd.magic;
                 c.div_shift = n.kd.shift;
-                c.div_add = n.kd.add;
             }
             break;
         }
