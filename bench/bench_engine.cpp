@@ -171,22 +171,24 @@ const char* const calls_lua =
 const char* const calls_count = "1000000";
 const char* const calls_expected = "500003500000";
 
-// A matrix product on array fields indexed as row times n plus column. An array field holds at
-// most 32,767 bytes, so the matrices are 120 by 120 (14,400 two-byte elements each).
+// A 150 by 150 matrix product on array fields indexed as row times n plus column. An array field
+// holds at most 32,767 bytes, so the elements are one byte each: one-digit zoned numbers (the only
+// numeric form of one byte; a binary field takes two, a packed one at least two), the values 0-9
+// ((i + j) % 10 and (i * 2 + j) % 10), the sums in a wide binary field.
 const char* const matrix_4gl =
     "procedure matrix\n"
     "parameters n pic 9(4)\n"
     "returning grand pic 9(18)\n"
-    "local field a pic 9(4) occurs 14400 times\n"
-    "local field b pic 9(4) occurs 14400 times\n"
+    "local field a pic 9 type zoned occurs 22500 times\n"
+    "local field b pic 9 type zoned occurs 22500 times\n"
     "local field i pic 9(4)\n"
     "local field j pic 9(4)\n"
     "local field k pic 9(4)\n"
     "local field s pic 9(18)\n"
     "  for i = 0 to n - 1\n"
     "    for j = 0 to n - 1\n"
-    "      set a[i * n + j + 1] = i + j\n"
-    "      set b[i * n + j + 1] = i * 2 + j\n"
+    "      set a[i * n + j + 1] = (i + j) % 10\n"
+    "      set b[i * n + j + 1] = (i * 2 + j) % 10\n"
     "    end-for\n"
     "  end-for\n"
     "  set grand = 0\n"
@@ -207,8 +209,8 @@ const char* const matrix_lua =
     "local a, b = {}, {}\n"
     "for i = 0, n - 1 do\n"
     "  for j = 0, n - 1 do\n"
-    "    a[i * n + j + 1] = i + j\n"
-    "    b[i * n + j + 1] = i * 2 + j\n"
+    "    a[i * n + j + 1] = (i + j) % 10\n"
+    "    b[i * n + j + 1] = (i * 2 + j) % 10\n"
     "  end\n"
     "end\n"
     "local sum = 0\n"
@@ -224,8 +226,8 @@ const char* const matrix_lua =
     "print(string.format('%d', sum))\n"
 ;
 
-const char* const matrix_count = "120";
-const char* const matrix_expected = "40852224000";
+const char* const matrix_count = "150";
+const char* const matrix_expected = "68343750";
 
 program_root& env() {
     static program_root r({{"sum_to.spl", source_4gl}, {"sum_to.lua", source_lua},

@@ -94,7 +94,8 @@ enum icode : uint8_t {
     I_ADDF = I_ELEM + 8,      // + form: a plain field added to the value on top
     I_SUBF = I_ADDF + 8,      // subtracted from it
     I_MULF = I_SUBF + 8,      // multiplied by it
-    I_COUNT = I_MULF + 8
+    I_ELEMZ = I_MULF + 8,     // the element of a whole zoned field (k: signed) the value on top chooses
+    I_COUNT
 };
 struct iop {
     uint8_t code = I_END;
@@ -753,6 +754,25 @@ inline int64_t load_int(const unsigned char* p) {
     else return int64_t(read_be<8>(p));
 }
 
+// A zoned field of whole numbers of up to 15 digits: its value is whole and below 2^53 in
+// magnitude, read as fld_to_double reads it.
+inline bool zoned_whole_field(const slot& s) {
+    return (s.size & (FLD_NUMBER | FLD_DECIMALS)) == FLD_ZONED && s.element >= 1 && s.element <= 15;
+}
+// The whole number such a field of n digits holds: a leading '-' counts as no digit, each other
+// byte as its low four bits; signed, negative with the leading '-' or a last byte from 0x40 on.
+[[gnu::always_inline]] inline int64_t zoned_whole(const unsigned char* p, int n, bool sgn) {
+    bool minus = p[0] == '-';
+    int64_t v;
+    if (n == 1) {
+        v = minus ? 0 : p[0] & 0x0F;
+    } else {
+        v = 0;
+        for (int i = minus ? 1 : 0; i < n; ++i) v = v * 10 + (p[i] & 0x0F);
+    }
+    return sgn && (minus || p[n - 1] >= 0x40) ? -v : v;
+}
+
 // Operand kinds a node is specialised for: another node, a constant, a plain field of a form.
 constexpr int OK_NODE = 0, OK_CONST = 1, OK_FIELD = 2, OK_COUNT = OK_FIELD + F_B8 + 1;
 
@@ -946,7 +966,7 @@ bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
 #define FORMS(P) &&fail, &&P##1, &&P##2, &&P##3, &&P##4, &&P##5, &&P##6, &&P##7
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
-        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf)};
+        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1035,6 +1055,11 @@ modk:
     FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
 #undef FORM
 #undef FIELD
+elemz:
+    if (t < 1 || t > c->occurs) return false;
+    curr_sub = int32_t(t - 1);
+    t = zoned_whole(b.area[c->local] + c->storage + size_t(c->element) * size_t(t - 1), c->element, c->k != 0);
+    STEP();
 #undef STEP
 }
 
@@ -1049,8 +1074,19 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             c.code = I_CONST;
             c.k = n.ki;
             break;
-        case X_LOAD:
         case X_LOAD_SUB:
+            if (n.s.form == F_GENERAL && zoned_whole_field(n.s)) {
+                if (!emit_code(X, n.a, out, depth)) return false;
+                c.code = I_ELEMZ;
+                c.k = fld_is_signed(n.s.size);
+                c.local = n.s.local;
+                c.storage = n.s.storage;
+                c.element = n.s.element;
+                c.occurs = n.s.occurs;
+                break;
+            }
+            [[fallthrough]];
+        case X_LOAD:
             if (n.s.form == F_GENERAL) return false;
             if (n.op == X_LOAD ? depth >= MAX_DEPTH : !emit_code(X, n.a, out, depth)) return false;
             c.code = uint8_t((n.op == X_LOAD ? I_LOAD : I_ELEM) + n.s.form);

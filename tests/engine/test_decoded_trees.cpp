@@ -2,7 +2,8 @@
 // elements, sums of products, remainders by expressions that come to zero) give the same results
 // through the decoded form as through the general path, for every storage form: values near
 // 2^53 where products leave the whole numbers, truncation into the field, subscripts out of
-// range (the subscripting error reported once, when x is 7), negative values in unsigned fields.
+// range (the subscripting error reported once, when x is 7), negative values in unsigned fields,
+// whole zoned elements of one to fifteen digits (read by the whole-number programs) and wider.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
     storage_forms, decoded_trees,
     ::testing::Values("pic s9(4)", "pic 9(4)", "pic s9(9)", "pic 9(9)", "pic s9(13)", "pic 9(13)", "pic s9(18)",
                       "pic 9(18)", "pic s9(5) type zoned", "type decimal pic s9(7).99", "type packed pic s9(7).99",
-                      "type float", "pic s9(6).999"),
+                      "type float", "pic s9(6).999", "pic 9 type zoned", "pic s9 type zoned", "pic 9(15) type zoned",
+                      "pic s9(15) type zoned", "pic 9(16) type zoned", "pic s9(3).9 type zoned"),
     [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
 
 // Known results for one form: the matrix of products summed, the subscripts in range.
