@@ -93,9 +93,10 @@ TEST_P(decoded_trees, DeepTreesAgree) {
     }
     for (const auto& args : cases) {
         run_result fast = expect_paths_agree(root, "trees", args, GetParam());
-        // x = 7 ends on a subscripting error (so does -7 in an unsigned field); every other run
-        // returns its values.
-        if (args[0] != "7" && args[0] != "-7") {
+        // x = 7 ends on a subscripting error (so does -7 in an unsigned field, and in a field of
+        // one digit any a ending in 7); every other run returns its values.
+        bool one_digit = std::string(GetParam()).rfind("pic 9 ", 0) == 0 || std::string(GetParam()).rfind("pic s9 ", 0) == 0;
+        if (args[0] != "7" && args[0] != "-7" && !(one_digit && args[0].back() == '7')) {
             EXPECT_FALSE(fast.params.empty()) << GetParam() << " " << args[0] << " " << args[1] << fast.output;
         }
     }
