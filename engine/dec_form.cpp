@@ -95,15 +95,19 @@ enum icode : uint8_t {
     I_SUBF = I_ADDF + 8,      // subtracted from it
     I_MULF = I_SUBF + 8,      // multiplied by it
     I_ELEMZ = I_MULF + 8,     // the element of a whole zoned field (k: signed) the value on top chooses
-    I_COUNT
+    I_ROWCOL,                 // + form: f * g + h + k of three plain fields of one form pushed
+    I_COUNT = I_ROWCOL + 8
 };
 struct iop {
     uint8_t code = I_END;
     uint8_t local = 0;
     uint16_t element = 0;
     uint16_t occurs = 0;
+    uint8_t local2 = 0, local3 = 0;  // I_ROWCOL: g's and h's areas
     uint32_t storage = 0;
+    uint32_t storage2 = 0;           // I_ROWCOL: g's and h's offsets
     int64_t k = 0;
+    uint32_t storage3 = 0;
 };
 
 // What a record does.
@@ -966,7 +970,7 @@ bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
 #define FORMS(P) &&fail, &&P##1, &&P##2, &&P##3, &&P##4, &&P##5, &&P##6, &&P##7
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
-        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz};
+        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol)};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1055,6 +1059,30 @@ modk:
     FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
 #undef FORM
 #undef FIELD
+    // Row times width plus column (and a constant), as load, mulf, addf and addk make it: values
+    // of two-byte fields cannot leave the exact range there, wider ones are checked.
+#define ROWCOL(N)                                                                             \
+    rowcol##N: {                                                                              \
+        int64_t v = load_int<N>(b.area[c->local] + c->storage);                               \
+        int64_t w = load_int<N>(b.area[c->local2] + c->storage2);                             \
+        int64_t h = load_int<N>(b.area[c->local3] + c->storage3);                             \
+        if constexpr (N <= F_B2U) {                                                           \
+            v = v * w + h + c->k;                                                             \
+        } else {                                                                              \
+            if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;                  \
+            v += h;                                                                           \
+            if (!exact(v)) return false;                                                      \
+            v += c->k;                                                                        \
+            if (!exact(v)) return false;                                                      \
+        }                                                                                     \
+        *++below = t;                                                                         \
+        t = v;                                                                                \
+        STEP();                                                                               \
+    }
+    ROWCOL(1) ROWCOL(2) ROWCOL(3) ROWCOL(4) ROWCOL(5) ROWCOL(6)
+#undef ROWCOL
+rowcol7:
+    return false;
 elemz:
     if (t < 1 || t > c->occurs) return false;
     curr_sub = int32_t(t - 1);
@@ -1063,11 +1091,42 @@ elemz:
 #undef STEP
 }
 
+// Whether the tree at i is f * g + h or f * g + h + k, f, g and h plain binary fields of one form
+// of up to six bytes (a subscript of row times width plus column): its I_ROWCOL.
+bool row_col(const std::vector<xnode>& X, uint32_t i, iop* c) {
+    const xnode* n = &X[i];
+    c->k = 0;
+    if (n->op == X_ADD && n->right_const) {
+        if (!n->k_int) return false;
+        c->k = n->ki;
+        n = &X[n->a];
+    }
+    if (n->op != X_ADD || n->right_const || X[n->a].op != X_MUL || X[n->a].right_const) return false;
+    const xnode& f = X[X[n->a].a];
+    const xnode& g = X[X[n->a].b];
+    const xnode& h = X[n->b];
+    if (f.op != X_LOAD || g.op != X_LOAD || h.op != X_LOAD || !small_whole(OK_FIELD + f.s.form) ||
+        g.s.form != f.s.form || h.s.form != f.s.form)
+        return false;
+    c->code = uint8_t(I_ROWCOL + f.s.form);
+    c->local = f.s.local;
+    c->storage = f.s.storage;
+    c->local2 = g.s.local;
+    c->storage2 = g.s.storage;
+    c->local3 = h.s.local;
+    c->storage3 = h.s.storage;
+    return true;
+}
+
 // Appends the program of the tree at i (values held at once: depth below it); false when the
 // tree has no whole-number evaluation of this kind.
 bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, int depth) {
     const xnode& n = X[i];
     iop c;
+    if (depth < MAX_DEPTH && row_col(X, i, &c)) {
+        out.push_back(c);
+        return true;
+    }
     switch (n.op) {
         case X_CONST:
             if (!n.k_int || depth >= MAX_DEPTH) return false;

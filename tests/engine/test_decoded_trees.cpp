@@ -3,7 +3,8 @@
 // through the decoded form as through the general path, for every storage form: values near
 // 2^53 where products leave the whole numbers, truncation into the field, subscripts out of
 // range (the subscripting error reported once, when x is 7), negative values in unsigned fields,
-// whole zoned elements of one to fifteen digits (read by the whole-number programs) and wider.
+// whole zoned elements of one to fifteen digits (read by the whole-number programs) and wider,
+// row times width plus column of fields of every form (products beyond 2^53 among them).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +22,7 @@ const char* const trees_source =
     "procedure main\n"
     "parameters a pic s9(18) b pic s9(18)\n"
     "returning r1 pic s9(18) r2 pic s9(18) r3 pic s9(18) r4 pic s9(18) r5 pic s9(18) r6 FORM r7 FORM\n"
-    "          r8 pic s9(18) r9 FORM\n"
+    "          r8 pic s9(18) r9 FORM r10 FORM\n"
     "local field x FORM\n"
     "local field y FORM\n"
     "local field i pic 9(4)\n"
@@ -52,6 +53,7 @@ const char* const trees_source =
     "  set r7 = (x + y) * (x - y) % 1000\n"
     "  set r8 = v[n * 4 - 11] * 2\n"
     "  set r9 = v[i * n - j * 2 + 1] - w[j + i * 2]\n"
+    "  set r10 = x * y + x + 3 + w[((y * x + y + 1) % 11 + 11) % 11 + 1]\n"
     "  if v[i * 2 + j] * 2 > x * y - 1 then\n"
     "    set r8 += 1\n"
     "  end-if\n"
