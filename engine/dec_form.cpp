@@ -96,7 +96,8 @@ enum icode : uint8_t {
     I_MULF = I_SUBF + 8,      // multiplied by it
     I_ELEMZ = I_MULF + 8,     // the element of a whole zoned field (k: signed) the value on top chooses
     I_ROWCOL,                 // + form: f * g + h + k of three plain fields of one form pushed
-    I_COUNT = I_ROWCOL + 8
+    I_ELEMZ1 = I_ROWCOL + 8,  // I_ELEMZ of an unsigned field of one digit
+    I_COUNT
 };
 struct iop {
     uint8_t code = I_END;
@@ -970,7 +971,7 @@ bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
 #define FORMS(P) &&fail, &&P##1, &&P##2, &&P##3, &&P##4, &&P##5, &&P##6, &&P##7
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
-        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol)};
+        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1083,6 +1084,13 @@ modk:
 #undef ROWCOL
 rowcol7:
     return false;
+elemz1: {
+    if (t < 1 || t > c->occurs) return false;
+    curr_sub = int32_t(t - 1);
+    unsigned char z = b.area[c->local][c->storage + size_t(t - 1)];
+    t = z == '-' ? 0 : z & 0x0F;
+    STEP();
+}
 elemz:
     if (t < 1 || t > c->occurs) return false;
     curr_sub = int32_t(t - 1);
@@ -1136,7 +1144,7 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
         case X_LOAD_SUB:
             if (n.s.form == F_GENERAL && zoned_whole_field(n.s)) {
                 if (!emit_code(X, n.a, out, depth)) return false;
-                c.code = I_ELEMZ;
+                c.code = n.s.element == 1 && !fld_is_signed(n.s.size) ? I_ELEMZ1 : I_ELEMZ;
                 c.k = fld_is_signed(n.s.size);
                 c.local = n.s.local;
                 c.storage = n.s.storage;
