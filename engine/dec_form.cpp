@@ -58,6 +58,51 @@ struct slot {
 
 enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP };
 
+// A whole divisor other than zero known at load: the quotient of a magnitude by it is a multiply
+// by its reciprocal and a shift, exact for every 64-bit magnitude (a hardware divide takes many
+// times longer). The reciprocal is rounded up from 2^(64 + s) / d, s = floor(log2 d); when it
+// needs 65 bits its top bit is added back by `add`'s fix-up.
+struct const_divisor {
+    uint64_t magic = 0;  // 0: d is a power of two (a shift alone)
+    uint64_t d = 1;      // the divisor's magnitude
+    uint8_t shift = 0;
+    uint8_t add = 0;
+};
+inline const_divisor make_divisor(int64_t k) {
+    const_divisor c;
+    c.d = k < 0 ? 0 - uint64_t(k) : uint64_t(k);
+    c.shift = uint8_t(63 - __builtin_clzll(c.d));
+    if ((c.d & (c.d - 1)) == 0) return c;
+    unsigned __int128 top = (unsigned __int128)1 << (64 + c.shift);
+    uint64_t m = uint64_t(top / c.d), rest = uint64_t(top % c.d);
+    if (c.d - rest < (uint64_t(1) << c.shift)) {
+        c.magic = m + 1;
+    } else {
+        // 2^(65 + s) / d rounded up, less its top bit 2^64.
+        uint64_t twice = rest + rest;
+        c.magic = m + m + (twice >= c.d || twice < rest ? 1 : 0) + 1;
+        c.add = 1;
+    }
+    return c;
+}
+[[gnu::always_inline]] inline uint64_t quotient(const const_divisor& c, uint64_t n) {
+    if (!c.magic) return n >> c.shift;
+    uint64_t q = uint64_t(((unsigned __int128)n * c.magic) >> 64);
+    if (c.add) q = ((n - q) >> 1) + q;
+    return q >> c.shift;
+}
+// l % k as C's remainder gives it (the dividend's sign), for a dividend that is never negative
+// when NONNEG is set.
+template <bool NONNEG = false>
+[[gnu::always_inline]] inline int64_t remainder_by(const const_divisor& c, int64_t l) {
+    if (NONNEG || l >= 0) {
+        uint64_t n = uint64_t(l);
+        return int64_t(n - quotient(c, n) * c.d);
+    }
+    uint64_t n = 0 - uint64_t(l);
+    return -int64_t(n - quotient(c, n) * c.d);
+}
+
 struct xnode;
 struct bases;
 // A node's evaluation, chosen once for its operation and the kinds of its operands.
@@ -82,6 +127,7 @@ struct xnode {
     uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
     const struct iop* code = nullptr;  // the same, once every program is made
     slot s;
+    const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
 
 // One step of a flat whole-number program: a deeper tree of whole operands evaluated in one
@@ -108,7 +154,9 @@ struct iop {
     uint32_t storage = 0;
     uint32_t storage2 = 0;           // I_ROWCOL: g's and h's offsets
     int64_t k = 0;
+    uint64_t div_magic = 0;
     uint32_t storage3 = 0;
+    uint8_t div_shift = 0, div_add = 0;  // I_MODK: k as a divisor (see const_divisor)
 };
 
 // What a record does.
@@ -193,6 +241,7 @@ struct dop {
     uint8_t for_shape = 0;    // K_WHILE: IN_FK or IN_FF, the bound being the condition's
     uint16_t in_flags = 0;
     int64_t in_k1 = 0, in_k2 = 0;
+    const_divisor in_div;     // IN_FOK_MOD: in_k1 as a divisor
     int64_t for_lo = 0, for_hi = 0;
     struct place {
         uint8_t form = 0, local = 0;
@@ -805,6 +854,8 @@ inline int64_t fetch_int(const xnode* X, uint32_t i, const bases& b) {
 // and product of them that stays below it: there the rules on doubles and on integers agree.
 constexpr int64_t EXACT = int64_t(1) << 53;
 inline bool exact(int64_t v) { return v > -EXACT && v < EXACT; }
+// A form whose values are never negative (eight bytes may be either).
+constexpr bool unsigned_form(int F) { return F == F_B2U || F == F_B4U || F == F_B6U; }
 
 // An operand kind that may have a whole-number evaluation.
 constexpr bool int_kind(int K) { return K == OK_NODE || K == OK_CONST || (K >= OK_FIELD + F_B2S && K <= OK_FIELD + F_B8); }
@@ -834,9 +885,11 @@ bool int_binary_node(const xnode* X, const xnode& n, const bases& b, int64_t* ou
     else if constexpr (OP == B_SUB) *out = l - r;
     else if constexpr (OP == B_MUL) {
         if (__builtin_mul_overflow(l, r, out)) return false;
-    } else {
+    } else if constexpr (R == OK_CONST) {
         // num_remainder on whole operands: by zero the dividend; a zero's sign does not show in
         // a whole number.
+        *out = r == 0 ? l : remainder_by(n.kd, l);
+    } else {
         *out = r == 0 ? l : l % r;
     }
     return exact(*out);
@@ -873,7 +926,7 @@ double binary_node(const xnode* X, const xnode& n, const bases& b) {
             } else {
                 // num_remainder on whole operands: by zero the dividend, a zero keeps its sign.
                 if (r == 0) return double(l);
-                int64_t rest = l % r;
+                int64_t rest = R == OK_CONST ? remainder_by(n.kd, l) : l % r;
                 return rest ? double(rest) : std::copysign(0.0, double(l));
             }
         }
@@ -1021,7 +1074,15 @@ mulk:
     if (__builtin_mul_overflow(t, c->k, &t) || !exact(t)) return false;
     STEP();
 modk:
-    if (c->k) t %= c->k;
+    // By a constant: its reciprocal, made at load.
+    if (c->k) {
+        const_divisor kd;
+        kd.magic = c->div_magic;
+        kd.d = c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k);
+        kd.shift = c->div_shift;
+        kd.add = c->div_add;
+        t = remainder_by(kd, t);
+    }
     STEP();
 #define FIELD(N, v, at)                                     \
     int64_t v = load_int<N>(at);                            \
@@ -1181,6 +1242,11 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             if (!k && !emit_code(X, n.b, out, depth + 1)) return false;
             c.code = uint8_t((k ? I_ADDK : I_ADD) + op);
             c.k = n.ki;
+            if (c.code == I_MODK && c.k) {
+                c.div_magic = n.kd.magic;
+                c.div_shift = n.kd.shift;
+                c.div_add = n.kd.add;
+            }
             break;
         }
         default:
@@ -1198,6 +1264,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
             double(int64_t(n.k)) == n.k) {
             n.k_int = 1;
             n.ki = int64_t(n.k);
+            if (n.op == X_MOD && n.ki) n.kd = make_divisor(n.ki);
         }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
@@ -1580,6 +1647,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
             place(o.in_a, X[l.a].s);
             o.in_k1 = X[l.b].ki;
             o.in_k2 = X[c.b].ki;
+            if (l.op == X_MOD) o.in_div = make_divisor(o.in_k1);
         }
         if (o.kind == K_WHILE && o.for_step_fn && (o.in_shape == IN_FK || o.in_shape == IN_FF)) {
             o.for_shape = o.in_shape;
@@ -1618,8 +1686,8 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
             if (__builtin_mul_overflow(l, o->in_k1, &l)) return -1;
             goto constant;
         default:
-            // num_remainder on whole operands: by zero the dividend.
-            if (o->in_k1) l %= o->in_k1;
+            // num_remainder on whole operands (by a constant other than zero).
+            l = remainder_by(o->in_div, l);
         constant:
             if (!exact(l)) return -1;
             r = o->in_k2;
@@ -1629,9 +1697,9 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
     return (o->in_flags & bit) ? 1 : 0;
 }
 
-// The second operand of a condition of shape S (see dop::in_shape), the first (l) read already:
-// false when a value is not whole.
-template <int S>
+// The second operand of a condition of shape S (see dop::in_shape), the first (l) read already
+// (never negative when NONNEG is set): false when a value is not whole.
+template <int S, bool NONNEG = false>
 [[gnu::always_inline]] inline bool shape_operand(const dop* o, const bases& B, int64_t& l, int64_t& r) {
     if constexpr (S == IN_FK) {
         r = o->in_k2;
@@ -1644,7 +1712,11 @@ template <int S>
         else if constexpr (S == IN_FOK_MUL) {
             if (__builtin_mul_overflow(l, o->in_k1, &l)) return false;
         } else {
-            l %= o->in_k1;  // by a constant other than zero
+            // By a constant other than zero: smaller in magnitude than the dividend, which is
+            // whole below 2^53.
+            l = remainder_by<NONNEG>(o->in_div, l);
+            r = o->in_k2;
+            return true;
         }
         r = o->in_k2;
         return exact(l);
@@ -2400,7 +2472,7 @@ call_done:
     name##_##F: {                                                                            \
         if (expr_stack.top != -1) goto if_op;                                                \
         int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage), r;                 \
-        if ((F == F_B8 && !exact(l)) || !shape_operand<S>(o, B, l, r)) goto if_op;           \
+        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, B, l, r)) goto if_op; \
         uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
         curr_sub = 0;                                                                        \
         if (o->in_flags & bit) NEXT();                                                       \
