@@ -173,8 +173,24 @@ const char* const calls_expected = "500003500000";
 
 // A 150 by 150 matrix product on array fields indexed as row times n plus column. An array field
 // holds at most 32,767 bytes, so the elements are one byte each: one-digit zoned numbers (the only
-// numeric form of one byte; a binary field takes two, a packed one at least two), the values 0-9
-// ((i + j) % 10 and (i * 2 + j) % 10), the sums in a wide binary field.
+// numeric form of one byte; a binary field takes two, a decimal or packed one at least two; 22,500
+// one-byte elements fit a field, 22,500 two-byte ones do not), the values 0-9 ((i + j) % 10 and
+// (i * 2 + j) % 10, the same in the Lua program), the sums in a binary field of 18 digits.
+// Until then the matrices were 120 by 120 of two-byte binary elements: callgrind 353 per inner
+// pass against lua5.4's 421, wall ratio 0.94-1.10x on the quiet machine.
+// At 150 by 150 on zoned elements read through the general conversion: 576 per inner pass
+// against 421 (1.37x; callgrind, the difference of the runs at n 75 and 150). The whole-number
+// programs now read whole zoned elements (up to 15 digits, as the general conversion reads them;
+// one unsigned digit in a step of its own), and a subscript of row times width plus column
+// (f * g + h + k, three binary fields of one form) is one step of them: 304 per inner pass
+// (0.72x; 308 with the constant remainders merged). Of those, 136 are the product with its two
+// subscripts, 83 the interpreter's walk and the SET, 83 the FOR step with its bound n - 1 (a
+// tree, evaluated again each pass, so the step runs through for_step rather than in line).
+// Wall times of whole runs at n 150 on the shared machine, the tvxrun before these changes and
+// after them run in turn beside lua5.4, medians of 11-15 runs of each: at load 9 before 1.79x,
+// after 0.99x; at load 8 1.62x, 0.83x; at load 7.5 1.55x, 0.78x; at load 15 1.49x, 0.79x. This
+// benchmark (means of 3) at load 15: 0.74x, 0.75x, 1.12x. With a third fewer instructions a pass
+// than lua5.4 the wall ratio still moves by a quarter from one round to the next.
 const char* const matrix_4gl =
     "procedure matrix\n"
     "parameters n pic 9(4)\n"
