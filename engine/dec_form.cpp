@@ -143,7 +143,8 @@ enum icode : uint8_t {
     I_ELEMZ = I_MULF + 8,     // the element of a whole zoned field (k: signed) the value on top chooses
     I_ROWCOL,                 // + form: f * g + h + k of three plain fields of one form pushed
     I_ELEMZ1 = I_ROWCOL + 8,  // I_ELEMZ of an unsigned field of one digit
-    I_COUNT
+    I_ROWCOL_Z1,              // + form: I_ROWCOL then I_ELEMZ1 (the element's field local4, storage4)
+    I_COUNT = I_ROWCOL_Z1 + 8
 };
 struct iop {
     uint8_t code = I_END;
@@ -157,6 +158,8 @@ struct iop {
     uint64_t div_magic = 0;
     uint32_t storage3 = 0;
     uint8_t div_shift = 0, div_add = 0;  // I_MODK: k as a divisor (see const_divisor)
+    uint8_t local4 = 0;
+    uint32_t storage4 = 0;
 };
 
 // What a record does.
@@ -1024,7 +1027,8 @@ bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
 #define FORMS(P) &&fail, &&P##1, &&P##2, &&P##3, &&P##4, &&P##5, &&P##6, &&P##7
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
-        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1};
+        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
+        FORMS(rowcol_z)};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1145,6 +1149,32 @@ modk:
 #undef ROWCOL
 rowcol7:
     return false;
+    // The same subscript choosing an element of an unsigned one-digit zoned field, as elemz1.
+#define ROWCOL_Z(N)                                                                           \
+    rowcol_z##N: {                                                                            \
+        int64_t v = load_int<N>(b.area[c->local] + c->storage);                               \
+        int64_t w = load_int<N>(b.area[c->local2] + c->storage2);                             \
+        int64_t h = load_int<N>(b.area[c->local3] + c->storage3);                             \
+        if constexpr (N <= F_B2U) {                                                           \
+            v = v * w + h + c->k;                                                             \
+        } else {                                                                              \
+            if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;                  \
+            v += h;                                                                           \
+            if (!exact(v)) return false;                                                      \
+            v += c->k;                                                                        \
+            if (!exact(v)) return false;                                                      \
+        }                                                                                     \
+        if (v < 1 || v > c->occurs) return false;                                             \
+        curr_sub = int32_t(v - 1);                                                            \
+        unsigned char z = b.area[c->local4][c->storage4 + size_t(v - 1)];                     \
+        *++below = t;                                                                         \
+        t = z == '-' ? 0 : z & 0x0F;                                                          \
+        STEP();                                                                               \
+    }
+    ROWCOL_Z(1) ROWCOL_Z(2) ROWCOL_Z(3) ROWCOL_Z(4) ROWCOL_Z(5) ROWCOL_Z(6)
+#undef ROWCOL_Z
+rowcol_z7:
+    return false;
 elemz1: {
     if (t < 1 || t > c->occurs) return false;
     curr_sub = int32_t(t - 1);
@@ -1204,6 +1234,13 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             break;
         case X_LOAD_SUB:
             if (n.s.form == F_GENERAL && zoned_whole_field(n.s)) {
+                if (n.s.element == 1 && !fld_is_signed(n.s.size) && depth < MAX_DEPTH && row_col(X, n.a, &c)) {
+                    c.code = uint8_t(c.code - I_ROWCOL + I_ROWCOL_Z1);
+                    c.local4 = n.s.local;
+                    c.storage4 = n.s.storage;
+                    c.occurs = n.s.occurs;
+                    break;
+                }
                 if (!emit_code(X, n.a, out, depth)) return false;
                 c.code = n.s.element == 1 && !fld_is_signed(n.s.size) ? I_ELEMZ1 : I_ELEMZ;
                 c.k = fld_is_signed(n.s.size);
