@@ -61,6 +61,10 @@ const char* const trees_source =
     "  if x = 7 then\n"
     "    set r4 += v[n * 5]\n"
     "  end-if\n"
+    "  if y = 7 then\n"
+    "    set r4 += v[j * n + j]\n"
+    "    set r4 += v[j * n + i]\n"
+    "  end-if\n"
     "end-procedure\n";
 
 class decoded_trees : public ::testing::TestWithParam<const char*> {};
@@ -84,6 +88,7 @@ TEST_P(decoded_trees, DeepTreesAgree) {
         {"999999999999999999", "3"},
         {"-999999999999999999", "-999999999999999999"},
         {"3002399751580331", "-3"},
+        {"5", "7"},
     };
     std::mt19937 gen(27122026);
     for (int i = 0; i < 6; ++i) {
@@ -95,10 +100,12 @@ TEST_P(decoded_trees, DeepTreesAgree) {
     }
     for (const auto& args : cases) {
         run_result fast = expect_paths_agree(root, "trees", args, GetParam());
-        // x = 7 ends on a subscripting error (so does -7 in an unsigned field, and in a field of
-        // one digit any a ending in 7); every other run returns its values.
+        // x = 7 ends on a subscripting error, and so does y = 7 (past the last element by one,
+        // after the last element itself), -7 in an unsigned field, and in a field of one digit
+        // any value ending in 7; every other run returns its values.
         bool one_digit = std::string(GetParam()).rfind("pic 9 ", 0) == 0 || std::string(GetParam()).rfind("pic s9 ", 0) == 0;
-        if (args[0] != "7" && args[0] != "-7" && !(one_digit && args[0].back() == '7')) {
+        auto seven = [&](const std::string& v) { return v == "7" || v == "-7" || (one_digit && v.back() == '7'); };
+        if (!seven(args[0]) && !seven(args[1])) {
             EXPECT_FALSE(fast.params.empty()) << GetParam() << " " << args[0] << " " << args[1] << fast.output;
         }
     }
