@@ -62,8 +62,8 @@ const char* const trees_source =
     "    set r4 += v[n * 5]\n"
     "  end-if\n"
     "  if y = 7 then\n"
-    "    set r4 += v[j * n + j]\n"
-    "    set r4 += v[j * n + i]\n"
+    "    set r8 += v[j * n + j] * 2\n"
+    "    set r8 += v[j * n + i] * 2\n"
     "  end-if\n"
     "end-procedure\n";
 
