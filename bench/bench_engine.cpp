@@ -181,16 +181,20 @@ const char* const calls_expected = "500003500000";
 // At 150 by 150 on zoned elements read through the general conversion: 576 per inner pass
 // against 421 (1.37x; callgrind, the difference of the runs at n 75 and 150). The whole-number
 // programs now read whole zoned elements (up to 15 digits, as the general conversion reads them;
-// one unsigned digit in a step of its own), and a subscript of row times width plus column
-// (f * g + h + k, three binary fields of one form) is one step of them: 304 per inner pass
-// (0.72x; 308 with the constant remainders merged). Of those, 136 are the product with its two
-// subscripts, 83 the interpreter's walk and the SET, 83 the FOR step with its bound n - 1 (a
-// tree, evaluated again each pass, so the step runs through for_step rather than in line).
+// one unsigned digit in a step of its own), a subscript of row times width plus column
+// (f * g + h + k, three binary fields of one form) is one step of them, and so is such a
+// subscript with the one-digit element it chooses: 379 -> 322 -> 304 -> 296 per inner pass
+// (0.70x). Of those, 124 are the product with its two subscripts, 83 the interpreter's walk and
+// the SET, 87 the FOR step with its bound n - 1 (a tree, evaluated again each pass, so the step
+// runs through for_step and the tree's own evaluation rather than in line).
 // Wall times of whole runs at n 150 on the shared machine, the tvxrun before these changes and
-// after them run in turn beside lua5.4, medians of 11-15 runs of each: at load 9 before 1.79x,
-// after 0.99x; at load 8 1.62x, 0.83x; at load 7.5 1.55x, 0.78x; at load 15 1.49x, 0.79x. This
-// benchmark (means of 3) at load 15: 0.74x, 0.75x, 1.12x. With a third fewer instructions a pass
-// than lua5.4 the wall ratio still moves by a quarter from one round to the next.
+// after them run in turn beside lua5.4, medians of 11-15 runs of each (at 304 per pass): load 9
+// before 1.79x, after 0.99x; load 8 1.62x, 0.83x; load 7.5 1.55x, 0.78x; load 15 1.49x, 0.79x;
+// this benchmark (means of 3) at load 15: 0.74x, 0.75x, 1.12x. At 296 per pass: load 4.6 1.78x,
+// 0.89x; load 5 1.86x, 1.07x (fastest runs 67.5 ms against lua5.4's 73.3 ms, 0.92x); this
+// benchmark at load 5: 0.97x, 1.21x, 0.60x. The runs of either side fall into two groups (about
+// 70 ms and 90-140 ms) on this machine, so a median moves by a quarter from one round to the
+// next; with 0.70 times lua5.4's instructions the ratio is at about 0.9 (0.8-1.07 in medians).
 const char* const matrix_4gl =
     "procedure matrix\n"
     "parameters n pic 9(4)\n"
