@@ -13,6 +13,7 @@
 #include "format/op_layout.h"
 #include "engine/be.h"
 #include "engine/builtins.h"
+#include "engine/const_divisor.h"
 #include "engine/debug.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
@@ -57,51 +58,6 @@ struct slot {
 };
 
 enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP };
-
-// A whole divisor other than zero known at load: the quotient of a magnitude by it is a multiply
-// by its reciprocal and a shift, exact for every 64-bit magnitude (a hardware divide takes many
-// times longer). The reciprocal is rounded up from 2^(64 + s) / d, s = floor(log2 d); when it
-// needs 65 bits its top bit is added back by `add`'s fix-up.
-struct const_divisor {
-    uint64_t magic = 0;  // 0: d is a power of two (a shift alone)
-    uint64_t d = 1;      // the divisor's magnitude
-    uint8_t shift = 0;
-    uint8_t add = 0;
-};
-inline const_divisor make_divisor(int64_t k) {
-    const_divisor c;
-    c.d = k < 0 ? 0 - uint64_t(k) : uint64_t(k);
-    c.shift = uint8_t(63 - __builtin_clzll(c.d));
-    if ((c.d & (c.d - 1)) == 0) return c;
-    unsigned __int128 top = (unsigned __int128)1 << (64 + c.shift);
-    uint64_t m = uint64_t(top / c.d), rest = uint64_t(top % c.d);
-    if (c.d - rest < (uint64_t(1) << c.shift)) {
-        c.magic = m + 1;
-    } else {
-        // 2^(65 + s) / d rounded up, less its top bit 2^64.
-        uint64_t twice = rest + rest;
-        c.magic = m + m + (twice >= c.d || twice < rest ? 1 : 0) + 1;
-        c.add = 1;
-    }
-    return c;
-}
-[[gnu::always_inline]] inline uint64_t quotient(const const_divisor& c, uint64_t n) {
-    if (!c.magic) return n >> c.shift;
-    uint64_t q = uint64_t(((unsigned __int128)n * c.magic) >> 64);
-    if (c.add) q = ((n - q) >> 1) + q;
-    return q >> c.shift;
-}
-// l % k as C's remainder gives it (the dividend's sign), for a dividend that is never negative
-// when NONNEG is set.
-template <bool NONNEG = false>
-[[gnu::always_inline]] inline int64_t remainder_by(const const_divisor& c, int64_t l) {
-    if (NONNEG || l >= 0) {
-        uint64_t n = uint64_t(l);
-        return int64_t(n - quotient(c, n) * c.d);
-    }
-    uint64_t n = 0 - uint64_t(l);
-    return -int64_t(n - quotient(c, n) * c.d);
-}
 
 struct xnode;
 struct bases;
@@ -242,6 +198,10 @@ struct dop {
     //   IN_NODE (f = f + the node `operand`), in_op add or subtract.
     uint8_t in_shape = 0, in_op = 0;
     uint8_t for_shape = 0;    // K_WHILE: IN_FK or IN_FF, the bound being the condition's
+    // K_WHILE with for_shape: nothing its body does can change the counter (see carry_finder), so
+    // the value a step stores is kept for the body's reads of it and the next step (CARRY_COUNTER);
+    // nor the bound, a field, kept from one step to the next (CARRY_BOUND).
+    uint8_t carry = 0;
     uint16_t in_flags = 0;
     int64_t in_k1 = 0, in_k2 = 0;
     const_divisor in_div;     // IN_FOK_MOD: in_k1 as a divisor
@@ -259,6 +219,7 @@ struct dop {
     void* step_go = nullptr;  // K_WHILE with for_shape: the FOR step's code for the counter's form
 };
 enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
+enum : uint8_t { CARRY_COUNTER = 1, CARRY_BOUND = 2 };
 
 // One argument of a decoded DO: the parameter's storage in the new frame's local storage, filled
 // with a copy of a field of the same form or with the value of a compiled numeric chain.
@@ -1881,6 +1842,72 @@ struct plain_finder {
     }
 };
 
+// Whether a FOR's counter keeps the value its step stored while the loop's body runs: every
+// record the body can reach is a condition or a store (no call, loop, jump, statement marker or
+// general operation, nothing that runs other code or lets the debugger in), and no store reaches
+// the counter's bytes or makes join copies. The body's reads of the counter in line then take
+// the value the step kept, found by its address: a read of the same bytes in another form
+// forbids it.
+struct carry_finder {
+    dec_table* d;
+    const slot& counter;
+    uint32_t bound_at = 0, bound_bytes = 0;  // the bound's storage and length (0: a constant)
+    bool bound_kept = true;                  // no store reaches the bound
+
+    static bool overlaps(const slot& t, uint32_t at, uint32_t bytes) {
+        uint64_t end = uint64_t(t.storage) + uint64_t(t.occurs ? t.occurs : 1) * t.element;
+        return t.storage < uint64_t(at) + bytes && at < end;
+    }
+    bool overlaps(const slot& t) {
+        if (bound_bytes && overlaps(t, bound_at, bound_bytes)) bound_kept = false;
+        return overlaps(t, counter.storage, counter.element);
+    }
+    bool read_ok(const dop::place& p) const { return p.storage != counter.storage || p.form == counter.form; }
+
+    // CARRY_COUNTER, with CARRY_BOUND when the bound is kept too; 0: not carried.
+    uint8_t loop(const dop& w) {
+        if (w.for_shape == IN_FF) {
+            bound_at = w.in_b.storage;
+            bound_bytes = w.in_b.form <= F_B2U ? 2 : w.in_b.form <= F_B4U ? 4 : w.in_b.form <= F_B6U ? 6 : 8;
+        }
+        if (!body(w.body_rec)) return 0;
+        return uint8_t(CARRY_COUNTER | (bound_bytes && bound_kept ? CARRY_BOUND : 0));
+    }
+
+    bool body(uint32_t first) {
+        if (counter.joins) return false;
+        std::vector<uint32_t> todo{first};
+        std::unordered_map<uint32_t, bool> seen;
+        while (!todo.empty()) {
+            uint32_t i = todo.back();
+            todo.pop_back();
+            if (seen[i]) continue;
+            seen[i] = true;
+            const dop& o = d->ops[i];
+            switch (o.kind) {
+                case K_NOP: break;
+                case K_IF:
+                    if (o.in_shape && !read_ok(o.in_a)) return false;
+                    if (o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
+                    if (o.jump) todo.push_back(o.jump);
+                    else if (!o.jump_ends) return false;
+                    break;
+                case K_ASSIGN:
+                    if (o.target.joins || overlaps(o.target)) return false;
+                    if (o.accum && o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
+                    break;
+                case K_COPY:
+                    if (o.target.joins || overlaps(o.target)) return false;
+                    break;
+                default: return false;
+            }
+            if (o.next) todo.push_back(o.next);
+            else if (o.next_off) return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 namespace {
@@ -1985,6 +2012,11 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind != K_WHILE) continue;
         uint32_t body = index_of(o.body);
         if (plain.chain(body, 0)) o.body_rec = body;
+    }
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        if (o.kind == K_WHILE && o.for_shape && o.body_rec && o.target.form != F_GENERAL)
+            o.carry = carry_finder{d, o.target}.loop(o);
     }
     for (dop& o : d->ops) {
         // A chain's end leads to record 0, whose code ends the chain.
@@ -2259,6 +2291,11 @@ int dec_run(dec_table* d, uint32_t index) {
     constexpr int MAX_LOOPS = 32, LOOPS_ROOM = 2 * MAX_LOOPS + 8;
     const dop* loops[LOOPS_ROOM];
     int loops_open = 0, loops_floor = 0, loops_limit = MAX_LOOPS;
+    // While the body of a FOR with `carry` runs: its counter's address and the value its step
+    // stored there (the body's reads in line take it from here); null otherwise.
+    const unsigned char* carried_at = nullptr;
+    int64_t carried = 0;
+    int64_t carried_bound = 0;  // its bound, a field, when the body cannot change that either
     const dop* call_site = nullptr;  // the DO whose procedure's statements are running
     proc_frame* call_frame = nullptr;
     bases call_B;                    // the caller's areas while they run
@@ -2387,6 +2424,7 @@ body_done:
     // A FOR step in line leaves its loop open while the loop goes on.
     o = loops[loops_open - 1];
     if (o->step_go && expr_stack.top == -1) goto* o->step_go;
+    carried_at = nullptr;
     --loops_open;
     if (o->for_step_fn && expr_stack.top == -1) {
         switch (o->for_step_fn(o, X, B)) {
@@ -2473,7 +2511,8 @@ call_done:
     for_step_##F##_##G: {                                                                    \
         const slot& t = o->target;                                                           \
         unsigned char* at = B.at(t) + t.storage;                                             \
-        int64_t f = load_int<F>(at), r;                                                      \
+        bool warm = at == carried_at; /* the loop's last step kept what is there */         \
+        int64_t f = warm ? carried : load_int<F>(at), r;                                     \
         if (F == F_B8 && !exact(f)) goto for_pass;                                         \
         f += o->for_step;                                                                    \
         if (f >= o->for_lo && f <= o->for_hi) {                                              \
@@ -2488,10 +2527,13 @@ call_done:
         if (sig_any_noted) {                                                                 \
             sig_dispatch();                                                                  \
             f = load_int<F>(at);                                                             \
+            warm = false;                                                                    \
         }                                                                                    \
         if (F == F_B8 && !exact(f)) goto for_cond;                                         \
         if (G == 0) {                                                                        \
             r = o->in_k2;                                                                    \
+        } else if (warm && (o->carry & CARRY_BOUND)) {                                       \
+            r = carried_bound;                                                               \
         } else {                                                                             \
             r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
             if (G == F_B8 && !exact(r)) goto for_cond;                                     \
@@ -2499,7 +2541,13 @@ call_done:
         uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
         if (!(o->in_flags & bit)) {                                                          \
             --loops_open;                                                                    \
+            carried_at = nullptr;                                                            \
             NEXT();                                                                          \
+        }                                                                                    \
+        if (o->carry) {                                                                      \
+            carried_at = at;                                                                 \
+            carried = f;                                                                     \
+            carried_bound = r;                                                               \
         }                                                                                    \
         o = o->body_p;                                                                       \
         DISPATCH();                                                                          \
@@ -2508,7 +2556,8 @@ call_done:
 #define IF_SHAPE(name, S, F)                                                                 \
     name##_##F: {                                                                            \
         if (expr_stack.top != -1) goto if_op;                                                \
-        int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage), r;                 \
+        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
+        int64_t l = pa == carried_at ? carried : load_int<F>(pa), r;                         \
         if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, B, l, r)) goto if_op; \
         uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
         curr_sub = 0;                                                                        \
@@ -2519,8 +2568,10 @@ call_done:
 #define IF_FIELDS(F, G)                                                                      \
     if_ff_##F##_##G: {                                                                       \
         if (expr_stack.top != -1) goto if_op;                                                \
-        int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage);                    \
-        int64_t r = load_int<G>(B.area[o->in_b.local] + o->in_b.storage);                    \
+        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
+        const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
+        int64_t l = pa == carried_at ? carried : load_int<F>(pa);                            \
+        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
         if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto if_op;                \
         uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
         curr_sub = 0;                                                                        \
@@ -2555,7 +2606,8 @@ call_done:
         const slot& t = o->target;                                                           \
         unsigned char* p = B.at(t) + t.storage;                                              \
         int64_t l = load_int<F>(p);                                                          \
-        int64_t r = load_int<G>(B.area[o->in_b.local] + o->in_b.storage);                    \
+        const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
+        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
         if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto assign;               \
         ACCUM_END(F)                                                                         \
     }
@@ -2584,9 +2636,11 @@ call_done:
 #undef FOR_STEP
 for_pass:
     --loops_open;
+    carried_at = nullptr;
     goto while_pass;
 for_cond:
     --loops_open;
+    carried_at = nullptr;
     goto while_cond;
 chain_end:
     CHAIN_END();
