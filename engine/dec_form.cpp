@@ -96,17 +96,26 @@ enum icode : uint8_t {
     I_ADDF = I_ELEM + 8,      // + form: a plain field added to the value on top
     I_SUBF = I_ADDF + 8,      // subtracted from it
     I_MULF = I_SUBF + 8,      // multiplied by it
-    I_COUNT = I_MULF + 8
+    I_ELEMZ = I_MULF + 8,     // the element of a whole zoned field (k: signed) the value on top chooses
+    I_ROWCOL,                 // + form: f * g + h + k of three plain fields of one form pushed
+    I_ELEMZ1 = I_ROWCOL + 8,  // I_ELEMZ of an unsigned field of one digit
+    I_ROWCOL_Z1,              // + form: I_ROWCOL then I_ELEMZ1 (the element's field local4, storage4)
+    I_COUNT = I_ROWCOL_Z1 + 8
 };
 struct iop {
     uint8_t code = I_END;
     uint8_t local = 0;
     uint16_t element = 0;
     uint16_t occurs = 0;
-    uint8_t div_shift = 0;    // I_MODK: k as a divisor (see const_divisor)
+    uint8_t local2 = 0, local3 = 0;  // I_ROWCOL: g's and h's areas
     uint32_t storage = 0;
+    uint32_t storage2 = 0;           // I_ROWCOL: g's and h's offsets
     int64_t k = 0;
     uint64_t div_magic = 0;
+    uint32_t storage3 = 0;
+    uint8_t div_shift = 0;           // I_MODK: k as a divisor (see const_divisor)
+    uint8_t local4 = 0;
+    uint32_t storage4 = 0;
 };
 
 // What a record does.
@@ -763,6 +772,25 @@ inline int64_t load_int(const unsigned char* p) {
     else return int64_t(read_be<8>(p));
 }
 
+// A zoned field of whole numbers of up to 15 digits: its value is whole and below 2^53 in
+// magnitude, read as fld_to_double reads it.
+inline bool zoned_whole_field(const slot& s) {
+    return (s.size & (FLD_NUMBER | FLD_DECIMALS)) == FLD_ZONED && s.element >= 1 && s.element <= 15;
+}
+// The whole number such a field of n digits holds: a leading '-' counts as no digit, each other
+// byte as its low four bits; signed, negative with the leading '-' or a last byte from 0x40 on.
+[[gnu::always_inline]] inline int64_t zoned_whole(const unsigned char* p, int n, bool sgn) {
+    bool minus = p[0] == '-';
+    int64_t v;
+    if (n == 1) {
+        v = minus ? 0 : p[0] & 0x0F;
+    } else {
+        v = 0;
+        for (int i = minus ? 1 : 0; i < n; ++i) v = v * 10 + (p[i] & 0x0F);
+    }
+    return sgn && (minus || p[n - 1] >= 0x40) ? -v : v;
+}
+
 // Operand kinds a node is specialised for: another node, a constant, a plain field of a form.
 constexpr int OK_NODE = 0, OK_CONST = 1, OK_FIELD = 2, OK_COUNT = OK_FIELD + F_B8 + 1;
 
@@ -960,7 +988,8 @@ bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
 #define FORMS(P) &&fail, &&P##1, &&P##2, &&P##3, &&P##4, &&P##5, &&P##6, &&P##7
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
-        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf)};
+        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
+        FORMS(rowcol_z)};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -1056,7 +1085,96 @@ modk:
     FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
 #undef FORM
 #undef FIELD
+    // Row times width plus column (and a constant), as load, mulf, addf and addk make it: values
+    // of two-byte fields cannot leave the exact range there, wider ones are checked.
+#define ROWCOL(N)                                                                             \
+    rowcol##N: {                                                                              \
+        int64_t v = load_int<N>(b.area[c->local] + c->storage);                               \
+        int64_t w = load_int<N>(b.area[c->local2] + c->storage2);                             \
+        int64_t h = load_int<N>(b.area[c->local3] + c->storage3);                             \
+        if constexpr (N <= F_B2U) {                                                           \
+            v = v * w + h + c->k;                                                             \
+        } else {                                                                              \
+            if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;                  \
+            v += h;                                                                           \
+            if (!exact(v)) return false;                                                      \
+            v += c->k;                                                                        \
+            if (!exact(v)) return false;                                                      \
+        }                                                                                     \
+        *++below = t;                                                                         \
+        t = v;                                                                                \
+        STEP();                                                                               \
+    }
+    ROWCOL(1) ROWCOL(2) ROWCOL(3) ROWCOL(4) ROWCOL(5) ROWCOL(6)
+#undef ROWCOL
+rowcol7:
+    return false;
+    // The same subscript choosing an element of an unsigned one-digit zoned field, as elemz1.
+#define ROWCOL_Z(N)                                                                           \
+    rowcol_z##N: {                                                                            \
+        int64_t v = load_int<N>(b.area[c->local] + c->storage);                               \
+        int64_t w = load_int<N>(b.area[c->local2] + c->storage2);                             \
+        int64_t h = load_int<N>(b.area[c->local3] + c->storage3);                             \
+        if constexpr (N <= F_B2U) {                                                           \
+            v = v * w + h + c->k;                                                             \
+        } else {                                                                              \
+            if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;                  \
+            v += h;                                                                           \
+            if (!exact(v)) return false;                                                      \
+            v += c->k;                                                                        \
+            if (!exact(v)) return false;                                                      \
+        }                                                                                     \
+        if (v < 1 || v > c->occurs) return false;                                             \
+        curr_sub = int32_t(v - 1);                                                            \
+        unsigned char z = b.area[c->local4][c->storage4 + size_t(v - 1)];                     \
+        *++below = t;                                                                         \
+        t = z == '-' ? 0 : z & 0x0F;                                                          \
+        STEP();                                                                               \
+    }
+    ROWCOL_Z(1) ROWCOL_Z(2) ROWCOL_Z(3) ROWCOL_Z(4) ROWCOL_Z(5) ROWCOL_Z(6)
+#undef ROWCOL_Z
+rowcol_z7:
+    return false;
+elemz1: {
+    if (t < 1 || t > c->occurs) return false;
+    curr_sub = int32_t(t - 1);
+    unsigned char z = b.area[c->local][c->storage + size_t(t - 1)];
+    t = z == '-' ? 0 : z & 0x0F;
+    STEP();
+}
+elemz:
+    if (t < 1 || t > c->occurs) return false;
+    curr_sub = int32_t(t - 1);
+    t = zoned_whole(b.area[c->local] + c->storage + size_t(c->element) * size_t(t - 1), c->element, c->k != 0);
+    STEP();
 #undef STEP
+}
+
+// Whether the tree at i is f * g + h or f * g + h + k, f, g and h plain binary fields of one form
+// of up to six bytes (a subscript of row times width plus column): its I_ROWCOL.
+bool row_col(const std::vector<xnode>& X, uint32_t i, iop* c) {
+    const xnode* n = &X[i];
+    c->k = 0;
+    if (n->op == X_ADD && n->right_const) {
+        if (!n->k_int) return false;
+        c->k = n->ki;
+        n = &X[n->a];
+    }
+    if (n->op != X_ADD || n->right_const || X[n->a].op != X_MUL || X[n->a].right_const) return false;
+    const xnode& f = X[X[n->a].a];
+    const xnode& g = X[X[n->a].b];
+    const xnode& h = X[n->b];
+    if (f.op != X_LOAD || g.op != X_LOAD || h.op != X_LOAD || !small_whole(OK_FIELD + f.s.form) ||
+        g.s.form != f.s.form || h.s.form != f.s.form)
+        return false;
+    c->code = uint8_t(I_ROWCOL + f.s.form);
+    c->local = f.s.local;
+    c->storage = f.s.storage;
+    c->local2 = g.s.local;
+    c->storage2 = g.s.storage;
+    c->local3 = h.s.local;
+    c->storage3 = h.s.storage;
+    return true;
 }
 
 // Appends the program of the tree at i (values held at once: depth below it); false when the
@@ -1064,14 +1182,36 @@ modk:
 bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, int depth) {
     const xnode& n = X[i];
     iop c;
+    if (depth < MAX_DEPTH && row_col(X, i, &c)) {
+        out.push_back(c);
+        return true;
+    }
     switch (n.op) {
         case X_CONST:
             if (!n.k_int || depth >= MAX_DEPTH) return false;
             c.code = I_CONST;
             c.k = n.ki;
             break;
-        case X_LOAD:
         case X_LOAD_SUB:
+            if (n.s.form == F_GENERAL && zoned_whole_field(n.s)) {
+                if (n.s.element == 1 && !fld_is_signed(n.s.size) && depth < MAX_DEPTH && row_col(X, n.a, &c)) {
+                    c.code = uint8_t(c.code - I_ROWCOL + I_ROWCOL_Z1);
+                    c.local4 = n.s.local;
+                    c.storage4 = n.s.storage;
+                    c.occurs = n.s.occurs;
+                    break;
+                }
+                if (!emit_code(X, n.a, out, depth)) return false;
+                c.code = n.s.element == 1 && !fld_is_signed(n.s.size) ? I_ELEMZ1 : I_ELEMZ;
+                c.k = fld_is_signed(n.s.size);
+                c.local = n.s.local;
+                c.storage = n.s.storage;
+                c.element = n.s.element;
+                c.occurs = n.s.occurs;
+                break;
+            }
+            [[fallthrough]];
+        case X_LOAD:
             if (n.s.form == F_GENERAL) return false;
             if (n.op == X_LOAD ? depth >= MAX_DEPTH : !emit_code(X, n.a, out, depth)) return false;
             c.code = uint8_t((n.op == X_LOAD ? I_LOAD : I_ELEM) + n.s.form);
