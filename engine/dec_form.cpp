@@ -2542,11 +2542,10 @@ call_done:
             carried_at = nullptr;                                                            \
             NEXT();                                                                          \
         }                                                                                    \
-        if (o->carry) {                                                                      \
-            carried_at = at;                                                                 \
-            carried = f;                                                                     \
-            carried_bound = r;                                                               \
-        }                                                                                    \
+        /* (No other loop's step runs while a body with carry runs: it is null otherwise.) */ \
+        carried_at = o->carry ? at : nullptr;                                                \
+        carried = f;                                                                         \
+        carried_bound = r;                                                                   \
         o = o->body_p;                                                                       \
         DISPATCH();                                                                          \
     }
