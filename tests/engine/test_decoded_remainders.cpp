@@ -28,17 +28,18 @@ std::vector<long long> divisors() {
 
 // The counter x runs from c to c + b; each divisor is used in a condition against a constant
 // (two shapes), a sum of remainders, a remainder inside a deeper tree and a condition against a
-// field. The second loop changes its own counter in its body. Last the parameter a (eight bytes,
-// beyond 2^53 too) by every divisor.
+// field. The second loop changes its own counter in its body, the third its bound. Last the
+// parameter a (eight bytes, beyond 2^53 too) by every divisor.
 std::string remainders_source() {
     std::string s =
         "procedure main\n"
         "parameters a pic s9(18) b pic s9(18) c pic s9(18)\n"
         "returning r1 pic s9(18) r2 pic s9(18) r3 pic s9(18) r4 pic s9(18) r5 pic s9(18) r6 pic s9(18)\n"
-        "          r7 pic s9(18) r8 pic s9(18)\n"
+        "          r7 pic s9(18) r8 pic s9(18) r9 pic s9(18)\n"
         "local field x FORM\n"
         "local field y FORM\n"
         "local field e FORM\n"
+        "local field n FORM\n"
         "  set r1 = 0\n"
         "  set r2 = 0\n"
         "  set r3 = 0\n"
@@ -47,6 +48,7 @@ std::string remainders_source() {
         "  set r6 = 0\n"
         "  set r7 = 0\n"
         "  set r8 = 0\n"
+        "  set r9 = 0\n"
         "  set y = 2\n"
         "  set e = c + b\n"
         "  for x = c to e\n";
@@ -66,6 +68,13 @@ std::string remainders_source() {
         "      set x += 1\n"
         "    end-if\n"
         "    set r7 += x % 7\n"
+        "  end-for\n"
+        "  set n = e\n"
+        "  for x = c to n\n"
+        "    if x % 5 = 0 then\n"
+        "      set n -= 1\n"
+        "    end-if\n"
+        "    set r9 += x\n"
         "  end-for\n";
     for (long long d : divisors()) s += "  set r8 += a % " + std::to_string(d) + "\n";
     return s + "end-procedure\n";
@@ -129,7 +138,7 @@ TEST(decoded_remainders, KnownResults) {
     const long long a = -15, b = 30;
     run_result r = root.run("rems", {std::to_string(a), std::to_string(b), std::to_string(a)});
     ASSERT_EQ(r.status, 0) << r.output;
-    long long r1 = 0, r2 = 0, r3 = 0, r4 = 0, r5 = 0, r6 = 0, r7 = 0, r8 = 0;
+    long long r1 = 0, r2 = 0, r3 = 0, r4 = 0, r5 = 0, r6 = 0, r7 = 0, r8 = 0, r9 = 0;
     for (long long x = a; x <= a + b; ++x) {
         for (long long d : divisors()) {
             if (x % d == 0) r1 += x;
@@ -145,8 +154,12 @@ TEST(decoded_remainders, KnownResults) {
         r7 += x % 7;
     }
     for (long long d : divisors()) r8 += a % d;
+    for (long long x = a, n = a + b; x <= n; ++x) {
+        if (x % 5 == 0) --n;
+        r9 += x;
+    }
     std::string want;
-    for (long long v : {r1, r2, r3, r4, r5, r6, r7, r8}) want += std::to_string(v) + "\n";
+    for (long long v : {r1, r2, r3, r4, r5, r6, r7, r8, r9}) want += std::to_string(v) + "\n";
     EXPECT_EQ(r.params, want);
 }
 
