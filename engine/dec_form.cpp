@@ -113,7 +113,7 @@ struct iop {
     int64_t k = 0;
     uint64_t div_magic = 0;
     uint32_t storage3 = 0;
-    uint8_t div_shift = 0, div_add = 0;  // I_MODK: k as a divisor (see const_divisor)
+    uint8_t div_shift = 0;           // I_MODK: k as a divisor (see const_divisor)
     uint8_t local4 = 0;
     uint32_t storage4 = 0;
 };
@@ -1045,7 +1045,6 @@ modk:
         kd.magic = c->div_magic;
         kd.d = c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k);
         kd.shift = c->div_shift;
-        kd.add = c->div_add;
         t = remainder_by(kd, t);
     }
     STEP();
@@ -1243,7 +1242,6 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             if (c.code == I_MODK && c.k) {
                 c.div_magic = n.kd.magic;
                 c.div_shift = n.kd.shift;
-                c.div_add = n.kd.add;
             }
             break;
         }
@@ -2544,11 +2542,10 @@ call_done:
             carried_at = nullptr;                                                            \
             NEXT();                                                                          \
         }                                                                                    \
-        if (o->carry) {                                                                      \
-            carried_at = at;                                                                 \
-            carried = f;                                                                     \
-            carried_bound = r;                                                               \
-        }                                                                                    \
+        /* (No other loop's step runs while a body with carry runs: it is null otherwise.) */ \
+        carried_at = o->carry ? at : nullptr;                                                \
+        carried = f;                                                                         \
+        carried_bound = r;                                                                   \
         o = o->body_p;                                                                       \
         DISPATCH();                                                                          \
     }
