@@ -195,6 +195,8 @@ const char* const calls_expected = "500003500000";
 // benchmark at load 5: 0.97x, 1.21x, 0.60x. The runs of either side fall into two groups (about
 // 70 ms and 90-140 ms) on this machine, so a median moves by a quarter from one round to the
 // next; with 0.70 times lua5.4's instructions the ratio is at about 0.9 (0.8-1.07 in medians).
+// With the FOR counter kept from its step merged: 297 per pass; at load 15 medians of 15 before
+// 1.57x, after 0.82x; this benchmark 0.74x, 0.83x, 0.77x.
 const char* const matrix_4gl =
     "procedure matrix\n"
     "parameters n pic 9(4)\n"
