@@ -84,6 +84,21 @@
 // On the quiet machine (load 1.6-1.8), five runs of the Release build with every change merged:
 // sum 1.03-1.30x, calls 1.08-1.49x, matrix 0.94-1.10x. With fewer instructions a pass than
 // lua5.4, the sum and the matrix still take more cycles a pass.
+// Where the sum's cycles went (a profile by timer samples, the machine code and callgrind): the
+// remainder i % 3 was a 64-bit hardware divide each pass, a quarter of the loop's samples; it is
+// now a multiply by the divisor's reciprocal made at load (engine/const_divisor.h), in
+// conditions, sums and the whole-number programs alike. The counter went through the data area
+// each pass, stored by the step and read back and converted by the condition, the sum and the
+// next step: a FOR whose body is only conditions and stores that cannot reach its counter (no
+// call, loop, jump, statement marker or general operation, no join copies) keeps the value its
+// step stored for the body's reads of the counter and for the next step, and its bound too when
+// no store reaches that; every store still reaches the data area. Branches (cachegrind's model):
+// 0.7 mispredicted a pass, all of them the i % 3 condition, none of the dispatch's indirect ones;
+// the six-byte fields are stored and read back in the same two pieces, so their loads are
+// forwarded. callgrind per pass 130 -> 122 (lua5.4 136). Wall, Release build at load 10: medians
+// of 15 whole runs in turn, tvxrun 88.5 ms -> 67.2 ms against lua5.4's 75.4 ms (1.17x -> 0.89x);
+// this benchmark, nine runs of main's tvxrun and of this one in turn, 1.03-1.62x (median 1.18) ->
+// 0.78-1.26x (median 0.93).
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
