@@ -36,6 +36,23 @@
 // Best of five at a load of 50 to 75: next 0.40 (wall) / 0.46 (processor time). What is left is
 // spread thinly: the column calls and their conversions into the row buffer (about 600), the
 // row buffer into the record (about 260), the object layer and the driver's read (about 600).
+// Then a read on in a scan's direction took its row from SQLite straight into the record: a plan
+// made once per table gives each column its place and form in the record (text blank- or
+// NUL-padded, numbers as the binary field's integer), the row id alone is written into the row
+// buffer, and the rest of the row buffer's row only when something asks for it (a rewrite, the
+// before image, a turn, a keyed or locked read, any other call of the driver, or a write that sets
+// the query's rows aside); a row with a null or a value the plan's forms do not take exactly as
+// the row buffer's conversion would goes the old way. Instructions per row read (callgrind,
+// 100,000 rows, Release): 3116 before, 2950 after (the raw side 1736: 0.557 before, 0.588 after).
+// Wall, six alternating runs of the old and the new build (best of five scans each): at a load
+// of 17 to 21, next 0.65 0.53 0.60 0.48 0.61 0.59 before (median 0.60), 0.62 0.72 0.59 0.59 0.58
+// 0.60 after (median 0.60); at a load of 9 to 16, 0.56 0.52 0.56 0.58 0.59 0.61 before (median
+// 0.57), 0.57 0.51 0.63 0.54 0.58 0.55 after (median 0.56): the 5% fewer instructions are within
+// the noise of the shared machine, and wall time follows instructions here (both sides run
+// about 11 instructions a nanosecond), so 0.7 needs about 2480 a row. The rest is the object
+// layer and the driver's bookkeeping of a read (about 700 instructions in some twenty calls),
+// SQLite's own calls for four columns (about 250) and its step, which costs about 180 more for
+// the driver's select than for the raw one (the row id column and the key condition).
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"

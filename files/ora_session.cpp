@@ -209,6 +209,30 @@ int ora_fetch(int c, const ora_bind_desc*, int* out_rows, int rows) {
     return 0;
 }
 
+int ora_plan_direct(int c, std::vector<db_direct> plan) {
+    cursor_slot* s = slot_of(c);
+    if (!s) return fail(1001);
+    if (int e = s->cursor.plan_direct(std::move(plan))) return fail(e);
+    return 0;
+}
+
+bool ora_direct_capable(int c) {
+    cursor_slot* s = slot_of(c);
+    return s && s->cursor.direct_capable();
+}
+
+int ora_fetch_direct(int c, unsigned char* buf, bool* done) {
+    *done = false;
+    cursor_slot* s = slot_of(c);
+    if (!s) return fail(1001);
+    if (int e = s->cursor.fetch_direct(buf, *done)) return fail(e);
+    return 0;
+}
+
+void ora_complete_row(int c) {
+    if (cursor_slot* s = slot_of(c)) s->cursor.complete_row();
+}
+
 long ora_rows_processed(int c) {
     cursor_slot* s = slot_of(c);
     return s ? s->cursor.rows_processed() : 0;

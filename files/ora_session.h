@@ -4,8 +4,10 @@
 #pragma once
 
 #include "files/ora_bind.h"
+#include "platform/db/db.h"
 
 #include <string>
+#include <vector>
 
 constexpr int ORA_CURSORS = 250;
 
@@ -35,6 +37,14 @@ int ora_execute(int cursor, const ora_bind_desc* binds, int rows, int offset);
 int ora_exec_fetch(int cursor, const ora_bind_desc* in, int n_in, const ora_bind_desc* out,
                    int n_out, int* out_rows, int rows);
 int ora_fetch(int cursor, const ora_bind_desc* binds, int* out_rows, int rows);
+// One row straight into a record: the plan of where and how each output column but the row
+// id goes (kept until the next parse), whether the session's engine has such a fetch,
+// and the fetch (0 or -1 as ora_fetch of one row). With *done set every planned column is in
+// buf and the defined row waits for ora_complete_row; with it clear the defines hold the row.
+int ora_plan_direct(int cursor, std::vector<db_direct> plan);
+bool ora_direct_capable(int cursor);
+int ora_fetch_direct(int cursor, unsigned char* buf, bool* done);
+void ora_complete_row(int cursor);
 // Rows fetched since the cursor's execute, or rows changed by it (also up to a failing array row).
 long ora_rows_processed(int cursor);
 int ora_run(int cursor, const char* statement, const ora_bind_desc* in, int n_in,

@@ -51,6 +51,7 @@ rdbms_cursor* rdbms_cursor_new(rdbms_slot& s, int kind, int bits, int parts) {
 
 void rdbms_cursor_free(rdbms_slot& s, rdbms_cursor* c) {
     int keep_iserrno = iserrno, keep_errno = errno;
+    if (c->cursor == s.lazy_cursor) s.lazy_cursor = -1;
     if (c->kind == RDBMS_KIND_ROWID) {
         if ((c->bits & RS_ROWID_LOCKED) == (s.flags & RS_ROWID_LOCKED)) s.flags &= ~RS_ROWID_ACTIVE;
         if (c->bits & RS_ROWID_LOCKED) s.flags &= ~(RS_ROWID_LOCKED | RS_ROW_LOCK);

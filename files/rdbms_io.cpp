@@ -140,6 +140,8 @@ int perform(int op, int flags, int handle, void* buffer, int length, int key_no,
     auto* rec = static_cast<unsigned char*>(buffer);
     const char* path = static_cast<const char*>(buffer);
     int mode = flags & (IOF_MODES | IOF_LOCK | 0xF000000);
+    // anything but a read may use the row buffer's rows read straight into a record
+    if (op != IO_READ) rdbms_complete_rows();
     switch (op) {
     case IO_OPEN: return open_table(flags, path, desc);
     case IO_CLOSE: return rdbms_close(handle, desc);

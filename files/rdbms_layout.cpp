@@ -2,6 +2,7 @@
 // buffer with its binds, record and row conversions, and the growth of the row array.
 #include "files/desc.h"
 #include "files/desc_base.h"
+#include "files/ora_session.h"
 #include "files/ora_types.h"
 #include "files/rdbms_slot.h"
 #include "foundation/expr_stack.h"
@@ -125,6 +126,38 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
             }
             s.keys.push_back(key);
         }
+        // the plan of reads straight into the record, where every field column has one
+        s.direct.clear();
+        bool direct = s.descs.empty();
+        for (size_t i = 0; direct && i < s.cols.size(); ++i) {
+            const rdbms_col& c = s.cols[i];
+            db_direct d;
+            d.pos = static_cast<int>(i) + 1;
+            d.offset = c.rec_off;
+            d.is_signed = fld_is_signed(c.size);
+            int digits = fld_integers(c.size) + fld_decimals(c.size);
+            int bytes = digits <= 4 ? 2 : digits <= 8 ? 4 : digits <= 13 ? 6 : 8;
+            bool binary = (c.size & FLD_NUMBER) == FLD_BINARY && fld_size_bytes(c.size) == bytes;
+            if (c.bind.type == ORA_NUMBER && binary) {
+                d.kind = DBD_SCALED;
+                d.size = bytes;
+                d.scale = fld_decimals(c.size);
+            } else if (c.bind.type == ORA_INTEGER && binary && fld_decimals(c.size) == 0) {
+                d.kind = DBD_INTEGER;
+                d.size = bytes;
+                d.digits = fld_integers(c.size);
+            } else if (c.bind.type == ORA_VARCHAR && !fld_is_number(c.size)) {
+                // as ora_varchar_to_text stores it
+                d.kind = DBD_TEXT;
+                d.size = c.size;
+                d.trim = c.type == 'S' ? ' ' : '\0';
+                d.pad = c.type == 'S' ? '\0' : ' ';
+            } else {
+                direct = false;
+            }
+            s.direct.push_back(d);
+        }
+        if (!direct) s.direct.clear();
         data = align_up(data, 4);
         s.rowid_at = data;
         s.col_count = static_cast<int>(s.cols.size() + s.descs.size()) +
@@ -189,8 +222,23 @@ void rdbms_row_to_record(rdbms_slot& s, unsigned char* record, int r) {
     }
 }
 
+bool rdbms_lazy_rows = false;
+
+void rdbms_complete_row(rdbms_slot& s) {
+    if (s.lazy_cursor < 0) return;
+    ora_complete_row(s.lazy_cursor);
+    s.lazy_cursor = -1;
+}
+
+void rdbms_complete_rows() {
+    if (!rdbms_lazy_rows) return;
+    for (auto& s : rdbms_slots) rdbms_complete_row(s);
+    rdbms_lazy_rows = false;
+}
+
 void rdbms_array_grow(rdbms_slot& s) {
     if (s.array_size >= rdbms_array_max || s.row_len <= 0) return;
+    rdbms_complete_row(s);  // while the row buffer its defines point at is there
     int n = s.array_size < 10 ? 10 : s.array_size * 2;
     if (n > rdbms_array_max) n = rdbms_array_max;
     if (n * s.row_len > 32000) {

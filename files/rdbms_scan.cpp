@@ -244,6 +244,7 @@ int key_check_passthru(const unsigned char*, int key_no) { return key_no; }
 int rdbms_start(int h, int mode, const unsigned char* record, int key_no, unsigned char* desc,
                 int source, int step) {
     rdbms_slot& s = rdbms_slots[h];
+    rdbms_complete_row(s);
     int value_row = s.cur_row;
     s.flags &= ~(RS_WAITING | RS_BACKWARD);
     s.rows_in_buf = 0;
@@ -355,9 +356,22 @@ int rdbms_start(int h, int mode, const unsigned char* record, int key_no, unsign
 
 int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char* desc, int copy) {
     rdbms_slot& s = rdbms_slots[h];
+    bool moving = mode & (IOF_NEXT | IOF_PREV);
+    // a read on in the scan's direction reads the next row straight into the record where it
+    // can; any other read may use the row buffer's current row
+    bool direct = moving && copy && record && !(mode & (IOF_LOCK | IOF_CURRENT)) &&
+                  !s.direct.empty() && ((mode & IOF_PREV) != 0) == ((s.flags & RS_BACKWARD) != 0) &&
+                  !(s.flags & RS_NO_PROBE);
+    if (direct && s.lazy_cursor >= 0 && !(s.flags & (RS_ROW_LOCK | RS_WAITING)) &&
+        key_no == s.cur_key) {
+        // the row before came straight into the record: what follows reads the next
+        std::memset(pos_block, 0, sizeof pos_block);
+        s.flags &= ~RS_CURRENT;
+        goto read_on;
+    }
+    if (!direct) rdbms_complete_row(s);
     if (!(mode & IOF_CURRENT) && (s.flags & RS_ROW_LOCK)) rdbms_release(h);
     std::memset(pos_block, 0, sizeof pos_block);
-    bool moving = mode & (IOF_NEXT | IOF_PREV);
     if (moving) {
         bool back = mode & IOF_PREV;
         bool unconfirmed = s.flags & RS_NO_PROBE;
@@ -391,7 +405,9 @@ int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char
         if (!(s.flags & RS_CURRENT)) return fail(ISE_NO_CURRENT);
         if (read_rowid(h, (mode & IOF_LOCK) != 0) != 0) return -1;
     }
+read_on:
     // the answer: a waiting row, or the next row of the buffer, fetching and widening as needed
+    bool in_record = false;
     while (!(s.flags & RS_WAITING)) {
         if (mode & IOF_CURRENT) break;
         s.cur_row += 1;
@@ -400,11 +416,30 @@ int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char
         if (!c) return fail(ISE_NO_CURRENT);
         s.rows_in_buf = s.cur_row = 0;
         c->demand = std::max(c->demand, c->fetched);
-        int n = fetch_count(s, *c);
+        // (a read straight into the record fetches one row: the array need not grow for it)
+        int n = direct && c->direct == 1 ? 1 : fetch_count(s, *c);
         int err = 0, got = 0;
         if ((c->bits & RC_REBIND) && define_rows(s, *c) != 0) err = iserrno;
         else if (!(c->bits & RC_ACTIVE)) err = ISE_END;
-        else if (ora_fetch(c->cursor, nullptr, &got, n) != 0) {
+        else if (direct && c->direct == 0)
+            c->direct = ora_direct_capable(c->cursor) && ora_plan_direct(c->cursor, s.direct) == 0
+                            ? 1
+                            : -1;
+        if (err) {
+        } else if (direct && c->direct == 1) {
+            s.lazy_cursor = -1;  // row 0 is the fetched row from here
+            if (ora_fetch_direct(c->cursor, record, &in_record) != 0) {
+                err = iserrno;
+                in_record = false;
+                cancel(c);
+            } else {
+                got = 1;
+                if (in_record) {
+                    s.lazy_cursor = c->cursor;
+                    rdbms_lazy_rows = true;
+                }
+            }
+        } else if (ora_fetch(c->cursor, nullptr, &got, n) != 0) {
             err = iserrno;
             cancel(c);
         }
@@ -437,7 +472,7 @@ int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char
     if ((mode & IOF_LOCK) && !(mode & IOF_CURRENT) && !(s.flags & RS_TABLE_LOCK))
         return rdbms_read(h, IOF_CURRENT | IOF_LOCK, record, key_no, desc, 1);
     s.flags &= ~RS_UNTOUCHED;
-    if (copy && record) rdbms_row_to_record(s, record, s.cur_row);
+    if (copy && record && !in_record) rdbms_row_to_record(s, record, s.cur_row);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "files/ora_bind.h"
 #include "files/sql_build.h"
+#include "platform/db/db.h"
 
 #include <cstdint>
 #include <list>
@@ -51,6 +52,7 @@ struct rdbms_cursor {
     int demand = 0;    // rows to ask for at the next fetch
     int fetched = 0;   // rows fetched for the current result
     int bound_row = -1;  // select by row id: the row its binds point at
+    int direct = 0;    // reads straight into the record: 0 not yet asked, 1 planned, -1 not
 };
 
 // One column of the row: a field occurrence or a descending-key column.
@@ -104,6 +106,11 @@ struct rdbms_slot {
     int array_size = 1;
     int rows_in_buf = 0;
     int cur_row = 0;
+    // Reads straight into the record: where and how each field column goes (empty when some
+    // column needs the row buffer's conversion), and the session cursor whose current row
+    // (row 0) is still to be written into the row buffer (-1: none).
+    std::vector<db_direct> direct;
+    int lazy_cursor = -1;
 
     unsigned char* row(int r) { return rows.data() + static_cast<size_t>(r) * row_len; }
     char* rowid(int r) { return reinterpret_cast<char*>(row(r) + rowid_at); }
@@ -175,6 +182,10 @@ int key_check_passthru(const unsigned char* desc, int key_no);
 // Row conversions between a record and row r.
 void rdbms_record_to_row(rdbms_slot& s, const unsigned char* record, int r);
 void rdbms_row_to_record(rdbms_slot& s, unsigned char* record, int r);
+// Writes into the row buffer a row read straight into the record (every slot's: all).
+void rdbms_complete_row(rdbms_slot& s);
+void rdbms_complete_rows();
+extern bool rdbms_lazy_rows;  // a row so read since the last rdbms_complete_rows
 
 // Descriptor walking (offsets from the operations-table base).
 uint32_t rdbms_key_def(const unsigned char* desc, int key_no);

@@ -23,6 +23,7 @@ struct db_cursor_state {
     db_prepared prep;
     std::map<std::string, db_bind> binds;
     std::vector<db_define> defines;  // in column order
+    std::vector<db_direct> plan;     // columns fetch_direct writes straight into its buffer
     std::unique_ptr<db_result> result;
     std::vector<db_value> values;  // the bound values of the row being run, kept for reuse
     db_row row;                    // the row being fetched, kept for reuse
@@ -339,6 +340,7 @@ int db_cursor::parse(std::string_view statement) {
     s.prepared = false;
     s.binds.clear();
     s.defines.clear();
+    s.plan.clear();
     s.rows = 0;
     return s.rc = 0;
 }
@@ -355,6 +357,7 @@ int db_cursor::define(int pos, void* addr, int size, int type, int16_t* ind, int
     auto& s = *st_;
     if (!s.parsed) return s.rc = DBE_FETCH_SEQUENCE;
     db_define d{static_cast<unsigned char*>(addr), size, type, step, ind_step, ind, pos};
+    if (s.result) s.result->forget();
     auto it = std::lower_bound(s.defines.begin(), s.defines.end(), pos,
                                [](const db_define& x, int p) { return x.pos < p; });
     if (it != s.defines.end() && it->pos == pos)
@@ -414,6 +417,36 @@ int db_cursor::fetch(int rows) {
         ++s.rows;
     }
     return s.rc = 0;
+}
+
+int db_cursor::plan_direct(std::vector<db_direct> plan) {
+    auto& s = *st_;
+    if (!s.parsed) return s.rc = DBE_FETCH_SEQUENCE;
+    s.plan = std::move(plan);
+    if (s.result) s.result->forget();
+    return s.rc = 0;
+}
+
+bool db_cursor::direct_capable() const { return st_->conn && st_->conn->direct_results(); }
+
+int db_cursor::fetch_direct(unsigned char* buf, bool& done) {
+    auto& s = *st_;
+    done = false;
+    if (s.ended) return s.rc = DBE_NO_DATA;
+    if (!s.result) return s.rc = DBE_FETCH_SEQUENCE;
+    int e = s.result->next_direct(s.defines, s.plan, buf, s.row, done);
+    if (e == DBE_NO_DATA) {
+        s.result.reset();
+        s.ended = true;
+        return s.rc = DBE_NO_DATA;
+    }
+    if (e) return s.rc = e;
+    ++s.rows;
+    return s.rc = 0;
+}
+
+void db_cursor::complete_row() {
+    if (st_->result) st_->result->complete();
 }
 
 int db_cursor::exec_fetch(int rows) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // External data types of bound and defined values.
 enum : int {
@@ -63,6 +64,28 @@ db_options db_site_options(const std::string& install_root);
 
 struct db_conn;
 struct db_cursor_state;
+
+// A column of a fetched row written straight into a caller's buffer, in the form the caller
+// would otherwise make from the column's define (see db_cursor::fetch_direct).
+enum : int {
+    DBD_TEXT = 1,    // text or bytes: the first size bytes, trailing trim bytes dropped, then pad
+    DBD_SCALED = 2,  // number, for a DBT_NUMBER define: the parts +-m x 10^k it would hold, as
+                     // m x 10^(k + scale) in a big-endian integer of size bytes (two's
+                     // complement when signed and negative, else the magnitude), where
+                     // 0 <= k + scale <= 15 and m is below 2^50 / 10^(k + scale)
+    DBD_INTEGER = 3, // integer, for a DBT_INTEGER define: below 10^digits in magnitude (and not
+                     // negative unless signed), as a big-endian integer of size bytes
+};
+struct db_direct {
+    int pos = 0;     // the output column, from 1
+    int offset = 0;  // where its value goes in the buffer
+    int kind = 0;    // DBD_*
+    int size = 0;    // bytes it takes there
+    int scale = 0;   // DBD_SCALED: decimal places
+    int digits = 0;  // DBD_INTEGER: the bound's digits
+    bool is_signed = false;
+    unsigned char trim = ' ', pad = ' ';  // DBD_TEXT
+};
 
 class db_cursor;
 
@@ -125,6 +148,19 @@ public:
     int fetch(int rows);                        // the next rows rows; 1403 at the end
 
     long rows_processed() const;  // rows fetched since execute, or rows changed
+
+    // Fetching one row straight into a caller's buffer: plan names, for every output column
+    // but row ids, where and in which form its value goes (kept until the next parse). Each
+    // fetch_direct fetches one row as fetch(1) does, except that with done set the planned
+    // columns went into buf and the defines of row 0 are written only when complete_row()
+    // asks or before the query's rows are set aside; with done clear the defines hold the row
+    // (a null, or a value the plan's form does not take as the define would) and buf may hold
+    // some of it. Answers as fetch does; false from direct_capable() when the session's
+    // engine has no such way (fetch_direct then always answers with done clear).
+    int plan_direct(std::vector<db_direct> plan);
+    bool direct_capable() const;
+    int fetch_direct(unsigned char* buf, bool& done);
+    void complete_row();  // writes the defines of a row fetch_direct left unwritten
     int rc() const;               // result of the last call
 
 private:

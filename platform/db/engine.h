@@ -62,6 +62,18 @@ struct db_result {
         }
         return 0;
     }
+    // The next row as next_into writes it, but with the plan's columns straight into buf and
+    // the defines left for complete(): done set when that was so (see db_cursor::fetch_direct).
+    // Results without such a way answer through next_into, with done clear.
+    virtual int next_direct(const std::vector<db_define>& defs, const std::vector<db_direct>&,
+                            unsigned char*, db_row& scratch, bool& done) {
+        done = false;
+        return next_into(defs, 0, scratch);
+    }
+    // Writes the defines next_direct left unwritten (nothing when none are); forget drops
+    // them (the defines were replaced).
+    virtual void complete() {}
+    virtual void forget() {}
 };
 
 // One log-on to an engine.
@@ -76,6 +88,8 @@ struct db_conn {
     virtual int commit() = 0;
     virtual int rollback() = 0;
     std::string message;  // engine text of the last error
+    // Whether its results read rows straight into a buffer (db_result::next_direct).
+    virtual bool direct_results() const { return false; }
     // Rows the caller fetches right after the next run (0: none or not known), so that an
     // engine may bring them with the execute.
     int fetch_hint = 0;

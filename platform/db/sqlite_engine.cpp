@@ -271,6 +271,33 @@ struct sqlite_result : db_result {
     int step(db_row& row);
     int next(db_row& row) override;
     int next_into(const std::vector<db_define>& defs, int r, db_row& scratch) override;
+    // Straight into a buffer: the plan checked once against the defines, the row's defines
+    // left for complete() (lazy points at them while they wait).
+    struct plan_step {
+        int col = 0;     // the column, from 0
+        int kind = 0;    // DBD_*
+        int offset = 0, size = 0, scale = 0;
+        bool is_signed = false;
+        unsigned char trim = 0, pad = 0;
+        int room = 0;          // DBD_TEXT: the define's room; DBD_SCALED: its VARNUM room
+        uint64_t bound = 0;    // DBD_SCALED: from here a VARNUM may not fit the room;
+                               // DBD_INTEGER: 10^digits
+    };
+    std::vector<plan_step> steps;
+    std::vector<int> eager;  // defines written at every row: the row ids
+    bool plan_ok = false, planned = false;
+    int columns = 0;  // of the statement, when planned
+    const std::vector<db_define>* lazy = nullptr;
+    int next_direct(const std::vector<db_define>& defs, const std::vector<db_direct>& plan,
+                    unsigned char* buf, db_row& scratch, bool& done) override;
+    void complete() override;
+    void forget() override {
+        lazy = nullptr;
+        planned = false;
+    }
+    void check_plan(const std::vector<db_define>& defs, const std::vector<db_direct>& plan, int n);
+    bool put_direct(const plan_step& ps, unsigned char* buf);
+    int put(const db_define& d, int r, int n, db_value& v);
     void drain();
     void finish();
     // Steps the statement: 0 with a row to read, else DBE_NO_DATA or the error (the result finished).
@@ -350,6 +377,7 @@ struct sqlite_conn : db_conn {
     }
 
     db_prepared prepare(std::string_view sql) override { return sqlite_rewrite(sql); }
+    bool direct_results() const override { return true; }
 
     int run(const db_prepared& p, const std::vector<db_value>& values,
             std::unique_ptr<db_result>& result, long& changes) override {
@@ -435,6 +463,7 @@ sqlite_result::sqlite_result(sqlite_conn* c, sqlite3_stmt* s, const db_prepared&
 sqlite_result::~sqlite_result() { finish(); }
 
 void sqlite_result::finish() {
+    lazy = nullptr;
     if (!st) return;
     conn->give_back(st);
     st = nullptr;
@@ -450,6 +479,7 @@ int sqlite_result::advance() {
 }
 
 int sqlite_result::step(db_row& row) {
+    lazy = nullptr;
     if (int e = advance()) return e;
     int n = sqlite3_column_count(st);
     row.resize(n);
@@ -466,14 +496,9 @@ int sqlite_result::step(db_row& row) {
 
 // The common pairs of column and define go straight from SQLite's value into the define; the
 // rest through a db_value.
-int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& scratch) {
-    if (!rows.empty() || pending || !st) return db_result::next_into(defs, r, scratch);
-    if (int e = advance()) return e;
-    int n = sqlite3_column_count(st);
+int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
     const int ids = static_cast<int>(rowid_of.size());
-    if (scratch.empty()) scratch.resize(1);
-    db_value& v = scratch[0];
-    for (const db_define& d : defs) {
+    {
         int i = d.pos - 1;
         if (i < 0 || i >= n) return 1007;
         unsigned char* p = d.addr + static_cast<long>(r) * d.step;
@@ -498,7 +523,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                 }
                 if (m) p[k - 1] = static_cast<unsigned char>('0' + m);
                 if (ind) *ind = 0;
-                continue;
+                return 0;
             }
         }
         if (rowid && (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
@@ -506,14 +531,14 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
             char* end = b + sizeof b;
             char* t = rowid_text(sqlite3_column_int64(st, i), end);
             db_text_out(d, p, ind, t, static_cast<size_t>(end - t));
-            continue;
+            return 0;
         }
         if (!rowid) {
             sqlite3_value* c = sqlite3_column_value(st, i);
             int type = sqlite3_value_type(c);
             if (type == SQLITE_NULL) {
                 if (ind) *ind = -1;
-                continue;
+                return 0;
             }
             // a value that surely fits the define is made in place (copying it from a
             // buffer just written byte by byte would stall on the wide loads of the copy)
@@ -527,7 +552,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                     std::memcpy(p, tmp, tmp[0] + 1);
                 }
                 if (ind) *ind = 0;
-                continue;
+                return 0;
             }
             if (type == SQLITE_FLOAT && d.type == DBT_VARNUM) {
                 unsigned char tmp[24];
@@ -538,7 +563,7 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                         std::memcpy(p, tmp, tmp[0] + 1);
                     }
                     if (ind) *ind = 0;
-                    continue;
+                    return 0;
                 }
             }
             if (d.type == DBT_NUMBER && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
@@ -574,23 +599,266 @@ int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& 
                         return DBE_TOO_LARGE;
                     number_put_parts(p, m, k, neg);
                     if (ind) *ind = 0;
-                    continue;
+                    return 0;
                 }
             }
             if ((type == SQLITE_TEXT || type == SQLITE_BLOB) &&
                 (d.type == DBT_TEXT || d.type == DBT_VARCHAR)) {
                 const void* b = sqlite3_value_blob(c);
                 db_text_out(d, p, ind, b, static_cast<size_t>(sqlite3_value_bytes(c)));
-                continue;
+                return 0;
             }
         }
         if (rowid)
             rowid_value(sqlite3_column_int64(st, i), v);
         else
             column_value(st, i, v);
-        if (int e = db_value_out(d, r, v)) return e;
+        return db_value_out(d, r, v);
     }
+}
+
+int sqlite_result::next_into(const std::vector<db_define>& defs, int r, db_row& scratch) {
+    if (!rows.empty() || pending || !st) return db_result::next_into(defs, r, scratch);
+    lazy = nullptr;
+    if (int e = advance()) return e;
+    int n = sqlite3_column_count(st);
+    if (scratch.empty()) scratch.resize(1);
+    for (const db_define& d : defs)
+        if (int e = put(d, r, n, scratch[0])) return e;
     return 0;
+}
+
+void sqlite_result::check_plan(const std::vector<db_define>& defs,
+                               const std::vector<db_direct>& plan, int n) {
+    planned = true;
+    plan_ok = !plan.empty();
+    steps.assign(plan.size(), plan_step{});
+    eager.clear();
+    const int ids = static_cast<int>(rowid_of.size());
+    for (size_t j = 0; j < defs.size(); ++j) {
+        const db_define& d = defs[j];
+        int i = d.pos - 1;
+        if (i < 0 || i >= n) plan_ok = false;
+        if (i >= 0 && i < ids && rowid_of[i]) {
+            eager.push_back(static_cast<int>(j));
+            continue;
+        }
+        // every other define has its column in the plan, in the form its type makes
+        const db_direct* p = nullptr;
+        size_t k = 0;
+        for (; k < plan.size() && !p; ++k)
+            if (plan[k].pos == d.pos) p = &plan[k];
+        if (!p || d.addr == nullptr) {
+            plan_ok = false;
+            continue;
+        }
+        plan_step& ps = steps[k - 1];
+        ps.col = p->pos - 1;
+        ps.kind = p->kind;
+        ps.offset = p->offset;
+        ps.size = p->size;
+        ps.scale = p->scale;
+        ps.is_signed = p->is_signed;
+        ps.trim = p->trim;
+        ps.pad = p->pad;
+        switch (p->kind) {
+        case DBD_TEXT:
+            if (d.type != DBT_VARCHAR || d.size < 2 || p->size < 0) plan_ok = false;
+            ps.room = d.size - 2;
+            break;
+        case DBD_SCALED:
+            if (d.type != DBT_NUMBER || p->scale < 0 || p->scale > 15 ||
+                (p->size != 2 && p->size != 4 && p->size != 6 && p->size != 8))
+                plan_ok = false;
+            ps.room = d.size - NUMBER_FORM_BYTES;
+            {
+                // below 10^(2 x (room - 4)) every VARNUM fits the room
+                int sure = 2 * (ps.room - 4);
+                ps.bound = sure < 0 ? 0 : sure < 20 ? pow10_u64(sure) : UINT64_MAX;
+            }
+            break;
+        case DBD_INTEGER:
+            if (d.type != DBT_INTEGER || (d.size != 2 && d.size != 4) || (p->size != 2 && p->size != 4) ||
+                p->digits < 1 || p->digits > (p->size == 2 ? 4 : 9) || p->digits > (d.size == 2 ? 4 : 9))
+                plan_ok = false;
+            ps.bound = pow10_u64(p->digits < 1 ? 1 : p->digits > 9 ? 9 : p->digits);
+            break;
+        default: plan_ok = false; break;
+        }
+    }
+    for (const db_direct& p : plan) {
+        bool found = false;
+        for (const db_define& d : defs) found = found || d.pos == p.pos;
+        if (!found || p.pos < 1 || p.pos > n) plan_ok = false;
+    }
+}
+
+// Big-endian, the low-order size bytes of u.
+static inline void put_be(unsigned char* out, uint64_t u, int size) {
+    uint64_t be = __builtin_bswap64(u);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&be);
+    switch (size) {
+    case 8: std::memcpy(out, b, 8); break;
+    case 6: std::memcpy(out, b + 2, 6); break;
+    case 4: std::memcpy(out, b + 4, 4); break;
+    default: std::memcpy(out, b + 6, 2); break;
+    }
+}
+
+inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
+    sqlite3_value* c = sqlite3_column_value(st, p.col);
+    int type = sqlite3_value_type(c);
+    unsigned char* out = buf + p.offset;
+    switch (p.kind) {
+    case DBD_TEXT: {
+        if (type != SQLITE_TEXT && type != SQLITE_BLOB) return false;
+        const void* b = sqlite3_value_blob(c);
+        size_t len = static_cast<size_t>(sqlite3_value_bytes(c));
+        size_t size = static_cast<size_t>(p.size);
+        size_t n = len < static_cast<size_t>(p.room) ? len : static_cast<size_t>(p.room);
+        if (n > size) n = size;
+        if (n) std::memcpy(out, b, n);
+        while (n > 0 && out[n - 1] == p.trim) --n;
+        std::memset(out + n, p.pad, size - n);
+        return true;
+    }
+    case DBD_SCALED: {
+        // the parts the DBT_NUMBER define would hold
+        uint64_t m;
+        int k;
+        bool neg;
+        if (type == SQLITE_INTEGER) {
+            int64_t x = sqlite3_value_int64(c);
+            neg = x < 0;
+            m = neg ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+            k = 0;
+            if (m >= 1000000000000000000ULL) return false;
+        } else if (type == SQLITE_FLOAT) {
+            double x = sqlite3_value_double(c);
+            if (!real15_scaled(x, m, k)) return false;
+            neg = x < 0 && m != 0;
+            k = -k;
+        } else {
+            return false;
+        }
+        if (m == 0) {
+            k = 0;
+        } else {
+            while (m % 10 == 0) {
+                m /= 10;
+                ++k;
+            }
+        }
+        if (m >= p.bound && varnum_parts_bytes(m, k, neg) > p.room)
+            return false;  // the define answers that it is too large
+        int shift = k + p.scale;
+        // 2^50 / 10^shift, and the powers of ten
+        static constexpr uint64_t limits[16] = {
+            1125899906842624ULL, 112589990684262ULL, 11258999068426ULL, 1125899906842ULL,
+            112589990684ULL,     11258999068ULL,     1125899906ULL,     112589990ULL,
+            11258999ULL,         1125899ULL,         112589ULL,         11258ULL,
+            1125ULL,             112ULL,             11ULL,             1ULL};
+        static constexpr uint64_t tens[16] = {
+            1ULL,           10ULL,           100ULL,           1000ULL,
+            10000ULL,       100000ULL,       1000000ULL,       10000000ULL,
+            100000000ULL,   1000000000ULL,   10000000000ULL,   100000000000ULL,
+            1000000000000ULL, 10000000000000ULL, 100000000000000ULL, 1000000000000000ULL};
+        if (shift < 0 || shift > 15 || m >= limits[shift]) return false;
+        uint64_t u = m * tens[shift];
+        if (neg && u && p.is_signed) u = ~u + 1;
+        put_be(out, u, p.size);
+        return true;
+    }
+    case DBD_INTEGER: {
+        if (type != SQLITE_INTEGER) return false;
+        int64_t x = sqlite3_value_int64(c);
+        if (x < 0 && !p.is_signed) return false;
+        uint64_t a = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+        if (a >= p.bound) return false;
+        put_be(out, static_cast<uint64_t>(x), p.size);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+int sqlite_result::next_direct(const std::vector<db_define>& defs,
+                               const std::vector<db_direct>& plan, unsigned char* buf,
+                               db_row& scratch, bool& done) {
+    done = false;
+    if (!rows.empty() || pending || !st) return db_result::next_into(defs, 0, scratch);
+    lazy = nullptr;
+    if (int e = advance()) return e;
+    if (!planned) {
+        columns = sqlite3_column_count(st);
+        check_plan(defs, plan, columns);
+    }
+    if (scratch.empty()) scratch.resize(1);
+    if (plan_ok) {
+        const plan_step* p = steps.data();
+        const plan_step* end = p + steps.size();
+        while (p < end && put_direct(*p, buf)) ++p;
+        if (p == end) {
+            for (int j : eager) {
+                const db_define& d = defs[j];
+                if (d.type == DBT_TEXT && d.size == 18) {
+                    // printed in place: 18 digits, zero-padded (the common case of a row id)
+                    int64_t id = sqlite3_value_int64(sqlite3_column_value(st, d.pos - 1));
+                    if (id >= 0 && id < 1000000000000000000LL) {
+                        static constexpr char pairs[] =
+                            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                            "8081828384858687888990919293949596979899";
+                        uint64_t m = static_cast<uint64_t>(id);
+                        unsigned char* t = d.addr;
+                        std::memcpy(t, "000000000000000000", 18);
+                        if (m < 100000000) {
+                            // the last eight digits at their places, leading zeros and all
+                            uint32_t hi = static_cast<uint32_t>(m) / 10000,
+                                     lo = static_cast<uint32_t>(m) % 10000;
+                            std::memcpy(t + 10, pairs + 2 * (hi / 100), 2);
+                            std::memcpy(t + 12, pairs + 2 * (hi % 100), 2);
+                            std::memcpy(t + 14, pairs + 2 * (lo / 100), 2);
+                            std::memcpy(t + 16, pairs + 2 * (lo % 100), 2);
+                        } else {
+                            int k = 18;
+                            for (; m >= 10; m /= 100) {
+                                k -= 2;
+                                std::memcpy(t + k, pairs + 2 * (m % 100), 2);
+                            }
+                            if (m) t[k - 1] = static_cast<unsigned char>('0' + m);
+                        }
+                        if (d.ind) *d.ind = 0;
+                        continue;
+                    }
+                }
+                if (int e = put(d, 0, columns, scratch[0])) return e;
+            }
+            lazy = &defs;
+            done = true;
+            return 0;
+        }
+    }
+    int n = sqlite3_column_count(st);
+    for (const db_define& d : defs)
+        if (int e = put(d, 0, n, scratch[0])) return e;
+    return 0;
+}
+
+void sqlite_result::complete() {
+    if (!lazy || !st) return;
+    const std::vector<db_define>& defs = *lazy;
+    lazy = nullptr;
+    int n = sqlite3_column_count(st);
+    db_value v;
+    size_t e = 0;
+    for (size_t j = 0; j < defs.size(); ++j) {
+        if (e < eager.size() && eager[e] == static_cast<int>(j)) {
+            ++e;
+            continue;
+        }
+        put(defs[j], 0, n, v);  // checked when the row was fetched
+    }
 }
 
 int sqlite_result::next(db_row& row) {
@@ -601,6 +869,7 @@ int sqlite_result::next(db_row& row) {
 }
 
 void sqlite_result::drain() {
+    complete();
     db_row row;
     while (st) {
         int e = step(row);
