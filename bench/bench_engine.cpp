@@ -84,6 +84,21 @@
 // On the quiet machine (load 1.6-1.8), five runs of the Release build with every change merged:
 // sum 1.03-1.30x, calls 1.08-1.49x, matrix 0.94-1.10x. With fewer instructions a pass than
 // lua5.4, the sum and the matrix still take more cycles a pass.
+// Where the sum's cycles went (a profile by timer samples, the machine code and callgrind): the
+// remainder i % 3 was a 64-bit hardware divide each pass, a quarter of the loop's samples; it is
+// now a multiply by the divisor's reciprocal made at load (engine/const_divisor.h), in
+// conditions, sums and the whole-number programs alike. The counter went through the data area
+// each pass, stored by the step and read back and converted by the condition, the sum and the
+// next step: a FOR whose body is only conditions and stores that cannot reach its counter (no
+// call, loop, jump, statement marker or general operation, no join copies) keeps the value its
+// step stored for the body's reads of the counter and for the next step, and its bound too when
+// no store reaches that; every store still reaches the data area. Branches (cachegrind's model):
+// 0.7 mispredicted a pass, all of them the i % 3 condition, none of the dispatch's indirect ones;
+// the six-byte fields are stored and read back in the same two pieces, so their loads are
+// forwarded. callgrind per pass 130 -> 122 (lua5.4 136). Wall, Release build at load 10: medians
+// of 15 whole runs in turn, tvxrun 88.5 ms -> 67.2 ms against lua5.4's 75.4 ms (1.17x -> 0.89x);
+// this benchmark, nine runs of main's tvxrun and of this one in turn, 1.03-1.62x (median 1.18) ->
+// 0.78-1.26x (median 0.93).
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
@@ -171,22 +186,46 @@ const char* const calls_lua =
 const char* const calls_count = "1000000";
 const char* const calls_expected = "500003500000";
 
-// A matrix product on array fields indexed as row times n plus column. An array field holds at
-// most 32,767 bytes, so the matrices are 120 by 120 (14,400 two-byte elements each).
+// A 150 by 150 matrix product on array fields indexed as row times n plus column. An array field
+// holds at most 32,767 bytes, so the elements are one byte each: one-digit zoned numbers (the only
+// numeric form of one byte; a binary field takes two, a decimal or packed one at least two; 22,500
+// one-byte elements fit a field, 22,500 two-byte ones do not), the values 0-9 ((i + j) % 10 and
+// (i * 2 + j) % 10, the same in the Lua program), the sums in a binary field of 18 digits.
+// Until then the matrices were 120 by 120 of two-byte binary elements: callgrind 353 per inner
+// pass against lua5.4's 421, wall ratio 0.94-1.10x on the quiet machine.
+// At 150 by 150 on zoned elements read through the general conversion: 576 per inner pass
+// against 421 (1.37x; callgrind, the difference of the runs at n 75 and 150). The whole-number
+// programs now read whole zoned elements (up to 15 digits, as the general conversion reads them;
+// one unsigned digit in a step of its own), a subscript of row times width plus column
+// (f * g + h + k, three binary fields of one form) is one step of them, and so is such a
+// subscript with the one-digit element it chooses: 379 -> 322 -> 304 -> 296 per inner pass
+// (0.70x). Of those, 124 are the product with its two subscripts, 83 the interpreter's walk and
+// the SET, 87 the FOR step with its bound n - 1 (a tree, evaluated again each pass, so the step
+// runs through for_step and the tree's own evaluation rather than in line).
+// Wall times of whole runs at n 150 on the shared machine, the tvxrun before these changes and
+// after them run in turn beside lua5.4, medians of 11-15 runs of each (at 304 per pass): load 9
+// before 1.79x, after 0.99x; load 8 1.62x, 0.83x; load 7.5 1.55x, 0.78x; load 15 1.49x, 0.79x;
+// this benchmark (means of 3) at load 15: 0.74x, 0.75x, 1.12x. At 296 per pass: load 4.6 1.78x,
+// 0.89x; load 5 1.86x, 1.07x (fastest runs 67.5 ms against lua5.4's 73.3 ms, 0.92x); this
+// benchmark at load 5: 0.97x, 1.21x, 0.60x. The runs of either side fall into two groups (about
+// 70 ms and 90-140 ms) on this machine, so a median moves by a quarter from one round to the
+// next; with 0.70 times lua5.4's instructions the ratio is at about 0.9 (0.8-1.07 in medians).
+// With the FOR counter kept from its step merged: 297 per pass; at load 15 medians of 15 before
+// 1.57x, after 0.82x; this benchmark 0.74x, 0.83x, 0.77x.
 const char* const matrix_4gl =
     "procedure matrix\n"
     "parameters n pic 9(4)\n"
     "returning grand pic 9(18)\n"
-    "local field a pic 9(4) occurs 14400 times\n"
-    "local field b pic 9(4) occurs 14400 times\n"
+    "local field a pic 9 type zoned occurs 22500 times\n"
+    "local field b pic 9 type zoned occurs 22500 times\n"
     "local field i pic 9(4)\n"
     "local field j pic 9(4)\n"
     "local field k pic 9(4)\n"
     "local field s pic 9(18)\n"
     "  for i = 0 to n - 1\n"
     "    for j = 0 to n - 1\n"
-    "      set a[i * n + j + 1] = i + j\n"
-    "      set b[i * n + j + 1] = i * 2 + j\n"
+    "      set a[i * n + j + 1] = (i + j) % 10\n"
+    "      set b[i * n + j + 1] = (i * 2 + j) % 10\n"
     "    end-for\n"
     "  end-for\n"
     "  set grand = 0\n"
@@ -207,8 +246,8 @@ const char* const matrix_lua =
     "local a, b = {}, {}\n"
     "for i = 0, n - 1 do\n"
     "  for j = 0, n - 1 do\n"
-    "    a[i * n + j + 1] = i + j\n"
-    "    b[i * n + j + 1] = i * 2 + j\n"
+    "    a[i * n + j + 1] = (i + j) % 10\n"
+    "    b[i * n + j + 1] = (i * 2 + j) % 10\n"
     "  end\n"
     "end\n"
     "local sum = 0\n"
@@ -224,8 +263,8 @@ const char* const matrix_lua =
     "print(string.format('%d', sum))\n"
 ;
 
-const char* const matrix_count = "120";
-const char* const matrix_expected = "40852224000";
+const char* const matrix_count = "150";
+const char* const matrix_expected = "68343750";
 
 program_root& env() {
     static program_root r({{"sum_to.spl", source_4gl}, {"sum_to.lua", source_lua},

@@ -13,6 +13,7 @@
 #include "format/op_layout.h"
 #include "engine/be.h"
 #include "engine/builtins.h"
+#include "engine/const_divisor.h"
 #include "engine/debug.h"
 #include "engine/errors.h"
 #include "engine/exit.h"
@@ -82,6 +83,7 @@ struct xnode {
     uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
     const struct iop* code = nullptr;  // the same, once every program is made
     slot s;
+    const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
 
 // One step of a flat whole-number program: a deeper tree of whole operands evaluated in one
@@ -94,15 +96,26 @@ enum icode : uint8_t {
     I_ADDF = I_ELEM + 8,      // + form: a plain field added to the value on top
     I_SUBF = I_ADDF + 8,      // subtracted from it
     I_MULF = I_SUBF + 8,      // multiplied by it
-    I_COUNT = I_MULF + 8
+    I_ELEMZ = I_MULF + 8,     // the element of a whole zoned field (k: signed) the value on top chooses
+    I_ROWCOL,                 // + form: f * g + h + k of three plain fields of one form pushed
+    I_ELEMZ1 = I_ROWCOL + 8,  // I_ELEMZ of an unsigned field of one digit
+    I_ROWCOL_Z1,              // + form: I_ROWCOL then I_ELEMZ1 (the element's field local4, storage4)
+    I_COUNT = I_ROWCOL_Z1 + 8
 };
 struct iop {
     uint8_t code = I_END;
     uint8_t local = 0;
     uint16_t element = 0;
     uint16_t occurs = 0;
+    uint8_t local2 = 0, local3 = 0;  // I_ROWCOL: g's and h's areas
     uint32_t storage = 0;
+    uint32_t storage2 = 0;           // I_ROWCOL: g's and h's offsets
     int64_t k = 0;
+    uint64_t div_magic = 0;
+    uint32_t storage3 = 0;
+    uint8_t div_shift = 0;           // I_MODK: k as a divisor (see const_divisor)
+    uint8_t local4 = 0;
+    uint32_t storage4 = 0;
 };
 
 // What a record does.
@@ -185,8 +198,13 @@ struct dop {
     //   IN_NODE (f = f + the node `operand`), in_op add or subtract.
     uint8_t in_shape = 0, in_op = 0;
     uint8_t for_shape = 0;    // K_WHILE: IN_FK or IN_FF, the bound being the condition's
+    // K_WHILE with for_shape: nothing its body does can change the counter (see carry_finder), so
+    // the value a step stores is kept for the body's reads of it and the next step (CARRY_COUNTER);
+    // nor the bound, a field, kept from one step to the next (CARRY_BOUND).
+    uint8_t carry = 0;
     uint16_t in_flags = 0;
     int64_t in_k1 = 0, in_k2 = 0;
+    const_divisor in_div;     // IN_FOK_MOD: in_k1 as a divisor
     int64_t for_lo = 0, for_hi = 0;
     struct place {
         uint8_t form = 0, local = 0;
@@ -201,6 +219,7 @@ struct dop {
     void* step_go = nullptr;  // K_WHILE with for_shape: the FOR step's code for the counter's form
 };
 enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
+enum : uint8_t { CARRY_COUNTER = 1, CARRY_BOUND = 2 };
 
 // One argument of a decoded DO: the parameter's storage in the new frame's local storage, filled
 // with a copy of a field of the same form or with the value of a compiled numeric chain.
@@ -753,6 +772,25 @@ inline int64_t load_int(const unsigned char* p) {
     else return int64_t(read_be<8>(p));
 }
 
+// A zoned field of whole numbers of up to 15 digits: its value is whole and below 2^53 in
+// magnitude, read as fld_to_double reads it.
+inline bool zoned_whole_field(const slot& s) {
+    return (s.size & (FLD_NUMBER | FLD_DECIMALS)) == FLD_ZONED && s.element >= 1 && s.element <= 15;
+}
+// The whole number such a field of n digits holds: a leading '-' counts as no digit, each other
+// byte as its low four bits; signed, negative with the leading '-' or a last byte from 0x40 on.
+[[gnu::always_inline]] inline int64_t zoned_whole(const unsigned char* p, int n, bool sgn) {
+    bool minus = p[0] == '-';
+    int64_t v;
+    if (n == 1) {
+        v = minus ? 0 : p[0] & 0x0F;
+    } else {
+        v = 0;
+        for (int i = minus ? 1 : 0; i < n; ++i) v = v * 10 + (p[i] & 0x0F);
+    }
+    return sgn && (minus || p[n - 1] >= 0x40) ? -v : v;
+}
+
 // Operand kinds a node is specialised for: another node, a constant, a plain field of a form.
 constexpr int OK_NODE = 0, OK_CONST = 1, OK_FIELD = 2, OK_COUNT = OK_FIELD + F_B8 + 1;
 
@@ -780,6 +818,8 @@ inline int64_t fetch_int(const xnode* X, uint32_t i, const bases& b) {
 // and product of them that stays below it: there the rules on doubles and on integers agree.
 constexpr int64_t EXACT = int64_t(1) << 53;
 inline bool exact(int64_t v) { return v > -EXACT && v < EXACT; }
+// A form whose values are never negative (eight bytes may be either).
+constexpr bool unsigned_form(int F) { return F == F_B2U || F == F_B4U || F == F_B6U; }
 
 // An operand kind that may have a whole-number evaluation.
 constexpr bool int_kind(int K) { return K == OK_NODE || K == OK_CONST || (K >= OK_FIELD + F_B2S && K <= OK_FIELD + F_B8); }
@@ -809,9 +849,11 @@ bool int_binary_node(const xnode* X, const xnode& n, const bases& b, int64_t* ou
     else if constexpr (OP == B_SUB) *out = l - r;
     else if constexpr (OP == B_MUL) {
         if (__builtin_mul_overflow(l, r, out)) return false;
-    } else {
+    } else if constexpr (R == OK_CONST) {
         // num_remainder on whole operands: by zero the dividend; a zero's sign does not show in
         // a whole number.
+        *out = r == 0 ? l : remainder_by(n.kd, l);
+    } else {
         *out = r == 0 ? l : l % r;
     }
     return exact(*out);
@@ -848,7 +890,7 @@ double binary_node(const xnode* X, const xnode& n, const bases& b) {
             } else {
                 // num_remainder on whole operands: by zero the dividend, a zero keeps its sign.
                 if (r == 0) return double(l);
-                int64_t rest = l % r;
+                int64_t rest = R == OK_CONST ? remainder_by(n.kd, l) : l % r;
                 return rest ? double(rest) : std::copysign(0.0, double(l));
             }
         }
@@ -946,7 +988,8 @@ bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
 #define FORMS(P) &&fail, &&P##1, &&P##2, &&P##3, &&P##4, &&P##5, &&P##6, &&P##7
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
-        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf)};
+        FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
+        FORMS(rowcol_z)};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
@@ -996,7 +1039,14 @@ mulk:
     if (__builtin_mul_overflow(t, c->k, &t) || !exact(t)) return false;
     STEP();
 modk:
-    if (c->k) t %= c->k;
+    // By a constant: its reciprocal, made at load.
+    if (c->k) {
+        const_divisor kd;
+        kd.magic = c->div_magic;
+        kd.d = c->k < 0 ? 0 - uint64_t(c->k) : uint64_t(c->k);
+        kd.shift = c->div_shift;
+        t = remainder_by(kd, t);
+    }
     STEP();
 #define FIELD(N, v, at)                                     \
     int64_t v = load_int<N>(at);                            \
@@ -1035,7 +1085,96 @@ modk:
     FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
 #undef FORM
 #undef FIELD
+    // Row times width plus column (and a constant), as load, mulf, addf and addk make it: values
+    // of two-byte fields cannot leave the exact range there, wider ones are checked.
+#define ROWCOL(N)                                                                             \
+    rowcol##N: {                                                                              \
+        int64_t v = load_int<N>(b.area[c->local] + c->storage);                               \
+        int64_t w = load_int<N>(b.area[c->local2] + c->storage2);                             \
+        int64_t h = load_int<N>(b.area[c->local3] + c->storage3);                             \
+        if constexpr (N <= F_B2U) {                                                           \
+            v = v * w + h + c->k;                                                             \
+        } else {                                                                              \
+            if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;                  \
+            v += h;                                                                           \
+            if (!exact(v)) return false;                                                      \
+            v += c->k;                                                                        \
+            if (!exact(v)) return false;                                                      \
+        }                                                                                     \
+        *++below = t;                                                                         \
+        t = v;                                                                                \
+        STEP();                                                                               \
+    }
+    ROWCOL(1) ROWCOL(2) ROWCOL(3) ROWCOL(4) ROWCOL(5) ROWCOL(6)
+#undef ROWCOL
+rowcol7:
+    return false;
+    // The same subscript choosing an element of an unsigned one-digit zoned field, as elemz1.
+#define ROWCOL_Z(N)                                                                           \
+    rowcol_z##N: {                                                                            \
+        int64_t v = load_int<N>(b.area[c->local] + c->storage);                               \
+        int64_t w = load_int<N>(b.area[c->local2] + c->storage2);                             \
+        int64_t h = load_int<N>(b.area[c->local3] + c->storage3);                             \
+        if constexpr (N <= F_B2U) {                                                           \
+            v = v * w + h + c->k;                                                             \
+        } else {                                                                              \
+            if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;                  \
+            v += h;                                                                           \
+            if (!exact(v)) return false;                                                      \
+            v += c->k;                                                                        \
+            if (!exact(v)) return false;                                                      \
+        }                                                                                     \
+        if (v < 1 || v > c->occurs) return false;                                             \
+        curr_sub = int32_t(v - 1);                                                            \
+        unsigned char z = b.area[c->local4][c->storage4 + size_t(v - 1)];                     \
+        *++below = t;                                                                         \
+        t = z == '-' ? 0 : z & 0x0F;                                                          \
+        STEP();                                                                               \
+    }
+    ROWCOL_Z(1) ROWCOL_Z(2) ROWCOL_Z(3) ROWCOL_Z(4) ROWCOL_Z(5) ROWCOL_Z(6)
+#undef ROWCOL_Z
+rowcol_z7:
+    return false;
+elemz1: {
+    if (t < 1 || t > c->occurs) return false;
+    curr_sub = int32_t(t - 1);
+    unsigned char z = b.area[c->local][c->storage + size_t(t - 1)];
+    t = z == '-' ? 0 : z & 0x0F;
+    STEP();
+}
+elemz:
+    if (t < 1 || t > c->occurs) return false;
+    curr_sub = int32_t(t - 1);
+    t = zoned_whole(b.area[c->local] + c->storage + size_t(c->element) * size_t(t - 1), c->element, c->k != 0);
+    STEP();
 #undef STEP
+}
+
+// Whether the tree at i is f * g + h or f * g + h + k, f, g and h plain binary fields of one form
+// of up to six bytes (a subscript of row times width plus column): its I_ROWCOL.
+bool row_col(const std::vector<xnode>& X, uint32_t i, iop* c) {
+    const xnode* n = &X[i];
+    c->k = 0;
+    if (n->op == X_ADD && n->right_const) {
+        if (!n->k_int) return false;
+        c->k = n->ki;
+        n = &X[n->a];
+    }
+    if (n->op != X_ADD || n->right_const || X[n->a].op != X_MUL || X[n->a].right_const) return false;
+    const xnode& f = X[X[n->a].a];
+    const xnode& g = X[X[n->a].b];
+    const xnode& h = X[n->b];
+    if (f.op != X_LOAD || g.op != X_LOAD || h.op != X_LOAD || !small_whole(OK_FIELD + f.s.form) ||
+        g.s.form != f.s.form || h.s.form != f.s.form)
+        return false;
+    c->code = uint8_t(I_ROWCOL + f.s.form);
+    c->local = f.s.local;
+    c->storage = f.s.storage;
+    c->local2 = g.s.local;
+    c->storage2 = g.s.storage;
+    c->local3 = h.s.local;
+    c->storage3 = h.s.storage;
+    return true;
 }
 
 // Appends the program of the tree at i (values held at once: depth below it); false when the
@@ -1043,14 +1182,36 @@ modk:
 bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, int depth) {
     const xnode& n = X[i];
     iop c;
+    if (depth < MAX_DEPTH && row_col(X, i, &c)) {
+        out.push_back(c);
+        return true;
+    }
     switch (n.op) {
         case X_CONST:
             if (!n.k_int || depth >= MAX_DEPTH) return false;
             c.code = I_CONST;
             c.k = n.ki;
             break;
-        case X_LOAD:
         case X_LOAD_SUB:
+            if (n.s.form == F_GENERAL && zoned_whole_field(n.s)) {
+                if (n.s.element == 1 && !fld_is_signed(n.s.size) && depth < MAX_DEPTH && row_col(X, n.a, &c)) {
+                    c.code = uint8_t(c.code - I_ROWCOL + I_ROWCOL_Z1);
+                    c.local4 = n.s.local;
+                    c.storage4 = n.s.storage;
+                    c.occurs = n.s.occurs;
+                    break;
+                }
+                if (!emit_code(X, n.a, out, depth)) return false;
+                c.code = n.s.element == 1 && !fld_is_signed(n.s.size) ? I_ELEMZ1 : I_ELEMZ;
+                c.k = fld_is_signed(n.s.size);
+                c.local = n.s.local;
+                c.storage = n.s.storage;
+                c.element = n.s.element;
+                c.occurs = n.s.occurs;
+                break;
+            }
+            [[fallthrough]];
+        case X_LOAD:
             if (n.s.form == F_GENERAL) return false;
             if (n.op == X_LOAD ? depth >= MAX_DEPTH : !emit_code(X, n.a, out, depth)) return false;
             c.code = uint8_t((n.op == X_LOAD ? I_LOAD : I_ELEM) + n.s.form);
@@ -1078,6 +1239,10 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
             if (!k && !emit_code(X, n.b, out, depth + 1)) return false;
             c.code = uint8_t((k ? I_ADDK : I_ADD) + op);
             c.k = n.ki;
+            if (c.code == I_MODK && c.k) {
+                c.div_magic = n.kd.magic;
+                c.div_shift = n.kd.shift;
+            }
             break;
         }
         default:
@@ -1095,6 +1260,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
             double(int64_t(n.k)) == n.k) {
             n.k_int = 1;
             n.ki = int64_t(n.k);
+            if (n.op == X_MOD && n.ki) n.kd = make_divisor(n.ki);
         }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
@@ -1477,6 +1643,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
             place(o.in_a, X[l.a].s);
             o.in_k1 = X[l.b].ki;
             o.in_k2 = X[c.b].ki;
+            if (l.op == X_MOD) o.in_div = make_divisor(o.in_k1);
         }
         if (o.kind == K_WHILE && o.for_step_fn && (o.in_shape == IN_FK || o.in_shape == IN_FF)) {
             o.for_shape = o.in_shape;
@@ -1515,8 +1682,8 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
             if (__builtin_mul_overflow(l, o->in_k1, &l)) return -1;
             goto constant;
         default:
-            // num_remainder on whole operands: by zero the dividend.
-            if (o->in_k1) l %= o->in_k1;
+            // num_remainder on whole operands (by a constant other than zero).
+            l = remainder_by(o->in_div, l);
         constant:
             if (!exact(l)) return -1;
             r = o->in_k2;
@@ -1526,9 +1693,9 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
     return (o->in_flags & bit) ? 1 : 0;
 }
 
-// The second operand of a condition of shape S (see dop::in_shape), the first (l) read already:
-// false when a value is not whole.
-template <int S>
+// The second operand of a condition of shape S (see dop::in_shape), the first (l) read already
+// (never negative when NONNEG is set): false when a value is not whole.
+template <int S, bool NONNEG = false>
 [[gnu::always_inline]] inline bool shape_operand(const dop* o, const bases& B, int64_t& l, int64_t& r) {
     if constexpr (S == IN_FK) {
         r = o->in_k2;
@@ -1541,7 +1708,11 @@ template <int S>
         else if constexpr (S == IN_FOK_MUL) {
             if (__builtin_mul_overflow(l, o->in_k1, &l)) return false;
         } else {
-            l %= o->in_k1;  // by a constant other than zero
+            // By a constant other than zero: smaller in magnitude than the dividend, which is
+            // whole below 2^53.
+            l = remainder_by<NONNEG>(o->in_div, l);
+            r = o->in_k2;
+            return true;
         }
         r = o->in_k2;
         return exact(l);
@@ -1669,6 +1840,72 @@ struct plain_finder {
     }
 };
 
+// Whether a FOR's counter keeps the value its step stored while the loop's body runs: every
+// record the body can reach is a condition or a store (no call, loop, jump, statement marker or
+// general operation, nothing that runs other code or lets the debugger in), and no store reaches
+// the counter's bytes or makes join copies. The body's reads of the counter in line then take
+// the value the step kept, found by its address: a read of the same bytes in another form
+// forbids it.
+struct carry_finder {
+    dec_table* d;
+    const slot& counter;
+    uint32_t bound_at = 0, bound_bytes = 0;  // the bound's storage and length (0: a constant)
+    bool bound_kept = true;                  // no store reaches the bound
+
+    static bool overlaps(const slot& t, uint32_t at, uint32_t bytes) {
+        uint64_t end = uint64_t(t.storage) + uint64_t(t.occurs ? t.occurs : 1) * t.element;
+        return t.storage < uint64_t(at) + bytes && at < end;
+    }
+    bool overlaps(const slot& t) {
+        if (bound_bytes && overlaps(t, bound_at, bound_bytes)) bound_kept = false;
+        return overlaps(t, counter.storage, counter.element);
+    }
+    bool read_ok(const dop::place& p) const { return p.storage != counter.storage || p.form == counter.form; }
+
+    // CARRY_COUNTER, with CARRY_BOUND when the bound is kept too; 0: not carried.
+    uint8_t loop(const dop& w) {
+        if (w.for_shape == IN_FF) {
+            bound_at = w.in_b.storage;
+            bound_bytes = w.in_b.form <= F_B2U ? 2 : w.in_b.form <= F_B4U ? 4 : w.in_b.form <= F_B6U ? 6 : 8;
+        }
+        if (!body(w.body_rec)) return 0;
+        return uint8_t(CARRY_COUNTER | (bound_bytes && bound_kept ? CARRY_BOUND : 0));
+    }
+
+    bool body(uint32_t first) {
+        if (counter.joins) return false;
+        std::vector<uint32_t> todo{first};
+        std::unordered_map<uint32_t, bool> seen;
+        while (!todo.empty()) {
+            uint32_t i = todo.back();
+            todo.pop_back();
+            if (seen[i]) continue;
+            seen[i] = true;
+            const dop& o = d->ops[i];
+            switch (o.kind) {
+                case K_NOP: break;
+                case K_IF:
+                    if (o.in_shape && !read_ok(o.in_a)) return false;
+                    if (o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
+                    if (o.jump) todo.push_back(o.jump);
+                    else if (!o.jump_ends) return false;
+                    break;
+                case K_ASSIGN:
+                    if (o.target.joins || overlaps(o.target)) return false;
+                    if (o.accum && o.in_shape == IN_FF && !read_ok(o.in_b)) return false;
+                    break;
+                case K_COPY:
+                    if (o.target.joins || overlaps(o.target)) return false;
+                    break;
+                default: return false;
+            }
+            if (o.next) todo.push_back(o.next);
+            else if (o.next_off) return false;
+        }
+        return true;
+    }
+};
+
 }  // namespace
 
 namespace {
@@ -1773,6 +2010,11 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind != K_WHILE) continue;
         uint32_t body = index_of(o.body);
         if (plain.chain(body, 0)) o.body_rec = body;
+    }
+    for (size_t i = 1; i < d->ops.size(); ++i) {
+        dop& o = d->ops[i];
+        if (o.kind == K_WHILE && o.for_shape && o.body_rec && o.target.form != F_GENERAL)
+            o.carry = carry_finder{d, o.target}.loop(o);
     }
     for (dop& o : d->ops) {
         // A chain's end leads to record 0, whose code ends the chain.
@@ -2047,6 +2289,11 @@ int dec_run(dec_table* d, uint32_t index) {
     constexpr int MAX_LOOPS = 32, LOOPS_ROOM = 2 * MAX_LOOPS + 8;
     const dop* loops[LOOPS_ROOM];
     int loops_open = 0, loops_floor = 0, loops_limit = MAX_LOOPS;
+    // While the body of a FOR with `carry` runs: its counter's address and the value its step
+    // stored there (the body's reads in line take it from here); null otherwise.
+    const unsigned char* carried_at = nullptr;
+    int64_t carried = 0;
+    int64_t carried_bound = 0;  // its bound, a field, when the body cannot change that either
     const dop* call_site = nullptr;  // the DO whose procedure's statements are running
     proc_frame* call_frame = nullptr;
     bases call_B;                    // the caller's areas while they run
@@ -2175,6 +2422,7 @@ body_done:
     // A FOR step in line leaves its loop open while the loop goes on.
     o = loops[loops_open - 1];
     if (o->step_go && expr_stack.top == -1) goto* o->step_go;
+    carried_at = nullptr;
     --loops_open;
     if (o->for_step_fn && expr_stack.top == -1) {
         switch (o->for_step_fn(o, X, B)) {
@@ -2261,7 +2509,8 @@ call_done:
     for_step_##F##_##G: {                                                                    \
         const slot& t = o->target;                                                           \
         unsigned char* at = B.at(t) + t.storage;                                             \
-        int64_t f = load_int<F>(at), r;                                                      \
+        bool warm = at == carried_at; /* the loop's last step kept what is there */         \
+        int64_t f = warm ? carried : load_int<F>(at), r;                                     \
         if (F == F_B8 && !exact(f)) goto for_pass;                                         \
         f += o->for_step;                                                                    \
         if (f >= o->for_lo && f <= o->for_hi) {                                              \
@@ -2276,10 +2525,13 @@ call_done:
         if (sig_any_noted) {                                                                 \
             sig_dispatch();                                                                  \
             f = load_int<F>(at);                                                             \
+            warm = false;                                                                    \
         }                                                                                    \
         if (F == F_B8 && !exact(f)) goto for_cond;                                         \
         if (G == 0) {                                                                        \
             r = o->in_k2;                                                                    \
+        } else if (warm && (o->carry & CARRY_BOUND)) {                                       \
+            r = carried_bound;                                                               \
         } else {                                                                             \
             r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
             if (G == F_B8 && !exact(r)) goto for_cond;                                     \
@@ -2287,8 +2539,13 @@ call_done:
         uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
         if (!(o->in_flags & bit)) {                                                          \
             --loops_open;                                                                    \
+            carried_at = nullptr;                                                            \
             NEXT();                                                                          \
         }                                                                                    \
+        /* (No other loop's step runs while a body with carry runs: it is null otherwise.) */ \
+        carried_at = o->carry ? at : nullptr;                                                \
+        carried = f;                                                                         \
+        carried_bound = r;                                                                   \
         o = o->body_p;                                                                       \
         DISPATCH();                                                                          \
     }
@@ -2296,8 +2553,9 @@ call_done:
 #define IF_SHAPE(name, S, F)                                                                 \
     name##_##F: {                                                                            \
         if (expr_stack.top != -1) goto if_op;                                                \
-        int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage), r;                 \
-        if ((F == F_B8 && !exact(l)) || !shape_operand<S>(o, B, l, r)) goto if_op;           \
+        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
+        int64_t l = pa == carried_at ? carried : load_int<F>(pa), r;                         \
+        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, B, l, r)) goto if_op; \
         uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
         curr_sub = 0;                                                                        \
         if (o->in_flags & bit) NEXT();                                                       \
@@ -2307,8 +2565,10 @@ call_done:
 #define IF_FIELDS(F, G)                                                                      \
     if_ff_##F##_##G: {                                                                       \
         if (expr_stack.top != -1) goto if_op;                                                \
-        int64_t l = load_int<F>(B.area[o->in_a.local] + o->in_a.storage);                    \
-        int64_t r = load_int<G>(B.area[o->in_b.local] + o->in_b.storage);                    \
+        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
+        const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
+        int64_t l = pa == carried_at ? carried : load_int<F>(pa);                            \
+        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
         if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto if_op;                \
         uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
         curr_sub = 0;                                                                        \
@@ -2343,7 +2603,8 @@ call_done:
         const slot& t = o->target;                                                           \
         unsigned char* p = B.at(t) + t.storage;                                              \
         int64_t l = load_int<F>(p);                                                          \
-        int64_t r = load_int<G>(B.area[o->in_b.local] + o->in_b.storage);                    \
+        const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
+        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
         if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto assign;               \
         ACCUM_END(F)                                                                         \
     }
@@ -2372,9 +2633,11 @@ call_done:
 #undef FOR_STEP
 for_pass:
     --loops_open;
+    carried_at = nullptr;
     goto while_pass;
 for_cond:
     --loops_open;
+    carried_at = nullptr;
     goto while_cond;
 chain_end:
     CHAIN_END();

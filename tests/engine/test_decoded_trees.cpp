@@ -2,7 +2,9 @@
 // elements, sums of products, remainders by expressions that come to zero) give the same results
 // through the decoded form as through the general path, for every storage form: values near
 // 2^53 where products leave the whole numbers, truncation into the field, subscripts out of
-// range (the subscripting error reported once, when x is 7), negative values in unsigned fields.
+// range (the subscripting error reported once, when x is 7), negative values in unsigned fields,
+// whole zoned elements of one to fifteen digits (read by the whole-number programs) and wider,
+// row times width plus column of fields of every form (products beyond 2^53 among them).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +22,7 @@ const char* const trees_source =
     "procedure main\n"
     "parameters a pic s9(18) b pic s9(18)\n"
     "returning r1 pic s9(18) r2 pic s9(18) r3 pic s9(18) r4 pic s9(18) r5 pic s9(18) r6 FORM r7 FORM\n"
-    "          r8 pic s9(18) r9 FORM\n"
+    "          r8 pic s9(18) r9 FORM r10 FORM\n"
     "local field x FORM\n"
     "local field y FORM\n"
     "local field i pic 9(4)\n"
@@ -51,12 +53,17 @@ const char* const trees_source =
     "  set r7 = (x + y) * (x - y) % 1000\n"
     "  set r8 = v[n * 4 - 11] * 2\n"
     "  set r9 = v[i * n - j * 2 + 1] - w[j + i * 2]\n"
+    "  set r10 = x * y + x + 3 + w[((y * x + y + 1) % 11 + 11) % 11 + 1]\n"
     "  if v[i * 2 + j] * 2 > x * y - 1 then\n"
     "    set r8 += 1\n"
     "  end-if\n"
     "  set r4 = v[(x % 12 + 12) % 12 + 1] + w[(y * 2 % 12 + 12) % 12 + 1]\n"
     "  if x = 7 then\n"
     "    set r4 += v[n * 5]\n"
+    "  end-if\n"
+    "  if y = 7 then\n"
+    "    set r8 += v[j * n + j] * 2\n"
+    "    set r8 += v[j * n + i] * 2\n"
     "  end-if\n"
     "end-procedure\n";
 
@@ -81,6 +88,7 @@ TEST_P(decoded_trees, DeepTreesAgree) {
         {"999999999999999999", "3"},
         {"-999999999999999999", "-999999999999999999"},
         {"3002399751580331", "-3"},
+        {"5", "7"},
     };
     std::mt19937 gen(27122026);
     for (int i = 0; i < 6; ++i) {
@@ -92,9 +100,12 @@ TEST_P(decoded_trees, DeepTreesAgree) {
     }
     for (const auto& args : cases) {
         run_result fast = expect_paths_agree(root, "trees", args, GetParam());
-        // x = 7 ends on a subscripting error (so does -7 in an unsigned field); every other run
-        // returns its values.
-        if (args[0] != "7" && args[0] != "-7") {
+        // x = 7 ends on a subscripting error, and so does y = 7 (past the last element by one,
+        // after the last element itself), -7 in an unsigned field, and in a field of one digit
+        // any value ending in 7; every other run returns its values.
+        bool one_digit = std::string(GetParam()).rfind("pic 9 ", 0) == 0 || std::string(GetParam()).rfind("pic s9 ", 0) == 0;
+        auto seven = [&](const std::string& v) { return v == "7" || v == "-7" || (one_digit && v.back() == '7'); };
+        if (!seven(args[0]) && !seven(args[1])) {
             EXPECT_FALSE(fast.params.empty()) << GetParam() << " " << args[0] << " " << args[1] << fast.output;
         }
     }
@@ -104,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
     storage_forms, decoded_trees,
     ::testing::Values("pic s9(4)", "pic 9(4)", "pic s9(9)", "pic 9(9)", "pic s9(13)", "pic 9(13)", "pic s9(18)",
                       "pic 9(18)", "pic s9(5) type zoned", "type decimal pic s9(7).99", "type packed pic s9(7).99",
-                      "type float", "pic s9(6).999"),
+                      "type float", "pic s9(6).999", "pic 9 type zoned", "pic s9 type zoned", "pic 9(15) type zoned",
+                      "pic s9(15) type zoned", "pic 9(16) type zoned", "pic s9(3).9 type zoned"),
     [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
 
 // Known results for one form: the matrix of products summed, the subscripts in range.
