@@ -981,6 +981,26 @@ bool has_int(const xnode& c) {
 }
 
 
+// Row times width plus column (and a constant) of three fields of form N, as load, mulf, addf
+// and addk make it: values of two-byte fields cannot leave the exact range there, wider ones are
+// checked (false when one does).
+template <int N>
+[[gnu::always_inline]] inline bool row_col_value(const iop* c, const bases& b, int64_t& v) {
+    v = load_int<N>(b.area[c->local] + c->storage);
+    int64_t w = load_int<N>(b.area[c->local2] + c->storage2);
+    int64_t h = load_int<N>(b.area[c->local3] + c->storage3);
+    if constexpr (N <= F_B2U) {
+        v = v * w + h + c->k;
+        return true;
+    } else {
+        if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;
+        v += h;
+        if (!exact(v)) return false;
+        v += c->k;
+        return exact(v);
+    }
+}
+
 // The flat whole-number program of a node (see iop): false when a value on the way reaches 2^53
 // in magnitude or a subscript leaves its field (the tree is then evaluated on doubles, which
 // reports the subscript). Only curr_sub is touched before that, and evaluating again sets it.
@@ -1085,22 +1105,11 @@ modk:
     FORM(1) FORM(2) FORM(3) FORM(4) FORM(5) FORM(6) FORM(7)
 #undef FORM
 #undef FIELD
-    // Row times width plus column (and a constant), as load, mulf, addf and addk make it: values
-    // of two-byte fields cannot leave the exact range there, wider ones are checked.
+    // Row times width plus column (and a constant) in one step.
 #define ROWCOL(N)                                                                             \
     rowcol##N: {                                                                              \
-        int64_t v = load_int<N>(b.area[c->local] + c->storage);                               \
-        int64_t w = load_int<N>(b.area[c->local2] + c->storage2);                             \
-        int64_t h = load_int<N>(b.area[c->local3] + c->storage3);                             \
-        if constexpr (N <= F_B2U) {                                                           \
-            v = v * w + h + c->k;                                                             \
-        } else {                                                                              \
-            if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;                  \
-            v += h;                                                                           \
-            if (!exact(v)) return false;                                                      \
-            v += c->k;                                                                        \
-            if (!exact(v)) return false;                                                      \
-        }                                                                                     \
+        int64_t v;                                                                            \
+        if (!row_col_value<N>(c, b, v)) return false;                                          \
         *++below = t;                                                                         \
         t = v;                                                                                \
         STEP();                                                                               \
@@ -1112,18 +1121,8 @@ rowcol7:
     // The same subscript choosing an element of an unsigned one-digit zoned field, as elemz1.
 #define ROWCOL_Z(N)                                                                           \
     rowcol_z##N: {                                                                            \
-        int64_t v = load_int<N>(b.area[c->local] + c->storage);                               \
-        int64_t w = load_int<N>(b.area[c->local2] + c->storage2);                             \
-        int64_t h = load_int<N>(b.area[c->local3] + c->storage3);                             \
-        if constexpr (N <= F_B2U) {                                                           \
-            v = v * w + h + c->k;                                                             \
-        } else {                                                                              \
-            if (__builtin_mul_overflow(v, w, &v) || !exact(v)) return false;                  \
-            v += h;                                                                           \
-            if (!exact(v)) return false;                                                      \
-            v += c->k;                                                                        \
-            if (!exact(v)) return false;                                                      \
-        }                                                                                     \
+        int64_t v;                                                                            \
+        if (!row_col_value<N>(c, b, v)) return false;                                          \
         if (v < 1 || v > c->occurs) return false;                                             \
         curr_sub = int32_t(v - 1);                                                            \
         unsigned char z = b.area[c->local4][c->storage4 + size_t(v - 1)];                     \

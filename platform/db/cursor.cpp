@@ -30,6 +30,17 @@ struct db_cursor_state {
     long rows = 0;
     int rc = 0;
     bool ended = false;  // the query's rows are all fetched: fetch answers no data
+
+    // A row's fetch answered e: the end of the rows closes the result, a row counts; rc kept.
+    int row_fetched(int e) {
+        if (e == DBE_NO_DATA) {
+            result.reset();
+            ended = true;
+        } else if (!e) {
+            ++rows;
+        }
+        return rc = e;
+    }
 };
 
 std::string db_real_text(double d) {
@@ -407,14 +418,7 @@ int db_cursor::fetch(int rows) {
     if (s.ended) return s.rc = DBE_NO_DATA;
     if (!s.result) return s.rc = DBE_FETCH_SEQUENCE;
     for (int r = 0; r < rows; ++r) {
-        int e = s.result->next_into(s.defines, r, s.row);
-        if (e == DBE_NO_DATA) {
-            s.result.reset();
-            s.ended = true;
-            return s.rc = DBE_NO_DATA;
-        }
-        if (e) return s.rc = e;
-        ++s.rows;
+        if (int e = s.row_fetched(s.result->next_into(s.defines, r, s.row))) return e;
     }
     return s.rc = 0;
 }
@@ -434,15 +438,7 @@ int db_cursor::fetch_direct(unsigned char* buf, bool& done) {
     done = false;
     if (s.ended) return s.rc = DBE_NO_DATA;
     if (!s.result) return s.rc = DBE_FETCH_SEQUENCE;
-    int e = s.result->next_direct(s.defines, s.plan, buf, s.row, done);
-    if (e == DBE_NO_DATA) {
-        s.result.reset();
-        s.ended = true;
-        return s.rc = DBE_NO_DATA;
-    }
-    if (e) return s.rc = e;
-    ++s.rows;
-    return s.rc = 0;
+    return s.row_fetched(s.result->next_direct(s.defines, s.plan, buf, s.row, done));
 }
 
 void db_cursor::complete_row() {

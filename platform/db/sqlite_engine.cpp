@@ -584,14 +584,7 @@ int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
                     k = -k;
                 }
                 if (made) {
-                    if (m == 0) {
-                        k = 0;
-                    } else {
-                        while (m % 10 == 0) {
-                            m /= 10;
-                            ++k;
-                        }
-                    }
+                    strip_trailing_zeros(m, k);
                     // below 10^(2 x (room - 4)) every VARNUM fits the room
                     int room = d.size - NUMBER_FORM_BYTES, sure = 2 * (room - 4);
                     if ((sure < 0 || (sure < 20 && m >= pow10_u64(sure))) &&
@@ -741,14 +734,7 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
         } else {
             return false;
         }
-        if (m == 0) {
-            k = 0;
-        } else {
-            while (m % 10 == 0) {
-                m /= 10;
-                ++k;
-            }
-        }
+        strip_trailing_zeros(m, k);
         if (m >= p.bound && varnum_parts_bytes(m, k, neg) > p.room)
             return false;  // the define answers that it is too large
         int shift = k + p.scale;

@@ -250,10 +250,7 @@ bool varnum_split(const unsigned char* v, uint64_t& m, int& exp10, bool& neg) {
     }
     if (m == 0) return n > 0 || len > 1 ? (exp10 = 0, true) : false;
     exp10 = 2 * (e - n);
-    while (m % 10 == 0) {
-        m /= 10;
-        ++exp10;
-    }
+    strip_trailing_zeros(m, exp10);
     neg = !pos;
     return true;
 }

@@ -40,6 +40,18 @@ bool varnum_from_real15(double d, unsigned char* out);
 // The decimal varnum_from_real15 makes of d as m x 10^-scale (m without the sign), where it
 // makes it without the text.
 bool real15_scaled(double d, uint64_t& m, int& scale);
+// m x 10^exp10 with m's trailing zeros moved into exp10 (zero as 0 x 10^0), as
+// varnum_parts_bytes takes it.
+inline void strip_trailing_zeros(uint64_t& m, int& exp10) {
+    if (m == 0) {
+        exp10 = 0;
+        return;
+    }
+    while (m % 10 == 0) {
+        m /= 10;
+        ++exp10;
+    }
+}
 // The bytes (length byte included) the VARNUM of +-m x 10^exp10 takes, m free of trailing
 // zeros (0 for zero).
 int varnum_parts_bytes(uint64_t m, int exp10, bool negative);
