@@ -99,6 +99,11 @@
 // of 15 whole runs in turn, tvxrun 88.5 ms -> 67.2 ms against lua5.4's 75.4 ms (1.17x -> 0.89x);
 // this benchmark, nine runs of main's tvxrun and of this one in turn, 1.03-1.62x (median 1.18) ->
 // 0.78-1.26x (median 0.93).
+// With everything merged, seven runs on the quiet machine (load 1.1): sum 0.99-1.31x (median
+// 1.07), calls 1.34-1.44x, matrix (150 by 150) 0.75-0.99x (median 0.79). Of a run's time about
+// 8 ms is tvxrun's start and end against lua5.4's 3.4 ms (perf stat, 20 runs at n = 1): most of
+// its 4.9 million instructions are the dynamic loader's symbol look-ups, 2.6 million of them
+// for libcrypto (needed only for database passwords); the loop alone is about 1.04x.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
