@@ -3,9 +3,7 @@
 // Nothing of the secret can be read back from a password.
 #include "files/db_password.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include "files/crypto_lib.h"
 
 #include <cstdint>
 #include <cstring>
@@ -34,18 +32,20 @@ unsigned divide(unsigned char* n, size_t len, unsigned d) {
 
 const char* db_user_password(const db_secret& secret, const char* name) {
     static char out[password_len + 1];
-    unsigned char mac[EVP_MAX_MD_SIZE];
+    unsigned char mac[64];  // room for any digest the library makes
     unsigned int mac_len = 0;
     size_t n = strnlen(name ? name : "", name_len);
-    if (!HMAC(EVP_sha256(), secret.bytes, sizeof secret.bytes,
-              reinterpret_cast<const unsigned char*>(name ? name : ""), n, mac, &mac_len) ||
+    const crypto_api* crypto = crypto_library();
+    if (!crypto ||
+        !crypto->hmac_sha256(secret.bytes, sizeof secret.bytes, reinterpret_cast<const unsigned char*>(name ? name : ""),
+                             n, mac, &mac_len) ||
         mac_len != 32) {
         out[0] = '\0';  // never a password that anything accepts
         return out;
     }
     for (int i = password_len - 1; i >= 0; --i) out[i] = alphabet[divide(mac, mac_len, alpha_n)];
     out[password_len] = '\0';
-    OPENSSL_cleanse(mac, sizeof mac);
+    crypto_wipe(mac, sizeof mac);
     return out;
 }
 
@@ -54,9 +54,10 @@ int db_password_check(const char* password, const char* name) {
     if (!password || std::strlen(password) != password_len || db_password_secret(&secret) != 0)
         return -1;
     const char* want = db_user_password(secret, name);
-    OPENSSL_cleanse(secret.bytes, sizeof secret.bytes);
+    crypto_wipe(secret.bytes, sizeof secret.bytes);
     if (std::strlen(want) != password_len) return -1;
-    return CRYPTO_memcmp(want, password, password_len) == 0 ? 0 : -1;
+    const crypto_api* crypto = crypto_library();
+    return crypto && crypto->memcmp_fixed(want, password, password_len) == 0 ? 0 : -1;
 }
 
 int time_mix_stamp() {

@@ -1,10 +1,9 @@
 // The installation's password secret, in a file of the network lib directory that the
 // installation's users (its group) can read and nobody else can.
 #include "files/db_password.h"
+#include "files/crypto_lib.h"
 #include "foundation/install.h"
 
-#include <openssl/crypto.h>
-#include <openssl/rand.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -51,7 +50,8 @@ bool parse(const char* text, size_t n, db_secret* out) {
 // the first of several programs making it at once wins: 0, -2 when another program made it
 // meanwhile, -1 on failure.
 int create_secret(const std::string& path, db_secret* out) {
-    if (RAND_bytes(out->bytes, sizeof out->bytes) != 1) return -1;
+    const crypto_api* crypto = crypto_library();
+    if (!crypto || !crypto->random_bytes(out->bytes, sizeof out->bytes)) return -1;
     char text[66];
     for (size_t i = 0; i < 32; ++i) std::snprintf(text + 2 * i, 3, "%02x", out->bytes[i]);
     text[64] = '\n';
@@ -65,7 +65,7 @@ int create_secret(const std::string& path, db_secret* out) {
         // not a member of that group: the file keeps this program's group
     }
     bool ok = fchmod(fd, secret_mode) == 0 && write(fd, text, 65) == 65 && fsync(fd) == 0;
-    OPENSSL_cleanse(text, sizeof text);
+    crypto_wipe(text, sizeof text);
     close(fd);
     int made = ok ? link(tmp.c_str(), path.c_str()) : -1;
     int link_errno = errno;
@@ -85,7 +85,7 @@ int read_secret(const std::string& path, db_secret* out) {
         n = read(fd, buf, sizeof buf);
     close(fd);
     bool ok = n > 0 && parse(buf, static_cast<size_t>(n), out);
-    OPENSSL_cleanse(buf, sizeof buf);
+    crypto_wipe(buf, sizeof buf);
     return ok ? 0 : -1;
 }
 
@@ -110,7 +110,7 @@ int db_password_secret(db_secret* secret) {
 }
 
 void db_password_secret_reset() {
-    OPENSSL_cleanse(cache.bytes, sizeof cache.bytes);
+    crypto_wipe(cache.bytes, sizeof cache.bytes);
     cached = false;
 }
 
@@ -118,6 +118,6 @@ std::string db_account_password(const char* account) {
     db_secret secret;
     if (db_password_secret(&secret) != 0) return "";
     std::string password = std::string("K") + db_user_password(secret, account);
-    OPENSSL_cleanse(secret.bytes, sizeof secret.bytes);
+    crypto_wipe(secret.bytes, sizeof secret.bytes);
     return password.size() == 11 ? password : "";
 }

@@ -1,0 +1,20 @@
+// The few libcrypto entries database passwords need, loaded with their first use (most runs
+// never derive a password, and linking the library costs every start its symbol look-ups).
+#pragma once
+
+#include <cstddef>
+
+struct crypto_api {
+    // HMAC-SHA256 of data keyed by key into mac (32 bytes): false on failure.
+    bool (*hmac_sha256)(const void* key, int key_len, const unsigned char* data, size_t n, unsigned char* mac,
+                        unsigned int* mac_len);
+    // n random bytes: false on failure.
+    bool (*random_bytes)(unsigned char* out, int n);
+    int (*memcmp_fixed)(const void* a, const void* b, size_t n);  // time independent of the bytes
+};
+
+// The entries, or null when the library cannot be loaded.
+const crypto_api* crypto_library();
+
+// Clears n bytes at p in a way the compiler cannot leave out (with or without the library).
+void crypto_wipe(void* p, size_t n);
