@@ -103,7 +103,9 @@
 // 1.07), calls 1.34-1.44x, matrix (150 by 150) 0.75-0.99x (median 0.79). Of a run's time about
 // 8 ms is tvxrun's start and end against lua5.4's 3.4 ms (perf stat, 20 runs at n = 1): most of
 // its 4.9 million instructions are the dynamic loader's symbol look-ups, 2.6 million of them
-// for libcrypto (needed only for database passwords); the loop alone is about 1.04x.
+// for libcrypto (needed only for database passwords); the loop alone is about 1.04x. With
+// libcrypto loaded by the first password derivation instead: 2.3 million instructions, 6.4 ms;
+// five runs at load 10-11, sum 0.77-1.11x (median 1.05).
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
