@@ -181,6 +181,34 @@ void column_value(sqlite3_stmt* st, int i, db_value& v) {
     }
 }
 
+// A row id of 0 to 10^18 - 1 as 18 digits, zero-padded, at out (the common case of a row id
+// read into text): false for any other value.
+bool row_id_18(int64_t id, unsigned char* out) {
+    if (id < 0 || id >= 1000000000000000000LL) return false;
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    uint64_t m = static_cast<uint64_t>(id);
+    std::memcpy(out, "000000000000000000", 18);
+    if (m < 100000000) {
+        // the last eight digits at their places
+        uint32_t hi = static_cast<uint32_t>(m) / 10000, lo = static_cast<uint32_t>(m) % 10000;
+        std::memcpy(out + 10, pairs + 2 * (hi / 100), 2);
+        std::memcpy(out + 12, pairs + 2 * (hi % 100), 2);
+        std::memcpy(out + 14, pairs + 2 * (lo / 100), 2);
+        std::memcpy(out + 16, pairs + 2 * (lo % 100), 2);
+        return true;
+    }
+    int k = 18;
+    for (; m >= 10; m /= 100) {
+        k -= 2;
+        std::memcpy(out + k, pairs + 2 * (m % 100), 2);
+    }
+    if (m) out[k - 1] = static_cast<unsigned char>('0' + m);
+    return true;
+}
+
 // A row id as SQLite's printf('%018d', id) gives it: at least 18 characters, zero-padded after
 // any sign, printed backwards from end; the start of the text. Printing here instead of in the
 // statement saves SQLite a call per row.
@@ -508,20 +536,7 @@ int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
         bool rowid = i < ids && rowid_of[i];
         if (rowid && d.type == DBT_TEXT && d.size == 18) {
             // printed in place: 18 digits, zero-padded (the common case of a row id)
-            int64_t id = sqlite3_column_int64(st, i);
-            if (id >= 0 && id < 1000000000000000000LL) {
-                static constexpr char pairs[] =
-                    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                    "8081828384858687888990919293949596979899";
-                uint64_t m = static_cast<uint64_t>(id);
-                std::memcpy(p, "000000000000000000", 18);
-                int k = 18;
-                for (; m >= 10; m /= 100) {
-                    k -= 2;
-                    std::memcpy(p + k, pairs + 2 * (m % 100), 2);
-                }
-                if (m) p[k - 1] = static_cast<unsigned char>('0' + m);
+            if (row_id_18(sqlite3_column_int64(st, i), p)) {
                 if (ind) *ind = 0;
                 return 0;
             }
@@ -789,31 +804,7 @@ int sqlite_result::next_direct(const std::vector<db_define>& defs,
                 const db_define& d = defs[j];
                 if (d.type == DBT_TEXT && d.size == 18) {
                     // printed in place: 18 digits, zero-padded (the common case of a row id)
-                    int64_t id = sqlite3_value_int64(sqlite3_column_value(st, d.pos - 1));
-                    if (id >= 0 && id < 1000000000000000000LL) {
-                        static constexpr char pairs[] =
-                            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                            "8081828384858687888990919293949596979899";
-                        uint64_t m = static_cast<uint64_t>(id);
-                        unsigned char* t = d.addr;
-                        std::memcpy(t, "000000000000000000", 18);
-                        if (m < 100000000) {
-                            // the last eight digits at their places, leading zeros and all
-                            uint32_t hi = static_cast<uint32_t>(m) / 10000,
-                                     lo = static_cast<uint32_t>(m) % 10000;
-                            std::memcpy(t + 10, pairs + 2 * (hi / 100), 2);
-                            std::memcpy(t + 12, pairs + 2 * (hi % 100), 2);
-                            std::memcpy(t + 14, pairs + 2 * (lo / 100), 2);
-                            std::memcpy(t + 16, pairs + 2 * (lo % 100), 2);
-                        } else {
-                            int k = 18;
-                            for (; m >= 10; m /= 100) {
-                                k -= 2;
-                                std::memcpy(t + k, pairs + 2 * (m % 100), 2);
-                            }
-                            if (m) t[k - 1] = static_cast<unsigned char>('0' + m);
-                        }
+                    if (row_id_18(sqlite3_value_int64(sqlite3_column_value(st, d.pos - 1)), d.addr)) {
                         if (d.ind) *d.ind = 0;
                         continue;
                     }
