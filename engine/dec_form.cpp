@@ -1666,32 +1666,6 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
     }
 }
 
-// A condition of a shape above on whole numbers: 1 or 0, -1 when a value is not whole.
-[[gnu::always_inline]] inline int in_condition(const dop* o, const bases& B) {
-    int64_t l, r;
-    if (!get_int(o->in_a.form, B.area[o->in_a.local] + o->in_a.storage, &l)) return -1;
-    switch (o->in_shape) {
-        case IN_FK: r = o->in_k2; break;
-        case IN_FF:
-            if (!get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r)) return -1;
-            break;
-        case IN_FOK: l += o->in_k1; goto constant;
-        case IN_FOK_SUB: l -= o->in_k1; goto constant;
-        case IN_FOK_MUL:
-            if (__builtin_mul_overflow(l, o->in_k1, &l)) return -1;
-            goto constant;
-        default:
-            // num_remainder on whole operands (by a constant other than zero).
-            l = remainder_by(o->in_div, l);
-        constant:
-            if (!exact(l)) return -1;
-            r = o->in_k2;
-            break;
-    }
-    uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
-    return (o->in_flags & bit) ? 1 : 0;
-}
-
 // The second operand of a condition of shape S (see dop::in_shape), the first (l) read already
 // (never negative when NONNEG is set): false when a value is not whole.
 template <int S, bool NONNEG = false>
@@ -1717,6 +1691,25 @@ template <int S, bool NONNEG = false>
         return exact(l);
     }
 }
+
+// A condition of a shape above on whole numbers: 1 or 0, -1 when a value is not whole.
+[[gnu::always_inline]] inline int in_condition(const dop* o, const bases& B) {
+    int64_t l, r;
+    if (!get_int(o->in_a.form, B.area[o->in_a.local] + o->in_a.storage, &l)) return -1;
+    bool whole;
+    switch (o->in_shape) {
+        case IN_FK: whole = shape_operand<IN_FK>(o, B, l, r); break;
+        case IN_FF: whole = shape_operand<IN_FF>(o, B, l, r); break;
+        case IN_FOK: whole = shape_operand<IN_FOK>(o, B, l, r); break;
+        case IN_FOK_SUB: whole = shape_operand<IN_FOK_SUB>(o, B, l, r); break;
+        case IN_FOK_MUL: whole = shape_operand<IN_FOK_MUL>(o, B, l, r); break;
+        default: whole = shape_operand<IN_FOK_MOD>(o, B, l, r); break;
+    }
+    if (!whole) return -1;
+    uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
+    return (o->in_flags & bit) ? 1 : 0;
+}
+
 // The operand v of f = f + v of shape S.
 template <int S>
 [[gnu::always_inline]] inline bool accum_operand(const dop* o, const xnode* X, const bases& B, int64_t& r) {

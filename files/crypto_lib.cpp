@@ -5,7 +5,6 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
-#include <cstring>
 #include <dlfcn.h>
 
 namespace {
@@ -44,5 +43,3 @@ const crypto_api* crypto_library() {
     }();
     return loaded ? &api : nullptr;
 }
-
-void crypto_wipe(void* p, size_t n) { explicit_bzero(p, n); }

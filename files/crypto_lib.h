@@ -15,6 +15,3 @@ struct crypto_api {
 
 // The entries, or null when the library cannot be loaded.
 const crypto_api* crypto_library();
-
-// Clears n bytes at p in a way the compiler cannot leave out (with or without the library).
-void crypto_wipe(void* p, size_t n);

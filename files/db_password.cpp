@@ -45,7 +45,7 @@ const char* db_user_password(const db_secret& secret, const char* name) {
     }
     for (int i = password_len - 1; i >= 0; --i) out[i] = alphabet[divide(mac, mac_len, alpha_n)];
     out[password_len] = '\0';
-    crypto_wipe(mac, sizeof mac);
+    explicit_bzero(mac, sizeof mac);
     return out;
 }
 
@@ -54,7 +54,7 @@ int db_password_check(const char* password, const char* name) {
     if (!password || std::strlen(password) != password_len || db_password_secret(&secret) != 0)
         return -1;
     const char* want = db_user_password(secret, name);
-    crypto_wipe(secret.bytes, sizeof secret.bytes);
+    explicit_bzero(secret.bytes, sizeof secret.bytes);
     if (std::strlen(want) != password_len) return -1;
     const crypto_api* crypto = crypto_library();
     return crypto && crypto->memcmp_fixed(want, password, password_len) == 0 ? 0 : -1;

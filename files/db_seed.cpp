@@ -65,7 +65,7 @@ int create_secret(const std::string& path, db_secret* out) {
         // not a member of that group: the file keeps this program's group
     }
     bool ok = fchmod(fd, secret_mode) == 0 && write(fd, text, 65) == 65 && fsync(fd) == 0;
-    crypto_wipe(text, sizeof text);
+    explicit_bzero(text, sizeof text);
     close(fd);
     int made = ok ? link(tmp.c_str(), path.c_str()) : -1;
     int link_errno = errno;
@@ -85,7 +85,7 @@ int read_secret(const std::string& path, db_secret* out) {
         n = read(fd, buf, sizeof buf);
     close(fd);
     bool ok = n > 0 && parse(buf, static_cast<size_t>(n), out);
-    crypto_wipe(buf, sizeof buf);
+    explicit_bzero(buf, sizeof buf);
     return ok ? 0 : -1;
 }
 
@@ -110,7 +110,7 @@ int db_password_secret(db_secret* secret) {
 }
 
 void db_password_secret_reset() {
-    crypto_wipe(cache.bytes, sizeof cache.bytes);
+    explicit_bzero(cache.bytes, sizeof cache.bytes);
     cached = false;
 }
 
@@ -118,6 +118,6 @@ std::string db_account_password(const char* account) {
     db_secret secret;
     if (db_password_secret(&secret) != 0) return "";
     std::string password = std::string("K") + db_user_password(secret, account);
-    crypto_wipe(secret.bytes, sizeof secret.bytes);
+    explicit_bzero(secret.bytes, sizeof secret.bytes);
     return password.size() == 11 ? password : "";
 }

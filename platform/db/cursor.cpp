@@ -230,10 +230,8 @@ void db_text_out(const db_define& d, unsigned char* p, int16_t* ind, const void*
 
 // Writes v into define d at row r.
 int db_value_out(const db_define& d, int r, const db_value& v) {
-    unsigned char* p = d.addr + static_cast<long>(r) * d.step;
-    int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
-                                                      static_cast<long>(r) * d.ind_step)
-                         : nullptr;
+    unsigned char* p = d.at(r);
+    int16_t* ind = d.indicator(r);
     if (v.kind == db_value::null) {
         if (ind) *ind = -1;
         return 0;

@@ -39,6 +39,13 @@ struct db_define {
     int size = 0, type = 0, step = 0, ind_step = 0;
     int16_t* ind = nullptr;
     int pos = 0;  // the column, from 1
+
+    // Row r's place and indicator (null when the define has none).
+    unsigned char* at(int r) const { return addr + static_cast<long>(r) * step; }
+    int16_t* indicator(int r) const {
+        return ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(ind) + static_cast<long>(r) * ind_step)
+                   : nullptr;
+    }
 };
 
 // Writes v into define d at row r: 0 or the error.

@@ -686,10 +686,8 @@ int pgsql_result::next_into(const std::vector<db_define>& defs, int at, db_row& 
     for (const db_define& d : defs) {
         int c = d.pos - 1;
         if (c < 0 || c >= n) return 1007;
-        unsigned char* p = d.addr + static_cast<long>(at) * d.step;
-        int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
-                                                          static_cast<long>(at) * d.ind_step)
-                             : nullptr;
+        unsigned char* p = d.at(at);
+        int16_t* ind = d.indicator(at);
         if (PQgetisnull(r, row_at, c)) {
             if (ind) *ind = -1;
             continue;

@@ -529,10 +529,8 @@ int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
     {
         int i = d.pos - 1;
         if (i < 0 || i >= n) return 1007;
-        unsigned char* p = d.addr + static_cast<long>(r) * d.step;
-        int16_t* ind = d.ind ? reinterpret_cast<int16_t*>(reinterpret_cast<unsigned char*>(d.ind) +
-                                                          static_cast<long>(r) * d.ind_step)
-                             : nullptr;
+        unsigned char* p = d.at(r);
+        int16_t* ind = d.indicator(r);
         bool rowid = i < ids && rowid_of[i];
         if (rowid && d.type == DBT_TEXT && d.size == 18) {
             // printed in place: 18 digits, zero-padded (the common case of a row id)
