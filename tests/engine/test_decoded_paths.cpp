@@ -610,3 +610,128 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<counter_case>& i) { return "form_" + std::to_string(i.index); });
 
 }  // namespace
+
+namespace {
+
+// FOR loops whose bodies are only conditions, GOTOs and sums of fields and constants: a sum the
+// body reads again (in a condition and as another sum's operand) and writes twice, an IF with
+// ELSE, each comparison both ways, sums that leave what their field holds (truncated by the
+// field) or what a double holds exactly, a loop down with a step, a bound the body lowers that
+// is the body's own sum, and a counter near the top of its form (HIGH). Every loop ends whatever
+// the arguments (an unsigned counter never steps below zero).
+const char* const own_loops_source =
+    "procedure main\n"
+    "parameters a pic s9(18) b pic s9(18)\n"
+    "returning r1 FORM r2 pic s9(18) r3 pic 9(4) r4 FORM r5 pic s9(18) r6 pic s9(18) r7 pic s9(18)\n"
+    "local field i FORM\n"
+    "local field n FORM\n"
+    "local field k FORM\n"
+    "local field m FORM\n"
+    "  set n = b\n"
+    "  set k = a\n"
+    "  set r1 = 0\n"
+    "  set r2 = 0\n"
+    "  set r3 = 0\n"
+    "  set r4 = 0\n"
+    "  set r5 = 0\n"
+    "  set r6 = 0\n"
+    "  set r7 = 0\n"
+    "  for i = k to n\n"
+    "    if i % 3 <> 1 then\n"
+    "      set r1 += i\n"
+    "    else\n"
+    "      set r1 -= 2\n"
+    "    end-if\n"
+    "    if r1 > 20 then\n"
+    "      set r2 += r1\n"
+    "    end-if\n"
+    "    set r1 += 1\n"
+    "    set r3 += 30000\n"
+    "    if n > i then\n"
+    "      set r4 += 1\n"
+    "    end-if\n"
+    "    if i = k then\n"
+    "      set r4 -= 10\n"
+    "    end-if\n"
+    "    if i * 5 >= 20 then\n"
+    "      set r5 += 7\n"
+    "    end-if\n"
+    "    if i - 1 < 3 then\n"
+    "      set r5 -= i\n"
+    "    end-if\n"
+    "    if i + 2 <= 6 then\n"
+    "      set r6 += 1\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  set m = k + 3\n"
+    "  for i = n down to m step 3\n"
+    "    set r6 += i\n"
+    "    if i <> k then\n"
+    "      set r6 -= 1\n"
+    "    end-if\n"
+    "  end-for\n"
+    "  set m = n + 2\n"
+    "  for i = k to m\n"
+    "    set m -= 1\n"
+    "    set r7 += i\n"
+    "  end-for\n"
+    "  set m = HIGH - 8\n"
+    "  set n = m + 3\n"
+    "  for i = m to HIGH\n"
+    "    if i > n then\n"
+    "      set r7 += 1000\n"
+    "    end-if\n"
+    "    set r7 += 1\n"
+    "  end-for\n"
+    "end-procedure\n";
+
+struct own_loop_case {
+    const char* form;
+    long long max;  // the largest value the form holds
+    bool has_sign;
+};
+
+class decoded_own_loops : public ::testing::TestWithParam<own_loop_case> {};
+
+TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
+    const own_loop_case& c = GetParam();
+    engine_root root(5);
+    std::string source = own_loops_source;
+    for (size_t at; (at = source.find("HIGH")) != std::string::npos;) source.replace(at, 4, std::to_string(c.max - 1));
+    std::ofstream(root.dir() + "/paths.spl") << with_form(source, c.form);
+    ASSERT_EQ(root.compile("paths.spl"), 0) << c.form;
+    long long top = c.max - 40;
+    std::vector<std::pair<long long, long long>> cases = {
+        {0, 0}, {1, 10}, {5, 4}, {0, 400}, {top, c.max - 2}, {c.max - 9, c.max - 9},
+    };
+    if (c.has_sign) cases.insert(cases.end(), {{-7, 12}, {-30, -1}, {-(c.max - 2), -(c.max - 40)}});
+    // Sums of the counter beyond what a double holds exactly (an eight-byte field near 2^53).
+    if (c.max > 9000000000000000ll) cases.emplace_back(9007199254740000ll, 9007199254740100ll);
+    std::mt19937 gen(2712 + static_cast<unsigned>(c.max % 1000));
+    for (int i = 0; i < 4; ++i) {
+        long long from = std::uniform_int_distribution<long long>(c.has_sign ? -(c.max - 900) : 0, c.max - 900)(gen);
+        cases.emplace_back(from, from + std::uniform_int_distribution<long long>(-3, 700)(gen));
+    }
+    for (auto [a, b] : cases) expect_paths_agree(root, "paths", {std::to_string(a), std::to_string(b)}, c.form);
+    if (!c.has_sign) return;
+    // r1: 1 to 10 added but for 1, 4, 7 and 10 (2 taken off instead), 1 more each pass; r2: r1
+    // from the pass where it passes 20; r3: 300,000 in two bytes; r4: 9 - 10; r5: 7 for i = 4 to
+    // 10, less 1 + 2 + 3; r6: four passes, then 10 + 7 + 4 less 3; r7: 1 to 6 (m from 12 down to
+    // 6), then nine passes, five of them over n.
+    run_result r = root.run("paths", {"1", "10"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "35\n94\n37856\n-1\n43\n22\n5030\n") << c.form << " " << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    own_loop_forms, decoded_own_loops,
+    ::testing::Values(own_loop_case{"pic s9(4)", 9999, true}, own_loop_case{"pic 9(4)", 9999, false},
+                      own_loop_case{"pic s9(9)", 999999999, true}, own_loop_case{"pic 9(9)", 999999999, false},
+                      own_loop_case{"pic s9(13)", 9999999999999ll, true},
+                      own_loop_case{"pic 9(13)", 9999999999999ll, false},
+                      own_loop_case{"pic s9(18)", 9007199254740990ll, true},
+                      own_loop_case{"pic 9(18)", 9007199254740990ll, false},
+                      own_loop_case{"pic s9(5) type zoned", 99999, true}),
+    [](const ::testing::TestParamInfo<own_loop_case>& i) { return "form_" + std::to_string(i.index); });
+
+}  // namespace
