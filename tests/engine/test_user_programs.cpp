@@ -41,6 +41,7 @@ TEST_P(user_programs, CompileRunAndCompare) {
 // in_lists with a country, n and m: one of FR GB DE; one of the northern four; one of {IT ES PT};
 // n a small Fibonacci number; n one of m, 2m, m + 10; FR or GB and n neither 1 nor 2.
 // absolute with x: its magnitude, from the built-in abs.
+// loop_sums with n: the sum of 1 to n but 1, 4, 7, ..., their count; the sum of the even ones.
 INSTANTIATE_TEST_SUITE_P(
     programs, user_programs,
     ::testing::Values(program_case{"ForUpToTen", "for_loops.spl", {"10"}, "66\n36\n90\n6\n8\n0\n"},
@@ -53,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                       program_case{"InItaly", "in_lists.spl", {"IT", "8", "3"}, "0\n0\n1\n1\n0\n0\n"},
                       program_case{"InBritain", "in_lists.spl", {"GB", "7", "9"}, "1\n0\n0\n0\n0\n1\n"},
                       program_case{"InNone", "in_lists.spl", {"XX", "13", "3"}, "0\n0\n0\n0\n1\n0\n"},
-                      program_case{"AbsoluteOfNegative", "absolute.spl", {"-5"}, "5\n"}),
+                      program_case{"AbsoluteOfNegative", "absolute.spl", {"-5"}, "5\n"},
+                      program_case{"LoopSumsToTen", "loop_sums.spl", {"10"}, "33\n4\n30\n"},
+                      program_case{"LoopSumsToZero", "loop_sums.spl", {"0"}, "0\n0\n0\n"},
+                      program_case{"LoopSumsToThousand", "loop_sums.spl", {"1000"}, "333333\n334\n250500\n"}),
     [](const ::testing::TestParamInfo<program_case>& info) { return std::string(info.param.name); });
 
 }  // namespace
