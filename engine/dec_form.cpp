@@ -2515,12 +2515,20 @@ enum : int {
     }
     const tstep* const first = &k.steps[1];
     const tstep* s = first;
-    unsigned char* const cp = B.area[w->target.local] + w->target.storage;
+    // What the passes read again and again, in locals: a store into a field could otherwise be
+    // taken to change the records it was read from.
+    unsigned char* const area[2] = {B.area[0], B.area[1]};
+    unsigned char* const cp = area[w->target.local] + w->target.storage;
     const uint8_t cform = w->target.form;
+    const int64_t step = w->for_step, lo = w->for_lo, hi = w->for_hi;
+    unsigned char* const bp = area[w->in_b.local] + w->in_b.storage;
+    const uint8_t bform = w->in_b.form;
     int64_t f = counter, r = bound, sum = 0;
     int result;
-    if (expr_stack.top != -1) goto at_step;
-    if (k.has_sum && !get_int(k.sum.form, B.area[k.sum.local] + k.sum.storage, &sum)) goto at_step;
+    // (Signals' work at the walk's step may have left curr_sub or the stack otherwise: that pass
+    // runs in the walk.)
+    if (expr_stack.top != -1 || curr_sub != 0) goto at_step;
+    if (k.has_sum && !get_int(k.sum.form, area[k.sum.local] + k.sum.storage, &sum)) goto at_step;
     goto* s->go;
 
     // An IF: the first operand (the counter when AC), then the shape's second (the counter when
@@ -2529,12 +2537,12 @@ enum : int {
     if_##name##_##AC##_##BC##_##C: {                                                           \
         int64_t l, v;                                                                          \
         if (AC) l = f;                                                                         \
-        else if (!get_int(s->a.form, B.area[s->a.local] + s->a.storage, &l)) goto at_step;     \
+        else if (!get_int(s->a.form, area[s->a.local] + s->a.storage, &l)) goto at_step;     \
         if constexpr (S == IN_FK) {                                                            \
             v = s->k2;                                                                         \
         } else if constexpr (S == IN_FF) {                                                     \
             if (BC) v = f;                                                                     \
-            else if (!get_int(s->b.form, B.area[s->b.local] + s->b.storage, &v)) goto at_step; \
+            else if (!get_int(s->b.form, area[s->b.local] + s->b.storage, &v)) goto at_step; \
         } else if constexpr (S == IN_FOK_MUL) {                                                \
             if (__builtin_mul_overflow(l, s->k1, &l) || !exact(l)) goto at_step;               \
             v = s->k2;                                                                         \
@@ -2568,13 +2576,13 @@ enum : int {
     // or a field (2). A result outside what the target's form holds goes to the walk unstored.
 #define SUM_STEP(KEPT, V, SUB)                                                                 \
     sum_##KEPT##_##V##_##SUB: {                                                                \
-        unsigned char* p = B.area[s->a.local] + s->a.storage;                                  \
+        unsigned char* p = area[s->a.local] + s->a.storage;                                  \
         int64_t l, v;                                                                          \
         if (KEPT) l = sum;                                                                     \
         else if (!get_int(s->a.form, p, &l)) goto at_step;                                     \
         if (V == 0) v = s->k2;                                                                 \
         else if (V == 1) v = f;                                                                \
-        else if (!get_int(s->b.form, B.area[s->b.local] + s->b.storage, &v)) goto at_step;     \
+        else if (!get_int(s->b.form, area[s->b.local] + s->b.storage, &v)) goto at_step;     \
         int64_t n = SUB ? l - v : l + v;                                                       \
         if (n < s->lo || n > s->hi) goto at_step;                                              \
         put_plain(s->a.form, p, n);                                                            \
@@ -2594,15 +2602,15 @@ go_to:
     // KEPT_BOUND, as the walk's FOR step makes them with its counter kept.
 #define LOOP_STEP(C, REV, KEPT_BOUND)                                                          \
     step_##C##_##REV##_##KEPT_BOUND: {                                                         \
-        int64_t n = f + w->for_step;                                                           \
-        if (n < w->for_lo || n > w->for_hi) {                                                  \
+        int64_t n = f + step;                                                                  \
+        if (n < lo || n > hi) {                                                                \
             result = TIGHT_STEP;                                                               \
             goto out;                                                                          \
         }                                                                                      \
         put_plain(cform, cp, n);                                                               \
         f = n;                                                                                 \
         if (sig_any_noted) goto signalled;                                                     \
-        if (!KEPT_BOUND && !get_int(w->in_b.form, B.area[w->in_b.local] + w->in_b.storage, &r)) { \
+        if (!KEPT_BOUND && !get_int(bform, bp, &r)) {                                          \
             result = TIGHT_COND;                                                               \
             goto out;                                                                          \
         }                                                                                      \
@@ -2621,7 +2629,7 @@ signalled:
     // Signals' work done at the step's safe point may change any field: the counter and the
     // bound are read again, the comparison made on what is stored.
     sig_dispatch();
-    if (!get_int(cform, cp, &f) || (w->for_shape == IN_FF && !get_int(w->in_b.form, B.area[w->in_b.local] + w->in_b.storage, &r))) {
+    if (!get_int(cform, cp, &f) || (w->for_shape == IN_FF && !get_int(bform, bp, &r))) {
         result = TIGHT_COND;
         goto out;
     }
