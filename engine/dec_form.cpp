@@ -232,7 +232,7 @@ struct tstep {
     void* go = nullptr;           // the step's code (set by the first run)
     const struct tstep* next = nullptr;  // after it, or when its condition holds
     const struct tstep* jump = nullptr;  // when an IF's condition does not hold
-    uint8_t shape = 0;            // an IF: IN_FK .. IN_FOK_MOD; a sum: IN_FK or IN_FF (0: the loop's step)
+    uint8_t shape = 0;            // an IF: IN_FK .. IN_FOK_MOD; a sum: IN_FK, IN_FF, IN_NODE (0: the loop's step)
     uint8_t sum = 0;              // a sum f = f + v (else an IF or a GOTO)
     uint8_t go_to = 0;            // a GOTO: on at `jump`
     uint8_t cmp = T_LT;           // an IF's comparison
@@ -242,6 +242,7 @@ struct tstep {
     uint8_t kept = 0;             // a sum into the loop's kept sum
     uint8_t subtract = 0;         // a sum: f = f - v
     dop::place a, b;              // an IF's operands; a sum's target and its field added
+    uint32_t node = 0;            // a sum of a whole-number tree (IN_NODE): its node
     int64_t k1 = 0, k2 = 0;       // an IF's constants; a sum's constant added (k2)
     int64_t lo = 0, hi = 0;       // a sum: what its target's form holds (as dop::for_lo, for_hi)
     const_divisor div;            // IN_FOK_MOD
@@ -1955,8 +1956,8 @@ bool tight_compare_of(uint16_t flags, uint8_t* cmp, uint8_t* reversed) {
 }
 
 // The loop of its own of a FOR with a kept counter (see carry_finder) whose every record the body
-// can reach is a condition of a shape carried out in line, a sum f = f + k or f = f + g on binary
-// fields, a GOTO or nothing: false when it has none. The sum kept in a register is the first target
+// can reach is a condition of a shape carried out in line, a sum f = f + v on a binary field (v a
+// constant, a binary field or a tree of whole numbers), a GOTO or nothing: false when it has none. The sum kept in a register is the first target
 // that no other sum's target overlaps.
 struct tight_finder {
     dec_table* d;
@@ -2028,7 +2029,8 @@ struct tight_finder {
                 t.k2 = o.in_k2;
                 t.div = o.in_div;
             } else if (o.kind == K_ASSIGN) {
-                if (!o.accum || (o.in_shape != IN_FK && o.in_shape != IN_FF) || o.target.form == F_GENERAL ||
+                if (!o.accum || (o.in_shape != IN_FK && o.in_shape != IN_FF && o.in_shape != IN_NODE) ||
+                    o.target.form == F_GENERAL ||
                     o.target.joins)
                     return false;
                 if (o.in_shape == IN_FF && o.in_b.form == F_GENERAL) return false;
@@ -2037,6 +2039,7 @@ struct tight_finder {
                 t.a = {o.target.form, o.target.local, o.target.storage};
                 t.b = o.in_b;
                 t.b_counter = o.in_shape == IN_FF && same(o.in_b, w.target);
+                t.node = o.in_shape == IN_NODE ? o.operand : 0;
                 t.subtract = o.in_op;
                 t.k2 = o.in_k2;
                 t.lo = o.for_lo;
@@ -2479,8 +2482,8 @@ enum : int {
 // `counter` (as stored) and the bound `bound` when kept; both are left as the walk goes on with
 // them. Each step does what the record's code in the walk does, curr_sub staying 0 (the step
 // and every record of the body leave it so), the expression stack empty.
-[[gnu::noinline]] int run_tight(const dop* w, tight_loop& k, const bases& B, int64_t& counter, int64_t& bound,
-                                const dop** at) {
+[[gnu::noinline]] int run_tight(const dop* w, tight_loop& k, const xnode* X, const bases& B, int64_t& counter,
+                                int64_t& bound, const dop** at) {
 #define IF_ROW(S, C) {&&if_##S##_0_0_##C, &&if_##S##_1_0_##C}
 #define IF_CMP(S) {IF_ROW(S, 0), IF_ROW(S, 1), IF_ROW(S, 2)}
     // By shape, the comparison and the first operand (IN_FF's second the counter and IN_FOK_MOD's
@@ -2493,9 +2496,9 @@ enum : int {
                                               {&&if_fok_mod_0_1_1, &&if_fok_mod_1_1_1},
                                               {&&if_fok_mod_0_1_2, &&if_fok_mod_1_1_2}};
     // By the kept sum, v (a constant, the counter, a field) and the operator.
-    static void* const sum_labels[2][3][2] = {
-        {{&&sum_0_0_0, &&sum_0_0_1}, {&&sum_0_1_0, &&sum_0_1_1}, {&&sum_0_2_0, &&sum_0_2_1}},
-        {{&&sum_1_0_0, &&sum_1_0_1}, {&&sum_1_1_0, &&sum_1_1_1}, {&&sum_1_2_0, &&sum_1_2_1}}};
+    static void* const sum_labels[2][4][2] = {
+        {{&&sum_0_0_0, &&sum_0_0_1}, {&&sum_0_1_0, &&sum_0_1_1}, {&&sum_0_2_0, &&sum_0_2_1}, {&&sum_0_3_0, &&sum_0_3_1}},
+        {{&&sum_1_0_0, &&sum_1_0_1}, {&&sum_1_1_0, &&sum_1_1_1}, {&&sum_1_2_0, &&sum_1_2_1}, {&&sum_1_3_0, &&sum_1_3_1}}};
     static void* const step_labels[3][2][2] = {{{&&step_0_0_0, &&step_0_0_1}, {&&step_0_1_0, &&step_0_1_1}},
                                                {{&&step_1_0_0, &&step_1_0_1}, {&&step_1_1_0, &&step_1_1_1}},
                                                {{&&step_2_0_0, &&step_2_0_1}, {&&step_2_1_0, &&step_2_1_1}}};
@@ -2506,7 +2509,7 @@ enum : int {
         for (size_t i = 1; i < k.steps.size(); ++i) {
             tstep& t = k.steps[i];
             if (t.go_to) t.go = &&go_to;
-            else if (t.sum) t.go = sum_labels[t.kept][t.shape == IN_FK ? 0 : t.b_counter ? 1 : 2][t.subtract];
+            else if (t.sum) t.go = sum_labels[t.kept][t.shape == IN_FK ? 0 : t.shape == IN_NODE ? 3 : t.b_counter ? 1 : 2][t.subtract];
             else if (t.shape == IN_FF && t.b_counter) t.go = if_ff_counter[t.cmp][t.a_counter];
             else if (t.shape == IN_FOK_MOD && t.nonneg) t.go = if_mod_nonneg[t.cmp][t.a_counter];
             else t.go = if_labels[t.shape][t.cmp][t.a_counter];
@@ -2572,8 +2575,8 @@ enum : int {
 #undef IF_SHAPE
 #undef IF_CMPS
 #undef IF_STEP
-    // f = f + v or f - v: the target the kept sum when KEPT, v a constant (V 0), the counter (1)
-    // or a field (2). A result outside what the target's form holds goes to the walk unstored.
+    // f = f + v or f - v: the target the kept sum when KEPT, v a constant (V 0), the counter (1),
+    // a field (2) or a whole-number tree (3). A result outside what the target's form holds goes to the walk unstored.
 #define SUM_STEP(KEPT, V, SUB)                                                                 \
     sum_##KEPT##_##V##_##SUB: {                                                                \
         unsigned char* p = area[s->a.local] + s->a.storage;                                  \
@@ -2582,7 +2585,11 @@ enum : int {
         else if (!get_int(s->a.form, p, &l)) goto at_step;                                     \
         if (V == 0) v = s->k2;                                                                 \
         else if (V == 1) v = f;                                                                \
-        else if (!get_int(s->b.form, area[s->b.local] + s->b.storage, &v)) goto at_step;     \
+        else if (V == 3) {                                                                     \
+            /* (The tree reads the fields as stored, the counter and the sum among them.) */  \
+            if (!X[s->node].ifn(X, X[s->node], B, &v)) goto at_step;                           \
+            curr_sub = 0;                                                                      \
+        } else if (!get_int(s->b.form, area[s->b.local] + s->b.storage, &v)) goto at_step;     \
         int64_t n = SUB ? l - v : l + v;                                                       \
         if (n < s->lo || n > s->hi) goto at_step;                                              \
         put_plain(s->a.form, p, n);                                                            \
@@ -2592,6 +2599,7 @@ enum : int {
     }
     SUM_STEP(0, 0, 0) SUM_STEP(0, 0, 1) SUM_STEP(0, 1, 0) SUM_STEP(0, 1, 1) SUM_STEP(0, 2, 0) SUM_STEP(0, 2, 1)
     SUM_STEP(1, 0, 0) SUM_STEP(1, 0, 1) SUM_STEP(1, 1, 0) SUM_STEP(1, 1, 1) SUM_STEP(1, 2, 0) SUM_STEP(1, 2, 1)
+    SUM_STEP(0, 3, 0) SUM_STEP(0, 3, 1) SUM_STEP(1, 3, 0) SUM_STEP(1, 3, 1)
 #undef SUM_STEP
 go_to:
     // Its safe point: signals' work runs in the walk.
@@ -3020,7 +3028,7 @@ call_done:
 tight: {
     // The loop's passes in a loop of their own, the counter kept (carried_at is its address).
     const dop* at = nullptr;
-    switch (run_tight(o, *o->tight_p, B, carried, carried_bound, &at)) {
+    switch (run_tight(o, *o->tight_p, X, B, carried, carried_bound, &at)) {
         case TIGHT_END:
             --loops_open;
             carried_at = nullptr;

@@ -617,8 +617,9 @@ namespace {
 // body reads again (in a condition and as another sum's operand) and writes twice, an IF with
 // ELSE, each comparison both ways, sums that leave what their field holds (truncated by the
 // field) or what a double holds exactly, a loop down with a step, a bound the body lowers that
-// is the body's own sum, and a counter near the top of its form (HIGH). Every loop ends whatever
-// the arguments (an unsigned counter never steps below zero).
+// is the body's own sum, a counter near the top of its form (HIGH), sums of trees (an element
+// among them, its subscript outside the field when a is 3). Every loop ends whatever the
+// arguments (an unsigned counter never steps below zero).
 const char* const own_loops_source =
     "procedure main\n"
     "parameters a pic s9(18) b pic s9(18)\n"
@@ -627,6 +628,7 @@ const char* const own_loops_source =
     "local field n FORM\n"
     "local field k FORM\n"
     "local field m FORM\n"
+    "local field v FORM occurs 5 times\n"
     "  set n = b\n"
     "  set k = a\n"
     "  set r1 = 0\n"
@@ -683,6 +685,21 @@ const char* const own_loops_source =
     "    end-if\n"
     "    set r7 += 1\n"
     "  end-for\n"
+    "  set v[1] = 1\n"
+    "  set v[2] = 2\n"
+    "  set v[3] = 3\n"
+    "  set v[4] = 4\n"
+    "  set v[5] = 5\n"
+    "  set n = b\n"
+    "  for i = k to n\n"
+    "    set r5 += i * 2 - k\n"
+    "    set r6 += v[i % 5 + 1]\n"
+    "  end-for\n"
+    "  if a = 3 then\n"
+    "    for i = 1 to 9\n"
+    "      set r7 += v[i]\n"
+    "    end-for\n"
+    "  end-if\n"
     "end-procedure\n";
 
 struct own_loop_case {
@@ -702,7 +719,7 @@ TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
     ASSERT_EQ(root.compile("paths.spl"), 0) << c.form;
     long long top = c.max - 40;
     std::vector<std::pair<long long, long long>> cases = {
-        {0, 0}, {1, 10}, {5, 4}, {0, 400}, {top, c.max - 2}, {c.max - 9, c.max - 9},
+        {0, 0}, {1, 10}, {5, 4}, {0, 400}, {3, 20}, {top, c.max - 2}, {c.max - 9, c.max - 9},
     };
     if (c.has_sign) cases.insert(cases.end(), {{-7, 12}, {-30, -1}, {-(c.max - 2), -(c.max - 40)}});
     // Sums of the counter beyond what a double holds exactly (an eight-byte field near 2^53).
@@ -716,11 +733,12 @@ TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
     if (!c.has_sign) return;
     // r1: 1 to 10 added but for 1, 4, 7 and 10 (2 taken off instead), 1 more each pass; r2: r1
     // from the pass where it passes 20; r3: 300,000 in two bytes; r4: 9 - 10; r5: 7 for i = 4 to
-    // 10, less 1 + 2 + 3; r6: four passes, then 10 + 7 + 4 less 3; r7: 1 to 6 (m from 12 down to
-    // 6), then nine passes, five of them over n.
+    // 10, less 1 + 2 + 3, then 2 * 55 - 10; r6: four passes, then 10 + 7 + 4 less 3, then the
+    // elements 2, 3, 4, 5, 1 twice; r7: 1 to 6 (m from 12 down to 6), then nine passes, five of
+    // them over n.
     run_result r = root.run("paths", {"1", "10"});
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_EQ(r.params, "35\n94\n37856\n-1\n43\n22\n5030\n") << c.form << " " << r.output;
+    EXPECT_EQ(r.params, "35\n94\n37856\n-1\n143\n52\n5030\n") << c.form << " " << r.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(
