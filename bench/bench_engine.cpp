@@ -111,6 +111,22 @@
 // for libcrypto (needed only for database passwords); the loop alone is about 1.04x. With
 // libcrypto loaded by the first password derivation instead: 2.3 million instructions, 6.4 ms;
 // five runs at load 10-11, sum 0.77-1.11x (median 1.05).
+// Then a FOR whose body holds only conditions carried out in line, GOTOs (an ELSE) and sums
+// f = f + v of binary fields (v a constant, a field or a whole-number tree) runs its passes in a
+// routine of its own (run_tight): each record of the body a step chosen for its shape, its
+// comparison branching directly, the counter and one sum (a target no other sum's overlaps)
+// kept in registers from their own stores, every store still made into its field; no
+// per-statement curr_sub store or stack test (the loop starts with both clear and nothing in it
+// changes them), no return through the walk's loop stack at the body's end. A step that meets a
+// value it does not take (not whole, outside what its field holds, a signal noted) hands the
+// pass to the walk at its record unstored. callgrind per pass (the difference of runs at
+// 100,000 and 1,100,000): sum 122 -> 57 (lua5.4 136); calls 407 -> 408, matrix unchanged (their
+// loops' bodies hold a call, or a bound n - 1 that is a tree). Wall, whole runs pinned to one
+// core, both tvxruns in turn beside lua5.4 (medians of 11): at load 3 tvxrun 134.0 ms -> 56.4 ms
+// against lua5.4's 130 ms (1.02x -> 0.44x, the core's slow state); at load 11 on a core in its
+// fast state 68.1 ms -> 32.5 ms against 78 ms (0.88x -> 0.42x), in its slow state 137.5 ms ->
+// 61.1 ms against 130 ms (1.04x -> 0.47x); at load 26 1.03x -> 0.44x and 0.92x -> 0.51x. This
+// benchmark at load 13: sum 0.36x (0.27-0.62), calls 0.90x, matrix 0.61x.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
