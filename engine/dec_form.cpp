@@ -1957,8 +1957,8 @@ bool tight_compare_of(uint16_t flags, uint8_t* cmp, uint8_t* reversed) {
 
 // The loop of its own of a FOR with a kept counter (see carry_finder) whose every record the body
 // can reach is a condition of a shape carried out in line, a sum f = f + v on a binary field (v a
-// constant, a binary field or a tree of whole numbers), a GOTO or nothing: false when it has none. The sum kept in a register is the first target
-// that no other sum's target overlaps.
+// constant, a binary field or a tree of whole numbers), a GOTO or nothing: false when it has none.
+// The sum kept in a register is the first target that no other sum's target overlaps.
 struct tight_finder {
     dec_table* d;
 
@@ -2030,8 +2030,7 @@ struct tight_finder {
                 t.div = o.in_div;
             } else if (o.kind == K_ASSIGN) {
                 if (!o.accum || (o.in_shape != IN_FK && o.in_shape != IN_FF && o.in_shape != IN_NODE) ||
-                    o.target.form == F_GENERAL ||
-                    o.target.joins)
+                    o.target.form == F_GENERAL || o.target.joins)
                     return false;
                 if (o.in_shape == IN_FF && o.in_b.form == F_GENERAL) return false;
                 t.sum = 1;
@@ -2495,10 +2494,12 @@ enum : int {
     static void* const if_mod_nonneg[3][2] = {{&&if_fok_mod_0_1_0, &&if_fok_mod_1_1_0},
                                               {&&if_fok_mod_0_1_1, &&if_fok_mod_1_1_1},
                                               {&&if_fok_mod_0_1_2, &&if_fok_mod_1_1_2}};
-    // By the kept sum, v (a constant, the counter, a field) and the operator.
+    // By the kept sum, v (a constant, the counter, a field, a tree) and the operator.
     static void* const sum_labels[2][4][2] = {
-        {{&&sum_0_0_0, &&sum_0_0_1}, {&&sum_0_1_0, &&sum_0_1_1}, {&&sum_0_2_0, &&sum_0_2_1}, {&&sum_0_3_0, &&sum_0_3_1}},
-        {{&&sum_1_0_0, &&sum_1_0_1}, {&&sum_1_1_0, &&sum_1_1_1}, {&&sum_1_2_0, &&sum_1_2_1}, {&&sum_1_3_0, &&sum_1_3_1}}};
+        {{&&sum_0_0_0, &&sum_0_0_1}, {&&sum_0_1_0, &&sum_0_1_1}, {&&sum_0_2_0, &&sum_0_2_1},
+         {&&sum_0_3_0, &&sum_0_3_1}},
+        {{&&sum_1_0_0, &&sum_1_0_1}, {&&sum_1_1_0, &&sum_1_1_1}, {&&sum_1_2_0, &&sum_1_2_1},
+         {&&sum_1_3_0, &&sum_1_3_1}}};
     static void* const step_labels[3][2][2] = {{{&&step_0_0_0, &&step_0_0_1}, {&&step_0_1_0, &&step_0_1_1}},
                                                {{&&step_1_0_0, &&step_1_0_1}, {&&step_1_1_0, &&step_1_1_1}},
                                                {{&&step_2_0_0, &&step_2_0_1}, {&&step_2_1_0, &&step_2_1_1}}};
@@ -2509,7 +2510,8 @@ enum : int {
         for (size_t i = 1; i < k.steps.size(); ++i) {
             tstep& t = k.steps[i];
             if (t.go_to) t.go = &&go_to;
-            else if (t.sum) t.go = sum_labels[t.kept][t.shape == IN_FK ? 0 : t.shape == IN_NODE ? 3 : t.b_counter ? 1 : 2][t.subtract];
+            else if (t.sum)
+                t.go = sum_labels[t.kept][t.shape == IN_FK ? 0 : t.shape == IN_NODE ? 3 : t.b_counter ? 1 : 2][t.subtract];
             else if (t.shape == IN_FF && t.b_counter) t.go = if_ff_counter[t.cmp][t.a_counter];
             else if (t.shape == IN_FOK_MOD && t.nonneg) t.go = if_mod_nonneg[t.cmp][t.a_counter];
             else t.go = if_labels[t.shape][t.cmp][t.a_counter];
@@ -2576,7 +2578,8 @@ enum : int {
 #undef IF_CMPS
 #undef IF_STEP
     // f = f + v or f - v: the target the kept sum when KEPT, v a constant (V 0), the counter (1),
-    // a field (2) or a whole-number tree (3). A result outside what the target's form holds goes to the walk unstored.
+    // a field (2) or a whole-number tree (3). A result outside what the target's form holds goes
+    // to the walk unstored.
 #define SUM_STEP(KEPT, V, SUB)                                                                 \
     sum_##KEPT##_##V##_##SUB: {                                                                \
         unsigned char* p = area[s->a.local] + s->a.storage;                                  \
