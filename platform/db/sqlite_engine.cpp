@@ -741,9 +741,10 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
             if (m >= 1000000000000000000ULL) return false;
         } else if (type == SQLITE_FLOAT) {
             double x = sqlite3_value_double(c);
-            if (!real15_scaled(x, m, k)) return false;
+            if (real15_at_scale(x, p.scale, m)) k = -p.scale;
+            else if (real15_scaled(x, m, k)) k = -k;
+            else return false;
             neg = x < 0 && m != 0;
-            k = -k;
         } else {
             return false;
         }
@@ -802,7 +803,7 @@ int sqlite_result::next_direct(const std::vector<db_define>& defs,
                 const db_define& d = defs[j];
                 if (d.type == DBT_TEXT && d.size == 18) {
                     // printed in place: 18 digits, zero-padded (the common case of a row id)
-                    if (row_id_18(sqlite3_value_int64(sqlite3_column_value(st, d.pos - 1)), d.addr)) {
+                    if (row_id_18(sqlite3_column_int64(st, d.pos - 1), d.addr)) {
                         if (d.ind) *d.ind = 0;
                         continue;
                     }
