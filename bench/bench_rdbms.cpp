@@ -72,6 +72,21 @@
 // about 600 instructions), the column calls and conversions (about 600: four column values, the
 // row id printed, the quantity's double taken apart) and SQLite's step on the driver's select
 // (its row id column is read from the index entry a second time, about 175 a row).
+// Then SQLite ran a scan in a key's order as the table joined to itself by row id, the index's
+// side outside ("cross join"): the index's entries drive the scan as before, and the row id
+// comes from the row found by it instead of a second read of the index entry (SQLite's step on
+// the driver's select 1458 instructions a row before, 1271 after, the raw select 1234; same
+// rows, same order, no sort: the plan is checked by a test). With it, a real read into a field
+// of known decimals was tried at the field's scale before the search for its shortest decimal,
+// row ids were printed 8 digits at a time, short texts moved without library calls, trailing
+// zeros taken off only where a number's length or shift needs it, and the step and the row id
+// define made without calls or tests per row. Instructions per row read (callgrind, 100,000
+// rows, Release): 2771 before, 2584 with the join, 2533 with the real's scale, 2431 with the
+// object layer's and driver's shorter way for a read on, 2348 with the row's steps above, 2318
+// with the rest of the read's call chain in line (the raw side 1736: 0.626 before, 0.749 after).
+// Wall, six alternating runs of the old and the new build on one core at a load of 9 to 11:
+// next 0.62 0.55 0.63 0.62 0.60 0.59 before (median 0.61), 0.79 0.81 0.79 0.75 0.79 0.77 after
+// (median 0.79); keyed lookups 15790 instructions before, 15668 after (they take the join too).
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
