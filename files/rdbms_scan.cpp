@@ -395,9 +395,12 @@ int read_rows(int h, int mode, unsigned char* record, int key_no, unsigned char*
         if ((c->bits & RC_REBIND) && define_rows(s, *c) != 0) err = iserrno;
         else if (!(c->bits & RC_ACTIVE)) err = ISE_END;
         else if (direct && c->direct == 0)
+        {
             c->direct = ora_direct_capable(c->cursor) && ora_plan_direct(c->cursor, s.direct) == 0
                             ? 1
                             : -1;
+            c->engine = c->direct == 1 ? ora_engine_cursor(c->cursor) : nullptr;
+        }
         if (err) {
         } else if (direct && c->direct == 1) {
             s.lazy_cursor = -1;  // row 0 is the fetched row from here
@@ -464,7 +467,8 @@ int rdbms_read_on(int h, int mode, unsigned char* record, int key_no, unsigned c
         s.direct.empty() || s.cur_row + 1 < s.rows_in_buf || s.cursors.empty())
         return rdbms_read(h, mode, record, key_no, desc, 1);
     rdbms_cursor& c = s.cursors.front();
-    if (c.cursor != s.lazy_cursor || c.direct != 1 || (c.bits & (RC_ACTIVE | RC_REBIND)) != RC_ACTIVE ||
+    if (c.cursor != s.lazy_cursor || c.direct != 1 || !c.engine ||
+        (c.bits & (RC_ACTIVE | RC_REBIND)) != RC_ACTIVE ||
         c.kind != s.cur_key || (c.bits & RS_SCAN_BITS) != (static_cast<int>(s.flags) & RS_SCAN_BITS) ||
         c.parts != s.parts_used)
         return rdbms_read(h, mode, record, key_no, desc, 1);
@@ -475,8 +479,10 @@ int rdbms_read_on(int h, int mode, unsigned char* record, int key_no, unsigned c
     c.demand = std::max(c.demand, c.fetched);
     s.lazy_cursor = -1;
     bool in_record = false;
-    if (ora_fetch_direct(c.cursor, record, &in_record) != 0) {
-        int err = iserrno;
+    // (the fetch as ora_fetch_direct makes it: the session cursor is open while the slot's
+    // cursor has it)
+    if (int e = c.engine->fetch_direct(record, in_record)) {
+        int err = iserrno = ora_error_map(e);
         cancel(&c);
         int r = fetch_failed(h, mode, record, key_no, desc, 1, err);
         return r == READ_AGAIN ? read_rows(h, mode, record, key_no, desc, 1, true) : r;

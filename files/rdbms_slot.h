@@ -53,6 +53,7 @@ struct rdbms_cursor {
     int fetched = 0;   // rows fetched for the current result
     int bound_row = -1;  // select by row id: the row its binds point at
     int direct = 0;    // reads straight into the record: 0 not yet asked, 1 planned, -1 not
+    db_cursor* engine = nullptr;  // planned: the session cursor's engine cursor
 };
 
 // One column of the row: a field occurrence or a descending-key column.
