@@ -3,6 +3,11 @@
 //   - a FOR loop summing 1 to 10,000,000 with a condition;
 //   - 1,000,000 DO calls of a procedure with two parameters and one result;
 //   - a matrix product on array fields indexed as row times n plus column, with nested FOR loops.
+// The two sides of a case run in turn, seven rounds of one run each, all on the core this program
+// started on, and the ratio printed is the median of each run's ratio to the other side's run next
+// to it: this machine's cores differ in speed and a core's speed changes over time (the same run
+// takes 0.07 s or 0.12 s), which made the means of three runs of each side, one side after the
+// other, move by a third between runs of this benchmark.
 //
 // Measured on the shared build machine (Release, 10,000,000 passes, mean of 3 runs):
 //   before the conversion shortcuts and the plain value chains: tvxrun 3.23 s, lua5.4 0.136 s (23.6x)
@@ -115,10 +120,14 @@
 
 #include "bench/bench_install.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -280,26 +289,32 @@ program_root& env() {
     return r;
 }
 
-// Mean seconds of each side: the sum, the calls, the matrix.
-double seconds_4gl[3] = {}, seconds_lua[3] = {};
+// Each run's seconds of each side: the sum, the calls, the matrix.
+std::vector<double> seconds_4gl[3], seconds_lua[3];
 
 // The first line of the results must be the expected value.
 std::function<bool(const std::string&)> first_line_is(const char* want) {
     return [want](const std::string& text) { return text.substr(0, text.find('\n')) == want; };
 }
 
-void run_4gl(benchmark::State& state, const char* program, const char* arg, const char* expected, double* total) {
+void run_4gl(benchmark::State& state, const char* program, const char* arg, const char* expected,
+             std::vector<double>* runs) {
     if (!env().ok()) {
         state.SkipWithError("tvxcompile failed");
         return;
     }
-    run_timed(state, env(), env().tvxrun(program, arg, "out4gl.txt"), "out4gl.txt", first_line_is(expected), total);
+    double s = 0;
+    run_timed(state, env(), env().tvxrun(program, arg, "out4gl.txt"), "out4gl.txt", first_line_is(expected), &s);
+    if (s > 0) runs->push_back(s);
 }
 
-void run_lua(benchmark::State& state, const char* script, const char* arg, const char* expected, double* total) {
+void run_lua(benchmark::State& state, const char* script, const char* arg, const char* expected,
+             std::vector<double>* runs) {
     if (!have_lua(state)) return;
+    double s = 0;
     run_timed(state, env(), std::string("lua5.4 ") + script + " " + arg + " > outlua.txt", "outlua.txt",
-              first_line_is(expected), total);
+              first_line_is(expected), &s);
+    if (s > 0) runs->push_back(s);
 }
 
 void BM_tvxrun_sum(benchmark::State& state) { run_4gl(state, "sum_to", count, expected, &seconds_4gl[0]); }
@@ -317,24 +332,64 @@ void BM_lua_matrix(benchmark::State& state) {
     run_lua(state, "matrix.lua", matrix_count, matrix_expected, &seconds_lua[2]);
 }
 
-BENCHMARK(BM_tvxrun_sum)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_lua_sum)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tvxrun_calls)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_lua_calls)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_tvxrun_matrix)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_lua_matrix)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The two sides of a case run in turn, one run each, this many times.
+constexpr int ROUNDS = 7;
+
+void register_rounds() {
+    using fn = void (*)(benchmark::State&);
+    const struct {
+        const char* name;
+        fn run;
+    } sides[] = {{"BM_tvxrun_sum", BM_tvxrun_sum},       {"BM_lua_sum", BM_lua_sum},
+                 {"BM_tvxrun_calls", BM_tvxrun_calls},   {"BM_lua_calls", BM_lua_calls},
+                 {"BM_tvxrun_matrix", BM_tvxrun_matrix}, {"BM_lua_matrix", BM_lua_matrix}};
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < ROUNDS; ++r)
+            for (int k = 0; k < 2; ++k)
+                benchmark::RegisterBenchmark(sides[2 * c + k].name, sides[2 * c + k].run)
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
+}
+
+// The machine's cores do not run at one speed, and a core's speed changes over time: both sides
+// run on the core this program started on (the child processes inherit the mask), in turn.
+void pin_to_this_cpu() {
+    int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) == 0) std::printf("both sides run on cpu %d\n", cpu);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bench_install();
+    pin_to_this_cpu();
+    register_rounds();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     const char* const names[3] = {"FOR-loop sum", "procedure calls", "matrix product"};
-    for (int i = 0; i < 3; ++i)
-        if (seconds_4gl[i] > 0 && seconds_lua[i] > 0)
-            std::printf("%s: tvxrun / lua5.4 time ratio %.2f (tvxrun %.3f s, lua5.4 %.3f s)\n", names[i],
-                        seconds_4gl[i] / seconds_lua[i], seconds_4gl[i], seconds_lua[i]);
+    for (int i = 0; i < 3; ++i) {
+        const std::vector<double>&a = seconds_4gl[i], &b = seconds_lua[i];
+        if (a.empty() || b.empty()) continue;
+        // Each run's ratio to the other side's run next to it, so that a core's change of speed
+        // between rounds does not weigh on one side only; the median of those.
+        std::vector<double> q;
+        for (size_t r = 0; r < a.size() && r < b.size(); ++r) q.push_back(a[r] / b[r]);
+        auto [lo, hi] = std::minmax_element(q.begin(), q.end());
+        std::printf("%s: tvxrun / lua5.4 time ratio %.2f (median of %zu runs in turn, %.2f-%.2f; median times "
+                    "tvxrun %.3f s, lua5.4 %.3f s)\n",
+                    names[i], median(q), q.size(), *lo, *hi, median(a), median(b));
+    }
     return 0;
 }
