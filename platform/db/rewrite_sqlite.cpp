@@ -8,6 +8,9 @@
 // - "rowid" in a select list shows as 18 digits: an item that is "rowid" alone stays the plain
 //   integer, marked for the engine to print as it fetches (printing in SQL costs a scan about
 //   a third of its time); any other use is printed by printf('%018d',rowid);
+// - a scan of one table in a key's order with its row id runs as the table joined to itself by
+//   row id, the index's side outside, so that the row id comes from the row found
+//   (scan_through_key);
 // - table locks and "for update" take the database's write lock by a write that changes
 //   nothing ("delete from t where 0"), "nowait" answering busy at once;
 // - session statements (alter session, set transaction) have no meaning and are dropped.
