@@ -72,6 +72,41 @@
 // about 600 instructions), the column calls and conversions (about 600: four column values, the
 // row id printed, the quantity's double taken apart) and SQLite's step on the driver's select
 // (its row id column is read from the index entry a second time, about 175 a row).
+// Then SQLite ran a scan in a key's order as the table joined to itself by row id, the index's
+// side outside ("cross join"): the index's entries drive the scan as before, and the row id
+// comes from the row found by it instead of a second read of the index entry (SQLite's step on
+// the driver's select 1458 instructions a row before, 1271 after, the raw select 1234; same
+// rows, same order, no sort: the plan is checked by a test). With it, a real read into a field
+// of known decimals was tried at the field's scale before the search for its shortest decimal,
+// row ids were printed 8 digits at a time, short texts moved without library calls, trailing
+// zeros taken off only where a number's length or shift needs it, and the step and the row id
+// define made without calls or tests per row. Instructions per row read (callgrind, 100,000
+// rows, Release): 2771 before, 2584 with the join, 2533 with the real's scale, 2431 with the
+// object layer's and driver's shorter way for a read on, 2348 with the row's steps above, 2318
+// with the rest of the read's call chain in line (the raw side 1736: 0.626 before, 0.749 after).
+// Wall, six alternating runs of the old and the new build on one core at a load of 9 to 11:
+// next 0.62 0.55 0.63 0.62 0.60 0.59 before (median 0.61), 0.79 0.81 0.79 0.75 0.79 0.77 after
+// (median 0.79); keyed lookups 15790 instructions before, 15668 after (they take the join too).
+// The read's call chain above SQLite's columns, measured on its own (on the code before the
+// join): a read on that continues reads straight into the record (no lock, not a read of the
+// current row, the scan's direction, nothing of the table since the row before, which leaves
+// that row unwritten in the row buffer) takes a short way through the driver: the scan's
+// cursor is the head of the slot's list, stamped as the search stamps it, and the row is
+// fetched into the record without the general read's tests and loop; a failed fetch widens or
+// ends as the general read does, and anything else reads the general way. The object layer
+// chose the first driver type without a search, kept the statistics and the lock-wait check in
+// line, and the signal section's entry and exit went in line (a call only when a signal waits
+// or was deferred); the fetch goes through the engine's cursor the scan keeps. Instructions per
+// row read (callgrind, 100,000 rows, Release): 2772 before, 2669 with the driver's short way,
+// 2640 with the object layer's and the section's calls in line (the raw side 1736: 0.626 before,
+// 0.658 after); with the SQL side's changes 2318, and 2303 with the engine's cursor kept (0.754).
+// Wall, six alternating runs of the three builds on one core at a load of 15 to 16: next 0.59
+// 0.64 0.62 0.61 0.62 0.64 before (median 0.62), 1.02 0.65 0.66 0.67 0.68 0.66 with the call
+// chain's changes alone (median 0.665), 0.82 0.80 0.80 0.74 0.76 0.80 with both sides' (median
+// 0.80). What is left above SQLite's columns (about 450 instructions a read: the object
+// layer's read 180, the driver's entry 80, the short way 140, the cursor's fetch 40) is its
+// bookkeeping, which stays as it was: the record's position, state bits and statistics, the
+// GUI's idle round every hundred calls, the signal section and the forwarding test.
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"

@@ -229,6 +229,11 @@ int ora_fetch_direct(int c, unsigned char* buf, bool* done) {
     return 0;
 }
 
+db_cursor* ora_engine_cursor(int c) {
+    cursor_slot* s = slot_of(c);
+    return s ? &s->cursor : nullptr;
+}
+
 void ora_complete_row(int c) {
     if (cursor_slot* s = slot_of(c)) s->cursor.complete_row();
 }

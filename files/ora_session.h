@@ -44,6 +44,10 @@ int ora_fetch(int cursor, const ora_bind_desc* binds, int* out_rows, int rows);
 int ora_plan_direct(int cursor, std::vector<db_direct> plan);
 bool ora_direct_capable(int cursor);
 int ora_fetch_direct(int cursor, unsigned char* buf, bool* done);
+// The engine's cursor of a session cursor in use, or null: a caller that fetches straight into
+// records one row a call may keep it and call its fetch_direct itself while the session cursor
+// stays open (ora_error_map then makes its answer the status ora_fetch_direct would set).
+db_cursor* ora_engine_cursor(int cursor);
 void ora_complete_row(int cursor);
 // Rows fetched since the cursor's execute, or rows changed by it (also up to a failing array row).
 long ora_rows_processed(int cursor);

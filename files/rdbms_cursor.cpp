@@ -7,8 +7,9 @@
 
 #include <cerrno>
 
+uint32_t rdbms_use_stamp = 0;
+
 namespace {
-uint32_t use_stamp = 0;
 
 int scan_bits(int kind, int bits) {
     return kind == RDBMS_KIND_ROWID ? (bits & RS_ROWID_LOCKED) : (bits & RS_SCAN_BITS);
@@ -20,7 +21,7 @@ rdbms_cursor* rdbms_cursor_find(rdbms_slot& s, int kind, int bits, int parts) {
         // a scan reading on finds its cursor first
         rdbms_cursor& f = s.cursors.front();
         if (f.kind == kind && (f.bits & RS_SCAN_BITS) == (bits & RS_SCAN_BITS) && f.parts == parts) {
-            f.stamp = ++use_stamp;
+            f.stamp = ++rdbms_use_stamp;
             return &f;
         }
     }
@@ -32,7 +33,7 @@ rdbms_cursor* rdbms_cursor_find(rdbms_slot& s, int kind, int bits, int parts) {
             continue;
         }
         s.cursors.splice(s.cursors.begin(), s.cursors, it);
-        s.cursors.front().stamp = ++use_stamp;
+        s.cursors.front().stamp = ++rdbms_use_stamp;
         return &s.cursors.front();
     }
     iserrno = ISE_NO_CURRENT;
@@ -52,7 +53,7 @@ rdbms_cursor* rdbms_cursor_new(rdbms_slot& s, int kind, int bits, int parts) {
     e.bits = scan_bits(kind, bits);
     e.parts = parts;
     e.batches = e.demand = e.fetched = s.array_size;
-    e.stamp = ++use_stamp;
+    e.stamp = ++rdbms_use_stamp;
     s.cursors.push_front(e);
     return &s.cursors.front();
 }

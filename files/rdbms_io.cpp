@@ -150,8 +150,9 @@ int perform(int op, int flags, int handle, void* buffer, int length, int key_no,
         return rdbms_start(handle, mode, rec, key_no, desc, 0, 0);
     case IO_READ: {
         if (!rdbms_slot_of(handle)) return fail(ISE_NOT_OPEN);
-        int r = rdbms_read(handle, mode, rec, key_no, desc, 1);
         bool moving = flags & (IOF_NEXT | IOF_PREV);
+        int r = moving ? rdbms_read_on(handle, mode, rec, key_no, desc)
+                       : rdbms_read(handle, mode, rec, key_no, desc, 1);
         if (r < 0 && iserrno == ISE_END && !moving) iserrno = ISE_NO_RECORD;
         else if (r < 0 && iserrno == ISE_NO_RECORD && moving) iserrno = ISE_END;
         return r;

@@ -354,6 +354,152 @@ int rdbms_start(int h, int mode, const unsigned char* record, int key_no, unsign
     return 0;
 }
 
+namespace {
+
+// A failed fetch of a read with err: the answer, or READ_AGAIN when the scan was widened and
+// the read goes on with the widened scan's rows.
+constexpr int READ_AGAIN = 1;
+int fetch_failed(int h, int mode, unsigned char* record, int key_no, unsigned char* desc, int copy,
+                 int err) {
+    rdbms_slot& s = rdbms_slots[h];
+    if (err == SNAPSHOT_TOO_OLD) return resume(h, mode, record, key_no, desc, copy);
+    // a first or last read widens like a movement read, so that it reaches the key's
+    // first or last row whatever its leading parts hold
+    bool widens = mode & (IOF_NEXT | IOF_PREV | IOF_FIRST | IOF_LAST);
+    int k = widen_floor(s, mode);
+    if (widens && k < s.parts_used &&
+        (s.parts_used > 1 || (s.parts_used == 1 && (s.flags & RS_EXACT)))) {
+        if (rdbms_start(h, mode, record, s.cur_key, desc, 0, 1) != 0) return -1;
+        return READ_AGAIN;
+    }
+    return fail(err);
+}
+
+// The answer of a read: a waiting row, or the next row of the buffer, fetching and widening as
+// needed (direct: the next row may come straight into the record).
+int read_rows(int h, int mode, unsigned char* record, int key_no, unsigned char* desc, int copy,
+              bool direct) {
+    rdbms_slot& s = rdbms_slots[h];
+    bool in_record = false;
+    while (!(s.flags & RS_WAITING)) {
+        if (mode & IOF_CURRENT) break;
+        s.cur_row += 1;
+        if (s.cur_row < s.rows_in_buf) break;
+        rdbms_cursor* c = scan_cursor(s);
+        if (!c) return fail(ISE_NO_CURRENT);
+        s.rows_in_buf = s.cur_row = 0;
+        c->demand = std::max(c->demand, c->fetched);
+        // (a read straight into the record fetches one row: the array need not grow for it)
+        int n = direct && c->direct == 1 ? 1 : fetch_count(s, *c);
+        int err = 0, got = 0;
+        if ((c->bits & RC_REBIND) && define_rows(s, *c) != 0) err = iserrno;
+        else if (!(c->bits & RC_ACTIVE)) err = ISE_END;
+        else if (direct && c->direct == 0)
+        {
+            c->direct = ora_direct_capable(c->cursor) && ora_plan_direct(c->cursor, s.direct) == 0
+                            ? 1
+                            : -1;
+            c->engine = c->direct == 1 ? ora_engine_cursor(c->cursor) : nullptr;
+        }
+        if (err) {
+        } else if (direct && c->direct == 1) {
+            s.lazy_cursor = -1;  // row 0 is the fetched row from here
+            if (ora_fetch_direct(c->cursor, record, &in_record) != 0) {
+                err = iserrno;
+                in_record = false;
+                cancel(c);
+            } else {
+                got = 1;
+                if (in_record) {
+                    s.lazy_cursor = c->cursor;
+                    rdbms_lazy_rows = true;
+                }
+            }
+        } else if (ora_fetch(c->cursor, nullptr, &got, n) != 0) {
+            err = iserrno;
+            cancel(c);
+        }
+        if (!err) {
+            s.rows_in_buf = got;
+            c->fetched += got;
+            c->batches += 1;
+            break;
+        }
+        int r = fetch_failed(h, mode, record, key_no, desc, copy, err);
+        if (r != READ_AGAIN) return r;
+    }
+    s.flags &= ~RS_WAITING;
+    if (!(mode & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST)) && !key_matches(s)) {
+        s.flags |= RS_WAITING;
+        return fail(ISE_NO_RECORD);
+    }
+    s.flags |= RS_CURRENT;
+    if (!(s.flags & RS_NO_ROWID)) std::memcpy(pos_block, s.rowid(s.cur_row), 18);
+    if ((mode & IOF_LOCK) && !(mode & IOF_CURRENT) && !(s.flags & RS_TABLE_LOCK))
+        return rdbms_read(h, IOF_CURRENT | IOF_LOCK, record, key_no, desc, 1);
+    s.flags &= ~RS_UNTOUCHED;
+    if (copy && record && !in_record) rdbms_row_to_record(s, record, s.cur_row);
+    return 0;
+}
+
+// The position block cleared by plain stores (a string instruction costs more for 18 bytes).
+inline void clear_pos_block() {
+    static_assert(sizeof pos_block == 18);
+    uint64_t zero = 0;
+    std::memcpy(pos_block, &zero, 8);
+    std::memcpy(pos_block + 8, &zero, 8);
+    std::memcpy(pos_block + 16, &zero, 2);
+}
+
+}  // namespace
+
+int rdbms_read_on(int h, int mode, unsigned char* record, int key_no, unsigned char* desc) {
+    rdbms_slot& s = rdbms_slots[h];
+    // The row before came straight into the record and nothing of this table has happened
+    // since (anything else completes the row: lazy_cursor is then -1), so the scan's cursor is
+    // still the first of the slot's list, as the cursor search finds it: what follows is what
+    // rdbms_read does for such a read, without its general tests. Anything else reads the
+    // general way.
+    uint32_t dir = (mode & IOF_PREV) ? uint32_t{RS_BACKWARD} : 0u;
+    constexpr uint32_t plain = RS_IN_USE | RS_ROW_LOCK | RS_WAITING | RS_NO_PROBE | RS_BACKWARD;
+    if (s.lazy_cursor < 0 || (s.flags & plain) != (RS_IN_USE | dir) || key_no != s.cur_key ||
+        (mode & (IOF_LOCK | IOF_CURRENT)) || !(mode & (IOF_NEXT | IOF_PREV)) || !record ||
+        s.direct.empty() || s.cur_row + 1 < s.rows_in_buf || s.cursors.empty())
+        return rdbms_read(h, mode, record, key_no, desc, 1);
+    rdbms_cursor& c = s.cursors.front();
+    if (c.cursor != s.lazy_cursor || c.direct != 1 || !c.engine ||
+        (c.bits & (RC_ACTIVE | RC_REBIND)) != RC_ACTIVE ||
+        c.kind != s.cur_key || (c.bits & RS_SCAN_BITS) != (static_cast<int>(s.flags) & RS_SCAN_BITS) ||
+        c.parts != s.parts_used)
+        return rdbms_read(h, mode, record, key_no, desc, 1);
+    clear_pos_block();
+    s.flags &= ~RS_CURRENT;
+    rdbms_cursor_touch(c);
+    s.rows_in_buf = s.cur_row = 0;
+    c.demand = std::max(c.demand, c.fetched);
+    s.lazy_cursor = -1;
+    bool in_record = false;
+    // (the fetch as ora_fetch_direct makes it: the session cursor is open while the slot's
+    // cursor has it)
+    if (int e = c.engine->fetch_direct(record, in_record)) {
+        int err = iserrno = ora_error_map(e);
+        cancel(&c);
+        int r = fetch_failed(h, mode, record, key_no, desc, 1, err);
+        return r == READ_AGAIN ? read_rows(h, mode, record, key_no, desc, 1, true) : r;
+    }
+    if (in_record) {
+        s.lazy_cursor = c.cursor;
+        rdbms_lazy_rows = true;
+    }
+    s.rows_in_buf = 1;
+    c.fetched += 1;
+    c.batches += 1;
+    s.flags = (s.flags & ~(RS_WAITING | RS_UNTOUCHED)) | RS_CURRENT;
+    if (!(s.flags & RS_NO_ROWID)) std::memcpy(pos_block, s.rowid(0), 18);
+    if (!in_record) rdbms_row_to_record(s, record, 0);
+    return 0;
+}
+
 int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char* desc, int copy) {
     rdbms_slot& s = rdbms_slots[h];
     bool moving = mode & (IOF_NEXT | IOF_PREV);
@@ -364,15 +510,10 @@ int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char
                   !(s.flags & RS_NO_PROBE);
     if (direct && s.lazy_cursor >= 0 && !(s.flags & (RS_ROW_LOCK | RS_WAITING)) &&
         key_no == s.cur_key) {
-        // the row before came straight into the record: what follows reads the next (the
-        // position cleared by plain stores: a string instruction costs more for 18 bytes)
-        static_assert(sizeof pos_block == 18);
-        uint64_t zero = 0;
-        std::memcpy(pos_block, &zero, 8);
-        std::memcpy(pos_block + 8, &zero, 8);
-        std::memcpy(pos_block + 16, &zero, 2);
+        // the row before came straight into the record: what follows reads the next
+        clear_pos_block();
         s.flags &= ~RS_CURRENT;
-        goto read_on;
+        return read_rows(h, mode, record, key_no, desc, copy, direct);
     }
     if (!direct) rdbms_complete_row(s);
     if (!(mode & IOF_CURRENT) && (s.flags & RS_ROW_LOCK)) rdbms_release(h);
@@ -410,75 +551,7 @@ int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char
         if (!(s.flags & RS_CURRENT)) return fail(ISE_NO_CURRENT);
         if (read_rowid(h, (mode & IOF_LOCK) != 0) != 0) return -1;
     }
-read_on:
-    // the answer: a waiting row, or the next row of the buffer, fetching and widening as needed
-    bool in_record = false;
-    while (!(s.flags & RS_WAITING)) {
-        if (mode & IOF_CURRENT) break;
-        s.cur_row += 1;
-        if (s.cur_row < s.rows_in_buf) break;
-        rdbms_cursor* c = scan_cursor(s);
-        if (!c) return fail(ISE_NO_CURRENT);
-        s.rows_in_buf = s.cur_row = 0;
-        c->demand = std::max(c->demand, c->fetched);
-        // (a read straight into the record fetches one row: the array need not grow for it)
-        int n = direct && c->direct == 1 ? 1 : fetch_count(s, *c);
-        int err = 0, got = 0;
-        if ((c->bits & RC_REBIND) && define_rows(s, *c) != 0) err = iserrno;
-        else if (!(c->bits & RC_ACTIVE)) err = ISE_END;
-        else if (direct && c->direct == 0)
-            c->direct = ora_direct_capable(c->cursor) && ora_plan_direct(c->cursor, s.direct) == 0
-                            ? 1
-                            : -1;
-        if (err) {
-        } else if (direct && c->direct == 1) {
-            s.lazy_cursor = -1;  // row 0 is the fetched row from here
-            if (ora_fetch_direct(c->cursor, record, &in_record) != 0) {
-                err = iserrno;
-                in_record = false;
-                cancel(c);
-            } else {
-                got = 1;
-                if (in_record) {
-                    s.lazy_cursor = c->cursor;
-                    rdbms_lazy_rows = true;
-                }
-            }
-        } else if (ora_fetch(c->cursor, nullptr, &got, n) != 0) {
-            err = iserrno;
-            cancel(c);
-        }
-        if (!err) {
-            s.rows_in_buf = got;
-            c->fetched += got;
-            c->batches += 1;
-            break;
-        }
-        if (err == SNAPSHOT_TOO_OLD) return resume(h, mode, record, key_no, desc, copy);
-        // a first or last read widens like a movement read, so that it reaches the key's
-        // first or last row whatever its leading parts hold
-        bool widens = mode & (IOF_NEXT | IOF_PREV | IOF_FIRST | IOF_LAST);
-        int k = widen_floor(s, mode);
-        if (widens && k < s.parts_used &&
-            (s.parts_used > 1 || (s.parts_used == 1 && (s.flags & RS_EXACT)))) {
-            if (rdbms_start(h, mode, record, s.cur_key, desc, 0, 1) != 0)
-                return -1;
-            continue;
-        }
-        return fail(err);
-    }
-    s.flags &= ~RS_WAITING;
-    if (!(mode & (IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST)) && !key_matches(s)) {
-        s.flags |= RS_WAITING;
-        return fail(ISE_NO_RECORD);
-    }
-    s.flags |= RS_CURRENT;
-    if (!(s.flags & RS_NO_ROWID)) std::memcpy(pos_block, s.rowid(s.cur_row), 18);
-    if ((mode & IOF_LOCK) && !(mode & IOF_CURRENT) && !(s.flags & RS_TABLE_LOCK))
-        return rdbms_read(h, IOF_CURRENT | IOF_LOCK, record, key_no, desc, 1);
-    s.flags &= ~RS_UNTOUCHED;
-    if (copy && record && !in_record) rdbms_row_to_record(s, record, s.cur_row);
-    return 0;
+    return read_rows(h, mode, record, key_no, desc, copy, direct);
 }
 
 int rdbms_release(int h) {

@@ -53,6 +53,7 @@ struct rdbms_cursor {
     int fetched = 0;   // rows fetched for the current result
     int bound_row = -1;  // select by row id: the row its binds point at
     int direct = 0;    // reads straight into the record: 0 not yet asked, 1 planned, -1 not
+    db_cursor* engine = nullptr;  // planned: the session cursor's engine cursor
 };
 
 // One column of the row: a field occurrence or a descending-key column.
@@ -163,6 +164,10 @@ rdbms_cursor* rdbms_cursor_new(rdbms_slot& s, int kind, int bits, int parts);
 void rdbms_cursor_free(rdbms_slot& s, rdbms_cursor* c);
 int rdbms_cursor_reclaim();
 void rdbms_cursor_free_all(rdbms_slot& s);
+// The cursors' use clock: a cursor found is stamped with its next value (the least recently
+// used is reclaimed first).
+extern uint32_t rdbms_use_stamp;
+inline void rdbms_cursor_touch(rdbms_cursor& c) { c.stamp = ++rdbms_use_stamp; }
 // A one-off cursor of the session (reclaiming one when none is free), or -1.
 int rdbms_oneoff_cursor();
 
@@ -171,6 +176,10 @@ int rdbms_start(int handle, int mode, const unsigned char* record, int key_no,
                 unsigned char* desc, int source, int step);
 int rdbms_read(int handle, int mode, unsigned char* record, int key_no, unsigned char* desc,
                int copy);
+// A read on (mode IOF_NEXT or IOF_PREV) into record, as rdbms_read with copy set answers it: the
+// short way when it continues a run of reads straight into the record with nothing else of the
+// table between them.
+int rdbms_read_on(int handle, int mode, unsigned char* record, int key_no, unsigned char* desc);
 int rdbms_release(int handle);
 int rdbms_refind(int handle, unsigned char* record, int key_no, unsigned char* desc,
                  int skip_reread, int backwards);

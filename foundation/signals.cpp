@@ -7,12 +7,10 @@
 
 static_assert(sizeof(sig_atomic_t) == sizeof(int), "a noted signal's flag is a sig_atomic_t");
 volatile int sig_any_noted = 0;  // some noted[] entry may be set
+sig_section_state sig_state;
 
 namespace {
 
-bool held = false;
-bool deliverable = true;
-sig_handler_fn deferred_handler = nullptr;
 int deferred_sig = 0;
 
 sig_handler_fn handlers[NSIG];
@@ -23,9 +21,9 @@ bool is_fault(int sig) { return sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE
 
 // Ends a protected section: the signal deferred in it, if any, is handled now.
 void end_section() {
-    held = false;
-    if (sig_handler_fn h = deferred_handler) {
-        deferred_handler = nullptr;
+    sig_state.held = false;
+    if (sig_handler_fn h = sig_state.deferred) {
+        sig_state.deferred = nullptr;
         h(deferred_sig);
     }
 }
@@ -41,7 +39,7 @@ void open_pipe() {
 void note(int sig) {
     if (is_fault(sig)) {
         end_section();
-        deliverable = true;
+        sig_state.deliverable = true;
         if (sig_handler_fn h = handlers[sig]) h(sig);
         signal(sig, SIG_DFL);
         raise(sig);
@@ -60,28 +58,20 @@ void note(int sig) {
 
 }  // namespace
 
-void sig_hold() {
-    if (!held) {
-        held = true;
-        deferred_handler = nullptr;
-    }
-    deliverable = false;
-}
-
-void sig_release() {
+void sig_release_pending() {
     end_section();
     sig_dispatch();
-    deliverable = true;
+    sig_state.deliverable = true;
 }
 
-void sig_clear_ready() { deliverable = false; }
-void sig_set_ready() { deliverable = true; }
-bool sig_ready() { return deliverable; }
-bool sig_held() { return held; }
+void sig_clear_ready() { sig_state.deliverable = false; }
+void sig_set_ready() { sig_state.deliverable = true; }
+bool sig_ready() { return sig_state.deliverable; }
+bool sig_held() { return sig_state.held; }
 
 void sig_deliver(int sig, sig_handler_fn handler) {
-    if (held && !deferred_handler && sig != SIGSEGV) {
-        deferred_handler = handler;
+    if (sig_state.held && !sig_state.deferred && sig != SIGSEGV) {
+        sig_state.deferred = handler;
         deferred_sig = sig;
         return;
     }

@@ -8,8 +8,8 @@
 
 using sig_handler_fn = void (*)(int sig);
 
-void sig_hold();        // enters a protected section (sections do not nest)
-void sig_release();     // leaves it, handles a deferred signal, then any noted meanwhile
+inline void sig_hold();    // enters a protected section (sections do not nest)
+inline void sig_release(); // leaves it, handles a deferred signal, then any noted meanwhile
 void sig_clear_ready(); // clears the deliverable flag (while a child command runs)
 void sig_set_ready();   // sets it
 bool sig_ready();       // the deliverable flag
@@ -30,3 +30,30 @@ int sig_pipe_fd();
 // signal other than a segmentation fault is recorded and handled at sig_release; otherwise the
 // section ends (sig_release) and the handler runs now.
 void sig_deliver(int sig, sig_handler_fn handler);
+
+// The state of the protected section: inside one, the deliverable flag, and the handler of the
+// signal deferred to its end (kept here so that the entries below can be made in line: a
+// database read enters and leaves a section on every call).
+struct sig_section_state {
+    bool held = false;
+    bool deliverable = true;
+    sig_handler_fn deferred = nullptr;
+};
+extern sig_section_state sig_state;
+void sig_release_pending();  // sig_release when a signal waits to be handled
+
+inline void sig_hold() {
+    if (!sig_state.held) {
+        sig_state.held = true;
+        sig_state.deferred = nullptr;
+    }
+    sig_state.deliverable = false;
+}
+inline void sig_release() {
+    if (sig_state.deferred || sig_any_noted) {
+        sig_release_pending();
+        return;
+    }
+    sig_state.held = false;
+    sig_state.deliverable = true;
+}

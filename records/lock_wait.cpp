@@ -14,9 +14,10 @@
 #include "screen/state.h"
 #include "screen/wait.h"
 
+bool lock_wait_shown = false;
+
 namespace {
 
-bool message_shown = false;
 uint64_t wait_start = 0;  // seconds
 
 }  // namespace
@@ -27,13 +28,13 @@ int lock_wait(unsigned char* obj) {
     if (mode == 1) return 0;
     uint64_t now = tick_ms() / 1000;
     help_topic = nullptr;
-    if (!message_shown) {
+    if (!lock_wait_shown) {
         char text[300];
         std::snprintf(text, sizeof text, "WAITING FOR %s", obj_name(obj));
         status_flush();
         status_show(text);
         scr_update();
-        message_shown = true;
+        lock_wait_shown = true;
         wait_start = now;
     }
     if (mode == 2 || batch_mode || now - wait_start < 10) {
@@ -43,14 +44,13 @@ int lock_wait(unsigned char* obj) {
     wait_start = now;
     if (interrupt_state != 0) return 0;
     status_clear();
-    message_shown = false;
+    lock_wait_shown = false;
     return confirm_box("Retry Confirmation", 0, "Retry lock?", 0, 0) ? 1 : 0;
 }
 
-void lock_wait_done() {
-    if (!message_shown) return;
+void lock_wait_clear() {
     status_clear();
-    message_shown = false;
+    lock_wait_shown = false;
 }
 
 int unlock_object(unsigned char* obj) {

@@ -16,7 +16,7 @@
 io_driver cur_driver = nullptr;
 unsigned char* cur_obj_desc = nullptr;
 
-void set_file_driver(unsigned char* obj, obj_info* info) {
+void choose_file_driver(unsigned char* obj, obj_info* info) {
     if (!info->kind) info->kind = static_cast<char>(obj_letter(obj));
     cur_obj_desc = obj;
     for (const file_type_entry* e = file_type_table; e->letter; e++) {

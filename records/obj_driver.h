@@ -6,7 +6,19 @@
 
 // Chooses the object's driver by its kind (the descriptor's letter when kind is 0) and makes the
 // object the current descriptor. An unknown letter ends the program.
-void set_file_driver(unsigned char* obj, obj_info* info);
+void choose_file_driver(unsigned char* obj, obj_info* info);
+// The driver and descriptor that set_file_driver chose last.
+extern io_driver cur_driver;
+extern unsigned char* cur_obj_desc;
+inline void set_file_driver(unsigned char* obj, obj_info* info) {
+    // the first type of the table (database tables, most of the objects read) without the search
+    if (info->kind && info->kind == file_type_table[0].letter) {
+        cur_obj_desc = obj;
+        cur_driver = file_type_table[0].driver;
+        return;
+    }
+    choose_file_driver(obj, info);
+}
 // Driver flag bits every call on the object carries (temporary, transaction, local or slot).
 int obj_io_flags(const unsigned char* obj);
 inline int obj_io_flags_of(const obj_info* info) {

@@ -29,11 +29,6 @@ unsigned char* obj_record(const unsigned char* obj) { return engine_calls.curren
 
 int obj_kind(const unsigned char* obj, const obj_info* info) { return info->kind ? info->kind : obj_letter(obj); }
 
-void proc_stat(int counter) {
-    rec_level* level = engine_calls.current_level();
-    if (level && level->proc_stats) level->proc_stats[counter] += 1;
-}
-
 unsigned char* first_object() {
     rec_level* level = engine_calls.current_level();
     return level && level->ops ? op_at(get_be24(op_table_base + OPH_OBJECTS)) : nullptr;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "files/io.h"
+#include "records/engine_services.h"
 #include "records/obj_info.h"
 #include "records/rec_level.h"
 
@@ -12,9 +13,6 @@ extern unsigned char key_image[4096];
 extern unsigned char list_image[4096];
 constexpr int WORK_BUFFER_SIZE = 4096;
 
-// The driver and descriptor that set_file_driver chose last.
-extern io_driver cur_driver;
-extern unsigned char* cur_obj_desc;
 
 // Every open and access stores this in what it touched, then increments it.
 extern uint32_t io_use_clock;
@@ -33,7 +31,10 @@ int obj_driver_wait(int op, int flags, int handle, void* buffer, int length, con
 bool lock_release_allowed(const obj_info* info);
 
 // Bumps one counter of the running procedure's statistics, when kept.
-void proc_stat(int counter);
+inline void proc_stat(int counter) {
+    rec_level* level = engine_calls.current_level();
+    if (level && level->proc_stats) level->proc_stats[counter] += 1;
+}
 
 // Number of keys the drivers see: key nodes up to the first database-only key, unless the
 // object is served by this process's own database connection.
@@ -55,7 +56,11 @@ obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, b
 // (the caller clears the bit after its operation).
 bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags);
 // The lock-wait message is removed (after an operation's last driver call).
-void lock_wait_done();
+void lock_wait_clear();
+extern bool lock_wait_shown;  // the lock-wait message is on the status line
+inline void lock_wait_done() {
+    if (lock_wait_shown) lock_wait_clear();
+}
 
 // The objects of the current level in list order: the first obj_desc, and the next one.
 unsigned char* first_object();

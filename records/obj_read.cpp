@@ -22,8 +22,9 @@ unsigned char* dest_of(unsigned char* obj, void* buffer) {
     return buffer ? static_cast<unsigned char*>(buffer) : obj_record(obj);
 }
 
-void clear_pos_for_local_db(const obj_info* info, int kind) {
-    if ((info->state & OST_DB_LOCAL) && kind != 'I') std::memset(pos_block, 0, sizeof pos_block);
+void clear_pos_for_local_db(const unsigned char* obj, const obj_info* info) {
+    if ((info->state & OST_DB_LOCAL) && (info->kind ? info->kind : obj_letter(obj)) != 'I')
+        std::memset(pos_block, 0, sizeof pos_block);
 }
 
 // Direction group after a sequential read, delete or insert.
@@ -95,7 +96,7 @@ int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
     if (!info) return -1;
     int flags = obj_io_flags(obj);
     bool released = obj_release_before(obj, info, flags);
-    clear_pos_for_local_db(info, obj_kind(obj, info));
+    clear_pos_for_local_db(obj, info);
     unsigned char* dest = dest_of(obj, buffer);
     unsigned char* into = dest;
     if (field_list) {
@@ -146,7 +147,7 @@ int obj_read_seq(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
     }
     int flags = obj_io_flags_of(info);
     bool released = (info->lock_word & LOCK_HELD) && obj_release_before(obj, info, flags);
-    if (info->state & OST_DB_LOCAL) clear_pos_for_local_db(info, obj_kind(obj, info));
+    if (info->state & OST_DB_LOCAL) clear_pos_for_local_db(obj, info);
     bool next = nav & NAV_NEXT;
     int lock = (nav & NAV_LOCK) ? IOF_LOCK : 0;
     int mode = flags | (next ? IOF_NEXT : IOF_PREV) | lock | (nav & NAV_KEEP_PARTS);

@@ -8,11 +8,16 @@
 // - "rowid" in a select list shows as 18 digits: an item that is "rowid" alone stays the plain
 //   integer, marked for the engine to print as it fetches (printing in SQL costs a scan about
 //   a third of its time); any other use is printed by printf('%018d',rowid);
+// - a scan of one table in a key's order with its row id runs as the table joined to itself by
+//   row id, the index's side outside, so that the row id comes from the row found
+//   (scan_through_key);
 // - table locks and "for update" take the database's write lock by a write that changes
 //   nothing ("delete from t where 0"), "nowait" answering busy at once;
 // - session statements (alter session, set transaction) have no meaning and are dropped.
 #include "platform/db/rewrite.h"
 #include "platform/db/sql_lex.h"
+
+#include <algorithm>
 
 static std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
@@ -37,6 +42,90 @@ static bool position_terms(const std::vector<sql_token>& t, size_t f) {
         }
     }
     return false;
+}
+
+// A scan of one table in a key's order with its row id, as the relational driver reads a key:
+// "select items from T tbl_alias [where c op :n and ...] order by c [desc], ..." (every c a
+// column, the items columns, "rowid" or "tbl_alias.*"). SQLite reads the row id of such a scan
+// from the index entry twice: once to find the row, once more for the row id column. Joined to
+// itself by row id, with the index's side outside ("cross join" keeps it there), the index's
+// entries drive the scan in the same order and the row id comes from the row found, at about
+// an eighth less of SQLite's work a row. Left alone: a select whose columns are all the order's
+// (its index covers them and gives the row id once), one without the row id, and any other
+// shape.
+static void scan_through_key(std::vector<sql_token>& t, size_t f) {
+    std::vector<size_t> s;
+    for (size_t i = sql_next(t, f); i < t.size(); i = sql_next(t, i + 1)) s.push_back(i);
+    auto tok = [&](size_t k) -> const sql_token* { return k < s.size() ? &t[s[k]] : nullptr; };
+    auto column = [&](size_t k) {
+        const sql_token* x = tok(k);
+        return x && x->kind == sql_tok::quoted && !x->text.empty() && x->text[0] == '`';
+    };
+    auto punct = [&](size_t k, const char* p) {
+        const sql_token* x = tok(k);
+        return x && x->kind == sql_tok::punct && x->text == p;
+    };
+    auto word = [&](size_t k, const char* w) { return tok(k) && tok(k)->is(w); };
+    std::vector<size_t> items, keys;  // the columns of the select list, of the condition and order
+    std::vector<std::string> ordered;
+    size_t rowid = 0, k = 1;
+    bool all = false;
+    for (;; ++k) {
+        if (column(k)) {
+            items.push_back(s[k]);
+        } else if (word(k, "rowid") && !rowid) {
+            rowid = s[k];
+        } else if (word(k, "tbl_alias") && punct(k + 1, ".") && punct(k + 2, "*") && !all) {
+            all = true;
+            k += 2;
+        } else {
+            return;
+        }
+        if (!punct(k + 1, ",")) break;
+        ++k;
+    }
+    ++k;
+    if (!rowid || !word(k, "from") || !tok(k + 1) || tok(k + 1)->kind != sql_tok::quoted ||
+        !word(k + 2, "tbl_alias"))
+        return;
+    size_t table = s[k + 1], alias = s[k + 2], where = 0;
+    k += 3;
+    if (word(k, "where")) {
+        where = s[k];
+        for (++k;; k += 2) {
+            if (!column(k)) return;
+            keys.push_back(s[k]);
+            size_t op = k + 1;
+            while (punct(op, "<") || punct(op, ">") || punct(op, "=")) ++op;
+            if (op == k + 1 || op > k + 3 || !tok(op) || tok(op)->kind != sql_tok::placeholder)
+                return;
+            k = op;
+            if (!word(k + 1, "and")) break;
+        }
+        ++k;
+    }
+    if (!word(k, "order") || !word(k + 1, "by")) return;
+    size_t order = s[k];
+    for (k += 2;; ++k) {
+        if (!column(k)) return;
+        keys.push_back(s[k]);
+        ordered.push_back(t[s[k]].text);
+        if (word(k + 1, "asc") || word(k + 1, "desc")) ++k;
+        if (!punct(k + 1, ",")) break;
+        ++k;
+    }
+    if (k + 1 != s.size()) return;
+    bool covered = !all;
+    for (size_t i : items)
+        covered = covered && std::find(ordered.begin(), ordered.end(), t[i].text) != ordered.end();
+    if (covered) return;
+    for (size_t i : items) t[i].text = "tbl_alias." + t[i].text;
+    for (size_t i : keys) t[i].text = "tbl_key." + t[i].text;
+    t[rowid].text = "tbl_alias.rowid";
+    t[alias].text = "tbl_key cross join " + t[table].text + " tbl_alias";
+    const std::string same_row = "tbl_alias.rowid=tbl_key.rowid";
+    if (where) t[where].text = "where " + same_row + " and";
+    else t[order].text = "where " + same_row + " order";
 }
 
 db_prepared sqlite_rewrite(std::string_view sql) {
@@ -136,6 +225,7 @@ db_prepared sqlite_rewrite(std::string_view sql) {
             p.lock = true;
             p.texts.push_back("delete from " + sqlite_name(first_table) + " where 0");
         }
+        if (plain && !p.lock) scan_through_key(t, f);
     }
     p.texts.push_back(sql_join(t));
     return p;

@@ -181,31 +181,37 @@ void column_value(sqlite3_stmt* st, int i, db_value& v) {
     }
 }
 
+// The 8 digits of v (below 10^8) as text, the first in the lowest byte: both halves of 4
+// digits split at once into pairs, and the pairs into digits (each quotient by multiplying).
+inline uint64_t digits_8(uint32_t v) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
+    uint64_t x = (v / 10000) | (static_cast<uint64_t>(v % 10000) << 32);
+    uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;
+    x = (x << 16) - hundreds * ((100 << 16) - 1);
+    uint64_t tens = ((x * 103) >> 10) & 0x000F000F000F000FULL;
+    x = (x << 8) - tens * ((10 << 8) - 1);
+    return x | 0x3030303030303030ULL;
+}
+
 // A row id of 0 to 10^18 - 1 as 18 digits, zero-padded, at out (the common case of a row id
 // read into text): false for any other value.
-bool row_id_18(int64_t id, unsigned char* out) {
+inline bool row_id_18(int64_t id, unsigned char* out) {
     if (id < 0 || id >= 1000000000000000000LL) return false;
-    static constexpr char pairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     uint64_t m = static_cast<uint64_t>(id);
-    std::memcpy(out, "000000000000000000", 18);
+    uint64_t high = 0x3030303030303030ULL, low;
+    unsigned char top[2] = {'0', '0'};
     if (m < 100000000) {
-        // the last eight digits at their places
-        uint32_t hi = static_cast<uint32_t>(m) / 10000, lo = static_cast<uint32_t>(m) % 10000;
-        std::memcpy(out + 10, pairs + 2 * (hi / 100), 2);
-        std::memcpy(out + 12, pairs + 2 * (hi % 100), 2);
-        std::memcpy(out + 14, pairs + 2 * (lo / 100), 2);
-        std::memcpy(out + 16, pairs + 2 * (lo % 100), 2);
-        return true;
+        low = digits_8(static_cast<uint32_t>(m));
+    } else {
+        uint64_t upper = m / 100000000;
+        low = digits_8(static_cast<uint32_t>(m % 100000000));
+        high = digits_8(static_cast<uint32_t>(upper % 100000000));
+        top[0] = static_cast<unsigned char>('0' + upper / 1000000000);
+        top[1] = static_cast<unsigned char>('0' + upper / 100000000 % 10);
     }
-    int k = 18;
-    for (; m >= 10; m /= 100) {
-        k -= 2;
-        std::memcpy(out + k, pairs + 2 * (m % 100), 2);
-    }
-    if (m) out[k - 1] = static_cast<unsigned char>('0' + m);
+    std::memcpy(out, top, 2);
+    std::memcpy(out + 2, &high, 8);
+    std::memcpy(out + 10, &low, 8);
     return true;
 }
 
@@ -313,6 +319,12 @@ struct sqlite_result : db_result {
     };
     std::vector<plan_step> steps;
     std::vector<int> eager;  // defines written at every row: the row ids
+    struct eager_step {
+        int define = 0, col = 0;
+        unsigned char* addr = nullptr;  // an 18-byte text the row id is printed into, or null
+        int16_t* ind = nullptr;
+    };
+    std::vector<eager_step> eager_steps;
     bool plan_ok = false, planned = false;
     int columns = 0;  // of the statement, when planned
     const std::vector<db_define>* lazy = nullptr;
@@ -330,6 +342,7 @@ struct sqlite_result : db_result {
     void finish();
     // Steps the statement: 0 with a row to read, else DBE_NO_DATA or the error (the result finished).
     int advance();
+    [[gnu::noinline]] int stepped_out(int rc);
 };
 
 struct sqlite_conn : db_conn {
@@ -498,9 +511,12 @@ void sqlite_result::finish() {
     conn->active.erase(this);
 }
 
-int sqlite_result::advance() {
+inline int sqlite_result::advance() {
     int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) return 0;
+    return rc == SQLITE_ROW ? 0 : stepped_out(rc);
+}
+
+int sqlite_result::stepped_out(int rc) {
     int e = rc == SQLITE_DONE ? DBE_NO_DATA : conn->fail(rc, prep);
     finish();
     return e;
@@ -640,6 +656,7 @@ void sqlite_result::check_plan(const std::vector<db_define>& defs,
     plan_ok = !plan.empty();
     steps.assign(plan.size(), plan_step{});
     eager.clear();
+    eager_steps.clear();
     const int ids = static_cast<int>(rowid_of.size());
     for (size_t j = 0; j < defs.size(); ++j) {
         const db_define& d = defs[j];
@@ -647,6 +664,8 @@ void sqlite_result::check_plan(const std::vector<db_define>& defs,
         if (i < 0 || i >= n) plan_ok = false;
         if (i >= 0 && i < ids && rowid_of[i]) {
             eager.push_back(static_cast<int>(j));
+            bool text_18 = d.type == DBT_TEXT && d.size == 18 && d.addr;
+            eager_steps.push_back({static_cast<int>(j), i, text_18 ? d.addr : nullptr, d.ind});
             continue;
         }
         // every other define has its column in the plan, in the form its type makes
@@ -711,6 +730,58 @@ static inline void put_be(unsigned char* out, uint64_t u, int size) {
     }
 }
 
+// n bytes from b to out, and n bytes of c at out: a field's few bytes by a few overlapping
+// moves instead of a library call.
+static inline void copy_short(unsigned char* out, const void* from, size_t n) {
+    const unsigned char* b = static_cast<const unsigned char*>(from);
+    if (n >= 16 && n <= 32) {
+        unsigned char head[16], tail[16];
+        std::memcpy(head, b, 16);
+        std::memcpy(tail, b + n - 16, 16);
+        std::memcpy(out, head, 16);
+        std::memcpy(out + n - 16, tail, 16);
+    } else if (n >= 8 && n < 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, b, 8);
+        std::memcpy(&tail, b + n - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, b, 4);
+        std::memcpy(&tail, b + n - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + n - 4, &tail, 4);
+    } else if (n > 0 && n < 4) {
+        out[0] = b[0];
+        out[n / 2] = b[n / 2];
+        out[n - 1] = b[n - 1];
+    } else if (n > 32) {
+        std::memcpy(out, b, n);
+    }
+}
+
+static inline void fill_short(unsigned char* out, unsigned char c, size_t n) {
+    uint64_t w = 0x0101010101010101ULL * c;
+    if (n >= 8 && n <= 32) {
+        std::memcpy(out, &w, 8);
+        std::memcpy(out + n - 8, &w, 8);
+        if (n > 16) {
+            std::memcpy(out + 8, &w, 8);
+            std::memcpy(out + n - 16, &w, 8);
+        }
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(out, &w, 4);
+        std::memcpy(out + n - 4, &w, 4);
+    } else if (n > 0 && n < 4) {
+        out[0] = c;
+        out[n / 2] = c;
+        out[n - 1] = c;
+    } else if (n > 32) {
+        std::memset(out, c, n);
+    }
+}
+
 inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
     sqlite3_value* c = sqlite3_column_value(st, p.col);
     int type = sqlite3_value_type(c);
@@ -723,9 +794,9 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
         size_t size = static_cast<size_t>(p.size);
         size_t n = len < static_cast<size_t>(p.room) ? len : static_cast<size_t>(p.room);
         if (n > size) n = size;
-        if (n) std::memcpy(out, b, n);
+        copy_short(out, b, n);
         while (n > 0 && out[n - 1] == p.trim) --n;
-        std::memset(out + n, p.pad, size - n);
+        fill_short(out + n, p.pad, size - n);
         return true;
     }
     case DBD_SCALED: {
@@ -741,16 +812,23 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
             if (m >= 1000000000000000000ULL) return false;
         } else if (type == SQLITE_FLOAT) {
             double x = sqlite3_value_double(c);
-            if (!real15_scaled(x, m, k)) return false;
+            if (real15_at_scale(x, p.scale, m)) k = -p.scale;
+            else if (real15_scaled(x, m, k)) k = -k;
+            else return false;
             neg = x < 0 && m != 0;
-            k = -k;
         } else {
             return false;
         }
-        strip_trailing_zeros(m, k);
-        if (m >= p.bound && varnum_parts_bytes(m, k, neg) > p.room)
-            return false;  // the define answers that it is too large
+        // (m's trailing zeros matter only to a VARNUM's length, or to a shift below zero)
+        if (m >= p.bound) {
+            strip_trailing_zeros(m, k);
+            if (varnum_parts_bytes(m, k, neg) > p.room) return false;  // too large for the define
+        }
         int shift = k + p.scale;
+        if (shift < 0) {
+            strip_trailing_zeros(m, k);
+            shift = k + p.scale;
+        }
         // 2^50 / 10^shift, and the powers of ten
         static constexpr uint64_t limits[16] = {
             1125899906842624ULL, 112589990684262ULL, 11258999068426ULL, 1125899906842ULL,
@@ -798,16 +876,13 @@ int sqlite_result::next_direct(const std::vector<db_define>& defs,
         const plan_step* end = p + steps.size();
         while (p < end && put_direct(*p, buf)) ++p;
         if (p == end) {
-            for (int j : eager) {
-                const db_define& d = defs[j];
-                if (d.type == DBT_TEXT && d.size == 18) {
-                    // printed in place: 18 digits, zero-padded (the common case of a row id)
-                    if (row_id_18(sqlite3_value_int64(sqlite3_column_value(st, d.pos - 1)), d.addr)) {
-                        if (d.ind) *d.ind = 0;
-                        continue;
-                    }
+            for (const eager_step& e : eager_steps) {
+                // printed in place: 18 digits, zero-padded (the common case of a row id)
+                if (e.addr && row_id_18(sqlite3_column_int64(st, e.col), e.addr)) {
+                    if (e.ind) *e.ind = 0;
+                    continue;
                 }
-                if (int e = put(d, 0, columns, scratch[0])) return e;
+                if (int err = put(defs[e.define], 0, columns, scratch[0])) return err;
             }
             lazy = &defs;
             done = true;

@@ -22,8 +22,9 @@ TEST(rewrite, sqlite_texts) {
     } cases[] = {
         {"select /*+ INDEX_ASC(tbl_alias cust_datA) */ f1,f2, rowid from sales.cust_dat tbl_alias "
          "where f1>=:1 order by f1",
-         "select /*+ INDEX_ASC(tbl_alias cust_datA) */ `f1`,`f2`, rowid from "
-         "\"sales.cust_dat\" tbl_alias where `f1`>=:1 order by `f1`"},
+         "select /*+ INDEX_ASC(tbl_alias cust_datA) */ tbl_alias.`f1`,tbl_alias.`f2`, "
+         "tbl_alias.rowid from \"sales.cust_dat\" tbl_key cross join \"sales.cust_dat\" tbl_alias "
+         "where tbl_alias.rowid=tbl_key.rowid and tbl_key.`f1`>=:1 order by tbl_key.`f1`"},
         {"select /*+ ROWID(tbl_alias) */tbl_alias.* from sales.c tbl_alias where rowid = :1 for "
          "update nowait",
          "delete from \"sales.c\" where 0 ; select /*+ ROWID(tbl_alias) */tbl_alias.* from "
@@ -64,7 +65,8 @@ TEST(rewrite, sqlite_row_id_columns) {
          "delete from \"t\" where 0 ; select /*+ ROWID(x) */ rowid ,`a` from \"t\" x ",
          {true}},
         {"select tbl_alias.*, rowid from s.t tbl_alias order by f1",
-         "select tbl_alias.*, rowid from \"s.t\" tbl_alias order by `f1`",
+         "select tbl_alias.*, tbl_alias.rowid from \"s.t\" tbl_key cross join \"s.t\" tbl_alias "
+         "where tbl_alias.rowid=tbl_key.rowid order by tbl_key.`f1`",
          {false, true}},
         {"select a, max(rowid), rowid+1 from t", "select `a`, max(printf('%018d',rowid)), "
          "printf('%018d',rowid)+1 from \"t\"", {}},
@@ -82,6 +84,43 @@ TEST(rewrite, sqlite_row_id_columns) {
         EXPECT_EQ(joined(p), k.out) << k.in;
         EXPECT_EQ(p.rowid_columns, k.marked) << k.in;
     }
+}
+
+// A scan in a key's order with the row id runs as the table joined to itself by row id, the
+// key's side outside; every other shape stays as it is.
+TEST(rewrite, sqlite_scans_through_the_key) {
+    struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"select /*+ INDEX_DESC(tbl_alias cB) */ a,b,f_12_1,desc$b, rowid from sales.c tbl_alias "
+         "where a=:1 and desc$b<:2 order by a desc,desc$b desc",
+         "select /*+ INDEX_DESC(tbl_alias cB) */ tbl_alias.`a`,tbl_alias.`b`,tbl_alias.`f_12_1`,"
+         "tbl_alias.`desc$b`, tbl_alias.rowid from \"sales.c\" tbl_key cross join \"sales.c\" "
+         "tbl_alias where tbl_alias.rowid=tbl_key.rowid and tbl_key.`a`=:1 and "
+         "tbl_key.`desc$b`<:2 order by tbl_key.`a` desc,tbl_key.`desc$b` desc"},
+        {"select rowid, b, a from t tbl_alias order by a asc",
+         "select tbl_alias.rowid, tbl_alias.`b`, tbl_alias.`a` from \"t\" tbl_key cross join "
+         "\"t\" tbl_alias where tbl_alias.rowid=tbl_key.rowid order by tbl_key.`a` asc"},
+        // the index covers the columns: it gives the row id once
+        {"select a,b, rowid from t tbl_alias where a>=:1 order by a,b",
+         "select `a`,`b`, rowid from \"t\" tbl_alias where `a`>=:1 order by `a`,`b`"},
+        // no row id, no order, another alias, an expression, a second table, a lock
+        {"select a,b from t tbl_alias where a>=:1 order by a",
+         "select `a`,`b` from \"t\" tbl_alias where `a`>=:1 order by `a`"},
+        {"select a,b, rowid from t tbl_alias where a>=:1",
+         "select `a`,`b`, rowid from \"t\" tbl_alias where `a`>=:1"},
+        {"select a,b, rowid from t x order by a", "select `a`,`b`, rowid from \"t\" x order by `a`"},
+        {"select a,b+1, rowid from t tbl_alias order by a",
+         "select `a`,b+1, rowid from \"t\" tbl_alias order by `a`"},
+        {"select a,b, rowid from t tbl_alias, u order by a",
+         "select `a`,`b`, rowid from \"t\" tbl_alias, \"u\" order by `a`"},
+        {"select a,b, rowid from t tbl_alias where a>=:1 and b=2 order by a",
+         "select `a`,`b`, rowid from \"t\" tbl_alias where `a`>=:1 and `b`=2 order by `a`"},
+        {"select a,b, rowid from t tbl_alias order by a for update",
+         "delete from \"t\" where 0 ; select `a`,`b`, rowid from \"t\" tbl_alias order by `a` "},
+    };
+    for (auto& k : cases) EXPECT_EQ(joined(sqlite_rewrite(k.in)), k.out) << k.in;
 }
 
 TEST(rewrite, postgres_texts) {

@@ -548,6 +548,53 @@ TEST(sqlite_files, row_ids_read_as_18_digit_text_and_find_their_row) {
     }
 }
 
+// A row id fetched into an 18-byte text is printed there as into a longer one, for every count
+// of digits; one that needs more room is cut, its indicator giving its length.
+TEST(sqlite_files, row_ids_of_every_length_print_alike_into_18_bytes) {
+    temp_dir dir;
+    db_options o;
+    o.data_dir = dir.str();
+    db_session s;
+    ASSERT_EQ(s.logon("@ids", o), 0);
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    ASSERT_EQ(c.parse("create table sales.ids (a number(3,0))"), 0);
+    ASSERT_EQ(c.execute(), 0) << s.message();
+    std::vector<std::string> ids = {"0", "1", "9", "-1", "-123456789012345678",
+                                    "1000000000000000000", "9223372036854775807"};
+    for (std::string digits = "12"; digits.size() <= 18; digits += std::to_string(digits.size() % 10)) {
+        ids.push_back(digits);
+        ids.push_back(std::string(digits.size(), '9'));
+        ids.push_back("1" + std::string(digits.size() - 1, '0'));
+    }
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ASSERT_EQ(c.parse("insert into sales.ids (rowid, a) values (" + ids[i] + "," +
+                          std::to_string(i) + ")"), 0);
+        ASSERT_EQ(c.execute(), 0) << ids[i] << ": " << s.message();
+    }
+    ASSERT_EQ(c.parse("select a, rowid, rowid from sales.ids tbl_alias order by a"), 0);
+    int32_t a = 0;
+    char text[18], wide[24];
+    int16_t ind = 0, wide_ind = 0;
+    c.define(1, &a, 4, DBT_INTEGER, nullptr, 0, 0);
+    c.define(2, text, 18, DBT_TEXT, &ind, 0, 0);
+    c.define(3, wide, 24, DBT_TEXT, &wide_ind, 0, 0);
+    ASSERT_EQ(c.exec_fetch(1), 0) << s.message();
+    size_t rows = 0;
+    do {
+        ASSERT_EQ(a, static_cast<int32_t>(rows));
+        std::string want(wide, 24);
+        want.erase(want.find_last_not_of(' ') + 1);
+        SCOPED_TRACE(ids[rows] + " as " + want);
+        EXPECT_GE(want.size(), 18u);
+        EXPECT_EQ(std::string(text, 18), want.substr(0, 18));
+        EXPECT_EQ(ind, want.size() > 18 ? static_cast<int16_t>(want.size()) : 0);
+        EXPECT_EQ(wide_ind, 0);
+        ++rows;
+    } while (c.fetch(1) == 0);
+    EXPECT_EQ(rows, ids.size());
+}
+
 TEST(postgres_logon, unknown_user_is_denied) {
     pg_server* server = shared_pg_server();
     ASSERT_NE(server, nullptr);

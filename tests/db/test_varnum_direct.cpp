@@ -102,6 +102,37 @@ TEST(varnum_direct, reals_give_the_bytes_of_their_texts) {
     EXPECT_TRUE(varnum_from_real15(0.25, v));  // the common case is taken directly
 }
 
+// At a given scale, the decimal of a double is the one the search finds, or left to it: over
+// every scale, the short decimals quantities hold, their neighbours one step away, and edges.
+TEST(varnum_direct, a_real_at_a_given_scale_is_the_searched_decimal) {
+    std::vector<double> cases = {0.0, -0.0, 0.25, -0.25, 0.1, 0.29, 1.0 / 3, 12.35, 1e-4, 1e-5,
+                                 0.00009999999999999999, 999999999999999.0, 99999999999999.9,
+                                 1e15, 1e15 - 1, 0.1 + 0.2, 123.456, 5e-300, 1e300,
+                                 std::numeric_limits<double>::infinity(),
+                                 std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 gen(23);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t u = gen() % 1000000000000000ULL >> (gen() % 50);
+        double d = static_cast<double>(u) / std::pow(10.0, static_cast<double>(gen() % 16));
+        if (gen() % 2) d = -d;
+        cases.push_back(d);
+        cases.push_back(std::nextafter(d, 1e300));
+        cases.push_back(std::nextafter(d, -1e300));
+    }
+    int taken = 0;
+    for (double d : cases)
+        for (int scale = 0; scale <= 15; ++scale) {
+            uint64_t m = 0, searched = 0;
+            int k = 0;
+            if (!real15_at_scale(d, scale, m)) continue;
+            ++taken;
+            ASSERT_TRUE(real15_scaled(d, searched, k)) << d << " at " << scale;
+            ASSERT_LE(k, scale) << d;
+            EXPECT_EQ(m, searched * pow10_u64(scale - k)) << d << " at " << scale;
+        }
+    EXPECT_GT(taken, 20000);
+}
+
 TEST(varnum_direct, doubles_are_what_strtod_gives_for_the_text) {
     std::vector<std::string> texts = {"0", "1", "-1", "0.25", "-12.35", "0.1", "0.3",
                                       "123456789012345", "1234567890123456", "12345678901234567",

@@ -64,6 +64,20 @@ const std::vector<column_case>& columns() {
         {"u6_3", fld_number_size(FLD_BINARY, 6, 3, false), 'N',
          {"1.5", "-1.5", "0.0005", "-0.0005", "999999.999", "1000000", "-7", "2.0", "null",
           "0.125", "3"}},
+        // longer texts, of every length around the widths moved at once
+        {"tl", 40, 'A',
+         {"printf('%.17s', 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ')", "''", "'a'",
+          "'abc'", "'abcd'", "'abcdefg'", "'abcdefgh'", "'abcdefghijklmno'",
+          "'abcdefghijklmnop'", "printf('%.31s', 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ')",
+          "printf('%.32s', 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ')",
+          "printf('%.33s', 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ')",
+          "printf('%.40s', 'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ')",
+          "'abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ'", "'abcdefghij          '",
+          "printf('%-33s', 'x')"}},
+        {"tn", 34, 'S',
+         {"'abcdefghijklmnopq'", "''", "'ab'", "'abcdefghijklmnopqrstuvwxyz01234567'",
+          "'abcdefghijklmnopqrstuvwxyz012345678'", "'abcdefghijklmnopqrstuvwxy   '",
+          "printf('%-34s', 'abc')"}},
     };
     return all;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 namespace {
 
@@ -142,6 +143,69 @@ TEST_P(rdbms_scans, changing_direction_finds_the_row_again) {
     auto [back, end] = read_all(t, h, IOF_PREV, 1);
     EXPECT_EQ(back, (items{{3, 0, "n"}, {2, 0, "n"}, {1, 0, "n"}}));
     EXPECT_EQ(end, ISE_END);
+    EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
+}
+
+// Reads on over a key with many equal values, both ways and from a value: each row comes once,
+// in the key's order, with the row id and record a keyed read of the same row gives. On SQLite
+// equal keys come in the order the rows were written (their row ids), reversed backwards.
+TEST_P(rdbms_scans, reads_on_over_equal_keys_give_each_row_once_with_its_row_id) {
+    items_table t;
+    items rows;
+    const char* names[] = {"m", "b", "x", "b", "m"};
+    for (int i = 0; i < 60; ++i) rows.push_back({(i * 37) % 60, i % 4, names[(i * 7) % 5]});
+    int h = create_items(t, rows);
+    ASSERT_GE(h, 0) << iserrno;
+    using seen = std::vector<std::pair<item, std::string>>;
+    auto read_on = [&](int start, const item& from, int mode) {
+        seen got;
+        auto r = record_of(t, from);
+        EXPECT_EQ(rio(t, IO_POSITION, start, h, r.data(), 3), 0) << iserrno;
+        while (rio(t, IO_READ, mode, h, r.data(), 3) == 0)
+            got.push_back({item_of(t, r), std::string(reinterpret_cast<char*>(pos_block), 18)});
+        EXPECT_EQ(iserrno, ISE_END);
+        return got;
+    };
+    seen forward = read_on(IOF_FIRST, {}, IOF_NEXT);
+    seen backward = read_on(IOF_LAST, {}, IOF_PREV);
+    seen from_b = read_on(IOF_AFTER, {0, 0, "b"}, IOF_NEXT);
+    seen to_m = read_on(IOF_BEFORE, {0, 0, "x"}, IOF_PREV);
+    ASSERT_EQ(forward.size(), rows.size());
+    ASSERT_EQ(backward.size(), rows.size());
+    for (size_t i = 1; i < forward.size(); ++i) {
+        EXPECT_LE(forward[i - 1].first.name, forward[i].first.name) << i;
+        EXPECT_GE(backward[i - 1].first.name, backward[i].first.name) << i;
+    }
+    // each row once, with its own row id and record
+    std::map<std::pair<int, int>, std::string> ids;
+    for (auto& [row, id] : forward) {
+        EXPECT_TRUE(ids.emplace(std::pair{row.a, row.b}, id).second) << row.a << " " << row.b;
+        auto r = record_of(t, {row.a, row.b, ""});
+        ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0) << iserrno;
+        EXPECT_EQ(item_of(t, r), row);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(pos_block), 18), id) << row.a << " " << row.b;
+    }
+    for (auto& [row, id] : backward) EXPECT_EQ(ids[std::pair(row.a, row.b)], id) << row.a << " " << row.b;
+    // from a value: the rows of the keys past it, as the whole scan gives them
+    auto past = [&](const seen& all, auto keep) {
+        seen out;
+        for (auto& x : all)
+            if (keep(x.first.name)) out.push_back(x);
+        return out;
+    };
+    if (!pg()) {
+        // equal keys in the order the rows were written: row ids ascending
+        for (size_t i = 1; i < forward.size(); ++i)
+            if (forward[i - 1].first.name == forward[i].first.name) {
+                EXPECT_LT(forward[i - 1].second, forward[i].second) << i;
+            }
+        EXPECT_EQ(backward, seen(forward.rbegin(), forward.rend()));
+        EXPECT_EQ(from_b, past(forward, [](const std::string& n) { return n > "b"; }));
+        EXPECT_EQ(to_m, past(backward, [](const std::string& n) { return n < "x"; }));
+    } else {
+        EXPECT_EQ(from_b.size(), past(forward, [](const std::string& n) { return n > "b"; }).size());
+        EXPECT_EQ(to_m.size(), past(backward, [](const std::string& n) { return n < "x"; }).size());
+    }
     EXPECT_EQ(rio(t, IO_CLOSE, 0, h, nullptr), 0);
 }
 

@@ -122,6 +122,34 @@ TEST(Signals, HoldDefersARealInterruptUntilRelease) {
     sig_catch(SIGINT, nullptr);
 }
 
+// A section with nothing to handle ends as one with a signal ends: not held and deliverable,
+// even when the flag was cleared before it (as while a child command runs); a signal noted
+// outside any section is handled at the next section's end.
+TEST(Signals, AQuietSectionEndsAsOneWithASignal) {
+    handled.clear();
+    sig_clear_ready();
+    sig_hold();
+    EXPECT_TRUE(sig_held());
+    EXPECT_FALSE(sig_ready());
+    sig_release();
+    EXPECT_FALSE(sig_held());
+    EXPECT_TRUE(sig_ready());
+    EXPECT_TRUE(handled.empty());
+
+    ASSERT_EQ(sig_catch(SIGINT, on_signal), 0);
+    raise(SIGINT);
+    EXPECT_TRUE(handled.empty());
+    sig_hold();
+    sig_release();
+    EXPECT_EQ(handled, std::vector<int>{SIGINT});
+    EXPECT_TRUE(sig_ready());
+    handled.clear();
+    sig_hold();
+    sig_release();
+    EXPECT_TRUE(handled.empty());
+    sig_catch(SIGINT, nullptr);
+}
+
 TEST(Signals, SecondSignalAndFaultsAreHandledAtOnce) {
     handled.clear();
     sig_hold();
