@@ -126,7 +126,9 @@
 // against lua5.4's 130 ms (1.02x -> 0.44x, the core's slow state); at load 11 on a core in its
 // fast state 68.1 ms -> 32.5 ms against 78 ms (0.88x -> 0.42x), in its slow state 137.5 ms ->
 // 61.1 ms against 130 ms (1.04x -> 0.47x); at load 26 1.03x -> 0.44x and 0.92x -> 0.51x. This
-// benchmark at load 13: sum 0.36x (0.27-0.62), calls 0.90x, matrix 0.61x.
+// benchmark at load 13: sum 0.36x (0.27-0.62), calls 0.90x, matrix 0.61x. With main merged, at
+// load 27, main's tvxrun, this one and lua5.4 in turn on one core (medians of 9-11): sum 1.22x ->
+// 0.47x on one core, 1.01x -> 0.48x on another; calls 1.39x -> 1.38x; matrix 0.82x -> 0.80x.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
