@@ -99,7 +99,8 @@
 // or was deferred); the fetch goes through the engine's cursor the scan keeps. Instructions per
 // row read (callgrind, 100,000 rows, Release): 2772 before, 2669 with the driver's short way,
 // 2640 with the object layer's and the section's calls in line (the raw side 1736: 0.626 before,
-// 0.658 after); with the SQL side's changes 2318, and 2303 with the engine's cursor kept (0.754).
+// 0.658 after); with the SQL side's changes 2318, 2303 with the engine's cursor kept, and 2299
+// with the read's position and row state set once (0.755).
 // Wall, six alternating runs of the three builds on one core at a load of 15 to 16: next 0.59
 // 0.64 0.62 0.61 0.62 0.64 before (median 0.62), 1.02 0.65 0.66 0.67 0.68 0.66 with the call
 // chain's changes alone (median 0.665), 0.82 0.80 0.80 0.74 0.76 0.80 with both sides' (median

@@ -472,30 +472,35 @@ int rdbms_read_on(int h, int mode, unsigned char* record, int key_no, unsigned c
         c.kind != s.cur_key || (c.bits & RS_SCAN_BITS) != (static_cast<int>(s.flags) & RS_SCAN_BITS) ||
         c.parts != s.parts_used)
         return rdbms_read(h, mode, record, key_no, desc, 1);
-    clear_pos_block();
-    s.flags &= ~RS_CURRENT;
+    // (the position, the current row's bit, the buffer's rows and the row left unwritten are
+    // set once, as the general read leaves them: nothing reads them during the fetch)
     rdbms_cursor_touch(c);
-    s.rows_in_buf = s.cur_row = 0;
+    s.cur_row = 0;
     c.demand = std::max(c.demand, c.fetched);
-    s.lazy_cursor = -1;
     bool in_record = false;
     // (the fetch as ora_fetch_direct makes it: the session cursor is open while the slot's
     // cursor has it)
     if (int e = c.engine->fetch_direct(record, in_record)) {
         int err = iserrno = ora_error_map(e);
+        clear_pos_block();
+        s.flags &= ~RS_CURRENT;
+        s.rows_in_buf = 0;
+        s.lazy_cursor = -1;
         cancel(&c);
         int r = fetch_failed(h, mode, record, key_no, desc, 1, err);
         return r == READ_AGAIN ? read_rows(h, mode, record, key_no, desc, 1, true) : r;
     }
     if (in_record) {
-        s.lazy_cursor = c.cursor;
         rdbms_lazy_rows = true;
+    } else {
+        s.lazy_cursor = -1;
     }
     s.rows_in_buf = 1;
     c.fetched += 1;
     c.batches += 1;
     s.flags = (s.flags & ~(RS_WAITING | RS_UNTOUCHED)) | RS_CURRENT;
     if (!(s.flags & RS_NO_ROWID)) std::memcpy(pos_block, s.rowid(0), 18);
+    else clear_pos_block();
     if (!in_record) rdbms_row_to_record(s, record, 0);
     return 0;
 }

@@ -4,12 +4,13 @@
 #include "files/io.h"
 #include "records/obj_info.h"
 
-// Chooses the object's driver by its kind (the descriptor's letter when kind is 0) and makes the
-// object the current descriptor. An unknown letter ends the program.
-void choose_file_driver(unsigned char* obj, obj_info* info);
 // The driver and descriptor that set_file_driver chose last.
 extern io_driver cur_driver;
 extern unsigned char* cur_obj_desc;
+// set_file_driver's search of the file type table.
+void choose_file_driver(unsigned char* obj, obj_info* info);
+// Chooses the object's driver by its kind (the descriptor's letter when kind is 0) and makes the
+// object the current descriptor. An unknown letter ends the program.
 inline void set_file_driver(unsigned char* obj, obj_info* info) {
     // the first type of the table (database tables, most of the objects read) without the search
     if (info->kind && info->kind == file_type_table[0].letter) {

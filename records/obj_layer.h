@@ -13,7 +13,6 @@ extern unsigned char key_image[4096];
 extern unsigned char list_image[4096];
 constexpr int WORK_BUFFER_SIZE = 4096;
 
-
 // Every open and access stores this in what it touched, then increments it.
 extern uint32_t io_use_clock;
 inline void obj_stamp(obj_info* info) { info->stamp = io_use_clock++; }
