@@ -338,6 +338,8 @@ struct checker {
             case OP_MESSAGE:
             case OP_ABORT: return message_items(a, proc);
             case OP_REPORT: return report_record(a, proc);
+            case OP_OPTION: return option_record(a, proc);
+            case OP_BOX: return box_record(a, proc);
             case OP_DISPLAY: return display_item(a, false, proc);
             case OP_PRINT_LAYOUT: return display_item(a, true, proc);
             case OP_REPORT_SECTION: return report_section(a, proc);
@@ -412,6 +414,33 @@ struct checker {
         for (int slot : {REP_LENGTH, REP_DEPTH, REP_WIDTH, REP_MARGIN, REP_FONT, REP_PITCH, REP_POINT, REP_FG, REP_BG})
             if (!numeric(get_be24(ops + r + slot), proc)) return false;
         return true;
+    }
+
+    // A menu or screen option: its text, help, condition, bitmap and DETAIL chains and its
+    // numeric operands, which run in the procedure that holds the option.
+    bool option_record(uint32_t r, uint32_t proc) {
+        if (!fits(r, OPTION_RECORD_SIZE)) return fail("option outside the table");
+        const bool text_colour = ops[r + OPT_FLAGS] & OPTF_TEXT_COLOUR;
+        for (int slot : {OPT_TEXT, OPT_HELP, OPT_WHEN, OPT_BITMAP_FOCUS, OPT_BITMAP_GRAYED, OPT_DETAIL, OPT_BITMAP_HOVER})
+            if (!chain(be24(r + slot), proc)) return false;
+        // A text option keeps its colours where a bitmap option keeps its first two bitmaps.
+        for (int slot : {OPT_BITMAP, OPT_BITMAP_PUSHED})
+            if (text_colour ? !numeric(be24(r + slot), proc) : !chain(be24(r + slot), proc)) return false;
+        for (int slot : {OPT_ROW, OPT_COL, OPT_ICON, OPT_TO_ROW, OPT_TO_COL, OPT_DEFAULT_BUTTON, OPT_TEXT_POSITION,
+                         OPT_BITMAP_COLOUR, OPT_SCALE, OPT_HOT_KEY})
+            if (!numeric(be24(r + slot), proc)) return false;
+        // LOG names a text of its own, or repeats the option's text chain.
+        uint32_t log = be24(r + OPT_LOG);
+        return log == be24(r + OPT_TEXT) || text(log);
+    }
+
+    // BOX: slot A its record (0, the window's frame), with the corners, colours and title.
+    bool box_record(uint32_t b, uint32_t proc) {
+        if (!b) return true;
+        if (!fits(b, BOXR_SIZE)) return fail("box outside the table");
+        for (int slot : {BOXR_FROM_ROW, BOXR_FROM_COL, BOXR_TO_ROW, BOXR_TO_COL, BOXR_FG, BOXR_BG})
+            if (!numeric(be24(b + slot), proc)) return false;
+        return chain(be24(b + BOXR_TITLE), proc);
     }
 
     // A screen mode: its name, its chains (they run in no procedure of their own) and its

@@ -255,6 +255,10 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
     };
     table_image ledger = compiled("ledger.spl"), placeholder = compiled("placeholder.spl"),
                 selects = compiled("select_breaks.spl");
+    std::string menu_name = root.copy_program(std::string(TVX_EXAMPLES) + "/menu.spl");
+    EXPECT_EQ(root.compile(menu_name), 0);
+    table_image menu(root.dir() + "/menu.op6");
+    auto option_of = [](table_image& t) { return t.be24(t.detail_op("main_menu", OP_OPTION) + OPR_A); };
     auto assign_of = [](table_image& t, const char* proc) { return t.detail_op(proc, OP_ASSIGN); };
     struct {
         const char* what;
@@ -319,8 +323,25 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
         // A field whose elements are shorter than its values.
         {"element shorter than the value", &placeholder,
          [](table_image& t) { t.put16(t.local_field(t.proc("main"), "closing") + FD_ELEMENT, 1); }},
+        // A menu option whose record ends past the table, and whose text, condition and help
+        // chains lead outside it: the menu runs them to paint and choose its options.
+        {"option record at the end of the table", &menu,
+         [](table_image& t) { t.put24(t.detail_op("main_menu", OP_OPTION) + OPR_A, t.op_length() - 4); }},
+        {"option text outside the table", &menu,
+         [&](table_image& t) { t.put24(option_of(t) + OPT_TEXT, t.op_length() + 8); }},
+        {"option condition outside the table", &menu,
+         [&](table_image& t) { t.put24(option_of(t) + OPT_WHEN, t.op_length() + 8); }},
+        {"option help outside the table", &menu,
+         [&](table_image& t) { t.put24(option_of(t) + OPT_HELP, t.op_length() + 8); }},
+        // The option's text chain turned into a BOX whose record reaches past the table.
+        {"box record at the end of the table", &menu,
+         [&](table_image& t) {
+             uint32_t op = t.be24(option_of(t) + OPT_TEXT);
+             t.byte(op + OPR_OPCODE) = OP_BOX;
+             t.put24(op + OPR_A, t.op_length() - 4);
+         }},
     };
-    for (table_image* t : {&ledger, &placeholder, &selects}) {
+    for (table_image* t : {&ledger, &placeholder, &selects, &menu}) {
         const char* why = nullptr;
         EXPECT_EQ(check_op_table(t->data(), t->op_length(), t->data_length(), &why), 0) << (why ? why : "");
     }
