@@ -227,6 +227,11 @@ struct checker {
             for (uint32_t f = be24(q + SD_FROM); f; f = be24(f + FROM_NEXT)) {
                 if (!fits(f, FROM_SIZE) || ++n > LIST_LIMIT) return fail("query object outside the table");
                 if (uint32_t o = be24(f + FROM_OBJ); o && !object(o)) return false;
+                // The fields a partial read of this object moves: read and copied by the record layer.
+                for (uint32_t l = be24(f + FROM_FIELD_LIST); l; l = be24(l + FLN_NEXT)) {
+                    if (!fits(l, FLN_SIZE) || ++n > LIST_LIMIT) return fail("field list outside the table");
+                    if (!field_desc(be24(l + FLN_FIELD))) return false;
+                }
             }
             n = 0;
             for (uint32_t f = be24(q + SD_FIELDS); f; f = be24(f + SF_NEXT)) {

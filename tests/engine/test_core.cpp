@@ -320,6 +320,20 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
              uint32_t query = t.be24(t.detail_op("main", OP_SELECT) + OPR_A);
              t.put24(t.be24(query + SD_FIELDS) + SF_NEXT, t.op_length() - 4);
          }},
+        // The fields the query reads of its object (a partial read): the list linked past the
+        // end of the table, and a node naming no field descriptor.
+        {"SELECT object's field list outside the table", &selects,
+         [](table_image& t) {
+             uint32_t list = t.be24(t.be24(t.be24(t.detail_op("main", OP_SELECT) + OPR_A) + SD_FROM) + FROM_FIELD_LIST);
+             ASSERT_NE(list, 0u);
+             t.put24(list + FLN_NEXT, t.op_length() - 4);
+         }},
+        {"SELECT object's field list naming no field", &selects,
+         [](table_image& t) {
+             uint32_t list = t.be24(t.be24(t.be24(t.detail_op("main", OP_SELECT) + OPR_A) + SD_FROM) + FROM_FIELD_LIST);
+             ASSERT_NE(list, 0u);
+             t.put24(list + FLN_FIELD, t.op_length() - 2);
+         }},
         // A field whose elements are shorter than its values.
         {"element shorter than the value", &placeholder,
          [](table_image& t) { t.put16(t.local_field(t.proc("main"), "closing") + FD_ELEMENT, 1); }},
