@@ -531,6 +531,8 @@ struct checker {
             return true;
         }
         if (!query(get_be24(p + PROC_QUERY), off)) return false;
+        // A screen's PRIMARY object (its file type chooses the modes offered).
+        if (!object_operand(get_be24(p + PROC_PRIMARY), false)) return false;
         // Parameters and results live in the frame's local storage.
         for (int list : {PROC_PARAMS, PROC_RETURNS}) {
             uint32_t n = 0;

@@ -334,6 +334,12 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
              ASSERT_NE(list, 0u);
              t.put24(list + FLN_FIELD, t.op_length() - 2);
          }},
+        // A procedure's PRIMARY object (a screen's modes read its file type) on the table's last
+        // byte, and on a record that is no object.
+        {"primary object at the end of the table", &placeholder,
+         [](table_image& t) { t.put24(t.proc("main") + PROC_PRIMARY, t.op_length() - 1); }},
+        {"primary object on another record", &placeholder,
+         [](table_image& t) { t.put24(t.proc("main") + PROC_PRIMARY, t.proc("main")); }},
         // A field whose elements are shorter than its values.
         {"element shorter than the value", &placeholder,
          [](table_image& t) { t.put16(t.local_field(t.proc("main"), "closing") + FD_ELEMENT, 1); }},
