@@ -53,6 +53,16 @@ double pop_condition(const char* error) {
     return v;
 }
 
+// Runs a chain that computes one value and gives the stack index of that value. A chain that
+// left nothing above what the stack held before is a damaged table: reading on would take the
+// value below it, or a value below the stack.
+int chain_value(uint32_t chain) {
+    int below = expr_stack.top;
+    run_ops(chain);
+    if (expr_stack.top <= below) ops_table_error();
+    return expr_stack.top;
+}
+
 // The value a condition chain leaves, taken off the stack.
 double condition(uint32_t chain, const char* error) {
     double v;
@@ -259,8 +269,7 @@ int run_op_general(uint32_t* at_op, int* result) {
         case OP_SWITCH: current = do_switch(op); break;
         case OP_FILL_ARRAY: {
             const unsigned char* f = at(B(op));
-            run_ops(A(op));
-            int top = expr_stack.top;
+            int top = chain_value(A(op));
             unsigned char* addr = field_addr(nullptr, B(op), 0, obj_at(D(op)));
             int occurs = get_u16(f + FD_OCCURS);
             for (int i = 0; i < occurs; ++i) {
@@ -277,8 +286,8 @@ int run_op_general(uint32_t* at_op, int* result) {
         }
         case OP_CHOOSE: {
             int top = expr_stack.top;
-            run_ops(A(op));
-            double v = (expr_stack.size[expr_stack.top] & FLD_NUMBER) ? expr_stack.value[expr_stack.top].number : 0;
+            int i = chain_value(A(op));
+            double v = (expr_stack.size[i] & FLD_NUMBER) ? expr_stack.value[i].number : 0;
             expr_stack.top = top;
             run_ops(v != 0.0 ? B(op) : C(op));
             break;

@@ -2,6 +2,7 @@
 // their parameters, and operations that this engine does not serve.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "format/op_codes.h"
@@ -19,14 +20,11 @@ struct patch_case {
     int status;
     const char* params;  // the -p file
     std::string logged;  // what error.log must hold; empty: nothing
+    std::string shown = "";  // what the output must hold
 };
 
-// Compiles the program, applies each patch to a copy of its table and runs the copy.
-void run_patched(const char* source, const std::vector<patch_case>& cases) {
-    engine_root root;
-    std::string name = root.copy_program(program_file(source));
-    ASSERT_EQ(root.compile(name), 0);
-    std::string base = name.substr(0, name.size() - 4);
+// Applies each patch to a copy of the compiled table base.op6 and runs the copy.
+void run_cases(engine_root& root, const std::string& base, const std::vector<patch_case>& cases) {
     for (const patch_case& c : cases) {
         table_image t(root.dir() + "/" + base + ".op6");
         c.patch(t);
@@ -41,7 +39,18 @@ void run_patched(const char* source, const std::vector<patch_case>& cases) {
         } else {
             EXPECT_EQ(log, "") << c.what;
         }
+        EXPECT_NE(r.output.find(c.shown), std::string::npos) << c.what << "\n" << r.output;
+        for (const char* sign : {"AddressSanitizer", "runtime error:"})
+            EXPECT_EQ(r.output.find(sign), std::string::npos) << c.what << "\n" << r.output;
     }
+}
+
+// Compiles the program, applies each patch to a copy of its table and runs the copy.
+void run_patched(const char* source, const std::vector<patch_case>& cases) {
+    engine_root root;
+    std::string name = root.copy_program(program_file(source));
+    ASSERT_EQ(root.compile(name), 0);
+    run_cases(root, name.substr(0, name.size() - 4), cases);
 }
 
 // The occurrence count of a local field.
@@ -116,6 +125,40 @@ TEST(interpreter, ScreenOperationsAreServedOrEndTheProgram) {
                      },
                      0, "1\n1\n", ""},
                 });
+}
+
+// A whole array filled with one value, and IF_THEN_ELSE alone and above another value. Its
+// value chains damaged so that they leave nothing on the stack: the program ends with the
+// operations-table error instead of reading below the stack or taking the value under it.
+TEST(interpreter, ValueChainsThatLeaveNothingEndTheProgram) {
+    engine_root root;
+    std::ofstream(root.dir() + "/chosen.spl") << "procedure main\n"
+                                                 "returning head pic 9(3) tail pic 9(3) pick pic 9(3) added pic 9(3)\n"
+                                                 "local field arr pic 9(3) occurs 3 times\n"
+                                                 "  set arr = 7\n"
+                                                 "  set head = arr[1]\n"
+                                                 "  set tail = arr[3]\n"
+                                                 "  set pick = if_then_else(arr[2] = 7 5 6)\n"
+                                                 "  set added = 100 + if_then_else(arr[2] = 8 5 6)\n"
+                                                 "end-procedure\n";
+    ASSERT_EQ(root.compile("chosen.spl"), 0);
+    auto statement = [](table_image& t, size_t i) { return t.chain(t.be24(t.proc("main") + PROC_DETAIL)).at(i); };
+    // The IF_THEN_ELSE of the i-th statement.
+    auto choose = [&](table_image& t, size_t i) { return t.find_op(t.be24(statement(t, i) + OPR_A), OP_CHOOSE); };
+    const char* ended = "Internal error in operations table - aborting";
+    run_cases(root, "chosen",
+              {
+                  {"as compiled", [](table_image&) {}, 0, "7\n7\n5\n106\n", ""},
+                  {"array filled from no chain", [&](table_image& t) { t.put24(statement(t, 0) + OPR_A, 0); }, 255,
+                   "", "", ended},
+                  {"array filled from a chain of no value",
+                   [&](table_image& t) { t.byte(t.be24(statement(t, 0) + OPR_A) + OPR_OPCODE) = OP_NOP; }, 255, "", "",
+                   ended},
+                  {"choice without a condition", [&](table_image& t) { t.put24(choose(t, 3) + OPR_A, 0); }, 255, "", "",
+                   ended},
+                  {"choice above a value, without a condition",
+                   [&](table_image& t) { t.put24(choose(t, 4) + OPR_A, 0); }, 255, "", "", ended},
+              });
 }
 
 }  // namespace
