@@ -27,7 +27,7 @@ struct checker {
     bool debug = false;
     uint32_t object_count = 0;
     std::vector<uint32_t> owner;        // per operation: the procedure it was checked for, 0 unseen
-    std::vector<uint8_t> checked;       // per descriptor: 1 field, 2 object, 4 procedure
+    std::vector<uint8_t> checked;       // per descriptor: 1 field, 2 object, 4 procedure, 8 mode, 16 report
     std::vector<std::pair<uint32_t, uint32_t>> pending;  // chain, its procedure
     const char* why = nullptr;
 
@@ -346,8 +346,13 @@ struct checker {
             case OP_OPTION: return option_record(a, proc);
             case OP_BOX: return box_record(a, proc);
             case OP_DISPLAY: return display_item(a, false, proc);
-            case OP_PRINT_LAYOUT: return display_item(a, true, proc);
-            case OP_REPORT_SECTION: return report_section(a, proc);
+            case OP_PRINT_LAYOUT: return display_item(a, true, proc) && report(b);
+            case OP_REPORT_SECTION: return report_section(a, proc) && report(b);
+            case OP_PAGE:
+            case OP_FINISH_REPORT: return report(a);
+            case OP_SKIP:
+            case OP_NEED:
+            case OP_SET_REPORT: return report(b);
             case OP_ACK_MESSAGE: return message_items(b, proc);
             case OP_DO: return this->proc(a);
             case OP_DO_PARAMS: {
@@ -413,7 +418,8 @@ struct checker {
     // The record a REPORT definition names, with the chains and operands of its clauses, which
     // the statement runs in the procedure that holds it.
     bool report_record(uint32_t r, uint32_t proc) {
-        if (!fits(r, REP_SIZE)) return fail("report outside the table");
+        if (!r) return fail("report missing");
+        if (!report(r)) return false;
         for (int slot : {REP_TITLE, REP_FORM, REP_FILE})
             if (!chain(get_be24(ops + r + slot), proc)) return false;
         for (int slot : {REP_LENGTH, REP_DEPTH, REP_WIDTH, REP_MARGIN, REP_FONT, REP_PITCH, REP_POINT, REP_FG, REP_BG})
@@ -446,6 +452,21 @@ struct checker {
         for (int slot : {BOXR_FROM_ROW, BOXR_FROM_COL, BOXR_TO_ROW, BOXR_TO_COL, BOXR_FG, BOXR_BG})
             if (!numeric(be24(b + slot), proc)) return false;
         return chain(be24(b + BOXR_TITLE), proc);
+    }
+
+    // The report a statement names: 0 (the unnamed report) or a report of the table's chain,
+    // with its name and the procedures its page ends run.
+    bool report(uint32_t r) {
+        if (!r || (r < len && (checked[r] & 16))) return true;
+        uint32_t n = 0;
+        for (uint32_t q = be24(OPH_REPORTS); q != r; q = be24(q + REP_NEXT))
+            if (!q || !fits(q, REP_SIZE) || ++n > LIST_LIMIT) return fail("report operand on no report");
+        if (!fits(r, REP_SIZE)) return fail("report outside the table");
+        checked[r] |= 16;
+        if (!text(be24(r + REP_NAME))) return false;
+        for (int slot : {REP_HEADER, REP_FOOTER})
+            if (uint32_t p = be24(r + slot); p && !proc(p)) return false;
+        return true;
     }
 
     // A screen mode: its name, its chains (they run in no procedure of their own) and its

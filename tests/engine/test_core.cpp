@@ -373,6 +373,62 @@ TEST(loader, ReferencesOutsideTheirAreasAreRefused) {
     }
 }
 
+// Every report statement names a report of the table's own chain, whose name and page
+// procedures lie in the table: a statement re-pointed at another record, whose bytes would be
+// read as a report's name and procedures, is refused by the load check.
+TEST(loader, ReportOperandsAreReportsOfTheTable) {
+    engine_root root;
+    std::ofstream(root.dir() + "/damaged_report.spl") << "procedure main\n"
+                                                        "  report 'Damaged' name is sales header is top full-xml\n"
+                                                        "  print 'one' on sales\n"
+                                                        "  skip 1 line on sales\n"
+                                                        "  need 2 lines on sales\n"
+                                                        "  report section 'detail' on sales\n"
+                                                        "  report section finish on sales\n"
+                                                        "  page on sales\n"
+                                                        "  report finish on sales\n"
+                                                        "end-procedure\n"
+                                                        "\n"
+                                                        "procedure top\n"
+                                                        "  print 'heading' on sales\n"
+                                                        "end-procedure\n";
+    ASSERT_EQ(root.compile("damaged_report.spl"), 0);
+    const table_image sound(root.dir() + "/damaged_report.op6");
+    const char* why = nullptr;
+    ASSERT_EQ(check_op_table(sound.data(), sound.op_length(), sound.data_length(), &why), 0) << (why ? why : "");
+    uint32_t report = sound.be24(OPH_REPORTS);
+    ASSERT_NE(report, 0u);
+    ASSERT_NE(sound.be24(report + REP_NAME), 0u);
+    auto slot_of = [](table_image& t, int opcode, int slot) {
+        uint32_t op = t.detail_op("main", opcode);
+        EXPECT_NE(op, 0u) << opcode;
+        return op + slot;
+    };
+    struct {
+        const char* what;
+        std::function<void(table_image&)> patch;
+    } cases[] = {
+        // Each statement's report re-pointed at the entry of a procedure.
+        {"REPORT", [&](table_image& t) { t.put24(slot_of(t, OP_REPORT, OPR_A), t.proc("top")); }},
+        {"PRINT", [&](table_image& t) { t.put24(slot_of(t, OP_PRINT_LAYOUT, OPR_B), t.proc("top")); }},
+        {"SKIP", [&](table_image& t) { t.put24(slot_of(t, OP_SKIP, OPR_B), t.proc("top")); }},
+        {"NEED", [&](table_image& t) { t.put24(slot_of(t, OP_NEED, OPR_B), t.proc("top")); }},
+        {"REPORT SECTION", [&](table_image& t) { t.put24(slot_of(t, OP_REPORT_SECTION, OPR_B), t.proc("top")); }},
+        {"PAGE", [&](table_image& t) { t.put24(slot_of(t, OP_PAGE, OPR_A), t.proc("top")); }},
+        {"REPORT FINISHED", [&](table_image& t) { t.put24(slot_of(t, OP_FINISH_REPORT, OPR_A), t.proc("top")); }},
+        // The report's own name and header procedure outside the table.
+        {"name outside the table", [&](table_image& t) { t.put24(report + REP_NAME, t.op_length() + 16); }},
+        {"header procedure outside the table",
+         [&](table_image& t) { t.put24(report + REP_HEADER, t.op_length() - 2); }},
+    };
+    for (const auto& c : cases) {
+        table_image t = sound;
+        c.patch(t);
+        why = nullptr;
+        EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << c.what;
+    }
+}
+
 // A table damaged so that a procedure's parameter would be stored past the frame that holds it
 // is refused by the loader itself, with its message, before any of it is decoded or run.
 TEST(loader, ParameterReachingPastItsFrameIsRefusedWhenRun) {
