@@ -598,16 +598,22 @@ TEST_P(decoded_counters, CountersAndConditionsAgree) {
     EXPECT_EQ(r.params, "10\n41003\n717\n3021\n69\n") << c.form << " " << r.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    counter_forms, decoded_counters,
-    ::testing::Values(counter_case{"pic s9(4)", 9999, true}, counter_case{"pic 9(4)", 9999, false},
-                      counter_case{"pic s9(9)", 999999999, true}, counter_case{"pic 9(9)", 999999999, false},
-                      counter_case{"pic s9(13)", 9999999999999ll, true},
-                      counter_case{"pic 9(13)", 9999999999999ll, false},
-                      counter_case{"pic s9(18)", 9007199254740990ll, true},
-                      counter_case{"pic 9(18)", 9007199254740990ll, false},
-                      counter_case{"pic s9(5) type zoned", 99999, true}, counter_case{"type float", 999999999, true}),
-    [](const ::testing::TestParamInfo<counter_case>& i) { return "form_" + std::to_string(i.index); });
+// Each counter form, the largest value it holds, and whether it has a sign.
+const counter_case counter_forms[] = {
+    {"pic s9(4)", 9999, true},
+    {"pic 9(4)", 9999, false},
+    {"pic s9(9)", 999999999, true},
+    {"pic 9(9)", 999999999, false},
+    {"pic s9(13)", 9999999999999ll, true},
+    {"pic 9(13)", 9999999999999ll, false},
+    {"pic s9(18)", 9007199254740990ll, true},
+    {"pic 9(18)", 9007199254740990ll, false},
+    {"pic s9(5) type zoned", 99999, true},
+    {"type float", 999999999, true},
+};
+std::string form_name(const ::testing::TestParamInfo<counter_case>& i) { return "form_" + std::to_string(i.index); }
+
+INSTANTIATE_TEST_SUITE_P(counter_forms, decoded_counters, ::testing::ValuesIn(counter_forms), form_name);
 
 }  // namespace
 
@@ -702,16 +708,10 @@ const char* const own_loops_source =
     "  end-if\n"
     "end-procedure\n";
 
-struct own_loop_case {
-    const char* form;
-    long long max;  // the largest value the form holds
-    bool has_sign;
-};
-
-class decoded_own_loops : public ::testing::TestWithParam<own_loop_case> {};
+class decoded_own_loops : public ::testing::TestWithParam<counter_case> {};
 
 TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
-    const own_loop_case& c = GetParam();
+    const counter_case& c = GetParam();
     engine_root root(5);
     std::string source = own_loops_source;
     for (size_t at; (at = source.find("HIGH")) != std::string::npos;) source.replace(at, 4, std::to_string(c.max - 1));
@@ -741,15 +741,8 @@ TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
     EXPECT_EQ(r.params, "35\n94\n37856\n-1\n143\n52\n5030\n") << c.form << " " << r.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    own_loop_forms, decoded_own_loops,
-    ::testing::Values(own_loop_case{"pic s9(4)", 9999, true}, own_loop_case{"pic 9(4)", 9999, false},
-                      own_loop_case{"pic s9(9)", 999999999, true}, own_loop_case{"pic 9(9)", 999999999, false},
-                      own_loop_case{"pic s9(13)", 9999999999999ll, true},
-                      own_loop_case{"pic 9(13)", 9999999999999ll, false},
-                      own_loop_case{"pic s9(18)", 9007199254740990ll, true},
-                      own_loop_case{"pic 9(18)", 9007199254740990ll, false},
-                      own_loop_case{"pic s9(5) type zoned", 99999, true}),
-    [](const ::testing::TestParamInfo<own_loop_case>& i) { return "form_" + std::to_string(i.index); });
+// Every form but the float: a loop of its own takes whole-number counters.
+INSTANTIATE_TEST_SUITE_P(own_loop_forms, decoded_own_loops,
+                         ::testing::ValuesIn(std::begin(counter_forms), std::end(counter_forms) - 1), form_name);
 
 }  // namespace
