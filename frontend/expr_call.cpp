@@ -202,6 +202,14 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
             } else if (kind == -ARG_VALUE && alpha != typed_alpha) {
                 return fail(57);
             }
+        } else if (aggregate && token == KW_SUM && !first_typed && !alpha) {
+            // A sum shows the decimals of what it adds up, with at least the digits of the
+            // function's own result.
+            first_typed = true;
+            int own_digits = (result->size >> 5) & 31;
+            take_argument_type(result);
+            if (((result->size >> 5) & 31) < own_digits && own_digits + (result->size & 31) <= 18)
+                result->size = static_cast<uint16_t>((result->size & ~0x03E0) | own_digits << 5);
         }
         if (aggregate) {
             bool subscripted = false;

@@ -505,3 +505,38 @@ TEST(db_statements_engines, SelectResultsAreTheSameOnBothEngines) {
     EXPECT_FALSE(lite.empty());
     EXPECT_EQ(lite, pg);
 }
+
+// The faults once met by SELECT blocks over tables: AFTER-section aggregates over fields the
+// query does not select (their columns must be read), an outer join written with OUTER and a
+// WHERE equality, LIKE through a key range and as a filter.
+TEST_P(db_statements, SelectCasesOverTables) {
+    db_site site(GetParam(), database_name("tvx_selcases", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string results = run_over_bank(root, program_source("select_cases.spl"), "select_cases");
+    EXPECT_EQ(lines_of(results), (std::vector<std::string>{
+                                     "after sections",
+                                     "EAST      1000.00      1000.00      1000.00      1000.00 Emmy",
+                                     "NORT       175.25        87.63        75.25       100.00 Carl",
+                                     "SOUT       262.50       131.25        12.00       250.50 Blaise",
+                                     "outer join",
+                                     "1 1",
+                                     "1 3",
+                                     "2 2",
+                                     "3 0",
+                                     "4 0",
+                                     "5 0",
+                                     "like",
+                                     "S% SOUT 2",
+                                     "S% SOUT 5",
+                                     "%ST EAST 4",
+                                     "N_R% NORT 1",
+                                     "N_R% NORT 3",
+                                     "B% 2 Blaise",
+                                     "B% 5 Bert",
+                                     "%r% 3 Carl",
+                                     "%r% 5 Bert",
+                                     "_mm_ 4 Emmy",
+                                     "done",
+                                 }));
+}
