@@ -219,6 +219,10 @@ int (*close_query_hook)() = nullptr;
 main_frame::main_frame(qt_gui& gui) : gui_(gui), mdi_(new QMdiArea(this)), status_timer_(new QTimer(this)) {
     setWindowTitle("TALVEX-Ko");
     setCentralWidget(mdi_);
+    // A screen larger than the client area (after a larger font, or in a small frame) is
+    // reached by scrolling.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (QLabel*& pane : panes_) {
         pane = new QLabel(this);
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("WWW"));
