@@ -57,7 +57,7 @@ QWidget* key_target() {
 //   tool <text>|<tool tip>|<has an icon 0/1>          each tool-bar button
 //   heading <text>|<mark>                            each shown grid heading; mark: its bitmap
 //                                                    id, 0 none, -1 a mark id without a picture
-//   tree <text>|<whole 0/1>                          each shown menu-tree item; whole: its
+//   tree <text>|<whole 0/1>|<has an icon 0/1>        each shown menu-tree item; whole: its
 //                                                    caption fits the pane
 //   window <title>                                   each shown screen window
 //   scroll <reach 0/1> <needed 0/1>                  the screen windows can all be scrolled to;
@@ -89,7 +89,8 @@ void describe_frame(QWidget* f, const QString& path) {
             // Indentation, the icon, the text and the item's margins.
             int need = t->indentation() * (depth + 1) + t->iconSize().width() + 8 +
                        QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
-            out << "tree " << item->text(0) << "|" << int(need <= t->viewport()->width()) << "\n";
+            out << "tree " << item->text(0) << "|" << int(need <= t->viewport()->width()) << "|"
+                << int(!item->icon(0).isNull()) << "\n";
         }
     }
     QMdiArea* mdi = f->findChild<QMdiArea*>();

@@ -152,10 +152,15 @@ TEST(demo, pictures_of_the_application_screens) {
         EXPECT_EQ(f[1], f[0]) << t;
         EXPECT_EQ(f[2], "1") << "no icon: " << t;
     }
-    // The menu tree's pane shows its captions whole.
+    // The menu tree's pane shows its captions whole, each with its picture.
     std::vector<std::string> tree = described(artifact("demo_menu.txt"), "tree");
     EXPECT_GE(tree.size(), 6u);
-    for (const std::string& t : tree) EXPECT_EQ(fields(t).back(), "1") << "cut: " << t;
+    for (const std::string& t : tree) {
+        std::vector<std::string> f = fields(t);
+        ASSERT_EQ(f.size(), 3u) << t;
+        EXPECT_EQ(f[1], "1") << "cut: " << t;
+        EXPECT_EQ(f[2], "1") << "no picture: " << t;
+    }
     // After the descending sort by Total its heading has the mark, and no other heading has one.
     std::vector<std::string> headings = described(artifact("demo_orders_sorted.txt"), "heading");
     EXPECT_NE(std::find(headings.begin(), headings.end(), "Total|187"), headings.end()) << read_file(artifact("demo_orders_sorted.txt"));
