@@ -16,7 +16,7 @@
 #include "foundation/hooks.h"
 #include "foundation/install.h"
 #include "foundation/process.h"
-#include "reports/rpt_ctx.h"
+#include "reports/init.h"
 #include "screen/msg.h"
 #include "records/obj_open.h"
 #include "screen/keys.h"
@@ -76,7 +76,8 @@ int run_spooler() {
         return 0;
     }
     std::vector<const char*> args{program.c_str()};
-    if (last_spool_name[0]) args.push_back(last_spool_name);
+    const char* spool = reports_last_spool();
+    if (spool[0]) args.push_back(spool);
     args.push_back(nullptr);
     run_command_wait(args.data());
     return 0;
