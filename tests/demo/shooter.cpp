@@ -12,6 +12,7 @@
 #include "engine/start.h"
 #include "engine/tvxrun/screen_rt_pending.h"
 #include "reports/init.h"
+#include "screen/gui/qt_gui.h"
 #include "shell/app.h"
 
 #include <QAction>
@@ -25,6 +26,8 @@
 #include <QTreeWidget>
 #include <QAbstractItemModel>
 #include <QCursor>
+#include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -60,6 +63,9 @@ QWidget* key_target() {
 //   tree <text>|<whole 0/1>|<has an icon 0/1>        each shown menu-tree item; whole: its
 //                                                    caption fits the pane
 //   window <title>                                   each shown screen window
+//   dialog <title>|<its texts>                       each shown dialog
+//   says <title>|<its texts>                         the texts a shown screen window paints
+//                                                    (message boxes of the program among them)
 //   scroll <reach 0/1> <needed 0/1>                  the screen windows can all be scrolled to;
 //                                                    a scroll bar is needed for that
 void describe_frame(QWidget* f, const QString& path) {
@@ -93,6 +99,13 @@ void describe_frame(QWidget* f, const QString& path) {
                 << int(!item->icon(0).isNull()) << "\n";
         }
     }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !qobject_cast<QDialog*>(w)) continue;
+        QStringList texts;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) texts << l->text();
+        out << "dialog " << w->windowTitle() << "|" << texts.join(' ') << "\n";
+    }
     QMdiArea* mdi = f->findChild<QMdiArea*>();
     if (!mdi) return;
     QRect all;
@@ -100,6 +113,14 @@ void describe_frame(QWidget* f, const QString& path) {
         if (!w->isVisible() || qobject_cast<QTreeWidget*>(w->widget())) continue;
         out << "window " << w->windowTitle() << "\n";
         all |= w->geometry();
+        auto* gui = dynamic_cast<qt_gui*>(gui_get_backend());
+        auto* term = dynamic_cast<term_window*>(w->widget());
+        if (gui && term && term->window()) {
+            QStringList texts;
+            for (const scr_object* o = term->window()->oldest; o; o = o->newer)
+                if (std::string t = gui->painted_text(o); !t.empty()) texts << QString::fromLatin1(t.c_str());
+            out << "says " << w->windowTitle() << "|" << texts.join(' ') << "\n";
+        }
     }
     QScrollBar* hb = mdi->horizontalScrollBar();
     QScrollBar* vb = mdi->verticalScrollBar();

@@ -206,6 +206,20 @@ TEST(demo, program_keys_and_scrolling_in_the_main_frame) {
     EXPECT_NE(std::find(windows.begin(), windows.end(), "Hot Key Menu"), windows.end()) << read_file(artifact("demo_hotkey.txt"));
     EXPECT_EQ(read_file(started), "started 0\n") << out;
     EXPECT_FALSE(fs::exists(r.app + "/hotkey_marker"));
+
+    // Without the report manager in the install root, F5 says so.
+    fs::remove(root + "/bin/tvxspooler");
+    fs::remove(artifact("demo_no_spooler.txt"));
+    status = run_command("cd '" + r.app + "' && TALVEX='" + root + "' TVXDATABASE=@orders TVXDICT=dict/orders_ TVXPATH= " +
+                             "XDG_CONFIG_HOME='" + dir.str() + "/config' QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS
+                             "' TVXSHOTS='c <Enter> <F5> %demo_no_spooler <Enter> <Esc> <Esc> q' timeout -k 10 120 '" TVX_SHOOTER
+                             "' orders 2>&1",
+                         &out);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::string> said = described(artifact("demo_no_spooler.txt"), "says");
+    std::string message = "The report manager is not installed (" + root + "/bin/tvxspooler)";
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [&](const std::string& s) { return s.find(message) != std::string::npos; }), 1)
+        << read_file(artifact("demo_no_spooler.txt"));
 }
 
 TEST(demo, the_order_entry_application_runs_end_to_end_on_sqlite) {
