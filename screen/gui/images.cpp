@@ -18,7 +18,7 @@ constexpr int ICON_PX = 16;
 constexpr int LOGO_W = 410, LOGO_H = 109;
 
 // What an image is made of: an icon of the theme (tinted, with an emblem), or a drawing of ours.
-struct image_spec {
+struct image_recipe {
     const char* theme = nullptr;   // freedesktop name
     QRgb tint = 0;                 // 0: none
     const char* emblem = nullptr;  // a smaller icon over its lower right corner
@@ -27,11 +27,11 @@ struct image_spec {
 
 constexpr QRgb RED = qRgb(200, 40, 40), GREEN = qRgb(40, 150, 60), BLUE = qRgb(40, 90, 200);
 
-const image_spec FOLDER{"folder"}, FOLDER_OPEN{"folder-open"}, DOCUMENT{"text-x-generic"}, BLANK{};
+const image_recipe FOLDER{"folder"}, FOLDER_OPEN{"folder-open"}, DOCUMENT{"text-x-generic"}, BLANK{};
 
 // The 4GL's icons by their meaning (the named constants of the language).
-const std::map<int, image_spec>& bitmaps() {
-    static const std::map<int, image_spec> table = {
+const std::map<int, image_recipe>& bitmaps() {
+    static const std::map<int, image_recipe> table = {
         {155, FOLDER},                                  // 1 folder
         {157, {"folder-documents"}},                    // 2 report folder
         {154, {"folder-templates"}},                    // 3 administration folder
@@ -63,7 +63,7 @@ const std::map<int, image_spec>& bitmaps() {
 }
 
 // The menu tree's image list: the closed and open folders, the 4GL icons, documents.
-image_spec tree_spec(int index) {
+image_recipe tree_recipe(int index) {
     static const int by_code[] = {0, 155, 157, 154, 152, 156, 158, 153, 167, 166, 168, 207, 206, 155, 155, 203, 205, 204, 208};
     if (index == 0) return FOLDER_OPEN;
     if (index >= 1 && index <= 18) return bitmaps().at(by_code[index]);
@@ -110,7 +110,7 @@ QImage icon_image(const char* name, int px) {
     return image;
 }
 
-QImage make(const image_spec& s) {
+QImage make(const image_recipe& s) {
     choose_theme();
     if (s.own) {
         bool logo = std::string(s.own) == "logo";
@@ -168,7 +168,7 @@ std::string builtin_image_bytes(int id) {
 QImage tree_image(int index) {
     static std::map<int, QImage> made;
     auto m = made.find(index);
-    if (m == made.end()) m = made.emplace(index, make(tree_spec(index))).first;
+    if (m == made.end()) m = made.emplace(index, make(tree_recipe(index))).first;
     return m->second;
 }
 
