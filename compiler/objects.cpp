@@ -633,11 +633,13 @@ void loadfields(uint32_t object, bool all) {
     bool check = !copts.relax_layout;
     bool every = true;
     long sum = 0;
+    int place = 0;  // the entry's place in the object's whole record, from 1
     unsigned char r[DICT_RECORD_LEN] = {};
     put_be16(r + DR_OBJ_ID, obj_id);
     put_be16(r + DR_OFFSET, 0);
     dict_record_start(dict, r, 1);
     while (dict_record_next(dict, r, 1) >= 0 && static_cast<uint16_t>(u16(r + DR_OBJ_ID)) == obj_id) {
+        ++place;
         int offset = u16(r + DR_OFFSET);
         if (check && offset != sum) dict_fault("dict_err: rec offsets invalid for object %s", oname);
         unsigned char f[DICT_FIELD_BUF] = {};
@@ -682,6 +684,16 @@ void loadfields(uint32_t object, bool all) {
         }
         if (!sound_definition(f)) dict_fault("dict_err: definition of field '%s' invalid", fname);
         add_member(object, field, offset);
+        // A table column without a name of its own and without a field number is named by its
+        // place in the whole record; in a record of only the fields used, the member's place
+        // differs, so the column is named here.
+        if (!all && !get_be24(rec(field) + FD_COLUMN) && u16(rec(field) + FD_DICT) < DICT_LOCAL &&
+            u16(rec(field) + FD_DICT_ID) == 0) {
+            char column[16];
+            std::snprintf(column, sizeof column, "f%d", place);
+            uint32_t name = op_offset(put_name(column));
+            put_be24(rec(field) + FD_COLUMN, name);
+        }
         if (!get_be24(rec(field) + FD_STORAGE) && !object_no_joins(object))
             put_be24(rec(field) + FD_STORAGE, object_record(object) + static_cast<uint32_t>(offset));
     }
