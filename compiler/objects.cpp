@@ -728,16 +728,14 @@ void assign_field_storage() {
             syntax_warning(87);
         }
         uint32_t place = get_be24(f + FD_STORAGE);  // data-area offset of the image set here
-        uint32_t skip_member = 0;
         if (!place && members) {
-            uint32_t last = 0;
-            for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_FIELD)) {
+            // Only in NO-FIELD-JOINS records: the field still has a value of its own (what it
+            // names without an object prefix), apart from each record's copy.
+            for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_FIELD))
                 if (!object_no_joins(get_be24(rec(m) + RECF_OBJECT)))
                     compile_fatal("Internal error, no data for joined field", name);
-                last = m;
-            }
-            skip_member = last;
-            place = object_record(get_be24(rec(last) + RECF_OBJECT)) + u16(rec(last) + RECF_POS);
+            place = data_offset(alloc_data(bytes));
+            put_be24(rec(field) + FD_STORAGE, place);
         } else if (!place) {
             if (dict >= DICT_LOCAL) {
                 set_lookup_name(name);
@@ -754,7 +752,6 @@ void assign_field_storage() {
         for (uint32_t i = 0; i < bytes && zero; ++i) zero = image[i] == 0;
         if (zero) continue;
         for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_FIELD)) {
-            if (m == skip_member) continue;
             uint32_t at = object_record(get_be24(rec(m) + RECF_OBJECT)) + u16(rec(m) + RECF_POS);
             if (at != place) std::memmove(data_area() + at, image, bytes);
         }
