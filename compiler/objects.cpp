@@ -14,6 +14,7 @@
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "files/dict.h"
+#include "files/sql_build.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/keywords.h"
@@ -689,9 +690,9 @@ void loadfields(uint32_t object, bool all) {
         // differs, so the column is named here.
         if (!all && !get_be24(rec(field) + FD_COLUMN) && u16(rec(field) + FD_DICT) < DICT_LOCAL &&
             u16(rec(field) + FD_DICT_ID) == 0) {
-            char column[16];
-            std::snprintf(column, sizeof column, "f%d", place);
-            uint32_t name = op_offset(put_name(column));
+            sql_field_ref whole;
+            whole.position = place;
+            uint32_t name = op_offset(put_name(sql_column_name(whole, 1)));
             put_be24(rec(field) + FD_COLUMN, name);
         }
         if (!get_be24(rec(field) + FD_STORAGE) && !object_no_joins(object))
