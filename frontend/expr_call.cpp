@@ -235,6 +235,10 @@ int compile_builtin(int32_t token) {
         compile_warning("CHAR function is replaced by STR", nullptr);
         entry = &builtin_char_entry;
     }
+    // str_concat and string_concat are told from concat by their spelling.
+    if (entry && entry->token == keyword_token(KW_CONCAT) &&
+        (keyword_cmp(lex_text, "str_concat") == 0 || keyword_cmp(lex_text, "string_concat") == 0))
+        entry = &builtin_string_concat_entry;
     if (!entry) compile_fatal("Function not implemented", lex_text);
     int t = keyword_token(token);
     bool aggregate = is_aggregate(t);

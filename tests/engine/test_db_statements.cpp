@@ -199,15 +199,16 @@ dict_content bank_dictionary() {
     return c;
 }
 
-// Writes the bank's dictionary into the database the root's programs use; its prefix.
-std::string make_bank_dictionary(engine_root& root) {
+// Writes a dictionary (the bank's unless told) into the database the root's programs use; its
+// prefix.
+std::string make_bank_dictionary(engine_root& root, const dict_content& content = bank_dictionary()) {
     std::string top = root_of(root);
     scoped_env talvex("TALVEX", top.c_str());
     install_root();
     rdbms_reset();
     fs::create_directories(top + "/dict");
     std::string prefix = top + "/dict/d_";
-    int r = bank_dictionary().make(prefix);
+    int r = content.make(prefix);
     rdbms_reset();
     close_dictionaries();
     EXPECT_EQ(r, 0) << "the dictionary could not be made";
@@ -384,6 +385,63 @@ TEST(db_statements_errors, FailedOpenOfAGetGoesToItsErrorBlock) {
     run_result quiet = root.run(program, {"3"});
     EXPECT_EQ(quiet.status, 0) << "a LOOKUP that finds nothing goes on: " << quiet.output;
     EXPECT_NE(quiet.params.find("went on"), std::string::npos) << quiet.params;
+}
+
+namespace {
+
+// A stock table of five fields without column names of their own: four numbered in the
+// dictionary (11, 12, 13 and 15), the quantity without a number; its key is the group, the
+// third field.
+dict_content stock_dictionary() {
+    const uint16_t no6 = fld_number_size(FLD_BINARY, 6, 0, false), money = fld_number_size(FLD_BINARY, 9, 2, true);
+    dict_content c;
+    c.fields = {{"it_code", 11, 6, -1, 'A', 1, ""},
+                {"it_name", 12, 20, -1, 'A', 1, ""},
+                {"it_group", 13, 4, -1, 'A', 1, ""},
+                {"it_qty", 0, no6, -1, 'N', 1, ""},
+                {"it_price", 15, money, -1, 'N', 1, ""}};
+    int offset = 0;
+    for (const dict_fld_row& f : c.fields) {
+        c.members.push_back({1, f.id, offset});
+        offset += fld_size_bytes(static_cast<uint16_t>(f.size_word));
+    }
+    c.objects = {{"items", 1, offset, "stock_items", 'I'}};
+    c.keys = {{1, 1, 0, {{13, false}}}};
+    return c;
+}
+
+// Compiles a program over the stock dictionary (already made under prefix) and runs it; its
+// results file.
+std::string run_over_stock(engine_root& root, const std::string& prefix, const char* program) {
+    std::string name = root.copy_program(program_source((std::string(program) + ".spl").c_str()));
+    std::string out;
+    int rc = run_command("cd '" + root.dir() + "' && env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + prefix +
+                             "' TALVEX='" + root_of(root) + "' '" + root_of(root) + "/bin/tvxcompile' -l '" + name + "'",
+                         &out);
+    EXPECT_EQ(rc, 0) << out << read_file(root.dir() + "/" + program + ".err");
+    run_result r = root.run(program, {});
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    return read_file(root.dir() + "/" + program + ".txt");
+}
+
+}  // namespace
+
+// A program that names only some fields of a dictionary table reads the columns of those
+// fields: the columns do not depend on which of the table's fields a program uses.
+TEST_P(db_statements, APartialRecordReadsTheColumnsOfItsOwnFields) {
+    db_site site(GetParam(), database_name("tvx_stock", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string prefix = make_bank_dictionary(root, stock_dictionary());
+    EXPECT_EQ(lines_of(run_over_stock(root, prefix, "stock_setup")), std::vector<std::string>{"stocked"});
+    // the name in its 20 characters, a blank and the quantity
+    auto row = [](const std::string& before, const std::string& name, const std::string& qty) {
+        return before + name + std::string(21 - name.size(), ' ') + qty;
+    };
+    EXPECT_EQ(lines_of(run_over_stock(root, prefix, "stock_reader")),
+              (std::vector<std::string>{row("SOFT: ", "Bellows", "3"), row("more than 5: ", "Anvil", "7"),
+                                        row("more than 5: ", "Chisel", "12"), row("HARD ", "Anvil", "7"),
+                                        row("SOFT ", "Bellows", "3"), row("TOOL ", "Chisel", "12")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, db_statements, ::testing::Values(db_engine::sqlite, db_engine::postgres));
