@@ -90,6 +90,25 @@ std::string ora_logon_string(const char* connect) {
     return connect_string;
 }
 
+// A database name that named no SQLite database made a new one: said once, on standard error and
+// in the error log, so that a mistyped name is seen at once.
+static void note_created_database(const std::string& path, const std::string& root) {
+    if (path.empty()) return;
+    std::string shown = path;
+    if (shown.compare(0, root.size() + 1, root + "/") == 0) shown.erase(0, root.size() + 1);
+    std::string name = path.substr(path.rfind('/') + 1);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0) name.resize(name.size() - 3);
+    std::fprintf(stderr, "database '%s' did not exist: created %s\n", name.c_str(), shown.c_str());
+    for (const char* dir : {tvx_net_lib_dir, tvx_lib_dir}) {
+        if (!*dir) continue;
+        if (FILE* log = std::fopen((std::string(dir) + "error.log").c_str(), "a")) {
+            std::fprintf(log, "database '%s' did not exist: created %s\n", name.c_str(), shown.c_str());
+            std::fclose(log);
+            break;
+        }
+    }
+}
+
 int ora_connect(const char* connect) {
     std::string cs = ora_logon_string(connect);
     const char* rbs = std::getenv("TVXRBS");
@@ -105,6 +124,7 @@ int ora_connect(const char* connect) {
         return -1;
     }
     ora_logon_error = 0;
+    note_created_database(session.created_database(), root);
     session.autocommit(true);
     run_quietly("alter session set optimizer_goal = choose");
     return 0;

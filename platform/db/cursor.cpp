@@ -99,6 +99,7 @@ int db_session::autocommit(bool on) {
 int db_session::commit() { return error_ = conn_ ? conn_->commit() : DBE_NOT_LOGGED_ON; }
 int db_session::rollback() { return error_ = conn_ ? conn_->rollback() : DBE_NOT_LOGGED_ON; }
 std::string db_session::message() const { return conn_ ? conn_->message : last_logon_message_; }
+std::string db_session::created_database() const { return conn_ ? conn_->created_path : std::string(); }
 
 int db_session::open(db_cursor& c) {
     c.close();

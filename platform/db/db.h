@@ -109,6 +109,8 @@ public:
     int rollback();
     int error() const { return error_; }  // error of the last session call
     std::string message() const;           // engine text of the last error of this session
+    // The database file that the log-on made because the name named none (SQLite), else empty.
+    std::string created_database() const;
 
     // Opens a cursor on the session; 0 or the error.
     int open(db_cursor& cursor);

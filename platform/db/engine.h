@@ -100,6 +100,8 @@ struct db_conn {
     // Rows the caller fetches right after the next run (0: none or not known), so that an
     // engine may bring them with the execute.
     int fetch_hint = 0;
+    // The database file this log-on made because none existed (SQLite), else empty.
+    std::string created_path;
 };
 
 std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_options& o, int& err,
