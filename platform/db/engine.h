@@ -110,5 +110,12 @@ std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::stri
                                         const std::string& database, int& err,
                                         std::string& message);
 
+// Dates travel to the engines as their own date values: the 7-byte form (DBT_DATE) as the text
+// "YYYY-MM-DD HH:MM:SS", a time without a date (month and day 0) as "0000-00-00 HH:MM:SS".
+// Bytes that are no date (an inverted descending-key value, a text held in a date) have no text.
+bool db_date_text(const unsigned char* date7, std::string& text);
+// The 7-byte form of such a text; false for any other text.
+bool db_date_bytes(const std::string& text, unsigned char* date7);
+
 // Plain decimal text of a double ("12.35", never an exponent).
 std::string db_real_text(double d);
