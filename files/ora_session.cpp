@@ -1,6 +1,7 @@
 // The database session of the process and its cursor pool.
 #include "files/ora_session.h"
 #include "files/db_password.h"
+#include "files/ora_types.h"
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
 #include "foundation/user.h"
@@ -174,6 +175,11 @@ int ora_parse(int c, const char* statement) {
     return 0;
 }
 
+// The session's type of a value: an inverted date is bytes, never a date.
+static int session_type(const ora_bind_desc& b) {
+    return b.type == ORA_DATE && b.inverted ? int(DBT_RAW) : int(b.type);
+}
+
 int ora_bind(int c, const ora_bind_desc* in, int n_in, const ora_bind_desc* out, int n_out,
              int step) {
     cursor_slot* s = slot_of(c);
@@ -181,10 +187,11 @@ int ora_bind(int c, const ora_bind_desc* in, int n_in, const ora_bind_desc* out,
     for (int i = 0; i < n_in; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, ":%d", i + 1);
-        if (int e = s->cursor.bind(name, in[i].data, in[i].size, in[i].type, step)) return fail(e);
+        if (int e = s->cursor.bind(name, in[i].data, in[i].size, session_type(in[i]), step))
+            return fail(e);
     }
     for (int i = 0; i < n_out; ++i)
-        if (int e = s->cursor.define(i + 1, out[i].data, out[i].size, out[i].type,
+        if (int e = s->cursor.define(i + 1, out[i].data, out[i].size, session_type(out[i]),
                                      out[i].indicator, step, step))
             return fail(e);
     return 0;

@@ -154,6 +154,10 @@ static int value_in(const db_bind& b, int r, db_value& v) {
         v.s.assign(reinterpret_cast<const char*>(p + 2), n);
         return 0;
     }
+    case DBT_RAW:
+        v.kind = db_value::bytes;
+        v.s.assign(reinterpret_cast<const char*>(p), b.size);
+        return 0;
     case DBT_DATE:
         if (db_date_text(p, v.s)) {
             v.kind = db_value::text;
@@ -322,6 +326,13 @@ int db_value_out(const db_define& d, int r, const db_value& v) {
         uint16_t n = static_cast<uint16_t>(len);
         std::memcpy(p, &n, 2);
         std::memcpy(p + 2, s.data(), len);
+        break;
+    }
+    case DBT_RAW: {
+        std::string s = as_text(v);
+        size_t n = std::min(s.size(), static_cast<size_t>(d.size));
+        std::memcpy(p, s.data(), n);
+        std::memset(p + n, 0, d.size - n);
         break;
     }
     case DBT_DATE: {

@@ -60,14 +60,15 @@ TEST_P(dictionary_guide, a_new_application_from_the_guide_runs_end_to_end) {
     std::string app = root.dir() + "/library";
     fs::create_directories(app);
     for (const auto& [name, body] : g.files) std::ofstream(app + "/" + name) << body;
-    for (const std::string& commands : g.commands) {
-        std::ofstream(app + "/steps.sh") << commands;
-        std::string out;
-        int status = run_command("cd '" + app + "' && " + settings + " TALVEX='" + root.root() +
-                                     "' TVXPATH= sh -e steps.sh",
-                                 &out);
-        ASSERT_EQ(status, 0) << commands << "\n" << out << root.error_log();
-    }
+    // the commands as one terminal session types them, in order
+    std::string commands;
+    for (const std::string& c : g.commands) commands += c;
+    std::ofstream(app + "/steps.sh") << commands;
+    std::string out;
+    int status = run_command("cd '" + app + "' && " + settings + " TALVEX='" + root.root() +
+                                 "' TVXPATH= sh -e steps.sh",
+                             &out);
+    ASSERT_EQ(status, 0) << commands << "\n" << out << root.error_log();
     EXPECT_EQ(read_file(app + "/report.txt"), "3\n25.75\nDune\n");
     EXPECT_EQ(read_file(app + "/lent.txt"), "Emma\n14\n");
     if (GetParam() == db_engine::sqlite) {
