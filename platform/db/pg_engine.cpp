@@ -130,6 +130,24 @@ const pq_api* pq_library() {
 namespace {
 
 constexpr unsigned bytea_oid = 17;
+constexpr unsigned timestamp_oid = 1114;
+
+// A time without a date ("0000-00-00 HH:MM:SS") is held in a timestamp as that time of the
+// year 0, which PostgreSQL writes as 1 BC; it sorts before every date, as its text does.
+const std::string no_date = "0000-00-00", year_zero = "0001-01-01", year_zero_tail = " BC";
+
+std::string timestamp_in(const std::string& text) {
+    if (text.compare(0, no_date.size(), no_date) != 0) return text;
+    return year_zero + text.substr(no_date.size()) + year_zero_tail;
+}
+
+std::string timestamp_out(std::string text) {
+    size_t tail = text.size() >= year_zero_tail.size() ? text.size() - year_zero_tail.size() : 0;
+    if (text.compare(0, year_zero.size(), year_zero) == 0 &&
+        text.compare(tail, std::string::npos, year_zero_tail) == 0)
+        text = no_date + text.substr(year_zero.size(), tail - year_zero.size());
+    return text;
+}
 
 int map_state(const char* state, const db_prepared& p) {
     std::string s = state ? state : "";
@@ -185,6 +203,10 @@ void field_value(PGresult* r, int row, int col, db_value& v) {
     case bytea_oid:
         v.kind = db_value::bytes;
         v.s = unescape_bytea(s);
+        break;
+    case timestamp_oid:
+        v.kind = db_value::text;
+        v.s = timestamp_out(std::string(s, PQgetlength(r, row, col)));
         break;
     default:
         v.kind = db_value::text;
@@ -441,7 +463,12 @@ struct pgsql_conn : db_conn {
                 case db_value::integer: texts[k] = std::to_string(v.i); break;
                 case db_value::real: texts[k] = db_real_text(v.d); break;
                 case db_value::varnum: texts[k] = varnum_to_decimal(v.vn); break;
-                default: texts[k] = v.s; break;
+                default:
+                    texts[k] = server_types && k < server_types->size() &&
+                                       (*server_types)[k] == timestamp_oid
+                                   ? timestamp_in(v.s)
+                                   : v.s;
+                    break;
                 }
             }
             vals[k] = texts[k].c_str();
@@ -753,6 +780,9 @@ std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::stri
     // of their bytes, as the system's key comparison does.
     keys.push_back("client_encoding");
     vals.push_back("LATIN1");
+    // dates are read in the one form the session converts ("YYYY-MM-DD HH:MM:SS")
+    keys.push_back("options");
+    vals.push_back("-c datestyle=ISO");
     keys.push_back(nullptr);
     vals.push_back(nullptr);
     if (!pq_library()) {

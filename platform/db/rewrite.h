@@ -35,6 +35,10 @@ std::string rewrite_quote_names(std::vector<sql_token>& t, const rewrite_names& 
                                 const std::function<std::string(const std::string&)>& table,
                                 const std::function<std::string(const std::string&)>& column);
 
+// True when the column defined just before token i (its type) is a desc$ column: its values are
+// inverted bytes, valid in no character set and no date.
+bool rewrite_inverted_column(const std::vector<sql_token>& t, size_t i);
+
 db_prepared sqlite_rewrite(std::string_view sql);
 
 // columns_of gives the columns of a table in their order (empty when it has none or does

@@ -13,3 +13,12 @@ bool rewrite_begin(std::string_view sql, db_prepared& p, rewrite_start& s) {
     for (auto& x : s.t) p.nowait = p.nowait || x.is("nowait");
     return true;
 }
+
+bool rewrite_inverted_column(const std::vector<sql_token>& t, size_t i) {
+    while (i > 0 && (t[i - 1].kind == sql_tok::space || t[i - 1].kind == sql_tok::comment)) --i;
+    if (i == 0) return false;
+    std::string name = t[i - 1].text;
+    if (name.size() >= 2 && (name.front() == '"' || name.front() == '`') && name.back() == name.front())
+        name = name.substr(1, name.size() - 2);
+    return sql_token{sql_tok::word, name.substr(0, 5)}.is("desc$");
+}

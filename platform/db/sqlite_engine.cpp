@@ -960,6 +960,7 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
         message = "cannot load libsqlite3";
         return nullptr;
     }
+    bool existed = std::filesystem::exists(path, ec);
     auto c = std::make_shared<sqlite_conn>();
     // a connection is used by one thread at a time: no mutex around each call
     int rc = sqlite3_open_v2(path.c_str(), &c->db,
@@ -973,6 +974,7 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_busy_timeout(c->db, busy_wait_ms);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (!existed) c->created_path = path;
     err = 0;
     return c;
 }

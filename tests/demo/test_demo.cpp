@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +104,24 @@ std::vector<std::string> fields(const std::string& line, char separator = '|') {
 }
 
 std::string artifact(const std::string& name) { return std::string(TVX_ARTIFACTS) + "/" + name; }
+
+// Today's and yesterday's dates as the databases write them ("2026-12-28 00:00:00").
+std::string iso_day(int days_back) {
+    std::time_t now = std::time(nullptr) - days_back * 86400;
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d 00:00:00", &tm);
+    return buf;
+}
+
+// What another SQL program shows of the orders: the columns by their fields' names, the dates
+// as dates (the first order of yesterday, the new one of today).
+void expect_readable_orders(const std::string& shown) {
+    EXPECT_NE(shown.find("ord_no|ord_cust|ord_date|ord_status|ord_total"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1|1001|" + iso_day(1) + "|P|94"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("5|1006|" + iso_day(0) + "|P|128"), std::string::npos) << shown;
+}
 
 }  // namespace
 
@@ -227,6 +246,13 @@ TEST(demo, the_order_entry_application_runs_end_to_end_on_sqlite) {
     demo_run r = run_demo(dir, "");
     expect_demo_results(r);
     EXPECT_TRUE(fs::exists(dir.str() + "/demo/root/data/orders.db")) << r.output;
+    std::string shown;
+    EXPECT_EQ(run_command("sqlite3 -header '" + dir.str() + "/demo/root/data/orders.db' "
+                          "'select * from \"app.orders_orders4\" order by ord_no' 2>&1",
+                          &shown),
+              0)
+        << shown;
+    expect_readable_orders(shown);
 }
 
 TEST(demo, the_order_entry_application_runs_end_to_end_on_postgresql) {
@@ -239,4 +265,13 @@ TEST(demo, the_order_entry_application_runs_end_to_end_on_postgresql) {
                                    " TVXDATABASE=postgres@tvx_demo");
     expect_demo_results(r);
     EXPECT_FALSE(fs::exists(dir.str() + "/demo/root/data/orders.db")) << "the rows went to SQLite";
+    std::string shown;
+    EXPECT_EQ(run_command("psql -h 127.0.0.1 -p " + std::to_string(server->port()) +
+                              " -U postgres -d tvx_demo -A -c "
+                              "'select ord_no, ord_cust, ord_date, ord_status, ord_total "
+                              "from app.orders_orders4 order by ord_no' 2>&1",
+                          &shown),
+              0)
+        << shown;
+    expect_readable_orders(shown);
 }
