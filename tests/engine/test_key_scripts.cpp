@@ -63,9 +63,10 @@ TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
     }
 }
 
-// A program that a scripted run starts has no display and no script: it runs headless, as a
-// batch run, instead of waiting for keys nobody gives. (The run and every process it starts
-// are ended after a minute.)
+// A program that a scripted run starts has no script and nobody to see its windows, even
+// where a display platform is set (offscreen here): it runs headless, as a batch run, instead
+// of waiting for keys nobody gives. (The run and every process it starts are ended after a
+// minute.)
 TEST(key_scripts, a_child_of_a_run_without_display_runs_headless) {
     engine_root root;
     for (const char* p : {"key_waits.spl", "headless_caller.spl"})
@@ -73,7 +74,7 @@ TEST(key_scripts, a_child_of_a_run_without_display_runs_headless) {
     std::string keys = root.dir() + "/keys.txt";
     std::ofstream(keys) << "Enter\n";
     scoped_env script("TVXKEYSCRIPT", keys.c_str());
-    scoped_env display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), qpa("QT_QPA_PLATFORM", nullptr);
+    scoped_env qpa("QT_QPA_PLATFORM", "offscreen");
     std::string exe = root.root() + "/bin/tvxrun", out = root.dir() + "/headless.out";
     pid_t pid = fork();
     if (pid == 0) {
