@@ -2,6 +2,7 @@
 #include "files/ora_session.h"
 #include "files/db_password.h"
 #include "files/ora_types.h"
+#include "files/rdbms.h"
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
 #include "foundation/user.h"
@@ -35,7 +36,10 @@ void copy_name(char* to, size_t size, const std::string& from) {
     to[size - 1] = '\0';
 }
 
+bool deadlock = false;  // the last failure was a deadlock (rdbms_take_deadlock)
+
 int fail(int oracle_error) {
+    deadlock = oracle_error == DBE_DEADLOCK;
     iserrno = ora_error_map(oracle_error);
     return -1;
 }
@@ -307,7 +311,8 @@ int ora_error_map(int e) {
     case 1452: return ISE_DUPLICATE;
     case 4:
     case 1403: return ISE_NO_RECORD;
-    case 54: return ISE_LOCKED;
+    case 54:
+    case 60: return ISE_LOCKED;  // a deadlock is the lock error, never waited for again
     case 942: return 2;
     case 1000: return ISE_TOO_MANY;
     case 1002: return ISE_END;
@@ -318,7 +323,21 @@ int ora_error_map(int e) {
 int ora_error_text(int e, char* buf, int size) {
     if (size <= 0) return 0;
     std::string t = db_error_text(e);
+    // an error the Oracle numbers have no place for carries the database's own text
+    if (e == DBE_OTHER && !session.message().empty()) {
+        char head[16];
+        std::snprintf(head, sizeof head, "ORA-%05d: ", e);
+        t = head + session.message();
+        for (char& c : t)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
     std::strncpy(buf, t.c_str(), size - 1);
     buf[size - 1] = '\0';
     return static_cast<int>(std::strlen(buf));
+}
+
+bool rdbms_take_deadlock() {
+    bool d = deadlock;
+    deadlock = false;
+    return d;
 }

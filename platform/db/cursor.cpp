@@ -436,6 +436,10 @@ static int run_row(db_cursor_state& s, int r, long& changes) {
         s.prep = s.conn->prepare(s.text);
         s.prepared = true;
     }
+    if (s.prep.several) {
+        s.conn->message = "more than one statement in one call";
+        return DBE_SYNTAX;
+    }
     s.values.resize(s.prep.params.size());
     for (size_t k = 0; k < s.values.size(); ++k) {
         auto b = s.binds.find(s.prep.params[k]);

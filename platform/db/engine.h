@@ -27,6 +27,7 @@ struct db_prepared {
     bool lock = false;                // a table or row lock
     bool unique_index = false;        // create unique index (duplicates answer 1452)
     bool account = false;             // an account or role statement (a missing one answers 1918)
+    bool several = false;             // the text holds more than one statement: refused whole
     std::string changes_table;        // a table whose columns the statement changes
     // Output columns that are row ids selected as plain integers: the engine gives each as
     // text of at least 18 characters, zero-padded after any sign.

@@ -76,7 +76,8 @@ static std::vector<std::string> without_rowid(const std::vector<std::string>& co
 
 db_prepared postgres_rewrite(
     std::string_view sql,
-    const std::function<std::vector<std::string>(const std::string&)>& columns_of) {
+    const std::function<std::vector<std::string>(const std::string&)>& columns_of,
+    const password_form_fn& password_form) {
     db_prepared p;
     rewrite_start s;
     if (!rewrite_begin(sql, p, s)) return p;
@@ -88,7 +89,7 @@ db_prepared postgres_rewrite(
         p.noop = true;
         return p;
     }
-    if (postgres_rewrite_account(sql, p, columns_of)) return p;
+    if (postgres_rewrite_account(sql, p, columns_of, password_form)) return p;
     // a table lock, or a select that locks its rows
     p.lock = t[f].is("lock");
     if (t[f].is("select")) {

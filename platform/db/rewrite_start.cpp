@@ -11,6 +11,13 @@ bool rewrite_begin(std::string_view sql, db_prepared& p, rewrite_start& s) {
     s.second = sql_next(s.t, s.first + 1);
     p.query = s.t[s.first].is("select") || s.t[s.first].is("with");
     for (auto& x : s.t) p.nowait = p.nowait || x.is("nowait");
+    // a statement after a semicolon: one call runs one statement, never some of a text
+    for (size_t i = s.first; i < s.t.size(); i = sql_next(s.t, i + 1))
+        if (s.t[i].kind == sql_tok::punct && s.t[i].text == ";") {
+            size_t k = sql_next(s.t, i + 1);
+            while (k < s.t.size() && s.t[k].kind == sql_tok::punct && s.t[k].text == ";") k = sql_next(s.t, k + 1);
+            if (k < s.t.size()) p.several = true;
+        }
     return true;
 }
 

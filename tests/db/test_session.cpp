@@ -254,6 +254,26 @@ TEST_P(session_test, errors_come_back_as_oracle_numbers) {
     EXPECT_EQ(c.rows_processed(), 0);
 }
 
+// A text of more than one statement is refused whole: nothing of it runs. One statement with
+// a closing semicolon (and blanks or a comment after it) runs.
+TEST_P(session_test, a_text_of_two_statements_is_refused_whole) {
+    EXPECT_NE(run("create table two_a (a number(3,0)); create table two_b (b number(3,0))"), 0);
+    EXPECT_NE(run("insert into nothing values (1); create table two_b (b number(3,0))"), 0);
+    EXPECT_EQ(run("select a from two_a"), DBE_NO_TABLE);
+    EXPECT_EQ(run("select b from two_b"), DBE_NO_TABLE);
+    EXPECT_EQ(run("create table two_c (c number(3,0)); -- the one statement\n"), 0) << s.message();
+    EXPECT_EQ(run("insert into two_c values (1);  "), 0) << s.message();
+    EXPECT_NE(run("insert into two_c values (2); insert into two_c values (3)"), 0);
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse("select c from two_c");
+    int32_t v = 0;
+    int16_t ind = 0;
+    c.define(1, &v, 4, DBT_INTEGER, &ind, 0, 0);
+    EXPECT_EQ(c.exec_fetch(10), DBE_NO_DATA);  // fewer rows than asked for
+    EXPECT_EQ(c.rows_processed(), 1);
+}
+
 TEST_P(session_test, autocommit_switching_and_transactions) {
     make_table();
     db_session other;

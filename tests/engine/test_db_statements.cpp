@@ -369,6 +369,51 @@ TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
     EXPECT_EQ(lines[10], "rows " + std::to_string(workers * transactions));
 }
 
+// Sixteen programs moving amounts between accounts, each transfer locking two accounts in the
+// order it needs them and waiting for a locked one: transactions that wait for each other end
+// with the lock error (the program rolls back and tries again) instead of waiting for ever.
+// Every transfer is there once, both sides of it, and the balances still add up.
+TEST_P(db_statements, TransfersLockingTwoRowsNeverWaitForEver) {
+    db_site site(GetParam(), database_name("tvx_transfer", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string setup = compiled(root, program_source("load_setup.spl"));
+    std::string worker = compiled(root, program_source("transfer_worker.spl"));
+    std::string check = compiled(root, program_source("load_check.spl"));
+    ASSERT_EQ(root.run(setup, {}).status, 0) << root.error_log();
+
+    const int workers = 16, transfers = 8;
+    std::vector<std::unique_ptr<background_run>> runs;
+    for (int w = 1; w <= workers; ++w)
+        runs.push_back(std::make_unique<background_run>(root, worker,
+                                                        std::vector<std::string>{std::to_string(w), std::to_string(transfers)},
+                                                        "transfer" + std::to_string(w) + ".out"));
+    for (int w = 1; w <= workers; ++w) {
+        int status = -1;
+        ASSERT_TRUE(runs[w - 1]->wait(240, &status)) << "worker " << w << " waits for ever";
+        EXPECT_EQ(status, 0) << "worker " << w << ": " << runs[w - 1]->output();
+        std::vector<std::string> report = lines_of(read_file(root.dir() + "/transfer_" + std::to_string(w) + ".txt"));
+        ASSERT_EQ(report.size(), 1u) << "worker " << w;
+        EXPECT_EQ(report[0].rfind("retried ", 0), 0u) << report[0];
+    }
+    ASSERT_EQ(root.run(check, {}).status, 0) << root.error_log();
+    std::vector<std::string> lines = lines_of(read_file(root.dir() + "/load_check.txt"));
+    ASSERT_EQ(lines.size(), 11u);
+    double total = 0;
+    for (int a = 0; a < 10; ++a) {
+        std::istringstream in(lines[a]);
+        std::string number, balance, sum;
+        in >> number >> balance >> sum;
+        EXPECT_EQ(number, std::to_string(a + 1));
+        EXPECT_EQ(balance, sum) << "account " << a + 1;
+        // (a negative amount shows its sign after the digits)
+        double value = std::strtod(balance.c_str(), nullptr);
+        total += !balance.empty() && balance.back() == '-' ? -value : value;
+    }
+    EXPECT_EQ(total, 0) << "the balances do not add up: " << read_file(root.dir() + "/load_check.txt");
+    EXPECT_EQ(lines[10], "rows " + std::to_string(workers * transfers * 2));
+}
+
 // A GET whose file cannot be opened falls into an ON ERROR block whose list takes the error,
 // and is reported by the I/O error report when the list does not; a LOOKUP without an ON ERROR
 // that finds nothing goes on.
