@@ -183,8 +183,11 @@ TEST(demo, pictures_of_the_application_screens) {
     // After the descending sort by Total its heading has the mark, and no other heading has one.
     std::vector<std::string> headings = described(artifact("demo_orders_sorted.txt"), "heading");
     EXPECT_NE(std::find(headings.begin(), headings.end(), "Total|187"), headings.end()) << read_file(artifact("demo_orders_sorted.txt"));
-    for (const std::string& h : headings)
-        if (h != "Total|187") EXPECT_EQ(fields(h).back(), "0") << h;
+    for (const std::string& h : headings) {
+        if (h != "Total|187") {
+            EXPECT_EQ(fields(h).back(), "0") << h;
+        }
+    }
 }
 
 // The program keys and the client area in the main frame: F3 and then F2 in the hot-key
