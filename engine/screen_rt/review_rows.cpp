@@ -357,7 +357,7 @@ void clear_review_rows(uint32_t proc, int first, int last) {
     int fg, bg;
     review_colours(proc, &fg, &bg);
     int top = win_rel_row(w, g.first + row_origin() + first * g.lines);
-    win_clear_area_c(w, top, 0, (last - first + 1) * g.lines, w->width_c, 1, fg, bg);
+    win_clear_area_c(w, top, 0, (last - first + 1) * g.lines, w->width_c, 0, fg, bg);
 }
 
 int fetch_filtered_row(int direction) {

@@ -216,4 +216,11 @@ TEST(datagrid, stepping_past_the_last_row_of_a_data_grid_shifts_its_rows) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "7\nitem 7\n") << r.output << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "list_set_rows"), 2) << r.transcript;
+    // Each shift is followed by the row it brought in, drawn into the last row and marked.
+    size_t at = r.transcript.find("list_set_rows 1 5 1");
+    for (const char* seen : {"row=5 col=1 '   6'", "row=5 col=9 'item 6    '", "sobj_show_row 5", "list_set_rows 1 5 1",
+                             "row=5 col=1 '   7'", "row=5 col=9 'item 7    '", "sobj_show_row 5"}) {
+        at = after(r.transcript, seen, at);
+        EXPECT_NE(at, std::string::npos) << seen << "\n" << r.transcript;
+    }
 }

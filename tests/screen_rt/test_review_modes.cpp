@@ -1,0 +1,111 @@
+// Screens with modes run by tvxrun on the recording back end under key scripts, as a user runs
+// them: the rows that the arrow keys reach on REVIEW and DATA-GRID screens, what Remove leaves
+// in the rows and in the table, the function keys of a screen's options on the mode bar, and
+// how leaving a mode puts the record and the rows back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "tests/screen_rt/screen_run.h"
+
+namespace {
+
+int count_of(const std::string& all, const std::string& text) {
+    int n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+}
+
+// The transcript from the first appearance of `text` on (empty when it does not appear).
+std::string from(const std::string& all, const std::string& text) {
+    size_t at = all.find(text);
+    return at == std::string::npos ? std::string() : all.substr(at);
+}
+
+// The first of the texts that does not follow the ones before it in the transcript, or "" when
+// all appear in this order.
+std::string out_of_order(const std::string& all, std::initializer_list<const char*> texts) {
+    size_t at = 0;
+    for (const char* t : texts) {
+        at = all.find(t, at);
+        if (at == std::string::npos) return t;
+        at += std::strlen(t);
+    }
+    return "";
+}
+
+// What the keys did: the transcript after the mode bar was first drawn.
+std::string after_bar(const std::string& all) { return from(all, "'&Remove'"); }
+
+// A run of the stock screens (tests/screen_rt/review_modes/stock.spl) over a fresh SQLite
+// database: the REVIEW screen, or the DATA-GRID one with `grid`.
+scripted_run run_stock(engine_root& root, const std::string& keys, bool grid = false) {
+    std::filesystem::create_directories(root.root() + "/data");
+    scoped_env database("TVXDATABASE", "@stock");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    return run_scripted(root, "review_modes/stock.spl", keys, "", grid ? "1" : "0");
+}
+
+}  // namespace
+
+// Down and Up on the mode bar step the current row: the row reached is drawn (a row scrolled
+// into view shows its record) and marked, on a REVIEW screen and on a DATA-GRID screen alike.
+TEST(review_modes, the_arrow_keys_draw_and_mark_the_row_they_reach) {
+    struct {
+        const char* keys;
+        bool grid;
+        std::initializer_list<const char*> seen;  // in this order, after the mode bar
+        const char* params;
+    } cases[] = {
+        // Rows 1001-1003 shown, 1003 current: Down scrolls the rows up and shows 1004 last.
+        {"Down Esc", false,
+         {"sobj_modify kind=1 mode=0 bits=0x0 row=4 col=1 '1003'", "sobj_show kind=1 row=5 col=1 '1004'",
+          "sobj_show kind=1 row=5 col=9 'stock 1004'", "sobj_show_row 5"},
+         "6\n1004\nstock 1004\n"},
+        // Up three times: 1003 and 1002 are marked where they stand, 1001 is scrolled in at the top.
+        {"Down Up Up Up Esc", false,
+         {"sobj_show_row 5", "sobj_show kind=1 row=4 col=1 '1003'", "sobj_show_row 4",
+          "sobj_show kind=1 row=3 col=1 '1002'", "sobj_show_row 3", "sobj_modify kind=1 mode=0 bits=0x0 row=4 col=1 '1002'",
+          "sobj_show kind=1 row=3 col=1 '1001'", "sobj_show kind=1 row=3 col=9 'stock 1001'", "sobj_show_row 3"},
+         "6\n1001\nstock 1001\n"},
+        {"Down Esc", true,
+         {"list_set_rows 1 3 1", "sobj_modify kind=11 mode=0 bits=0x0 row=3 col=1 '1004'",
+          "sobj_modify kind=11 mode=0 bits=0x0 row=3 col=9 'stock 1004'", "sobj_show_row 3"},
+         "6\n1004\nstock 1004\n"},
+        {"Down Up Up Up Esc", true,
+         {"sobj_show_row 3", "row=2 col=1 '1003'", "sobj_show_row 2", "row=1 col=1 '1002'", "sobj_show_row 1",
+          "list_set_rows 1 3 0", "sobj_modify kind=11 mode=0 bits=0x0 row=1 col=1 '1001'", "sobj_show_row 1"},
+         "6\n1001\nstock 1001\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.grid ? " (data grid)" : " (review)"));
+        engine_root root;
+        scripted_run r = run_stock(root, c.keys, c.grid);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        std::string t = after_bar(r.transcript);
+        EXPECT_EQ(out_of_order(t, c.seen), "") << t;
+        EXPECT_EQ(r.params, c.params) << r.output;
+    }
+}
+
+// A function key of one of the screen's options runs the option from the mode bar, as it does
+// while a field is entered (F5 inside Correct).
+TEST(review_modes, an_options_function_key_works_on_the_mode_bar) {
+    struct {
+        const char* keys;
+        const char* params;  // the times the option ran
+    } cases[] = {
+        {"F5 F5 Esc", "2\n"},
+        {"F5 Right Right Enter F5 Esc Esc", "2\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        engine_root root;
+        scripted_run r = run_scripted(root, "review_modes/keyed.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.output << r.transcript;
+    }
+}
