@@ -198,7 +198,9 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
             if (r == 1) return 1;
             if (r == 0) return 0;
             if (back) return -1;
-            if (batch_mode) return 0;
+            // Cancel shows the box again, but an application that refuses input (it is going
+            // away, or a key script is used up) answers every box with it: not confirmed.
+            if (batch_mode || app_loop().quitting()) return 0;
         }
     }
     // The one-line window.

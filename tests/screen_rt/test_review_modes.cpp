@@ -109,3 +109,26 @@ TEST(review_modes, an_options_function_key_works_on_the_mode_bar) {
         EXPECT_EQ(r.params, c.params) << r.output << r.transcript;
     }
 }
+
+// The Remove CONFIRM box offers Cancel (no default answer), which shows it again. Once input is
+// refused (the key script is used up, as when the application quits) the box ends as not
+// confirmed instead of coming back for ever, and the part stays. The runs are bounded.
+TEST(review_modes, a_confirm_box_that_gets_no_more_input_is_not_confirmed) {
+    struct {
+        const char* keys;
+        const char* params;  // the parts left
+        int boxes;           // times the box was shown
+    } cases[] = {
+        {"\"r\"", "1\n", 1},
+        {"\"r\" Esc Esc", "1\n", 3},  // Cancel twice shows it again each time
+        {"\"r\" \"y\"", "0\n", 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        engine_root root;
+        scripted_run r = run_scripted(root, "review_modes/sure.spl", c.keys, "", "", 60);
+        ASSERT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.output;
+        EXPECT_EQ(count_of(r.transcript, "win_show 'Confirmation'"), c.boxes) << r.transcript.substr(0, 4000);
+    }
+}
