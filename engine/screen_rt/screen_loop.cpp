@@ -242,7 +242,8 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         if (info) info->state &= ~0x1F00u;
     }
     if (style != STYLE_FREE || (form && (mode_flags & 0x0002))) {
-        if (form) refresh_screen(proc);
+        // A form shows every field with the default it was just given; other screens blank them.
+        if (form) display_from(proc, get_be24(p + PROC_DETAIL));
         else refresh_fields(proc, 1);
     }
     scr_flags() &= ~(SCRF_FINISH | SCRF_OK | SCRF_JUMP);

@@ -132,3 +132,18 @@ TEST(review_modes, a_confirm_box_that_gets_no_more_input_is_not_confirmed) {
         EXPECT_EQ(count_of(r.transcript, "win_show 'Confirmation'"), c.boxes) << r.transcript.substr(0, 4000);
     }
 }
+
+// On a FORM-ENTRY screen each new entry shows every field with its default before the first
+// field is entered: the name of the member entered before does not stay on the form.
+TEST(review_modes, a_form_entry_shows_the_defaults_of_the_fields_not_reached) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "datagrid/members.spl", "Right Enter \"42\" Enter \"ada\" Enter End Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "1\nADA\nY\n") << r.output;
+    // The second entry waits first on the number; by then the name shows its default (blank).
+    std::string second = from(r.transcript, "edit kind=1 row=2 col=19 key=0 'ada'");
+    EXPECT_EQ(out_of_order(second, {"sobj_show kind=1 row=2 col=19 'ADA       '", "sobj_show kind=1 row=2 col=19 '          '",
+                                    "sobj_show kind=1 row=1 col=19 '   0'", "edit kind=1 row=1 col=19 key=-1"}),
+              "")
+        << second;
+}
