@@ -181,13 +181,16 @@ TEST(datagrid, customised_modes_run_their_triggers) {
     EXPECT_EQ(t.find("edit kind=1"), std::string::npos) << t;
 }
 
-// INITIAL-MODE Entry: the part is entered at once, and Esc leaves the next entry (its record
-// left blank) for the modes.
+// INITIAL-MODE Entry: the part is entered at once, and Esc leaves the next entry for the modes:
+// the part entered, current since its insert, is read again and shown.
 TEST(datagrid, the_callers_initial_mode_is_performed_first) {
     engine_root root;
     scripted_run r = run_scripted(root, "datagrid/initial.spl", "\"1\" Enter \"Bolt\" Enter Esc Esc");
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "0\n\n1\n") << r.transcript;
+    EXPECT_EQ(r.params, "1\nBolt\n1\n") << r.transcript;
+    EXPECT_NE(r.transcript.find("sobj_show kind=1 row=2 col=9 'Bolt      '", r.transcript.find("key=-1")),
+              std::string::npos)
+        << r.transcript;
     const std::string& t = r.transcript;
     // The first field is entered before the mode bar is drawn.
     EXPECT_LT(t.find("edit kind=1 row=1 col=9 key=0 '1'"), t.find("sobj_show kind=3 row=22 col=2 '&Find'")) << t;

@@ -98,8 +98,8 @@ TEST(review_modes, an_options_function_key_works_on_the_mode_bar) {
         const char* keys;
         const char* params;  // the times the option ran
     } cases[] = {
-        {"F5 F5 Esc", "2\n"},
-        {"F5 Right Right Enter F5 Esc Esc", "2\n"},
+        {"F5 F5 Esc", "2\nBolt\n"},
+        {"F5 Right Right Enter F5 Esc Esc", "2\nBolt\n"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -146,4 +146,33 @@ TEST(review_modes, a_form_entry_shows_the_defaults_of_the_fields_not_reached) {
                                     "sobj_show kind=1 row=1 col=19 '   0'", "edit kind=1 row=1 col=19 key=-1"}),
               "")
         << second;
+}
+
+// Leaving a mode: a correction left by escape after a change says that the record was not
+// updated (and it was not); an Entry on a REVIEW screen left by escape reads the current row
+// again and draws the rows, so that no blank row is left where the entry was.
+TEST(review_modes, leaving_a_mode_reports_and_redraws) {
+    {
+        SCOPED_TRACE("correct");
+        engine_root root;
+        scripted_run r = run_scripted(root, "review_modes/keyed.spl", "Right Right Enter Enter \"Nut\" Enter Esc Esc");
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, "0\nBolt\n") << r.output;
+        EXPECT_EQ(out_of_order(r.transcript, {"edit kind=1 row=2 col=9 key=0 'Nut'", "edit kind=1 row=3 col=9 key=-1",
+                                              "'Record not updated'"}),
+                  "")
+            << r.transcript;
+    }
+    {
+        SCOPED_TRACE("entry");
+        engine_root root;
+        scripted_run r = run_stock(root, "\"e\" Esc Esc");
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params.substr(0, 2), "6\n") << r.output;
+        // The entry blanked the current row (1003, the last); after the escape it shows again.
+        std::string left = from(r.transcript, "edit kind=1 row=5 col=1 key=-1");
+        EXPECT_EQ(out_of_order(left, {"sobj_show kind=1 row=5 col=1 '1003'", "sobj_show kind=1 row=5 col=9 'stock 1003'"}),
+                  "")
+            << left;
+    }
 }
