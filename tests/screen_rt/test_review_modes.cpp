@@ -176,3 +176,27 @@ TEST(review_modes, leaving_a_mode_reports_and_redraws) {
             << left;
     }
 }
+
+// POSITION-ON-OK: Correct waits on the OK button before any field. Enter there confirms at once
+// (no field is entered); Down goes to the first field, where entry starts; Esc leaves Correct.
+TEST(review_modes, a_position_on_ok_screen_starts_correct_on_its_ok_button) {
+    struct {
+        const char* keys;
+        const char* params;  // corrections confirmed, the part's stored name
+        bool fields;         // a field was entered
+    } cases[] = {
+        {"Right Right Enter Enter Esc", "1\nBolt\n", false},
+        {"Right Right Enter Down Enter \"Nut\" Enter Enter Esc", "1\nNut\n", true},
+        {"Right Right Enter Esc Esc", "0\nBolt\n", false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        engine_root root;
+        scripted_run r = run_scripted(root, "review_modes/on_ok.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.output;
+        std::string correct = from(r.transcript, "sobj_show kind=3 row=12 col=19 'OK'");
+        EXPECT_NE(correct, "") << r.transcript;
+        EXPECT_EQ(correct.find("edit kind=1") != std::string::npos, c.fields) << correct;
+    }
+}
