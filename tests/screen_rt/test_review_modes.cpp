@@ -37,6 +37,21 @@ std::string out_of_order(const std::string& all, std::initializer_list<const cha
     return "";
 }
 
+// The lines that draw a record (a review row's entry field or a grid cell) with the text.
+int drawn(const std::string& all, const std::string& text) {
+    int n = 0;
+    size_t at = 0;
+    while (at < all.size()) {
+        size_t end = all.find('\n', at);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(at, end - at);
+        bool draws = line.rfind("sobj_show kind=1 ", 0) == 0 || line.rfind("sobj_modify kind=11 ", 0) == 0;
+        if (draws && line.find(text) != std::string::npos) ++n;
+        at = end + 1;
+    }
+    return n;
+}
+
 // What the keys did: the transcript after the mode bar was first drawn.
 std::string after_bar(const std::string& all) { return from(all, "'&Remove'"); }
 
@@ -198,5 +213,59 @@ TEST(review_modes, a_position_on_ok_screen_starts_correct_on_its_ok_button) {
         std::string correct = from(r.transcript, "sobj_show kind=3 row=12 col=19 'OK'");
         EXPECT_NE(correct, "") << r.transcript;
         EXPECT_EQ(correct.find("edit kind=1") != std::string::npos, c.fields) << correct;
+    }
+}
+
+// Remove on a REVIEW or DATA-GRID screen deletes the current row from the table and from the
+// rows: the rows after it move up, the next row of the list fills the last one, and the row in
+// the removed one's place is current (the one before it when the removed row ended the list).
+// The removed record is not shown again. A correction leaves the rows where they are.
+TEST(review_modes, a_removed_row_leaves_the_rows) {
+    struct {
+        const char* keys;
+        bool grid;
+        const char* gone;                          // the record removed ("" for none)
+        std::initializer_list<const char*> seen;  // in this order, after the record left
+        const char* params;
+    } cases[] = {
+        // Rows 1001-1003, 1003 current.
+        {"\"r\" Esc", false, "'1003'", {"sobj_show kind=1 row=5 col=1 '1004'", "sobj_show_row 5"}, "5\n1004\nstock 1004\n"},
+        {"Up \"r\" Esc", false, "'1002'",
+         {"sobj_modify kind=1 mode=0 bits=0x0 row=4 col=1 '1003'", "sobj_show kind=1 row=5 col=1 '1004'", "sobj_show_row 4"},
+         "5\n1003\nstock 1003\n"},
+        {"Up Up \"r\" Esc", false, "'1001'",
+         {"sobj_modify kind=1 mode=0 bits=0x0 row=3 col=1 '1002'", "sobj_modify kind=1 mode=0 bits=0x0 row=4 col=1 '1003'",
+          "sobj_show kind=1 row=5 col=1 '1004'", "sobj_show_row 3"},
+         "5\n1002\nstock 1002\n"},
+        // Rows 1004-1006, 1006 (the last of the list) current: 1005 becomes current.
+        {"Down Down Down \"r\" Esc", false, "'1006'", {"sobj_show_row 4"}, "5\n1005\nstock 1005\n"},
+        {"Up \"r\" Esc", true, "'1002'",
+         {"list_set_rows 2 3 1", "sobj_modify kind=11 mode=0 bits=0x0 row=3 col=1 '1004'", "sobj_show_row 2"},
+         "5\n1003\nstock 1003\n"},
+        {"Down Down Down \"r\" Esc", true, "'1006'", {"list_set_rows 3 3 1", "sobj_show_row 2"}, "5\n1005\nstock 1005\n"},
+        // A correction of the last row: the rows stay, the corrected row keeps its mark.
+        {"\"c\" Enter \"Widget\" Enter Esc", false, "",
+         {"edit kind=1 row=5 col=9 key=0 'Widget'", "sobj_show_row 5"}, "6\n1003\nWidget\n"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.grid ? " (data grid)" : " (review)"));
+        engine_root root;
+        scripted_run r = run_stock(root, c.keys, c.grid);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.output;
+        // The remove mode shows the record it reads again; what follows is checked.
+        std::string t = from(after_bar(r.transcript), "win_set_flags 2 0x4000");
+        std::string left = t;
+        if (*c.gone) {
+            size_t shown = t.find(std::string("col=1 ") + c.gone);
+            ASSERT_NE(shown, std::string::npos) << t;
+            left = t.substr(t.find('\n', shown));
+            EXPECT_EQ(drawn(left, c.gone), 0) << left;
+        }
+        EXPECT_EQ(out_of_order(left, c.seen), "") << left;
+        // Nothing moves after a correction.
+        if (!*c.gone) {
+            EXPECT_EQ(count_of(from(t, "'Widget'"), "sobj_set_pos"), 0) << t;
+        }
     }
 }
