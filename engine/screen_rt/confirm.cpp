@@ -28,12 +28,7 @@
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
 #include "records/select.h"
-#include "records/join.h"
-#include "records/key_image.h"
 #include "records/nav.h"
-#include "records/obj_layer.h"
-#include "records/obj_open.h"
-#include "records/obj_records.h"
 #include "platform/eventloop/eventloop.h"
 #include "screen/app.h"
 #include "screen/input.h"
@@ -368,19 +363,14 @@ uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int r
 
 void refresh_grid_row(uint32_t proc, unsigned char* obj) {
     if (!obj) return;
-    select_ctx* sel = screen_sel();
-    uint32_t fields = sel && !sel->objects.empty() && sel->objects[0]->obj == obj ? sel->objects[0]->field_list : 0;
-    if (get_before_image(obj, key_image, fields) < 0) return;
-    if (sel) {
-        // Only a row that the SELECT still takes.
-        if (!sel_accept_rec(sel, 0)) return;
-    } else if (get_be16(at(proc) + PROC_FLAGS_A) & PROCA_PRIMARY_SAME) {
-        // A screen whose rows are those of its first key fields: only a row with the same ones.
+    // Without a SELECT, a screen whose rows are those of its first key fields takes only a row
+    // with the same ones.
+    int same = -1;
+    if (get_be16(at(proc) + PROC_FLAGS_A) & PROCA_PRIMARY_SAME) {
         uint32_t keys = get_be24(at(proc) + PROC_START_KEYS);
-        if (!is_same(obj, keys ? count_fields(keys) : at(proc)[PROC_KEY_FIELDS])) return;
+        same = keys ? count_fields(keys) : at(proc)[PROC_KEY_FIELDS];
     }
-    copy_field_list(obj, fields, obj_record(obj), key_image);
-    join_listed(obj, fields);
+    restore_before_image(obj, screen_sel(), same);
 }
 
 void clear_entry_record(uint32_t obj_off) {
