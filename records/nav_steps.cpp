@@ -42,7 +42,9 @@ int get_same(const unsigned char* op, unsigned char* obj, unsigned char* dest) {
     iserrno = ISE_LIST_START;
     uint32_t at = info->state & OST_NO_CURRENT;
     if (next && at == OST_AFTER_PREV) return -1;
-    if (!next && (info->state & OST_BEFORE_NEXT) && !(info->state & (OST_AFTER_PREV | OST_DIR_WRITE))) return -1;
+    if (!next && (info->state & OST_BEFORE_NEXT) &&
+        !(info->state & (OST_AFTER_PREV | OST_DIR_INSERT | OST_DIR_DELETE)))
+        return -1;
     int r = obj_read_seq(obj, flags | parts_flag(n), key_image, 0);
     if (r < 0) return r;
     if (!is_same(obj, n)) {

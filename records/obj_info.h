@@ -17,8 +17,12 @@ enum : uint32_t {
     OST_LOCAL = 0x00000004,       // the name began with ':'; never on a file server
     OST_TEMPORARY = 0x00000008,   // erased at the final close or when renamed
     OST_OPEN_MODE = 0x0000000F,
-    OST_DIR_WRITE = 0x00000200,   // read-direction group: delete or insert
-    OST_DIR_REWRITE = 0x00000400, // read-direction group: rewrite
+    // The read-direction group: what happened to the object since the group was last cleared.
+    // A rewrite, an insert or a delete each has a bit of its own, so that a screen can tell a
+    // row added from a row removed.
+    OST_DIR_REWRITE = 0x00000100, // read-direction group: rewrite
+    OST_DIR_INSERT = 0x00000200,  // read-direction group: insert
+    OST_DIR_DELETE = 0x00000400,  // read-direction group: delete
     OST_DIR_PREV = 0x00000800,    // read-direction group: previous read
     OST_DIR_NEXT = 0x00001000,    // read-direction group: next read
     OST_DIR_GROUP = 0x00001F00,

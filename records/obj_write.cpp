@@ -54,7 +54,7 @@ int obj_insert(unsigned char* obj, int nav, void* buffer) {
     if (released) info->lock_word &= ~LOCK_HELD;
     info->state |= OST_DB_INSERTED | OST_NO_CURRENT;
     if (r == 0) {
-        dir_bits(info, OST_DIR_WRITE);
+        dir_bits(info, OST_DIR_INSERT);
         if (info->audit) audit_log(obj, record, IO_WRITE);
         if (kind != 'I' && kind != 'D') {
             info->state &= ~(OST_DB_INSERTED | OST_NO_CURRENT);
@@ -195,7 +195,7 @@ int obj_delete(unsigned char* obj) {
     info->state |= OST_BEFORE_NEXT;
     if (lock_release_allowed(info)) info->lock_word &= ~LOCK_HELD;
     if (r == 0) {
-        dir_bits(info, OST_DIR_WRITE);
+        dir_bits(info, OST_DIR_DELETE);
         if (info->audit) audit_log(obj, key_image, IO_DELETE);
     }
     info->deletes += 1;

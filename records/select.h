@@ -273,6 +273,11 @@ int restart_select(select_ctx* ctx, int statement_mode, int reverse, int no_abor
 void sel_rewind(select_ctx* ctx);
 int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered);
 int sel_reread(unsigned char* obj, select_ctx* ctx, int lock, int load);
+// Puts the object's record back as it was last read (its before image, for the fields the
+// SELECT reads), only when the SELECT still takes that row; without a SELECT, when same_parts
+// is negative or the image's first same_parts key parts (0: all) equal the program's fields.
+// 0, or -1 when nothing was put back.
+int restore_before_image(unsigned char* obj, select_ctx* ctx, int same_parts);
 int scroll_next(select_ctx* ctx, int direction);
 void sel_scroll_sync(unsigned char* obj, select_ctx* ctx);
 void scroll_restart(unsigned char* obj, select_ctx* ctx);

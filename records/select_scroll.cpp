@@ -8,8 +8,10 @@
 #include "foundation/iserrno.h"
 #include "records/engine_services.h"
 #include "records/join.h"
+#include "records/key_image.h"
 #include "records/obj_info.h"
 #include "records/obj_layer.h"
+#include "records/obj_open.h"
 #include "records/obj_records.h"
 #include "records/select_int.h"
 #include "records/scroll.h"
@@ -189,6 +191,15 @@ int sel_reread(unsigned char* obj, select_ctx* ctx, int lock, int load) {
     }
     if (read_current(obj, lock ? NAV_LOCK : 0, nullptr, 0) < 0) return -1;
     join_record(obj);
+    return 0;
+}
+
+int restore_before_image(unsigned char* obj, select_ctx* ctx, int same_parts) {
+    uint32_t fields = ctx && !ctx->objects.empty() && ctx->objects[0]->obj == obj ? ctx->objects[0]->field_list : 0;
+    if (get_before_image(obj, key_image, fields) < 0) return -1;
+    if (ctx ? !sel_accept_rec(ctx, 0) : (same_parts >= 0 && !is_same(obj, same_parts))) return -1;
+    copy_field_list(obj, fields, obj_record(obj), key_image);
+    join_listed(obj, fields);
     return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/modes.h"
+#include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -27,6 +28,7 @@
 #include "records/obj_info.h"
 #include "records/obj_locks.h"
 #include "records/select.h"
+#include "records/nav.h"
 #include "platform/eventloop/eventloop.h"
 #include "screen/app.h"
 #include "screen/input.h"
@@ -41,6 +43,7 @@ namespace {
 
 const unsigned char* at(uint32_t off) { return op_table_base + off; }
 scr_window* window() { return cur_frame ? cur_frame->window : nullptr; }
+select_ctx* screen_sel() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 unsigned char* primary_of(uint32_t proc) {
     uint32_t o = get_be24(at(proc) + PROC_PRIMARY);
     return o ? const_cast<unsigned char*>(at(o)) : nullptr;
@@ -198,7 +201,9 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
             if (r == 1) return 1;
             if (r == 0) return 0;
             if (back) return -1;
-            if (batch_mode) return 0;
+            // Cancel shows the box again, but an application that refuses input (it is going
+            // away, or a key script is used up) answers every box with it: not confirmed.
+            if (batch_mode || app_loop().quitting()) return 0;
         }
     }
     // The one-line window.
@@ -316,11 +321,56 @@ uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int r
             run_mode_trigger(CF_NOT_CONFIRMED);
         }
     }
-    if ((mode_flags & 0x4004) == 0x4004 && primary_of(proc) && !(get_be16(at(proc) + PROC_FLAGS_A) & 0x20) && changed)
+    unsigned char* obj = primary_of(proc);
+    bool review = get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW;
+    // A STAY-IN-CORRECT screen does not report a correction left unwritten.
+    if ((mode_flags & 0x4004) == 0x4004 && obj && !(get_be16(at(proc) + PROC_FLAGS_A) & PROCA_STAY_IN_CORRECT) &&
+        changed)
         msg_printf("%s", msg_text(10057));
-    if (!(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW) && primary_of(proc) && !(mode_flags & 0x0004))
-        refresh_fields(proc, 1);
+    if (result || (mode_flags & 0x0004) || !obj) return result;
+    select_ctx* sel = screen_sel();
+    if (!sel) {
+        if (!review) refresh_fields(proc, 1);
+        return result;
+    }
+    // The current row read again, a pending grid refresh first; a row that cannot be read
+    // again gets its record back as last read and the list goes on at the next row.
+    bool ok = true;
+    if (cur_frame->flags & SCF_GRID_REFRESH) {
+        cur_frame->flags &= ~SCF_GRID_REFRESH;
+        ok = refresh_grid(window()) > 0;
+    }
+    if (ok) {
+        if (sel_reread(obj, sel, 0, 1) >= 0) {
+            scroll_restart(obj, sel);
+        } else {
+            refresh_grid_row(proc, obj);
+            sel->flags &= ~SEL_NO_ROW_YET;
+            sel_rewind(sel);
+            ok = review_next_row(proc) == 1;
+        }
+    }
+    if (!review) {
+        if (ok) display_from(proc, get_be24(at(proc) + PROC_DETAIL));
+        else refresh_fields(proc, 1);
+    } else if ((mode_flags & 0x0006) == 0x0002) {
+        page_backward(proc, 1, 0);
+    } else {
+        page_forward(proc, 1, 0);
+    }
     return result;
+}
+
+void refresh_grid_row(uint32_t proc, unsigned char* obj) {
+    if (!obj) return;
+    // Without a SELECT, a screen whose rows are those of its first key fields takes only a row
+    // with the same ones.
+    int same = -1;
+    if (get_be16(at(proc) + PROC_FLAGS_A) & PROCA_PRIMARY_SAME) {
+        uint32_t keys = get_be24(at(proc) + PROC_START_KEYS);
+        same = keys ? count_fields(keys) : at(proc)[PROC_KEY_FIELDS];
+    }
+    restore_before_image(obj, screen_sel(), same);
 }
 
 void clear_entry_record(uint32_t obj_off) {

@@ -116,15 +116,17 @@ void redisplay(uint32_t proc) {
     }
 }
 
-// One step of the current row (forward or back), the DETAIL chain shown after it; a display
-// the program cuts short steps back. 1 when a row was reached.
+// One step of the current row (forward or back), the DETAIL chain shown after it (on a REVIEW
+// or DATA-GRID screen into the row reached, which is then marked); a display the program cuts
+// short steps back. 1 when a row was reached.
 int step_row(uint32_t proc, bool forward) {
     int reached = forward ? review_next_row(proc) : review_prev_row(proc);
-    if (!reached) return 0;
-    if (!review(proc) && show_detail(proc) != 0) {
+    if (reached && show_detail(proc) != 0) {
         if (forward ? review_prev_row(proc) : review_next_row(proc)) show_detail(proc);
     }
-    return 1;
+    // The step took the mark off; the row current now (the old one when none was reached) gets it.
+    if (review(proc)) mark_current_row(proc);
+    return reached;
 }
 
 // The SELECT restarted forwards (backwards) and the first (last) page or record shown.
@@ -452,9 +454,10 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
                 break;
             case KEY_INTERRUPTED: break;
             default:
-                if (key >= KEY_FKEY_BASE && key <= 0xBFFF) {
+                // A function key comes out of the 16-bit key ring as a negative number.
+                if ((key & 0xFFFF) >= KEY_FKEY_BASE && (key & 0xFFFF) <= 0xBFFF) {
                     int picked = 0;
-                    r = mode_pick(key, &picked);
+                    r = mode_pick(key & 0xFFFF, &picked);
                 } else if (key > ' ' && key < 256) {
                     if (mode_by_letter(key) == 1) perform = true;
                     else moved_only = true;

@@ -90,6 +90,9 @@ int confirm_block(uint32_t confirm_op, uint32_t proc, int mode_flags, uint32_t o
 int save_screen_record(uint32_t proc, int mode_flags);
 void release_record(uint32_t proc, int mode_flags, int redisplay);
 uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int run_not_confirmed, int changed);
+// The primary object's record put back as it was last read (only when the screen's SELECT still
+// takes it).
+void refresh_grid_row(uint32_t proc, unsigned char* obj);
 void clear_entry_record(uint32_t obj);
 int do_confirm(uint32_t confirm_op, int mode_flags);
 int confirm_cancel();

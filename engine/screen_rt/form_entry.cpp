@@ -38,11 +38,11 @@ constexpr uint32_t CONTROL_DISABLED = OA_DISABLED;
 
 // Bits of the primary object's state word that the review refresh reads.
 constexpr uint32_t ROWS_CHANGED = 0x02000000;  // the row set changed under the SELECT
-constexpr uint32_t REDISPLAY_BOTH = 0x1800;
+constexpr uint32_t REDISPLAY_BOTH = OST_DIR_BOTH;
 constexpr uint32_t STATE_RESYNC = 0x00400000;  // with a negative state word: redisplay all
-constexpr uint32_t ROW_REWRITTEN = 0x0100;
-constexpr uint32_t ROW_ADDED = 0x0200;
-constexpr uint32_t ROW_REMOVED = 0x0400;
+constexpr uint32_t ROW_REWRITTEN = OST_DIR_REWRITE;
+constexpr uint32_t ROW_ADDED = OST_DIR_INSERT;
+constexpr uint32_t ROW_REMOVED = OST_DIR_DELETE;
 
 // Gathers the reasons to redisplay every review row; cleared at the end of each refresh.
 int redisplay_all = 0;
@@ -199,8 +199,11 @@ void review_refresh(uint32_t proc, int mode_flags) {
             page_forward(proc, 1, 0);
         }
     } else if ((state & ROW_REMOVED) && !(m & 0x0004)) {
-        display_from(proc, chain);
-    } else if ((state & ROW_REWRITTEN) && !(m & 0x0002)) {
+        // The removed row leaves the rows (without a SELECT to fill them, the row is redrawn).
+        if (sel) review_row_removed(proc);
+        else display_from(proc, chain);
+    } else if ((state & ROW_REWRITTEN) && !(m & 0x0006)) {
+        // A row corrected in place already shows its new values.
         unmark_current_row(proc);
         review_scroll_down(proc, 0);
         rs->review_row = int16_t(g.rows - 1);

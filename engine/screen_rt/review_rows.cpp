@@ -20,6 +20,7 @@
 #include "records/obj_info.h"
 #include "records/select.h"
 #include "screen/app.h"
+#include "screen/grid_lists.h"
 #include "screen/lists.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -305,6 +306,19 @@ int step_row(uint32_t proc, bool forward, bool report) {
     return reached ? 1 : 0;
 }
 
+// Moves the review rows below the row up one row, over it, leaving the last row blank.
+void close_row(uint32_t proc, int row) {
+    scr_window* w = cur_window();
+    review_geometry g = review_of(proc);
+    if (!w) return;
+    if (is_grid(proc)) return win_region_scroll(w, review_object(proc, w), row + 1, g.rows, 1);
+    int first = win_rel_row(w, g.first + row_origin() + row * g.lines);
+    int last = win_rel_row(w, g.first + row_origin() + g.rows * g.lines - 1);
+    status_flush();
+    for (int i = 0; i < g.lines; ++i) win_scroll_rows(w, first, last, 1);
+    refresh_window();
+}
+
 // The reposition question's answer for the button bar's result; -2 keeps the bar.
 int reposition_choice(scr_window*, int result) {
     if (result == -1 || result == -4) return 2;
@@ -357,7 +371,7 @@ void clear_review_rows(uint32_t proc, int first, int last) {
     int fg, bg;
     review_colours(proc, &fg, &bg);
     int top = win_rel_row(w, g.first + row_origin() + first * g.lines);
-    win_clear_area_c(w, top, 0, (last - first + 1) * g.lines, w->width_c, 1, fg, bg);
+    win_clear_area_c(w, top, 0, (last - first + 1) * g.lines, w->width_c, 0, fg, bg);
 }
 
 int fetch_filtered_row(int direction) {
@@ -401,6 +415,40 @@ int fetch_filtered_row(int direction) {
         return -1;
     }
     return result;
+}
+
+void review_row_removed(uint32_t proc) {
+    proc = proc_or_cur(proc);
+    select_ctx* sel = screen_sel();
+    scr_state* st = frame_state();
+    review_geometry g = review_of(proc);
+    int row = st->review_row;
+    if (!proc || !sel || row < 0 || row >= g.rows) return;
+    unmark_current_row(proc);
+    if (!export_mode()) close_row(proc, row);
+    // The SELECT still stands where the removed row was: the rows after it are those moved up,
+    // and the one after them fills the last row.
+    int after = g.rows - row;
+    int moved = move_over(proc, true, after);
+    if (moved == after) {
+        st->review_row = int16_t(g.rows - 1);
+        draw_row(proc);
+    }
+    if (moved > 0) {
+        move_over(proc, false, moved - 1);
+        st->review_row = int16_t(row);
+    } else if (fetch_filtered_row(opposite(travel(proc, true))) == 0) {
+        // The removed row ended the list: the one before it is current, drawn when it was not shown.
+        if (row > 0) {
+            st->review_row = int16_t(row - 1);
+        } else {
+            st->review_row = 0;
+            draw_row(proc);
+        }
+    } else {
+        st->review_row = -1;
+    }
+    mark_current_row(proc);
 }
 
 int review_first_row(uint32_t proc) { return step_row(proc, true, false); }

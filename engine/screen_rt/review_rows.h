@@ -26,6 +26,10 @@ void mark_current_row(uint32_t proc);
 void unmark_current_row(uint32_t proc);
 // Blanks review rows first to last (from 0) with the screen's review colours.
 void clear_review_rows(uint32_t proc, int first, int last);
+// The current row was removed from the table: the rows after it move up one, the last row
+// shows the next row of the list, and the row that took the removed one's place is current (the
+// one before it when the removed row ended the list).
+void review_row_removed(uint32_t proc);
 // One row forward or back through the SELECT: 1 when a row was reached.
 int review_next_row(uint32_t proc);
 int review_prev_row(uint32_t proc);

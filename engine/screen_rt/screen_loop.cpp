@@ -76,6 +76,25 @@ int style_of(int flags) {
     return STYLE_FREE;
 }
 
+// Whether a field that the user can enter (not SUPPRESS, READ-ONLY or never entered, its WHEN
+// true) comes from op on before the chain's first CONFIRM.
+bool enterable_before_confirm(uint32_t op) {
+    while (op && opcode_at(op) != OP_CONFIRM) {
+        if (!is_field_op(op)) {
+            op = get_be24(at(op) + OPR_NEXT);
+            continue;
+        }
+        acc_desc d;
+        get_acc(op, &d, 0);
+        uint32_t when = get_be24(d.rec + ACD_WHEN);
+        bool shut = (d.flags & ACCF_SUPPRESS) == ACCF_SUPPRESS || (d.flags & ACCF_READ_ONLY) == ACCF_READ_ONLY ||
+                    (d.flags & ACCF_FROM_DISPLAY);
+        if (!shut && (!when || cond_operand(when))) return true;
+        op = after_field(op);
+    }
+    return false;
+}
+
 }  // namespace
 
 uint32_t& scr_flags() { return state().flags; }
@@ -242,7 +261,8 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         if (info) info->state &= ~0x1F00u;
     }
     if (style != STYLE_FREE || (form && (mode_flags & 0x0002))) {
-        if (form) refresh_screen(proc);
+        // A form shows every field with the default it was just given; other screens blank them.
+        if (form) display_from(proc, get_be24(p + PROC_DETAIL));
         else refresh_fields(proc, 1);
     }
     scr_flags() &= ~(SCRF_FINISH | SCRF_OK | SCRF_JUMP);
@@ -266,6 +286,27 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
             }
     }
     if ((mode_flags & 0x0006) && (scr_flags() & SCRF_BUTTONS)) confirm_buttons(0);
+    // A POSITION-ON-OK screen starts a correction on its OK button when a field could be
+    // entered before its CONFIRM: OK goes to the CONFIRM, a field chosen there is where entry
+    // starts, escape leaves the mode.
+    if ((mode_flags & 0x0004) && (get_be16(p + PROC_FLAGS_C) & PROCC_POSITION_ON_OK) && get_be24(p + PROC_CONFIRM) &&
+        !start_field && r > 0 && is_field_op(uint32_t(r)) && (scr_flags() & SCRF_BUTTONS) &&
+        enterable_before_confirm(uint32_t(r))) {
+        int back = 0;
+        int w = confirm_wait(1, &back);
+        if (w < 0) {
+            mode_abandon(proc, 0, mode_flags, 1, 0);
+            return -1;
+        }
+        if (w == 0) {
+            scr_flags() |= SCRF_OK;
+            r = int(get_be24(p + PROC_CONFIRM));
+        } else {
+            r = w;
+            backwards = back;
+            jump = (scr_flags() & SCRF_JUMP) ? 1 : 0;
+        }
+    }
     bool reached = false, not_confirmed = false;
     int16_t changed = 0;
     for (;;) {

@@ -63,10 +63,13 @@ run_result engine_root::run(const std::string& program, const std::vector<std::s
     return r;
 }
 
-run_result engine_root::run_raw(const std::string& arguments) {
+run_result engine_root::run_raw(const std::string& arguments, int seconds) {
     fs::remove(work_ + "/params.txt");
     run_result r;
-    r.status = run_command("cd '" + work_ + "' && TALVEX='" + root_ + "' TVXPATH= '" + root_ + "/bin/tvxrun' " + arguments,
+    std::string limit = seconds > 0 ? "ulimit -f 65536 && " : "";
+    std::string bound = seconds > 0 ? "timeout -s KILL " + std::to_string(seconds) + " " : "";
+    r.status = run_command("cd '" + work_ + "' && " + limit + "TALVEX='" + root_ + "' TVXPATH= " + bound + "'" + root_ +
+                               "/bin/tvxrun' " + arguments,
                            &r.output);
     r.params = read_file(work_ + "/params.txt");
     return r;

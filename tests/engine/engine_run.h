@@ -22,8 +22,10 @@ public:
     // tvxrun -b [-r exit_file] -p params program args...
     run_result run(const std::string& program, const std::vector<std::string>& args,
                    const std::string& exit_file = "");
-    // tvxrun with a command line of its own (already quoted where needed).
-    run_result run_raw(const std::string& arguments);
+    // tvxrun with a command line of its own (already quoted where needed). With seconds above
+    // 0 the run is killed when it has not ended by then (status 137), and the files it writes
+    // are held to 32 MB.
+    run_result run_raw(const std::string& arguments, int seconds = 0);
     // tvxrun -b program args... with standard output and error caught, killed when it has not
     // ended within `seconds`.
     struct bounded_result {

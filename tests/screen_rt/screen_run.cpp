@@ -16,7 +16,7 @@ std::string read_all(const std::string& path) {
 }  // namespace
 
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
-                          const std::string& options) {
+                          const std::string& options, const std::string& args, int seconds) {
     scripted_run r;
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + program);
     if (root.compile(name) != 0) {
@@ -30,7 +30,7 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
     scoped_env keys_env("TVXKEYSCRIPT", script.c_str());
     scoped_env log_env("TVXKEYLOG", log.c_str());
     std::string stem = std::filesystem::path(name).stem().string();
-    run_result run = root.run_raw(options + "-p params.txt " + stem);
+    run_result run = root.run_raw(options + "-p params.txt " + stem + (args.empty() ? "" : " " + args), seconds);
     r.status = run.status;
     r.params = run.params;
     r.output = run.output;

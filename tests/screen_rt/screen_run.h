@@ -13,9 +13,11 @@ struct scripted_run {
     std::string output;
 };
 
-// Compiles tests/screen_rt/<program> (a path under the folder) and runs it with the keys.
+// Compiles tests/screen_rt/<program> (a path under the folder) and runs it with the keys; args
+// follow the program's name on the command line. With seconds above 0 a run that has not
+// ended by then is killed (engine_root::run_raw).
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
-                          const std::string& options = "");
+                          const std::string& options = "", const std::string& args = "", int seconds = 0);
 // Compares the transcript with the golden file under tests/screen_rt/; with TVX_UPDATE_GOLDEN
 // set the golden file is written instead.
 void expect_golden(const std::string& transcript, const std::string& golden);

@@ -181,13 +181,16 @@ TEST(datagrid, customised_modes_run_their_triggers) {
     EXPECT_EQ(t.find("edit kind=1"), std::string::npos) << t;
 }
 
-// INITIAL-MODE Entry: the part is entered at once, and Esc leaves the next entry (its record
-// left blank) for the modes.
+// INITIAL-MODE Entry: the part is entered at once, and Esc leaves the next entry for the modes:
+// the part entered, current since its insert, is read again and shown.
 TEST(datagrid, the_callers_initial_mode_is_performed_first) {
     engine_root root;
     scripted_run r = run_scripted(root, "datagrid/initial.spl", "\"1\" Enter \"Bolt\" Enter Esc Esc");
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
-    EXPECT_EQ(r.params, "0\n\n1\n") << r.transcript;
+    EXPECT_EQ(r.params, "1\nBolt\n1\n") << r.transcript;
+    EXPECT_NE(r.transcript.find("sobj_show kind=1 row=2 col=9 'Bolt      '", r.transcript.find("key=-1")),
+              std::string::npos)
+        << r.transcript;
     const std::string& t = r.transcript;
     // The first field is entered before the mode bar is drawn.
     EXPECT_LT(t.find("edit kind=1 row=1 col=9 key=0 '1'"), t.find("sobj_show kind=3 row=22 col=2 '&Find'")) << t;
@@ -216,4 +219,11 @@ TEST(datagrid, stepping_past_the_last_row_of_a_data_grid_shifts_its_rows) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "7\nitem 7\n") << r.output << r.transcript;
     EXPECT_EQ(count_of(r.transcript, "list_set_rows"), 2) << r.transcript;
+    // Each shift is followed by the row it brought in, drawn into the last row and marked.
+    size_t at = r.transcript.find("list_set_rows 1 5 1");
+    for (const char* seen : {"row=5 col=1 '   6'", "row=5 col=9 'item 6    '", "sobj_show_row 5", "list_set_rows 1 5 1",
+                             "row=5 col=1 '   7'", "row=5 col=9 'item 7    '", "sobj_show_row 5"}) {
+        at = after(r.transcript, seen, at);
+        EXPECT_NE(at, std::string::npos) << seen << "\n" << r.transcript;
+    }
 }

@@ -64,8 +64,10 @@ TEST(review_refresh, the_rows_follow_the_change_marks) {
         bool redrawn;  // the current row's item was drawn again
         int marked;    // window row of the mark, 0 none
     } cases[] = {
-        {"a rewritten row outside entry: the rows scroll down, the last one is current", REWRITTEN, CORRECT, 1, 3, true, 8},
+        {"a rewritten row outside the modes that enter fields: the rows scroll down, the last one is current",
+         REWRITTEN, SHOW, 1, 3, true, 8},
         {"a rewritten row in entry stays as it is", REWRITTEN, ENTRY | 0x0004, 1, 1, false, 6},
+        {"a row rewritten by a correction stays as it is: it shows its new values", REWRITTEN, CORRECT, 1, 1, false, 6},
         {"a removed row outside correct is redrawn", REMOVED, SHOW, 2, 2, true, 7},
         {"a removed row in correct is not", REMOVED, CORRECT, 2, 2, false, 7},
         {"no current record: the mark goes", NO_CURRENT, SHOW, 2, 2, false, 0},
