@@ -4,13 +4,14 @@
 # Exits non-zero and lists every offending line (file, line number, the rule's names to use).
 cmake_minimum_required(VERSION 3.25)
 
-if(NOT DEFINED ROOT)
-  get_filename_component(ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-endif()
-get_filename_component(ROOT "${ROOT}" ABSOLUTE)
+# The tree and the rules default to this script's own.
 if(NOT DEFINED RULES)
   set(RULES "${CMAKE_CURRENT_LIST_DIR}/layout_numbers.txt")
 endif()
+if(NOT DEFINED ROOT)
+  set(ROOT "${CMAKE_CURRENT_LIST_DIR}/..")
+endif()
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 set(problems "")
 set(nrules 0)
