@@ -3,14 +3,12 @@
 // decimals and cut to the column's precision, over zero, signs, rounding, 15 to 18 digits and
 // values beyond a column's precision or the database's range.
 #include "files/ora_types.h"
-#include "foundation/number.h"
 #include "foundation/value.h"
 #include "platform/db/varnum.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
