@@ -34,7 +34,7 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
-#include "engine/tvxrun/screen_rt_pending.h"
+#include "engine/screen_rt/init.h"
 #include "files/ora_session.h"
 #include "files/rdbms_slot.h"
 #include "foundation/install.h"
@@ -243,7 +243,7 @@ BENCHMARK(BM_RawSqliteSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     bench_install();
-    start_screen_run_time();
+    screen_rt_init();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     if (screen_rows == ROWS && raw_rows == ROWS)

@@ -439,11 +439,6 @@ uint32_t object_key(uint32_t object, int number) {
         if (rec(k)[KEY_NUMBER] == number) return k;
     return 0;
 }
-int object_key_count(uint32_t object) {
-    int n = 0;
-    for (uint32_t k = get_be24(rec(object) + OBJ_KEYS); k; k = get_be24(rec(k) + KEY_NEXT)) ++n;
-    return n;
-}
 
 // Skips the rest of an OBJECT statement, its RECORD list included.
 int skip_object() {

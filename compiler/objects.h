@@ -39,4 +39,3 @@ bool object_no_joins(uint32_t object);          // NO-FIELD-JOINS
 uint32_t object_record(uint32_t object);        // data-area offset of the record buffer, 0 none
 int object_record_length(uint32_t object);
 uint32_t object_key(uint32_t object, int number);  // key record of that number, 0 when none
-int object_key_count(uint32_t object);

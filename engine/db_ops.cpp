@@ -1,7 +1,6 @@
 // The database statements of the interpreter: each calls the object layer and, on failure,
 // falls into its ON ERROR block or reports the I/O error.
 #include "engine/db_ops.h"
-#include "engine/extract_call.h"
 
 #include <cerrno>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "foundation/op_image.h"
 #include "engine/interp.h"
 #include "records/audit.h"
+#include "records/extract.h"
 #include "records/join.h"
 #include "records/key_image.h"
 #include "records/nav.h"
@@ -152,7 +152,7 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
             break;
         case OP_EXTRACT: {
             stmt_name = "EXTRACT";
-            int r = run_extract(A(op));
+            int r = do_extract(A(op));
             if (r) *stop = r;
             break;
         }

@@ -110,8 +110,6 @@ void guard() {
 
 }  // namespace
 
-const char* error_log_path() { return log_path; }
-
 void err_window_blank() { window_line(""); }
 
 void close_error_log() {

@@ -30,6 +30,3 @@ void err_window_blank();
 [[noreturn]] void app_abort(const char* text);
 // The divide-error hook: returns for users below level 9, else reports.
 void zero_divide();
-
-// The path of the log written to (for tests and messages).
-const char* error_log_path();

@@ -9,6 +9,7 @@
 #include "files/local_io.h"
 #include "files/sock.h"
 #include "files/srv_state.h"
+#include "files/srv_wire.h"
 #include "format/bigendian.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
@@ -53,7 +54,7 @@ static const bool hook_installed = [] {
 
 namespace {
 
-enum : int { HEADER = 10, PAYLOAD_MAX = SRV_SEND_SIZE - HEADER, REPLY_HEADER = 6, POS = 18, ANY_TEXT = 260 };
+enum : int { PAYLOAD_MAX = SRV_SEND_SIZE - SRVQ_SIZE, POS = 18, ANY_TEXT = 260 };
 
 struct payload {
     unsigned char bytes[PAYLOAD_MAX];
@@ -230,20 +231,20 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
     }
 
     unsigned char msg[SRV_SEND_SIZE];
-    put_be16(msg, wire_op);
-    put_be16(msg + 2, handle);
+    put_be16(msg + SRVQ_OP, wire_op);
+    put_be16(msg + SRVQ_HANDLE, handle);
     bool letter_word = op == IO_ERASE || op == IO_EXISTS || op == IO_TEMP_NAME ||
                        (op == IO_FINISH && slot == 0 && remote_mode == 1);
-    put_be16(msg + 4, letter_word ? letter : (flags & 0xFFFF));
-    put_be16(msg + 6, key_no);
-    int packed = srv_pack(p.bytes, p.n, msg + HEADER, PAYLOAD_MAX);
+    put_be16(msg + SRVQ_WORD, letter_word ? letter : (flags & 0xFFFF));
+    put_be16(msg + SRVQ_KEY, key_no);
+    int packed = srv_pack(p.bytes, p.n, msg + SRVQ_SIZE, PAYLOAD_MAX);
     if (packed > 0) {
-        put_be16(msg + 8, -packed);
+        put_be16(msg + SRVQ_LENGTH, -packed);
     } else {
-        memcpy(msg + HEADER, p.bytes, p.n);
-        put_be16(msg + 8, p.n);
+        memcpy(msg + SRVQ_SIZE, p.bytes, p.n);
+        put_be16(msg + SRVQ_LENGTH, p.n);
     }
-    srv_send(slot, msg, HEADER + (packed > 0 ? packed : p.n));
+    srv_send(slot, msg, SRVQ_SIZE + (packed > 0 ? packed : p.n));
 
     if (wire_op == IO_DISCONNECT) {
         errno = 0;
@@ -254,11 +255,11 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
         return r;
     }
 
-    unsigned char head[REPLY_HEADER];
-    srv_recv(slot, head, REPLY_HEADER);
-    int result = get_be16(head);
-    int err = get_be16(head + 2) & 0xFFFF;
-    int plen = get_be16(head + 4);
+    unsigned char head[SRVR_SIZE];
+    srv_recv(slot, head, SRVR_SIZE);
+    int result = get_be16(head + SRVR_RESULT);
+    int err = get_be16(head + SRVR_ERROR) & 0xFFFF;
+    int plen = get_be16(head + SRVR_LENGTH);
     unsigned char work[SRV_WORK_SIZE];
     int n = 0;
     if (plen > 0) {

@@ -14,6 +14,7 @@
 #include "files/local_io.h"
 #include "files/sock.h"
 #include "files/srv_state.h"
+#include "files/srv_wire.h"
 #include "files/work_files.h"
 #include "format/bigendian.h"
 #include "foundation/hooks.h"
@@ -66,8 +67,8 @@ int handshake(int slot) {
 
 [[noreturn]] void connect_failed(int slot, const char* host, const char* step, int err, bool disconnect) {
     if (disconnect && srv_sockets[slot] >= 0) {
-        unsigned char msg[10] = {0};
-        put_be16(msg, IO_DISCONNECT);
+        unsigned char msg[SRVQ_SIZE] = {0};
+        put_be16(msg + SRVQ_OP, IO_DISCONNECT);
         sock_send_all(srv_sockets[slot], msg, sizeof msg);
     }
     if (srv_sockets[slot] >= 0) close(srv_sockets[slot]);

@@ -31,8 +31,6 @@ event_loop& app_loop() {
 
 int app_pump() { return app_loop().pump(); }
 
-void app_run_idle() { app_loop().run_idle(); }
-
 void app_exit_instance() {}
 
 void app_post(std::function<void()> event) {

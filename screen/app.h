@@ -14,8 +14,6 @@ event_loop& app_loop();
 
 // One pump round: nonzero while the application runs, 0 when it is quitting.
 int app_pump();
-// Idle processing until an event arrives.
-void app_run_idle();
 // The application's exit processing (run by gui_idle when the pump reports quitting).
 void app_exit_instance();
 // Posts an event to the loop; callable from any thread.

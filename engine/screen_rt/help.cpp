@@ -113,7 +113,7 @@ std::string version_text() {
     if (!rec) {
         v = "Unknown";
     } else {
-        std::string t = text_at(get_be24(at(rec) + 3));
+        std::string t = text_at(get_be24(at(rec) + VERR_TEXT));
         if (t.compare(0, 8, "$Header:") == 0) {
             size_t comma = t.find(',');
             std::string word;

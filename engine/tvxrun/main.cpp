@@ -9,7 +9,7 @@
 
 #include "engine/exit.h"
 #include "engine/init.h"
-#include "engine/tvxrun/screen_rt_pending.h"
+#include "engine/screen_rt/init.h"
 #include "engine/start.h"
 #include "reports/init.h"
 
@@ -51,7 +51,7 @@ void* load_windows() {
 
 int main(int argc, char** argv) {
     engine_init();
-    start_screen_run_time();
+    screen_rt_init();
     reports_init();
     // The toolkit and its many libraries are loaded only for a run that may show windows.
     if (!batch_run(argc, argv)) {

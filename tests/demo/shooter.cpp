@@ -10,7 +10,7 @@
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
-#include "engine/tvxrun/screen_rt_pending.h"
+#include "engine/screen_rt/init.h"
 #include "reports/init.h"
 #include "screen/gui/qt_gui.h"
 #include "shell/app.h"
@@ -212,7 +212,7 @@ int shots_main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     engine_init();
-    start_screen_run_time();
+    screen_rt_init();
     reports_init();
     shell_run(argc, argv, shots_main, gui_abort);
 }

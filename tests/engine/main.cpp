@@ -1,9 +1,9 @@
 #include "engine/init.h"
-#include "engine/tvxrun/screen_rt_pending.h"
+#include "engine/screen_rt/init.h"
 #include "tests/support/support.h"
 
 int main(int argc, char** argv) {
     engine_init();
-    start_screen_run_time();
+    screen_rt_init();
     return run_tests(argc, argv);
 }

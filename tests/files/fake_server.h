@@ -19,6 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include "files/io.h"
+#include "files/srv.h"
+#include "files/srv_wire.h"
+#include "format/bigendian.h"
+
 using bytes = std::vector<uint8_t>;
 
 struct wire_request {
@@ -106,7 +111,7 @@ public:
             setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
             sockaddr_in sa{};
             sa.sin_family = AF_INET;
-            sa.sin_port = htons(6996);
+            sa.sin_port = htons(SRV_PORT);
             inet_pton(AF_INET, addr, &sa.sin_addr);
             if (bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 && listen(fd, 4) == 0) {
                 listen_ = fd;
@@ -204,14 +209,14 @@ private:
         be16(st, status_);
         send_all(fd, st);
         for (;;) {
-            uint8_t h[10];
-            if (!read_all(fd, h, 10)) return;
+            uint8_t h[SRVQ_SIZE];
+            if (!read_all(fd, h, SRVQ_SIZE)) return;
             wire_request rq;
-            rq.op = (h[0] << 8) | h[1];
-            rq.handle = int16_t((h[2] << 8) | h[3]);
-            rq.word = (h[4] << 8) | h[5];
-            rq.key_no = int16_t((h[6] << 8) | h[7]);
-            rq.length = int16_t((h[8] << 8) | h[9]);
+            rq.op = get_be16(h + SRVQ_OP) & 0xFFFF;
+            rq.handle = get_be16(h + SRVQ_HANDLE);
+            rq.word = get_be16(h + SRVQ_WORD) & 0xFFFF;
+            rq.key_no = get_be16(h + SRVQ_KEY);
+            rq.length = get_be16(h + SRVQ_LENGTH);
             bytes body(size_t(rq.length < 0 ? -rq.length : rq.length));
             if (!body.empty() && !read_all(fd, body.data(), body.size())) return;
             if (rq.length < 0) {
@@ -221,7 +226,7 @@ private:
                 rq.payload = body;
             }
             wire_reply rp;
-            if (rq.op == 26) rp.result = level_;
+            if (rq.op == IO_SERVER_LEVEL) rp.result = level_;
             bool handled = handler_ && handler_(rq, rp);
             (void)handled;
             {
@@ -229,7 +234,7 @@ private:
                 if (keep_) requests_.push_back(rq);
             }
             seen_.notify_all();
-            if (rq.op == 21) return;  // no reply
+            if (rq.op == IO_DISCONNECT) return;  // no reply
             bytes out;
             if (rp.raw) {
                 out = rp.payload;
@@ -240,9 +245,10 @@ private:
                     body2 = wire_pack(rp.payload);
                     len = -int(body2.size());
                 }
-                be16(out, rp.result);
-                be16(out, rp.err);
-                be16(out, len);
+                out.resize(SRVR_SIZE);
+                put_be16(out.data() + SRVR_RESULT, rp.result);
+                put_be16(out.data() + SRVR_ERROR, rp.err);
+                put_be16(out.data() + SRVR_LENGTH, len);
                 out.insert(out.end(), body2.begin(), body2.end());
             }
             send_all(fd, out);

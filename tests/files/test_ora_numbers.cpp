@@ -1,15 +1,14 @@
-// Number fields to VARNUM and back against the decimal texts the conversions once went through:
-// the same bytes out and the same field back, over zero, signs, rounding, 15 to 18 digits and
-// values beyond a column's precision.
+// Number fields to VARNUM and back: known values with the bytes they go out as, and a sweep of
+// values whose VARNUM must be the field's value rounded half away from zero to the field's
+// decimals and cut to the column's precision, over zero, signs, rounding, 15 to 18 digits and
+// values beyond a column's precision or the database's range.
 #include "files/ora_types.h"
-#include "foundation/number.h"
 #include "foundation/value.h"
 #include "platform/db/varnum.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -21,54 +20,169 @@ namespace {
 
 using bytes = std::vector<int>;
 
-// v rounded to decimals from at most precision digits, through its decimal text.
-bytes varnum_by_text(double v, int decimals, int precision) {
-    double scaled = std::fabs(v) * ten_pow(decimals);
-    double f = std::floor(scaled);
-    if (scaled - f >= 0.49999998) f += 1;
-    char b[400];  // every digit of a double
-    std::snprintf(b, sizeof b, "%.0f", f);
-    std::string digits = b;
-    if (precision > 0 && static_cast<int>(digits.size()) > precision)
-        for (size_t i = precision; i < digits.size(); ++i) digits[i] = '0';
-    if (static_cast<int>(digits.size()) <= decimals)
-        digits.insert(0, decimals - digits.size() + 1, '0');
-    std::string text = v < 0 ? "-" : "";
-    text += digits.substr(0, digits.size() - decimals);
-    if (decimals > 0) text += "." + digits.substr(digits.size() - decimals);
-    unsigned char out[24] = {1, 0x80};
-    if (!varnum_from_decimal(text, out)) {
-        out[0] = 1;
-        out[1] = 0x80;
-    }
-    return bytes(out, out + out[0] + 1);
+struct number_shape {
+    uint16_t kind;
+    int integers, decimals;
+};
+
+// The VARNUM column of a signed number field of a shape.
+ora_bind_desc varnum_column(const number_shape& sh, uint16_t& size) {
+    size = fld_number_size(sh.kind, sh.integers, sh.decimals, true);
+    ora_bind_desc bind{};
+    int off = 0;
+    ora_col_type(&bind, &off, size, 'N', true);
+    return bind;
 }
 
-TEST(varnum_fields, match_their_decimal_texts) {
-    struct shape {
-        uint16_t kind;
-        int integers, decimals;
-    } shapes[] = {{FLD_FLOAT, 9, 2},  {FLD_FLOAT, 13, 2}, {FLD_FLOAT, 16, 0}, {FLD_FLOAT, 8, 5},
-                  {FLD_BINARY, 9, 0}, {FLD_BINARY, 15, 0}, {FLD_BINARY, 9, 2},
-                  {FLD_DECIMAL, 7, 3}, {FLD_FLOAT, 4, 9}};
-    std::vector<double> values = {0, -0.0, 1, -1, 0.5, -0.5, 0.005, -0.005, 0.004, 12.345,
-                                  -12.345, 0.1, 0.3, 99.995, 1e-9, 123456789.125,
-                                  1234567890123.45, 9999999999999.99, 123456789012345.0,
-                                  1234567890123456.0, 12345678901234567.0, 999999999999999999.0,
-                                  1e18, 1e19, -1e25, 1e130, 1e300,
-                                  std::numeric_limits<double>::max(),
-                                  std::numeric_limits<double>::infinity()};
+// The field a decimal text gives.
+void field_of(const std::string& decimal, uint16_t size, unsigned char* field) {
+    double d = std::strtod(decimal.c_str(), nullptr);
+    double_to_fld(&d, size, field);
+}
+
+// Digits after the point and significant digits of a plain decimal text.
+void digit_counts(const std::string& t, int& decimals, int& significant) {
+    size_t point = t.find('.');
+    decimals = point == std::string::npos ? 0 : static_cast<int>(t.size() - point - 1);
+    std::string digits;
+    for (char c : t)
+        if (c >= '0' && c <= '9') digits += c;
+    size_t first = digits.find_first_not_of('0');
+    size_t last = digits.find_last_not_of('0');
+    significant = first == std::string::npos ? 0 : static_cast<int>(last - first + 1);
+}
+
+// A VARNUM is its length byte, then for a positive number 0xC1 + e and each base-100 digit + 1
+// (the number is d1 x 100^e + d2 x 100^(e-1) ...), for a negative one 0x3E - e, 101 - each digit
+// and a closing 0x66; zero is 0x80 alone.
+TEST(varnum_fields, known_values_go_out_as_their_bytes) {
+    const number_shape f9_2{FLD_FLOAT, 9, 2}, f13_2{FLD_FLOAT, 13, 2}, f16_0{FLD_FLOAT, 16, 0},
+        f8_5{FLD_FLOAT, 8, 5}, f4_9{FLD_FLOAT, 4, 9}, b9_0{FLD_BINARY, 9, 0}, b15_0{FLD_BINARY, 15, 0},
+        b9_2{FLD_BINARY, 9, 2}, d7_3{FLD_DECIMAL, 7, 3};
+    const double inf = std::numeric_limits<double>::infinity(), max = std::numeric_limits<double>::max();
+    struct number_case {
+        number_shape shape;
+        double value;
+        const char* decimal;  // what the bytes stand for
+        bytes varnum;
+    } cases[] = {
+        {f9_2, 0, "0", {0x01, 0x80}},
+        {f9_2, -0.0, "0", {0x01, 0x80}},
+        {f9_2, 1, "1", {0x02, 0xC1, 0x02}},
+        {f9_2, -1, "-1", {0x03, 0x3E, 0x64, 0x66}},
+        {f9_2, 0.5, "0.5", {0x02, 0xC0, 0x33}},
+        {f9_2, -0.5, "-0.5", {0x03, 0x3F, 0x33, 0x66}},
+        {f9_2, 0.005, "0.01", {0x02, 0xC0, 0x02}},  // halves away from zero
+        {f9_2, -0.005, "-0.01", {0x03, 0x3F, 0x64, 0x66}},
+        {f9_2, 0.004, "0", {0x01, 0x80}},
+        {f9_2, 1e-9, "0", {0x01, 0x80}},
+        {f9_2, 12.345, "12.35", {0x03, 0xC1, 0x0D, 0x24}},  // the double just below the half
+        {f9_2, -12.345, "-12.35", {0x04, 0x3E, 0x59, 0x42, 0x66}},
+        {f9_2, 0.1, "0.1", {0x02, 0xC0, 0x0B}},
+        {f9_2, 0.3, "0.3", {0x02, 0xC0, 0x1F}},
+        {f9_2, 99.995, "100", {0x02, 0xC2, 0x02}},
+        {f9_2, 123456789.125, "123456789.13", {0x07, 0xC5, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x0E}},
+        // beyond the column's 12 digits: the digits past them are cut
+        {f9_2, 1234567890123.45, "1234567890120", {0x08, 0xC7, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x15}},
+        {f9_2, 9999999999999.99, "9999999999990", {0x08, 0xC7, 0x0A, 0x64, 0x64, 0x64, 0x64, 0x64, 0x5B}},
+        {f9_2, 123456789012345.0, "123456789012000", {0x08, 0xC8, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x15}},
+        {f9_2, 1e19, "10000000000000000000", {0x02, 0xCA, 0x0B}},
+        {f9_2, -1e25, "-10000000000000000000000000", {0x03, 0x32, 0x5B, 0x66}},
+        // beyond the database's range: zero
+        {f9_2, 1e130, "0", {0x01, 0x80}},
+        {f9_2, max, "0", {0x01, 0x80}},
+        {f9_2, inf, "0", {0x01, 0x80}},
+        {f13_2, 1234567890123.45, "1234567890123.45",
+         {0x09, 0xC7, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x18, 0x2E}},
+        {f13_2, 9999999999999.99, "9999999999999.99",
+         {0x09, 0xC7, 0x0A, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64, 0x64}},
+        {f13_2, 12345678901234567.0, "12345678901234560",
+         {0x0A, 0xC9, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x18, 0x2E, 0x3D}},
+        {f16_0, 0.5, "1", {0x02, 0xC1, 0x02}},
+        {f16_0, -12.345, "-12", {0x03, 0x3E, 0x59, 0x66}},
+        {f16_0, 9999999999999.99, "10000000000000", {0x02, 0xC7, 0x0B}},
+        {f16_0, 1234567890123456.0, "1234567890123456",
+         {0x09, 0xC8, 0x0D, 0x23, 0x39, 0x4F, 0x5B, 0x0D, 0x23, 0x39}},
+        {f16_0, 12345678901234567.0, "12345678901234568",  // the double nearest to it
+         {0x0A, 0xC9, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x18, 0x2E, 0x45}},
+        {f16_0, 999999999999999999.0, "1000000000000000000", {0x02, 0xCA, 0x02}},
+        {f8_5, 0.005, "0.005", {0x02, 0xBF, 0x33}},
+        {f8_5, -0.005, "-0.005", {0x03, 0x40, 0x33, 0x66}},
+        {f8_5, 12.345, "12.345", {0x04, 0xC1, 0x0D, 0x23, 0x33}},
+        {f8_5, -12.345, "-12.345", {0x05, 0x3E, 0x59, 0x43, 0x33, 0x66}},
+        {f8_5, 99.995, "99.995", {0x04, 0xC1, 0x64, 0x64, 0x33}},
+        {f8_5, 123456789.125, "123456789.125", {0x08, 0xC5, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x0D, 0x33}},
+        {f8_5, 123456789012345.0, "123456789012340",
+         {0x09, 0xC8, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x18, 0x29}},
+        {f4_9, 1e-9, "0.000000001", {0x02, 0xBC, 0x0B}},
+        {f4_9, 0.004, "0.004", {0x02, 0xBF, 0x29}},
+        {f4_9, 1234567890123.45, "1234567890123.4",  // the double is just below ...23.45
+         {0x09, 0xC7, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x18, 0x29}},
+        {f4_9, 1e18, "1000000000000000000", {0x02, 0xCA, 0x02}},
+        {b9_0, 0.5, "1", {0x02, 0xC1, 0x02}},
+        {b9_0, -0.5, "-1", {0x03, 0x3E, 0x64, 0x66}},
+        {b9_0, 12.345, "12", {0x02, 0xC1, 0x0D}},
+        {b9_0, 99.995, "100", {0x02, 0xC2, 0x02}},
+        {b9_0, 123456789.125, "123456789", {0x06, 0xC5, 0x02, 0x18, 0x2E, 0x44, 0x5A}},
+        {b9_0, 1234567890123.45, "1234567890000", {0x06, 0xC7, 0x02, 0x18, 0x2E, 0x44, 0x5A}},
+        {b15_0, 1234567890123.45, "1234567890123", {0x08, 0xC7, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x18}},
+        {b15_0, 123456789012345.0, "123456789012345",
+         {0x09, 0xC8, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x18, 0x2E}},
+        {b15_0, 12345678901234567.0, "12345678901234560",
+         {0x0A, 0xC9, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x18, 0x2E, 0x3D}},
+        {b15_0, 1e18, "1000000000000000000", {0x02, 0xCA, 0x02}},
+        {b9_2, 0.005, "0.01", {0x02, 0xC0, 0x02}},
+        {b9_2, -12.345, "-12.35", {0x04, 0x3E, 0x59, 0x42, 0x66}},
+        {b9_2, 123456789.125, "123456789.13", {0x07, 0xC5, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x0E}},
+        {b9_2, 1234567890123.45, "1234567890120", {0x08, 0xC7, 0x02, 0x18, 0x2E, 0x44, 0x5A, 0x02, 0x15}},
+        {d7_3, 0.004, "0.004", {0x02, 0xBF, 0x29}},
+        {d7_3, -12.345, "-12.345", {0x05, 0x3E, 0x59, 0x43, 0x33, 0x66}},
+        {d7_3, 99.995, "99.995", {0x04, 0xC1, 0x64, 0x64, 0x33}},
+        {d7_3, 1e-9, "0", {0x01, 0x80}},
+    };
+    for (const auto& c : cases) {
+        const number_shape& sh = c.shape;
+        uint16_t size;
+        ora_bind_desc bind = varnum_column(sh, size);
+        ASSERT_EQ(bind.type, ORA_VARNUM) << sh.integers << "," << sh.decimals;
+        unsigned char field[16] = {}, buf[64] = {}, back[16] = {}, want_back[16] = {};
+        double_to_fld(&c.value, size, field);
+        bind.data = buf;
+        value_to_ora(&bind, field, size, 'N', 0);
+        EXPECT_EQ(bytes(buf, buf + buf[0] + 1), c.varnum) << c.value << " in " << sh.integers << ","
+                                                          << sh.decimals;
+        unsigned char vn[24] = {};
+        for (size_t i = 0; i < c.varnum.size(); ++i) vn[i] = static_cast<unsigned char>(c.varnum[i]);
+        EXPECT_EQ(varnum_to_decimal(vn), c.decimal);
+        bind.data = vn;
+        value_from_ora(&bind, back, size, 'N', 0);
+        field_of(c.decimal, size, want_back);
+        EXPECT_EQ(0, std::memcmp(back, want_back, sizeof back)) << c.decimal;
+    }
+}
+
+// Values over many magnitudes: the VARNUM has no more decimals than the field and no more digits
+// than the column, lies within half a unit of the field's last decimal of its value (or, past
+// the column's digits, within a unit of its last digit), keeps the value's sign, and reads back
+// as the field its decimal gives. Eighths are exact: theirs is the value rounded half away from
+// zero.
+TEST(varnum_fields, values_round_to_the_field_and_column) {
+    const number_shape shapes[] = {{FLD_FLOAT, 9, 2},  {FLD_FLOAT, 13, 2}, {FLD_FLOAT, 16, 0},
+                                   {FLD_FLOAT, 8, 5},  {FLD_BINARY, 9, 0}, {FLD_BINARY, 15, 0},
+                                   {FLD_BINARY, 9, 2}, {FLD_DECIMAL, 7, 3}, {FLD_FLOAT, 4, 9}};
+    std::vector<double> values;
     std::mt19937_64 gen(5);
     std::uniform_real_distribution<double> mant(-1, 1);
     for (int i = 0; i < 2000; ++i) values.push_back(mant(gen) * std::pow(10.0, gen() % 20));
     for (int i = 0; i < 500; ++i)
         values.push_back(static_cast<double>(static_cast<int64_t>(gen() % 2000000) - 1000000) / 8);
-    for (auto& sh : shapes) {
-        uint16_t size = fld_number_size(sh.kind, sh.integers, sh.decimals, true);
-        ora_bind_desc bind{};
-        int off = 0;
-        ora_col_type(&bind, &off, size, 'N', true);
-        if (bind.type != ORA_VARNUM) continue;
+    int exact = 0;
+    for (const auto& sh : shapes) {
+        uint16_t size;
+        ora_bind_desc bind = varnum_column(sh, size);
+        ASSERT_EQ(bind.type, ORA_VARNUM);
+        const int precision = sh.integers + sh.decimals + 1;
+        const double unit = std::pow(10.0, -sh.decimals);
         for (double v : values) {
             unsigned char field[16] = {}, buf[64] = {}, back[16] = {}, want_back[16] = {};
             double_to_fld(&v, size, field);
@@ -76,15 +190,37 @@ TEST(varnum_fields, match_their_decimal_texts) {
             fld_to_double(field, size, &held);
             bind.data = buf;
             value_to_ora(&bind, field, size, 'N', 0);
-            bytes want = varnum_by_text(held, sh.decimals, sh.integers + sh.decimals + 1);
-            ASSERT_EQ(bytes(buf, buf + buf[0] + 1), want) << held << " in " << sh.integers << ","
-                                                          << sh.decimals;
+            std::string text = varnum_to_decimal(buf);
+            double d = std::strtod(text.c_str(), nullptr);
+            int decimals, significant;
+            digit_counts(text, decimals, significant);
+            EXPECT_LE(decimals, sh.decimals) << held << " -> " << text;
+            EXPECT_LE(significant, precision) << held << " -> " << text;
+            EXPECT_TRUE(d == 0 || std::signbit(d) == std::signbit(held)) << held << " -> " << text;
+            bool fits = std::fabs(held) / unit < std::pow(10.0, precision - 1);
+            double room = fits ? 0.5000001 * unit : std::fabs(held) * std::pow(10.0, 1 - precision) + unit;
+            EXPECT_LE(std::fabs(d - held), room + std::fabs(held) * 1e-15) << held << " -> " << text;
+            // an eighth, in integers: |k| x 10^decimals / 8 rounded half away from zero
+            double k8 = held * 8;
+            if (fits && k8 == std::floor(k8) && std::fabs(k8) < 1e12 && sh.decimals <= 5) {
+                uint64_t num = static_cast<uint64_t>(std::fabs(k8)) * pow10_u64(sh.decimals);
+                uint64_t q = num / 8 + (num % 8 >= 4 ? 1 : 0);
+                std::string want = std::to_string(q);
+                if (sh.decimals > 0) {
+                    if (static_cast<int>(want.size()) <= sh.decimals)
+                        want.insert(0, sh.decimals - want.size() + 1, '0');
+                    want.insert(want.size() - sh.decimals, ".");
+                }
+                EXPECT_EQ(d, std::strtod(((held < 0 ? "-" : "") + want).c_str(), nullptr)) << held;
+                ++exact;
+            }
+            bind.data = buf;
             value_from_ora(&bind, back, size, 'N', 0);
-            double d = std::strtod(varnum_to_decimal(buf).c_str(), nullptr);
-            double_to_fld(&d, size, want_back);
+            field_of(text, size, want_back);
             EXPECT_EQ(0, std::memcmp(back, want_back, sizeof back)) << held;
         }
     }
+    EXPECT_GT(exact, 3000);
 }
 
 // Database numbers of any scale into number fields of every binary width, signed and not,

@@ -23,7 +23,7 @@
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
-#include "engine/tvxrun/screen_rt_pending.h"
+#include "engine/screen_rt/init.h"
 #include "reports/init.h"
 #include "screen/gui/filter_dialog.h"
 #include "screen/gui/grid_view.h"
@@ -383,7 +383,7 @@ int driven_main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     engine_init();
-    start_screen_run_time();
+    screen_rt_init();
     reports_init();
     shell_run(argc, argv, driven_main, gui_abort);
 }
