@@ -178,7 +178,9 @@ TEST(FuzzSpl, MutatedSourcesNeverCrashTheCompilerOrTheEngine) {
     scoped_env path("TVXPATH", "");
 
     auto start = std::chrono::steady_clock::now();
-    int runs = 0, compiled = 0;
+    // Stages: mutated, compiled (the compiler wrote a table), ran to an end of its own, and
+    // stopped at the time limit.
+    int runs = 0, compiled = 0, ended = 0, stopped = 0, crashed = 0;
     for (; runs < max_runs; ++runs) {
         std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         if (spent.count() > budget) break;
@@ -191,11 +193,13 @@ TEST(FuzzSpl, MutatedSourcesNeverCrashTheCompilerOrTheEngine) {
         }
         fs::remove(dir + "/fz.op6");
         fs::remove(log);
-        child_end c = run_child(dir, {bin + "/tvxcompile", "-l", "fz.spl"}, 20);
+        // Without a dictionary (-n): the sources declare their own fields.
+        child_end c = run_child(dir, {bin + "/tvxcompile", "-l", "-n", "fz.spl"}, 20);
         std::string why = fault_in(c, "");
         if (why.empty() && fs::exists(dir + "/fz.op6")) {
             ++compiled;
             child_end e = run_child(dir, {bin + "/tvxrun", "-b", "-p", "fz.out", "fz", "3", "7"}, 1);
+            ++(e.timed_out ? stopped : ended);
             why = fault_in(e, read_file(log));
             if (!why.empty()) why = "tvxrun " + why + "\n" + e.output;
         } else if (!why.empty()) {
@@ -204,13 +208,18 @@ TEST(FuzzSpl, MutatedSourcesNeverCrashTheCompilerOrTheEngine) {
         if (!why.empty()) {
             std::string keep = std::string(TVX_TREE) + "/../fuzz_spl_" + std::to_string(seed) + ".spl";
             std::ofstream(keep, std::ios::binary) << src;
-            FAIL() << "seed " << seed << ": " << why << "\nsource kept in " << keep;
+            ++crashed;
+            ADD_FAILURE() << "seed " << seed << ": " << why.substr(0, 4000) << "\nsource kept in " << keep;
         }
     }
     RecordProperty("runs", runs);
     RecordProperty("compiled", compiled);
-    std::printf("fuzz: %d mutated sources, %d compiled and run\n", runs, compiled);
+    RecordProperty("ended", ended);
+    std::printf("fuzz: %d mutated sources, %d compiled, %d ran to an end, %d stopped at the time limit, %d crashed\n",
+                runs, compiled, ended, stopped, crashed);
     EXPECT_GT(runs, 0);
+    // Most mutations keep a program that compiles: a run where none does reaches no engine code.
+    EXPECT_GT(compiled, runs / 10) << "the mutated sources stop before the engine";
 }
 
 }  // namespace

@@ -83,6 +83,22 @@ TEST(printcap_expand, Cases) {
     EXPECT_STREQ(cap_expand(small, sizeof small, "abcdef"), "abc");
 }
 
+// The expander's arithmetic wraps around in 32 bits: the lowest integer divided by -1 (a
+// fault of the machine's division), sums, products, long constants and %i past the highest.
+TEST(printcap_expand, ArithmeticWrapsAround) {
+    const int lowest = -2147483647 - 1, highest = 2147483647;
+    EXPECT_EQ(expand("%p1%{-1}%/%d", lowest), "-2147483648");
+    EXPECT_EQ(expand("%p1%{-1}%m%d", lowest), "0");
+    EXPECT_EQ(expand("%p1%p2%/%d", 7, -1), "-7");
+    EXPECT_EQ(expand("%p1%{-1}%m%d", 7), "0");
+    EXPECT_EQ(expand("%p1%{1}%+%d", highest), "-2147483648");
+    EXPECT_EQ(expand("%p1%{1}%-%d", lowest), "2147483647");
+    EXPECT_EQ(expand("%p1%p1%*%d", 65536), "0");
+    EXPECT_EQ(expand("%{4294967297}%d"), "1");
+    EXPECT_EQ(expand("%{-2147483648}%d"), "-2147483648");
+    EXPECT_EQ(expand("%i%p1%d;%p2%d", highest, 1), "-2147483648;2");
+}
+
 TEST_F(printer_test, CapabilityEntries) {
     tmp.write("lib/caps",
               "Laser|hp4 ,\tsysname=\\\\srv\\q, ff=\\f, zero=x,\n"
@@ -301,6 +317,31 @@ TEST_F(printer_test, BusyPrinterWaited) {
     EXPECT_EQ(setup("file"), -1);
     EXPECT_LE(waits_seen, 5);
     EXPECT_TRUE(fs::exists(lock_to_free));
+}
+
+// A job that ended without closing its printer (it crashed) leaves its lock file holding its
+// process id: the next job takes the printer over at once. A lock of a running job stays.
+TEST_F(printer_test, LockOfAJobThatIsGoneIsTakenOver) {
+    std::string lock = tmp.str() + "/device.lck";
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(setup("file") == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(read_file(lock), std::to_string(child) + "\n");
+    waits_seen = 0;
+    printer_wait = [](int) { ++waits_seen; };
+    ASSERT_EQ(setup("file"), 0);
+    EXPECT_EQ(waits_seen, 0);
+    EXPECT_EQ(read_file(lock), std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(printer_close(1), 0);
+    EXPECT_FALSE(fs::exists(lock));
+
+    // A running holder (this process, for another report) keeps the printer.
+    tmp.write("device.lck", std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(setup("file"), -1);
+    EXPECT_GT(waits_seen, 0);
+    EXPECT_EQ(read_file(lock), std::to_string(::getpid()) + "\n");
 }
 
 TEST(printer_spooler, Words) {

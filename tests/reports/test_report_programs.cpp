@@ -271,3 +271,26 @@ TEST_F(report_programs, DrillDownFields) {
 }
 
 }  // namespace
+
+// A page-end procedure that finishes its own report: the report's file is complete with what
+// the procedure printed, the page end stops, and the program goes on with its next statement.
+TEST_F(report_programs, PageEndProcedureFinishesItsReport) {
+    struct {
+        const char* which;
+        const char* text;  // the last text the spool file holds
+    } cases[] = {{"1", "last"}, {"2", "last"}, {"3", "head"}, {"4", "last"}};
+    std::string file = root.copy_program(program_source("finish_in_footer.spl"));
+    ASSERT_EQ(root.compile(file), 0);
+    for (const auto& c : cases) {
+        for (const auto& e : fs::directory_iterator(root.dir()))
+            if (e.path().filename().string().rfind("#P", 0) == 0) fs::remove(e.path());
+        run_result r = root.run("finish_in_footer", {c.which});
+        EXPECT_EQ(r.status, 0) << c.which << "\n" << r.output;
+        EXPECT_EQ(lines_of(r.params), std::vector<std::string>{"went on"}) << c.which << "\n" << r.output;
+        std::vector<std::string> files = spool_files(root.dir());
+        ASSERT_EQ(files.size(), 1u) << c.which;
+        EXPECT_NE(r.output.find("SPOOLING: " + files[0]), std::string::npos) << c.which << "\n" << r.output;
+        std::string text = read_file(files[0]);
+        EXPECT_NE(text.find(c.text), std::string::npos) << c.which << "\n" << text;
+    }
+}
