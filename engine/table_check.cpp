@@ -357,8 +357,10 @@ struct checker {
             case OP_SET_REPORT: return report(b);
             case OP_ACK_MESSAGE: return message_items(b, proc);
             case OP_ACCEPT: return accept_record(a, w, proc);
-            case OP_CHECK_BOX: return check_box(a, proc);
-            case OP_RADIO_BUTTON: return radio_button(off, proc);
+            // Slot B of a field operation: the last operation of its ON ERROR block, where the
+            // screen passes go on after the field.
+            case OP_CHECK_BOX: return target(b, proc) && check_box(a, proc);
+            case OP_RADIO_BUTTON: return target(b, proc) && radio_button(off, proc);
             case OP_CONFIRM: return confirm_record(a, proc);
             case OP_CLEAR:
             case OP_IMAGE: return position(a, proc) && position(b, proc);
@@ -456,7 +458,10 @@ struct checker {
         uint32_t size = length > ACD_MAX_SIZE ? ACD_MAX_SIZE : length;
         if (size < ACD_MIN_SIZE) return fail("ACCEPT descriptor too short");
         if (!r || !fits(r, size)) return fail("ACCEPT descriptor outside the table");
-        auto slot = [&](int at) { return uint32_t(at) + 3 <= size ? be24(r + at) : 0; };
+        // Read as the run time reads it: the bytes up to the length, then zeros.
+        unsigned char rec[ACD_MAX_SIZE + 3] = {};
+        std::memcpy(rec, ops + r, size);
+        auto slot = [&](int at) { return get_be24(rec + at); };
         uint32_t picture = slot(ACD_PICTURE);
         if ((picture & NUM_CHAIN_BIT) ? !chain(picture & NUM_IMMEDIATE_MAX, proc) : !text(picture)) return false;
         if (!entered_field(slot(ACD_FIELD), slot(ACD_OBJECT), proc)) return false;

@@ -142,3 +142,30 @@ TEST(fuzz_screens, DamagedScreenTablesAreRefusedOrRunWithoutACrash) {
     RecordProperty("passed_checks", loaded);
     EXPECT_GT(loaded, 0);
 }
+
+// The tables earlier fuzz runs kept, each with its key script: refused by the load check, or
+// run to an end without a fault.
+TEST(fuzz_screens, KeptTablesAreRefusedOrRunWithoutACrash) {
+    engine_root root;
+    std::vector<fs::path> kept;
+    for (const auto& e : fs::directory_iterator(std::string(TVX_TEST_DATA) + "/fuzz"))
+        if (e.path().extension() == ".op6") kept.push_back(e.path());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_FALSE(kept.empty());
+    scoped_env asan("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", nullptr);
+    std::string script = root.dir() + "/keys.txt";
+    scoped_env keys_env("TVXKEYSCRIPT", script.c_str());
+    scoped_env log_env("TVXKEYLOG", (root.dir() + "/keys.log").c_str());
+    for (const fs::path& table : kept) {
+        fs::copy_file(table, root.dir() + "/fuzz.op6", fs::copy_options::overwrite_existing);
+        fs::path keys = table;
+        keys.replace_extension(".keys");
+        fs::copy_file(keys, script, fs::copy_options::overwrite_existing);
+        std::string before = root.error_log();
+        engine_root::bounded_result r = root.run_bounded("fuzz", {"7", "3", "2"}, 20, false);
+        EXPECT_TRUE(r.finished) << table.filename();
+        EXPECT_EQ(crash_sign(r, root.error_log().substr(before.size())), "") << table.filename() << "\n" << r.output;
+    }
+}
