@@ -356,18 +356,21 @@ struct checker {
             case OP_NEED:
             case OP_SET_REPORT: return report(b);
             case OP_ACK_MESSAGE: return message_items(b, proc);
-            case OP_ACCEPT: return accept_record(a, w, proc);
+            // The statement interpreter stops at a field operation or CONFIRM; the screen run
+            // time runs the chains of its record afterwards, at its own level: they are no
+            // calls out of this chain.
+            case OP_ACCEPT: return from_screen_loop([&] { return accept_record(a, w, proc); });
             // Slot B of a field operation: the last operation of its ON ERROR block, where the
             // screen passes go on after the field.
-            case OP_CHECK_BOX: return target(b, proc) && check_box(a, proc);
-            case OP_RADIO_BUTTON: return target(b, proc) && radio_button(off, proc);
-            case OP_CONFIRM: return confirm_record(a, proc);
+            case OP_CHECK_BOX: return target(b, proc) && from_screen_loop([&] { return check_box(a, proc); });
+            case OP_RADIO_BUTTON: return target(b, proc) && from_screen_loop([&] { return radio_button(off, proc); });
+            case OP_CONFIRM: return from_screen_loop([&] { return confirm_record(a, proc); });
             case OP_CLEAR:
             case OP_IMAGE: return position(a, proc) && position(b, proc);
-            case OP_DO: return this->proc(a) && mode_refs(b) && (!be24(off + OPR_C) || mode_desc(be24(off + OPR_C)));
+            // Slot B the modes allowed, slot C the initial mode: mode references.
+            case OP_DO: return this->proc(a) && mode_refs(b) && mode_refs(be24(off + OPR_C));
             case OP_DO_PARAMS: {
-                if (!this->proc(a) || !mode_refs(b) || (be24(off + OPR_C) && !mode_desc(be24(off + OPR_C))))
-                    return false;
+                if (!this->proc(a) || !mode_refs(b) || !mode_refs(be24(off + OPR_C))) return false;
                 uint32_t n = 0;
                 for (uint32_t q = d; q; q = be24(q)) {
                     if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
@@ -426,6 +429,15 @@ struct checker {
         }
     }
 
+    // Walks a record whose chains the screen run time runs, not the statement interpreter.
+    template <class F>
+    bool from_screen_loop(F walk) {
+        uint32_t saved = from;
+        from = 0;
+        bool ok = walk();
+        from = saved;
+        return ok;
+    }
     // The operation a screen record names as another field operation of the screen, of one of
     // the opcodes given: walked as an operation of the same procedure. The run time reads it
     // and does not run on from it, so it adds no edge between chains.
