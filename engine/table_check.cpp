@@ -28,7 +28,8 @@ struct checker {
     bool debug = false;
     uint32_t object_count = 0;
     std::vector<uint32_t> owner;        // per operation: the procedure it was checked for, 0 unseen
-    std::vector<uint8_t> checked;       // per descriptor: 1 field, 2 object, 4 procedure, 8 mode, 16 report
+    std::vector<uint8_t> checked;       // per descriptor: 1 field, 2 object, 4 procedure, 8 mode, 16 report,
+                                        // 32 a mode of the table's chain
     std::vector<std::pair<uint32_t, uint32_t>> pending;  // chain, its procedure
     const char* why = nullptr;
 
@@ -603,6 +604,7 @@ struct checker {
     // PERFORM target.
     bool mode_desc(uint32_t m) {
         if (!fits(m, MODE_SIZE)) return fail("mode outside the table");
+        if (!(checked[m] & 32)) return fail("mode reference on no mode of the table");
         if (checked[m] & 8) return true;
         checked[m] |= 8;
         if (!text(be24(m + MODE_NAME))) return false;
@@ -715,6 +717,11 @@ struct checker {
         checked.assign(len, 0);
         object_count = u16(OPH_OBJECT_COUNT);
         uint32_t n = 0;
+        for (uint32_t q = be24(OPH_MODES); q; q = be24(q + MODE_NEXT)) {
+            if (++n > LIST_LIMIT || !fits(q, MODE_SIZE)) return fail("mode outside the table");
+            checked[q] |= 32;
+        }
+        n = 0;
         for (uint32_t q = be24(OPH_OBJECTS); q; q = be24(q + OBJ_NEXT))
             if (++n > LIST_LIMIT || !object(q)) return fail("object outside the table");
         n = 0;
