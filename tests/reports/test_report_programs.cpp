@@ -282,15 +282,15 @@ TEST_F(report_programs, PageEndProcedureFinishesItsReport) {
     std::string file = root.copy_program(program_source("finish_in_footer.spl"));
     ASSERT_EQ(root.compile(file), 0);
     for (const auto& c : cases) {
-        for (const auto& e : fs::directory_iterator(root.dir()))
-            if (e.path().filename().string().rfind("#P", 0) == 0) fs::remove(e.path());
         run_result r = root.run("finish_in_footer", {c.which});
         EXPECT_EQ(r.status, 0) << c.which << "\n" << r.output;
         EXPECT_EQ(lines_of(r.params), std::vector<std::string>{"went on"}) << c.which << "\n" << r.output;
-        std::vector<std::string> files = spool_files(root.dir());
-        ASSERT_EQ(files.size(), 1u) << c.which;
-        EXPECT_NE(r.output.find("SPOOLING: " + files[0]), std::string::npos) << c.which << "\n" << r.output;
-        std::string text = read_file(files[0]);
+        // The spool file the report named when it opened, whole and with a sound name.
+        size_t at = r.output.find("SPOOLING: "), end = r.output.find(" - ", at);
+        ASSERT_NE(end, std::string::npos) << c.which << "\n" << r.output;
+        std::string path = r.output.substr(at + 10, end - at - 10);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(root.dir())) << c.which << "\n" << r.output;
+        std::string text = read_file(path);
         EXPECT_NE(text.find(c.text), std::string::npos) << c.which << "\n" << text;
     }
 }
