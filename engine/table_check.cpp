@@ -752,6 +752,8 @@ struct checker {
                 return false;
         }
         uint32_t items = u16(OPH_ITEM_COUNT), table = be24(OPH_TEXT_ITEMS);
+        // Items from 1 on are read through the table (a screen's texts, its options' captions).
+        if (items > 1 && !table) return fail("text items without their table");
         if (items && table) {
             if (!fits(table, items * TXI_SIZE)) return fail("text items outside the table");
             for (uint32_t i = 1; i < items; ++i)

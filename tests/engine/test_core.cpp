@@ -679,6 +679,9 @@ TEST(loader, ScreenRecordsOutsideTheirAreasAreRefused) {
         {"DO initial mode on no mode",
          [&](table_image& t) { t.put24(t.be24(t.detail_op("main", OP_DO) + OPR_C) + MREF_MODE, t.proc("main")); }},
         {"DO mode list outside", [&](table_image& t) { t.put24(t.detail_op("main", OP_DO) + OPR_B, end - 2); }},
+        // The table of text items gone while the header still counts items (the screen's
+        // titles and help are text items).
+        {"text item table missing", [&](table_image& t) { t.put24(OPH_TEXT_ITEMS, 0); }},
         // The drill text of a field, read when a report prints it.
         {"drill text outside", [&](table_image& t) {
              for (uint32_t f = t.be24(OPH_FIELDS); f; f = t.be24(f + FD_NEXT))
