@@ -136,7 +136,7 @@ TEST(fuzz_screens, DamagedScreenTablesAreRefusedOrRunWithoutACrash) {
         }
     }
     batch_mode = saved_batch;
-    std::printf("fuzz screens: %d damaged tables, %d passed the load check, %d ran to an end, %d cut off, %d "
+    std::printf("\nfuzz screens: %d damaged tables, %d passed the load check, %d ran to an end, %d cut off, %d "
                 "crashed\n",
                 iterations, loaded, ended, cut_off, crashed);
     RecordProperty("passed_checks", loaded);
