@@ -23,6 +23,7 @@
 #include "foundation/hooks.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/support/fuzz.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -84,10 +85,8 @@ TEST(fuzz_screens, DamagedScreenTablesAreRefusedOrRunWithoutACrash) {
     engine_root root;
     std::vector<std::string> tables = screen_tables(root);
     ASSERT_GE(tables.size(), 20u);
-    const char* n = std::getenv("TVX_FUZZ_ITERATIONS");
-    const char* s = std::getenv("TVX_FUZZ_SEED");
-    const int iterations = n ? std::atoi(n) : 300;
-    const unsigned seed = s ? unsigned(std::strtoul(s, nullptr, 10)) : 20261228u;
+    const int iterations = fuzz_iterations(300);
+    const unsigned seed = fuzz_seed(20261228u);
 #if defined(__SANITIZE_ADDRESS__)
     const int seconds = 6;
 #else
