@@ -6,6 +6,7 @@
 // program declares but never uses has no storage and is not bounded at all.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,8 @@ struct checker {
     bool debug = false;
     uint32_t object_count = 0;
     std::vector<uint32_t> owner;        // per operation: the procedure it was checked for, 0 unseen
-    std::vector<uint8_t> checked;       // per descriptor: 1 field, 2 object, 4 procedure, 8 mode, 16 report
+    std::vector<uint8_t> checked;       // per descriptor: 1 field, 2 object, 4 procedure, 8 mode, 16 report,
+                                        // 32 a mode of the table's chain
     std::vector<std::pair<uint32_t, uint32_t>> pending;  // chain, its procedure
     const char* why = nullptr;
 
@@ -86,7 +88,8 @@ struct checker {
         if (checked[off] & 1) return true;
         const unsigned char* f = ops + off;
         if (value_bytes(get_u16(f + FD_SIZEWORD)) != get_u16(f + FD_ELEMENT)) return fail("field element size");
-        if (!text(get_be24(f + FD_NAME))) return false;
+        if (!text(get_be24(f + FD_NAME)) || !text(get_be24(f + FD_COLUMN)) || !text(get_be24(f + FD_DRILL_BACK)))
+            return false;
         uint32_t n = 0;
         for (uint32_t m = get_be24(f + FD_MEMBERS); m; m = be24(m + RECF_NEXT_FIELD)) {
             if (!fits(m, RECF_SIZE) || ++n > LIST_LIMIT) return fail("member outside the table");
@@ -354,9 +357,21 @@ struct checker {
             case OP_NEED:
             case OP_SET_REPORT: return report(b);
             case OP_ACK_MESSAGE: return message_items(b, proc);
-            case OP_DO: return this->proc(a);
+            // The statement interpreter stops at a field operation or CONFIRM; the screen run
+            // time runs the chains of its record afterwards, at its own level: they are no
+            // calls out of this chain.
+            case OP_ACCEPT: return from_screen_loop([&] { return accept_record(a, w, proc); });
+            // Slot B of a field operation: the last operation of its ON ERROR block, where the
+            // screen passes go on after the field.
+            case OP_CHECK_BOX: return target(b, proc) && from_screen_loop([&] { return check_box(a, proc); });
+            case OP_RADIO_BUTTON: return target(b, proc) && from_screen_loop([&] { return radio_button(off, proc); });
+            case OP_CONFIRM: return from_screen_loop([&] { return confirm_record(a, proc); });
+            case OP_CLEAR:
+            case OP_IMAGE: return position(a, proc) && position(b, proc);
+            // Slot B the modes allowed, slot C the initial mode: mode references.
+            case OP_DO: return this->proc(a) && mode_refs(b) && mode_refs(be24(off + OPR_C));
             case OP_DO_PARAMS: {
-                if (!this->proc(a)) return false;
+                if (!this->proc(a) || !mode_refs(b) || !mode_refs(be24(off + OPR_C))) return false;
                 uint32_t n = 0;
                 for (uint32_t q = d; q; q = be24(q)) {
                     if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
@@ -413,6 +428,122 @@ struct checker {
             }
             default: return true;
         }
+    }
+
+    // Walks a record whose chains the screen run time runs, not the statement interpreter.
+    template <class F>
+    bool from_screen_loop(F walk) {
+        uint32_t saved = from;
+        from = 0;
+        bool ok = walk();
+        from = saved;
+        return ok;
+    }
+    // The operation a screen record names as another field operation of the screen, of one of
+    // the opcodes given: walked as an operation of the same procedure. The run time reads it
+    // and does not run on from it, so it adds no edge between chains.
+    bool field_operation(uint32_t op, uint32_t proc, std::initializer_list<int> opcodes) {
+        if (!op) return true;
+        if (!fits(op, OPR_HEAD)) return fail("field operation outside the table");
+        bool known = false;
+        for (int c : opcodes) known = known || ops[op + OPR_OPCODE] == c;
+        if (!known || !fits(op, op_read_length(ops[op + OPR_OPCODE], debug))) return fail("field operation of another kind");
+        pending.emplace_back(op, proc);
+        return true;
+    }
+    // A value list of ALLOW or DISALLOW.
+    bool value_nodes(uint32_t first, uint32_t proc) {
+        uint32_t n = 0;
+        for (uint32_t q = first; q; q = be24(q + AVN_NEXT)) {
+            if (!fits(q, AVN_SIZE) || ++n > LIST_LIMIT) return fail("value node outside the table");
+            for (int slot : {AVN_VALUE, AVN_UPPER, AVN_TITLE})
+                if (!chain(be24(q + slot), proc)) return false;
+        }
+        return true;
+    }
+    // The field a field operation enters: a whole descriptor with its storage, and its object.
+    bool entered_field(uint32_t f, uint32_t object, uint32_t proc) {
+        if (!f) return fail("field operation without its field");
+        return field(f, proc) && object_operand(object, false);
+    }
+    // An ACCEPT descriptor: only the bytes up to its length exist (the rest reads as 0).
+    bool accept_record(uint32_t r, uint16_t length, uint32_t proc) {
+        uint32_t size = length > ACD_MAX_SIZE ? ACD_MAX_SIZE : length;
+        if (size < ACD_MIN_SIZE) return fail("ACCEPT descriptor too short");
+        if (!r || !fits(r, size)) return fail("ACCEPT descriptor outside the table");
+        // Read as the run time reads it: the bytes up to the length, then zeros.
+        unsigned char rec[ACD_MAX_SIZE + 3] = {};
+        std::memcpy(rec, ops + r, size);
+        auto slot = [&](int at) { return get_be24(rec + at); };
+        uint32_t picture = slot(ACD_PICTURE);
+        if ((picture & NUM_CHAIN_BIT) ? !chain(picture & NUM_IMMEDIATE_MAX, proc) : !text(picture)) return false;
+        if (!entered_field(slot(ACD_FIELD), slot(ACD_OBJECT), proc)) return false;
+        if (!field_operation(slot(ACD_PREV), proc, {OP_ACCEPT, OP_CHECK_BOX, OP_RADIO_BUTTON})) return false;
+        for (int at : {ACD_SUBSCRIPT, ACD_HELP, ACD_TITLE, ACD_DEFAULT, ACD_VALIDATIONS, ACD_WHEN, ACD_BEFORE,
+                       ACD_HELP_CONTEXT})
+            if (!chain(slot(at), proc)) return false;
+        for (int at : {ACD_ROW, ACD_COL, ACD_TITLE_ROW, ACD_TITLE_COL, ACD_FG, ACD_BG, ACD_TIME_OUT, ACD_HELP_NUMBER,
+                       ACD_SCALE})
+            if (!numeric(slot(at), proc)) return false;
+        if (!value_nodes(slot(ACD_ALLOW), proc) || !value_nodes(slot(ACD_DISALLOW), proc)) return false;
+        uint32_t n = 0;
+        for (uint32_t q = slot(ACD_KEYS); q; q = be24(q + AKN_NEXT)) {
+            if (!fits(q, AKN_SIZE) || ++n > LIST_LIMIT) return fail("function-key node outside the table");
+            if (!chain(be24(q + AKN_BLOCK), proc)) return false;
+        }
+        if (uint32_t look = slot(ACD_LOOKUP); look && !access_record(look, proc)) return false;
+        if (uint32_t help = slot(ACD_HELP_SCREEN); help && !this->proc(help)) return false;
+        return true;
+    }
+    bool check_box(uint32_t r, uint32_t proc) {
+        if (!r || !fits(r, CHECK_BOX_SIZE)) return fail("CHECK-BOX descriptor outside the table");
+        if (!entered_field(be24(r + CHK_FIELD), be24(r + CHK_OBJECT), proc)) return false;
+        if (!field_operation(be24(r + CHK_PREV), proc, {OP_ACCEPT, OP_CHECK_BOX, OP_RADIO_BUTTON})) return false;
+        for (int at : {CHK_ROW, CHK_COL})
+            if (!numeric(be24(r + at), proc)) return false;
+        for (int at : {CHK_SUBSCRIPT, CHK_HELP, CHK_TITLE, CHK_DEFAULT, CHK_TICKED, CHK_UNTICKED, CHK_VALIDATIONS,
+                       CHK_BEFORE, CHK_WHEN})
+            if (!chain(be24(r + at), proc)) return false;
+        return true;
+    }
+    // A radio button: its value node (slot A) and its group's descriptor (slot C).
+    bool radio_button(uint32_t op, uint32_t proc) {
+        uint32_t v = be24(op + OPR_A), g = be24(op + OPR_C);
+        if (!v || !fits(v, RADIO_VALUE_SIZE)) return fail("RADIO-BUTTON value outside the table");
+        for (int at : {RADV_ROW, RADV_COL})
+            if (!numeric(be24(v + at), proc)) return false;
+        for (int at : {RADV_VALUE, RADV_TITLE})
+            if (!chain(be24(v + at), proc)) return false;
+        if (!g || !fits(g, RADIO_DESC_SIZE)) return fail("RADIO-BUTTON group outside the table");
+        if (!be24(g + RAD_FIRST)) return fail("RADIO-BUTTON group without its first button");
+        if (!field_operation(be24(g + RAD_FIRST), proc, {OP_RADIO_BUTTON})) return false;
+        if (!field_operation(be24(g + RAD_PREV), proc, {OP_ACCEPT, OP_CHECK_BOX, OP_RADIO_BUTTON})) return false;
+        if (!entered_field(be24(g + RAD_FIELD), be24(g + RAD_OBJECT), proc)) return false;
+        for (int at : {RAD_SUBSCRIPT, RAD_HELP, RAD_DEFAULT, RAD_VALIDATIONS, RAD_BEFORE, RAD_WHEN})
+            if (!chain(be24(g + at), proc)) return false;
+        return true;
+    }
+    bool confirm_record(uint32_t r, uint32_t proc) {
+        if (!r || !fits(r, CONF_SIZE)) return fail("CONFIRM record outside the table");
+        for (int at : {CONF_ROW, CONF_COL})
+            if (!numeric(be24(r + at), proc)) return false;
+        for (int at : {CONF_WHEN, CONF_BEFORE, CONF_CONFIRMED, CONF_NOT_CONFIRMED, CONF_AFTER})
+            if (!chain(be24(r + at), proc)) return false;
+        return field_operation(be24(r + CONF_ACCEPT), proc, {OP_ACCEPT, OP_CHECK_BOX, OP_RADIO_BUTTON});
+    }
+    // A corner of CLEAR or of a picture: 0 (none) or a position record.
+    bool position(uint32_t r, uint32_t proc) {
+        if (!r) return true;
+        if (!fits(r, POS_SIZE)) return fail("position outside the table");
+        return numeric(be24(r + POS_ROW), proc) && numeric(be24(r + POS_COL), proc);
+    }
+    // A list of mode references (a screen's, or the modes a DO names).
+    bool mode_refs(uint32_t first) {
+        uint32_t modes = 0;
+        for (uint32_t q = first; q; q = be24(q + NODE_NEXT))
+            if (!fits(q, MREF_SIZE) || ++modes > LIST_LIMIT || !mode_desc(be24(q + MREF_MODE)))
+                return fail("mode reference outside the table");
+        return true;
     }
 
     // The record a REPORT definition names, with the chains and operands of its clauses, which
@@ -473,6 +604,7 @@ struct checker {
     // PERFORM target.
     bool mode_desc(uint32_t m) {
         if (!fits(m, MODE_SIZE)) return fail("mode outside the table");
+        if (!(checked[m] & 32)) return fail("mode reference on no mode of the table");
         if (checked[m] & 8) return true;
         checked[m] |= 8;
         if (!text(be24(m + MODE_NAME))) return false;
@@ -527,15 +659,20 @@ struct checker {
         checked[off] |= 4;
         const unsigned char* p = ops + off;
         if (!text(get_be24(p + PROC_NAME))) return false;
-        uint32_t modes = 0;
-        for (uint32_t q = get_be24(p + PROC_MODES); q; q = be24(q + NODE_NEXT))
-            if (!fits(q, MREF_SIZE) || ++modes > LIST_LIMIT || !mode_desc(be24(q + MREF_MODE)))
-                return fail("mode reference outside the table");
+        if (!mode_refs(get_be24(p + PROC_MODES))) return false;
         for (int slot : {PROC_BEFORE, PROC_AFTER, PROC_DETAIL, PROC_WHEN, PROC_TITLE})
             if (!chain(get_be24(p + slot), off)) return false;
         for (int slot : {PROC_WIN_TOP, PROC_WIN_LEFT, PROC_WIN_BOTTOM, PROC_WIN_RIGHT, PROC_REL_ROW, PROC_REL_COL,
-                         PROC_FOREGROUND, PROC_BACKGROUND, PROC_WIN_POSITION})
+                         PROC_FOREGROUND, PROC_BACKGROUND, PROC_WIN_POSITION, PROC_PROMPT_ROW, PROC_PROMPT_COL,
+                         PROC_BUTTON_SIZE, PROC_REVIEW_FG, PROC_REVIEW_BG})
             if (!numeric(get_be24(p + slot), off)) return false;
+        // The screen's CONFIRM operation, and the key fields a data grid starts at.
+        if (!field_operation(get_be24(p + PROC_CONFIRM), off, {OP_CONFIRM})) return false;
+        uint32_t keys = 0;
+        for (uint32_t q = get_be24(p + PROC_START_KEYS); q; q = be24(q + FLN_NEXT)) {
+            if (!fits(q, FLN_SIZE) || ++keys > LIST_LIMIT) return fail("start key outside the table");
+            if (!field_desc(be24(q + FLN_FIELD))) return false;
+        }
         // The component library the entry is bound to.
         if (uint32_t link = get_be24(p + PROC_LINK)) {
             if (!fits(link, LINKN_SIZE)) return fail("library link outside the table");
@@ -580,6 +717,11 @@ struct checker {
         checked.assign(len, 0);
         object_count = u16(OPH_OBJECT_COUNT);
         uint32_t n = 0;
+        for (uint32_t q = be24(OPH_MODES); q; q = be24(q + MODE_NEXT)) {
+            if (++n > LIST_LIMIT || !fits(q, MODE_SIZE)) return fail("mode outside the table");
+            checked[q] |= 32;
+        }
+        n = 0;
         for (uint32_t q = be24(OPH_OBJECTS); q; q = be24(q + OBJ_NEXT))
             if (++n > LIST_LIMIT || !object(q)) return fail("object outside the table");
         n = 0;
@@ -610,6 +752,8 @@ struct checker {
                 return false;
         }
         uint32_t items = u16(OPH_ITEM_COUNT), table = be24(OPH_TEXT_ITEMS);
+        // Items from 1 on are read through the table (a screen's texts, its options' captions).
+        if (items > 1 && !table) return fail("text items without their table");
         if (items && table) {
             if (!fits(table, items * TXI_SIZE)) return fail("text items outside the table");
             for (uint32_t i = 1; i < items; ++i)

@@ -222,6 +222,14 @@ int cap_find_entry(const char* wanted, const char* file, const cap_def* table, i
     return 0;
 }
 
+namespace {
+
+// Integer arithmetic of the expander wraps around in 32 bits, as the printers' escapes expect
+// of it, rather than overflow.
+int wrap(uint32_t v) { return static_cast<int>(v); }
+
+}  // namespace
+
 char* cap_expand(char* buf, int size, const char* str, int p1, int p2, int p3, int p4, int p5, int p6,
                  int p7, int p8, int p9, int* out_len) {
     int param[9] = {p1, p2, p3, p4, p5, p6, p7, p8, p9};
@@ -274,15 +282,15 @@ char* cap_expand(char* buf, int size, const char* str, int p1, int p2, int p3, i
             if (*s >= '1' && *s <= '9') push(param[*s++ - '1']);
             break;
         case '{': {
-            int v = 0;
+            uint32_t v = 0;
             bool neg = false;
             if (*s == '-') {
                 neg = true;
                 ++s;
             }
-            while (*s >= '0' && *s <= '9') v = v * 10 + (*s++ - '0');
+            while (*s >= '0' && *s <= '9') v = v * 10 + uint32_t(*s++ - '0');
             if (*s == '}') ++s;
-            push(neg ? -v : v);
+            push(wrap(neg ? 0u - v : v));
             break;
         }
         case '\'':
@@ -301,11 +309,12 @@ char* cap_expand(char* buf, int size, const char* str, int p1, int p2, int p3, i
         case '=': case '<': case '>': {
             int b = pop(), a = pop(), r = 0;
             switch (c) {
-            case '+': r = a + b; break;
-            case '-': r = a - b; break;
-            case '*': r = a * b; break;
-            case '/': r = b ? a / b : 0; break;
-            case 'm': r = b ? a % b : 0; break;
+            case '+': r = wrap(uint32_t(a) + uint32_t(b)); break;
+            case '-': r = wrap(uint32_t(a) - uint32_t(b)); break;
+            case '*': r = wrap(uint32_t(a) * uint32_t(b)); break;
+            // The lowest integer divided by -1 wraps to itself, with no remainder.
+            case '/': r = b == 0 ? 0 : b == -1 ? wrap(0u - uint32_t(a)) : a / b; break;
+            case 'm': r = b == 0 || b == -1 ? 0 : a % b; break;
             case '&': r = a & b; break;
             case '|': r = a | b; break;
             case '^': r = a ^ b; break;
@@ -319,8 +328,8 @@ char* cap_expand(char* buf, int size, const char* str, int p1, int p2, int p3, i
         case '!': push(!pop()); break;
         case '~': push(~pop()); break;
         case 'i':
-            ++param[0];
-            ++param[1];
+            param[0] = wrap(uint32_t(param[0]) + 1);
+            param[1] = wrap(uint32_t(param[1]) + 1);
             break;
         case 'd': putnum("%d", pop()); break;
         case '2':

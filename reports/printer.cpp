@@ -2,6 +2,8 @@
 #include "reports/printer.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -189,6 +191,45 @@ int resume_after_skip(printer_entry* e) {
     e->applied = 0;
     printer_set_attrs(saved);
     return 0;
+}
+
+// The printer's lock file: created exclusively, holding the process id of the job that holds
+// it. A lock whose holder is no longer running (a job that crashed) is taken over: its
+// process id is replaced under an exclusive flock, so that two jobs never both take it. A lock
+// without a readable process id, or not a plain file, is another job's.
+// 1: taken; 0: held by another job; -1: failure (errno set).
+int take_lock_file(const char* path) {
+    char pid[24];
+    int n = std::snprintf(pid, sizeof pid, "%ld\n", long(::getpid()));
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        ::flock(fd, LOCK_EX);
+        bool ok = ::write(fd, pid, size_t(n)) == n;
+        ::close(fd);
+        if (!ok) {
+            int err = errno;
+            ::unlink(path);
+            errno = err;
+            return -1;
+        }
+        return 1;
+    }
+    if (errno != EEXIST) return -1;
+    fd = ::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return 0;
+    struct stat st {};
+    int taken = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX) == 0) {
+        char text[24] = {};
+        ssize_t got = ::pread(fd, text, sizeof text - 1, 0);
+        char* end = nullptr;
+        long holder = got > 0 ? std::strtol(text, &end, 10) : 0;
+        if (holder > 0 && end && (*end == '\n' || *end == 0) && ::kill(pid_t(holder), 0) != 0 && errno == ESRCH &&
+            ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid, size_t(n), 0) == n)
+            taken = 1;
+    }
+    ::close(fd);
+    return taken;
 }
 
 }  // namespace
@@ -709,15 +750,15 @@ int printer_setup(const char* name, int page_length, int page_width, unsigned ch
         if (!e->no_form_type && formtype_check(e->dev, form_type)) return -1;
         if (e->lock && e->lock[0]) {
             // The lock is taken by creating the file exclusively: a file already there (or
-            // anything else at that name) means another job holds the printer.
+            // anything else at that name) means another job holds the printer, unless the job
+            // that made it is gone.
             for (;;) {
-                int fd = ::open(e->lock, O_WRONLY | O_CREAT | O_EXCL, 0666);
-                if (fd >= 0) {
-                    ::close(fd);
+                int got = take_lock_file(e->lock);
+                if (got == 1) {
                     e->lock_created = true;
                     break;
                 }
-                if (errno != EEXIST) {
+                if (got < 0) {
                     msg_printf("Can't create printer lock file '%s' (errno=%d)", e->lock, errno);
                     status_flush();
                     return printer_abort(false);

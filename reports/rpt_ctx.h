@@ -21,6 +21,7 @@ enum : uint32_t {
     RS_FOOTER = 0x00200000,         // footer or header procedure running: no automatic page ends
     RS_HEADER = 0x00400000,         // header procedure running
     RS_CUSTOM_XSL = 0x00800000,     // a custom stylesheet is in use
+    RS_FINISHED = 0x01000000,       // finished by its own page-end procedure: freed when that returns
 };
 
 struct xml_report {
@@ -53,6 +54,7 @@ struct xml_report {
     time_t last_view_update = 0;
     xml_doc* xml = nullptr;    // the XML report file's state, for an XML report
     printer_entry* printer_rec = nullptr;  // the printer job of a DIRECT report
+    int page_procs = 0;        // header or footer procedures of this report now running
 
     char* line_chars() { return chars + static_cast<size_t>(cur_set) * (width + 2); }
     uint16_t* line_attrs() { return attrs + static_cast<size_t>(cur_set) * (width + 2); }

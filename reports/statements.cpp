@@ -210,7 +210,26 @@ void write_pending(xml_report* r) {
     if (spool_line(r)) write_failed(r);
 }
 
-void do_footer(xml_report* r, bool no_footer, bool soft) {
+// Runs a header or footer procedure of the report: false when the procedure finished the
+// report. Its context is then gone: freed here when the outermost such procedure returns.
+bool run_page_proc(xml_report* r, uint32_t proc) {
+    struct hold {
+        xml_report* r;
+        ~hold() {
+            if (--r->page_procs == 0 && (r->flags & RS_FINISHED)) {
+                delete r->xml;
+                delete r;
+            }
+        }
+    };
+    ++r->page_procs;
+    hold h{r};
+    run_report_proc(proc);
+    return !(r->flags & RS_FINISHED);
+}
+
+// The two halves of a page end: false when a procedure finished the report.
+bool do_footer(xml_report* r, bool no_footer, bool soft) {
     (void)soft;
     if (r->flags & RS_LINE_PENDING) {
         write_pending(r);
@@ -222,17 +241,18 @@ void do_footer(xml_report* r, bool no_footer, bool soft) {
         if (full_xml(r)) {
             std::string saved = section_now(r);
             set_section(r, "/page_footer", 0, 0, 0, "page_footer");
-            run_report_proc(proc);
+            if (!run_page_proc(r, proc)) return false;
             set_section(r, saved, 0, 0, 0, "");
-        } else {
-            run_report_proc(proc);
+        } else if (!run_page_proc(r, proc)) {
+            return false;
         }
     }
     r->flags &= ~RS_FOOTER;
     print_column = 1;
+    return true;
 }
 
-void do_header(xml_report* r, bool no_header, bool soft) {
+bool do_header(xml_report* r, bool no_header, bool soft) {
     if (r->flags & RS_LINE_PENDING) {
         write_pending(r);
         if (spool_newline(r, 1)) write_failed(r);
@@ -244,32 +264,32 @@ void do_header(xml_report* r, bool no_header, bool soft) {
         if (full_xml(r)) {
             std::string saved = section_now(r);
             set_section(r, "/page_header", 0, 0, 0, "page_header");
-            run_report_proc(proc);
+            if (!run_page_proc(r, proc)) return false;
             r->flags &= ~(RS_HEADER | RS_FOOTER);
             set_section(r, saved, 0, 0, 0, "");
             // The section's elements are opened again at once.
             xml_sync_in(r);
             xml_open_path(r->xml, r->xml->cur_section, false);
             xml_sync_out(r);
-        } else {
-            run_report_proc(proc);
+        } else if (!run_page_proc(r, proc)) {
+            return false;
         }
     }
     r->flags &= ~(RS_HEADER | RS_FOOTER | RS_PAGE_EMPTY);
     print_column = 1;
+    return true;
 }
 
-void do_page(xml_report* r, bool no_header, bool no_footer, bool soft) {
+bool do_page(xml_report* r, bool no_header, bool no_footer, bool soft) {
     if (full_xml(r)) {
         // The current section again, its opening deferred; a hidden section never pages.
         r->xml->flags |= XMLF_DEFER_OPEN;
         xml_sync_in(r);
         int hidden = xml_set_section(r->xml, r->xml->cur_section, 0, 0, 0, "");
         xml_sync_out(r);
-        if (hidden == -1 && soft) return;
+        if (hidden == -1 && soft) return true;
     }
-    do_footer(r, no_footer, soft);
-    do_header(r, no_header, soft);
+    return do_footer(r, no_footer, soft) && do_header(r, no_header, soft);
 }
 
 void do_skip(xml_report* r, int n, bool to_line) {
@@ -280,7 +300,7 @@ void do_skip(xml_report* r, int n, bool to_line) {
             do_footer(r, false, true);
             return;
         }
-        if (!footer && n < r->line) do_footer(r, false, true);
+        if (!footer && n < r->line && !do_footer(r, false, true)) return;
         if (r->flags & REPF_FULL_PAGE) {
             r->line = n;
         } else if (full_xml(r)) {
@@ -545,8 +565,9 @@ int activate_report(uint32_t report, int show_message, int error_branch, int is_
 
 void report_layout(uint32_t report, uint32_t item) {
     xml_report* r = find_report(report);
-    if (!(r->flags & (uint32_t{REPF_FULL_PAGE} | RS_FOOTER | RS_LINE_PENDING)) && r->depth > 0 && r->line > r->depth)
-        do_page(r, false, false, true);
+    if (!(r->flags & (uint32_t{REPF_FULL_PAGE} | RS_FOOTER | RS_LINE_PENDING)) && r->depth > 0 && r->line > r->depth &&
+        !do_page(r, false, false, true))
+        return;
     char text[300];
     bool number = false;
     int n = item_text(item, text, 255, &number);
@@ -628,9 +649,14 @@ void end_report(uint32_t report) {
         bool screen = screen_report == r;
         if (report != lvl->cur_report && r->has_file && r->fd < 0) open_spool(r, r->title);
         close_xml_spool(r);
-        delete r->xml;
-        delete r;
         slot = nullptr;
+        // Inside a page-end procedure of the report the context is freed when that returns.
+        if (r->page_procs) {
+            r->flags |= RS_FINISHED;
+        } else {
+            delete r->xml;
+            delete r;
+        }
         if (screen) {
             drop_screen_channel();
             status_printf("Report finished");

@@ -136,6 +136,7 @@ uint32_t input_style(const acc_desc* d) {
 }
 
 int fill_justify(const acc_desc* d, char* buffer, int length) {
+    if (length < 0) return length;  // no default could be formed
     int size = field_size(d);
     if (size > 1024) size = 1024;
     char fill = char(d->rec[ACD_FILL]);
@@ -298,6 +299,8 @@ int check_value(acc_desc* d, const void* value, uint16_t size, int show) {
 }
 
 int check_store_value(acc_desc* d, char* text, int length, int silent, int) {
+    // A default that could not be formed (its message already shown) is refused.
+    if (length < 0) return 0;
     text[length] = 0;
     if (d->flags & ACCF_UPPER) str_upper(text);
     else if (d->flags & ACCF_LOWER) str_lower(text);

@@ -78,10 +78,12 @@ run_result engine_root::run_raw(const std::string& arguments, int seconds) {
 std::string engine_root::error_log() const { return read_file(root_ + "/lib/error.log"); }
 
 engine_root::bounded_result engine_root::run_bounded(const std::string& program, const std::vector<std::string>& args,
-                                                     int seconds) {
+                                                     int seconds, bool batch) {
     bounded_result r;
     std::string exe = root_ + "/bin/tvxrun", out = work_ + "/bounded.out";
-    std::vector<std::string> words{exe, "-b", program};
+    std::vector<std::string> words{exe};
+    if (batch) words.push_back("-b");
+    words.push_back(program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());

@@ -27,14 +27,15 @@ public:
     // are held to 32 MB.
     run_result run_raw(const std::string& arguments, int seconds = 0);
     // tvxrun -b program args... with standard output and error caught, killed when it has not
-    // ended within `seconds`.
+    // ended within `seconds`; without -b when not `batch` (a key script then drives it).
     struct bounded_result {
         bool finished = false;  // false: it was still running at the deadline and was killed
         int status = 0;         // exit status when it ended by itself
         int signal = 0;         // the signal that ended it, when one did
         std::string output;
     };
-    bounded_result run_bounded(const std::string& program, const std::vector<std::string>& args, int seconds);
+    bounded_result run_bounded(const std::string& program, const std::vector<std::string>& args, int seconds,
+                               bool batch = true);
     std::string error_log() const;
     const std::string& dir() const { return work_; }
     const std::string& root() const { return root_; }  // the install root

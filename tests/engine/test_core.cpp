@@ -587,3 +587,111 @@ TEST(start, LockedDataAreaIsRefusedEveryTime) {
 }
 
 }  // namespace
+
+// The records the screen run time follows are walked by the load check as the batch records
+// are: an ACCEPT descriptor (its field, chains, value and key lists, look-up and help screen),
+// CHECK-BOX and RADIO-BUTTON records, CONFIRM, the modes a DO names, and a field's drill
+// text. Each re-pointed outside the table, or at a record of another kind, is refused.
+TEST(loader, ScreenRecordsOutsideTheirAreasAreRefused) {
+    engine_root root;
+    std::ofstream(root.dir() + "/damaged_screen.spl")
+        << "object parts type memory\n"
+           "  record part-no pic 9(3) end-record\n"
+           "  key is part-no unique\n"
+           "field qty pic 9(3) drill-back \"QTY %qty%\"\n"
+           "field pay pic x(6)\n"
+           "field paid pic x\n"
+           "procedure main\n"
+           "  open parts create\n"
+           "  do entry-screen initial-mode entry\n"
+           "end-procedure\n"
+           "screen entry-screen\n"
+           "primary parts\n"
+           "form-entry\n"
+           "detail\n"
+           "  accept qty @ 2, 10 title 'Qty' help 'How many' allow 1 to 50 default 1\n"
+           "    validations\n"
+           "      if qty > 10\n"
+           "        re-enter\n"
+           "      end-if\n"
+           "    end-validations\n"
+           "  radio-button pay @ 4, 5 'cash' title 'Cash' 'credit' title 'Credit'\n"
+           "  check-box paid @ 6, 5 title 'Paid'\n"
+           "confirm\n"
+           "end-confirm\n"
+           "end-screen\n";
+    ASSERT_EQ(root.compile("damaged_screen.spl"), 0);
+    const table_image sound(root.dir() + "/damaged_screen.op6");
+    const char* why = nullptr;
+    ASSERT_EQ(check_op_table(sound.data(), sound.op_length(), sound.data_length(), &why), 0) << (why ? why : "");
+    auto op_of = [](const table_image& t, int opcode) {
+        uint32_t op = t.detail_op("entry-screen", opcode);
+        EXPECT_NE(op, 0u) << opcode;
+        return op;
+    };
+    auto accept_of = [&](const table_image& t) { return t.be24(op_of(t, OP_ACCEPT) + OPR_A); };
+    const uint32_t end = sound.op_length();
+    struct {
+        const char* what;
+        std::function<void(table_image&)> patch;
+    } cases[] = {
+        // The field an ACCEPT enters: a procedure entry read as a field (its name unterminated
+        // where the help line shows it), and a descriptor past the end.
+        {"ACCEPT field on a procedure entry", [&](table_image& t) { t.put24(accept_of(t) + ACD_FIELD, t.proc("main")); }},
+        {"ACCEPT field at the end", [&](table_image& t) { t.put24(accept_of(t) + ACD_FIELD, end - 4); }},
+        {"ACCEPT descriptor at the end", [&](table_image& t) { t.put24(op_of(t, OP_ACCEPT) + OPR_A, end - 8); }},
+        {"ACCEPT descriptor too short", [&](table_image& t) { t.put16(op_of(t, OP_ACCEPT) + OPR_W, 4); }},
+        {"ACCEPT title outside", [&](table_image& t) { t.put24(accept_of(t) + ACD_TITLE, end + 8); }},
+        {"ACCEPT help outside", [&](table_image& t) { t.put24(accept_of(t) + ACD_HELP, end + 8); }},
+        {"ACCEPT validations outside", [&](table_image& t) { t.put24(accept_of(t) + ACD_VALIDATIONS, end + 8); }},
+        {"ACCEPT default outside", [&](table_image& t) { t.put24(accept_of(t) + ACD_DEFAULT, end + 8); }},
+        {"ACCEPT allow list outside", [&](table_image& t) { t.put24(accept_of(t) + ACD_ALLOW, end - 2); }},
+        {"ACCEPT allow value outside",
+         [&](table_image& t) { t.put24(t.be24(accept_of(t) + ACD_ALLOW) + AVN_UPPER, end + 8); }},
+        {"ACCEPT key list outside", [&](table_image& t) { t.put24(accept_of(t) + ACD_KEYS, end - 2); }},
+        {"ACCEPT look-up outside", [&](table_image& t) { t.put24(accept_of(t) + ACD_LOOKUP, end - 2); }},
+        {"ACCEPT help screen on a field", [&](table_image& t) { t.put24(accept_of(t) + ACD_HELP_SCREEN, end - 8); }},
+        {"ACCEPT previous field on a non-field",
+         [&](table_image& t) { t.put24(accept_of(t) + ACD_PREV, t.be24(accept_of(t) + ACD_VALIDATIONS)); }},
+        // A title slot cut by the descriptor's length is read as the bytes left, then zeros.
+        {"ACCEPT title cut by the length",
+         [&](table_image& t) {
+             t.put24(accept_of(t) + ACD_TITLE, 0x190000);
+             t.put16(op_of(t, OP_ACCEPT) + OPR_W, ACD_TITLE + 2);
+         }},
+        {"CHECK-BOX record at the end", [&](table_image& t) { t.put24(op_of(t, OP_CHECK_BOX) + OPR_A, end - 8); }},
+        {"CHECK-BOX title outside",
+         [&](table_image& t) { t.put24(t.be24(op_of(t, OP_CHECK_BOX) + OPR_A) + CHK_TITLE, end + 8); }},
+        {"CHECK-BOX field on a procedure entry",
+         [&](table_image& t) { t.put24(t.be24(op_of(t, OP_CHECK_BOX) + OPR_A) + CHK_FIELD, t.proc("main")); }},
+        {"CHECK-BOX block end outside", [&](table_image& t) { t.put24(op_of(t, OP_CHECK_BOX) + OPR_B, end + 8); }},
+        {"RADIO-BUTTON value outside", [&](table_image& t) { t.put24(op_of(t, OP_RADIO_BUTTON) + OPR_A, end - 4); }},
+        {"RADIO-BUTTON group outside", [&](table_image& t) { t.put24(op_of(t, OP_RADIO_BUTTON) + OPR_C, end - 4); }},
+        {"RADIO-BUTTON first button on an ACCEPT",
+         [&](table_image& t) { t.put24(t.be24(op_of(t, OP_RADIO_BUTTON) + OPR_C) + RAD_FIRST, op_of(t, OP_ACCEPT)); }},
+        {"RADIO-BUTTON block end outside", [&](table_image& t) { t.put24(op_of(t, OP_RADIO_BUTTON) + OPR_B, end + 8); }},
+        {"CONFIRM record outside",
+         [&](table_image& t) { t.put24(t.be24(t.proc("entry-screen") + PROC_CONFIRM) + OPR_A, end - 4); }},
+        {"screen's CONFIRM on an ACCEPT",
+         [&](table_image& t) { t.put24(t.proc("entry-screen") + PROC_CONFIRM, op_of(t, OP_ACCEPT)); }},
+        // The modes a DO offers and its initial mode, read when the screen loads its mode list.
+        {"DO initial mode outside", [&](table_image& t) { t.put24(t.detail_op("main", OP_DO) + OPR_C, end - 2); }},
+        {"DO initial mode on no mode",
+         [&](table_image& t) { t.put24(t.be24(t.detail_op("main", OP_DO) + OPR_C) + MREF_MODE, t.proc("main")); }},
+        {"DO mode list outside", [&](table_image& t) { t.put24(t.detail_op("main", OP_DO) + OPR_B, end - 2); }},
+        // The table of text items gone while the header still counts items (the screen's
+        // titles and help are text items).
+        {"text item table missing", [&](table_image& t) { t.put24(OPH_TEXT_ITEMS, 0); }},
+        // The drill text of a field, read when a report prints it.
+        {"drill text outside", [&](table_image& t) {
+             for (uint32_t f = t.be24(OPH_FIELDS); f; f = t.be24(f + FD_NEXT))
+                 if (t.be24(f + FD_DRILL_BACK)) t.put24(f + FD_DRILL_BACK, end + 8);
+         }},
+    };
+    for (const auto& c : cases) {
+        table_image t = sound;
+        c.patch(t);
+        why = nullptr;
+        EXPECT_EQ(check_op_table(t.data(), t.op_length(), t.data_length(), &why), -1) << c.what;
+    }
+}

@@ -97,6 +97,34 @@ std::string mutate(std::string s, std::mt19937& rng) {
     return s;
 }
 
+// Mutations that mostly keep a source compiling, so that its run reaches the engine with odd
+// values: a number made extreme or negative, a digit changed, a line repeated.
+std::string mutate_values(std::string s, std::mt19937& rng) {
+    auto pick = [&](size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(rng) : 0; };
+    for (int k = 0, steps = 1 + int(pick(3)); k < steps; ++k) {
+        size_t at = pick(s.size() + 1), digit = s.find_first_of("0123456789", at);
+        switch (pick(4)) {
+        case 0:
+            if (digit != std::string::npos) s.insert(digit, std::string(1 + pick(20), '9'));
+            break;
+        case 1:
+            if (digit != std::string::npos) s[digit] = char('0' + pick(10));
+            break;
+        case 2:
+            if (digit != std::string::npos && digit > 0 && s[digit - 1] == ' ') s.insert(digit, "-");
+            break;
+        default: {
+            size_t b = s.rfind('\n', at ? at - 1 : 0);
+            b = b == std::string::npos ? 0 : b + 1;
+            size_t e = s.find('\n', b);
+            if (e != std::string::npos) s.insert(b, s.substr(b, e - b + 1));
+            break;
+        }
+        }
+    }
+    return s;
+}
+
 struct child_end {
     bool timed_out = false;
     bool signalled = false;
@@ -168,34 +196,49 @@ TEST(FuzzSpl, MutatedSourcesNeverCrashTheCompilerOrTheEngine) {
     scoped_env asan("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
     scoped_env ubsan("UBSAN_OPTIONS", "print_stacktrace=1");
 
-    std::vector<std::string> texts = corpus();
-    ASSERT_FALSE(texts.empty());
+    std::vector<std::string> all = corpus();
+    ASSERT_FALSE(all.empty());
     engine_root root;
     const std::string dir = root.dir();
     const std::string bin = TVX_BIN_DIR;
     const std::string log = dir + "/../root/lib/error.log";
     scoped_env talvex("TALVEX", (dir + "/../root").c_str());
     scoped_env path("TVXPATH", "");
+    // The sources that compile as they are (without a dictionary): mutations of the others stop
+    // in the compiler's checks and reach no engine code.
+    std::vector<std::string> texts;
+    for (const std::string& text : all) {
+        std::ofstream(dir + "/fz.spl", std::ios::binary | std::ios::trunc) << text;
+        fs::remove(dir + "/fz.op6");
+        run_child(dir, {bin + "/tvxcompile", "-l", "-n", "fz.spl"}, 20);
+        if (fs::exists(dir + "/fz.op6")) texts.push_back(text);
+    }
+    ASSERT_FALSE(texts.empty());
 
     auto start = std::chrono::steady_clock::now();
-    int runs = 0, compiled = 0;
+    // Stages: mutated, compiled (the compiler wrote a table), ran to an end of its own, and
+    // stopped at the time limit.
+    int runs = 0, compiled = 0, ended = 0, stopped = 0, crashed = 0;
     for (; runs < max_runs; ++runs) {
         std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
         if (spent.count() > budget) break;
         unsigned seed = seed0 + unsigned(runs);
         std::mt19937 rng(seed);
-        std::string src = mutate(texts[rng() % texts.size()], rng);
+        const std::string& from = texts[rng() % texts.size()];
+        std::string src = rng() % 2 ? mutate(from, rng) : mutate_values(from, rng);
         {
             std::ofstream f(dir + "/fz.spl", std::ios::binary | std::ios::trunc);
             f << src;
         }
         fs::remove(dir + "/fz.op6");
         fs::remove(log);
-        child_end c = run_child(dir, {bin + "/tvxcompile", "-l", "fz.spl"}, 20);
+        // Without a dictionary (-n): the sources declare their own fields.
+        child_end c = run_child(dir, {bin + "/tvxcompile", "-l", "-n", "fz.spl"}, 20);
         std::string why = fault_in(c, "");
         if (why.empty() && fs::exists(dir + "/fz.op6")) {
             ++compiled;
             child_end e = run_child(dir, {bin + "/tvxrun", "-b", "-p", "fz.out", "fz", "3", "7"}, 1);
+            ++(e.timed_out ? stopped : ended);
             why = fault_in(e, read_file(log));
             if (!why.empty()) why = "tvxrun " + why + "\n" + e.output;
         } else if (!why.empty()) {
@@ -204,13 +247,19 @@ TEST(FuzzSpl, MutatedSourcesNeverCrashTheCompilerOrTheEngine) {
         if (!why.empty()) {
             std::string keep = std::string(TVX_TREE) + "/../fuzz_spl_" + std::to_string(seed) + ".spl";
             std::ofstream(keep, std::ios::binary) << src;
-            FAIL() << "seed " << seed << ": " << why << "\nsource kept in " << keep;
+            ++crashed;
+            ADD_FAILURE() << "seed " << seed << ": " << why.substr(0, 4000) << "\nsource kept in " << keep;
         }
     }
     RecordProperty("runs", runs);
     RecordProperty("compiled", compiled);
-    std::printf("fuzz: %d mutated sources, %d compiled and run\n", runs, compiled);
+    RecordProperty("ended", ended);
+    std::printf("fuzz: %zu of %zu seed sources compile; %d mutated sources, %d compiled, %d ran to an end, %d stopped "
+                "at the time limit, %d crashed\n",
+                texts.size(), all.size(), runs, compiled, ended, stopped, crashed);
     EXPECT_GT(runs, 0);
+    // Most mutations keep a program that compiles: a run where none does reaches no engine code.
+    EXPECT_GT(compiled, runs / 5) << "the mutated sources stop before the engine";
 }
 
 }  // namespace

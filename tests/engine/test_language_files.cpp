@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tests/engine/engine_run.h"
+#include "tests/support/fuzz.h"
 
 namespace {
 
@@ -188,3 +189,53 @@ TEST(language_files, LanguageCodesAndMissingSettings) {
 }
 
 }  // namespace
+
+// Fuzz run of the language image: a translated image of the program, damaged (bytes, offsets
+// re-pointed, cut), read by tvxrun -b when the program shows its texts. A damaged image is
+// refused or shows some text; no run reads outside it. TVX_FUZZ_ITERATIONS and TVX_FUZZ_SEED
+// make longer runs (tests/support/fuzz.h).
+TEST(language_files, DamagedImagesAreRefusedOrReadWithinThemselves) {
+    language_root root;
+    ASSERT_EQ(root.compile(root.copy_program(greet_source())), 0);
+    root.sql("update \\\"lang.langfr1\\\" set lang_foreign = 'Bonjour' where lang_local = 'Good morning'; "
+             "update \\\"lang.langfr1\\\" set lang_foreign = 'Salut' where lang_local = 'Hello'");
+    std::string out;
+    ASSERT_EQ(root.extract("greet", &out), 0) << out;
+    const std::string image_path = root.dir() + "/greet_FR.nls", sound = file_bytes(image_path);
+    ASSERT_GT(sound.size(), 20u);
+    scoped_env asan("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=0");
+    std::mt19937 rng(fuzz_seed(20261228u));
+    const int runs = fuzz_iterations(120);
+    int translated = 0, ended = 0;
+    for (int i = 0; i < runs; ++i) {
+        std::string image = sound;
+        switch (rng() % 4) {
+            case 0: image.resize(rng() % image.size()); break;
+            case 1: {
+                size_t at = rng() % (image.size() - 3);
+                uint32_t to = rng() % 3 ? uint32_t(rng() % (image.size() + 16)) : uint32_t(rng());
+                for (int k = 0; k < 3; ++k) image[at + size_t(k)] = char(to >> (16 - 8 * k));
+                break;
+            }
+            case 2:
+                for (int k = 0, m = 1 + int(rng() % 8); k < m; ++k) image[rng() % image.size()] = char(rng());
+                break;
+            default: image = fuzz_mutate(image, rng); break;
+        }
+        std::ofstream(image_path, std::ios::binary | std::ios::trunc) << image;
+        std::string before = root.error_log();
+        run_result r = root.run("greet", {});
+        ended += r.status == 0;
+        if (r.params.find("Salut") != std::string::npos || r.params.find("Bonjour") != std::string::npos) ++translated;
+        std::string log = root.error_log().substr(before.size());
+        for (const char* sign : {"AddressSanitizer", "runtime error:", "TERMINATION SIGNAL"})
+            if (r.output.find(sign) != std::string::npos || log.find(sign) != std::string::npos) {
+                std::string kept = fuzz_keep("greet_FR_" + std::to_string(i) + ".nls", image);
+                ADD_FAILURE() << sign << " (image kept as " << kept << ")\n" << r.output.substr(0, 4000);
+                break;
+            }
+    }
+    std::printf("fuzz language images: %d images, %d runs ended well, %d showed a translation\n", runs, ended,
+                translated);
+    EXPECT_GT(translated, 0);
+}

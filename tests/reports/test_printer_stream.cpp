@@ -18,6 +18,7 @@
 #include "reports/printer.h"
 #include "screen/state.h"
 #include "tests/reports/printer_fixture.h"
+#include "tests/support/fuzz.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
@@ -81,6 +82,22 @@ TEST(printcap_expand, Cases) {
     EXPECT_EQ(expand("%{0}%c"), "\x80");
     char small[4];
     EXPECT_STREQ(cap_expand(small, sizeof small, "abcdef"), "abc");
+}
+
+// The expander's arithmetic wraps around in 32 bits: the lowest integer divided by -1 (a
+// fault of the machine's division), sums, products, long constants and %i past the highest.
+TEST(printcap_expand, ArithmeticWrapsAround) {
+    const int lowest = -2147483647 - 1, highest = 2147483647;
+    EXPECT_EQ(expand("%p1%{-1}%/%d", lowest), "-2147483648");
+    EXPECT_EQ(expand("%p1%{-1}%m%d", lowest), "0");
+    EXPECT_EQ(expand("%p1%p2%/%d", 7, -1), "-7");
+    EXPECT_EQ(expand("%p1%{-1}%m%d", 7), "0");
+    EXPECT_EQ(expand("%p1%{1}%+%d", highest), "-2147483648");
+    EXPECT_EQ(expand("%p1%{1}%-%d", lowest), "2147483647");
+    EXPECT_EQ(expand("%p1%p1%*%d", 65536), "0");
+    EXPECT_EQ(expand("%{4294967297}%d"), "1");
+    EXPECT_EQ(expand("%{-2147483648}%d"), "-2147483648");
+    EXPECT_EQ(expand("%i%p1%d;%p2%d", highest, 1), "-2147483648;2");
 }
 
 TEST_F(printer_test, CapabilityEntries) {
@@ -303,6 +320,31 @@ TEST_F(printer_test, BusyPrinterWaited) {
     EXPECT_TRUE(fs::exists(lock_to_free));
 }
 
+// A job that ended without closing its printer (it crashed) leaves its lock file holding its
+// process id: the next job takes the printer over at once. A lock of a running job stays.
+TEST_F(printer_test, LockOfAJobThatIsGoneIsTakenOver) {
+    std::string lock = tmp.str() + "/device.lck";
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(setup("file") == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(read_file(lock), std::to_string(child) + "\n");
+    waits_seen = 0;
+    printer_wait = [](int) { ++waits_seen; };
+    ASSERT_EQ(setup("file"), 0);
+    EXPECT_EQ(waits_seen, 0);
+    EXPECT_EQ(read_file(lock), std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(printer_close(1), 0);
+    EXPECT_FALSE(fs::exists(lock));
+
+    // A running holder (this process, for another report) keeps the printer.
+    tmp.write("device.lck", std::to_string(::getpid()) + "\n");
+    EXPECT_EQ(setup("file"), -1);
+    EXPECT_GT(waits_seen, 0);
+    EXPECT_EQ(read_file(lock), std::to_string(::getpid()) + "\n");
+}
+
 TEST(printer_spooler, Words) {
     EXPECT_EQ(spool_words("lp -d$0 -n$2 -c $1", "Q1", "T", 2), (std::vector<std::string>{"lp", "-dQ1", "-n2", "-c", "T"}));
     EXPECT_EQ(spool_words("  cmd a$$b\t$2", "", "", 0), (std::vector<std::string>{"cmd", "a$b", "1"}));
@@ -324,4 +366,78 @@ TEST_F(printer_test, SpoolerCommandRuns) {
     EXPECT_EQ(out("lp.args"), "-dQ1 -n2 -c " + path + "\n");
     EXPECT_EQ(out("lp.data"), "job\r\n\f");
     EXPECT_FALSE(fs::exists(path));
+}
+
+// Fuzz run of the printers file and the capability file: mutated entries of the device
+// printers and mutated printer types set up, written to with attribute changes and closed;
+// mutated capability strings expanded with odd parameters. Entries that would run a command
+// or reach a file outside the test's folder are left out. TVX_FUZZ_ITERATIONS and
+// TVX_FUZZ_SEED make longer runs.
+TEST_F(printer_test, FuzzPrinterAndCapabilityFiles) {
+    const std::string printers_seed = printers_for(tmp.str()), caps_seed = fixture("printcap");
+    // Only the entries of device printers: no spooler command, no print queue.
+    std::string seed;
+    {
+        std::istringstream in(printers_seed);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("dev=") != std::string::npos && line.find("slave") == std::string::npos) seed += line + "\n";
+    }
+    const std::vector<std::string> words = {"dev=" + tmp.str() + "/x.out, ", "lock=" + tmp.str() + "/x.lck, ",
+                                            "type=Esc, ", "type=formlen, ", "security#", "no_ff, ", "leave, ",
+                                            "def_length#", "sheet_feed, ", "ff=", "is1=", "rs1=", "bold=",
+                                            "font2=\\EF%p1%d, ", "%p1%p2%/%d", "%{-2147483648}%{-1}%m", "%i",
+                                            "%?%p1%t", "%;", "%e", "\\E", "\\0", "\\", "%c", "%Pa%ga", "%'x'"};
+    // The values that name a file: inside the test's folder, or plain names there.
+    auto safe = [&](const std::string& text) {
+        for (const char* bad : {"lpr", "sysname", "xmlspool", "kill", "list", "tvxclient", "slave"})
+            if (text.find(bad) != std::string::npos) return false;
+        for (const char* key : {"dev", "lock"})
+            for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+                size_t v = at + std::strlen(key);
+                while (v < text.size() && (text[v] == '=' || text[v] == ' ' || text[v] == '#')) ++v;
+                std::string value = text.substr(v, text.find_first_of(",\n", v) - v);
+                if (value.find('/') != std::string::npos && value.rfind(tmp.str() + "/", 0) != 0) return false;
+                if (value.find("..") != std::string::npos) return false;
+            }
+        return true;
+    };
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(tmp.str().c_str()), 0);
+    std::mt19937 rng(fuzz_seed(20261228u));
+    const int runs = fuzz_iterations(300);
+    int set_up = 0, closed = 0, skipped = 0;
+    waits_seen = 0;
+    printer_wait = [](int) { ++waits_seen; };
+    for (int i = 0; i < runs; ++i) {
+        std::string printers = rng() % 4 ? fuzz_mutate(seed, rng, words) : seed;
+        std::string caps = rng() % 2 ? fuzz_mutate(caps_seed, rng, words) : caps_seed;
+        if (!safe(printers) || !safe(caps)) {
+            ++skipped;
+            continue;
+        }
+        tmp.write("lib/printers", printers);
+        tmp.write("lib/printcap", caps);
+        fs::remove(tmp.str() + "/device.lck");
+        static const char* const names[] = {"file", "plain", "formed", "lp1", "x", ""};
+        if (setup(names[rng() % std::size(names)], int(rng() % 80) - 5) != 0) continue;
+        ++set_up;
+        std::string bytes;
+        for (int n = int(rng() % 40); n > 0; --n) bytes += char(rng() % 4 ? 'a' + rng() % 26 : rng() % 256);
+        chunk(bytes + "\n\f");
+        if (printer_close(int(rng() % 3)) == 0) ++closed;
+    }
+    char buf[256];
+    int expanded = 0;
+    for (int i = 0; i < runs * 4; ++i) {
+        std::string s = fuzz_mutate("\\E&l%p1%dP%?%p2%{3}%>%t%p2%c%e%p1%p2%*%d%;", rng, words);
+        int p[9];
+        for (int& v : p) v = rng() % 3 ? int(rng() % 200) - 100 : int(rng());
+        cap_expand(buf, int(1 + rng() % sizeof buf), s.c_str(), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+        ++expanded;
+    }
+    ASSERT_EQ(::chdir(cwd), 0);
+    std::printf("fuzz printers: %d files, %d skipped, %d set up, %d closed; %d capability strings expanded\n", runs,
+                skipped, set_up, closed, expanded);
+    EXPECT_GT(set_up, 0);
 }

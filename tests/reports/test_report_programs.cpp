@@ -271,3 +271,26 @@ TEST_F(report_programs, DrillDownFields) {
 }
 
 }  // namespace
+
+// A page-end procedure that finishes its own report: the report's file is complete with what
+// the procedure printed, the page end stops, and the program goes on with its next statement.
+TEST_F(report_programs, PageEndProcedureFinishesItsReport) {
+    struct {
+        const char* which;
+        const char* text;  // the last text the spool file holds
+    } cases[] = {{"1", "last"}, {"2", "last"}, {"3", "head"}, {"4", "last"}};
+    std::string file = root.copy_program(program_source("finish_in_footer.spl"));
+    ASSERT_EQ(root.compile(file), 0);
+    for (const auto& c : cases) {
+        run_result r = root.run("finish_in_footer", {c.which});
+        EXPECT_EQ(r.status, 0) << c.which << "\n" << r.output;
+        EXPECT_EQ(lines_of(r.params), std::vector<std::string>{"went on"}) << c.which << "\n" << r.output;
+        // The spool file the report named when it opened, whole and with a sound name.
+        size_t at = r.output.find("SPOOLING: "), end = r.output.find(" - ", at);
+        ASSERT_NE(end, std::string::npos) << c.which << "\n" << r.output;
+        std::string path = r.output.substr(at + 10, end - at - 10);
+        EXPECT_EQ(fs::path(path).parent_path(), fs::path(root.dir())) << c.which << "\n" << r.output;
+        std::string text = read_file(path);
+        EXPECT_NE(text.find(c.text), std::string::npos) << c.which << "\n" << text;
+    }
+}

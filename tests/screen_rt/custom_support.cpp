@@ -1,8 +1,10 @@
 #include "tests/screen_rt/custom_support.h"
 
+#include <fstream>
 #include <sstream>
 
 #include "engine/screen_rt/custom.h"
+#include "foundation/cipher.h"
 #include "screen/batch_log.h"
 #include "screen/state.h"
 
@@ -75,3 +77,10 @@ int shown_messages::count(const std::string& what) {
 }
 
 std::string test_file(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/" + name); }
+
+void write_zrd(const std::string& path, const std::string& text) {
+    std::string out(text.size(), '\0');
+    ops_encipher_n(ops_file_key(path.c_str()), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                   reinterpret_cast<unsigned char*>(&out[0]));
+    std::ofstream(path, std::ios::binary) << out;
+}

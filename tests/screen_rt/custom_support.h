@@ -30,3 +30,6 @@ private:
 
 // The text of a file under tests/screen_rt/.
 std::string test_file(const std::string& name);
+
+// Enciphers a text into a ".zrd" file of that name.
+void write_zrd(const std::string& path, const std::string& text);

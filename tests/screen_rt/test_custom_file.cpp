@@ -28,14 +28,6 @@ struct on_first_level {
     ~on_first_level() { free_screen_custom(); }
 };
 
-// Enciphers a text into a ".zrd" file of that name.
-void write_zrd(const std::string& path, const std::string& text) {
-    std::string out(text.size(), '\0');
-    ops_encipher_n(ops_file_key(path.c_str()), reinterpret_cast<const unsigned char*>(text.data()), text.size(),
-                   reinterpret_cast<unsigned char*>(&out[0]));
-    std::ofstream(path, std::ios::binary) << out;
-}
-
 // The ".zrd" files are read with the built-in key: the machine tree is an empty one.
 struct builtin_key {
     temp_dir machine;

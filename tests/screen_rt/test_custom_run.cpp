@@ -70,3 +70,20 @@ TEST(custom_run, a_customised_screen_shows_its_extra_field_and_checks_its_change
     EXPECT_EQ(r.transcript.find("Site text"), std::string::npos) << r.transcript;
     EXPECT_NE(r.transcript.find("'Parts'"), std::string::npos) << r.transcript;
 }
+
+// A customised default naming a field the program does not have: Enter on the empty field
+// shows the unknown-field message (acknowledged) and the field is entered again.
+TEST(custom_run, a_default_naming_no_field_is_refused_with_its_message) {
+    engine_root root;
+    temp_dir sites;
+    sites.write("inv.qsf",
+                "procedure inv\n{\n   accept\n   {\n      name = part\n      default = nosuchfield\n   }\n}\n");
+    scoped_env zrd("TVXZRDDIR", nullptr);
+    scoped_env qsf("TVXQSFPATH", sites.str().c_str());
+    scripted_run r = run_scripted(root, "custom/inv.spl", "Enter Enter \"C\" Enter \"7\" Enter");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "C\n7\n") << r.transcript;
+    EXPECT_NE(r.transcript.find("Unknown override field: nosuchfield"), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.output.find("runtime error"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("AddressSanitizer"), std::string::npos) << r.output;
+}
