@@ -468,7 +468,7 @@ struct checker {
     }
     // An ACCEPT descriptor: only the bytes up to its length exist (the rest reads as 0).
     bool accept_record(uint32_t r, uint16_t length, uint32_t proc) {
-        uint32_t size = length > ACD_MAX_SIZE ? ACD_MAX_SIZE : length;
+        uint32_t size = length > ACD_MAX_SIZE ? uint32_t(ACD_MAX_SIZE) : length;
         if (size < ACD_MIN_SIZE) return fail("ACCEPT descriptor too short");
         if (!r || !fits(r, size)) return fail("ACCEPT descriptor outside the table");
         // Read as the run time reads it: the bytes up to the length, then zeros.

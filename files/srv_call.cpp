@@ -54,7 +54,7 @@ static const bool hook_installed = [] {
 
 namespace {
 
-enum : int { PAYLOAD_MAX = SRV_SEND_SIZE - SRVQ_SIZE, POS = 18, ANY_TEXT = 260 };
+enum : int { PAYLOAD_MAX = int(SRV_SEND_SIZE) - int(SRVQ_SIZE), POS = 18, ANY_TEXT = 260 };
 
 struct payload {
     unsigned char bytes[PAYLOAD_MAX];
