@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "engine/builtins.h"
@@ -93,6 +94,21 @@ int date_failure(int code) {
     return 0;
 }
 
+// Whether the value of a chain is one the check box or radio group takes.
+bool choice_value_ok(const acc_desc* d, uint32_t chain) {
+    expr_stack.top = -1;
+    run_ops(chain);
+    if (expr_stack.top < 0) return false;
+    int top = expr_stack.top;
+    uint16_t size = expr_stack.size[top];
+    double number = expr_stack.value[top].number;
+    std::string text;
+    if (!(size & FLD_STACK_NUMBER)) text.assign(expr_stack.value[top].text, size);
+    expr_stack.top = -1;
+    const void* value = (size & FLD_STACK_NUMBER) ? static_cast<const void*>(&number) : text.data();
+    return d->check_box ? checkbox_value_ok(d, value, size) != 0 : radio_value_ok(d, value, size) != 0;
+}
+
 // Digits of a typed number: integer and decimal places as written.
 void count_digits(const char* text, int* integers, int* decimals) {
     *integers = *decimals = 0;
@@ -158,6 +174,8 @@ int default_text(acc_desc* d, char* buffer, int size) {
     uint16_t fsize = field_size(d);
     bool numeric = fld_is_number(fsize);
     uint32_t chain = get_be24(d->rec + ACD_DEFAULT);
+    // A check box's or radio group's DEFAULT counts only when it gives one of its values.
+    if (chain && (d->check_box || d->radio_group) && !choice_value_ok(d, chain)) chain = 0;
     if (d->check_box) {
         uint32_t off = get_be24(d->check_box + CHK_UNTICKED);
         if (!chain) chain = off;

@@ -199,3 +199,14 @@ TEST(entry_run, a_correction_writes_the_fields_of_the_select_only) {
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "bob\nkept\n") << r.transcript;
 }
+
+// End on the field before a check box and a radio group finishes with their defaults; a DEFAULT
+// that is none of their values gives way to the check box's off value and the group's first
+// button.
+TEST(entry_run, a_default_that_is_not_a_choice_gives_way_to_the_first_choice) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "entry_run/choice_defaults.spl", "Enter \"ab\" PgDn Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    // The next entry started clears the code; the choices keep what the first one gave them.
+    EXPECT_EQ(r.params, "\nN\n1\n") << r.transcript;
+}
