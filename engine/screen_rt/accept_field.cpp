@@ -14,6 +14,8 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
+#include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/screen_rt_int.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/help.h"
 #include "format/bigendian.h"
@@ -443,8 +445,14 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
             // key back from the key dispatcher.
             int saved_own_help = field_own_help;
             field_own_help = (flags & SO_HAS_LOOKUP) ? 1 : 0;
-            n = win_input_at(w, flags, d->row - wrow - 1, d->col - wcol - 1, buffer, length, keys, 1.0, visible, d->scale,
-                             d->fg, d->bg);
+            if (grid_cell_field(d)) {
+                // A field of a data grid's rows is entered in its column's cell of the current row.
+                scr_object* cell = sobj_find_cell(w, grid_id(cur_frame->procedure), win_rel_col(w, d->col));
+                n = cell ? sobj_input(cell, keys, frame_state()->review_row + 1, buffer, length) : -1;
+            } else {
+                n = win_input_at(w, flags, d->row - wrow - 1, d->col - wcol - 1, buffer, length, keys, 1.0, visible,
+                                 d->scale, d->fg, d->bg);
+            }
             field_own_help = saved_own_help;
             if (get_be24(d->rec + ACD_TIME_OUT)) input_timeout_countdown = saved_timeout;
             if (n > 0 && !(n & 0x8000)) end_move = end_key_move(&end_fkey);
