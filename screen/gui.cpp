@@ -168,16 +168,6 @@ int gui_end_key(int* fkey) {
     return backend ? backend->end_key(fkey) : 0;
 }
 
-int gui_edit_end_rule(int key, uint32_t window_flags) {
-    bool keeps = window_flags & 0x40000;
-    auto u = uint16_t(key);
-    bool fkey = u > 0x8000 && u <= 0x8018;
-    bool sideways = key == KEY_LEFT || key == KEY_RIGHT || key == KEY_UP || key == KEY_BACKTAB;
-    if (key == KEY_PAGEDOWN || key == KEY_END || key == KEY_DOWN || fkey || (keeps && sideways)) return EDIT_END_TEXT;
-    if (key == KEY_HOME || key == KEY_PAGEUP || sideways) return EDIT_END_RESTORE;
-    return EDIT_END_KEY;
-}
-
 int gui_edit_end_move(int key) {
     switch (key) {
     case KEY_PAGEDOWN: case KEY_END: return MOVE_BY_END;
@@ -192,6 +182,15 @@ int gui_edit_end_move(int key) {
         return u > 0x8000 && u <= 0x8018 ? MOVE_BY_FKEY : 0;
     }
     }
+}
+
+int gui_edit_end_rule(int key, uint32_t window_flags) {
+    bool keeps = window_flags & SW_KEEPS_EDITS;
+    bool fkey = gui_edit_end_move(key) == MOVE_BY_FKEY;
+    bool sideways = key == KEY_LEFT || key == KEY_RIGHT || key == KEY_UP || key == KEY_BACKTAB;
+    if (key == KEY_PAGEDOWN || key == KEY_END || key == KEY_DOWN || fkey || (keeps && sideways)) return EDIT_END_TEXT;
+    if (key == KEY_HOME || key == KEY_PAGEUP || sideways) return EDIT_END_RESTORE;
+    return EDIT_END_KEY;
 }
 
 std::string gui_entry_text(const scr_object* o, const std::string& text) {

@@ -130,7 +130,7 @@ int gui_edit_cell(scr_object* object, int row, char* buffer, int length, int opt
 int gui_end_key(int* fkey);
 // How a field entry that a key ended gives back its text, the same in every back end. A key
 // that moves on keeps the typing: Page Down, End, Down, a function key and, where the window
-// keeps edits (window flag 0x40000), also Left, Right, Up and back-tab; the entry gives the text
+// keeps edits (SW_KEEPS_EDITS), also Left, Right, Up and back-tab; the entry gives the text
 // and keeps the key as its end-key indicator (`gui_edit_end_move`). Any other key is the result
 // alone; Home, Page Up, Left, Right, Up and back-tab also put the starting text back.
 enum { EDIT_END_KEY = 0, EDIT_END_TEXT = 1, EDIT_END_RESTORE = 2 };

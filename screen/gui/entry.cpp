@@ -38,7 +38,7 @@ constexpr uint32_t ER_CLICKED = 1, ER_ENDED = 2, ER_KEY = 8, ER_FOCUS = 0x10, ER
                    ER_NESTED = 0x8000;
 constexpr uint32_t ENTRY_MODE = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
 constexpr uint32_t OK_BUTTON = 0x7F000001, CANCEL_BUTTON = 0x7F000002;
-constexpr uint32_t SW_KEEPS_EDITS = 0x40000, SW_SCROLLS_WHOLE = 0x100, SW_ASKS_BUTTON_KEY = 0x4000;
+constexpr uint32_t SW_SCROLLS_WHOLE = 0x100, SW_ASKS_BUTTON_KEY = 0x4000;
 
 bool one_row(const scr_object* o) { return o->height_c <= 1; }
 scr_object* object_of(QObject* widget) {
