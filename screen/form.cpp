@@ -2,6 +2,7 @@
 #include "screen/form.h"
 
 #include "foundation/catalogue.h"
+#include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/keyq.h"
 #include "screen/msg.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -156,10 +158,20 @@ int field_entry(scr_window* window, form_field* fields, int count, int all) {
             input_active = 1;
             if (lines_of(f) == 1)
                 if (scr_object* o = entry_of(window, f)) sobj_set_text(o, f.data, 1);
+            std::string before(f.data);
             int r = win_input_ex(window, 0, f.row, f.col, f.data, length_of(f), options, lines_of(f), f.width - 1);
             field_own_help = 0;
             input_active = was_active;
+            // The entry control gives what was typed with the key that ended it: End and Page
+            // Down accept the form with it; a key that moves leaves the field as it was.
+            int move = r > 0 ? gui_end_key(nullptr) : 0;
+            if (move & (MOVE_BY_DOWN | MOVE_BY_UP | MOVE_BY_LEFT | MOVE_BY_RIGHT | MOVE_BY_BACKTAB | MOVE_BY_POINTER)) {
+                std::strcpy(f.data, before.c_str());
+                r = move & MOVE_BY_DOWN ? -8 : move & MOVE_BY_UP ? -7 : move & MOVE_BY_LEFT ? -10
+                    : move & MOVE_BY_RIGHT ? -9 : move & MOVE_BY_BACKTAB ? -25 : -20;
+            }
             if (r > 0) {
+                if (move & MOVE_BY_END) accept_all = true;
                 cut_text(f.data, r);
                 if (events_raised & (EV_ACCEPT | EV_ACCEPT2)) accept_all = true;
                 validate = true;

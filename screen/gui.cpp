@@ -4,10 +4,13 @@
 #include "screen/app.h"
 #include "screen/batch_log.h"
 #include "screen/keyq.h"
+#include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 static gui_backend* backend = nullptr;
 
@@ -163,6 +166,56 @@ int gui_edit_field(scr_object* object, char* buffer, int length, int options) {
 int gui_end_key(int* fkey) {
     if (fkey) *fkey = 0;
     return backend ? backend->end_key(fkey) : 0;
+}
+
+int gui_edit_end_move(int key) {
+    switch (key) {
+    case KEY_PAGEDOWN: case KEY_END: return MOVE_BY_END;
+    case KEY_DOWN: return MOVE_BY_DOWN;
+    case KEY_UP: return MOVE_BY_UP;
+    case KEY_LEFT: return MOVE_BY_LEFT;
+    case KEY_RIGHT: return MOVE_BY_RIGHT;
+    case KEY_BACKTAB: return MOVE_BY_BACKTAB;
+    case KEY_MOUSE_POS: return MOVE_BY_POINTER;
+    default: {
+        auto u = uint16_t(key);
+        return u > 0x8000 && u <= 0x8018 ? MOVE_BY_FKEY : 0;
+    }
+    }
+}
+
+int gui_edit_end_rule(int key, uint32_t window_flags) {
+    bool keeps = window_flags & SW_KEEPS_EDITS;
+    bool fkey = gui_edit_end_move(key) == MOVE_BY_FKEY;
+    bool sideways = key == KEY_LEFT || key == KEY_RIGHT || key == KEY_UP || key == KEY_BACKTAB;
+    if (key == KEY_PAGEDOWN || key == KEY_END || key == KEY_DOWN || fkey || (keeps && sideways)) return EDIT_END_TEXT;
+    if (key == KEY_HOME || key == KEY_PAGEUP || sideways) return EDIT_END_RESTORE;
+    return EDIT_END_KEY;
+}
+
+std::string gui_entry_text(const scr_object* o, const std::string& text) {
+    std::string t = text;
+    if (o->flags & SO_RIGHT) {
+        t.erase(0, std::min(t.size(), t.find_first_not_of(' ')));
+    } else if (o->height_c <= 1) {
+        t = t.substr(0, 1023);
+        while (!t.empty() && (unsigned char)t.back() <= ' ') t.pop_back();
+    }
+    return t;
+}
+
+int gui_edit_result(const char* start, size_t start_length, const char* text, size_t text_length, int length,
+                    int options, int key, char* buffer) {
+    bool same = text_length == start_length && std::memcmp(text, start, text_length) == 0;
+    int n = int(std::min(text_length, size_t(std::max(length, 0))));
+    if (n < 1) {
+        if (start_length) text = " ", n = 1;
+    } else if (same && (!(options & 0x1) || ((options & 0x20) && key == KEY_DOWN))) {
+        n = 0;
+    }
+    std::memcpy(buffer, text, size_t(n));
+    buffer[n] = 0;
+    return n;
 }
 
 int gui_edit_cell(scr_object* object, int row, char* buffer, int length, int options) {

@@ -5,7 +5,9 @@
 // happens and the failure value is returned.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct scr_window;
 struct scr_object;
@@ -126,6 +128,28 @@ int gui_activate(scr_window* window);
 int gui_edit_field(scr_object* object, char* buffer, int length, int options);
 int gui_edit_cell(scr_object* object, int row, char* buffer, int length, int options);
 int gui_end_key(int* fkey);
+// How a field entry that a key ended gives back its text, the same in every back end. A key
+// that moves on keeps the typing: Page Down, End, Down, a function key and, where the window
+// keeps edits (SW_KEEPS_EDITS), also Left, Right, Up and back-tab; the entry gives the text
+// and keeps the key as its end-key indicator (`gui_edit_end_move`). Any other key is the result
+// alone; Home, Page Up, Left, Right, Up and back-tab also put the starting text back.
+enum { EDIT_END_KEY = 0, EDIT_END_TEXT = 1, EDIT_END_RESTORE = 2 };
+// The end-key indicator bits.
+enum : int {
+    MOVE_BY_END = 1, MOVE_BY_OK = 2, MOVE_BY_DOWN = 4, MOVE_BY_UP = 8, MOVE_BY_LEFT = 16, MOVE_BY_RIGHT = 32,
+    MOVE_BY_POINTER = 64, MOVE_BY_BUTTON = 128, MOVE_BY_BACKTAB = 256, MOVE_BY_FKEY = 512,
+};
+int gui_edit_end_rule(int key, uint32_t window_flags);
+// The end-key indicator bit of a key that kept the typing (see gui_backend::end_key).
+int gui_edit_end_move(int key);
+// The text an entry gives, copied into the buffer (at most length characters and a NUL): its
+// count, or 0 when it is the starting text unchanged and neither option 0x1 asks for it nor
+// (option 0x20) Down ended it; a field that showed a text and was cleared gives one blank.
+// What an entry field shows of a text: a field of one row neither leading blanks when it is
+// right-aligned nor, otherwise, trailing blanks and control characters (at most 1023 characters).
+std::string gui_entry_text(const scr_object* object, const std::string& text);
+int gui_edit_result(const char* start, size_t start_length, const char* text, size_t text_length, int length,
+                    int options, int key, char* buffer);
 int gui_check_input(scr_object* object);
 // Dispatches the events already waiting, without idle processing and without waiting.
 void gui_drain_messages();

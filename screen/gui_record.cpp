@@ -261,9 +261,10 @@ int gui_recorder::sobj_modify(scr_object* object, int mode, uint32_t bits, doubl
     // neither moves the object.
     bool cell = object->kind == SK_GRID_COLUMN || (object->kind == SK_GRID && col < 0);
     if (cell) {
-        if (object->kind == SK_GRID_COLUMN && row >= 0) {
-            object->size_pct = int16_t(row);
-            if (text && row >= 1) cells[{object, int(row)}] = text;
+        // A column given no row changes its current row's cell.
+        if (object->kind == SK_GRID_COLUMN) {
+            if (row >= 0) object->size_pct = int16_t(row);
+            if (text && object->size_pct >= 1) cells[{object, int(object->size_pct)}] = text;
         }
     } else {
         if (row >= 0) {
@@ -429,35 +430,50 @@ int gui_recorder::edit_loop(scr_object* object, std::string& text, int length, i
     std::snprintf(buf, sizeof buf, "edit kind=%d row=%d col=%d key=%d '", object->kind, object->row_c,
                   object->col_c, key);
     calls.push_back(buf + text + "'");
-    return key == 0 ? int(text.size()) : key;
+    return key;
 }
 
-static void copy_out(const std::string& text, char* buffer, int length) {
-    size_t n = text.size() < size_t(length) ? text.size() : size_t(length);
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
+int gui_recorder::edit_result(scr_object* object, bool one_row, const std::string& start, std::string& text, int key,
+                              char* buffer, int length, int options) {
+    end_key_ = end_fkey_ = 0;
+    if (key != 0) {
+        int rule = gui_edit_end_rule(key, object->window ? object->window->flags : 0);
+        if (rule == EDIT_END_RESTORE && one_row) text = start;
+        if (rule != EDIT_END_TEXT) return key;
+    }
+    // A field of several rows has no starting text to compare with.
+    const std::string none;
+    const std::string& from = one_row ? start : none;
+    int n = gui_edit_result(from.data(), from.size(), text.data(), text.size(), length, options, key, buffer);
+    if (key == 0) return n;
+    if (n == 0) return key;
+    end_key_ = gui_edit_end_move(key);
+    if (end_key_ == MOVE_BY_FKEY) end_fkey_ = key;
+    return n;
+}
+
+int gui_recorder::end_key(int* fkey) {
+    if (fkey) *fkey = end_fkey_;
+    return end_key_;
 }
 
 int gui_recorder::edit_field(scr_object* object, char* buffer, int length, int options) {
-    std::string text(buffer, strnlen(buffer, size_t(length > 0 ? length : 0)));
+    // The entry starts from the text the field shows.
+    std::string start = gui_entry_text(object, objects[object].text), text = start;
     input_window_for waiting(object->window);
-    int r = edit_loop(object, text, length, options);
+    int key = edit_loop(object, text, length, options);
+    int r = edit_result(object, object->height_c <= 1, start, text, key, buffer, length, options);
     objects[object].text = text;
-    if (r >= 0) {
-        copy_out(text, buffer, length);
-        if (r > length) r = length;
-    }
     return r;
 }
 
 int gui_recorder::edit_cell(scr_object* object, int row, char* buffer, int length, int options) {
-    std::string text(buffer, strnlen(buffer, size_t(length > 0 ? length : 0)));
-    int r = edit_loop(object, text, length, options);
-    cells[{object, row}] = text;
-    if (r >= 0) {
-        copy_out(text, buffer, length);
-        if (r > length) r = length;
-    }
+    // The entry starts from the text the cell shows.
+    auto shown = cells.find({object, row});
+    std::string start = shown == cells.end() ? std::string() : gui_entry_text(object, shown->second), text = start;
+    int key = edit_loop(object, text, length, options);
+    int r = edit_result(object, true, start, text, key, buffer, length, options);
+    if (r > 0) cells[{object, row}] = text;
     return r;
 }
 
@@ -474,6 +490,12 @@ int gui_recorder::check_input(scr_object* object) {
     input_mode = 0;
     key_state = 0;
     return key;
+}
+
+static void copy_out(const std::string& text, char* buffer, int length) {
+    size_t n = text.size() < size_t(length) ? text.size() : size_t(length);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
 }
 
 int gui_recorder::sobj_get_text(scr_object* object, char* buffer, int length) {

@@ -117,6 +117,7 @@ public:
     std::map<const scr_object*, int> list_pos;  // last position set on a review area or grid
 
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
+    int end_key(int* fkey) override;
     int edit_cell(scr_object* object, int row, char* buffer, int length, int options) override;
     int check_input(scr_object* object) override;
     int sobj_get_text(scr_object* object, char* buffer, int length) override;
@@ -146,9 +147,17 @@ public:
 private:
     bool feed();
     void note(const std::string& line) { calls.push_back(line); }
-    // The entry loop of an edit control over `text`: typed characters and the editing keys stay
-    // with the control; the key that ends the entry is returned with the text.
+    // The entry loop of an edit control over `text`, the text the control shows: typed characters
+    // and the editing keys stay with the control; the key that ends the entry is returned (0 for
+    // Tab and Enter) with the text as edited.
     int edit_loop(scr_object* object, std::string& text, int length, int options);
+    // What an entry that started from `start` and ended by `key` gives, as the terminal window's
+    // entry control does (gui_edit_end_rule, gui_edit_result): the count of characters copied
+    // into the buffer, or the key; `text` is what the control shows afterwards (a field of one
+    // row shows its starting text again after a key that leaves it the other way).
+    int edit_result(scr_object* object, bool one_row, const std::string& start, std::string& text, int key, char* buffer,
+                    int length, int options);
+    int end_key_ = 0, end_fkey_ = 0;  // how the last entry that gave its text ended
     void type_into_edit(int c);
     bool edit_default_key(int vk);
     struct edit_state {

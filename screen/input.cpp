@@ -167,8 +167,10 @@ int win_input_at(scr_window* window, uint32_t flags, double row, double col, cha
     if ((field->flags & flags) != flags) sobj_modify_i(field, 0, flags, -1, -1, nullptr);
     sobj_set_text(field, (options & IN_SHOWN) ? nullptr : text, 1);
     show_help(field);
+    // A mandatory input takes a text shown and left unchanged: only an empty field is refused.
+    int edit_options = (options & (IN_EDIT_1 | IN_NO_SELECT | IN_EDIT_20)) | ((options & IN_MANDATORY) ? IN_EDIT_1 : 0);
     int r = input_loop(options, [&] {
-        int n = gui_edit_field(field, text, length, options & (IN_EDIT_1 | IN_NO_SELECT | IN_EDIT_20));
+        int n = gui_edit_field(field, text, length, edit_options);
         if ((options & IN_READ_BACK) && n == 0) n = sobj_get_text(field, text, text == local ? length + 1 : length);
         if (n > 0 && text != buffer) {
             std::memcpy(buffer, text, size_t(n));

@@ -37,6 +37,9 @@ void sobj_to_front(scr_object* o) {
     link_head(o->window, o);
 }
 
+// A scale of 100 is the normal size, as 0 is: the window's control may have written either.
+static bool same_scale(int a, int b) { return (a == 100 ? 0 : a) == (b == 100 ? 0 : b); }
+
 static void apply_colours(scr_object* o, int fg, int bg) {
     if (fg != o->fg || bg != o->bg) sobj_modify(o, 0, 0, -1, -1, fg, bg, nullptr);
 }
@@ -78,7 +81,7 @@ scr_object* sobj_create(int kind, scr_window* window, uint32_t id, uint32_t flag
             scr_object* older = o->older;
             bool exact = real_cmp(o->row, row) == 0 && real_cmp(o->col, col) == 0 &&
                          real_cmp(o->height, height) == 0 && real_cmp(o->width, width) == 0 &&
-                         o->size_pct == size_pct;
+                         same_scale(o->size_pct, size_pct);
             if (exact && ((o->kind == kind && (o->flags & mask) == (flags & mask)) ||
                           (kind == SK_TEXT && o->kind == SK_ENTRY))) {
                 sobj_to_front(o);
@@ -95,7 +98,7 @@ scr_object* sobj_create(int kind, scr_window* window, uint32_t id, uint32_t flag
             o = older;
         }
     } else if (scr_object* o = sobj_find_at(window, kind, id, row, col, height, width, 0)) {
-        if (o->size_pct == size_pct) {
+        if (same_scale(o->size_pct, size_pct)) {
             apply_colours(o, fg, bg);
             sobj_to_front(o);
             return o;

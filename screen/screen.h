@@ -70,6 +70,7 @@ enum : uint32_t {
     SW_POPUP = 0x800,
     SW_MENU = 0x1000,          // a menu window: its buttons are chosen from a menu tree or pop-up
     SW_CANCEL = 0x2000,
+    SW_KEEPS_EDITS = 0x40000,  // an entry left by Left, Right, Up or back-tab keeps the typing
     SW_FULL = 0x200000,
     SW_CLOSE_REQUESTED = 0x8000000,
     SW_HIDDEN = 0x40000000,

@@ -31,6 +31,8 @@ void copy3(unsigned char* to, int to_at, const unsigned char* from, int from_at)
 double row_origin() { return cur_frame ? cur_frame->row_origin : 0; }
 double col_origin() { return cur_frame ? cur_frame->col_origin : 0; }
 
+void dress(acc_desc* d, int full);
+
 // Steps 5 to 10 that the three decoders share: position, help text, colours.
 void place_and_dress(acc_desc* d, int full) {
     uint32_t row = get_be24(d->rec + ACD_ROW), col = get_be24(d->rec + ACD_COL);
@@ -41,6 +43,12 @@ void place_and_dress(acc_desc* d, int full) {
     d->row = mapped >= 0 ? mapped : coord_operand(row) + row_origin();
     if (e && e->row && mapped < 0) d->row = e->row + row_origin();
     d->col = (e && e->col ? e->col : coord_operand(col)) + col_origin();
+    dress(d, full);
+}
+
+// Steps 7 and 8: the help text and the colours, the customisation's winning.
+void dress(acc_desc* d, int full) {
+    const custom_entry* e = d->custom;
     if (full && e && e->help) {
         d->help = e->help;
     } else if (full && get_be24(d->rec + ACD_HELP)) {
@@ -170,27 +178,31 @@ void get_rb_acc(uint32_t op, acc_desc* d, int full) {
                (choice & CHOICE_IN_SECTION ? ACCF_IN_SECTION : 0);
     d->size = field_size_word(d);
     apply_custom(d);
+    const custom_entry* e = d->custom;
     if (!get_be24(b + RADV_ROW)) {
-        // Laid out under the last positioned button before this one, one per row.
-        uint32_t placed = 0;
-        int count = 0;
-        for (uint32_t o = get_be24(g + RAD_FIRST); o && o != op; o = get_be24(at(o) + OPR_NEXT)) {
-            int code = at(o)[OPR_OPCODE];
-            if (code == OP_STATEMENT) continue;
-            if (code != OP_RADIO_BUTTON || get_be24(at(o) + OPR_C) != group_off) break;
-            ++count;
-            if (get_be24(at(get_be24(at(o) + OPR_A)) + RADV_ROW)) placed = get_be24(at(o) + OPR_A), count = 0;
+        // A customised row places the button; otherwise it is laid out under the last
+        // positioned button before this one, one per row, in that button's column.
+        if (e && e->row) {
+            d->row = e->row + row_origin();
+            d->col = coord_operand(get_be24(b + RADV_COL)) + col_origin();
+        } else {
+            uint32_t placed = 0;
+            int count = 0;
+            for (uint32_t o = get_be24(g + RAD_FIRST); o && o != op; o = get_be24(at(o) + OPR_NEXT)) {
+                int code = at(o)[OPR_OPCODE];
+                if (code == OP_STATEMENT) continue;
+                if (code != OP_RADIO_BUTTON || get_be24(at(o) + OPR_C) != group_off) break;
+                ++count;
+                if (get_be24(at(get_be24(at(o) + OPR_A)) + RADV_ROW)) placed = get_be24(at(o) + OPR_A), count = 0;
+            }
+            if (!placed) fatal_error("Internal error in get_rb_acc");
+            const unsigned char* p = at(placed);
+            d->row = coord_operand(get_be24(p + RADV_ROW)) + count + 1 + row_origin();
+            d->col = coord_operand(get_be24(p + RADV_COL)) + col_origin();
         }
-        if (!placed) fatal_error("Internal error in get_rb_acc");
-        const unsigned char* p = at(placed);
-        d->row = coord_operand(get_be24(p + RADV_ROW)) + count + 1 + row_origin();
-        d->col = coord_operand(get_be24(p + RADV_COL)) + col_origin();
         if (get_be24(b + RADV_COL)) d->col = coord_operand(get_be24(b + RADV_COL)) + col_origin();
-        if (full && get_be24(d->rec + ACD_HELP)) {
-            static char help[512];
-            std::snprintf(help, sizeof help, "%s", str_operand(get_be24(d->rec + ACD_HELP), 0));
-            d->help = help;
-        }
+        if (e && e->col) d->col = e->col + col_origin();
+        dress(d, full);
         return;
     }
     place_and_dress(d, full);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "engine/builtins.h"
@@ -13,6 +14,8 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
+#include "engine/screen_rt/display_int.h"
+#include "engine/screen_rt/screen_rt_int.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/help.h"
 #include "format/bigendian.h"
@@ -93,6 +96,21 @@ int date_failure(int code) {
     return 0;
 }
 
+// Whether the value of a chain is one the check box or radio group takes.
+bool choice_value_ok(const acc_desc* d, uint32_t chain) {
+    expr_stack.top = -1;
+    run_ops(chain);
+    if (expr_stack.top < 0) return false;
+    int top = expr_stack.top;
+    uint16_t size = expr_stack.size[top];
+    double number = expr_stack.value[top].number;
+    std::string text;
+    if (!(size & FLD_STACK_NUMBER)) text.assign(expr_stack.value[top].text, size);
+    expr_stack.top = -1;
+    const void* value = (size & FLD_STACK_NUMBER) ? static_cast<const void*>(&number) : text.data();
+    return d->check_box ? checkbox_value_ok(d, value, size) != 0 : radio_value_ok(d, value, size) != 0;
+}
+
 // Digits of a typed number: integer and decimal places as written.
 void count_digits(const char* text, int* integers, int* decimals) {
     *integers = *decimals = 0;
@@ -159,6 +177,8 @@ int default_text(acc_desc* d, char* buffer, int size) {
     uint16_t fsize = field_size(d);
     bool numeric = fld_is_number(fsize);
     uint32_t chain = get_be24(d->rec + ACD_DEFAULT);
+    // A check box's or radio group's DEFAULT counts only when it gives one of its values.
+    if (chain && (d->check_box || d->radio_group) && !choice_value_ok(d, chain)) chain = 0;
     if (d->check_box) {
         uint32_t off = get_be24(d->check_box + CHK_UNTICKED);
         if (!chain) chain = off;
@@ -428,8 +448,14 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
             // key back from the key dispatcher.
             int saved_own_help = field_own_help;
             field_own_help = (flags & SO_HAS_LOOKUP) ? 1 : 0;
-            n = win_input_at(w, flags, d->row - wrow - 1, d->col - wcol - 1, buffer, length, keys, 1.0, visible, d->scale,
-                             d->fg, d->bg);
+            if (grid_cell_field(d)) {
+                // A field of a data grid's rows is entered in its column's cell of the current row.
+                scr_object* cell = sobj_find_cell(w, grid_id(cur_frame->procedure), win_rel_col(w, d->col));
+                n = cell ? sobj_input(cell, keys, frame_state()->review_row + 1, buffer, length) : -1;
+            } else {
+                n = win_input_at(w, flags, d->row - wrow - 1, d->col - wcol - 1, buffer, length, keys, 1.0, visible,
+                                 d->scale, d->fg, d->bg);
+            }
             field_own_help = saved_own_help;
             if (get_be24(d->rec + ACD_TIME_OUT)) input_timeout_countdown = saved_timeout;
             if (n > 0 && !(n & 0x8000)) end_move = end_key_move(&end_fkey);

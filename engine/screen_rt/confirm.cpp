@@ -268,6 +268,20 @@ int confirm_cancel() {
     return confirm_box("Confirmation", 0, msg_text(10088), 0, 0) == 1 ? 1 : 0;
 }
 
+namespace {
+
+// The field list the screen's SELECT reads of the object (its entry in the SELECT's objects), 0
+// without a SELECT: a correction writes those fields only.
+uint32_t select_field_list(uint32_t proc, const unsigned char* obj) {
+    uint32_t query = get_be24(at(proc) + PROC_QUERY);
+    if (!query) return 0;
+    for (uint32_t f = get_be24(at(query) + SD_FROM); f; f = get_be24(at(f) + FROM_NEXT))
+        if (at(get_be24(at(f) + FROM_OBJ)) == obj) return get_be24(at(f) + FROM_FIELD_LIST);
+    return 0;
+}
+
+}  // namespace
+
 int save_screen_record(uint32_t proc, int mode_flags) {
     unsigned char* obj = primary_of(proc);
     int what = mode_flags & 0x800E;
@@ -279,7 +293,7 @@ int save_screen_record(uint32_t proc, int mode_flags) {
         r = sel_insert(obj);
         message = 10059;
     } else if (what == 0x0004 || what == 0x0006) {
-        r = sel_update(obj, 0, 0);
+        r = sel_update(obj, select_field_list(proc, obj), 0);
         message = 10060;
     } else if (what == 0x0008) {
         r = sel_delete(obj);

@@ -96,6 +96,11 @@ inline review_geometry review_of(uint32_t proc) {
 // The grid id of a data grid and the review area's object id: the screen number plus 1.
 inline int32_t grid_id(uint32_t proc) { return proc ? u16(tbl(proc) + PROC_NUMBER) + 1 : 0; }
 
+// Whether the field is a grid cell: of the review rows of a data-grid screen, and entered and
+// shown in its column's cell of the current review row.
+struct acc_desc;
+bool grid_cell_field(const acc_desc* d);
+
 // Window-relative row and column of absolute ones.
 int win_rel_row(const scr_window* w, double row);
 int win_rel_col(const scr_window* w, double col);

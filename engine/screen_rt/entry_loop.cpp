@@ -12,6 +12,7 @@
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -72,15 +73,33 @@ void clear_button_marks() {
             sobj_modify_c(o, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
 }
 
-uint32_t run_option_key(int key, int, int* performed) {
+uint32_t run_option_key(int key, int use_entry_mode, int* performed) {
     *performed = 0;
+    // In Entry mode, the option runs under the operations table's mode "entry" in place of the
+    // screen's modes; they are put back afterwards.
+    mode_node entry;
+    void* saved_list = cur_frame ? cur_frame->mode_list : nullptr;
+    void* saved_mode = cur_frame ? cur_frame->cur_mode : nullptr;
+    if (use_entry_mode && cur_frame) {
+        for (uint32_t m = get_be24(at(OPH_MODES)); m && !entry.desc; m = get_be24(at(m) + MODE_NEXT))
+            if (std::strcmp(reinterpret_cast<const char*>(at(get_be24(at(m) + MODE_NAME))), "entry") == 0) entry.desc = m;
+        entry.flags = entry.desc ? get_be16(at(entry.desc) + MODE_ACTION) : uint16_t(MF_ENTRY | MF_PROCESS);
+        entry.name = "entry";
+        cur_frame->mode_list = cur_frame->cur_mode = &entry;
+    }
     uint32_t option = key ? find_option_key(key) : item_at_pointer(detail_chain(), 0, OP_OPTION);
-    if (!option) return 0;
-    scr_flags() |= SCRF_OPTION;
-    uint32_t body = get_be24(at(get_be24(at(option) + OPR_A)) + OPT_DETAIL);
-    int r = body ? run_accepts(cur_frame->procedure, body, 0) : 0;
-    clear_button_marks();
-    *performed = 1;
+    int r = 0;
+    if (option) {
+        scr_flags() |= SCRF_OPTION;
+        uint32_t body = get_be24(at(get_be24(at(option) + OPR_A)) + OPT_DETAIL);
+        r = body ? run_accepts(cur_frame->procedure, body, 0) : 0;
+        clear_button_marks();
+        *performed = 1;
+    }
+    if (use_entry_mode && cur_frame) {
+        cur_frame->mode_list = saved_list;
+        cur_frame->cur_mode = saved_mode;
+    }
     return uint32_t(r);
 }
 

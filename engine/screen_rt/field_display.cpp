@@ -133,12 +133,6 @@ void field_colours(const acc_desc* d, int* fg, int* bg) {
     if (d->bg) *bg = d->bg;
 }
 
-// A grid cell of the field's column in the current review row: true when the field is one.
-bool grid_cell_field(const acc_desc* d) {
-    uint32_t proc = cur_proc();
-    return is_grid(proc) && in_review_section(d) && in_review_rows(int(d->row));
-}
-
 void put_grid_cell(const acc_desc* d, const char* text) {
     scr_window* w = cur_window();
     uint32_t proc = cur_proc();
@@ -157,6 +151,11 @@ void refresh_if(int refresh_now) {
 }
 
 }  // namespace
+
+bool grid_cell_field(const acc_desc* d) {
+    uint32_t proc = cur_proc();
+    return is_grid(proc) && (d->flags & ACCF_IN_SECTION) && in_review_rows(int(d->row));
+}
 
 void field_input_keep(uint32_t record, const char* text) { saved_inputs()[record] = text ? text : ""; }
 

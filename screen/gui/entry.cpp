@@ -38,12 +38,8 @@ constexpr uint32_t ER_CLICKED = 1, ER_ENDED = 2, ER_KEY = 8, ER_FOCUS = 0x10, ER
                    ER_NESTED = 0x8000;
 constexpr uint32_t ENTRY_MODE = IM_EDIT | IM_MOUSE_POS | IM_CONTROL;
 constexpr uint32_t OK_BUTTON = 0x7F000001, CANCEL_BUTTON = 0x7F000002;
-constexpr uint32_t SW_KEEPS_EDITS = 0x40000, SW_SCROLLS_WHOLE = 0x100, SW_ASKS_BUTTON_KEY = 0x4000;
+constexpr uint32_t SW_SCROLLS_WHOLE = 0x100, SW_ASKS_BUTTON_KEY = 0x4000;
 
-bool is_fkey(int k) {
-    auto u = uint16_t(k);
-    return u > 0x8000 && u <= 0x8018;
-}
 bool one_row(const scr_object* o) { return o->height_c <= 1; }
 scr_object* object_of(QObject* widget) {
     return static_cast<scr_object*>(widget->property("tvx_object").value<void*>());
@@ -228,40 +224,20 @@ int qt_gui::edit_field(scr_object* o, char* buffer, int length, int options) {
     if (reason & ER_KEY) {
         k = key_get();
         key_state = 0;
-        bool keeps = w->flags & SW_KEEPS_EDITS;
-        bool with_text = k == KEY_PAGEDOWN || k == KEY_END || k == KEY_DOWN || is_fkey(k) ||
-                         (keeps && (k == KEY_LEFT || k == KEY_RIGHT || k == KEY_UP || k == KEY_BACKTAB));
-        if (!with_text) {
-            if (k == KEY_HOME || k == KEY_PAGEUP || k == KEY_LEFT || k == KEY_RIGHT || k == KEY_UP || k == KEY_BACKTAB)
-                restore();
-            return k;
-        }
+        int rule = gui_edit_end_rule(k, w->flags);
+        if (rule == EDIT_END_RESTORE) restore();
+        if (rule != EDIT_END_TEXT) return k;
     }
     std::string text = tvx_text(edit_text(e));
-    int n = int(std::min(text.size(), size_t(std::max(length, 0))));
-    if (n < 1) {
-        if (!start.empty()) text.assign(1, ' '), n = 1;  // a cleared field returns one blank
-    } else if ((!(options & 0x1) && text == start) || (keep_default_ && k == KEY_DOWN && text == start)) {
-        n = 0;
-    }
-    std::memcpy(buffer, text.data(), size_t(n));
-    buffer[n] = 0;
+    int n = gui_edit_result(start.data(), start.size(), text.data(), text.size(), length, options, k, buffer);
     if (k == 0) return n;
     if (n == 0) return k;
-    switch (k) {
-    case KEY_PAGEDOWN: case KEY_END: end_key_ = 1; break;
-    case KEY_DOWN: end_key_ = 4; break;
-    case KEY_UP: end_key_ = 8; break;
-    case KEY_LEFT: end_key_ = 16; break;
-    case KEY_RIGHT: end_key_ = 32; break;
-    case KEY_BACKTAB: end_key_ = 256; break;
-    case KEY_MOUSE_POS: end_key_ = 64; break;
-    case KEY_BUTTON:
+    if (k == KEY_BUTTON) {
         if (c && c->id == CANCEL_BUTTON) return -1;
-        end_key_ = c && c->id == OK_BUTTON ? 2 : 128;
-        break;
-    default:
-        if (is_fkey(k)) end_key_ = 512, end_fkey_ = k;
+        end_key_ = c && c->id == OK_BUTTON ? MOVE_BY_OK : MOVE_BY_BUTTON;
+    } else {
+        end_key_ = gui_edit_end_move(k);
+        if (end_key_ == MOVE_BY_FKEY) end_fkey_ = k;
     }
     return n;
 }

@@ -829,7 +829,7 @@ void qt_gui::set_text(scr_object* o, const char* text) {
     if (!text) return;
     QWidget* c = control_of(o);
     if (is_edit(c)) {
-        edit_set_text(c, q_text(prepare_entry_text(o, text)));
+        edit_set_text(c, q_text(gui_entry_text(o, text)));
     } else if (auto* b = qobject_cast<QAbstractButton*>(c)) {
         b->setText(q_text(o->kind == SK_BUTTON ? std::string(text) : trim_trailing(text)));
     } else if (o->kind == SK_BOX) {

@@ -31,10 +31,3 @@ std::string prepare_text(const scr_object* o, const std::string& text) {
     }
     return t;
 }
-
-std::string prepare_entry_text(const scr_object* o, const std::string& text) {
-    std::string t = text;
-    if (o->flags & SO_RIGHT) skip_leading_blanks(t);
-    else if (o->height_c <= 1) t = trim_trailing(t.substr(0, max_text));
-    return t;
-}

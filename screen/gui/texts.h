@@ -11,6 +11,3 @@ std::string trim_trailing(std::string text);
 // prompt its blanks before a final colon, and right-aligned or centred texts ending in a blank
 // their trailing blanks. At most 1023 characters.
 std::string prepare_text(const scr_object* object, const std::string& text);
-// An entry field's text as shown: right-aligned fields lose leading blanks, other one-row fields
-// trailing ones.
-std::string prepare_entry_text(const scr_object* object, const std::string& text);

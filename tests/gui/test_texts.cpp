@@ -1,4 +1,5 @@
 // The texts of texts, entry fields and box titles as they are shown.
+#include "screen/gui.h"
 #include "screen/gui/texts.h"
 #include "screen/screen.h"
 
@@ -37,9 +38,9 @@ TEST(texts, prepared_by_alignment_and_kind) {
 TEST(texts, entry_fields_and_trailing_controls) {
     scr_object o{};
     o.kind = SK_ENTRY, o.height_c = 1;
-    EXPECT_EQ(prepare_entry_text(&o, "abc  \t"), "abc");
+    EXPECT_EQ(gui_entry_text(&o, "abc  \t"), "abc");
     o.flags = 0x20000;
-    EXPECT_EQ(prepare_entry_text(&o, "   42 "), "42 ");
+    EXPECT_EQ(gui_entry_text(&o, "   42 "), "42 ");
     EXPECT_EQ(trim_trailing("a\x01\x1f "), "a");
 }
 

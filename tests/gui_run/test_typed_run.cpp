@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 TEST(typed_run, keys_typed_into_the_entry_field_reach_the_program) {
     engine_root root;
@@ -128,4 +129,32 @@ TEST(typed_run, with_a_display_set_tvxrun_opens_the_real_window) {
     run_result r = root.run_raw("exit_value");
     EXPECT_NE(r.status, 3) << r.output;  // the headless run's status
     EXPECT_NE(r.output.find("could not connect to display :97"), std::string::npos) << r.output;
+}
+
+// The entry field shows the value entry starts from: a date field its default, a text field the
+// value it holds; Enter alone takes it.
+TEST(typed_run, the_entry_field_shows_the_value_it_starts_from) {
+    struct {
+        const char* program;
+        std::regex shown;
+        const char* returned;
+    } cases[] = {
+        {"shown_start", std::regex("[0-9]{2}-[A-Z]{3}-[0-9]{4}\n"), "0\n"},
+        {"shown_value", std::regex("Smith\n"), "Smith\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        engine_root root;
+        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + c.program + ".spl");
+        ASSERT_EQ(root.compile(name), 0);
+        std::string out;
+        int status = run_command("cd '" + root.dir() + "' && TALVEX='" + root.root() +
+                                     "' TVXPATH= QT_QPA_PLATFORM=offscreen TVXTYPED='\n' TVXEDITLOG=edit.txt timeout 60 '" +
+                                     TVX_TYPIST + "' -p params.txt " + c.program,
+                                 &out);
+        EXPECT_EQ(status, 0) << out;
+        std::string shown = read_file(root.dir() + "/edit.txt");
+        EXPECT_TRUE(std::regex_match(shown, c.shown)) << shown;
+        EXPECT_EQ(read_file(root.dir() + "/params.txt"), c.returned) << out;
+    }
 }

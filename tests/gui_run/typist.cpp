@@ -5,7 +5,7 @@
 // separator, a greyed item in brackets) and the next item of TVXMENUPICK (texts separated by
 // '|') is clicked in it (hot-key markers '&' and blanks at the ends left out of both).
 // TVXWINLOG: when the typing starts, the titles of the terminal windows shown then go to that
-// file, one a line. TVXMODAL: instead of typing, the About dialog of the main frame is opened
+// file, one a line; TVXEDITLOG: the text the entry field shows then goes to that file. TVXMODAL: instead of typing, the About dialog of the main frame is opened
 // and, once it runs its modal loop, the process sends itself SIGTERM.
 #include "engine/exit.h"
 #include "engine/init.h"
@@ -114,6 +114,7 @@ int typed_main(int argc, char** argv) {
         if (!edit || !edit->isVisible()) return;
         poll->stop();
         if (const char* log = std::getenv("TVXWINLOG")) log_shown_windows(log);
+        if (const char* log = std::getenv("TVXEDITLOG")) std::ofstream(log) << edit->text().toStdString() << "\n";
         if (std::getenv("TVXMODAL")) {
             terminate_in_a_dialog();
             return;

@@ -84,10 +84,11 @@ TEST_F(form_test, walking_through_the_form) {
         // Escape on the third field: the two before keep their values.
         {"\"a\" Enter \"b\" Enter \"c\" Esc", {}, -1, {1, 3, 5}, {"a", "b", "", "", ""}, {}},
         {"\"a\" Enter PgUp", {}, -1, {1, 3}, {"a", "", "", "", ""}, {}},
-        // END on the second of five validates the rest without entering them. What was typed
-        // into a field left by a key other than Enter or Tab is not taken.
-        {"\"a\" Enter \"b\" F4", {}, -4, {1, 3}, {"a", "", "", "", ""}, {}},
-        {"\"a\" PgDn", {}, -4, {1}, {"", "", "", "", ""}, {}},
+        // END on the second of five takes what was typed there and validates the rest without
+        // entering them.
+        {"\"a\" Enter \"b\" F4", {}, -4, {1, 3}, {"a", "b", "", "", ""}, {}},
+        {"\"a\" PgDn", {}, -4, {1}, {"a", "", "", "", ""}, {}},
+        {"\"a\" Enter F4", {}, -4, {1, 3}, {"a", "", "", "", ""}, {}},
         // ... and where the fourth refuses, the user is put on it, without a box.
         {"\"a\" Enter F4 \"d\" Enter \"e\" Enter", {{}, {}, {}, {1}}, 0, {1, 3, 7, 9}, {"a", "", "", "d", "e"}, {}},
         // 2 on the first field accepts the whole form.

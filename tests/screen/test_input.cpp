@@ -30,10 +30,12 @@ TEST_F(field_input, typed_texts_and_ending_keys) {
         {"abc", 10, "Left Left Delete Enter", false, 2, "ac", "ac"},
         {"", 3, "\"abcdef\" Enter", false, 3, "abc", "abc"},   // the length bounds the typing
         {"", 10, "Enter", false, 0, "", ""},
-        {"keep", 10, "\"zz\" Esc", false, -1, "keep", "zz"},   // escape leaves the buffer alone
+        {"keep", 10, "\"zz\" Esc", false, -1, "keep", "keep"},  // escape leaves the buffer alone
         {"keep", 10, "F4", false, -4, "keep", "keep"},          // END is an accept
         {"keep", 10, "F4", true, -3, "keep", "keep"},           // unless the window may cancel
-        {"", 10, "\"q\" Down", false, -8, "", "q"},
+        {"", 10, "\"q\" Down", false, 1, "q", "q"},        // Down takes what was typed
+        {"", 10, "\"q\" PgDn", false, 1, "q", "q"},
+        {"keep", 10, "\"q\" Up", false, -7, "keep", "keep"},  // Up puts the start back
         {"", 10, "Up", false, -7, "", ""},
         {"", 10, "BackTab", false, -25, "", ""},
         {"", 10, "\"t\" Tab", false, 1, "t", "t"},
@@ -72,14 +74,15 @@ TEST_F(field_input, shown_text_is_not_set_again_and_read_back_on_request) {
     scr_object* field = sobj_create_i(SK_ENTRY, w, 0, 0, 1, 10, 1, 1);
     sobj_set_text(field, "ready", 0);
     play("Right Enter");
-    // The control holds "ready" while the buffer is empty: without 0x8 the result is its own.
+    // The control holds "ready" while the buffer is empty: entry starts from what the control
+    // shows, so Enter alone changes nothing and, without 0x8, gives nothing.
     EXPECT_EQ(win_input_ex(w, 0, 1, 1, buffer, 10, IN_SHOWN, 1, 10), 0);
     EXPECT_STREQ(buffer, "");
-    EXPECT_EQ(gui.objects[field].text, "");
-    sobj_set_text(field, "ready", 0);
+    EXPECT_EQ(gui.objects[field].text, "ready");
     play("Right Enter");
-    EXPECT_EQ(win_input_ex(w, 0, 1, 1, buffer, 10, IN_SHOWN | IN_READ_BACK, 1, 10), 0);
-    EXPECT_EQ(gui.objects[field].text, "");
+    EXPECT_EQ(win_input_ex(w, 0, 1, 1, buffer, 10, IN_SHOWN | IN_READ_BACK, 1, 10), 5);
+    EXPECT_STREQ(buffer, "ready");
+    EXPECT_EQ(gui.objects[field].text, "ready");
 }
 
 TEST_F(field_input, several_lines_edit_the_callers_buffer) {

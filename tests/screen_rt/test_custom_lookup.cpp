@@ -265,3 +265,44 @@ TEST(custom_lookup, a_customised_default_gives_its_text) {
     }
     EXPECT_EQ(shown.count("Unknown override field: nosuch"), 1) << shown.text();
 }
+
+// A radio button without a position of its own takes the customised position, colours and help,
+// as a placed one does; without a customisation it stands under the button before it.
+TEST(custom_lookup, an_unplaced_radio_button_takes_its_customisation) {
+    engine_root root;
+    std::string src = root.dir() + "/radios.spl";
+    std::filesystem::copy_file(std::string(TVX_TEST_DATA) + "/custom/radios.spl", src);
+    ASSERT_EQ(root.compile(src), 0);
+    std::string path = root.dir() + "/radios.op6";
+    engine_messages_register();
+    set_level(first_level);
+    ASSERT_EQ(load_program(path.c_str(), 1, 0), 0);
+    table_image image(path);
+    std::vector<uint32_t> buttons;
+    for (uint32_t o = get_be24(op_table_base + image.proc("radios") + PROC_DETAIL); o;
+         o = get_be24(op_table_base + o + OPR_NEXT))
+        if (op_table_base[o + OPR_OPCODE] == OP_RADIO_BUTTON) buttons.push_back(o);
+    ASSERT_EQ(buttons.size(), 2u);
+    proc_frame frame;
+    frame.procedure = image.proc("radios");
+    proc_frame* saved = cur_frame;
+    cur_frame = &frame;
+    acc_desc d;
+    get_acc(buttons[1], &d, 1);
+    EXPECT_EQ(d.row, 7);
+    EXPECT_EQ(d.col, 20);
+    std::string text = "screen radios\n{\n" +
+                       entry("accept", "name = grade\ncoordinate = 9,40\ncolor = red/white\nhelpline = Grade help\nattr = bold\n") +
+                       "}\n";
+    load_custom_text(text.c_str(), "/radios.qsf");
+    frame.custom = find_custom_list("radios");
+    get_acc(buttons[1], &d, 1);
+    EXPECT_EQ(d.row, 9);
+    EXPECT_EQ(d.col, 40);
+    EXPECT_EQ(d.fg, 0xFC00);
+    EXPECT_EQ(d.bg, 0xFFFF);
+    EXPECT_STREQ(d.help, "Grade help");
+    EXPECT_EQ(d.attrs, 0x20u);
+    cur_frame = saved;
+    unload_table(first_level);
+}

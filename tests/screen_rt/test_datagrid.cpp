@@ -227,3 +227,17 @@ TEST(datagrid, stepping_past_the_last_row_of_a_data_grid_shifts_its_rows) {
         EXPECT_NE(at, std::string::npos) << seen << "\n" << r.transcript;
     }
 }
+
+// Correct on a data grid: the name of the current row (the last) is entered in its grid cell,
+// which shows the name being corrected, and the corrected name reaches the table.
+TEST(datagrid, a_field_of_the_grid_rows_is_entered_in_its_cell) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@cells");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    std::filesystem::create_directories(root.root() + "/data");
+    scripted_run r = run_scripted(root, "datagrid/cells.spl", "Right Right Enter End Backspace \"X\" Enter Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_NE(r.transcript.find("edit kind=11 row=0 col=9 key=0 'item X'"), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.transcript.find("edit kind=1 "), std::string::npos) << r.transcript;
+    EXPECT_EQ(r.params, "3\nitem X\n") << r.transcript;
+}

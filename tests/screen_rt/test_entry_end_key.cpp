@@ -1,6 +1,6 @@
 // The terminal window may end a field by a key and still give the typed text, reporting the key
 // in its end-key indicator: the screen run time takes the text and then acts on the key. Run in
-// process on a recording back end that answers as the terminal window does.
+// process on the recording back end, which answers as the terminal window does.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,31 +26,6 @@
 #include "tests/screen_rt/mode_run.h"
 
 namespace {
-
-// End, Page Down and Down after typing give the text with the indicator 1 or 4, as the terminal
-// window's entry control does; the recording back end alone drops the text.
-class gui_with_end_keys : public gui_recorder {
-public:
-    using gui_recorder::gui_recorder;
-    int edit_field(scr_object* object, char* buffer, int length, int options) override {
-        indicator = 0;
-        int r = gui_recorder::edit_field(object, buffer, length, options);
-        const std::string& typed = objects[object].text;
-        if ((r == KEY_END || r == KEY_PAGEDOWN || r == KEY_DOWN) && !typed.empty()) {
-            int n = int(typed.size()) < length ? int(typed.size()) : length;
-            typed.copy(buffer, size_t(n));
-            buffer[n] = 0;
-            indicator = r == KEY_DOWN ? 4 : 1;
-            return n;
-        }
-        return r;
-    }
-    int end_key(int* fkey) override {
-        if (fkey) *fkey = 0;
-        return indicator;
-    }
-    int indicator = 0;
-};
 
 class note_screen {
 public:
@@ -84,7 +59,7 @@ public:
     engine_root root;
     std::string path;
     poll_loop loop;
-    gui_with_end_keys gui{loop};
+    gui_recorder gui{loop};
     uint32_t screen = 0, count_proc = 0;
 
 private:

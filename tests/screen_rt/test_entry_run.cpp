@@ -165,3 +165,48 @@ TEST(entry_run, a_form_over_a_sqlite_table_enters_corrects_and_removes_a_record)
         EXPECT_EQ(r.params, run.params) << r.transcript;
     }
 }
+
+// A field that holds a value is edited from it; what is typed before Down, Page Down or End is
+// taken, and the key then moves on or finishes with the default of the field after it.
+TEST(entry_run, entry_starts_from_the_shown_value_and_keeps_what_a_key_ended) {
+    struct {
+        const char* keys;
+        const char* params;
+    } cases[] = {
+        {"End Backspace Enter Enter", "Smit\ndflt\n"},  // the value shown is edited
+        {"Enter Enter", "Smith\ndflt\n"},
+        {"\"Jones\" Down Enter", "Jones\ndflt\n"},
+        {"\"Jones\" PgDn", "Jones\ndflt\n"},
+        {"\"Jones\" F4", "Jones\ndflt\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        engine_root root;
+        scripted_run r = run_scripted(root, "entry_run/started.spl", c.keys);
+        EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+        EXPECT_EQ(r.params, c.params) << r.transcript;
+    }
+}
+
+// A correction on a screen whose SELECT reads two of the table's three columns: Find 42, Correct,
+// a new name. The row keeps its third column.
+TEST(entry_run, a_correction_writes_the_fields_of_the_select_only) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@listed");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    std::filesystem::create_directories(root.root() + "/data");
+    scripted_run r = run_scripted(root, "entry_run/listed.spl", "Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter Enter Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    EXPECT_EQ(r.params, "bob\nkept\n") << r.transcript;
+}
+
+// End on the field before a check box and a radio group finishes with their defaults; a DEFAULT
+// that is none of their values gives way to the check box's off value and the group's first
+// button.
+TEST(entry_run, a_default_that_is_not_a_choice_gives_way_to_the_first_choice) {
+    engine_root root;
+    scripted_run r = run_scripted(root, "entry_run/choice_defaults.spl", "Enter \"ab\" PgDn Esc Esc");
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    // The next entry started clears the code; the choices keep what the first one gave them.
+    EXPECT_EQ(r.params, "\nN\n1\n") << r.transcript;
+}

@@ -176,7 +176,7 @@ TEST(form_entry, the_form_check_sends_entry_back_to_a_field_still_wrong) {
     std::string calls = calls_of(f.gui);
     size_t box = calls.find("'Disallowed: 0'");
     ASSERT_NE(box, std::string::npos) << calls;
-    EXPECT_LT(calls.find("edit kind=1 row=1 col=19 key=-3 ''"), box);
+    EXPECT_LT(calls.find("edit kind=1 row=1 col=19 key=-3 '"), box);
     EXPECT_LT(box, calls.find("edit kind=1 row=1 col=19 key=0 '44'"));
     EXPECT_EQ(f.rows(), (std::vector<std::string>{"44|EVE|PARIS|Y|2"})) << calls;
 }

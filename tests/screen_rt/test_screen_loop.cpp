@@ -12,7 +12,7 @@ const char* order_keys =
     "\"1.234\" Enter Enter\n"                        // three decimals for two: refused
     "Backspace Backspace Backspace Backspace Backspace \"12.5\" Enter\n"
     "\"500\" Enter\n"                                // above 100: entered again
-    "Down Enter\n"                                   // leaving it is refused
+    "code -20 Enter\n"                               // leaving it by a click is refused
     "\"7\" Enter\n";
 
 }  // namespace

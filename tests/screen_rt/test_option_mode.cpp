@@ -1,0 +1,90 @@
+// An option run by its function key with the use-entry-mode request runs under the table's Entry
+// mode: a field in its statements is entered even where the screen's current mode only shows.
+// Run in process on the recording back end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/loader.h"
+#include "engine/messages.h"
+#include "engine/operands.h"
+#include "engine/procedure.h"
+#include "engine/prog_ctx.h"
+#include "engine/screen_rt/entry.h"
+#include "engine/screen_rt/modes.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
+#include "foundation/op_image.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/engine/engine_run.h"
+#include "tests/engine/table_image.h"
+
+namespace {
+
+std::string field_text(const char* name) {
+    for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(op_table_base + f + FD_NEXT)) {
+        if (std::string(reinterpret_cast<const char*>(op_table_base + get_be24(op_table_base + f + FD_NAME))) != name)
+            continue;
+        std::string s(reinterpret_cast<const char*>(field_addr_sub(nullptr, f, nullptr, 0, 0)),
+                      get_be16(op_table_base + f + FD_SIZEWORD));
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    }
+    ADD_FAILURE() << "no field " << name;
+    return "";
+}
+
+}  // namespace
+
+TEST(option_mode, an_option_run_in_entry_mode_enters_its_field) {
+    for (int use_entry_mode : {1, 0}) {
+        SCOPED_TRACE(use_entry_mode);
+        engine_root root;
+        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/entry_run/option_mode.spl");
+        ASSERT_EQ(root.compile(name), 0);
+        std::string path = root.dir() + "/option_mode.op6";
+        scr_reset_state();
+        engine_messages_register();
+        poll_loop loop;
+        gui_recorder gui{loop};
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        set_level(first_level);
+        ASSERT_EQ(load_program(path.c_str(), 1, 0), 0);
+        table_image image(path);
+        run_procedure(image.proc("clear_note"), 0, 0, 0, 0, 0, nullptr);
+        gui.script_text("memo\r");
+
+        // The screen's current mode only shows its record.
+        proc_frame frame;
+        frame.procedure = image.proc("viewer");
+        frame.previous = cur_frame;
+        frame.window = win_create(scr_root, 0x42000 | 0x40, 23, 80, 0, 0);
+        mode_node showing;
+        showing.flags = MF_SHOW;
+        showing.name = "show";
+        frame.mode_list = frame.cur_mode = &showing;
+        proc_frame* saved = cur_frame;
+        cur_frame = &frame;
+        cur_prog->stack = &frame;
+        int performed = 0;
+        run_option_key(KEY_FKEY_BASE + 5, use_entry_mode, &performed);
+        EXPECT_EQ(performed, 1);
+        EXPECT_EQ(frame.cur_mode, &showing) << "the screen's mode is back";
+        EXPECT_EQ(frame.mode_list, &showing);
+        cur_frame = saved;
+        cur_prog->stack = saved;
+        win_delete(frame.window);
+        EXPECT_EQ(field_text("note"), use_entry_mode ? "memo" : "none");
+
+        unload_table(first_level);
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+        scr_reset_state();
+    }
+}
