@@ -331,41 +331,57 @@ TEST_P(db_statements, SerialNumbersAreNeverTakenTwice) {
     EXPECT_TRUE(numbers.count("1") && numbers.count(std::to_string(2 * count)));
 }
 
-// Sixteen programs posting transactions at once: every balance equals the sum of its ledger
-// rows, every row is there, and no program hangs.
-TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
-    db_site site(GetParam(), database_name("tvx_load", GetParam()));
-    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
-    engine_root root;
-    std::string setup = compiled(root, program_source("load_setup.spl"));
-    std::string worker = compiled(root, program_source("load_worker.spl"));
-    std::string check = compiled(root, program_source("load_check.spl"));
-    ASSERT_EQ(root.run(setup, {}).status, 0) << root.error_log();
+namespace {
 
-    const int workers = 16, transactions = 500;
+// Runs `workers` copies of worker at once (arguments: the worker's number and count), each
+// ending within `seconds` with a report file "<report>_<n>.txt" of one line that begins with
+// `said`; then the load check: ten accounts whose balance equals the sum of their ledger rows
+// ("number balance sum" lines), then "rows n". Its lines.
+std::vector<std::string> run_workers(engine_root& root, const std::string& worker, int workers, int count,
+                                     const std::string& report, int seconds, const std::string& said) {
+    std::string setup = compiled(root, program_source("load_setup.spl"));
+    std::string check = compiled(root, program_source("load_check.spl"));
+    EXPECT_EQ(root.run(setup, {}).status, 0) << root.error_log();
     std::vector<std::unique_ptr<background_run>> runs;
     for (int w = 1; w <= workers; ++w)
         runs.push_back(std::make_unique<background_run>(root, worker,
-                                                        std::vector<std::string>{std::to_string(w), std::to_string(transactions)},
-                                                        "worker" + std::to_string(w) + ".out"));
+                                                        std::vector<std::string>{std::to_string(w), std::to_string(count)},
+                                                        report + std::to_string(w) + ".out"));
     for (int w = 1; w <= workers; ++w) {
         int status = -1;
-        ASSERT_TRUE(runs[w - 1]->wait(300, &status)) << "worker " << w << " hangs";
+        EXPECT_TRUE(runs[w - 1]->wait(seconds, &status)) << "worker " << w << " waits for ever";
         EXPECT_EQ(status, 0) << "worker " << w << ": " << runs[w - 1]->output();
-        std::vector<std::string> report = lines_of(read_file(root.dir() + "/load_" + std::to_string(w) + ".txt"));
-        ASSERT_EQ(report.size(), 1u) << "worker " << w;
-        EXPECT_EQ(report[0].rfind("refused ", 0), 0u) << report[0];
+        std::vector<std::string> lines = lines_of(read_file(root.dir() + "/" + report + "_" + std::to_string(w) + ".txt"));
+        EXPECT_EQ(lines.size(), 1u) << "worker " << w;
+        if (!lines.empty()) {
+            EXPECT_EQ(lines[0].rfind(said, 0), 0u) << lines[0];
+        }
     }
-    ASSERT_EQ(root.run(check, {}).status, 0) << root.error_log();
+    EXPECT_EQ(root.run(check, {}).status, 0) << root.error_log();
     std::vector<std::string> lines = lines_of(read_file(root.dir() + "/load_check.txt"));
-    ASSERT_EQ(lines.size(), 11u);
-    for (int a = 0; a < 10; ++a) {
+    EXPECT_EQ(lines.size(), 11u);
+    for (int a = 0; a < 10 && a < static_cast<int>(lines.size()); ++a) {
         std::istringstream in(lines[a]);
         std::string number, balance, sum;
         in >> number >> balance >> sum;
         EXPECT_EQ(number, std::to_string(a + 1));
         EXPECT_EQ(balance, sum) << "account " << a + 1;
     }
+    return lines;
+}
+
+}  // namespace
+
+// Sixteen programs posting transactions at once: every balance equals the sum of its ledger
+// rows, every row is there, and no program hangs.
+TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
+    db_site site(GetParam(), database_name("tvx_load", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    const int workers = 16, transactions = 500;
+    std::string worker = compiled(root, program_source("load_worker.spl"));
+    std::vector<std::string> lines = run_workers(root, worker, workers, transactions, "load", 300, "refused ");
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[10], "rows " + std::to_string(workers * transactions));
 }
 
@@ -377,35 +393,15 @@ TEST_P(db_statements, TransfersLockingTwoRowsNeverWaitForEver) {
     db_site site(GetParam(), database_name("tvx_transfer", GetParam()));
     if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
-    std::string setup = compiled(root, program_source("load_setup.spl"));
-    std::string worker = compiled(root, program_source("transfer_worker.spl"));
-    std::string check = compiled(root, program_source("load_check.spl"));
-    ASSERT_EQ(root.run(setup, {}).status, 0) << root.error_log();
-
     const int workers = 16, transfers = 8;
-    std::vector<std::unique_ptr<background_run>> runs;
-    for (int w = 1; w <= workers; ++w)
-        runs.push_back(std::make_unique<background_run>(root, worker,
-                                                        std::vector<std::string>{std::to_string(w), std::to_string(transfers)},
-                                                        "transfer" + std::to_string(w) + ".out"));
-    for (int w = 1; w <= workers; ++w) {
-        int status = -1;
-        ASSERT_TRUE(runs[w - 1]->wait(240, &status)) << "worker " << w << " waits for ever";
-        EXPECT_EQ(status, 0) << "worker " << w << ": " << runs[w - 1]->output();
-        std::vector<std::string> report = lines_of(read_file(root.dir() + "/transfer_" + std::to_string(w) + ".txt"));
-        ASSERT_EQ(report.size(), 1u) << "worker " << w;
-        EXPECT_EQ(report[0].rfind("retried ", 0), 0u) << report[0];
-    }
-    ASSERT_EQ(root.run(check, {}).status, 0) << root.error_log();
-    std::vector<std::string> lines = lines_of(read_file(root.dir() + "/load_check.txt"));
+    std::string worker = compiled(root, program_source("transfer_worker.spl"));
+    std::vector<std::string> lines = run_workers(root, worker, workers, transfers, "transfer", 240, "retried ");
     ASSERT_EQ(lines.size(), 11u);
     double total = 0;
     for (int a = 0; a < 10; ++a) {
         std::istringstream in(lines[a]);
-        std::string number, balance, sum;
-        in >> number >> balance >> sum;
-        EXPECT_EQ(number, std::to_string(a + 1));
-        EXPECT_EQ(balance, sum) << "account " << a + 1;
+        std::string number, balance;
+        in >> number >> balance;
         // (a negative amount shows its sign after the digits)
         double value = std::strtod(balance.c_str(), nullptr);
         total += !balance.empty() && balance.back() == '-' ? -value : value;
