@@ -52,8 +52,8 @@ char log_path[TVX_PATH_MAX + 16];
 
 void make_window() {
     if (err_window) return;
-    int rows = scr_default ? scr_default->height_c + 1 : 24;
-    int cols = scr_default ? scr_default->width_c : 80;
+    int rows, cols;
+    screen_extent(&rows, &cols);
     err_window = win_create(scr_root, 0x800, rows - 1, cols, 0, 0);
     err_row = 0;
 }
@@ -111,6 +111,11 @@ void guard() {
 }  // namespace
 
 const char* error_log_path() { return log_path; }
+
+void screen_extent(int* rows, int* cols) {
+    *rows = scr_default ? scr_default->height_c + 1 : SCR_NOMINAL_ROWS;
+    *cols = scr_default ? scr_default->width_c : SCR_NOMINAL_COLS;
+}
 
 void err_window_blank() { window_line(""); }
 

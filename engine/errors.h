@@ -31,5 +31,9 @@ void err_window_blank();
 // The divide-error hook: returns for users below level 9, else reports.
 void zero_divide();
 
+// The screen's rows and columns as the engine's own windows take them: one row more than the
+// default window, and its width (24 x 80 before there is one).
+void screen_extent(int* rows, int* cols);
+
 // The path of the log written to (for tests and messages).
 const char* error_log_path();
