@@ -79,7 +79,14 @@ static bool is_document(const char* name) {
     return i > 0 && p[i] == ':';
 }
 
-int find_program(const char* name, const char* path, char* result, size_t size) {
+static bool is_plain_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The search of find_program, with the test a candidate must pass.
+static int search_path(const char* name, const char* path, char* result, size_t size,
+                       bool (*usable)(const std::string&)) {
     if (!name || !*name) return 0;
     std::string n = name;
     for (auto& c : n)
@@ -92,7 +99,7 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
     std::string bare;
     if (ends_with_ci(n, ".exe") || ends_with_ci(n, ".com")) bare = n.substr(0, n.size() - 4);
     auto found = [&](const std::string& candidate) {
-        if (!is_program_file(candidate) || candidate.size() + 1 > size) return false;
+        if (!usable(candidate) || candidate.size() + 1 > size) return false;
         std::memcpy(result, candidate.c_str(), candidate.size() + 1);
         return true;
     };
@@ -126,6 +133,14 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
         if (as_given(d) || (may_add && found(d + n + ".exe"))) return 1;
     }
     return 0;
+}
+
+int find_program(const char* name, const char* path, char* result, size_t size) {
+    return search_path(name, path, result, size, is_program_file);
+}
+
+int find_file_on_path(const char* name, const char* path, char* result, size_t size) {
+    return search_path(name, path, result, size, is_plain_file);
 }
 
 static void bring_back() {

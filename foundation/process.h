@@ -23,7 +23,10 @@ int run_in_terminal(const char* program, const char* const* args, const char* co
 int wait_process(int handle, int* status);
 int wait_last_process(int* status);
 // 1 found (full path in result), 0 not found. path null or empty: the default search path.
+// find_program takes only programs (executable files); find_file_on_path searches the same way
+// for any file, as for a program's source.
 int find_program(const char* name, const char* path, char* result, size_t size);
+int find_file_on_path(const char* name, const char* path, char* result, size_t size);
 // Runs the hook that follows a child program that used the terminal.
 void after_child();
 // Replaces the running program; returns -1 only on failure.

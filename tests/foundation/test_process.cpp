@@ -214,6 +214,12 @@ TEST_F(process, search_order) {
     }
     char tiny[8];
     EXPECT_EQ(find_program("prog", a.c_str(), tiny, sizeof tiny), 0);  // never past the buffer
+    // The same search for any file, such as a program's source: a plain file counts.
+    char result[4096] = "";
+    EXPECT_EQ(find_file_on_path("plain", (c + ":" + d).c_str(), result, sizeof result), 1);
+    EXPECT_EQ(std::string(result), c + "/plain");
+    EXPECT_EQ(find_file_on_path("prog", b.c_str(), result, sizeof result), 1);
+    EXPECT_EQ(std::string(result), b + "/prog");
 }
 
 TEST_F(process, exec_runs_a_script_without_interpreter_line_through_sh) {
