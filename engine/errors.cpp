@@ -226,7 +226,7 @@ void error_box() {
             }
             if (cur_prog->argc > 0) {
                 char list[128];
-                screen_run.call_chain_text(list, 60);
+                screen_run.call_chain_text(cur_prog, list, 60);
                 window_line("");
                 err_printf(0, "PARAMETERS: %s\n", list);
             }

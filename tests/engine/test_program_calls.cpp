@@ -103,6 +103,19 @@ TEST(program_calls_fail, ThreeValuesForTwoEndTheCaller) {
     }
 }
 
+// The report of a run-time error in a CALLed program lists that program's parameters, and
+// names its caller; the caller goes on in its ON ERROR block.
+TEST(program_calls_fail, ACalledProgramsReportListsItsOwnParameters) {
+    call_root r;
+    run_result out = r.root.run("call_caller", {"broken1"});
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_EQ(out.params, "0\n\n7\n0\n0\n0\n") << out.output;
+    std::string log = r.root.error_log();
+    EXPECT_NE(log.find("Insufficient number of parameters passed to program\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nPARAMETERS:  1) 7\nCALLING PROGRAM: call_caller.op6\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("broken1"), std::string::npos) << log;
+}
+
 std::vector<std::vector<std::string>> records(const std::string& text) {
     std::vector<std::vector<std::string>> rows;
     std::istringstream in(text);
