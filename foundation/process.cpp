@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +28,7 @@ extern char** environ;
 int last_process = -1;
 int child_thread = 0;
 uint64_t busy_start = 0;
+int refocus_timer = 0;
 
 // Cleared by run_program_wait just before its start, set by every start: a start is waited
 // exactly when it comes from there.
@@ -143,6 +148,53 @@ int find_file_on_path(const char* name, const char* path, char* result, size_t s
     return search_path(name, path, result, size, is_plain_file);
 }
 
+// The refocus timer: a thread that watches the run's clock and, a second after it was started,
+// posts the program's window to the front once more; the posted event ends the timer. A start
+// of another program cancels it (the thread is told and joined, so nothing is posted after).
+namespace {
+std::mutex refocus_mu;
+std::condition_variable refocus_cv;
+int refocus_generation = 0;
+std::thread* refocus_watch = nullptr;
+}  // namespace
+
+static void refocus_cancel() {
+    {
+        std::lock_guard<std::mutex> lock(refocus_mu);
+        ++refocus_generation;
+    }
+    refocus_timer = 0;
+    refocus_cv.notify_all();
+    if (refocus_watch) {
+        refocus_watch->join();
+        delete refocus_watch;
+        refocus_watch = nullptr;
+    }
+}
+
+static void refocus_start() {
+    refocus_cancel();
+    int id;
+    {
+        std::lock_guard<std::mutex> lock(refocus_mu);
+        id = ++refocus_generation;
+    }
+    refocus_timer = id;
+    uint64_t due = tick_ms() + 1000;
+    refocus_watch = new std::thread([id, due] {
+        std::unique_lock<std::mutex> lock(refocus_mu);
+        while (refocus_generation == id && tick_ms() < due)
+            refocus_cv.wait_for(lock, std::chrono::milliseconds(20));
+        if (refocus_generation != id) return;
+        lock.unlock();
+        screen_calls.post([id] {
+            if (refocus_timer != id) return;
+            refocus_timer = 0;
+            if (!screen_calls.batch()) screen_calls.to_front(0);
+        });
+    });
+}
+
 static void bring_back() {
     screen_calls.post([] {
         if (!screen_calls.batch()) screen_calls.to_front(0);
@@ -156,6 +208,7 @@ int run_program(const char* program, const char* const* args, const char* const*
     }
     bool waited = waited_marker == 0;
     waited_marker = 1;
+    refocus_cancel();
     if (is_document(program)) {
         // The arguments after the name go to the application that opens the document.
         std::string doc = unquoted(program);
@@ -210,7 +263,10 @@ int wait_process(int handle, int* status) {
     if (status) *status = code << 8;
     child_thread = 0;
     busy_start = 0;
-    if (!screen_calls.batch()) screen_calls.to_front(0);
+    if (!screen_calls.batch()) {
+        screen_calls.to_front(0);
+        refocus_start();
+    }
     return handle;
 }
 
