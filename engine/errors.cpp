@@ -275,7 +275,7 @@ void err_report(const char* head, const char* text) {
 
 void err_io_report(const char* operation, const unsigned char* obj, int status, int key_flag) {
     guard();
-    if (status == -1) status = iserrno ? iserrno : errno;
+    if (status == -1) status = current_error_status();
     log_error(1);
     err_printf(0, "***  I/O ERROR  ***\n");
     window_line("");
