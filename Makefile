@@ -4,13 +4,15 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/release
 ASAN ?= build/asan
 
-.PHONY: deps build asan check demo bench clean
+.PHONY: deps configure build asan check demo bench clean
 
 deps:
 	./scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 asan: deps
@@ -21,7 +23,10 @@ check: build asan
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-demo: build
+# The demonstration needs only the programs of the install tree; `make check` builds the tests too.
+demo: configure
+	@echo "make demo: building the programs only (make check builds and runs the tests)"
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	./scripts/demo $(BUILD)
 
 bench: deps

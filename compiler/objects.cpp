@@ -14,6 +14,7 @@
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "files/dict.h"
+#include "files/sql_build.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/keywords.h"
@@ -633,11 +634,13 @@ void loadfields(uint32_t object, bool all) {
     bool check = !copts.relax_layout;
     bool every = true;
     long sum = 0;
+    int place = 0;  // the entry's place in the object's whole record, from 1
     unsigned char r[DICT_RECORD_LEN] = {};
     put_be16(r + DR_OBJ_ID, obj_id);
     put_be16(r + DR_OFFSET, 0);
     dict_record_start(dict, r, 1);
     while (dict_record_next(dict, r, 1) >= 0 && static_cast<uint16_t>(u16(r + DR_OBJ_ID)) == obj_id) {
+        ++place;
         int offset = u16(r + DR_OFFSET);
         if (check && offset != sum) dict_fault("dict_err: rec offsets invalid for object %s", oname);
         unsigned char f[DICT_FIELD_BUF] = {};
@@ -682,6 +685,16 @@ void loadfields(uint32_t object, bool all) {
         }
         if (!sound_definition(f)) dict_fault("dict_err: definition of field '%s' invalid", fname);
         add_member(object, field, offset);
+        // A table column without a name of its own and without a field number is named by its
+        // place in the whole record; in a record of only the fields used, the member's place
+        // differs, so the column is named here.
+        if (!all && !get_be24(rec(field) + FD_COLUMN) && u16(rec(field) + FD_DICT) < DICT_LOCAL &&
+            u16(rec(field) + FD_DICT_ID) == 0) {
+            sql_field_ref whole;
+            whole.position = place;
+            uint32_t name = op_offset(put_name(sql_column_name(whole, 1)));
+            put_be24(rec(field) + FD_COLUMN, name);
+        }
         if (!get_be24(rec(field) + FD_STORAGE) && !object_no_joins(object))
             put_be24(rec(field) + FD_STORAGE, object_record(object) + static_cast<uint32_t>(offset));
     }
@@ -716,16 +729,14 @@ void assign_field_storage() {
             syntax_warning(87);
         }
         uint32_t place = get_be24(f + FD_STORAGE);  // data-area offset of the image set here
-        uint32_t skip_member = 0;
         if (!place && members) {
-            uint32_t last = 0;
-            for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_FIELD)) {
+            // Only in NO-FIELD-JOINS records: the field still has a value of its own (what it
+            // names without an object prefix), apart from each record's copy.
+            for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_FIELD))
                 if (!object_no_joins(get_be24(rec(m) + RECF_OBJECT)))
                     compile_fatal("Internal error, no data for joined field", name);
-                last = m;
-            }
-            skip_member = last;
-            place = object_record(get_be24(rec(last) + RECF_OBJECT)) + u16(rec(last) + RECF_POS);
+            place = data_offset(alloc_data(bytes));
+            put_be24(rec(field) + FD_STORAGE, place);
         } else if (!place) {
             if (dict >= DICT_LOCAL) {
                 set_lookup_name(name);
@@ -742,7 +753,6 @@ void assign_field_storage() {
         for (uint32_t i = 0; i < bytes && zero; ++i) zero = image[i] == 0;
         if (zero) continue;
         for (uint32_t m = members; m; m = get_be24(rec(m) + RECF_NEXT_FIELD)) {
-            if (m == skip_member) continue;
             uint32_t at = object_record(get_be24(rec(m) + RECF_OBJECT)) + u16(rec(m) + RECF_POS);
             if (at != place) std::memmove(data_area() + at, image, bytes);
         }

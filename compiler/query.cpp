@@ -53,6 +53,7 @@ struct query_state {
     uint32_t section_aggrs = 0;  // that chain
     int highest_level = 1;
     uint32_t union_head = 0;     // the UNION head when this query is a later member
+    bool sections = false;       // the sections of its SELECT block are being compiled
 };
 query_state qs;
 
@@ -568,6 +569,41 @@ void object_field_lists() {
     }
 }
 
+// An entry made after its query was compiled (an aggregate's argument in an AFTER section): it
+// is read from the object given, else from the first FROM object whose record holds the field,
+// which must then deliver it; with no such object it is the program's own field.
+void attach_late_entry(uint32_t e) {
+    uint32_t field = be24(e, SF_FIELD);
+    uint32_t o = be24(e, SF_FROM);
+    if (!o)
+        for (uint32_t x : objects()) {
+            uint32_t object = be24(x, FROM_OBJ);
+            if (!object_no_joins(object) && field_in_obj(object, field)) {
+                o = x;
+                break;
+            }
+        }
+    if (!o) {
+        add_flags(e, SF_FLAGS, QF_HOST);
+        set24(e, SF_HOST, field);
+        return;
+    }
+    set24(e, SF_FROM, o);
+    if (be16(o, FROM_FLAGS) & QO_ALL) return;
+    for (uint32_t n = be24(o, FROM_FIELD_LIST); n; n = be24(n, FLN_NEXT))
+        if (be24(n, FLN_FIELD) == field) return;
+    unsigned char* node = alloc_op(FLN_SIZE);
+    put_be24(node + FLN_FIELD, field);
+    uint32_t off = op_offset(node);
+    uint32_t last = be24(o, FROM_FIELD_LIST);
+    if (!last) {
+        set24(o, FROM_FIELD_LIST, off);
+        return;
+    }
+    while (be24(last, FLN_NEXT)) last = be24(last, FLN_NEXT);
+    set24(last, FLN_NEXT, off);
+}
+
 void optimise() {
     uint32_t where = be24(qs.query, SD_WHERE);
     std::vector<uint32_t> list;
@@ -619,7 +655,9 @@ uint32_t add_field(uint32_t object_entry, const char* name) {
     uint16_t flags = 0;
     if (host) flags |= QF_HOST;
     if (object_entry) flags |= QF_PREFIXED;
-    return new_entry(field, object_entry, flags);
+    uint32_t e = new_entry(field, object_entry, flags);
+    if (qs.sections && !host) attach_late_entry(e);
+    return e;
 }
 
 uint32_t put_aggr(int32_t token, bool distinct, uint32_t chain) {
@@ -1019,6 +1057,7 @@ uint32_t section_breaks() {
             skip_statement();
             return first;
         }
+        if (!qs.query) continue;  // the query failed: it has been reported
         uint32_t e = find_sel_field(lex_text, false);
         if (!e) continue;
         unsigned char* node = alloc_op(QN_SIZE);
@@ -1042,6 +1081,20 @@ uint32_t section_body(int32_t keyword) {
     return pop_level();
 }
 
+// After a query that failed (and was reported): the rest of its heading up to the first
+// section or the end of the block, read without further diagnostics.
+void skip_failed_query() {
+    for (;;) {
+        int32_t t = gettok();
+        if (ends_section_block(t, KW_END_SELECT) || is_word(t, KW_BEFORE) || is_word(t, KW_AFTER) ||
+            is_word(t, KW_DETAIL)) {
+            lex_flags |= LEX_PUSHBACK;
+            return;
+        }
+        if (t & KWC_STATEMENT) consume_keyword();
+    }
+}
+
 }  // namespace
 
 int compile_select(int32_t keyword) {
@@ -1052,8 +1105,10 @@ int compile_select(int32_t keyword) {
     uint32_t op = op_offset(genop(OP_SELECT));
     uint32_t q = compile_query(false, false, 0, nullptr);
     set24(op, OPR_A, q);
+    if (!q) skip_failed_query();
     query_state saved = qs;
     qs.query = q;
+    qs.sections = q != 0;
     bool saved_aggr = expr_aggregates_allowed;
     uint32_t saved_accept = last_accept;
     bool any = false, detail = false;
@@ -1091,7 +1146,9 @@ int compile_select(int32_t keyword) {
             expr_aggregates_allowed = false;
             set24(op, OPR_B, section_body(t));
         } else {
+            // The stray statement is passed over up to the next statement keyword.
             syntax_error(1);
+            if (t & KWC_STATEMENT) consume_keyword();
             skip_statement();
         }
         last_accept = saved_accept;

@@ -14,9 +14,9 @@
 
 namespace {
 
-// The longest text a stack entry can carry: a text's size word is its length, and a length of
-// 2048 or more would set the storage-kind bits that mark a number.
-constexpr size_t TEXT_MAX = 2047;
+// The longest text a built-in makes; one of more than 2047 bytes stands on the stack with its
+// whole length beside the slot (foundation/expr_stack.h).
+constexpr size_t TEXT_MAX = EXPR_TEXT_MAX;
 
 // Bytes of a pattern and of a searched text that bi_pattern looks at.
 constexpr size_t PATTERN_MAX = 1023;
@@ -34,7 +34,7 @@ struct text_arg {
 text_arg text_at(int at) {
     uint16_t size = expr_stack.size[at];
     if (fld_is_number(size) || !expr_stack.value[at].text) return {empty_text, 0};
-    return {expr_stack.value[at].text, size};
+    return {expr_stack.value[at].text, expr_text_length(at)};
 }
 
 double number_at(int at) { return expr_stack.value[at].number; }
@@ -43,9 +43,7 @@ bool is_white(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Leaves the result in slot `at` and makes it the top.
 void result_text(int at, const char* bytes, size_t length, char type) {
-    expr_stack.value[at].text = length ? bytes : empty_text;
-    expr_stack.size[at] = static_cast<uint16_t>(length);
-    expr_stack.type[at] = static_cast<uint16_t>(type);
+    expr_set_text(at, length ? bytes : empty_text, length, static_cast<uint16_t>(type));
     expr_stack.top = at;
 }
 
@@ -210,9 +208,7 @@ void bi_idx(int code, int argc) {
     long k = argc - 1;
     long pick = clamped(number_at(at), 1, k);
     int from = at + static_cast<int>(pick);
-    expr_stack.value[at] = expr_stack.value[from];
-    expr_stack.size[at] = expr_stack.size[from];
-    expr_stack.type[at] = expr_stack.type[from];
+    expr_copy_slot(at, from);
     expr_stack.top = at;
 }
 

@@ -53,6 +53,7 @@ char* tmp_alloc(size_t length) {
 size_t tmp_served = 0;
 
 void tmp_release() {
+    expr_forget_long_texts();  // their bytes are about to be used again
     for (arena_block& b : extra_blocks) std::free(b.bytes);
     extra_blocks.clear();
     block = first_block;

@@ -37,6 +37,8 @@
 #include "foundation/tempfile.h"
 #include "foundation/value.h"
 #include "records/obj_close.h"
+#include "screen/gui.h"
+#include "screen/key_script.h"
 #include "screen/msg.h"
 #include "screen/scrctl.h"
 #include "screen/state.h"
@@ -262,6 +264,9 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
     arg_vector av;
     char ret_file[300] = "";
     uint32_t returns = opcode == OP_CALL ? get_be24(b + RUN_RETURNS) : 0;
+    // A run without a display (a batch run, or keys from a script) has nobody to answer a
+    // child's windows: the child runs headless too.
+    bool headless = batch_mode || !gui_get_backend() || key_script_playing();
     if (opcode == OP_CALL) {
         av.add((std::string(tvx_bin_dir) + "tvxrun").c_str());
         if (returns) {
@@ -276,7 +281,7 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
             av.add("-t");
             av.add(std::to_string(input_timeout_minutes).c_str());
         }
-        if (batch_mode || (flags & RUNF_BATCH)) av.add("-b");
+        if (headless || (flags & RUNF_BATCH)) av.add("-b");
         if (cur_prog->data_area[0]) {
             av.add("-d");
             av.add(cur_prog->data_area);
@@ -285,7 +290,7 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
         av.add((std::string(tvx_bin_dir) + "tvxquery").c_str());
         if (flags & (RUNF_SPOOL | RUNF_NO_PAUSE))
             av.add((std::string("-") + ((flags & RUNF_SPOOL) ? "r" : "") + ((flags & RUNF_NO_PAUSE) ? "p" : "")).c_str());
-        if (batch_mode) av.add("-b");
+        if (headless) av.add("-b");
     }
     bool has_home = get_be24(b + RUN_HOME) != 0;
     if (has_home) {

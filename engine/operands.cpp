@@ -182,6 +182,7 @@ void stack_to_text(char* buffer, size_t size, int decimals) {
     if (expr_stack.top < 0) return;
     uint16_t sw = expr_stack.size[0], type = expr_stack.type[0];
     expr_value v = expr_stack.value[0];
+    size_t length = sw & 0x7800 ? 0 : expr_text_length(0);
     expr_stack.top = -1;
     if (sw & 0x7800) {
         if (type == 'D' || type == 'T') {
@@ -195,7 +196,7 @@ void stack_to_text(char* buffer, size_t size, int decimals) {
         return;
     }
     size_t n = 0;
-    for (; n + 1 < size && n < sw && static_cast<unsigned char>(v.text[n]) >= 32; ++n) buffer[n] = v.text[n];
+    for (; n + 1 < size && n < length && static_cast<unsigned char>(v.text[n]) >= 32; ++n) buffer[n] = v.text[n];
     while (n && buffer[n - 1] == ' ') --n;
     buffer[n] = 0;
 }

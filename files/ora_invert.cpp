@@ -123,6 +123,14 @@ void value_extreme(const ora_bind_desc* b, uint16_t size, int lowest, void* buff
         return;
     }
     case ORA_DATE:
+        if (!b->inverted) {
+            // the first and last dates the database holds: no date at midnight, 9999-12-31
+            // 23:59:59 (their texts sort as they do)
+            const unsigned char first[7] = {100, 100, 0, 0, 1, 1, 1},
+                                last[7] = {199, 199, 12, 31, 24, 60, 60};
+            std::memcpy(p, lowest ? first : last, 7);
+            return;
+        }
         std::memset(p, 0, 7);
         if (!lowest) {
             int16_t v = 0x7FFF;

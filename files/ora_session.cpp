@@ -1,6 +1,8 @@
 // The database session of the process and its cursor pool.
 #include "files/ora_session.h"
 #include "files/db_password.h"
+#include "files/ora_types.h"
+#include "files/rdbms.h"
 #include "foundation/install.h"
 #include "foundation/iserrno.h"
 #include "foundation/user.h"
@@ -34,7 +36,10 @@ void copy_name(char* to, size_t size, const std::string& from) {
     to[size - 1] = '\0';
 }
 
+bool deadlock = false;  // the last failure was a deadlock (rdbms_take_deadlock)
+
 int fail(int oracle_error) {
+    deadlock = oracle_error == DBE_DEADLOCK;
     iserrno = ora_error_map(oracle_error);
     return -1;
 }
@@ -90,6 +95,25 @@ std::string ora_logon_string(const char* connect) {
     return connect_string;
 }
 
+// A database name that named no SQLite database made a new one: said once, on standard error and
+// in the error log, so that a mistyped name is seen at once.
+static void note_created_database(const std::string& path, const std::string& root) {
+    if (path.empty()) return;
+    std::string shown = path;
+    if (shown.compare(0, root.size() + 1, root + "/") == 0) shown.erase(0, root.size() + 1);
+    std::string name = path.substr(path.rfind('/') + 1);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".db") == 0) name.resize(name.size() - 3);
+    std::fprintf(stderr, "database '%s' did not exist: created %s\n", name.c_str(), shown.c_str());
+    for (const char* dir : {tvx_net_lib_dir, tvx_lib_dir}) {
+        if (!*dir) continue;
+        if (FILE* log = std::fopen((std::string(dir) + "error.log").c_str(), "a")) {
+            std::fprintf(log, "database '%s' did not exist: created %s\n", name.c_str(), shown.c_str());
+            std::fclose(log);
+            break;
+        }
+    }
+}
+
 int ora_connect(const char* connect) {
     std::string cs = ora_logon_string(connect);
     const char* rbs = std::getenv("TVXRBS");
@@ -105,6 +129,7 @@ int ora_connect(const char* connect) {
         return -1;
     }
     ora_logon_error = 0;
+    note_created_database(session.created_database(), root);
     session.autocommit(true);
     run_quietly("alter session set optimizer_goal = choose");
     return 0;
@@ -154,6 +179,11 @@ int ora_parse(int c, const char* statement) {
     return 0;
 }
 
+// The session's type of a value: an inverted date is bytes, never a date.
+static int session_type(const ora_bind_desc& b) {
+    return b.type == ORA_DATE && b.inverted ? int(DBT_RAW) : int(b.type);
+}
+
 int ora_bind(int c, const ora_bind_desc* in, int n_in, const ora_bind_desc* out, int n_out,
              int step) {
     cursor_slot* s = slot_of(c);
@@ -161,10 +191,11 @@ int ora_bind(int c, const ora_bind_desc* in, int n_in, const ora_bind_desc* out,
     for (int i = 0; i < n_in; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, ":%d", i + 1);
-        if (int e = s->cursor.bind(name, in[i].data, in[i].size, in[i].type, step)) return fail(e);
+        if (int e = s->cursor.bind(name, in[i].data, in[i].size, session_type(in[i]), step))
+            return fail(e);
     }
     for (int i = 0; i < n_out; ++i)
-        if (int e = s->cursor.define(i + 1, out[i].data, out[i].size, out[i].type,
+        if (int e = s->cursor.define(i + 1, out[i].data, out[i].size, session_type(out[i]),
                                      out[i].indicator, step, step))
             return fail(e);
     return 0;
@@ -280,7 +311,8 @@ int ora_error_map(int e) {
     case 1452: return ISE_DUPLICATE;
     case 4:
     case 1403: return ISE_NO_RECORD;
-    case 54: return ISE_LOCKED;
+    case 54:
+    case 60: return ISE_LOCKED;  // a deadlock is the lock error, never waited for again
     case 942: return 2;
     case 1000: return ISE_TOO_MANY;
     case 1002: return ISE_END;
@@ -291,7 +323,21 @@ int ora_error_map(int e) {
 int ora_error_text(int e, char* buf, int size) {
     if (size <= 0) return 0;
     std::string t = db_error_text(e);
+    // an error the Oracle numbers have no place for carries the database's own text
+    if (e == DBE_OTHER && !session.message().empty()) {
+        char head[16];
+        std::snprintf(head, sizeof head, "ORA-%05d: ", e);
+        t = head + session.message();
+        for (char& c : t)
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    }
     std::strncpy(buf, t.c_str(), size - 1);
     buf[size - 1] = '\0';
     return static_cast<int>(std::strlen(buf));
+}
+
+bool rdbms_take_deadlock() {
+    bool d = deadlock;
+    deadlock = false;
+    return d;
 }

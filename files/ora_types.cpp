@@ -38,6 +38,7 @@ int ora_col_type(ora_bind_desc* b, int* offset, uint16_t size, uint16_t type, bo
         b->size = static_cast<int16_t>(size + 2);
         align = 2;
     }
+    b->inverted = inverted;
     if (offset) *offset = (*offset + align - 1) / align * align;
     return b->size;
 }

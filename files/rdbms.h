@@ -7,3 +7,8 @@ int rdbms_table_flag(int handle);
 
 // Opens the database session when it is still pending: 1 when that fails, else 0.
 int rdbms_connect_pending();
+
+// True once when the last database failure was a lock wait that the database ended as a
+// deadlock (or as too long a wait while the transaction held locks): the operation then fails
+// with the lock error at once instead of waiting for the lock again. Reading it clears it.
+bool rdbms_take_deadlock();

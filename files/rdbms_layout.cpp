@@ -21,10 +21,15 @@ const char* text_at(uint32_t off) {
     return off ? reinterpret_cast<const char*>(op_table_base + off) : nullptr;
 }
 
-// The column name of one occurrence (0: the desc$ column's base name of a repeated field).
+// The column name of one occurrence (0: the desc$ column's base name of a repeated field). A
+// dictionary field is named by its number in the dictionary, so that its column is the same
+// whichever of the table's fields a program uses; only a field without one is named by its
+// position among the members.
 std::string column_of(uint32_t fld, int position, int occurrence) {
     sql_field_ref ref;
     ref.column = text_at(get_be24(at(fld) + FD_COLUMN));
+    if (static_cast<uint16_t>(get_be16(at(fld) + FD_DICT)) < DICT_LOCAL)
+        ref.field_number = static_cast<uint16_t>(get_be16(at(fld) + FD_DICT_ID));
     ref.position = position;
     int occurs = get_be16(at(fld) + FD_OCCURS);
     ref.occurs = occurs > 0 ? occurs : 1;

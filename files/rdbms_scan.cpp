@@ -112,6 +112,7 @@ std::vector<ora_bind_desc> key_bind_descs(rdbms_slot& s) {
         ora_bind_desc b{};
         sql_key_bind(&b, 1, 0, s.parts[i].bind.type, s.parts[i].bind.size, s.key_values.data(),
                      s.parts[i].kv_off, &s.key_ind[i]);
+        b.inverted = s.parts[i].bind.inverted;
         s.key_ind[i] = 0;
         in.push_back(b);
     }

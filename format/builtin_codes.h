@@ -22,6 +22,7 @@ inline const bi_entry* bi_code(int code) {
 // Codes that other code names.
 enum : int {
     BI_CHAR = 11,              // "char", compiled with the keyword of ascii_char
+    BI_STRING_CONCAT = 85,     // str_concat, string_concat: compiled with the keyword of concat
     BI_PAGE_NO = 63,           // page_no: SET of PAGE-NUMBER reads it
     BI_SCREEN_MODE = 73,       // screen_mode: the select test of a generated help screen
     BI_DRILL_DOWN_LEVEL = 160, // drill_down_level: SET of DRILL-DOWN-LEVEL reads it

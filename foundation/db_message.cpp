@@ -12,3 +12,5 @@ int db_error_message(int code, char* buf, int size) {
     if (!installed) fatal_msg("Internal error - no database messages for error %d", code);
     return installed(code, buf, size);
 }
+
+bool db_message_available() { return installed != nullptr; }

@@ -12,3 +12,5 @@ using db_message_fn = int (*)(int code, char* buf, int size);
 void db_message_install(db_message_fn source);
 
 int db_error_message(int code, char* buf, int size);
+// Whether a source is installed (a program with a database session).
+bool db_message_available();

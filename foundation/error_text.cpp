@@ -83,6 +83,10 @@ const char* file_error_text(int e) {
 
 int current_error_status() { return iserrno ? iserrno : system_error_status(errno); }
 
+// The database's error numbers that the file layer keeps as they are (from 200 on; those below
+// are negated, apart from the system's own numbers): shown with the database's text.
+constexpr int db_status_first = 200;
+
 const char* file_error_report(int e) {
     static char buf[256];
     if (e == -1) e = current_error_status();
@@ -98,7 +102,7 @@ const char* file_error_report(int e) {
     } else if (e >= 100 && e <= 149) {
         word = "File";
         text = e == 105 ? "File definition incorrect or corrupt" : file_texts[e - 100];
-    } else if (e > 0) {
+    } else if (e > 0 && !(e >= db_status_first && db_message_available())) {
         word = "System";
         text = std::strerror(e);
     } else {

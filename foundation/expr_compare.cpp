@@ -30,18 +30,22 @@ int expr_compare(uint16_t flags) {
     // A text compared with a number would be read through the number's bits as an address.
     if ((flags & CMP_LIKE || !fld_is_number(ls)) && (fld_is_number(ls) || fld_is_number(rs))) ops_table_error();
     int c;
-    if (flags & CMP_LIKE) {
-        c = like_match(lv.text, rv.text, ls, rs, (flags & CMP_NOCASE) != 0);
-    } else if (fld_is_number(ls)) {
+    if (fld_is_number(ls)) {
         c = value_compare(&lv.number, &rv.number, ls, rs);
     } else {
-        if (!(flags & (CMP_COLLATE | CMP_BYTES))) flags |= expr_text_flags;
-        if ((flags & CMP_COLLATE) && screen_calls.collating())
-            c = screen_calls.collate_cmp(lv.text, rv.text, ls, rs);
-        else if (flags & CMP_NOCASE)
-            c = str_cmp_nocase(lv.text, rv.text, ls, rs);
-        else
-            c = str_cmp_padded(lv.text, rv.text, ls, rs);
+        // texts by their whole length, also one longer than its size word says
+        const int ll = static_cast<int>(expr_text_length(left)), rl = static_cast<int>(expr_text_length(right));
+        if (flags & CMP_LIKE) {
+            c = like_match(lv.text, rv.text, ll, rl, (flags & CMP_NOCASE) != 0);
+        } else {
+            if (!(flags & (CMP_COLLATE | CMP_BYTES))) flags |= expr_text_flags;
+            if ((flags & CMP_COLLATE) && screen_calls.collating())
+                c = screen_calls.collate_cmp(lv.text, rv.text, ll, rl);
+            else if (flags & CMP_NOCASE)
+                c = str_cmp_nocase(lv.text, rv.text, ll, rl);
+            else
+                c = str_cmp_padded(lv.text, rv.text, ll, rl);
+        }
     }
     const uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
     const int result = (flags & bit) ? 1 : 0;

@@ -12,6 +12,43 @@
 expr_stack_area expr_stack;
 uint16_t expr_text_flags = 0;
 
+namespace {
+
+// The whole lengths of long texts: valid for a slot while it still holds the same address
+// with the size word EXPR_TEXT_SIZE_MAX.
+const char* long_text[EXPR_STACK_SIZE];
+uint16_t long_length[EXPR_STACK_SIZE];
+
+}  // namespace
+
+void expr_set_text(int slot, const char* text, size_t length, uint16_t type) {
+    if (length > EXPR_TEXT_MAX) length = EXPR_TEXT_MAX;
+    expr_stack.value[slot].text = text;
+    expr_stack.size[slot] = static_cast<uint16_t>(length < EXPR_TEXT_SIZE_MAX ? length : EXPR_TEXT_SIZE_MAX);
+    expr_stack.type[slot] = type;
+    long_text[slot] = length > EXPR_TEXT_SIZE_MAX ? text : nullptr;
+    long_length[slot] = static_cast<uint16_t>(length);
+}
+
+size_t expr_text_length(int slot) {
+    uint16_t size = expr_stack.size[slot];
+    if (size == EXPR_TEXT_SIZE_MAX && long_text[slot] && long_text[slot] == expr_stack.value[slot].text)
+        return long_length[slot];
+    return size;
+}
+
+void expr_copy_slot(int to, int from) {
+    expr_stack.value[to] = expr_stack.value[from];
+    expr_stack.size[to] = expr_stack.size[from];
+    expr_stack.type[to] = expr_stack.type[from];
+    long_text[to] = long_text[from];
+    long_length[to] = long_length[from];
+}
+
+void expr_forget_long_texts() {
+    for (const char*& t : long_text) t = nullptr;
+}
+
 void ops_table_error() {
     fnd_msg_printf("Internal error in operations table - aborting");
     tidy_up(-1);

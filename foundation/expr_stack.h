@@ -3,6 +3,7 @@
 // pop of the result into a field.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int EXPR_STACK_SIZE = 200;
@@ -19,6 +20,22 @@ struct expr_stack_area {
     int top = -1;  // -1 when empty; callers reset it to -1 before each expression
 };
 extern expr_stack_area expr_stack;
+
+// Texts longer than a size word can describe. A text's size word is its length, and 2048 or
+// more would set the storage-kind bits of a number; the built-ins still make texts of up to
+// EXPR_TEXT_MAX bytes. Such a text stands in its slot with the size word EXPR_TEXT_SIZE_MAX, so
+// that whatever reads the size word takes its first 2047 bytes and never more than is there;
+// its whole length is kept beside the slot for the readers that ask for it.
+constexpr size_t EXPR_TEXT_MAX = 8000;
+constexpr uint16_t EXPR_TEXT_SIZE_MAX = 2047;
+// Leaves a text of up to EXPR_TEXT_MAX bytes (longer is cut) in a slot: value, size word, type.
+void expr_set_text(int slot, const char* text, size_t length, uint16_t type);
+// The whole length of the text in a slot (its size word unless expr_set_text left it longer).
+size_t expr_text_length(int slot);
+// Copies a slot's value, size word, type and whole text length into another slot.
+void expr_copy_slot(int to, int from);
+// Forgets every whole length: the storage of the long texts is about to be used again.
+void expr_forget_long_texts();
 
 // Flags added to text comparisons that name neither 0x0008 nor 0x0010 (normally 0; the record
 // and query engine sets 0x0008 around its sorting and selecting).

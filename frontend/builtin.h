@@ -28,6 +28,8 @@ struct builtin_entry {
 extern const builtin_entry builtin_table[];
 // The entry of "char", which shares its keyword with ascii_char.
 extern const builtin_entry builtin_char_entry;
+// The entry of str_concat and string_concat, which share their keyword with concat.
+extern const builtin_entry builtin_string_concat_entry;
 
 // The entry for a token (its low 16 bits compared), null when none.
 const builtin_entry* builtin_find(int32_t token);

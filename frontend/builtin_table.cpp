@@ -208,6 +208,7 @@ const builtin_entry builtin_table[] = {
 };
 
 const builtin_entry builtin_char_entry = {KW_ASCII_CHAR, BI_CHAR, {1}};
+const builtin_entry builtin_string_concat_entry = {KW_CONCAT, BI_STRING_CONCAT, {2, -2}};
 
 const builtin_entry* builtin_find(int32_t token) {
     int t = keyword_token(token);

@@ -202,6 +202,14 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
             } else if (kind == -ARG_VALUE && alpha != typed_alpha) {
                 return fail(57);
             }
+        } else if (aggregate && token == KW_SUM && !first_typed && !alpha) {
+            // A sum shows the decimals of what it adds up, with at least the digits of the
+            // function's own result.
+            first_typed = true;
+            int own_digits = (result->size >> 5) & 31;
+            take_argument_type(result);
+            if (((result->size >> 5) & 31) < own_digits && own_digits + (result->size & 31) <= 18)
+                result->size = static_cast<uint16_t>((result->size & ~0x03E0) | own_digits << 5);
         }
         if (aggregate) {
             bool subscripted = false;
@@ -227,6 +235,10 @@ int compile_builtin(int32_t token) {
         compile_warning("CHAR function is replaced by STR", nullptr);
         entry = &builtin_char_entry;
     }
+    // str_concat and string_concat are told from concat by their spelling.
+    if (entry && entry->token == keyword_token(KW_CONCAT) &&
+        (keyword_cmp(lex_text, "str_concat") == 0 || keyword_cmp(lex_text, "string_concat") == 0))
+        entry = &builtin_string_concat_entry;
     if (!entry) compile_fatal("Function not implemented", lex_text);
     int t = keyword_token(token);
     bool aggregate = is_aggregate(t);

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "files/io.h"
+#include "files/rdbms.h"
 #include "foundation/clock.h"
 #include "records/engine_services.h"
 #include "records/obj_driver.h"
@@ -25,6 +26,9 @@ uint64_t wait_start = 0;  // seconds
 int lock_wait(unsigned char* obj) {
     rec_level* level = engine_calls.current_level();
     int mode = level ? level->lock_wait_mode : 0;
+    // A database that found the wait in a deadlock has refused the lock for good: the
+    // transaction fails with the lock error, so that the program's error block runs.
+    if (rdbms_take_deadlock()) return 0;
     if (mode == 1) return 0;
     uint64_t now = tick_ms() / 1000;
     help_topic = nullptr;

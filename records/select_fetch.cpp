@@ -68,7 +68,8 @@ void null_fill(select_ctx* ctx, sel_object* o) {
         }
     for (sel_item* it : o->items) {
         unsigned char* at = ctx->row + it->row_offset;
-        sel_item* partner = (it->flags & SI_JOINED) ? sel_join_partner(ctx, it) : nullptr;
+        // Joined to an earlier object by its key, by a filter or as a natural-join copy.
+        sel_item* partner = it->ring != it ? sel_join_partner(ctx, it) : nullptr;
         if (partner) {
             fld_convert(sel_value_at(ctx, partner), fld_sizew(partner->field),
                         static_cast<uint16_t>(fld_type(partner->field)), at, fld_sizew(it->field),

@@ -155,11 +155,11 @@ bool equals_partner(select_ctx* ctx, sel_item* it, sel_item* partner, const unsi
 }
 
 bool bound_holds(select_ctx* ctx, uint32_t b, const unsigned char* at, uint32_t fld) {
-    uint16_t f = sel_be16(b, BD_FLAGS);
     expr_stack.top = -1;
     expr_push(at, fld_sizew(fld), static_cast<uint16_t>(fld_type(fld)));
+    // The bound's outcome bits say what holds: for LIKE, "equal" is a match.
     uint16_t rel = static_cast<uint16_t>(push_bound(ctx, b, 0));
-    int r = expr_compare(f & REL_LIKE ? static_cast<uint16_t>(REL_LIKE | CMP_COLLATE) : rel);
+    int r = expr_compare(rel);
     expr_stack.top = -1;
     return r != 0;
 }

@@ -1,4 +1,5 @@
 #include "reports/init.h"
+#include "reports/rpt_ctx.h"
 
 #include "engine/builtins.h"
 #include "engine/report_ops.h"
@@ -15,3 +16,5 @@ void reports_init() {
     report_ops.set_report = set_report;
     bi_report_state = report_state;
 }
+
+const char* reports_last_spool() { return last_spool_name; }

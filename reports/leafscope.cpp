@@ -68,7 +68,7 @@ int leafscope_load() {
     if (!library) library = dlopen(LEAFSCOPE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         state = load_state::failed;
-        message_box("TALVEX Error", "Can't find/load " LEAFSCOPE_LIBRARY, BOX_WARNING);
+        message_box("TALVEX Error", "Can't find/load Util/" LEAFSCOPE_LIBRARY, BOX_WARNING);
         return 0;
     }
     state = load_state::loaded;

@@ -4,8 +4,8 @@
 // showXMLWindow), after one warning box per process.
 #pragma once
 
-// The library's file name.
-#define LEAFSCOPE_LIBRARY "LEAFSCOPE.DLL"
+// The library's file name (in the install root's "Util/").
+#define LEAFSCOPE_LIBRARY "libleafscope.so"
 
 // 1 when the library is loaded, 0 when it is not available (the warning was shown once).
 int leafscope_load();

@@ -77,8 +77,51 @@ bool file_exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Appends text (bytes of the system's character set) to s inside an XML comment: characters
+// as the stylesheet's UTF-8, control characters as '?', and never "--" nor a '-' at the end.
+void comment_text(std::string& s, const std::string& text) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const bool utf8 = codepage_mode == 'M';
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = p[i];
+        uint32_t cp = c;
+        size_t n = 1;
+        if (c >= 0x80) {
+            if (!(utf8 && (n = utf8_decode(p + i, text.size() - i, &cp)) != 0)) {
+                n = 1;
+                cp = cp1252_code_point(c);
+            }
+        } else if (c < 32 && c != '\t') {
+            cp = '?';
+        }
+        i += n - 1;
+        if (cp == '-' && !s.empty() && s.back() == '-') s += ' ';
+        if (cp < 0x80) {
+            s += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            s += static_cast<char>(0xC0 | (cp >> 6));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            s += static_cast<char>(0xE0 | (cp >> 12));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | (cp >> 18));
+            s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    if (!s.empty() && s.back() == '-') s += ' ';
+}
+
+// A name taken from a report's title or form type names a file of the folder itself: one
+// with a path separator names none.
+bool plain_file_name(const char* name) { return std::strpbrk(name, "/\\") == nullptr; }
+
 // The places a custom file "<kind>/<name><ext>" may be, in the order they are tried.
 std::vector<std::string> custom_places(const xml_doc* doc, const char* kind, const char* name, const char* ext) {
+    if (!plain_file_name(name)) return {};
     std::string rel = std::string(kind) + "/" + name + ext;
     std::vector<std::string> v{rel, dir_of(doc->path) + rel, std::string(tvx_root) + rel};
     const char* lmr = std::getenv("LMR");
@@ -94,12 +137,7 @@ bool custom_css_insert(std::string& s, const xml_doc* doc, const char* name) {
         FILE* f = std::fopen(p.c_str(), "r");
         if (!f) continue;
         s += " <style>\n  <!-- Custom CSS file : ";
-        // A comment may hold neither "--" nor a '-' at its end.
-        for (char c : p) {
-            if (c == '-' && !s.empty() && s.back() == '-') s += ' ';
-            s += c;
-        }
-        if (s.back() == '-') s += ' ';
+        comment_text(s, p);
         s += " -->\n";
         char line[2048];
         while (std::fgets(line, sizeof line, f)) xml_append_escaped(s, line);
@@ -242,6 +280,7 @@ int xml_open_stylesheet(xml_doc* doc) {
 int custom_xsl_copy(xml_doc* doc, const char* name) {
     if (!name || !*name) return 0;
     std::vector<std::string> places = custom_places(doc, "custom_xsl", name, ".xsl");
+    if (places.empty()) return 0;
     std::vector<std::string> copy;
     if (file_exists(places[0])) copy.push_back(places[0]);
     else if (file_exists(places[1])) copy.push_back(places[1]);

@@ -33,6 +33,7 @@ int key_command(int code) {
     case KEY_HELP:
     case KEY_HELP_CTRL: {
         if (field_own_help && (code != KEY_HELP || help_running)) return KEY_HELP_SHIFT;
+        if (single_key_flag && code == KEY_HELP_SHIFT) return KEY_HELP_SHIFT;
         if (help_running) {
             scr_beep();
             break;

@@ -215,6 +215,12 @@ void key_script_wait_seconds(int seconds) {
     if (seconds > 0) clock_offset_ms += uint64_t(seconds) * 1000u;
 }
 
+namespace {
+bool playing = false;  // a script's back end is installed
+}  // namespace
+
+bool key_script_playing() { return playing; }
+
 int key_script_from_env(std::string* error) {
     const char* path = std::getenv("TVXKEYSCRIPT");
     if (!path || !*path) return 0;
@@ -238,6 +244,7 @@ int key_script_from_env(std::string* error) {
     recorder->on_wait = key_script_wait_seconds;
     key_script_clock_install();
     gui_set_backend(recorder);
+    playing = true;
     // The script and its transcript are this run's: a program it starts (a trigger program,
     // say) neither plays the script again nor truncates the transcript.
     unsetenv("TVXKEYSCRIPT");

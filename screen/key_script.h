@@ -32,3 +32,5 @@ void key_script_wait_seconds(int seconds);
 // a file every call the back end records is written there, one line each. 1 when installed,
 // 0 without the setting; -1 when the script cannot be read or understood (`error` says why).
 int key_script_from_env(std::string* error);
+// True once key_script_from_env has installed a script's back end: the run has no display.
+bool key_script_playing();

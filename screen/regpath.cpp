@@ -14,6 +14,15 @@ static void machine_tree() {
     }
 }
 
+// The classes tree (the table of document types and the commands that open them) is the
+// installation's, beside the machine tree: lib/classes/ of the install root unless one was set.
+static void classes_tree() {
+    if (ks_root_dir(ks_root::classes_root).empty()) {
+        install_root_once();
+        ks_set_root_dir(ks_root::classes_root, std::string(tvx_lib_dir) + "classes/");
+    }
+}
+
 const char* reg_split_root(const char* path, reg_key& key) {
     if (!path) return nullptr;
     while (is_sep(*path)) ++path;
@@ -34,6 +43,7 @@ const char* reg_split_root(const char* path, reg_key& key) {
             key.root = r.root;
             key.path.clear();
             if (r.root == ks_root::local_machine) machine_tree();
+            if (r.root == ks_root::classes_root) classes_tree();
             const char* rest = path + n;
             while (is_sep(*rest)) ++rest;
             return rest;

@@ -9,3 +9,4 @@ int32_t input_timeout_countdown = 0;
 const char* help_pending = nullptr;
 const char* help_shown = nullptr;
 int field_own_help = 0;
+int16_t single_key_flag = 0;

@@ -21,3 +21,5 @@ extern const char* help_pending;
 extern const char* help_shown;
 // Set by field entry while the edited field has a help routine of its own.
 extern int field_own_help;
+// Set while the hot-key prompt waits for one key: the look-up key (F2) is the prompt's own.
+extern int16_t single_key_flag;

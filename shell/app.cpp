@@ -3,6 +3,7 @@
 #include "screen/app.h"
 #include "screen/gui/filter_dialog.h"
 #include "screen/gui/grid_views.h"
+#include "screen/gui/images.h"
 #include "screen/gui/qt_gui.h"
 #include "shell/calculator.h"
 #include "shell/colour_dialog.h"
@@ -72,9 +73,11 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
     static app_schemes schemes;
     schemes.load_defaults();
     web_view_prepare();
+    runtime_dir_prepare();
     static int qt_argc = 1;
     static char* qt_argv[] = {argv[0], nullptr};
     auto* app = new QApplication(qt_argc, qt_argv);
+    QApplication::setWindowIcon(app_icon());
     auto* loop = new qt_loop;
     auto* gui = new shell_backend(&schemes);
     the_frame = &gui->frame();

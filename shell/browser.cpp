@@ -1,5 +1,6 @@
 #include "shell/browser.h"
 
+#include "screen/gui/images.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/screen.h"
 
@@ -98,7 +99,7 @@ void paint_backdrop(QPainter& p, const QRect& area) {
     if (html_view_obj && !last_url.empty()) return;
     if (!logo_loaded && the_gui) {
         logo_loaded = true;
-        QPixmap bits = the_gui->graphics().dib_from_resource(132, nullptr);
+        QPixmap bits = the_gui->graphics().dib_from_resource(BMP_LOGO, nullptr);
         if (!bits.isNull()) logo = new QPixmap(bits);
     }
     if (terminals_on_screen() > 0 || (!logo && !backdrop_pic)) return;

@@ -181,7 +181,10 @@ colour_dialog::colour_dialog(int mode, const std::string& data_area, QWidget* pa
         swatch->setObjectName(QString::number(s.id));
         swatch->setMinimumSize(60, 22);
         if (*s.label) {
-            grid->addWidget(new QLabel(s.label, this), row, 0);
+            // The '&' marks the label's hot letter, which moves to its swatch.
+            auto* label = new QLabel(s.label, this);
+            label->setBuddy(swatch);
+            grid->addWidget(label, row, 0);
             grid->addWidget(swatch, row, 1);
             if (s.pair) grid->addWidget(new QLabel("on", this), row, 2);
         } else {

@@ -13,6 +13,7 @@
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "screen/shell.h"
+#include "screen/state.h"
 
 #include <unistd.h>
 
@@ -289,7 +290,9 @@ int hot_key_prompt() {
     int result = cmd_count;
     for (;;) {
         win_put(w, 0, 1, 9, typed.c_str(), PROMPT_CHARS);
+        single_key_flag = 1;
         int key = win_activate(w);
+        single_key_flag = 0;
         if (key < 0 || (key == 0 && typed.empty())) {
             status_clear();
             result = key == -5 ? -1 : cmd_count;

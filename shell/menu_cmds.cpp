@@ -4,6 +4,7 @@
 #include "platform/registry/keystore.h"
 #include "screen/gui.h"
 #include "screen/gui/grid_views.h"
+#include "screen/gui/images.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -416,6 +418,15 @@ struct command_text {
     const char* text;
 };
 constexpr command_text command_texts[] = {
+    {ID_EDIT_CUT, "Cut the selection to the clipboard (Ctrl+X)\nCut"},
+    {ID_EDIT_COPY, "Copy the selection to the clipboard (Ctrl+C)\nCopy"},
+    {ID_EDIT_PASTE, "Paste the clipboard into the field (Ctrl+V)\nPaste"},
+    {ID_CALCULATOR, "Calculator (Alt+C)\nCalculator"},
+    {ID_EXPORT_COLUMNS, "Export the data grid columns\nExport Columns"},
+    {ID_PRINT_REPORTS, "Print, view and manage reports (F5)\nPrint Reports"},
+    {ID_HOT_KEY_MENU, "Hot key menu (F3)\nHot Key Menu"},
+    {ID_SHORTCUT_MENU, "Shortcut menu (F11)\nShortcut Menu"},
+    {ID_FAVOURITES, "Favourites menu (F10)\nFavourites"},
     {ID_CANCEL, "Cancel/Exit current operation (ESC)\nCancel"},
     {ID_FINISH, "Finish current operation (F4/End)\nOK/Finish"},
     {ID_NEXT_ITEM, "Next Item (Down Arrow)\nNext Item"},
@@ -440,6 +451,34 @@ constexpr command_text command_texts[] = {
     {ID_CUSTOM_PROCESS, "Invoke a custom process for this data grid\nCustom Process"},
 };
 
+// The tool bar's icons by their freedesktop names.
+struct command_icon {
+    int id;
+    const char* name;
+};
+constexpr command_icon command_icons[] = {
+    {ID_EDIT_CUT, "edit-cut"},           {ID_EDIT_COPY, "edit-copy"},
+    {ID_EDIT_PASTE, "edit-paste"},       {ID_HELP, "help-browser"},
+    {ID_CALCULATOR, "accessories-calculator"}, {ID_EXPORT_COLUMNS, "x-office-spreadsheet"},
+    {ID_GRID_REPORT, "x-office-document"}, {ID_PRINT_REPORTS, "document-print"},
+    {ID_HOT_KEY_MENU, "utilities-terminal"}, {ID_SHORTCUT_MENU, "system-run"},
+    {ID_FAVOURITES, "starred"},          {ID_GO_START, "go-top"},
+    {ID_PREV_ITEM, "go-up"},             {ID_NEXT_ITEM, "go-down"},
+    {ID_GO_END, "go-bottom"},            {ID_ENTER, "go-jump"},
+    {ID_FINISH, "emblem-default"},       {ID_CANCEL, "window-close"},
+    {ID_QUICK_LINKS_ADMIN, "document-properties"}, {ID_QUICK_LINKS, "insert-link"},
+    {ID_BROWSER_BACK, "go-previous"},    {ID_BROWSER_FORWARD, "go-next"},
+    {ID_BROWSER_STOP, "process-stop"},   {ID_BROWSER_REFRESH, "view-refresh"},
+    {ID_BROWSER_HOME, "go-home"},        {ID_SHOW_BROWSER, "web-browser"},
+    {ID_SHOW_APPS, "view-restore"},
+};
+
+const char* command_icon_name(int id) {
+    for (const command_icon& c : command_icons)
+        if (c.id == id) return c.name;
+    return nullptr;
+}
+
 std::string command_prompt(int id, bool tip) {
     for (const command_text& c : command_texts) {
         if (c.id != id) continue;
@@ -454,6 +493,7 @@ QAction* add_action(QWidget* owner, const char* text, int id) {
     QString label = q_text(text);
     auto* a = new QAction(label.section('\t', 0, 0), owner);
     a->setData(id);
+    if (const char* icon = command_icon_name(id)) a->setIcon(theme_icon(icon));
     std::string prompt = command_prompt(id, false);
     if (!prompt.empty()) a->setStatusTip(q_text(prompt));
     QObject::connect(a, &QAction::triggered, [id] {
@@ -591,9 +631,10 @@ void build_tool_bar(QToolBar* bar) {
             bar->addSeparator();
             continue;
         }
+        // The button's text and tool tip are its command's own.
         std::string tip = command_prompt(id, true);
-        QAction* a = add_action(bar, tip.empty() ? std::to_string(id).c_str() : tip.c_str(), id);
-        if (!tip.empty()) a->setToolTip(q_text(tip));
+        QAction* a = add_action(bar, tip.c_str(), id);
+        a->setToolTip(q_text(tip));
     }
 }
 
@@ -639,6 +680,16 @@ void update_commands() {
     update_actions(menu_bar, s);
     update_actions(frame_bar, s);
     update_actions(tool_bar, s);
+}
+
+void commands_changed() {
+    static bool pending = false;
+    if (pending || !qApp) return;
+    pending = true;
+    QTimer::singleShot(0, qApp, [] {
+        pending = false;
+        update_commands();
+    });
 }
 
 void frame_menu_update() {
@@ -695,6 +746,8 @@ void menu_cmds_attach(qt_gui* gui, app_schemes* schemes) {
     build_tool_bar(tool_bar);
     f.addToolBar(tool_bar);
     add_accelerators(&f);
+    // The focus moving to another window can change what the commands may do.
+    QObject::connect(qApp, &QApplication::focusChanged, tool_bar, [](QWidget*, QWidget*) { commands_changed(); });
     menu_cmds_follow_title(gui);
     update_commands();
 }

@@ -123,3 +123,6 @@ void frame_set_mode(int full);
 extern std::function<std::string()> choose_document;
 // Enables and disables the actions of the bars by the update rules.
 void update_commands();
+// The same once the events now pending are handled: the input window, its flags or the kind of
+// input it waits for changed.
+void commands_changed();

@@ -1,5 +1,7 @@
 #include "shell/menu_tree.h"
 
+#include "screen/gui/images.h"
+
 #include "foundation/clock.h"
 #include "foundation/process.h"
 #include "platform/registry/keystore.h"
@@ -198,7 +200,9 @@ void menu_tree::set_bold(menu_tree_node* n, bool bold) {
 
 void menu_tree::set_image(menu_tree_node* n, bool open) {
     if (!n || !n->item) return;
-    n->item->setData(0, Qt::UserRole + 1, open ? n->open_image : n->image);
+    int image = open ? n->open_image : n->image;
+    n->item->setData(0, Qt::UserRole + 1, image);
+    n->item->setIcon(0, QIcon(QPixmap::fromImage(tree_image(image))));
 }
 
 void menu_tree::insert_item(menu_tree_node* n) {

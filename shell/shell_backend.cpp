@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -84,6 +85,7 @@ void in_wait(std::function<void()> step) {
 }  // namespace
 
 int shell_backend::win_show(scr_window* w, const char* title, int mode) {
+    commands_changed();
     int r = qt_gui::win_show(w, title, mode);
     if (term_window* t = term_of(w)) watch_app_window(t->frame);
     return r;
@@ -123,7 +125,13 @@ bool shell_backend::tree_mode() const { return gui_flag_menu_tree != 0; }
 bool shell_backend::menu_tree_requested() const { return hotkey_from_menu_bar != 0; }
 void shell_backend::clear_menu_tree_request() { hotkey_from_menu_bar = 0; }
 
+void shell_backend::win_set_flags(scr_window* w, int mode, uint32_t bits) {
+    qt_gui::win_set_flags(w, mode, bits);
+    commands_changed();
+}
+
 int shell_backend::get_key(scr_window* w, int id) {
+    commands_changed();  // runs inside the wait, with its input state
     menu_tree* t = gui_flag_menu_tree ? first_tree : nullptr;
     // A window without buttons in the tree is chosen from in itself or from its pop-up menu.
     if (t && !start_node(w, id)) t = nullptr;
@@ -150,11 +158,13 @@ int shell_backend::get_key(scr_window* w, int id) {
 }
 
 int shell_backend::edit_field(scr_object* o, char* buffer, int length, int options) {
+    commands_changed();
     if (gui_flag_menu_tree && nav_target) in_wait([] { tree_nav_step(); });
     return qt_gui::edit_field(o, buffer, length, options);
 }
 
 int shell_backend::check_input(scr_object* o) {
+    commands_changed();
     if (gui_flag_menu_tree && nav_target) in_wait([] { tree_nav_step(); });
     return qt_gui::check_input(o);
 }
@@ -206,7 +216,10 @@ bool shell_backend::keeps_own_keys(const QWidget* w) const {
 
 void shell_backend::size_tree_pane() {
     if (!first_tree || !first_tree->frame()) return;
-    QSize client = frame().mdi()->viewport()->size();
+    // The frame is still hidden: its layout is made now, so that the client area has the
+    // frame's size (a hidden area's viewport is laid out only when it is first shown).
+    if (QLayout* l = frame().layout()) l->activate();
+    QSize client = frame().mdi()->contentsRect().size();
     int screen_w = 0;
     if (QScreen* s = QGuiApplication::primaryScreen()) screen_w = s->size().width();
     int width = std::max(std::min(client.width() / 2, screen_w / 3), 100);

@@ -23,6 +23,8 @@ public:
     // A screen window's frame minimised by the user hides the application windows.
     int win_show(scr_window* window, const char* title, int mode) override;
     void sobj_destroy(scr_object* object) override;
+    // The commands' enabled states follow the input window, its flags and its waits.
+    void win_set_flags(scr_window* window, int mode, uint32_t bits) override;
     int get_key(scr_window* window, int default_button) override;
     int edit_field(scr_object* object, char* buffer, int length, int options) override;
     int check_input(scr_object* object) override;

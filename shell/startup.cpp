@@ -6,6 +6,10 @@
 #include "shell/browser.h"
 #include "shell/menu_tree.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 void env_from_registry() {
@@ -20,6 +24,19 @@ void env_from_registry() {
         if (value.size() > 299) value.resize(299);
         setenv(name.c_str(), value.c_str(), 0);
     }
+}
+
+std::string runtime_dir_prepare() {
+    const char* set = std::getenv("XDG_RUNTIME_DIR");
+    if (set && *set) return set;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/runtime-" + std::to_string(geteuid());
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) return std::string();
+    if ((st.st_mode & 0777) != 0700 && chmod(dir.c_str(), 0700) != 0) return std::string();
+    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    return dir;
 }
 
 void set_gui_mode() {

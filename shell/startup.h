@@ -10,6 +10,12 @@
 // variable, unless the process already has one of that name.
 void env_from_registry();
 
+// Without XDG_RUNTIME_DIR (a session that has none, such as a service or a test), the toolkit
+// gets a run-time folder of the user's own: "<tmp>/runtime-<uid>", made with mode 0700 when
+// missing, and used only when it is a real folder of this user that nobody else may enter.
+// Returns the folder now set, empty when none could be given.
+std::string runtime_dir_prepare();
+
 // Switches on what the shell shows around the screens: the menu tree and the backdrop with
 // the browser view.
 void set_gui_mode();

@@ -2,6 +2,10 @@
 // error report and its ordered end.
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "engine/errors.h"
 #include "engine/exit.h"
@@ -10,6 +14,10 @@
 #include "engine/screen_rt/grid_export.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/install.h"
+#include "foundation/process.h"
+#include "reports/init.h"
+#include "screen/msg.h"
 #include "records/obj_open.h"
 #include "screen/keys.h"
 
@@ -57,4 +65,20 @@ int session_info() {
     return 0;
 }
 int run_quick_links(int mode) { return quick_links_command(mode); }
-int run_spooler() { return 0; }
+// The report manager (F5, Print Reports): bin/tvxspooler of the install root on the last spool
+// file written, while the engine waits with its screen suspended.
+int run_spooler() {
+    install_root_once();
+    std::string program = std::string(tvx_bin_dir) + "tvxspooler";
+    if (access(program.c_str(), X_OK) != 0) {
+        msg_printf("The report manager is not installed (%s)", program.c_str());
+        status_flush();
+        return 0;
+    }
+    std::vector<const char*> args{program.c_str()};
+    const char* spool = reports_last_spool();
+    if (spool[0]) args.push_back(spool);
+    args.push_back(nullptr);
+    run_command_wait(args.data());
+    return 0;
+}

@@ -3,6 +3,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/varnum.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +100,7 @@ int db_session::autocommit(bool on) {
 int db_session::commit() { return error_ = conn_ ? conn_->commit() : DBE_NOT_LOGGED_ON; }
 int db_session::rollback() { return error_ = conn_ ? conn_->rollback() : DBE_NOT_LOGGED_ON; }
 std::string db_session::message() const { return conn_ ? conn_->message : last_logon_message_; }
+std::string db_session::created_database() const { return conn_ ? conn_->created_path : std::string(); }
 
 int db_session::open(db_cursor& c) {
     c.close();
@@ -152,9 +154,17 @@ static int value_in(const db_bind& b, int r, db_value& v) {
         v.s.assign(reinterpret_cast<const char*>(p + 2), n);
         return 0;
     }
-    case DBT_DATE:
+    case DBT_RAW:
         v.kind = db_value::bytes;
-        v.s.assign(reinterpret_cast<const char*>(p), 7);
+        v.s.assign(reinterpret_cast<const char*>(p), b.size);
+        return 0;
+    case DBT_DATE:
+        if (db_date_text(p, v.s)) {
+            v.kind = db_value::text;
+        } else {
+            v.kind = db_value::bytes;
+            v.s.assign(reinterpret_cast<const char*>(p), 7);
+        }
         return 0;
     default: {
         size_t n = strnlen(reinterpret_cast<const char*>(p), b.size);
@@ -163,6 +173,42 @@ static int value_in(const db_bind& b, int r, db_value& v) {
         return 0;
     }
     }
+}
+
+bool db_date_text(const unsigned char* p, std::string& text) {
+    auto in = [](int b, int lo, int hi) { return b >= lo && b <= hi; };
+    if (!in(p[0], 100, 199) || !in(p[1], 100, 199) || !in(p[2], 0, 12) || !in(p[3], 0, 31) ||
+        !in(p[4], 1, 24) || !in(p[5], 1, 60) || !in(p[6], 1, 60))
+        return false;
+    int year = (p[0] - 100) * 100 + p[1] - 100;
+    if ((p[2] == 0) != (p[3] == 0) || (p[2] == 0 && year != 0)) return false;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, p[2], p[3], p[4] - 1,
+                  p[5] - 1, p[6] - 1);
+    text = buf;
+    return true;
+}
+
+bool db_date_bytes(const std::string& text, unsigned char* p) {
+    static const char form[] = "dddd-dd-dd dd:dd:dd";
+    if (text.size() != sizeof form - 1) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (form[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != form[i])
+            return false;
+    auto num = [&](size_t at, size_t n) { return std::stoi(text.substr(at, n)); };
+    unsigned char d[7];
+    int year = num(0, 4);
+    d[0] = static_cast<unsigned char>(year / 100 + 100);
+    d[1] = static_cast<unsigned char>(year % 100 + 100);
+    d[2] = static_cast<unsigned char>(num(5, 2));
+    d[3] = static_cast<unsigned char>(num(8, 2));
+    d[4] = static_cast<unsigned char>(num(11, 2) + 1);
+    d[5] = static_cast<unsigned char>(num(14, 2) + 1);
+    d[6] = static_cast<unsigned char>(num(17, 2) + 1);
+    std::string back;
+    if (!db_date_text(d, back) || back != text) return false;
+    std::memcpy(p, d, 7);
+    return true;
 }
 
 static std::string as_text(const db_value& v) {
@@ -282,8 +328,16 @@ int db_value_out(const db_define& d, int r, const db_value& v) {
         std::memcpy(p + 2, s.data(), len);
         break;
     }
+    case DBT_RAW: {
+        std::string s = as_text(v);
+        size_t n = std::min(s.size(), static_cast<size_t>(d.size));
+        std::memcpy(p, s.data(), n);
+        std::memset(p + n, 0, d.size - n);
+        break;
+    }
     case DBT_DATE: {
         std::string s = as_text(v);
+        if (v.kind == db_value::text && db_date_bytes(s, p)) break;
         if (s.size() != 7) return DBE_OTHER;
         std::memcpy(p, s.data(), 7);
         break;
@@ -381,6 +435,10 @@ static int run_row(db_cursor_state& s, int r, long& changes) {
     if (!s.prepared) {
         s.prep = s.conn->prepare(s.text);
         s.prepared = true;
+    }
+    if (s.prep.several) {
+        s.conn->message = "more than one statement in one call";
+        return DBE_SYNTAX;
     }
     s.values.resize(s.prep.params.size());
     for (size_t k = 0; k < s.values.size(); ++k) {

@@ -17,6 +17,7 @@ enum : int {
     DBT_VARNUM = 6,    // length byte, then an Oracle NUMBER (exponent byte, base-100 mantissa)
     DBT_VARCHAR = 9,   // 2-byte length (processor order), then the text
     DBT_DATE = 12,     // 7 bytes: century+100, year+100, month, day, hour+1, minute+1, second+1
+    DBT_RAW = 23,      // bytes as they are (inverted key values), stored and compared bytewise
     DBT_NUMBER = 100,  // a number in its parts, or its VARNUM (varnum.h: the number form)
 };
 
@@ -109,6 +110,8 @@ public:
     int rollback();
     int error() const { return error_; }  // error of the last session call
     std::string message() const;           // engine text of the last error of this session
+    // The database file that the log-on made because the name named none (SQLite), else empty.
+    std::string created_database() const;
 
     // Opens a cursor on the session; 0 or the error.
     int open(db_cursor& cursor);

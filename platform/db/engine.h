@@ -27,6 +27,7 @@ struct db_prepared {
     bool lock = false;                // a table or row lock
     bool unique_index = false;        // create unique index (duplicates answer 1452)
     bool account = false;             // an account or role statement (a missing one answers 1918)
+    bool several = false;             // the text holds more than one statement: refused whole
     std::string changes_table;        // a table whose columns the statement changes
     // Output columns that are row ids selected as plain integers: the engine gives each as
     // text of at least 18 characters, zero-padded after any sign.
@@ -100,6 +101,8 @@ struct db_conn {
     // Rows the caller fetches right after the next run (0: none or not known), so that an
     // engine may bring them with the execute.
     int fetch_hint = 0;
+    // The database file this log-on made because none existed (SQLite), else empty.
+    std::string created_path;
 };
 
 std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_options& o, int& err,
@@ -107,6 +110,13 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
 std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::string& password,
                                         const std::string& database, int& err,
                                         std::string& message);
+
+// Dates travel to the engines as their own date values: the 7-byte form (DBT_DATE) as the text
+// "YYYY-MM-DD HH:MM:SS", a time without a date (month and day 0) as "0000-00-00 HH:MM:SS".
+// Bytes that are no date (an inverted descending-key value, a text held in a date) have no text.
+bool db_date_text(const unsigned char* date7, std::string& text);
+// The 7-byte form of such a text; false for any other text.
+bool db_date_bytes(const std::string& text, unsigned char* date7);
 
 // Plain decimal text of a double ("12.35", never an exponent).
 std::string db_real_text(double d);

@@ -24,6 +24,7 @@ struct pq_api {
     decltype(&::PQcmdTuples) PQcmdTuples;
     decltype(&::PQconnectdbParams) PQconnectdbParams;
     decltype(&::PQdescribePrepared) PQdescribePrepared;
+    decltype(&::PQencryptPasswordConn) PQencryptPasswordConn;
     decltype(&::PQenterPipelineMode) PQenterPipelineMode;
     decltype(&::PQerrorMessage) PQerrorMessage;
     decltype(&::PQexec) PQexec;
@@ -62,6 +63,7 @@ const pq_api* pq_library() {
         ok = ok && (api.PQcmdTuples = reinterpret_cast<decltype(&::PQcmdTuples)>(dlsym(lib, "PQcmdTuples")));
         ok = ok && (api.PQconnectdbParams = reinterpret_cast<decltype(&::PQconnectdbParams)>(dlsym(lib, "PQconnectdbParams")));
         ok = ok && (api.PQdescribePrepared = reinterpret_cast<decltype(&::PQdescribePrepared)>(dlsym(lib, "PQdescribePrepared")));
+        ok = ok && (api.PQencryptPasswordConn = reinterpret_cast<decltype(&::PQencryptPasswordConn)>(dlsym(lib, "PQencryptPasswordConn")));
         ok = ok && (api.PQenterPipelineMode = reinterpret_cast<decltype(&::PQenterPipelineMode)>(dlsym(lib, "PQenterPipelineMode")));
         ok = ok && (api.PQerrorMessage = reinterpret_cast<decltype(&::PQerrorMessage)>(dlsym(lib, "PQerrorMessage")));
         ok = ok && (api.PQexec = reinterpret_cast<decltype(&::PQexec)>(dlsym(lib, "PQexec")));
@@ -98,6 +100,7 @@ const pq_api* pq_library() {
 #define PQcmdTuples api.PQcmdTuples
 #define PQconnectdbParams api.PQconnectdbParams
 #define PQdescribePrepared api.PQdescribePrepared
+#define PQencryptPasswordConn api.PQencryptPasswordConn
 #define PQenterPipelineMode api.PQenterPipelineMode
 #define PQerrorMessage api.PQerrorMessage
 #define PQexec api.PQexec
@@ -123,6 +126,8 @@ const pq_api* pq_library() {
 #define PQstatus api.PQstatus
 #define PQunescapeBytea api.PQunescapeBytea
 
+#include <cctype>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <set>
@@ -130,6 +135,24 @@ const pq_api* pq_library() {
 namespace {
 
 constexpr unsigned bytea_oid = 17;
+constexpr unsigned timestamp_oid = 1114;
+
+// A time without a date ("0000-00-00 HH:MM:SS") is held in a timestamp as that time of the
+// year 0, which PostgreSQL writes as 1 BC; it sorts before every date, as its text does.
+const std::string no_date = "0000-00-00", year_zero = "0001-01-01", year_zero_tail = " BC";
+
+std::string timestamp_in(const std::string& text) {
+    if (text.compare(0, no_date.size(), no_date) != 0) return text;
+    return year_zero + text.substr(no_date.size()) + year_zero_tail;
+}
+
+std::string timestamp_out(std::string text) {
+    size_t tail = text.size() >= year_zero_tail.size() ? text.size() - year_zero_tail.size() : 0;
+    if (text.compare(0, year_zero.size(), year_zero) == 0 &&
+        text.compare(tail, std::string::npos, year_zero_tail) == 0)
+        text = no_date + text.substr(year_zero.size(), tail - year_zero.size());
+    return text;
+}
 
 int map_state(const char* state, const db_prepared& p) {
     std::string s = state ? state : "";
@@ -186,6 +209,10 @@ void field_value(PGresult* r, int row, int col, db_value& v) {
         v.kind = db_value::bytes;
         v.s = unescape_bytea(s);
         break;
+    case timestamp_oid:
+        v.kind = db_value::text;
+        v.s = timestamp_out(std::string(s, PQgetlength(r, row, col)));
+        break;
     default:
         v.kind = db_value::text;
         v.s.assign(s, PQgetlength(r, row, col));
@@ -238,6 +265,15 @@ struct pgsql_conn : db_conn {
     std::map<std::string, std::vector<std::string>> columns;
     // The types the server reads the placeholders of a statement as, by the statement's text.
     std::map<std::string, std::vector<unsigned>> param_types;
+    // Lock waits of a transaction that holds locks (it has written or locked rows): its
+    // "nowait" lock waits in the server a little longer than the server's deadlock check
+    // takes to start, so that the server sees a deadlock among such waits and ends one of
+    // them (answered as a deadlock, which the caller never waits for again); refusals that go
+    // on past a bound answer as a deadlock too.
+    bool holds_locks = false;
+    std::chrono::steady_clock::time_point refused_since{};  // first refusal of the wait, or none
+    int deadlock_check_ms = -1;  // the server's deadlock_timeout, -1 until read
+    static constexpr int held_wait_bound_s = 10;
     ~pgsql_conn() override {
         unlink_unsent();
         if (pg) PQfinish(pg);
@@ -385,7 +421,20 @@ struct pgsql_conn : db_conn {
     }
 
     db_prepared prepare(std::string_view sql) override {
-        return postgres_rewrite(sql, [this](const std::string& t) { return columns_of(t); });
+        return postgres_rewrite(
+            sql, [this](const std::string& t) { return columns_of(t); },
+            [this](const std::string& user, const std::string& password) {
+                // the verifier, made here in the form the server keeps (its password_encryption:
+                // SCRAM-SHA-256 unless a site chose md5): the password itself never goes out.
+                // The role's name as the server folds it, which an md5 verifier holds.
+                std::string role = user;
+                for (char& ch : role) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                settle();
+                char* v = PQencryptPasswordConn(pg, password.c_str(), role.c_str(), nullptr);
+                std::string verifier = v ? v : "";
+                if (v) PQfreemem(v);
+                return verifier;
+            });
     }
 
     // The server's types of the placeholders of sql: 0 or the types, or the error of a
@@ -441,7 +490,12 @@ struct pgsql_conn : db_conn {
                 case db_value::integer: texts[k] = std::to_string(v.i); break;
                 case db_value::real: texts[k] = db_real_text(v.d); break;
                 case db_value::varnum: texts[k] = varnum_to_decimal(v.vn); break;
-                default: texts[k] = v.s; break;
+                default:
+                    texts[k] = server_types && k < server_types->size() &&
+                                       (*server_types)[k] == timestamp_oid
+                                   ? timestamp_in(v.s)
+                                   : v.s;
+                    break;
                 }
             }
             vals[k] = texts[k].c_str();
@@ -583,12 +637,25 @@ struct pgsql_conn : db_conn {
         if (txn)
             if (int e = simple("savepoint tvx_stmt")) return e;
         // nowait also covers the table lock a statement takes before its rows
-        if (p.nowait) simple("set lock_timeout = 1");
+        bool held_wait = p.nowait && in_txn && holds_locks;
+        if (p.nowait) simple(held_wait ? "set lock_timeout = " + std::to_string(held_lock_wait_ms()) : "set lock_timeout = 1");
         int e = 0;
         for (size_t i = 0; i < p.texts.size() && !e; ++i) {
             bool last = i + 1 == p.texts.size();
-            e = run_one(p.texts[i], p, values, result, changes, last, last && portal);
+            e = run_one(held_wait ? waiting_form(p.texts[i]) : p.texts[i], p, values, result, changes, last,
+                        last && portal);
         }
+        if (held_wait && e == DBE_BUSY) {
+            auto now = std::chrono::steady_clock::now();
+            if (refused_since == std::chrono::steady_clock::time_point{}) refused_since = now;
+            else if (now - refused_since >= std::chrono::seconds(held_wait_bound_s)) {
+                e = DBE_DEADLOCK;
+                message = "lock wait of more than " + std::to_string(held_wait_bound_s) +
+                          " seconds while holding locks";
+            }
+        }
+        if (e != DBE_BUSY) refused_since = {};
+        if (!e && in_txn && (p.lock || !p.query)) holds_locks = true;
         std::string keep = message;
         if (p.nowait) simple("set lock_timeout = 0");
         if (txn) simple(e ? "rollback to savepoint tvx_stmt" : "release savepoint tvx_stmt");
@@ -610,9 +677,37 @@ struct pgsql_conn : db_conn {
         return 0;
     }
 
+    // How long a lock of a transaction that holds locks waits in the server: past the
+    // server's deadlock check.
+    int held_lock_wait_ms() {
+        if (deadlock_check_ms < 0) {
+            deadlock_check_ms = 1000;
+            settle();
+            PGresult* r = PQexec(pg, "select setting from pg_settings where name = 'deadlock_timeout'");
+            if (r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1)
+                deadlock_check_ms = static_cast<int>(std::strtol(PQgetvalue(r, 0, 0), nullptr, 10));
+            PQclear(r);
+            if (deadlock_check_ms < 1 || deadlock_check_ms > 5000) deadlock_check_ms = 1000;
+        }
+        return deadlock_check_ms + 500;
+    }
+
+    // A lock statement as it waits (for lock_timeout): without "nowait", which would refuse at once.
+    static std::string waiting_form(const std::string& sql) {
+        std::vector<sql_token> t = sql_tokens(sql);
+        std::erase_if(t, [](const sql_token& x) { return x.kind == sql_tok::word && x.is("nowait"); });
+        return sql_join(t);
+    }
+
+    void end_locks() {
+        holds_locks = false;
+        refused_since = {};
+    }
+
     int commit() override {
         if (!in_txn) return 0;
         drain_all();
+        end_locks();
         in_txn = false;
         return simple("commit");
     }
@@ -620,6 +715,7 @@ struct pgsql_conn : db_conn {
     int rollback() override {
         if (!in_txn) return 0;
         drain_all();
+        end_locks();
         in_txn = false;
         return simple("rollback");
     }
@@ -753,6 +849,9 @@ std::shared_ptr<db_conn> postgres_logon(const std::string& user, const std::stri
     // of their bytes, as the system's key comparison does.
     keys.push_back("client_encoding");
     vals.push_back("LATIN1");
+    // dates are read in the one form the session converts ("YYYY-MM-DD HH:MM:SS")
+    keys.push_back("options");
+    vals.push_back("-c datestyle=ISO");
     keys.push_back(nullptr);
     vals.push_back(nullptr);
     if (!pq_library()) {

@@ -35,13 +35,22 @@ std::string rewrite_quote_names(std::vector<sql_token>& t, const rewrite_names& 
                                 const std::function<std::string(const std::string&)>& table,
                                 const std::function<std::string(const std::string&)>& column);
 
+// True when the column defined just before token i (its type) is a desc$ column: its values are
+// inverted bytes, valid in no character set and no date.
+bool rewrite_inverted_column(const std::vector<sql_token>& t, size_t i);
+
 db_prepared sqlite_rewrite(std::string_view sql);
 
 // columns_of gives the columns of a table in their order (empty when it has none or does
 // not exist); it is given the table's name quoted as PostgreSQL reads it (postgres_table).
+// password_form gives what an account statement sends for a role's password (user,
+// password): the engine's verifier of it, empty when it cannot be made (the statement then
+// fails without sending anything of the password); without one the password goes as it is.
+using password_form_fn = std::function<std::string(const std::string&, const std::string&)>;
 db_prepared postgres_rewrite(std::string_view sql,
                              const std::function<std::vector<std::string>(const std::string&)>&
-                                 columns_of);
+                                 columns_of,
+                             const password_form_fn& password_form = {});
 
 // A table name as written ("schema.table" or "table") quoted for PostgreSQL: "schema"."table",
 // lower case as PostgreSQL folds names that are not quoted; a column name likewise.
@@ -51,4 +60,5 @@ std::string postgres_column(const std::string& name);
 // The account, role and view statements for PostgreSQL: true when sql is one (p then holds it).
 bool postgres_rewrite_account(
     std::string_view sql, db_prepared& p,
-    const std::function<std::vector<std::string>(const std::string&)>& columns_of);
+    const std::function<std::vector<std::string>(const std::string&)>& columns_of,
+    const password_form_fn& password_form = {});

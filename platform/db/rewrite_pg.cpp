@@ -5,8 +5,9 @@
 // - tables created here get a row-id column "rowid bigserial" as their primary key (ctid
 //   changes on update), and a schema named in the table's name is created first; storage
 //   clauses are dropped; varchar2 becomes varchar compared bytewise (collate "C"), number
-//   numeric, and date the 7 bytes as bytea; a desc$ column of varchar2 holds its inverted
-//   bytes, which are text of no character set, as bytea;
+//   numeric, and date timestamp (the session binds and reads dates as their text); a desc$
+//   column of varchar2 or date holds its inverted bytes, which are no text and no date, as
+//   bytea;
 // - index names lose their schema (an index lives in its table's) and keep their case quoted;
 // - "alter table t add (a, b)" becomes "alter table t add column a, add column b";
 // - "rowid" in a select list shows as 18 digits; "alias.*" and "insert into t values" name the
@@ -21,16 +22,6 @@
 
 #include <cctype>
 
-// True when the column defined just before token i is a desc$ column: its values are inverted
-// bytes, valid in no character set.
-static bool inverted_column(const std::vector<sql_token>& t, size_t i) {
-    while (i > 0 && (t[i - 1].kind == sql_tok::space || t[i - 1].kind == sql_tok::comment)) --i;
-    if (i == 0) return false;
-    std::string name = t[i - 1].text;
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
-        name = name.substr(1, name.size() - 2);
-    return sql_token{sql_tok::word, name.substr(0, 5)}.is("desc$");
-}
 
 // The column types of tokens [from, to); to moves with the tokens that a type takes up.
 static void map_types(std::vector<sql_token>& t, size_t from, size_t& to) {
@@ -43,7 +34,7 @@ static void map_types(std::vector<sql_token>& t, size_t from, size_t& to) {
                 if (close < t.size()) end = close + 1;
             }
             std::string text;
-            if (inverted_column(t, i)) {
+            if (rewrite_inverted_column(t, i)) {
                 text = "bytea";
             } else {
                 // texts compare bytewise whatever the database's own collation
@@ -54,7 +45,7 @@ static void map_types(std::vector<sql_token>& t, size_t from, size_t& to) {
             to -= end - i - 1;
         }
         if (t[i].is("number")) t[i].text = "numeric";
-        if (t[i].is("date")) t[i].text = "bytea";
+        if (t[i].is("date")) t[i].text = rewrite_inverted_column(t, i) ? "bytea" : "timestamp";
     }
 }
 
@@ -85,7 +76,8 @@ static std::vector<std::string> without_rowid(const std::vector<std::string>& co
 
 db_prepared postgres_rewrite(
     std::string_view sql,
-    const std::function<std::vector<std::string>(const std::string&)>& columns_of) {
+    const std::function<std::vector<std::string>(const std::string&)>& columns_of,
+    const password_form_fn& password_form) {
     db_prepared p;
     rewrite_start s;
     if (!rewrite_begin(sql, p, s)) return p;
@@ -97,7 +89,7 @@ db_prepared postgres_rewrite(
         p.noop = true;
         return p;
     }
-    if (postgres_rewrite_account(sql, p, columns_of)) return p;
+    if (postgres_rewrite_account(sql, p, columns_of, password_form)) return p;
     // a table lock, or a select that locks its rows
     p.lock = t[f].is("lock");
     if (t[f].is("select")) {

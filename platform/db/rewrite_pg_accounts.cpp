@@ -1,6 +1,8 @@
 // The account, role and view statements of the system as PostgreSQL runs them:
 // - "create user u identified by p" becomes "create role u login password 'p'", "alter user u
-//   identified by p" "alter role u password 'p'", "drop user u" "drop role u";
+//   identified by p" "alter role u password 'p'", "drop user u" "drop role u"; the engine gives
+//   the password's verifier (SCRAM-SHA-256, or md5 where the server keeps those) in place of p,
+//   so that no statement (nor the server's log of it) holds the password;
 // - "alter user u default|temporary tablespace ..." (with quotas) has no meaning: accounts use
 //   the database's tablespace;
 // - "create role r not identified" loses "not identified";
@@ -33,7 +35,8 @@ bool plain_word(const std::vector<const sql_token*>& w, size_t i) {
 
 bool postgres_rewrite_account(
     std::string_view sql, db_prepared& p,
-    const std::function<std::vector<std::string>(const std::string&)>& columns_of) {
+    const std::function<std::vector<std::string>(const std::string&)>& columns_of,
+    const password_form_fn& password_form) {
     auto t = sql_tokens(sql);
     auto w = words_of(t);
     if (w.size() < 3) return false;
@@ -47,7 +50,15 @@ bool postgres_rewrite_account(
             return true;
         }
         if (word_is(w, 3, "identified") && word_is(w, 4, "by") && plain_word(w, 5) && w.size() == 6) {
-            const std::string& password = w[5]->text;
+            std::string password = w[5]->text;
+            if (password_form) {
+                password = password_form(name, password);
+                if (password.empty() || password.find('\'') != std::string::npos) {
+                    p.texts.push_back("do $$ begin raise exception 'the password could not be encrypted'; end $$");
+                    p.account = true;
+                    return true;
+                }
+            }
             if (word_is(w, 0, "create"))
                 p.texts.push_back("create role " + name + " login password '" + password + "'");
             else

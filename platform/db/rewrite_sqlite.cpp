@@ -3,8 +3,10 @@
 //   schema); index names become "ix:name" (indexes share the tables' name space); column names
 //   are quoted with grave accents, which never turn into a text as a double-quoted name that
 //   matches no column would (rewrite_names.cpp finds the names);
-// - storage clauses after create table and create index are dropped; "date" columns hold the
-//   7 bytes as a blob; "alter table t add (a, b)" becomes one add column statement per column;
+// - storage clauses after create table and create index are dropped; "date" columns are text
+//   (the session binds and reads dates as "YYYY-MM-DD HH:MM:SS"), a desc$ one holds its
+//   inverted 7 bytes as a blob; "alter table t add (a, b)" becomes one add column statement
+//   per column;
 // - "rowid" in a select list shows as 18 digits: an item that is "rowid" alone stays the plain
 //   integer, marked for the engine to print as it fetches (printing in SQL costs a scan about
 //   a third of its time); any other use is printed by printf('%018d',rowid);
@@ -128,6 +130,12 @@ static void scan_through_key(std::vector<sql_token>& t, size_t f) {
     else t[order].text = "where " + same_row + " order";
 }
 
+// The type of each date column: text, or a blob for a desc$ column's inverted bytes.
+static void date_columns(std::vector<sql_token>& t) {
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].is("date")) t[i].text = rewrite_inverted_column(t, i) ? "blob" : "text";
+}
+
 db_prepared sqlite_rewrite(std::string_view sql) {
     db_prepared p;
     rewrite_start s;
@@ -174,8 +182,7 @@ db_prepared sqlite_rewrite(std::string_view sql) {
         size_t open = sql_find(t, f, "(");
         size_t close = sql_close_paren(t, open);
         if (close < t.size()) t.erase(t.begin() + close + 1, t.end());
-        for (auto& x : t)
-            if (x.is("date")) x.text = "blob";
+        date_columns(t);
         p.texts.push_back(sql_join(t));
         return p;
     }
@@ -191,8 +198,7 @@ db_prepared sqlite_rewrite(std::string_view sql) {
                 size_t c = sql_find(t, b, ",");
                 if (c > close) c = close;
                 std::vector<sql_token> col(t.begin() + b, t.begin() + c);
-                for (auto& x : col)
-                    if (x.is("date")) x.text = "blob";
+                date_columns(col);
                 p.texts.push_back(prefix + sql_join(col));
                 b = c + 1;
             }

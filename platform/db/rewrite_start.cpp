@@ -11,5 +11,21 @@ bool rewrite_begin(std::string_view sql, db_prepared& p, rewrite_start& s) {
     s.second = sql_next(s.t, s.first + 1);
     p.query = s.t[s.first].is("select") || s.t[s.first].is("with");
     for (auto& x : s.t) p.nowait = p.nowait || x.is("nowait");
+    // a statement after a semicolon: one call runs one statement, never some of a text
+    for (size_t i = s.first; i < s.t.size(); i = sql_next(s.t, i + 1))
+        if (s.t[i].kind == sql_tok::punct && s.t[i].text == ";") {
+            size_t k = sql_next(s.t, i + 1);
+            while (k < s.t.size() && s.t[k].kind == sql_tok::punct && s.t[k].text == ";") k = sql_next(s.t, k + 1);
+            if (k < s.t.size()) p.several = true;
+        }
     return true;
+}
+
+bool rewrite_inverted_column(const std::vector<sql_token>& t, size_t i) {
+    while (i > 0 && (t[i - 1].kind == sql_tok::space || t[i - 1].kind == sql_tok::comment)) --i;
+    if (i == 0) return false;
+    std::string name = t[i - 1].text;
+    if (name.size() >= 2 && (name.front() == '"' || name.front() == '`') && name.back() == name.front())
+        name = name.substr(1, name.size() - 2);
+    return sql_token{sql_tok::word, name.substr(0, 5)}.is("desc$");
 }

@@ -31,6 +31,7 @@ struct sqlite_api {
     decltype(&::sqlite3_extended_errcode) sqlite3_extended_errcode;
     decltype(&::sqlite3_extended_result_codes) sqlite3_extended_result_codes;
     decltype(&::sqlite3_finalize) sqlite3_finalize;
+    decltype(&::sqlite3_get_autocommit) sqlite3_get_autocommit;
     decltype(&::sqlite3_open_v2) sqlite3_open_v2;
     decltype(&::sqlite3_prepare_v2) sqlite3_prepare_v2;
     decltype(&::sqlite3_reset) sqlite3_reset;
@@ -70,6 +71,7 @@ const sqlite_api* sqlite_library() {
         ok = ok && (api.sqlite3_extended_errcode = reinterpret_cast<decltype(&::sqlite3_extended_errcode)>(dlsym(lib, "sqlite3_extended_errcode")));
         ok = ok && (api.sqlite3_extended_result_codes = reinterpret_cast<decltype(&::sqlite3_extended_result_codes)>(dlsym(lib, "sqlite3_extended_result_codes")));
         ok = ok && (api.sqlite3_finalize = reinterpret_cast<decltype(&::sqlite3_finalize)>(dlsym(lib, "sqlite3_finalize")));
+        ok = ok && (api.sqlite3_get_autocommit = reinterpret_cast<decltype(&::sqlite3_get_autocommit)>(dlsym(lib, "sqlite3_get_autocommit")));
         ok = ok && (api.sqlite3_open_v2 = reinterpret_cast<decltype(&::sqlite3_open_v2)>(dlsym(lib, "sqlite3_open_v2")));
         ok = ok && (api.sqlite3_prepare_v2 = reinterpret_cast<decltype(&::sqlite3_prepare_v2)>(dlsym(lib, "sqlite3_prepare_v2")));
         ok = ok && (api.sqlite3_reset = reinterpret_cast<decltype(&::sqlite3_reset)>(dlsym(lib, "sqlite3_reset")));
@@ -107,6 +109,7 @@ const sqlite_api* sqlite_library() {
 #define sqlite3_extended_errcode api.sqlite3_extended_errcode
 #define sqlite3_extended_result_codes api.sqlite3_extended_result_codes
 #define sqlite3_finalize api.sqlite3_finalize
+#define sqlite3_get_autocommit api.sqlite3_get_autocommit
 #define sqlite3_open_v2 api.sqlite3_open_v2
 #define sqlite3_prepare_v2 api.sqlite3_prepare_v2
 #define sqlite3_reset api.sqlite3_reset
@@ -350,6 +353,10 @@ struct sqlite_conn : db_conn {
     bool autocommit = true;
     bool in_txn = false;
     bool wrote = false;  // the transaction holds the write lock (it has run a write)
+    // SQLite ended the transaction by itself after a failed statement (a full disk, say): what
+    // follows runs in a fresh one that its COMMIT rolls back, answering this error.
+    int lost = 0;
+    std::string lost_message;
     std::set<sqlite_result*> active;
     int busy_ms = busy_wait_ms;  // the busy timeout set on db
     // Prepared statements not in use, by text, for the next execute of the same text.
@@ -451,6 +458,16 @@ struct sqlite_conn : db_conn {
             if (rc != SQLITE_DONE) {
                 int e = fail(rc, p);
                 give_back(st);
+                if (in_txn && sqlite3_get_autocommit(db)) {
+                    if (!lost) {
+                        lost = e;
+                        lost_message = message;
+                    }
+                    std::string keep = message;
+                    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+                    message = keep;
+                    return e;
+                }
                 // A lock refused to a transaction that has only read: its snapshot would keep
                 // every retry refused once the holder commits, so it starts again afresh.
                 if ((rc & 0xFF) == SQLITE_BUSY && p.lock && in_txn && !wrote) {
@@ -472,25 +489,41 @@ struct sqlite_conn : db_conn {
     }
 
     int set_autocommit(bool on) override {
-        if (on && in_txn)
-            if (int e = commit()) return e;
-        autocommit = on;
-        return 0;
+        int e = on && in_txn ? commit() : 0;
+        autocommit = on;  // a failed commit has ended the transaction too
+        return e;
     }
 
+    // A COMMIT that fails (a full disk, say) may have ended the transaction inside SQLite
+    // already; either way it is rolled back, so that nothing of it stays and the next
+    // transaction begins afresh.
     int commit() override {
         if (!in_txn) return 0;
         drain_all();
         wait_for_writers(busy_wait_ms);
-        int e = exec("COMMIT");
-        if (!e) in_txn = false;
+        int e = 0;
+        if (lost) {
+            e = lost;
+            message = lost_message;
+            lost = 0;
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            e = exec("COMMIT");
+        }
+        if (e) {
+            std::string keep = message;
+            if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            message = keep;
+        }
+        in_txn = false;
         return e;
     }
 
     int rollback() override {
         if (!in_txn) return 0;
         drain_all();
-        int e = exec("ROLLBACK");
+        lost = 0;
+        int e = sqlite3_get_autocommit(db) ? 0 : exec("ROLLBACK");
         in_txn = false;
         return e;
     }
@@ -960,6 +993,7 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
         message = "cannot load libsqlite3";
         return nullptr;
     }
+    bool existed = std::filesystem::exists(path, ec);
     auto c = std::make_shared<sqlite_conn>();
     // a connection is used by one thread at a time: no mutex around each call
     int rc = sqlite3_open_v2(path.c_str(), &c->db,
@@ -973,6 +1007,7 @@ std::shared_ptr<db_conn> sqlite_logon(const std::string& database, const db_opti
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_busy_timeout(c->db, busy_wait_ms);
     sqlite3_exec(c->db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (!existed) c->created_path = path;
     err = 0;
     return c;
 }

@@ -12,8 +12,9 @@
 enum class ks_root { classes_root, current_config, current_user, local_machine, users };
 
 // Directory that holds a root's tree. Defaults: current user $XDG_CONFIG_HOME/talvex/ (else
-// $HOME/.config/talvex/); local machine: none until set here (the screen library sets the install
-// root's lib/); the other roots have no tree unless one is set here (tests, tools).
+// $HOME/.config/talvex/); local machine and classes root: none until set here (the screen
+// library sets the install root's lib/ and lib/classes/); the other roots have no tree unless
+// one is set here (tests, tools).
 // An empty dir restores the default.
 void ks_set_root_dir(ks_root root, const std::string& dir);
 std::string ks_root_dir(ks_root root);  // empty when the root has no tree

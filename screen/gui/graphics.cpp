@@ -1,5 +1,7 @@
 #include "screen/gui/graphics.h"
 
+#include "screen/gui/images.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -68,12 +70,7 @@ std::vector<QRgb> dib_palette(const uint8_t* dib, size_t size) {
 }
 
 graphics_cache::graphics_cache() {
-    resource_bytes = [](int id) {
-        QFile f(QString(":/bitmaps/%1.bmp").arg(id));
-        if (!f.open(QIODevice::ReadOnly)) return std::string();
-        QByteArray b = f.readAll();
-        return std::string(b.constData(), size_t(b.size()));
-    };
+    resource_bytes = builtin_image_bytes;
 }
 
 void graphics_cache::resolution() {
@@ -173,6 +170,15 @@ const QPixmap* graphics_cache::icon_bitmap(int code, int resource, uint32_t back
     std::string bytes = resource_bytes ? resource_bytes(resource) : std::string();
     QImage image;
     if (!bytes.empty() && image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) {
+        if (image.hasAlphaChannel()) {
+            // An image with transparency stands on the background colour.
+            QImage on(image.size(), QImage::Format_RGB32);
+            on.fill(QColor::fromRgb(rgb_of(background)));
+            QPainter p(&on);
+            p.drawImage(0, 0, image);
+            p.end();
+            image = on;
+        }
         image = image.convertToFormat(QImage::Format_RGB32);
         QRgb from = rgb_of(silver), to = rgb_of(background);
         for (int y = 0; y < image.height(); ++y) {
@@ -195,8 +201,10 @@ const QBrush* graphics_cache::solid_brush(uint32_t colour) {
 QPixmap graphics_cache::dib_from_resource(int id, std::vector<QRgb>* palette) {
     if (palette) palette->clear();
     std::string bytes = resource_bytes ? resource_bytes(id) : std::string();
-    if (bytes.size() < bmp_file_header + dib_min_header || bytes.compare(0, 2, "BM") != 0) return QPixmap();
-    if (palette)
+    if (bytes.empty()) return QPixmap();
+    // Only a bitmap file has a colour table.
+    bool bmp = bytes.size() >= bmp_file_header + dib_min_header && bytes.compare(0, 2, "BM") == 0;
+    if (palette && bmp)
         *palette = dib_palette(reinterpret_cast<const uint8_t*>(bytes.data()) + bmp_file_header,
                                bytes.size() - bmp_file_header);
     QImage image;

@@ -57,8 +57,8 @@ public:
 
     // The screen's pixels per inch, read on first need unless set (tests set it).
     void set_resolution(int x, int y) { ppi_x_ = x, ppi_y_ = y; }
-    // The bytes of a bitmap resource (a BMP file), empty when the program has none. By default
-    // the toolkit resource ":/bitmaps/<id>.bmp".
+    // The bytes of a bitmap resource (a BMP or PNG file), empty when the program has none. By
+    // default the program's built-in image of that id.
     std::function<std::string(int)> resource_bytes;
 
     size_t picture_count() const { return pictures_.size(); }

@@ -1,4 +1,5 @@
 // The column windows of a data grid: their rows, painting, mouse, tooltips and column menu.
+#include "screen/gui/images.h"
 #include "screen/gui/grid_view.h"
 
 #include "screen/grid_lists.h"
@@ -484,14 +485,18 @@ void grid_column::update_header() {
     sort_mark = mark;
     if (mark && grid_->navigator()) grid_->navigator()->update();
     bool filtered = filter_op > 0 || hilites[0].op > 0;
-    int icon = filtered ? (mark > 0 ? 189 : mark < 0 ? 190 : 188) : (mark > 0 ? 186 : mark < 0 ? 187 : 0);
+    int icon = filtered ? (mark > 0 ? BMP_FILTER_UP : mark < 0 ? BMP_FILTER_DOWN : BMP_FILTER)
+                        : (mark > 0 ? BMP_SORT_UP : mark < 0 ? BMP_SORT_DOWN : 0);
     QHeaderView* h = grid_->header();
     int v = grid_->display_index(this);
     if (!h || v < 0) return;
     int logical = h->logicalIndex(v);
     QIcon pic;
     if (icon) {
-        if (const QPixmap* bitmap = gui_.graphics().icon_bitmap(icon, icon, 0)) pic = QIcon(*bitmap);
+        // On the heading's own background.
+        QColor back = h->palette().color(QPalette::Button);
+        uint32_t bgr = uint32_t(back.red()) | uint32_t(back.green()) << 8 | uint32_t(back.blue()) << 16;
+        if (const QPixmap* bitmap = gui_.graphics().icon_bitmap(icon, icon, bgr)) pic = QIcon(*bitmap);
     }
     h->model()->setHeaderData(logical, Qt::Horizontal, pic, Qt::DecorationRole);
     h->model()->setHeaderData(logical, Qt::Horizontal, icon, Qt::UserRole);

@@ -1,5 +1,6 @@
 // The button pop-up menu: a hidden window's button choice offers the window's push buttons as a
 // pop-up menu, titled and placed by the button that led there (the anchor).
+#include "screen/gui/images.h"
 #include "screen/gui/qt_gui.h"
 
 #include "screen/gui/owner_menu.h"
@@ -18,7 +19,7 @@ struct kept_text_item : menu_icon {
     std::string own;
 };
 
-constexpr uint32_t B_NOT_OFFERED = 0x100000, IMAGE_BACK = 165, ICON_NONE = 4;
+constexpr uint32_t B_NOT_OFFERED = 0x100000, ICON_NONE = 4;
 }  // namespace
 
 void qt_gui::popup_anchor(scr_object* o) {
@@ -86,7 +87,7 @@ void qt_gui::term_popup_menu(scr_window* w, QWidget*) {
     if (!menu_buttons_.empty()) menu->addSeparator();
     auto* back = new menu_icon;
     back->string_id = CMD_BACK;
-    back->bitmap_id = IMAGE_BACK;
+    back->bitmap_id = BMP_BACK;
     menu->add_item(back, CMD_BACK);
     popup_ = menu;
     // A chosen item is carried out as its command; a menu closed without one leaves the

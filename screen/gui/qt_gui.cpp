@@ -174,6 +174,9 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
         return true;
     }
     if (vk && key_fkey(vk, kind, repeat)) return true;
+    // A function key is the program's even when its command ran at once (no key queued): it
+    // must not go on to the control's parents, whose filtering would run the command again.
+    if (vk >= VK_F1 && vk <= VK_F24) return true;
     int c = 0;
     switch (event->key()) {
     case Qt::Key_Return: case Qt::Key_Enter: c = 13; break;
@@ -219,6 +222,10 @@ int (*close_query_hook)() = nullptr;
 main_frame::main_frame(qt_gui& gui) : gui_(gui), mdi_(new QMdiArea(this)), status_timer_(new QTimer(this)) {
     setWindowTitle("TALVEX-Ko");
     setCentralWidget(mdi_);
+    // A screen larger than the client area (after a larger font, or in a small frame) is
+    // reached by scrolling.
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     for (QLabel*& pane : panes_) {
         pane = new QLabel(this);
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance("WWW"));

@@ -167,7 +167,7 @@ TEST_F(objects, SmallSourcesGiveTheirDiagnostics) {
 }
 
 // Record buffers are the record length rounded up to even; fields of a joined record live in
-// it; NO-FIELD-JOINS leaves the fields their own storage; keys keep their parts in order.
+// it; NO-FIELD-JOINS gives the fields storage of their own; keys keep their parts in order.
 TEST_F(objects, RecordsKeysAndStorage) {
     ASSERT_TRUE(compile("object seven type sequential file \"s7\" record a pic x(3) b pic x(4) end-record\n"
                         "field z pic x\nprocedure early\nset z = 'x'\nend-procedure\n"
@@ -213,10 +213,14 @@ TEST_F(objects, RecordsKeysAndStorage) {
     uint32_t csv = object("delim");
     EXPECT_EQ(at(csv)[OBJ_SEPARATOR], ';');
     EXPECT_EQ(be16(csv, OBJ_FLAGS) & OBJF_NO_JOINS, OBJF_NO_JOINS);
-    // Only in a NO-FIELD-JOINS record, c1 keeps no storage of its own.
-    EXPECT_EQ(be24(field("c1"), FD_STORAGE), 0u);
+    // Only in a NO-FIELD-JOINS record, c1 still gets a value of its own, apart from the record
+    // (what it names without the object's prefix).
+    uint32_t c1_home = be24(field("c1"), FD_STORAGE);
+    EXPECT_NE(c1_home, 0u);
+    EXPECT_NE(c1_home, be24(csv, OBJ_RECORD));
     EXPECT_EQ(be24(field("c1"), FD_MEMBERS), members(csv)[0]);
-    // The record's alpha field starts as blanks in its place.
+    // The alpha field starts as blanks, in its own place and in the record's.
+    EXPECT_EQ(image.data[c1_home], ' ');
     EXPECT_EQ(image.data[be24(csv, OBJ_RECORD)], ' ');
 
     uint32_t twin = object("twin");

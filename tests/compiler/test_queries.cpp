@@ -394,3 +394,41 @@ TEST_F(query_records, AUnionsOrderByNamesTheHeadsFields) {
             EXPECT_EQ(be24(m, SD_ORDER), be24(m, SD_GROUP)) << "the order is the head's alone";
     }
 }
+
+// A SELECT block whose heading or sections are broken: each error is reported once and the rest
+// of the file is still compiled (its own error is found too).
+TEST_F(query_records, BrokenSelectBlocksAreReportedOnceAndTheFileGoesOn) {
+    struct broken_case {
+        const char* what;
+        std::string source;
+        std::vector<std::string> expect;
+    };
+    const std::string later = "procedure q\nset nothing_else = 1\nend-procedure\n";
+    const std::string later_error = "ERROR  Field not defined - 'nothing_else'";
+    const broken_case cases[] = {
+        {"a statement before the first section",
+         std::string(objects_source) + "procedure p\nselect a from t\nset h = 1\ndetail\nset h = 2\nend-select\n"
+                                       "end-procedure\n" + later,
+         {"ERROR  Statement is invalid or not known - 't'", later_error}},
+        {"a query error followed by FOR UPDATE",
+         std::string(objects_source) + "procedure p\nselect a from t where nothing = 1 for update\ndetail\nset h = a\n"
+                                       "end-select\nend-procedure\n" + later,
+         {"ERROR  Field not defined - 'nothing'", later_error}},
+        {"an undefined field followed by BEFORE",
+         read_file(std::string(TVX_TEST_DATA) + "/tvxcompile/select_undefined_before.spl"),
+         {"ERROR  Field not defined - 'no_such_field'", "ERROR  Field not defined - 'no_such_either'"}},
+        {"an aggregate in a BEFORE section",
+         std::string(objects_source) + "procedure p\nselect a s from t order by s\nbefore s\nset h = sum(b)\n"
+                                       "detail\nset h = a\nend-select\nend-procedure\n" + later,
+         {"ERROR  Aggregate functions invalid here - 'sum'", later_error}},
+    };
+    for (const broken_case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(compile(c.source));
+        EXPECT_LT(result.code, 128) << "the compiler ended by a signal\n" << result.output;
+        std::vector<std::string> found;
+        for (const std::string& d : diagnostics())
+            if (d.rfind("ERROR", 0) == 0) found.push_back(d);
+        EXPECT_EQ(found, c.expect) << result.output;
+    }
+}

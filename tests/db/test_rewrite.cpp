@@ -31,7 +31,7 @@ TEST(rewrite, sqlite_texts) {
          "\"sales.c\" tbl_alias where rowid = :1 "},
         {"lock table sales.c in exclusive mode nowait", "delete from \"sales.c\" where 0"},
         {"create table sales.c (f1 number(3,0),f2 date) tablespace t storage (initial 1k)",
-         "create table \"sales.c\" (`f1` number(3,0),`f2` blob)"},
+         "create table \"sales.c\" (`f1` number(3,0),`f2` text)"},
         {"create unique index sales.cA on sales.c (f1,desc$f2 ) tablespace x",
          "create unique index \"ix:sales.cA\" on \"sales.c\" (`f1`,`desc$f2` )"},
         {"alter table sales.c add (f3 varchar2(4),desc$f3 date null)",
@@ -44,7 +44,7 @@ TEST(rewrite, sqlite_texts) {
         {"select x#1,\"order\" from wk#2 tbl_alias where x#1>=:1 order by x#1",
          "select `x#1`,\"order\" from \"wk#2\" tbl_alias where `x#1`>=:1 order by `x#1`"},
         {"create table tmp_w#k (date number(3,0),f2 date)",
-         "create table \"tmp_w#k\" (`date` number(3,0),`f2` blob)"},
+         "create table \"tmp_w#k\" (`date` number(3,0),`f2` text)"},
     };
     for (auto& k : cases) EXPECT_EQ(joined(sqlite_rewrite(k.in)), k.out) << k.in;
     EXPECT_TRUE(sqlite_rewrite("alter session set optimizer_goal = choose").noop);
@@ -143,7 +143,7 @@ TEST(rewrite, postgres_texts) {
         {"select tbl_alias.* from cat tbl_alias", "select tbl_alias.* from \"cat\" tbl_alias"},
         {"create table sales.c (f1 number(3,0),f2 varchar2(4),f3 date) tablespace t",
          "create schema if not exists \"sales\" ; create table \"sales\".\"c\" (\"f1\" "
-         "numeric(3,0),\"f2\" varchar(4) collate \"C\",\"f3\" bytea,rowid bigserial "
+         "numeric(3,0),\"f2\" varchar(4) collate \"C\",\"f3\" timestamp,rowid bigserial "
          "constraint \"c:rowid\" primary key)"},
         {"create index sales.cB on sales.c (f2 ) tablespace x",
          "create index \"cB\" on \"sales\".\"c\" (\"f2\" )"},
@@ -183,7 +183,7 @@ TEST(rewrite, postgres_texts) {
          "select tbl_alias.\"x#1\" from \"wk\".\"t#1\" tbl_alias where \"x#1\"=$1 order by \"x#1\""},
         {"create table wk.t#1 (x#1 number(3,0),date date,user varchar2(2))",
          "create schema if not exists \"wk\" ; create table \"wk\".\"t#1\" (\"x#1\" "
-         "numeric(3,0),\"date\" bytea,\"user\" varchar(2) collate \"C\",rowid bigserial "
+         "numeric(3,0),\"date\" timestamp,\"user\" varchar(2) collate \"C\",rowid bigserial "
          "constraint \"t#1:rowid\" primary key)"},
     };
     for (auto& k : cases) EXPECT_EQ(joined(postgres_rewrite(k.in, cols)), k.out) << k.in;

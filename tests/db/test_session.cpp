@@ -1,6 +1,7 @@
 // The session and its cursors, run alike on a real SQLite file and on a private PostgreSQL
 // server.
 #include "platform/db/db.h"
+#include "platform/db/engine.h"
 #include "platform/db/varnum.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
@@ -253,6 +254,26 @@ TEST_P(session_test, errors_come_back_as_oracle_numbers) {
     EXPECT_EQ(c.rows_processed(), 0);
 }
 
+// A text of more than one statement is refused whole: nothing of it runs. One statement with
+// a closing semicolon (and blanks or a comment after it) runs.
+TEST_P(session_test, a_text_of_two_statements_is_refused_whole) {
+    EXPECT_NE(run("create table two_a (a number(3,0)); create table two_b (b number(3,0))"), 0);
+    EXPECT_NE(run("insert into nothing values (1); create table two_b (b number(3,0))"), 0);
+    EXPECT_EQ(run("select a from two_a"), DBE_NO_TABLE);
+    EXPECT_EQ(run("select b from two_b"), DBE_NO_TABLE);
+    EXPECT_EQ(run("create table two_c (c number(3,0)); -- the one statement\n"), 0) << s.message();
+    EXPECT_EQ(run("insert into two_c values (1);  "), 0) << s.message();
+    EXPECT_NE(run("insert into two_c values (2); insert into two_c values (3)"), 0);
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse("select c from two_c");
+    int32_t v = 0;
+    int16_t ind = 0;
+    c.define(1, &v, 4, DBT_INTEGER, &ind, 0, 0);
+    EXPECT_EQ(c.exec_fetch(10), DBE_NO_DATA);  // fewer rows than asked for
+    EXPECT_EQ(c.rows_processed(), 1);
+}
+
 TEST_P(session_test, autocommit_switching_and_transactions) {
     make_table();
     db_session other;
@@ -307,13 +328,14 @@ TEST_P(session_test, a_second_locker_is_told_busy) {
 }
 
 TEST_P(session_test, inverted_texts_and_dates_compare_bytewise) {
-    ASSERT_EQ(run("create table inv (k varchar2(4),d date)"), 0) << s.message();
-    // "AB" inverted is 222 221 255 255; "AA" inverted is 222 222 255 255
+    ASSERT_EQ(run("create table inv (k varchar2(4),desc$d date)"), 0) << s.message();
+    // "AB" inverted is 222 221 255 255; "AA" inverted is 222 222 255 255; the second date is
+    // 1 March 2000 inverted
     struct {
         unsigned char text[6];
         unsigned char date[7];
     } rows[3] = {{{4, 0, 222, 221, 255, 255}, {0, 0, 0, 0, 0, 0, 0}},
-                 {{4, 0, 222, 222, 255, 255}, {120, 100, 3, 1, 1, 1, 1}},
+                 {{4, 0, 222, 222, 255, 255}, {135, 155, 252, 254, 254, 254, 254}},
                  {{4, 0, 32, 33, 34, 255}, {0x7F, 0xFF, 12, 31, 24, 60, 60}}};
     db_cursor c;
     ASSERT_EQ(s.open(c), 0);
@@ -324,7 +346,7 @@ TEST_P(session_test, inverted_texts_and_dates_compare_bytewise) {
 
     db_cursor q;
     ASSERT_EQ(s.open(q), 0);
-    q.parse("select k,d from inv where d > :1 order by k");
+    q.parse("select k,desc$d from inv where desc$d > :1 order by k");
     unsigned char low[7] = {0, 0, 0, 0, 0, 0, 0};
     q.bind(":1", low, 7, DBT_DATE, 0);
     unsigned char out[3][6];
@@ -339,6 +361,94 @@ TEST_P(session_test, inverted_texts_and_dates_compare_bytewise) {
     EXPECT_EQ(out[1][5], 255);
     EXPECT_EQ(std::memcmp(dates[1], rows[1].date, 7), 0);
     EXPECT_EQ(dates[0][0], 0x7F);
+}
+
+// Dates are stored as the engine's own date values, so that other programs read them: the text
+// "YYYY-MM-DD HH:MM:SS" on SQLite, a timestamp on PostgreSQL. They come back as they went in,
+// a time without a date included, and sort and compare as dates.
+TEST_P(session_test, dates_are_the_engines_own_date_values) {
+    ASSERT_EQ(run("create table when_t (k number(4,0),d date)"), 0) << s.message();
+    struct {
+        unsigned char key[22];
+        unsigned char date[7];
+    } rows[4] = {};
+    const unsigned char dates[4][7] = {{120, 126, 12, 28, 1, 1, 1},     // 2026-12-28 00:00:00
+                                       {119, 100, 1, 1, 1, 1, 1},       // 1900-01-01: no date
+                                       {100, 100, 0, 0, 11, 31, 46},    // the time 10:30:45 alone
+                                       {119, 199, 12, 31, 24, 60, 60}};  // 1999-12-31 23:59:59
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(varnum_from_decimal(std::to_string(i + 1).c_str(), rows[i].key));
+        std::memcpy(rows[i].date, dates[i], 7);
+    }
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse("insert into when_t values (:1,:2)");
+    c.bind(":1", rows[0].key, 22, DBT_VARNUM, sizeof rows[0]);
+    c.bind(":2", rows[0].date, 7, DBT_DATE, sizeof rows[0]);
+    ASSERT_EQ(c.execute_array(4, 0), 0) << s.message();
+
+    // as the engine's text of a date
+    db_cursor t;
+    ASSERT_EQ(s.open(t), 0);
+    t.parse(pg() ? "select to_char(d, 'YYYY-MM-DD HH24:MI:SS') from when_t where k = 1"
+                 : "select typeof(d) || ' ' || d from when_t where k = 1");
+    char text[40] = {};
+    t.define(1, text, 39, DBT_TEXT, nullptr, 0, 0);
+    ASSERT_EQ(t.exec_fetch(1), 0) << s.message();
+    EXPECT_EQ(std::string(text, 39).substr(0, std::string(text, 39).find_last_not_of(' ') + 1),
+              pg() ? "2026-12-28 00:00:00" : "text 2026-12-28 00:00:00");
+
+    // back in the system's form, in date order, from a range condition
+    db_cursor q;
+    ASSERT_EQ(s.open(q), 0);
+    q.parse("select k,d from when_t where d >= :1 order by d");
+    const unsigned char low[7] = {100, 100, 0, 0, 1, 1, 1};  // midnight of no date
+    q.bind(":1", low, 7, DBT_DATE, 0);
+    int32_t keys[4] = {};
+    unsigned char got[4][7] = {};
+    q.define(1, keys, 4, DBT_INTEGER, nullptr, 4, 0);
+    q.define(2, got, 7, DBT_DATE, nullptr, 7, 0);
+    EXPECT_EQ(q.exec_fetch(4), 0) << s.message();
+    ASSERT_EQ(q.rows_processed(), 4);
+    const int order[4] = {3, 2, 4, 1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(keys[i], order[i]) << i;
+        EXPECT_EQ(std::memcmp(got[i], dates[order[i] - 1], 7), 0) << i;
+    }
+}
+
+// The forms of the 7-byte date and its text: what has a text goes back to the same bytes, and
+// bytes that are no date (inverted key values, texts held in a date) have none.
+TEST(session_dates, the_seven_bytes_and_their_text) {
+    struct {
+        unsigned char date[7];
+        const char* text;  // null: no text
+    } cases[] = {
+        {{120, 126, 12, 28, 1, 1, 1}, "2026-12-28 00:00:00"},
+        {{119, 100, 1, 1, 24, 60, 60}, "1900-01-01 23:59:59"},
+        {{100, 100, 0, 0, 11, 31, 46}, "0000-00-00 10:30:45"},
+        {{199, 199, 12, 31, 1, 1, 1}, "9999-12-31 00:00:00"},
+        {{135, 155, 252, 254, 254, 254, 254}, nullptr},  // 2000-03-01 inverted
+        {{120, 100, 13, 1, 1, 1, 1}, nullptr},           // month 13
+        {{120, 100, 3, 0, 1, 1, 1}, nullptr},            // a month without a day
+        {{120, 100, 0, 0, 1, 1, 1}, nullptr},            // no day in the year 2000
+        {{120, 100, 3, 1, 0, 1, 1}, nullptr},            // hour byte 0
+        {{'A', 'B', 'C', 'D', 'E', 'F', 'G'}, nullptr},  // a text held in a date
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        bool has = db_date_text(c.date, text);
+        EXPECT_EQ(has, c.text != nullptr) << text;
+        if (!c.text) continue;
+        EXPECT_EQ(text, c.text);
+        unsigned char back[7] = {};
+        ASSERT_TRUE(db_date_bytes(text, back)) << text;
+        EXPECT_EQ(std::memcmp(back, c.date, 7), 0) << text;
+    }
+    unsigned char out[7];
+    for (const char* bad : {"2026-12-28", "2026-13-01 00:00:00", "2026-12-28T00:00:00", "20a6-12-28 00:00:00",
+                            "2026-12-28 24:00:00", "2026-00-28 00:00:00"})
+        EXPECT_FALSE(db_date_bytes(bad, out)) << bad;
 }
 
 TEST_P(session_test, added_columns_read_as_null_and_session_statements_are_dropped) {

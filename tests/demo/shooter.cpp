@@ -3,19 +3,31 @@
 // brackets is a key (<Enter>, <Esc>, <Tab>, <Up>, <Down>, <F2>), "^Heading" clicks the data-grid
 // column heading with that text (which opens the column's menu; its items are then chosen by
 // typing their letters), "@name" saves a picture of the main frame as name.png in the folder
-// TVXSHOTDIR, and any other word is typed. Steps are
-// separated by blanks. The frame is made 1024 by 720 first, so that a full screen of the
-// program fits in it.
+// TVXSHOTDIR, "%name" writes what the frame shows into name.txt there (see describe_frame),
+// "=WxH" makes the frame W by H pixels, and any other word is typed. Steps are
+// separated by blanks. The frame is made 1280 by 800 first, so that a full screen of the
+// program fits in it beside the menu tree.
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
 #include "engine/tvxrun/screen_rt_pending.h"
 #include "reports/init.h"
+#include "screen/gui/qt_gui.h"
 #include "shell/app.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTextStream>
+#include <QToolBar>
+#include <QTreeWidget>
 #include <QAbstractItemModel>
 #include <QCursor>
+#include <QDialog>
+#include <QLabel>
 #include <QDir>
 #include <QHeaderView>
 #include <QMainWindow>
@@ -44,10 +56,97 @@ QWidget* key_target() {
     return frame();
 }
 
+// What the frame shows, one thing a line:
+//   tool <text>|<tool tip>|<has an icon 0/1>          each tool-bar button
+//   heading <text>|<mark>                            each shown grid heading; mark: its bitmap
+//                                                    id, 0 none, -1 a mark id without a picture
+//   tree <text>|<whole 0/1>|<has an icon 0/1>        each shown menu-tree item; whole: its
+//                                                    caption fits the pane
+//   window <title>                                   each shown screen window
+//   dialog <title>|<its texts>                       each shown dialog
+//   says <title>|<its texts>                         the texts a shown screen window paints
+//                                                    (message boxes of the program among them)
+//   scroll <reach 0/1> <needed 0/1>                  the screen windows can all be scrolled to;
+//                                                    a scroll bar is needed for that
+void describe_frame(QWidget* f, const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+    QTextStream out(&file);
+    for (QToolBar* bar : f->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator()) out << "tool " << a->text() << "|" << a->toolTip() << "|" << int(!a->icon().isNull()) << "\n";
+    for (QHeaderView* h : f->findChildren<QHeaderView*>()) {
+        if (!h->isVisible() || !h->model()) continue;
+        for (int i = 0; i < h->count(); ++i) {
+            int mark = h->model()->headerData(i, h->orientation(), Qt::UserRole).toInt();
+            bool pic = !h->model()->headerData(i, h->orientation(), Qt::DecorationRole).value<QIcon>().isNull();
+            out << "heading " << h->model()->headerData(i, h->orientation()).toString().trimmed() << "|"
+                << (mark && !pic ? -1 : mark) << "\n";
+        }
+    }
+    for (QTreeWidget* t : f->findChildren<QTreeWidget*>()) {
+        if (!t->isVisible()) continue;
+        for (QTreeWidgetItemIterator it(t); *it; ++it) {
+            QTreeWidgetItem* item = *it;
+            QRect r = t->visualItemRect(item);
+            if (item->isHidden() || r.isEmpty()) continue;
+            int depth = 0;
+            for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) ++depth;
+            // Indentation, the icon, the text and the item's margins.
+            int need = t->indentation() * (depth + 1) + t->iconSize().width() + 8 +
+                       QFontMetrics(item->font(0)).horizontalAdvance(item->text(0));
+            out << "tree " << item->text(0) << "|" << int(need <= t->viewport()->width()) << "|"
+                << int(!item->icon(0).isNull()) << "\n";
+        }
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !qobject_cast<QDialog*>(w)) continue;
+        QStringList texts;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (!l->text().isEmpty()) texts << l->text();
+        out << "dialog " << w->windowTitle() << "|" << texts.join(' ') << "\n";
+    }
+    QMdiArea* mdi = f->findChild<QMdiArea*>();
+    if (!mdi) return;
+    QRect all;
+    for (QMdiSubWindow* w : mdi->subWindowList()) {
+        if (!w->isVisible() || qobject_cast<QTreeWidget*>(w->widget())) continue;
+        out << "window " << w->windowTitle() << "\n";
+        all |= w->geometry();
+        auto* gui = dynamic_cast<qt_gui*>(gui_get_backend());
+        auto* term = dynamic_cast<term_window*>(w->widget());
+        if (gui && term && term->window()) {
+            QStringList texts;
+            for (const scr_object* o = term->window()->oldest; o; o = o->newer)
+                if (std::string t = gui->painted_text(o); !t.empty()) texts << QString::fromLatin1(t.c_str());
+            out << "says " << w->windowTitle() << "|" << texts.join(' ') << "\n";
+        }
+    }
+    QScrollBar* hb = mdi->horizontalScrollBar();
+    QScrollBar* vb = mdi->verticalScrollBar();
+    QSize view = mdi->viewport()->size();
+    // The windows' extent in the scrolled area (they move as it scrolls) against what the
+    // scroll bars can bring into view.
+    int right = all.right() + hb->value() - hb->minimum(), bottom = all.bottom() + vb->value() - vb->minimum();
+    bool needed = right >= view.width() || bottom >= view.height();
+    bool reach = right < view.width() + hb->maximum() - hb->minimum() && bottom < view.height() + vb->maximum() - vb->minimum();
+    out << "scroll " << int(reach) << " " << int(needed) << "\n";
+}
+
 void take_step(const QString& step, const QString& dir) {
+    if (step.startsWith('%')) {
+        if (QWidget* f = frame()) describe_frame(f, dir + "/" + step.mid(1) + ".txt");
+        return;
+    }
+    if (step.startsWith('=')) {
+        QStringList wh = step.mid(1).split('x');
+        if (QWidget* f = frame(); f && wh.size() == 2) f->resize(wh[0].toInt(), wh[1].toInt());
+        return;
+    }
     static const std::map<QString, Qt::Key> keys = {{"<Enter>", Qt::Key_Return}, {"<Esc>", Qt::Key_Escape},
                                                     {"<Tab>", Qt::Key_Tab},      {"<Up>", Qt::Key_Up},
-                                                    {"<Down>", Qt::Key_Down},    {"<F2>", Qt::Key_F2}};
+                                                    {"<Down>", Qt::Key_Down},    {"<F2>", Qt::Key_F2},
+                                                    {"<F3>", Qt::Key_F3},        {"<F5>", Qt::Key_F5}};
     if (step.startsWith('@')) {
         if (QWidget* f = frame()) f->grab().save(dir + "/" + step.mid(1) + ".png");
         return;
@@ -86,7 +185,7 @@ struct shooter {
     void tick() {
         QWidget* f = frame();
         if (f && !sized) {
-            f->resize(1024, 720);
+            f->resize(1280, 800);
             sized = true;
         } else if (f) {
             if (next >= steps.size()) return;

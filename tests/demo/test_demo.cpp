@@ -4,7 +4,9 @@
 // on SQLite and on the private PostgreSQL server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -79,6 +81,48 @@ void expect_demo_results(const demo_run& r) {
         EXPECT_NE(r.output.find(said), std::string::npos) << said << "\n" << r.output;
 }
 
+// The lines of a frame description that the shooter wrote ("%name"), by their first word.
+std::vector<std::string> described(const std::string& file, const std::string& kind) {
+    std::vector<std::string> out;
+    std::string text = read_file(file), prefix = kind + " ";
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (line.compare(0, prefix.size(), prefix) == 0) out.push_back(line.substr(prefix.size()));
+        at = end + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> fields(const std::string& line, char separator = '|') {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t end; (end = line.find(separator, at)) != std::string::npos; at = end + 1) out.push_back(line.substr(at, end - at));
+    out.push_back(line.substr(at));
+    return out;
+}
+
+std::string artifact(const std::string& name) { return std::string(TVX_ARTIFACTS) + "/" + name; }
+
+// Today's and yesterday's dates as the databases write them ("2026-12-28 00:00:00").
+std::string iso_day(int days_back) {
+    std::time_t now = std::time(nullptr) - days_back * 86400;
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d 00:00:00", &tm);
+    return buf;
+}
+
+// What another SQL program shows of the orders: the columns by their fields' names, the dates
+// as dates (the first order of yesterday, the new one of today).
+void expect_readable_orders(const std::string& shown) {
+    EXPECT_NE(shown.find("ord_no|ord_cust|ord_date|ord_status|ord_total"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("1|1001|" + iso_day(1) + "|P|94"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("5|1006|" + iso_day(0) + "|P|128"), std::string::npos) << shown;
+}
+
 }  // namespace
 
 // A picture of each screen of the application, taken in tvxrun's main frame under the offscreen
@@ -95,12 +139,13 @@ TEST(demo, pictures_of_the_application_screens) {
     // No; the orders' grid again, sorted by the largest total from the Total column's menu (Sort,
     // Descending); then Escape until the program ends (the last one, or Quit, leaves the menu).
     std::string steps =
-        "@demo_menu c <Enter> f 1003 <Enter> @demo_customer f <F2> @demo_lookup <Enter> <Esc> o @demo_orders <Esc> n 1001 <Enter> "
+        "@demo_menu %demo_menu c <Enter> f 1003 <Enter> @demo_customer f <F2> @demo_lookup <Enter> <Esc> o @demo_orders <Esc> n 1001 <Enter> "
         "@demo_order BELT <Enter> 10 @demo_order_line <Enter> <Esc> @demo_confirm n o ^Total s d @demo_orders_sorted "
+        "%demo_orders_sorted "
         "<Esc> <Esc> q";
     std::string out;
     int status = run_command("cd '" + r.app + "' && TALVEX='" + dir.str() + "/demo/root' TVXDATABASE=@orders TVXDICT=dict/orders_ " +
-                                 "TVXPATH= QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS "' TVXSHOTS='" + steps +
+                                 "TVXPATH= XDG_CONFIG_HOME='" + dir.str() + "/config' QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS "' TVXSHOTS='" + steps +
                                  "' timeout -k 10 120 '" TVX_SHOOTER "' orders 2>&1",
                              &out);
     EXPECT_EQ(status, 0) << out;
@@ -114,6 +159,89 @@ TEST(demo, pictures_of_the_application_screens) {
                     dir.str() + "/demo/root/bin/tvxrun' -b orders_dump 2>&1",
                 &rows);
     EXPECT_EQ(read_file(r.app + "/orders_rows.txt"), read_file(golden_path("orders_rows.txt"))) << rows;
+
+    // Every tool-bar button has its icon and its command's own text, never a number.
+    std::vector<std::string> tools = described(artifact("demo_menu.txt"), "tool");
+    EXPECT_EQ(tools.size(), 27u);
+    for (const std::string& t : tools) {
+        std::vector<std::string> f = fields(t);
+        ASSERT_EQ(f.size(), 3u) << t;
+        EXPECT_FALSE(f[0].empty()) << t;
+        EXPECT_NE(f[0].find_first_not_of("0123456789"), std::string::npos) << t;
+        EXPECT_EQ(f[1], f[0]) << t;
+        EXPECT_EQ(f[2], "1") << "no icon: " << t;
+    }
+    // The menu tree's pane shows its captions whole, each with its picture.
+    std::vector<std::string> tree = described(artifact("demo_menu.txt"), "tree");
+    EXPECT_GE(tree.size(), 6u);
+    for (const std::string& t : tree) {
+        std::vector<std::string> f = fields(t);
+        ASSERT_EQ(f.size(), 3u) << t;
+        EXPECT_EQ(f[1], "1") << "cut: " << t;
+        EXPECT_EQ(f[2], "1") << "no picture: " << t;
+    }
+    // After the descending sort by Total its heading has the mark, and no other heading has one.
+    std::vector<std::string> headings = described(artifact("demo_orders_sorted.txt"), "heading");
+    EXPECT_NE(std::find(headings.begin(), headings.end(), "Total|187"), headings.end()) << read_file(artifact("demo_orders_sorted.txt"));
+    for (const std::string& h : headings) {
+        if (h != "Total|187") {
+            EXPECT_EQ(fields(h).back(), "0") << h;
+        }
+    }
+}
+
+// The program keys and the client area in the main frame: F3 and then F2 in the hot-key
+// prompt show the hot-key menu (the help routine never sees that F2); F5 starts the report
+// manager of the install root (a stub that notes its start); a frame made smaller than the
+// customer form scrolls to all of it.
+TEST(demo, program_keys_and_scrolling_in_the_main_frame) {
+    temp_dir dir;
+    demo_run r = run_demo(dir, "");
+    ASSERT_EQ(r.status, 0) << r.output;
+    // An install root of its own, with the demonstration's programs and a report manager that
+    // notes its start and its arguments.
+    std::string demo_root = dir.str() + "/demo/root", root = dir.str() + "/keys_root";
+    std::string started = dir.str() + "/spooler_started";
+    fs::create_directories(root + "/bin");
+    for (const auto& e : fs::directory_iterator(demo_root + "/bin"))
+        fs::create_symlink(fs::canonical(e.path()), root + "/bin/" + e.path().filename().string());
+    for (const char* d : {"lib", "data"}) fs::create_directory_symlink(demo_root + "/" + d, root + "/" + d);
+    {
+        std::ofstream stub(root + "/bin/tvxspooler");
+        stub << "#!/bin/sh\necho \"started $#\" >> '" << started << "'\n";
+    }
+    fs::permissions(root + "/bin/tvxspooler", fs::perms::owner_all);
+    std::ofstream(dir.str() + "/tvxcmnd") << "Touch it|touch hotkey_marker|0||C|Creates the marker file\n";
+    for (const char* s : {"demo_small", "demo_hotkey"}) fs::remove(artifact(std::string(s) + ".txt"));
+    std::string steps =
+        "c <Enter> f 1003 <Enter> =560x400 %demo_small @demo_small =1280x800 <F3> <F2> %demo_hotkey @demo_hotkey <Esc> "
+        "<F5> <Esc> <Esc> q";
+    std::string out;
+    int status = run_command("cd '" + r.app + "' && TALVEX='" + root + "' TVXDATABASE=@orders TVXDICT=dict/orders_ TVXPATH= " +
+                                 "TVXCMND='" + dir.str() + "/tvxcmnd' XDG_CONFIG_HOME='" + dir.str() + "/config' QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS
+                                 "' TVXSHOTS='" + steps + "' timeout -k 10 120 '" TVX_SHOOTER "' orders 2>&1",
+                             &out);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::string> scroll = described(artifact("demo_small.txt"), "scroll");
+    EXPECT_EQ(scroll, std::vector<std::string>{"1 1"}) << read_file(artifact("demo_small.txt"));
+    std::vector<std::string> windows = described(artifact("demo_hotkey.txt"), "window");
+    EXPECT_NE(std::find(windows.begin(), windows.end(), "Hot Key Menu"), windows.end()) << read_file(artifact("demo_hotkey.txt"));
+    EXPECT_EQ(read_file(started), "started 0\n") << out;
+    EXPECT_FALSE(fs::exists(r.app + "/hotkey_marker"));
+
+    // Without the report manager in the install root, F5 says so.
+    fs::remove(root + "/bin/tvxspooler");
+    fs::remove(artifact("demo_no_spooler.txt"));
+    status = run_command("cd '" + r.app + "' && TALVEX='" + root + "' TVXDATABASE=@orders TVXDICT=dict/orders_ TVXPATH= " +
+                             "XDG_CONFIG_HOME='" + dir.str() + "/config' QT_QPA_PLATFORM=offscreen TVXSHOTDIR='" TVX_ARTIFACTS
+                             "' TVXSHOTS='c <Enter> <F5> %demo_no_spooler <Enter> <Esc> <Esc> q' timeout -k 10 120 '" TVX_SHOOTER
+                             "' orders 2>&1",
+                         &out);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<std::string> said = described(artifact("demo_no_spooler.txt"), "says");
+    std::string message = "The report manager is not installed (" + root + "/bin/tvxspooler)";
+    EXPECT_EQ(std::count_if(said.begin(), said.end(), [&](const std::string& s) { return s.find(message) != std::string::npos; }), 1)
+        << read_file(artifact("demo_no_spooler.txt"));
 }
 
 TEST(demo, the_order_entry_application_runs_end_to_end_on_sqlite) {
@@ -121,6 +249,13 @@ TEST(demo, the_order_entry_application_runs_end_to_end_on_sqlite) {
     demo_run r = run_demo(dir, "");
     expect_demo_results(r);
     EXPECT_TRUE(fs::exists(dir.str() + "/demo/root/data/orders.db")) << r.output;
+    std::string shown;
+    EXPECT_EQ(run_command("sqlite3 -header '" + dir.str() + "/demo/root/data/orders.db' "
+                          "'select * from \"app.orders_orders4\" order by ord_no' 2>&1",
+                          &shown),
+              0)
+        << shown;
+    expect_readable_orders(shown);
 }
 
 TEST(demo, the_order_entry_application_runs_end_to_end_on_postgresql) {
@@ -133,4 +268,13 @@ TEST(demo, the_order_entry_application_runs_end_to_end_on_postgresql) {
                                    " TVXDATABASE=postgres@tvx_demo");
     expect_demo_results(r);
     EXPECT_FALSE(fs::exists(dir.str() + "/demo/root/data/orders.db")) << "the rows went to SQLite";
+    std::string shown;
+    EXPECT_EQ(run_command("psql -h 127.0.0.1 -p " + std::to_string(server->port()) +
+                              " -U postgres -d tvx_demo -A -c "
+                              "'select ord_no, ord_cust, ord_date, ord_status, ord_total "
+                              "from app.orders_orders4 order by ord_no' 2>&1",
+                          &shown),
+              0)
+        << shown;
+    expect_readable_orders(shown);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -67,4 +68,43 @@ TEST(language_guide, the_first_program_hands_back_its_sum) {
     run_result r = root.run("hello", {"12", "30"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "42\n");
+}
+
+namespace {
+
+// The guide's example whose text holds `marker`.
+std::string guide_example(const std::string& marker) {
+    for (const example& e : guide_examples())
+        if (e.body.find(marker) != std::string::npos) return e.body;
+    ADD_FAILURE() << "no example holds " << marker;
+    return {};
+}
+
+}  // namespace
+
+// The grouping example hands back what the guide says it does.
+TEST(language_guide, the_grouping_example_counts_and_sums_each_region) {
+    engine_root root;
+    root_write(root, "groups.spl", guide_example("group by s_region"));
+    ASSERT_EQ(root.compile("groups.spl"), 0) << read_file(root.dir() + "/groups.err");
+    run_result r = root.run("groups", {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "SOUTH 1 5\n") << r.output;
+}
+
+// The report example's last page carries its footer, in the folder REPORTDIR names.
+TEST(language_guide, the_report_example_prints_its_footer) {
+    engine_root root;
+    std::string reports = root.dir() + "/reports_here";
+    std::filesystem::create_directories(reports);
+    scoped_env dir("REPORTDIR", reports.c_str());
+    scoped_env plain("TVXXMLREPORTS", "no");
+    root_write(root, "squares.spl", guide_example("report title \"Squares\""));
+    ASSERT_EQ(root.compile("squares.spl"), 0) << read_file(root.dir() + "/squares.err");
+    run_result r = root.run("squares", {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::string spooled;
+    for (const auto& f : std::filesystem::directory_iterator(reports)) spooled += read_file(f.path().string());
+    EXPECT_NE(spooled.find("385"), std::string::npos) << spooled;
+    EXPECT_NE(spooled.find("Page"), std::string::npos) << "the footer: " << spooled;
 }

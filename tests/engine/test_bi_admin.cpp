@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,23 @@ TEST(admin_builtins, DatabaseStatementsAndAccountsGiveTheDatabaseStatus) {
     run_result r = run_program(root, "db_admin.spl");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "0\n900\n900\n900\n900\n102\n") << r.output;
+}
+
+// A database name that names no SQLite database makes one, and the first run says so on
+// standard error and in the error log; later runs find it and say nothing.
+TEST(admin_builtins, ANewDatabaseIsMadeAndSaidOnce) {
+    engine_root root;
+    scoped_env database("TVXDATABASE", "@Fresh_Books");
+    const std::string note = "database 'fresh_books' did not exist: created data/fresh_books.db";
+    run_result first = run_program(root, "db_admin.spl");
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_NE(first.output.find(note), std::string::npos) << first.output;
+    EXPECT_NE(root.error_log().find(note), std::string::npos) << root.error_log();
+    EXPECT_TRUE(std::filesystem::exists(root.root() + "/data/fresh_books.db"));
+    run_result second = root.run("db_admin", {});
+    EXPECT_EQ(second.output.find("did not exist"), std::string::npos) << second.output;
+    std::string log = root.error_log();
+    EXPECT_EQ(log.find(note), log.rfind(note)) << "said once: " << log;
 }
 
 // A password handed to the database and mail built-ins appears in no report and no log.

@@ -70,6 +70,11 @@ const std::vector<expr_case> text_cases = {
     {"concat(\"B\", chr(0), \"C\")", "BC"},
     {"concat(blank5, \"|\")", "     |"},
     {"concat(\" A \")", " A "},
+    // str_concat, string_concat: each piece without its trailing blanks, its leading ones kept
+    {"string_concat(\"AB  \", \" CD  \")", "AB CD"},
+    {"str_concat(\"AB  \", \" CD  \")", "AB CD"},
+    {"str-concat(\"A \", s, \" B \", blank5)", "AX B"},
+    {"strconcat(\"B\", chr(0), \"C \")", "BC"},
     // case: ASCII letters only; the accented letters of the 8-bit character set stay as they are
     {"upper_case(\"a1b\")", "A1B"},
     {"lower_case(\"AbC-Z\")", "abc-z"},
@@ -109,15 +114,23 @@ const std::vector<expr_case> number_cases = {
     {"str_len(\" A\")", "2"},
     {"str_len(blank5)", "0"},
     {"str_len(long1000)", "1000"},
-    // the longest text a value can hold: 2047 bytes
-    {"str_len(concat(long1000, long1000, long1000))", "2047"},
+    // texts longer than a size word describes, up to the longest a built-in makes: 8000 bytes
+    {"str_len(concat(long1000, long1000, long1000))", "3000"},
     {"ascii(sub_string(concat(long1000, long1000, long1000), 2047, 2047))", "103"},
-    {"str_len(sub_string(concat(long1000, long1000, long1000), 2048, 3000))", "0"},
-    {"str_len(justify(\"AB\", 9000))", "2047"},
-    {"str_len(justify(\"AB\", 9999999999))", "2047"},
+    {"str_len(sub_string(concat(long1000, long1000, long1000), 2048, 3000))", "953"},
+    {"ascii(sub_string(concat(long1000, long1000, long1000), 2999, 3000))", "105"},
+    {"str_len(justify(\"AB\", 9000))", "8000"},
+    {"str_len(justify(\"AB\", 9999999999))", "8000"},
     {"ascii(justify(\"AB\", 9000))", "32"},
-    {"str_len(upper_case(concat(long1000, long1000, long1000)))", "2047"},
+    {"ascii(sub_string(justify(\"AB\", 9000), 7999, 8000))", "65"},
+    {"str_len(upper_case(concat(long1000, long1000, long1000)))", "3000"},
     {"ascii(sub_string(upper_case(concat(long1000, long1000, long1000)), 2047, 2047))", "71"},
+    {"ascii(sub_string(upper_case(concat(long1000, long1000, long1000)), 3000, 3000))", "74"},
+    {"str_len(concat(justify(\"a\", 5000), long1000, long1000, long1000, long1000))", "8000"},
+    {"ascii(sub_string(concat(justify(\"a\", 5000), long1000, long1000, long1000, long1000), 8000, 8000))", "106"},
+    {"str_len(string_concat(justify(\"a\", 5000), long1000, long1000, long1000, long1000))", "8000"},
+    {"str_len(left_justify(concat(justify(\"a\", 2500), long1000)))", "1001"},
+    {"str_len(idx(2, \"x\", concat(long1000, long1000, long1000)))", "3000"},
     {"idx(2, 10, 20, 30)", "20"},
     // pattern: the position of the first match in the text taken as a line
     {"pattern(\"hello world\", \"wor\")", "7"},
@@ -171,12 +184,11 @@ TEST(string_builtins, ExpressionsCompiledAndRunGiveTheirResults) {
     EXPECT_FALSE(std::getline(lines, line));
 }
 
-// The stack as the compiled code leaves it: texts by address and length.
+// The stack as the compiled code leaves it: texts by address and length (a longer one as the
+// built-ins leave it).
 void push_text(const char* bytes, size_t length) {
     int at = ++expr_stack.top;
-    expr_stack.value[at].text = bytes;
-    expr_stack.size[at] = static_cast<uint16_t>(length);
-    expr_stack.type[at] = 'A';
+    expr_set_text(at, bytes, length, 'A');
 }
 
 void push_number(double v) {
@@ -187,7 +199,7 @@ void push_number(double v) {
 }
 
 std::string top_text() {
-    return std::string(expr_stack.value[expr_stack.top].text, expr_stack.size[expr_stack.top]);
+    return std::string(expr_stack.value[expr_stack.top].text, expr_text_length(expr_stack.top));
 }
 
 TEST(string_builtins, EveryCodeOfTheFamilyHasARoutine) {
@@ -230,25 +242,65 @@ TEST(string_builtins, CaseOfTheLongestTextStaysWithinTextAndArena) {
         EXPECT_EQ(out[0], code == 97 ? 'A' : 'a');
         EXPECT_EQ(out[longest - 1], static_cast<char>((code == 97 ? 'A' : 'a') + (longest - 1) % 26));
     }
-    // Three of them joined, and a width beyond the limit: cut to the longest text.
+    // Four of them joined, and a width beyond the limit: cut to the longest text a built-in
+    // makes. Its size word stays that of the longest text a size word describes, so that what
+    // reads the size word takes its beginning; its whole length is beside the slot.
     tmp_reset();
     expr_stack.top = -1;
-    for (int i = 0; i < 3; ++i) push_text(text.get(), longest);
-    bi_dispatch(13, 3);
+    for (int i = 0; i < 4; ++i) push_text(text.get(), longest);
+    bi_dispatch(13, 4);
     EXPECT_EQ(expr_stack.size[0], longest);
+    EXPECT_EQ(expr_text_length(0), EXPR_TEXT_MAX);
+    EXPECT_EQ(tmp_in_use(), EXPR_TEXT_MAX);
+    EXPECT_EQ(top_text(), (std::string(text.get(), longest) + std::string(text.get(), longest) +
+                           std::string(text.get(), longest) + std::string(text.get(), longest))
+                              .substr(0, EXPR_TEXT_MAX));
     expr_stack.top = -1;
     push_text("AB", 2);
     push_number(9000);
     bi_dispatch(69, 2);
     EXPECT_EQ(expr_stack.size[0], longest);
+    EXPECT_EQ(expr_text_length(0), EXPR_TEXT_MAX);
     EXPECT_EQ(expr_stack.type[0], 'S');
-    EXPECT_EQ(top_text().substr(longest - 3), " AB");
+    EXPECT_EQ(top_text(), std::string(EXPR_TEXT_MAX - 2, ' ') + "AB");
+    // Another text in the same slot has its own length again.
+    push_text("CD", 2);
+    bi_dispatch(45, 1);
+    EXPECT_EQ(expr_text_length(1), 2u);
+    expr_stack.top = 0;
+    push_text(expr_stack.value[0].text, longest);
+    EXPECT_EQ(expr_text_length(1), 2047u) << "a text pushed by address has only its size word";
     expr_stack.top = -1;
+    // After the reset the arena's bytes serve other texts: no slot keeps a whole length.
+    push_text("AB", 2);
+    push_number(9000);
+    bi_dispatch(69, 2);
+    tmp_reset();
+    EXPECT_EQ(expr_text_length(0), longest);
+    expr_stack.top = -1;
+}
+
+// Two long texts that differ only after their first 2047 bytes compare by their whole length.
+TEST(string_builtins, LongTextsCompareByTheirWholeLength) {
+    const std::string piece(2000, 'x');
+    for (const char* last : {"y", "x"}) {
+        tmp_reset();
+        expr_stack.top = -1;
+        push_text(piece.data(), piece.size());
+        push_text(piece.data(), piece.size());
+        bi_dispatch(13, 2);
+        push_text(piece.data(), piece.size());
+        push_text(piece.data(), piece.size() - 1);
+        push_text(last, 1);
+        bi_dispatch(13, 3);
+        ASSERT_EQ(expr_stack.top, 1);
+        EXPECT_EQ(expr_compare(CMP_EQUAL), *last == 'x' ? 1 : 0) << last;
+        expr_stack.top = -1;
+    }
     tmp_reset();
 }
 
-// str_concat shares its keyword with concat in the compiler's table of words, so its own code
-// is reached only by a call that names it.
+// str_concat on the stack as a call leaves it.
 TEST(string_builtins, StringConcatCutsTrailingBlanksOfEachPiece) {
     struct {
         std::vector<std::string> pieces;
@@ -257,7 +309,8 @@ TEST(string_builtins, StringConcatCutsTrailingBlanksOfEachPiece) {
         {{"AB  ", " CD  "}, "AB CD"},
         {{"AB", std::string("X\0Y ", 4), "Z"}, "ABXZ"},
         {{"  ", "A\0\0", " B"}, "A B"},
-        {{std::string(1500, 'a'), std::string(1500, 'b')}, std::string(1500, 'a') + std::string(547, 'b')},
+        {{std::string(1500, 'a'), std::string(1500, 'b')}, std::string(1500, 'a') + std::string(1500, 'b')},
+        {{std::string(5000, 'a') + "  ", std::string(5000, 'b')}, std::string(5000, 'a') + std::string(3000, 'b')},
     };
     for (const auto& c : cases) {
         expr_stack.top = -1;

@@ -210,7 +210,7 @@ TEST_F(builtin_programs, FieldInformation) {
         {"sum_array(qty, 1, 3)", "pic s9(6)", "25"},
         {"sum_array(words, 1, 2)", "pic s9(6)", "0"},  // texts hold nothing to add
         {"get_field_value(\"qty[2]\")", "pic x(20)", "-12"},
-        {"str_concat(\"[\", get_field_value(\"qty[4]\"), \"]\")", "pic x(20)", "[ ]"},  // one blank
+        {"concat(\"[\", get_field_value(\"qty[4]\"), \"]\")", "pic x(20)", "[ ]"},  // one blank (concat keeps it)
         {"get_field_value(\"  codes [ 2 ] \")", "pic x(20)", "abc"},
         {"get_field_value_alpha(\"sgn\")", "pic x(20)", "-42.50"},
         {"get_field_value(\"nosuch\")", "pic x(20)", ""},

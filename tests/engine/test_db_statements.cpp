@@ -199,15 +199,16 @@ dict_content bank_dictionary() {
     return c;
 }
 
-// Writes the bank's dictionary into the database the root's programs use; its prefix.
-std::string make_bank_dictionary(engine_root& root) {
+// Writes a dictionary (the bank's unless told) into the database the root's programs use; its
+// prefix.
+std::string make_bank_dictionary(engine_root& root, const dict_content& content = bank_dictionary()) {
     std::string top = root_of(root);
     scoped_env talvex("TALVEX", top.c_str());
     install_root();
     rdbms_reset();
     fs::create_directories(top + "/dict");
     std::string prefix = top + "/dict/d_";
-    int r = bank_dictionary().make(prefix);
+    int r = content.make(prefix);
     rdbms_reset();
     close_dictionaries();
     EXPECT_EQ(r, 0) << "the dictionary could not be made";
@@ -368,6 +369,51 @@ TEST_P(db_statements, ConcurrentPostingsLoseNothing) {
     EXPECT_EQ(lines[10], "rows " + std::to_string(workers * transactions));
 }
 
+// Sixteen programs moving amounts between accounts, each transfer locking two accounts in the
+// order it needs them and waiting for a locked one: transactions that wait for each other end
+// with the lock error (the program rolls back and tries again) instead of waiting for ever.
+// Every transfer is there once, both sides of it, and the balances still add up.
+TEST_P(db_statements, TransfersLockingTwoRowsNeverWaitForEver) {
+    db_site site(GetParam(), database_name("tvx_transfer", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string setup = compiled(root, program_source("load_setup.spl"));
+    std::string worker = compiled(root, program_source("transfer_worker.spl"));
+    std::string check = compiled(root, program_source("load_check.spl"));
+    ASSERT_EQ(root.run(setup, {}).status, 0) << root.error_log();
+
+    const int workers = 16, transfers = 8;
+    std::vector<std::unique_ptr<background_run>> runs;
+    for (int w = 1; w <= workers; ++w)
+        runs.push_back(std::make_unique<background_run>(root, worker,
+                                                        std::vector<std::string>{std::to_string(w), std::to_string(transfers)},
+                                                        "transfer" + std::to_string(w) + ".out"));
+    for (int w = 1; w <= workers; ++w) {
+        int status = -1;
+        ASSERT_TRUE(runs[w - 1]->wait(240, &status)) << "worker " << w << " waits for ever";
+        EXPECT_EQ(status, 0) << "worker " << w << ": " << runs[w - 1]->output();
+        std::vector<std::string> report = lines_of(read_file(root.dir() + "/transfer_" + std::to_string(w) + ".txt"));
+        ASSERT_EQ(report.size(), 1u) << "worker " << w;
+        EXPECT_EQ(report[0].rfind("retried ", 0), 0u) << report[0];
+    }
+    ASSERT_EQ(root.run(check, {}).status, 0) << root.error_log();
+    std::vector<std::string> lines = lines_of(read_file(root.dir() + "/load_check.txt"));
+    ASSERT_EQ(lines.size(), 11u);
+    double total = 0;
+    for (int a = 0; a < 10; ++a) {
+        std::istringstream in(lines[a]);
+        std::string number, balance, sum;
+        in >> number >> balance >> sum;
+        EXPECT_EQ(number, std::to_string(a + 1));
+        EXPECT_EQ(balance, sum) << "account " << a + 1;
+        // (a negative amount shows its sign after the digits)
+        double value = std::strtod(balance.c_str(), nullptr);
+        total += !balance.empty() && balance.back() == '-' ? -value : value;
+    }
+    EXPECT_EQ(total, 0) << "the balances do not add up: " << read_file(root.dir() + "/load_check.txt");
+    EXPECT_EQ(lines[10], "rows " + std::to_string(workers * transfers * 2));
+}
+
 // A GET whose file cannot be opened falls into an ON ERROR block whose list takes the error,
 // and is reported by the I/O error report when the list does not; a LOOKUP without an ON ERROR
 // that finds nothing goes on.
@@ -384,6 +430,63 @@ TEST(db_statements_errors, FailedOpenOfAGetGoesToItsErrorBlock) {
     run_result quiet = root.run(program, {"3"});
     EXPECT_EQ(quiet.status, 0) << "a LOOKUP that finds nothing goes on: " << quiet.output;
     EXPECT_NE(quiet.params.find("went on"), std::string::npos) << quiet.params;
+}
+
+namespace {
+
+// A stock table of five fields without column names of their own: four numbered in the
+// dictionary (11, 12, 13 and 15), the quantity without a number; its key is the group, the
+// third field.
+dict_content stock_dictionary() {
+    const uint16_t no6 = fld_number_size(FLD_BINARY, 6, 0, false), money = fld_number_size(FLD_BINARY, 9, 2, true);
+    dict_content c;
+    c.fields = {{"it_code", 11, 6, -1, 'A', 1, ""},
+                {"it_name", 12, 20, -1, 'A', 1, ""},
+                {"it_group", 13, 4, -1, 'A', 1, ""},
+                {"it_qty", 0, no6, -1, 'N', 1, ""},
+                {"it_price", 15, money, -1, 'N', 1, ""}};
+    int offset = 0;
+    for (const dict_fld_row& f : c.fields) {
+        c.members.push_back({1, f.id, offset});
+        offset += fld_size_bytes(static_cast<uint16_t>(f.size_word));
+    }
+    c.objects = {{"items", 1, offset, "stock_items", 'I'}};
+    c.keys = {{1, 1, 0, {{13, false}}}};
+    return c;
+}
+
+// Compiles a program over the stock dictionary (already made under prefix) and runs it; its
+// results file.
+std::string run_over_stock(engine_root& root, const std::string& prefix, const char* program) {
+    std::string name = root.copy_program(program_source((std::string(program) + ".spl").c_str()));
+    std::string out;
+    int rc = run_command("cd '" + root.dir() + "' && env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + prefix +
+                             "' TALVEX='" + root_of(root) + "' '" + root_of(root) + "/bin/tvxcompile' -l '" + name + "'",
+                         &out);
+    EXPECT_EQ(rc, 0) << out << read_file(root.dir() + "/" + program + ".err");
+    run_result r = root.run(program, {});
+    EXPECT_EQ(r.status, 0) << r.output << root.error_log();
+    return read_file(root.dir() + "/" + program + ".txt");
+}
+
+}  // namespace
+
+// A program that names only some fields of a dictionary table reads the columns of those
+// fields: the columns do not depend on which of the table's fields a program uses.
+TEST_P(db_statements, APartialRecordReadsTheColumnsOfItsOwnFields) {
+    db_site site(GetParam(), database_name("tvx_stock", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string prefix = make_bank_dictionary(root, stock_dictionary());
+    EXPECT_EQ(lines_of(run_over_stock(root, prefix, "stock_setup")), std::vector<std::string>{"stocked"});
+    // the name in its 20 characters, a blank and the quantity
+    auto row = [](const std::string& before, const std::string& name, const std::string& qty) {
+        return before + name + std::string(21 - name.size(), ' ') + qty;
+    };
+    EXPECT_EQ(lines_of(run_over_stock(root, prefix, "stock_reader")),
+              (std::vector<std::string>{row("SOFT: ", "Bellows", "3"), row("more than 5: ", "Anvil", "7"),
+                                        row("more than 5: ", "Chisel", "12"), row("HARD ", "Anvil", "7"),
+                                        row("SOFT ", "Bellows", "3"), row("TOOL ", "Chisel", "12")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, db_statements, ::testing::Values(db_engine::sqlite, db_engine::postgres));
@@ -504,4 +607,39 @@ TEST(db_statements_engines, SelectResultsAreTheSameOnBothEngines) {
     }
     EXPECT_FALSE(lite.empty());
     EXPECT_EQ(lite, pg);
+}
+
+// The faults once met by SELECT blocks over tables: AFTER-section aggregates over fields the
+// query does not select (their columns must be read), an outer join written with OUTER and a
+// WHERE equality, LIKE through a key range and as a filter.
+TEST_P(db_statements, SelectCasesOverTables) {
+    db_site site(GetParam(), database_name("tvx_selcases", GetParam()));
+    if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
+    engine_root root;
+    std::string results = run_over_bank(root, program_source("select_cases.spl"), "select_cases");
+    EXPECT_EQ(lines_of(results), (std::vector<std::string>{
+                                     "after sections",
+                                     "EAST      1000.00      1000.00      1000.00      1000.00 Emmy",
+                                     "NORT       175.25        87.63        75.25       100.00 Carl",
+                                     "SOUT       262.50       131.25        12.00       250.50 Blaise",
+                                     "outer join",
+                                     "1 1",
+                                     "1 3",
+                                     "2 2",
+                                     "3 0",
+                                     "4 0",
+                                     "5 0",
+                                     "like",
+                                     "S% SOUT 2",
+                                     "S% SOUT 5",
+                                     "%ST EAST 4",
+                                     "N_R% NORT 1",
+                                     "N_R% NORT 3",
+                                     "B% 2 Blaise",
+                                     "B% 5 Bert",
+                                     "%r% 3 Carl",
+                                     "%r% 5 Bert",
+                                     "_mm_ 4 Emmy",
+                                     "done",
+                                 }));
 }

@@ -2,9 +2,15 @@
 // the recording back end and writes what it recorded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "tests/engine/engine_run.h"
 
@@ -55,6 +61,44 @@ TEST(key_scripts, an_interactive_program_runs_on_scripted_keys) {
         std::string recorded = read_all(log);
         EXPECT_EQ(recorded.find("sobj_show kind=3 row=22 col=71 'OK'") != std::string::npos, c.ok_shown) << recorded;
     }
+}
+
+// A program that a scripted run starts has no script and nobody to see its windows, even
+// where a display platform is set (offscreen here): it runs headless, as a batch run, instead
+// of waiting for keys nobody gives. (The run and every process it starts are ended after a
+// minute.)
+TEST(key_scripts, a_child_of_a_run_without_display_runs_headless) {
+    engine_root root;
+    for (const char* p : {"key_waits.spl", "headless_caller.spl"})
+        ASSERT_EQ(root.compile(root.copy_program(std::string(TVX_TEST_DATA) + "/programs/" + p)), 0) << p;
+    std::string keys = root.dir() + "/keys.txt";
+    std::ofstream(keys) << "Enter\n";
+    scoped_env script("TVXKEYSCRIPT", keys.c_str());
+    scoped_env qpa("QT_QPA_PLATFORM", "offscreen");
+    std::string exe = root.root() + "/bin/tvxrun", out = root.dir() + "/headless.out";
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        FILE* f = std::freopen(out.c_str(), "w", stdout);
+        if (!f || chdir(root.dir().c_str()) != 0) _exit(127);
+        dup2(1, 2);
+        setenv("TALVEX", root.root().c_str(), 1);
+        setenv("TVXPATH", "", 1);
+        execl(exe.c_str(), exe.c_str(), "-p", "params.txt", "headless_caller", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    setpgid(pid, pid);
+    int status = 0;
+    pid_t done = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    kill(-pid, SIGKILL);  // the run's whole group: a child still waiting too
+    if (done == 0) waitpid(pid, &status, 0);
+    ASSERT_NE(done, 0) << "the run waits for ever: " << read_all(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_all(out);
+    EXPECT_NE(read_all(root.dir() + "/params.txt"), "") << read_all(out);
 }
 
 TEST(key_scripts, a_script_that_cannot_be_read_stops_the_run) {

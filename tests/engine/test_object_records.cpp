@@ -21,6 +21,21 @@ TEST(object_records, SetCopiesRecordsAndProgramFields) {
     }
 }
 
+// no_joins_copy with a name and a balance: the program's own fields after set * = cust.* from a
+// NO-FIELD-JOINS record, the record after the own fields were written, and the fields around.
+TEST(object_records, NoJoinsFieldsHaveValuesOfTheirOwn) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/no_joins_copy.spl");
+    ASSERT_EQ(root.compile(name), 0);
+    const std::pair<const char*, const char*> cases[] = {{"Ada", "42"}, {"Blaise", "99999"}};
+    for (auto& [who, balance] : cases) {
+        run_result r = root.run(name.substr(0, name.size() - 4), {who, balance});
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.params, std::string(who) + "\n" + balance + "\n" + who + "\n" + balance + "\nfirst\nlast\n")
+            << r.output;
+    }
+}
+
 // extract_sales with n sales: the total, the regions seen, the north's total through BEFORE and
 // AFTER groups, and the sales above 20 through a WHERE condition.
 TEST(object_records, ExtractRunsItsSectionsAndBreakGroups) {

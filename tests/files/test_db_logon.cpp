@@ -91,6 +91,25 @@ TEST_P(password_logon, accounts_log_on_with_the_password_the_installation_derive
     EXPECT_EQ(ora_logon_error, 1017);
 }
 
+// Creating an account and setting its password sends only the password's verifier: the
+// server's log, which holds every statement here (and, with the server's own settings, the
+// statements that fail), never holds the password; the account logs on by it.
+TEST_P(password_logon, no_password_reaches_the_servers_log) {
+    ASSERT_TRUE(server->sql("alter database tvxlogon set log_statement = 'all'"));
+    ASSERT_EQ(logon("postgres/admin-pw@tvxlogon"), 0);
+    ASSERT_EQ(db_create_user("smith", 5, 1), 0);
+    EXPECT_NE(db_create_user("smith", 5, 1), 0);  // exists: the failing statement is logged too
+    EXPECT_EQ(db_set_password("smith", 5, 1), 0);
+    std::string password = db_account_password("talvex_smith");
+    ASSERT_FALSE(password.empty());
+    std::strcpy(login_name, "smith");
+    EXPECT_EQ(logon("@tvxlogon"), 0) << "the account logs on by its password";
+    std::string log = server->log_text();
+    EXPECT_NE(log.find("create role talvex_smith login password"), std::string::npos) << "the statements are logged";
+    EXPECT_NE(log.find("alter role talvex_smith password"), std::string::npos);
+    EXPECT_EQ(log.find(password), std::string::npos) << "the password is in the server's log";
+}
+
 INSTANTIATE_TEST_SUITE_P(methods, password_logon, ::testing::Values("md5", "scram-sha-256"),
                          [](const auto& i) { return std::string(i.param) == "md5" ? "md5" : "scram"; });
 

@@ -91,6 +91,28 @@ TEST_F(ora_env, error_reports_show_the_database_text) {
                  {-942, "ORA-00942: table or view does not exist"},
                  {-1017, "ORA-01017: invalid username/password; logon denied"}};
     for (auto& c : cases) EXPECT_STREQ(file_error_report(c.status), c.text) << c.status;
+    // the numbers the translation keeps as they are (from 200 on) are the database's too
+    EXPECT_STREQ(file_error_report(1017), "ORA-01017: invalid username/password; logon denied");
+    EXPECT_STREQ(file_error_report(1438),
+                 "ORA-01438: value larger than specified precision allowed for this column");
+    EXPECT_EQ(file_error_report(2), std::string("System error 2 - ") + std::strerror(2));
+}
+
+// An error the Oracle numbers have no place for (20000) is reported with the database's own
+// text of it.
+TEST_F(ora_env, an_other_database_error_shows_the_database_message) {
+    ASSERT_EQ(ora_connect(""), 0) << iserrno;
+    int c = ora_cursor_open();
+    ASSERT_GE(c, 0);
+    ASSERT_EQ(ora_parse(c, "create table odd (a number(3,0) check (a > 1))"), 0);
+    ASSERT_EQ(ora_execute(c, nullptr, 1, 0), 0) << iserrno;
+    ASSERT_EQ(ora_parse(c, "insert into odd values (0)"), 0);
+    ASSERT_EQ(ora_execute(c, nullptr, 1, 0), -1);
+    EXPECT_EQ(iserrno, 20000);
+    std::string text = file_error_report(-1);
+    EXPECT_EQ(text.rfind("ORA-20000: ", 0), 0u) << text;
+    EXPECT_NE(text.find("CHECK constraint failed"), std::string::npos) << text;
+    ora_cursor_close(c, 1);
 }
 
 TEST_F(ora_env, a_failed_logon_fixes_every_later_error) {

@@ -24,9 +24,9 @@ struct col {
     unsigned char buf[64] = {};
     int16_t ind = 0;
     ora_bind_desc bind{};
-    col(uint16_t size, uint16_t type) {
+    col(uint16_t size, uint16_t type, bool inverted = false) {
         int off = 0;
-        ora_col_type(&bind, &off, size, type);
+        ora_col_type(&bind, &off, size, type, inverted);
         bind.data = buf;
         bind.indicator = &ind;
     }
@@ -238,10 +238,17 @@ TEST(value_extreme, lowest_and_highest) {
     value_extreme(&v.bind, 3, 0, hi);
     EXPECT_EQ(first(hi, 5), (bytes{3, 0, 255, 255, 255}));
 
+    // a date column: the first and last dates the database can hold (no date at midnight,
+    // 9999-12-31 23:59:59); a desc$ column of inverted dates: the lowest and highest bytes
     col d(fld_number_size(FLD_BINARY, 4, 0, false), 'D');
     value_extreme(&d.bind, 0, 1, lo);
-    EXPECT_EQ(first(lo, 7), bytes(7, 0));
+    EXPECT_EQ(first(lo, 7), (bytes{100, 100, 0, 0, 1, 1, 1}));
     value_extreme(&d.bind, 0, 0, hi);
+    EXPECT_EQ(first(hi, 7), (bytes{199, 199, 12, 31, 24, 60, 60}));
+    col dd(fld_number_size(FLD_BINARY, 4, 0, false), 'D', true);
+    value_extreme(&dd.bind, 0, 1, lo);
+    EXPECT_EQ(first(lo, 7), bytes(7, 0));
+    value_extreme(&dd.bind, 0, 0, hi);
     EXPECT_EQ(first(hi + 2, 5), (bytes{12, 31, 24, 60, 60}));
 
     col i(fld_number_size(FLD_BINARY, 4, 0, true), 'N');
@@ -294,7 +301,8 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
     create += sql_type_text('N', num);
     create += ",v ";
     create += sql_type_text('A', 6);
-    create += ",d ";
+    // inverted dates live in a desc$ column of their own, as bytes
+    create += ",desc$d ";
     create += sql_type_text('D', day);
     ASSERT_EQ(run(create + ")"), 0) << s.message();
     struct row {
@@ -307,7 +315,7 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
     std::vector<int> days = {36000, 40000, 25567, 36001, 1, 65000};
     std::vector<row> rows(nums.size());
     row lo{}, hi{};
-    col cn(num, 'N'), cv(6, 'A'), cd(day, 'D');
+    col cn(num, 'N'), cv(6, 'A'), cd(day, 'D', true);
     for (size_t i = 0; i < nums.size(); ++i) {
         unsigned char f[8];
         double_to_fld(&nums[i], num, f);
@@ -335,7 +343,7 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
     ins.parse("insert into t values (:1,:2,:3)");
     ins.bind(":1", rows[0].n, 12, DBT_VARNUM, sizeof(row));
     ins.bind(":2", rows[0].v, 8, DBT_VARCHAR, sizeof(row));
-    ins.bind(":3", rows[0].d, 7, DBT_DATE, sizeof(row));
+    ins.bind(":3", rows[0].d, 7, DBT_RAW, sizeof(row));
     ASSERT_EQ(ins.execute_array(static_cast<int>(rows.size()), 0), 0) << s.message();
 
     // the extremes lie below and above every value (an all-blank text inverts to the highest)
@@ -354,7 +362,7 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
     long all = static_cast<long>(rows.size());
     EXPECT_EQ(between("n", DBT_VARNUM, 12, lo.n, hi.n), all) << s.message();
     EXPECT_EQ(between("v", DBT_VARCHAR, 8, lo.v, hi.v), all) << s.message();
-    EXPECT_EQ(between("d", DBT_DATE, 7, lo.d, hi.d), all) << s.message();
+    EXPECT_EQ(between("desc$d", DBT_RAW, 7, lo.d, hi.d), all) << s.message();
 
     auto order_of = [&](const char* column, int type, int size) {
         db_cursor q;
@@ -404,7 +412,7 @@ TEST_P(inverted_order, ascending_inverted_is_descending) {
     std::sort(wt.rbegin(), wt.rend());
     EXPECT_EQ(gt, wt);
 
-    auto ds = order_of("d", DBT_DATE, 7);
+    auto ds = order_of("desc$d", DBT_RAW, 7);
     std::vector<int> gd;
     for (size_t i = 0; i < ds.size(); ++i) {
         col back(day, 'D');

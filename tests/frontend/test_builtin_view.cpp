@@ -32,10 +32,12 @@ TEST(builtin_view, EveryNameOfTheTableIsFoundByTheFrontEndsLookup) {
         }
         const builtin_entry* view = builtin_find(token);
         ASSERT_NE(view, nullptr) << "no entry for the keyword";
-        if (std::strcmp(e->name, "str_concat") == 0) {
-            // The keyword table gives str_concat and string_concat the keyword of concat, so
-            // they compile as concat (13): code 85 is never emitted.
+        if (code == BI_STRING_CONCAT) {
+            // The keyword table gives str_concat and string_concat the keyword of concat; the
+            // front end tells them by their spelling and compiles them with an entry of its own.
             EXPECT_STREQ(bi_code(view->code)->name, "concat");
+            EXPECT_EQ(builtin_string_concat_entry.code, BI_STRING_CONCAT);
+            EXPECT_EQ(builtin_string_concat_entry.token, view->token);
         } else {
             EXPECT_EQ(view->code, code);
         }
@@ -47,6 +49,7 @@ TEST(builtin_view, EveryEntryNamesACodeOfTheTable) {
     for (const builtin_entry* e = builtin_table; e->token; ++e, ++entries)
         EXPECT_NE(bi_code(e->code), nullptr) << "entry " << entries << " code " << e->code;
     EXPECT_NE(bi_code(builtin_char_entry.code), nullptr);
+    EXPECT_NE(bi_code(builtin_string_concat_entry.code), nullptr);
     EXPECT_GT(entries, 190);
 }
 

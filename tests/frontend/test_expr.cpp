@@ -246,6 +246,20 @@ TEST_F(expr_test, CharIsCompiledWithAWarning) {
     EXPECT_EQ(diag_errors, 0);
 }
 
+// str_concat and string_concat share the keyword of concat, but compile to their own code.
+TEST_F(expr_test, StringConcatSpellingsKeepTheirOwnCode) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"str_concat(t, t)", "fn85/2"},    {"string_concat(t, t)", "fn85/2"}, {"str-concat(t, t)", "fn85/2"},
+        {"stringconcat(t, t)", "fn85/2"}, {"concat(t, t)", "fn13/2"},        {"concatinate(t, t)", "fn13/2"},
+    };
+    for (auto& [expr, code] : cases) {
+        SetUp();
+        std::string ops = render(compile(expr, VALUE));
+        EXPECT_NE(ops.find(code), std::string::npos) << expr << ": " << ops;
+        EXPECT_EQ(diag_errors, 0) << expr << diags();
+    }
+}
+
 TEST_F(expr_test, IfThenElseNeedsVersionFour) {
     compile("if_then_else(a = 1, 1, 2)", VALUE);
     EXPECT_EQ(opt_version, 4);

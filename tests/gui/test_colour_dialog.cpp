@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -192,3 +193,20 @@ TEST_F(colour_dialog_test, a_scheme_name_of_blanks_is_refused) {
 }
 
 }  // namespace
+
+// A label's '&' is its hot letter: it leads to the label's swatch and is not shown as a character.
+TEST_F(colour_dialog_test, label_hot_letters_lead_to_their_swatches) {
+    colour_dialog d(1, "");
+    int marked = 0;
+    for (QLabel* l : d.findChildren<QLabel*>()) {
+        if (!l->text().contains('&')) continue;
+        ++marked;
+        EXPECT_NE(dynamic_cast<colour_swatch*>(l->buddy()), nullptr) << tvx_text(l->text());
+    }
+    EXPECT_EQ(marked, 11);
+    QLabel* normal = nullptr;
+    for (QLabel* l : d.findChildren<QLabel*>())
+        if (l->text() == "&Normal :") normal = l;
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->buddy(), d.swatch(1011));
+}

@@ -2,6 +2,7 @@
 // the palette of a bitmap, and images shown in a terminal window.
 #include "screen/app.h"
 #include "screen/gui/graphics.h"
+#include "screen/gui/images.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/screen.h"
 #include "screen/state.h"
@@ -290,3 +291,51 @@ TEST_F(image_test, windowless_image_is_painted_by_the_terminal_window) {
 }
 
 }  // namespace
+
+// The program's own images, with no resource put in by the test: every 4GL icon code that has
+// a bitmap, the headings' sort and filter marks, the Back item's arrow and the logo; the menu
+// tree's whole image list.
+TEST(builtin_images, every_bitmap_resource_the_controls_ask_for_exists) {
+    graphics_cache cache;
+    for (int code = 1; code <= 22; ++code) {
+        SCOPED_TRACE(code);
+        const QPixmap* icon = cache.icon_bitmap(code, 0, 0);
+        if (icon_resource(code) == 0) {
+            EXPECT_EQ(icon, nullptr);
+            continue;
+        }
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->size(), QSize(16, 16));
+    }
+    for (int id : {BMP_SORT_UP, BMP_SORT_DOWN, BMP_FILTER, BMP_FILTER_UP, BMP_FILTER_DOWN, BMP_BACK}) {
+        SCOPED_TRACE(id);
+        const QPixmap* mark = cache.icon_bitmap(0, id, 0xFFFFFF);
+        ASSERT_NE(mark, nullptr);
+        // A drawing on the background asked for: white corners, something else in the middle.
+        QImage image = mark->toImage();
+        EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) drawn += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_GT(drawn, 10);
+    }
+    // An ascending mark and a descending one are different drawings.
+    EXPECT_NE(cache.icon_bitmap(0, BMP_SORT_UP, 0)->toImage(), cache.icon_bitmap(0, BMP_SORT_DOWN, 0)->toImage());
+    QPixmap logo = cache.dib_from_resource(BMP_LOGO, nullptr);
+    EXPECT_EQ(logo.size(), QSize(410, 109));
+    for (int index = 0; index <= 83; ++index) EXPECT_FALSE(tree_image(index).isNull()) << index;
+}
+
+// An icon the desktop's theme lacks comes from the copy compiled into the program.
+TEST(builtin_images, icons_without_a_theme_come_from_the_program) {
+    theme_icon("edit-cut");  // the theme is chosen on first use
+    QString kept = QIcon::themeName();
+    QIcon::setThemeName("no-such-theme");
+    for (const char* name : {"edit-cut", "go-up", "document-print", "folder"}) {
+        QIcon icon = theme_icon(name);
+        EXPECT_FALSE(icon.isNull()) << name;
+        EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << name;
+    }
+    EXPECT_TRUE(theme_icon("no-such-icon-anywhere").isNull());
+    QIcon::setThemeName(kept);
+}

@@ -67,7 +67,7 @@ TEST_F(viewer_library, MissingLibraryWarnsOnce) {
     char buf[16];
     EXPECT_EQ(getXMLRequest("r.xml", buf, sizeof buf), -1);
     EXPECT_EQ(leafscope_load(), 0);
-    EXPECT_EQ(boxes, (std::vector<std::string>{"TALVEX Error|Can't find/load LEAFSCOPE.DLL|" +
+    EXPECT_EQ(boxes, (std::vector<std::string>{"TALVEX Error|Can't find/load Util/libleafscope.so|" +
                                                std::to_string(BOX_WARNING)}));
     // Found later: still not tried again in this process.
     install(TVX_STUB_VIEWER);

@@ -61,6 +61,54 @@ TEST(XmlXsl, SettingsAndCustomCssAreEscaped) {
     }
 }
 
+// The custom CSS file's name goes into a comment of the stylesheet: its 8-bit characters as
+// the stylesheet's characters, and neither "--" nor a closing '-' in it.
+TEST(XmlXsl, CustomCssNameWithEightBitCharactersIsWellFormed) {
+    for (bool full : {false, true}) {
+        xml_test_report r;
+        std::filesystem::create_directories(r.dir.path() / "custom_css");
+        const std::string title = "Caf\xe9 \x80--x-";
+        r.dir.write("custom_css/" + title + ".css", "P {color: red}\n");
+        std::snprintf(r.doc.title, sizeof r.doc.title, "%s", title.c_str());
+        r.open("00026.xml", 80, 66, full);
+        r.close();
+        std::string s = r.xsl();
+        EXPECT_TRUE(contains(s, "P {color: red}")) << full;
+        EXPECT_TRUE(contains(s, "Caf\xc3\xa9 \xe2\x82\xac- -x-.css -->")) << s;
+        EXPECT_EQ(r.check(), "") << full;
+    }
+}
+
+// Names taken from a report's title or form type find custom files only inside the folders
+// of custom files: a name with a path separator finds none.
+TEST(XmlXsl, CustomNamesStayInsideTheirFolders) {
+    struct {
+        const char* title;
+        const char* form_type;
+    } cases[] = {{"../outside", ""}, {"", "../outside"}, {"..\\outside", ""}, {"sub/../../outside", ""}};
+    for (auto& c : cases) {
+        for (bool full : {false, true}) {
+            SCOPED_TRACE(std::string(c.title) + "|" + c.form_type);
+            xml_test_report r;
+            std::filesystem::create_directories(r.dir.path() / "custom_css" / "sub");
+            std::filesystem::create_directories(r.dir.path() / "custom_xsl" / "sub");
+            r.dir.write("outside.css", "P {color: outside}\n");
+            r.dir.write("outside.xsl", "<outside/>\n");
+            r.dir.write("custom_css/..\\outside.css", "P {color: outside}\n");
+            r.dir.write("custom_xsl/..\\outside.xsl", "<outside/>\n");
+            std::snprintf(r.doc.title, sizeof r.doc.title, "%s", c.title);
+            std::snprintf(r.doc.form_type, sizeof r.doc.form_type, "%s", c.form_type);
+            r.open("00027.xml", 80, 66, full);
+            EXPECT_FALSE(r.doc.flags & XMLF_CUSTOM_XSL);
+            if (!full) r.print(1, "x");
+            r.close();
+            std::string s = r.xsl();
+            EXPECT_FALSE(contains(s, "outside")) << s;
+            EXPECT_EQ(r.check(), "");
+        }
+    }
+}
+
 TEST(XmlXsl, CustomStylesheetIsKept) {
     xml_test_report r;
     std::filesystem::create_directories(r.dir.path() / "custom_xsl");

@@ -230,6 +230,28 @@ TEST(custom_trigger, a_document_opens_with_the_command_of_its_type) {
     ks_set_root_dir(ks_root::classes_root, "");
 }
 
+// The key store's table of document types is the installation's: with no tree set for it, the
+// command comes from the install root's lib/classes/.
+TEST(custom_trigger, the_document_types_are_the_installations) {
+    trigger_program p;
+    shown_messages shown;
+    install_root_once();
+    std::string classes = std::string(tvx_lib_dir) + "classes";
+    ks_set_root_dir(ks_root::classes_root, classes);
+    ASSERT_TRUE(ks_set(ks_root::classes_root, ".xls", "", "Sheet.File"));
+    ASSERT_TRUE(ks_set(ks_root::classes_root, "Sheet.File\\Shell\\Open\\Command", "", "/opt/sheet --view %1"));
+    ks_set_root_dir(ks_root::classes_root, "");  // as a run starts: no tree set
+    char area[] = "/docs/q1.xls";
+    const char* args[100] = {area, nullptr};
+    char open_area[500];
+    EXPECT_EQ(open_with_registered(".xls", args, 100, open_area, sizeof open_area), 0) << shown.text();
+    std::vector<std::string> out;
+    for (int k = 0; args[k]; ++k) out.push_back(args[k]);
+    EXPECT_EQ(out, (std::vector<std::string>{"/opt/sheet", "--view", "/docs/q1.xls"}));
+    EXPECT_EQ(ks_root_dir(ks_root::classes_root), classes + "/");
+    ks_set_root_dir(ks_root::classes_root, "");
+}
+
 TEST(custom_trigger, the_result_depends_on_the_status_and_the_type) {
     trigger_program p;
     shown_messages shown;

@@ -235,10 +235,17 @@ TEST_F(browser, the_backdrop_picture_is_painted_centred_right_of_the_tree) {
     client->render(&shot);
     shot.save(QString(TVX_ARTIFACTS) + "/shell_backdrop.png");
     int W = client->width(), H = client->height();
-    // Without a logo: centred across, two thirds of the free height down.
-    int left = (W - 40) / 2, top = 2 * ((H - 30) / 3);
+    // The logo (410 by 109) a third of the free height down, the picture below it with the same
+    // gap, both centred across.
+    const int lw = 410, lh = 109;
+    ASSERT_GE(W, lw);
+    ASSERT_GE(H, lh + 30);
+    int logo_top = (H - lh - 30) / 3, left = (W - 40) / 2, top = lh + 2 * logo_top;
     EXPECT_EQ(QColor(shot.pixel(left + 20, top + 15)), QColor(Qt::red));
     EXPECT_EQ(QColor(shot.pixel(2, 2)), QColor(Qt::white));
+    // The logo's tile at its left.
+    QColor tile(shot.pixel((W - lw) / 2 + 50, logo_top + 55));
+    EXPECT_GT(tile.blue(), tile.red() + 60);
     // With a terminal window on screen nothing but the white background is painted.
     w = win_create_at(nullptr, 0, 3, 10, 0, 0);  // well away from the picture
     gui_win_show(w, "Small", 1);

@@ -691,3 +691,53 @@ TEST_F(frame_tree_test, the_hot_key_prompt_runs_the_entry_typed_into_its_window)
 }
 
 }  // namespace
+
+namespace {
+
+QAction* tool(int id) {
+    for (QAction* a : shell_tool_bar()->actions())
+        if (action_command(a) == id) return a;
+    return nullptr;
+}
+
+// The tool bar's enabled and greyed states follow the input window's flags and its waits
+// without a menu being opened.
+TEST_F(frame_tree_test, tool_bar_states_follow_the_input_window_without_a_menu) {
+    start();
+    backend->frame().show_main();
+    scr_window* w = win_create_at(nullptr, 0, 8, 30, 2, 2);
+    gui_win_show(w, "Orders", 1);
+    gui_set_input_window(w, 1);
+    settle();
+    QAction* links = tool(ID_QUICK_LINKS);
+    QAction* session = tool(ID_SESSION_INFO);
+    ASSERT_NE(links, nullptr);
+    EXPECT_FALSE(links->isEnabled());
+    win_set_flags(w, 0, 0x100000);  // Quick Links for the current row
+    settle();
+    EXPECT_TRUE(links->isEnabled());
+    win_set_flags(w, 2, 0x100000);
+    settle();
+    EXPECT_FALSE(links->isEnabled());
+    // F9's command is enabled inside a wait for the program's input, and greyed out of it.
+    ASSERT_EQ(session, nullptr);  // not a tool-bar button: the menu's item is looked at
+    QAction* info = nullptr;
+    for (QAction* m : shell_menu_bar()->actions())
+        if (m->menu())
+            for (QAction* a : m->menu()->actions())
+                if (action_command(a) == ID_SESSION_INFO) info = a;
+    ASSERT_NE(info, nullptr);
+    settle();
+    EXPECT_FALSE(info->isEnabled());
+    bool during = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QTimer::singleShot(0, qApp, [&] {
+            during = info->isEnabled();
+            key_push(-1, 0);
+        });
+    });
+    gui_get_key(w, 0);
+    EXPECT_TRUE(during);
+}
+
+}  // namespace

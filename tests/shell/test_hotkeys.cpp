@@ -154,10 +154,14 @@ TEST_F(hotkey_run, escape_runs_nothing_and_f2_shows_the_menu) {
     play("Esc");
     EXPECT_EQ(shell_menu(), 0);
     EXPECT_FALSE(marker());
-    screen_hooks_seen.help_result = -1;  // no help here: F2 comes back as the lookup key
-    play("F2 Enter");                    // the menu's first item is the fixture's first entry
+    // The help routine takes F2 wherever else it is pressed (as the engine's does); in the
+    // prompt F2 is the look-up key and never reaches it.
+    screen_hooks_seen.help_result = 0;
+    int helped = screen_hooks_seen.help_key;
+    play("F2 Enter");  // the menu's first item is the fixture's first entry
     EXPECT_EQ(shell_menu(), 1);
     EXPECT_TRUE(marker());
+    EXPECT_EQ(screen_hooks_seen.help_key, helped);
 }
 
 TEST_F(hotkey_run, a_letter_that_matches_nothing_beeps_and_stays) {

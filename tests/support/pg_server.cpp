@@ -1,4 +1,5 @@
 #include "tests/support/pg_server.h"
+#include "tests/support/support.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -265,3 +266,5 @@ pg_server* password_pg_server(const std::string& host_auth) {
     servers->push_back({host_auth, server});
     return server;
 }
+
+std::string pg_server::log_text() const { return read_file(dir_ + "/server.log"); }

@@ -37,6 +37,8 @@ public:
     bool sql(const std::string& statement, const std::string& db = "postgres") const;
     // Sets PGHOST and PGPORT for libpq clients of this process.
     void export_env() const;
+    // What the server has written to its log so far.
+    std::string log_text() const;
     void stop();
 
 private:
