@@ -150,42 +150,53 @@ int find_file_on_path(const char* name, const char* path, char* result, size_t s
 
 // The refocus timer: a thread that watches the run's clock and, a second after it was started,
 // posts the program's window to the front once more; the posted event ends the timer. A start
-// of another program cancels it (the thread is told and joined, so nothing is posted after).
+// of another program cancels it (the thread is told and joined, so nothing is posted after), and
+// so does the end of the program, before anything the thread uses is destroyed. Its state is
+// never destroyed, so that a process that ends without that (std::_Exit) leaves it intact.
 namespace {
-std::mutex refocus_mu;
-std::condition_variable refocus_cv;
-int refocus_generation = 0;
-std::thread* refocus_watch = nullptr;
+struct refocus_state {
+    std::mutex mu;
+    std::condition_variable cv;
+    int generation = 0;
+    std::thread* watch = nullptr;
+};
+refocus_state& refocus() {
+    static refocus_state* state = new refocus_state;
+    return *state;
+}
 }  // namespace
 
 static void refocus_cancel() {
+    refocus_state& r = refocus();
     {
-        std::lock_guard<std::mutex> lock(refocus_mu);
-        ++refocus_generation;
+        std::lock_guard<std::mutex> lock(r.mu);
+        ++r.generation;
     }
     refocus_timer = 0;
-    refocus_cv.notify_all();
-    if (refocus_watch) {
-        refocus_watch->join();
-        delete refocus_watch;
-        refocus_watch = nullptr;
+    r.cv.notify_all();
+    if (r.watch) {
+        r.watch->join();
+        delete r.watch;
+        r.watch = nullptr;
     }
 }
 
 static void refocus_start() {
     refocus_cancel();
+    refocus_state& r = refocus();
+    static bool ends_with_program = std::atexit(refocus_cancel) == 0;
+    (void)ends_with_program;
     int id;
     {
-        std::lock_guard<std::mutex> lock(refocus_mu);
-        id = ++refocus_generation;
+        std::lock_guard<std::mutex> lock(r.mu);
+        id = ++r.generation;
     }
     refocus_timer = id;
     uint64_t due = tick_ms() + 1000;
-    refocus_watch = new std::thread([id, due] {
-        std::unique_lock<std::mutex> lock(refocus_mu);
-        while (refocus_generation == id && tick_ms() < due)
-            refocus_cv.wait_for(lock, std::chrono::milliseconds(20));
-        if (refocus_generation != id) return;
+    r.watch = new std::thread([&r, id, due] {
+        std::unique_lock<std::mutex> lock(r.mu);
+        while (r.generation == id && tick_ms() < due) r.cv.wait_for(lock, std::chrono::milliseconds(20));
+        if (r.generation != id) return;
         lock.unlock();
         screen_calls.post([id] {
             if (refocus_timer != id) return;
