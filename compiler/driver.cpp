@@ -71,8 +71,7 @@ bool compile_file(const std::string& arg, time_t& summary_clock) {
         if (settle_status_line() < 0) tidy_up(-1);
         show_program_line(arg.c_str());
     } else {
-        std::printf("\n%s:", arg.c_str());
-        std::fflush(stdout);
+        diag_line("%s:", arg.c_str());
     }
     bool preprocessed = run_preprocessor(arg.c_str()) == 0;
     if (preprocessed) {
@@ -105,18 +104,14 @@ bool compile_file(const std::string& arg, time_t& summary_clock) {
             compile_summary(static_cast<long>(now - summary_clock));
             summary_clock = now;
         } else if (copts.line_mode) {
-            if (diag_errors) std::printf("\n*** Errors found = %d", diag_errors);
+            if (diag_errors) diag_line("*** Errors found = %d", diag_errors);
             else if (!copts.no_info && !copts.no_warnings)
-                std::printf("\nNo errors found%s", copts.test_only ? " - test compile only" : "");
-            std::fflush(stdout);
+                diag_line("No errors found%s", copts.test_only ? " - test compile only" : "");
         }
     } else {
         // No table for this file: the run must not end as a success.
         if (diag_first_error == 0) diag_first_error = -1;
-        if (copts.line_mode && diag_errors) {
-            std::printf("\n*** Errors found = %d", diag_errors);
-            std::fflush(stdout);
-        }
+        if (copts.line_mode && diag_errors) diag_line("*** Errors found = %d", diag_errors);
     }
     setbss(nullptr);
     dsetbss(nullptr);

@@ -44,8 +44,8 @@ bool make_pp_file() {
 
 void preprocessing_failed() {
     if (copts.line_mode) {
-        std::printf("Errors during preprocessing\n");
-        std::fflush(stdout);
+        diag_line("Errors during preprocessing");
+        diag_end_line();
     } else {
         msg_printf("Errors during preprocessing");
     }
@@ -79,7 +79,7 @@ int run_preprocessor(const char* arg) {
 
     char symbols[5][64];
     if (!release_symbols(tvx_release_text, symbols)) {
-        if (copts.line_mode) std::printf("Can't determine TALVEX-4GL release number\n");
+        if (copts.line_mode) diag_line("Can't determine TALVEX-4GL release number");
         else msg_printf("Can't determine TALVEX-4GL release number");
     }
     std::vector<std::string> args;
@@ -98,6 +98,8 @@ int run_preprocessor(const char* arg) {
     std::vector<const char*> argv;
     for (const std::string& s : args) argv.push_back(s.c_str());
     argv.push_back(nullptr);
+    // Its messages start on a line of their own.
+    if (copts.line_mode) diag_end_line();
     std::fflush(stdout);
     if (run_program_wait_checked(argv.data()) == 0) return 0;
     preprocessing_failed();

@@ -259,8 +259,8 @@ int spawn_program(int opcode, uint32_t block, uint32_t error_block_end) {
     uint16_t flags = get_u16(b + RUN_FLAGS);
     status_flush();
     prog_exit_status = -2;
-    // BATCH starts the program in the background as a batch run.
-    bool background = (flags & (RUNF_BACKGROUND | RUNF_BATCH)) != 0;
+    // Only BACKGROUND goes on without the child; BATCH waits for it like a plain start.
+    bool background = (flags & RUNF_BACKGROUND) != 0;
     arg_vector av;
     char ret_file[300] = "";
     uint32_t returns = opcode == OP_CALL ? get_be24(b + RUN_RETURNS) : 0;

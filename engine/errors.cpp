@@ -52,8 +52,8 @@ char log_path[TVX_PATH_MAX + 16];
 
 void make_window() {
     if (err_window) return;
-    int rows = scr_default ? scr_default->height_c + 1 : 24;
-    int cols = scr_default ? scr_default->width_c : 80;
+    int rows, cols;
+    screen_extent(&rows, &cols);
     err_window = win_create(scr_root, 0x800, rows - 1, cols, 0, 0);
     err_row = 0;
 }
@@ -109,6 +109,11 @@ void guard() {
 }
 
 }  // namespace
+
+void screen_extent(int* rows, int* cols) {
+    *rows = scr_default ? scr_default->height_c + 1 : SCR_NOMINAL_ROWS;
+    *cols = scr_default ? scr_default->width_c : SCR_NOMINAL_COLS;
+}
 
 void err_window_blank() { window_line(""); }
 
@@ -219,7 +224,7 @@ void error_box() {
             }
             if (cur_prog->argc > 0) {
                 char list[128];
-                screen_run.call_chain_text(list, 60);
+                screen_run.call_chain_text(cur_prog, list, 60);
                 window_line("");
                 err_printf(0, "PARAMETERS: %s\n", list);
             }
@@ -268,7 +273,7 @@ void err_report(const char* head, const char* text) {
 
 void err_io_report(const char* operation, const unsigned char* obj, int status, int key_flag) {
     guard();
-    if (status == -1) status = iserrno ? iserrno : errno;
+    if (status == -1) status = current_error_status();
     log_error(1);
     err_printf(0, "***  I/O ERROR  ***\n");
     window_line("");

@@ -30,3 +30,8 @@ void err_window_blank();
 [[noreturn]] void app_abort(const char* text);
 // The divide-error hook: returns for users below level 9, else reports.
 void zero_divide();
+
+// The screen's rows and columns as the engine's own windows take them: one row more than the
+// default window, and its width (24 x 80 before there is one).
+void screen_extent(int* rows, int* cols);
+

@@ -19,6 +19,7 @@
 #include "engine/loader.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
+#include "records/select.h"
 #include "files/srv.h"
 #include "foundation/alarm.h"
 #include "foundation/hooks.h"
@@ -27,7 +28,9 @@
 #include "foundation/user.h"
 #include "records/obj_close.h"
 #include "screen/msg.h"
+#include "screen/print.h"
 #include "screen/screen.h"
+#include "screen/scrctl.h"
 #include "screen/state.h"
 
 int16_t tidy_entered = 0;
@@ -37,6 +40,7 @@ int last_term_signal = 0;
 int16_t prog_exit_status = 0;
 char opt_exit_file[260] = "";
 int16_t opt_batch = 0;
+int32_t abort_prompt_open = 0;
 
 namespace {
 
@@ -253,9 +257,49 @@ void on_fault(int sig) {
     _exit(255);
 }
 
+namespace {
+
+// The interactive abort question. True when the program is to end: the user answered Y, or the
+// screen has no room for the question; false when the program goes on where it was.
+bool abort_confirmed() {
+    int rows, cols;
+    screen_extent(&rows, &cols);
+    if (!scr_root || cols < 50) return true;
+    scr_window* w = win_create(scr_root, 0x800, 3, 50, rows - 5, 14);
+    if (!w) return true;
+    abort_prompt_open = 1;
+    status_clear();
+    win_set_title(w, "");
+    scr_beep();
+    static const char question[] = "Really abort program [Y/N] ?";
+    win_print(w, 0x20000, 1, 2, question);
+    char answer[2] = "N";
+    int entered = screen_run.win_input_char(w, 1, 2 + int(sizeof question), answer,
+                                            "Enter Y to ABORT program, N to CONTINUE");
+    win_delete(w);
+    if (entered <= 0 || (answer[0] != 'Y' && answer[0] != 'y')) {
+        scr_update();
+        abort_prompt_open = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void on_signal(int sig) {
     if (fault_state && !rollback_in_progress) std::_Exit(sig);
     if (sig == SIGSEGV) fault_state = 1;
+    if (sig == SIGINT && !batch_mode && !abort_prompt_open) {
+        // A user-chosen sort of the screen's rows only stops, and the rows keep their order.
+        if (sort_interruptible > 0) {
+            sort_cancel = 1;
+            scr_update();
+            return;
+        }
+        if (!abort_confirmed()) return;
+    }
+    abort_prompt_open = 0;
     alarm_seconds(0);
     if (report_in_progress && !rollback_in_progress) tidy_up(-1);
     report_in_progress = 1;

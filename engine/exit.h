@@ -13,6 +13,7 @@ extern int last_term_signal;
 extern int16_t prog_exit_status;
 extern char opt_exit_file[260];    // option -r
 extern int16_t opt_batch;
+extern int32_t abort_prompt_open;  // the abort question is on screen
 
 // The engine's end: phases 0 to 4, then the process exits with code.
 [[noreturn]] void engine_tidy_up(int code);

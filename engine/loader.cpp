@@ -34,6 +34,8 @@
 #include "engine/run_stats.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
+#include "screen/print.h"
+#include "screen/screen.h"
 #include "screen/state.h"
 
 char table_sharing_mode = 'M';
@@ -72,7 +74,7 @@ int compile_program(const char* path, int reason) {
     if (reason == 0) {
         char found[300];
         const char* tp = std::getenv("TVXPATH");
-        if (!find_program(src, tp && *tp ? tp : ".", found, sizeof found)) return 0;
+        if (!find_file_on_path(src, tp && *tp ? tp : ".", found, sizeof found)) return 0;
         std::snprintf(src, sizeof src, "%s", found);
         char dir[300];
         std::snprintf(dir, sizeof dir, "%s", src);
@@ -83,7 +85,16 @@ int compile_program(const char* path, int reason) {
         return 0;
     }
     if (access(src, R_OK) != 0) return 0;
-    if (!confirm_box(src, 0, msg_text(10066), 0, 0)) return 0;
+    // The reason for the offer stands behind the question.
+    scr_window* w = win_create(scr_root, 0x800, 23, 80, 0, 0);
+    if (!w) return 0;
+    win_print(w, 0x80, 0, 0, msg_text(reason == 0 ? 10065 : reason < 0 ? 10064 : 10063));
+    char program[320];
+    std::snprintf(program, sizeof program, "PROGRAM : %s", src);
+    win_print(w, 0x10, 4, 0, program);
+    int yes = confirm_box(src, 0, msg_text(10066), 0, 0);
+    win_delete(w);
+    if (yes != 1) return 0;
     char compiler[TVX_PATH_MAX + 16];
     std::snprintf(compiler, sizeof compiler, "%stvxcompile", tvx_bin_dir);
     const char* args[] = {compiler, "-s", src, nullptr};

@@ -20,15 +20,18 @@
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/install.h"
+#include "platform/registry/keystore.h"
 #include "screen/gui.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/state.h"
+#include "screen/user_settings.h"
 
 namespace {
 
 int sync_mode = -1;  // -1 undecided, 0 off, 1 network, 2 suite only
 std::string local_root, net_root, suite_dir;
+bool copy_wanted = true;  // the user's "copy_progs" setting: tables found outside are copied
 
 // The form in which paths are compared: '/' separators, single, lower case.
 std::string cmp_form(const std::string& p) {
@@ -124,6 +127,9 @@ void sync_nls_copy(const std::string& local, const std::string& server) {
 }
 
 void decide_mode() {
+    std::string copy_setting;
+    copy_wanted = !ks_get(ks_root::current_user, settings_key, "copy_progs", copy_setting) ||
+                  setting_bool(copy_setting.c_str());
     local_root = tvx_root;
     net_root = tvx_net_root;
     suite_dir.clear();
@@ -171,7 +177,9 @@ void sync_local_copy() {
     prog_ctx* t = current_level;
     std::string path = t->table_path, rest;
     if (!rest_after(path, local_root, &rest)) {
-        // Found outside the local install: copied under it and loaded from there.
+        // Found outside the local install: copied under it and loaded from there, unless the
+        // user switched the copying off.
+        if (!copy_wanted) return;
         std::string dest, tail;
         if (sync_mode == 1 && rest_after(path, net_root, &tail)) dest = local_root + tail;
         else if (!suite_dir.empty() && rest_after(path, suite_dir, &tail)) dest = local_root + "lmr/" + tail;

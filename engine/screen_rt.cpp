@@ -11,7 +11,7 @@ namespace {
 }  // namespace
 
 screen_run_time screen_run = {
-    [](char*, int) { none("call_chain_text"); },
+    [](const prog_ctx*, char*, int) { none("call_chain_text"); },
     [](scr_window*, int, int, char*, const char*) -> int { none("win_input_char"); },
     [](uint32_t, uint32_t, int) -> int { none("run_accepts"); },
     [](uint32_t, int, uint32_t) { none("set_screen_modes"); },

@@ -11,7 +11,7 @@ struct prog_ctx;
 
 struct screen_run_time {
     // The level's parameters as " %d) %s" items, cut with " ..." to the width.
-    void (*call_chain_text)(char* out, int width);
+    void (*call_chain_text)(const prog_ctx* level, char* out, int width);
     // A one-character input in the window; the number of characters entered.
     int (*win_input_char)(scr_window* w, int row, int col, char* answer, const char* help);
     // Runs a chain of a screen; 0 at its end, -1 when field entry was left, or another offset.

@@ -198,7 +198,8 @@ int engine_main(int argc, char** argv) {
         task_argv[0] = default_task;
         level->argv = task_argv;
     }
-    srv_connect("");
+    // The file server only when one is configured: without one nothing has failed.
+    if (const char* server = std::getenv("TVXSERVER"); server && *server) srv_connect("");
     if (!getcwd(level->cwd, sizeof level->cwd)) level->cwd[0] = 0;
     if (load_program(program, 0, 1) < 0) tidy_up(-1);
     if (opt_input_log) {

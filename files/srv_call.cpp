@@ -11,6 +11,7 @@
 #include "files/srv_state.h"
 #include "files/srv_wire.h"
 #include "format/bigendian.h"
+#include "foundation/error_text.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/paths.h"
@@ -132,7 +133,7 @@ void srv_link_failed(int slot, const char* what, int err) {
     if (srv_sockets[slot] >= 0) close(srv_sockets[slot]);
     srv_sockets[slot] = -2;
     errno = err;
-    io_error(what, nullptr, err, 0);
+    io_error(what, nullptr, system_error_status(err), 0);
 }
 
 void srv_send(int slot, const void* bytes, int n) {

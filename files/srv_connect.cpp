@@ -17,6 +17,7 @@
 #include "files/srv_wire.h"
 #include "files/work_files.h"
 #include "format/bigendian.h"
+#include "foundation/error_text.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 
@@ -65,7 +66,10 @@ int handshake(int slot) {
     return get_be16(status) & 0xFFFF;
 }
 
-[[noreturn]] void connect_failed(int slot, const char* host, const char* step, int err, bool disconnect) {
+// err is a status of the server or the file layer, or, for a failed connect, a system error
+// number (system set).
+[[noreturn]] void connect_failed(int slot, const char* host, const char* step, int err, bool disconnect,
+                                 bool system = false) {
     if (disconnect && srv_sockets[slot] >= 0) {
         unsigned char msg[SRVQ_SIZE] = {0};
         put_be16(msg + SRVQ_OP, IO_DISCONNECT);
@@ -78,7 +82,7 @@ int handshake(int slot) {
     snprintf(text, sizeof text, "SERVER %s CONNECTION (%s)", host, step);
     errno = err;
     iserrno = err;
-    io_error(text, nullptr, err, 0);
+    io_error(text, nullptr, system ? system_error_status(err) : err, 0);
 }
 
 int slot_of_host(const char* host) {
@@ -115,7 +119,7 @@ int srv_connect(const char* text) {
     const char* name = srv_hosts[slot];
 
     int fd = sock_connect(name, SRV_PORT, "tvxserver");
-    if (fd < 0) connect_failed(slot, name, "connect", errno ? errno : ECONNREFUSED, false);
+    if (fd < 0) connect_failed(slot, name, "connect", errno ? errno : ECONNREFUSED, false, true);
     srv_sockets[slot] = fd;
 
     int status = handshake(slot);

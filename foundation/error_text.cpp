@@ -81,16 +81,22 @@ const char* file_error_text(int e) {
     return nullptr;
 }
 
+int current_error_status() { return iserrno ? iserrno : system_error_status(errno); }
+
 // The database's error numbers that the file layer keeps as they are (from 200 on; those below
 // are negated, apart from the system's own numbers): shown with the database's text.
 constexpr int db_status_first = 200;
 
 const char* file_error_report(int e) {
     static char buf[256];
-    if (e == -1) e = iserrno ? iserrno : errno;
+    if (e == -1) e = current_error_status();
     const char* text = nullptr;
     const char* word = nullptr;
-    if (e >= 10000 && e <= 10011) {
+    if (e > 0 && (e & SYSTEM_ERROR_MARK)) {
+        e &= ~SYSTEM_ERROR_MARK;
+        word = "System";
+        text = std::strerror(e);
+    } else if (e >= 10000 && e <= 10011) {
         word = "TALVEX";
         text = own_texts[e - 10000];
     } else if (e >= 100 && e <= 149) {

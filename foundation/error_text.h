@@ -6,6 +6,14 @@
 // lives in a static buffer overwritten by the next call.
 const char* file_error_report(int error);
 
+// The system's error numbers overlap the file statuses (100-149: a refused connection is 111)
+// and may reach the system's own codes. Where a system error number is passed on as a status it
+// carries this mark, so that its text is the system's.
+constexpr int SYSTEM_ERROR_MARK = 0x40000000;
+inline int system_error_status(int err) { return err > 0 ? (err | SYSTEM_ERROR_MARK) : err; }
+// The current error as a status: iserrno when set, else the marked system error number, else 0.
+int current_error_status();
+
 // The built-in English text of a file status 100-149 or of the system's own codes
 // 10000-10011; null for other numbers.
 const char* file_error_text(int error);

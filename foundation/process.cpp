@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +28,7 @@ extern char** environ;
 int last_process = -1;
 int child_thread = 0;
 uint64_t busy_start = 0;
+int refocus_timer = 0;
 
 // Cleared by run_program_wait just before its start, set by every start: a start is waited
 // exactly when it comes from there.
@@ -79,7 +84,14 @@ static bool is_document(const char* name) {
     return i > 0 && p[i] == ':';
 }
 
-int find_program(const char* name, const char* path, char* result, size_t size) {
+static bool is_plain_file(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The search of find_program, with the test a candidate must pass.
+static int search_path(const char* name, const char* path, char* result, size_t size,
+                       bool (*usable)(const std::string&)) {
     if (!name || !*name) return 0;
     std::string n = name;
     for (auto& c : n)
@@ -92,7 +104,7 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
     std::string bare;
     if (ends_with_ci(n, ".exe") || ends_with_ci(n, ".com")) bare = n.substr(0, n.size() - 4);
     auto found = [&](const std::string& candidate) {
-        if (!is_program_file(candidate) || candidate.size() + 1 > size) return false;
+        if (!usable(candidate) || candidate.size() + 1 > size) return false;
         std::memcpy(result, candidate.c_str(), candidate.size() + 1);
         return true;
     };
@@ -128,6 +140,72 @@ int find_program(const char* name, const char* path, char* result, size_t size) 
     return 0;
 }
 
+int find_program(const char* name, const char* path, char* result, size_t size) {
+    return search_path(name, path, result, size, is_program_file);
+}
+
+int find_file_on_path(const char* name, const char* path, char* result, size_t size) {
+    return search_path(name, path, result, size, is_plain_file);
+}
+
+// The refocus timer: a thread that watches the run's clock and, a second after it was started,
+// posts the program's window to the front once more; the posted event ends the timer. A start
+// of another program cancels it (the thread is told and joined, so nothing is posted after), and
+// so does the end of the program, before anything the thread uses is destroyed. Its state is
+// never destroyed, so that a process that ends without that (std::_Exit) leaves it intact.
+namespace {
+struct refocus_state {
+    std::mutex mu;
+    std::condition_variable cv;
+    int generation = 0;
+    std::thread* watch = nullptr;
+};
+refocus_state& refocus() {
+    static refocus_state* state = new refocus_state;
+    return *state;
+}
+}  // namespace
+
+static void refocus_cancel() {
+    refocus_state& r = refocus();
+    {
+        std::lock_guard<std::mutex> lock(r.mu);
+        ++r.generation;
+    }
+    refocus_timer = 0;
+    r.cv.notify_all();
+    if (r.watch) {
+        r.watch->join();
+        delete r.watch;
+        r.watch = nullptr;
+    }
+}
+
+static void refocus_start() {
+    refocus_cancel();
+    refocus_state& r = refocus();
+    static bool ends_with_program = std::atexit(refocus_cancel) == 0;
+    (void)ends_with_program;
+    int id;
+    {
+        std::lock_guard<std::mutex> lock(r.mu);
+        id = ++r.generation;
+    }
+    refocus_timer = id;
+    uint64_t due = tick_ms() + 1000;
+    r.watch = new std::thread([&r, id, due] {
+        std::unique_lock<std::mutex> lock(r.mu);
+        while (r.generation == id && tick_ms() < due) r.cv.wait_for(lock, std::chrono::milliseconds(20));
+        if (r.generation != id) return;
+        lock.unlock();
+        screen_calls.post([id] {
+            if (refocus_timer != id) return;
+            refocus_timer = 0;
+            if (!screen_calls.batch()) screen_calls.to_front(0);
+        });
+    });
+}
+
 static void bring_back() {
     screen_calls.post([] {
         if (!screen_calls.batch()) screen_calls.to_front(0);
@@ -141,6 +219,7 @@ int run_program(const char* program, const char* const* args, const char* const*
     }
     bool waited = waited_marker == 0;
     waited_marker = 1;
+    refocus_cancel();
     if (is_document(program)) {
         // The arguments after the name go to the application that opens the document.
         std::string doc = unquoted(program);
@@ -195,7 +274,10 @@ int wait_process(int handle, int* status) {
     if (status) *status = code << 8;
     child_thread = 0;
     busy_start = 0;
-    if (!screen_calls.batch()) screen_calls.to_front(0);
+    if (!screen_calls.batch()) {
+        screen_calls.to_front(0);
+        refocus_start();
+    }
     return handle;
 }
 

@@ -12,6 +12,7 @@
 extern int last_process;         // handle of the process started last, -1 when none
 extern int child_thread;         // the waited program child (its pid), 0 otherwise
 extern uint64_t busy_start;      // tick when a not-waited child was started, 0 otherwise
+extern int refocus_timer;        // the one-second timer after a wait (its id), 0 when none runs
 
 // args: null-terminated, first entry the program name; env: null-terminated "name=value"
 // entries, null = this process's environment. Handle, or -1 (errno set).
@@ -23,7 +24,10 @@ int run_in_terminal(const char* program, const char* const* args, const char* co
 int wait_process(int handle, int* status);
 int wait_last_process(int* status);
 // 1 found (full path in result), 0 not found. path null or empty: the default search path.
+// find_program takes only programs (executable files); find_file_on_path searches the same way
+// for any file, as for a program's source.
 int find_program(const char* name, const char* path, char* result, size_t size);
+int find_file_on_path(const char* name, const char* path, char* result, size_t size);
 // Runs the hook that follows a child program that used the terminal.
 void after_child();
 // Replaces the running program; returns -1 only on failure.

@@ -50,7 +50,7 @@ static int give_name(const std::string& name, char* buf, int size) {
 }
 
 // A name like make_unique's, for something that is not a file: no file is made.
-static std::string make_name() {
+static std::string make_name(const char* dir = nullptr, const char* suffix = nullptr) {
     static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char r[6];
     if (getrandom(r, sizeof r, 0) != static_cast<ssize_t>(sizeof r)) {
@@ -62,9 +62,9 @@ static std::string make_name() {
             v /= 62;
         }
     }
-    std::string name = in_dir(nullptr) + "tv";
+    std::string name = in_dir(dir) + "tv";
     for (unsigned char b : r) name += chars[b % 62];
-    return name;
+    return name + (suffix ? suffix : "");
 }
 
 int temp_name(char* buf, int size, int kind) {
@@ -78,7 +78,19 @@ int temp_name(char* buf, int size, int kind) {
     return temp_file_create(buf, size, nullptr, nullptr, 1);
 }
 
-int temp_file_create(char* buf, int size, const char* directory, const char* suffix, int) {
+int temp_file_create(char* buf, int size, const char* directory, const char* suffix, int create) {
+    if (!create) {
+        // A name that no file has: nothing is made.
+        for (int tries = 0; tries < 1000; ++tries) {
+            std::string name = make_name(directory, suffix);
+            struct stat st;
+            if (lstat(name.c_str(), &st) == 0 || errno != ENOENT) continue;
+            if (!fits(name, size)) return -1;
+            std::memcpy(buf, name.c_str(), name.size() + 1);
+            return 0;
+        }
+        return -1;
+    }
     for (int tries = 0; tries < 1000; ++tries) {
         std::string name = make_unique(directory, suffix);
         if (!name.empty()) return give_name(name, buf, size);

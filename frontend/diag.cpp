@@ -15,6 +15,24 @@ void stdout_out(const char* text) { std::fputs(text, stdout); }
 std::string listing_path;
 FILE* listing = nullptr;
 bool listing_tried = false;
+// Line mode: standard output's current line holds text after its last newline. Each output
+// starts a new line first, so the line is taken as open until something ends it.
+bool line_open = true;
+
+void listing_put(const char* text) {
+    if (!listing && !listing_tried && !listing_path.empty()) {
+        listing_tried = true;
+        listing = std::fopen(listing_path.c_str(), "a");  // skipped silently when it fails
+    }
+    if (listing) std::fputs(text, listing);
+}
+
+// The output hook, noting in line mode where the line stands.
+void out(const char* text) {
+    diag_out(text);
+    size_t n = std::strlen(text);
+    if (!diag_window && n) line_open = text[n - 1] != '\n';
+}
 
 const char* const level_words[] = {"INFO ", "WARNING ", "ERROR ", "FATAL "};
 
@@ -65,12 +83,25 @@ void put_diag(const char* fmt, ...) {
     va_start(ap, fmt);
     std::vsnprintf(text, sizeof text, fmt, ap);
     va_end(ap);
-    diag_out(text);
-    if (!listing && !listing_tried && !listing_path.empty()) {
-        listing_tried = true;
-        listing = std::fopen(listing_path.c_str(), "a");  // skipped silently when it fails
-    }
-    if (listing) std::fputs(text, listing);
+    out(text);
+    listing_put(text);
+}
+
+void diag_line(const char* fmt, ...) {
+    char text[DIAG_TEXT_SIZE];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    va_end(ap);
+    if (line_open) out("\n");
+    out(text);
+    std::fflush(stdout);
+}
+
+void diag_end_line() {
+    if (diag_window || !line_open) return;
+    out("\n");
+    std::fflush(stdout);
 }
 
 int diag_trace_level = 0;
@@ -88,7 +119,8 @@ void put_trace(const char* fmt, ...) {
 
 void next_diag_line() {
     if (!diag_window) {
-        put_diag("\n");
+        if (line_open) out("\n");
+        listing_put("\n");
         return;
     }
     if (listing) std::fputs("\n", listing);

@@ -41,6 +41,12 @@ void put_diag_line(int level, const char* text, const char* ctx);
 void put_diag(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // Starts a new output line: window paging, or a newline in line mode.
 void next_diag_line();
+// Line mode: a line of the compiler's own on standard output (not in the listing), begun on a
+// new line as every diagnostic is.
+void diag_line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Line mode: ends the current line of standard output, so that what a child program writes
+// there (the preprocessor's messages) starts on a line of its own.
+void diag_end_line();
 // The trace level of -x: at 1 the query optimiser's trace lines go into the diagnostics.
 extern int diag_trace_level;
 // One trace line on a line of its own, when the trace level is 1.

@@ -1,4 +1,4 @@
-// The parameters of the first program level as one line, numbered, cut to a width.
+// The parameters of a program level as one line, numbered, cut to a width.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -6,9 +6,8 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/screen_rt_int.h"
 
-void call_chain_text(char* out, int width) {
+void call_chain_text(const prog_ctx* level, char* out, int width) {
     out[0] = 0;
-    prog_ctx* level = first_level;
     if (!level || !level->argv || width <= 0) return;
     std::string text;
     int count = level->argc;

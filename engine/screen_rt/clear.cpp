@@ -72,10 +72,12 @@ int position_row(uint32_t proc, uint32_t operand, bool map) {
 
 void cols_clear() { std::memset(col_stops, 0, sizeof col_stops); }
 
-void cols_mark(int col, int width) {
-    if (col < 0 || col >= COL_STOPS) return;
-    col_stops[col] = 1;
-    for (int i = col + 1; i < col + width && i < COL_STOPS; ++i) col_stops[i] = 2;
+int cols_mark(int col, int width) {
+    if (col < 0 || col >= COL_STOPS) return 0;
+    if (col_stops[col] == 0) col_stops[col] = 1;
+    int end = col + width;
+    for (int i = col + 1; i < end && i < COL_STOPS; ++i) col_stops[i] = 2;
+    return end > COL_STOPS ? end - COL_STOPS : 0;
 }
 
 void cols_attach(scr_object* review) {

@@ -107,7 +107,9 @@ void review_scroll_up(uint32_t proc);
 constexpr int COL_STOPS = 132;
 extern unsigned char col_stops[COL_STOPS];
 void cols_clear();
-void cols_mark(int col, int width);
+// Marks a free position as a column start (1) and the next width - 1 positions as covered (2);
+// how many of those fell past the last position. Positions outside the table mark nothing.
+int cols_mark(int col, int width);
 // Gives the column starts to a review-area object as its column-line list (screen/screen.h):
 // the starts at positions 1 to 131, ascending, ended by 0.
 void cols_attach(scr_object* review);

@@ -325,7 +325,7 @@ int manual_help() {
 
 void params_line(scr_window* window) {
     char text[300];
-    call_chain_text(text, 299);
+    call_chain_text(first_level, text, 299);
     if (window) win_print(window, 0, window->cursor_row, window->cursor_col, text);
 }
 

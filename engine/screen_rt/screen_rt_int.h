@@ -11,7 +11,7 @@
 #include <memory>
 
 // The level's parameters as " %d) %s" items, cut with " ..." to the width.
-void call_chain_text(char* out, int width);
+void call_chain_text(const prog_ctx* level, char* out, int width);
 
 struct proc_frame;
 

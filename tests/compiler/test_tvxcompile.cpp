@@ -233,6 +233,12 @@ TEST_F(tvxcompile, FailingPreprocessorLeavesTheTableAndGoesOn) {
     dir.write("good.spl", fixture("good.spl"));
     run_result r = run_compiler(d(), "-l -n prog good");
     EXPECT_NE(r.output.find("Errors during preprocessing"), std::string::npos) << r.output;
+    // The preprocessor's messages are lines of their own, between the file's name and the end.
+    EXPECT_NE(r.output.find("\nprog:\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nprog.spl, # line 1: can't open include file nowhere.spl\n"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("\nErrors during preprocessing\ngood:\nNo errors found"), std::string::npos)
+        << r.output;
     EXPECT_EQ(read_file(d() + "/prog.op6"), before);
     EXPECT_TRUE(fs::exists(dir.path() / "good.op6"));
     EXPECT_EQ(r.code, 0);

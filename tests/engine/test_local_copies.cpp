@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/registry/keystore.h"
+#include "screen/user_settings.h"
 #include "tests/engine/engine_run.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +84,30 @@ TEST(local_copies, ServerCopyKeepsItsAttributes) {
     EXPECT_EQ(out.params, "1111\n0\n1112\n") << out.output;
     EXPECT_EQ(mode_of(server), 0640u) << "only the local copy's attributes change";
     EXPECT_TRUE(fs::exists(n.local + "/app/copy_prog.op6"));
+}
+
+// The user's setting "copy_progs" (on when never set): switched off, a table found on the
+// server is run from there and nothing is copied.
+TEST(local_copies, SwitchedOffByTheUserNothingIsCopied) {
+    net_install n;
+    std::string config = fs::canonical(n.work + "/..").string() + "/config";
+    scoped_env xdg("XDG_CONFIG_HOME", config.c_str());
+    struct {
+        const char* setting;  // null: never set
+        bool copied;
+    } cases[] = {{"false", false}, {"No", false}, {"true", true}, {nullptr, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "never set");
+        fs::remove_all(n.local + "/app");
+        ks_set_root_dir(ks_root::current_user, config + "/talvex");
+        if (c.setting) ASSERT_TRUE(ks_set(ks_root::current_user, settings_key, "copy_progs", c.setting));
+        else ks_delete_value(ks_root::current_user, settings_key, "copy_progs");
+        ks_set_root_dir(ks_root::current_user, "");
+        run_result out = n.run("0");
+        EXPECT_EQ(out.status, 0) << out.output;
+        EXPECT_EQ(out.params, "1111\n0\n1112\n") << out.output;
+        EXPECT_EQ(fs::exists(n.local + "/app/copy_prog.op6"), c.copied);
+    }
 }
 
 TEST(local_copies, NewerServerEngineIsAnnouncedAndEndsABatchRun) {

@@ -41,8 +41,9 @@ void PrintTo(const call_case& c, std::ostream* os) { *os << c.how; }
 
 class program_calls : public ::testing::TestWithParam<call_case> {};
 
-// same, external, lfo: the callee adds its parameters and names the result, run in this
-// process, as a child engine, and as a child that leaves the files open. max: MAXIMUM-
+// same, external, lfo, batch: the callee adds its parameters and names the result, run in this
+// process, as a child engine, as a child that leaves the files open, and as a batch run that
+// the caller waits for before it reads the returned values. max: MAXIMUM-
 // PARAMETERS 2 passes 7 and 8 of 7, 8, 9. missing, xmissing: the ON ERROR block of a CALL of a
 // program that does not exist runs. command: the command's exit code becomes exit_status.
 // exit5, spaces, dollar: parameters reach the command as its arguments, each one whole and
@@ -62,7 +63,7 @@ TEST_P(program_calls, RunsAndReturns) {
 INSTANTIATE_TEST_SUITE_P(
     calls, program_calls,
     ::testing::Values(call_case{"same", "7\nsum\n0\n0\n0\n0\n"}, call_case{"external", "42\nsum\n0\n0\n0\n0\n"},
-                      call_case{"lfo", "11\nsum\n0\n0\n0\n0\n"}, call_case{"max", "15\nsum\n0\n0\n0\n0\n"},
+                      call_case{"lfo", "11\nsum\n0\n0\n0\n0\n"}, call_case{"batch", "42\nsum\n0\n0\n0\n0\n"}, call_case{"max", "15\nsum\n0\n0\n0\n0\n"},
                       call_case{"missing", "0\n\n1\n0\n0\n0\n"}, call_case{"xmissing", "0\n\n2\n0\n0\n0\n"},
                       call_case{"command", "0\n\n3\n0\n0\n0\n"}, call_case{"exit5", "0\n\n5\n0\n0\n0\n"},
                       call_case{"spaces", "0\n\n0\n0\n0\n0\n"}, call_case{"dollar", "0\n\n1\n0\n0\n0\n"},
@@ -100,6 +101,19 @@ TEST(program_calls_fail, ThreeValuesForTwoEndTheCaller) {
         EXPECT_EQ(out.params, "") << how;
         EXPECT_TRUE(r.tmp_empty()) << how;
     }
+}
+
+// The report of a run-time error in a CALLed program lists that program's parameters, and
+// names its caller; the caller goes on in its ON ERROR block.
+TEST(program_calls_fail, ACalledProgramsReportListsItsOwnParameters) {
+    call_root r;
+    run_result out = r.root.run("call_caller", {"broken1"});
+    EXPECT_EQ(out.status, 0) << out.output;
+    EXPECT_EQ(out.params, "0\n\n7\n0\n0\n0\n") << out.output;
+    std::string log = r.root.error_log();
+    EXPECT_NE(log.find("Insufficient number of parameters passed to program\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\nPARAMETERS:  1) 7\nCALLING PROGRAM: call_caller.op6\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("broken1"), std::string::npos) << log;
 }
 
 std::vector<std::vector<std::string>> records(const std::string& text) {

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Arrays that the program declares and never uses do not make the table unusable.
         run_case{"unused_fields.spl", {}, 0, "4\n"},
         run_case{"ledger.spl", {"21"}, 0, "42\nlast\n"},
+        // Nothing has failed yet: no file server configured is no error.
+        run_case{"start_status.spl", {}, 0, "0\n"},
         // Amounts as their fields hold them, without binary noise.
         run_case{"money.spl", {}, 0, "148148147.99\n99999999.99\n-0.125\n987654321012\n0.33333333\n0.3\n"}),
     run_case_name);

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,12 +41,14 @@ bool catches(pid_t pid, int sig) {
 }
 
 // tvxrun -b -r rc.txt on forever.spl, started in the background once its handlers are in place.
+// Given a key script, tvxrun runs interactively on the recording back end instead, playing it
+// and writing what it recorded to log.txt.
 struct running_engine {
     engine_root root;
-    std::string rc, out;
+    std::string rc, out, log;
     pid_t pid = 0;
 
-    running_engine() {
+    explicit running_engine(const char* key_script = nullptr) {
         std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/forever.spl");
         EXPECT_EQ(root.compile(name), 0);
         std::string dir = root.dir();
@@ -55,16 +58,27 @@ struct running_engine {
         std::string tree = dir + "/../root";
         std::string talvex = "TALVEX=" + tree;
         std::string exe = tree + "/bin/tvxrun", prog = dir + "/forever";
-        const char* argv[] = {exe.c_str(), "-b", "-r", rc.c_str(), prog.c_str(), nullptr};
+        std::vector<const char*> argv{exe.c_str(), "-b", "-r", rc.c_str(), prog.c_str(), nullptr};
         std::vector<const char*> env{talvex.c_str()};
+        std::string script_env, log_env;
+        if (key_script) {
+            argv.erase(argv.begin() + 1);
+            std::string keys = dir + "/keys.txt";
+            log = dir + "/log.txt";
+            std::ofstream(keys) << key_script << "\n";
+            script_env = "TVXKEYSCRIPT=" + keys;
+            log_env = "TVXKEYLOG=" + log;
+            env.push_back(script_env.c_str());
+            env.push_back(log_env.c_str());
+        }
         for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "TALVEX=", 7) != 0) env.push_back(*e);
+            if (std::strncmp(*e, "TALVEX=", 7) != 0 && std::strncmp(*e, "TVXKEY", 6) != 0) env.push_back(*e);
         env.push_back(nullptr);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, const_cast<char**>(argv),
+        EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, const_cast<char**>(argv.data()),
                               const_cast<char**>(env.data())),
                   0);
         posix_spawn_file_actions_destroy(&fa);
@@ -79,10 +93,11 @@ struct running_engine {
             std::this_thread::yield();
         }
     }
-    // Sends the signal and waits for the end: the exit status, or -1 when a signal ended it.
+    // Sends the signal (none for 0) and waits for the end: the exit status, or -1 when a signal
+    // ended it.
     int stop(int sig) {
         if (!pid) return -2;
-        kill(pid, sig);
+        if (sig) kill(pid, sig);
         int status = 0;
         if (waitpid(pid, &status, 0) != pid) return -2;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -106,6 +121,43 @@ TEST(engine_signals, InterruptInBatchModeReportsAndEndsWithMinusOne) {
               std::string::npos)
         << log;
     EXPECT_NE(log.find("PROGRAM TRACE BACK OF "), std::string::npos) << log;
+}
+
+// An interrupt in an interactive run asks first. Y ends the program with the signal report and
+// -1; N, or no answer (escape), lets it go on where it was, until a termination ends it.
+TEST(engine_signals, InterruptInAnInteractiveRunAsksBeforeItEnds) {
+    struct {
+        const char* script;
+        bool ends;  // the answer ends the program
+    } cases[] = {
+        {"\"y\" Enter", true},
+        {"\"Y\" Enter", true},
+        {"\"n\" Enter", false},
+        {"Enter", false},  // the offered N
+        {"", false},       // escape
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        running_engine e(c.script);
+        kill(e.pid, SIGINT);
+        if (c.ends) {
+            EXPECT_EQ(e.stop(0), 255);
+            EXPECT_EQ(read_file(e.rc), "-1");
+            EXPECT_NE(e.root.error_log().find("TERMINATION SIGNAL: 2 (keyboard interrupt)\n"), std::string::npos);
+        } else {
+            // Once the question's window is gone the program runs on.
+            for (int i = 0; i < 200 && read_file(e.log).find("win_destroy") == std::string::npos; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_EQ(e.stop(SIGTERM), 15);
+            EXPECT_EQ(read_file(e.rc), "15");
+            EXPECT_EQ(e.root.error_log(), "");
+        }
+        std::string recorded = read_file(e.log);
+        EXPECT_NE(recorded.find("beep\nsobj_show kind=2 row=1 col=2 'Really abort program [Y/N] ?'\n"
+                                "sobj_show kind=1 row=1 col=31 'N'\n"),
+                  std::string::npos)
+            << recorded;
+    }
 }
 
 // A fault is reported from the handler with write() alone: a short report in "error.log" and

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/error_text.h"
 #include "files/desc.h"
 #include "files/desc_base.h"
 #include "files/io.h"
@@ -409,6 +410,8 @@ TEST_F(SrvClient, MalformedRepliesAreRejected) {
         memset(area, 0xEE, sizeof area);
         EXPECT_THROW(io_seq(IO_READ, IOF_NEXT, 1, area, 12, nullptr, 0, nullptr, 0), tidy_up_exit);
         EXPECT_EQ(hooks_seen.io_operation, "SERVER READ");
+        EXPECT_EQ(std::string(file_error_report(hooks_seen.io_status)).rfind("System error ", 0), 0u)
+            << file_error_report(hooks_seen.io_status);
         EXPECT_FALSE(sig_held());
         EXPECT_EQ(srv_slot_socket(0), -2);
         for (size_t i = 12; i < sizeof area; i++) ASSERT_EQ(area[i], 0xEE) << i;
@@ -473,6 +476,9 @@ TEST_F(SrvClient, ConnectionFailuresAreReported) {
         scoped_env env("TVXSERVER", "127.0.0.254");
         EXPECT_THROW(srv_connect(nullptr), tidy_up_exit);
         EXPECT_EQ(hooks_seen.io_operation, "SERVER 127.0.0.254 CONNECTION (connect)");
+        // The report names the system's error, not the file status of the same number.
+        EXPECT_EQ(file_error_report(hooks_seen.io_status),
+                  "System error " + std::to_string(ECONNREFUSED) + " - " + std::strerror(ECONNREFUSED));
         EXPECT_EQ(remote_mode, 0);
         EXPECT_EQ(srv_slot_socket(0), -2);
     }

@@ -176,6 +176,15 @@ TEST(ErrorText, Reports) {
     iserrno = 0;
     errno = 13;
     EXPECT_EQ(file_error_report(-1), std::string("System error 13 - ") + std::strerror(13));
+    // A system error number whose number is also a file status keeps the system's text, passed on
+    // marked, or taken as the current error.
+    EXPECT_EQ(file_error_report(system_error_status(ECONNREFUSED)),
+              "System error " + std::to_string(ECONNREFUSED) + " - " + std::strerror(ECONNREFUSED));
+    EXPECT_EQ(file_error_report(system_error_status(ECONNRESET)),
+              "System error " + std::to_string(ECONNRESET) + " - " + std::strerror(ECONNRESET));
+    errno = ECONNREFUSED;
+    EXPECT_EQ(file_error_report(-1), "System error " + std::to_string(ECONNREFUSED) + " - " + std::strerror(ECONNREFUSED));
+    EXPECT_EQ(file_error_report(ECONNREFUSED), "File error " + std::to_string(ECONNREFUSED) + " - Record not found");
     EXPECT_STREQ(file_error_text(124), "Beggining of transaction not found");
     EXPECT_STREQ(file_error_text(149), "Database daemon no longer running");
     EXPECT_EQ(file_error_text(150), nullptr);

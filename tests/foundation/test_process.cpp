@@ -1,4 +1,5 @@
 // Starting programs and documents, waiting with the pump running, the search order.
+#include "foundation/clock.h"
 #include "foundation/process.h"
 #include "platform/eventloop/eventloop.h"
 #include "screen/app.h"
@@ -57,6 +58,57 @@ TEST_F(process, wait_returns_the_exit_status_while_the_pump_keeps_ticking) {
     errno = 0;
     EXPECT_EQ(waitpid(last, nullptr, WNOHANG), -1);  // already reaped: no zombie
     EXPECT_EQ(errno, ECHILD);
+}
+
+// A second after a wait the program's window is brought to the front once more, by a timer that
+// ends itself; the start of another program cancels it. Seconds pass on a test clock.
+namespace {
+uint64_t clock_now = 0;
+}  // namespace
+
+TEST_F(process, a_second_after_a_wait_the_window_comes_to_the_front_again) {
+    gui_recorder gui{loop};
+    gui_set_backend(&gui);
+    clock_now = 1'000'000;
+    set_clock([] { return clock_now; });
+    std::string child = script("quick", "exit 0");
+    const char* args[] = {child.c_str(), nullptr};
+    // Pumps until the timer has ended, for at most a few seconds of real time.
+    auto pump_until_ended = [&] {
+        for (int i = 0; i < 300 && refocus_timer; ++i) {
+            loop.wait(10);
+            loop.dispatch(false);
+        }
+    };
+    ASSERT_EQ(run_program_wait(child.c_str(), args, nullptr), 0);
+    EXPECT_EQ(gui.to_front_calls, 1);
+    EXPECT_NE(refocus_timer, 0);
+    loop.dispatch(false);
+    EXPECT_EQ(gui.to_front_calls, 1) << "not before its second";
+    clock_now += 1000;
+    pump_until_ended();
+    EXPECT_EQ(refocus_timer, 0);
+    EXPECT_EQ(gui.to_front_calls, 2);
+    clock_now += 5000;
+    loop.dispatch(false);
+    EXPECT_EQ(gui.to_front_calls, 2) << "once only";
+
+    // Another start cancels a running timer, even one that cannot start anything.
+    ASSERT_EQ(run_program_wait(child.c_str(), args, nullptr), 0);
+    EXPECT_EQ(gui.to_front_calls, 3);
+    EXPECT_EQ(run_program("no-such-program-here", args, nullptr), -1);
+    EXPECT_EQ(refocus_timer, 0);
+    clock_now += 2000;
+    for (int i = 0; i < 5; ++i) loop.dispatch(false);
+    EXPECT_FALSE(loop.pending());
+    EXPECT_EQ(gui.to_front_calls, 3);
+
+    // A batch run has no window to bring back.
+    batch_mode = 1;
+    ASSERT_EQ(run_program_wait(child.c_str(), args, nullptr), 0);
+    EXPECT_EQ(refocus_timer, 0);
+    batch_mode = 0;
+    set_clock(nullptr);
 }
 
 TEST_F(process, a_missing_program_fails_without_waiting) {
@@ -214,6 +266,12 @@ TEST_F(process, search_order) {
     }
     char tiny[8];
     EXPECT_EQ(find_program("prog", a.c_str(), tiny, sizeof tiny), 0);  // never past the buffer
+    // The same search for any file, such as a program's source: a plain file counts.
+    char result[4096] = "";
+    EXPECT_EQ(find_file_on_path("plain", (c + ":" + d).c_str(), result, sizeof result), 1);
+    EXPECT_EQ(std::string(result), c + "/plain");
+    EXPECT_EQ(find_file_on_path("prog", b.c_str(), result, sizeof result), 1);
+    EXPECT_EQ(std::string(result), b + "/prog");
 }
 
 TEST_F(process, exec_runs_a_script_without_interpreter_line_through_sh) {

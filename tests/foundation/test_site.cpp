@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -201,11 +205,24 @@ TEST(SiteFile, ReadIntoEnvironmentKeepingSetVariables) {
     EXPECT_STREQ(std::getenv("TVXT_INJECTED"), "ok");
 }
 
+// Without a site file (or with a folder where it would be) the environment stays as it was.
 TEST(SiteFile, MissingFileIsNormal) {
     temp_dir d;
     scoped_env t("TALVEX", d.str().c_str());
+    scoped_env n("NETTALVEX", nullptr);
     install_root();
+    auto environment = [] {
+        std::vector<std::string> all;
+        for (char** e = environ; *e; ++e) all.push_back(*e);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    std::vector<std::string> before = environment();
     environs_read();
+    EXPECT_EQ(environment(), before);
+    std::filesystem::create_directories(d.path() / "lib" / "environs");
+    environs_read();
+    EXPECT_EQ(environment(), before);
 }
 
 TEST(Locale, FromEnvironment) {

@@ -81,6 +81,22 @@ TEST(TempFiles, CreateWithSuffixAndFailures) {
     EXPECT_STREQ(n, "unchanged");
 }
 
+// Without the create flag only a free name is given: no file is made.
+TEST(TempFiles, WithoutTheCreateFlagOnlyANameIsGiven) {
+    class temp_dir d;
+    char n[300];
+    ASSERT_EQ(temp_file_create(n, sizeof n, d.str().c_str(), ".rpt", 0), 0);
+    std::string s = n;
+    EXPECT_EQ(s.rfind(d.str() + "/tv", 0), 0u) << s;
+    EXPECT_EQ(s.substr(s.size() - 4), ".rpt");
+    EXPECT_EQ(s.size(), d.str().size() + 1 + 8 + 4);
+    EXPECT_FALSE(std::filesystem::exists(s));
+    EXPECT_TRUE(std::filesystem::is_empty(d.path()));
+    char small[8] = "keep";
+    EXPECT_EQ(temp_file_create(small, sizeof small, d.str().c_str(), nullptr, 0), -1);  // does not fit
+    EXPECT_STREQ(small, "keep");
+}
+
 TEST(TempFiles, OutOfHandlesAsksToFreeOne) {
     class temp_dir d;
     reset_hooks();

@@ -108,3 +108,48 @@ std::string without_data_dir(const std::string& text) {
     if (a != std::string::npos && b != std::string::npos && b > a) s.replace(a + 10, b - a - 10, "DATA_DIR");
     return s;
 }
+
+// The checks themselves: a report file that is not well-formed, or a stylesheet that does not
+// transform, must be reported, or the tests built on them would pass over faults.
+TEST(xml_check, parse_errors_name_the_first_fault_with_its_place) {
+    temp_dir d;
+    struct {
+        const char* what;
+        const char* text;
+        const char* place;  // "line:column: " of the first error; null: well-formed
+    } cases[] = {
+        {"well-formed", "<?xml version=\"1.0\"?>\n<report><page n=\"1\">a &amp; b</page></report>\n", nullptr},
+        {"a closing tag that does not match", "<report>\n<page>\n</report>\n", "3:"},
+        {"an unknown entity", "<report>\n<page>a &bogus; b</page>\n</report>\n", "2:"},
+        {"an attribute without quotes", "<report>\n\n<page n=1/>\n</report>\n", "3:"},
+        {"text after the root", "<report/>\ntrailing\n", "2:"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string errors = xml_parse_errors(d.write("report.xml", c.text));
+        if (!c.place) EXPECT_EQ(errors, "");
+        else EXPECT_EQ(errors.rfind(c.place, 0), 0u) << errors;
+    }
+    EXPECT_NE(xml_parse_errors(d.str() + "/missing.xml"), "");
+}
+
+TEST(xml_check, transform_reports_a_stylesheet_that_cannot_run) {
+    temp_dir d;
+    std::string xml = d.write("report.xml", "<report><page>one</page></report>\n");
+    std::string good = d.write("good.xsl",
+                               "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                               "<xsl:output method=\"text\"/><xsl:template match=\"/\">"
+                               "<xsl:value-of select=\"report/page\"/></xsl:template></xsl:stylesheet>\n");
+    std::string bad = d.write("bad.xsl",
+                              "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                              "<xsl:template match=\"/\"><xsl:value-of select=\"report/[\"/></xsl:template>"
+                              "</xsl:stylesheet>\n");
+    EXPECT_EQ(xml_transform(xml, good, d.str() + "/out.txt"), "");
+    EXPECT_EQ(read_file(d.str() + "/out.txt"), "one");
+    EXPECT_NE(xml_transform(xml, bad, d.str() + "/bad.txt"), "");
+}
+
+TEST(xml_check, the_data_folder_is_taken_out_of_a_compared_text) {
+    EXPECT_EQ(without_data_dir("<a><data_dir>/tmp/run42/work</data_dir></a>"), "<a><data_dir>DATA_DIR</data_dir></a>");
+    EXPECT_EQ(without_data_dir("<a>no folder</a>"), "<a>no folder</a>");
+}

@@ -176,8 +176,6 @@ TEST_F(scrctl, beep_and_terminal_hooks) {
     std::memset(text, 'a', sizeof text - 1);
     text[sizeof text - 1] = 0;
     EXPECT_EQ(win_input_line(nullptr, 0, 0, text, 250), -1);
-    EXPECT_EQ(scr_stub_zero(), 0);
-    EXPECT_EQ(scr_stub_zero2(), 0);
 }
 
 TEST_F(scrctl, registry_values_by_path) {

@@ -147,3 +147,21 @@ TEST(clear, a_one_row_rectangle_in_a_review_row_removes_only_what_lies_inside) {
         EXPECT_EQ(texts(s), review_row ? "2:side " : "");
     }
 }
+
+// The column stops of a review area's column lines: a start, the positions it covers, and what
+// did not fit the 132 positions.
+TEST(clear, column_stops_mark_starts_and_covered_positions) {
+    cols_clear();
+    EXPECT_EQ(cols_mark(130, 5), 3);
+    EXPECT_EQ(col_stops[130], 1);
+    EXPECT_EQ(col_stops[131], 2);
+    EXPECT_EQ(cols_mark(10, 4), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(col_stops + 9), 6), std::string("\0\1\2\2\2\0", 6));
+    EXPECT_EQ(cols_mark(12, 3), 0);  // inside the first: still covered, no new start
+    EXPECT_EQ(col_stops[12], 2);
+    EXPECT_EQ(col_stops[14], 2);
+    EXPECT_EQ(cols_mark(132, 1), 0);
+    EXPECT_EQ(cols_mark(-1, 9), 0);
+    cols_clear();
+    EXPECT_EQ(col_stops[130], 0);
+}

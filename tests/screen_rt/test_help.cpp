@@ -268,7 +268,7 @@ TEST(session_window, the_parameter_line_is_cut_to_its_width) {
     };
     for (auto& t : cases) {
         char out[300];
-        call_chain_text(out, t.width);
+        call_chain_text(first_level, out, t.width);
         EXPECT_EQ(std::string(out), t.text) << t.width;
     }
     first_level->argc = saved_argc;

@@ -167,6 +167,29 @@ TEST(Tvxmacro, MissingSourceEndsWithNoOutput) {
     EXPECT_FALSE(fs::exists(w / "nosuch.err"));
 }
 
+// Include files come from the -I folders and, for the quoted form, the including file's
+// folder; the system's header folder is never searched, even for a name it holds.
+TEST(Tvxmacro, IncludesAreSearchedOnlyInTheGivenFolders) {
+    const char* header = "stdio.h";
+    if (!fs::exists(fs::path("/usr/include") / header)) GTEST_SKIP() << "no system header to be passed over";
+    work_dir w;
+    w.dir.write("prog.spl", std::string("#include <") + header + ">\n#include \"" + header + "\"\nx\n");
+    child_result r = run_macro(w, {"-EL", "prog.spl"});
+    EXPECT_EQ(r.code, 1);
+    for (const char* line : {"1", "2"})
+        EXPECT_NE(r.out.find(std::string("Error 2 opening '") + header + "'\nprog.spl, # line " + line +
+                             ": can't open include file " + header + "\n"),
+                  std::string::npos)
+            << r.out;
+    EXPECT_EQ(r.out.find("/usr/include"), std::string::npos) << r.out;
+    // The same name in a folder given with -I is taken from there.
+    w.dir.write(std::string("inc/") + header, "from_inc\n");
+    r = run_macro(w, {"-EL", "-Iinc", "prog.spl"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("from_inc"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("printf"), std::string::npos) << r.out;
+}
+
 // The output goes to the current folder, the error file beside the source.
 TEST(Tvxmacro, OutputAndErrorFileNames) {
     work_dir w;

@@ -178,8 +178,9 @@ void do_define() {
     }
 }
 
-// Finds an include file: -I folders in order, the including file's folder for the quoted form,
-// and last /usr/include/.
+// Finds an include file: -I folders in order, then the including file's folder for the quoted
+// form. The system's own header folders are never searched: 4GL sources include only files of
+// the application and the folders its build names.
 std::FILE* find_include(std::string name, bool quoted, std::string& opened) {
     path_to_unix(name);
     std::vector<std::string> tries;
@@ -188,7 +189,10 @@ std::FILE* find_include(std::string name, bool quoted, std::string& opened) {
     } else {
         for (const std::string& dir : opt.include_dirs) tries.push_back(dir + "/" + name);
         if (quoted) tries.push_back(in_cur().dir + name);
-        tries.push_back("/usr/include/" + name);
+    }
+    if (tries.empty()) {
+        std::printf("Error %d opening '%s'\n", ENOENT, name.c_str());
+        return nullptr;
     }
     int err = 0;
     for (size_t i = 0; i < tries.size(); ++i) {
