@@ -34,4 +34,3 @@ void zero_divide();
 // The screen's rows and columns as the engine's own windows take them: one row more than the
 // default window, and its width (24 x 80 before there is one).
 void screen_extent(int* rows, int* cols);
-
