@@ -46,5 +46,8 @@ private:
     std::string root_, work_;
 };
 
+// The lines of a text, each without its trailing blanks and carriage return.
+std::vector<std::string> trimmed_lines(const std::string& text);
+
 // Runs a command line (already quoted) and gives its output and exit status.
 int run_command(const std::string& command, std::string* output);

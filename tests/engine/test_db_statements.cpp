@@ -120,15 +120,6 @@ bool appears(const std::string& path, int seconds) {
     return true;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
-        lines.push_back(l);
-    }
-    return lines;
-}
 
 std::string program_source(const char* name) { return std::string(TVX_TEST_DATA) + "/programs/db/" + name; }
 
@@ -239,11 +230,11 @@ TEST_P(db_statements, BankBookWritesItsResults) {
     db_site site(GetParam(), database_name("tvx_bank", GetParam()));
     if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
-    EXPECT_EQ(lines_of(run_bank_book(root)), bank_book_results);
+    EXPECT_EQ(trimmed_lines(run_bank_book(root)), bank_book_results);
     // The audit log: a heading per operation (kind and object; user, day and time left out),
     // then the key and the changed fields.
     std::vector<std::string> audit;
-    for (const std::string& l : lines_of(read_file(root.dir() + "/bank_audit.log"))) {
+    for (const std::string& l : trimmed_lines(read_file(root.dir() + "/bank_audit.log"))) {
         if (l.rfind("1|", 0) != 0) {
             audit.push_back(l);
             continue;
@@ -288,7 +279,7 @@ TEST_P(db_statements, SecondProgramMeetsTheLock) {
     ASSERT_TRUE(appears(root.dir() + "/held", 60)) << first.output();
     run_result refused = root.run(taker, {"no-wait"});
     EXPECT_EQ(refused.status, 0) << refused.output << root.error_log();
-    EXPECT_EQ(lines_of(read_file(root.dir() + "/taker.txt")), std::vector<std::string>{"refused 107"});
+    EXPECT_EQ(trimmed_lines(read_file(root.dir() + "/taker.txt")), std::vector<std::string>{"refused 107"});
 
     // the lock is released only once the second program waits for it
     background_run waiting(root, taker, {"wait"}, "waiting.out");
@@ -300,7 +291,7 @@ TEST_P(db_statements, SecondProgramMeetsTheLock) {
     EXPECT_EQ(status, 0) << first.output();
     ASSERT_TRUE(waiting.wait(60, &status)) << "the waiting program hangs";
     EXPECT_EQ(status, 0) << waiting.output();
-    EXPECT_EQ(lines_of(read_file(root.dir() + "/taker.txt")),
+    EXPECT_EQ(trimmed_lines(read_file(root.dir() + "/taker.txt")),
               (std::vector<std::string>{"refused 107", "updated to   102.00"}));
 }
 
@@ -322,7 +313,7 @@ TEST_P(db_statements, SerialNumbersAreNeverTakenTwice) {
     std::set<std::string> numbers;
     size_t taken = 0;
     for (const char* f : {"a.txt", "b.txt"}) {
-        std::vector<std::string> l = lines_of(read_file(root.dir() + "/" + f));
+        std::vector<std::string> l = trimmed_lines(read_file(root.dir() + "/" + f));
         EXPECT_EQ(l.size(), static_cast<size_t>(count)) << f;
         taken += l.size();
         numbers.insert(l.begin(), l.end());
@@ -351,14 +342,14 @@ std::vector<std::string> run_workers(engine_root& root, const std::string& worke
         int status = -1;
         EXPECT_TRUE(runs[w - 1]->wait(seconds, &status)) << "worker " << w << " waits for ever";
         EXPECT_EQ(status, 0) << "worker " << w << ": " << runs[w - 1]->output();
-        std::vector<std::string> lines = lines_of(read_file(root.dir() + "/" + report + "_" + std::to_string(w) + ".txt"));
+        std::vector<std::string> lines = trimmed_lines(read_file(root.dir() + "/" + report + "_" + std::to_string(w) + ".txt"));
         EXPECT_EQ(lines.size(), 1u) << "worker " << w;
         if (!lines.empty()) {
             EXPECT_EQ(lines[0].rfind(said, 0), 0u) << lines[0];
         }
     }
     EXPECT_EQ(root.run(check, {}).status, 0) << root.error_log();
-    std::vector<std::string> lines = lines_of(read_file(root.dir() + "/load_check.txt"));
+    std::vector<std::string> lines = trimmed_lines(read_file(root.dir() + "/load_check.txt"));
     EXPECT_EQ(lines.size(), 11u);
     for (int a = 0; a < 10 && a < static_cast<int>(lines.size()); ++a) {
         std::istringstream in(lines[a]);
@@ -474,12 +465,12 @@ TEST_P(db_statements, APartialRecordReadsTheColumnsOfItsOwnFields) {
     if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string prefix = make_bank_dictionary(root, stock_dictionary());
-    EXPECT_EQ(lines_of(run_over_stock(root, prefix, "stock_setup")), std::vector<std::string>{"stocked"});
+    EXPECT_EQ(trimmed_lines(run_over_stock(root, prefix, "stock_setup")), std::vector<std::string>{"stocked"});
     // the name in its 20 characters, a blank and the quantity
     auto row = [](const std::string& before, const std::string& name, const std::string& qty) {
         return before + name + std::string(21 - name.size(), ' ') + qty;
     };
-    EXPECT_EQ(lines_of(run_over_stock(root, prefix, "stock_reader")),
+    EXPECT_EQ(trimmed_lines(run_over_stock(root, prefix, "stock_reader")),
               (std::vector<std::string>{row("SOFT: ", "Bellows", "3"), row("more than 5: ", "Anvil", "7"),
                                         row("more than 5: ", "Chisel", "12"), row("HARD ", "Anvil", "7"),
                                         row("SOFT ", "Bellows", "3"), row("TOOL ", "Chisel", "12")}));
@@ -585,7 +576,7 @@ TEST_P(db_statements, SelectBlocksGiveTheirResults) {
     db_site site(GetParam(), database_name("tvx_queries", GetParam()));
     if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
-    EXPECT_EQ(lines_of(run_queries(root)), query_results);
+    EXPECT_EQ(trimmed_lines(run_queries(root)), query_results);
 }
 
 TEST(db_statements_engines, SelectResultsAreTheSameOnBothEngines) {
@@ -613,7 +604,7 @@ TEST_P(db_statements, SelectCasesOverTables) {
     if (!site.ready(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
     engine_root root;
     std::string results = run_over_bank(root, program_source("select_cases.spl"), "select_cases");
-    EXPECT_EQ(lines_of(results), (std::vector<std::string>{
+    EXPECT_EQ(trimmed_lines(results), (std::vector<std::string>{
                                      "after sections",
                                      "EAST      1000.00      1000.00      1000.00      1000.00 Emmy",
                                      "NORT       175.25        87.63        75.25       100.00 Carl",

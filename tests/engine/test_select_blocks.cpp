@@ -9,19 +9,6 @@
 
 #include "tests/engine/engine_run.h"
 
-namespace {
-
-std::vector<std::string> output_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);) {
-        while (!l.empty() && (l.back() == ' ' || l.back() == '\r')) l.pop_back();
-        lines.push_back(l);
-    }
-    return lines;
-}
-
-}  // namespace
 
 TEST(select_blocks, SectionsOuterJoinsAndLikePatternsOverMemoryObjects) {
     engine_root root;
@@ -84,5 +71,5 @@ TEST(select_blocks, SectionsOuterJoinsAndLikePatternsOverMemoryObjects) {
         "B%t key Bert",
         "B%t filter Bert",
     };
-    EXPECT_EQ(output_lines(r.output), expected) << r.output;
+    EXPECT_EQ(trimmed_lines(r.output), expected) << r.output;
 }
