@@ -14,6 +14,7 @@
 #include "compiler/writer.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
+#include "foundation/unique_fd.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 
@@ -97,16 +98,15 @@ void load_component_library(uint32_t link, const char* name) {
         compile_error("Can't find component library", name);
         return;
     }
+    unique_fd owner(fd);  // closed on every way out
     unsigned char header[OPH_SIZE];
     if (read(fd, header, OPH_SIZE) != OPH_SIZE) {
-        close(fd);
         compile_error("Error reading component library header", name);
         return;
     }
     static const unsigned char magic[4] = {0x0D, 0x0A, 0xFF, 0x0A};
     uint32_t oplen = get_be32(header + OPH_OP_LENGTH);
     if (std::memcmp(header + OPH_MAGIC, magic, 4) != 0 || oplen <= OPH_SIZE) {
-        close(fd);
         compile_error("Invalid component library", name);
         return;
     }
@@ -114,17 +114,15 @@ void load_component_library(uint32_t link, const char* name) {
     try {
         lib.resize(oplen + 8);
     } catch (...) {
-        close(fd);
         compile_error("Can't allocate header for component library", name);
         return;
     }
     if (lseek(fd, 0, SEEK_SET) != 0) {
-        close(fd);
         compile_error("Error seeking to start of component library", name);
         return;
     }
     ssize_t got = read(fd, lib.data(), oplen);
-    close(fd);
+    owner.reset();
     if (got != static_cast<ssize_t>(oplen)) {
         compile_error("Error reading component library", name);
         return;

@@ -3,6 +3,7 @@
 #include "files/db_password.h"
 #include "files/crypto_lib.h"
 #include "foundation/install.h"
+#include "foundation/unique_fd.h"
 
 
 #include <cerrno>
@@ -56,8 +57,9 @@ int create_secret(const std::string& path, db_secret* out) {
     for (size_t i = 0; i < 32; ++i) std::snprintf(text + 2 * i, 3, "%02x", out->bytes[i]);
     text[64] = '\n';
     std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return -1;
+    unique_fd file(mkstemp(tmp.data()));
+    if (!file) return -1;
+    int fd = file.get();
     // the installation's users are the group of its lib directory
     std::string dir = path.substr(0, path.find_last_of('/') + 1);
     struct stat ds;
@@ -66,7 +68,7 @@ int create_secret(const std::string& path, db_secret* out) {
     }
     bool ok = fchmod(fd, secret_mode) == 0 && write(fd, text, 65) == 65 && fsync(fd) == 0;
     explicit_bzero(text, sizeof text);
-    close(fd);
+    file.reset();
     int made = ok ? link(tmp.c_str(), path.c_str()) : -1;
     int link_errno = errno;
     unlink(tmp.c_str());

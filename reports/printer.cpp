@@ -21,6 +21,7 @@
 #include "foundation/memory.h"
 #include "foundation/process.h"
 #include "foundation/tempfile.h"
+#include "foundation/unique_fd.h"
 #include "foundation/user.h"
 #include "platform/printq/printq.h"
 #include "reports/printcap.h"
@@ -201,11 +202,11 @@ int resume_after_skip(printer_entry* e) {
 int take_lock_file(const char* path) {
     char pid[24];
     int n = std::snprintf(pid, sizeof pid, "%ld\n", long(::getpid()));
-    int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        ::flock(fd, LOCK_EX);
-        bool ok = ::write(fd, pid, size_t(n)) == n;
-        ::close(fd);
+    unique_fd created(::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (created) {
+        ::flock(created.get(), LOCK_EX);
+        bool ok = ::write(created.get(), pid, size_t(n)) == n;
+        created.reset();
         if (!ok) {
             int err = errno;
             ::unlink(path);
@@ -215,8 +216,9 @@ int take_lock_file(const char* path) {
         return 1;
     }
     if (errno != EEXIST) return -1;
-    fd = ::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return 0;
+    unique_fd held(::open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!held) return 0;
+    int fd = held.get();
     struct stat st {};
     int taken = 0;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX) == 0) {
@@ -228,7 +230,6 @@ int take_lock_file(const char* path) {
             ::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid, size_t(n), 0) == n)
             taken = 1;
     }
-    ::close(fd);
     return taken;
 }
 
@@ -579,8 +580,9 @@ int formtype_check(const char* printer, const char* form_type) {
     std::strncpy(wanted, form_type && form_type[0] ? form_type : "<none>", sizeof wanted);
     install_root_once();
     std::string path = std::string(tvx_net_lib_dir) + "formtype";
-    int fd = ::open(path.c_str(), O_RDWR);
-    if (fd < 0) return 0;
+    unique_fd file(::open(path.c_str(), O_RDWR));
+    if (!file) return 0;
+    int fd = file.get();
     // Another engine may update the file at the same time: the whole read-modify-write is
     // done under a write lock.
     struct flock fl = {};
@@ -591,7 +593,7 @@ int formtype_check(const char* printer, const char* form_type) {
     auto done = [&](int rc) {
         fl.l_type = F_UNLCK;
         ::fcntl(fd, F_SETLK, &fl);
-        ::close(fd);
+        file.reset();
         return rc;
     };
     char name[30] = {};  // the record's fixed field: not ended by a NUL when full

@@ -155,7 +155,7 @@ bool gui_recorder::feed() {
             int kind = in.field_kind;
             if (kind < 0) {
                 scr_object* o = focused;
-                kind = !o ? 0 : (o->flags & 0x10000000) ? 2 : o->height_c >= 2 ? 3 : 1;
+                kind = sobj_key_kind(o);
             }
             if (!key_fkey(in.value, kind, in.repeat) && focused) edit_default_key(in.value);
         } else if (in.kind == input::wait) {

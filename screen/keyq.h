@@ -33,7 +33,7 @@ int gui_push_key(int code);
 int key_append_raw(int code);
 // Translates a virtual key; 1 when taken, 0 when the window is to give it default processing.
 // kind: 0 screen window and controls without text entry, 1 single-line entry field,
-// 2 entry field whose object has flag 0x10000000, 3 multi-line entry field.
+// 2 entry field whose object has SO_OWN_KEYS, 3 multi-line entry field (sobj_key_kind).
 int key_fkey(int vk, int kind, int repeat);
 void key_interrupt();
 

@@ -78,24 +78,48 @@ enum : uint32_t {
 
 // Object flags the library itself sets or tests.
 enum : uint32_t {
+    SO_BORDER = 0x1,          // a thin border
+    SO_SUNKEN = 0x2,          // a sunken edge
+    SO_RAISED = 0x4,          // a raised frame
+    SO_APART = 0x8,           // entry or text: never joined to a neighbouring field
+    SO_NO_LINES = 0x8,        // data grid: no lines between its cells
     SO_FRAMES = 0x7,          // thin border, sunken edge, raised frame
     SO_DIM = 0x10,
+    SO_PICTURE_PAINTED = 0x10,  // picture: painted on the window itself, no control of its own
     SO_REVERSE = 0x20,
+    SO_FLAT = 0x40,           // push button: drawn flat
     SO_BLINK = 0x100,
+    SO_PICTURE_STRETCH = 0x100,  // picture: stretched to the object's rectangle
     SO_ATTRS = 0x1e0,         // attribute group of an entry field
-    SO_CHOSEN = 0x800,
-    SO_CURRENT = 0x1000,
+    SO_FOCUS_LOOK = 0x400,    // push button: shows the focus
+    SO_CHOSEN = 0x800,        // push button: pressed
+    SO_CURRENT = 0x1000,      // push button: the default button
+    SO_BUTTON_STATE = 0x1c00, // push button: focus, pressed and default together
     SO_DATA = 0x2000,
     SO_CENTRE = 0x4000,
+    SO_UPPER = 0x8000,        // entry field: typing kept in capitals
+    SO_LOWER = 0x10000,       // entry field: typing kept in small letters
     SO_RIGHT = 0x20000,
+    SO_LEFT = 0x40000,        // text: left-aligned even when inverse
+    SO_SORTABLE = 0x80000,    // grid column: it can be sorted (its column menu is offered)
     SO_HAS_LOOKUP = 0x100000,  // entry field: a look-up (the button beside it in entry)
+    SO_BUTTON_ALWAYS = 0x100000,  // push button: always on (no default look, not in the button menu)
     SO_DATE_FIELD = 0x200000,  // entry field: a date (the calendar button beside it in entry)
+    SO_BUTTON_ICON = 0x200000,  // push button: its icon is drawn
     SO_DISABLED = 0x400000,
     SO_ALIGN = 0x800000,      // the column is the alignment point; never stored
     SO_DISPLAY_ONLY = 0x1000000,
+    SO_PASSWORD_ECHO = 0x4000000,  // entry field: typing echoed hidden, never copied or shown as help
     SO_REVIEW_ROW = 0x8000000,
+    SO_OWN_KEYS = 0x10000000,  // entry field: unshifted Left and Right go to the program, not the edit
     SO_OWN_HELP = 0x20000000,
 };
+
+// The key-translation kind (key_fkey in keyq.h) of the entry field being edited: 0 none,
+// 2 with SO_OWN_KEYS, 3 of several rows, else 1.
+inline int sobj_key_kind(const scr_object* o) {
+    return !o ? 0 : (o->flags & SO_OWN_KEYS) ? 2 : o->height_c >= 2 ? 3 : 1;
+}
 
 // Identity masks: the flag bits that must agree when an object is considered for reuse.
 constexpr uint32_t SO_ENTRY_IDENTITY = 0x0703E200;

@@ -138,16 +138,16 @@ int64_t local_to_universal(int64_t local) {
 uint32_t input_style(const acc_desc* d) {
     uint32_t f = 0;
     int t = type_of(d);
-    if (d->flags & ACCF_UPPER) f |= 0x00008000;
-    else if (d->flags & ACCF_LOWER) f |= 0x00010000;
+    if (d->flags & ACCF_UPPER) f |= SO_UPPER;
+    else if (d->flags & ACCF_LOWER) f |= SO_LOWER;
     if (((d->flags & ACCF_FILL_LEFT) && d->rec[ACD_FILL] == ' ') || (fld_is_number(field_size(d)) && !is_date_kind(t)))
-        f |= 0x00020000;
-    if (is_date_kind(t)) f |= 0x00004000;
+        f |= SO_RIGHT;
+    if (is_date_kind(t)) f |= SO_CENTRE;
     if (t == 'D') f |= SO_DATE_FIELD;
-    if (d->flags & ACCF_BLANK) f |= 0x04000000;
-    if ((d->flags & ACCF_READ_ONLY) == ACCF_READ_ONLY) f |= 0x01000000;
+    if (d->flags & ACCF_BLANK) f |= SO_PASSWORD_ECHO;
+    if ((d->flags & ACCF_READ_ONLY) == ACCF_READ_ONLY) f |= SO_DISPLAY_ONLY;
     int help = get_be24(d->rec + ACD_HELP_SCREEN) ? 1 : 0;
-    if (on_key_mask(d, &help) & 1) f |= 0x10000000;
+    if (on_key_mask(d, &help) & 1) f |= SO_OWN_KEYS;
     if (!help && d->op && trigger_for_field(screen_custom_list(), CF_ON_HELP, d->op)) help = 1;
     if (help) f |= SO_HAS_LOOKUP;
     return f;
@@ -497,7 +497,7 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
             status_flush();
             if (suppress) return -1;
             d->flags &= ~uint32_t(ACCF_READ_ONLY & ~ACCF_OPTIONAL);
-            flags &= ~0x01000000u;
+            flags &= ~uint32_t(SO_DISPLAY_ONLY);
             read_only = false;
         }
     }

@@ -94,22 +94,22 @@ int confirm_buttons(int action) {
                 if (get_be24(at(proc) + PROC_PROMPT_ROW))
                     row = count_operand(get_be24(at(proc) + PROC_PROMPT_ROW)) + cur_frame->row_origin - int(w->row) - 1;
                 int col = id == OK_CONFIRM_ID ? w->width_c / 2 - 10 : w->width_c / 2;
-                b = sobj_create_i(SK_BUTTON, w, id, 0x304000, 1, 8, row, col);
+                b = sobj_create_i(SK_BUTTON, w, id, SO_BUTTON_ALWAYS | SO_BUTTON_ICON | SO_CENTRE, 1, 8, row, col);
                 if (b) {
                     b->ctl_word1 = uint16_t(id == OK_CONFIRM_ID ? 13 : 14);
                     sobj_set_text(b, msg_text(id == OK_CONFIRM_ID ? 3 : 7), 0);
                 }
             } else {
-                sobj_modify_c(b, 2, 0x01400000 | 0x1C00, -1, -1, 0, 0, nullptr);
+                sobj_modify_c(b, 2, SO_DISPLAY_ONLY | SO_DISABLED | SO_BUTTON_STATE, -1, -1, 0, 0, nullptr);
             }
         } else if (b && action == 1) {
-            if (!(b->flags & (0x00400000 | 0x01000000))) {
-                sobj_modify_c(b, 0, 0x01000000, -1, -1, 0, 0, nullptr);
+            if (!(b->flags & (SO_DISABLED | SO_DISPLAY_ONLY))) {
+                sobj_modify_c(b, 0, SO_DISPLAY_ONLY, -1, -1, 0, 0, nullptr);
                 disabled_any = true;
             }
         } else if (b && action == -1) {
-            if ((b->flags & 0x01000000) && !(b->flags & 0x00400000))
-                sobj_modify_c(b, 2, 0x01000000 | 0x1C00, -1, -1, 0, 0, nullptr);
+            if ((b->flags & SO_DISPLAY_ONLY) && !(b->flags & SO_DISABLED))
+                sobj_modify_c(b, 2, SO_DISPLAY_ONLY | SO_BUTTON_STATE, -1, -1, 0, 0, nullptr);
         }
     }
     if (action == 0) scr_flags() |= SCRF_BUTTONS;
@@ -129,7 +129,7 @@ int confirm_wait(int start_on_ok, int* backwards) {
         scr_object* b = sobj_find(window(), SK_BUTTON, current, -1, -1);
         if (b) sobj_set_text(b, nullptr, 0);
         int key = win_get_key(window(), int(current));
-        if (b) sobj_modify_c(b, 2, 0x1C00, -1, -1, 0, 0, nullptr);
+        if (b) sobj_modify_c(b, 2, SO_BUTTON_STATE, -1, -1, 0, 0, nullptr);
         switch (key) {
             case 0: return current == OK_CONFIRM_ID ? 0 : -1;
             case -26: {

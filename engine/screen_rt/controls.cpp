@@ -184,7 +184,7 @@ int radio_hot_key(const acc_desc* d, int key) {
 int radio_entry(acc_desc* d, int select_first) {
     scr_object* control = sobj_find(window(), KIND_RADIO_BUTTON, d->record, -1, -1);
     if (!control) return -1;
-    if (control->flags & 0x1000000) display_radio_group(d);
+    if (control->flags & SO_DISPLAY_ONLY) display_radio_group(d);
     bool changed = false;
     if (select_first) radio_select(d, control), changed = true;
     for (;;) {

@@ -18,6 +18,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/cipher.h"
 #include "foundation/hooks.h"
+#include "foundation/unique_fd.h"
 #include "screen/msg.h"
 
 namespace {
@@ -388,12 +389,13 @@ bool index_read;
 }  // namespace
 
 std::string zrd_read(const char* path, const char* index_value) {
-    int fd = open(path, O_RDONLY);
-    if (fd < 0) fatal_error("ZRD: can't open %s (errno=%d) - aborting", path, errno);
+    unique_fd file(open(path, O_RDONLY));
+    if (!file) fatal_error("ZRD: can't open %s (errno=%d) - aborting", path, errno);
+    int fd = file.get();
     struct stat st;
     if (fstat(fd, &st) != 0) {
         int e = errno;
-        close(fd);
+        file.reset();
         fatal_error("ZRD: can't fstat %s (errno=%d)\n", path, e);
     }
     std::string data(size_t(st.st_size), '\0'), plain(size_t(st.st_size), '\0');
@@ -402,12 +404,12 @@ std::string zrd_read(const char* path, const char* index_value) {
         ssize_t n = read(fd, &data[got], data.size() - got);
         if (n <= 0) {
             int e = n < 0 ? errno : EIO;
-            close(fd);
+            file.reset();
             fatal_error("ZRD: can't read %s (errno=%d)\n", path, e);
         }
         got += size_t(n);
     }
-    close(fd);
+    file.reset();
     ops_decipher_n(ops_file_key(path), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                    reinterpret_cast<unsigned char*>(&plain[0]));
     // A NUL inside the text would end it early for the line reader: the file is refused.

@@ -517,7 +517,7 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     if (!review(proc) && !(flags_c(proc) & PROCC_NO_OK_CANCEL) && w && w->height > 3) {
         bool own = !cur_frame->previous || cur_frame->previous->window != w;
         scr_object* ok = own ? nullptr : sobj_find(w, SK_BUTTON, 0x7f000001, -1, -1);
-        if (own || (ok && !(ok->flags & 0x400000))) scr_flags() |= SCRF_BUTTONS;
+        if (own || (ok && !(ok->flags & SO_DISABLED))) scr_flags() |= SCRF_BUTTONS;
     }
     mode_node* cur = current_mode();
     bool taken_over = call_flags & DOF_SAME;

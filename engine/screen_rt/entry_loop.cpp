@@ -69,7 +69,7 @@ void clear_button_marks() {
     scr_window* w = cur_frame ? cur_frame->window : nullptr;
     if (!w) return;
     for (scr_object* o = w->newest; o; o = o->older)
-        if (o->kind == SK_BUTTON && (o->flags & SO_CHOSEN) && !(o->flags & (0x00400000 | 0x01000000)))
+        if (o->kind == SK_BUTTON && (o->flags & SO_CHOSEN) && !(o->flags & (SO_DISABLED | SO_DISPLAY_ONLY)))
             sobj_modify_c(o, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
 }
 
@@ -409,7 +409,7 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
             case -26:
                 if (uint32_t(mouse_obj_id) == CANCEL_CONFIRM_ID) {
                     scr_object* b = sobj_find(cur_frame->window, SK_BUTTON, CANCEL_CONFIRM_ID, -1, -1);
-                    if (b) sobj_modify_c(b, 2, 0x1C00, -1, -1, 0, 0, nullptr);
+                    if (b) sobj_modify_c(b, 2, SO_BUTTON_STATE, -1, -1, 0, 0, nullptr);
                     escape_flag = 1;
                     reentry_state = 0;
                     return -1;

@@ -13,10 +13,10 @@
 #include <QWidget>
 
 int button_look(uint32_t f, bool current, bool no_default_look, bool hovered) {
-    if (f & 0x1000000) return LOOK_DISABLED;
-    if (current || (f & 0x1C00)) {
-        if (f & 0x800) return LOOK_PRESSED;
-        bool ordinary = !(f & 0x100000) || (f & 0x1400);
+    if (f & SO_DISPLAY_ONLY) return LOOK_DISABLED;
+    if (current || (f & SO_BUTTON_STATE)) {
+        if (f & SO_CHOSEN) return LOOK_PRESSED;
+        bool ordinary = !(f & SO_BUTTON_ALWAYS) || (f & (SO_FOCUS_LOOK | SO_CURRENT));
         if (ordinary && !no_default_look) return hovered ? LOOK_HOT : LOOK_DEFAULT;
     }
     return hovered ? LOOK_HOT : LOOK_NORMAL;
@@ -176,7 +176,7 @@ button_paint button_paint_of(const scr_object* o, const QString& caption, bool h
     const scr_window* w = o->window;
     button_paint b;
     b.look = button_look(o->flags, w && w->focus == o, w && (w->flags & 0x400), hovered);
-    b.flat = o->flags & 0x40;
+    b.flat = o->flags & SO_FLAT;
     b.theme = current_colours.button_theme;
     b.centred = true;
     b.one_row = o->height <= 1 || o->size_pct > 100;
@@ -186,7 +186,7 @@ button_paint button_paint_of(const scr_object* o, const QString& caption, bool h
     in.look = b.look;
     in.flat = b.flat;
     in.theme = b.theme;
-    in.hot_default = hovered && (o->flags & 0x1000);
+    in.hot_default = hovered && (o->flags & SO_CURRENT);
     in.own_fg = o->fg & 0x8000;
     in.own_bg = o->bg & 0x8000;
     in.fg = rgb_from_555(o->fg);
@@ -229,11 +229,11 @@ void look_button::mouseMoveEvent(QMouseEvent* event) {
     if (hovered != this) {
         hover_cancel();
         bool repaint = false;
-        if (isEnabled() && !(object_->flags & 0x1000000)) hovered = this, repaint = true;
+        if (isEnabled() && !(object_->flags & SO_DISPLAY_ONLY)) hovered = this, repaint = true;
         scr_object* current = object_->window ? object_->window->focus : nullptr;
-        if (current && current != object_ && current->kind == SK_BUTTON && (current->flags & 0x800) &&
+        if (current && current != object_ && current->kind == SK_BUTTON && (current->flags & SO_CHOSEN) &&
             current->control && static_cast<QWidget*>(current->control)->hasFocus()) {
-            current->flags &= ~uint32_t(0x800);
+            current->flags &= ~uint32_t(SO_CHOSEN);
             static_cast<QWidget*>(current->control)->update();
             repaint = true;
         }
@@ -278,7 +278,7 @@ void look_button::paintEvent(QPaintEvent*) {
             return;
         }
     }
-    if (object_->icon && (object_->flags & 0x200000))
+    if (object_->icon && (object_->flags & SO_BUTTON_ICON))
         b.icon = gui_.graphics().icon_bitmap(object_->icon, 0, b.colours.back);
     paint_button(p, rect(), b, this);
 }

@@ -1,5 +1,7 @@
 #include "screen/gui/calc_rect.h"
 
+#include "screen/screen.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -131,9 +133,9 @@ rect_px calc_rect(const rect_metrics& m, rect_object& o) {
 }
 
 static double left_col(const join_item& q) {
-    if (q.flags & 0x800000) {
-        if (q.flags & 0x20000) return q.col - (q.width - 1);
-        if (q.flags & 0x4000) return q.col - q.width / 2;
+    if (q.flags & SO_ALIGN) {
+        if (q.flags & SO_RIGHT) return q.col - (q.width - 1);
+        if (q.flags & SO_CENTRE) return q.col - q.width / 2;
     }
     return q.col;
 }
@@ -146,7 +148,7 @@ bool update_joins(std::vector<join_item>& items, size_t index) {
     for (size_t i = 0; i < items.size(); ++i) {
         if (i == index) continue;
         join_item& q = items[i];
-        if ((q.kind != 1 && q.kind != 2) || (q.flags & 0x8)) continue;
+        if ((q.kind != 1 && q.kind != 2) || (q.flags & SO_APART)) continue;
         if (!(std::fabs(q.row - o.row) < q.height)) continue;
         double ql = left_col(q);
         if (ql + q.width == left) {

@@ -6,8 +6,8 @@ attr_colours current_colours;
 bool display_fields_on_data = false;
 
 namespace {
-constexpr uint32_t F_FRAMES = 0x7, F_DIM = 0x10, F_REVERSE = 0x20, F_BLINK = 0x100, F_ALT_ROW = 0x2000,
-                   F_STATIC = 0x1000000, F_MARKED = 0x8000000;
+constexpr uint32_t F_FRAMES = SO_FRAMES, F_DIM = SO_DIM, F_REVERSE = SO_REVERSE, F_BLINK = SO_BLINK, F_ALT_ROW = SO_DATA,
+                   F_STATIC = SO_DISPLAY_ONLY, F_MARKED = SO_REVIEW_ROW;
 
 bool has(uint16_t colour) { return colour & 0x8000; }
 
@@ -73,7 +73,7 @@ colour_pair static_colours(const scr_object* o, bool flashed) {
         uint32_t back = has(o->bg) ? rgb_from_555(o->bg) : (o->row_c & 1) ? a.dataaltrow.back : a.datanorm.back;
         c = {(o->row_c & 1) && !has(o->bg) ? a.dataaltrow.text : a.datastatic.text, back};
     } else if (f & F_FRAMES) {
-        bool data_back = display_fields_on_data && !(f & 0x6);
+        bool data_back = display_fields_on_data && !(f & (SO_SUNKEN | SO_RAISED));
         c = {a.datastatic.text, data_back ? a.datanorm.back : a.datastatic.back};
     } else if (f & F_DIM) {
         uint32_t text = o->window && has(o->window->fg) ? rgb_from_555(o->window->fg) : a.dim;

@@ -45,7 +45,7 @@ scr_object* object_of(QObject* widget) {
     return static_cast<scr_object*>(widget->property("tvx_object").value<void*>());
 }
 // The key translation kind of an entry field.
-int entry_kind(const scr_object* o) { return (o->flags & 0x10000000) ? 2 : one_row(o) ? 1 : 3; }
+int entry_kind(const scr_object* o) { return sobj_key_kind(o); }
 
 // Stores an object's place on the screen and its id as the clicked object.
 void clicked_object(const scr_object* o) {
@@ -443,7 +443,7 @@ QMenu* qt_gui::term_menu(scr_window* w, scr_object* source) {
     menu_buttons_.clear();
     if (input_mode & IM_BUTTONS) {
         for (scr_object* o = w->oldest; o && menu_buttons_.size() < size_t(CMD_BUTTONS); o = o->newer) {
-            if (o->kind != SK_BUTTON || !o->control || (o->flags & (0x100000 | SO_DISABLED))) continue;
+            if (o->kind != SK_BUTTON || !o->control || (o->flags & (SO_BUTTON_ALWAYS | SO_DISABLED))) continue;
             QString caption = static_cast<QPushButton*>(control_of(o))->text();
             auto* item = new menu_icon;
             if (caption.isEmpty()) item->text = "Button";
@@ -622,8 +622,8 @@ void qt_gui::caret(scr_window* w, int op, int row, int col) {
 // ---- push buttons and the button choice
 
 namespace {
-constexpr uint32_t B_FOCUS = 0x400, B_PRESSED = 0x800, B_DEFAULT = 0x1000, B_STATE = 0x1C00,
-                   B_ALWAYS = 0x100000;
+constexpr uint32_t B_FOCUS = SO_FOCUS_LOOK, B_PRESSED = SO_CHOSEN, B_DEFAULT = SO_CURRENT, B_STATE = SO_BUTTON_STATE,
+                   B_ALWAYS = SO_BUTTON_ALWAYS;
 constexpr uint32_t CHOICE_MODE = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
 }  // namespace
 

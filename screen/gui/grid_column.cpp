@@ -129,11 +129,11 @@ int grid_column::edit_cell(int row, char* buffer, int length, int options) {
     scr_object* g = grid_->object();
     const int L = grid_->line_h(), pitch = L + 1, cell_w = gui_.metrics().cell_w();
     int chars = std::max(1, int(object_->width_c));
-    uint32_t flags = ((object_->flags & ~uint32_t(SO_DISPLAY_ONLY | 0x8)) | 0x1);
+    uint32_t flags = ((object_->flags & ~uint32_t(SO_DISPLAY_ONLY | 0x8)) | SO_BORDER);
     int edit_w = width() - 1;
-    if (object_->flags & 0x300000) {  // a look-up or date button beside the field
+    if (object_->flags & (SO_HAS_LOOKUP | SO_DATE_FIELD)) {  // a look-up or date button beside the field
         if (edit_w - 16 >= std::min(chars, 3) * cell_w) edit_w -= 16;
-        else flags &= ~uint32_t(0x300000);
+        else flags &= ~uint32_t(SO_HAS_LOOKUP | SO_DATE_FIELD);
     }
     scr_object* e = sobj_create_i(SK_ENTRY, w, 0, flags, 1, chars, g->row_c + row, object_->col_c);
     if (!e) return -1;
@@ -168,7 +168,7 @@ void grid_column::paintEvent(QPaintEvent* event) {
     const scr_object* g = grid_ ? grid_->object() : nullptr;
     const int current = g ? g->size_pct : 0;  // 1-based, 0 none
     const attr_colours& cc = current_colours;
-    const bool lines = g && !(g->flags & 0x8) && cc.dataaltrow.back == cc.datanorm.back;
+    const bool lines = g && !(g->flags & SO_NO_LINES) && cc.dataaltrow.back == cc.datanorm.back;
     static const QColor light(0xC0, 0xC0, 0xC0), grey(0x80, 0x80, 0x80), teal(0x00, 0x80, 0x80);
     p.fillRect(area, q_colour(cc.datanorm.back));
     const int align = (object_->flags & SO_CENTRE) ? Qt::AlignHCenter : (object_->flags & SO_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
@@ -308,7 +308,7 @@ bool grid_column::event(QEvent* event) {
 void grid_column::menu(QPoint global) {
     if (!grid_) return;
     scr_window* w = object_->window;
-    bool enabled = w && w == scr_input_window && (w->flags & 0x10000) && (object_->flags & 0x80000) &&
+    bool enabled = w && w == scr_input_window && (w->flags & 0x10000) && (object_->flags & SO_SORTABLE) &&
                    (input_mode & IM_BUTTONS);
     QMenu m(this);
     int chosen = 0;

@@ -168,7 +168,7 @@ bool qt_gui::key_event(QObject* target, QKeyEvent* event) {
     QWidget* edit = is_edit(widget) ? widget : nullptr;
     auto* edited = edit ? static_cast<scr_object*>(edit->property("tvx_object").value<void*>()) : nullptr;
     bool several_rows = edited && edited->height_c > 1;
-    if (edit) kind = edited && (edited->flags & 0x10000000) ? 2 : several_rows ? 3 : 1;
+    if (edit) kind = edited ? sobj_key_kind(edited) : 1;
     if (several_rows && vk == VK_END && (input_mode & IM_EDIT)) {
         edit_to_end(edit);  // End in a field of several rows goes to the end of its text
         return true;
@@ -399,7 +399,7 @@ static void paint_box(QPainter& p, const QRect& r, const scr_object* o) {
         line(q_colour(default_background()), L + 1, B - 1, R - 1, B - 1);
     };
     if (own_back && w > 2 && h > 2) {
-        if (o->flags & 0x2) {
+        if (o->flags & SO_SUNKEN) {
             p.fillRect(QRect(L + 2, T + 2, w - 4, h - 4), colour_555(o->bg));
             edges();
         } else {
@@ -408,7 +408,7 @@ static void paint_box(QPainter& p, const QRect& r, const scr_object* o) {
             p.drawRect(QRect(L, T, w - 1, h - 1));
             p.setBrush(Qt::NoBrush);
         }
-    } else if ((o->flags & 0x2) && w > 2 && h > 2) {
+    } else if ((o->flags & SO_SUNKEN) && w > 2 && h > 2) {
         edges();
     } else {
         // An etched frame: the shape in the pen, then again in white one pixel right and down.
@@ -432,9 +432,9 @@ static void paint_text_frame(QPainter& p, const QRect& r, uint32_t flags) {
         p.setPen(c);
         p.drawLine(x1, y1, x2, y2);
     };
-    if (flags & 0x6) {
+    if (flags & (SO_SUNKEN | SO_RAISED)) {
         QColor dark = q_colour(0x808080), light = Qt::white;
-        if (flags & 0x4) std::swap(dark, light);  // raised
+        if (flags & SO_RAISED) std::swap(dark, light);
         line(dark, L, T, R, T), line(dark, L, T, L, B);
         line(light, R, T, R, B), line(light, L, B, R, B);
     } else {
@@ -450,7 +450,7 @@ void term_window::paintEvent(QPaintEvent* event) {
     // A picture drawn by the window that covers the whole paint area needs no background.
     bool covered = false;
     for (scr_object* o = window_->oldest; o; o = o->newer)
-        if (o->kind == SK_PICTURE && (o->flags & 0x10) && o->extra && gui_.object_rect(o).contains(event->rect()))
+        if (o->kind == SK_PICTURE && (o->flags & SO_PICTURE_PAINTED) && o->extra && gui_.object_rect(o).contains(event->rect()))
             covered = true;
     if (!covered) p.fillRect(event->rect(), back);
     const cell_metrics& m = gui_.metrics();
@@ -469,8 +469,8 @@ void term_window::paintEvent(QPaintEvent* event) {
                 p.setPen(q_colour(c.text));
                 p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, t);
             }
-        } else if (o->kind == SK_PICTURE && (o->flags & 0x10) && o->extra) {
-            bool stretch = o->flags & 0x100;
+        } else if (o->kind == SK_PICTURE && (o->flags & SO_PICTURE_PAINTED) && o->extra) {
+            bool stretch = o->flags & SO_PICTURE_STRETCH;
             gui_.graphics().picture_draw(p, rect(), o->extra, &r, !stretch, stretch);
         } else if (o->kind == SK_TEXT && o->control == this) {
             paint_text_object(p, gui_, o, r);
@@ -487,10 +487,10 @@ void paint_text_object(QPainter& p, qt_gui& gui, const scr_object* o, const QRec
     p.setFont(gui.fonts().font(font_slot(o)));
     // An inverse text without frame is centred unless aligned right or explicitly left.
     bool centred = (o->flags & SO_CENTRE) ||
-                   ((o->flags & SO_REVERSE) && !(o->flags & 0x7) && !(o->flags & (SO_RIGHT | 0x40000)));
+                   ((o->flags & SO_REVERSE) && !(o->flags & SO_FRAMES) && !(o->flags & (SO_RIGHT | SO_LEFT)));
     int align = (o->flags & SO_RIGHT) ? Qt::AlignRight : centred ? Qt::AlignHCenter : Qt::AlignLeft;
     p.drawText(r, align | Qt::AlignVCenter | Qt::TextSingleLine, q_text(text));
-    if (o->flags & 0x7) paint_text_frame(p, r, o->flags);
+    if (o->flags & SO_FRAMES) paint_text_frame(p, r, o->flags);
 }
 
 void term_window::mousePressEvent(QMouseEvent* event) {
@@ -545,9 +545,9 @@ class image_widget : public QFrame {
 public:
     image_widget(qt_gui& gui, scr_object* object, QWidget* parent) : QFrame(parent), gui_(gui), object_(object) {
         uint32_t f = object->flags;
-        if (f & 0x2) setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        else if (f & 0x4) setFrameStyle(QFrame::Panel | QFrame::Raised);
-        else if (f & 0x1) setFrameStyle(QFrame::Box | QFrame::Plain);
+        if (f & SO_SUNKEN) setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        else if (f & SO_RAISED) setFrameStyle(QFrame::Panel | QFrame::Raised);
+        else if (f & SO_BORDER) setFrameStyle(QFrame::Box | QFrame::Plain);
         setLineWidth(1);
     }
 
@@ -559,7 +559,7 @@ protected:
         QColor back = (object_->bg & 0x8000) ? colour_555(object_->bg) : q_colour(default_background());
         p.fillRect(client, back);
         if (object_->extra) {
-            bool stretch = object_->flags & 0x100;
+            bool stretch = object_->flags & SO_PICTURE_STRETCH;
             gui_.graphics().picture_draw(p, client, object_->extra, &client, !stretch, stretch);
         }
     }
@@ -932,7 +932,7 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
         case SK_CHECK: c = new QCheckBox(parent); break;
         case SK_RADIO: c = new QRadioButton(parent); break;
         case SK_PICTURE:
-            if (!(o->flags & 0x10)) c = new image_widget(*this, o, parent);
+            if (!(o->flags & SO_PICTURE_PAINTED)) c = new image_widget(*this, o, parent);
             break;
         case SK_TEXT:
             // A text in the rows of a review area is a window of the area; others the terminal
@@ -1128,7 +1128,7 @@ void qt_gui::apply_colours(scr_object* o) {
         pair = edit_colours(o, flashed_ == o);
         text = QPalette::Text, back = QPalette::Base;
     } else if (o->kind == SK_BUTTON) {
-        pair = (o->flags & 0x1000) ? current_colours.defbutton : current_colours.button;
+        pair = (o->flags & SO_CURRENT) ? current_colours.defbutton : current_colours.button;
         text = QPalette::ButtonText, back = QPalette::Button;
     } else {
         pair = static_colours(o, flashed_ == o);

@@ -33,7 +33,6 @@ class QTimer;
 class progress_window;
 
 // An entry field's flag: password echo.
-constexpr uint32_t SO_PASSWORD_ECHO = 0x4000000;
 
 // Windows-1252 texts to and from the toolkit.
 QString q_text(const char* text);

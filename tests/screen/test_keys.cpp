@@ -2,6 +2,7 @@
 #include "foundation/clock.h"
 #include "foundation/alarm.h"
 #include "screen/keys.h"
+#include "screen/screen.h"
 #include "screen_fixture.h"
 
 using keys = screen_test;
@@ -109,6 +110,27 @@ TEST_F(keys, virtual_keys_by_field_kind) {
         EXPECT_EQ(drain(), c.queued) << c.vk << "/" << c.kind;
     }
     gui.shift_down = false;
+}
+
+// The kind an edited field gives the translation: its own Left and Right first, then its rows.
+TEST_F(keys, field_kind_of_the_edited_object) {
+    struct {
+        uint32_t flags;
+        uint8_t rows;
+        int kind;
+    } cases[] = {
+        {0, 1, 1},
+        {0, 2, 3},
+        {SO_OWN_KEYS, 1, 2},
+        {SO_OWN_KEYS, 4, 2},
+        {SO_OWN_HELP | SO_REVIEW_ROW, 1, 1},  // the neighbouring bits change nothing
+    };
+    EXPECT_EQ(sobj_key_kind(nullptr), 0);
+    for (auto& c : cases) {
+        scr_object o{};
+        o.flags = c.flags, o.height_c = c.rows;
+        EXPECT_EQ(sobj_key_kind(&o), c.kind) << std::hex << c.flags << "/" << int(c.rows);
+    }
 }
 
 TEST_F(keys, function_key_mask_passes_keys_to_the_program) {

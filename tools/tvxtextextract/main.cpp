@@ -15,6 +15,7 @@
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/unique_fd.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "frontend/lang_files.h"
@@ -39,15 +40,15 @@ std::string table_name(const std::string& name) {
 }
 
 bool read_whole(const std::string& path, std::vector<unsigned char>& out) {
-    int fd = open(path.c_str(), O_RDONLY);
-    if (fd < 0) {
+    unique_fd file(open(path.c_str(), O_RDONLY));
+    if (!file) {
         std::printf("Can't open '%s' (errno=%d)\n", path.c_str(), errno);
         return false;
     }
+    int fd = file.get();
     struct stat st;
     if (fstat(fd, &st) != 0) {
         std::printf("Can't fstat '%s' (errno=%d)\n", path.c_str(), errno);
-        close(fd);
         return false;
     }
     out.assign(static_cast<size_t>(st.st_size), 0);
@@ -56,12 +57,10 @@ bool read_whole(const std::string& path, std::vector<unsigned char>& out) {
         ssize_t n = read(fd, out.data() + done, out.size() - done);
         if (n <= 0) {
             std::printf("Error reading '%s' (errno=%d)\n", path.c_str(), n < 0 ? errno : EIO);
-            close(fd);
             return false;
         }
         done += static_cast<size_t>(n);
     }
-    close(fd);
     return true;
 }
 
@@ -70,8 +69,9 @@ void write_image(const std::string& path, const std::vector<unsigned char>& imag
     std::string work = path + ".XXXXXX";
     std::vector<char> name(work.begin(), work.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
+    unique_fd file(mkstemp(name.data()));
+    int fd = file.get();
+    if (!file) {
         std::printf("Can't create '%s' (errno=%d)\n", path.c_str(), errno);
         tidy_up(1);
     }
@@ -81,14 +81,14 @@ void write_image(const std::string& path, const std::vector<unsigned char>& imag
         ssize_t n = write(fd, image.data() + done, image.size() - done);
         if (n <= 0) {
             int e = n < 0 ? errno : EIO;
-            close(fd);
+            file.reset();
             unlink(name.data());
             std::printf("Error writing to '%s' (errno=%d)\n", path.c_str(), e);
             tidy_up(1);
         }
         done += static_cast<size_t>(n);
     }
-    if (close(fd) != 0 || rename(name.data(), path.c_str()) != 0) {
+    if (file.close() != 0 || rename(name.data(), path.c_str()) != 0) {
         int e = errno;
         unlink(name.data());
         std::printf("Error writing to '%s' (errno=%d)\n", path.c_str(), e);
