@@ -258,8 +258,10 @@ TEST(FuzzSpl, MutatedSourcesNeverCrashTheCompilerOrTheEngine) {
                 "at the time limit, %d crashed\n",
                 texts.size(), all.size(), runs, compiled, ended, stopped, crashed);
     EXPECT_GT(runs, 0);
-    // Most mutations keep a program that compiles: a run where none does reaches no engine code.
-    EXPECT_GT(compiled, runs / 5) << "the mutated sources stop before the engine";
+    // A good share of the mutations keep a program that compiles (about three in ten over a
+    // long run): a run where almost none does reaches no engine code. The bound leaves room for
+    // the few dozen inputs of a short run under the sanitizer.
+    EXPECT_GE(compiled * 10, runs) << "the mutated sources stop before the engine";
 }
 
 }  // namespace
