@@ -46,3 +46,8 @@ void expect_golden(const std::string& transcript, const std::string& golden) {
     }
     EXPECT_EQ(transcript, read_all(path)) << "golden " << golden;
 }
+
+sqlite_site::sqlite_site(const engine_root& root, const std::string& name)
+    : database("TVXDATABASE", ("@" + name).c_str()), engine("TVXDBENGINE", nullptr) {
+    std::filesystem::create_directories(root.root() + "/data");
+}

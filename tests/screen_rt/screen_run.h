@@ -6,6 +6,13 @@
 
 #include "tests/engine/engine_run.h"
 
+// The settings of a run on the embedded database: database name on SQLite (its file under the
+// root's data folder, which is made), for as long as the object lives.
+struct sqlite_site {
+    sqlite_site(const engine_root& root, const std::string& database);
+    scoped_env database, engine;
+};
+
 struct scripted_run {
     int status = 0;
     std::string params;      // the returned parameters, one a line

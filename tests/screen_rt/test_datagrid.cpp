@@ -28,9 +28,7 @@ size_t after(const std::string& all, const std::string& text, size_t from) {
 // from item 7; Find on 99 finds nothing; Esc leaves the screen with item 11 current.
 TEST(datagrid, a_review_screen_pages_steps_and_finds_under_a_key_script) {
     engine_root root;
-    scoped_env database("TVXDATABASE", "@grid");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    std::filesystem::create_directories(root.root() + "/data");
+    sqlite_site site(root, "grid");
     scripted_run r = run_scripted(root, "datagrid/items.spl",
                                   "PgDn Down PgDn Enter \"7\" Enter code -16 \"99\" Enter Enter Esc");
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
@@ -199,9 +197,7 @@ TEST(datagrid, the_callers_initial_mode_is_performed_first) {
 // A DATA-GRID screen that offers Find marks its sort column (the SELECT's order) ascending.
 TEST(datagrid, a_data_grid_marks_its_sort_column) {
     engine_root root;
-    scoped_env database("TVXDATABASE", "@grid");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    std::filesystem::create_directories(root.root() + "/data");
+    sqlite_site site(root, "grid");
     scripted_run r = run_scripted(root, "datagrid/grid.spl", "Esc");
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(count_of(r.transcript, "sort_mark 1"), 1) << r.transcript;
@@ -212,9 +208,7 @@ TEST(datagrid, a_data_grid_marks_its_sort_column) {
 // item in the last row, which stays current.
 TEST(datagrid, stepping_past_the_last_row_of_a_data_grid_shifts_its_rows) {
     engine_root root;
-    scoped_env database("TVXDATABASE", "@grid");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    std::filesystem::create_directories(root.root() + "/data");
+    sqlite_site site(root, "grid");
     scripted_run r = run_scripted(root, "datagrid/grid.spl", "Down Down Esc");
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "7\nitem 7\n") << r.output << r.transcript;
@@ -232,9 +226,7 @@ TEST(datagrid, stepping_past_the_last_row_of_a_data_grid_shifts_its_rows) {
 // which shows the name being corrected, and the corrected name reaches the table.
 TEST(datagrid, a_field_of_the_grid_rows_is_entered_in_its_cell) {
     engine_root root;
-    scoped_env database("TVXDATABASE", "@cells");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    std::filesystem::create_directories(root.root() + "/data");
+    sqlite_site site(root, "cells");
     scripted_run r = run_scripted(root, "datagrid/cells.spl", "Right Right Enter End Backspace \"X\" Enter Esc Esc");
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_NE(r.transcript.find("edit kind=11 row=0 col=9 key=0 'item X'"), std::string::npos) << r.transcript;

@@ -145,9 +145,7 @@ TEST(entry_run, the_programs_in_batch_mode_end_at_their_first_wait) {
 // each run the program reads the table back.
 TEST(entry_run, a_form_over_a_sqlite_table_enters_corrects_and_removes_a_record) {
     engine_root root;
-    scoped_env database("TVXDATABASE", "@members");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    std::filesystem::create_directories(root.root() + "/data");
+    sqlite_site site(root, "members");
     struct {
         const char* what;
         const char* keys;
@@ -192,9 +190,7 @@ TEST(entry_run, entry_starts_from_the_shown_value_and_keeps_what_a_key_ended) {
 // a new name. The row keeps its third column.
 TEST(entry_run, a_correction_writes_the_fields_of_the_select_only) {
     engine_root root;
-    scoped_env database("TVXDATABASE", "@listed");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    std::filesystem::create_directories(root.root() + "/data");
+    sqlite_site site(root, "listed");
     scripted_run r = run_scripted(root, "entry_run/listed.spl", "Enter \"42\" Enter Right Right Enter Enter \"bob\" Enter Enter Esc");
     EXPECT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(r.params, "bob\nkept\n") << r.transcript;

@@ -184,9 +184,7 @@ TEST(grid_export, without_a_module_or_an_opener_the_file_goes) {
 // export module; the screen goes on and Esc leaves it.
 TEST(grid_export, the_export_command_of_a_running_grid_writes_its_rows) {
     engine_root root;
-    scoped_env database("TVXDATABASE", "@grid");
-    scoped_env engine("TVXDBENGINE", nullptr);
-    fs::create_directories(root.root() + "/data");
+    sqlite_site site(root, "grid");
     fs::create_directories(root.root() + "/lbin");
     std::string out = root.dir() + "/exported.xml";
     std::string module = root.root() + "/lbin/export_xml";

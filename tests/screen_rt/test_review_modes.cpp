@@ -58,9 +58,7 @@ std::string after_bar(const std::string& all) { return from(all, "'&Remove'"); }
 // A run of the stock screens (tests/screen_rt/review_modes/stock.spl) over a fresh SQLite
 // database: the REVIEW screen, or the DATA-GRID one with `grid`.
 scripted_run run_stock(engine_root& root, const std::string& keys, bool grid = false) {
-    std::filesystem::create_directories(root.root() + "/data");
-    scoped_env database("TVXDATABASE", "@stock");
-    scoped_env engine("TVXDBENGINE", nullptr);
+    sqlite_site site(root, "stock");
     return run_scripted(root, "review_modes/stock.spl", keys, "", grid ? "1" : "0");
 }
 
