@@ -31,6 +31,7 @@
 #include "foundation/user.h"
 #include "foundation/value.h"
 #include "records/key_image.h"
+#include "records/obj_info.h"
 #include "records/obj_records.h"
 #include "screen/gui.h"
 #include "screen/input.h"
@@ -284,33 +285,48 @@ int check_value(acc_desc* d, const void* value, uint16_t size, int show) {
     uint32_t look = get_be24(d->rec + ACD_LOOKUP);
     if (look) {
         const unsigned char* obj = at(get_be24(at(look) + ACC_OBJECT));
-        field_under_validation = {field_of(d), object_of(d), static_cast<const char*>(value), int(size & 0x7FF),
-                                  size};
-        if (fld_is_number(size)) field_under_validation.length = 0;
         // Key values made from the accepted field push the field itself: the entered value
-        // stands in it for the look-up, and its own value comes back afterwards.
+        // stands in it for the look-up, and its own value comes back afterwards. A key part
+        // that is the field reads it from there too, in the field's own form (the converted
+        // value of a number is a double, which the key's part would misread).
         uint32_t fld = get_be24(d->rec + ACD_FIELD);
         unsigned char* addr = field_addr_sub(nullptr, fld, object_of(d), get_be24(d->rec + ACD_SUBSCRIPT), 0);
         std::vector<unsigned char> kept(addr, addr + fld_size_bytes(field_size(d)));
         expr_stack.top = -1;
         expr_push_double(value, size);
         expr_pop(addr, field_size(d), uint16_t(type_of(d)));
+        uint16_t own = field_size(d);
+        field_under_validation = {field_of(d), object_of(d), reinterpret_cast<const char*>(addr),
+                                  fld_is_number(own) ? 0 : int(own & 0x7FF), own};
         movekeys(look);
         int found = lookup(look) == 0;
+        bool reverse = d->flags & ACCF_LOOKUP_NOT;
+        int help = 0;
+        if (found == reverse && show) {
+            const char* name = reinterpret_cast<const char*>(at(get_be24(obj + OBJ_NAME)));
+            msg_printf("%s - %s", msg_text(reverse ? 10030 : 10031), name);
+            help = get_be24(d->rec + ACD_HELP_SCREEN) ? 1 : 0;
+            on_key_mask(d, &help);
+            if (help) {
+                // The help shows the object's records from the entered key on: the object
+                // takes the look-up's key and is placed there. The key is made again (the
+                // look-up leaves the record it read in the key image) and put in the object's
+                // record, from which the start takes it.
+                const unsigned char* desc = at(look);
+                unsigned char* target = const_cast<unsigned char*>(at(get_be24(desc + ACC_OBJECT)));
+                if (desc[ACC_KEY_NUMBER]) obj_state(target)->cur_key = desc[ACC_KEY_NUMBER];
+                movekeys(look);
+                restore_key_fields(look);
+                obj_start(target, get_be16(desc + ACC_MODE), nullptr, get_be24(desc + ACC_FIELDS));
+            }
+        }
         std::memcpy(addr, kept.data(), kept.size());
         expr_stack.top = -1;
         field_under_validation = {};
-        bool reverse = d->flags & ACCF_LOOKUP_NOT;
         if (found == reverse) {
-            if (show) {
-                const char* name = reinterpret_cast<const char*>(at(get_be24(obj + OBJ_NAME)));
-                msg_printf("%s - %s", msg_text(reverse ? 10030 : 10031), name);
-                int help = get_be24(d->rec + ACD_HELP_SCREEN) ? 1 : 0;
-                on_key_mask(d, &help);
-                if (help) {
-                    status_flush();
-                    lookup_help_asked = 1;
-                }
+            if (help) {
+                status_flush();
+                lookup_help_asked = 1;
             }
             return 0;
         }
