@@ -56,6 +56,7 @@ void (*diag_out)(const char* text) = stdout_out;
 const diag_window_ops* diag_window = nullptr;
 int diag_row = 0;
 int diag_errors = 0;
+bool diag_no_limit = false;
 int diag_first_error = 0;
 bool diag_no_warnings = false;
 bool diag_no_info = false;
@@ -174,7 +175,7 @@ void put_diag_line(int level, const char* text, const char* ctx) {
 int compile_error(const char* text, const char* ctx) {
     put_diag_line(DIAG_ERROR, text, ctx);
     if (diag_first_error == 0) diag_first_error = lex_line > 0 ? lex_line : -1;
-    if (++diag_errors > DIAG_ERROR_LIMIT) {
+    if (++diag_errors > DIAG_ERROR_LIMIT && !diag_no_limit) {
         next_diag_line();
         put_diag("Error limit exceeded - aborting");
         flush_output();

@@ -69,6 +69,7 @@ extern int diag_row;  // next diagnostic row of the window
 
 // State of the current file, reset by diag_reset_file.
 extern int diag_errors;       // ERRORs counted
+extern bool diag_no_limit;    // the painters: ERRORs past the limit are counted, the file goes on
 extern int diag_first_error;  // 0 none; line of the first ERROR (-1 when not positive); -1 after FATAL
 extern bool diag_no_warnings; // -w: no WARNING and INFO lines
 extern bool diag_no_info;     // -i: no INFO lines

@@ -1,0 +1,344 @@
+// The expression scanner. Built-in calls take their argument kinds from the language front end's
+// table and their result from the table of built-in codes, so that the painter sizes a call as
+// the compiler types it.
+#include "tools/tvxscrdesign/expr_scan.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "format/builtin_codes.h"
+#include "foundation/keywords.h"
+#include "foundation/number.h"
+#include "frontend/builtin.h"
+#include "tools/tvxscrdesign/model.h"
+#include "tools/tvxscrdesign/parser.h"
+#include "tools/tvxscrdesign/reader.h"
+
+expr_desc ex;
+
+namespace {
+
+bool is_text(const char* s) { return rd.tok != TK_ALPHA && rd.tok != TK_REPEAT && rd.tok_text == s; }
+
+void append(const std::string& t, bool blank = true) {
+    std::string add = t + (blank ? " " : "");
+    if (ex.text.size() + add.size() < EXPR_TEXT_LIMIT) ex.text += add;
+}
+
+void drop_final_blank() {
+    if (!ex.text.empty() && ex.text.back() == ' ') ex.text.pop_back();
+}
+
+// The text of a token as it stands in the expression (literals in their quotes when kept).
+std::string token_text() {
+    return rd.tok_text;
+}
+
+bool is_operator() {
+    if (rd.tok == TK_ALPHA || rd.tok == TK_REPEAT || rd.tok == TK_NAME || rd.tok == TK_NUMBER || rd.tok == TK_END)
+        return false;
+    std::string t = rd.tok_text;
+    for (char& c : t)
+        if (c == '-' && t.size() > 1) c = '_';
+    static const char* const ops[] = {"/",  "=",  ">", "greater", "greater_than", ">=", "<",  "less",    "less_than", "<=",
+                                      "-",  "*",  "!=", "<>",     "+",            "%",  "between", "and",  "or"};
+    for (const char* o : ops)
+        if (t == o) return true;
+    return ex.allow_in && t == "in";
+}
+
+int scan_operand();
+
+void field_reference(const std::string& name) {
+    lookup_field(name);
+    if (cur_field.flags & ITF_UNKNOWN) current_item_flags |= ITF_UNKNOWN;
+    uint16_t size = cur_field.size;
+    if (size & 0x7800) {
+        int d = size & 0x1F, i = (size >> 5) & 0x1F;
+        if (d > ex.decimals) ex.decimals = d;
+        if (i > ex.int_digits) ex.int_digits = i;
+        if (size & 0x400) ex.sign = 0x400;
+    } else if (size > ex.alpha_len) {
+        ex.alpha_len = size;
+    }
+    scan_subscript_value();
+}
+
+void builtin_call() {
+    const builtin_entry* e = builtin_find(rd.tok);
+    const bi_entry* code = e ? bi_code(e->code) : nullptr;
+    int saved_int = ex.int_digits, saved_dec = ex.decimals, saved_alpha = ex.alpha_len, saved_type = ex.type;
+    int r_int = 0, r_dec = 0, r_alpha = 0, r_type = 'N';
+    bool follow = false, any = false;
+    int kind_at = 0;
+    int kind = e ? e->kinds[0] : -ARG_VALUE;
+    next_tok();
+    if (is_text("(")) {
+        drop_final_blank();
+        append("(", false);
+        for (;;) {
+            next_tok();
+            if (is_text(")") || is_statement(rd.tok)) break;
+            push_back();
+            ex.int_digits = ex.decimals = ex.alpha_len = 0;
+            ex.type = 'N';
+            scan_operand();
+            int k = kind;
+            if (k == ARG_VALUE || k == -ARG_VALUE) {
+                follow = true;
+                if (!any) {
+                    r_int = ex.int_digits, r_dec = ex.decimals, r_alpha = ex.alpha_len;
+                    r_type = ex.type;
+                    any = true;
+                } else {
+                    r_int = std::max(r_int, ex.int_digits);
+                    r_dec = std::max(r_dec, ex.decimals);
+                    r_alpha = std::max(r_alpha, ex.alpha_len);
+                    if (ex.type != 'N') r_type = ex.type;
+                }
+            }
+            if (kind > 0 && kind_at + 1 < BUILTIN_ARGS && e && e->kinds[kind_at + 1] != ARG_NONE) kind = e->kinds[++kind_at];
+            else if (kind > 0 && e) kind = kind;  // the last kind stays
+            next_tok();
+            if (is_text(")") || is_statement(rd.tok)) break;
+            push_back();
+        }
+        if (!is_statement(rd.tok)) append(rd.tok_text);
+        else push_back();
+    } else {
+        push_back();
+    }
+    ex.int_digits = saved_int, ex.decimals = saved_dec, ex.alpha_len = saved_alpha, ex.type = saved_type;
+    // The call's result: the declared one, or that of the arguments it follows.
+    int res_type = 'N', res_int = 0, res_dec = 0, res_alpha = 0;
+    if (code && code->result && !follow) {
+        res_type = code->result;
+        uint16_t s = code->size;
+        if (s & 0x4000) res_int = (s >> 5) & 0x1F, res_dec = s & 0x1F;
+        else res_alpha = s;
+    } else if (follow) {
+        res_type = r_type;
+        if (r_int || r_dec) {
+            res_int = r_int;
+            res_dec = std::min(r_dec, std::max(0, 18 - r_int));
+        } else {
+            res_alpha = r_alpha;
+        }
+    } else {
+        res_int = 1;  // a value without a declared size
+    }
+    if (res_int || res_dec) {
+        ex.int_digits = std::max(ex.int_digits, res_int);
+        ex.decimals = std::max(ex.decimals, res_dec);
+    } else {
+        ex.alpha_len = std::max(ex.alpha_len, res_alpha);
+    }
+    if (res_type != 'N') ex.type = res_type;
+}
+
+// One primary: 1 when it was one, 0 when the token ended the expression (pushed back).
+int scan_primary() {
+    int32_t t = next_tok();
+    if (t == TK_END || is_statement(t)) {
+        push_back();
+        if (ex.int_digits == 0) ex.int_digits = 1;
+        return 0;
+    }
+    std::string text = token_text();
+    bool no_blank = is_text("(") || is_text("]");
+    if (t == TK_NUMBER) {
+        append(text, !no_blank);
+        ex.n_terms++;
+        ex.n_numbers++;
+        ex.last_number = rd.tok_value;
+        int d = rd.tok_size & 0x1F, i = (rd.tok_size >> 5) & 0x1F;
+        ex.decimals = std::max(ex.decimals, d);
+        ex.int_digits = std::max(ex.int_digits, i);
+        return 1;
+    }
+    if (t == TK_ALPHA || t == TK_REPEAT) {
+        append(text);
+        ex.n_alpha = t == TK_REPEAT ? 2 : 1;
+        int len = rd.keep_quotes && t == TK_ALPHA && text.size() >= 2 ? int(text.size()) - 2 : int(rd.tok_size);
+        if (t == TK_REPEAT) len = rd.tok_size > 299 ? 299 : rd.tok_size;
+        ex.alpha_len = std::max(ex.alpha_len, len);
+        ex.type = 'A';
+        ex.last_literal = text.substr(0, 511);
+        ex.last_quote = rd.quote_char;
+        return 1;
+    }
+    if (t == TK_NAME) {
+        append(text);
+        ex.n_terms++;
+        field_reference(text);
+        return 1;
+    }
+    if (t == TK_DEFINED) {
+        append(text);
+        ex.n_terms++;
+        if (lookup_field(text)) {
+            push_back();
+            next_tok();
+            field_reference(text);
+        } else {
+            next_tok();
+            if (is_text("(")) {
+                int depth = 1;
+                append("(", false);
+                while (depth > 0) {
+                    next_tok();
+                    if (rd.tok == TK_END || is_statement(rd.tok)) {
+                        push_back();
+                        break;
+                    }
+                    if (is_text("(")) depth++;
+                    if (is_text(")")) depth--;
+                    append(rd.tok_text);
+                }
+            } else {
+                push_back();
+            }
+        }
+        return 1;
+    }
+    if (t & 0x08000000) {
+        append(text);
+        ex.n_terms++;
+        builtin_call();
+        return 1;
+    }
+    if (is_text("(")) {
+        append("(", false);
+        ex.n_terms++;
+        scan_operand();
+        next_tok();
+        if (!is_text(")")) {
+            report_syntax(22);
+            push_back();
+            return -1;
+        }
+        drop_final_blank();
+        append(")");
+        return 1;
+    }
+    if (is_text("{")) {
+        append("{");
+        ex.n_terms++;
+        for (;;) {
+            next_tok();
+            if (is_text("}") || is_statement(rd.tok) || rd.tok == TK_END) break;
+            push_back();
+            if (scan_primary() <= 0) break;
+        }
+        if (!is_text("}")) {
+            report_syntax(22);
+            push_back();
+            return -1;
+        }
+        append("}");
+        return 1;
+    }
+    if (is_text("-")) {
+        append(text);
+        ex.n_terms++;
+        ex.sign = 0x400;
+        return scan_operand() < 0 ? -1 : 1;
+    }
+    if (is_text("not")) {
+        append(text);
+        ex.n_terms++;
+        return scan_operand() < 0 ? -1 : 1;
+    }
+    push_back();
+    if (ex.int_digits == 0) ex.int_digits = 1;
+    return 0;
+}
+
+int scan_operand() {
+    int r = scan_primary();
+    if (r <= 0) return r;
+    for (;;) {
+        next_tok();
+        if (is_text("not")) {
+            append("not");
+            next_tok();
+        }
+        if (!is_operator()) {
+            push_back();
+            return 1;
+        }
+        ex.n_terms++;
+        append(rd.tok_text);
+        r = scan_primary();
+        if (r <= 0) return r;
+    }
+}
+
+}  // namespace
+
+int current_item_flags = 0;
+
+int scan_expr(bool for_display) {
+    std::string kept = ex.text;
+    ex = expr_desc{};
+    ex.text = kept;
+    ex.allow_in = !for_display;
+    return scan_operand() < 0 ? 1 : 0;
+}
+
+int scan_subscript_value() {
+    expr_desc saved = ex;
+    field_desc saved_field = cur_field;
+    next_tok();
+    if (!is_text("[")) {
+        push_back();
+        return -1;
+    }
+    drop_final_blank();
+    append("[", false);
+    std::string kept = ex.text;
+    ex = expr_desc{};
+    ex.text = kept;
+    scan_operand();
+    int terms = ex.n_terms, numbers = ex.n_numbers, alpha = ex.n_alpha, decimals = ex.decimals;
+    double value = ex.last_number;
+    next_tok();
+    if (!is_text("]")) {
+        report_syntax(74);
+        push_back();
+    }
+    std::string text = ex.text;
+    drop_final_blank();
+    text = ex.text + "] ";
+    int result = terms == 1 && numbers == 1 && alpha == 0 && decimals == 0 ? int(value) : 0;
+    int n_numbers = ex.n_numbers, n_alpha = ex.n_alpha;
+    std::string last_literal = ex.last_literal;
+    ex = saved;
+    ex.text = text.size() < EXPR_TEXT_LIMIT ? text : ex.text;
+    ex.n_numbers = n_numbers > ex.n_numbers ? n_numbers : ex.n_numbers;  // literal counts stay
+    ex.n_alpha = n_alpha ? n_alpha : ex.n_alpha;
+    cur_field = saved_field;
+    return result;
+}
+
+int scan_expr_pair() {
+    expr_desc saved = ex;
+    int pos[2] = {0, 0};
+    bool ok = true;
+    for (int part = 0; part < 2; ++part) {
+        ex.text.clear();
+        scan_expr(true);
+        if (ex.n_terms == 1 && ex.n_numbers == 1 && ex.n_alpha == 0 && ex.decimals == 0) {
+            pos[part] = round_long(ex.last_number);
+        } else if (ex.n_terms == 0 || ex.n_alpha || ex.decimals) {
+            ok = false;
+        } else {
+            int v = std::atoi(ex.text.c_str());
+            pos[part] = v > 0 ? v : 1;
+        }
+    }
+    ex = saved;
+    ex.pos_row = pos[0];
+    ex.pos_col = pos[1];
+    return ok ? 1 : 0;
+}

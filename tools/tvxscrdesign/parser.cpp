@@ -1,0 +1,930 @@
+// The statement parsers of the screen painter. The grammar is tolerant: clauses the painter does
+// not need are skipped, and errors are reported by number and passed over.
+#include "tools/tvxscrdesign/parser.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "foundation/catalogue.h"
+#include "foundation/date.h"
+#include "foundation/keywords.h"
+#include "foundation/picture.h"
+#include "frontend/diag.h"
+#include "frontend/lexer.h"
+#include "tools/tvxscrdesign/expr_scan.h"
+#include "tools/tvxscrdesign/reader.h"
+
+clause_buffers cl;
+loader_state ld;
+
+namespace {
+
+bool text_is(const char* s) { return rd.tok != TK_ALPHA && rd.tok != TK_REPEAT && rd.tok_text == s; }
+bool kw(int k) { return tok_is(rd.tok, k); }
+
+// Skips an optional "is" or "are".
+void optional_is() {
+    next_tok();
+    if (!kw(KW_ARE)) push_back();
+}
+
+std::string cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
+
+std::string trim_right(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// One expression's text (quotes kept), alone.
+std::string expression_text(bool for_display) {
+    bool keep = rd.keep_quotes;
+    rd.keep_quotes = true;
+    ex.text.clear();
+    scan_expr(for_display);
+    rd.keep_quotes = keep;
+    return ex.text;
+}
+
+// A position after "@": true with the row and column.
+bool read_position(int* row, int* col) {
+    if (!scan_expr_pair()) {
+        report_syntax(34);
+        return false;
+    }
+    *row = ex.pos_row;
+    *col = ex.pos_col;
+    return true;
+}
+
+// A whole number token: true with its value.
+bool whole_number(int* value) {
+    next_tok();
+    if (rd.tok != TK_NUMBER) {
+        push_back();
+        return false;
+    }
+    *value = int(rd.tok_value);
+    return rd.tok_value == double(*value);
+}
+
+// A picture in picture mode: its text and size word (0 when not a valid picture).
+void read_picture(std::string* text, uint16_t* size) {
+    optional_is();
+    rd.tok_word = TK_PICTURE_MODE;
+    next_tok();
+    *text = rd.tok_text;
+    *size = picture_compile(text->c_str()) < 0 ? 0 : picture_size;
+    next_tok();
+    if (!kw(KW_ROUND)) push_back();
+}
+
+int attribute_bit() {
+    if (kw(KW_BOLD)) return ATTR_BOLD;
+    if (kw(KW_DIM)) return ATTR_DIM;
+    if (kw(KW_INVERSE)) return ATTR_INVERSE;
+    if (kw(KW_UNDERLINE)) return ATTR_UNDERLINE;
+    if (kw(KW_BLINK)) return ATTR_FLASH;
+    if (kw(KW_FOREGROUND)) return ATTR_FOREGROUND;
+    if (kw(KW_BACKGROUND)) return ATTR_BACKGROUND;
+    return 0;
+}
+
+bool key_name_follows() {
+    return kw(KW_ERROR) || kw(KW_HELP_KEY) || kw(KW_LEFT_ARROW) || kw(KW_RIGHT_ARROW) || kw(KW_UP_ARROW) ||
+           kw(KW_DOWN_ARROW);
+}
+
+int type_letter(const std::string& w) {
+    static const struct {
+        const char* word;
+        char letter;
+    } types[] = {{"alpha", 'A'},   {"boolean", 'B'}, {"date", 'D'},     {"float", 'F'},         {"floating", 'F'},
+                 {"money", '1'},   {"numeric", 'N'}, {"number", 'N'},   {"decimal", 'N'},       {"time", 'T'},
+                 {"zoned", 'Z'},   {"date_time", 'J'}, {"gmt_date_time", 'J'}, {"string", 'S'}};
+    std::string t = w;
+    for (char& c : t)
+        if (c == '-') c = '_';
+    for (const auto& e : types)
+        if (t == e.word) return e.letter;
+    return 0;
+}
+
+// A 4GL name: not empty, letters, digits, '_', '-', '$', '%', at least one letter, no keyword
+// and no date.
+bool valid_name(const std::string& s) {
+    if (s.empty()) return false;
+    bool letter = false;
+    for (char c : s) {
+        if (std::isalpha(static_cast<unsigned char>(c))) letter = true;
+        else if (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr("_-$%", c)) return false;
+    }
+    return letter && keyword_lookup(s.c_str()) == 0 && date_from_text(s.c_str()) <= 0;
+}
+
+// Reads one field definition's clauses into `f`; false when the definition is abandoned.
+bool definition_clauses(field_node& f, bool program) {
+    bool first = true;
+    for (;;) {
+        next_tok();
+        if (is_statement(rd.tok) || rd.tok == TK_END) return true;
+        if (kw(KW_OCCURS)) {
+            int n = 1;
+            if (!whole_number(&n)) n = 1;
+            if (n < 1 || n > 32767) {
+                report_syntax(41);
+                return false;
+            }
+            f.occurs = n;
+            next_tok();
+            if (!kw(KW_TIMES)) push_back();
+        } else if (kw(KW_PIC)) {
+            std::string text;
+            uint16_t size = 0;
+            read_picture(&text, &size);
+            f.size = size;
+        } else if (kw(KW_TYPE)) {
+            optional_is();
+            next_tok();
+            f.type = char(type_letter(rd.tok_text));
+            if (!f.type) report_syntax(43);
+        } else if (kw(KW_LIKE)) {
+            next_tok();
+            field_desc saved = cur_field;
+            lookup_field(rd.tok_text);
+            f.type = char(cur_field.type);
+            f.size = cur_field.size;
+            f.subtype = char(cur_field.subtype);
+            f.in_dict = cur_field.in_dict;
+            if (f.occurs <= 1) f.occurs = cur_field.occurs;
+            cur_field = saved;
+        } else if (program && first && rd.tok == TK_NAME && rd.upper_seen) {
+            f.type = 'N';
+            f.size = 0x4020;
+        } else if (rd.tok > 16 && rd.tok != TK_END && !is_statement(rd.tok)) {
+            // Clauses the painter does not need (UPPER-CASE, a column name, ...) are passed
+            // over with their literal values.
+            for (;;) {
+                next_tok();
+                if (rd.tok != TK_ALPHA && rd.tok != TK_NUMBER) break;
+            }
+            push_back();
+        } else {
+            push_back();
+            return true;
+        }
+        first = false;
+    }
+}
+
+// Field definitions: names, each with its clauses, until the statement ends.
+void definitions(std::vector<field_node>* into, objdef_node* def, bool program) {
+    for (;;) {
+        next_tok();
+        if (rd.tok != TK_NAME && rd.tok != TK_DEFINED) {
+            if (!is_statement(rd.tok) && rd.tok != TK_END) {
+                report_syntax(39);
+                skip_stmt();
+            } else {
+                push_back();
+            }
+            return;
+        }
+        field_node f;
+        f.name = cut(rd.tok_text, 30);
+        f.line = rd.tok_line + (rd.from_lines ? 0 : 0);
+        if (!valid_name(rd.tok_text)) {
+            report_syntax(39);
+            skip_stmt();
+            return;
+        }
+        if (!definition_clauses(f, program)) {
+            skip_stmt();
+            return;
+        }
+        if (default_type(f)) {
+            if (f.occurs == 0) f.occurs = 1;
+            if (def) {
+                pm.field_list.push_back(f);
+                def->fields.push_back(pm.field_list.size() - 1);
+            } else {
+                into->push_back(f);
+            }
+        }
+        if (is_statement(rd.tok) || rd.tok == TK_END) return;
+    }
+}
+
+// The BEFORE/DETAIL/AFTER ordinal bookkeeping of one item: its index, or -1 when not made.
+int new_item(uint16_t kind) { return ld.build_items ? item_room(kind) : -1; }
+
+bool inside_canvas(int row, int col) { return row >= 1 && row <= pm.max_row + 1 && col >= 1 && col <= CANVAS_COLS; }
+
+}  // namespace
+
+void report_syntax(int n) {
+    ld.error_count++;
+    if (!ld.reporting || ld.stopped) return;
+    if (ld.error_count > PAINTER_ERROR_LIMIT) {
+        // Past the limit the painter stops reporting and goes on: nothing painted is lost.
+        ld.stopped = true;
+        if (painter_out.error) painter_out.error(msg_text(19243));
+        return;
+    }
+    lex_line = rd.tok_line + 1;
+    if (n < 0 || n >= SYNTAX_ENTRIES) n = 0;
+    syntax_error_ctx(n, rd.tok_text.c_str());
+}
+
+void report_error(int message, const char* name) {
+    ld.error_count++;
+    if (!ld.reporting || ld.stopped) return;
+    if (ld.error_count > PAINTER_ERROR_LIMIT) {
+        ld.stopped = true;
+        if (painter_out.error) painter_out.error(msg_text(19243));
+        return;
+    }
+    lex_line = rd.tok_line + 1;
+    compile_error(msg_text(message), name);
+}
+
+void report_text(int message) { report_error(message, rd.tok_text.c_str()); }
+
+void skip_stmt() {
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || is_statement(rd.tok) || (ld.in_block && (kw(KW_ON) || kw(KW_VALIDATION)))) {
+            push_back();
+            return;
+        }
+    }
+}
+
+void skip_to_clause() {
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || is_statement(rd.tok) || is_clause(rd.tok)) {
+            push_back();
+            return;
+        }
+    }
+}
+
+void parse_select_clause(obj_node* obj, bool nodes) {
+    next_tok();
+    if (text_is("*")) {
+        next_tok();
+        if (rd.tok == TK_NAME) report_text(19089);
+        else push_back();
+    } else {
+        push_back();
+        for (;;) {
+            next_tok();
+            if (kw(KW_FROM) || is_statement(rd.tok) || rd.tok == TK_END) break;
+            if (rd.tok != TK_NAME) {
+                report_text(19090);
+                continue;
+            }
+            if (nodes && obj) obj->sel_fields.push_back(cut(rd.tok_text, 30));
+            next_tok();
+            if (text_is("=")) expression_text(true);
+            else push_back();
+        }
+        push_back();
+    }
+    next_tok();
+    if (!kw(KW_FROM)) {
+        report_text(19091);
+        skip_stmt();
+        return;
+    }
+    for (;;) {
+        next_tok();
+        if (rd.tok != TK_NAME) break;
+        if (nodes && obj) obj->obj_refs.push_back({cut(rd.tok_text, 30), 0});
+    }
+    for (;;) {
+        if (kw(KW_WHEN)) {
+            expression_text(false);
+        } else if (kw(KW_ORDER) || kw(KW_GROUP)) {
+            bool order = kw(KW_ORDER);
+            next_tok();
+            if (!kw(KW_BY)) push_back();
+            next_tok();
+            if (text_is("*")) report_text(order ? 19092 : 19094);
+            else if (rd.tok != TK_NAME) report_text(order ? 19093 : 19095);
+            while (rd.tok == TK_NAME) next_tok();
+            push_back();
+        } else if (kw(KW_HAVING)) {
+            expression_text(false);
+        } else if (kw(KW_FOR)) {
+            next_tok();
+            if (!kw(KW_UPDATE)) {
+                report_syntax(128);
+                push_back();
+            }
+        } else {
+            push_back();
+            return;
+        }
+        next_tok();
+    }
+}
+
+void parse_header_clauses(obj_node& obj, bool object_pass) {
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || is_statement(rd.tok)) {
+            push_back();
+            return;
+        }
+        if (kw(KW_WINDOW)) {
+            obj.win_top = 1, obj.win_left = 1, obj.win_bottom = 24, obj.win_right = 80;
+            for (;;) {
+                next_tok();
+                if (text_is("@")) {
+                    int r1, c1, r2, c2;
+                    if (!read_position(&r1, &c1)) {
+                        skip_to_clause();
+                        break;
+                    }
+                    next_tok();
+                    if (!kw(KW_TO)) {
+                        report_syntax(34);
+                        push_back();
+                        break;
+                    }
+                    next_tok();
+                    if (!text_is("@") || !read_position(&r2, &c2)) {
+                        report_syntax(34);
+                        skip_to_clause();
+                        break;
+                    }
+                    obj.win_top = r1, obj.win_left = c1, obj.win_bottom = r2, obj.win_right = c2;
+                } else if (kw(KW_RELATIVE)) {
+                    next_tok();
+                    if (!kw(KW_TO)) push_back();
+                    next_tok();
+                    int r, c;
+                    if (!text_is("@") || !read_position(&r, &c)) {
+                        report_syntax(34);
+                        skip_to_clause();
+                        break;
+                    }
+                    obj.row_offset = r, obj.col_offset = c;
+                } else {
+                    push_back();
+                    break;
+                }
+            }
+        } else if (kw(KW_REVIEW)) {
+            obj.kind |= OBJ_REVIEW;
+            next_tok();
+            if (!kw(KW_OCCURS)) push_back();
+            int n = 0;
+            if (!whole_number(&n) || n < 1 || n > 24) {
+                report_syntax(41);
+                skip_to_clause();
+                continue;
+            }
+            obj.review_rows = n;
+            next_tok();
+            if (kw(KW_BY)) {
+                int m = 0;
+                if (!whole_number(&m) || m < 0 || m > 12) {
+                    report_syntax(41);
+                    skip_to_clause();
+                    continue;
+                }
+                obj.review_step = m ? m : 1;
+            } else {
+                push_back();
+            }
+        } else if (kw(KW_PRIMARY)) {
+            next_tok();
+            if (kw(KW_SAME)) next_tok();
+            if (rd.tok != TK_NAME) {
+                report_syntax(11);
+                push_back();
+                continue;
+            }
+            if (object_pass) obj.obj_refs.push_back({cut(rd.tok_text, 30), 0});
+            skip_to_clause();
+        } else if (kw(KW_BUTTON_SIZE)) {
+            optional_is();
+            next_tok();
+            if (rd.tok != TK_NUMBER) {
+                report_syntax(41);
+                push_back();
+                continue;
+            }
+            double v = rd.tok_value;
+            bool good = v == double(int(v)) && v >= 1 && v <= 80;
+            if (object_pass) obj.button_size = good ? int(v) : -1;
+            else if (!good) report_syntax(41);
+        } else if (kw(KW_LOCAL)) {
+            parse_local_fields(obj);
+        } else if (kw(KW_PARAMETER) || kw(KW_RETURN)) {
+            skip_to_clause();
+        } else if (kw(KW_SELECT)) {
+            parse_select_clause(&obj, object_pass);
+        } else if (is_clause(rd.tok)) {
+            skip_to_clause();
+        } else {
+            // Anything else stands before the next clause; its words are passed over.
+        }
+    }
+}
+
+void parse_define_fields() { definitions(&pm.field_list, nullptr, true); }
+
+void parse_local_fields(obj_node& obj) {
+    next_tok();
+    if (kw(KW_DEFINE)) consume();
+    else push_back();
+    next_tok();
+    bool any = rd.tok == TK_NAME;
+    push_back();
+    if (!any) {
+        report_syntax(39);
+        return;
+    }
+    definitions(&obj.local_fields, nullptr, false);
+}
+
+void parse_record_fields(objdef_node& def) {
+    optional_is();
+    next_tok();
+    bool any = rd.tok == TK_NAME;
+    push_back();
+    if (!any) {
+        report_syntax(39);
+        return;
+    }
+    for (;;) {
+        next_tok();
+        if (rd.tok != TK_NAME) {
+            push_back();
+            return;
+        }
+        field_node f;
+        f.name = cut(rd.tok_text, 30);
+        f.line = rd.tok_line;
+        if (!definition_clauses(f, false)) {
+            skip_stmt();
+            return;
+        }
+        if (default_type(f)) {
+            pm.field_list.push_back(f);
+            def.fields.push_back(pm.field_list.size() - 1);
+        }
+    }
+}
+
+void parse_block_stmt() {
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END) {
+            report_syntax(25);
+            return;
+        }
+        consume();
+        if (kw(KW_END) || kw(KW_END_CONFIRM) || kw(KW_END_EXTRACT) || kw(KW_END_FOR) || kw(KW_END_IF) ||
+            kw(KW_END_ON) || kw(KW_END_RECORD) || kw(KW_END_SWITCH) || kw(KW_END_VALIDATION) || kw(KW_END_WHILE) ||
+            kw(KW_END_SELECT) || kw(KW_END_REPEAT))
+            return;
+        if (kw(KW_VALIDATION) || kw(KW_CONFIRM) || kw(KW_EXTRACT) || kw(KW_FOR) || kw(KW_REPEAT) || kw(KW_WHILE) ||
+            kw(KW_IF) || kw(KW_SELECT)) {
+            parse_block_stmt();
+        } else if (kw(KW_ON)) {
+            next_tok();
+            if (key_name_follows()) parse_block_stmt();
+            else push_back();
+        }
+    }
+}
+
+void parse_field_clauses() {
+    cl = clause_buffers{};
+    cl.stmt_line = rd.cur_line;
+    cl.stmt_col = rd.tok_col;
+    consume();
+    next_tok();
+    if (rd.tok != TK_NAME && rd.tok != TK_DEFINED) {
+        report_syntax(39);
+        push_back();
+        return;
+    }
+    current_item_flags = ld.cur_section;
+    std::string name = cut(rd.tok_text, 30);
+    if (!lookup_field(name)) current_item_flags |= ITF_UNKNOWN;
+    current_item_flags |= cur_field.flags & ITF_IN_CODE;
+    field_desc field = cur_field;
+    int subscript = scan_subscript_value();
+    int row = 0, col = 0;
+    bool positioned = false, picture_given = false;
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || is_statement(rd.tok)) break;
+        if (kw(KW_LOWER_CASE)) cl.options |= ACO_LOWER;
+        else if (kw(KW_UPPER_CASE)) cl.options |= ACO_UPPER;
+        else if (kw(KW_OPTIONAL)) cl.options |= ACO_OPTIONAL;
+        else if (kw(KW_AUTO_RETURN)) cl.options |= ACO_AUTO_RETURN;
+        else if (kw(KW_BLANK_WHEN_ZERO)) cl.options |= ACO_BWZ;
+        else if (kw(KW_BLANK_DECIMALS_WHEN_ZERO)) cl.options |= ACO_BDWZ;
+        else if (int a = attribute_bit()) cl.attrs |= a;
+        else if (kw(KW_BLANK) || kw(KW_NO_CLEAR) || kw(KW_SHOW_VALUE)) continue;
+        else if (text_is("@")) {
+            if (read_position(&row, &col)) {
+                positioned = true;
+                obj_node* o = current_object();
+                if (o && o->review_top == 0) o->review_top = row;
+            }
+        } else if (kw(KW_PROMPT) || kw(KW_TITLE)) {
+            optional_is();
+            next_tok();
+            if (rd.tok != TK_ALPHA) {
+                report_syntax(8);
+                push_back();
+                continue;
+            }
+            cl.prompt = cut(rd.tok_text, 79);
+            next_tok();
+            if (text_is("@")) read_position(&cl.prompt_row, &cl.prompt_col);
+            else push_back();
+        } else if (kw(KW_HELP)) {
+            optional_is();
+            cl.help = cut(trim_right(expression_text(true)), 119);
+            cl.has_help = true;
+        } else if (kw(KW_DEFAULT)) {
+            optional_is();
+            cl.default_text = cut(expression_text(true), 511);
+        } else if (kw(KW_WHEN)) {
+            cl.when = cut(expression_text(false), 79);
+        } else if (kw(KW_ALLOW) || kw(KW_DISALLOW)) {
+            std::string& list = kw(KW_ALLOW) ? cl.allowed : cl.disallowed;
+            for (;;) {
+                list += expression_text(true);
+                next_tok();
+                if (kw(KW_TO)) {
+                    list += "to ";
+                    continue;
+                }
+                push_back();
+                if (is_clause(rd.tok) || is_statement(rd.tok) || rd.tok == TK_END) break;
+                next_tok();
+                if (rd.tok != TK_NAME && rd.tok != TK_NUMBER && rd.tok != TK_ALPHA && rd.tok != TK_REPEAT &&
+                    !text_is("-")) {
+                    push_back();
+                    break;
+                }
+                push_back();
+            }
+            list = cut(list, 511);
+        } else if (kw(KW_LOOK_UP)) {
+            next_tok();
+            if (kw(KW_NOT)) cl.lookup += "not ", next_tok();
+            if (kw(KW_IN)) cl.lookup += "in ", next_tok();
+            if (rd.tok != TK_NAME) {
+                report_syntax(11);
+                push_back();
+                continue;
+            }
+            cl.lookup += rd.tok_text;
+            cl.lookup = cut(cl.lookup, 79);
+        } else if (kw(KW_KEY)) {
+            optional_is();
+            cl.lookup = cut(cl.lookup + " key is " + trim_right(expression_text(true)), 79);
+        } else if (kw(KW_ON)) {
+            next_tok();
+            if (kw(KW_INDEX)) {
+                next_tok();
+                cl.lookup = cut(cl.lookup + " on index " + rd.tok_text, 79);
+            } else if (key_name_follows()) {
+                parse_block_stmt();
+            } else {
+                report_error(19088, rd.tok_text.c_str());
+            }
+        } else if (kw(KW_VALIDATION)) {
+            parse_block_stmt();
+        } else if (kw(KW_TIME_OUT)) {
+            optional_is();
+            cl.timeout = cut(expression_text(true), 79);
+        } else if (kw(KW_PIC)) {
+            read_picture(&cl.picture, &cl.pic_size);
+            picture_given = true;
+        } else if (kw(KW_FILL)) {
+            next_tok();
+            if (!kw(KW_WITH)) push_back();
+            next_tok();
+            if (!kw(KW_LEADING) && !kw(KW_TRAILING)) push_back();
+            next_tok();
+        } else if (kw(KW_HELP_SCREEN)) {
+            for (;;) {
+                next_tok();
+                if (text_is("@")) {
+                    int r, c;
+                    read_position(&r, &c);
+                } else if (kw(KW_PRIMARY) || kw(KW_USING)) {
+                    next_tok();
+                } else if (kw(KW_SHOWING)) {
+                    for (;;) {
+                        next_tok();
+                        if (rd.tok == TK_NAME || rd.tok == TK_ALPHA) continue;
+                        if (text_is("[")) {
+                            push_back();
+                            scan_subscript_value();
+                            continue;
+                        }
+                        push_back();
+                        break;
+                    }
+                } else if (kw(KW_OCCURS)) {
+                    int n;
+                    if (!whole_number(&n)) report_syntax(9);
+                    next_tok();
+                    if (kw(KW_BY)) {
+                        if (!whole_number(&n)) report_syntax(9);
+                    } else {
+                        push_back();
+                    }
+                } else {
+                    push_back();
+                    break;
+                }
+            }
+        } else if (is_clause(rd.tok)) {
+            report_error(19088, rd.tok_text.c_str());
+        } else {
+            push_back();
+            break;
+        }
+    }
+    if (!positioned) {
+        report_syntax(65);
+        return;
+    }
+    int stmt = ++ld.counters[CNT_ACCEPT];
+    cur_field = field;
+    if ((current_item_flags & ITF_UNKNOWN) && picture_given && !(cl.pic_size & 0x7800)) cur_field.type = 'A';
+    if (ld.search_kind == ITEM_FIELD && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return;
+    int i = new_item(ITEM_FIELD);
+    if (i < 0) return;
+    field_item f;
+    f.name = name;
+    f.width = picture_given ? (cl.pic_size ? (picture_width > 0 ? picture_width : display_width(cur_field.type, cl.pic_size, 0)) : 1)
+                            : display_width(cur_field.type, cur_field.size, cur_field.subtype);
+    f.subscript = subscript;
+    f.stmt = stmt;
+    f.flags = current_item_flags;
+    f.prompt = cl.prompt;
+    f.prompt_row = cl.prompt_row;
+    f.prompt_col = cl.prompt_col;
+    f.type = cur_field.type;
+    f.size = cur_field.size;
+    f.subtype = cur_field.subtype;
+    f.pic_size = picture_given ? cl.pic_size : 0;
+    f.picture = cl.picture;
+    f.attrs = cl.attrs;
+    pm.fields.push_back(f);
+    obj_node* o = current_object();
+    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    int frow = row + ro, fcol = col + co;
+    int prow = cl.prompt_row + ro, pcol = cl.prompt_col + co;
+    if (!cl.prompt.empty() && cl.prompt_row == 0 && cl.prompt_col == 0) {
+        place_cells(uint16_t(ITEM_PROMPT | i), frow, fcol, int(cl.prompt.size()));
+        place_cells(uint16_t(ITEM_FIELD | i), frow, fcol + int(cl.prompt.size()), f.width);
+    } else {
+        place_cells(uint16_t(ITEM_FIELD | i), frow, fcol, f.width);
+        if (!cl.prompt.empty()) place_cells(uint16_t(ITEM_PROMPT | i), prow, pcol, int(cl.prompt.size()));
+    }
+}
+
+int parse_box_stmt() {
+    obj_node* o = current_object();
+    int top = 0, left = 0, bottom = 0, right = 0;
+    next_tok();
+    if (text_is("@")) {
+        if (!scan_expr_pair()) ex.pos_row = ex.pos_col = 0;
+        top = ex.pos_row, left = ex.pos_col;
+        next_tok();
+        if (!kw(KW_TO)) {
+            report_syntax(0);
+            skip_stmt();
+            return 0;
+        }
+        next_tok();
+        if (!text_is("@")) {
+            report_syntax(0);
+            skip_stmt();
+            return 0;
+        }
+        if (!scan_expr_pair()) ex.pos_row = ex.pos_col = 0;
+        bottom = ex.pos_row, right = ex.pos_col;
+    } else {
+        push_back();
+        if (!o || !o->win_top) {
+            skip_stmt();
+            return 0;
+        }
+        top = o->win_top, left = o->win_left, bottom = o->win_bottom, right = o->win_right;
+    }
+    int stmt = ++ld.counters[CNT_BOX];
+    if (ld.search_kind == ITEM_BOX && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return 1;
+    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    if (!inside_canvas(top + ro, left + co) || !inside_canvas(bottom + ro, right + co)) return 0;
+    int i = new_item(ITEM_BOX);
+    if (i < 0) return 0;
+    pm.boxes.push_back({top, left, bottom, right, ld.cur_section, stmt});
+    return 0;
+}
+
+int parse_display_stmt() {
+    consume();
+    obj_node* o = current_object();
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || is_statement(rd.tok)) {
+            push_back();
+            return 0;
+        }
+        if (kw(KW_BOX)) {
+            if (parse_box_stmt()) return 1;
+            continue;
+        }
+        // A clause word where an item would start ends the statement.
+        if (is_clause(rd.tok) && !(rd.tok & 0x08000000)) {
+            push_back();
+            return 0;
+        }
+        push_back();
+        ex = expr_desc{};
+        current_item_flags = ld.cur_section;
+        std::string picture;
+        uint16_t pic_size = 0;
+        bool keep = rd.keep_quotes;
+        rd.keep_quotes = true;
+        scan_expr(true);
+        rd.keep_quotes = keep;
+        expr_desc item = ex;
+        uint16_t size = item.n_alpha && item.n_terms == 0 ? uint16_t(item.alpha_len)
+                        : item.n_terms <= 1 ? uint16_t(0x4000 | item.int_digits << 5 | item.decimals | item.sign)
+                                            : uint16_t((item.int_digits + 1) << 5 | item.decimals | 0x4400);
+        if (item.alpha_len && item.type == 'A') size = uint16_t(item.alpha_len);
+        int row = 0, col = 0, attrs = 0;
+        bool has_row = false, by_column = false;
+        for (;;) {
+            next_tok();
+            if (rd.tok == TK_END || is_statement(rd.tok)) {
+                push_back();
+                break;
+            }
+            if (text_is("@")) {
+                if (read_position(&row, &col)) {
+                    has_row = true;
+                    if (o && ld.cur_section == SECT_DETAIL && o->review_top == 0) o->review_top = row;
+                }
+            } else if (int a = attribute_bit()) {
+                attrs |= a;
+            } else if (kw(KW_BELL)) {
+                attrs |= ATTR_BELL;
+            } else if (kw(KW_PIC)) {
+                read_picture(&picture, &pic_size);
+            } else if (kw(KW_COL) || kw(KW_IN)) {
+                by_column = true;
+                scan_expr(true);
+            } else if (kw(KW_BLANK_WHEN_ZERO) || kw(KW_BLANK_DECIMALS_WHEN_ZERO)) {
+                continue;
+            } else if (is_clause(rd.tok) && !kw(KW_BOX)) {
+                continue;
+            } else {
+                push_back();
+                break;
+            }
+        }
+        if (by_column || !has_row || (item.n_terms == 0 && item.n_alpha == 0)) continue;
+        if ((current_item_flags & ITF_UNKNOWN) && !picture.empty() && !(pic_size & 0x7800)) item.type = 'A';
+        int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+        if (item.n_terms >= 1) {
+            int stmt = ++ld.counters[CNT_EXPR];
+            if (ld.search_kind == ITEM_EXPR && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return 1;
+            int i = new_item(ITEM_EXPR);
+            if (i < 0) continue;
+            expr_item e;
+            e.text = cut(item.text, 70);
+            e.width = pic_size ? (picture_width > 0 ? picture_width : display_width(item.type, pic_size, 0))
+                               : display_width(item.type, size, 0);
+            e.stmt = stmt;
+            e.section = ld.cur_section;
+            e.attrs = attrs;
+            e.size = size;
+            e.type = item.type;
+            e.picture = picture;
+            pm.exprs.push_back(e);
+            place_cells(uint16_t(ITEM_EXPR | i), row + ro, col + co, e.width);
+        } else {
+            int stmt = ++ld.counters[CNT_TEXT];
+            if (ld.search_kind == ITEM_TEXT && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return 1;
+            int i = new_item(ITEM_TEXT);
+            if (i < 0) continue;
+            text_item t;
+            std::string lit = item.last_literal;
+            if (lit.size() >= 2 && (lit[0] == '\'' || lit[0] == '"') && lit.back() == lit[0]) lit = lit.substr(1, lit.size() - 2);
+            t.text = cut(lit, 132);
+            t.attrs = attrs;
+            t.stmt = stmt;
+            t.flags = ld.cur_section | (item.n_alpha == 2 ? TEXTF_REPEATED : 0) | (item.last_quote == '\'' ? TEXTF_SINGLE_QUOTES : 0);
+            pm.texts.push_back(t);
+            place_cells(uint16_t(ITEM_TEXT | i), row + ro, col + co, int(t.text.size()));
+        }
+    }
+}
+
+void parse_option_clauses() {
+    cl.stmt_line = rd.cur_line;
+    cl.stmt_col = rd.tok_col;
+    consume();
+    cl.opt_text = cut(trim_right(expression_text(true)), 79);
+    cl.help.clear(), cl.security.clear(), cl.log.clear(), cl.when.clear();
+    int row = 0, col = 0;
+    bool positioned = false;
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || is_statement(rd.tok)) break;
+        if (text_is("@")) {
+            positioned = read_position(&row, &col) && row && col;
+        } else if (kw(KW_HELP)) {
+            optional_is();
+            cl.help = cut(trim_right(expression_text(true)), 119);
+        } else if (kw(KW_LOG)) {
+            next_tok();
+            if (rd.tok == TK_ALPHA) cl.log = cut(rd.tok_text, 79);
+            else push_back();
+        } else if (kw(KW_SECURITY)) {
+            next_tok();
+            if (!kw(KW_LEVEL)) push_back();
+            optional_is();
+            cl.security = cut(trim_right(expression_text(true)), 2);
+        } else if (kw(KW_WHEN)) {
+            cl.when = cut(expression_text(false), 79);
+        } else if (is_clause(rd.tok)) {
+            report_error(19088, rd.tok_text.c_str());
+        } else {
+            push_back();
+            break;
+        }
+    }
+    push_back();
+    if (!positioned) {
+        report_syntax(65);
+        return;
+    }
+    int stmt = ++ld.counters[CNT_OPTION];
+    if (ld.search_kind == ITEM_OPTION && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return;
+    int i = new_item(ITEM_OPTION);
+    if (i < 0) return;
+    pm.options.push_back({cl.opt_text, stmt, ld.cur_section, 0x0800});
+    obj_node* o = current_object();
+    place_cells(uint16_t(ITEM_OPTION | i), row + (o ? o->row_offset : 0), col + (o ? o->col_offset : 0),
+                int(cl.opt_text.size()));
+}
+
+void parse_confirm() {
+    consume();
+    confirm_stmt c;
+    c.present = true;
+    c.prompt = msg_text(19099);
+    bool col_given = false;
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || is_statement(rd.tok)) break;
+        if (kw(KW_AUTO)) {
+            c.flags |= CONFF_AUTO;
+        } else if (text_is("@")) {
+            col_given = read_position(&c.row, &c.col);
+        } else if (kw(KW_NO_PROMPT)) {
+            c.flags |= CONFF_NO_PROMPT;
+        } else if (kw(KW_PROMPT)) {
+            optional_is();
+            next_tok();
+            if (rd.tok == TK_ALPHA) c.prompt = rd.tok_text;
+            next_tok();
+            if (text_is("@")) col_given = read_position(&c.row, &c.col);
+            else push_back();
+        } else if (kw(KW_DEFAULT)) {
+            optional_is();
+            next_tok();
+            if (rd.tok == TK_ALPHA && !rd.tok_text.empty()) c.answer = rd.tok_text[0];
+            else report_syntax(8);
+        } else if (kw(KW_WHEN)) {
+            c.when = expression_text(false);
+        } else {
+            skip_to_clause();
+        }
+    }
+    push_back();
+    if (!col_given) c.col = pm.right_col - int(c.prompt.size()) - 3;
+    if (ld.build_items) {
+        pm.confirm = c;
+        place_cells(ITEM_CONFIRM, c.row, c.col, int(c.prompt.size()));
+    }
+}
