@@ -217,7 +217,6 @@ int scan_primary() {
             push_back();
             return -1;
         }
-        drop_final_blank();
         append(")");
         return 1;
     }

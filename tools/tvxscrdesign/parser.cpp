@@ -35,10 +35,12 @@ std::string trim_right(std::string s) {
     return s;
 }
 
-// One expression's text (quotes kept), alone.
-std::string expression_text(bool for_display) {
+// One expression's text, alone; with quotes the literals keep theirs, and with is an "is"
+// or "are" before it is passed over.
+std::string expression_text(bool for_display, bool quotes = true, bool is = false) {
     bool keep = rd.keep_quotes;
-    rd.keep_quotes = true;
+    rd.keep_quotes = quotes;
+    if (is) optional_is();
     ex.text.clear();
     scan_expr(for_display);
     rd.keep_quotes = keep;
@@ -69,9 +71,12 @@ bool whole_number(int* value) {
 
 // A picture in picture mode: its text and size word (0 when not a valid picture).
 void read_picture(std::string* text, uint16_t* size) {
-    optional_is();
     rd.tok_word = TK_PICTURE_MODE;
     next_tok();
+    if (rd.tok == TK_NAME && rd.tok_text == "is") {
+        rd.tok_word = TK_PICTURE_MODE;
+        next_tok();
+    }
     *text = rd.tok_text;
     *size = picture_compile(text->c_str()) < 0 ? 0 : picture_size;
     next_tok();
@@ -219,6 +224,14 @@ int new_item(uint16_t kind) { return ld.build_items ? item_room(kind) : -1; }
 
 bool inside_canvas(int row, int col) { return row >= 1 && row <= pm.max_row + 1 && col >= 1 && col <= CANVAS_COLS; }
 
+// The file line of the current token: the work file's own count, or the painted object's first
+// line plus the token's index in its lines.
+int report_line() {
+    if (!rd.from_lines) return rd.tok_line;
+    const obj_node* o = current_object();
+    return (o ? o->line : 1) + rd.tok_line;
+}
+
 }  // namespace
 
 void report_syntax(int n) {
@@ -230,7 +243,7 @@ void report_syntax(int n) {
         if (painter_out.error) painter_out.error(msg_text(19243));
         return;
     }
-    lex_line = rd.tok_line + 1;
+    lex_line = report_line();
     if (n < 0 || n >= SYNTAX_ENTRIES) n = 0;
     syntax_error_ctx(n, rd.tok_text.c_str());
 }
@@ -243,7 +256,7 @@ void report_error(int message, const char* name) {
         if (painter_out.error) painter_out.error(msg_text(19243));
         return;
     }
-    lex_line = rd.tok_line + 1;
+    lex_line = report_line();
     compile_error(msg_text(message), name);
 }
 
@@ -333,6 +346,12 @@ void parse_select_clause(obj_node* obj, bool nodes) {
 void parse_header_clauses(obj_node& obj, bool object_pass) {
     for (;;) {
         next_tok();
+        // SELECT is a statement word too; in the header it is the object's select clause.
+        if (kw(KW_SELECT)) {
+            consume();
+            parse_select_clause(&obj, object_pass);
+            continue;
+        }
         if (rd.tok == TK_END || is_statement(rd.tok)) {
             push_back();
             return;
@@ -425,8 +444,6 @@ void parse_header_clauses(obj_node& obj, bool object_pass) {
             parse_local_fields(obj);
         } else if (kw(KW_PARAMETER) || kw(KW_RETURN)) {
             skip_to_clause();
-        } else if (kw(KW_SELECT)) {
-            parse_select_clause(&obj, object_pass);
         } else if (is_clause(rd.tok)) {
             skip_to_clause();
         } else {
@@ -552,12 +569,10 @@ void parse_field_clauses() {
             if (text_is("@")) read_position(&cl.prompt_row, &cl.prompt_col);
             else push_back();
         } else if (kw(KW_HELP)) {
-            optional_is();
-            cl.help = cut(trim_right(expression_text(true)), 119);
+            cl.help = cut(trim_right(expression_text(true, false, true)), 119);
             cl.has_help = true;
         } else if (kw(KW_DEFAULT)) {
-            optional_is();
-            cl.default_text = cut(expression_text(true), 511);
+            cl.default_text = cut(expression_text(true, true, true), 511);
         } else if (kw(KW_WHEN)) {
             cl.when = cut(expression_text(false), 79);
         } else if (kw(KW_ALLOW) || kw(KW_DISALLOW)) {
@@ -592,8 +607,7 @@ void parse_field_clauses() {
             cl.lookup += rd.tok_text;
             cl.lookup = cut(cl.lookup, 79);
         } else if (kw(KW_KEY)) {
-            optional_is();
-            cl.lookup = cut(cl.lookup + " key is " + trim_right(expression_text(true)), 79);
+            cl.lookup = cut(cl.lookup + " key is " + trim_right(expression_text(true, true, true)), 79);
         } else if (kw(KW_ON)) {
             next_tok();
             if (kw(KW_INDEX)) {
@@ -607,8 +621,7 @@ void parse_field_clauses() {
         } else if (kw(KW_VALIDATION)) {
             parse_block_stmt();
         } else if (kw(KW_TIME_OUT)) {
-            optional_is();
-            cl.timeout = cut(expression_text(true), 79);
+            cl.timeout = cut(expression_text(true, false, true), 79);
         } else if (kw(KW_PIC)) {
             read_picture(&cl.picture, &cl.pic_size);
             picture_given = true;
@@ -766,10 +779,10 @@ int parse_display_stmt() {
         scan_expr(true);
         rd.keep_quotes = keep;
         expr_desc item = ex;
-        uint16_t size = item.n_alpha && item.n_terms == 0 ? uint16_t(item.alpha_len)
+        // The size word: the longest text when the expression has one, else its digits.
+        uint16_t size = item.alpha_len ? uint16_t(item.alpha_len)
                         : item.n_terms <= 1 ? uint16_t(0x4000 | item.int_digits << 5 | item.decimals | item.sign)
                                             : uint16_t((item.int_digits + 1) << 5 | item.decimals | 0x4400);
-        if (item.alpha_len && item.type == 'A') size = uint16_t(item.alpha_len);
         int row = 0, col = 0, attrs = 0;
         bool has_row = false, by_column = false;
         for (;;) {
@@ -853,8 +866,7 @@ void parse_option_clauses() {
         if (text_is("@")) {
             positioned = read_position(&row, &col) && row && col;
         } else if (kw(KW_HELP)) {
-            optional_is();
-            cl.help = cut(trim_right(expression_text(true)), 119);
+            cl.help = cut(trim_right(expression_text(true, false, true)), 119);
         } else if (kw(KW_LOG)) {
             next_tok();
             if (rd.tok == TK_ALPHA) cl.log = cut(rd.tok_text, 79);
@@ -862,8 +874,7 @@ void parse_option_clauses() {
         } else if (kw(KW_SECURITY)) {
             next_tok();
             if (!kw(KW_LEVEL)) push_back();
-            optional_is();
-            cl.security = cut(trim_right(expression_text(true)), 2);
+            cl.security = cut(trim_right(expression_text(true, false, true)), 2);
         } else if (kw(KW_WHEN)) {
             cl.when = cut(expression_text(false), 79);
         } else if (is_clause(rd.tok)) {
