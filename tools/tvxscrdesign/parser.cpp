@@ -665,6 +665,20 @@ void parse_field_clauses() {
                     break;
                 }
             }
+        } else if (kw(KW_BEFORE_ACCEPT)) {
+            // Statements run before the entry: passed over to their end word.
+            for (;;) {
+                next_tok();
+                consume();
+                if (rd.tok == TK_END || kw(KW_END_BEFORE_ACCEPT)) break;
+            }
+        } else if (kw(KW_READ_ONLY) || kw(KW_SUPPRESS) || kw(KW_ITALIC) || kw(KW_SUNKEN) || kw(KW_EDIT) ||
+                   kw(KW_FIXED_WIDTH_FONT) || kw(KW_NO_TITLE) || kw(KW_CENTER) || kw(KW_CENTER_COORD) ||
+                   kw(KW_LEFT) || kw(KW_RIGHT) || kw(KW_RIGHT_COORD) || kw(KW_JUSTIFY)) {
+            // Clauses of the language that change nothing the painter shows.
+            continue;
+        } else if (kw(KW_COLOR) || kw(KW_COLUMN_TITLE) || kw(KW_HELP_CONTEXT) || kw(KW_SCALE) || kw(KW_TAG)) {
+            expression_text(true, true, true);
         } else if (is_clause(rd.tok)) {
             report_error(19088, rd.tok_text.c_str());
         } else {
