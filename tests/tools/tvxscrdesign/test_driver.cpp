@@ -1,0 +1,117 @@
+// tvxscrdesign run from the install tree on scripted keys (the recording back end): its
+// arguments and environment, the object list, and the source left as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/support.h"
+#include "tests/tools/child.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string painter_bin = std::string(TVX_BIN_DIR) + "/tvxscrdesign";
+
+struct painter_run {
+    child_result result;
+    std::string log;
+};
+
+// Runs the painter in a copy of the fixture sources with the keys; TVXDICT is set unless told.
+painter_run run_painter(const temp_dir& work, const std::vector<std::string>& args, const std::string& keys,
+                        bool dictionary = true) {
+    temp_dir files;
+    std::string script = files.write("keys.txt", keys + "\n");
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", dictionary ? work.str().c_str() : nullptr);
+    scoped_env u("TVXUSRDICT", nullptr);
+    scoped_env t("TEMP", work.str().c_str());
+    painter_run r;
+    r.result = run_child(painter_bin, "tvxscrdesign", work.str(), args);
+    r.log = read_file(log);
+    return r;
+}
+
+void copy_fixture(const temp_dir& work, const std::string& name) {
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / name, work.path() / name);
+}
+
+bool work_copies_left(const temp_dir& work) {
+    for (const auto& e : fs::directory_iterator(work.path()))
+        if (e.path().extension() == ".pnt") return true;
+    return false;
+}
+
+}  // namespace
+
+// Both objects are listed; Escape leaves the list, the program ends with 0 and the source is
+// byte for byte what it was; the work copy is gone.
+TEST(scrdesign_driver, lists_both_objects_and_leaves_the_source_alone) {
+    struct {
+        std::vector<std::string> args;
+        const char* keys;
+    } cases[] = {
+        {{"-S", "two_screens.spl"}, "Esc"},
+        {{"-I", "two_screens"}, "Esc"},       // ".spl" is added
+        {{"two_screens.spl"}, "Enter Esc"},  // the include question comes first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back() + " " + c.keys);
+        temp_dir work;
+        copy_fixture(work, "two_screens.spl");
+        std::string before = read_file((work.path() / "two_screens.spl").string());
+        painter_run r = run_painter(work, c.args, c.keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        EXPECT_NE(r.log.find("win_show 'TALVEX Screen Painter'"), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("sobj_show kind=2 row=1 col=2 'SCREENS IN FILE'"), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("sobj_show kind=2 row=3 col=4 'entry_screen'"), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("sobj_show kind=2 row=4 col=4 'list_screen'"), std::string::npos) << r.log;
+        EXPECT_EQ(r.log.find("ERROR"), std::string::npos) << r.log;
+        EXPECT_EQ(read_file((work.path() / "two_screens.spl").string()), before);
+        EXPECT_FALSE(work_copies_left(work));
+    }
+}
+
+TEST(scrdesign_driver, wrong_arguments_and_no_dictionary_end_with_minus_one) {
+    temp_dir work;
+    copy_fixture(work, "two_screens.spl");
+    painter_run usage = run_painter(work, {"-X", "two_screens.spl"}, "Enter Enter");
+    EXPECT_EQ(usage.result.code, 255);
+    EXPECT_NE(usage.log.find("Usage: tvxscrdesign [-I] file.spl, I-including include file processing"),
+              std::string::npos)
+        << usage.log;
+    EXPECT_NE(usage.log.find("Usage: tvxscrdesign [-S] file.spl, S-skiping include file processing"),
+              std::string::npos)
+        << usage.log;
+    painter_run bare = run_painter(work, {"-S", "two_screens.spl"}, "Enter", false);
+    EXPECT_EQ(bare.result.code, 255);
+    EXPECT_NE(bare.log.find("TVXDICT environment not set"), std::string::npos) << bare.log;
+    painter_run missing = run_painter(work, {"-S", "none.spl"}, "Enter");
+    EXPECT_EQ(missing.result.code, 255);
+    EXPECT_NE(missing.log.find("The file doesn't exist"), std::string::npos) << missing.log;
+    EXPECT_FALSE(work_copies_left(work));
+}
+
+// A file with more errors than the reporter's limit: the painter stops reporting, lists the
+// objects and ends normally, and the source is left as it was.
+TEST(scrdesign_driver, a_file_past_the_error_limit_is_still_listed) {
+    temp_dir work;
+    std::string src = "screen broken\n";
+    for (int i = 0; i < 45; ++i) src += "  box @ 1, 1 @ 2, 2\n";
+    src += "end-screen\nscreen whole\nend-screen\n";
+    // The errors of the first pass: boxes are read in the object pass only, so the first pass
+    // is given statements of its own in error.
+    std::string first = "";
+    for (int i = 0; i < 45; ++i) first += "screen 'bad'\n";
+    work.write("broken.spl", first + src);
+    painter_run r = run_painter(work, {"-S", "broken.spl"}, "Esc");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("Error limit exceeded - aborting , NOT save changes"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("'whole'"), std::string::npos) << r.log;
+    EXPECT_EQ(read_file((work.path() / "broken.spl").string()), first + src);
+    EXPECT_FALSE(work_copies_left(work));
+}
