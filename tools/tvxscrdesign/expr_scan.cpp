@@ -1,15 +1,15 @@
-// The expression scanner. Built-in calls take their argument kinds from the language front end's
-// table and their result from the table of built-in codes, so that the painter sizes a call as
-// the compiler types it.
+// The expression scanner. A built-in call is sized from the table of built-in codes, the one the
+// compiler's front end takes its results from, so that the painter sizes a call as the compiler
+// types it.
 #include "tools/tvxscrdesign/expr_scan.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "format/builtin_codes.h"
 #include "foundation/keywords.h"
 #include "foundation/number.h"
-#include "frontend/builtin.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/parser.h"
 #include "tools/tvxscrdesign/reader.h"
@@ -64,68 +64,72 @@ void field_reference(const std::string& name) {
     scan_subscript_value();
 }
 
+// The built-in code of a keyword: the first code whose spelling is that keyword, or null.
+const bi_entry* builtin_of(int32_t tok) {
+    for (int code = 1; code <= BI_LAST; ++code) {
+        const bi_entry* e = bi_code(code);
+        if (e && keyword_token(keyword_lookup(e->name)) == keyword_token(tok)) return e;
+    }
+    return nullptr;
+}
+
 void builtin_call() {
-    const builtin_entry* e = builtin_find(rd.tok);
-    const bi_entry* code = e ? bi_code(e->code) : nullptr;
+    const bi_entry* code = builtin_of(rd.tok);
     int saved_int = ex.int_digits, saved_dec = ex.decimals, saved_alpha = ex.alpha_len, saved_type = ex.type;
-    int r_int = 0, r_dec = 0, r_alpha = 0, r_type = 'N';
-    bool follow = false, any = false;
-    int kind_at = 0;
-    int kind = e ? e->kinds[0] : -ARG_VALUE;
+    // A code without a declared result takes it from its arguments: from the second on when
+    // there are several (the first is then a count or a position, as in idx), else from its one.
+    struct arg {
+        int ints, decs, alpha, type;
+    };
+    std::vector<arg> args;
     next_tok();
     if (is_text("(")) {
         drop_final_blank();
         append("(", false);
         for (;;) {
             next_tok();
-            if (is_text(")") || is_statement(rd.tok)) break;
+            if (is_text(")") || is_statement(rd.tok) || rd.tok == TK_END) break;
             push_back();
             ex.int_digits = ex.decimals = ex.alpha_len = 0;
             ex.type = 'N';
-            scan_operand();
-            int k = kind;
-            if (k == ARG_VALUE || k == -ARG_VALUE) {
-                follow = true;
-                if (!any) {
-                    r_int = ex.int_digits, r_dec = ex.decimals, r_alpha = ex.alpha_len;
-                    r_type = ex.type;
-                    any = true;
-                } else {
-                    r_int = std::max(r_int, ex.int_digits);
-                    r_dec = std::max(r_dec, ex.decimals);
-                    r_alpha = std::max(r_alpha, ex.alpha_len);
-                    if (ex.type != 'N') r_type = ex.type;
-                }
+            if (scan_operand() <= 0) {
+                next_tok();
+                break;
             }
-            if (kind > 0 && kind_at + 1 < BUILTIN_ARGS && e && e->kinds[kind_at + 1] != ARG_NONE) kind = e->kinds[++kind_at];
-            else if (kind > 0 && e) kind = kind;  // the last kind stays
-            next_tok();
-            if (is_text(")") || is_statement(rd.tok)) break;
-            push_back();
+            args.push_back({ex.int_digits, ex.decimals, ex.alpha_len, ex.type});
         }
-        if (!is_statement(rd.tok)) append(rd.tok_text);
+        if (!is_statement(rd.tok) && rd.tok != TK_END) append(rd.tok_text);
         else push_back();
     } else {
         push_back();
     }
+    bool follow = code ? code->result == 0 : true;
+    int r_int = 0, r_dec = 0, r_alpha = 0, r_type = 'N';
+    if (follow) {
+        for (size_t i = args.size() > 1 ? 1 : 0; i < args.size(); ++i) {
+            r_int = std::max(r_int, args[i].ints);
+            r_dec = std::max(r_dec, args[i].decs);
+            r_alpha = std::max(r_alpha, args[i].alpha);
+            if (args[i].type != 'N') r_type = args[i].type;
+        }
+    }
     ex.int_digits = saved_int, ex.decimals = saved_dec, ex.alpha_len = saved_alpha, ex.type = saved_type;
     // The call's result: the declared one, or that of the arguments it follows.
     int res_type = 'N', res_int = 0, res_dec = 0, res_alpha = 0;
-    if (code && code->result && !follow) {
+    if (!follow) {
         res_type = code->result;
         uint16_t s = code->size;
         if (s & 0x4000) res_int = (s >> 5) & 0x1F, res_dec = s & 0x1F;
         else res_alpha = s;
-    } else if (follow) {
+    } else if (r_int || r_dec) {
         res_type = r_type;
-        if (r_int || r_dec) {
-            res_int = r_int;
-            res_dec = std::min(r_dec, std::max(0, 18 - r_int));
-        } else {
-            res_alpha = r_alpha;
-        }
+        res_int = r_int;
+        res_dec = std::min(r_dec, std::max(0, 18 - r_int));
+    } else if (r_alpha) {
+        res_type = r_type;
+        res_alpha = r_alpha;
     } else {
-        res_int = 1;  // a value without a declared size
+        res_int = 1;  // a value of no known size: one digit
     }
     if (res_int || res_dec) {
         ex.int_digits = std::max(ex.int_digits, res_int);
