@@ -205,3 +205,16 @@ TEST_F(diag, WindowModePagesAfterRow22) {
     EXPECT_EQ(compile_error("e", nullptr), -1);  // row 22
     EXPECT_THROW(compile_warning("w", nullptr), tidy_up_exit);
 }
+
+// With the painters' no-limit flag the errors past the limit are counted and shown, and the
+// file goes on.
+TEST_F(diag, NoLimitFlagCountsPastTheLimit) {
+    diag_no_limit = true;
+    lex_line = 3;
+    for (int i = 0; i < 45; ++i) EXPECT_EQ(compile_error("Bad", nullptr), -1);
+    diag_no_limit = false;
+    EXPECT_EQ(diag_errors, 45);
+    std::vector<std::string> lines = diag_lines();
+    ASSERT_EQ(lines.size(), 45u);
+    EXPECT_EQ(lines.back(), "line 3: ERROR  Bad");
+}
