@@ -193,6 +193,8 @@ int load_object_code() {
         } else if (kw(KW_DISPLAY) || kw(KW_BOX)) {
             if (ld.cur_section != SECT_AFTER) {
                 if (kw(KW_BOX)) {
+                    cl.stmt_line = rd.cur_line;
+                    cl.stmt_col = rd.tok_col;
                     consume();
                     parse_box_stmt();
                 } else {
@@ -243,4 +245,171 @@ int load_object_code() {
     ld.build_items = false;
     if (ld.error_count == 0 || ld.reporting == 2) return 1;
     return ask_paint_anyway && ask_paint_anyway() ? 1 : 0;
+}
+
+namespace {
+
+// The statement number and sections of an item, false for an index the object does not have.
+bool item_target(int index, uint16_t kind, int* stmt, int* sections) {
+    auto in = [&](size_t n) { return index >= 0 && size_t(index) < n; };
+    switch (kind) {
+        case ITEM_FIELD:
+            if (!in(pm.fields.size())) return false;
+            *stmt = pm.fields[size_t(index)].stmt, *sections = pm.fields[size_t(index)].flags & 7;
+            return true;
+        case ITEM_EXPR:
+            if (!in(pm.exprs.size())) return false;
+            *stmt = pm.exprs[size_t(index)].stmt, *sections = pm.exprs[size_t(index)].section;
+            return true;
+        case ITEM_TEXT:
+            if (!in(pm.texts.size())) return false;
+            *stmt = pm.texts[size_t(index)].stmt, *sections = pm.texts[size_t(index)].flags & 7;
+            return true;
+        case ITEM_OPTION:
+            if (!in(pm.options.size())) return false;
+            *stmt = pm.options[size_t(index)].stmt, *sections = pm.options[size_t(index)].section;
+            return true;
+        case ITEM_BOX:
+            if (!in(pm.boxes.size())) return false;
+            *stmt = pm.boxes[size_t(index)].stmt, *sections = pm.boxes[size_t(index)].flags & 7;
+            return true;
+    }
+    return false;
+}
+
+bool object_end() { return rd.tok == TK_END || kw(KW_END_SCREEN) || kw(KW_END_PROCEDURE) || kw(KW_END_MENU); }
+
+// Inserts a "before" line in front of line `at` of the object's text (at its end when `at` is
+// past the last line); the objects after this one move down a line.
+void insert_before_line(int at) {
+    if (at > int(pm.src_lines.size())) at = int(pm.src_lines.size());
+    pm.src_lines.insert(pm.src_lines.begin() + at, "before\n");
+    for (size_t i = size_t(pm.cur_obj) + 1; i < pm.objects.size(); ++i) pm.objects[i].line++;
+    ld.found_item = 0;
+    seek_src(at, 0);
+}
+
+}  // namespace
+
+bool find_stmt(int index, uint16_t kind) {
+    if (kind == ITEM_PROMPT) kind = ITEM_FIELD;
+    uint16_t code = uint16_t(kind | (index & ITEM_INDEX_MASK));
+    if (ld.found_item && code == ld.found_item) return true;
+    obj_node* obj = current_object();
+    ld.found_item = code;
+    ld.cur_section = SECT_DETAIL;
+    for (int& c : ld.counters) c = 0;
+    int stmt = 0, sections = 0;
+    if (!item_target(index, kind, &stmt, &sections)) sections = 0;
+    ld.search_kind = kind;
+    ld.search_stmt = stmt;
+    ld.search_sections = sections;
+    ld.found = false;
+    int kept_reporting = ld.reporting;
+    ld.reporting = 0;
+    ld.error_count = 0;
+    ld.build_items = false;
+    rewind_lines();
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || object_keyword()) break;
+        consume();
+    }
+    consume();
+    next_tok();
+    if (obj) parse_header_clauses(*obj, false);
+    if (obj && !(obj->kind & OBJ_PROCEDURE)) {
+        // Up to BEFORE; without one, a "before" line is put where the walk stopped.
+        for (;;) {
+            next_tok();
+            if (kw(KW_BEFORE)) break;
+            if (object_end()) {
+                insert_before_line(rd.tok == TK_END ? int(pm.src_lines.size()) : rd.cur_line);
+                next_tok();
+                break;
+            }
+            consume();
+            if (kw(KW_EXTRACT) || kw(KW_FOR) || kw(KW_WHILE)) parse_block_stmt();
+            else if (kw(KW_SELECT)) parse_select_clause(nullptr, false);
+        }
+        ld.found_item = code;
+    }
+    ld.in_block = true;
+    ld.depth = 0;
+    for (; !ld.found;) {
+        next_tok();
+        if (object_end()) break;
+        bool target = (ld.search_sections & ld.cur_section) != 0;
+        if ((kw(KW_BEFORE) || kw(KW_DETAIL)) && ld.depth == 0) {
+            ld.cur_section = kw(KW_BEFORE) ? SECT_BEFORE : SECT_DETAIL;
+            for (int& c : ld.counters) c = 0;
+            consume();
+        } else if (kw(KW_AFTER) && ld.depth == 0) {
+            ld.cur_section = SECT_AFTER;
+            consume();
+        } else if (kw(KW_ACCEPT) && target) {
+            parse_field_clauses();
+        } else if ((kw(KW_DISPLAY) || kw(KW_BOX)) && target &&
+                   (kind == ITEM_BOX || kind == ITEM_EXPR || kind == ITEM_TEXT)) {
+            if (kw(KW_BOX)) {
+                cl.stmt_line = rd.cur_line;
+                cl.stmt_col = rd.tok_col;
+                consume();
+                parse_box_stmt();
+            } else {
+                parse_display_stmt();
+            }
+        } else if (kw(KW_OPTION) && target && kind == ITEM_OPTION) {
+            parse_option_clauses();
+        } else if (kw(KW_CONFIRM)) {
+            ld.depth++;
+            if (ld.cur_section == SECT_DETAIL) ld.cur_section = SECT_AFTER;
+            consume();
+        } else if (opens_block()) {
+            ld.depth++;
+            consume();
+        } else if (kw(KW_ON)) {
+            consume();
+            next_tok();
+            if (kw(KW_ERROR) || kw(KW_HELP_KEY) || kw(KW_UP_ARROW) || kw(KW_DOWN_ARROW) || kw(KW_RIGHT_ARROW) ||
+                kw(KW_LEFT_ARROW))
+                ld.depth++;
+            else
+                push_back();
+        } else if (closes_block()) {
+            consume();
+            if (ld.depth > 0) ld.depth--;
+        } else {
+            consume();
+        }
+    }
+    ld.in_block = false;
+    ld.search_kind = 0;
+    ld.reporting = kept_reporting;
+    if (ld.found) return true;
+    if (kind != ITEM_CONFIRM) painter_status(msg_text(19148));
+    ld.found_item = 0;
+    cl.stmt_line = int(pm.src_lines.size());
+    cl.stmt_col = 0;
+    return false;
+}
+
+void skip_item_stmt() {
+    int reader_line = rd.cur_line;
+    seek_src(cl.stmt_line, cl.stmt_col);
+    next_tok();
+    bool accept = kw(KW_ACCEPT) || kw(KW_OPTION), display = kw(KW_DISPLAY), confirm = kw(KW_CONFIRM);
+    if (!accept && !display && !confirm) {
+        seek_src(reader_line, 0);
+        return;
+    }
+    consume();
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END) break;
+        if (accept && (kw(KW_ACCEPT) || kw(KW_OPTION) || kw(KW_CONFIRM))) break;
+        if (display && (kw(KW_OPTION) || kw(KW_CONFIRM) || kw(KW_DISPLAY) || kw(KW_ACCEPT) || kw(KW_BOX))) break;
+        consume();
+    }
+    if (cl.stmt_line >= rd.cur_line) seek_src(cl.stmt_line + 1, 0);
 }

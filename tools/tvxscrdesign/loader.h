@@ -2,6 +2,7 @@
 // pass over the lines of one object (its items on the canvas).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // Frees the model and reads the whole file: true when no error was reported.
@@ -15,3 +16,9 @@ int load_object_code();
 extern bool (*ask_paint_anyway)();
 // The name errors are reported under (the source, not its work copy).
 extern std::string painter_source_name;
+// Finds the statement of an item (its kind bit and index): true with the reader on it, its
+// clauses in the clause buffers and its start in cl.stmt_line and cl.stmt_col. A screen or menu
+// without a BEFORE section gets a "before" line (the objects after it move down a line).
+bool find_stmt(int index, uint16_t kind);
+// After a successful find_stmt: the reader to the line after the statement found.
+void skip_item_stmt();

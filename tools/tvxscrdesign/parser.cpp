@@ -693,7 +693,10 @@ void parse_field_clauses() {
     int stmt = ++ld.counters[CNT_ACCEPT];
     cur_field = field;
     if ((current_item_flags & ITF_UNKNOWN) && picture_given && !(cl.pic_size & 0x7800)) cur_field.type = 'A';
-    if (ld.search_kind == ITEM_FIELD && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return;
+    if (ld.search_kind == ITEM_FIELD && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
+        ld.found = true;
+        return;
+    }
     int i = new_item(ITEM_FIELD);
     if (i < 0) return;
     field_item f;
@@ -756,7 +759,10 @@ int parse_box_stmt() {
         top = o->win_top, left = o->win_left, bottom = o->win_bottom, right = o->win_right;
     }
     int stmt = ++ld.counters[CNT_BOX];
-    if (ld.search_kind == ITEM_BOX && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return 1;
+    if (ld.search_kind == ITEM_BOX && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
+        ld.found = true;
+        return 1;
+    }
     int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
     if (!inside_canvas(top + ro, left + co) || !inside_canvas(bottom + ro, right + co)) return 0;
     int i = new_item(ITEM_BOX);
@@ -766,6 +772,8 @@ int parse_box_stmt() {
 }
 
 int parse_display_stmt() {
+    cl.stmt_line = rd.cur_line;
+    cl.stmt_col = rd.tok_col;
     consume();
     obj_node* o = current_object();
     for (;;) {
@@ -833,7 +841,10 @@ int parse_display_stmt() {
         int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
         if (item.n_terms >= 1) {
             int stmt = ++ld.counters[CNT_EXPR];
-            if (ld.search_kind == ITEM_EXPR && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return 1;
+            if (ld.search_kind == ITEM_EXPR && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
+                ld.found = true;
+                return 1;
+            }
             int i = new_item(ITEM_EXPR);
             if (i < 0) continue;
             expr_item e;
@@ -850,7 +861,10 @@ int parse_display_stmt() {
             place_cells(uint16_t(ITEM_EXPR | i), row + ro, col + co, e.width);
         } else {
             int stmt = ++ld.counters[CNT_TEXT];
-            if (ld.search_kind == ITEM_TEXT && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return 1;
+            if (ld.search_kind == ITEM_TEXT && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
+                ld.found = true;
+                return 1;
+            }
             int i = new_item(ITEM_TEXT);
             if (i < 0) continue;
             text_item t;
@@ -904,7 +918,10 @@ void parse_option_clauses() {
         return;
     }
     int stmt = ++ld.counters[CNT_OPTION];
-    if (ld.search_kind == ITEM_OPTION && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) return;
+    if (ld.search_kind == ITEM_OPTION && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
+        ld.found = true;
+        return;
+    }
     int i = new_item(ITEM_OPTION);
     if (i < 0) return;
     pm.options.push_back({cl.opt_text, stmt, ld.cur_section, 0x0800});

@@ -37,6 +37,8 @@ struct loader_state {
     int cur_section = SECT_DETAIL;
     int counters[5] = {};  // accept, expr, text, option, box
     int search_kind = 0, search_stmt = 0, search_sections = 0;
+    bool found = false;     // the searched statement was read
+    uint16_t found_item = 0;  // the item the last successful search found
 };
 extern loader_state ld;
 enum : int { CNT_ACCEPT = 0, CNT_EXPR = 1, CNT_TEXT = 2, CNT_OPTION = 3, CNT_BOX = 4 };

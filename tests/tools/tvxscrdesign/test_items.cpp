@@ -204,3 +204,42 @@ TEST(scrdesign_items, field_definitions) {
     ASSERT_EQ(pm.objdefs.size(), 1u);
     EXPECT_EQ(pm.objdefs[0].fields.size(), 2u);
 }
+
+// Each item's statement is found again from its kind and index: the reader stands on it and its
+// clauses are in the buffers.
+TEST(scrdesign_items, statements_are_found_from_their_items) {
+    painter_fixture f;
+    ASSERT_TRUE(f.scan(fixture("items.spl"))) << f.reports();
+    ASSERT_EQ(f.load(0), 1) << f.reports();
+    struct {
+        int index;
+        uint16_t kind;
+        int line;  // index in the object's text
+    } cases[] = {
+        {0, ITEM_FIELD, 7},  {1, ITEM_PROMPT, 8}, {2, ITEM_FIELD, 10}, {3, ITEM_FIELD, 12},
+        {1, ITEM_TEXT, 14},  {2, ITEM_TEXT, 15},  {0, ITEM_EXPR, 14},  {1, ITEM_BOX, 18},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.index));
+        ASSERT_TRUE(find_stmt(c.index, c.kind)) << f.reports();
+        EXPECT_EQ(cl.stmt_line, c.line);
+    }
+    ASSERT_TRUE(find_stmt(1, ITEM_FIELD));
+    EXPECT_EQ(cl.help, "A note");
+    EXPECT_FALSE(find_stmt(9, ITEM_FIELD));
+    EXPECT_NE(f.reports().find("Error: Can't Find Statement"), std::string::npos) << f.reports();
+    EXPECT_EQ(cl.stmt_line, int(pm.src_lines.size()));
+}
+
+// A screen without BEFORE gets a "before" line in front of its end when one of its items is
+// searched; the object after it then starts a line later.
+TEST(scrdesign_items, a_search_without_before_inserts_one) {
+    painter_fixture f;
+    ASSERT_TRUE(f.scan("field qty pic 9(4)\nscreen s\n  accept qty @ 2, 2\nend-screen\nmenu m\nend-menu\n"))
+        << f.reports();
+    ASSERT_EQ(f.load(0), 1) << f.reports();
+    ASSERT_EQ(pm.src_lines.size(), 3u);
+    EXPECT_FALSE(find_stmt(0, ITEM_FIELD));  // the accept stands before the new BEFORE
+    EXPECT_EQ(pm.src_lines, (std::vector<std::string>{"screen s\n", "  accept qty @ 2, 2\n", "before\n", "end-screen\n"}));
+    EXPECT_EQ(pm.objects[1].line, 6);
+}
