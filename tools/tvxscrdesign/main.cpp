@@ -15,6 +15,7 @@
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/signals.h"
 #include "frontend/diag.h"
 #include "screen/input.h"
 #include "screen/key_script.h"
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
         session.work.clear();
         tidy_up(-1);
     }
-    std::signal(SIGINT, [](int) { tidy_up(-1); });
+    // An interrupt ends the painter through tidy_up (at the next safe point), work copy and all.
+    sig_catch(SIGINT, [](int) { tidy_up(-1); });
     painter_source_name = file;
     status_show(msg_text(19144));
     scan_file(session.work);
