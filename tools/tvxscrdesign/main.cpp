@@ -15,7 +15,9 @@
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/paths.h"
 #include "foundation/signals.h"
+#include "foundation/user.h"
 #include "frontend/diag.h"
 #include "screen/input.h"
 #include "screen/key_script.h"
@@ -100,6 +102,9 @@ int main(int argc, char** argv) {
     } else {
         usage(argv[0]);
     }
+    user_identify();
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) set_cur_dir(cwd);
     const char* dict = std::getenv("TVXDICT");
     const char* user_dict = std::getenv("TVXUSRDICT");
     if (!(dict && *dict) && !(user_dict && *user_dict)) {
@@ -116,6 +121,9 @@ int main(int argc, char** argv) {
         msg_printf("%s: %s", msg_text(19122), file.c_str());
         tidy_up(-1);
     }
+    // Display settings: the expert's canvas has one row more.
+    pm.max_row = expert_mode ? 22 : 21;
+    pm.right_col = 79;
     session.source = file;
     const char* temp = std::getenv("TEMP");
     session.work = std::string(temp && *temp ? temp : "/tmp") + "/tvxscr" + std::to_string(getpid()) + ".pnt";

@@ -2,6 +2,7 @@
 // arguments and environment, the object list, and the source left as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -24,6 +25,15 @@ painter_run run_painter(const temp_dir& work, const std::vector<std::string>& ar
                         bool dictionary = true) {
     temp_dir files;
     std::string script = files.write("keys.txt", keys + "\n");
+    // An install root whose user file knows the user running the tests (mode letter E).
+    fs::create_directories(files.path() / "root" / "lib");
+    fs::create_symlink(TVX_BIN_DIR, files.path() / "root" / "bin");
+    const char* user = std::getenv("USER");
+    std::string users;
+    for (const char* n : {user ? user : "root", "root"}) users += std::string(n) + ":9:E::Test User::A:::0:\n";
+    files.write("root/lib/tvxuser", users);
+    std::string root = (files.path() / "root").string();
+    scoped_env install("TALVEX", root.c_str());
     std::string log = (files.path() / "log.txt").string();
     scoped_env k("TVXKEYSCRIPT", script.c_str());
     scoped_env l("TVXKEYLOG", log.c_str());
