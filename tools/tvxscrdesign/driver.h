@@ -5,9 +5,13 @@
 
 struct scr_window;
 
+namespace painter {
+
 struct painter_session {
     std::string source, work;
     scr_window* main_window = nullptr;
     bool changed = false;  // the work copy differs from the source
 };
 extern painter_session session;
+
+}  // namespace painter

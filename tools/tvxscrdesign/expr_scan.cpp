@@ -14,6 +14,8 @@
 #include "tools/tvxscrdesign/parser.h"
 #include "tools/tvxscrdesign/reader.h"
 
+namespace painter {
+
 expr_desc ex;
 
 namespace {
@@ -345,3 +347,5 @@ int scan_expr_pair() {
     ex.pos_col = pos[1];
     return ok ? 1 : 0;
 }
+
+}  // namespace painter

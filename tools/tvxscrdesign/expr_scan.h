@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace painter {
+
 struct expr_desc {
     std::string text;  // each token's text and a blank; at most 511 characters
     int n_terms = 0, n_numbers = 0, n_alpha = 0;
@@ -28,3 +30,5 @@ int scan_expr(bool for_display);
 int scan_expr_pair();
 // -1 when no "[" follows, the subscript's value when it is a whole-number literal, else 0.
 int scan_subscript_value();
+
+}  // namespace painter

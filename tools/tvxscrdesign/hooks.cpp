@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "files/dict.h"
 #include "files/srv.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
@@ -16,9 +17,12 @@
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/reader.h"
 
+using namespace painter;
+
 void tidy_up(int code) {
     free_model();
     close_source_file();
+    close_dictionaries();
     status_flush();
     scr_close();
     if (!session.work.empty()) unlink(session.work.c_str());

@@ -13,6 +13,8 @@
 #include "tools/tvxscrdesign/parser.h"
 #include "tools/tvxscrdesign/reader.h"
 
+namespace painter {
+
 bool (*ask_paint_anyway)() = nullptr;
 std::string painter_source_name;
 
@@ -413,3 +415,5 @@ void skip_item_stmt() {
     }
     if (cl.stmt_line >= rd.cur_line) seek_src(cl.stmt_line + 1, 0);
 }
+
+}  // namespace painter

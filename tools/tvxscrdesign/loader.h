@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace painter {
+
 // Frees the model and reads the whole file: true when no error was reported.
 bool scan_file(const std::string& path);
 // The lines of object `index` from the file into src_lines: false when the file cannot be read
@@ -22,3 +24,5 @@ extern std::string painter_source_name;
 bool find_stmt(int index, uint16_t kind);
 // After a successful find_stmt: the reader to the line after the statement found.
 void skip_item_stmt();
+
+}  // namespace painter

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "files/dict.h"
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
@@ -30,7 +31,11 @@
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/reader.h"
 
+using namespace painter;
+
+namespace painter {
 painter_session session;
+}  // namespace painter
 
 namespace {
 
@@ -135,6 +140,10 @@ int main(int argc, char** argv) {
     // An interrupt ends the painter through tidy_up (at the next safe point), work copy and all.
     sig_catch(SIGINT, [](int) { tidy_up(-1); });
     painter_source_name = file;
+    // The dictionaries describe the fields the program does not define itself; without them
+    // such fields are unknown, and the painter goes on.
+    dict_quiet = 1;
+    if (open_dictionaries(nullptr, 1) != 0) status_show(msg_text(19182));
     status_show(msg_text(19144));
     scan_file(session.work);
     if (pm.objects.size() == 1) {

@@ -1,6 +1,8 @@
 // The screen painter's own messages, 19000 to 19243, in order; a language file replaces them by number.
 #include "tools/tvxscrdesign/messages.h"
 
+namespace painter {
+
 msg_entry painter_msg_table[PAINTER_MSG_COUNT + 1] = {
     {19000, "PAINT CONFIRM", nullptr},
     {19001, "Prompt:", nullptr},
@@ -250,3 +252,5 @@ msg_entry painter_msg_table[PAINTER_MSG_COUNT + 1] = {
 };
 
 void painter_messages_register() { msg_set_program_table(painter_msg_table, PAINTER_MSG_COUNT); }
+
+}  // namespace painter

@@ -4,7 +4,11 @@
 
 #include "foundation/catalogue.h"
 
+namespace painter {
+
 constexpr int PAINTER_MSG_COUNT = 244;
 extern msg_entry painter_msg_table[PAINTER_MSG_COUNT + 1];
 // Registers the table with the message catalogue (once per process).
 void painter_messages_register();
+
+}  // namespace painter

@@ -4,7 +4,11 @@
 
 #include <cstring>
 
+#include "files/dict.h"
+#include "format/bigendian.h"
 #include "foundation/catalogue.h"
+
+namespace painter {
 
 painter_model pm;
 field_desc cur_field;
@@ -88,6 +92,20 @@ int lookup_field(const std::string& name) {
             take(f, false);
             return 1;
         }
+    // Then the open dictionaries, in their search order.
+    if (dict_count > 0) {
+        unsigned char rec[DICT_FIELD_BUF] = {};
+        std::memcpy(rec + DF_NAME, key.data(), key.size());
+        if (dict_field_read(-1, rec, 1) >= 0) {
+            cur_field.type = rec[DF_TYPE];
+            cur_field.size = uint16_t(get_be16(rec + DF_DESC));
+            int occurs = get_be16(rec + DF_OCCURS);
+            cur_field.occurs = occurs > 0 ? occurs : 1;
+            cur_field.in_dict = 1;
+            cur_field.flags = 0;
+            return 1;
+        }
+    }
     cur_field.flags = ITF_UNKNOWN;
     return 0;
 }
@@ -113,3 +131,5 @@ int display_width(int type, uint16_t size, int subtype) {
     if (subtype == '1') ++width;
     return width;
 }
+
+}  // namespace painter

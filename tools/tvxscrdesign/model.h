@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace painter {
+
 struct field_node {
     std::string name;  // at most 30 characters
     uint16_t size = 0;  // size word
@@ -178,3 +180,5 @@ struct painter_output {
 };
 extern painter_output painter_out;
 void painter_status(const char* text);
+
+}  // namespace painter

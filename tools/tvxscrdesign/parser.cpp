@@ -14,6 +14,8 @@
 #include "tools/tvxscrdesign/expr_scan.h"
 #include "tools/tvxscrdesign/reader.h"
 
+namespace painter {
+
 clause_buffers cl;
 loader_state ld;
 
@@ -970,3 +972,5 @@ void parse_confirm() {
         place_cells(ITEM_CONFIRM, c.row, c.col, int(c.prompt.size()));
     }
 }
+
+}  // namespace painter

@@ -8,6 +8,8 @@
 
 #include "tools/tvxscrdesign/model.h"
 
+namespace painter {
+
 // The clause texts of the last statement read.
 struct clause_buffers {
     int stmt_line = 0, stmt_col = 0;
@@ -69,3 +71,5 @@ void parse_confirm();
 void parse_block_stmt();
 void skip_stmt();
 void skip_to_clause();
+
+}  // namespace painter

@@ -13,6 +13,8 @@
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/parser.h"
 
+namespace painter {
+
 reader_state rd;
 
 namespace {
@@ -435,3 +437,5 @@ void do_define_include(const std::string& including, const char* line) {
     }
     std::fclose(f);
 }
+
+}  // namespace painter

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+namespace painter {
+
 // Token codes besides keyword codes.
 enum : int32_t {
     TK_NAME = 0,
@@ -71,3 +73,5 @@ inline bool is_name_word(int32_t tok) {
     return tok == TK_NAME || (tok != TK_END && tok > 16 && !(tok & 0x30000000));
 }
 inline bool is_clause(int32_t tok) { return tok != TK_END && tok > 16 && (tok & 0x10000000); }
+
+}  // namespace painter

@@ -15,6 +15,8 @@
 #include "tools/tvxscrdesign/parser.h"
 #include "tools/tvxscrdesign/reader.h"
 
+using namespace painter;
+
 inline std::vector<std::string>& painter_reports() {
     static std::vector<std::string> lines;
     return lines;
