@@ -243,3 +243,40 @@ TEST(scrdesign_items, a_search_without_before_inserts_one) {
     EXPECT_EQ(pm.src_lines, (std::vector<std::string>{"screen s\n", "  accept qty @ 2, 2\n", "before\n", "end-screen\n"}));
     EXPECT_EQ(pm.objects[1].line, 6);
 }
+
+// The window, review and button-size clauses of an object, read by the first pass and again by
+// the object pass.
+TEST(scrdesign_items, header_clauses) {
+    painter_fixture f;
+    struct {
+        const char* header;
+        int top, bottom, left, right, button, review;
+        bool first_pass_error;
+    } cases[] = {
+        {"", 0, 0, 0, 0, 0, 0, false},
+        {"window\n", 1, 24, 1, 80, 0, 0, false},
+        {"window @ 3, 4 to @ 10, 40\n", 3, 10, 4, 40, 0, 0, false},
+        {"button_size 12\n", 0, 0, 0, 0, 12, 0, false},
+        {"button_size 0\n", 0, 0, 0, 0, -1, 0, true},
+        {"button_size 81\n", 0, 0, 0, 0, -1, 0, true},
+        {"button_size 2.5\n", 0, 0, 0, 0, -1, 0, true},
+        {"review 24\n", 0, 0, 0, 0, 0, 24, false},
+        {"review 25\n", 0, 0, 0, 0, 0, 0, true},
+        {"window @ 3 to @ 10, 40\n", 1, 24, 1, 80, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        f.rd_reset();
+        bool clean = f.scan(std::string("screen s\n") + c.header + "end-screen\n");
+        EXPECT_EQ(clean, !c.first_pass_error) << f.reports();
+        f.rd_reset();
+        f.load(0);
+        const obj_node& o = pm.objects[0];
+        EXPECT_EQ(o.win_top, c.top);
+        EXPECT_EQ(o.win_bottom, c.bottom);
+        EXPECT_EQ(o.win_left, c.left);
+        EXPECT_EQ(o.win_right, c.right);
+        EXPECT_EQ(o.button_size, c.button);
+        EXPECT_EQ(o.review_rows, c.review);
+    }
+}
