@@ -231,6 +231,41 @@ TEST_F(ServiceTest, SigtermDuringACallLetsTheCallBeAnswered) {
     EXPECT_EQ(p->wait(), 15);
 }
 
+TEST_F(ServiceTest, SecondStopDuringACallAnswersItAsFatal) {
+    auto p = serve({"-v", "-a", "ds"});
+    broker.send_bytes("call wait_release\n");
+    auto until = [](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return fs::exists(env.dir() + "/started"); }));
+    p->signal(SIGTERM);
+    ASSERT_TRUE(until([&] { return p->error_output().find("stop requested during a call") != std::string::npos; }))
+        << p->error_output();
+    p->signal(SIGTERM);
+    std::string line;
+    ASSERT_TRUE(broker.read_line(&line));
+    EXPECT_EQ(line, "status=-1,message=\"Fatal application error\"");
+    ASSERT_TRUE(broker.read_line(&line));
+    EXPECT_EQ(line, "ready");
+    EXPECT_EQ(broker.ask("ping"), "status=-1,message=\"API service shutting down\"");
+    EXPECT_EQ(p->wait(), 15);
+}
+
+TEST_F(ServiceTest, BrokerThatClosesWhileRepliesAreDueDoesNotKillTheService) {
+    auto p = serve();
+    // The broker is gone when the call's reply is written.
+    std::string requests = "call wait_release\n";
+    for (int i = 0; i < 50; ++i) requests += "ping\n";
+    broker.send_bytes(requests);
+    for (int i = 0; i < 2000 && !fs::exists(env.dir() + "/started"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    broker.close_client();
+    std::ofstream(env.dir() + "/release") << "go\n";
+    // The lost connection ends the service through its own end, not through SIGPIPE.
+    EXPECT_EQ(p->wait(), 255) << p->error_output();
+}
+
 TEST_F(ServiceTest, WhoDoublesQuotesInItsValues) {
     write_conf("q\"ds");
     auto p = start({"-a", "q\"ds"});
@@ -294,7 +329,7 @@ TEST_F(ServiceTest, ProgramThatCannotBeLoadedAnswersWithItsFailureFirst) {
     ASSERT_TRUE(broker.read_line(&line, 30));
     EXPECT_EQ(line, "status=0");
     broker.close_client();
-    EXPECT_EQ(p->wait(), 255);
+    EXPECT_EQ(p->wait(), 255) << p->error_output();
 }
 
 }  // namespace
