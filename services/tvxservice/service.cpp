@@ -129,6 +129,9 @@ int api_sigterm_alarm(int) ;
 void api_sigterm(int sig) {
     if (kill_flag || !call_flag) {
         kill_flag = 1;
+        // Outside a call a stop ends the process, also while the program is being loaded or
+        // started: a service that is told to stop never goes on serving.
+        if (!call_flag) recovery_armed = false;
         tidy_up(sig);
     }
     // During a call: the call goes on and is answered; the alarm or a second stop ends it.
@@ -309,6 +312,7 @@ void api_call(const std::string& text) {
             unlock_levels();
         }
     } catch (const server_unwind&) {
+        recovery_armed = false;
         after_unwind();
         // Nothing of the failed request is kept: its transaction and its locks are released.
         if (in_transaction()) rollback_trans();
