@@ -332,4 +332,21 @@ TEST_F(ServiceTest, ProgramThatCannotBeLoadedAnswersWithItsFailureFirst) {
     EXPECT_EQ(p->wait(), 255) << p->error_output();
 }
 
+TEST_F(ServiceTest, FailedStartUpProcedureIsReportedAheadOfEveryReply) {
+    fs::copy_file(std::string(TVX_TEST_DATA) + "/programs/init_fails.spl", env.dir() + "/init_fails.spl");
+    ASSERT_EQ(env.compile("init_fails.spl"), 0);
+    program = env.dir() + "/init_fails";
+    auto p = serve();
+    std::string line;
+    broker.send_bytes("call hello\n");
+    ASSERT_TRUE(broker.read_line(&line));
+    EXPECT_EQ(line, "status=-1,message=\"api-server-init failed\"");
+    ASSERT_TRUE(broker.read_line(&line, 30));
+    EXPECT_EQ(line, "status=0 (note=\"hi\")");
+    ASSERT_TRUE(broker.read_line(&line));
+    EXPECT_EQ(line, "ready");
+    broker.close_client();
+    EXPECT_EQ(p->wait(), 255);
+}
+
 }  // namespace
