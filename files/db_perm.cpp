@@ -153,6 +153,23 @@ const char* read_database_list() {
     return list_answer;
 }
 
+unsigned char* db_perm_table_image() {
+    if (!perm.image) {
+        unsigned char* image = make_obj_desc(db_perm_table_path().c_str(), &perm_obj, perm_fields, 5, perm_keys,
+                                             DBP_KEY_COUNT);
+        keydesc* keys = image ? make_keydesc(image) : nullptr;
+        if (!keys) {
+            std::free(image);
+            return nullptr;
+        }
+        perm.image = image;
+        perm.keys = keys;
+    }
+    return perm.image;
+}
+
+keydesc* db_perm_table_keys() { return db_perm_table_image() ? perm.keys : nullptr; }
+
 std::string db_perm_table_path() {
     install_root_once();
     return std::string(tvx_root) + "sysinfo/DBPERM0";
@@ -163,20 +180,14 @@ int read_db_permissions() {
     if (perm.state != perm_state::untried) return -1;
     perm.state = perm_state::opening;
     std::string path = db_perm_table_path();
-    if (!perm.image) {
-        perm.image = make_obj_desc(path.c_str(), &perm_obj, perm_fields, 5, perm_keys, 2);
-        perm.keys = perm.image ? make_keydesc(perm.image) : nullptr;
-        if (!perm.keys) {
-            std::free(perm.image);
-            perm.image = nullptr;
-            msg_printf("%s '%s'", "Internal error defining", path.c_str());
-            status_flush();
-            perm.state = perm_state::broken;
-            return -1;
-        }
+    if (!db_perm_table_image()) {
+        msg_printf("%s '%s'", "Internal error defining", path.c_str());
+        status_flush();
+        perm.state = perm_state::broken;
+        return -1;
     }
     iserrno = 0;
-    perm.handle = io_dispatch(IO_OPEN, IOF_READ_ONLY, 0, const_cast<char*>(path.c_str()), 0, perm.keys, 2,
+    perm.handle = io_dispatch(IO_OPEN, IOF_READ_ONLY, 0, const_cast<char*>(path.c_str()), 0, perm.keys, DBP_KEY_COUNT,
                               perm.image);
     if (perm.handle < 0) {
         int cause = iserrno ? iserrno : errno;

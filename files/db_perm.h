@@ -47,6 +47,13 @@ struct perm_rule {
 // An exact name decides at once; otherwise the matching wildcard with the longest prefix.
 int match_perm_rules(const perm_rule* rules, int count, const char* object);
 
+// The table's descriptor image and key descriptions, built from the built-in layout on first use
+// (null when that fails), for the programs that write the table.
+unsigned char* db_perm_table_image();
+struct keydesc;
+keydesc* db_perm_table_keys();
+constexpr int DBP_KEY_COUNT = 2;
+
 // The path of the permission table under the install root.
 std::string db_perm_table_path();
 

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/workarea.h"
+#include <cerrno>
+
+#include "foundation/hooks.h"
+#include "foundation/memory.h"
 
 namespace {
 
@@ -19,9 +22,16 @@ const field_list* dump_l = nullptr;
 // A link as the identity of the linked record, in hexadecimal and decimal.
 unsigned long id_of(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
+// Zero-filled memory that lives until the program ends; running out of memory ends the run.
+void* query_alloc(size_t n) {
+    void* p = zmalloc(n);
+    if (!p) fatal_msg("Can't allocate bss (errno=%d)", errno);
+    return p;
+}
+
 template <class T>
 T* arena_new() {
-    return static_cast<T*>(bss_alloc(sizeof(T)));
+    return static_cast<T*>(query_alloc(sizeof(T)));
 }
 
 }  // namespace
@@ -31,7 +41,7 @@ query_field* const QF_UNLINKED = &unlinked_marker;
 char* query_strsave(const char* text) {
     if (!text) return nullptr;
     size_t n = std::strlen(text);
-    char* copy = bss_alloc_chars(n + 1);
+    char* copy = static_cast<char*>(query_alloc(n + 1));
     std::memcpy(copy, text, n);
     return copy;
 }

@@ -1,8 +1,8 @@
 // The query program: what the query compiler makes of a definition and the optimiser and the
 // executor work on. One header per query (the main query, then each sub-query directly after
 // the query that holds it), the objects of its FROM list, its fields, the lists that order and
-// group them, its aggregates and chains of expression operations. Every record comes from the
-// work-area arena (bss_alloc) and lives until the program ends; links are plain pointers.
+// group them, its aggregates and chains of expression operations. Every record is zero-filled
+// memory that lives until the program ends (never freed one by one); links are plain pointers.
 #pragma once
 
 #include <cstdint>
