@@ -27,6 +27,7 @@
 #include "frontend/diag.h"
 #include "frontend/lexer.h"
 #include "screen/msg.h"
+#include "screen/popup.h"
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tools/tvxquery/compile.h"
@@ -193,6 +194,13 @@ std::string data_change_warning(const query_header* h) {
     return text;
 }
 
+bool confirm_data_change(const query_header* h) {
+    std::string warning = data_change_warning(h);
+    msg_box(msg_text(QM_MESSAGE_BOX), warning.c_str());
+    // No is the default answer.
+    return confirm_box(msg_text(QM_CONFIRMATION), 1, msg_text(QM_CONTINUE), 0, 0) == 1;
+}
+
 bool security_allows(const query_header* h, int level) {
     bool changes = (h->h_flags & (QH_INSERT | QH_UPDATE | QH_DELETE)) != 0;
     return !changes || level >= 9;
@@ -354,8 +362,12 @@ int sql_main(int argc, char** argv) {
             runner_message("%s", msg_text(QM_LEVEL9));
             tidy_up(-1);
         }
-        // Confirmation, batch submission, planning and the run belong to the compiled program's
-        // executor, which hands back here through tidy_up.
+        if (runner_has_screen(qrun) && (h->h_flags & (QH_INSERT | QH_UPDATE | QH_DELETE)) && !confirm_data_change(h)) {
+            runner_message("%s", msg_text(QM_ABORTED));
+            tidy_up(-1);
+        }
+        // The batch offer, the work files, planning and the run belong to the compiled
+        // program's executor, which ends the run through tidy_up.
         run_query_program(qrun, qstate);
     }
     if (qrun.run_result != 0 && qrun.output_mode < 0) std::fputc('\n', stderr);

@@ -50,6 +50,8 @@ bool query_file_is_work_file(const std::string& path);
 
 // The confirmation text before a query that changes data ("WARNING: this will ... object x.").
 std::string data_change_warning(const query_header* h);
+// Shows the warning and asks "Do you wish to continue? " (No by default): true for Yes.
+bool confirm_data_change(const query_header* h);
 // Whether the user's security level allows the query (inserting, updating and deleting need 9).
 bool security_allows(const query_header* h, int level);
 // The statistics line after the run.
