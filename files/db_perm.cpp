@@ -128,7 +128,7 @@ const char* read_database_list() {
     std::string path = std::string(tvx_lib_dir) + "databases";
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) return list_answer;
-    char line[LIST_LINE_MAX + 2];
+    char line[LIST_LINE_MAX + 1];  // 98 characters of a line at most
     while (std::fgets(line, sizeof line, f)) {
         size_t len = std::strlen(line);
         // The rest of an overlong line is not a line of its own.

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <cerrno>
 
@@ -22,10 +23,35 @@ const field_list* dump_l = nullptr;
 // A link as the identity of the linked record, in hexadecimal and decimal.
 unsigned long id_of(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
-// Zero-filled memory that lives until the program ends; running out of memory ends the run.
+// The model's arena: zero-filled pieces, 8-byte aligned, cut from blocks that stay for the life
+// of the program (never freed one by one). Running out of memory ends the run.
+constexpr size_t BLOCK_SIZE = 65536;
+struct arena_state {
+    std::vector<unsigned char*> blocks;
+    size_t used = BLOCK_SIZE;  // of the last block
+};
+arena_state& arena() {
+    static arena_state* a = new arena_state;  // reachable to the end, as the records are
+    return *a;
+}
+
 void* query_alloc(size_t n) {
-    void* p = zmalloc(n);
-    if (!p) fatal_msg("Can't allocate bss (errno=%d)", errno);
+    n = (n + 7) & ~size_t(7);
+    arena_state& a = arena();
+    if (n > BLOCK_SIZE - a.used || a.blocks.empty()) {
+        size_t size = n > BLOCK_SIZE ? n : BLOCK_SIZE;
+        void* block = zmalloc(size);
+        if (!block) fatal_msg("Can't allocate bss (errno=%d)", errno);
+        if (n > BLOCK_SIZE) {
+            // A large piece gets a block of its own, before the block being cut.
+            a.blocks.insert(a.blocks.end() - (a.blocks.empty() ? 0 : 1), static_cast<unsigned char*>(block));
+            return block;
+        }
+        a.blocks.push_back(static_cast<unsigned char*>(block));
+        a.used = 0;
+    }
+    void* p = a.blocks.back() + a.used;
+    a.used += n;
     return p;
 }
 

@@ -248,8 +248,11 @@ int check_extraction_record(query_header* h, bool report_format) {
     char context[64];
     if (problem == XF_TOO_MANY_COLUMNS)
         std::snprintf(context, sizeof context, "%zu columns, at most %d", layout.columns.size(), XF_MAX_FIELDS);
-    else if (problem == XF_RECORD_TOO_LONG)
-        std::snprintf(context, sizeof context, "%d bytes or more, at most %d", layout.record_length, limit);
+    else if (problem == XF_RECORD_TOO_LONG) {
+        long total = 0;
+        for (const extract_column& c : layout.columns) total += long(c.occurs) * c.element_length;
+        std::snprintf(context, sizeof context, "%ld bytes, at most %d", total, limit);
+    }
     else
         context[0] = 0;
     char text[128];
