@@ -23,7 +23,7 @@ const field_list* dump_l = nullptr;
 // A link as the identity of the linked record, in hexadecimal and decimal.
 unsigned long id_of(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
-// The model's arena: zero-filled pieces, 8-byte aligned, cut from blocks that stay for the life
+// The model's arena: zero-filled allocations, 8-byte aligned, cut from blocks that stay for the life
 // of the program (never freed one by one). Running out of memory ends the run.
 constexpr size_t BLOCK_SIZE = 65536;
 struct arena_state {
@@ -43,7 +43,7 @@ void* query_alloc(size_t n) {
         void* block = zmalloc(size);
         if (!block) fatal_msg("Can't allocate bss (errno=%d)", errno);
         if (n > BLOCK_SIZE) {
-            // A large piece gets a block of its own, before the block being cut.
+            // A large allocation gets a block of its own, before the block being cut.
             a.blocks.insert(a.blocks.end() - (a.blocks.empty() ? 0 : 1), static_cast<unsigned char*>(block));
             return block;
         }

@@ -135,6 +135,25 @@ TEST_F(runner, FailedPreprocessingLeavesItsListing) {
     EXPECT_EQ(files_in(work), (std::vector<std::string>{"bad.enq", "bad.err"}));
 }
 
+// No form of the runner waits for a user who is not there: each ends at the compile step.
+class runner_forms : public runner, public ::testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(runner_forms, EndsAtTheCompileStepWithoutWaiting) {
+    scoped_env display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), qpa("QT_QPA_PLATFORM", nullptr);
+    top.write("work/q.enq", list_query);
+    std::vector<std::string> args = GetParam();
+    args.push_back("q");
+    child_result r = run(args);
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE((r.out + r.err).find("Internal error - no query compiler for 'q'"), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(files_in(tmp).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, runner_forms,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"-s"},
+                                           std::vector<std::string>{"-l"}, std::vector<std::string>{"-c"},
+                                           std::vector<std::string>{"-h", "out.html", "-f", "fmt.ini"}));
+
 TEST_F(runner, MissingQueryFileIsAnError) {
     child_result r = run({"-e", "nothere"});
     EXPECT_EQ(r.code, 255);
