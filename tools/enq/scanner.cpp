@@ -233,7 +233,8 @@ bool enq_scanner::subst_param() {
 
 int32_t enq_scanner::finish(int32_t code) {
     token_code = code;
-    cur_flags = static_cast<uint32_t>(code);
+    // Picture mode serves one word: a picture's own code must not ask for the next.
+    cur_flags = code == ET_PICTURE ? 0 : static_cast<uint32_t>(code);
     if (static_cast<uint32_t>(code) & stop_class) cur_flags |= ES_PENDING;
     // Whether the token is the last of its line.
     size_t p = pos_;
