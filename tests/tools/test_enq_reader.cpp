@@ -256,3 +256,38 @@ TEST(enq_parser, AnInsertWithoutAFieldListFillsTheFirstFields) {
     EXPECT_EQ(l.q.fields->next->next->expr, nullptr);
     EXPECT_EQ(list_count(l.q.insert_values), 2);
 }
+
+// What the screens may store differently from the parsers, written in the canonical form.
+TEST(enq_writer, StoredTextsAreWrittenInTheirCanonicalForm) {
+    loaded l;
+    load_text(l, "select custname from cust where custname = 1");
+    sel_field* f = l.q.fields;
+    text_line* title = l.q.reg.make<text_line>();
+    title->text = "Unquoted";
+    f->titles = title;
+    f->flags |= SF_TITLES;
+    l.q.where_lines->text = "where " + l.q.where_lines->text;
+    std::string text = enq_write_text(l.q);
+    EXPECT_NE(text.find("field title of custname is \"Unquoted\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("where\n\tcustname = 1 \n"), std::string::npos) << text;
+}
+
+TEST(enq_writer, ListStatementsAfterLotusAreNotRead) {
+    loaded l;
+    load_text(l, "select custname from cust format is lotus suppress custname");
+    EXPECT_FALSE(l.q.error_flag);
+    EXPECT_FALSE(l.q.fields->flags & SF_SUPPRESS);
+}
+
+// Two fields of one name under two aliases stay apart when list statements name them.
+TEST(enq_writer, ListStatementsNameAliasedFieldsWithTheirAlias) {
+    loaded l;
+    load_text(l, "select a.custname b.custname from a = cust b = orders format is lst suppress b.custname");
+    ASSERT_FALSE(l.q.error_flag) << l.messages();
+    std::string text = enq_write_text(l.q);
+    EXPECT_NE(text.find("suppress b.custname\n"), std::string::npos) << text;
+    loaded again;
+    load_text(again, text);
+    EXPECT_FALSE(again.q.fields->flags & SF_SUPPRESS);
+    EXPECT_TRUE(again.q.fields->next->flags & SF_SUPPRESS);
+}
