@@ -158,6 +158,8 @@ TEST(enq_files, FaultyDefinitionsGiveTheirMessages) {
         {"select x = sum(avg(credit)) from cust", {"s106"}},
         {"select - custname from cust", {"s13"}},
         {"select a#b = 1 from cust", {"s39"}},
+        {"select 0_x from cust", {"s13"}},
+        {"select . from cust", {"s13"}},
         {"select custname from 12", {"s11"}},
         {"select custname from cust where exists (select region from orders)", {"s11"}},
         {"select custname from cust order by custname asc", {"s13"}},

@@ -351,6 +351,12 @@ bool enq_parser::select_item_named(std::string word) {
         prefix = word.substr(0, dot);
         name = word.substr(dot + 1);
     }
+    // Names that begin with a digit are those of unnamed expressions.
+    if ((dot != std::string::npos && (prefix.empty() || name.empty())) || generated_name(name)) {
+        syntax_error(13);
+        sc.skip_statement();
+        return false;
+    }
     if (in_subquery) {
         if (is_kw(next(), KW_EQ)) {
             read_into_record(nullptr);

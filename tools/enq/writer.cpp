@@ -114,7 +114,8 @@ std::string writer::run() {
 
 void writer::write_comments() {
     for (const text_line* t = q.comments; t; t = t->next)
-        line((!t->text.empty() && t->text[0] == '/' ? "" : "// ") + t->text);
+        // A text that begins with '/' follows the mark directly, so that it reads back whole.
+        line((!t->text.empty() && t->text[0] == '/' ? "//" : "// ") + t->text);
 }
 
 void writer::write_delete() {
