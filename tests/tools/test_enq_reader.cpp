@@ -291,3 +291,17 @@ TEST(enq_writer, ListStatementsNameAliasedFieldsWithTheirAlias) {
     EXPECT_FALSE(again.q.fields->flags & SF_SUPPRESS);
     EXPECT_TRUE(again.q.fields->next->flags & SF_SUPPRESS);
 }
+
+// An expression that begins with a function word and holds an input value has no name to write
+// an input field under: it keeps its text.
+TEST(enq_parser, AnUnnamedExpressionWithAnInputKeepsItsText) {
+    loaded l;
+    load_text(l, "select minimum = input alpha prompt \"x\" from cust");
+    ASSERT_FALSE(l.q.error_flag) << l.messages();
+    std::string text = enq_write_text(l.q);
+    EXPECT_NE(text.find("\tminimum = input alpha prompt is \"x\" \n"), std::string::npos) << text;
+    loaded again;
+    load_text(again, text);
+    EXPECT_FALSE(again.q.error_flag) << again.messages();
+    EXPECT_EQ(enq_write_text(again.q), text);
+}

@@ -324,7 +324,8 @@ void enq_parser::read_into_record(sel_field* f) {
         return;
     }
     if (!f) return;
-    if (bk.had_input) {
+    // Only a named item is an input field: an unnamed expression keeps its text, input and all.
+    if (bk.had_input && !generated_name(f->name)) {
         f->prompt = bk.input_prompt;
         f->help = bk.input_help;
         f->expr = nullptr;  // the collected text is dropped; its records go with the definition
