@@ -1,4 +1,5 @@
 // Derived database passwords and the installation's secret file.
+#include "files/db_admin.h"
 #include "files/db_password.h"
 #include "foundation/install.h"
 #include "tests/support/support.h"
