@@ -1,5 +1,6 @@
-// The few libcrypto entries database passwords and password hashes need, loaded with their first use (most runs
-// never derive a password, and linking the library costs every start its symbol look-ups).
+// The few libcrypto entries database passwords and password hashes need, loaded with their
+// first use (most runs never derive a password, and linking the library costs every start its
+// symbol look-ups).
 #pragma once
 
 #include <cstddef>
