@@ -19,6 +19,7 @@
 #include "engine/loader.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
+#include "engine/start.h"
 #include "records/select.h"
 #include "files/srv.h"
 #include "foundation/alarm.h"
@@ -172,6 +173,14 @@ void engine_tidy_up(int code) {
             tidy_entered = 0;
             prog_exit_status = -2;
             throw level_unwind{};
+        }
+        // A request of a server goes back to the server, which answers it and serves the next.
+        if (!cur_prog->caller && fault_state == 0 && recovery_allowed && engine_as_server &&
+            engine_as_server->recovering && engine_as_server->recovering()) {
+            report_in_progress = 0;
+            tidy_entered = 0;
+            prog_exit_status = -2;
+            throw server_unwind{};
         }
     }
     phases_from(1, code);

@@ -17,6 +17,8 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt.h"
 #include "engine/be.h"
+#include "engine/server.h"
+#include "engine/start.h"
 #include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -355,6 +357,10 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
         curr_sub = 0;
         cur_frame = saved;
         cur_prog->returned = values;
+        return;
+    }
+    if (engine_as_server && engine_as_server->returned) {
+        server_return_params(proc, frame);
         return;
     }
     if (!opt_params_file[0]) return;

@@ -65,6 +65,7 @@ void usage() {
         "       -p file     - Parameters file\n",   "       -i file     - Screen image file\n"};
     std::fprintf(stderr, "Usage: %s [args] [program [parameters]]\n\n", engine_path);
     for (const char* l : lines) std::fputs(l, stderr);
+    if (engine_as_server && engine_as_server->usage_line) std::fputs(engine_as_server->usage_line, stderr);
     scr_close();
     std::_Exit(255);
 }
@@ -129,6 +130,7 @@ int engine_main(int argc, char** argv) {
                 if (i + 1 >= argc) usage();
                 return argv[++i];
             };
+            if (engine_as_server && engine_as_server->option && engine_as_server->option(c, argc, argv, &i)) continue;
             switch (c) {
                 case 'b':
                     opt_batch = 1;
@@ -201,6 +203,7 @@ int engine_main(int argc, char** argv) {
     // The file server only when one is configured: without one nothing has failed.
     if (const char* server = std::getenv("TVXSERVER"); server && *server) srv_connect("");
     if (!getcwd(level->cwd, sizeof level->cwd)) level->cwd[0] = 0;
+    if (engine_as_server) engine_as_server->serve();
     if (load_program(program, 0, 1) < 0) tidy_up(-1);
     if (opt_input_log) {
         msg_printf("Input logging not implemented");

@@ -14,6 +14,7 @@ struct entries {
     decltype(&::EVP_sha256) EVP_sha256;
     decltype(&::RAND_bytes) RAND_bytes;
     decltype(&::CRYPTO_memcmp) CRYPTO_memcmp;
+    decltype(&::PKCS5_PBKDF2_HMAC) PKCS5_PBKDF2_HMAC;
 };
 entries lib;
 
@@ -24,8 +25,13 @@ bool hmac_sha256(const void* key, int key_len, const unsigned char* data, size_t
 }
 bool random_bytes(unsigned char* out, int n) { return lib.RAND_bytes(out, n) == 1; }
 int memcmp_fixed(const void* a, const void* b, size_t n) { return lib.CRYPTO_memcmp(a, b, n); }
+bool pbkdf2_sha256(const char* password, int password_len, const unsigned char* salt, int salt_len, int iterations,
+                   unsigned char* out, int n) {
+    const EVP_MD* md = lib.EVP_sha256();
+    return md && lib.PKCS5_PBKDF2_HMAC(password, password_len, salt, salt_len, iterations, md, n, out) == 1;
+}
 
-const crypto_api api = {hmac_sha256, random_bytes, memcmp_fixed};
+const crypto_api api = {hmac_sha256, random_bytes, memcmp_fixed, pbkdf2_sha256};
 
 template <class F>
 bool take(void* handle, const char* name, F& out) {
@@ -39,7 +45,8 @@ const crypto_api* crypto_library() {
     static const bool loaded = [] {
         void* h = dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
         return h && take(h, "HMAC", lib.HMAC) && take(h, "EVP_sha256", lib.EVP_sha256) &&
-               take(h, "RAND_bytes", lib.RAND_bytes) && take(h, "CRYPTO_memcmp", lib.CRYPTO_memcmp);
+               take(h, "RAND_bytes", lib.RAND_bytes) && take(h, "CRYPTO_memcmp", lib.CRYPTO_memcmp) &&
+               take(h, "PKCS5_PBKDF2_HMAC", lib.PKCS5_PBKDF2_HMAC);
     }();
     return loaded ? &api : nullptr;
 }

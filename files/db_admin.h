@@ -2,6 +2,8 @@
 // schema roles, raw statements, and the grants and read-only view of every new table.
 #pragma once
 
+#include <string>
+
 // Accounts. prefix 1 names a user ("talvex_" and the text), prefix 0 a schema owner (the text
 // after its last '/', '\' or ':'). Names must be letters, digits, '_', '$' and '#' (else 102,
 // nothing sent). 0, or the database error.
@@ -19,3 +21,14 @@ int sql_exec_text(const char* text, int length);
 // After a table is created: its schema's role gets access to it and the schema a read-only
 // view named after the object, through a session of the schema owner.
 void ora_grant_schema(const char* table, const char* object);
+
+// A 15-bit number from the time and a counter advanced at every call (the stamp of a data-server
+// connection).
+int time_mix_stamp();
+
+// Salted password hashes for password stores: "pbkdf2-sha256$<iterations>$<salt>$<hash>" with
+// PBKDF2-HMAC-SHA256 over 16 random salt bytes, salt and 32-byte hash in lower-case hexadecimal.
+// Empty when libcrypto cannot be loaded.
+std::string password_hash(const char* password);
+// 0 when the password gives the stored hash, else -1 (also for a hash text that does not read).
+int password_verify(const char* password, const char* stored);

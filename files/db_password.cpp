@@ -4,9 +4,12 @@
 #include "files/db_password.h"
 
 #include "files/crypto_lib.h"
+#include "files/db_admin.h"
 
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
@@ -65,4 +68,69 @@ int time_mix_stamp() {
     counter += 40503;
     uint32_t sum = static_cast<uint32_t>(std::time(nullptr)) + counter;
     return static_cast<int>((sum & 31) | ((sum >> 6) & 31) << 5 | ((sum >> 12) & 31) << 10);
+}
+
+namespace {
+
+constexpr int hash_iterations = 600000;
+constexpr int hash_salt_len = 16;
+constexpr int hash_len = 32;
+const char hash_scheme[] = "pbkdf2-sha256";
+
+std::string to_hex(const unsigned char* p, int n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+
+// Exactly n bytes of lower- or upper-case hexadecimal: false otherwise.
+bool from_hex(const std::string& s, unsigned char* out, int n) {
+    if (s.size() != size_t(n) * 2) return false;
+    for (int i = 0; i < n; ++i) {
+        int v = 0;
+        for (int k = 0; k < 2; ++k) {
+            char c = s[size_t(i) * 2 + k];
+            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) return false;
+            v = v << 4 | d;
+        }
+        out[i] = static_cast<unsigned char>(v);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string password_hash(const char* password) {
+    const crypto_api* crypto = crypto_library();
+    unsigned char salt[hash_salt_len], hash[hash_len];
+    if (!crypto || !crypto->random_bytes(salt, hash_salt_len) ||
+        !crypto->pbkdf2_sha256(password, int(std::strlen(password)), salt, hash_salt_len, hash_iterations, hash,
+                               hash_len))
+        return "";
+    return std::string(hash_scheme) + "$" + std::to_string(hash_iterations) + "$" + to_hex(salt, hash_salt_len) + "$" +
+           to_hex(hash, hash_len);
+}
+
+int password_verify(const char* password, const char* stored) {
+    std::string s = stored ? stored : "";
+    size_t a = s.find('$'), b = a == std::string::npos ? a : s.find('$', a + 1),
+           c = b == std::string::npos ? b : s.find('$', b + 1);
+    if (c == std::string::npos || s.compare(0, a, hash_scheme) != 0) return -1;
+    std::string count = s.substr(a + 1, b - a - 1);
+    if (count.empty() || count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos) return -1;
+    int iterations = std::atoi(count.c_str());
+    unsigned char salt[hash_salt_len], want[hash_len], got[hash_len];
+    if (iterations < 1 || !from_hex(s.substr(b + 1, c - b - 1), salt, hash_salt_len) ||
+        !from_hex(s.substr(c + 1), want, hash_len))
+        return -1;
+    const crypto_api* crypto = crypto_library();
+    if (!crypto || !crypto->pbkdf2_sha256(password, int(std::strlen(password)), salt, hash_salt_len, iterations, got,
+                                          hash_len))
+        return -1;
+    return crypto->memcmp_fixed(got, want, hash_len) == 0 ? 0 : -1;
 }

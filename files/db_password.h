@@ -19,9 +19,6 @@ const char* db_user_password(const db_secret& secret, const char* name);
 // installation has no usable secret).
 int db_password_check(const char* password, const char* name);
 
-// A 15-bit number from the time and a counter advanced at every call.
-int time_mix_stamp();
-
 // The installation's secret, kept in the file "dbsecret" of the network lib directory: 64
 // hexadecimal digits, readable by the installation's group and writable by its owner (0640).
 // A missing file is made once, from random bytes; a file that its group or anybody may write,

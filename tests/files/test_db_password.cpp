@@ -1,4 +1,5 @@
 // Derived database passwords and the installation's secret file.
+#include "files/db_admin.h"
 #include "files/db_password.h"
 #include "foundation/install.h"
 #include "tests/support/support.h"
@@ -209,3 +210,26 @@ TEST_F(secret_file, check_accepts_only_what_this_installation_derives) {
 }
 
 }  // namespace
+
+TEST(password_hash, salted_hashes_verify_and_malformed_ones_do_not) {
+    std::string a = password_hash("correct horse"), b = password_hash("correct horse");
+    ASSERT_EQ(a.rfind("pbkdf2-sha256$600000$", 0), 0u) << a;
+    EXPECT_NE(a, b);  // a salt of its own each time
+    EXPECT_EQ(password_verify("correct horse", a.c_str()), 0);
+    EXPECT_EQ(password_verify("correct horse", b.c_str()), 0);
+    EXPECT_EQ(password_verify("correct hors", a.c_str()), -1);
+    EXPECT_EQ(password_verify("", a.c_str()), -1);
+    std::string empty = password_hash("");
+    EXPECT_EQ(password_verify("", empty.c_str()), 0);
+    // PBKDF2-HMAC-SHA256 of "passwd" with the salt bytes 0..15 over 2 iterations (as Python's
+    // hashlib.pbkdf2_hmac computes it).
+    const std::string known = "pbkdf2-sha256$2$000102030405060708090a0b0c0d0e0f$"
+                              "8dae71f9102fde73e91bfc3dc51f39ca797d7c153a816abf19d019edee0109bc";
+    EXPECT_EQ(password_verify("passwd", known.c_str()), 0);
+    EXPECT_EQ(password_verify("passwe", known.c_str()), -1);
+    for (const char* bad : {"", "pbkdf2-sha256", "pbkdf2-sha256$$$", "md5$1$00$00", "pbkdf2-sha256$0$$",
+                            "pbkdf2-sha256$x$00000000000000000000000000000000$00"})
+        EXPECT_EQ(password_verify("x", bad), -1) << bad;
+    std::string cut = a.substr(0, a.size() - 2);
+    EXPECT_EQ(password_verify("correct horse", cut.c_str()), -1);
+}

@@ -1,0 +1,33 @@
+#include "services/tvxdatasrv/sql_services.h"
+
+#include "services/tvxdatasrv/server.h"
+
+namespace {
+
+int no_compile(stmt_rec&) {
+    set_pending_error("Internal error");
+    return -1;
+}
+int no_plan(stmt_rec&) { return -1; }
+void no_items(const stmt_rec&, std::vector<sql_output_item>&) {}
+int no_fetch(stmt_rec&, const unsigned char**, int*) {
+    set_pending_error("Internal error");
+    return -1;
+}
+void no_release(stmt_rec&) {}
+int no_catalog(int, stmt_rec&, const char*, int) {
+    set_pending_error("Internal error");
+    return -1;
+}
+void no_columns(const stmt_rec&, std::vector<odbc_column>&) {}
+int no_row(stmt_rec&, unsigned char*) { return 0; }
+
+const odbc_sql_services missing = {no_compile, no_plan,    no_items,   no_fetch, no_release,
+                                   no_release, no_catalog, no_columns, no_row};
+
+}  // namespace
+
+odbc_sql_services sql_calls = missing;
+
+void sql_services_install(const odbc_sql_services& services) { sql_calls = services; }
+const odbc_sql_services& sql_services_missing() { return missing; }

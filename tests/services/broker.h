@@ -1,0 +1,51 @@
+// A broker for the tests of the API programs: it listens on 127.0.0.1 (port 0), takes the
+// program's connection, sends request bytes as scripted and reads the reply lines.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+class test_broker {
+public:
+    test_broker();
+    ~test_broker();
+    test_broker(const test_broker&) = delete;
+    test_broker& operator=(const test_broker&) = delete;
+    int port() const { return port_; }
+    // Waits at most seconds for the program to connect.
+    bool accept_client(int seconds = 20);
+    // Sends bytes as they are (one write).
+    void send_bytes(const std::string& bytes);
+    // The next line without its LF; false when none came within seconds or the peer closed.
+    bool read_line(std::string* line, int seconds = 20);
+    // A request line and its reply lines (two for a call that found its procedure).
+    std::string ask(const std::string& request, int seconds = 20);
+    // True when the peer closes the connection within seconds without sending anything.
+    bool peer_closes(int seconds = 20);
+    void close_client();
+
+private:
+    int listen_ = -1, client_ = -1, port_ = 0;
+    std::string pending_;
+};
+
+// A tvxservice process with its standard error caught in a file.
+class service_process {
+public:
+    // Starts program with args in dir, TALVEX set to root.
+    service_process(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                    const std::string& root);
+    ~service_process();
+    // Its exit status (0 to 255), -1 when it has not ended within seconds (it is then killed),
+    // 128 + n after signal n.
+    int wait(int seconds = 30);
+    void signal(int sig);
+    std::string error_output() const;
+
+private:
+    pid_t pid_ = -1;
+    std::string err_path_;
+    bool reaped_ = false;
+};
