@@ -14,4 +14,8 @@ struct painter_session {
 };
 extern painter_session session;
 
+// The program's main routine: the painter's run over the file named by the arguments; it ends
+// through tidy_up.
+int paint_main(int argc, char** argv);
+
 }  // namespace painter

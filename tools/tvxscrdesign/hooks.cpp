@@ -20,15 +20,21 @@
 using namespace painter;
 
 void tidy_up(int code) {
-    free_model();
-    close_source_file();
-    close_dictionaries();
-    status_flush();
-    scr_close();
-    if (!session.work.empty()) unlink(session.work.c_str());
-    io_shutdown();
-    std::fflush(stdout);
-    std::exit(code);
+    // A second end (a fault while ending) only ends the process.
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        free_model();
+        close_source_file();
+        close_dictionaries();
+        status_flush();
+        scr_close();
+        if (!session.work.empty()) unlink(session.work.c_str());
+        io_shutdown();
+    }
+    // Without the static destructors: the shell's windows may still exist.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void io_error(const char* operation, const unsigned char*, int status, int) {

@@ -1,168 +1,39 @@
-// tvxscrdesign: the screen painter's driver. It checks its arguments and the dictionary
-// environment, makes the work copy of the source, reads the file's objects, lists them, and at
-// the end asks whether to keep the changes; every end goes through tidy_up.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <csignal>
+// tvxscrdesign: the screen painter. With a display it runs inside the application shell; a run
+// that plays a key script (or has no display) draws through the recording or the headless back
+// end.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "files/dict.h"
 #include "files/init.h"
-#include "foundation/catalogue.h"
 #include "foundation/hooks.h"
-#include "foundation/paths.h"
-#include "foundation/signals.h"
-#include "foundation/user.h"
-#include "frontend/diag.h"
-#include "screen/input.h"
 #include "screen/key_script.h"
-#include "screen/msg.h"
-#include "screen/popup.h"
-#include "screen/screen.h"
+#include "shell/app.h"
 #include "tools/tvxscrdesign/driver.h"
-#include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/messages.h"
-#include "tools/tvxscrdesign/model.h"
-#include "tools/tvxscrdesign/reader.h"
-
-using namespace painter;
-
-namespace painter {
-painter_session session;
-}  // namespace painter
 
 namespace {
 
-void show_status(const char* text) { status_show(text); }
-void show_error(const char* text) { status_show(text); }
-void diag_to_status(const char* text) {
-    if (text && *text && std::strcmp(text, "\n") != 0 && std::strcmp(text, "\n\n") != 0) status_show(text);
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
 }
 
-[[noreturn]] void usage(const char* program) {
-    msg_printf("%s: %s [-I] file.spl, %s", msg_text(19126), program, msg_text(19238));
-    msg_printf("%s: %s [-S] file.spl, %s", msg_text(19126), program, msg_text(19239));
-    tidy_up(-1);
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!in || !out) return false;
-    out << in.rdbuf();
-    return bool(out);
-}
-
-bool ask_paint() { return ask_box(msg_text(19032), 0, msg_text(19147)) == 0; }
-
-// The object list: the names of the file's objects, one a row; Escape leaves it.
-void object_list() {
-    scr_window* w = session.main_window;
-    std::vector<scr_object*> rows;
-    scr_object* head = sobj_create_i(SK_TEXT, w, 0, 0, 1, 40, 1, 2);
-    sobj_set_text(head, msg_text(19155), 1);
-    rows.push_back(head);
-    int row = 3;
-    for (const obj_node& o : pm.objects) {
-        scr_object* t = sobj_create_i(SK_TEXT, w, 0, 0, 1, 40, row++, 4);
-        sobj_set_text(t, o.name.c_str(), 1);
-        rows.push_back(t);
-        if (row > 20) break;
-    }
-    for (;;) {
-        int key = win_get_key(w, 0);
-        if (key == -1 || key == 27) break;
-    }
-    for (scr_object* o : rows) sobj_delete(o);
-}
+// A second close of the main frame while the painter runs ends it as an interrupt does.
+void abort_painter(int) { tidy_up(-1); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     files_init();
-    painter_messages_register();
+    painter::painter_messages_register();
     std::string why;
-    if (key_script_from_env(&why) < 0) {
+    int script = key_script_from_env(&why);
+    if (script < 0) {
         std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
         return 1;
     }
-    scr_open();
-    session.main_window = scr_default_window(msg_text(19157));
-    painter_out = {show_status, show_error};
-    diag_out = diag_to_status;
-    ask_paint_anyway = ask_paint;
-    std::string file;
-    if (argc == 2) {
-        rd.skip_includes = ask_box(msg_text(19032), 0, msg_text(19240)) == 0;
-        file = argv[1];
-    } else if (argc == 3 && std::strlen(argv[1]) >= 2 && (argv[1][1] == 'S' || argv[1][1] == 'I')) {
-        rd.skip_includes = argv[1][1] == 'S';
-        file = argv[2];
-    } else {
-        usage(argv[0]);
-    }
-    user_identify();
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) set_cur_dir(cwd);
-    const char* dict = std::getenv("TVXDICT");
-    const char* user_dict = std::getenv("TVXUSRDICT");
-    if (!(dict && *dict) && !(user_dict && *user_dict)) {
-        msg_printf("%s", msg_text(19121));
-        tidy_up(-1);
-    }
-    if (file.size() < 4 || file.compare(file.size() - 4, 4, ".spl") != 0) file += ".spl";
-    struct stat st {};
-    if (stat(file.c_str(), &st) != 0) {
-        msg_printf("%s: %s", file.c_str(), msg_text(19242));
-        tidy_up(-1);
-    }
-    if (access(file.c_str(), R_OK | W_OK) != 0) {
-        msg_printf("%s: %s", msg_text(19122), file.c_str());
-        tidy_up(-1);
-    }
-    // Display settings: the expert's canvas has one row more.
-    pm.max_row = expert_mode ? 22 : 21;
-    pm.right_col = 79;
-    session.source = file;
-    const char* temp = std::getenv("TEMP");
-    session.work = std::string(temp && *temp ? temp : "/tmp") + "/tvxscr" + std::to_string(getpid()) + ".pnt";
-    if (!copy_file(file, session.work)) {
-        msg_printf("%s '%s'", msg_text(19127), session.work.c_str());
-        session.work.clear();
-        tidy_up(-1);
-    }
-    // An interrupt ends the painter through tidy_up (at the next safe point), work copy and all.
-    sig_catch(SIGINT, [](int) { tidy_up(-1); });
-    painter_source_name = file;
-    // The dictionaries describe the fields the program does not define itself; without them
-    // such fields are unknown, and the painter goes on.
-    dict_quiet = 1;
-    if (open_dictionaries(nullptr, 1) != 0) status_show(msg_text(19182));
-    status_show(msg_text(19144));
-    scan_file(session.work);
-    if (pm.objects.size() == 1) {
-        // Painting itself is not part of this program yet: the object is read and shown as
-        // listed; nothing is changed, so the source stays as it was.
-        if (load_object_text(session.work, 0)) load_object_code();
-        object_list();
-        tidy_up(0);
-    }
-    if (pm.objects.empty()) status_show(msg_text(19181));
-    for (int abandoned = 0;;) {
-        object_list();
-        if (!session.changed) break;
-        int answer = ask_box(msg_text(19032), 0, msg_text(19125));
-        if (answer == 0) {
-            copy_file(session.work, session.source);
-            break;
-        }
-        if (answer == 1 || ++abandoned > 1) break;
-    }
-    tidy_up(0);
+    if (script == 0 && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM")))
+        shell_run(argc, argv, painter::paint_main, abort_painter);
+    return painter::paint_main(argc, argv);
 }

@@ -125,3 +125,39 @@ TEST(scrdesign_driver, a_file_past_the_error_limit_is_still_listed) {
     EXPECT_EQ(read_file((work.path() / "broken.spl").string()), first + src);
     EXPECT_FALSE(work_copies_left(work));
 }
+
+// The painter in the real window (offscreen): its main frame shows the object list, which is
+// saved as a picture (build/.../artifacts/scrdesign_objects.png); Escape leaves it and the
+// program ends with 0, the source as it was.
+TEST(scrdesign_driver, the_object_list_in_the_real_window) {
+    temp_dir work;
+    copy_fixture(work, "two_screens.spl");
+    std::string before = read_file((work.path() / "two_screens.spl").string());
+    fs::create_directories(TVX_ARTIFACTS);
+    fs::remove(fs::path(TVX_ARTIFACTS) / "scrdesign_objects.png");
+    temp_dir files;
+    fs::create_directories(files.path() / "root" / "lib");
+    fs::create_symlink(TVX_BIN_DIR, files.path() / "root" / "bin");
+    const char* user = std::getenv("USER");
+    files.write("root/lib/tvxuser", std::string(user ? user : "root") + ":9:E::Test User::A:::0:\nroot:9:E::Test User::A:::0:\n");
+    std::string root = (files.path() / "root").string();
+    std::string runtime = (files.path() / "run").string();
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env platform("QT_QPA_PLATFORM", "offscreen");
+    scoped_env xdg("XDG_RUNTIME_DIR", runtime.c_str());
+    scoped_env keys("TVXKEYSCRIPT", nullptr);
+    scoped_env d("TVXDICT", work.str().c_str());
+    scoped_env t("TEMP", work.str().c_str());
+    scoped_env shots("TVXSHOTDIR", TVX_ARTIFACTS);
+    scoped_env name("TVXSHOTNAME", "scrdesign_objects");
+    child_result r = run_child(TVX_SHOOTER, "tvxscrdesign", work.str(), {"-S", "two_screens.spl"});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_GT(fs::file_size(fs::path(TVX_ARTIFACTS) / "scrdesign_objects.png"), 1000u);
+    std::string shown = read_file((fs::path(TVX_ARTIFACTS) / "scrdesign_objects.txt").string());
+    EXPECT_NE(shown.find("entry_screen"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("list_screen"), std::string::npos) << shown;
+    EXPECT_EQ(read_file((work.path() / "two_screens.spl").string()), before);
+    EXPECT_FALSE(work_copies_left(work));
+}
