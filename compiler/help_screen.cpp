@@ -299,8 +299,8 @@ bool in_help_object(uint32_t primary, uint32_t field, uint32_t prefix) {
 // The new entry of a help screen, named by the clause's keyword as the source spells it.
 uint32_t make_help_entry(const char* name) {
     uint32_t e = find_proc(HELP_ENTRY_SEARCH, true);
+    rename_proc(e, name);
     unsigned char* entry = rec(e);
-    put_be24(entry + PROC_NAME, op_offset(put_name(name)));
     put_be16(entry + PROC_FLAGS_A, PROC_KIND_SCREEN);
     put_be16(entry + PROC_FLAGS_B, HELP_SCREEN_FLAGS_B);
     put_be16(entry + PROC_REVIEW_LINES, 1);
