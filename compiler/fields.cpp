@@ -505,7 +505,7 @@ int read_picture(unsigned char* operand) {
             std::memcpy(head, w, len);
             head[len] = 0;
             bool paren = w[len] == '(';
-            int32_t code = keyword_lookup(head);
+            int32_t code = lex_keyword(head);
             if ((paren && (code & KWC_VALUE)) || (!paren && is_field_name(head))) {
                 lex_pos -= std::strlen(lex_text);  // read the word again as an expression
                 lex_flags = 0;

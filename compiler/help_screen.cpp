@@ -167,7 +167,7 @@ void build_help_select(const help_clause& h, const accepted& acc) {
     mode_fn[OPR_A_BYTE] = 0;
     if (debug_compile) {
         unsigned char token[4];
-        put_be32(token, static_cast<uint32_t>(keyword_lookup("screen_mode")));
+        put_be32(token, static_cast<uint32_t>(lex_keyword("screen_mode")));
         put_be24(mode_fn + OPR_B, op_offset(put_data(token, 4)));
     }
     unsigned char word[4];
