@@ -166,7 +166,14 @@ bool scan_numeric(const char* w) {
         if (integer > 31) integer = 31;
         if (decimals > 31) decimals = 31;
     }
-    lex_value = std::strtod(clean, nullptr);
+    // A whole number of up to 15 digits is exact as a double: no strtod needed.
+    if (!seen_point && n <= 15) {
+        double v = 0;
+        for (int i = 0; i < n; ++i) v = v * 10 + (clean[i] - '0');
+        lex_value = v;
+    } else {
+        lex_value = std::strtod(clean, nullptr);
+    }
     if (negative) lex_value = -lex_value;
     lex_size = static_cast<uint16_t>(0x4000 | integer << 5 | decimals | (negative ? 0x0400 : 0));
     return true;
