@@ -1,4 +1,4 @@
-// A large program of ordinary statements, generated: global fields, then procedures of 28 lines
+// A large program of ordinary statements, generated: 206 global fields, then procedures of 28 lines
 // each (parameters and a result, SET with arithmetic, IF/ELSE with AND and OR, FOR and WHILE,
 // a built-in, calls of the procedure before and of one further on, comments and a blank line),
 // and the same program in Lua for the compile-speed benchmark. The compiler's speed test and its
@@ -16,6 +16,8 @@ struct big_source {
 
 namespace big_source_detail {
 
+constexpr int COUNTERS = 200;  // global counter fields g_v0 ... g_v199, one per procedure in turn
+
 inline void add(std::string& text, int& lines, const std::string& line) {
     text += line;
     text += '\n';
@@ -24,7 +26,7 @@ inline void add(std::string& text, int& lines, const std::string& line) {
 
 // Procedure k of count, in 4GL: 28 lines.
 inline void spl_procedure(big_source& s, int k, int count) {
-    const std::string n = std::to_string(k);
+    const std::string n = std::to_string(k), counter = "g_v" + std::to_string(k % COUNTERS);
     auto a = [&](const std::string& l) { add(s.spl, s.spl_lines, l); };
     a("// p" + n + ": sums the odd steps up to a and keeps the result");
     a("// a: how far to count; b: the smallest step that counts twice");
@@ -39,7 +41,7 @@ inline void spl_procedure(big_source& s, int k, int count) {
     a("    if g_i % 2 = 1 and b > 3 then");
     a("      set g_s = g_s + g_i * 2 - b");
     a("    else");
-    a("      set g_s += 1");
+    a("      set " + counter + " += 1");
     a("    end-if");
     a("  end-for");
     a("");
@@ -62,7 +64,7 @@ inline void spl_procedure(big_source& s, int k, int count) {
 
 // The same procedure in Lua: 28 lines.
 inline void lua_procedure(big_source& s, int k, int count) {
-    const std::string n = std::to_string(k);
+    const std::string n = std::to_string(k), counter = "g_v" + std::to_string(k % COUNTERS);
     auto a = [&](const std::string& l) { add(s.lua, s.lua_lines, l); };
     a("-- p" + n + ": sums the odd steps up to a and keeps the result");
     a("-- a: how far to count; b: the smallest step that counts twice");
@@ -76,7 +78,7 @@ inline void lua_procedure(big_source& s, int k, int count) {
     a("    if i % 2 == 1 and b > 3 then");
     a("      g_s = g_s + i * 2 - b");
     a("    else");
-    a("      g_s = g_s + 1");
+    a("      " + counter + " = " + counter + " + 1");
     a("    end");
     a("  end");
     a("");
@@ -107,6 +109,10 @@ inline big_source make_big_source(int min_lines) {
         add(s.spl, s.spl_lines, l);
     for (const char* l : {"-- generated", "g_total, g_count, g_flag = 0, 0, ''", "g_i, g_s, g_t = 0, 0, ''"})
         add(s.lua, s.lua_lines, l);
+    for (int i = 0; i < COUNTERS; ++i) {
+        add(s.spl, s.spl_lines, "field g_v" + std::to_string(i) + " pic 9(7)");
+        add(s.lua, s.lua_lines, "g_v" + std::to_string(i) + " = 0");
+    }
     int count = (min_lines - s.spl_lines + 27) / 28;
     if (count < 1) count = 1;
     for (int k = 0; k < count; ++k) {
