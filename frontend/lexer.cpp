@@ -242,9 +242,10 @@ bool subst_param() {
 // binary search of the keyword table (with its '-' and '_' rules) is the lexer's largest cost.
 // The table is fixed, so a remembered answer stays right.
 struct keyword_memo {
-    static constexpr int SLOTS = 4096;
-    static constexpr size_t WORD = 32;
+    static constexpr int SLOTS = 2048;
+    static constexpr size_t WORD = 27;  // words of up to 26 characters are remembered
     struct slot {
+        unsigned char length;  // 0: empty
         char word[WORD];
         int32_t code;
     };
@@ -259,8 +260,9 @@ struct keyword_memo {
         }
         if (n == 0) return keyword_lookup(text);
         slot& s = slots[h % SLOTS];
-        if (std::memcmp(s.word, text, n + 1) != 0) {
-            std::memcpy(s.word, text, n + 1);
+        if (s.length != n || std::memcmp(s.word, text, n) != 0) {
+            s.length = static_cast<unsigned char>(n);
+            std::memcpy(s.word, text, n);
             s.code = keyword_lookup(text);
         }
         return s.code;
