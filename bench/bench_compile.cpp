@@ -9,11 +9,35 @@
 // and at the end both whole runs in turn (nine rounds, each side's median), their lines per
 // second and the ratio tvxcompile / luac5.4 (1.0: as many lines a second as luac).
 //
-// Measured on the shared build machine (RelWithDebInfo, load 15-25), before the work on speed:
-//   tvxcompile 0.75-0.92 s (109,000-133,000 lines/s), luac5.4 0.06-0.07 s (1.5 million lines/s):
-//   ratio about 0.08. perf: 60% of the run in the look-up of procedure names (find_proc and
-//   is_known_proc walk the whole entry list, comparing names, for every DO and every heading),
-//   then the lexer's character reads (getc), keyword look-up and tvxmacro (about 10%).
+// Measured on the shared build machine (RelWithDebInfo build; the machine's load moves the times
+// by half, so instruction counts from callgrind are given beside them).
+// Before the work on speed (the program then had 7 global fields): tvxcompile 0.75-0.92 s
+// (109,000-133,000 lines/s), luac5.4 0.06-0.07 s (1.5 million lines/s): ratio about 0.08.
+// perf: 60% of the run in the look-up of procedure names (find_proc and is_known_proc walked
+// the whole entry list, comparing names, for every DO and every heading), then the lexer's
+// getc per character, its binary search of the keyword table for every word, the walk of the
+// mode list for every field name of an expression, and tvxmacro (about 10%).
+// With the 200 more global fields of today's program the old compiler takes 2.1-2.9 s (each name
+// the field cache of 10 does not hold walked the global list too): callgrind 3,078 million
+// instructions in tvxcompile and 382 million in tvxmacro, against luac5.4's 304 million.
+//
+// After (each step its own commit): procedure names through an index beside the entry list
+// (order kept: the table's bytes are golden-tested), tvxmacro reading its source in blocks and
+// writing lines that it would only copy whole, the lexer reading the preprocessed text a line
+// at a time through its 512-byte buffer with a remembered keyword look-up, op_addr in line, the
+// modes and the global fields through indexes of their first names, whole numbers without
+// strtod. callgrind: tvxcompile 327 million instructions, tvxmacro 64 million, the programs'
+// starts about 4 million; luac5.4 304 million. Whole runs, medians of 9 in turn:
+//   load 30: tvxcompile 104.6 ms (956,661 lines/s), luac5.4 61.1 ms (1.64 million): 0.58
+//   load 48: tvxcompile 125.1 ms (799,787 lines/s), luac5.4 66.2 ms (1.51 million): 0.53
+//   load 62: tvxcompile 155.2 ms (644,499 lines/s), luac5.4 101.3 ms (0.99 million): 0.65
+// Where the time goes now (perf, whole run): tvxcompile's own code 41% (the lexer's gettok 9%,
+// then the expression compiler, the dispatcher, genop and the field look-ups, none above 3%),
+// its libc calls 17% (memcmp and strncmp of names, memset of new records), its kernel time
+// 16% (the preprocessed text read in 512-byte blocks, the page faults of the 4 MB operation
+// area, the table written); tvxmacro 24%, of which 10% kernel (its output written in 512-byte
+// blocks, the preprocessor's block size; about 10 ms of the run) and 11% its own
+// code (the copy of plain lines and the macro table's look-up of every name).
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing.
 #include <benchmark/benchmark.h>
