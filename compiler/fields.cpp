@@ -52,7 +52,12 @@ std::unordered_map<std::string, uint32_t> global_names;
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
 const char* name_of(uint32_t field) { return reinterpret_cast<const char*>(op_addr(get_be24(rec(field) + FD_NAME))); }
-bool same_name(uint32_t field, const char* name) { return std::strncmp(name_of(field), name, NAME_COMPARE) == 0; }
+// strncmp on the first 30 characters, the first compared in line (most names differ there).
+int compare_names(const char* a, const char* b) {
+    if (*a != *b) return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+    return std::strncmp(a, b, NAME_COMPARE);
+}
+bool same_name(uint32_t field, const char* name) { return compare_names(name_of(field), name) == 0; }
 bool is_numeric_size(uint16_t size) { return (size & 0x7800) != 0; }
 
 void set_lookup_name(const char* name) {
@@ -64,7 +69,7 @@ int cache_find(const char* name) {
     int lo = 0, hi = cache_count - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        int c = std::strncmp(name, name_of(field_cache[mid].field), NAME_COMPARE);
+        int c = compare_names(name, name_of(field_cache[mid].field));
         if (c == 0) return mid;
         if (c < 0) hi = mid - 1;
         else lo = mid + 1;

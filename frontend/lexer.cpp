@@ -260,7 +260,9 @@ struct keyword_memo {
         }
         if (n == 0) return keyword_lookup(text);
         slot& s = slots[h % SLOTS];
-        if (s.length != n || std::memcmp(s.word, text, n) != 0) {
+        bool same = s.length == n;
+        for (size_t i = 0; same && i < n; ++i) same = s.word[i] == text[i];  // short: no call
+        if (!same) {
             s.length = static_cast<unsigned char>(n);
             std::memcpy(s.word, text, n);
             s.code = keyword_lookup(text);
@@ -292,8 +294,11 @@ int32_t gettok() {
         return lex_token;
     }
     bool raw = lex_flags == LEX_RAW_REQUEST;
-    size_t prev_length = strnlen(lex_text, LEX_TEXT_SIZE - 1);
-    std::memcpy(lex_prev_text, lex_text, prev_length);
+    int prev_length = 0;  // copied to its end: most words are short
+    while (prev_length < LEX_TEXT_SIZE - 1 && lex_text[prev_length]) {
+        lex_prev_text[prev_length] = lex_text[prev_length];
+        ++prev_length;
+    }
     lex_prev_text[prev_length] = 0;
     lex_prev_line = lex_line;
     ++lex_words;
