@@ -67,7 +67,12 @@ long plain_length(const unsigned char* p, const unsigned char* end) {
             break;
         case pc_slash:
             if (q < end && *q == '*') return -1;
-            if (q < end && *q == '/') return p - start;
+            if (q < end && *q == '/') {
+                // The comment runs to the line end: a control code 20 or a NUL ends it before.
+                for (const unsigned char* r = q; r < end; ++r)
+                    if (*r == 20 || *r == 0) return -1;
+                return p - start;
+            }
             break;
         default: return -1;
         }
