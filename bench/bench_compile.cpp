@@ -26,11 +26,13 @@
 // writing lines that it would only copy whole, the lexer reading the preprocessed text a line
 // at a time through its 512-byte buffer with a remembered keyword look-up, op_addr in line, the
 // modes and the global fields through indexes of their first names, whole numbers without
-// strtod. callgrind: tvxcompile 327 million instructions, tvxmacro 64 million, the programs'
-// starts about 4 million; luac5.4 304 million. Whole runs, medians of 9 in turn:
-//   load 30: tvxcompile 104.6 ms (956,661 lines/s), luac5.4 61.1 ms (1.64 million): 0.58
-//   load 48: tvxcompile 125.1 ms (799,787 lines/s), luac5.4 66.2 ms (1.51 million): 0.53
-//   load 62: tvxcompile 155.2 ms (644,499 lines/s), luac5.4 101.3 ms (0.99 million): 0.65
+// strtod, names compared on their first character in line. callgrind: tvxcompile 317 million
+// instructions, tvxmacro 72 million, the programs' starts about 4 million; luac5.4 304 million.
+// Whole runs, medians of 9 in turn (the last build, three runs of this benchmark):
+//   load 39: tvxcompile 129.3 ms (773,640 lines/s), luac5.4 76.3 ms (1.31 million): 0.59
+//   load 39: tvxcompile 130.9 ms (764,111 lines/s), luac5.4 82.8 ms (1.21 million): 0.63
+//   load 37: tvxcompile 100.8 ms (992,378 lines/s), luac5.4 73.2 ms (1.37 million): 0.73
+// (earlier runs of the day, a step before: 0.53 at load 48, 0.58 at load 30, 0.65 at load 62).
 // Where the time goes now (perf, whole run): tvxcompile's own code 41% (the lexer's gettok 9%,
 // then the expression compiler, the dispatcher, genop and the field look-ups, none above 3%),
 // its libc calls 17% (memcmp and strncmp of names, memset of new records), its kernel time
