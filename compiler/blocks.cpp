@@ -1,5 +1,4 @@
-// Blocks: entry records kept in one list (defined entries first, or in name order under -d),
-// heading clauses, sections compiled through the dispatcher, end-of-block checks.
+// Blocks: the entry records (their list in proc_list.cpp), heading clauses, sections compiled through the dispatcher, end-of-block checks.
 #include "compiler/db_stmts.h"
 #include "compiler/blocks.h"
 #include "compiler/display.h"
@@ -29,8 +28,6 @@
 namespace {
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
-const char* entry_name(uint32_t e) { return reinterpret_cast<const char*>(op_addr(get_be24(rec(e) + PROC_NAME))); }
-int kind_of(uint32_t e) { return get_be16(rec(e) + PROC_FLAGS_A) & PROC_KIND_MASK; }
 bool is_literal(const unsigned char* operand) { return !(get_be24(operand) & NUM_CHAIN_BIT); }
 
 void set_flag(int pos, uint16_t bit) { put_be16(cur_entry + pos, static_cast<uint16_t>(get_be16(cur_entry + pos) | bit)); }
@@ -38,29 +35,6 @@ void set_flag(int pos, uint16_t bit) { put_be16(cur_entry + pos, static_cast<uin
 bool heading_select = false;
 
 bool has_flag(int pos, uint16_t bits) { return (get_be16(cur_entry + pos) & bits) != 0; }
-
-uint32_t make_entry(const char* name) {
-    unsigned char* e = alloc_op(PROC_SIZE);
-    put_be24(e + PROC_NAME, op_offset(put_name(name)));
-    unsigned char* header = op_area();
-    uint16_t number = get_be16(header + OPH_SCREEN_COUNT);
-    put_be16(e + PROC_NUMBER, number);
-    put_be16(header + OPH_SCREEN_COUNT, static_cast<uint16_t>(number + 1));
-    put_be16(e + PROC_REVIEW_LINES, 1);
-    return op_offset(e);
-}
-
-// Links `e` after `prev` (0: at the head).
-void link_after(uint32_t prev, uint32_t e) {
-    unsigned char* link = prev ? rec(prev) + PROC_NEXT : op_area() + OPH_PROCS;
-    put_be24(rec(e) + PROC_NEXT, get_be24(link));
-    put_be24(link, e);
-}
-
-void unlink(uint32_t prev, uint32_t e) {
-    unsigned char* link = prev ? rec(prev) + PROC_NEXT : op_area() + OPH_PROCS;
-    put_be24(link, get_be24(rec(e) + PROC_NEXT));
-}
 
 void skip_is() {
     if (keyword_token(gettok()) != KW_ARE) lex_flags |= LEX_PUSHBACK;
@@ -529,7 +503,7 @@ void end_of_block() {
         check_find_mode();
     if (block_kind == PROC_KIND_MENU && menu_option_count >= 26 && !menu_has_bitmap &&
         !has_flag(PROC_FLAGS_A, 0x4000 | 0x0008))
-        compile_warning("Popup menus only support 25 items", entry_name(op_offset(cur_entry)));
+        compile_warning("Popup menus only support 25 items", proc_entry_name(op_offset(cur_entry)));
     block_kind = 0;
     prog.section = SECTION_NONE;
     in_block_detail = false;
@@ -538,47 +512,6 @@ void end_of_block() {
 }
 
 }  // namespace
-
-bool is_known_proc(const char* name) {
-    for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; e = get_be24(rec(e) + PROC_NEXT))
-        if (std::strncmp(entry_name(e), name, 30) == 0) return true;
-    return false;
-}
-
-uint32_t find_proc(const char* name, bool defining) {
-    uint32_t prev = 0, last_defined = 0, before_greater = 0;
-    bool greater_found = false;
-    for (uint32_t e = get_be24(op_area() + OPH_PROCS); e; prev = e, e = get_be24(rec(e) + PROC_NEXT)) {
-        int c = std::strncmp(entry_name(e), name, 30);
-        if (c == 0) {
-            if (defining) {
-                if (!debug_compile && last_defined && last_defined != prev && kind_of(e) == 0) {
-                    unlink(prev, e);
-                    link_after(last_defined, e);
-                }
-            } else {
-                put_be16(rec(e) + PROC_FLAGS_B, static_cast<uint16_t>(get_be16(rec(e) + PROC_FLAGS_B) | PROCB_REFERENCED));
-            }
-            return e;
-        }
-        if (debug_compile && c > 0 && !greater_found) {
-            greater_found = true;
-            before_greater = prev;
-            break;
-        }
-        if (kind_of(e)) last_defined = e;
-    }
-    uint32_t e = make_entry(name);
-    if (!defining) put_be16(rec(e) + PROC_FLAGS_B, PROCB_REFERENCED);
-    if (debug_compile) {
-        link_after(greater_found ? before_greater : prev, e);
-    } else if (last_defined) {
-        link_after(last_defined, e);
-    } else {
-        link_after(prev, e);  // the end of the list
-    }
-    return e;
-}
 
 void reset_accept_state(bool keep) {
     resolve_refresh_refs();
@@ -637,7 +570,7 @@ int compile_screen(int32_t keyword) {
     prog.scratch = false;
     prog.any_entry = true;
     if (!get_be24(header + OPH_ENTRY) || std::strcmp(name, "main") == 0) put_be24(header + OPH_ENTRY, e);
-    if (kind_of(e)) syntax_error(4);
+    if (proc_entry_kind(e)) syntax_error(4);
     uint16_t b = get_be16(cur_entry + PROC_FLAGS_B);
     block_mode_flags = (b & PROCB_SAME_FORWARD) ? 0x2710 : 0x0010;
     put_be16(cur_entry + PROC_FLAGS_A, static_cast<uint16_t>(kind | (api ? PROCA_API : 0)));

@@ -10,6 +10,13 @@ int compile_screen(int32_t keyword);
 uint32_t find_proc(const char* name, bool defining);
 // True when the entry list holds the name.
 bool is_known_proc(const char* name);
+// Gives entry `e` another name (the list keeps its place).
+void rename_proc(uint32_t e, const char* name);
+// A new table: the list's index beside it is made again from the table.
+void reset_proc_list();
+// The name and the kind (PROC_KIND_MASK of its flags, 0 when only referred to) of entry `e`.
+const char* proc_entry_name(uint32_t e);
+int proc_entry_kind(uint32_t e);
 // Compiles one section's statements up to the next section word or the block's end; returns the
 // first operation of its chain.
 uint32_t compile_section(int32_t section_keyword, int end_keyword);

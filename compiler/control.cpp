@@ -36,7 +36,7 @@ const int stops_end_end_switch[] = {KW_END, KW_END_SWITCH, 0};
 unsigned char* rec(uint32_t off) { return op_addr(off); }
 uint32_t last_emitted() { return nest_levels[nest_top].last; }
 
-int32_t word(const char* w) { return keyword_lookup(w); }
+int32_t word(const char* w) { return lex_keyword(w); }
 
 bool next_is(int token) {
     int32_t t = gettok();

@@ -55,7 +55,7 @@ bool ends_section_block(int32_t t, int end_word) {
             !is_word(t, KW_DETAIL));
 }
 
-int word_token(const char* w) { return keyword_token(keyword_lookup(w)); }
+int word_token(const char* w) { return keyword_token(lex_keyword(w)); }
 
 bool next_word(int token) {
     int32_t t = gettok();
@@ -371,7 +371,7 @@ int compile_on_error(uint32_t op_off, bool else_allowed, int list_place) {
         compile_error("END-ON missing", nullptr);
     }
     --prog.cond_depth;
-    put_debug_op(keyword_lookup("end-on"));
+    put_debug_op(lex_keyword("end-on"));
     mark_scope(0);
     return 0;
 }

@@ -131,7 +131,7 @@ void build_index() {
         char words[512];
         std::snprintf(words, sizeof words, "%s", entries[i].words);
         for (char* w = std::strtok(words, " "); w; w = std::strtok(nullptr, " ")) {
-            int32_t code = keyword_lookup(w);
+            int32_t code = lex_keyword(w);
             if (code) by_token[keyword_token(code)] = static_cast<uint8_t>(i + 1);
         }
     }

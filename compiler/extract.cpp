@@ -219,7 +219,7 @@ int compile_extract(int32_t keyword) {
         lex_flags |= LEX_PUSHBACK;
         compile_error("END-EXTRACT missing", nullptr);
     }
-    put_debug_op(keyword_lookup("end-extract"));
+    put_debug_op(lex_keyword("end-extract"));
     prog.no_path = false;
     --prog.extract_depth;
     --prog.loop_depth;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "format/op_layout.h"
 #include "compiler/dict_read.h"
@@ -45,10 +46,18 @@ cache_entry field_cache[CACHE_SIZE];
 int cache_count = 0;
 int cache_insert = 0;    // where the last unsuccessful search would have found the name
 uint32_t field_tail = 0; // the field appended last to the global list
+// The first field of each name (its first 30 characters) on the global list, beside the list:
+// a program of many global fields is not walked for every name the cache does not hold.
+std::unordered_map<std::string, uint32_t> global_names;
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
 const char* name_of(uint32_t field) { return reinterpret_cast<const char*>(op_addr(get_be24(rec(field) + FD_NAME))); }
-bool same_name(uint32_t field, const char* name) { return std::strncmp(name_of(field), name, NAME_COMPARE) == 0; }
+// strncmp on the first 30 characters, the first compared in line (most names differ there).
+int compare_names(const char* a, const char* b) {
+    if (*a != *b) return static_cast<unsigned char>(*a) - static_cast<unsigned char>(*b);
+    return std::strncmp(a, b, NAME_COMPARE);
+}
+bool same_name(uint32_t field, const char* name) { return compare_names(name_of(field), name) == 0; }
 bool is_numeric_size(uint16_t size) { return (size & 0x7800) != 0; }
 
 void set_lookup_name(const char* name) {
@@ -60,7 +69,7 @@ int cache_find(const char* name) {
     int lo = 0, hi = cache_count - 1;
     while (lo <= hi) {
         int mid = (lo + hi) / 2;
-        int c = std::strncmp(name, name_of(field_cache[mid].field), NAME_COMPARE);
+        int c = compare_names(name, name_of(field_cache[mid].field));
         if (c == 0) return mid;
         if (c < 0) hi = mid - 1;
         else lo = mid + 1;
@@ -225,6 +234,18 @@ void append_field(uint32_t field) {
     if (field_tail) put_be24(rec(field_tail) + FD_NEXT, field);
     else put_be24(op_area() + OPH_FIELDS, field);
     field_tail = field;
+    const char* name = name_of(field);
+    global_names.emplace(std::string(name, strnlen(name, NAME_COMPARE)), field);
+}
+
+// The first field of the name on the global list, 0 when none.
+uint32_t global_lookup(const char* name) {
+    auto it = global_names.find(std::string(name, strnlen(name, NAME_COMPARE)));
+    if (it == global_names.end()) return 0;  // every field of the list went through append_field
+    if (same_name(it->second, name)) return it->second;
+    for (uint32_t f = get_be24(op_area() + OPH_FIELDS); f; f = get_be24(rec(f) + FD_NEXT))
+        if (same_name(f, name)) return f;
+    return 0;
 }
 
 // A dictionary field on its first reference: a field record from the first dictionary that
@@ -280,6 +301,7 @@ void reset_fields() {
     cache_count = 0;
     cache_insert = 0;
     field_tail = 0;
+    global_names.clear();
     picture_sizeword = 0;
     reset_dict_reads();
 }
@@ -505,7 +527,7 @@ int read_picture(unsigned char* operand) {
             std::memcpy(head, w, len);
             head[len] = 0;
             bool paren = w[len] == '(';
-            int32_t code = keyword_lookup(head);
+            int32_t code = lex_keyword(head);
             if ((paren && (code & KWC_VALUE)) || (!paren && is_field_name(head))) {
                 lex_pos -= std::strlen(lex_text);  // read the word again as an expression
                 lex_flags = 0;
@@ -650,12 +672,10 @@ uint32_t lookup_field(const char* name) {
     }
     if (cache_count < CACHE_SIZE) return 0;
     int insert = cache_insert;
-    for (uint32_t f = get_be24(op_area() + OPH_FIELDS); f; f = get_be24(rec(f) + FD_NEXT)) {
-        if (same_name(f, name)) {
-            cache_insert = insert;
-            cache_field(f);
-            return f;
-        }
+    if (uint32_t f = global_lookup(name)) {
+        cache_insert = insert;
+        cache_field(f);
+        return f;
     }
     return 0;
 }

@@ -167,7 +167,7 @@ void build_help_select(const help_clause& h, const accepted& acc) {
     mode_fn[OPR_A_BYTE] = 0;
     if (debug_compile) {
         unsigned char token[4];
-        put_be32(token, static_cast<uint32_t>(keyword_lookup("screen_mode")));
+        put_be32(token, static_cast<uint32_t>(lex_keyword("screen_mode")));
         put_be24(mode_fn + OPR_B, op_offset(put_data(token, 4)));
     }
     unsigned char word[4];
@@ -299,8 +299,8 @@ bool in_help_object(uint32_t primary, uint32_t field, uint32_t prefix) {
 // The new entry of a help screen, named by the clause's keyword as the source spells it.
 uint32_t make_help_entry(const char* name) {
     uint32_t e = find_proc(HELP_ENTRY_SEARCH, true);
+    rename_proc(e, name);
     unsigned char* entry = rec(e);
-    put_be24(entry + PROC_NAME, op_offset(put_name(name)));
     put_be16(entry + PROC_FLAGS_A, PROC_KIND_SCREEN);
     put_be16(entry + PROC_FLAGS_B, HELP_SCREEN_FLAGS_B);
     put_be16(entry + PROC_REVIEW_LINES, 1);

@@ -2,6 +2,8 @@
 #include "compiler/modes.h"
 
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -49,11 +51,43 @@ const builtin_mode builtin_modes[] = {
 unsigned char* rec(uint32_t off) { return op_addr(off); }
 const char* mode_name(uint32_t mode) { return reinterpret_cast<const char*>(op_addr(get_be24(rec(mode) + MODE_NAME))); }
 
-uint32_t search(const char* name) {
-    for (uint32_t m = get_be24(op_area() + OPH_MODES); m; m = get_be24(rec(m) + MODE_NEXT))
-        if (std::strncmp(mode_name(m), name, 30) == 0) return m;
-    return 0;
-}
+// The first mode of each name (its first 30 characters, as compared) in list order, beside the
+// list: every field name of an expression is looked up as a mode first. Made again from the list
+// when the list's head is not the one it was made for or a hit does not bear its name.
+struct mode_index {
+    bool valid = false;
+    uint32_t head = 0;
+    std::unordered_map<std::string, uint32_t> first;
+
+    static std::string key(const char* name) { return std::string(name, strnlen(name, 30)); }
+
+    void rebuild() {
+        first.clear();
+        head = get_be24(op_area() + OPH_MODES);
+        for (uint32_t m = head; m; m = get_be24(rec(m) + MODE_NEXT)) first.emplace(key(mode_name(m)), m);
+        valid = true;
+    }
+
+    uint32_t find(const char* name) {
+        if (!valid || head != get_be24(op_area() + OPH_MODES)) rebuild();
+        auto it = first.find(key(name));
+        if (it == first.end()) return 0;
+        if (std::strncmp(mode_name(it->second), name, 30) == 0) return it->second;
+        rebuild();
+        it = first.find(key(name));
+        return it == first.end() ? 0 : it->second;
+    }
+
+    // A mode of a name not in the list was added at its head or at its end.
+    void added(uint32_t m, const char* name) {
+        if (!valid) return;
+        first.emplace(key(name), m);
+        head = get_be24(op_area() + OPH_MODES);
+    }
+};
+mode_index modes;
+
+uint32_t search(const char* name) { return modes.find(name); }
 
 uint32_t new_mode(const char* name, bool at_head) {
     unsigned char* m = alloc_op(MODE_SIZE);
@@ -68,6 +102,7 @@ uint32_t new_mode(const char* name, bool at_head) {
         while (get_be24(rec(last) + MODE_NEXT)) last = get_be24(rec(last) + MODE_NEXT);
         put_be24(rec(last) + MODE_NEXT, off);
     }
+    modes.added(off, name);
     return off;
 }
 
@@ -130,6 +165,7 @@ void add_builtin_modes() {
         while (get_be24(rec(last) + MODE_NEXT)) last = get_be24(rec(last) + MODE_NEXT);
         put_be24(rec(last) + MODE_NEXT, old);
     }
+    modes.valid = false;
 }
 
 int32_t find_mode(const char* name) {

@@ -264,7 +264,7 @@ int compile_option(int32_t keyword) {
         put_be24(R() + OPT_DETAIL, pop_level());
         if (is_keyword(t, KW_END_OPTION) || is_keyword(t, KW_END)) consume_keyword();
         else compile_error("END-OPTION missing", nullptr);
-        put_debug_op(keyword_lookup("end-option"));
+        put_debug_op(lex_keyword("end-option"));
         prog.no_path = false;
         --prog.cond_depth;
     }

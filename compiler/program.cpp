@@ -1,6 +1,7 @@
 // Compiling one preprocessed source: the header and areas, the statements one by one, the close
 // of the last definition, the end-of-compilation passes and the program-level checks.
 #include "compiler/driver.h"
+#include "compiler/blocks.h"
 #include "format/op_layout.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
@@ -20,6 +21,7 @@ void compile_program() {
     alloc_op(OPH_SIZE);
     alloc_data(2);
     prog = program_state{};
+    reset_proc_list();
     emit_reset();
     // A file that ended inside an expression leaves nothing behind for the next one.
     expr_in_aggregate = 0;

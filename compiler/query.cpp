@@ -1163,7 +1163,7 @@ int compile_select(int32_t keyword) {
         compile_error("END-SELECT missing", nullptr);
     }
     if (!any) compile_error("Missing BEFORE, AFTER or DETAIL sections", nullptr);
-    put_debug_op(keyword_lookup("end-select"));
+    put_debug_op(lex_keyword("end-select"));
     prog.no_path = false;
     qs = saved;
     --prog.extract_depth;

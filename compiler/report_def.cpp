@@ -375,6 +375,7 @@ int compile_report_definition(int32_t t) {
     }
     put_be24(op_addr(op_off) + OPR_A, rec);
     unsigned char* r = op_addr(rec);
+    if (!r) return 0;  // never: the record was found or made above
     std::memcpy(scratch + REP_NAME, r + REP_NAME, 3);
     std::memcpy(scratch + REP_NEXT, r + REP_NEXT, 3);
     std::memcpy(r, scratch, REP_SIZE);

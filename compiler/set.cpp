@@ -90,7 +90,7 @@ int compile_set_objects(int32_t t) {
         compile_error("Objects are the same", nullptr);
         return skip_statement();
     }
-    put_debug_op(keyword_lookup("set"));
+    put_debug_op(lex_keyword("set"));
     unsigned char* op = genop(OP_COPY_FIELDS);
     put_be24(op + OPR_A, static_cast<uint32_t>(left));
     put_be24(op + OPR_B, static_cast<uint32_t>(right));
@@ -185,7 +185,7 @@ int compile_assignment(bool in_for) {
         skip_statement();
         return 0;
     }
-    put_debug_op(keyword_lookup("set"));
+    put_debug_op(lex_keyword("set"));
     unsigned char* op;
     if (attribute) {
         op = genop(OP_SET_REPORT);

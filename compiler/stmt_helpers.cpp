@@ -22,7 +22,7 @@ int check_name(char* name) {
         }
     }
     if (!letter) return 3;
-    if (keyword_lookup(name) || date_from_text(name) > 0) return 4;
+    if (lex_keyword(name) || date_from_text(name) > 0) return 4;
     return 0;
 }
 

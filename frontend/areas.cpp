@@ -26,6 +26,7 @@ area& op_store_ready() {
         if (!op_store.start) compile_fatal("Can't malloc procedure header space", nullptr);
         op_store.brk = op_store.start;
         op_store.free = OP_AREA_SIZE;
+        areas_detail::op_start = op_store.start;
     }
     return op_store;
 }
@@ -49,6 +50,8 @@ void reset_break(area& a, size_t size, unsigned char* brk, const char* above, co
 }
 
 }  // namespace
+
+unsigned char* areas_detail::op_start = nullptr;
 
 unsigned char* alloc_op(size_t n) {
     area& a = op_store_ready();
@@ -146,10 +149,6 @@ const unsigned char* text_item_table() { return items; }
 unsigned char* op_area() { return op_store_ready().start; }
 unsigned char* op_break() { return op_store_ready().brk; }
 size_t op_free() { return op_store_ready().free; }
-uint32_t op_offset(const void* p) {
-    return p ? static_cast<uint32_t>(static_cast<const unsigned char*>(p) - op_store_ready().start) : 0;
-}
-unsigned char* op_addr(uint32_t offset) { return offset ? op_store_ready().start + offset : nullptr; }
 
 unsigned char* data_area() { return data_store_ready().start; }
 unsigned char* data_break() { return data_store_ready().brk; }

@@ -49,9 +49,19 @@ const unsigned char* text_item_table();
 unsigned char* op_area();
 unsigned char* op_break();
 size_t op_free();
-// Offset of an address of the operation area, and back (offset 0 gives null).
-uint32_t op_offset(const void* p);
-unsigned char* op_addr(uint32_t offset);
+// Offset of an address of the operation area, and back (offset 0 gives null). In line: they
+// are the compiler's most frequent calls.
+namespace areas_detail {
+extern unsigned char* op_start;  // the area once obtained
+}
+inline unsigned char* op_addr(uint32_t offset) {
+    unsigned char* start = areas_detail::op_start ? areas_detail::op_start : op_area();
+    return offset ? start + offset : nullptr;
+}
+inline uint32_t op_offset(const void* p) {
+    unsigned char* start = areas_detail::op_start ? areas_detail::op_start : op_area();
+    return p ? static_cast<uint32_t>(static_cast<const unsigned char*>(p) - start) : 0;
+}
 
 unsigned char* data_area();
 unsigned char* data_break();

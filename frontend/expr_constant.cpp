@@ -47,7 +47,7 @@ int tokens[CONSTANT_COUNT];
 bool looked_up = false;
 
 void look_up() {
-    for (int i = 0; i < CONSTANT_COUNT; ++i) tokens[i] = keyword_token(keyword_lookup(constants[i].word));
+    for (int i = 0; i < CONSTANT_COUNT; ++i) tokens[i] = keyword_token(lex_keyword(constants[i].word));
     looked_up = true;
 }
 

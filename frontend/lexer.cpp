@@ -21,6 +21,19 @@ bool is_op1(char c) { return c == '=' || c == '<' || c == '>' || c == '!'; }
 bool is_op2(char c) { return c == '-' || c == '+' || c == '/' || c == '*' || c == '%'; }
 bool is_control(unsigned char c) { return c < 0x20 && c != '\t'; }
 
+// Characters that a word takes unchanged whatever its state (without split operators): not a
+// line end, blank, ';', ',', bracket, quote, '`', control code or upper-case letter.
+struct word_classes {
+    unsigned char of[256] = {};
+    constexpr word_classes() {
+        for (int c = 0x20; c < 256; ++c) of[c] = 1;
+        const char* stops = " ;,()[]@{}'\"`";
+        for (const char* p = stops; *p; ++p) of[static_cast<unsigned char>(*p)] = 0;
+        for (int c = 'A'; c <= 'Z'; ++c) of[c] = 0;
+    }
+};
+constexpr word_classes word_chars;
+
 // Appends a character to the token text; false when the text is full.
 bool add_char(int& n, char c) {
     if (n >= LEX_TEXT_SIZE - 1) return false;
@@ -66,6 +79,11 @@ void scan_string() {
 void scan_word(bool raw) {
     int n = 0;
     lex_text[0] = 0;
+    if (!lex_options.split_ops) {
+        // The run of characters that the loop below would take as they are.
+        while (word_chars.of[static_cast<unsigned char>(*lex_pos)] && n < LEX_TEXT_SIZE - 1) lex_text[n++] = *lex_pos++;
+        lex_text[n] = 0;
+    }
     char in_quote = 0;     // the quote that opened a quoted part of the word
     bool quoted = false;   // the word holds a quote that is not its first character
     int group = 0;         // split operators: 1 = = < > !, 2 = - + / * %, 0 = plain
@@ -148,7 +166,14 @@ bool scan_numeric(const char* w) {
         if (integer > 31) integer = 31;
         if (decimals > 31) decimals = 31;
     }
-    lex_value = std::strtod(clean, nullptr);
+    // A whole number of up to 15 digits is exact as a double: no strtod needed.
+    if (!seen_point && n <= 15) {
+        double v = 0;
+        for (int i = 0; i < n; ++i) v = v * 10 + (clean[i] - '0');
+        lex_value = v;
+    } else {
+        lex_value = std::strtod(clean, nullptr);
+    }
     if (negative) lex_value = -lex_value;
     lex_size = static_cast<uint16_t>(0x4000 | integer << 5 | decimals | (negative ? 0x0400 : 0));
     return true;
@@ -213,6 +238,46 @@ bool subst_param() {
     return true;
 }
 
+// keyword_lookup remembered for short words: a program uses few words many times, and the
+// binary search of the keyword table (with its '-' and '_' rules) is the lexer's largest cost.
+// The table is fixed, so a remembered answer stays right.
+struct keyword_memo {
+    static constexpr int SLOTS = 2048;
+    static constexpr size_t WORD = 27;  // words of up to 26 characters are remembered
+    struct slot {
+        unsigned char length;  // 0: empty
+        char word[WORD];
+        int32_t code;
+    };
+    slot slots[SLOTS] = {};
+
+    int32_t lookup(const char* text) {
+        size_t n = 0;
+        uint32_t h = 2166136261u;
+        for (; text[n]; ++n) {
+            if (n + 1 >= WORD) return keyword_lookup(text);
+            h = (h ^ static_cast<unsigned char>(text[n])) * 16777619u;
+        }
+        if (n == 0) return keyword_lookup(text);
+        slot& s = slots[h % SLOTS];
+        bool same = s.length == n;
+        for (size_t i = 0; same && i < n; ++i) same = s.word[i] == text[i];  // short: no call
+        if (!same) {
+            s.length = static_cast<unsigned char>(n);
+            std::memcpy(s.word, text, n);
+            s.code = keyword_lookup(text);
+        }
+        return s.code;
+    }
+};
+keyword_memo keywords;
+
+bool has_digit(const char* p) {
+    for (; *p; ++p)
+        if (is_digit(*p)) return true;
+    return false;
+}
+
 int32_t finish(int32_t code) {
     lex_token = code;
     lex_flags = static_cast<uint32_t>(code) | ((code & KWC_STATEMENT) ? LEX_PUSHBACK : 0);
@@ -229,7 +294,12 @@ int32_t gettok() {
         return lex_token;
     }
     bool raw = lex_flags == LEX_RAW_REQUEST;
-    std::memcpy(lex_prev_text, lex_text, sizeof lex_prev_text);
+    int prev_length = 0;  // copied to its end: most words are short
+    while (prev_length < LEX_TEXT_SIZE - 1 && lex_text[prev_length]) {
+        lex_prev_text[prev_length] = lex_text[prev_length];
+        ++prev_length;
+    }
+    lex_prev_text[prev_length] = 0;
     lex_prev_line = lex_line;
     ++lex_words;
 
@@ -268,13 +338,14 @@ int32_t gettok() {
     }
     if (literal) return finish(TOK_ALPHA);
 
-    if (int32_t code = keyword_lookup(lex_text)) {
+    if (int32_t code = keywords.lookup(lex_text)) {
         if (keyword_token(code) == KW_TRANSLATE) return lex_translate();
         return finish(code);
     }
     if (raw) return finish(TOK_RAW);
     if (scan_numeric(lex_text)) return finish(TOK_NUMBER);
-    int day = date_from_text(lex_text);
+    // A text without a digit is never a date.
+    int day = has_digit(lex_text) ? date_from_text(lex_text) : 0;
     if (day > 0) {
         lex_value = day;
         lex_size = 0x4080;
@@ -292,6 +363,8 @@ int32_t gettok() {
     if (subst_param()) return finish(TOK_ALPHA);
     return finish(TOK_NAME);
 }
+
+int32_t lex_keyword(const char* word) { return keywords.lookup(word); }
 
 int32_t lex_translate() {
     lex_flags = 0;

@@ -65,6 +65,8 @@ void close_source();
 const char* next_src_line();
 
 int32_t gettok();
+// keyword_lookup of a word, remembered for the words met before: the one the compiler calls.
+int32_t lex_keyword(const char* word);
 // Saves the lexer state (one level), clears the flag word and empties the read position; the
 // caller then installs its own line reader. pop_lex restores it.
 void push_lex();

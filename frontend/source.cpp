@@ -1,5 +1,9 @@
 // The source reader: the file line reader with its line markers and the one-level save area.
-#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "frontend/diag.h"
@@ -23,24 +27,50 @@ lex_option_set lex_options;
 
 namespace {
 
-FILE* source = nullptr;
+// The source file, read through a 512-byte buffer.
+int source = -1;
 char line_buf[LEX_LINE_SIZE + 1];
+unsigned char read_buf[512];
+size_t read_pos = 0, read_len = 0;
+bool read_ended = false;
+
+bool refill() {
+    if (read_ended) return false;
+    ssize_t k;
+    do k = ::read(source, read_buf, sizeof read_buf);
+    while (k < 0 && errno == EINTR);
+    if (k <= 0) {
+        read_ended = true;
+        return false;
+    }
+    read_pos = 0;
+    read_len = static_cast<size_t>(k);
+    return true;
+}
 
 // Reads one line into line_buf (its newline kept when it fits). Returns false at the end of the
 // file; *cut tells whether characters other than the line end were dropped.
 bool read_line(bool* cut) {
     *cut = false;
-    int n = 0, c = 0;
-    while ((c = std::getc(source)) != EOF) {
-        if (n < LEX_LINE_SIZE) {
-            line_buf[n++] = static_cast<char>(c);
-        } else if (c != '\n' && c != '\r') {
-            *cut = true;
-        }
-        if (c == '\n') break;
+    size_t n = 0;
+    bool any = false;
+    for (;;) {
+        if (read_pos == read_len && !refill()) break;
+        const unsigned char* start = read_buf + read_pos;
+        size_t avail = read_len - read_pos;
+        const void* nl = std::memchr(start, '\n', avail);
+        size_t take = nl ? static_cast<size_t>(static_cast<const unsigned char*>(nl) - start) + 1 : avail;
+        size_t keep = std::min(take, static_cast<size_t>(LEX_LINE_SIZE) - n);
+        std::memcpy(line_buf + n, start, keep);
+        n += keep;
+        for (size_t i = keep; i < take; ++i)
+            if (start[i] != '\n' && start[i] != '\r') *cut = true;
+        read_pos += take;
+        any = true;
+        if (nl) break;
     }
     line_buf[n] = 0;
-    return n > 0 || c != EOF;
+    return any;
 }
 
 void copy_name(const char* from) {
@@ -62,7 +92,7 @@ struct saved_state {
 }  // namespace
 
 const char* next_src_line() {
-    if (!source) return nullptr;
+    if (source < 0) return nullptr;
     ++lex_line;
     bool cut = false;
     if (!read_line(&cut)) return nullptr;
@@ -86,10 +116,10 @@ const char* next_src_line() {
 
 int open_source(const char* path) {
     close_source();
-    source = std::fopen(path, "r");
-    if (!source) return -1;
-    static char buffer[512];
-    std::setvbuf(source, buffer, _IOFBF, sizeof buffer);
+    source = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (source < 0) return -1;
+    read_pos = read_len = 0;
+    read_ended = false;
     lex_flags = 0;
     lex_token = 0;
     lex_text[0] = 0;
@@ -105,8 +135,8 @@ int open_source(const char* path) {
 }
 
 void close_source() {
-    if (source) std::fclose(source);
-    source = nullptr;
+    if (source >= 0) ::close(source);
+    source = -1;
 }
 
 void push_lex() {

@@ -2,6 +2,7 @@
 // long lines, nested input and the recovery skips.
 #include "tests/frontend/front_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/date.h"
@@ -199,6 +200,55 @@ TEST_F(lexer, LongLineIsCutWithAWarning) {
     EXPECT_EQ(gettok(), TOK_NAME);
     EXPECT_STREQ(lex_text, "fin");
     EXPECT_EQ(diag_lines(), std::vector<std::string>{"prog.spl, line 2: WARNING  Line too long"});
+}
+
+// A source of many read blocks: lines of every length around the block size, carriage returns,
+// an over-long line and a last line without its line end all read back word for word, with
+// their line numbers.
+TEST_F(lexer, LinesAcrossReadBlocksReadBack) {
+    std::string text;
+    std::vector<std::pair<std::string, int>> want;
+    int line = 0;
+    for (int i = 0; i < 400; ++i) {
+        std::string word = "w" + std::to_string(i);
+        std::string pad(static_cast<size_t>(i * 37 % 500), ' ');
+        text += pad + word + (i % 3 ? "\r\n" : "\n");
+        want.push_back({word, ++line});
+        if (i == 200) {
+            text += std::string(520, 'c') + "\n";  // cut to the line, then to the token text
+            want.push_back({std::string(LEX_TEXT_SIZE - 1, 'c'), ++line});
+        }
+    }
+    text += "fin";
+    want.push_back({"fin", ++line});
+    source(text);
+    for (const auto& [word, at] : want) {
+        ASSERT_EQ(gettok(), TOK_NAME) << word;
+        EXPECT_EQ(lex_text, word);
+        EXPECT_EQ(lex_line, at) << word;
+    }
+    EXPECT_EQ(gettok(), TOK_EOF);
+    EXPECT_EQ(diag_lines(), std::vector<std::string>{"prog.spl, line 202: WARNING  Line too long"});
+}
+
+// The lexer's remembered keyword look-up answers as the table's: every keyword, its '-' and '_'
+// spellings, words that are none, each asked twice (the second answer remembered), and words
+// longer than it remembers.
+TEST_F(lexer, RememberedKeywordsAnswerAsTheTable) {
+    std::vector<std::string> words = {"g_total", "end-if", "endif", "end_if", "x-", "_set", "set_", "a", "zz-top",
+                                      std::string(40, 'k'), "colour-is-not-a-keyword-at-all-but-long"};
+    for (int i = 0; i < keyword_count; ++i) {
+        std::string w = keyword_table[i].name;
+        words.push_back(w);
+        words.push_back(w + "x");
+        std::string dashed = w, undone = w;
+        for (char& c : dashed) if (c == '_') c = '-';
+        undone.erase(std::remove(undone.begin(), undone.end(), '_'), undone.end());
+        words.push_back(dashed);
+        words.push_back(undone);
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const std::string& w : words) EXPECT_EQ(lex_keyword(w.c_str()), keyword_lookup(w.c_str())) << w;
 }
 
 namespace {

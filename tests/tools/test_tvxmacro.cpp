@@ -74,6 +74,7 @@ const golden_case golden_cases[] = {
     {"openif_w", {"-L", "-W", "openif.spl"}, "openif.spi", "openif.err", 0},
     {"line", {"-L", "line.spl"}, "line.spi", "line.err", 1},
     {"names", {"-L", "names.spl"}, "names.spi", "names.err", 0},
+    {"plain", {"-L", "plain.spl"}, "plain.spi", "plain.err", 1},
     {"options",
      {"-DOPT_VERSION=6", "-DX=1", "-DX=2", "-DY", "-UENOENT", "-DZ=zed", "-UZ", "-l", "options.spl", "opts.txt"},
      "opts.txt", "options.err", 0},
@@ -100,6 +101,23 @@ TEST_P(Golden, OutputErrorFileAndMessagesMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Golden, testing::ValuesIn(golden_cases),
                          [](const testing::TestParamInfo<golden_case>& i) { return std::string(i.param.name); });
+
+// A source of many blocks' worth: every line comes out as written (carriage returns dropped, line
+// comments taken off), the lines that cross the end of a block read as those that do not.
+TEST(Tvxmacro, LongSourcesGiveEveryLineAsWritten) {
+    work_dir w;
+    std::string source, want = "# 1 \"long.spl\"\n";
+    for (int i = 0; source.size() < 300000; ++i) {
+        std::string n = std::to_string(i), pad(static_cast<size_t>(i % 7), ' ');
+        std::string code = pad + "set v" + n + " = v + " + n + (i % 3 ? " 'text " + n + "'" : std::string(" ")) + pad;
+        source += code + (i % 2 ? "// note " + n : std::string()) + (i % 5 ? "\r\n" : "\n");
+        want += code + "\n";
+    }
+    std::ofstream(w / "long.spl", std::ios::binary) << source;
+    child_result r = run_macro(w, {"-L", "long.spl"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(read_file((w / "long.spi").string()), want);
+}
 
 // Started under the name "cpp" it is a plain C preprocessor: no predefined names, '-' and '%'
 // end names, no error file.

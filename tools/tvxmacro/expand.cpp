@@ -108,6 +108,8 @@ expansion mismatch(const std::string& name) {
 
 void reset_line_expansions() { expansions = 0; }
 
+bool name_may_expand(std::string_view name) { return sym_find(name) || name == "__FILE" || name == "__LINE"; }
+
 expansion expand_name(const std::string& name) {
     const macro_def* found = sym_find(name);
     if (!found) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 enum class expansion {
     pushed,   // the replacement was pushed back to be read again
@@ -12,6 +13,9 @@ enum class expansion {
 
 // Expands a name just read. Arguments of a call are read from the input.
 expansion expand_name(const std::string& name);
+
+// Whether a name read would be anything but itself (a macro, __FILE or __LINE).
+bool name_may_expand(std::string_view name);
 
 // Starts a new input line: the count of expansions begins again.
 void reset_line_expansions();

@@ -13,10 +13,9 @@
 namespace {
 
 constexpr size_t pushback_capacity = 8192;
+constexpr size_t read_block = 65536;
 
 std::vector<std::unique_ptr<source_file>> files;
-std::string pushback;  // read from the back
-bool last_from_pushback = false;
 
 std::FILE* open_plain(const std::string& path, int& err) {
     std::FILE* fp = std::fopen(path.c_str(), "rb");
@@ -35,6 +34,21 @@ std::FILE* open_plain(const std::string& path, int& err) {
 
 }  // namespace
 
+namespace in_detail {
+std::string pushback;
+bool last_from_pushback = false;
+source_file* current = nullptr;
+
+int get_pushed() {
+    int c = static_cast<unsigned char>(pushback.back());
+    pushback.pop_back();
+    last_from_pushback = true;
+    return c;
+}
+}  // namespace in_detail
+
+using namespace in_detail;
+
 source_file::source_file(std::FILE* fp, std::string n, size_t base)
     : name(std::move(n)), cond_base(base), fp_(fp) {}
 
@@ -42,36 +56,31 @@ source_file::~source_file() {
     if (fp_) std::fclose(fp_);
 }
 
-int source_file::read_raw() {
-    if (ended_) return 0;
+// Past carriage returns, reading the next block when the buffer is used up: false at the end of
+// the input (the end of the file, a read error or a NUL byte).
+bool source_file::fill() {
     for (;;) {
-        int c = std::getc(fp_);
-        if (c == '\r') continue;
-        if (c == EOF || c == 0) {
+        if (ended_) return false;
+        while (pos_ < end_ && *pos_ == '\r') ++pos_;
+        if (pos_ < end_) {
+            if (*pos_ != 0) return true;
             ended_ = true;
-            return 0;
+            return false;
         }
-        return c;
+        if (!buf_) buf_ = std::make_unique<unsigned char[]>(read_block);
+        size_t n = std::fread(buf_.get(), 1, read_block, fp_);
+        if (n == 0) {
+            ended_ = true;
+            return false;
+        }
+        pos_ = buf_.get();
+        end_ = pos_ + n;
     }
 }
 
-int source_file::next_raw() {
-    if (peeked_ >= 0) {
-        int c = peeked_;
-        peeked_ = -1;
-        return c;
-    }
-    return read_raw();
-}
+int source_file::next_slow() { return fill() ? *pos_++ : 0; }
 
-int source_file::peek_raw() {
-    if (peeked_ < 0) {
-        int c = read_raw();
-        if (c == 0) return 0;
-        peeked_ = c;
-    }
-    return peeked_;
-}
+int source_file::peek_slow() { return fill() ? *pos_ : 0; }
 
 std::FILE* open_source(std::string& path, int& err) {
     std::FILE* fp = open_plain(path, err);
@@ -102,11 +111,13 @@ void in_push_file(std::FILE* fp, const std::string& name, size_t cond_base) {
     size_t cut = name.rfind('/');
     f->dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
     files.push_back(std::move(f));
+    current = files.back().get();
 }
 
 bool in_pop_file() {
     if (files.size() <= 1) return false;
     files.pop_back();
+    current = files.back().get();
     return true;
 }
 
@@ -114,28 +125,39 @@ source_file& in_cur() { return *files.back(); }
 
 size_t in_include_depth() { return files.empty() ? 0 : files.size() - 1; }
 
-int in_get() {
-    if (!pushback.empty()) {
-        int c = static_cast<unsigned char>(pushback.back());
-        pushback.pop_back();
-        last_from_pushback = true;
-        return c;
+size_t in_take(const unsigned char* classes, int top, char* out, size_t max) {
+    size_t n = 0;
+    while (n < max) {
+        if (pushback.empty()) {
+            n += current->take(classes, top, out + n, max - n);
+            if (n == max) break;
+        }
+        int c = in_peek();
+        if (c == 0 || classes[c] == 0 || classes[c] > top) break;
+        out[n++] = static_cast<char>(in_get());
     }
-    last_from_pushback = false;
-    source_file& f = *files.back();
-    int c = f.next_raw();
-    if (c == 0) return 0;
-    if (f.pending_nl) {
-        f.line = line_plus(f.line, 1);
-        f.pending_nl = false;
-    }
-    if (is_line_end(c)) f.pending_nl = true;
-    return c;
+    return n;
 }
 
-int in_peek() {
-    if (!pushback.empty()) return static_cast<unsigned char>(pushback.back());
-    return files.back()->peek_raw();
+void in_drop_to_line_end() {
+    for (;;) {
+        if (pushback.empty() && current->drop_to_line_end()) return;
+        int c = in_peek();
+        if (c == 0 || is_line_end(c)) return;
+        in_get();
+    }
+}
+
+bool in_whole_line(const unsigned char** start, size_t* length) {
+    return pushback.empty() && current->whole_line(start, length);
+}
+
+void in_take_line(size_t length) {
+    source_file& f = *current;
+    f.skip(length);
+    if (f.pending_nl) f.line = line_plus(f.line, 1);
+    f.pending_nl = true;
+    last_from_pushback = false;
 }
 
 bool in_last_from_pushback() { return last_from_pushback; }

@@ -1,5 +1,5 @@
-// Splits the character source into tokens: names and numbers (runs of name characters), blanks,
-// line ends, quoted constants, backslash pairs, operators and single characters. Comments are
+// Splits the character source into tokens: names and numbers (runs of name characters), blanks
+// (a run of them in text mode), line ends, quoted constants, backslash pairs, operators and single characters. Comments are
 // taken out here: written to the output in text mode, dropped otherwise.
 #pragma once
 
@@ -21,6 +21,12 @@ enum class lex_mode {
 };
 
 token lex_next(lex_mode mode);
+
+// At a line start in text mode, outside skipped sections: a whole line that the token reader
+// would only copy (no directive, block comment, backslash, control code, macro name, quoted
+// constant left open or too long; a line comment is dropped as the reader drops it) is taken
+// and written out with its line end at once. False, with nothing taken, for any other line.
+bool lex_plain_line();
 
 // Name characters: letters, '_', '$', digits (and codes above 127); in 4GL mode also '-', '%'.
 bool is_name_char(int c);

@@ -63,6 +63,10 @@ void process() {
             do_directive();
             continue;
         }
+        if (line_start && !skipping() && !expansion_spanned && lex_plain_line()) {
+            reset_line_expansions();
+            continue;
+        }
         line_start = false;
         token t = lex_next(skipping() ? lex_mode::skip : lex_mode::text);
         switch (t.kind) {

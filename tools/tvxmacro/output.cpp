@@ -2,9 +2,11 @@
 
 #include "tools/tvxmacro/report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,7 +94,33 @@ void out_char(int c) {
 }
 
 void out_text(const std::string& text) {
+    // Most texts are short pieces of a line that fit the line and the block: copied at once.
+    size_t n = text.size();
+    if (!failed && column + static_cast<int>(n) <= max_line && used + n < block_size) {
+        size_t i = 0;
+        for (; i < n && text[i] != '\n'; ++i) block[used + i] = text[i];
+        if (i == n) {
+            used += n;
+            column += static_cast<int>(n);
+            return;
+        }
+    }
     for (char c : text) out_char(static_cast<unsigned char>(c));
+}
+
+bool out_fits(size_t n) { return static_cast<size_t>(column) + n <= static_cast<size_t>(max_line); }
+
+void out_line(const char* text, size_t n) {
+    column += static_cast<int>(n);
+    while (n > 0 && !failed) {
+        size_t k = std::min(n, block_size - used);
+        std::memcpy(block + used, text, k);
+        used += k;
+        text += k;
+        n -= k;
+        if (used == block_size) write_block();
+    }
+    out_char('\n');
 }
 
 void out_marker(int line, const std::string& file) {

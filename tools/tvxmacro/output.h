@@ -11,6 +11,10 @@ void out_set_markers(bool on);
 
 void out_char(int c);
 void out_text(const std::string& text);
+// Whether n more characters fit the current line; a line of n characters without line ends,
+// then its line end.
+bool out_fits(size_t n);
+void out_line(const char* text, size_t n);
 // Writes a line marker for the line and file (at a line start; none when markers are off).
 void out_marker(int line, const std::string& file);
 int out_column();

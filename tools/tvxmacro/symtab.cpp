@@ -17,14 +17,14 @@ struct slot {
 
 std::array<slot, table_size> table;
 
-size_t start_slot(const std::string& name) {
+size_t start_slot(std::string_view name) {
     size_t sum = 0;
     for (size_t i = 0; i < name.size() && i < 8; ++i) sum += static_cast<unsigned char>(name[i]);
     return sum % hash_modulus;
 }
 
 // The slot holding the name, or table_size.
-size_t find_slot(const std::string& name) {
+size_t find_slot(std::string_view name) {
     size_t start = start_slot(name);
     for (size_t n = 0; n < table_size; ++n) {
         slot& s = table[(start + n) % table_size];
@@ -36,7 +36,7 @@ size_t find_slot(const std::string& name) {
 
 }  // namespace
 
-const macro_def* sym_find(const std::string& name) {
+const macro_def* sym_find(std::string_view name) {
     size_t i = find_slot(name);
     return i == table_size ? nullptr : table[i].def.get();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 enum class macro_kind {
     object,    // replaced by its body
@@ -23,7 +24,7 @@ struct macro_def {
     std::string body;
 };
 
-const macro_def* sym_find(const std::string& name);
+const macro_def* sym_find(std::string_view name);
 // Enters or replaces a definition; "Symbol table overflow" (fatal) when the table is full.
 void sym_define(macro_def def);
 void sym_remove(const std::string& name);
