@@ -1,6 +1,7 @@
 // The decoded form of a loaded table and the interpreter that runs it (see dec_form.h).
 #include "engine/dec_form.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -57,7 +58,8 @@ struct slot {
     uint32_t fld = 0;       // the fld_desc
 };
 
-enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP };
+// X_LOGIC: a condition of comparisons joined by AND, OR and NOT (see lleaf).
+enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP, X_LOGIC };
 
 struct xnode;
 struct bases;
@@ -82,8 +84,18 @@ struct xnode {
     uint8_t int_children = 0; // a binary node: both operands have whole-number evaluations
     uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
     const struct iop* code = nullptr;  // the same, once every program is made
+    const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
     slot s;
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
+};
+
+// One comparison of a condition joined by AND and OR: its compiled tree and where the walk goes
+// on when it holds and when it does not, as the short-circuit walk of the table goes (another
+// comparison, always a later one, or LEAF_END: the condition's value is this comparison's).
+constexpr uint16_t LEAF_END = 0xFFFF;
+struct lleaf {
+    uint32_t node = 0;
+    uint16_t on_true = LEAF_END, on_false = LEAF_END;
 };
 
 // One step of a flat whole-number program: a deeper tree of whole operands evaluated in one
@@ -130,10 +142,19 @@ enum kind : uint8_t {
     K_COPY,      // a plain field copied as stored into a plain field of the same form
     K_VALUE,     // the head of a compiled value chain run as a chain: pushes its value
     K_CALL,      // DO of a procedure of this table whose arguments, results and statements are decoded
+    K_SWITCH,    // a SWITCH on a compiled number: its numeric CASE values in order (see swcase)
     K_COUNT
 };
 
 struct call_rec;
+
+// One numeric value of a CASE of a decoded SWITCH: a selector within 2e-8 of it goes on after
+// the CASE at `after` (record `rec`, 0: none or the chain ends there).
+struct swcase {
+    double value = 0;
+    uint32_t after = 0;
+    uint32_t rec = 0;
+};
 
 struct dop {
     uint8_t kind = K_GENERAL;
@@ -175,6 +196,7 @@ struct dop {
     slot right;
     int64_t k = 0;
     uint32_t call = 0;        // K_CALL: its call record
+    uint32_t cases = 0, case_count = 0;  // K_SWITCH: its values (index into the table's swcase list)
     call_rec* call_p = nullptr;  // the same, once every record is made
     // K_WHILE with the FOR step fused: the step and the comparison chosen for the counter's form
     // and the bound's kind (the counter's slot is `target`). 1: the body runs; 0: the loop ends;
@@ -328,6 +350,8 @@ struct dec_table {
     std::vector<dop> ops;                 // record 0 unused
     std::vector<xnode> nodes;             // node 0 unused
     std::vector<iop> code;                // the flat whole-number programs (entry 0 unused)
+    std::vector<lleaf> leaves;            // the comparisons of X_LOGIC nodes
+    std::vector<swcase> cases;            // the CASE values of K_SWITCH records
     bool threaded = false;                // every record's `go` is set
     std::vector<call_rec> calls;
     std::vector<tight_loop> tights;       // FOR loops run on their own (see run_tight)
@@ -395,11 +419,12 @@ struct builder {
     // Compiles the chain at off into a tree: its root node, or 0 when the chain is not one
     // of numeric fields, literals, arithmetic and (when allowed, last) one plain comparison.
     // depth: values held at once, counted on from `base` values below.
-    uint32_t compile(uint32_t off, bool allow_compare, int base, int* depth, value* result) {
+    uint32_t compile(uint32_t off, bool allow_compare, int base, int* depth, value* result, uint32_t last = 0) {
+        if (allow_compare && !last && base == 0 && joined_condition(off)) return compile_joined(off, depth, result);
         value stack[MAX_DEPTH];
         int n = 0, steps = 0, most = base, last_field = 0;
         bool compared = false;
-        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+        for (uint32_t cur = off; cur; cur = cur == last ? 0 : be24(ops + cur + OPR_NEXT)) {
             if (compared || ++steps > MAX_STEPS) return 0;
             if (cur < OPH_SIZE || cur >= d->length || d->length - cur < OPR_HEAD) return 0;
             const unsigned char* op = ops + cur;
@@ -471,7 +496,7 @@ struct builder {
                 }
                 case OP_COMPARE: {
                     uint16_t flags = get_u16(op + OPR_W);
-                    if (!allow_compare || n != 2 || be24(op + OPR_A) || (flags & (CMP_LIKE | CMP_CHAIN | CMP_KEEP)))
+                    if (!allow_compare || n != 2 || (be24(op + OPR_A) && !last) || (flags & (CMP_LIKE | CMP_CHAIN | CMP_KEEP)))
                         return 0;
                     xnode x;
                     x.op = X_CMP;
@@ -500,6 +525,103 @@ struct builder {
     }
 
     bool has(uint32_t off, uint32_t n) const { return off >= OPH_SIZE && off <= d->length && d->length - off >= n; }
+
+    // An operation's opcode, -1 when its head or its whole length is outside the table.
+    int opcode_at(uint32_t off) const {
+        if (!has(off, OPR_HEAD)) return -1;
+        int opcode = ops[off + OPR_OPCODE];
+        int len = opcode < OP_COUNT ? op_read_length(opcode, false) : 0;
+        return len > 0 && has(off, uint32_t(len)) ? opcode : -1;
+    }
+
+    // Whether the chain at off is a condition of comparisons joined by AND and OR (a comparison
+    // with a parent link, or a link).
+    bool joined_condition(uint32_t off) const {
+        int steps = 0;
+        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+            int opcode = opcode_at(cur);
+            if (opcode < 0 || ++steps > MAX_STEPS) return false;
+            if (opcode == OP_LINK_TRUE || opcode == OP_LINK_FALSE) return true;
+            if (opcode == OP_COMPARE && be24(ops + cur + OPR_A)) return true;
+        }
+        return false;
+    }
+
+    // The short-circuit walk of the table (branch_target) from a decided comparison or link: the
+    // operation after which execution goes on.
+    uint32_t decided(uint32_t off, int result) const {
+        uint32_t last = off;
+        int steps = 0;
+        for (uint32_t cur = off; cur && ++steps <= MAX_STEPS; cur = be24(ops + cur + OPR_A)) {
+            if (opcode_at(cur) < 0) return 0;
+            last = cur;
+            bool or_bit = (get_u16(ops + cur + OPR_W) & 0x0002) != 0;
+            if (result ? !or_bit : or_bit) return cur;
+        }
+        return last;
+    }
+
+    // A condition of comparisons joined by AND and OR as an X_LOGIC node: each comparison a tree
+    // of its own, the walk between them found once from the links as the table's walk follows
+    // them; 0 when a piece has no compiled form or the walk goes back or into a comparison.
+    uint32_t compile_joined(uint32_t off, int* depth, value* result) {
+        std::vector<uint32_t> starts, ends;  // each comparison's first operation and its own
+        std::vector<uint32_t> nodes;
+        int steps = 0, most = 1;
+        uint32_t start = off;
+        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+            int opcode = opcode_at(cur);
+            if (opcode < 0 || ++steps > MAX_STEPS) return 0;
+            if (opcode == OP_LINK_TRUE || opcode == OP_LINK_FALSE) {
+                if (start != cur) return 0;
+                start = be24(ops + cur + OPR_NEXT);
+                continue;
+            }
+            if (opcode != OP_COMPARE) continue;
+            int leaf_depth = 0;
+            value v;
+            // Each comparison's operands are pushed above the value the one before left.
+            uint32_t n = compile(start, true, 0, &leaf_depth, &v, cur);
+            if (!n || d->nodes[n].op != X_CMP || starts.size() >= LEAF_END) return 0;
+            most = std::max(most, leaf_depth + 1);
+            starts.push_back(start);
+            ends.push_back(cur);
+            nodes.push_back(n);
+            start = be24(ops + cur + OPR_NEXT);
+        }
+        if (starts.empty() || start) return 0;
+        xnode x;
+        x.op = X_LOGIC;
+        x.a = static_cast<uint32_t>(d->leaves.size());
+        x.b = static_cast<uint32_t>(starts.size());
+        for (size_t i = 0; i < starts.size(); ++i) {
+            lleaf l;
+            l.node = nodes[i];
+            for (int r = 0; r < 2; ++r) {
+                // After the comparison (or a link reached in turn) the walk goes on at `at`.
+                uint32_t went = decided(ends[i], r);
+                uint32_t at = went ? be24(ops + went + OPR_NEXT) : 0;
+                for (int hops = 0; went && at && hops < MAX_STEPS; ++hops) {
+                    int opcode = opcode_at(at);
+                    if (opcode != OP_LINK_TRUE && opcode != OP_LINK_FALSE) break;
+                    went = decided(at, opcode == OP_LINK_TRUE);
+                    at = went ? be24(ops + went + OPR_NEXT) : 0;
+                }
+                if (!went) return 0;
+                uint16_t to = LEAF_END;
+                if (at) {
+                    auto it = std::find(starts.begin() + long(i) + 1, starts.end(), at);
+                    if (it == starts.end()) return 0;
+                    to = static_cast<uint16_t>(it - starts.begin());
+                }
+                (r ? l.on_true : l.on_false) = to;
+            }
+            d->leaves.push_back(l);
+        }
+        *depth = most;
+        *result = {node(x), FLD_STACK_NUMBER, 'N', true};
+        return result->node;
+    }
 
     static uint32_t occurrences(const slot& s) { return s.occurs ? s.occurs : 1; }
     static bool same_form(const slot& a, const slot& b) {
@@ -576,6 +698,39 @@ struct builder {
         return true;
     }
 
+    // A SWITCH whose selector is a compiled number: its CASEs' numeric values in order (a text
+    // value never matches a number). It stays general when a CASE or the no-match jump is
+    // missing.
+    void decode_switch(const unsigned char* op, dop& o) {
+        int depth = 0;
+        value v;
+        uint32_t chain = be24(op + OPR_A), no_match = be24(op + OPR_C);
+        if (!chain || !no_match || !(o.x = compile(chain, false, 0, &depth, &v))) return;
+        std::vector<swcase> found;
+        int steps = 0;
+        for (uint32_t c = be24(op + OPR_B); c; c = be24(ops + c + OPR_B)) {
+            if (opcode_at(c) != OP_CASE) return;
+            for (uint32_t n = be24(ops + c + OPR_A); n; n = be24(ops + n + CASEV_NEXT)) {
+                if (++steps > 4096 || !has(n, CASEV_SIZE)) return;
+                uint32_t lit = be24(ops + n + CASEV_VALUE);
+                uint16_t w = get_u16(ops + n + CASEV_SIZEWORD);
+                if (!(w & 0x7800)) continue;
+                if (!has(lit, fld_size_bytes(w))) return;
+                swcase k;
+                num_unpack(ops + lit, w, &k.value);
+                k.after = c;
+                found.push_back(k);
+            }
+        }
+        o.chain = chain;
+        o.jump_off = no_match;
+        after(no_match, &o.jump_next);
+        o.cases = static_cast<uint32_t>(d->cases.size());
+        o.case_count = static_cast<uint32_t>(found.size());
+        d->cases.insert(d->cases.end(), found.begin(), found.end());
+        o.kind = K_SWITCH;
+    }
+
     // The record that follows the operation after which execution goes on at off.
     void after(uint32_t off, uint32_t* next_off) {
         *next_off = off && off + OPR_HEAD <= d->length ? be24(ops + off + OPR_NEXT) : 0;
@@ -635,9 +790,13 @@ struct builder {
                     if (sf + FD_SIZE > d->length) return;
                     const unsigned char* f = ops + sf;
                     if ((get_u16(f + FD_SIZEWORD) & 0x7FFF) == o.target.size && f[FD_TYPE] == o.target.type) {
-                        if (subs || be24(s + OPR_A) || be24(s + OPR_C) || !field_slot(sf, &o.source)) return;
-                        o.kind = K_COPY;
-                        return;
+                        if (!subs && !be24(s + OPR_A) && !be24(s + OPR_C) && field_slot(sf, &o.source)) {
+                            o.kind = K_COPY;
+                            return;
+                        }
+                        // An element of binary whole numbers below 2^48 is the same value as a
+                        // number: it is stored as the copy would leave it.
+                        if (be24(s + OPR_A) || o.target.form == F_GENERAL || o.target.form == F_B8) return;
                     }
                 }
                 if (!(o.x = compile(o.chain, true, 0, &depth, &v))) return;
@@ -652,6 +811,7 @@ struct builder {
                 d->calls.push_back(std::move(c));
                 return;
             }
+            case OP_SWITCH: decode_switch(op, o); return;
             case OP_PUSH_FIELD: case OP_PUSH_LITERAL: case OP_PUSH_TYPED_LITERAL: {
                 // A value chain that starts here, run as a chain of its own.
                 int depth = 0;
@@ -665,7 +825,7 @@ struct builder {
                 o.depth = static_cast<uint8_t>(depth);
                 o.value_size = v.size;
                 o.value_type = v.type;
-                o.has_compare = d->nodes[o.x].op == X_CMP;
+                o.has_compare = d->nodes[o.x].op == X_CMP || d->nodes[o.x].op == X_LOGIC;
                 return;
             }
             default:
@@ -957,6 +1117,19 @@ double element_node(const xnode* X, const xnode& n, const bases& b) {
     return load_form<F>(n.s, element_at(n.s, X, n.a, b));
 }
 double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
+// A joined condition: its comparisons in the walk's order; its value the last one's. curr_sub
+// as the last comparison's fields leave it.
+double logic_node(const xnode* X, const xnode& n, const bases& b) {
+    const lleaf* l = n.leaves;
+    for (;;) {
+        const xnode& c = X[l->node];
+        double v = c.fn(X, c, b);
+        if (c.last_plain) curr_sub = 0;
+        uint16_t to = v != 0.0 ? l->on_true : l->on_false;
+        if (to == LEAF_END) return v;
+        l = n.leaves + to;
+    }
+}
 double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
 
 template <int OP, int L, int... R>
@@ -1289,7 +1462,7 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
 }
 
 // Chooses every node's evaluation once the table's nodes are all made.
-void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
+void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector<lleaf>& leaves) {
     for (uint32_t at = 1; at < X.size(); ++at) {
         xnode& n = X[at];
         if ((n.op == X_CONST || n.right_const) && n.k > -4503599627370496.0 && n.k < 4503599627370496.0 &&
@@ -1303,6 +1476,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
             case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form]; break;
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
+            case X_LOGIC: n.fn = logic_node; break;
             default: {
                 int op = n.op == X_ADD ? B_ADD : n.op == X_SUB ? B_SUB : n.op == X_MUL ? B_MUL : n.op == X_DIV ? B_DIV
                        : n.op == X_MOD ? B_MOD : B_CMP;
@@ -1337,8 +1511,10 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
             }
         }
     }
-    for (xnode& n : X)
+    for (xnode& n : X) {
         if (n.prog) n.code = &code[n.prog];
+        if (n.op == X_LOGIC) n.leaves = &leaves[n.a];
+    }
 }
 
 // The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
@@ -1853,6 +2029,15 @@ struct plain_finder {
                     if (!jump_ok(o)) plain = false;
                     else if (o.jump) todo.push_back(o.jump);
                     break;
+                case K_SWITCH:
+                    if (!jump_ok(o)) plain = false;
+                    else if (o.jump) todo.push_back(o.jump);
+                    for (uint32_t c = 0; plain && c < o.case_count; ++c) {
+                        const swcase& k = d->cases[o.cases + c];
+                        if (k.rec) todo.push_back(k.rec);
+                        else if (be24(d->base + k.after + OPR_NEXT)) plain = false;
+                    }
+                    continue;  // it goes on after a CASE or at the no-match jump
                 case K_WHILE: {
                     uint32_t body = o.body < d->length ? d->index[o.body] : 0;
                     uint32_t pass = o.pass < d->length ? d->index[o.pass] : 0;
@@ -2117,6 +2302,12 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         o.next = index_of(o.next_off);
         if (o.kind == K_CALL) o.call_p = &d->calls[o.call];
         o.jump = index_of(o.jump_next);
+        for (uint32_t c = 0; c < o.case_count; ++c) {
+            swcase& k = d->cases[o.cases + c];
+            uint32_t next_off = 0;
+            b.after(k.after, &next_off);
+            k.rec = index_of(next_off);
+        }
     }
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
@@ -2124,7 +2315,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
     }
     d->code.emplace_back();
-    choose_fns(d->nodes, d->code);
+    choose_fns(d->nodes, d->code, d->leaves);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) {
@@ -2667,7 +2858,7 @@ out:
 
 int dec_run(dec_table* d, uint32_t index) {
     static void* const labels[K_COUNT] = {&&general, &&nop, &&statement, &&go_to, &&if_op, &&while_op,
-                                          &&assign, &&copy, &&value, &&call};
+                                          &&assign, &&copy, &&value, &&call, &&switch_op};
     const dop* ops = d->ops.data();
     const xnode* X = d->nodes.data();
     const dop* o = &ops[index];
@@ -2812,6 +3003,23 @@ while_cond: {
         return r;
     }
     goto while_pass;
+}
+switch_op: {
+    if (expr_stack.top != -1) goto general;
+    double v = run_chain(X, o->x, B);
+    const swcase* k = d->cases.data() + o->cases;
+    for (const swcase* end = k + o->case_count; k != end; ++k)
+        if (k->value - v < 2e-8 && v - k->value < 2e-8) {
+            if (!k->rec) {
+                after_off = k->after;
+                goto jump_to;
+            }
+            o = &ops[k->rec];
+            DISPATCH();
+        }
+    if (!o->jump_p) goto jump_by_offset;
+    o = o->jump_p;
+    DISPATCH();
 }
 body_done:
     tmp_reset();
