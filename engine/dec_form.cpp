@@ -56,6 +56,11 @@ struct slot {
     uint16_t occurs = 0;
     uint32_t storage = 0;   // offset in its area
     uint32_t fld = 0;       // the fld_desc
+    // A binary field with decimals (form F_GENERAL): its bytes (2, 4, 6 or 8; 0 for every other
+    // form) and ten to the power of its decimals, read and stored as the general conversions
+    // read and store it.
+    uint8_t scaled_bytes = 0;
+    double scale = 1;
 };
 
 // X_LOGIC: a condition of comparisons joined by AND, OR and NOT (see lleaf).
@@ -393,6 +398,11 @@ struct builder {
         uint64_t end = uint64_t(s->storage) + uint64_t(s->occurs ? s->occurs : 1) * s->element;
         if (s->local ? end > local_limit : end > d->data_length) return false;
         s->form = F_GENERAL;
+        s->scaled_bytes = 0;
+        if (fld_is_number(size) && (size & FLD_NUMBER) == FLD_BINARY && fld_decimals(size)) {
+            s->scaled_bytes = static_cast<uint8_t>(binary_bytes(size));
+            s->scale = ten_pow(fld_decimals(size));
+        }
         if (fld_is_number(size) && (size & (FLD_NUMBER | FLD_DECIMALS)) == FLD_BINARY) {
             bool sgn = fld_is_signed(size);
             switch (binary_bytes(size)) {
@@ -864,6 +874,34 @@ inline void write_be(unsigned char* p, uint64_t u) {
     }
 }
 
+// A binary field with decimals, as the general conversions read it (its whole number over ten
+// to the power of its decimals) and store it (the magnitude scaled and rounded).
+inline double load_scaled(const slot& s, const unsigned char* p) {
+    bool sgn = fld_is_signed(s.size);
+    switch (s.scaled_bytes) {
+        case 2: return (sgn ? double(int16_t(uint16_t(read_be<2>(p)))) : double(uint16_t(read_be<2>(p)))) / s.scale;
+        case 4: return (sgn ? double(int32_t(uint32_t(read_be<4>(p)))) : double(uint32_t(read_be<4>(p)))) / s.scale;
+        case 6: {
+            uint64_t u = read_be<6>(p);
+            if (sgn && (u & 0x800000000000ull)) return double(int64_t(u | 0xFFFF000000000000ull)) / s.scale;
+            return double(u) / s.scale;
+        }
+        default: return double(int64_t(read_be<8>(p))) / s.scale;
+    }
+}
+inline void store_scaled(const slot& s, unsigned char* p, double v) {
+    bool negative = v < 0 && fld_is_signed(s.size);
+    double m = round_magnitude(std::fabs(v) * s.scale);
+    uint64_t u = (m >= 1 && m < 18446744073709551616.0) ? uint64_t(m) : 0;
+    if (negative) u = ~u + 1;
+    switch (s.scaled_bytes) {
+        case 2: write_be<2>(p, u); return;
+        case 4: write_be<4>(p, u); return;
+        case 6: write_be<6>(p, u); return;
+        default: write_be<8>(p, u); return;
+    }
+}
+
 inline double load(const slot& s, const unsigned char* p) {
     switch (s.form) {
         case F_B2S: return double(int16_t(uint16_t(read_be<2>(p))));
@@ -878,6 +916,7 @@ inline double load(const slot& s, const unsigned char* p) {
         case F_B6U: return double(read_be<6>(p));
         case F_B8: return double(int64_t(read_be<8>(p)));
         default: {
+            if (s.scaled_bytes) return load_scaled(s, p);
             double v;
             fld_to_double(p, s.size, &v);
             return v;
@@ -905,6 +944,7 @@ inline void store(const slot& s, unsigned char* p, double v) {
             }
         }
     }
+    if (s.scaled_bytes) return store_scaled(s, p, v);
     double_to_fld(&v, s.size, p);
 }
 
@@ -949,6 +989,7 @@ inline double load_form(const slot& s, const unsigned char* p) {
     } else if constexpr (F == F_B6U) return double(read_be<6>(p));
     else if constexpr (F == F_B8) return double(int64_t(read_be<8>(p)));
     else {
+        if (s.scaled_bytes) return load_scaled(s, p);
         double v;
         fld_to_double(p, s.size, &v);
         return v;
