@@ -244,45 +244,9 @@ struct dop {
     const dop* body_p = nullptr;
     void* go = nullptr;
     void* step_go = nullptr;  // K_WHILE with for_shape: the FOR step's code for the counter's form
-    uint32_t tight = 0;       // K_WHILE: its loop of its own (index + 1 into the table's, 0 none)
-    struct tight_loop* tight_p = nullptr;
 };
 enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
 enum : uint8_t { CARRY_COUNTER = 1, CARRY_BOUND = 2 };
-
-// A FOR whose body is only conditions and sums of the shapes above runs its passes in a loop of
-// its own (run_tight), the counter and one sum kept in registers: each record of the body
-// becomes one step, and the loop's step is step 0. Every store still reaches its field; a step
-// that meets a value it does not take hands the pass back to the walk at its record.
-enum : uint8_t { T_LT, T_LE, T_EQ };  // a comparison; the other three are these with the outcome reversed
-struct tstep {
-    void* go = nullptr;           // the step's code (set by the first run)
-    const struct tstep* next = nullptr;  // after it, or when its condition holds
-    const struct tstep* jump = nullptr;  // when an IF's condition does not hold
-    uint8_t shape = 0;            // an IF: IN_FK .. IN_FOK_MOD; a sum: IN_FK, IN_FF, IN_NODE (0: the loop's step)
-    uint8_t sum = 0;              // a sum f = f + v (else an IF or a GOTO)
-    uint8_t go_to = 0;            // a GOTO: on at `jump`
-    uint8_t cmp = T_LT;           // an IF's comparison
-    uint8_t a_counter = 0;        // the first operand is the loop's counter
-    uint8_t b_counter = 0;        // the second operand (IN_FF) is the counter
-    uint8_t nonneg = 0;           // IN_FOK_MOD: the first operand is never negative
-    uint8_t kept = 0;             // a sum into the loop's kept sum
-    uint8_t subtract = 0;         // a sum: f = f - v
-    dop::place a, b;              // an IF's operands; a sum's target and its field added
-    uint32_t node = 0;            // a sum of a whole-number tree (IN_NODE): its node
-    int64_t k1 = 0, k2 = 0;       // an IF's constants; a sum's constant added (k2)
-    int64_t lo = 0, hi = 0;       // a sum: what its target's form holds (as dop::for_lo, for_hi)
-    const_divisor div;            // IN_FOK_MOD
-    const dop* rec = nullptr;     // the record it stands for
-};
-struct tight_loop {
-    std::vector<tstep> steps;     // [0] the loop's step, [1] the body's first record
-    bool threaded = false;
-    uint8_t cmp = T_LT, reversed = 0;  // the loop's comparison
-    uint8_t bound_kept = 0;       // the bound is a constant or kept from the step before
-    uint8_t has_sum = 0;          // a sum kept in a register: its field
-    dop::place sum;
-};
 
 // One argument of a decoded DO: the parameter's storage in the new frame's local storage, filled
 // with a copy of a field of the same form or with the value of a compiled numeric chain.
@@ -359,7 +323,6 @@ struct dec_table {
     std::vector<swcase> cases;            // the CASE values of K_SWITCH records
     bool threaded = false;                // every record's `go` is set
     std::vector<call_rec> calls;
-    std::vector<tight_loop> tights;       // FOR loops run on their own (see run_tight)
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
 };
 
@@ -2167,140 +2130,6 @@ struct carry_finder {
     }
 };
 
-// A comparison's accepted outcomes as one of T_LT, T_LE, T_EQ, reversed or not; false when it
-// accepts all three or none.
-bool tight_compare_of(uint16_t flags, uint8_t* cmp, uint8_t* reversed) {
-    switch (flags & (CMP_LESS | CMP_EQUAL | CMP_GREATER)) {
-        case CMP_LESS: *cmp = T_LT; *reversed = 0; return true;
-        case CMP_LESS | CMP_EQUAL: *cmp = T_LE; *reversed = 0; return true;
-        case CMP_EQUAL: *cmp = T_EQ; *reversed = 0; return true;
-        case CMP_GREATER | CMP_EQUAL: *cmp = T_LT; *reversed = 1; return true;
-        case CMP_GREATER: *cmp = T_LE; *reversed = 1; return true;
-        case CMP_LESS | CMP_GREATER: *cmp = T_EQ; *reversed = 1; return true;
-        default: return false;
-    }
-}
-
-// The loop of its own of a FOR with a kept counter (see carry_finder) whose every record the body
-// can reach is a condition of a shape carried out in line, a sum f = f + v on a binary field (v a
-// constant, a binary field or a tree of whole numbers), a GOTO or nothing: false when it has none.
-// The sum kept in a register is the first target that no other sum's target overlaps.
-struct tight_finder {
-    dec_table* d;
-
-    static uint32_t bytes_of(uint8_t form) { return form <= F_B2U ? 2 : form <= F_B4U ? 4 : form <= F_B6U ? 6 : 8; }
-    static bool same(const dop::place& p, const slot& s) {
-        return p.local == s.local && p.storage == s.storage && p.form == s.form;
-    }
-    static bool same(const dop::place& p, const dop::place& q) {
-        return p.local == q.local && p.storage == q.storage && p.form == q.form;
-    }
-
-    bool make(const dop& w, tight_loop* k) {
-        if (!(w.carry & CARRY_COUNTER) || !w.body_rec || !w.for_shape || w.target.form == F_GENERAL) return false;
-        if (!tight_compare_of(w.in_flags, &k->cmp, &k->reversed)) return false;
-        k->bound_kept = w.for_shape == IN_FK || (w.carry & CARRY_BOUND);
-        k->steps.assign(1, tstep{});
-        std::unordered_map<uint32_t, uint32_t> step_of;  // by record
-        std::vector<uint32_t> order;                     // the record of each step from 1
-        // The step a record leads to (0: the loop's step); records that do nothing are passed over.
-        auto resolve = [&](uint32_t rec, uint32_t* out) {
-            for (int n = 0; n < 64 && rec; ++n) {
-                const dop& o = d->ops[rec];
-                if (o.kind != K_NOP) {
-                    auto [it, fresh] = step_of.emplace(rec, uint32_t(order.size() + 1));
-                    if (fresh) order.push_back(rec);
-                    *out = it->second;
-                    return true;
-                }
-                if (!o.next) {
-                    *out = 0;
-                    return !o.next_off;
-                }
-                rec = o.next;
-            }
-            return false;
-        };
-        uint32_t first;
-        if (!resolve(w.body_rec, &first) || first != 1) return false;
-        std::vector<std::pair<uint32_t, uint32_t>> links;  // next and jump of each step
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (order.size() > 256) return false;
-            const dop& o = d->ops[order[i]];
-            tstep t;
-            t.rec = &o;
-            uint32_t next = 0, jump = 0;
-            if (o.kind == K_GOTO) {
-                if (!o.jump_ends && !(o.jump && resolve(o.jump, &jump))) return false;
-                t.go_to = 1;
-                k->steps.push_back(t);
-                links.emplace_back(0, jump);
-                continue;
-            }
-            if (o.next ? !resolve(o.next, &next) : o.next_off != 0) return false;
-            if (o.kind == K_IF) {
-                if (o.in_shape == IN_NONE || o.in_shape == IN_NODE || o.in_a.form == F_GENERAL) return false;
-                if (o.in_shape == IN_FF && o.in_b.form == F_GENERAL) return false;
-                uint8_t reversed;
-                if (!tight_compare_of(o.in_flags, &t.cmp, &reversed)) return false;
-                if (!o.jump_ends && !(o.jump && resolve(o.jump, &jump))) return false;
-                if (reversed) std::swap(next, jump);
-                t.shape = o.in_shape;
-                t.a = o.in_a;
-                t.b = o.in_b;
-                t.a_counter = same(o.in_a, w.target);
-                t.b_counter = o.in_shape == IN_FF && same(o.in_b, w.target);
-                t.nonneg = unsigned_form(o.in_a.form);
-                t.k1 = o.in_k1;
-                t.k2 = o.in_k2;
-                t.div = o.in_div;
-            } else if (o.kind == K_ASSIGN) {
-                if (!o.accum || (o.in_shape != IN_FK && o.in_shape != IN_FF && o.in_shape != IN_NODE) ||
-                    o.target.form == F_GENERAL || o.target.joins)
-                    return false;
-                if (o.in_shape == IN_FF && o.in_b.form == F_GENERAL) return false;
-                t.sum = 1;
-                t.shape = o.in_shape;
-                t.a = {o.target.form, o.target.local, o.target.storage};
-                t.b = o.in_b;
-                t.b_counter = o.in_shape == IN_FF && same(o.in_b, w.target);
-                t.node = o.in_shape == IN_NODE ? o.operand : 0;
-                t.subtract = o.in_op;
-                t.k2 = o.in_k2;
-                t.lo = o.for_lo;
-                t.hi = o.for_hi;
-            } else {
-                return false;
-            }
-            k->steps.push_back(t);
-            links.emplace_back(next, jump);
-        }
-        // The kept sum: its bytes reached by no other sum (the body stores nothing else, and
-        // nothing reaches the counter).
-        for (size_t i = 1; i < k->steps.size() && !k->has_sum; ++i) {
-            const tstep& t = k->steps[i];
-            if (!t.sum) continue;
-            bool alone = true;
-            for (size_t j = 1; j < k->steps.size(); ++j) {
-                const tstep& u = k->steps[j];
-                if (!u.sum || same(u.a, t.a)) continue;
-                if (u.a.storage < t.a.storage + bytes_of(t.a.form) && t.a.storage < u.a.storage + bytes_of(u.a.form))
-                    alone = false;
-            }
-            if (!alone) continue;
-            k->has_sum = 1;
-            k->sum = t.a;
-        }
-        for (size_t i = 1; i < k->steps.size(); ++i) {
-            tstep& t = k->steps[i];
-            t.kept = k->has_sum && t.sum && same(t.a, k->sum);
-            t.next = &k->steps[links[i - 1].first];
-            t.jump = &k->steps[links[i - 1].second];
-        }
-        k->steps[0].rec = &w;
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -2418,18 +2247,6 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_WHILE && o.for_shape && o.body_rec && o.target.form != F_GENERAL)
             o.carry = carry_finder{d, o.target}.loop(o);
     }
-    // (The steps link by address: each loop's steps are complete before the next is made, and
-    // the list of loops does not move them.)
-    for (size_t i = 1; i < d->ops.size(); ++i) {
-        dop& o = d->ops[i];
-        if (o.kind != K_WHILE) continue;
-        tight_loop k;
-        if (!tight_finder{d}.make(o, &k)) continue;
-        d->tights.push_back(std::move(k));
-        o.tight = static_cast<uint32_t>(d->tights.size());
-    }
-    for (dop& o : d->ops)
-        if (o.tight) o.tight_p = &d->tights[o.tight - 1];
     for (dop& o : d->ops) {
         // A chain's end leads to record 0, whose code ends the chain.
         o.next_p = o.next ? &d->ops[o.next] : o.next_off ? nullptr : &d->ops[0];
@@ -2694,206 +2511,6 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     }
 }
 
-template <int C>
-[[gnu::always_inline]] inline bool holds(int64_t l, int64_t r) {
-    if constexpr (C == T_LT) return l < r;
-    else if constexpr (C == T_LE) return l <= r;
-    else return l == r;
-}
-
-// How run_tight hands the loop back to the walk (the loop open unless said otherwise).
-enum : int {
-    TIGHT_END,   // the loop has ended (closed): on after the FOR
-    TIGHT_STEP,  // the FOR step runs in the walk (it was not made)
-    TIGHT_COND,  // the step was made, its comparison runs as the condition (closed)
-    TIGHT_AT     // the pass goes on in the walk at *at
-};
-
-// The passes of a FOR with a loop of its own, from its body's first step, the counter holding
-// `counter` (as stored) and the bound `bound` when kept; both are left as the walk goes on with
-// them. Each step does what the record's code in the walk does, curr_sub staying 0 (the step
-// and every record of the body leave it so), the expression stack empty.
-[[gnu::noinline]] int run_tight(const dop* w, tight_loop& k, const xnode* X, const bases& B, int64_t& counter,
-                                int64_t& bound, const dop** at) {
-#define IF_ROW(S, C) {&&if_##S##_0_0_##C, &&if_##S##_1_0_##C}
-#define IF_CMP(S) {IF_ROW(S, 0), IF_ROW(S, 1), IF_ROW(S, 2)}
-    // By shape, the comparison and the first operand (IN_FF's second the counter and IN_FOK_MOD's
-    // first never negative in the tables after).
-    static void* const if_labels[IN_FOK_MOD + 1][3][2] = {
-        {}, IF_CMP(fk), IF_CMP(ff), {}, IF_CMP(fok), IF_CMP(fok_sub), IF_CMP(fok_mul), IF_CMP(fok_mod)};
-    static void* const if_ff_counter[3][2] = {{&&if_ff_0_1_0, &&if_ff_1_1_0}, {&&if_ff_0_1_1, &&if_ff_1_1_1},
-                                              {&&if_ff_0_1_2, &&if_ff_1_1_2}};
-    static void* const if_mod_nonneg[3][2] = {{&&if_fok_mod_0_1_0, &&if_fok_mod_1_1_0},
-                                              {&&if_fok_mod_0_1_1, &&if_fok_mod_1_1_1},
-                                              {&&if_fok_mod_0_1_2, &&if_fok_mod_1_1_2}};
-    // By the kept sum, v (a constant, the counter, a field, a tree) and the operator.
-    static void* const sum_labels[2][4][2] = {
-        {{&&sum_0_0_0, &&sum_0_0_1}, {&&sum_0_1_0, &&sum_0_1_1}, {&&sum_0_2_0, &&sum_0_2_1},
-         {&&sum_0_3_0, &&sum_0_3_1}},
-        {{&&sum_1_0_0, &&sum_1_0_1}, {&&sum_1_1_0, &&sum_1_1_1}, {&&sum_1_2_0, &&sum_1_2_1},
-         {&&sum_1_3_0, &&sum_1_3_1}}};
-    static void* const step_labels[3][2][2] = {{{&&step_0_0_0, &&step_0_0_1}, {&&step_0_1_0, &&step_0_1_1}},
-                                               {{&&step_1_0_0, &&step_1_0_1}, {&&step_1_1_0, &&step_1_1_1}},
-                                               {{&&step_2_0_0, &&step_2_0_1}, {&&step_2_1_0, &&step_2_1_1}}};
-#undef IF_CMP
-#undef IF_ROW
-    if (!k.threaded) {
-        k.steps[0].go = step_labels[k.cmp][k.reversed][k.bound_kept];
-        for (size_t i = 1; i < k.steps.size(); ++i) {
-            tstep& t = k.steps[i];
-            if (t.go_to) t.go = &&go_to;
-            else if (t.sum)
-                t.go = sum_labels[t.kept][t.shape == IN_FK ? 0 : t.shape == IN_NODE ? 3 : t.b_counter ? 1 : 2][t.subtract];
-            else if (t.shape == IN_FF && t.b_counter) t.go = if_ff_counter[t.cmp][t.a_counter];
-            else if (t.shape == IN_FOK_MOD && t.nonneg) t.go = if_mod_nonneg[t.cmp][t.a_counter];
-            else t.go = if_labels[t.shape][t.cmp][t.a_counter];
-        }
-        k.threaded = true;
-    }
-    const tstep* const first = &k.steps[1];
-    const tstep* s = first;
-    // What the passes read again and again, in locals: a store into a field could otherwise be
-    // taken to change the records it was read from.
-    unsigned char* const area[2] = {B.area[0], B.area[1]};
-    unsigned char* const cp = area[w->target.local] + w->target.storage;
-    const uint8_t cform = w->target.form;
-    const int64_t step = w->for_step, lo = w->for_lo, hi = w->for_hi;
-    unsigned char* const bp = area[w->in_b.local] + w->in_b.storage;
-    const uint8_t bform = w->in_b.form;
-    int64_t f = counter, r = bound, sum = 0;
-    int result;
-    // (Signals' work at the walk's step may have left curr_sub or the stack otherwise: that pass
-    // runs in the walk.)
-    if (expr_stack.top != -1 || curr_sub != 0) goto at_step;
-    if (k.has_sum && !get_int(k.sum.form, area[k.sum.local] + k.sum.storage, &sum)) goto at_step;
-    goto* s->go;
-
-    // An IF: the first operand (the counter when AC), then the shape's second (the counter when
-    // BC for IN_FF; for IN_FOK_MOD BC says the first is never negative).
-#define IF_STEP(name, S, AC, BC, C)                                                            \
-    if_##name##_##AC##_##BC##_##C: {                                                           \
-        int64_t l, v;                                                                          \
-        if (AC) l = f;                                                                         \
-        else if (!get_int(s->a.form, area[s->a.local] + s->a.storage, &l)) goto at_step;     \
-        if constexpr (S == IN_FK) {                                                            \
-            v = s->k2;                                                                         \
-        } else if constexpr (S == IN_FF) {                                                     \
-            if (BC) v = f;                                                                     \
-            else if (!get_int(s->b.form, area[s->b.local] + s->b.storage, &v)) goto at_step; \
-        } else if constexpr (S == IN_FOK_MUL) {                                                \
-            if (__builtin_mul_overflow(l, s->k1, &l) || !exact(l)) goto at_step;               \
-            v = s->k2;                                                                         \
-        } else if constexpr (S == IN_FOK_MOD) {                                                \
-            l = remainder_by<BC != 0>(s->div, l);                                              \
-            v = s->k2;                                                                         \
-        } else {                                                                               \
-            l = S == IN_FOK ? l + s->k1 : l - s->k1;                                           \
-            if (!exact(l)) goto at_step;                                                       \
-            v = s->k2;                                                                         \
-        }                                                                                      \
-        s = holds<C>(l, v) ? s->next : s->jump;                                                \
-        goto* s->go;                                                                           \
-    }
-#define IF_CMPS(name, S, AC, BC) IF_STEP(name, S, AC, BC, 0) IF_STEP(name, S, AC, BC, 1) IF_STEP(name, S, AC, BC, 2)
-#define IF_SHAPE(name, S) IF_CMPS(name, S, 0, 0) IF_CMPS(name, S, 1, 0)
-    IF_SHAPE(fk, IN_FK)
-    IF_SHAPE(ff, IN_FF)
-    IF_CMPS(ff, IN_FF, 0, 1)
-    IF_CMPS(ff, IN_FF, 1, 1)
-    IF_SHAPE(fok, IN_FOK)
-    IF_SHAPE(fok_sub, IN_FOK_SUB)
-    IF_SHAPE(fok_mul, IN_FOK_MUL)
-    IF_SHAPE(fok_mod, IN_FOK_MOD)
-    IF_CMPS(fok_mod, IN_FOK_MOD, 0, 1)
-    IF_CMPS(fok_mod, IN_FOK_MOD, 1, 1)
-#undef IF_SHAPE
-#undef IF_CMPS
-#undef IF_STEP
-    // f = f + v or f - v: the target the kept sum when KEPT, v a constant (V 0), the counter (1),
-    // a field (2) or a whole-number tree (3). A result outside what the target's form holds goes
-    // to the walk unstored.
-#define SUM_STEP(KEPT, V, SUB)                                                                 \
-    sum_##KEPT##_##V##_##SUB: {                                                                \
-        unsigned char* p = area[s->a.local] + s->a.storage;                                  \
-        int64_t l, v;                                                                          \
-        if (KEPT) l = sum;                                                                     \
-        else if (!get_int(s->a.form, p, &l)) goto at_step;                                     \
-        if (V == 0) v = s->k2;                                                                 \
-        else if (V == 1) v = f;                                                                \
-        else if (V == 3) {                                                                     \
-            /* (The tree reads the fields as stored, the counter and the sum among them.) */  \
-            if (!X[s->node].ifn(X, X[s->node], B, &v)) goto at_step;                           \
-            curr_sub = 0;                                                                      \
-        } else if (!get_int(s->b.form, area[s->b.local] + s->b.storage, &v)) goto at_step;     \
-        int64_t n = SUB ? l - v : l + v;                                                       \
-        if (n < s->lo || n > s->hi) goto at_step;                                              \
-        put_plain(s->a.form, p, n);                                                            \
-        if (KEPT) sum = n;                                                                     \
-        s = s->next;                                                                           \
-        goto* s->go;                                                                           \
-    }
-    SUM_STEP(0, 0, 0) SUM_STEP(0, 0, 1) SUM_STEP(0, 1, 0) SUM_STEP(0, 1, 1) SUM_STEP(0, 2, 0) SUM_STEP(0, 2, 1)
-    SUM_STEP(1, 0, 0) SUM_STEP(1, 0, 1) SUM_STEP(1, 1, 0) SUM_STEP(1, 1, 1) SUM_STEP(1, 2, 0) SUM_STEP(1, 2, 1)
-    SUM_STEP(0, 3, 0) SUM_STEP(0, 3, 1) SUM_STEP(1, 3, 0) SUM_STEP(1, 3, 1)
-#undef SUM_STEP
-go_to:
-    // Its safe point: signals' work runs in the walk.
-    if (sig_any_noted) goto at_step;
-    s = s->jump;
-    goto* s->go;
-    // The FOR step and its comparison C (the outcome reversed when REV), the bound kept when
-    // KEPT_BOUND, as the walk's FOR step makes them with its counter kept.
-#define LOOP_STEP(C, REV, KEPT_BOUND)                                                          \
-    step_##C##_##REV##_##KEPT_BOUND: {                                                         \
-        int64_t n = f + step;                                                                  \
-        if (n < lo || n > hi) {                                                                \
-            result = TIGHT_STEP;                                                               \
-            goto out;                                                                          \
-        }                                                                                      \
-        put_plain(cform, cp, n);                                                               \
-        f = n;                                                                                 \
-        if (sig_any_noted) goto signalled;                                                     \
-        if (!KEPT_BOUND && !get_int(bform, bp, &r)) {                                          \
-            result = TIGHT_COND;                                                               \
-            goto out;                                                                          \
-        }                                                                                      \
-        if (holds<C>(f, r) == bool(REV)) {                                                     \
-            result = TIGHT_END;                                                                \
-            goto out;                                                                          \
-        }                                                                                      \
-        s = first;                                                                             \
-        goto* s->go;                                                                           \
-    }
-    LOOP_STEP(0, 0, 0) LOOP_STEP(0, 0, 1) LOOP_STEP(0, 1, 0) LOOP_STEP(0, 1, 1)
-    LOOP_STEP(1, 0, 0) LOOP_STEP(1, 0, 1) LOOP_STEP(1, 1, 0) LOOP_STEP(1, 1, 1)
-    LOOP_STEP(2, 0, 0) LOOP_STEP(2, 0, 1) LOOP_STEP(2, 1, 0) LOOP_STEP(2, 1, 1)
-#undef LOOP_STEP
-signalled:
-    // Signals' work done at the step's safe point may change any field: the counter and the
-    // bound are read again, the comparison made on what is stored.
-    sig_dispatch();
-    if (!get_int(cform, cp, &f) || (w->for_shape == IN_FF && !get_int(bform, bp, &r))) {
-        result = TIGHT_COND;
-        goto out;
-    }
-    if (w->for_shape == IN_FK) r = w->in_k2;
-    {
-        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
-        if (!(w->in_flags & bit)) {
-            result = TIGHT_END;
-            goto out;
-        }
-    }
-    // This pass runs in the walk; the next step comes back here.
-    s = first;
-at_step:
-    *at = s->rec;
-    result = TIGHT_AT;
-out:
-    counter = f;
-    bound = r;
-    return result;
-}
 
 }  // namespace
 
@@ -3191,7 +2808,6 @@ call_done:
         carried_at = o->carry ? at : nullptr;                                                \
         carried = f;                                                                         \
         carried_bound = r;                                                                   \
-        if (o->tight_p) goto tight;                                                          \
         o = o->body_p;                                                                       \
         DISPATCH();                                                                          \
     }
@@ -3277,21 +2893,6 @@ call_done:
 #undef IF_FIELDS
 #undef IF_SHAPE
 #undef FOR_STEP
-tight: {
-    // The loop's passes in a loop of their own, the counter kept (carried_at is its address).
-    const dop* at = nullptr;
-    switch (run_tight(o, *o->tight_p, X, B, carried, carried_bound, &at)) {
-        case TIGHT_END:
-            --loops_open;
-            carried_at = nullptr;
-            NEXT();
-        case TIGHT_STEP: goto* o->step_go;
-        case TIGHT_COND: goto for_cond;
-        default:
-            o = at;
-            DISPATCH();
-    }
-}
 for_pass:
     --loops_open;
     carried_at = nullptr;
