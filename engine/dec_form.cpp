@@ -30,11 +30,6 @@
 #include "foundation/value.h"
 #include "foundation/value_binary_int.h"
 
-int dec_disabled = [] {
-    const char* v = std::getenv("TVX_GENERAL_PATH");
-    return v && v[0] == '1' ? 1 : 0;
-}();
-
 namespace {
 
 constexpr uint32_t NO_PROC = 0xFFFFFFFF;
@@ -137,7 +132,7 @@ struct iop {
 
 // What a record does.
 enum kind : uint8_t {
-    K_GENERAL,   // the general path, by opcode
+    K_GENERAL,   // the operation carried out by its opcode (run_op)
     K_NOP,       // nothing
     K_STATEMENT, // a statement marker
     K_GOTO,
@@ -603,7 +598,7 @@ struct builder {
 
     // A DO whose procedure is a PROCEDURE of this table without a window or BEFORE section, whose
     // every argument and result has a decoded form: its call record (its statements are found
-    // plain or not once every record is made). False leaves the DO to the general path.
+    // plain or not once every record is made). False leaves the DO to run_op.
     bool decode_call(const unsigned char* op, int opcode, call_rec* c) {
         c->proc = be24(op + OPR_A);
         c->flags = static_cast<uint16_t>(get_u16(op + OPR_W));
@@ -1948,8 +1943,8 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     return v;
 }
 
-// The general path's condition: the chain leaves exactly one value.
-double condition_general(uint32_t chain, const char* error) {
+// A condition run operation by operation on the expression stack: it leaves exactly one value.
+double condition_on_stack(uint32_t chain, const char* error) {
     run_ops(chain);
     if (expr_stack.top != 0) fatal_error("%s", error);
     double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
@@ -1996,7 +1991,7 @@ inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + 
 namespace {
 
 // A chain is plain when every record it can reach has a decoded form that neither stops (no
-// ACCEPT, BREAK, RETURN and the like: those run through the general path), nor leaves the
+// ACCEPT, BREAK, RETURN and the like: those run by opcode), nor leaves the
 // decoded form, nor holds temporary storage beyond the statement: run_accepts would run it
 // exactly as run_ops does. A FOR or WHILE with a plain body runs it without run_accepts.
 struct plain_finder {
@@ -2258,7 +2253,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
 
 inline dec_table* current_form() {
     prog_ctx* t = current_level;
-    if (dec_disabled || !t) return nullptr;
+    if (!t) return nullptr;
     dec_table* d = t->dec;
     return d && d->base == op_table_base ? d : nullptr;
 }
@@ -2274,7 +2269,7 @@ bool dec_run_chain(uint32_t chain, int* result) {
 
 dec_table* dec_current() {
     prog_ctx* t = current_level;
-    if (dec_disabled || !t) return nullptr;
+    if (!t) return nullptr;
     dec_table* d = t->dec;
     return d && d->base == op_table_base ? d : nullptr;
 }
@@ -2514,6 +2509,118 @@ void fold_constant_args(call_rec& c, const xnode* X) {
 
 }  // namespace
 
+// The code of the shapes carried out in line, made for each form (used inside dec_run).
+// The FOR step and its comparison for a counter of form F and a bound that is a constant
+// (G 0) or a field of form G, as for_step makes them. A value the counter's form holds is
+// stored as it is and reads back unchanged.
+#define FOR_STEP(F, G)                                                                       \
+    for_step_##F##_##G: {                                                                    \
+        const slot& t = o->target;                                                           \
+        unsigned char* at = B.at(t) + t.storage;                                             \
+        bool warm = at == carried_at; /* the loop's last step kept what is there */         \
+        int64_t f = warm ? carried : load_int<F>(at), r;                                     \
+        if (F == F_B8 && !exact(f)) goto for_pass;                                         \
+        f += o->for_step;                                                                    \
+        if (f >= o->for_lo && f <= o->for_hi) {                                              \
+            write_plain<F>(at, f);                                                           \
+        } else {                                                                             \
+            if (!exact(f)) goto for_pass;                                                  \
+            store_whole<F>(t, at, f);                                                        \
+            f = load_int<F>(at);                                                             \
+        }                                                                                    \
+        curr_sub = 0;                                                                        \
+        if (t.joins) join_field(t.fld, nullptr);                                             \
+        if (sig_any_noted) {                                                                 \
+            sig_dispatch();                                                                  \
+            f = load_int<F>(at);                                                             \
+            warm = false;                                                                    \
+        }                                                                                    \
+        if (F == F_B8 && !exact(f)) goto for_cond;                                         \
+        if (G == 0) {                                                                        \
+            r = o->in_k2;                                                                    \
+        } else if (warm && (o->carry & CARRY_BOUND)) {                                       \
+            r = carried_bound;                                                               \
+        } else {                                                                             \
+            r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
+            if (G == F_B8 && !exact(r)) goto for_cond;                                     \
+        }                                                                                    \
+        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
+        if (!(o->in_flags & bit)) {                                                          \
+            --loops_open;                                                                    \
+            carried_at = nullptr;                                                            \
+            NEXT();                                                                          \
+        }                                                                                    \
+        /* (No other loop's step runs while a body with carry runs: it is null otherwise.) */ \
+        carried_at = o->carry ? at : nullptr;                                                \
+        carried = f;                                                                         \
+        carried_bound = r;                                                                   \
+        o = o->body_p;                                                                       \
+        DISPATCH();                                                                          \
+    }
+// An IF of shape S whose first field has form F.
+#define IF_SHAPE(name, S, F)                                                                 \
+    name##_##F: {                                                                            \
+        if (expr_stack.top != -1) goto if_op;                                                \
+        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
+        int64_t l = pa == carried_at ? carried : load_int<F>(pa), r;                         \
+        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, B, l, r)) goto if_op; \
+        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
+        curr_sub = 0;                                                                        \
+        if (o->in_flags & bit) NEXT();                                                       \
+        goto if_false;                                                                       \
+    }
+// An IF comparing a field of form F with one of form G.
+#define IF_FIELDS(F, G)                                                                      \
+    if_ff_##F##_##G: {                                                                       \
+        if (expr_stack.top != -1) goto if_op;                                                \
+        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
+        const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
+        int64_t l = pa == carried_at ? carried : load_int<F>(pa);                            \
+        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
+        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto if_op;                \
+        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
+        curr_sub = 0;                                                                        \
+        if (o->in_flags & bit) NEXT();                                                       \
+        goto if_false;                                                                       \
+    }
+// f = f + v or f = f - v on a target of form F (as accum_node makes it), v of shape S or a
+// field of form G; a result the target's form holds is stored as it is.
+#define ACCUM_END(F)                                                                         \
+    int64_t sum = o->in_op ? l - r : l + r;                                                  \
+    if (sum >= o->for_lo && sum <= o->for_hi) {                                              \
+        write_plain<F>(p, sum);                                                              \
+    } else {                                                                                 \
+        if (!exact(sum)) goto assign;                                                        \
+        store_whole<F>(t, p, sum);                                                           \
+    }                                                                                        \
+    curr_sub = 0;                                                                            \
+    if (t.joins) join_field(t.fld, nullptr);                                                 \
+    NEXT();
+#define ACCUM_SHAPE(name, S, F)                                                              \
+    name##_##F: {                                                                            \
+        if (expr_stack.top != -1) goto assign;                                               \
+        const slot& t = o->target;                                                           \
+        unsigned char* p = B.at(t) + t.storage;                                              \
+        int64_t l = load_int<F>(p), r;                                                       \
+        if ((F == F_B8 && !exact(l)) || !accum_operand<S>(o, X, B, r)) goto assign;          \
+        ACCUM_END(F)                                                                         \
+    }
+#define ACCUM_FIELDS(F, G)                                                                   \
+    accum_ff_##F##_##G: {                                                                    \
+        if (expr_stack.top != -1) goto assign;                                               \
+        const slot& t = o->target;                                                           \
+        unsigned char* p = B.at(t) + t.storage;                                              \
+        int64_t l = load_int<F>(p);                                                          \
+        const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
+        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
+        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto assign;               \
+        ACCUM_END(F)                                                                         \
+    }
+#define EVERY_FORM(M, ...) M(__VA_ARGS__, 1) M(__VA_ARGS__, 2) M(__VA_ARGS__, 3) M(__VA_ARGS__, 4) \
+    M(__VA_ARGS__, 5) M(__VA_ARGS__, 6) M(__VA_ARGS__, 7)
+#define EVERY_PAIR(M) EVERY_FORM(M, 1) EVERY_FORM(M, 2) EVERY_FORM(M, 3) EVERY_FORM(M, 4) \
+    EVERY_FORM(M, 5) EVERY_FORM(M, 6) EVERY_FORM(M, 7)
+
 int dec_run(dec_table* d, uint32_t index) {
     static void* const labels[K_COUNT] = {&&general, &&nop, &&statement, &&go_to, &&if_op, &&while_op,
                                           &&assign, &&copy, &&value, &&call, &&switch_op};
@@ -2588,10 +2695,10 @@ int dec_run(dec_table* d, uint32_t index) {
 general: {
     uint32_t cur = o->offset;
     int result;
-    if (run_op_general(&cur, &result)) return result;
+    if (run_op(&cur, &result)) return result;
     if (!cur) return 0;
-    // A general operation may have switched the table (and back).
-    if (dec_current() != d) return run_ops_general(get_be24(op_table_base + cur + OPR_NEXT));
+    // An operation by opcode may have switched the table (and back).
+    if (dec_current() != d) return run_ops(get_be24(op_table_base + cur + OPR_NEXT));
     B = here();
     if (cur == o->offset) NEXT();
     after_off = cur;
@@ -2624,7 +2731,7 @@ if_op: {
     }
     {
         double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                        : condition_general(o->chain, "Internal error in op table for IF");
+                                        : condition_on_stack(o->chain, "Internal error in op table for IF");
         if (v != 0.0) NEXT();
     }
 if_false:
@@ -2643,7 +2750,7 @@ while_cond: {
         if (o->cond_plain) curr_sub = 0;
     } else {
         double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                        : condition_general(o->chain, "Internal op table error for WHILE");
+                                        : condition_on_stack(o->chain, "Internal op table error for WHILE");
         t = v != 0.0;
     }
     if (!t) NEXT();
@@ -2750,7 +2857,7 @@ call: {
     } else {
         run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
         sub_screen_return = 0;
-        if (!loops_open && dec_current() != d) return run_ops_general(o->next_off);
+        if (!loops_open && dec_current() != d) return run_ops(o->next_off);
     }
     B = here();
     NEXT();
@@ -2764,116 +2871,6 @@ call_done:
     call_leave(*o->call_p, X, *call_frame, call_B);
     B = call_B;
     NEXT();
-    // The FOR step and its comparison for a counter of form F and a bound that is a constant
-    // (G 0) or a field of form G, as for_step makes them. A value the counter's form holds is
-    // stored as it is and reads back unchanged.
-#define FOR_STEP(F, G)                                                                       \
-    for_step_##F##_##G: {                                                                    \
-        const slot& t = o->target;                                                           \
-        unsigned char* at = B.at(t) + t.storage;                                             \
-        bool warm = at == carried_at; /* the loop's last step kept what is there */         \
-        int64_t f = warm ? carried : load_int<F>(at), r;                                     \
-        if (F == F_B8 && !exact(f)) goto for_pass;                                         \
-        f += o->for_step;                                                                    \
-        if (f >= o->for_lo && f <= o->for_hi) {                                              \
-            write_plain<F>(at, f);                                                           \
-        } else {                                                                             \
-            if (!exact(f)) goto for_pass;                                                  \
-            store_whole<F>(t, at, f);                                                        \
-            f = load_int<F>(at);                                                             \
-        }                                                                                    \
-        curr_sub = 0;                                                                        \
-        if (t.joins) join_field(t.fld, nullptr);                                             \
-        if (sig_any_noted) {                                                                 \
-            sig_dispatch();                                                                  \
-            f = load_int<F>(at);                                                             \
-            warm = false;                                                                    \
-        }                                                                                    \
-        if (F == F_B8 && !exact(f)) goto for_cond;                                         \
-        if (G == 0) {                                                                        \
-            r = o->in_k2;                                                                    \
-        } else if (warm && (o->carry & CARRY_BOUND)) {                                       \
-            r = carried_bound;                                                               \
-        } else {                                                                             \
-            r = load_int<G == 0 ? F_B8 : G>(B.area[o->in_b.local] + o->in_b.storage);        \
-            if (G == F_B8 && !exact(r)) goto for_cond;                                     \
-        }                                                                                    \
-        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;                  \
-        if (!(o->in_flags & bit)) {                                                          \
-            --loops_open;                                                                    \
-            carried_at = nullptr;                                                            \
-            NEXT();                                                                          \
-        }                                                                                    \
-        /* (No other loop's step runs while a body with carry runs: it is null otherwise.) */ \
-        carried_at = o->carry ? at : nullptr;                                                \
-        carried = f;                                                                         \
-        carried_bound = r;                                                                   \
-        o = o->body_p;                                                                       \
-        DISPATCH();                                                                          \
-    }
-    // An IF of shape S whose first field has form F.
-#define IF_SHAPE(name, S, F)                                                                 \
-    name##_##F: {                                                                            \
-        if (expr_stack.top != -1) goto if_op;                                                \
-        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
-        int64_t l = pa == carried_at ? carried : load_int<F>(pa), r;                         \
-        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, B, l, r)) goto if_op; \
-        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
-        curr_sub = 0;                                                                        \
-        if (o->in_flags & bit) NEXT();                                                       \
-        goto if_false;                                                                       \
-    }
-    // An IF comparing a field of form F with one of form G.
-#define IF_FIELDS(F, G)                                                                      \
-    if_ff_##F##_##G: {                                                                       \
-        if (expr_stack.top != -1) goto if_op;                                                \
-        const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
-        const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
-        int64_t l = pa == carried_at ? carried : load_int<F>(pa);                            \
-        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
-        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto if_op;                \
-        uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
-        curr_sub = 0;                                                                        \
-        if (o->in_flags & bit) NEXT();                                                       \
-        goto if_false;                                                                       \
-    }
-    // f = f + v or f = f - v on a target of form F (as accum_node makes it), v of shape S or a
-    // field of form G; a result the target's form holds is stored as it is.
-#define ACCUM_END(F)                                                                         \
-    int64_t sum = o->in_op ? l - r : l + r;                                                  \
-    if (sum >= o->for_lo && sum <= o->for_hi) {                                              \
-        write_plain<F>(p, sum);                                                              \
-    } else {                                                                                 \
-        if (!exact(sum)) goto assign;                                                        \
-        store_whole<F>(t, p, sum);                                                           \
-    }                                                                                        \
-    curr_sub = 0;                                                                            \
-    if (t.joins) join_field(t.fld, nullptr);                                                 \
-    NEXT();
-#define ACCUM_SHAPE(name, S, F)                                                              \
-    name##_##F: {                                                                            \
-        if (expr_stack.top != -1) goto assign;                                               \
-        const slot& t = o->target;                                                           \
-        unsigned char* p = B.at(t) + t.storage;                                              \
-        int64_t l = load_int<F>(p), r;                                                       \
-        if ((F == F_B8 && !exact(l)) || !accum_operand<S>(o, X, B, r)) goto assign;          \
-        ACCUM_END(F)                                                                         \
-    }
-#define ACCUM_FIELDS(F, G)                                                                   \
-    accum_ff_##F##_##G: {                                                                    \
-        if (expr_stack.top != -1) goto assign;                                               \
-        const slot& t = o->target;                                                           \
-        unsigned char* p = B.at(t) + t.storage;                                              \
-        int64_t l = load_int<F>(p);                                                          \
-        const unsigned char* pb = B.area[o->in_b.local] + o->in_b.storage;                   \
-        int64_t r = pb == carried_at ? carried : load_int<G>(pb);                            \
-        if ((F == F_B8 && !exact(l)) || (G == F_B8 && !exact(r))) goto assign;               \
-        ACCUM_END(F)                                                                         \
-    }
-#define EVERY_FORM(M, ...) M(__VA_ARGS__, 1) M(__VA_ARGS__, 2) M(__VA_ARGS__, 3) M(__VA_ARGS__, 4) \
-    M(__VA_ARGS__, 5) M(__VA_ARGS__, 6) M(__VA_ARGS__, 7)
-#define EVERY_PAIR(M) EVERY_FORM(M, 1) EVERY_FORM(M, 2) EVERY_FORM(M, 3) EVERY_FORM(M, 4) \
-    EVERY_FORM(M, 5) EVERY_FORM(M, 6) EVERY_FORM(M, 7)
     EVERY_PAIR(FOR_STEP)
     FOR_STEP(1, 0) FOR_STEP(2, 0) FOR_STEP(3, 0) FOR_STEP(4, 0) FOR_STEP(5, 0) FOR_STEP(6, 0) FOR_STEP(7, 0)
     EVERY_FORM(IF_SHAPE, if_fk, IN_FK)
@@ -2905,14 +2902,14 @@ chain_end:
     CHAIN_END();
 next_by_offset:
     if (!o->next_off) CHAIN_END();
-    return run_ops_general(o->next_off);
+    return run_ops(o->next_off);
 jump_by_offset:
     after_off = o->jump_off;
 jump_to: {
     uint32_t next = get_be24(op_table_base + after_off + OPR_NEXT);
     if (!next) CHAIN_END();
     uint32_t i = dec_index(d, next);
-    if (!i) return run_ops_general(next);
+    if (!i) return run_ops(next);
     o = &ops[i];
     DISPATCH();
 }
