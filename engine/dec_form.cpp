@@ -2621,36 +2621,163 @@ void fold_constant_args(call_rec& c, const xnode* X) {
 #define EVERY_PAIR(M) EVERY_FORM(M, 1) EVERY_FORM(M, 2) EVERY_FORM(M, 3) EVERY_FORM(M, 4) \
     EVERY_FORM(M, 5) EVERY_FORM(M, 6) EVERY_FORM(M, 7)
 
-int dec_run(dec_table* d, uint32_t index) {
-    static void* const labels[K_COUNT] = {&&general, &&nop, &&statement, &&go_to, &&if_op, &&while_op,
-                                          &&assign, &&copy, &&value, &&call, &&switch_op};
-    const dop* ops = d->ops.data();
-    const xnode* X = d->nodes.data();
-    const dop* o = &ops[index];
-    // The areas of the current frame: taken again after whatever may change the frame.
-    bases B = here();
-    uint32_t after_off;  // the operation after which execution goes on (jumps)
-    // The loops whose plain bodies are running (see plain_finder): a body's end goes back to its
-    // loop instead of ending the run.
-    // A call of a procedure whose statements are plain runs them here too (see call_enter): the
-    // end of their chain goes back to the call. Its loops open above the caller's (from
-    // loops_floor), with room for as many as a plain chain nests.
-    constexpr int MAX_LOOPS = 32, LOOPS_ROOM = 2 * MAX_LOOPS + 8;
-    const dop* loops[LOOPS_ROOM];
-    int loops_open = 0, loops_floor = 0, loops_limit = MAX_LOOPS;
-    // While the body of a FOR with `carry` runs: its counter's address and the value its step
-    // stored there (the body's reads in line take it from here); null otherwise.
-    const unsigned char* carried_at = nullptr;
-    int64_t carried = 0;
-    int64_t carried_bound = 0;  // its bound, a field, when the body cannot change that either
-    const dop* call_site = nullptr;  // the DO whose procedure's statements are running
-    proc_frame* call_frame = nullptr;
-    bases call_B;                    // the caller's areas while they run
-    alignas(proc_frame) unsigned char frame_space[sizeof(proc_frame)];
+// dec_run's loops: as many as one chain nests, and room above for a called procedure's.
+constexpr int MAX_LOOPS = 32, LOOPS_ROOM = 2 * MAX_LOOPS + 8;
+
+// A call of a procedure whose statements are plain runs them in the caller's dec_run (see
+// call_enter): the end of their chain goes back to the call. The caller's frame and the data
+// area stay as they are while they run.
+struct call_here {
+    const dop* site = nullptr;  // the DO whose procedure's statements are running
+    proc_frame* frame = nullptr;
+    bases caller;               // the caller's areas while they run
+    alignas(proc_frame) unsigned char space[sizeof(proc_frame)];
+
+    // The frame made (*b then the procedure's areas); false when the call must run through
+    // run_procedure.
+    bool enter(call_rec& c, const xnode* X, bases* b) {
+        if (!(frame = call_enter(c, X, *b, space))) return false;
+        caller = *b;
+        b->area[1] = frame->locals ? frame->locals : b->area[0];
+        return true;
+    }
+    // The call's end: its results taken, *b the caller's areas again.
+    void leave(call_rec& c, const xnode* X, bases* b) {
+        call_leave(c, X, *frame, caller);
+        *b = caller;
+    }
+};
+
+// A loop's pass chain; the pass of a FOR, one SET, is carried out here.
+void run_pass(const dop* o, const dop* ops, const xnode* X, bases* b) {
+    if (o->pass_op) {
+        assign_number(&ops[o->pass_op], X, *b);
+    } else if (o->pass) {
+        run_ops(o->pass);
+        *b = here();
+    }
+}
+
+// What run_by_opcode leaves dec_run to do.
+enum : int { BY_OPCODE_RETURN, BY_OPCODE_NEXT, BY_OPCODE_JUMP };
+
+// A record without a form of its own: its operation carried out by opcode. BY_OPCODE_RETURN
+// with the run's result in *result, BY_OPCODE_NEXT, or BY_OPCODE_JUMP to after *after_off.
+int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* result) {
+    uint32_t cur = o->offset;
+    if (run_op(&cur, result)) return BY_OPCODE_RETURN;
+    *result = 0;
+    if (!cur) return BY_OPCODE_RETURN;
+    // An operation by opcode may have switched the table (and back).
+    if (dec_current() != d) {
+        *result = run_ops(get_be24(op_table_base + cur + OPR_NEXT));
+        return BY_OPCODE_RETURN;
+    }
+    if (cur == o->offset) return BY_OPCODE_NEXT;
+    *after_off = cur;
+    return BY_OPCODE_JUMP;
+}
+
+// The interpreter's code addresses of dec_run, by record kind and by shape and forms.
+struct codes {
+    void* const* kinds;
+    void* chain_end;
+    void* const (*for_labels)[F_B8 + 1];
+    void* const (*if_ff_labels)[F_B8 + 1];
+    void* const (*accum_ff_labels)[F_B8 + 1];
+    void* const (*if_labels)[F_B8 + 1];
+    void* const (*accum_labels)[F_B8 + 1];
+};
+
+// Every record's code chosen once, at its table's first run: by kind, or the code of its shape
+// carried out in line for its fields' forms.
+void thread_records(dec_table* d, const codes& c) {
+    for (dop& r : d->ops) {
+        r.go = &r == &d->ops[0] ? c.chain_end : c.kinds[r.kind];
+        if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
+            r.go = r.in_shape == IN_FF ? c.if_ff_labels[r.in_a.form][r.in_b.form] : c.if_labels[r.in_shape][r.in_a.form];
+        if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
+            r.go = r.in_shape == IN_FF ? c.accum_ff_labels[r.target.form][r.in_b.form]
+                                       : c.accum_labels[r.in_shape][r.target.form];
+        if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
+            r.step_go = c.for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
+    }
+    d->threaded = true;
+}
+
+// An IF's condition (a condition of a shape carried out in line has code of its own, coming here
+// only when a value is not whole): 1 or 0.
+int if_holds(const dop* o, const xnode* X, const bases& B) {
+    if (o->cond && expr_stack.top == -1) {
+        int t = o->cond(X, X[o->x], B);
+        if (t >= 0) {
+            if (o->cond_plain) curr_sub = 0;
+            return t;
+        }
+    }
+    double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
+                                    : condition_on_stack(o->chain, "Internal error in op table for IF");
+    return v != 0.0;
+}
+
+// A WHILE's condition: 1 or 0.
+int while_holds(const dop* o, const xnode* X, const bases& B) {
+    int t = -1;
+    if (o->in_shape && expr_stack.top == -1 && (t = in_condition(o, B)) >= 0) {
+        curr_sub = 0;
+    } else if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
+        if (o->cond_plain) curr_sub = 0;
+    } else {
+        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
+                                        : condition_on_stack(o->chain, "Internal op table error for WHILE");
+        t = v != 0.0;
+    }
+    return t;
+}
+
+// The CASE value a decoded SWITCH's selector matches, null for none.
+const swcase* switch_match(const dec_table* d, const dop* o, const xnode* X, const bases& B) {
+    double v = run_chain(X, o->x, B);
+    const swcase* k = d->cases.data() + o->cases;
+    for (const swcase* end = k + o->case_count; k != end; ++k)
+        if (k->value - v < 2e-8 && v - k->value < 2e-8) return k;
+    return nullptr;
+}
+
+// A plain field copied as stored into a plain field of the same form.
+void copy_field(const dop* o, const bases& B) {
+    const slot& t = o->target;
+    std::memmove(B.at(t) + t.storage, B.at(o->source) + o->source.storage, t.element);
+    curr_sub = 0;
+    if (t.joins) join_field(t.fld, nullptr);
+}
+
+// A compiled value chain's value pushed on the expression stack; false (nothing done) when the
+// stack has no room for it, or a comparison needs the stack empty.
+bool push_value(const dop* o, const xnode* X, const bases& B) {
+    if (expr_stack.top >= EXPR_STACK_SIZE - 1 - o->depth || (o->has_compare && expr_stack.top != -1)) return false;
+    double v = run_chain(X, o->x, B);
+    int i = ++expr_stack.top;
+    expr_stack.value[i].number = v;
+    expr_stack.size[i] = o->value_size;
+    expr_stack.type[i] = o->value_type;
+    return true;
+}
+
+// A loop's body that is not plain, through the screen run time: 0 when the loop goes on, 1 when
+// it ends (BREAK), else 2 with the run's result in *r.
+int body_through_accepts(const dop* o, int* r) {
+    *r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+    if (*r < 0) return 2;
+    if (*r != 0 && !is_stop(uint32_t(*r), OP_CONTINUE)) return is_stop(uint32_t(*r), OP_BREAK) ? 1 : 2;
+    return 0;
+}
+
+// The interpreter's moves from record to record (used inside dec_run).
 #define CHAIN_END()                                \
     do {                                           \
         if (loops_open > loops_floor) goto body_done; \
-        if (call_site) goto call_done;             \
+        if (call.site) goto call_done;             \
         return 0;                                  \
     } while (0)
 #define DISPATCH() goto* o->go
@@ -2665,43 +2792,59 @@ int dec_run(dec_table* d, uint32_t index) {
                  {FORMS(P##_6)}, {FORMS(P##_7)}
 #define FOR_ROW(F) {&&for_step_##F##_0, &&for_step_##F##_1, &&for_step_##F##_2, &&for_step_##F##_3, \
                     &&for_step_##F##_4, &&for_step_##F##_5, &&for_step_##F##_6, &&for_step_##F##_7}
-    // The shapes carried out in line, chosen for their fields' forms: by the first field's form
-    // and the second's (0: a constant).
-    static void* const for_labels[F_B8 + 1][F_B8 + 1] = {
-        {}, FOR_ROW(1), FOR_ROW(2), FOR_ROW(3), FOR_ROW(4), FOR_ROW(5), FOR_ROW(6), FOR_ROW(7)};
-    static void* const if_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(if_ff)};
-    static void* const accum_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(accum_ff)};
-    static void* const if_labels[IN_FOK_MOD + 1][F_B8 + 1] = {
-        {}, {FORMS(if_fk)}, {}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)}, {FORMS(if_fok_mod)}};
+// The code addresses of the record kinds and of the shapes carried out in line, chosen for their
+// fields' forms (see thread_records).
+// By record kind; for the shapes, by the first field's form and the second's (0: a constant).
+#define SHAPE_LABELS \
+    static void* const labels[K_COUNT] = {&&general, &&nop,    &&statement, &&go_to, &&if_op,    &&while_op, \
+                                          &&assign,  &&copy,   &&value,     &&call,  &&switch_op};           \
+    static void* const for_labels[F_B8 + 1][F_B8 + 1] = { \
+        {}, FOR_ROW(1), FOR_ROW(2), FOR_ROW(3), FOR_ROW(4), FOR_ROW(5), FOR_ROW(6), FOR_ROW(7)}; \
+    static void* const if_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(if_ff)}; \
+    static void* const accum_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(accum_ff)}; \
+    static void* const if_labels[IN_FOK_MOD + 1][F_B8 + 1] = { \
+        {}, {FORMS(if_fk)}, {}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)}, {FORMS(if_fok_mod)}}; \
     static void* const accum_labels[IN_NODE + 1][F_B8 + 1] = {{}, {FORMS(accum_fk)}, {}, {FORMS(accum_node)}};
-#undef FOR_ROW
-#undef PAIRS
-#undef FORMS
-    if (!d->threaded) {
-        for (dop& r : d->ops) {
-            r.go = &r == &d->ops[0] ? &&chain_end : labels[r.kind];
-            if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
-                r.go = r.in_shape == IN_FF ? if_ff_labels[r.in_a.form][r.in_b.form] : if_labels[r.in_shape][r.in_a.form];
-            if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
-                r.go = r.in_shape == IN_FF ? accum_ff_labels[r.target.form][r.in_b.form]
-                                           : accum_labels[r.in_shape][r.target.form];
-            if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
-                r.step_go = for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
-        }
-        d->threaded = true;
-    }
+// Every shape's code, each a label of dec_run.
+#define IN_LINE_SHAPES                                                                                   \
+    EVERY_PAIR(FOR_STEP)                                                                                 \
+    FOR_STEP(1, 0) FOR_STEP(2, 0) FOR_STEP(3, 0) FOR_STEP(4, 0) FOR_STEP(5, 0) FOR_STEP(6, 0) FOR_STEP(7, 0) \
+    EVERY_FORM(IF_SHAPE, if_fk, IN_FK)                                                                   \
+    EVERY_PAIR(IF_FIELDS)                                                                                \
+    EVERY_FORM(IF_SHAPE, if_fok, IN_FOK)                                                                 \
+    EVERY_FORM(IF_SHAPE, if_fok_sub, IN_FOK_SUB)                                                         \
+    EVERY_FORM(IF_SHAPE, if_fok_mul, IN_FOK_MUL)                                                         \
+    EVERY_FORM(IF_SHAPE, if_fok_mod, IN_FOK_MOD)                                                         \
+    EVERY_FORM(ACCUM_SHAPE, accum_fk, IN_FK)                                                             \
+    EVERY_PAIR(ACCUM_FIELDS)                                                                             \
+    EVERY_FORM(ACCUM_SHAPE, accum_node, IN_NODE)
+
+int dec_run(dec_table* d, uint32_t index) {
+    const dop* ops = d->ops.data();
+    const xnode* X = d->nodes.data();
+    const dop* o = &ops[index];
+    // The areas of the current frame: taken again after whatever may change the frame.
+    bases B = here();
+    uint32_t after_off;  // the operation after which execution goes on (jumps)
+    // The loops whose plain bodies are running (see plain_finder): a body's end goes back to its
+    // loop. A called procedure's loops open above its caller's (from loops_floor).
+    const dop* loops[LOOPS_ROOM];
+    int loops_open = 0, loops_floor = 0, loops_limit = MAX_LOOPS;
+    // While the body of a FOR with `carry` runs: its counter's address, the value its step stored
+    // there (the body's reads in line take it) and its bound when kept too; null otherwise.
+    const unsigned char* carried_at = nullptr;
+    int64_t carried = 0, carried_bound = 0;
+    call_here call;
+    SHAPE_LABELS
+    if (!d->threaded) thread_records(d, {labels, &&chain_end, for_labels, if_ff_labels, accum_ff_labels, if_labels, accum_labels});
     DISPATCH();
 
 general: {
-    uint32_t cur = o->offset;
     int result;
-    if (run_op(&cur, &result)) return result;
-    if (!cur) return 0;
-    // An operation by opcode may have switched the table (and back).
-    if (dec_current() != d) return run_ops(get_be24(op_table_base + cur + OPR_NEXT));
+    int how = run_by_opcode(d, o, &after_off, &result);
+    if (how == BY_OPCODE_RETURN) return result;
     B = here();
-    if (cur == o->offset) NEXT();
-    after_off = cur;
+    if (how == BY_OPCODE_NEXT) NEXT();
     goto jump_to;
 }
 nop:
@@ -2714,76 +2857,36 @@ go_to:
         sig_dispatch();
         carried_at = nullptr;  // signals' work may have changed a kept counter
     }
-    if (o->jump_ends) CHAIN_END();
-    if (!o->jump_p) goto jump_by_offset;
-    o = o->jump_p;
-    DISPATCH();
-if_op: {
-    // (A condition of a shape carried out in line has code of its own, coming here only when a
-    // value is not whole.)
-    if (o->cond && expr_stack.top == -1) {
-        int t = o->cond(X, X[o->x], B);
-        if (t >= 0) {
-            if (o->cond_plain) curr_sub = 0;
-            if (t) NEXT();
-            goto if_false;
-        }
-    }
-    {
-        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                        : condition_on_stack(o->chain, "Internal error in op table for IF");
-        if (v != 0.0) NEXT();
-    }
+    goto if_false;
+if_op:
+    if (if_holds(o, X, B)) NEXT();
 if_false:
     if (o->jump_ends) CHAIN_END();
     if (!o->jump_p) goto jump_by_offset;
     o = o->jump_p;
     DISPATCH();
-}
 while_op:
     signal_safe_point();
 while_cond: {
-    int t = -1;
-    if (o->in_shape && expr_stack.top == -1 && (t = in_condition(o, B)) >= 0) {
-        curr_sub = 0;
-    } else if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
-        if (o->cond_plain) curr_sub = 0;
-    } else {
-        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                        : condition_on_stack(o->chain, "Internal op table error for WHILE");
-        t = v != 0.0;
-    }
-    if (!t) NEXT();
+    if (!while_holds(o, X, B)) NEXT();
     if (o->body_rec && loops_open < loops_limit) {
-        // A plain body runs here, its end coming back to body_done.
+    enter_body:  // a plain body runs here, its end coming back to body_done
         loops[loops_open++] = o;
         o = o->body_p;
         DISPATCH();
     }
-    int r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+    int r, ended = body_through_accepts(o, &r);
     B = here();
-    if (r < 0) return r;
-    if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
-        if (is_stop(uint32_t(r), OP_BREAK)) NEXT();
-        return r;
-    }
+    if (ended == 1) NEXT();
+    if (ended == 2) return r;
     goto while_pass;
 }
 switch_op: {
     if (expr_stack.top != -1) goto general;
-    double v = run_chain(X, o->x, B);
-    const swcase* k = d->cases.data() + o->cases;
-    for (const swcase* end = k + o->case_count; k != end; ++k)
-        if (k->value - v < 2e-8 && v - k->value < 2e-8) {
-            if (!k->rec) {
-                after_off = k->after;
-                goto jump_to;
-            }
-            o = &ops[k->rec];
-            DISPATCH();
-        }
-    if (!o->jump_p) goto jump_by_offset;
-    o = o->jump_p;
+    const swcase* k = switch_match(d, o, X, B);
+    after_off = k ? k->after : o->jump_off;
+    if (!(k ? k->rec : o->jump)) goto jump_to;
+    o = k ? &ops[k->rec] : o->jump_p;
     DISPATCH();
 }
 body_done:
@@ -2795,101 +2898,53 @@ body_done:
     --loops_open;
     if (o->for_step_fn && expr_stack.top == -1) {
         switch (o->for_step_fn(o, X, B)) {
-            case 1:
-                loops[loops_open++] = o;
-                o = o->body_p;
-                DISPATCH();
+            case 1: goto enter_body;
             case 0: NEXT();
             case -2: goto while_cond;
             default: break;
         }
     }
 while_pass:
-    // The pass chain of a FOR is one SET: carried out here.
-    if (o->pass_op) {
-        assign_number(&ops[o->pass_op], X, B);
-    } else if (o->pass) {
-        run_ops(o->pass);
-        B = here();
-    }
+    run_pass(o, ops, X, &B);
     goto while_op;
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
     assign_number(o, X, B);
     NEXT();
-copy: {
-    const slot& t = o->target;
-    unsigned char* target = B.at(t) + t.storage;
-    std::memmove(target, B.at(o->source) + o->source.storage, t.element);
-    curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
+copy:
+    copy_field(o, B);
     NEXT();
-}
 value:
-    if (expr_stack.top >= EXPR_STACK_SIZE - 1 - o->depth || (o->has_compare && expr_stack.top != -1)) goto general;
-    {
-        double v = run_chain(X, o->x, B);
-        int i = ++expr_stack.top;
-        expr_stack.value[i].number = v;
-        expr_stack.size[i] = o->value_size;
-        expr_stack.type[i] = o->value_type;
-    }
+    if (!push_value(o, X, B)) goto general;
     return 0;
-
 call: {
     call_rec& c = *o->call_p;
-    if (!call_site && loops_open < MAX_LOOPS && (call_frame = call_enter(c, X, B, frame_space))) {
-        // The caller's frame and the data area stay as they are while the procedure's plain
-        // statements run.
-        call_B = B;
-        if (call_frame->locals) B.area[1] = call_frame->locals;
-        else B.area[1] = B.area[0];
+    if (!call.site && loops_open < MAX_LOOPS && call.enter(c, X, &B)) {
         if (c.body_rec) {
-            call_site = o;
+            call.site = o;
             loops_floor = loops_open;
             loops_limit = LOOPS_ROOM;
             o = &ops[c.body_rec];
             DISPATCH();
         }
-        call_leave(c, X, *call_frame, call_B);
-        B = call_B;
+        call.leave(c, X, &B);
         NEXT();
-    } else {
-        run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
-        sub_screen_return = 0;
-        if (!loops_open && dec_current() != d) return run_ops(o->next_off);
     }
+    run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
+    sub_screen_return = 0;
+    if (!loops_open && dec_current() != d) return run_ops(o->next_off);
     B = here();
     NEXT();
 }
 call_done:
     // The called procedure's statements have ended: back to its DO.
-    o = call_site;
-    call_site = nullptr;
+    o = call.site;
+    call.site = nullptr;
     loops_floor = 0;
     loops_limit = MAX_LOOPS;
-    call_leave(*o->call_p, X, *call_frame, call_B);
-    B = call_B;
+    call.leave(*o->call_p, X, &B);
     NEXT();
-    EVERY_PAIR(FOR_STEP)
-    FOR_STEP(1, 0) FOR_STEP(2, 0) FOR_STEP(3, 0) FOR_STEP(4, 0) FOR_STEP(5, 0) FOR_STEP(6, 0) FOR_STEP(7, 0)
-    EVERY_FORM(IF_SHAPE, if_fk, IN_FK)
-    EVERY_PAIR(IF_FIELDS)
-    EVERY_FORM(IF_SHAPE, if_fok, IN_FOK)
-    EVERY_FORM(IF_SHAPE, if_fok_sub, IN_FOK_SUB)
-    EVERY_FORM(IF_SHAPE, if_fok_mul, IN_FOK_MUL)
-    EVERY_FORM(IF_SHAPE, if_fok_mod, IN_FOK_MOD)
-    EVERY_FORM(ACCUM_SHAPE, accum_fk, IN_FK)
-    EVERY_PAIR(ACCUM_FIELDS)
-    EVERY_FORM(ACCUM_SHAPE, accum_node, IN_NODE)
-#undef EVERY_PAIR
-#undef EVERY_FORM
-#undef ACCUM_FIELDS
-#undef ACCUM_SHAPE
-#undef ACCUM_END
-#undef IF_FIELDS
-#undef IF_SHAPE
-#undef FOR_STEP
+    IN_LINE_SHAPES
 for_pass:
     --loops_open;
     carried_at = nullptr;
@@ -2913,7 +2968,20 @@ jump_to: {
     o = &ops[i];
     DISPATCH();
 }
+}
+#undef IN_LINE_SHAPES
+#undef SHAPE_LABELS
+#undef EVERY_PAIR
+#undef EVERY_FORM
+#undef ACCUM_FIELDS
+#undef ACCUM_SHAPE
+#undef ACCUM_END
+#undef IF_FIELDS
+#undef IF_SHAPE
+#undef FOR_STEP
+#undef FOR_ROW
+#undef PAIRS
+#undef FORMS
 #undef NEXT
 #undef CHAIN_END
 #undef DISPATCH
-}
