@@ -489,10 +489,10 @@ const program_case cases[] = {
     {"matrix", "matrix product", matrix_4gl, matrix_lua, "150"},
     {"bubble", "bubble sort", bubble_4gl, bubble_lua, "2000"},
     {"texts", "text building", texts_4gl, texts_lua, "500000"},
-    {"calls", "procedure calls", calls_4gl, calls_lua, "1000000"},
+    {"calls", "procedure calls", calls_4gl, calls_lua, "5000000"},
     {"amounts", "money arithmetic", amounts_4gl, amounts_lua, "2000000"},
     {"switch", "SWITCH", switch_4gl, switch_lua, "3000000"},
-    {"lookups", "memory-file GET", lookups_4gl, lookups_lua, "300000"}
+    {"lookups", "memory-file GET", lookups_4gl, lookups_lua, "1000000"}
 };
 constexpr int CASES = sizeof cases / sizeof cases[0];
 

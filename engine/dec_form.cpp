@@ -2267,12 +2267,7 @@ bool dec_run_chain(uint32_t chain, int* result) {
     return true;
 }
 
-dec_table* dec_current() {
-    prog_ctx* t = current_level;
-    if (!t) return nullptr;
-    dec_table* d = t->dec;
-    return d && d->base == op_table_base ? d : nullptr;
-}
+dec_table* dec_current() { return current_form(); }
 
 uint32_t dec_index(const dec_table* d, uint32_t offset) { return offset < d->length ? d->index[offset] : 0; }
 
@@ -2669,7 +2664,7 @@ int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* re
     *result = 0;
     if (!cur) return BY_OPCODE_RETURN;
     // An operation by opcode may have switched the table (and back).
-    if (dec_current() != d) {
+    if (op_table_base != d->base || current_form() != d) {
         *result = run_ops(get_be24(op_table_base + cur + OPR_NEXT));
         return BY_OPCODE_RETURN;
     }
@@ -2932,7 +2927,7 @@ call: {
     }
     run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
     sub_screen_return = 0;
-    if (!loops_open && dec_current() != d) return run_ops(o->next_off);
+    if (!loops_open && (op_table_base != d->base || current_form() != d)) return run_ops(o->next_off);
     B = here();
     NEXT();
 }
