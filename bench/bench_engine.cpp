@@ -23,9 +23,45 @@
 // A program one step away from those shapes (an OR in the IF, a WHILE, a text) did not: it ran
 // through the walk of the operations table.
 //
-// Starting figures of this suite (RelWithDebInfo build, the shared machine at load @LOAD0@,
-// medians of @ROUNDS0@ rounds):
-//   (to be measured)
+// Figures of this suite (RelWithDebInfo build, as `make demo` ships it; the shared machine at
+// load 26-45, so the medians move by a fifth from one round to the next), before this round's
+// changes and after them:
+//   program              before   after
+//   FOR-loop sum          0.81x   1.07x  (the FOR loop of its own removed: callgrind 57 -> 123
+//                                         instructions a pass, lua5.4 137)
+//   AND/OR conditions    11.40x   1.73x  (callgrind 4,178 -> 511 a pass, lua5.4 359)
+//   WHILE arithmetic      1.47x   1.35x
+//   Collatz steps         6.67x   1.79x
+//   matrix product        0.71x   0.69x
+//   bubble sort           4.91x   1.76x
+//   text building         1.20x   1.71x  (processor time, four runs each: 0.50-0.68 s -> 0.47-0.64 s
+//                                         against lua5.4's 0.31-0.35 s, about 1.5x)
+//   procedure calls       1.35x   1.47x
+//   money arithmetic      5.88x   2.88x
+//   SWITCH                3.60x   1.12x
+//   memory-file GET      23.01x  18.60x
+//   geometric mean        3.09    1.84
+// What changed: a condition of comparisons joined by AND, OR and NOT is one node whose
+// comparisons are compiled trees and whose walk between them (on true, on false, or the end) is
+// found once from the table's links, so IF and WHILE with such conditions no longer go
+// operation by operation; SWITCH on a number is a record with its CASE values read at load; an
+// element copied into an element or a field of the same binary form is a numeric store (a
+// subscripted SET was the walk of the table before); binary fields with decimals are read and
+// stored in line (the general conversions' dispatch taken off), and the rounding rule no longer
+// calls floor below 2^53. The loop of its own for FOR bodies of conditions and sums (run_tight)
+// and the walk of the table (run_ops_general, TVX_GENERAL_PATH) are gone: every chain runs
+// through its decoded records, and a record without a form of its own carries out its operation
+// by opcode (run_op).
+// Profile (perf, timer samples, this build): AND/OR: 54% the remainder nodes reading the
+// six-byte counter just stored, 16% dec_run, 9% the walk between comparisons; bubble sort: 40%
+// element reads, 17% dec_run, 8% the FOR step; money: about half the stores into fields with
+// decimals (scaling and rounding), 15% dec_run; text building: 17% run_op and 16% dec_run (texts
+// and built-ins still go operation by operation on the expression stack), 7% joins; memory-file
+// GET: 29% the memory file's B-tree search (find_leaf) and 9% its record loads, about a fifth
+// the interpreter. What remains for the goals (every program at most 1.5x, the mean at most 1.0):
+// values kept in registers across statements instead of their fields, texts by reference and
+// built-ins called directly from compiled chains, money as scaled integers, and the memory file's
+// search; the whole-number programs and the FOR step stay as the earlier rounds made them.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
