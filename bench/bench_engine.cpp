@@ -1,134 +1,67 @@
-// The interpreter against Lua 5.4, each side a whole program run (tvxcompile then tvxrun -b,
-// beside Debian's lua5.4), and the ratio of their times printed:
-//   - a FOR loop summing 1 to 10,000,000 with a condition;
-//   - 1,000,000 DO calls of a procedure with two parameters and one result;
-//   - a matrix product on array fields indexed as row times n plus column, with nested FOR loops.
-// The two sides of a case run in turn, seven rounds of one run each, all on the core this program
-// started on, and the ratio printed is the median of each run's ratio to the other side's run next
-// to it: this machine's cores differ in speed and a core's speed changes over time (the same run
-// takes 0.07 s or 0.12 s), which made the means of three runs of each side, one side after the
-// other, move by a third between runs of this benchmark.
+// The interpreter against Lua 5.4 on a suite of programs of different shapes, each side a whole
+// program run (tvxcompile then tvxrun -b, beside Debian's lua5.4) giving the same results; the
+// ratio of their times is printed for each program, then the geometric mean of the ratios.
+// The programs (below, each beside its Lua twin): a FOR loop with a one-condition IF and a sum;
+// IFs with AND, OR and NOT; a WHILE of arithmetic; Collatz steps (nested WHILEs with AND/OR); a
+// matrix product and a bubble sort over array fields; text building with built-ins; DO calls with
+// parameters and a result; money arithmetic with two decimals; a SWITCH; a GET by key over a
+// memory file.
+// The two sides of a program run in turn, ROUNDS rounds of one run each, all on the core this
+// benchmark started on, and a program's ratio is the median of each run's ratio to the other
+// side's run next to it: this machine's cores differ in speed and a core's speed changes over
+// time, so figures of one side measured apart from the other's move by a third.
 //
-// Measured on the shared build machine (Release, 10,000,000 passes, mean of 3 runs):
-//   before the conversion shortcuts and the plain value chains: tvxrun 3.23 s, lua5.4 0.136 s (23.6x)
-//   after:                                                      tvxrun 2.08 s, lua5.4 0.17 s (12x)
-// (the machine was busier for the second figure; callgrind at 100,000 passes: 251 million
-// instructions before, 177 million after).
-// Value chains decoded once per table, callgrind instructions per loop pass (the program's start
-// taken off), against lua5.4's:
-//   sum     1,636 before, 1,347 after; lua5.4 137 (11.9x -> 9.8x)
-//   calls   3,445 before, 3,208 after; lua5.4 321 (10.7x -> 10.0x)
-//   matrix  3,412 before, 3,111 after; lua5.4 446 per inner pass (7.6x -> 7.0x)
-// What remains is mostly the statement walk itself (WHILE, IF, SET and their operands read from
-// the table on every pass), subscripted fields through the expression stack, and the calls.
-// The decoded form of each table (operation records made at load, numeric chains compiled into
-// trees of nodes specialised for their operands' kinds, SET f = f + v chosen whole, a threaded
-// dispatch, a procedure's initial locals copied from one image). Time ratios, before (machine
-// quiet, load 2) and after (machine shared, load 27-45, several runs):
-//   sum     11.4x -> 3.4-4.7x   (tvxrun 1.347 s -> 0.32-0.59 s)
-//   calls   11.5x -> 4.3-6.0x   (tvxrun 0.373 s -> 0.12-0.21 s)
-//   matrix   7.8x -> 2.2-2.5x   (tvxrun 0.280 s -> 0.05-0.08 s)
-// callgrind, the program's start taken off, per loop pass against lua5.4's: sum 484 (1,347
-// before) against 137 (3.5x); calls 1,733 (3,208 before) against 321 (5.4x); matrix at n = 40
-// 693 per inner pass against 438 (1.6x). What remains: a call per tree node and per statement,
-// each stored binary field converted to a double and back, the FOR body's run through the
-// screen run time's run_accepts on every pass, and for calls the frame set-up of run_procedure.
-// Loop bodies of numeric statements run in the interpreter's own walk (no run_accepts per
-// pass), and comparisons, remainders and f = f + v on whole binary values run on 64-bit
-// integers: callgrind per pass, measured as the difference of two run lengths, sum 451 -> 353,
-// matrix (n 20 -> 40, per inner pass) 688 -> 571, calls 1,733 -> 1,727 (the calls' cost is the
-// frame set-up and the parameter copies, untouched). Time ratios on a machine at load 20-26:
-// sum 2.7x, calls 5.8x, matrix 1.9x.
-// Measured again once the screen run time had moved (each call through set_screen_modes and
-// run_screen), callgrind per pass against lua5.4's: sum 320 (137), calls 2,712 (321), matrix
-// 570 (434); time ratios at load 8-10: sum 2.6x, calls 6.5x, matrix 2.9x. Then calls of
-// procedures of plain numeric statements that call nothing carried out by the decoded form
-// itself (arguments, frame, statements and results, the procedure's local storage kept by its
-// call), the FOR step and its comparison fused on whole numbers, whole-number evaluation of
-// operators on fields and constants, the frame's areas taken once per run and the safe point's
-// flag tested in line: sum 281, calls 684, matrix 524; time ratios at load 45-50: sum 2.1x,
-// calls 2.7x, matrix 2.5x. About 43 million instructions of every run are tvxrun's start (35
-// million of them the dynamic linking of its libraries), a tenth of the matrix run.
-// Then tvxrun's start: it had come to load 119 shared libraries (the shell's toolkit, with its
-// web view, among them), about 100 million instructions before the program's first statement
-// (92 million of them the dynamic linking). The shell and the terminal window became a module
-// loaded only by a run that may show windows, the mail, print queue and database libraries are
-// loaded with their first use, and the program links with --as-needed: a batch run loads 6
-// libraries, its start and end take 4.8 million instructions (about 8 ms of processor time,
-// 107 ms -> 16 ms of wall time on the shared machine; lua5.4 starts in 4 ms). The end of a run
-// also no longer logs on to the database only to disconnect. In the interpreter: the fused FOR
-// step, the conditions on whole numbers (`f op k1 cmp k2` in one step) and the whole-number
-// stores chosen per form and kind, the temporary arena's reset tested in line, a jump to a
-// chain's end ending it at once, and a decoded call running its procedure's statements in the
-// caller's walk. callgrind per pass against lua5.4's: sum 281 -> 216 (136, 1.59x), calls 684 ->
-// 628 (321, 1.96x), matrix 524 -> 482 (434, 1.11x). Time ratios, main's tvxrun and this one
-// run in turn beside lua5.4 (medians of 7) on the shared machine at load 55-80: wall sum 4.7-5.0x
-// -> 1.9-2.5x, calls 4.6-8.3x -> 2.2-3.6x, matrix 3.7-8.3x -> 1.2-1.4x; processor time sum 3.1x
-// -> 1.9x, calls 5.4-5.8x -> 2.1x, matrix 4.2-6.7x -> 1.5-1.8x. At load 24, before the mail,
-// print and database libraries were loaded on use: wall sum 1.43x, calls 2.89x, matrix 1.87x.
-// The matrices stay 90 by 90: a 150 by 150 matrix of two-byte elements does not fit one field.
-// Then deeper whole-number trees (element subscripts such as i * n + k + 1 and the product of two
-// elements) as flat programs on 64-bit integers with the top value in a register; the FOR step,
-// conditions on a field and constants or on two fields, and f = f + v carried out in the
-// interpreter's own walk by code chosen for their fields' forms (no call, no switch on the form),
-// values the target's form holds stored as they are; records linked by address and dispatched
-// through their own code address; a FOR step in line keeping its loop open. callgrind per pass
-// (the difference of two run lengths) against lua5.4's: sum 216 -> 131 (137; 0.96x), matrix at
-// n 40 -> 80 472 -> 358 per inner pass (424; 0.84x). Whole runs: sum 1,315 million instructions
-// against 1,371 million, matrix at n 90 267 million against 311 million. Wall ratios on the
-// shared machine at load 60 (medians of 7-9 runs, RelWithDebInfo build): sum 0.95-1.22x, matrix
-// at n 90 1.27-1.37x, at n 120 1.19x (tvxrun's start, 16 ms against lua5.4's 11 ms at that load,
-// is a third of the n 90 run). The matrices are now 120 by 120 (14,400 two-byte elements,
-// 28,800 bytes: the largest round size one field holds). In the Release build: sum 129 per pass,
-// matrix 357 (n 40 -> 80) and 353 (n 60 -> 120, lua5.4 421; whole runs at n 120 618 million
-// instructions against 731 million). This benchmark at load 34-40, two runs: sum 1.18-1.50x,
-// matrix 0.81-0.90x; processor time (perf stat, five runs each, three rounds) sum 0.72-1.42x,
-// matrix 0.75-1.08x: on the shared machine the times move by half from one round to the next,
-// so the instruction counts are the measure that holds. After the merges, four runs at load 31:
-// sum 1.00-1.23x, matrix 0.67-1.23x.
-// On the quiet machine (load 1.6-1.8), five runs of the Release build with every change merged:
-// sum 1.03-1.30x, calls 1.08-1.49x, matrix 0.94-1.10x. With fewer instructions a pass than
-// lua5.4, the sum and the matrix still take more cycles a pass.
-// Where the sum's cycles went (a profile by timer samples, the machine code and callgrind): the
-// remainder i % 3 was a 64-bit hardware divide each pass, a quarter of the loop's samples; it is
-// now a multiply by the divisor's reciprocal made at load (engine/const_divisor.h), in
-// conditions, sums and the whole-number programs alike. The counter went through the data area
-// each pass, stored by the step and read back and converted by the condition, the sum and the
-// next step: a FOR whose body is only conditions and stores that cannot reach its counter (no
-// call, loop, jump, statement marker or general operation, no join copies) keeps the value its
-// step stored for the body's reads of the counter and for the next step, and its bound too when
-// no store reaches that; every store still reaches the data area. Branches (cachegrind's model):
-// 0.7 mispredicted a pass, all of them the i % 3 condition, none of the dispatch's indirect ones;
-// the six-byte fields are stored and read back in the same two pieces, so their loads are
-// forwarded. callgrind per pass 130 -> 122 (lua5.4 136). Wall, Release build at load 10: medians
-// of 15 whole runs in turn, tvxrun 88.5 ms -> 67.2 ms against lua5.4's 75.4 ms (1.17x -> 0.89x);
-// this benchmark, nine runs of main's tvxrun and of this one in turn, 1.03-1.62x (median 1.18) ->
-// 0.78-1.26x (median 0.93).
-// With everything merged, seven runs on the quiet machine (load 1.1): sum 0.99-1.31x (median
-// 1.07), calls 1.34-1.44x, matrix (150 by 150) 0.75-0.99x (median 0.79). Of a run's time about
-// 8 ms is tvxrun's start and end against lua5.4's 3.4 ms (perf stat, 20 runs at n = 1): most of
-// its 4.9 million instructions are the dynamic loader's symbol look-ups, 2.6 million of them
-// for libcrypto (needed only for database passwords); the loop alone is about 1.04x. With
-// libcrypto loaded by the first password derivation instead: 2.3 million instructions, 6.4 ms;
-// five runs at load 10-11, sum 0.77-1.11x (median 1.05).
-// Then a FOR whose body holds only conditions carried out in line, GOTOs (an ELSE) and sums
-// f = f + v of binary fields (v a constant, a field or a whole-number tree) runs its passes in a
-// routine of its own (run_tight): each record of the body a step chosen for its shape, its
-// comparison branching directly, the counter and one sum (a target no other sum's overlaps)
-// kept in registers from their own stores, every store still made into its field; no
-// per-statement curr_sub store or stack test (the loop starts with both clear and nothing in it
-// changes them), no return through the walk's loop stack at the body's end. A step that meets a
-// value it does not take (not whole, outside what its field holds, a signal noted) hands the
-// pass to the walk at its record unstored. callgrind per pass (the difference of runs at
-// 100,000 and 1,100,000): sum 122 -> 57 (lua5.4 136); calls 407 -> 408, matrix unchanged (their
-// loops' bodies hold a call, or a bound n - 1 that is a tree). Wall, whole runs pinned to one
-// core, both tvxruns in turn beside lua5.4 (medians of 11): at load 3 tvxrun 134.0 ms -> 56.4 ms
-// against lua5.4's 130 ms (1.02x -> 0.44x, the core's slow state); at load 11 on a core in its
-// fast state 68.1 ms -> 32.5 ms against 78 ms (0.88x -> 0.42x), in its slow state 137.5 ms ->
-// 61.1 ms against 130 ms (1.04x -> 0.47x); at load 26 1.03x -> 0.44x and 0.92x -> 0.51x. This
-// benchmark at load 13: sum 0.36x (0.27-0.62), calls 0.90x, matrix 0.61x. With main merged, at
-// load 27, main's tvxrun, this one and lua5.4 in turn on one core (medians of 9-11): sum 1.22x ->
-// 0.47x on one core, 1.01x -> 0.48x on another; calls 1.39x -> 1.38x; matrix 0.82x -> 0.80x.
+// History. Earlier rounds measured three programs (the sum, the calls, the matrix) and tuned the
+// interpreter for them: value chains decoded once per table into trees of nodes specialised for
+// their operands' kinds, flat whole-number programs for deeper trees (subscripts such as
+// i * n + k + 1), the FOR step fused with its comparison, conditions of one comparison and
+// f = f + v carried out in the walk on 64-bit integers, remainders by a constant as a multiply
+// by its reciprocal (engine/const_divisor.h), decoded DO calls whose frames copy one prepared
+// image, and a loop of its own for FOR bodies of conditions and sums. A batch run's start and end
+// were cut from 119 shared libraries to 6 (about 2.3 million instructions, a few ms; lua5.4
+// starts in about 3.4 ms). On the quiet machine those three programs ran at 0.4-1.4 times Lua.
+// A program one step away from those shapes (an OR in the IF, a WHILE, a text) did not: it ran
+// through the walk of the operations table.
+//
+// Figures of this suite (RelWithDebInfo build, as `make demo` ships it; the shared machine at
+// load 26-45, so the medians move by a fifth from one round to the next), before this round's
+// changes and after them:
+//   program              before   after
+//   FOR-loop sum          0.81x   1.07x  (the FOR loop of its own removed: callgrind 57 -> 123
+//                                         instructions a pass, lua5.4 137)
+//   AND/OR conditions    11.40x   1.73x  (callgrind 4,178 -> 511 a pass, lua5.4 359)
+//   WHILE arithmetic      1.47x   1.35x
+//   Collatz steps         6.67x   1.79x
+//   matrix product        0.71x   0.69x
+//   bubble sort           4.91x   1.76x
+//   text building         1.20x   1.71x  (processor time, four runs each: 0.50-0.68 s -> 0.47-0.64 s
+//                                         against lua5.4's 0.31-0.35 s, about 1.5x)
+//   procedure calls       1.35x   1.47x
+//   money arithmetic      5.88x   2.88x
+//   SWITCH                3.60x   1.12x
+//   memory-file GET      23.01x  18.60x
+//   geometric mean        3.09    1.84
+// What changed: a condition of comparisons joined by AND, OR and NOT is one node whose
+// comparisons are compiled trees and whose walk between them (on true, on false, or the end) is
+// found once from the table's links, so IF and WHILE with such conditions no longer go
+// operation by operation; SWITCH on a number is a record with its CASE values read at load; an
+// element copied into an element or a field of the same binary form is a numeric store (a
+// subscripted SET was the walk of the table before); binary fields with decimals are read and
+// stored in line (the general conversions' dispatch taken off), and the rounding rule no longer
+// calls floor below 2^53. The loop of its own for FOR bodies of conditions and sums (run_tight)
+// and the walk of the table (run_ops_general, TVX_GENERAL_PATH) are gone: every chain runs
+// through its decoded records, and a record without a form of its own carries out its operation
+// by opcode (run_op).
+// Profile (perf, timer samples, this build): AND/OR: 54% the remainder nodes reading the
+// six-byte counter just stored, 16% dec_run, 9% the walk between comparisons; bubble sort: 40%
+// element reads, 17% dec_run, 8% the FOR step; money: about half the stores into fields with
+// decimals (scaling and rounding), 15% dec_run; text building: 17% run_op and 16% dec_run (texts
+// and built-ins still go operation by operation on the expression stack), 7% joins; memory-file
+// GET: 29% the memory file's B-tree search (find_leaf) and 9% its record loads, about a fifth
+// the interpreter. What remains for the goals (every program at most 1.5x, the mean at most 1.0):
+// values kept in registers across statements instead of their fields, texts by reference and
+// built-ins called directly from compiled chains, money as scaled integers, and the memory file's
+// search; the whole-number programs and the FOR step stay as the earlier rounds made them.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
@@ -141,230 +74,525 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-const char* const source_4gl =
-    "procedure sum_to\n"
-    "parameters n pic 9(9)\n"
-    "returning acc pic 9(15)\n"
-    "local field i pic 9(9)\n"
-    "  set acc = 0\n"
-    "  for i = 1 to n\n"
-    "    if i % 3 <> 1 then\n"
-    "      set acc += i\n"
-    "    end-if\n"
-    "  end-for\n"
-    "end-procedure\n";
+// A FOR loop whose IF has one condition and a sum (i % 3 <> 1).
+const char* const sum_to_4gl = R"tvx(procedure sum_to
+parameters n pic 9(9)
+returning acc pic 9(15)
+local field i pic 9(9)
+  set acc = 0
+  for i = 1 to n
+    if i % 3 <> 1 then
+      set acc += i
+    end-if
+  end-for
+end-procedure
+)tvx";
+const char* const sum_to_lua = R"lua(local n = tonumber(arg[1])
+local acc = 0
+for i = 1, n do
+  if i % 3 ~= 1 then
+    acc = acc + i
+  end
+end
+print(string.format('%d', acc))
+)lua";
 
-const char* const source_lua =
-    "local n = tonumber(arg[1])\n"
-    "local acc = 0\n"
-    "for i = 1, n do\n"
-    "  if i % 3 ~= 1 then\n"
-    "    acc = acc + i\n"
-    "  end\n"
-    "end\n"
-    "print(string.format('%d', acc))\n";
+// A FOR loop whose IFs have OR, AND and NOT.
+const char* const andor_4gl = R"tvx(procedure andor
+parameters n pic 9(9)
+returning hits pic 9(9) acc pic 9(15)
+local field i pic 9(9)
+  set hits = 0
+  set acc = 0
+  for i = 1 to n
+    if i % 3 = 0 or i % 5 = 0 then
+      set hits += 1
+    end-if
+    if i % 7 <> 0 and not (i % 11 = 0) then
+      set acc += i
+    end-if
+  end-for
+end-procedure
+)tvx";
+const char* const andor_lua = R"lua(local n = tonumber(arg[1])
+local hits, acc = 0, 0
+for i = 1, n do
+  if i % 3 == 0 or i % 5 == 0 then
+    hits = hits + 1
+  end
+  if i % 7 ~= 0 and not (i % 11 == 0) then
+    acc = acc + i
+  end
+end
+print(string.format('%d', hits))
+print(string.format('%d', acc))
+)lua";
 
-const char* const count = "10000000";
-const char* const expected = "33333333333333";
+// A WHILE loop of arithmetic on whole numbers (a congruential generator).
+const char* const while_arith_4gl = R"tvx(procedure while_arith
+parameters n pic 9(9)
+returning x pic 9(9) acc pic 9(15)
+local field i pic 9(9)
+  set x = 1
+  set acc = 0
+  set i = 0
+  while i < n
+    set x = (x * 75 + 74) % 65537
+    set acc = acc + x * 3 - x % 7
+    set i = i + 1
+  end-while
+end-procedure
+)tvx";
+const char* const while_arith_lua = R"lua(local n = tonumber(arg[1])
+local x, acc, i = 1, 0, 0
+while i < n do
+  x = (x * 75 + 74) % 65537
+  acc = acc + x * 3 - x % 7
+  i = i + 1
+end
+print(string.format('%d', x))
+print(string.format('%d', acc))
+)lua";
 
-// 1,000,000 calls of a procedure with two parameters and one result.
-// The calls: constant arguments stored once, at load, into the call's own copy of the
-// procedure's initial local storage; that storage copied in two moves; the caller's areas kept
-// across the call instead of taken again; arguments and results that are copies moved in
-// loops of their own (a single one without a loop); the call record reached by its address;
-// SET of a binary field to the sum or difference of two fields of one form (or of a field and
-// a whole constant) carried out whole by a routine chosen for the forms. With the loops' work
-// of the same time (records linked by address, the FOR step and f = f + v in the walk),
-// callgrind per call 636 -> 379 against lua5.4's 321 (1.96x -> 1.18x). Processor time of whole
-// runs (medians of 15, taken in turn) at load 45-60: 1.16x at 1,000,000 calls, 1.18x at
-// 5,000,000; this benchmark's wall ratios at the same load 0.9-1.7x (median 1.46), at load 35-47
-// 0.7-1.6x (median 0.92).
-const char* const calls_4gl =
-    "procedure calls\n"
-    "parameters n pic 9(9)\n"
-    "returning acc pic 9(15)\n"
-    "local field i pic 9(9)\n"
-    "local field r pic 9(15)\n"
-    "  set acc = 0\n"
-    "  for i = 1 to n\n"
-    "    do add_two parameters i 3 returning r\n"
-    "    set acc += r\n"
-    "  end-for\n"
-    "end-procedure\n"
-    "\n"
-    "procedure add_two\n"
-    "parameters a pic 9(9) b pic 9(9)\n"
-    "returning c pic 9(15)\n"
-    "  set c = a + b\n"
-    "end-procedure\n"
-;
+// Collatz steps: nested WHILE loops whose conditions have AND and OR, an IF and ELSE.
+const char* const collatz_4gl = R"tvx(procedure collatz
+parameters n pic 9(9)
+returning steps pic 9(12) longest pic 9(6)
+local field i pic 9(9) v pic 9(15) c pic 9(6)
+  set steps = 0
+  set longest = 0
+  set i = 1
+  while i <= n
+    set v = i
+    set c = 0
+    while v <> 1 and (v % 2 = 0 or v > 1)
+      if v % 2 = 0 then
+        set v = v / 2
+      else
+        set v = v * 3 + 1
+      end-if
+      set c += 1
+    end-while
+    set steps += c
+    if c > longest or c = 0 and longest = 0 then
+      set longest = c
+    end-if
+    set i += 1
+  end-while
+end-procedure
+)tvx";
+const char* const collatz_lua = R"lua(local n = tonumber(arg[1])
+local steps, longest = 0, 0
+local i = 1
+while i <= n do
+  local v = i
+  local c = 0
+  while v ~= 1 and (v % 2 == 0 or v > 1) do
+    if v % 2 == 0 then
+      v = v // 2
+    else
+      v = v * 3 + 1
+    end
+    c = c + 1
+  end
+  steps = steps + c
+  if c > longest or c == 0 and longest == 0 then
+    longest = c
+  end
+  i = i + 1
+end
+print(string.format('%d', steps))
+print(string.format('%d', longest))
+)lua";
 
-const char* const calls_lua =
-    "local n = tonumber(arg[1])\n"
-    "local function add_two(a, b) return a + b end\n"
-    "local acc = 0\n"
-    "for i = 1, n do\n"
-    "  acc = acc + add_two(i, 3)\n"
-    "end\n"
-    "print(string.format('%d', acc))\n"
-;
+// A matrix product on array fields of one-digit elements, three nested FOR loops.
+const char* const matrix_4gl = R"tvx(procedure matrix
+parameters n pic 9(4)
+returning grand pic 9(18)
+local field a pic 9 type zoned occurs 22500 times
+local field b pic 9 type zoned occurs 22500 times
+local field i pic 9(4)
+local field j pic 9(4)
+local field k pic 9(4)
+local field s pic 9(18)
+  for i = 0 to n - 1
+    for j = 0 to n - 1
+      set a[i * n + j + 1] = (i + j) % 10
+      set b[i * n + j + 1] = (i * 2 + j) % 10
+    end-for
+  end-for
+  set grand = 0
+  for i = 0 to n - 1
+    for j = 0 to n - 1
+      set s = 0
+      for k = 0 to n - 1
+        set s += a[i * n + k + 1] * b[k * n + j + 1]
+      end-for
+      set grand += s
+    end-for
+  end-for
+end-procedure
+)tvx";
+const char* const matrix_lua = R"lua(local n = tonumber(arg[1])
+local a, b = {}, {}
+for i = 0, n - 1 do
+  for j = 0, n - 1 do
+    a[i * n + j + 1] = (i + j) % 10
+    b[i * n + j + 1] = (i * 2 + j) % 10
+  end
+end
+local sum = 0
+for i = 0, n - 1 do
+  for j = 0, n - 1 do
+    local s = 0
+    for k = 0, n - 1 do
+      s = s + a[i * n + k + 1] * b[k * n + j + 1]
+    end
+    sum = sum + s
+  end
+end
+print(string.format('%d', sum))
+)lua";
 
-const char* const calls_count = "1000000";
-const char* const calls_expected = "500003500000";
+// A bubble sort over an array field: subscripted reads and stores in nested FOR loops.
+const char* const bubble_4gl = R"tvx(procedure bubble
+parameters n pic 9(5)
+returning sum_all pic 9(15) swaps pic 9(12)
+local field a pic 9(9) occurs 3000 times
+local field i pic 9(5) j pic 9(5) t pic 9(9) x pic 9(9)
+  set x = 12345
+  for i = 1 to n
+    set x = (x * 1103 + 12345) % 1000003
+    set a[i] = x
+  end-for
+  set swaps = 0
+  for i = 1 to n - 1
+    for j = 1 to n - i
+      if a[j] > a[j + 1] then
+        set t = a[j]
+        set a[j] = a[j + 1]
+        set a[j + 1] = t
+        set swaps += 1
+      end-if
+    end-for
+  end-for
+  set sum_all = 0
+  for i = 1 to n
+    set sum_all = sum_all + a[i] * (i % 10)
+  end-for
+end-procedure
+)tvx";
+const char* const bubble_lua = R"lua(local n = tonumber(arg[1])
+local a = {}
+local x = 12345
+for i = 1, n do
+  x = (x * 1103 + 12345) % 1000003
+  a[i] = x
+end
+local swaps = 0
+for i = 1, n - 1 do
+  for j = 1, n - i do
+    if a[j] > a[j + 1] then
+      local t = a[j]
+      a[j] = a[j + 1]
+      a[j + 1] = t
+      swaps = swaps + 1
+    end
+  end
+end
+local sum_all = 0
+for i = 1, n do
+  sum_all = sum_all + a[i] * (i % 10)
+end
+print(string.format('%d', sum_all))
+print(string.format('%d', swaps))
+)lua";
 
-// A 150 by 150 matrix product on array fields indexed as row times n plus column. An array field
-// holds at most 32,767 bytes, so the elements are one byte each: one-digit zoned numbers (the only
-// numeric form of one byte; a binary field takes two, a decimal or packed one at least two; 22,500
-// one-byte elements fit a field, 22,500 two-byte ones do not), the values 0-9 ((i + j) % 10 and
-// (i * 2 + j) % 10, the same in the Lua program), the sums in a binary field of 18 digits.
-// Until then the matrices were 120 by 120 of two-byte binary elements: callgrind 353 per inner
-// pass against lua5.4's 421, wall ratio 0.94-1.10x on the quiet machine.
-// At 150 by 150 on zoned elements read through the general conversion: 576 per inner pass
-// against 421 (1.37x; callgrind, the difference of the runs at n 75 and 150). The whole-number
-// programs now read whole zoned elements (up to 15 digits, as the general conversion reads them;
-// one unsigned digit in a step of its own), a subscript of row times width plus column
-// (f * g + h + k, three binary fields of one form) is one step of them, and so is such a
-// subscript with the one-digit element it chooses: 379 -> 322 -> 304 -> 296 per inner pass
-// (0.70x). Of those, 124 are the product with its two subscripts, 83 the interpreter's walk and
-// the SET, 87 the FOR step with its bound n - 1 (a tree, evaluated again each pass, so the step
-// runs through for_step and the tree's own evaluation rather than in line).
-// Wall times of whole runs at n 150 on the shared machine, the tvxrun before these changes and
-// after them run in turn beside lua5.4, medians of 11-15 runs of each (at 304 per pass): load 9
-// before 1.79x, after 0.99x; load 8 1.62x, 0.83x; load 7.5 1.55x, 0.78x; load 15 1.49x, 0.79x;
-// this benchmark (means of 3) at load 15: 0.74x, 0.75x, 1.12x. At 296 per pass: load 4.6 1.78x,
-// 0.89x; load 5 1.86x, 1.07x (fastest runs 67.5 ms against lua5.4's 73.3 ms, 0.92x); this
-// benchmark at load 5: 0.97x, 1.21x, 0.60x. The runs of either side fall into two groups (about
-// 70 ms and 90-140 ms) on this machine, so a median moves by a quarter from one round to the
-// next; with 0.70 times lua5.4's instructions the ratio is at about 0.9 (0.8-1.07 in medians).
-// With the FOR counter kept from its step merged: 297 per pass; at load 15 medians of 15 before
-// 1.57x, after 0.82x; this benchmark 0.74x, 0.83x, 0.77x.
-const char* const matrix_4gl =
-    "procedure matrix\n"
-    "parameters n pic 9(4)\n"
-    "returning grand pic 9(18)\n"
-    "local field a pic 9 type zoned occurs 22500 times\n"
-    "local field b pic 9 type zoned occurs 22500 times\n"
-    "local field i pic 9(4)\n"
-    "local field j pic 9(4)\n"
-    "local field k pic 9(4)\n"
-    "local field s pic 9(18)\n"
-    "  for i = 0 to n - 1\n"
-    "    for j = 0 to n - 1\n"
-    "      set a[i * n + j + 1] = (i + j) % 10\n"
-    "      set b[i * n + j + 1] = (i * 2 + j) % 10\n"
-    "    end-for\n"
-    "  end-for\n"
-    "  set grand = 0\n"
-    "  for i = 0 to n - 1\n"
-    "    for j = 0 to n - 1\n"
-    "      set s = 0\n"
-    "      for k = 0 to n - 1\n"
-    "        set s += a[i * n + k + 1] * b[k * n + j + 1]\n"
-    "      end-for\n"
-    "      set grand += s\n"
-    "    end-for\n"
-    "  end-for\n"
-    "end-procedure\n"
-;
+// Texts built with concat, str_concat, str, sub_string and str_len.
+const char* const texts_4gl = R"tvx(procedure texts
+parameters n pic 9(9)
+returning length_sum pic 9(12) hits pic 9(9)
+local field i pic 9(9) k pic 9(4) t pic x(30) w pic x(30)
+  alphabet pic x(26)
+  set alphabet = "abcdefghijklmnopqrstuvwxyz"
+  set length_sum = 0
+  set hits = 0
+  for i = 1 to n
+    set k = i % 20
+    set t = concat("n", str(i % 1000), "-", sub_string(alphabet, k + 1, k + 5))
+    set w = str_concat(t, t)
+    set length_sum += str_len(w)
+    if sub_string(t, 1, 2) = "n1" then
+      set hits += 1
+    end-if
+  end-for
+end-procedure
+)tvx";
+const char* const texts_lua = R"lua(local n = tonumber(arg[1])
+local alphabet = 'abcdefghijklmnopqrstuvwxyz'
+local length_sum, hits = 0, 0
+for i = 1, n do
+  local k = i % 20
+  local t = 'n' .. tostring(i % 1000) .. '-' .. alphabet:sub(k + 1, k + 5)
+  local w = t .. t
+  length_sum = length_sum + #w
+  if t:sub(1, 2) == 'n1' then
+    hits = hits + 1
+  end
+end
+print(string.format('%d', length_sum))
+print(string.format('%d', hits))
+)lua";
 
-const char* const matrix_lua =
-    "local n = tonumber(arg[1])\n"
-    "local a, b = {}, {}\n"
-    "for i = 0, n - 1 do\n"
-    "  for j = 0, n - 1 do\n"
-    "    a[i * n + j + 1] = (i + j) % 10\n"
-    "    b[i * n + j + 1] = (i * 2 + j) % 10\n"
-    "  end\n"
-    "end\n"
-    "local sum = 0\n"
-    "for i = 0, n - 1 do\n"
-    "  for j = 0, n - 1 do\n"
-    "    local s = 0\n"
-    "    for k = 0, n - 1 do\n"
-    "      s = s + a[i * n + k + 1] * b[k * n + j + 1]\n"
-    "    end\n"
-    "    sum = sum + s\n"
-    "  end\n"
-    "end\n"
-    "print(string.format('%d', sum))\n"
-;
+// DO of a procedure with two parameters and one result.
+const char* const calls_4gl = R"tvx(procedure calls
+parameters n pic 9(9)
+returning acc pic 9(15)
+local field i pic 9(9)
+local field r pic 9(15)
+  set acc = 0
+  for i = 1 to n
+    do add_two parameters i 3 returning r
+    set acc += r
+  end-for
+end-procedure
 
-const char* const matrix_count = "150";
-const char* const matrix_expected = "68343750";
+procedure add_two
+parameters a pic 9(9) b pic 9(9)
+returning c pic 9(15)
+  set c = a + b
+end-procedure
+)tvx";
+const char* const calls_lua = R"lua(local n = tonumber(arg[1])
+local function add_two(a, b) return a + b end
+local acc = 0
+for i = 1, n do
+  acc = acc + add_two(i, 3)
+end
+print(string.format('%d', acc))
+)lua";
+
+// Money arithmetic on fields with two decimals (Lua: whole cents).
+const char* const amounts_4gl = R"tvx(procedure amounts
+parameters n pic 9(9)
+returning balance_cents pic s9(15) fee_cents pic 9(15)
+local field i pic 9(9) price pic 9(7).99 amount pic s9(11).99
+local field balance pic s9(13).99 fees pic 9(11).99
+  set balance = 0
+  set fees = 0
+  for i = 1 to n
+    set price = i % 1000 + 0.25
+    set amount = price * 3 - 1.10
+    if i % 4 = 0 then
+      set balance = balance - amount
+    else
+      set balance = balance + amount
+    end-if
+    set fees = fees + 0.05
+  end-for
+  set balance_cents = balance * 100
+  set fee_cents = fees * 100
+end-procedure
+)tvx";
+const char* const amounts_lua = R"lua(-- the amounts held as whole cents
+local n = tonumber(arg[1])
+local balance, fees = 0, 0
+for i = 1, n do
+  local price = (i % 1000) * 100 + 25
+  local amount = price * 3 - 110
+  if i % 4 == 0 then
+    balance = balance - amount
+  else
+    balance = balance + amount
+  end
+  fees = fees + 5
+end
+print(string.format('%d', balance))
+print(string.format('%d', fees))
+)lua";
+
+// A SWITCH with single and listed CASEs and an ELSE.
+const char* const switch_4gl = R"tvx(procedure switch_days
+parameters n pic 9(9)
+returning acc pic 9(15) odd pic 9(9)
+local field i pic 9(9) d pic 9(2)
+  set acc = 0
+  set odd = 0
+  for i = 1 to n
+    set d = i % 9
+    switch d
+      case 0
+        set acc += 7
+      case 1 2
+        set acc += i % 13
+      case 3
+        set acc += 2
+        set odd += 1
+      case 4 5 6
+        set acc += d * 3
+      else
+        set odd += 1
+    end-switch
+  end-for
+end-procedure
+)tvx";
+const char* const switch_lua = R"lua(local n = tonumber(arg[1])
+local acc, odd = 0, 0
+for i = 1, n do
+  local d = i % 9
+  if d == 0 then
+    acc = acc + 7
+  elseif d == 1 or d == 2 then
+    acc = acc + i % 13
+  elseif d == 3 then
+    acc = acc + 2
+    odd = odd + 1
+  elseif d == 4 or d == 5 or d == 6 then
+    acc = acc + d * 3
+  else
+    odd = odd + 1
+  end
+end
+print(string.format('%d', acc))
+print(string.format('%d', odd))
+)lua";
+
+// A GET by key over a memory file of 1,000 records (Lua: a table).
+const char* const lookups_4gl = R"tvx(object stock type memory
+  record item_no pic 9(6) item_qty pic 9(6) end-record
+  key is item_no unique
+procedure lookups
+parameters n pic 9(9)
+returning found pic 9(9) qty_sum pic 9(15)
+local field i pic 9(9)
+  open stock create
+  for i = 1 to 1000
+    set item_no = i * 3
+    set item_qty = i % 17
+    insert stock
+  end-for
+  set found = 0
+  set qty_sum = 0
+  for i = 1 to n
+    set item_no = i % 3001
+    get stock on error 111
+    end-on
+    if file_status() = 0 then
+      set found += 1
+      set qty_sum += item_qty
+    end-if
+  end-for
+end-procedure
+)tvx";
+const char* const lookups_lua = R"lua(local n = tonumber(arg[1])
+local stock = {}
+for i = 1, 1000 do
+  stock[i * 3] = i % 17
+end
+local found, qty_sum = 0, 0
+for i = 1, n do
+  local q = stock[i % 3001]
+  if q then
+    found = found + 1
+    qty_sum = qty_sum + q
+  end
+end
+print(string.format('%d', found))
+print(string.format('%d', qty_sum))
+)lua";
+
+struct program_case {
+    const char* file;   // the ".spl" and ".lua" files' name
+    const char* title;
+    const char* source_4gl;
+    const char* source_lua;
+    const char* arg;    // the one parameter both sides take
+};
+
+const program_case cases[] = {
+    {"sum_to", "FOR-loop sum", sum_to_4gl, sum_to_lua, "10000000"},
+    {"andor", "AND/OR conditions", andor_4gl, andor_lua, "2000000"},
+    {"while_arith", "WHILE arithmetic", while_arith_4gl, while_arith_lua, "3000000"},
+    {"collatz", "Collatz steps", collatz_4gl, collatz_lua, "100000"},
+    {"matrix", "matrix product", matrix_4gl, matrix_lua, "150"},
+    {"bubble", "bubble sort", bubble_4gl, bubble_lua, "2000"},
+    {"texts", "text building", texts_4gl, texts_lua, "500000"},
+    {"calls", "procedure calls", calls_4gl, calls_lua, "5000000"},
+    {"amounts", "money arithmetic", amounts_4gl, amounts_lua, "2000000"},
+    {"switch", "SWITCH", switch_4gl, switch_lua, "3000000"},
+    {"lookups", "memory-file GET", lookups_4gl, lookups_lua, "1000000"}
+};
+constexpr int CASES = sizeof cases / sizeof cases[0];
 
 program_root& env() {
-    static program_root r({{"sum_to.spl", source_4gl}, {"sum_to.lua", source_lua},
-                           {"calls.spl", calls_4gl}, {"calls.lua", calls_lua},
-                           {"matrix.spl", matrix_4gl}, {"matrix.lua", matrix_lua}});
+    static program_root r([] {
+        static std::vector<std::string> names;
+        std::vector<std::pair<const char*, const char*>> files;
+        for (const program_case& c : cases) {
+            names.push_back(std::string(c.file) + ".spl");
+            names.push_back(std::string(c.file) + ".lua");
+        }
+        for (int i = 0; i < CASES; ++i) {
+            files.emplace_back(names[2 * i].c_str(), cases[i].source_4gl);
+            files.emplace_back(names[2 * i + 1].c_str(), cases[i].source_lua);
+        }
+        return files;
+    }());
     return r;
 }
 
-// Each run's seconds of each side: the sum, the calls, the matrix.
-std::vector<double> seconds_4gl[3], seconds_lua[3];
+// Per program and side: each run's seconds and the results of its last run.
+struct side_runs {
+    std::vector<double> seconds;
+    std::string results;
+};
+side_runs runs_4gl[CASES], runs_lua[CASES];
 
-// The first line of the results must be the expected value.
-std::function<bool(const std::string&)> first_line_is(const char* want) {
-    return [want](const std::string& text) { return text.substr(0, text.find('\n')) == want; };
+// A run's results are kept for the comparison of both sides at the end; they may not be empty.
+std::function<bool(const std::string&)> keep(std::string* results) {
+    return [results](const std::string& text) {
+        *results = text;
+        return !text.empty();
+    };
 }
 
-void run_4gl(benchmark::State& state, const char* program, const char* arg, const char* expected,
-             std::vector<double>* runs) {
-    if (!env().ok()) {
-        state.SkipWithError("tvxcompile failed");
-        return;
+void run_side(benchmark::State& state, int c, bool lua) {
+    const program_case& p = cases[c];
+    side_runs& r = lua ? runs_lua[c] : runs_4gl[c];
+    std::string command;
+    const char* out = lua ? "outlua.txt" : "out4gl.txt";
+    if (lua) {
+        if (!have_lua(state)) return;
+        command = std::string("lua5.4 ") + p.file + ".lua " + p.arg + " > " + out;
+    } else {
+        if (!env().ok()) {
+            state.SkipWithError("tvxcompile failed");
+            return;
+        }
+        command = env().tvxrun(p.file, p.arg, out);
     }
     double s = 0;
-    run_timed(state, env(), env().tvxrun(program, arg, "out4gl.txt"), "out4gl.txt", first_line_is(expected), &s);
-    if (s > 0) runs->push_back(s);
+    run_timed(state, env(), command, out, keep(&r.results), &s);
+    if (s > 0) r.seconds.push_back(s);
 }
 
-void run_lua(benchmark::State& state, const char* script, const char* arg, const char* expected,
-             std::vector<double>* runs) {
-    if (!have_lua(state)) return;
-    double s = 0;
-    run_timed(state, env(), std::string("lua5.4 ") + script + " " + arg + " > outlua.txt", "outlua.txt",
-              first_line_is(expected), &s);
-    if (s > 0) runs->push_back(s);
-}
-
-void BM_tvxrun_sum(benchmark::State& state) { run_4gl(state, "sum_to", count, expected, &seconds_4gl[0]); }
-void BM_lua_sum(benchmark::State& state) { run_lua(state, "sum_to.lua", count, expected, &seconds_lua[0]); }
-void BM_tvxrun_calls(benchmark::State& state) {
-    run_4gl(state, "calls", calls_count, calls_expected, &seconds_4gl[1]);
-}
-void BM_lua_calls(benchmark::State& state) {
-    run_lua(state, "calls.lua", calls_count, calls_expected, &seconds_lua[1]);
-}
-void BM_tvxrun_matrix(benchmark::State& state) {
-    run_4gl(state, "matrix", matrix_count, matrix_expected, &seconds_4gl[2]);
-}
-void BM_lua_matrix(benchmark::State& state) {
-    run_lua(state, "matrix.lua", matrix_count, matrix_expected, &seconds_lua[2]);
-}
-
-// The two sides of a case run in turn, one run each, this many times.
+// The two sides of a program run in turn, one run each, this many times.
 constexpr int ROUNDS = 7;
 
 void register_rounds() {
-    using fn = void (*)(benchmark::State&);
-    const struct {
-        const char* name;
-        fn run;
-    } sides[] = {{"BM_tvxrun_sum", BM_tvxrun_sum},       {"BM_lua_sum", BM_lua_sum},
-                 {"BM_tvxrun_calls", BM_tvxrun_calls},   {"BM_lua_calls", BM_lua_calls},
-                 {"BM_tvxrun_matrix", BM_tvxrun_matrix}, {"BM_lua_matrix", BM_lua_matrix}};
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < CASES; ++c)
         for (int r = 0; r < ROUNDS; ++r)
-            for (int k = 0; k < 2; ++k)
-                benchmark::RegisterBenchmark(sides[2 * c + k].name, sides[2 * c + k].run)
+            for (int lua = 0; lua < 2; ++lua)
+                benchmark::RegisterBenchmark((std::string(lua ? "BM_lua_" : "BM_tvxrun_") + cases[c].file).c_str(),
+                                             [c, lua](benchmark::State& state) { run_side(state, c, lua); })
                     ->UseManualTime()
                     ->Iterations(1)
                     ->Unit(benchmark::kMillisecond);
@@ -396,18 +624,29 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const char* const names[3] = {"FOR-loop sum", "procedure calls", "matrix product"};
-    for (int i = 0; i < 3; ++i) {
-        const std::vector<double>&a = seconds_4gl[i], &b = seconds_lua[i];
-        if (a.empty() || b.empty()) continue;
+    int failed = 0, measured = 0;
+    double log_sum = 0;
+    for (int c = 0; c < CASES; ++c) {
+        const side_runs &a = runs_4gl[c], &b = runs_lua[c];
+        if (a.seconds.empty() || b.seconds.empty()) continue;
+        if (a.results != b.results) {
+            std::printf("%s: the two programs disagree: tvxrun\n%slua5.4\n%s", cases[c].title, a.results.c_str(),
+                        b.results.c_str());
+            ++failed;
+            continue;
+        }
         // Each run's ratio to the other side's run next to it, so that a core's change of speed
         // between rounds does not weigh on one side only; the median of those.
         std::vector<double> q;
-        for (size_t r = 0; r < a.size() && r < b.size(); ++r) q.push_back(a[r] / b[r]);
+        for (size_t r = 0; r < a.seconds.size() && r < b.seconds.size(); ++r) q.push_back(a.seconds[r] / b.seconds[r]);
         auto [lo, hi] = std::minmax_element(q.begin(), q.end());
-        std::printf("%s: tvxrun / lua5.4 time ratio %.2f (median of %zu runs in turn, %.2f-%.2f; median times "
-                    "tvxrun %.3f s, lua5.4 %.3f s)\n",
-                    names[i], median(q), q.size(), *lo, *hi, median(a), median(b));
+        double m = median(q);
+        log_sum += std::log(m);
+        ++measured;
+        std::printf("%-18s tvxrun / lua5.4 %5.2f (%zu runs in turn, %.2f-%.2f; median times tvxrun %.3f s, "
+                    "lua5.4 %.3f s)\n",
+                    cases[c].title, m, q.size(), *lo, *hi, median(a.seconds), median(b.seconds));
     }
-    return 0;
+    if (measured) std::printf("geometric mean of %d ratios: %.2f\n", measured, std::exp(log_sum / measured));
+    return failed ? 1 : 0;
 }

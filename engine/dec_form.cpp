@@ -1,6 +1,7 @@
 // The decoded form of a loaded table and the interpreter that runs it (see dec_form.h).
 #include "engine/dec_form.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -29,11 +30,6 @@
 #include "foundation/value.h"
 #include "foundation/value_binary_int.h"
 
-int dec_disabled = [] {
-    const char* v = std::getenv("TVX_GENERAL_PATH");
-    return v && v[0] == '1' ? 1 : 0;
-}();
-
 namespace {
 
 constexpr uint32_t NO_PROC = 0xFFFFFFFF;
@@ -55,9 +51,15 @@ struct slot {
     uint16_t occurs = 0;
     uint32_t storage = 0;   // offset in its area
     uint32_t fld = 0;       // the fld_desc
+    // A binary field with decimals (form F_GENERAL): its bytes (2, 4, 6 or 8; 0 for every other
+    // form) and ten to the power of its decimals, read and stored as the general conversions
+    // read and store it.
+    uint8_t scaled_bytes = 0;
+    double scale = 1;
 };
 
-enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP };
+// X_LOGIC: a condition of comparisons joined by AND, OR and NOT (see lleaf).
+enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP, X_LOGIC };
 
 struct xnode;
 struct bases;
@@ -82,8 +84,18 @@ struct xnode {
     uint8_t int_children = 0; // a binary node: both operands have whole-number evaluations
     uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
     const struct iop* code = nullptr;  // the same, once every program is made
+    const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
     slot s;
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
+};
+
+// One comparison of a condition joined by AND and OR: its compiled tree and where the walk goes
+// on when it holds and when it does not, as the short-circuit walk of the table goes (another
+// comparison, always a later one, or LEAF_END: the condition's value is this comparison's).
+constexpr uint16_t LEAF_END = 0xFFFF;
+struct lleaf {
+    uint32_t node = 0;
+    uint16_t on_true = LEAF_END, on_false = LEAF_END;
 };
 
 // One step of a flat whole-number program: a deeper tree of whole operands evaluated in one
@@ -120,7 +132,7 @@ struct iop {
 
 // What a record does.
 enum kind : uint8_t {
-    K_GENERAL,   // the general path, by opcode
+    K_GENERAL,   // the operation carried out by its opcode (run_op)
     K_NOP,       // nothing
     K_STATEMENT, // a statement marker
     K_GOTO,
@@ -130,10 +142,19 @@ enum kind : uint8_t {
     K_COPY,      // a plain field copied as stored into a plain field of the same form
     K_VALUE,     // the head of a compiled value chain run as a chain: pushes its value
     K_CALL,      // DO of a procedure of this table whose arguments, results and statements are decoded
+    K_SWITCH,    // a SWITCH on a compiled number: its numeric CASE values in order (see swcase)
     K_COUNT
 };
 
 struct call_rec;
+
+// One numeric value of a CASE of a decoded SWITCH: a selector within 2e-8 of it goes on after
+// the CASE at `after` (record `rec`, 0: none or the chain ends there).
+struct swcase {
+    double value = 0;
+    uint32_t after = 0;
+    uint32_t rec = 0;
+};
 
 struct dop {
     uint8_t kind = K_GENERAL;
@@ -175,6 +196,7 @@ struct dop {
     slot right;
     int64_t k = 0;
     uint32_t call = 0;        // K_CALL: its call record
+    uint32_t cases = 0, case_count = 0;  // K_SWITCH: its values (index into the table's swcase list)
     call_rec* call_p = nullptr;  // the same, once every record is made
     // K_WHILE with the FOR step fused: the step and the comparison chosen for the counter's form
     // and the bound's kind (the counter's slot is `target`). 1: the body runs; 0: the loop ends;
@@ -217,45 +239,9 @@ struct dop {
     const dop* body_p = nullptr;
     void* go = nullptr;
     void* step_go = nullptr;  // K_WHILE with for_shape: the FOR step's code for the counter's form
-    uint32_t tight = 0;       // K_WHILE: its loop of its own (index + 1 into the table's, 0 none)
-    struct tight_loop* tight_p = nullptr;
 };
 enum : uint8_t { IN_NONE, IN_FK, IN_FF, IN_NODE, IN_FOK, IN_FOK_SUB, IN_FOK_MUL, IN_FOK_MOD };
 enum : uint8_t { CARRY_COUNTER = 1, CARRY_BOUND = 2 };
-
-// A FOR whose body is only conditions and sums of the shapes above runs its passes in a loop of
-// its own (run_tight), the counter and one sum kept in registers: each record of the body
-// becomes one step, and the loop's step is step 0. Every store still reaches its field; a step
-// that meets a value it does not take hands the pass back to the walk at its record.
-enum : uint8_t { T_LT, T_LE, T_EQ };  // a comparison; the other three are these with the outcome reversed
-struct tstep {
-    void* go = nullptr;           // the step's code (set by the first run)
-    const struct tstep* next = nullptr;  // after it, or when its condition holds
-    const struct tstep* jump = nullptr;  // when an IF's condition does not hold
-    uint8_t shape = 0;            // an IF: IN_FK .. IN_FOK_MOD; a sum: IN_FK, IN_FF, IN_NODE (0: the loop's step)
-    uint8_t sum = 0;              // a sum f = f + v (else an IF or a GOTO)
-    uint8_t go_to = 0;            // a GOTO: on at `jump`
-    uint8_t cmp = T_LT;           // an IF's comparison
-    uint8_t a_counter = 0;        // the first operand is the loop's counter
-    uint8_t b_counter = 0;        // the second operand (IN_FF) is the counter
-    uint8_t nonneg = 0;           // IN_FOK_MOD: the first operand is never negative
-    uint8_t kept = 0;             // a sum into the loop's kept sum
-    uint8_t subtract = 0;         // a sum: f = f - v
-    dop::place a, b;              // an IF's operands; a sum's target and its field added
-    uint32_t node = 0;            // a sum of a whole-number tree (IN_NODE): its node
-    int64_t k1 = 0, k2 = 0;       // an IF's constants; a sum's constant added (k2)
-    int64_t lo = 0, hi = 0;       // a sum: what its target's form holds (as dop::for_lo, for_hi)
-    const_divisor div;            // IN_FOK_MOD
-    const dop* rec = nullptr;     // the record it stands for
-};
-struct tight_loop {
-    std::vector<tstep> steps;     // [0] the loop's step, [1] the body's first record
-    bool threaded = false;
-    uint8_t cmp = T_LT, reversed = 0;  // the loop's comparison
-    uint8_t bound_kept = 0;       // the bound is a constant or kept from the step before
-    uint8_t has_sum = 0;          // a sum kept in a register: its field
-    dop::place sum;
-};
 
 // One argument of a decoded DO: the parameter's storage in the new frame's local storage, filled
 // with a copy of a field of the same form or with the value of a compiled numeric chain.
@@ -328,9 +314,10 @@ struct dec_table {
     std::vector<dop> ops;                 // record 0 unused
     std::vector<xnode> nodes;             // node 0 unused
     std::vector<iop> code;                // the flat whole-number programs (entry 0 unused)
+    std::vector<lleaf> leaves;            // the comparisons of X_LOGIC nodes
+    std::vector<swcase> cases;            // the CASE values of K_SWITCH records
     bool threaded = false;                // every record's `go` is set
     std::vector<call_rec> calls;
-    std::vector<tight_loop> tights;       // FOR loops run on their own (see run_tight)
     std::unordered_map<uint32_t, std::vector<unsigned char>> locals;  // by proc_entry: initial local storage
 };
 
@@ -369,6 +356,11 @@ struct builder {
         uint64_t end = uint64_t(s->storage) + uint64_t(s->occurs ? s->occurs : 1) * s->element;
         if (s->local ? end > local_limit : end > d->data_length) return false;
         s->form = F_GENERAL;
+        s->scaled_bytes = 0;
+        if (fld_is_number(size) && (size & FLD_NUMBER) == FLD_BINARY && fld_decimals(size)) {
+            s->scaled_bytes = static_cast<uint8_t>(binary_bytes(size));
+            s->scale = ten_pow(fld_decimals(size));
+        }
         if (fld_is_number(size) && (size & (FLD_NUMBER | FLD_DECIMALS)) == FLD_BINARY) {
             bool sgn = fld_is_signed(size);
             switch (binary_bytes(size)) {
@@ -395,11 +387,12 @@ struct builder {
     // Compiles the chain at off into a tree: its root node, or 0 when the chain is not one
     // of numeric fields, literals, arithmetic and (when allowed, last) one plain comparison.
     // depth: values held at once, counted on from `base` values below.
-    uint32_t compile(uint32_t off, bool allow_compare, int base, int* depth, value* result) {
+    uint32_t compile(uint32_t off, bool allow_compare, int base, int* depth, value* result, uint32_t last = 0) {
+        if (allow_compare && !last && base == 0 && joined_condition(off)) return compile_joined(off, depth, result);
         value stack[MAX_DEPTH];
         int n = 0, steps = 0, most = base, last_field = 0;
         bool compared = false;
-        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+        for (uint32_t cur = off; cur; cur = cur == last ? 0 : be24(ops + cur + OPR_NEXT)) {
             if (compared || ++steps > MAX_STEPS) return 0;
             if (cur < OPH_SIZE || cur >= d->length || d->length - cur < OPR_HEAD) return 0;
             const unsigned char* op = ops + cur;
@@ -471,7 +464,7 @@ struct builder {
                 }
                 case OP_COMPARE: {
                     uint16_t flags = get_u16(op + OPR_W);
-                    if (!allow_compare || n != 2 || be24(op + OPR_A) || (flags & (CMP_LIKE | CMP_CHAIN | CMP_KEEP)))
+                    if (!allow_compare || n != 2 || (be24(op + OPR_A) && !last) || (flags & (CMP_LIKE | CMP_CHAIN | CMP_KEEP)))
                         return 0;
                     xnode x;
                     x.op = X_CMP;
@@ -501,6 +494,103 @@ struct builder {
 
     bool has(uint32_t off, uint32_t n) const { return off >= OPH_SIZE && off <= d->length && d->length - off >= n; }
 
+    // An operation's opcode, -1 when its head or its whole length is outside the table.
+    int opcode_at(uint32_t off) const {
+        if (!has(off, OPR_HEAD)) return -1;
+        int opcode = ops[off + OPR_OPCODE];
+        int len = opcode < OP_COUNT ? op_read_length(opcode, false) : 0;
+        return len > 0 && has(off, uint32_t(len)) ? opcode : -1;
+    }
+
+    // Whether the chain at off is a condition of comparisons joined by AND and OR (a comparison
+    // with a parent link, or a link).
+    bool joined_condition(uint32_t off) const {
+        int steps = 0;
+        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+            int opcode = opcode_at(cur);
+            if (opcode < 0 || ++steps > MAX_STEPS) return false;
+            if (opcode == OP_LINK_TRUE || opcode == OP_LINK_FALSE) return true;
+            if (opcode == OP_COMPARE && be24(ops + cur + OPR_A)) return true;
+        }
+        return false;
+    }
+
+    // The short-circuit walk of the table (branch_target) from a decided comparison or link: the
+    // operation after which execution goes on.
+    uint32_t decided(uint32_t off, int result) const {
+        uint32_t last = off;
+        int steps = 0;
+        for (uint32_t cur = off; cur && ++steps <= MAX_STEPS; cur = be24(ops + cur + OPR_A)) {
+            if (opcode_at(cur) < 0) return 0;
+            last = cur;
+            bool or_bit = (get_u16(ops + cur + OPR_W) & 0x0002) != 0;
+            if (result ? !or_bit : or_bit) return cur;
+        }
+        return last;
+    }
+
+    // A condition of comparisons joined by AND and OR as an X_LOGIC node: each comparison a tree
+    // of its own, the walk between them found once from the links as the table's walk follows
+    // them; 0 when a piece has no compiled form or the walk goes back or into a comparison.
+    uint32_t compile_joined(uint32_t off, int* depth, value* result) {
+        std::vector<uint32_t> starts, ends;  // each comparison's first operation and its own
+        std::vector<uint32_t> nodes;
+        int steps = 0, most = 1;
+        uint32_t start = off;
+        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+            int opcode = opcode_at(cur);
+            if (opcode < 0 || ++steps > MAX_STEPS) return 0;
+            if (opcode == OP_LINK_TRUE || opcode == OP_LINK_FALSE) {
+                if (start != cur) return 0;
+                start = be24(ops + cur + OPR_NEXT);
+                continue;
+            }
+            if (opcode != OP_COMPARE) continue;
+            int leaf_depth = 0;
+            value v;
+            // Each comparison's operands are pushed above the value the one before left.
+            uint32_t n = compile(start, true, 0, &leaf_depth, &v, cur);
+            if (!n || d->nodes[n].op != X_CMP || starts.size() >= LEAF_END) return 0;
+            most = std::max(most, leaf_depth + 1);
+            starts.push_back(start);
+            ends.push_back(cur);
+            nodes.push_back(n);
+            start = be24(ops + cur + OPR_NEXT);
+        }
+        if (starts.empty() || start) return 0;
+        xnode x;
+        x.op = X_LOGIC;
+        x.a = static_cast<uint32_t>(d->leaves.size());
+        x.b = static_cast<uint32_t>(starts.size());
+        for (size_t i = 0; i < starts.size(); ++i) {
+            lleaf l;
+            l.node = nodes[i];
+            for (int r = 0; r < 2; ++r) {
+                // After the comparison (or a link reached in turn) the walk goes on at `at`.
+                uint32_t went = decided(ends[i], r);
+                uint32_t at = went ? be24(ops + went + OPR_NEXT) : 0;
+                for (int hops = 0; went && at && hops < MAX_STEPS; ++hops) {
+                    int opcode = opcode_at(at);
+                    if (opcode != OP_LINK_TRUE && opcode != OP_LINK_FALSE) break;
+                    went = decided(at, opcode == OP_LINK_TRUE);
+                    at = went ? be24(ops + went + OPR_NEXT) : 0;
+                }
+                if (!went) return 0;
+                uint16_t to = LEAF_END;
+                if (at) {
+                    auto it = std::find(starts.begin() + long(i) + 1, starts.end(), at);
+                    if (it == starts.end()) return 0;
+                    to = static_cast<uint16_t>(it - starts.begin());
+                }
+                (r ? l.on_true : l.on_false) = to;
+            }
+            d->leaves.push_back(l);
+        }
+        *depth = most;
+        *result = {node(x), FLD_STACK_NUMBER, 'N', true};
+        return result->node;
+    }
+
     static uint32_t occurrences(const slot& s) { return s.occurs ? s.occurs : 1; }
     static bool same_form(const slot& a, const slot& b) {
         return a.size == b.size && a.type == b.type && occurrences(a) == occurrences(b) && a.element == b.element;
@@ -508,7 +598,7 @@ struct builder {
 
     // A DO whose procedure is a PROCEDURE of this table without a window or BEFORE section, whose
     // every argument and result has a decoded form: its call record (its statements are found
-    // plain or not once every record is made). False leaves the DO to the general path.
+    // plain or not once every record is made). False leaves the DO to run_op.
     bool decode_call(const unsigned char* op, int opcode, call_rec* c) {
         c->proc = be24(op + OPR_A);
         c->flags = static_cast<uint16_t>(get_u16(op + OPR_W));
@@ -576,6 +666,39 @@ struct builder {
         return true;
     }
 
+    // A SWITCH whose selector is a compiled number: its CASEs' numeric values in order (a text
+    // value never matches a number). It stays general when a CASE or the no-match jump is
+    // missing.
+    void decode_switch(const unsigned char* op, dop& o) {
+        int depth = 0;
+        value v;
+        uint32_t chain = be24(op + OPR_A), no_match = be24(op + OPR_C);
+        if (!chain || !no_match || !(o.x = compile(chain, false, 0, &depth, &v))) return;
+        std::vector<swcase> found;
+        int steps = 0;
+        for (uint32_t c = be24(op + OPR_B); c; c = be24(ops + c + OPR_B)) {
+            if (opcode_at(c) != OP_CASE) return;
+            for (uint32_t n = be24(ops + c + OPR_A); n; n = be24(ops + n + CASEV_NEXT)) {
+                if (++steps > 4096 || !has(n, CASEV_SIZE)) return;
+                uint32_t lit = be24(ops + n + CASEV_VALUE);
+                uint16_t w = get_u16(ops + n + CASEV_SIZEWORD);
+                if (!(w & 0x7800)) continue;
+                if (!has(lit, fld_size_bytes(w))) return;
+                swcase k;
+                num_unpack(ops + lit, w, &k.value);
+                k.after = c;
+                found.push_back(k);
+            }
+        }
+        o.chain = chain;
+        o.jump_off = no_match;
+        after(no_match, &o.jump_next);
+        o.cases = static_cast<uint32_t>(d->cases.size());
+        o.case_count = static_cast<uint32_t>(found.size());
+        d->cases.insert(d->cases.end(), found.begin(), found.end());
+        o.kind = K_SWITCH;
+    }
+
     // The record that follows the operation after which execution goes on at off.
     void after(uint32_t off, uint32_t* next_off) {
         *next_off = off && off + OPR_HEAD <= d->length ? be24(ops + off + OPR_NEXT) : 0;
@@ -635,9 +758,13 @@ struct builder {
                     if (sf + FD_SIZE > d->length) return;
                     const unsigned char* f = ops + sf;
                     if ((get_u16(f + FD_SIZEWORD) & 0x7FFF) == o.target.size && f[FD_TYPE] == o.target.type) {
-                        if (subs || be24(s + OPR_A) || be24(s + OPR_C) || !field_slot(sf, &o.source)) return;
-                        o.kind = K_COPY;
-                        return;
+                        if (!subs && !be24(s + OPR_A) && !be24(s + OPR_C) && field_slot(sf, &o.source)) {
+                            o.kind = K_COPY;
+                            return;
+                        }
+                        // An element of binary whole numbers below 2^48 is the same value as a
+                        // number: it is stored as the copy would leave it.
+                        if (be24(s + OPR_A) || o.target.form == F_GENERAL || o.target.form == F_B8) return;
                     }
                 }
                 if (!(o.x = compile(o.chain, true, 0, &depth, &v))) return;
@@ -652,6 +779,7 @@ struct builder {
                 d->calls.push_back(std::move(c));
                 return;
             }
+            case OP_SWITCH: decode_switch(op, o); return;
             case OP_PUSH_FIELD: case OP_PUSH_LITERAL: case OP_PUSH_TYPED_LITERAL: {
                 // A value chain that starts here, run as a chain of its own.
                 int depth = 0;
@@ -665,7 +793,7 @@ struct builder {
                 o.depth = static_cast<uint8_t>(depth);
                 o.value_size = v.size;
                 o.value_type = v.type;
-                o.has_compare = d->nodes[o.x].op == X_CMP;
+                o.has_compare = d->nodes[o.x].op == X_CMP || d->nodes[o.x].op == X_LOGIC;
                 return;
             }
             default:
@@ -704,6 +832,34 @@ inline void write_be(unsigned char* p, uint64_t u) {
     }
 }
 
+// A binary field with decimals, as the general conversions read it (its whole number over ten
+// to the power of its decimals) and store it (the magnitude scaled and rounded).
+inline double load_scaled(const slot& s, const unsigned char* p) {
+    bool sgn = fld_is_signed(s.size);
+    switch (s.scaled_bytes) {
+        case 2: return (sgn ? double(int16_t(uint16_t(read_be<2>(p)))) : double(uint16_t(read_be<2>(p)))) / s.scale;
+        case 4: return (sgn ? double(int32_t(uint32_t(read_be<4>(p)))) : double(uint32_t(read_be<4>(p)))) / s.scale;
+        case 6: {
+            uint64_t u = read_be<6>(p);
+            if (sgn && (u & 0x800000000000ull)) return double(int64_t(u | 0xFFFF000000000000ull)) / s.scale;
+            return double(u) / s.scale;
+        }
+        default: return double(int64_t(read_be<8>(p))) / s.scale;
+    }
+}
+inline void store_scaled(const slot& s, unsigned char* p, double v) {
+    bool negative = v < 0 && fld_is_signed(s.size);
+    double m = round_magnitude(std::fabs(v) * s.scale);
+    uint64_t u = (m >= 1 && m < 18446744073709551616.0) ? uint64_t(m) : 0;
+    if (negative) u = ~u + 1;
+    switch (s.scaled_bytes) {
+        case 2: write_be<2>(p, u); return;
+        case 4: write_be<4>(p, u); return;
+        case 6: write_be<6>(p, u); return;
+        default: write_be<8>(p, u); return;
+    }
+}
+
 inline double load(const slot& s, const unsigned char* p) {
     switch (s.form) {
         case F_B2S: return double(int16_t(uint16_t(read_be<2>(p))));
@@ -718,6 +874,7 @@ inline double load(const slot& s, const unsigned char* p) {
         case F_B6U: return double(read_be<6>(p));
         case F_B8: return double(int64_t(read_be<8>(p)));
         default: {
+            if (s.scaled_bytes) return load_scaled(s, p);
             double v;
             fld_to_double(p, s.size, &v);
             return v;
@@ -745,6 +902,7 @@ inline void store(const slot& s, unsigned char* p, double v) {
             }
         }
     }
+    if (s.scaled_bytes) return store_scaled(s, p, v);
     double_to_fld(&v, s.size, p);
 }
 
@@ -789,6 +947,7 @@ inline double load_form(const slot& s, const unsigned char* p) {
     } else if constexpr (F == F_B6U) return double(read_be<6>(p));
     else if constexpr (F == F_B8) return double(int64_t(read_be<8>(p)));
     else {
+        if (s.scaled_bytes) return load_scaled(s, p);
         double v;
         fld_to_double(p, s.size, &v);
         return v;
@@ -957,6 +1116,19 @@ double element_node(const xnode* X, const xnode& n, const bases& b) {
     return load_form<F>(n.s, element_at(n.s, X, n.a, b));
 }
 double const_node(const xnode*, const xnode& n, const bases&) { return n.k; }
+// A joined condition: its comparisons in the walk's order; its value the last one's. curr_sub
+// as the last comparison's fields leave it.
+double logic_node(const xnode* X, const xnode& n, const bases& b) {
+    const lleaf* l = n.leaves;
+    for (;;) {
+        const xnode& c = X[l->node];
+        double v = c.fn(X, c, b);
+        if (c.last_plain) curr_sub = 0;
+        uint16_t to = v != 0.0 ? l->on_true : l->on_false;
+        if (to == LEAF_END) return v;
+        l = n.leaves + to;
+    }
+}
 double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
 
 template <int OP, int L, int... R>
@@ -1289,7 +1461,7 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
 }
 
 // Chooses every node's evaluation once the table's nodes are all made.
-void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
+void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector<lleaf>& leaves) {
     for (uint32_t at = 1; at < X.size(); ++at) {
         xnode& n = X[at];
         if ((n.op == X_CONST || n.right_const) && n.k > -4503599627370496.0 && n.k < 4503599627370496.0 &&
@@ -1303,6 +1475,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
             case X_LOAD_SUB: n.fn = subscripted_fns[n.s.form]; break;
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
+            case X_LOGIC: n.fn = logic_node; break;
             default: {
                 int op = n.op == X_ADD ? B_ADD : n.op == X_SUB ? B_SUB : n.op == X_MUL ? B_MUL : n.op == X_DIV ? B_DIV
                        : n.op == X_MOD ? B_MOD : B_CMP;
@@ -1337,8 +1510,10 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code) {
             }
         }
     }
-    for (xnode& n : X)
+    for (xnode& n : X) {
         if (n.prog) n.code = &code[n.prog];
+        if (n.op == X_LOGIC) n.leaves = &leaves[n.a];
+    }
 }
 
 // The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
@@ -1768,8 +1943,8 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     return v;
 }
 
-// The general path's condition: the chain leaves exactly one value.
-double condition_general(uint32_t chain, const char* error) {
+// A condition run operation by operation on the expression stack: it leaves exactly one value.
+double condition_on_stack(uint32_t chain, const char* error) {
     run_ops(chain);
     if (expr_stack.top != 0) fatal_error("%s", error);
     double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
@@ -1816,7 +1991,7 @@ inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + 
 namespace {
 
 // A chain is plain when every record it can reach has a decoded form that neither stops (no
-// ACCEPT, BREAK, RETURN and the like: those run through the general path), nor leaves the
+// ACCEPT, BREAK, RETURN and the like: those run by opcode), nor leaves the
 // decoded form, nor holds temporary storage beyond the statement: run_accepts would run it
 // exactly as run_ops does. A FOR or WHILE with a plain body runs it without run_accepts.
 struct plain_finder {
@@ -1853,6 +2028,15 @@ struct plain_finder {
                     if (!jump_ok(o)) plain = false;
                     else if (o.jump) todo.push_back(o.jump);
                     break;
+                case K_SWITCH:
+                    if (!jump_ok(o)) plain = false;
+                    else if (o.jump) todo.push_back(o.jump);
+                    for (uint32_t c = 0; plain && c < o.case_count; ++c) {
+                        const swcase& k = d->cases[o.cases + c];
+                        if (k.rec) todo.push_back(k.rec);
+                        else if (be24(d->base + k.after + OPR_NEXT)) plain = false;
+                    }
+                    continue;  // it goes on after a CASE or at the no-match jump
                 case K_WHILE: {
                     uint32_t body = o.body < d->length ? d->index[o.body] : 0;
                     uint32_t pass = o.pass < d->length ? d->index[o.pass] : 0;
@@ -1941,140 +2125,6 @@ struct carry_finder {
     }
 };
 
-// A comparison's accepted outcomes as one of T_LT, T_LE, T_EQ, reversed or not; false when it
-// accepts all three or none.
-bool tight_compare_of(uint16_t flags, uint8_t* cmp, uint8_t* reversed) {
-    switch (flags & (CMP_LESS | CMP_EQUAL | CMP_GREATER)) {
-        case CMP_LESS: *cmp = T_LT; *reversed = 0; return true;
-        case CMP_LESS | CMP_EQUAL: *cmp = T_LE; *reversed = 0; return true;
-        case CMP_EQUAL: *cmp = T_EQ; *reversed = 0; return true;
-        case CMP_GREATER | CMP_EQUAL: *cmp = T_LT; *reversed = 1; return true;
-        case CMP_GREATER: *cmp = T_LE; *reversed = 1; return true;
-        case CMP_LESS | CMP_GREATER: *cmp = T_EQ; *reversed = 1; return true;
-        default: return false;
-    }
-}
-
-// The loop of its own of a FOR with a kept counter (see carry_finder) whose every record the body
-// can reach is a condition of a shape carried out in line, a sum f = f + v on a binary field (v a
-// constant, a binary field or a tree of whole numbers), a GOTO or nothing: false when it has none.
-// The sum kept in a register is the first target that no other sum's target overlaps.
-struct tight_finder {
-    dec_table* d;
-
-    static uint32_t bytes_of(uint8_t form) { return form <= F_B2U ? 2 : form <= F_B4U ? 4 : form <= F_B6U ? 6 : 8; }
-    static bool same(const dop::place& p, const slot& s) {
-        return p.local == s.local && p.storage == s.storage && p.form == s.form;
-    }
-    static bool same(const dop::place& p, const dop::place& q) {
-        return p.local == q.local && p.storage == q.storage && p.form == q.form;
-    }
-
-    bool make(const dop& w, tight_loop* k) {
-        if (!(w.carry & CARRY_COUNTER) || !w.body_rec || !w.for_shape || w.target.form == F_GENERAL) return false;
-        if (!tight_compare_of(w.in_flags, &k->cmp, &k->reversed)) return false;
-        k->bound_kept = w.for_shape == IN_FK || (w.carry & CARRY_BOUND);
-        k->steps.assign(1, tstep{});
-        std::unordered_map<uint32_t, uint32_t> step_of;  // by record
-        std::vector<uint32_t> order;                     // the record of each step from 1
-        // The step a record leads to (0: the loop's step); records that do nothing are passed over.
-        auto resolve = [&](uint32_t rec, uint32_t* out) {
-            for (int n = 0; n < 64 && rec; ++n) {
-                const dop& o = d->ops[rec];
-                if (o.kind != K_NOP) {
-                    auto [it, fresh] = step_of.emplace(rec, uint32_t(order.size() + 1));
-                    if (fresh) order.push_back(rec);
-                    *out = it->second;
-                    return true;
-                }
-                if (!o.next) {
-                    *out = 0;
-                    return !o.next_off;
-                }
-                rec = o.next;
-            }
-            return false;
-        };
-        uint32_t first;
-        if (!resolve(w.body_rec, &first) || first != 1) return false;
-        std::vector<std::pair<uint32_t, uint32_t>> links;  // next and jump of each step
-        for (size_t i = 0; i < order.size(); ++i) {
-            if (order.size() > 256) return false;
-            const dop& o = d->ops[order[i]];
-            tstep t;
-            t.rec = &o;
-            uint32_t next = 0, jump = 0;
-            if (o.kind == K_GOTO) {
-                if (!o.jump_ends && !(o.jump && resolve(o.jump, &jump))) return false;
-                t.go_to = 1;
-                k->steps.push_back(t);
-                links.emplace_back(0, jump);
-                continue;
-            }
-            if (o.next ? !resolve(o.next, &next) : o.next_off != 0) return false;
-            if (o.kind == K_IF) {
-                if (o.in_shape == IN_NONE || o.in_shape == IN_NODE || o.in_a.form == F_GENERAL) return false;
-                if (o.in_shape == IN_FF && o.in_b.form == F_GENERAL) return false;
-                uint8_t reversed;
-                if (!tight_compare_of(o.in_flags, &t.cmp, &reversed)) return false;
-                if (!o.jump_ends && !(o.jump && resolve(o.jump, &jump))) return false;
-                if (reversed) std::swap(next, jump);
-                t.shape = o.in_shape;
-                t.a = o.in_a;
-                t.b = o.in_b;
-                t.a_counter = same(o.in_a, w.target);
-                t.b_counter = o.in_shape == IN_FF && same(o.in_b, w.target);
-                t.nonneg = unsigned_form(o.in_a.form);
-                t.k1 = o.in_k1;
-                t.k2 = o.in_k2;
-                t.div = o.in_div;
-            } else if (o.kind == K_ASSIGN) {
-                if (!o.accum || (o.in_shape != IN_FK && o.in_shape != IN_FF && o.in_shape != IN_NODE) ||
-                    o.target.form == F_GENERAL || o.target.joins)
-                    return false;
-                if (o.in_shape == IN_FF && o.in_b.form == F_GENERAL) return false;
-                t.sum = 1;
-                t.shape = o.in_shape;
-                t.a = {o.target.form, o.target.local, o.target.storage};
-                t.b = o.in_b;
-                t.b_counter = o.in_shape == IN_FF && same(o.in_b, w.target);
-                t.node = o.in_shape == IN_NODE ? o.operand : 0;
-                t.subtract = o.in_op;
-                t.k2 = o.in_k2;
-                t.lo = o.for_lo;
-                t.hi = o.for_hi;
-            } else {
-                return false;
-            }
-            k->steps.push_back(t);
-            links.emplace_back(next, jump);
-        }
-        // The kept sum: its bytes reached by no other sum (the body stores nothing else, and
-        // nothing reaches the counter).
-        for (size_t i = 1; i < k->steps.size() && !k->has_sum; ++i) {
-            const tstep& t = k->steps[i];
-            if (!t.sum) continue;
-            bool alone = true;
-            for (size_t j = 1; j < k->steps.size(); ++j) {
-                const tstep& u = k->steps[j];
-                if (!u.sum || same(u.a, t.a)) continue;
-                if (u.a.storage < t.a.storage + bytes_of(t.a.form) && t.a.storage < u.a.storage + bytes_of(u.a.form))
-                    alone = false;
-            }
-            if (!alone) continue;
-            k->has_sum = 1;
-            k->sum = t.a;
-        }
-        for (size_t i = 1; i < k->steps.size(); ++i) {
-            tstep& t = k->steps[i];
-            t.kept = k->has_sum && t.sum && same(t.a, k->sum);
-            t.next = &k->steps[links[i - 1].first];
-            t.jump = &k->steps[links[i - 1].second];
-        }
-        k->steps[0].rec = &w;
-        return true;
-    }
-};
 
 }  // namespace
 
@@ -2117,6 +2167,12 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         o.next = index_of(o.next_off);
         if (o.kind == K_CALL) o.call_p = &d->calls[o.call];
         o.jump = index_of(o.jump_next);
+        for (uint32_t c = 0; c < o.case_count; ++c) {
+            swcase& k = d->cases[o.cases + c];
+            uint32_t next_off = 0;
+            b.after(k.after, &next_off);
+            k.rec = index_of(next_off);
+        }
     }
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
@@ -2124,7 +2180,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (p && d->ops[p].kind == K_ASSIGN && !d->ops[p].next_off) o.pass_op = p;
     }
     d->code.emplace_back();
-    choose_fns(d->nodes, d->code);
+    choose_fns(d->nodes, d->code, d->leaves);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_accum(d->ops[i], d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) {
@@ -2186,18 +2242,6 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_WHILE && o.for_shape && o.body_rec && o.target.form != F_GENERAL)
             o.carry = carry_finder{d, o.target}.loop(o);
     }
-    // (The steps link by address: each loop's steps are complete before the next is made, and
-    // the list of loops does not move them.)
-    for (size_t i = 1; i < d->ops.size(); ++i) {
-        dop& o = d->ops[i];
-        if (o.kind != K_WHILE) continue;
-        tight_loop k;
-        if (!tight_finder{d}.make(o, &k)) continue;
-        d->tights.push_back(std::move(k));
-        o.tight = static_cast<uint32_t>(d->tights.size());
-    }
-    for (dop& o : d->ops)
-        if (o.tight) o.tight_p = &d->tights[o.tight - 1];
     for (dop& o : d->ops) {
         // A chain's end leads to record 0, whose code ends the chain.
         o.next_p = o.next ? &d->ops[o.next] : o.next_off ? nullptr : &d->ops[0];
@@ -2209,7 +2253,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
 
 inline dec_table* current_form() {
     prog_ctx* t = current_level;
-    if (dec_disabled || !t) return nullptr;
+    if (!t) return nullptr;
     dec_table* d = t->dec;
     return d && d->base == op_table_base ? d : nullptr;
 }
@@ -2223,12 +2267,7 @@ bool dec_run_chain(uint32_t chain, int* result) {
     return true;
 }
 
-dec_table* dec_current() {
-    prog_ctx* t = current_level;
-    if (dec_disabled || !t) return nullptr;
-    dec_table* d = t->dec;
-    return d && d->base == op_table_base ? d : nullptr;
-}
+dec_table* dec_current() { return current_form(); }
 
 uint32_t dec_index(const dec_table* d, uint32_t offset) { return offset < d->length ? d->index[offset] : 0; }
 
@@ -2462,445 +2501,13 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     }
 }
 
-template <int C>
-[[gnu::always_inline]] inline bool holds(int64_t l, int64_t r) {
-    if constexpr (C == T_LT) return l < r;
-    else if constexpr (C == T_LE) return l <= r;
-    else return l == r;
-}
-
-// How run_tight hands the loop back to the walk (the loop open unless said otherwise).
-enum : int {
-    TIGHT_END,   // the loop has ended (closed): on after the FOR
-    TIGHT_STEP,  // the FOR step runs in the walk (it was not made)
-    TIGHT_COND,  // the step was made, its comparison runs as the condition (closed)
-    TIGHT_AT     // the pass goes on in the walk at *at
-};
-
-// The passes of a FOR with a loop of its own, from its body's first step, the counter holding
-// `counter` (as stored) and the bound `bound` when kept; both are left as the walk goes on with
-// them. Each step does what the record's code in the walk does, curr_sub staying 0 (the step
-// and every record of the body leave it so), the expression stack empty.
-[[gnu::noinline]] int run_tight(const dop* w, tight_loop& k, const xnode* X, const bases& B, int64_t& counter,
-                                int64_t& bound, const dop** at) {
-#define IF_ROW(S, C) {&&if_##S##_0_0_##C, &&if_##S##_1_0_##C}
-#define IF_CMP(S) {IF_ROW(S, 0), IF_ROW(S, 1), IF_ROW(S, 2)}
-    // By shape, the comparison and the first operand (IN_FF's second the counter and IN_FOK_MOD's
-    // first never negative in the tables after).
-    static void* const if_labels[IN_FOK_MOD + 1][3][2] = {
-        {}, IF_CMP(fk), IF_CMP(ff), {}, IF_CMP(fok), IF_CMP(fok_sub), IF_CMP(fok_mul), IF_CMP(fok_mod)};
-    static void* const if_ff_counter[3][2] = {{&&if_ff_0_1_0, &&if_ff_1_1_0}, {&&if_ff_0_1_1, &&if_ff_1_1_1},
-                                              {&&if_ff_0_1_2, &&if_ff_1_1_2}};
-    static void* const if_mod_nonneg[3][2] = {{&&if_fok_mod_0_1_0, &&if_fok_mod_1_1_0},
-                                              {&&if_fok_mod_0_1_1, &&if_fok_mod_1_1_1},
-                                              {&&if_fok_mod_0_1_2, &&if_fok_mod_1_1_2}};
-    // By the kept sum, v (a constant, the counter, a field, a tree) and the operator.
-    static void* const sum_labels[2][4][2] = {
-        {{&&sum_0_0_0, &&sum_0_0_1}, {&&sum_0_1_0, &&sum_0_1_1}, {&&sum_0_2_0, &&sum_0_2_1},
-         {&&sum_0_3_0, &&sum_0_3_1}},
-        {{&&sum_1_0_0, &&sum_1_0_1}, {&&sum_1_1_0, &&sum_1_1_1}, {&&sum_1_2_0, &&sum_1_2_1},
-         {&&sum_1_3_0, &&sum_1_3_1}}};
-    static void* const step_labels[3][2][2] = {{{&&step_0_0_0, &&step_0_0_1}, {&&step_0_1_0, &&step_0_1_1}},
-                                               {{&&step_1_0_0, &&step_1_0_1}, {&&step_1_1_0, &&step_1_1_1}},
-                                               {{&&step_2_0_0, &&step_2_0_1}, {&&step_2_1_0, &&step_2_1_1}}};
-#undef IF_CMP
-#undef IF_ROW
-    if (!k.threaded) {
-        k.steps[0].go = step_labels[k.cmp][k.reversed][k.bound_kept];
-        for (size_t i = 1; i < k.steps.size(); ++i) {
-            tstep& t = k.steps[i];
-            if (t.go_to) t.go = &&go_to;
-            else if (t.sum)
-                t.go = sum_labels[t.kept][t.shape == IN_FK ? 0 : t.shape == IN_NODE ? 3 : t.b_counter ? 1 : 2][t.subtract];
-            else if (t.shape == IN_FF && t.b_counter) t.go = if_ff_counter[t.cmp][t.a_counter];
-            else if (t.shape == IN_FOK_MOD && t.nonneg) t.go = if_mod_nonneg[t.cmp][t.a_counter];
-            else t.go = if_labels[t.shape][t.cmp][t.a_counter];
-        }
-        k.threaded = true;
-    }
-    const tstep* const first = &k.steps[1];
-    const tstep* s = first;
-    // What the passes read again and again, in locals: a store into a field could otherwise be
-    // taken to change the records it was read from.
-    unsigned char* const area[2] = {B.area[0], B.area[1]};
-    unsigned char* const cp = area[w->target.local] + w->target.storage;
-    const uint8_t cform = w->target.form;
-    const int64_t step = w->for_step, lo = w->for_lo, hi = w->for_hi;
-    unsigned char* const bp = area[w->in_b.local] + w->in_b.storage;
-    const uint8_t bform = w->in_b.form;
-    int64_t f = counter, r = bound, sum = 0;
-    int result;
-    // (Signals' work at the walk's step may have left curr_sub or the stack otherwise: that pass
-    // runs in the walk.)
-    if (expr_stack.top != -1 || curr_sub != 0) goto at_step;
-    if (k.has_sum && !get_int(k.sum.form, area[k.sum.local] + k.sum.storage, &sum)) goto at_step;
-    goto* s->go;
-
-    // An IF: the first operand (the counter when AC), then the shape's second (the counter when
-    // BC for IN_FF; for IN_FOK_MOD BC says the first is never negative).
-#define IF_STEP(name, S, AC, BC, C)                                                            \
-    if_##name##_##AC##_##BC##_##C: {                                                           \
-        int64_t l, v;                                                                          \
-        if (AC) l = f;                                                                         \
-        else if (!get_int(s->a.form, area[s->a.local] + s->a.storage, &l)) goto at_step;     \
-        if constexpr (S == IN_FK) {                                                            \
-            v = s->k2;                                                                         \
-        } else if constexpr (S == IN_FF) {                                                     \
-            if (BC) v = f;                                                                     \
-            else if (!get_int(s->b.form, area[s->b.local] + s->b.storage, &v)) goto at_step; \
-        } else if constexpr (S == IN_FOK_MUL) {                                                \
-            if (__builtin_mul_overflow(l, s->k1, &l) || !exact(l)) goto at_step;               \
-            v = s->k2;                                                                         \
-        } else if constexpr (S == IN_FOK_MOD) {                                                \
-            l = remainder_by<BC != 0>(s->div, l);                                              \
-            v = s->k2;                                                                         \
-        } else {                                                                               \
-            l = S == IN_FOK ? l + s->k1 : l - s->k1;                                           \
-            if (!exact(l)) goto at_step;                                                       \
-            v = s->k2;                                                                         \
-        }                                                                                      \
-        s = holds<C>(l, v) ? s->next : s->jump;                                                \
-        goto* s->go;                                                                           \
-    }
-#define IF_CMPS(name, S, AC, BC) IF_STEP(name, S, AC, BC, 0) IF_STEP(name, S, AC, BC, 1) IF_STEP(name, S, AC, BC, 2)
-#define IF_SHAPE(name, S) IF_CMPS(name, S, 0, 0) IF_CMPS(name, S, 1, 0)
-    IF_SHAPE(fk, IN_FK)
-    IF_SHAPE(ff, IN_FF)
-    IF_CMPS(ff, IN_FF, 0, 1)
-    IF_CMPS(ff, IN_FF, 1, 1)
-    IF_SHAPE(fok, IN_FOK)
-    IF_SHAPE(fok_sub, IN_FOK_SUB)
-    IF_SHAPE(fok_mul, IN_FOK_MUL)
-    IF_SHAPE(fok_mod, IN_FOK_MOD)
-    IF_CMPS(fok_mod, IN_FOK_MOD, 0, 1)
-    IF_CMPS(fok_mod, IN_FOK_MOD, 1, 1)
-#undef IF_SHAPE
-#undef IF_CMPS
-#undef IF_STEP
-    // f = f + v or f - v: the target the kept sum when KEPT, v a constant (V 0), the counter (1),
-    // a field (2) or a whole-number tree (3). A result outside what the target's form holds goes
-    // to the walk unstored.
-#define SUM_STEP(KEPT, V, SUB)                                                                 \
-    sum_##KEPT##_##V##_##SUB: {                                                                \
-        unsigned char* p = area[s->a.local] + s->a.storage;                                  \
-        int64_t l, v;                                                                          \
-        if (KEPT) l = sum;                                                                     \
-        else if (!get_int(s->a.form, p, &l)) goto at_step;                                     \
-        if (V == 0) v = s->k2;                                                                 \
-        else if (V == 1) v = f;                                                                \
-        else if (V == 3) {                                                                     \
-            /* (The tree reads the fields as stored, the counter and the sum among them.) */  \
-            if (!X[s->node].ifn(X, X[s->node], B, &v)) goto at_step;                           \
-            curr_sub = 0;                                                                      \
-        } else if (!get_int(s->b.form, area[s->b.local] + s->b.storage, &v)) goto at_step;     \
-        int64_t n = SUB ? l - v : l + v;                                                       \
-        if (n < s->lo || n > s->hi) goto at_step;                                              \
-        put_plain(s->a.form, p, n);                                                            \
-        if (KEPT) sum = n;                                                                     \
-        s = s->next;                                                                           \
-        goto* s->go;                                                                           \
-    }
-    SUM_STEP(0, 0, 0) SUM_STEP(0, 0, 1) SUM_STEP(0, 1, 0) SUM_STEP(0, 1, 1) SUM_STEP(0, 2, 0) SUM_STEP(0, 2, 1)
-    SUM_STEP(1, 0, 0) SUM_STEP(1, 0, 1) SUM_STEP(1, 1, 0) SUM_STEP(1, 1, 1) SUM_STEP(1, 2, 0) SUM_STEP(1, 2, 1)
-    SUM_STEP(0, 3, 0) SUM_STEP(0, 3, 1) SUM_STEP(1, 3, 0) SUM_STEP(1, 3, 1)
-#undef SUM_STEP
-go_to:
-    // Its safe point: signals' work runs in the walk.
-    if (sig_any_noted) goto at_step;
-    s = s->jump;
-    goto* s->go;
-    // The FOR step and its comparison C (the outcome reversed when REV), the bound kept when
-    // KEPT_BOUND, as the walk's FOR step makes them with its counter kept.
-#define LOOP_STEP(C, REV, KEPT_BOUND)                                                          \
-    step_##C##_##REV##_##KEPT_BOUND: {                                                         \
-        int64_t n = f + step;                                                                  \
-        if (n < lo || n > hi) {                                                                \
-            result = TIGHT_STEP;                                                               \
-            goto out;                                                                          \
-        }                                                                                      \
-        put_plain(cform, cp, n);                                                               \
-        f = n;                                                                                 \
-        if (sig_any_noted) goto signalled;                                                     \
-        if (!KEPT_BOUND && !get_int(bform, bp, &r)) {                                          \
-            result = TIGHT_COND;                                                               \
-            goto out;                                                                          \
-        }                                                                                      \
-        if (holds<C>(f, r) == bool(REV)) {                                                     \
-            result = TIGHT_END;                                                                \
-            goto out;                                                                          \
-        }                                                                                      \
-        s = first;                                                                             \
-        goto* s->go;                                                                           \
-    }
-    LOOP_STEP(0, 0, 0) LOOP_STEP(0, 0, 1) LOOP_STEP(0, 1, 0) LOOP_STEP(0, 1, 1)
-    LOOP_STEP(1, 0, 0) LOOP_STEP(1, 0, 1) LOOP_STEP(1, 1, 0) LOOP_STEP(1, 1, 1)
-    LOOP_STEP(2, 0, 0) LOOP_STEP(2, 0, 1) LOOP_STEP(2, 1, 0) LOOP_STEP(2, 1, 1)
-#undef LOOP_STEP
-signalled:
-    // Signals' work done at the step's safe point may change any field: the counter and the
-    // bound are read again, the comparison made on what is stored.
-    sig_dispatch();
-    if (!get_int(cform, cp, &f) || (w->for_shape == IN_FF && !get_int(bform, bp, &r))) {
-        result = TIGHT_COND;
-        goto out;
-    }
-    if (w->for_shape == IN_FK) r = w->in_k2;
-    {
-        uint16_t bit = f < r ? CMP_LESS : f > r ? CMP_GREATER : CMP_EQUAL;
-        if (!(w->in_flags & bit)) {
-            result = TIGHT_END;
-            goto out;
-        }
-    }
-    // This pass runs in the walk; the next step comes back here.
-    s = first;
-at_step:
-    *at = s->rec;
-    result = TIGHT_AT;
-out:
-    counter = f;
-    bound = r;
-    return result;
-}
 
 }  // namespace
 
-int dec_run(dec_table* d, uint32_t index) {
-    static void* const labels[K_COUNT] = {&&general, &&nop, &&statement, &&go_to, &&if_op, &&while_op,
-                                          &&assign, &&copy, &&value, &&call};
-    const dop* ops = d->ops.data();
-    const xnode* X = d->nodes.data();
-    const dop* o = &ops[index];
-    // The areas of the current frame: taken again after whatever may change the frame.
-    bases B = here();
-    uint32_t after_off;  // the operation after which execution goes on (jumps)
-    // The loops whose plain bodies are running (see plain_finder): a body's end goes back to its
-    // loop instead of ending the run.
-    // A call of a procedure whose statements are plain runs them here too (see call_enter): the
-    // end of their chain goes back to the call. Its loops open above the caller's (from
-    // loops_floor), with room for as many as a plain chain nests.
-    constexpr int MAX_LOOPS = 32, LOOPS_ROOM = 2 * MAX_LOOPS + 8;
-    const dop* loops[LOOPS_ROOM];
-    int loops_open = 0, loops_floor = 0, loops_limit = MAX_LOOPS;
-    // While the body of a FOR with `carry` runs: its counter's address and the value its step
-    // stored there (the body's reads in line take it from here); null otherwise.
-    const unsigned char* carried_at = nullptr;
-    int64_t carried = 0;
-    int64_t carried_bound = 0;  // its bound, a field, when the body cannot change that either
-    const dop* call_site = nullptr;  // the DO whose procedure's statements are running
-    proc_frame* call_frame = nullptr;
-    bases call_B;                    // the caller's areas while they run
-    alignas(proc_frame) unsigned char frame_space[sizeof(proc_frame)];
-#define CHAIN_END()                                \
-    do {                                           \
-        if (loops_open > loops_floor) goto body_done; \
-        if (call_site) goto call_done;             \
-        return 0;                                  \
-    } while (0)
-#define DISPATCH() goto* o->go
-#define NEXT()                                   \
-    do {                                         \
-        if (!o->next_p) goto next_by_offset;     \
-        o = o->next_p;                           \
-        DISPATCH();                              \
-    } while (0)
-#define FORMS(P) nullptr, &&P##_1, &&P##_2, &&P##_3, &&P##_4, &&P##_5, &&P##_6, &&P##_7
-#define PAIRS(P) {}, {FORMS(P##_1)}, {FORMS(P##_2)}, {FORMS(P##_3)}, {FORMS(P##_4)}, {FORMS(P##_5)}, \
-                 {FORMS(P##_6)}, {FORMS(P##_7)}
-#define FOR_ROW(F) {&&for_step_##F##_0, &&for_step_##F##_1, &&for_step_##F##_2, &&for_step_##F##_3, \
-                    &&for_step_##F##_4, &&for_step_##F##_5, &&for_step_##F##_6, &&for_step_##F##_7}
-    // The shapes carried out in line, chosen for their fields' forms: by the first field's form
-    // and the second's (0: a constant).
-    static void* const for_labels[F_B8 + 1][F_B8 + 1] = {
-        {}, FOR_ROW(1), FOR_ROW(2), FOR_ROW(3), FOR_ROW(4), FOR_ROW(5), FOR_ROW(6), FOR_ROW(7)};
-    static void* const if_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(if_ff)};
-    static void* const accum_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(accum_ff)};
-    static void* const if_labels[IN_FOK_MOD + 1][F_B8 + 1] = {
-        {}, {FORMS(if_fk)}, {}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)}, {FORMS(if_fok_mod)}};
-    static void* const accum_labels[IN_NODE + 1][F_B8 + 1] = {{}, {FORMS(accum_fk)}, {}, {FORMS(accum_node)}};
-#undef FOR_ROW
-#undef PAIRS
-#undef FORMS
-    if (!d->threaded) {
-        for (dop& r : d->ops) {
-            r.go = &r == &d->ops[0] ? &&chain_end : labels[r.kind];
-            if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
-                r.go = r.in_shape == IN_FF ? if_ff_labels[r.in_a.form][r.in_b.form] : if_labels[r.in_shape][r.in_a.form];
-            if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
-                r.go = r.in_shape == IN_FF ? accum_ff_labels[r.target.form][r.in_b.form]
-                                           : accum_labels[r.in_shape][r.target.form];
-            if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
-                r.step_go = for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
-        }
-        d->threaded = true;
-    }
-    DISPATCH();
-
-general: {
-    uint32_t cur = o->offset;
-    int result;
-    if (run_op_general(&cur, &result)) return result;
-    if (!cur) return 0;
-    // A general operation may have switched the table (and back).
-    if (dec_current() != d) return run_ops_general(get_be24(op_table_base + cur + OPR_NEXT));
-    B = here();
-    if (cur == o->offset) NEXT();
-    after_off = cur;
-    goto jump_to;
-}
-nop:
-    NEXT();
-statement:
-    debug_statement(o->offset);
-    NEXT();
-go_to:
-    if (sig_any_noted) {
-        sig_dispatch();
-        carried_at = nullptr;  // signals' work may have changed a kept counter
-    }
-    if (o->jump_ends) CHAIN_END();
-    if (!o->jump_p) goto jump_by_offset;
-    o = o->jump_p;
-    DISPATCH();
-if_op: {
-    // (A condition of a shape carried out in line has code of its own, coming here only when a
-    // value is not whole.)
-    if (o->cond && expr_stack.top == -1) {
-        int t = o->cond(X, X[o->x], B);
-        if (t >= 0) {
-            if (o->cond_plain) curr_sub = 0;
-            if (t) NEXT();
-            goto if_false;
-        }
-    }
-    {
-        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                        : condition_general(o->chain, "Internal error in op table for IF");
-        if (v != 0.0) NEXT();
-    }
-if_false:
-    if (o->jump_ends) CHAIN_END();
-    if (!o->jump_p) goto jump_by_offset;
-    o = o->jump_p;
-    DISPATCH();
-}
-while_op:
-    signal_safe_point();
-while_cond: {
-    int t = -1;
-    if (o->in_shape && expr_stack.top == -1 && (t = in_condition(o, B)) >= 0) {
-        curr_sub = 0;
-    } else if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
-        if (o->cond_plain) curr_sub = 0;
-    } else {
-        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                        : condition_general(o->chain, "Internal op table error for WHILE");
-        t = v != 0.0;
-    }
-    if (!t) NEXT();
-    if (o->body_rec && loops_open < loops_limit) {
-        // A plain body runs here, its end coming back to body_done.
-        loops[loops_open++] = o;
-        o = o->body_p;
-        DISPATCH();
-    }
-    int r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
-    B = here();
-    if (r < 0) return r;
-    if (r != 0 && !is_stop(uint32_t(r), OP_CONTINUE)) {
-        if (is_stop(uint32_t(r), OP_BREAK)) NEXT();
-        return r;
-    }
-    goto while_pass;
-}
-body_done:
-    tmp_reset();
-    // A FOR step in line leaves its loop open while the loop goes on.
-    o = loops[loops_open - 1];
-    if (o->step_go && expr_stack.top == -1) goto* o->step_go;
-    carried_at = nullptr;
-    --loops_open;
-    if (o->for_step_fn && expr_stack.top == -1) {
-        switch (o->for_step_fn(o, X, B)) {
-            case 1:
-                loops[loops_open++] = o;
-                o = o->body_p;
-                DISPATCH();
-            case 0: NEXT();
-            case -2: goto while_cond;
-            default: break;
-        }
-    }
-while_pass:
-    // The pass chain of a FOR is one SET: carried out here.
-    if (o->pass_op) {
-        assign_number(&ops[o->pass_op], X, B);
-    } else if (o->pass) {
-        run_ops(o->pass);
-        B = here();
-    }
-    goto while_op;
-assign:
-    if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
-    assign_number(o, X, B);
-    NEXT();
-copy: {
-    const slot& t = o->target;
-    unsigned char* target = B.at(t) + t.storage;
-    std::memmove(target, B.at(o->source) + o->source.storage, t.element);
-    curr_sub = 0;
-    if (t.joins) join_field(t.fld, nullptr);
-    NEXT();
-}
-value:
-    if (expr_stack.top >= EXPR_STACK_SIZE - 1 - o->depth || (o->has_compare && expr_stack.top != -1)) goto general;
-    {
-        double v = run_chain(X, o->x, B);
-        int i = ++expr_stack.top;
-        expr_stack.value[i].number = v;
-        expr_stack.size[i] = o->value_size;
-        expr_stack.type[i] = o->value_type;
-    }
-    return 0;
-
-call: {
-    call_rec& c = *o->call_p;
-    if (!call_site && loops_open < MAX_LOOPS && (call_frame = call_enter(c, X, B, frame_space))) {
-        // The caller's frame and the data area stay as they are while the procedure's plain
-        // statements run.
-        call_B = B;
-        if (call_frame->locals) B.area[1] = call_frame->locals;
-        else B.area[1] = B.area[0];
-        if (c.body_rec) {
-            call_site = o;
-            loops_floor = loops_open;
-            loops_limit = LOOPS_ROOM;
-            o = &ops[c.body_rec];
-            DISPATCH();
-        }
-        call_leave(c, X, *call_frame, call_B);
-        B = call_B;
-        NEXT();
-    } else {
-        run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
-        sub_screen_return = 0;
-        if (!loops_open && dec_current() != d) return run_ops_general(o->next_off);
-    }
-    B = here();
-    NEXT();
-}
-call_done:
-    // The called procedure's statements have ended: back to its DO.
-    o = call_site;
-    call_site = nullptr;
-    loops_floor = 0;
-    loops_limit = MAX_LOOPS;
-    call_leave(*o->call_p, X, *call_frame, call_B);
-    B = call_B;
-    NEXT();
-    // The FOR step and its comparison for a counter of form F and a bound that is a constant
-    // (G 0) or a field of form G, as for_step makes them. A value the counter's form holds is
-    // stored as it is and reads back unchanged.
+// The code of the shapes carried out in line, made for each form (used inside dec_run).
+// The FOR step and its comparison for a counter of form F and a bound that is a constant
+// (G 0) or a field of form G, as for_step makes them. A value the counter's form holds is
+// stored as it is and reads back unchanged.
 #define FOR_STEP(F, G)                                                                       \
     for_step_##F##_##G: {                                                                    \
         const slot& t = o->target;                                                           \
@@ -2942,11 +2549,10 @@ call_done:
         carried_at = o->carry ? at : nullptr;                                                \
         carried = f;                                                                         \
         carried_bound = r;                                                                   \
-        if (o->tight_p) goto tight;                                                          \
         o = o->body_p;                                                                       \
         DISPATCH();                                                                          \
     }
-    // An IF of shape S whose first field has form F.
+// An IF of shape S whose first field has form F.
 #define IF_SHAPE(name, S, F)                                                                 \
     name##_##F: {                                                                            \
         if (expr_stack.top != -1) goto if_op;                                                \
@@ -2958,7 +2564,7 @@ call_done:
         if (o->in_flags & bit) NEXT();                                                       \
         goto if_false;                                                                       \
     }
-    // An IF comparing a field of form F with one of form G.
+// An IF comparing a field of form F with one of form G.
 #define IF_FIELDS(F, G)                                                                      \
     if_ff_##F##_##G: {                                                                       \
         if (expr_stack.top != -1) goto if_op;                                                \
@@ -2972,8 +2578,8 @@ call_done:
         if (o->in_flags & bit) NEXT();                                                       \
         goto if_false;                                                                       \
     }
-    // f = f + v or f = f - v on a target of form F (as accum_node makes it), v of shape S or a
-    // field of form G; a result the target's form holds is stored as it is.
+// f = f + v or f = f - v on a target of form F (as accum_node makes it), v of shape S or a
+// field of form G; a result the target's form holds is stored as it is.
 #define ACCUM_END(F)                                                                         \
     int64_t sum = o->in_op ? l - r : l + r;                                                  \
     if (sum >= o->for_lo && sum <= o->for_hi) {                                              \
@@ -3009,40 +2615,331 @@ call_done:
     M(__VA_ARGS__, 5) M(__VA_ARGS__, 6) M(__VA_ARGS__, 7)
 #define EVERY_PAIR(M) EVERY_FORM(M, 1) EVERY_FORM(M, 2) EVERY_FORM(M, 3) EVERY_FORM(M, 4) \
     EVERY_FORM(M, 5) EVERY_FORM(M, 6) EVERY_FORM(M, 7)
-    EVERY_PAIR(FOR_STEP)
-    FOR_STEP(1, 0) FOR_STEP(2, 0) FOR_STEP(3, 0) FOR_STEP(4, 0) FOR_STEP(5, 0) FOR_STEP(6, 0) FOR_STEP(7, 0)
-    EVERY_FORM(IF_SHAPE, if_fk, IN_FK)
-    EVERY_PAIR(IF_FIELDS)
-    EVERY_FORM(IF_SHAPE, if_fok, IN_FOK)
-    EVERY_FORM(IF_SHAPE, if_fok_sub, IN_FOK_SUB)
-    EVERY_FORM(IF_SHAPE, if_fok_mul, IN_FOK_MUL)
-    EVERY_FORM(IF_SHAPE, if_fok_mod, IN_FOK_MOD)
-    EVERY_FORM(ACCUM_SHAPE, accum_fk, IN_FK)
-    EVERY_PAIR(ACCUM_FIELDS)
-    EVERY_FORM(ACCUM_SHAPE, accum_node, IN_NODE)
-#undef EVERY_PAIR
-#undef EVERY_FORM
-#undef ACCUM_FIELDS
-#undef ACCUM_SHAPE
-#undef ACCUM_END
-#undef IF_FIELDS
-#undef IF_SHAPE
-#undef FOR_STEP
-tight: {
-    // The loop's passes in a loop of their own, the counter kept (carried_at is its address).
-    const dop* at = nullptr;
-    switch (run_tight(o, *o->tight_p, X, B, carried, carried_bound, &at)) {
-        case TIGHT_END:
-            --loops_open;
-            carried_at = nullptr;
-            NEXT();
-        case TIGHT_STEP: goto* o->step_go;
-        case TIGHT_COND: goto for_cond;
-        default:
-            o = at;
-            DISPATCH();
+
+// dec_run's loops: as many as one chain nests, and room above for a called procedure's.
+constexpr int MAX_LOOPS = 32, LOOPS_ROOM = 2 * MAX_LOOPS + 8;
+
+// A call of a procedure whose statements are plain runs them in the caller's dec_run (see
+// call_enter): the end of their chain goes back to the call. The caller's frame and the data
+// area stay as they are while they run.
+struct call_here {
+    const dop* site = nullptr;  // the DO whose procedure's statements are running
+    proc_frame* frame = nullptr;
+    bases caller;               // the caller's areas while they run
+    alignas(proc_frame) unsigned char space[sizeof(proc_frame)];
+
+    // The frame made (*b then the procedure's areas); false when the call must run through
+    // run_procedure.
+    bool enter(call_rec& c, const xnode* X, bases* b) {
+        if (!(frame = call_enter(c, X, *b, space))) return false;
+        caller = *b;
+        b->area[1] = frame->locals ? frame->locals : b->area[0];
+        return true;
+    }
+    // The call's end: its results taken, *b the caller's areas again.
+    void leave(call_rec& c, const xnode* X, bases* b) {
+        call_leave(c, X, *frame, caller);
+        *b = caller;
+    }
+};
+
+// A loop's pass chain; the pass of a FOR, one SET, is carried out here.
+void run_pass(const dop* o, const dop* ops, const xnode* X, bases* b) {
+    if (o->pass_op) {
+        assign_number(&ops[o->pass_op], X, *b);
+    } else if (o->pass) {
+        run_ops(o->pass);
+        *b = here();
     }
 }
+
+// What run_by_opcode leaves dec_run to do.
+enum : int { BY_OPCODE_RETURN, BY_OPCODE_NEXT, BY_OPCODE_JUMP };
+
+// A record without a form of its own: its operation carried out by opcode. BY_OPCODE_RETURN
+// with the run's result in *result, BY_OPCODE_NEXT, or BY_OPCODE_JUMP to after *after_off.
+int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* result) {
+    uint32_t cur = o->offset;
+    if (run_op(&cur, result)) return BY_OPCODE_RETURN;
+    *result = 0;
+    if (!cur) return BY_OPCODE_RETURN;
+    // An operation by opcode may have switched the table (and back).
+    if (op_table_base != d->base || current_form() != d) {
+        *result = run_ops(get_be24(op_table_base + cur + OPR_NEXT));
+        return BY_OPCODE_RETURN;
+    }
+    if (cur == o->offset) return BY_OPCODE_NEXT;
+    *after_off = cur;
+    return BY_OPCODE_JUMP;
+}
+
+// The interpreter's code addresses of dec_run, by record kind and by shape and forms.
+struct codes {
+    void* const* kinds;
+    void* chain_end;
+    void* const (*for_labels)[F_B8 + 1];
+    void* const (*if_ff_labels)[F_B8 + 1];
+    void* const (*accum_ff_labels)[F_B8 + 1];
+    void* const (*if_labels)[F_B8 + 1];
+    void* const (*accum_labels)[F_B8 + 1];
+};
+
+// Every record's code chosen once, at its table's first run: by kind, or the code of its shape
+// carried out in line for its fields' forms.
+void thread_records(dec_table* d, const codes& c) {
+    for (dop& r : d->ops) {
+        r.go = &r == &d->ops[0] ? c.chain_end : c.kinds[r.kind];
+        if (r.kind == K_IF && r.in_shape && r.in_shape != IN_NODE && r.in_a.form != F_GENERAL)
+            r.go = r.in_shape == IN_FF ? c.if_ff_labels[r.in_a.form][r.in_b.form] : c.if_labels[r.in_shape][r.in_a.form];
+        if (r.kind == K_ASSIGN && r.in_shape && r.in_shape <= IN_NODE && r.target.form != F_GENERAL)
+            r.go = r.in_shape == IN_FF ? c.accum_ff_labels[r.target.form][r.in_b.form]
+                                       : c.accum_labels[r.in_shape][r.target.form];
+        if (r.kind == K_WHILE && r.for_shape && r.target.form != F_GENERAL)
+            r.step_go = c.for_labels[r.target.form][r.for_shape == IN_FF ? r.in_b.form : 0];
+    }
+    d->threaded = true;
+}
+
+// An IF's condition (a condition of a shape carried out in line has code of its own, coming here
+// only when a value is not whole): 1 or 0.
+int if_holds(const dop* o, const xnode* X, const bases& B) {
+    if (o->cond && expr_stack.top == -1) {
+        int t = o->cond(X, X[o->x], B);
+        if (t >= 0) {
+            if (o->cond_plain) curr_sub = 0;
+            return t;
+        }
+    }
+    double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
+                                    : condition_on_stack(o->chain, "Internal error in op table for IF");
+    return v != 0.0;
+}
+
+// A WHILE's condition: 1 or 0.
+int while_holds(const dop* o, const xnode* X, const bases& B) {
+    int t = -1;
+    if (o->in_shape && expr_stack.top == -1 && (t = in_condition(o, B)) >= 0) {
+        curr_sub = 0;
+    } else if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
+        if (o->cond_plain) curr_sub = 0;
+    } else {
+        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
+                                        : condition_on_stack(o->chain, "Internal op table error for WHILE");
+        t = v != 0.0;
+    }
+    return t;
+}
+
+// The CASE value a decoded SWITCH's selector matches, null for none.
+const swcase* switch_match(const dec_table* d, const dop* o, const xnode* X, const bases& B) {
+    double v = run_chain(X, o->x, B);
+    const swcase* k = d->cases.data() + o->cases;
+    for (const swcase* end = k + o->case_count; k != end; ++k)
+        if (k->value - v < 2e-8 && v - k->value < 2e-8) return k;
+    return nullptr;
+}
+
+// A plain field copied as stored into a plain field of the same form.
+void copy_field(const dop* o, const bases& B) {
+    const slot& t = o->target;
+    std::memmove(B.at(t) + t.storage, B.at(o->source) + o->source.storage, t.element);
+    curr_sub = 0;
+    if (t.joins) join_field(t.fld, nullptr);
+}
+
+// A compiled value chain's value pushed on the expression stack; false (nothing done) when the
+// stack has no room for it, or a comparison needs the stack empty.
+bool push_value(const dop* o, const xnode* X, const bases& B) {
+    if (expr_stack.top >= EXPR_STACK_SIZE - 1 - o->depth || (o->has_compare && expr_stack.top != -1)) return false;
+    double v = run_chain(X, o->x, B);
+    int i = ++expr_stack.top;
+    expr_stack.value[i].number = v;
+    expr_stack.size[i] = o->value_size;
+    expr_stack.type[i] = o->value_type;
+    return true;
+}
+
+// A loop's body that is not plain, through the screen run time: 0 when the loop goes on, 1 when
+// it ends (BREAK), else 2 with the run's result in *r.
+int body_through_accepts(const dop* o, int* r) {
+    *r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+    if (*r < 0) return 2;
+    if (*r != 0 && !is_stop(uint32_t(*r), OP_CONTINUE)) return is_stop(uint32_t(*r), OP_BREAK) ? 1 : 2;
+    return 0;
+}
+
+// The interpreter's moves from record to record (used inside dec_run).
+#define CHAIN_END()                                \
+    do {                                           \
+        if (loops_open > loops_floor) goto body_done; \
+        if (call.site) goto call_done;             \
+        return 0;                                  \
+    } while (0)
+#define DISPATCH() goto* o->go
+#define NEXT()                                   \
+    do {                                         \
+        if (!o->next_p) goto next_by_offset;     \
+        o = o->next_p;                           \
+        DISPATCH();                              \
+    } while (0)
+#define FORMS(P) nullptr, &&P##_1, &&P##_2, &&P##_3, &&P##_4, &&P##_5, &&P##_6, &&P##_7
+#define PAIRS(P) {}, {FORMS(P##_1)}, {FORMS(P##_2)}, {FORMS(P##_3)}, {FORMS(P##_4)}, {FORMS(P##_5)}, \
+                 {FORMS(P##_6)}, {FORMS(P##_7)}
+#define FOR_ROW(F) {&&for_step_##F##_0, &&for_step_##F##_1, &&for_step_##F##_2, &&for_step_##F##_3, \
+                    &&for_step_##F##_4, &&for_step_##F##_5, &&for_step_##F##_6, &&for_step_##F##_7}
+// The code addresses of the record kinds and of the shapes carried out in line, chosen for their
+// fields' forms (see thread_records).
+// By record kind; for the shapes, by the first field's form and the second's (0: a constant).
+#define SHAPE_LABELS \
+    static void* const labels[K_COUNT] = {&&general, &&nop,    &&statement, &&go_to, &&if_op,    &&while_op, \
+                                          &&assign,  &&copy,   &&value,     &&call,  &&switch_op};           \
+    static void* const for_labels[F_B8 + 1][F_B8 + 1] = { \
+        {}, FOR_ROW(1), FOR_ROW(2), FOR_ROW(3), FOR_ROW(4), FOR_ROW(5), FOR_ROW(6), FOR_ROW(7)}; \
+    static void* const if_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(if_ff)}; \
+    static void* const accum_ff_labels[F_B8 + 1][F_B8 + 1] = {PAIRS(accum_ff)}; \
+    static void* const if_labels[IN_FOK_MOD + 1][F_B8 + 1] = { \
+        {}, {FORMS(if_fk)}, {}, {}, {FORMS(if_fok)}, {FORMS(if_fok_sub)}, {FORMS(if_fok_mul)}, {FORMS(if_fok_mod)}}; \
+    static void* const accum_labels[IN_NODE + 1][F_B8 + 1] = {{}, {FORMS(accum_fk)}, {}, {FORMS(accum_node)}};
+// Every shape's code, each a label of dec_run.
+#define IN_LINE_SHAPES                                                                                   \
+    EVERY_PAIR(FOR_STEP)                                                                                 \
+    FOR_STEP(1, 0) FOR_STEP(2, 0) FOR_STEP(3, 0) FOR_STEP(4, 0) FOR_STEP(5, 0) FOR_STEP(6, 0) FOR_STEP(7, 0) \
+    EVERY_FORM(IF_SHAPE, if_fk, IN_FK)                                                                   \
+    EVERY_PAIR(IF_FIELDS)                                                                                \
+    EVERY_FORM(IF_SHAPE, if_fok, IN_FOK)                                                                 \
+    EVERY_FORM(IF_SHAPE, if_fok_sub, IN_FOK_SUB)                                                         \
+    EVERY_FORM(IF_SHAPE, if_fok_mul, IN_FOK_MUL)                                                         \
+    EVERY_FORM(IF_SHAPE, if_fok_mod, IN_FOK_MOD)                                                         \
+    EVERY_FORM(ACCUM_SHAPE, accum_fk, IN_FK)                                                             \
+    EVERY_PAIR(ACCUM_FIELDS)                                                                             \
+    EVERY_FORM(ACCUM_SHAPE, accum_node, IN_NODE)
+
+int dec_run(dec_table* d, uint32_t index) {
+    const dop* ops = d->ops.data();
+    const xnode* X = d->nodes.data();
+    const dop* o = &ops[index];
+    // The areas of the current frame: taken again after whatever may change the frame.
+    bases B = here();
+    uint32_t after_off;  // the operation after which execution goes on (jumps)
+    // The loops whose plain bodies are running (see plain_finder): a body's end goes back to its
+    // loop. A called procedure's loops open above its caller's (from loops_floor).
+    const dop* loops[LOOPS_ROOM];
+    int loops_open = 0, loops_floor = 0, loops_limit = MAX_LOOPS;
+    // While the body of a FOR with `carry` runs: its counter's address, the value its step stored
+    // there (the body's reads in line take it) and its bound when kept too; null otherwise.
+    const unsigned char* carried_at = nullptr;
+    int64_t carried = 0, carried_bound = 0;
+    call_here call;
+    SHAPE_LABELS
+    if (!d->threaded) thread_records(d, {labels, &&chain_end, for_labels, if_ff_labels, accum_ff_labels, if_labels, accum_labels});
+    DISPATCH();
+
+general: {
+    int result;
+    int how = run_by_opcode(d, o, &after_off, &result);
+    if (how == BY_OPCODE_RETURN) return result;
+    B = here();
+    if (how == BY_OPCODE_NEXT) NEXT();
+    goto jump_to;
+}
+nop:
+    NEXT();
+statement:
+    debug_statement(o->offset);
+    NEXT();
+go_to:
+    if (sig_any_noted) {
+        sig_dispatch();
+        carried_at = nullptr;  // signals' work may have changed a kept counter
+    }
+    goto if_false;
+if_op:
+    if (if_holds(o, X, B)) NEXT();
+if_false:
+    if (o->jump_ends) CHAIN_END();
+    if (!o->jump_p) goto jump_by_offset;
+    o = o->jump_p;
+    DISPATCH();
+while_op:
+    signal_safe_point();
+while_cond: {
+    if (!while_holds(o, X, B)) NEXT();
+    if (o->body_rec && loops_open < loops_limit) {
+    enter_body:  // a plain body runs here, its end coming back to body_done
+        loops[loops_open++] = o;
+        o = o->body_p;
+        DISPATCH();
+    }
+    int r, ended = body_through_accepts(o, &r);
+    B = here();
+    if (ended == 1) NEXT();
+    if (ended == 2) return r;
+    goto while_pass;
+}
+switch_op: {
+    if (expr_stack.top != -1) goto general;
+    const swcase* k = switch_match(d, o, X, B);
+    after_off = k ? k->after : o->jump_off;
+    if (!(k ? k->rec : o->jump)) goto jump_to;
+    o = k ? &ops[k->rec] : o->jump_p;
+    DISPATCH();
+}
+body_done:
+    tmp_reset();
+    // A FOR step in line leaves its loop open while the loop goes on.
+    o = loops[loops_open - 1];
+    if (o->step_go && expr_stack.top == -1) goto* o->step_go;
+    carried_at = nullptr;
+    --loops_open;
+    if (o->for_step_fn && expr_stack.top == -1) {
+        switch (o->for_step_fn(o, X, B)) {
+            case 1: goto enter_body;
+            case 0: NEXT();
+            case -2: goto while_cond;
+            default: break;
+        }
+    }
+while_pass:
+    run_pass(o, ops, X, &B);
+    goto while_op;
+assign:
+    if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
+    assign_number(o, X, B);
+    NEXT();
+copy:
+    copy_field(o, B);
+    NEXT();
+value:
+    if (!push_value(o, X, B)) goto general;
+    return 0;
+call: {
+    call_rec& c = *o->call_p;
+    if (!call.site && loops_open < MAX_LOOPS && call.enter(c, X, &B)) {
+        if (c.body_rec) {
+            call.site = o;
+            loops_floor = loops_open;
+            loops_limit = LOOPS_ROOM;
+            o = &ops[c.body_rec];
+            DISPATCH();
+        }
+        call.leave(c, X, &B);
+        NEXT();
+    }
+    run_procedure(c.proc, c.flags, c.modes, c.screen_arg, c.args_in, c.args_out, nullptr);
+    sub_screen_return = 0;
+    if (!loops_open && (op_table_base != d->base || current_form() != d)) return run_ops(o->next_off);
+    B = here();
+    NEXT();
+}
+call_done:
+    // The called procedure's statements have ended: back to its DO.
+    o = call.site;
+    call.site = nullptr;
+    loops_floor = 0;
+    loops_limit = MAX_LOOPS;
+    call.leave(*o->call_p, X, &B);
+    NEXT();
+    IN_LINE_SHAPES
 for_pass:
     --loops_open;
     carried_at = nullptr;
@@ -3055,18 +2952,31 @@ chain_end:
     CHAIN_END();
 next_by_offset:
     if (!o->next_off) CHAIN_END();
-    return run_ops_general(o->next_off);
+    return run_ops(o->next_off);
 jump_by_offset:
     after_off = o->jump_off;
 jump_to: {
     uint32_t next = get_be24(op_table_base + after_off + OPR_NEXT);
     if (!next) CHAIN_END();
     uint32_t i = dec_index(d, next);
-    if (!i) return run_ops_general(next);
+    if (!i) return run_ops(next);
     o = &ops[i];
     DISPATCH();
 }
+}
+#undef IN_LINE_SHAPES
+#undef SHAPE_LABELS
+#undef EVERY_PAIR
+#undef EVERY_FORM
+#undef ACCUM_FIELDS
+#undef ACCUM_SHAPE
+#undef ACCUM_END
+#undef IF_FIELDS
+#undef IF_SHAPE
+#undef FOR_STEP
+#undef FOR_ROW
+#undef PAIRS
+#undef FORMS
 #undef NEXT
 #undef CHAIN_END
 #undef DISPATCH
-}

@@ -4,9 +4,9 @@
 // constants and branch targets, its offset in the table); a dense map leads from an
 // operation's offset to its record, so every caller that runs a chain by offset keeps working.
 // Numeric value chains are compiled into trees evaluated on doubles under the rules of
-// foundation/num_rules.h. An operation without a form of its own here runs through the general
-// path (run_op_general) by opcode. Every store still goes to the data area or the frame's
-// local storage.
+// foundation/num_rules.h, conditions joined by AND and OR into branches between compiled
+// comparisons. A record without a form of its own here carries out its operation by opcode
+// (run_op). Every store still goes to the data area or the frame's local storage.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,7 @@ struct dec_table;
 void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& operations);
 void dec_free(prog_ctx* t);
 
-// The decoded form of the current table, when it is the table in use (null otherwise, or when
-// the general path is asked for).
+// The decoded form of the current table, when it is the table in use (null otherwise).
 dec_table* dec_current();
 // The record of the operation at an offset: 0 when it has none.
 uint32_t dec_index(const dec_table* d, uint32_t offset);
@@ -40,6 +39,3 @@ bool dec_number(uint32_t chain, double* out);
 // more), or null when the decoded form has none.
 const unsigned char* dec_local_image(uint32_t proc);
 
-// Set: every chain runs through the general path (the environment variable TVX_GENERAL_PATH
-// set to 1 when the engine starts). Tests compare the two paths with it.
-extern int dec_disabled;

@@ -16,9 +16,7 @@ uint32_t branch_target(uint32_t op, int result);
 extern uint32_t display_cursor;
 extern int16_t sub_screen_return;
 
-// The general path, operation by operation from the table image: carries out the operation at
-// *op (a jump moves *op to the operation after which execution goes on). 1 when run_ops must
-// return *result at once, else 0.
-int run_op_general(uint32_t* op, int* result);
-// A whole chain on the general path.
-int run_ops_general(uint32_t chain);
+// One operation carried out by its opcode, for a decoded record that has no form of its own:
+// the operation at *op (a jump moves *op to the operation after which execution goes on). 1 when
+// the run must return *result at once, else 0.
+int run_op(uint32_t* op, int* result);

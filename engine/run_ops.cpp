@@ -1,4 +1,4 @@
-// The statement interpreter: walks one chain of operations and carries each one out.
+// Operations carried out by their opcode: the action of a decoded record without a form of its own.
 #include <cerrno>
 #include <cstring>
 
@@ -184,7 +184,103 @@ uint32_t branch_target(uint32_t op, int result) {
 }
 
 
-int run_op_general(uint32_t* at_op, int* result) {
+namespace {
+
+// The screen, message and report operations: the operation after which execution goes on.
+uint32_t run_output_op(uint32_t current, const unsigned char* op, int opcode) {
+    switch (opcode) {
+        case OP_DISPLAY: screen_run.display_item(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
+        case OP_MESSAGE: screen_run.do_message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
+        case OP_ABORT: {
+            screen_run.do_message(A(op), 1);
+            status_flush();
+            char text[200];
+            screen_run.format_message_items(A(op), text, sizeof text);
+            app_abort(text);
+        }
+        case OP_ACK_MESSAGE: {
+            // Execution goes on after the last statement the acknowledgement took.
+            uint32_t r = screen_run.do_acknowledge(current);
+            if (r) current = r;
+            break;
+        }
+        case OP_REPORT:
+            // A failure keeps the system error number and forgets the current report; the
+            // error branch follows the operation. A success jumps past the branch.
+            if (report_ops.activate_report(A(op), W(op) == 0, B(op) != 0, 1) != 0) {
+                iserrno = errno;
+                if (current_level) current_level->cur_report = 0;
+            } else if (B(op)) {
+                current = B(op);
+            }
+            break;
+        case OP_FINISH_REPORT:
+            report_ops.end_report(A(op));
+            if (current_level) current_level->cur_report = 0;
+            break;
+        case OP_PRINT_LAYOUT: report_ops.report_layout(B(op), A(op)); break;
+        case OP_REPORT_SECTION: {
+            // REPORT SECTION FINISH names its report in slot A, where others hold their section
+            // record: a report of the table's chain there means FINISH.
+            uint32_t section = A(op), report = B(op);
+            uint32_t limit = current_level ? current_level->ops_length : 0, steps = 0;
+            for (uint32_t r = get_be24(at(OPH_REPORTS)); section && r && r + REP_SIZE <= limit && steps < 65536;
+                 r = get_be24(at(r + REP_NEXT)), ++steps) {
+                if (r == section) {
+                    report = section;
+                    section = 0;
+                }
+            }
+            report_ops.print_section(report, section);
+            break;
+        }
+        case OP_PAGE: report_ops.report_page(A(op), W(op) & PAGEF_NO_HEADER, W(op) & PAGEF_NO_FOOTER, 0); break;
+        case OP_SKIP: report_ops.report_skip(B(op), A(op), static_cast<int>(W(op))); break;
+        case OP_NEED: report_ops.report_need(B(op), A(op)); break;
+        case OP_SET_REPORT: report_ops.set_report(B(op), A(op), static_cast<int>(W(op))); break;
+        case OP_BOX:
+            // A box round the whole window is the screen library's; a box of its own
+            // corners and caption is drawn by the screen run time.
+            if (!A(op)) win_box_i(cur_frame ? cur_frame->window : nullptr, (W(op) & 1) ? 2 : 0, 0, 0, 0, 0);
+            else screen_run.box_statement(current);
+            break;
+        case OP_BOX_CHAR:
+            // The character, the column and the row are evaluated; nothing is drawn.
+            int_operand(C(op), -1);
+            int_operand(B(op), -1);
+            int_operand(A(op), -1);
+            break;
+        case OP_PAUSE:
+            if (status_pending > 0) status_flush();
+            else win_wait_ok(cur_frame ? cur_frame->window : nullptr);
+            break;
+        // The work of these (fields, screen areas, pictures, the re-entry of a field) belongs
+        // to the screen run time. REFRESH and RE-ENTER act only in a frame with modes.
+        case OP_RE_ENTER:
+            // The screen run time notes how the field is entered again; execution goes on at
+            // the field, after the operation before it.
+            if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
+            screen_run.re_enter(int(W(op)));
+            current = B(op);
+            break;
+        case OP_REFRESH:
+            if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
+            screen_run.refresh_statement(current);
+            break;
+        case OP_CLEAR: screen_run.clear_statement(current); break;
+        case OP_IMAGE:
+            screen_run.display_image(A(op), B(op), C(op), W(op) & IMGF_BACKGROUND, W(op) & IMGF_NO_ASPECT,
+                                     W(op) & IMGF_ABSOLUTE);
+            break;
+        default:
+            fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
+    }
+    return current;
+}
+
+}  // namespace
+
+int run_op(uint32_t* at_op, int* result) {
     uint32_t& current = *at_op;
     const unsigned char* op = at(current);
     int opcode = op[OPR_OPCODE];
@@ -292,21 +388,6 @@ int run_op_general(uint32_t* at_op, int* result) {
             run_ops(v != 0.0 ? B(op) : C(op));
             break;
         }
-        case OP_DISPLAY: screen_run.display_item(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
-        case OP_MESSAGE: screen_run.do_message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
-        case OP_ABORT: {
-            screen_run.do_message(A(op), 1);
-            status_flush();
-            char text[200];
-            screen_run.format_message_items(A(op), text, sizeof text);
-            app_abort(text);
-        }
-        case OP_ACK_MESSAGE: {
-            // Execution goes on after the last statement the acknowledgement took.
-            uint32_t r = screen_run.do_acknowledge(current);
-            if (r) current = r;
-            break;
-        }
         case OP_DO: case OP_DO_PARAMS:
             run_procedure(A(op), static_cast<int>(W(op)), B(op), C(op), opcode == OP_DO_PARAMS ? D(op) : 0,
                           opcode == OP_DO_PARAMS ? E(op) : 0, nullptr);
@@ -326,87 +407,7 @@ int run_op_general(uint32_t* at_op, int* result) {
             break;
         }
         case OP_COMMAND: case OP_CALL: case OP_QUERY: current = run_call_op(current, op, opcode); break;
-        case OP_REPORT:
-            // A failure keeps the system error number and forgets the current report; the
-            // error branch follows the operation. A success jumps past the branch.
-            if (report_ops.activate_report(A(op), W(op) == 0, B(op) != 0, 1) != 0) {
-                iserrno = errno;
-                if (current_level) current_level->cur_report = 0;
-            } else if (B(op)) {
-                current = B(op);
-            }
-            break;
-        case OP_FINISH_REPORT:
-            report_ops.end_report(A(op));
-            if (current_level) current_level->cur_report = 0;
-            break;
-        case OP_PRINT_LAYOUT: report_ops.report_layout(B(op), A(op)); break;
-        case OP_REPORT_SECTION: {
-            // REPORT SECTION FINISH names its report in slot A, where others hold their section
-            // record: a report of the table's chain there means FINISH.
-            uint32_t section = A(op), report = B(op);
-            uint32_t limit = current_level ? current_level->ops_length : 0, steps = 0;
-            for (uint32_t r = get_be24(at(OPH_REPORTS)); section && r && r + REP_SIZE <= limit && steps < 65536;
-                 r = get_be24(at(r + REP_NEXT)), ++steps) {
-                if (r == section) {
-                    report = section;
-                    section = 0;
-                }
-            }
-            report_ops.print_section(report, section);
-            break;
-        }
-        case OP_PAGE: report_ops.report_page(A(op), W(op) & PAGEF_NO_HEADER, W(op) & PAGEF_NO_FOOTER, 0); break;
-        case OP_SKIP: report_ops.report_skip(B(op), A(op), static_cast<int>(W(op))); break;
-        case OP_NEED: report_ops.report_need(B(op), A(op)); break;
-        case OP_SET_REPORT: report_ops.set_report(B(op), A(op), static_cast<int>(W(op))); break;
-        case OP_BOX:
-            // A box round the whole window is the screen library's; a box of its own
-            // corners and caption is drawn by the screen run time.
-            if (!A(op)) win_box_i(cur_frame ? cur_frame->window : nullptr, (W(op) & 1) ? 2 : 0, 0, 0, 0, 0);
-            else screen_run.box_statement(current);
-            break;
-        case OP_BOX_CHAR:
-            // The character, the column and the row are evaluated; nothing is drawn.
-            int_operand(C(op), -1);
-            int_operand(B(op), -1);
-            int_operand(A(op), -1);
-            break;
-        case OP_PAUSE:
-            if (status_pending > 0) status_flush();
-            else win_wait_ok(cur_frame ? cur_frame->window : nullptr);
-            break;
-        // The work of these (fields, screen areas, pictures, the re-entry of a field) belongs
-        // to the screen run time. REFRESH and RE-ENTER act only in a frame with modes.
-        case OP_RE_ENTER:
-            // The screen run time notes how the field is entered again; execution goes on at
-            // the field, after the operation before it.
-            if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
-            screen_run.re_enter(int(W(op)));
-            current = B(op);
-            break;
-        case OP_REFRESH:
-            if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
-            screen_run.refresh_statement(current);
-            break;
-        case OP_CLEAR: screen_run.clear_statement(current); break;
-        case OP_IMAGE:
-            screen_run.display_image(A(op), B(op), C(op), W(op) & IMGF_BACKGROUND, W(op) & IMGF_NO_ASPECT,
-                                     W(op) & IMGF_ABSOLUTE);
-            break;
-        default:
-            fatal_error("Internal error - unknown op=%u", static_cast<unsigned>(opcode));
-    }
-    return 0;
-}
-
-int run_ops_general(uint32_t chain) {
-    uint32_t current = chain;
-    while (current) {
-        int result;
-        if (run_op_general(&current, &result)) return result;
-        if (!current) return 0;
-        current = get_be24(at(current) + OPR_NEXT);
+        default: current = run_output_op(current, op, opcode); break;
     }
     return 0;
 }

@@ -9,11 +9,6 @@ bool fmt_point_once = false;
 bool strict_numbers = false;
 bool parse_debit_sense = false;
 
-double round_magnitude(double magnitude) {
-    double whole = std::floor(magnitude);
-    return magnitude - whole >= 0.49999998 ? whole + 1 : whole;
-}
-
 int32_t round_long(double value) {
     double m = round_magnitude(std::fabs(value));
     if (!(m <= 2147483647.0)) return 0;

@@ -2,6 +2,7 @@
 // for formatting, and parsing of typed-in numbers.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // When set, the next formatted number is shown as question marks; every formatting call
@@ -17,7 +18,11 @@ extern bool strict_numbers;
 extern bool parse_debit_sense;
 
 // Rounds a magnitude: adds 1 when the fraction is 0.49999998 or more, then drops the fraction.
-double round_magnitude(double magnitude);
+// Below 2^53 the whole part is the conversion to an integer (no call of floor).
+inline double round_magnitude(double magnitude) {
+    double whole = magnitude > 0 && magnitude < 9007199254740992.0 ? double(int64_t(magnitude)) : std::floor(magnitude);
+    return magnitude - whole >= 0.49999998 ? whole + 1 : whole;
+}
 // Rounded to a signed 32-bit integer (halves away from zero); 0 beyond 2147483647.
 int32_t round_long(double value);
 // The magnitude rounded to an unsigned 32-bit integer; 0 beyond 4294967295.

@@ -1,5 +1,5 @@
 // Calls carried out by the decoded form (arguments copied or computed, constants stored once,
-// results copied or converted) give what the general path (TVX_GENERAL_PATH=1) gives, for
+// results copied or converted) give their recorded results (tests/engine/expected), for
 // parameters of every storage form: binary fields of two, four, six and eight bytes signed and
 // unsigned, zoned, decimal, base-100 and float fields, texts of different lengths, arguments
 // and results of other forms (truncated and rounded), calls from a recursive procedure, and a
@@ -123,7 +123,7 @@ TEST_P(decoded_calls, FastAndGeneralCallsAgree) {
     std::mt19937 gen(20261227);
     for (int i = 0; i < 6; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     for (auto& [a, b] : cases) {
-        expect_paths_agree(root, "calls", {a, b}, GetParam().form);
+        expect_recorded(root, "calls", {a, b}, GetParam().form);
     }
 }
 
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         return "form_" + std::to_string(i.index) + "_level_" + std::to_string(i.param.level);
     });
 
-// Known results, so that the two paths cannot agree on a wrong one.
+// Known results, worked out by hand.
 TEST(decoded_calls, KnownResults) {
     engine_root root(5);
     std::ofstream(root.dir() + "/calls.spl") << with_form(calls_template, "pic s9(9)");

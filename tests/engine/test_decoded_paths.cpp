@@ -1,6 +1,6 @@
-// Every program gives the same results through the decoded form of its table as through the
-// general path (TVX_GENERAL_PATH=1): the same values, the same exit status and the same
-// messages, for every storage form, over edge values and random ones: overflow truncated by
+// Every program gives its recorded results (tests/engine/expected, taken from the walk of the
+// table operation by operation, which the decoded form agreed with): the same values, the same
+// exit status and the same messages, for every storage form, over edge values and random ones: overflow truncated by
 // the field, rounding into decimals, remainders of either sign, division by zero at an
 // ordinary user's level and at a developer's.
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ struct paths_case {
 
 class decoded_paths : public ::testing::TestWithParam<paths_case> {};
 
-TEST_P(decoded_paths, DecodedAndGeneralPathsAgree) {
+TEST_P(decoded_paths, GivesTheRecordedResults) {
     engine_root root(GetParam().level);
     std::ofstream(root.dir() + "/paths.spl") << program_for(GetParam().form);
     ASSERT_EQ(root.compile("paths.spl"), 0) << GetParam().form;
@@ -99,7 +99,7 @@ TEST_P(decoded_paths, DecodedAndGeneralPathsAgree) {
     std::mt19937 gen(20261227);
     for (int i = 0; i < 8; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
     for (auto& [a, b] : cases) {
-        expect_paths_agree(root, "paths", {a, b}, GetParam().form);
+        expect_recorded(root, "paths", {a, b}, GetParam().form);
     }
 }
 
@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // Calls: arguments that are fields, literals, expressions and texts, results into fields of
-// the same and of other forms, through both paths.
+// the same and of other forms.
 const char* const calls_source =
     "procedure main\n"
     "parameters a pic s9(9).99 b pic s9(9).99\n"
@@ -147,14 +147,14 @@ TEST(decoded_paths, CallsAgree) {
     ASSERT_EQ(root.compile("paths.spl"), 0);
     for (auto [a, b] : std::vector<std::pair<const char*, const char*>>{
              {"0", "0"}, {"1.5", "-2.25"}, {"16383.99", "3"}, {"-99999999.99", "99999999.99"}, {"7", "0.5"}}) {
-        expect_paths_agree(root, "paths", {a, b});
+        expect_recorded(root, "paths", {a, b});
     }
     run_result r = root.run("paths", {"1.5", "-2.25"});
     // q is -1, -4 and -6 (rounded half away from zero), s is 3 + q.
     EXPECT_EQ(r.params, "-2\n-3\ntext\n-2\n") << r.output;
 }
 
-// A known result, so that the two paths cannot agree on a wrong one.
+// A known result, worked out by hand.
 TEST(decoded_paths, KnownResults) {
     engine_root root(5);
     std::ofstream(root.dir() + "/paths.spl") << program_for("pic s9(9)");
@@ -216,7 +216,7 @@ TEST(decoded_paths, NestedLoopsAgree) {
         ASSERT_EQ(root.compile("paths.spl"), 0);
         for (auto [n, d] : std::vector<std::pair<const char*, const char*>>{
                  {"0", "1"}, {"1", "1"}, {"7", "3"}, {"12", "-7"}, {"30", "9999"}, {"-3", "2"}, {"5", "0"}}) {
-            expect_paths_agree(root, "paths", {n, d}, std::to_string(level));
+            expect_recorded(root, "paths", {n, d}, std::to_string(level));
         }
     }
     engine_root root(5);
@@ -300,7 +300,7 @@ TEST(decoded_paths, WholeNumbersAgree) {
         cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c)});
     }
     for (const auto& args : cases) {
-        expect_paths_agree(root, "paths", args);
+        expect_recorded(root, "paths", args);
     }
     run_result r = root.run("paths", {"10", "-7", "3"});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -314,7 +314,7 @@ TEST(decoded_paths, WholeNumbersAgree) {
 namespace {
 
 // Calls that the decoded form carries out itself (procedures of plain numeric statements that
-// call nothing) beside calls it leaves to the general path (a text argument, a procedure that
+// call nothing) beside calls it runs through run_procedure (a text argument, a procedure that
 // calls another, one without statements): arguments copied whole (an array among them) or
 // computed, results copied, converted into another form, into array elements by a subscript
 // (out of range for some arguments), and fewer results taken than the procedure returns.
@@ -395,7 +395,7 @@ TEST(decoded_paths, DecodedCallsAgree) {
         std::mt19937 gen(27122026);
         for (int i = 0; i < 4; ++i) cases.emplace_back(random_decimal(gen), random_decimal(gen));
         for (auto& [a, b] : cases) {
-            expect_paths_agree(root, "paths", {a, b}, std::to_string(level));
+            expect_recorded(root, "paths", {a, b}, std::to_string(level));
         }
     }
     engine_root root(5);
@@ -489,7 +489,7 @@ TEST(decoded_paths, WholeTreesAgree) {
         cases.push_back({std::to_string(a), std::to_string(b), std::to_string(c), std::to_string(d), std::to_string(e)});
     }
     for (const auto& args : cases) {
-        expect_paths_agree(root, "paths", args);
+        expect_recorded(root, "paths", args);
     }
     run_result r = root.run("paths", {"10", "-7", "3", "2", "1000"});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -588,7 +588,7 @@ TEST_P(decoded_counters, CountersAndConditionsAgree) {
     }
     for (auto [a, b] : cases) {
         std::vector<std::string> args = {std::to_string(a), std::to_string(b)};
-        expect_paths_agree(root, "paths", args, c.form);
+        expect_recorded(root, "paths", args, c.form);
     }
     // r1: ten passes; r2: i = 1, 5, 9, then 1000 for i = 5 and 10000 for i = 1 to 4; r3: i = 4
     // to 10, 10 for the first and 100 for i = 4 to 10; r4: i = 10, 7, 4,
@@ -729,7 +729,7 @@ TEST_P(decoded_own_loops, LoopsOfTheirOwnAgree) {
         long long from = std::uniform_int_distribution<long long>(c.has_sign ? -(c.max - 900) : 0, c.max - 900)(gen);
         cases.emplace_back(from, from + std::uniform_int_distribution<long long>(-3, 700)(gen));
     }
-    for (auto [a, b] : cases) expect_paths_agree(root, "paths", {std::to_string(a), std::to_string(b)}, c.form);
+    for (auto [a, b] : cases) expect_recorded(root, "paths", {std::to_string(a), std::to_string(b)}, c.form);
     if (!c.has_sign) return;
     // r1: 1 to 10 added but for 1, 4, 7 and 10 (2 taken off instead), 1 more each pass; r2: r1
     // from the pass where it passes 20; r3: 300,000 in two bytes; r4: 9 - 10; r5: 7 for i = 4 to

@@ -1,5 +1,5 @@
 // Remainders by whole constants (carried out by a multiply with the divisor's reciprocal) give
-// the same results through the decoded form as through the general path: every divisor from 1
+// their recorded results (tests/engine/expected): every divisor from 1
 // to 40, others up to some hundreds, large and negative ones, in conditions on a FOR's counter,
 // in sums and inside deeper trees, for every storage form, over dividends around zero and the
 // forms' limits and beyond 2^53. The loops' bodies read the counter the step keeps; a body that
@@ -118,7 +118,7 @@ TEST_P(decoded_remainders, RemaindersAgree) {
         cases.push_back({std::to_string(v), "30", std::to_string(v)});
     }
     for (const auto& args : cases) {
-        run_result fast = expect_paths_agree(root, "rems", args, GetParam());
+        run_result fast = expect_recorded(root, "rems", args, GetParam());
         EXPECT_EQ(fast.status, 0) << GetParam() << " " << args[0] << " " << args[2] << fast.output;
     }
 }

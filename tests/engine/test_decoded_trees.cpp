@@ -1,6 +1,6 @@
 // Deeper whole-number trees (array elements chosen by row times width plus column, products of
-// elements, sums of products, remainders by expressions that come to zero) give the same results
-// through the decoded form as through the general path, for every storage form: values near
+// elements, sums of products, remainders by expressions that come to zero) give their recorded
+// results (tests/engine/expected), for every storage form: values near
 // 2^53 where products leave the whole numbers, truncation into the field, subscripts out of
 // range (the subscripting error reported once, when x is 7), negative values in unsigned fields,
 // whole zoned elements of one to fifteen digits (read by the whole-number programs) and wider,
@@ -99,7 +99,7 @@ TEST_P(decoded_trees, DeepTreesAgree) {
         cases.push_back({std::to_string(value(gen)), std::to_string(value(gen))});
     }
     for (const auto& args : cases) {
-        run_result fast = expect_paths_agree(root, "trees", args, GetParam());
+        run_result fast = expect_recorded(root, "trees", args, GetParam());
         // x = 7 ends on a subscripting error, and so does y = 7 (past the last element by one,
         // after the last element itself), -7 in an unsigned field, and in a field of one digit
         // any value ending in 7; every other run returns its values.
@@ -232,7 +232,7 @@ TEST_P(decoded_mixed, MixedFormsAgree) {
         cases.push_back({std::to_string(value(gen)), std::to_string(value(gen))});
     }
     for (const auto& args : cases) {
-        expect_paths_agree(root, "mixed", args, std::string(GetParam().one) + " / " + GetParam().two);
+        expect_recorded(root, "mixed", args, std::string(GetParam().one) + " / " + GetParam().two);
     }
     run_result r = root.run("mixed", {"3", "17"});
     ASSERT_EQ(r.status, 0) << r.output;

@@ -1,6 +1,5 @@
-// Value chains of plain fields and of array elements give the same results, and each gives the
-// same through the decoded table as through the general path (the expression stack, with
-// TVX_GENERAL_PATH=1): arithmetic, remainders, comparisons, division by zero, results stored back
+// Value chains of plain fields and of array elements give the same results, and each gives its
+// recorded results (tests/engine/expected): arithmetic, remainders, comparisons, division by zero, results stored back
 // into the form and truncated there, for every storage form, over edge values and random ones.
 #include <gtest/gtest.h>
 
@@ -93,10 +92,7 @@ TEST_P(value_chains, PlainFieldsAndArrayElementsAgree) {
         EXPECT_EQ(v[2], v[3]) << GetParam() << " " << a << " " << b;
         EXPECT_EQ(v[4], v[5]) << GetParam() << " " << a << " " << b;
         EXPECT_EQ(v[6], "3");
-        setenv("TVX_GENERAL_PATH", "1", 1);
-        run_result general = root.run("forms", {a, b});
-        unsetenv("TVX_GENERAL_PATH");
-        EXPECT_EQ(general.params, r.params) << GetParam() << " " << a << " " << b;
+        expect_recorded(root, "forms", {a, b}, GetParam());
     }
 }
 
@@ -108,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(storage_forms, value_chains,
                                            "pic s9(6).999"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
 
-// A known result, so that the two paths cannot agree on a wrong one.
+// A known result, worked out by hand.
 TEST(value_chains, KnownResults) {
     engine_root root(5);
     std::ofstream(root.dir() + "/forms.spl") << program_for("type packed pic s9(7).99");

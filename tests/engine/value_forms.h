@@ -31,26 +31,14 @@ inline std::string random_decimal(std::mt19937& gen) {
     return buf;
 }
 
-// One run of a program through the decoded form, or through the general path
-// (TVX_GENERAL_PATH), so that the two can be compared.
-inline run_result run_on_path(engine_root& root, const char* program, const std::vector<std::string>& args,
-                              bool general) {
-    if (general) setenv("TVX_GENERAL_PATH", "1", 1);
-    run_result r = root.run(program, args);
-    unsetenv("TVX_GENERAL_PATH");
-    return r;
-}
-
-// Runs a program through both paths and expects the same status, parameters and output; the
-// message names the context and the arguments. Gives the decoded form's run.
-inline run_result expect_paths_agree(engine_root& root, const char* program, const std::vector<std::string>& args,
-                                     const std::string& context = "") {
-    run_result fast = run_on_path(root, program, args, false);
-    run_result general = run_on_path(root, program, args, true);
-    std::string what = context;
-    for (const std::string& a : args) what += (what.empty() ? "" : " ") + a;
-    EXPECT_EQ(fast.status, general.status) << what;
-    EXPECT_EQ(fast.params, general.params) << what;
-    EXPECT_EQ(fast.output, general.output) << what;
-    return fast;
-}
+// The results a run of these programs must give are recorded in tests/engine/expected/, one
+// file per test suite: each run's exit status, parameters and output (the work folder and the
+// install root written as <dir> and <root>, the user of an error box as <user>), under the
+// test's name, the program, the context and the arguments. They were taken from the walk of the
+// table operation by operation, which the decoded form agreed with. TVX_RECORD_EXPECTED=1
+// writes a run's results there instead of checking them.
+std::string expected_path();
+// A run's results, recorded or checked against the record; the message names the context and
+// the arguments. Gives the run.
+run_result expect_recorded(engine_root& root, const char* program, const std::vector<std::string>& args,
+                           const std::string& context = "");
