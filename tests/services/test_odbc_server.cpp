@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -29,6 +30,8 @@ namespace {
 
 // Runs a program of the install tree with the text on its standard input: its exit status.
 int run_with_input(const std::string& command, const std::string& input) {
+    // A program that ends without reading its input must not take this process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     FILE* p = popen(command.c_str(), "w");
     if (!p) return -1;
     std::fwrite(input.data(), 1, input.size(), p);
