@@ -339,7 +339,7 @@ int query_dir_screen() {
         {-1, -1, 15041, 15042, 5, 0, 0, nullptr, nullptr},
         {-1, -1, 10, 15044, 5, 0, 0, nullptr, nullptr},
         {-1, -1, 15014, 15045, 5, 0, 0, nullptr, nullptr},
-        {-1, -1, 18, 15043, 0, 0, 0, nullptr, nullptr},
+        {-1, -1, 18, 15043, 0, 0, 0, "Directory", nullptr},
         {-1, -1, 15048, 15049, 0, 0, 0, nullptr, nullptr},
         {-1, -1, 14, 15050, 0, 0, 0, nullptr, nullptr},
         {-1, -1, 15, 15051, 0, 0, 0, nullptr, nullptr},

@@ -89,10 +89,19 @@ text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int la
     int bar_row = w->height_c - bottom - 1;
     std::vector<std::string> result;
     for (;;) {
-        menu_item buttons[] = {{int16_t(bar_row), 2, 21, 0, 0, 0, 0, nullptr, nullptr},
-                               {-1, -1, 9, 0, 0, 0, 0, nullptr, nullptr}};
-        int r = form_run(w, fields.data(), rows, buttons, 2, 0, form_button_cb, 1);
-        if (r != 0 && r != -4) return list;
+        // The rows are entered (none is mandatory), then Accept or Correct; Page Down or End
+        // in the rows accepts at once, Escape abandons the edit.
+        int r = field_entry(w, fields.data(), rows, 0);
+        while (r == 0) {
+            menu_item buttons[] = {{int16_t(bar_row), 2, 21, 0, 0, 0, 0, nullptr, nullptr},
+                                   {-1, -1, 9, 0, 0, 0, 0, nullptr, nullptr}};
+            int b = btn_bar_select(w, buttons, 2, 0, 1, 0);
+            win_clear_area_i(w, bar_row, 0, 1, w->width_c, 1);
+            if (b == 1) r = field_entry(w, fields.data(), rows, 0);
+            else if (b == 0 || b == -4) r = -4;
+            else r = -1;
+        }
+        if (r != -4) return list;
         if (alias_mode) {
             for (size_t i = 0; i < loaded.size() && int(i) < rows; ++i)
                 if (trimmed(work[i].data()) != loaded[i]) {

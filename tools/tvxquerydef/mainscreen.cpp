@@ -8,6 +8,8 @@
 
 #include "foundation/install.h"
 #include "foundation/process.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
@@ -470,7 +472,8 @@ int qd_main_screen() {
             case KEY_HOME:
                 if (qd.q.modified) {
                     int a = qd_yes_no(qd_msg(QD_SAVE_CHANGES), true);
-                    if (a < 0) break;
+                    // Cancel stays on the screen, unless the application is closing.
+                    if (a < 0 && !app_loop().quitting()) break;
                     if (a == 1) qd_write();
                     qd.q.modified = false;
                 }
