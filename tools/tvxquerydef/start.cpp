@@ -255,18 +255,15 @@ int qd_help_key() {
         }
         win_print(w, 0, row++, 0, line);
         if (row == 23) {
+            // The user confirms each page; Escape ends the paging.
             full_page = true;
-            status_pending = 1;
-            answer = status_flush();
+            answer = win_wait_ok(w);
             if (answer < 0) break;
             win_clear(w);
             row = 0;
         }
     }
-    if (answer == 0 && (row > 0 || !full_page)) {
-        status_pending = 1;
-        status_flush();
-    }
+    if (answer == 0 && (row > 0 || !full_page)) win_wait_ok(w);
     win_delete(w);
     std::fclose(f);
     return 0;

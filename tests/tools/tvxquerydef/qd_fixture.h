@@ -33,6 +33,8 @@ protected:
     scoped_env talvex{"TALVEX", root.c_str()};
     scoped_env temp{"TEMP", tmp.c_str()};
     scoped_env edit{"EDIT", nullptr};
+    scoped_env dict{"TVXDICT", ""};
+    scoped_env usr_dict{"TVXUSRDICT", nullptr};
     poll_loop loop;
     gui_recorder gui{loop};
 

@@ -86,7 +86,11 @@ TEST_F(session, ExecuteRunsTheQueryRunner) {
     fs::create_symlink(std::string(TVX_BIN_DIR) + "/tvxquery", root / "bin" / "tvxquery");
     fs::create_symlink(std::string(TVX_BIN_DIR) + "/tvxmacro", root / "bin" / "tvxmacro");
     play("\"x\" Esc");
-    EXPECT_EQ(run({"-s", work.string()}), 0) << log();
+    // The runner works in the tool's folder (the data directory).
+    fs::path was = fs::current_path();
+    fs::current_path(work);
+    EXPECT_EQ(run({}), 0) << log();
+    fs::current_path(was);
     ASSERT_GE(last_process, 0) << log();
     int status = 0;
     ASSERT_EQ(wait_process(last_process, &status), last_process);
