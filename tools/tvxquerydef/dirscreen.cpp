@@ -435,6 +435,17 @@ int query_dir_screen() {
             case PREV:
                 if (list_page_up(p)) show_list(w, files, p, false);
                 break;
+            case DIRECTORY:
+                if (qd_dir_picker(qd.query_dir, false)) {
+                    show_dir_row(w);
+                    files = qd_file_list(qd.query_dir);
+                    p.top = p.current = 0;
+                    show_list(w, files, p, true);
+                }
+                break;
+            case OTHERS:
+                qd_others_menu();
+                break;
             case FIND:
                 find_window(files, p);
                 show_list(w, files, p, true);

@@ -176,6 +176,9 @@ int qd_yes_no(const char* question, bool yes_current);
 // Starts the query runner on a file, on line (-dn) or as a background job.
 int qd_run_query(const std::string& path, bool on_line);
 int qd_run_editor(const std::string& path);
+// The directory picker: 1 a directory chosen (in dir), 0 none.
+int qd_dir_picker(std::string& dir, bool change_cwd);
+void qd_others_menu();
 
 // Main query screen.
 void qd_draw_header();

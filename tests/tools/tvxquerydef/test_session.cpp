@@ -108,3 +108,39 @@ TEST_F(session, BatchWithoutTheJobLauncherSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+class windows : public qd_test {};
+
+// The directory picker changes the folder the list shows; Escape in it changes nothing.
+TEST_F(windows, DirectoryPickerChangesTheQueryFolder) {
+    top.write("queries/sub/inner.enq", "// inside\n");
+    play("\"d\" Down Enter Esc");
+    EXPECT_EQ(run({"-s", work.string()}), 0) << log();
+    EXPECT_EQ(qd.query_dir, (work / "sub").string());
+    EXPECT_TRUE(logged(" inner.enq")) << log();
+
+    qd_reset_state();
+    qd.dict = test_dictionary();
+    qd.end_process = [](int code) -> void { throw qd_ended{code}; };
+    play("\"d\" Down \"g\" Esc Esc");  // Goto stays in the picker; Escape restores
+    EXPECT_EQ(run({"-s", work.string()}), 0) << log();
+    EXPECT_EQ(qd.query_dir, work.string());
+}
+
+TEST_F(windows, OthersMenuSetsTheEditorAndEscapeRestoresIt) {
+    play("\"o\" \"e\" \"/bin/true\" Enter \"-n\" F4 Esc Esc");
+    EXPECT_EQ(run({"-s", work.string()}), 0) << log();
+    EXPECT_EQ(qd.editor, "/bin/true");
+    EXPECT_EQ(qd.editor_params, "-n");
+
+    qd_reset_state();
+    qd.dict = test_dictionary();
+    qd.end_process = [](int code) -> void { throw qd_ended{code}; };
+    play("\"o\" \"e\" \"/bin/false\" Esc Esc Esc");
+    EXPECT_EQ(run({"-s", work.string()}), 0) << log();
+    EXPECT_EQ(qd.editor, std::string(root.c_str()) + "/bin/tvxtext");
+}
+
+}  // namespace
