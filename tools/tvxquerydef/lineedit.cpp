@@ -4,11 +4,15 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "screen/form.h"
+#include "screen/input.h"
+#include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
@@ -251,4 +255,115 @@ void conditions_window(bool wizard) {
     checked_list = nullptr;
     qd.check_mode = false;
     win_delete(w);
+}
+
+std::string qd_answer;
+
+namespace {
+
+int field_width(int col, int width) { return width > 0 ? width : 77 - col; }
+
+// Shows the accepted text in the field.
+void show_answer(scr_window* w, int row, int col, int width) { win_put(w, 0, row, col, qd_answer.c_str(), width); }
+
+}  // namespace
+
+int read_text_field(scr_window* w, int row, int col, int width, const char* current) {
+    width = field_width(col, width);
+    std::string cur = current ? current : "";
+    if (qd.skip_flag && (cur.empty() || qd.reentry_flag)) qd.skip_flag = false;
+    bool show = !qd.reentry_flag && !cur.empty() && !qd.skip_flag;
+    qd.reentry_flag = false;
+    if (qd.skip_flag) {
+        qd_answer = cur;
+        show_answer(w, row, col, width);
+        return int(qd_answer.size());
+    }
+    for (;;) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%s", show ? cur.c_str() : "");
+        int r = win_input_ex(w, 0, row, col, buf, std::min(width, int(sizeof buf) - 1), 0, 1, width);
+        if (r == KEY_HOME || r == KEY_PAGEUP) return r;
+        if (r == KEY_UP || r == KEY_LEFT) {
+            win_put(w, 0, row, col, "", width);
+            return KEY_UP;
+        }
+        if (r > 0) {
+            qd_answer = buf;
+        } else if (r == KEY_END || r == KEY_PAGEDOWN) {
+            qd_answer = cur;
+            qd.skip_flag = true;
+        } else if (r == 0 && !cur.empty()) {
+            qd_answer = cur;
+        } else {
+            continue;  // nothing typed into an empty field
+        }
+        show_answer(w, row, col, width);
+        return int(qd_answer.size());
+    }
+}
+
+int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse) {
+    width = field_width(col, width);
+    std::string cur = current ? current : "";
+    if (qd.skip_flag && cur.empty()) qd.skip_flag = false;
+    qd.reentry_flag = false;
+    auto accept = [&](const std::string& text) {
+        qd_answer = text;
+        if (qd_answer.find_first_not_of(' ') == std::string::npos) qd_answer.clear();
+        show_answer(w, row, col, width);
+        return int(qd_answer.size());
+    };
+    if (qd.skip_flag) return accept(cur);
+    for (;;) {
+        char buf[200];
+        std::snprintf(buf, sizeof buf, "%s", cur.c_str());
+        int r = win_input_ex(w, 0, row, col, buf, std::min(width, int(sizeof buf) - 1), 0, 1, width);
+        if (r == KEY_HOME || r == KEY_PAGEUP) return r;
+        if (r == KEY_UP || r == KEY_LEFT) {
+            win_put(w, 0, row, col, "", width);
+            return KEY_UP;
+        }
+        if (r == KEY_DOWN || r == KEY_RIGHT) {
+            qd_answer = cur;
+            show_answer(w, row, col, width);
+            return KEY_DOWN;
+        }
+        if (r == KEY_MOUSE_POS) {
+            if (mouse == 1) return r;
+            continue;
+        }
+        if (r > 0) return accept(buf);
+        if (r == KEY_END || r == KEY_PAGEDOWN) {
+            qd.skip_flag = true;
+            return accept(cur);
+        }
+        if (r == 0 && !cur.empty()) return accept(cur);
+    }
+}
+
+int read_yes_no_field(scr_window* w, int row, int col, int current) {
+    if (qd.skip_flag) {
+        qd.reentry_flag = false;
+        win_put(w, 0, row, col, current ? "Y" : "N", 1);
+        return current;
+    }
+    for (;;) {
+        char buf[2] = {current ? 'Y' : 'N', 0};
+        int r = win_input(w, 0, row, col, buf, 1);
+        qd.reentry_flag = false;
+        if (r == KEY_HOME || r == KEY_PAGEUP) return r;
+        if (r == KEY_UP || r == KEY_LEFT) return KEY_UP;
+        if (r == KEY_DOWN) return KEY_DOWN;
+        if (r == KEY_END || r == KEY_PAGEDOWN) {
+            qd.skip_flag = true;
+            return current;
+        }
+        int c = std::toupper(static_cast<unsigned char>(buf[0]));
+        if (r >= 0 && (c == 'Y' || c == 'N')) {
+            win_put(w, 0, row, col, c == 'Y' ? "Y" : "N", 1);
+            return c == 'Y' ? 1 : 0;
+        }
+        msg_printf("%s", qd_msg(15252));
+    }
 }

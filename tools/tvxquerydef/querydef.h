@@ -195,6 +195,11 @@ text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int la
 void conditions_window(bool wizard);
 void title_lines_window();
 void comments_window();
+// One value at a time in the tool's dialogs; the accepted text is left in qd_answer.
+extern std::string qd_answer;
+int read_text_field(scr_window* w, int row, int col, int width, const char* current);
+int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse);
+int read_yes_no_field(scr_window* w, int row, int col, int current);
 // Checks a condition text through the definition reader: true when it parses.
 bool qd_check_condition(const std::vector<std::string>& lines);
 

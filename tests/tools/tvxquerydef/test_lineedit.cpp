@@ -87,3 +87,62 @@ TEST_F(line_editor, AHavingTextThatDoesNotParseIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+class fields : public qd_test {
+protected:
+    scr_window* w = nullptr;
+    void SetUp() override {
+        qd_test::SetUp();
+        scr_open();
+        w = win_create(scr_root, 0, 10, 80, 5, 0);
+        win_set_title(w, "Fields");
+    }
+};
+
+TEST_F(fields, TextFieldKeepsAskingAnEmptyFieldAndKeepsAShownValue) {
+    play("Enter \"abc\" Enter");
+    EXPECT_EQ(read_text_field(w, 1, 2, 20, ""), 3);
+    EXPECT_EQ(qd_answer, "abc");
+    EXPECT_EQ(gui.script_left(), 0u);
+    play("Enter");
+    EXPECT_EQ(read_text_field(w, 1, 2, 20, "old"), 3);
+    EXPECT_EQ(qd_answer, "old");
+    play("Up");
+    EXPECT_EQ(read_text_field(w, 1, 2, 20, "old"), -7);
+    play("Esc");
+    EXPECT_EQ(read_text_field(w, 1, 2, 20, "old"), -1);
+}
+
+// End accepts the rest of a dialog: the next fields take their values without input.
+TEST_F(fields, EndSkipsTheFollowingFields) {
+    play("F4");
+    EXPECT_EQ(read_text_field(w, 1, 2, 20, "first"), 5);
+    EXPECT_TRUE(qd.skip_flag);
+    size_t waits = gui.script_left();
+    EXPECT_EQ(read_text_field(w, 2, 2, 20, "second"), 6);
+    EXPECT_EQ(read_yes_no_field(w, 3, 2, 1), 1);
+    EXPECT_EQ(gui.script_left(), waits);
+    qd.skip_flag = false;
+    play("Down");
+    EXPECT_EQ(read_text_field_nav(w, 1, 2, 20, "kept", 0), -8);
+    EXPECT_EQ(qd_answer, "kept");
+    play("\"   \" Enter");
+    EXPECT_EQ(read_text_field_nav(w, 1, 2, 20, "x", 0), 0);  // blanks only: the empty text
+    EXPECT_EQ(qd_answer, "");
+}
+
+TEST_F(fields, YesNoTakesOnlyYOrN) {
+    play("\"q\" Enter Enter \"y\" Enter");
+    EXPECT_EQ(read_yes_no_field(w, 1, 2, 0), 1) << log();
+    EXPECT_TRUE(logged("Enter Y or N only"));
+    play("\"n\" Enter");
+    EXPECT_EQ(read_yes_no_field(w, 1, 2, 1), 0);
+    play("Down");
+    EXPECT_EQ(read_yes_no_field(w, 1, 2, 1), -8);
+    play("Up");  // (Left moves inside the field)
+    EXPECT_EQ(read_yes_no_field(w, 1, 2, 1), -7);
+}
+
+}  // namespace
