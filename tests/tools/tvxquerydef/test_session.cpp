@@ -144,3 +144,22 @@ TEST_F(windows, OthersMenuSetsTheEditorAndEscapeRestoresIt) {
 }
 
 }  // namespace
+
+namespace {
+
+class recovery : public qd_test {};
+
+// A fatal end while a query chosen from the directory screen is loaded or edited returns to the
+// directory screen; in file mode the same ends the tool (AQueryWithErrorsEndsTheTool).
+TEST_F(recovery, AnErrorInDirectoryModeShowsTheDirectoryScreenAgain) {
+    top.write("queries/bad.enq", "select\n\tcust.custname\nfrom\n\tcust\nformat is bogus\n");
+    play("\"s\" Enter Esc");
+    EXPECT_EQ(run({"-s", work.string()}), 0) << log();
+    EXPECT_TRUE(logged("Errors found - can't modify"));
+    int shown = 0;
+    for (const std::string& c : gui.calls) shown += c == "win_show 'TALVEX Query Maintenance'";
+    EXPECT_EQ(shown, 2) << log();
+    EXPECT_EQ(gui.script_left(), 0u);
+}
+
+}  // namespace
