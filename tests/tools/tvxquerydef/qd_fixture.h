@@ -1,0 +1,110 @@
+// The tool's screens on the recording back end: an install root with a user of level 9, a query
+// folder, the tests' small dictionary, and an end of the program that a test can catch.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/key_script.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/support/screen_hooks.h"
+#include "tests/support/support.h"
+#include "tests/tools/enq_support.h"
+#include "tools/tvxquerydef/querydef.h"
+
+namespace fs = std::filesystem;
+
+// The end of the program: the exit path's last step.
+struct qd_ended {
+    int code;
+};
+
+class qd_test : public ::testing::Test {
+protected:
+    temp_dir top;
+    fs::path root = top.path() / "root", work = top.path() / "queries", tmp = top.path() / "tmp";
+    scoped_env talvex{"TALVEX", root.c_str()};
+    scoped_env temp{"TEMP", tmp.c_str()};
+    scoped_env edit{"EDIT", nullptr};
+    scoped_env dict{"TVXDICT", ""};
+    scoped_env usr_dict{"TVXUSRDICT", nullptr};
+    poll_loop loop;
+    gui_recorder gui{loop};
+
+    void SetUp() override {
+        fs::create_directories(root / "lib");
+        fs::create_directories(root / "bin");
+        fs::create_directories(work);
+        fs::create_directories(tmp);
+        std::string users;
+        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
+            users += std::string(n) + ":9:N::Test User::A:::7:\n";
+        top.write("root/lib/tvxuser", users);
+        scr_reset_state();
+        reset_screen_hooks();
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        qd_reset_state();
+        qd.dict = test_dictionary();
+        qd.open_dicts = nullptr;
+        qd.close_dicts = nullptr;
+        qd.end_process = [](int code) -> void { throw qd_ended{code}; };
+        qd.pick_objects = nullptr;
+        qd.gen_report = nullptr;
+    }
+    void TearDown() override {
+        qd_reset_state();
+        scr_reset_state();
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+    }
+    void play(const std::string& script) {
+        std::string error;
+        ASSERT_TRUE(key_script_parse(script.c_str(), gui, &error)) << error;
+    }
+    // Runs the tool with the arguments; its exit code.
+    int run(std::vector<std::string> args) {
+        args.insert(args.begin(), "tvxquerydef");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        try {
+            enq_main(int(args.size()), argv.data());
+        } catch (const qd_ended& e) {
+            return e.code;
+        }
+        return 1000;
+    }
+    bool logged(const std::string& part) const {
+        for (const std::string& c : gui.calls)
+            if (c.find(part) != std::string::npos) return true;
+        return false;
+    }
+    std::string log() const {
+        std::string s;
+        for (const std::string& c : gui.calls) s += c + "\n";
+        return s;
+    }
+};
+
+// The object choice of a new query, as the dictionary object list would make it: the customer
+// name and region of cust.
+inline int pick_cust(query_def& q) {
+    uint16_t kind = q.query_flags;
+    std::string name = q.file_name;
+    std::string text;
+    for (text_line* t = q.comments; t; t = t->next) text += "//" + t->text + "\n";
+    loaded l;
+    enq_load_text(q, text + "select\n\tcust.custname\n\tcust.region\nfrom\n\tcust\n", "pick", test_dictionary(),
+                  l.diag);
+    q.file_name = name;
+    q.query_flags = uint16_t(q.query_flags | kind);
+    return 1;
+}

@@ -1,0 +1,59 @@
+// The main query screen in the terminal window: header, a column per object and the command
+// bar, saved as a picture (build artifact) for a person to look at.
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTimer>
+
+#include "screen/keyq.h"
+#include "screen/keys.h"
+#include "tests/gui/window_fixture.h"
+#include "tests/tools/enq_support.h"
+#include "tools/tvxquerydef/querydef.h"
+
+namespace {
+
+class main_window : public qt_window_test {
+protected:
+    void SetUp() override {
+        start_backend();
+        qd_reset_state();
+    }
+    void TearDown() override {
+        qd_reset_state();
+        qt_window_test::TearDown();
+    }
+};
+
+TEST_F(main_window, MainScreenScreenshot) {
+    ASSERT_EQ(enq_load_text(qd.q,
+                            "// customers by region\nselect\n\tcust.custname\n\tcust.region\n\tcust.credit\n"
+                            "\torders.ordno\nfrom\n\tcust\n\torders\n",
+                            "sales.enq", test_dictionary(), qd.diag),
+              1);
+    qd.display_name = "/queries/sales";
+    qd.main_window = win_create(nullptr, 0, 23, 80, 0, 0);
+    ASSERT_NE(qd.main_window, nullptr);
+    win_set_title(qd.main_window, "TALVEX Query Generator");
+    gui_set_input_window(qd.main_window, 0);
+    bool shot_taken = false;
+    QStringList buttons;
+    QTimer::singleShot(0, qApp, [&] {
+        QDir().mkpath(TVX_ARTIFACTS);
+        QPixmap shot = gui->frame().grab();
+        EXPECT_FALSE(shot.isNull());
+        shot_taken = shot.save(QString(TVX_ARTIFACTS) + "/tvxquerydef_main.png");
+        for (QPushButton* b : gui->frame().findChildren<QPushButton*>()) buttons << b->text();
+        gui_push_key(KEY_HOME);  // leave the screen
+    });
+    EXPECT_EQ(qd_main_screen(), 0);
+    EXPECT_TRUE(shot_taken);
+    // The whole bar of a SELECT query.
+    for (const char* label : {"&Select", "&Modify-Field", "&Where", "&Report", "e&Xtra"})
+        EXPECT_TRUE(buttons.contains(label)) << label << ": " << buttons.join(",").toStdString();
+    win_delete(qd.main_window);
+    qd.main_window = nullptr;
+}
+
+}  // namespace

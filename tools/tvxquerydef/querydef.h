@@ -1,0 +1,221 @@
+// The query maintenance tool (tvxquerydef): program-wide state and the routines its screens
+// share. The screens draw only through the character screen library; the definition file is
+// read and written through the .enq library.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/enq/diag.h"
+#include "tools/enq/dictionary.h"
+#include "tools/enq/model.h"
+
+struct scr_window;
+
+// Message numbers of the tool's own table.
+enum : int {
+    QD_FIELDS = 15000,
+    QD_CANT_DEFINE_WINDOW = 15100,
+    QD_HAVING_CONDITIONS = 15101,
+    QD_LABEL_AND_TITLE = 15102,
+    QD_TITLE_LINES = 15103,
+    QD_QUOTES_HINT = 15104,
+    QD_COMMENTS = 15105,
+    QD_LINES_EXCEED = 15106,
+    QD_ALIAS_MODIFIED = 15107,
+    QD_CANT_WRITE_TEMP = 15108,
+    QD_EXPR_ERRORS = 15109,
+    QD_SELECT_EXPRESSIONS_ONLY = 15130,
+    QD_NEW_FIELD = 15131,
+    QD_SELECTED_FIELDS_LABEL = 15129,
+    QD_SELECTED_FIELDS = 15098,
+    QD_CANT_OVERWRITE = 15180,
+    QD_CANT_OPEN = 15183,
+    QD_NOT_FOUND = 15185,
+    QD_TITLE = 15188,
+    QD_ERRORS_FOUND = 15189,
+    QD_ENQUIRY = 15190,
+    QD_TYPE = 15191,
+    QD_LOADING = 15192,
+    QD_FORMAT = 15193,
+    QD_SPREAD_SHEET = 15194,
+    QD_EXTERNAL = 15195,
+    QD_AT_FIRST = 15196,
+    QD_INVALID_FOR_INSERT = 15198,
+    QD_INVALID_FOR_DELETE = 15199,
+    QD_PUT_CURSOR = 15200,
+    QD_STAT_ERROR = 15201,
+    QD_EXTERNAL_PADDED = 15203,
+    QD_CANT_CONVERT = 15205,
+    QD_CONVERTING = 15206,
+    QD_QUERIES_IN = 15216,
+    QD_CANT_RELOAD = 15217,
+    QD_ERROR_OPENING = 15218,
+    QD_NO_FILES = 15219,
+    QD_ADDITION = 15225,
+    QD_ADD_NAME = 15226,
+    QD_EXTENSION = 15227,
+    QD_NAME_TOO_LONG = 15228,
+    QD_CREATE_QUESTION = 15229,
+    QD_OVERWRITE_QUESTION = 15230,
+    QD_CANT_CREATE = 15231,
+    QD_COMMENT_PROMPT = 15232,
+    QD_KIND_QUESTION = 15233,
+    QD_KIND_ONLY = 15234,
+    QD_AT_LAST = 15236,
+    QD_HELP_FILE = 15308,
+    QD_CONVERT_QUESTION = 15309,
+    QD_USAGE = 15310,
+    QD_REPORT_MENU = 15315,
+    QD_EXTRA_MENU = 15316,
+    QD_SAVE_CHANGES = 15322,
+    QD_REMOVE_FILE = 15323,
+    QD_FIND_NAME = 15348,
+    QD_EXCEL = 15350,
+    QD_NOT_IN_EXCEL = 15357,
+    QD_OUT_OF_MEMORY = 15485,
+    QD_ARRAYS_NOT_ALLOWED = 15491,
+    QD_MAINTENANCE = 15492,
+};
+
+// One definition file of the directory list: its whole name and its one-line comment.
+struct qd_file_entry {
+    std::string name;
+    std::string comment;
+};
+
+// The scrolling state of one list.
+struct list_pane {
+    int top = 0;
+    int last_top = -1;  // top when last painted; -1 nothing painted
+    int current = 0;
+    int previous = 0;
+    int row = 0, col = 0, rows = 0;
+};
+
+// A non-local return to the directory screen (the recovery point).
+struct qd_recovery {
+    int code;
+};
+
+struct qd_state {
+    std::string prog_name = "tvxquerydef";
+    std::string current_file;
+    std::string display_name;
+    std::string query_dir;
+    std::string data_dir;
+    std::string editor;
+    std::string editor_params;
+    std::string query_runner;
+    std::string jobs_program;  // the background job launcher
+    std::string global_dict, local_dict;
+    std::string help_file;
+    scr_window* main_window = nullptr;
+    bool recovery_armed = false;
+    bool screen_open = false;
+    bool first_load_done = false;
+    bool add_flag = false;
+    bool dir_mode = false;
+    std::string union_file;    // work file of the query parser's unions
+    std::string scratch_file;  // lines under validation
+    std::string locate_name;   // a file just added: current at the next opening of the list
+
+    query_def q;
+    enq_diag diag;
+
+    // What the program installs at start-up (tests install their own).
+    const enq_dictionary* dict = nullptr;
+    int (*open_dicts)() = nullptr;   // 0, or -1
+    void (*close_dicts)() = nullptr;
+    [[noreturn]] void (*end_process)(int code) = nullptr;
+    // The choice of objects and fields of a new query: 1 chosen, 0 none.
+    int (*pick_objects)(query_def& q) = nullptr;
+    // The report program generator: appends the report-format query to `out`; false on failure.
+    bool (*gen_report)(query_def& q, std::string& out) = nullptr;
+
+    // Main query screen.
+    int redraw = 0;
+    int cur_column = 0, first_column = 0, visible_columns = 0;
+    int report_item = 0, extra_item = 0;
+    // Line editor.
+    bool check_mode = false;
+    bool skip_flag = false;
+    bool reentry_flag = false;
+    bool in_pick_objects = false;
+};
+extern qd_state qd;
+
+// Start-up, loading and shutdown.
+void qd_reset_state();
+// The command line: 0, or -1 when the usage must be shown.
+int qd_parse_args(int argc, char** argv);
+std::string qd_usage_text();
+[[noreturn]] void qd_usage();
+// Makes the two work files (mkstemp, mode 0600): 0, or -1.
+int qd_make_work_files();
+void qd_remove_work_files();
+// The reload routine: writes first when asked; the parser's result (0 no query), -1 when the
+// file cannot be opened (after the exit path in file mode).
+int qd_reload(bool write_first);
+// Normalises the named file and loads it: 1 go to the main screen, 0 cancelled.
+int qd_open_current();
+// Saves the query to the current file: 0 or -1 (reported).
+int qd_write();
+[[noreturn]] void qd_exit(int code);
+int qd_help_key();
+// The whole program after the hooks are installed.
+int enq_main(int argc, char** argv);
+
+// Directory screen and its windows.
+std::string qd_join(const std::string& dir, const std::string& name);
+std::vector<qd_file_entry> qd_file_list(const std::string& dir);
+int query_dir_screen();
+int qd_addition_window();
+int add_enquiry();
+int qd_yes_no(const char* question, bool yes_current);
+// Starts the query runner on a file, on line (-dn) or as a background job.
+int qd_run_query(const std::string& path, bool on_line);
+int qd_run_editor(const std::string& path);
+// The directory picker: 1 a directory chosen (in dir), 0 none.
+int qd_dir_picker(std::string& dir, bool change_cwd);
+void qd_others_menu();
+
+// Main query screen.
+void qd_draw_header();
+int qd_main_screen();
+int report_menu(scr_window* parent);
+void extra_menu();
+// Lst->Rpt: the comment copy of the list query and the generated report query, written as one
+// new file in place of the old one. 0 converted; -1 nothing changed.
+int qd_convert_to_rpt();
+
+// Line editor and text windows.
+text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int last_row, int first_col, int last_col,
+                           int alias_mode, int bottom);
+void conditions_window(bool wizard);
+void title_lines_window();
+void comments_window();
+// One value at a time in the tool's dialogs; the accepted text is left in qd_answer.
+extern std::string qd_answer;
+int read_text_field(scr_window* w, int row, int col, int width, const char* current);
+int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse);
+int read_yes_no_field(scr_window* w, int row, int col, int current);
+// Checks a condition text through the definition reader: true when it parses.
+bool qd_check_condition(const std::vector<std::string>& lines);
+
+// Ordered field lists.
+void display_order_screen(int mode);
+// For the subtotal break fields (mode 0x20): the list and the field's name.
+extern field_ref* qd_break_list;
+extern std::string qd_break_name;
+int list_line_up(list_pane& p);
+int list_line_down(list_pane& p, int count);
+int list_page_up(list_pane& p);
+int list_page_down(list_pane& p, int count);
+int list_hit_test(list_pane& p, int count, int width);
+using list_painter = void (*)(scr_window* w, int row, int col, int index, int current, int width);
+void list_paint(scr_window* w, list_pane& p, int count, bool full, list_painter painter, int width);
+
+// Small helpers.
+const char* qd_msg(int number);
+void qd_cant_define();
