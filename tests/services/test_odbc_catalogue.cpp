@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,56 @@ dict_content catalogue_dictionary() {
               {3, 1, 1, {{1, false}}},
               {3, 2, 0, {{8, true}}},
               {4, 1, 0, {{9, false}}}};
+    return d;
+}
+
+// Descriptions of objects and fields (the dictionary rows' documentation text).
+struct described {
+    std::string name, text;
+};
+const std::vector<described> object_docs = {{"CUST-MAIN", "Customer master"}};
+const std::vector<described> field_docs = {{"CUST-CODE", "Customer code"}};
+
+// Makes the dictionary: the object and field tables with their descriptions, the rest as given.
+int make_dictionary(dict_content d, const std::string& prefix) {
+    dict_content rest = d;
+    rest.skip = {DT_OBJECT, DT_FIELD};
+    if (int rc = rest.make(prefix)) return rc;
+    for (int t : {DT_OBJECT, DT_FIELD}) {
+        std::string file = prefix + dict_tables[t].letters + "4";
+        unsigned char* image = dict_table_image(t, file.c_str());
+        int h = io_dispatch(IO_OPEN, IOF_CREATE | IOF_LOCAL, 0, const_cast<char*>(file.c_str()), 0,
+                            dict_table_keys(t), dict_table_key_count(t), image);
+        if (h < 0) return iserrno ? iserrno : -1;
+        std::vector<std::vector<unsigned char>> rows;
+        if (t == DT_OBJECT)
+            for (auto& o : d.objects) {
+                rows.push_back(object_record(o));
+                for (auto& doc : object_docs)
+                    if (doc.name == o.name) put_text(&rows.back()[DO_DOC], doc.text, 40);
+            }
+        if (t == DT_FIELD)
+            for (auto& f : d.fields) {
+                rows.push_back(field_record(f));
+                for (auto& doc : field_docs)
+                    if (doc.name == f.name) put_text(&rows.back()[DF_DOC], doc.text, 40);
+            }
+        for (auto& r : rows)
+            if (io_dispatch(IO_WRITE, IOF_LOCAL, h, r.data(), dict_tables[t].length, nullptr, 0, image) != 0)
+                return iserrno ? iserrno : -1;
+        io_dispatch(IO_CLOSE, IOF_LOCAL, h, nullptr, 0, nullptr, 0, image);
+    }
+    return 0;
+}
+
+// A user dictionary opened before the main one: an object of its own and CUST-MAIN again with
+// other fields (the main dictionary's object is listed).
+dict_content user_dictionary() {
+    dict_content d;
+    d.objects = {{"AAA-USER", 1, 8, "aaauser", 'I', '4', ' ', ' '}, {"CUST-MAIN", 2, 4, "ucust", 'I', '4', ' ', ' '}};
+    d.fields = {{"USER-CODE", 1, A8, -1, 'A', 1, ""}, {"U-CODE", 2, 4, -1, 'A', 1, ""}};
+    d.members = {{1, 1, 0}, {2, 2, 0}};
+    d.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{2, false}}}};
     return d;
 }
 
@@ -101,7 +152,7 @@ void expect_golden_rows(const std::vector<std::string>& rows, const std::string&
 class odbc_catalogue : public ::testing::Test {
 protected:
     static temp_dir* tmp;
-    static std::string root, dict;
+    static std::string root, dict, user_dict;
 
     static void SetUpTestSuite() {
         tmp = new temp_dir;
@@ -115,7 +166,10 @@ protected:
         install_root();
         fs::create_directories(root + "/dict");
         dict = root + "/dict/d_";
-        ASSERT_EQ(catalogue_dictionary().make(dict), 0);
+        ASSERT_EQ(make_dictionary(catalogue_dictionary(), dict), 0);
+        fs::create_directories(root + "/udict");
+        user_dict = root + "/udict/u_";
+        ASSERT_EQ(make_dictionary(user_dictionary(), user_dict), 0);
         close_dictionaries();
         write_permissions();
     }
@@ -124,28 +178,32 @@ protected:
         tmp = nullptr;
     }
 
-    odbc_client client;
-    void SetUp() override {
+    std::unique_ptr<odbc_client> server = std::make_unique<odbc_client>();
+    odbc_client& client() { return *server; }
+    void SetUp() override { start(false); }
+    // Starts the server and connects; with both, the user and the main dictionary are open.
+    void start(bool both) {
         std::vector<std::string> env = {"TALVEX=" + root, "TVXDICT=" + dict, "TVXUSRDICT", "TVXDISTDICT", "NETTALVEX",
                                         "TVXDATASRV_TRACE_DIR"};
-        ASSERT_TRUE(client.start(env));
-        ASSERT_EQ(client.connect("DSN=talvex;UID=admin;PWD=secret").status, 0);
-        ASSERT_EQ(client.call(OP_NEW_STATEMENT, 0).count, 1);
+        if (both) env[2] = "TVXUSRDICT=" + user_dict;
+        ASSERT_TRUE(client().start(env));
+        ASSERT_EQ(client().connect(std::string("DSN=talvex;UID=admin;PWD=secret") + (both ? ";DNO=2" : "")).status, 0);
+        ASSERT_EQ(client().call(OP_NEW_STATEMENT, 0).count, 1);
     }
     void TearDown() override {
-        if (HasFailure()) std::fprintf(stderr, "server output:\n%s\n", client.server_errors().c_str());
-        client.call(OP_DISCONNECT, 0);
-        EXPECT_EQ(client.exit_code(), 0);
+        if (HasFailure()) std::fprintf(stderr, "server output:\n%s\n", client().server_errors().c_str());
+        client().call(OP_DISCONNECT, 0);
+        EXPECT_EQ(client().exit_code(), 0);
     }
 
     // The rows of a catalogue request, fetched until the end status.
     std::vector<std::string> rows(int op, const std::string& args, int* columns = nullptr) {
-        odbc_reply r = client.call(op, 1, args);
+        odbc_reply r = client().call(op, 1, args);
         EXPECT_EQ(r.status, 0) << r.payload;
         if (columns) *columns = r.count;
         std::vector<std::string> out;
         for (int i = 0; i < 100; ++i) {
-            odbc_reply f = client.call(OP_FETCH, 1);
+            odbc_reply f = client().call(OP_FETCH, 1);
             if (f.status != 0) {
                 EXPECT_EQ(f.status, -1);
                 EXPECT_EQ(f.count, ODBC_END_OF_DATA);
@@ -162,7 +220,7 @@ protected:
     }
 };
 temp_dir* odbc_catalogue::tmp = nullptr;
-std::string odbc_catalogue::root, odbc_catalogue::dict;
+std::string odbc_catalogue::root, odbc_catalogue::dict, odbc_catalogue::user_dict;
 
 TEST_F(odbc_catalogue, table_lists) {
     struct tables_case {
@@ -279,9 +337,24 @@ TEST_F(odbc_catalogue, a_denied_table_appears_in_no_op) {
     for (const auto& r : rows(OP_COLUMNS, ",,,")) EXPECT_NE(text(r, 2, 30), "SECRET_T");
 }
 
+TEST_F(odbc_catalogue, two_dictionaries_are_merged_by_name) {
+    // The server of this test opens the user and the main dictionary.
+    client().call(OP_DISCONNECT, 0);
+    ASSERT_EQ(client().exit_code(), 0);
+    server = std::make_unique<odbc_client>();
+    start(true);
+    std::vector<std::string> names;
+    for (const auto& r : rows(OP_TABLES, ",,,")) names.push_back(text(r, 2, 30));
+    EXPECT_EQ(names, (std::vector<std::string>{"AAA_USER", "CUST_MAIN", "CUST_NOTES", "ORDERS", "ZONES"}));
+    // CUST-MAIN of both: the main dictionary's (the second open) is the one listed.
+    names.clear();
+    for (const auto& r : rows(OP_COLUMNS, ",,CUST_MAIN,")) names.push_back(text(r, 32, 38));
+    EXPECT_EQ(names, (std::vector<std::string>{"CUST_CODE", "CUST_NAME", "BALANCE"}));
+}
+
 TEST_F(odbc_catalogue, columns_are_described) {
-    ASSERT_EQ(client.call(OP_STATISTICS, 1, ",,CUST_MAIN,").count, 13);
-    std::vector<odbc_reply> info = client.call_until_closing(OP_COL_INFO, 1);
+    ASSERT_EQ(client().call(OP_STATISTICS, 1, ",,CUST_MAIN,").count, 13);
+    std::vector<odbc_reply> info = client().call_until_closing(OP_COL_INFO, 1);
     ASSERT_EQ(info.size(), 14u);
     std::string layout;
     for (size_t i = 0; i + 1 < info.size(); ++i) {
