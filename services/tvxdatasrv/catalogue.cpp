@@ -194,9 +194,14 @@ bool above_upper(const unsigned char* name) {
 void stream_advance(int d) {
     object_stream& st = cs.streams[d];
     st.have = false;
+    bool repositioned = false;
     for (;;) {
         if (dict_object_next(d, st.rec, 1) < 0) return;
         if (st.rec[DO_NAME] == '~') {
+            // A name that still sorts at or after the highest hidden name is read past, never
+            // positioned on again.
+            if (repositioned) continue;
+            repositioned = true;
             std::memset(st.rec, 0, sizeof st.rec);
             st.rec[DO_NAME] = '~';
             std::memset(st.rec + DO_NAME + 1, 0xFF, NAME_LEN - 1);
