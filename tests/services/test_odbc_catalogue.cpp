@@ -172,8 +172,11 @@ protected:
         ASSERT_EQ(make_dictionary(user_dictionary(), user_dict), 0);
         close_dictionaries();
         write_permissions();
+        // The database session of this process is closed: the next suite opens its own.
+        rdbms_reset();
     }
     static void TearDownTestSuite() {
+        rdbms_reset();
         delete tmp;
         tmp = nullptr;
     }
