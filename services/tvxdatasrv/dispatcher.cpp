@@ -29,9 +29,10 @@ const char* operation_name(int op) {
     }
 }
 
-std::string occurrence_suffix(int i) {
+std::string occurrence_suffix(int n, int count) {
     char s[16];
-    std::snprintf(s, sizeof s, "#%02d", i + 1);
+    int digits = count < 10 ? 1 : count < 100 ? 2 : count < 1000 ? 3 : 4;
+    std::snprintf(s, sizeof s, "#%0*d", digits, n);
     return s;
 }
 
@@ -52,7 +53,7 @@ std::vector<odbc_column> describe_sql_columns(const std::vector<sql_output_item>
         int occurs = item.occurs > 0 ? item.occurs : 1;
         for (int i = 0; i < occurs; ++i) {
             odbc_column c;
-            c.name = odbc_name_out(item.name) + (occurs > 1 ? occurrence_suffix(i) : "");
+            c.name = odbc_name_out(item.name) + (occurs > 1 ? occurrence_suffix(i + 1, occurs) : "");
             c.size_word = item.size_word;
             c.length = item.element_length;
             c.offset = item.row_offset + i * item.element_length;

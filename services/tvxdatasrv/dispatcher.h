@@ -22,8 +22,9 @@ struct stmt_rec {
 // "Operation = %s (%d), Stat ID=%d": the name of an operation in the trace.
 const char* operation_name(int op);
 
-// The occurrence suffix of element i (from 0) of an array column: "#01", "#02", ...
-std::string occurrence_suffix(int i);
+// The occurrence suffix of element n (from 1) of an array of `count` occurrences: "#" and n
+// zero-padded to as many digits as count has ("#1" .. "#9", "#01" .. "#12", ...).
+std::string occurrence_suffix(int n, int count);
 // A field name as a column name: at most 30 characters, '-' as '_' and '%' as '^'.
 std::string odbc_name_out(const std::string& name);
 // The result columns of a planned SELECT's output items, an element of an array one column each.

@@ -6,6 +6,7 @@
 
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "services/tvxdatasrv/error_hooks.h"
 #include "services/tvxdatasrv/server.h"
 
 void tidy_up(int code) {
@@ -30,7 +31,8 @@ void pending_formatted(const char* fmt, va_list ap) {
 
 void io_error(const char* operation, const unsigned char*, int status, int) {
     char text[PENDING_ERROR_SIZE];
-    std::snprintf(text, sizeof text, "I/O error - %s (error=%d)", operation ? operation : "", static_cast<int16_t>(status));
+    // The object's name is known only with the operations table of a compiled query.
+    format_io_error(text, sizeof text, operation, "", static_cast<int16_t>(status));
     set_pending_error(text);
     trace("%s\n", text);
     tidy_up(-1);

@@ -2,8 +2,10 @@
 // display; its messages go to standard error and its trace file.
 #include "files/init.h"
 #include "services/tvxdatasrv/server.h"
+#include "services/tvxdatasrv/sql_services.h"
 
 int main(int argc, char** argv) {
     files_init();
+    sql_services_install(data_server_services());
     return odbc_main(argc, argv);
 }

@@ -1,5 +1,6 @@
 #include "services/tvxdatasrv/sql_services.h"
 
+#include "services/tvxdatasrv/catalogue.h"
 #include "services/tvxdatasrv/server.h"
 
 namespace {
@@ -31,3 +32,11 @@ odbc_sql_services sql_calls = missing;
 
 void sql_services_install(const odbc_sql_services& services) { sql_calls = services; }
 const odbc_sql_services& sql_services_missing() { return missing; }
+
+odbc_sql_services data_server_services() {
+    odbc_sql_services s = missing;
+    s.catalog_setup = catalog_setup;
+    s.catalog_columns = catalog_describe;
+    s.catalog_fetch = catalog_fetch;
+    return s;
+}

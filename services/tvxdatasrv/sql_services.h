@@ -57,3 +57,5 @@ extern odbc_sql_services sql_calls;
 void sql_services_install(const odbc_sql_services& services);
 // The entries that fail (what sql_calls holds until a program installs its own).
 const odbc_sql_services& sql_services_missing();
+// The data server's own entries: the SQL compiler, the SELECT engine and the catalogue.
+odbc_sql_services data_server_services();

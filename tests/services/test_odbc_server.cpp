@@ -187,7 +187,11 @@ TEST_F(odbc_site, statements_over_the_wire) {
     EXPECT_EQ(exec.status, -1);
     EXPECT_EQ(exec.payload, "Internal error");
     EXPECT_EQ(client.call(OP_FETCH, 1).status, -1);
-    EXPECT_EQ(client.call(OP_TABLES, 3, ",,%,").status, -1);
+    // A catalogue request answers its column count (the dictionary is empty: no rows).
+    odbc_reply tables = client.call(OP_TABLES, 3, ",,%,");
+    EXPECT_EQ(tables.status, 0);
+    EXPECT_EQ(tables.count, 5);
+    EXPECT_EQ(client.call(OP_FETCH, 3).count, ODBC_END_OF_DATA);
     for (int id : {2, 99, -1}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(client.call(OP_DROP, id).status, 0);
