@@ -3,11 +3,13 @@
 #include "services/tvxsvcmanager/manager.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -16,13 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/alarm.h"
 #include "foundation/install.h"
 #include "foundation/paths.h"
 #include "foundation/signals.h"
 #include "platform/process/spawn.h"
 #include "screen/state.h"
-#include "screen/wait.h"
 #include "services/api/args.h"
 #include "services/api/conf.h"
 #include "services/api/net.h"
@@ -77,12 +77,11 @@ bool filled(const char* text) { return text && text[0]; }
 
 // --- stop requests ---------------------------------------------------------------------------
 
-void mgr_sigterm(int sig);
+// Once a stop was asked for, the manager ends within 10 seconds at the latest: the waits below
+// look at this deadline (the alarm of the stop request).
+std::chrono::steady_clock::time_point kill_deadline;
 
-int mgr_alarm(int) {
-    mgr_sigterm(0);
-    return 0;
-}
+void mgr_sigterm(int sig);
 
 void end_on_signal(int sig) { svcmgr_tidy_up(sig); }
 
@@ -91,8 +90,7 @@ void mgr_sigterm(int sig) {
     kill_flag = 1;
     VLOG("%s: pid (%d) kill signal received\n", prog.c_str(), int(getpid()));
     sig_catch(SIGTERM, end_on_signal);
-    alarm_handler(mgr_alarm);
-    alarm_seconds(10);
+    kill_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
 }
 
 // The close request of a parent (the window-close path).
@@ -102,8 +100,20 @@ void trap_close(int) {
     mgr_sigterm(0);
 }
 
-// Lets signals and events run for about a second.
-void wait_one_second() { gui_wait_seconds(1); }
+// Runs the handlers of the signals that arrived; ends the manager when its stop is overdue.
+void run_signals() {
+    sig_dispatch();
+    if (kill_flag && std::chrono::steady_clock::now() >= kill_deadline) mgr_sigterm(0);
+}
+
+// Waits a second, or less when a signal arrives, and runs the signals' handlers.
+void wait_one_second() {
+    int fd = sig_pipe_fd();
+    pollfd p{fd, POLLIN, 0};
+    if (fd >= 0) poll(&p, 1, 1000);
+    else ::sleep(1);
+    run_signals();
+}
 
 // --- request reading and reply writing -------------------------------------------------------
 
@@ -120,9 +130,8 @@ int get_api_request(std::string* line) {
         int r = api_wait_readable(sock, sig_pipe_fd(), 3000);
         if (r < 0) return -1;
         if (r != 1) {
-            // Quiet, or a signal waits: let it and the events run.
-            if (r == 0) wait_one_second();
-            else gui_idle();
+            // Quiet, or a signal waits: let its handler run.
+            run_signals();
             if (kill_flag) return 15;
             continue;
         }
