@@ -56,7 +56,7 @@ std::string dataset_dir;
 int sock = -1;
 volatile int kill_flag = 0;
 std::vector<service_node> services;
-line_reader* reader = nullptr;
+request_reader* reader = nullptr;
 api_request* current = nullptr;
 
 void out(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
@@ -554,7 +554,7 @@ void svcmgr_main(int argc, char** argv) {
     }
     out("%s: ZUK API manager started (pid=%d)\n", prog.c_str(), int(getpid()));
 
-    reader = new line_reader(kRequestMax);
+    reader = new request_reader(kRequestMax);
     current = new api_request;
     for (;;) {
         if (kill_flag) {
@@ -577,6 +577,6 @@ void svcmgr_main(int argc, char** argv) {
         sock = -1;
         // What was received of the old connection is not served on the next.
         delete reader;
-        reader = new line_reader(kRequestMax);
+        reader = new request_reader(kRequestMax);
     }
 }
