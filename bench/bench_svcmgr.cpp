@@ -5,7 +5,7 @@
 // call costs on the wire and in the service's request handling against the bare call. The loop
 // side's time includes tvxrun's start and end (a few milliseconds of 200,000 calls).
 // Measured on the shared build machine at load 72 (RelWithDebInfo): through the service 17,900
-// calls per second (56 us a call, most of it the two loopback round trips' scheduling), in the
+// calls per second (56 us a call: a request line and two reply lines on loopback), in the
 // tvxrun -b loop 5.97 million (333x).
 #include <arpa/inet.h>
 #include <fcntl.h>
