@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-void line_reader::begin_line() {
+void request_reader::begin_line() {
     line_.clear();
     overflow_ = false;
 }
 
-bool line_reader::take_line(std::string* line) {
+bool request_reader::take_line(std::string* line) {
     int i = 0;
     bool done = false;
     for (; i < pending_ && !done; ++i) {

@@ -8,9 +8,9 @@
 // Request lines out of the bytes received: a CR is dropped wherever it occurs, LF ends the line,
 // any other byte below 32 becomes a blank. A line longer than max_len - 1 characters is marked
 // overflowed and its surplus discarded up to its LF.
-class line_reader {
+class request_reader {
 public:
-    explicit line_reader(int max_len) : max_(max_len) {}
+    explicit request_reader(int max_len) : max_(max_len) {}
     // Room for received bytes: a block of recv_room() bytes at recv_end(); then received(n).
     char* recv_end() { return recv_ + pending_; }
     int recv_room() const { return int(sizeof recv_) - pending_; }

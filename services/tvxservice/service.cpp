@@ -63,7 +63,7 @@ std::string dataset_dir;
 
 std::string response;
 bool overflow = false;
-line_reader* reader = nullptr;
+request_reader* reader = nullptr;
 
 // The API procedures of the loaded program, most recently called first.
 struct api_proc_entry {
@@ -513,7 +513,7 @@ bool same_program(const char* configured, const char* given) {
     signal(SIGINT, SIG_IGN);
     sig_catch(SIGUSR1, close_hook_on ? api_close_signal : close_without_hook);
     response.reserve(size_t(kResponseMax) + 1);
-    reader = new (std::nothrow) line_reader(kRequestMax);
+    reader = new (std::nothrow) request_reader(kRequestMax);
     if (!reader) {
         log_line(true, "Can't create request and response buffers (errno=%d)\n", errno);
         tidy_up(-1);

@@ -21,7 +21,8 @@ test_broker::test_broker() {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = 0;
-    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 4) != 0) return;
+    // Room for a manager and the services it starts, all connecting at once.
+    if (bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listen_, 64) != 0) return;
     socklen_t n = sizeof a;
     getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &n);
     port_ = ntohs(a.sin_port);
@@ -32,23 +33,50 @@ test_broker::~test_broker() {
     if (listen_ >= 0) close(listen_);
 }
 
-bool test_broker::accept_client(int seconds) {
+std::unique_ptr<broker_link> test_broker::accept_link(int seconds) {
     pollfd p{listen_, POLLIN, 0};
-    if (poll(&p, 1, seconds * 1000) != 1) return false;
-    client_ = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-    return client_ >= 0;
+    if (poll(&p, 1, seconds * 1000) != 1) return nullptr;
+    int fd = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return nullptr;
+    return std::make_unique<broker_link>(fd);
+}
+
+bool test_broker::accept_client(int seconds) {
+    client_ = accept_link(seconds);
+    return client_ != nullptr;
 }
 
 void test_broker::send_bytes(const std::string& bytes) {
+    if (client_) client_->send_bytes(bytes);
+}
+
+bool test_broker::read_line(std::string* line, int seconds) { return client_ && client_->read_line(line, seconds); }
+
+std::string test_broker::ask(const std::string& request, int seconds) {
+    return client_ ? client_->ask(request, seconds) : "(no reply)";
+}
+
+bool test_broker::peer_closes(int seconds) { return client_ && client_->peer_closes(seconds); }
+
+void test_broker::close_client() { client_.reset(); }
+
+broker_link::~broker_link() { close(); }
+
+void broker_link::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void broker_link::send_bytes(const std::string& bytes) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = send(client_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    while (fd_ >= 0 && done < bytes.size()) {
+        ssize_t w = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (w <= 0) return;
         done += size_t(w);
     }
 }
 
-bool test_broker::read_line(std::string* line, int seconds) {
+bool broker_link::read_line(std::string* line, int seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     for (;;) {
         size_t lf = pending_.find('\n');
@@ -58,17 +86,17 @@ bool test_broker::read_line(std::string* line, int seconds) {
             return true;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || client_ < 0) return false;
-        pollfd p{client_, POLLIN, 0};
+        if (left.count() <= 0 || fd_ < 0) return false;
+        pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, int(left.count())) != 1) return false;
         char buf[65536];
-        ssize_t n = recv(client_, buf, sizeof buf, 0);
+        ssize_t n = recv(fd_, buf, sizeof buf, 0);
         if (n <= 0) return false;
         pending_.append(buf, size_t(n));
     }
 }
 
-std::string test_broker::ask(const std::string& request, int seconds) {
+std::string broker_link::ask(const std::string& request, int seconds) {
     send_bytes(request + "\n");
     std::string line, all;
     if (!read_line(&line, seconds)) return "(no reply)";
@@ -83,17 +111,12 @@ std::string test_broker::ask(const std::string& request, int seconds) {
     return all;
 }
 
-bool test_broker::peer_closes(int seconds) {
-    if (client_ < 0) return false;
-    pollfd p{client_, POLLIN, 0};
+bool broker_link::peer_closes(int seconds) {
+    if (fd_ < 0) return false;
+    pollfd p{fd_, POLLIN, 0};
     if (poll(&p, 1, seconds * 1000) != 1) return false;
     char c;
-    return recv(client_, &c, 1, 0) == 0;
-}
-
-void test_broker::close_client() {
-    if (client_ >= 0) close(client_);
-    client_ = -1;
+    return recv(fd_, &c, 1, 0) == 0;
 }
 
 service_process::service_process(const std::string& program, const std::vector<std::string>& args,

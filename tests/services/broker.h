@@ -4,8 +4,30 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+// One connection the broker took: request lines out, reply lines in.
+class broker_link {
+public:
+    explicit broker_link(int fd) : fd_(fd) {}
+    ~broker_link();
+    broker_link(const broker_link&) = delete;
+    broker_link& operator=(const broker_link&) = delete;
+    void send_bytes(const std::string& bytes);
+    // The next line without its LF; false when none came within seconds or the peer closed.
+    bool read_line(std::string* line, int seconds = 20);
+    // A request line and its reply lines (two for a call that found its procedure).
+    std::string ask(const std::string& request, int seconds = 20);
+    // True when the peer closes the connection within seconds without sending anything.
+    bool peer_closes(int seconds = 20);
+    void close();
+
+private:
+    int fd_ = -1;
+    std::string pending_;
+};
 
 class test_broker {
 public:
@@ -16,6 +38,8 @@ public:
     int port() const { return port_; }
     // Waits at most seconds for the program to connect.
     bool accept_client(int seconds = 20);
+    // Takes one more connection (a process started by the first peer), or null after seconds.
+    std::unique_ptr<broker_link> accept_link(int seconds = 20);
     // Sends bytes as they are (one write).
     void send_bytes(const std::string& bytes);
     // The next line without its LF; false when none came within seconds or the peer closed.
@@ -27,8 +51,8 @@ public:
     void close_client();
 
 private:
-    int listen_ = -1, client_ = -1, port_ = 0;
-    std::string pending_;
+    int listen_ = -1, port_ = 0;
+    std::unique_ptr<broker_link> client_;
 };
 
 // A tvxservice process with its standard error caught in a file.

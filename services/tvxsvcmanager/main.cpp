@@ -1,0 +1,9 @@
+// tvxsvcmanager: the service manager of a dataset. A batch program without a screen; its log
+// goes to standard error.
+#include "screen/init.h"
+#include "services/tvxsvcmanager/manager.h"
+
+int main(int argc, char** argv) {
+    screen_init();
+    svcmgr_main(argc, argv);
+}
