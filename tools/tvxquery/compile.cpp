@@ -559,6 +559,12 @@ void select_list() {
                 qc_pushback();
                 chain = qc_value_from_name(word);
             }
+        } else if (t > TOK_RAW && t != TOK_EOF && qc_peek_code() != TOK_EOF && qc_kw(qc_peek_code()) == KW_EQ) {
+            // A reserved word cannot name a calculated column.
+            syntax_error(39);
+            qc_next();
+            qc_value();
+            continue;
         } else if (t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_DATE || t == TOK_TIME || qc_kw(t) == KW_LPAREN ||
                    qc_kw(t) == KW_MINUS || qc_kw(t) == KW_INPUT || (t & KWC_VALUE)) {
             qc_pushback();
@@ -566,6 +572,7 @@ void select_list() {
         } else if (qc_kw(t) == KW_SET) {
             qc_error(21107);
             continue;
+
         } else {
             syntax_error(13);
             continue;
@@ -882,14 +889,39 @@ const char* const not_implemented[] = {"alter", "check", "data_base", "drop", "g
 
 // --- shared routines ---------------------------------------------------------------------------
 
+namespace {
+int32_t read_token() {
+    int32_t code = gettok();
+    // Statement keywords stay sticky in the lexer: the runner reads on past them.
+    if (code != TOK_EOF && (code & KWC_STATEMENT)) lex_flags = static_cast<uint32_t>(code) & ~LEX_PUSHBACK & ~static_cast<uint32_t>(KWC_STATEMENT);
+    return code;
+}
+}  // namespace
+
+int32_t qc_peek_code() {
+    if (pending) return qc.tok.code;
+    if (!qc.peeked) {
+        int32_t code = read_token();
+        qc.peek.code = code;
+        qc.peek.text = lex_text;
+        qc.peek.value = lex_value;
+        qc.peek.size = lex_size;
+        qc.peeked = true;
+    }
+    return qc.peek.code;
+}
+
 int32_t qc_next() {
     if (pending) {
         pending = false;
         return qc.tok.code;
     }
-    int32_t code = gettok();
-    // Statement keywords stay sticky in the lexer: the runner reads on past them.
-    if (code != TOK_EOF && (code & KWC_STATEMENT)) lex_flags = static_cast<uint32_t>(code) & ~LEX_PUSHBACK & ~static_cast<uint32_t>(KWC_STATEMENT);
+    if (qc.peeked) {
+        qc.peeked = false;
+        qc.tok = qc.peek;
+        return qc.tok.code;
+    }
+    int32_t code = read_token();
     qc.tok.code = code;
     qc.tok.text = lex_text;
     qc.tok.value = lex_value;
@@ -918,6 +950,7 @@ query_object* qc_object_ref(const std::string& name) {
             copy->o_next = h->h_objects;
             h->h_objects = copy;
             copy->o_flags |= QO_OUTER_COPY;
+            copy->from_position = 0;
             copy->field_chain = nullptr;
             copy->keys = nullptr;
             h->h_flags |= QH_CORRELATED;
@@ -974,11 +1007,11 @@ query_header* qc_subquery(int kind) {
     query_field* column = nullptr;
     for (query_field* f = sub->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected, ++columns) column = f;
     if (columns != 1) qc_error(21117);
-    qc_token tok = qc.tok;
     qc_state inner = qc;
     qc = saved;
-    qc.tok = tok;
-    (void)inner;
+    qc.tok = inner.tok;
+    qc.peeked = inner.peeked;
+    qc.peek = inner.peek;
     (void)kind;
     if (column) {
         if (column->type == 'A') qc.type.alpha = std::max(qc.type.alpha, static_cast<int>(column->size_word));

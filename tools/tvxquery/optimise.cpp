@@ -596,6 +596,7 @@ void build_planner(query_header* h, planner& pl) {
     pl.h = h;
     for (const field_list* l = h->order_list; l; l = l->fl_next) pl.order.push_back(l);
     for (query_object* o = h->h_objects; o; o = o->o_next) {
+        if (o->o_flags & QO_OUTER_COPY) continue;  // the enclosing query's row, not read here
         object_info oi;
         oi.object = o;
         oi.optional = (o->o_flags & QO_OPTIONAL) != 0;
@@ -708,6 +709,7 @@ std::vector<std::string> explain_lines(const query_header* h) {
     }
     int k = 0;
     for (const query_object* o = h->h_objects; o; o = o->o_next, ++k) {
+        if (o->o_flags & QO_OUTER_COPY) break;
         const key_node* key = o->chosen_key;
         std::snprintf(text, sizeof text, "%d: %s (%s %d)", k + 1, o->o_name, msg_text(21083), key ? key->key_number : 0);
         std::string line = text;
@@ -751,10 +753,10 @@ void optimise_query(query_header* h, bool show_plan) {
     plan_choice c = choose_plan(h, -1);
     h->need_sort = c.need_sort;
     // Relink the objects in the chosen order, each with its key.
-    std::vector<query_object*> by_position;
+    std::vector<query_object*> by_position, outer;
     for (int pos : c.order)
         for (query_object* o = h->h_objects; o; o = o->o_next)
-            if (o->from_position == pos) by_position.push_back(o);
+            if (o->from_position == pos && !(o->o_flags & QO_OUTER_COPY)) by_position.push_back(o);
     for (size_t k = 0; k < by_position.size(); ++k) {
         query_object* o = by_position[k];
         o->chosen_key = nullptr;
@@ -762,7 +764,13 @@ void optimise_query(query_header* h, bool show_plan) {
             if (key->key_number == c.keys[k]) o->chosen_key = key;
         o->o_next = k + 1 < by_position.size() ? by_position[k + 1] : nullptr;
     }
+    // Copies of the enclosing query's objects stay after the objects read.
+    for (query_object* o = h->h_objects; o; o = o->o_next)
+        if (o->o_flags & QO_OUTER_COPY) outer.push_back(o);
+    for (query_object* o : outer) by_position.push_back(o);
+    for (size_t k = 0; k < by_position.size(); ++k) by_position[k]->o_next = k + 1 < by_position.size() ? by_position[k + 1] : nullptr;
     if (!by_position.empty()) h->h_objects = by_position[0];
+    by_position.resize(by_position.size() - outer.size());
     // Prepare the chosen keys.
     for (size_t k = 0; k < by_position.size(); ++k) {
         query_object* o = by_position[k];

@@ -52,6 +52,8 @@ extern qc_state qc;
 // Tokens: the next token (statement keywords are not kept sticky), the current one pushed back.
 int32_t qc_next();
 void qc_pushback();
+// The code of the token after the current one, read ahead without moving on.
+int32_t qc_peek_code();
 int qc_kw(int32_t code);  // the keyword token of a code, 0 for other tokens
 bool qc_is_clause_word(int32_t code);
 

@@ -10,7 +10,7 @@
 #include "tests/tools/child.h"
 
 // cust (custno, cname, region; key 1 custno unique, key 2 region), orders (ordno, custno,
-// amount; key 1 ordno unique, key 2 custno), item (ordno, lineno, part; key 1 ordno and lineno
+// amount; key 1 ordno unique, key 2 custno), item (ordno, seq, partno; key 1 ordno and seq
 // unique), note (code: key 1 unique) and text file "memo" (memo_text, no key).
 inline dict_content query_test_dict() {
     dict_content c;
@@ -23,7 +23,7 @@ inline dict_content query_test_dict() {
     c.fields = {{"custno", 1, n4, -1, 'N', 1, ""},  {"cname", 2, 20, -1, 'A', 1, ""},
                 {"region", 3, 2, -1, 'A', 1, ""},   {"ordno", 4, n4, -1, 'N', 1, ""},
                 {"amount", 5, 0x2000 | 6 << 5 | 2, -1, 'N', 1, ""},
-                {"lineno", 6, n4, -1, 'N', 1, ""},    {"part", 7, 8, -1, 'A', 1, ""},
+                {"seq", 6, n4, -1, 'N', 1, ""},    {"partno", 7, 8, -1, 'A', 1, ""},
                 {"code", 8, n4, -1, 'N', 1, ""},    {"memo_text", 9, 40, -1, 'A', 1, ""}};
     c.members = {{1, 1, 0}, {1, 2, 2},  {1, 3, 22}, {2, 4, 0}, {2, 1, 2}, {2, 5, 4},
                  {3, 4, 0}, {3, 6, 2},  {3, 7, 4},  {4, 8, 0}, {5, 9, 0}};
