@@ -383,15 +383,15 @@ struct planner {
     }
 
     // Places object i at position k: updates the state, returns the chosen key (index or -1).
-    int place(plan_state& s, int i, int k) {
+    int place(plan_state& s, int i, int k, long* key_score = nullptr) {
         object_info& o = objects[static_cast<size_t>(i)];
         int chosen = -1;
+        long best = -1;
         bool ranged = false, constant = false, joined = false, full_unique = false;
         int joined_at = -1;
         if (o.forced >= 0) {
             chosen = o.forced;
         } else {
-            long best = -1;
             for (size_t ki = 0; ki < o.keys.size(); ++ki) {
                 const key_info& key = o.keys[ki];
                 long score = 0;
@@ -439,6 +439,7 @@ struct planner {
                 }
             }
         }
+        if (key_score) *key_score = o.forced >= 0 ? -1 : best;
         if (!o.keys.empty()) ++s.keys_seen;
         long cost = 0;
         if (o.forced >= 0) {
@@ -495,7 +496,10 @@ struct planner {
     bool best_sort = false;
     std::vector<int> best_order, best_keys;
 
+    long scored = 0;
+
     void offer(const plan_state& s, const std::vector<int>& ord, const std::vector<int>& keys) {
+        ++scored;
         bool sort;
         long total = final_total(s, &sort);
         if (s.joined >= best_joined && total > best_score) {
@@ -686,6 +690,15 @@ plan_choice choose_plan(query_header* h, int exact) {
     c.score = pl.best_score;
     c.joined = pl.best_joined;
     c.need_sort = pl.best_sort;
+    c.scored = pl.scored;
+    // The chosen keys' scores, from a replay of the best order.
+    plan_state s;
+    std::fill(pl.position.begin(), pl.position.end(), -1);
+    for (size_t k = 0; k < pl.best_order.size(); ++k) {
+        long score = -1;
+        pl.place(s, pl.best_order[k], static_cast<int>(k), &score);
+        c.key_scores.push_back(score);
+    }
     for (size_t k = 0; k < pl.best_order.size(); ++k) {
         const object_info& o = pl.objects[static_cast<size_t>(pl.best_order[k])];
         c.order.push_back(o.from_position);

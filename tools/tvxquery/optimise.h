@@ -27,5 +27,7 @@ struct plan_choice {
     long score = -1;
     int joined = -1;
     bool need_sort = false;
+    std::vector<long> key_scores;  // per position: the chosen key's score (-1 none or forced)
+    long scored = 0;          // complete orders scored
 };
 plan_choice choose_plan(query_header* h, int exact);
