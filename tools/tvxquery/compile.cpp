@@ -1020,7 +1020,16 @@ query_header* qc_subquery(int kind) {
     return sub;
 }
 
+namespace {
+// With rows on the standard output, the diagnostics go to standard error.
+void diag_to_stderr(const char* text) {
+    std::fputs(text, stderr);
+    std::fflush(stderr);
+}
+}  // namespace
+
 int compile_query(run_settings& rs, run_state& st) {
+    if (rs.output_mode < 0) diag_out = diag_to_stderr;
     qc = qc_state{};
     pending = false;
     qc.show_plan = rs.show_plan;

@@ -33,41 +33,52 @@ inline dict_content query_test_dict() {
     return c;
 }
 
-// A private install root with the tree's bin/, a registered user at level 9, the dictionary and
-// a work folder (the query files go there).
-class query_runner : public dict_engines {
+// A private install root (SQLite database) with the tree's bin/, a registered user at level 9,
+// the dictionary and a work folder (the query files go there). Base is the GoogleTest fixture.
+template <class Base>
+class query_runner_base : public Base {
 protected:
-    std::filesystem::path work, tmp;
-    std::string dict_prefix;
-    std::vector<scoped_env*> envs;
+    temp_dir root;
+    scoped_env talvex{"TALVEX", root.str().c_str()};
+    scoped_env net{"NETTALVEX", nullptr};
+    scoped_env engine{"TVXDBENGINE", nullptr};
+    scoped_env database{"TVXDATABASE", "@work"};
+    scoped_env usr{"TVXUSRDICT", nullptr};
+    scoped_env dist{"TVXDISTDICT", nullptr};
+    scoped_env server{"TVXSERVER", nullptr};
+    std::filesystem::path work = root.path() / "work", tmp = root.path() / "tmp";
+    std::string dict_prefix = (root.path() / "dict").string() + "/d_";
+    scoped_env temp{"TEMP", tmp.c_str()};
+    scoped_env path{"TVXPATH", work.c_str()};
+    scoped_env dict{"TVXDICT", dict_prefix.c_str()};
 
     void SetUp() override {
-        dict_engines::SetUp();
         namespace fs = std::filesystem;
-        work = root.path() / "work";
-        tmp = root.path() / "tmp";
+        fs::create_directories(root.path() / "lib");
+        fs::create_directories(root.path() / "dict");
         fs::create_directories(work);
         fs::create_directories(tmp);
+        install_root();
+        rdbms_reset();
+        close_dictionaries();
+        dict_quiet = 0;
         fs::create_symlink(TVX_BIN_DIR, root.path() / "bin");
         std::string users;
         for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
             users += std::string(n) + ":9:N::Test User::A:::0:\n";
         root.write("lib/tvxuser", users);
-        dict_prefix = prefix("dict");
         ASSERT_EQ(query_test_dict().make(dict_prefix), 0);
         close_dictionaries();
-        envs.push_back(new scoped_env("TEMP", tmp.c_str()));
-        envs.push_back(new scoped_env("TVXPATH", work.c_str()));
-        envs.push_back(new scoped_env("TVXDICT", dict_prefix.c_str()));
-        envs.push_back(new scoped_env("TVXSERVER", nullptr));
     }
     void TearDown() override {
-        for (auto it = envs.rbegin(); it != envs.rend(); ++it) delete *it;
-        envs.clear();
-        dict_engines::TearDown();
+        close_dictionaries();
+        rdbms_reset();
     }
     child_result run(const std::vector<std::string>& args) {
         return run_child(std::string(TVX_BIN_DIR) + "/tvxquery", "tvxquery", work.string(), args);
     }
     void write_query(const std::string& name, const std::string& text) { root.write("work/" + name, text); }
 };
+using query_runner = query_runner_base<::testing::Test>;
+template <class P>
+using query_runner_p = query_runner_base<::testing::TestWithParam<P>>;
