@@ -156,9 +156,6 @@ query_object* declare_object(const std::string& query_name, const std::string& d
     } else {
         o = new_query_object(h, cut(query_name, QF_NAME_MAX).c_str());
     }
-    // FROM order.
-    query_object** tail = &h->h_objects;
-    (void)tail;
     unsigned char rec[DICT_OBJECT_LEN] = {};
     put_name(rec + DO_NAME, dict_name);
     std::strncpy(diag_lookup_name, dict_name.c_str(), sizeof diag_lookup_name - 1);
@@ -337,14 +334,12 @@ void load_all_fields(query_object* o, bool as_columns) {
             chain_tail = f;
         }
         if (as_columns) {
-            if (field_selected(f)) qc_error(21109, f->f_name);
-            else if (o->star_position || (o->o_flags & QO_STAR) == 0) {
-                if (o->star_position) {
-                    insert_column(after, f);
-                    after = f;
-                } else {
-                    select_column(f);
-                }
+            if (field_selected(f)) {
+                qc_error(21109, f->f_name);
+            } else if (o->o_flags & QO_STAR) {
+                // "object.*": at its place in the select list (null: the head).
+                insert_column(after, f);
+                after = f;
             } else {
                 select_column(f);
             }
@@ -532,6 +527,7 @@ void select_list() {
     }
     qc_pushback();
     qc.in_select_list = true;
+    qc.entire_array_allowed = true;
     for (;;) {
         t = qc_next();
         if (qc_is_clause_word(t) || qc_kw(t) == KW_INTO) break;
@@ -542,11 +538,11 @@ void select_list() {
             std::string word = qc.tok.text;
             if (word.size() > 2 && word.compare(word.size() - 2, 2, ".*") == 0) {
                 query_object* o = qc_object_ref(word.substr(0, word.size() - 2));
-                o->o_flags |= QO_STAR;
+                // Its fields are inserted here when the query is finished.
+                o->o_flags |= QO_ALL_FIELDS | QO_STAR;
                 query_field* tail = h->h_selected;
                 while (tail && tail->f_selected) tail = tail->f_selected;
                 o->star_position = tail;
-                if (!tail) o->o_flags |= 0x0200 | 0x0400;
                 continue;
             }
             int32_t n = qc_next();
@@ -594,6 +590,7 @@ void select_list() {
         select_column(f);
     }
     qc.in_select_list = false;
+    qc.entire_array_allowed = false;
     qc_pushback();
 }
 

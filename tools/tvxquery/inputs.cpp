@@ -23,7 +23,7 @@ namespace {
 void refuse_on_status(const char* text) { runner_message("%s", text); }
 
 int status_reader(const char* prompt, const char*, int column, int width, char* buffer, int size) {
-    if (!qstate.status_window) return -1;
+    if (!qstate.status_window || !runner_has_screen(qrun)) return INPUT_NO_ONE;
     runner_message("%s", prompt);
     buffer[0] = 0;
     int n = win_input(qstate.status_window, 0, qstate.status_window->height_c - 1, column, buffer,
@@ -103,6 +103,11 @@ void answer_query_inputs(query_header* h, const run_settings& rs) {
         uint16_t size = 0;
         for (;;) {
             int n = reader(prompt, in->help, column, width, buffer, sizeof buffer);
+            if (n == INPUT_NO_ONE) {
+                // A run without a screen has no one to answer: an error, not a silent end.
+                runner_message("INPUT '%s' cannot be answered without a screen", in->prompt ? in->prompt : "");
+                tidy_up(-1);
+            }
             if (n < 0) tidy_up(0);
             buffer[std::min<int>(n, sizeof buffer - 1)] = 0;
             if (in->type == 'D') {

@@ -10,6 +10,8 @@
 // Reads one answer: the prompt line, the help text (may be null), the field width and the
 // buffer (size bytes). The length entered, or a negative key code (-1 Escape).
 using input_reader = int (*)(const char* prompt, const char* help, int column, int width, char* buffer, int size);
+// What a reader answers when there is no one to ask (no screen).
+constexpr int INPUT_NO_ONE = -1000;
 // The reader in force; null: the status window's entry field.
 extern input_reader query_input_reader;
 // Shows a message about a refused answer (the default: the runner's message line).

@@ -148,6 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"ValuesClause", "insert into note values (1)\n", "VALUES clause not implemented"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Without a screen nobody can answer an INPUT: the run ends with -1 instead of a silent 0.
+TEST_F(query_errors, InputInABatchRunIsAnError) {
+    write_query("q.enq", "select cname from cust where cname = input \"Name\"\n");
+    child_result r = run({"-b", "q"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find("INPUT 'Name' cannot be answered without a screen"), std::string::npos) << r.out << r.err;
+}
+
 // Compiles a definition in this process (no preprocessing): the program, or null after errors.
 class query_in_process : public query_runner {
 protected:
@@ -181,6 +189,19 @@ TEST_F(query_in_process, KeyScoresOfAUniqueKey) {
     h = compile("select code from note where code > 5\n");
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(choose_plan(h, -1).key_scores, std::vector<long>{200});
+}
+
+TEST_F(query_in_process, ObjectStarSelectsItsFieldsInRecordOrderAtItsPlace) {
+    query_header* h = compile("select ordno, cust.*, amount from cust orders where cust.custno = orders.custno\n");
+    ASSERT_NE(h, nullptr);
+    std::vector<std::string> names, titles;
+    for (query_field* f = h->h_selected; f; f = f->f_selected) {
+        names.push_back(std::string(f->object->o_name) + "." + f->f_name);
+        titles.push_back(f->title);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"orders.ordno", "cust.custno", "cust.cname", "cust.region",
+                                               "orders.amount"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{"", "", "Customer name", "", "Order amount"}));
 }
 
 TEST_F(query_in_process, OptionalObjectComesAfterThePlainOnes) {
