@@ -195,7 +195,7 @@ query_object* declare_object(const std::string& query_name, const std::string& d
         size = 0;
     }
     o->record_size = static_cast<int16_t>(size);
-    o->record = size ? static_cast<unsigned char*>(std::calloc(1, static_cast<size_t>(size))) : nullptr;
+    o->record = size ? static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(size))) : nullptr;
     if (o->file_type == 'E') o->o_flags |= QO_ALL_FIELDS;
     o->security = static_cast<int16_t>(get_be16(rec + DO_SEC));
     if (o->security > security_level) qc_error(21122, o->o_name);
@@ -349,7 +349,7 @@ void load_all_fields(query_object* o, bool as_columns) {
 }
 
 void load_keys(query_object* o) {
-    if (o->file_type != 'I' || o->dict_entry < 0) return;
+    if (o->file_type != 'I' || o->dict_entry < 0 || o->keys) return;  // loaded once (ON INDEX loads early)
     key_node** tail = &o->keys;
     for (int index = 1;; ++index) {
         unsigned char k[DICT_KEY_LEN] = {};
@@ -362,7 +362,7 @@ void load_keys(query_object* o) {
             }
             return;
         }
-        key_node* key = static_cast<key_node*>(std::calloc(1, sizeof(key_node)));
+        key_node* key = static_cast<key_node*>(query_zalloc(sizeof(key_node)));
         key->key_number = static_cast<uint8_t>(index);
         key->unique = (get_be16(k + DK_FLAGS) & 1) ? 0 : 1;
         *tail = key;
@@ -395,7 +395,7 @@ void load_keys(query_object* o) {
                 f->f_fldobj = o->field_chain;
                 o->field_chain = f;
             }
-            key_part* part = static_cast<key_part*>(std::calloc(1, sizeof(key_part)));
+            key_part* part = static_cast<key_part*>(query_zalloc(sizeof(key_part)));
             part->field = f;
             part->descending = k[DK_DESC_FLAG + j] == 'Y';
             *ptail = part;
@@ -980,7 +980,7 @@ query_field* qc_find_field(const std::string& word) {
 }
 
 aggr_rec* qc_put_aggr(int32_t function, bool distinct, query_op* argument) {
-    aggr_rec* a = static_cast<aggr_rec*>(std::calloc(1, sizeof(aggr_rec)));
+    aggr_rec* a = static_cast<aggr_rec*>(query_zalloc(sizeof(aggr_rec)));
     a->function = function;
     a->distinct = distinct;
     a->argument = argument;

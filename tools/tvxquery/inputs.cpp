@@ -165,7 +165,7 @@ void answer_query_inputs(query_header* h, const run_settings& rs) {
         if (in->type == 'A') {
             a.op->operand = query_strsave(buffer);
         } else {
-            double* d = static_cast<double*>(std::malloc(sizeof(double)));
+            double* d = static_cast<double*>(query_zalloc(sizeof(double)));
             *d = value;
             a.op->operand = d;
         }

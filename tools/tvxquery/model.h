@@ -5,6 +5,7 @@
 // memory that lives until the program ends (never freed one by one); links are plain pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct query_field;
@@ -241,6 +242,8 @@ query_field* new_query_field(query_header* h, const char* name);    // linked fi
 query_field* new_calc_field(query_header* h, const char* name);     // name may be null
 field_list* new_field_list(field_list** head, query_field* f);     // appended
 query_op* new_query_op(uint8_t type);
+// Zero-filled memory of the program's records (keys, aggregates, values), kept to the end.
+void* query_zalloc(size_t n);
 char* query_strsave(const char* text);
 
 // The header chain starting at the main query: a sub-query's header goes directly after the

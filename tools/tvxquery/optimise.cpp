@@ -294,7 +294,7 @@ void mark_ranges(query_field* f, const query_op* where, bool build) {
     if (build) {
         range_node** tail = &nodes;
         for (const interval& i : list) {
-            range_node* r = static_cast<range_node*>(std::calloc(1, sizeof(range_node)));
+            range_node* r = static_cast<range_node*>(query_zalloc(sizeof(range_node)));
             r->low = const_cast<query_op*>(i.low);
             r->high = const_cast<query_op*>(i.high);
             r->flags = static_cast<uint16_t>((i.low_in ? RN_LOW_INCLUSIVE : 0) | (i.high_in ? RN_HIGH_INCLUSIVE : 0));

@@ -114,7 +114,7 @@ void merge(qc_type& t, uint16_t size, char letter) {
 
 query_op* literal_number(double v, uint16_t size) {
     query_op* op = new_query_op(QOP_LITERAL);
-    double* d = static_cast<double*>(std::malloc(sizeof(double)));
+    double* d = static_cast<double*>(query_zalloc(sizeof(double)));
     *d = v;
     op->operand = d;
     op->code = size;
@@ -285,7 +285,7 @@ void function_call(chain& c, qc_type& t, int32_t code) {
 }
 
 void input_operand(chain& c, qc_type& t, query_op** lone) {
-    query_input* in = static_cast<query_input*>(std::calloc(1, sizeof(query_input)));
+    query_input* in = static_cast<query_input*>(query_zalloc(sizeof(query_input)));
     int32_t n = qc_next();
     int kw = kw_of(n);
     if (kw == KW_ALPHA || kw == KW_STRING) in->type = 'A';

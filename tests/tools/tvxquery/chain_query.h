@@ -20,10 +20,10 @@ inline query_field* chain_field(query_header* h, query_object* o, const std::str
 }
 
 inline key_node* chain_key(int number, bool unique, query_field* f) {
-    key_node* k = static_cast<key_node*>(std::calloc(1, sizeof(key_node)));
+    key_node* k = static_cast<key_node*>(query_zalloc(sizeof(key_node)));
     k->key_number = static_cast<uint8_t>(number);
     k->unique = unique;
-    k->parts = static_cast<key_part*>(std::calloc(1, sizeof(key_part)));
+    k->parts = static_cast<key_part*>(query_zalloc(sizeof(key_part)));
     k->parts->field = f;
     return k;
 }
@@ -52,7 +52,7 @@ inline query_header* chain_query(int n) {
     query_op* first = chain_op(QOP_FIELD, a[0]->size_word, a[0]);
     query_op* last = first;
     auto add = [&](query_op* op) { last->next = op; last = op; };
-    double* five = static_cast<double*>(std::malloc(sizeof(double)));
+    double* five = static_cast<double*>(query_zalloc(sizeof(double)));
     *five = 5;
     query_op* lit = chain_op(QOP_LITERAL, 0x2020, five);
     lit->vtype = 'N';
