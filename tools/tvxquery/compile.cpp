@@ -470,10 +470,14 @@ void finish_query(query_header* h) {
 
 // --- statements --------------------------------------------------------------------------------
 
+// A list-format statement word (TITLE, LABEL, SUPPRESS, ...): the statements of the list format
+// may follow a SELECT directly.
+bool is_list_statement(int32_t t) { return t != TOK_EOF && t > TOK_RAW && (t & KWC_LIST_FORMAT); }
+
 void clause_words_until(field_list** list, bool group) {
     for (;;) {
         int32_t t = qc_next();
-        if (qc_is_clause_word(t) || (group && qc_kw(t) == KW_RPAREN) || t == TOK_EOF) {
+        if (qc_is_clause_word(t) || (group && qc_kw(t) == KW_RPAREN) || is_list_statement(t)) {
             qc_pushback();
             return;
         }
@@ -603,7 +607,7 @@ void from_list() {
     }
     for (;;) {
         t = qc_next();
-        if (qc_is_clause_word(t) || qc_kw(t) == KW_RPAREN || t == TOK_EOF) break;
+        if (qc_is_clause_word(t) || qc_kw(t) == KW_RPAREN || is_list_statement(t)) break;
         bool optional = false;
         if (qc_kw(t) == KW_OPTIONAL || qc_kw(t) == KW_OUTER) {
             optional = true;
@@ -1046,6 +1050,7 @@ int compile_query(run_settings& rs, run_state& st) {
         select_statement(false);
         t = qc_next();
         if (qc_kw(t) == KW_FORMAT) format_clause();
+        else if (is_list_statement(t)) h->format = QFMT_LST;  // list statements follow
         else if (t != TOK_EOF) qc_error(21095, qc.tok.text.c_str());
     } else if (kw == KW_UPDATE || kw == KW_DELETE || kw == KW_INSERT) {
         if (kw == KW_UPDATE) update_statement();

@@ -546,10 +546,11 @@ chain relation(bool negated) {
         c.add(new_query_op(negated ? QOP_OR : QOP_AND));
     } else if (kw == KW_IN) {
         int32_t p = qc_next();
-        if (kw_of(p) != KW_LPAREN) fail_syntax(1);
+        if (kw_of(p) != KW_LPAREN && kw_of(p) != KW_LBRACE) fail_syntax(1);
+        int close = kw_of(p) == KW_LPAREN ? KW_RPAREN : KW_RBRACE;
         int32_t s = qc_next();
         c.append(left.c);
-        if (kw_of(s) == KW_SELECT) {
+        if (kw_of(s) == KW_SELECT && close == KW_RPAREN) {
             query_header* sub = qc_subquery(SQ_IN);
             query_op* op = new_query_op(QOP_SUBQUERY);
             op->operand = sub;
@@ -564,9 +565,12 @@ chain relation(bool negated) {
             lex_options.comma_token = true;
             for (;;) {
                 int32_t t = qc_next();
-                if (kw_of(t) == KW_RPAREN) break;
+                if (kw_of(t) == close) break;
                 if (kw_of(t) == KW_COMMA) continue;
-                if (t == TOK_EOF) fail_message(21102);
+                if (t == TOK_EOF || qc_is_clause_word(t)) {
+                    lex_options.comma_token = saved_comma;
+                    fail_syntax(22);
+                }
                 qc_pushback();
                 value_info item = value_expr();
                 check_types(left, item);
@@ -672,6 +676,7 @@ namespace {
 
 // Skips the rest of a clause after an error inside an expression.
 void recover() {
+    lex_options.comma_token = false;  // an argument list may have been left open
     qc_pushback();
     int32_t t = qc.tok.code;
     while (!qc_is_clause_word(t) && t != TOK_EOF) t = qc_next();

@@ -234,6 +234,23 @@ TEST_F(query_in_process, ExpressionsCompileToChains) {
     EXPECT_EQ(h->where->next->next->code, QR_NE);
     ASSERT_NE(h->h_headers, nullptr);
     EXPECT_TRUE(h->h_headers->h_flags & QH_CORRELATED);
+
+    h = compile("select cname from cust where custno in { 1 2 3 } or region in (\"AB\", \"CD\")\n");
+    ASSERT_NE(h, nullptr);
+    types.clear();
+    for (query_op* op = h->where; op; op = op->next) types.push_back(op->type);
+    EXPECT_EQ(types, (std::vector<int>{QOP_FIELD, QOP_CHAIN, QOP_TEST, QOP_FIELD, QOP_CHAIN, QOP_TEST, QOP_OR}));
+    EXPECT_EQ(h->where->next->code, 3) << "three values";
+    EXPECT_EQ(h->where->next->next->code, QR_IN_SET);
+}
+
+// List-format statements may follow a SELECT without FORMAT: the list format is implied.
+TEST_F(query_in_process, ListStatementsAfterTheSelectImplyTheListFormat) {
+    query_header* h = compile("select cname from cust\ntitle line 1 \"Customers\"\n");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->format, QFMT_LST);
+    EXPECT_EQ(compile("select cname from cust where custno = 1 whatever\n"), nullptr);
+    EXPECT_NE(read_file((work / "q.err").string()).find("Unknown text after query - 'whatever'"), std::string::npos);
 }
 
 // Scripted answers for the INPUT prompts, and the messages of refused answers.
