@@ -470,6 +470,18 @@ void finish_query(query_header* h) {
 
 // --- statements --------------------------------------------------------------------------------
 
+// Recovery: the rest of the clause is passed over up to the next clause word (left to read).
+void qc_skip_clause() {
+    int32_t t = qc_next();
+    while (!qc_is_clause_word(t)) t = qc_next();
+    qc_pushback();
+}
+void qc_skip_to_end() {
+    while (qc_next() != TOK_EOF) {
+    }
+    qc_pushback();
+}
+
 // A list-format statement word (TITLE, LABEL, SUPPRESS, ...): the statements of the list format
 // may follow a SELECT directly.
 bool is_list_statement(int32_t t) { return t != TOK_EOF && t > TOK_RAW && (t & KWC_LIST_FORMAT); }
@@ -673,7 +685,7 @@ void select_statement(bool subquery) {
     select_list();
     if (qc_kw(qc_next()) == KW_INTO) {
         qc_error(21104);
-        skip_clause();
+        qc_skip_clause();
     } else {
         qc_pushback();
     }
@@ -689,7 +701,7 @@ void select_statement(bool subquery) {
         uint32_t bit = kw == KW_WHEN ? 1 : kw == KW_GROUP ? 2 : kw == KW_HAVING ? 4 : kw == KW_ORDER ? 8 : 0;
         if (kw == KW_INTO) {
             qc_error(21104);
-            skip_clause();
+            qc_skip_clause();
             continue;
         }
         if (!bit) {
@@ -698,7 +710,14 @@ void select_statement(bool subquery) {
                 break;
             }
             syntax_error(1);
-            skip_clause();
+            if (kw == KW_UNION) {
+                // The union's parts run up to FORMAT, ORDER or the end.
+                for (t = qc_next(); t != TOK_EOF && qc_kw(t) != KW_FORMAT && qc_kw(t) != KW_ORDER; t = qc_next()) {
+                }
+                qc_pushback();
+            } else {
+                qc_skip_clause();
+            }
             continue;
         }
         if (seen & bit) syntax_error(41);
@@ -713,7 +732,7 @@ void select_statement(bool subquery) {
             if (qc_kw(qc_next()) != KW_BY) qc_pushback();
             if (kw == KW_ORDER && (subquery || (h->h_flags & QH_INSERT))) {
                 syntax_error(5);
-                skip_clause();
+                qc_skip_clause();
                 continue;
             }
             clause_words_until(kw == KW_GROUP ? &h->group_list : &h->order_list, kw == KW_GROUP);
@@ -777,14 +796,14 @@ void update_statement() {
         if (qc_is_clause_word(t) || t == TOK_EOF) break;
         if (t != TOK_NAME) {
             syntax_error(13);
-            skip_clause();
+            qc_skip_clause();
             continue;
         }
         std::string name = qc.tok.text;
         query_field* f = make_field(name, nullptr, false);
         if (qc_kw(qc_next()) != KW_EQ) {
             syntax_error(1);
-            skip_clause();
+            qc_skip_clause();
             continue;
         }
         query_op* value = qc_value();
@@ -840,8 +859,6 @@ void insert_statement() {
     } else {
         target->o_flags |= QO_STAR;
     }
-    query_header saved_select = *h;
-    (void)saved_select;
     if (target->dict_entry >= 0) {
         qc.current = h;
         load_all_fields(target, false);
@@ -863,7 +880,7 @@ void insert_statement() {
     *tail = nullptr;
     if (qc_kw(t) == KW_VALUE) {
         qc_error(21103);
-        skip_statement();
+        qc_skip_to_end();
         return;
     }
     if (qc_kw(t) != KW_SELECT) {
@@ -994,7 +1011,7 @@ aggr_rec* qc_put_aggr(int32_t function, bool distinct, query_op* argument) {
     return a;
 }
 
-query_header* qc_subquery(int kind) {
+query_header* qc_subquery(int) {
     qc_state saved = qc;
     query_header* sub = new_query_header(qc.current);
     insert_subquery_header(qc.current, sub);
@@ -1013,7 +1030,6 @@ query_header* qc_subquery(int kind) {
     qc.tok = inner.tok;
     qc.peeked = inner.peeked;
     qc.peek = inner.peek;
-    (void)kind;
     if (column) {
         if (column->type == 'A') qc.type.alpha = std::max(qc.type.alpha, static_cast<int>(column->size_word));
         else qc.type.numeric = true;

@@ -548,7 +548,6 @@ struct planner {
                 int pick = -1;
                 plan_state pick_state;
                 int pick_key = -1;
-                bool pick_sort = true;
                 long pick_total = 0;
                 for (int i = 0; i < n; ++i) {
                     if (position[static_cast<size_t>(i)] >= 0) continue;
@@ -570,10 +569,8 @@ struct planner {
                         pick_state = t;
                         pick_key = key;
                         pick_total = total;
-                        pick_sort = sort;
                     }
                 }
-                (void)pick_sort;
                 if (pick < 0) break;
                 place(s, pick, k);
                 ord.push_back(pick);

@@ -41,8 +41,7 @@ struct qc_state {
     bool entire_array_allowed = false;
     bool entire_array_used = false;
     qc_type type;
-    // The chain being built (one nesting level at a time).
-    query_op* first = nullptr;
+    // The operation a field reference made last (qc_put_field_ref).
     query_op* last = nullptr;
     int subquery_kind = -1;
     bool show_plan = false;
@@ -57,9 +56,6 @@ int32_t qc_peek_code();
 int qc_kw(int32_t code);  // the keyword token of a code, 0 for other tokens
 bool qc_is_clause_word(int32_t code);
 
-// Operations appended to the chain being built.
-query_op* qc_genop(uint8_t type);
-
 // Expressions: a condition or a value compiled into a chain of its own; null after an error
 // (reported, the clause skipped).
 query_op* qc_condition();
@@ -68,17 +64,18 @@ query_op* qc_value();
 query_op* qc_value_from_name(const std::string& name);
 
 // Fields: the field of [object.]name in the current query, made when new; null after an error.
-// `calculated_name` asks for a new calculated column of that name.
+// `defining_calculated` asks for a new calculated column of that name.
 query_field* qc_field(const std::string& name, bool defining_calculated);
 // find_field of GROUP BY and ORDER BY: a field of the query or null (21113 reported).
 query_field* qc_find_field(const std::string& name);
-// A field reference inside an expression.
+// A field reference inside an expression: 0 with the operation in qc.last, or 1 after an error.
 int qc_put_field_ref(const std::string& name);
 // An aggregate record put at the head of the query's list.
 aggr_rec* qc_put_aggr(int32_t function, bool distinct, query_op* argument);
 // The object of that query name in the current query, declared or noted as undeclared.
 query_object* qc_object_ref(const std::string& name);
-// A sub-query after SELECT has been read: its header, compiled and finished.
+// A sub-query after SELECT has been read: its header, compiled and finished (the caller emits
+// the operation with its kind).
 query_header* qc_subquery(int kind);
 
 // Reports a runner message of block 21000 as a compile error with an optional context.

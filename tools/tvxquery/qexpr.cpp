@@ -638,14 +638,6 @@ chain condition_not(bool negated) {
 
 }  // namespace
 
-query_op* qc_genop(uint8_t type) {
-    query_op* op = new_query_op(type);
-    if (!qc.first) qc.first = op;
-    else qc.last->next = op;
-    qc.last = op;
-    return op;
-}
-
 int qc_put_field_ref(const std::string& name) {
     query_field* f = qc_field(name, false);
     if (!f) return 1;

@@ -134,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"DuplicateClause", "select cname from cust where custno = 1 where custno = 2\n",
                    "ERROR  "},
         error_case{"NoFrom", "select cname\n", "FROM expected"},
+        error_case{"Union", "select cname from cust union select cname from cust where custno = 1\n",
+                   "ERROR  Statement is invalid or not known - 'union'"},
         error_case{"NotImplemented", "drop cust\n", "Statement not implemented - 'drop'"},
         error_case{"NoStatement", "cname from cust\n", "SELECT/UPDATE/INSERT/DELETE required"},
         error_case{"UnknownFormat", "select cname from cust format is nothing\n", "Unknown report format"},
@@ -283,6 +285,39 @@ TEST_F(query_in_process, InputAnswerWithBothQuotesIsRefusedAtThePrompt) {
     EXPECT_TRUE(input_answer_quotable("it's"));
     EXPECT_TRUE(input_answer_quotable("say \"hi\""));
     EXPECT_FALSE(input_answer_quotable("it's \"x\""));
+}
+
+TEST_F(query_in_process, GroupingOrderingAndCounting) {
+    query_header* h = compile("select region cname from cust group by region cname order by region\n");
+    ASSERT_NE(h, nullptr) << "the ORDER BY list is a prefix of the GROUP BY list";
+    EXPECT_EQ(h->order_list->fl_field, h->group_list->fl_field);
+    EXPECT_EQ(h->order_list->fl_next, nullptr);
+    h = compile("select region cname from cust group by region cname\n");
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->order_list, nullptr) << "without ORDER BY the groups give the order";
+    EXPECT_NE(h->order_list->fl_next, nullptr);
+    h = compile("select region, n = count(*), d = count(distinct cname) from cust group by region\n");
+    ASSERT_NE(h, nullptr);
+    int aggregates = 0;
+    for (aggr_rec* a = h->aggregates; a; a = a->next) ++aggregates;
+    EXPECT_EQ(aggregates, 2);
+    EXPECT_EQ(h->aggregates->distinct, 1) << "the newest first";
+    // The DISTINCT argument is carried in the output record as a hidden column.
+    query_field* last = h->h_selected;
+    while (last->f_selected) last = last->f_selected;
+    EXPECT_STREQ(last->f_name, "cname");
+    EXPECT_FALSE(last->f_flags & QF_OUTPUT);
+}
+
+TEST_F(query_in_process, NumericInputAnswerWidensItsColumn) {
+    query_input_reader = scripted;
+    answers = {"12.5"};
+    query_header* h = compile("select cname, n = input number \"Rate\" from cust\n");
+    ASSERT_NE(h, nullptr);
+    query_field* n = h->h_selected->f_selected;
+    ASSERT_NE(n, nullptr);
+    EXPECT_GE(n->size_word & 0x1F, 1) << std::hex << n->size_word;
+    EXPECT_EQ(n->expression->type, QOP_LITERAL);
 }
 
 TEST_F(query_in_process, TextInputComparedWithANumberTakesItsType) {
