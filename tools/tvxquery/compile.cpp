@@ -847,22 +847,43 @@ void insert_statement() {
     }
     query_object* target = declare_object(qc.tok.text, qc.tok.text);
     target->o_flags |= QO_ALL_FIELDS;
+    // The object's fields and keys first: the targets take their record offsets.
+    if (target->dict_entry >= 0) {
+        load_all_fields(target, false);
+        load_keys(target);
+    }
     std::vector<query_field*> targets;
     t = qc_next();
     if (qc_kw(t) == KW_LPAREN) {
         for (t = qc_next(); t == TOK_NAME; t = qc_next()) {
             query_field* f = make_field(qc.tok.text, target, false);
-            if (f) targets.push_back(f);
+            if (!f) continue;
+            if (qc_kw(qc_peek_code()) == KW_LBRACKET) {
+                // One element of an array: a copy of the field describing that element.
+                qc_next();
+                int32_t n = qc_next();
+                if (f->occurs <= 1) syntax_error(76);
+                else if (n != TOK_NUMBER || (qc.tok.size & 0x041F) || qc.tok.value < 1 || qc.tok.value > f->occurs)
+                    qc_error(21101);
+                else {
+                    query_field* element = new_query_field(nullptr, f->f_name);
+                    *element = *f;
+                    element->f_next = nullptr;
+                    element->f_join = element;
+                    element->f_fldobj = QF_UNLINKED;
+                    element->record_offset = static_cast<int16_t>(f->record_offset + (static_cast<int>(qc.tok.value) - 1) * f->element_length);
+                    element->occurs = 1;
+                    f = element;
+                }
+                while (n != TOK_EOF && qc_kw(n) != KW_RBRACKET && qc_kw(n) != KW_RPAREN) n = qc_next();
+                if (qc_kw(n) == KW_RPAREN) qc_pushback();
+            }
+            targets.push_back(f);
         }
         if (qc_kw(t) != KW_RPAREN) qc_error(21102);
         t = qc_next();
     } else {
         target->o_flags |= QO_STAR;
-    }
-    if (target->dict_entry >= 0) {
-        qc.current = h;
-        load_all_fields(target, false);
-        load_keys(target);
     }
     if (targets.empty())
         for (query_field* f = target->field_chain; f; f = f->f_fldobj) targets.push_back(f);

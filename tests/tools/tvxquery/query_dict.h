@@ -11,24 +11,28 @@
 
 // cust (custno, cname, region; key 1 custno unique, key 2 region), orders (ordno, custno,
 // amount; key 1 ordno unique, key 2 custno), item (ordno, seq, partno; key 1 ordno and seq
-// unique), note (code: key 1 unique) and text file "memo" (memo_text, no key).
+// unique), note (code: key 1 unique), text file "memo" (memo_text, no key) and stock (sku,
+// qty[3]; key 1 sku unique).
 inline dict_content query_test_dict() {
     dict_content c;
     c.objects = {{"cust", 1, 24, "/data/cust", 'I'},
                  {"orders", 2, 12, "/data/orders", 'I'},
                  {"item", 3, 16, "/data/item", 'I'},
                  {"note", 4, 4, "/data/note", 'I'},
-                 {"memo", 5, 40, "/data/memo", 'S'}};
+                 {"memo", 5, 40, "/data/memo", 'S'},
+                 {"stock", 6, 14, "/data/stock", 'I'}};
     const int n4 = 0x2000 | 4 << 5 | 0x0400;  // 4-digit signed binary number
     c.fields = {{"custno", 1, n4, -1, 'N', 1, ""},  {"cname", 2, 20, -1, 'A', 1, ""},
                 {"region", 3, 2, -1, 'A', 1, ""},   {"ordno", 4, n4, -1, 'N', 1, ""},
                 {"amount", 5, 0x2000 | 6 << 5 | 2, -1, 'N', 1, ""},
                 {"seq", 6, n4, -1, 'N', 1, ""},    {"partno", 7, 8, -1, 'A', 1, ""},
-                {"code", 8, n4, -1, 'N', 1, ""},    {"memo_text", 9, 40, -1, 'A', 1, ""}};
+                {"code", 8, n4, -1, 'N', 1, ""},    {"memo_text", 9, 40, -1, 'A', 1, ""},
+                {"sku", 10, 8, -1, 'A', 1, ""},     {"qty", 11, n4, -1, 'N', 3, ""}};
     c.members = {{1, 1, 0}, {1, 2, 2},  {1, 3, 22}, {2, 4, 0}, {2, 1, 2}, {2, 5, 4},
-                 {3, 4, 0}, {3, 6, 2},  {3, 7, 4},  {4, 8, 0}, {5, 9, 0}};
+                 {3, 4, 0}, {3, 6, 2},  {3, 7, 4},  {4, 8, 0}, {5, 9, 0}, {6, 10, 0}, {6, 11, 8}};
     c.keys = {{1, 1, 0, {{1, false}}}, {1, 2, 1, {{3, false}}}, {2, 1, 0, {{4, false}}},
-              {2, 2, 1, {{1, false}}}, {3, 1, 0, {{4, false}, {6, false}}}, {4, 1, 0, {{8, false}}}};
+              {2, 2, 1, {{1, false}}}, {3, 1, 0, {{4, false}, {6, false}}}, {4, 1, 0, {{8, false}}},
+              {6, 1, 0, {{10, false}}}};
     c.docs = {{5, 2, 0, "Customer name"}, {5, 5, 0, "Order amount"}};
     return c;
 }

@@ -309,6 +309,29 @@ TEST_F(query_in_process, GroupingOrderingAndCounting) {
     EXPECT_FALSE(last->f_flags & QF_OUTPUT);
 }
 
+// The target list may name one element of an array: the selected value goes to that element.
+TEST_F(query_in_process, InsertTargetsAFieldAndOneElementOfAnArray) {
+    query_header* h = compile("insert into stock (sku qty[2]) select partno seq from item\n");
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(h->target, nullptr);
+    EXPECT_STREQ(h->target->o_name, "stock");
+    query_field* sku = h->targets;
+    ASSERT_NE(sku, nullptr);
+    query_field* qty = sku->f_selected;
+    ASSERT_NE(qty, nullptr);
+    EXPECT_EQ(qty->f_selected, nullptr);
+    EXPECT_EQ(sku->record_offset, 0);
+    EXPECT_STREQ(qty->f_name, "qty");
+    EXPECT_EQ(qty->occurs, 1);
+    EXPECT_EQ(qty->record_offset, 8 + 2) << "the second element";
+    EXPECT_STREQ(h->h_objects->o_name, "item") << "the target left the FROM list";
+
+    EXPECT_EQ(compile("insert into stock (sku qty[4]) select partno seq from item\n"), nullptr);
+    EXPECT_NE(read_file((work / "q.err").string()).find("Subscript expression not allowed here"), std::string::npos);
+    EXPECT_EQ(compile("insert into stock (sku qty) select partno seq from item\n"), nullptr);
+    EXPECT_NE(read_file((work / "q.err").string()).find("INSERTed field has different OCCURS"), std::string::npos);
+}
+
 TEST_F(query_in_process, NumericInputAnswerWidensItsColumn) {
     query_input_reader = scripted;
     answers = {"12.5"};
