@@ -801,6 +801,9 @@ void update_statement() {
         }
         std::string name = qc.tok.text;
         query_field* f = make_field(name, nullptr, false);
+        bool failed = false;
+        query_op* subscript = f ? qc_subscript(f, &failed) : nullptr;
+        if (failed) continue;
         if (qc_kw(qc_next()) != KW_EQ) {
             syntax_error(1);
             qc_skip_clause();
@@ -813,6 +816,7 @@ void update_statement() {
         query_op* op = new_query_op(QOP_ASSIGN);
         op->operand = f;
         op->second = value;
+        op->extra = subscript;
         *tail = op;
         tail = &op->next;
     }

@@ -68,6 +68,9 @@ query_op* qc_value_from_name(const std::string& name);
 query_field* qc_field(const std::string& name, bool defining_calculated);
 // find_field of GROUP BY and ORDER BY: a field of the query or null (21113 reported).
 query_field* qc_find_field(const std::string& name);
+// The optional subscript after a field name (checked against its occurs): the chain or null;
+// *failed after an error (the clause is skipped).
+query_op* qc_subscript(query_field* f, bool* failed);
 // A field reference inside an expression: 0 with the operation in qc.last, or 1 after an error.
 int qc_put_field_ref(const std::string& name);
 // An aggregate record put at the head of the query's list.

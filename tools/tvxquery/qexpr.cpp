@@ -728,3 +728,13 @@ query_op* value_top(const std::string* first_name) {
 
 query_op* qc_value() { return value_top(nullptr); }
 query_op* qc_value_from_name(const std::string& name) { return value_top(&name); }
+
+query_op* qc_subscript(query_field* f, bool* failed) {
+    try {
+        return subscript(f);
+    } catch (expr_failed&) {
+        *failed = true;
+        recover();
+        return nullptr;
+    }
+}

@@ -332,6 +332,20 @@ TEST_F(query_in_process, InsertTargetsAFieldAndOneElementOfAnArray) {
     EXPECT_NE(read_file((work / "q.err").string()).find("INSERTed field has different OCCURS"), std::string::npos);
 }
 
+TEST_F(query_in_process, UpdateAssignsFieldsAndElements) {
+    query_header* h = compile("update stock set qty[2] = qty[1] + 1 sku = \"X\" where sku = \"A\"\n");
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->h_flags & QH_UPDATE);
+    ASSERT_NE(h->set, nullptr);
+    EXPECT_EQ(h->set->type, QOP_ASSIGN);
+    EXPECT_STREQ(static_cast<query_field*>(h->set->operand)->f_name, "qty");
+    ASSERT_NE(h->set->extra, nullptr) << "the subscript chain";
+    ASSERT_NE(h->set->next, nullptr);
+    EXPECT_STREQ(static_cast<query_field*>(h->set->next->operand)->f_name, "sku");
+    EXPECT_NE(h->where, nullptr);
+    EXPECT_EQ(compile("update stock set sku = 5\n"), nullptr) << "text field, numeric value";
+}
+
 TEST_F(query_in_process, NumericInputAnswerWidensItsColumn) {
     query_input_reader = scripted;
     answers = {"12.5"};
