@@ -3,6 +3,10 @@
 // lists (one order grown per first object). Both plan a chain of objects joined key to key
 // (tests/tools/tvxquery/chain_query.h); the twelve-object plan must take well under a second
 // (scoring all 12! = 479 million orders would not end in any useful time).
+//
+// Measured on the shared build machine (RelWithDebInfo, load about 35): exact search 0.08 ms at
+// six objects and 5.2 ms at eight; greedy search 0.02 ms at eight, 0.07 ms at twelve, 0.3 ms at
+// twenty-four.
 #include <benchmark/benchmark.h>
 
 #include "tests/tools/tvxquery/chain_query.h"
