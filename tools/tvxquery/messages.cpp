@@ -74,6 +74,7 @@ msg_entry query_msg_table[] = {
     {21073, "Batch queue to place enquiry in (0-3)? ", nullptr},
     {21074, "Enter 0, 1, 2 or 3 only", nullptr},
     {21077, "No key field join or range", nullptr},
+    {21078, "Too many field joins", nullptr},
     {21079, "No key field join", nullptr},
     {21080, "for object", nullptr},
     {21081, "File extraction order:", nullptr},
@@ -100,6 +101,7 @@ msg_entry query_msg_table[] = {
     {21105, "GROUP BY and ORDER BY lists are different", nullptr},
     {21106, "No other selections allowed", nullptr},
     {21107, "SET in not required in SELECT clause", nullptr},
+    {21108, "Object prefix not allowed", nullptr},
     {21109, "Field already selected", nullptr},
     {21110, "Can't reference entire array here", nullptr},
     {21111, "Calc. field contained in objects", nullptr},
@@ -107,7 +109,9 @@ msg_entry query_msg_table[] = {
     {21113, "Field not in SELECT list", nullptr},
     {21114, "Can't access key info. for object", nullptr},
     {21115, "Type of INPUT not known here", nullptr},
+    {21116, "INPUT requires a prompt in quotes", nullptr},
     {21117, "Sub-query must only SELECT one field", nullptr},
+    {21118, "FROM expected", nullptr},
     {21119, "Object multiply defined", nullptr},
     {21120, "Error getting dictionary definition for", nullptr},
     {21121, "Error generating key description for", nullptr},
@@ -133,5 +137,6 @@ msg_entry query_msg_table[] = {
     {21143, "please enter hour (00 -- 59), eg: 12.", nullptr},
     {21144, "Spool+View", nullptr},
     {21145, "Finished", nullptr},
+    {21146, "An answer may not hold both quote characters", nullptr},
 };
 const int query_msg_count = sizeof query_msg_table / sizeof query_msg_table[0];

@@ -64,6 +64,8 @@ T* arena_new() {
 
 query_field* const QF_UNLINKED = &unlinked_marker;
 
+void* query_zalloc(size_t n) { return query_alloc(n); }
+
 char* query_strsave(const char* text) {
     if (!text) return nullptr;
     size_t n = std::strlen(text);

@@ -5,6 +5,7 @@
 // memory that lives until the program ends (never freed one by one); links are plain pointers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct query_field;
@@ -48,6 +49,7 @@ struct query_header {
     field_list* sorted_by;      // the order list kept after the sort stage
     aggr_rec* aggregates;
     query_op* set;              // UPDATE's assignments
+    int16_t has_inputs;         // INPUT operands to answer
     char* file_name;            // extraction file (main query) or work file (sub-query)
     int32_t h_numrecs;          // records produced so far
     int16_t object_count;
@@ -57,7 +59,13 @@ struct query_header {
     int16_t h_fd;               // extraction or work file; -1 or 0 when none
     int16_t sort_fd;            // sort work file; -1 when none
     char* sort_file_name;
+    int16_t format;             // FORMAT clause (QFMT_*)
+    char* excel_book;           // EXCEL workbook name
+    bool need_sort;             // the plan does not give the ORDER BY order
 };
+
+// FORMAT clause of the main query.
+enum : int16_t { QFMT_NONE = 0, QFMT_LST = 1, QFMT_RPT = 2, QFMT_LOTUS = 3, QFMT_EXTERNAL = 4, QFMT_EXCEL = 5 };
 
 // o_flags.
 enum : uint16_t {
@@ -103,6 +111,10 @@ struct query_object {
     char file_type;
     char version;
     char type_detail;
+    int16_t security;        // the dictionary's level for the object
+    int16_t dict_id;         // the object's id in its dictionary
+    key_node* chosen_key;    // the key the plan reads by; null for none
+    query_object* from_next; // the objects in FROM order
 };
 
 // f_flags.
@@ -191,13 +203,36 @@ enum : uint8_t {
     QOP_FIELD_REF2 = 66,
 };
 
+// Relational codes of a test (QOP_TEST); QR_NEGATED marks a LIKE or IN whose result is inverted.
+enum : uint16_t {
+    QR_EQ = 0x1000, QR_GT = 0x2000, QR_GE = 0x3000, QR_LT = 0x4000, QR_LE = 0x5000, QR_NE = 0x6000,
+    QR_BETWEEN = 0x3001, QR_IN = 0x1000, QR_IN_SET = 0x1001, QR_LIKE = 0x1004,
+    QR_NEGATED = 0x0800,
+    QR_RELATION = 0xF000,    // the relation part of a code
+};
+
+// Sub-query kinds (QOP_SUBQUERY code).
+enum : uint16_t { SQ_VALUE = 0, SQ_ALL = 1, SQ_ANY = 2, SQ_IN = 3, SQ_EXISTS = 4 };
+
+// An INPUT operand: what to ask and, once answered, the answer.
+struct query_input {
+    char* prompt;
+    char* help;
+    char type;               // A, D, N or T
+    uint8_t letter_case;     // 1 upper, 2 lower
+    int16_t justify;         // 0 none
+    int16_t number;          // 1, 2, ... when the query goes to a batch queue
+    char* answer_text;       // the answer as typed (kept for a batch rewrite)
+};
+
 struct query_op {
     query_op* next;
     uint8_t type;
     uint16_t code;           // literal size word, relational code, argument or subscript count
-    void* operand;
-    void* second;
-    void* extra;
+    void* operand;           // field, literal value (double or text), input, aggregate, header
+    void* second;            // QOP_ASSIGN: value chain; QOP_CHAIN: the sub-chain
+    void* extra;             // subscript chain
+    char vtype;              // the type letter of a value operation
 };
 
 // Records made in the arena, zero-filled with the start values of the model.
@@ -207,6 +242,8 @@ query_field* new_query_field(query_header* h, const char* name);    // linked fi
 query_field* new_calc_field(query_header* h, const char* name);     // name may be null
 field_list* new_field_list(field_list** head, query_field* f);     // appended
 query_op* new_query_op(uint8_t type);
+// Zero-filled memory of the program's records (keys, aggregates, values), kept to the end.
+void* query_zalloc(size_t n);
 char* query_strsave(const char* text);
 
 // The header chain starting at the main query: a sub-query's header goes directly after the

@@ -89,13 +89,14 @@ INSTANTIATE_TEST_SUITE_P(cases, runner_usage,
                                            usage_case{"HtmlFileMissing", {"-h"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The definition goes through the real preprocessor; compiling it is the step after, which ends
-// with the internal-error message and -1 (never a silent success). -x keeps the copy.
+// The definition goes through the real preprocessor; compiling it is the step after, which
+// fails here (no dictionary is named, so the object is unknown) with -1: never a silent
+// success. -x keeps the copy.
 TEST_F(runner, PreprocessesTheDefinitionThenStopsAtTheCompileStep) {
     top.write("work/q.enq", list_query);
     child_result r = run({"-bx", "q"});
     EXPECT_EQ(r.code, 255);
-    EXPECT_NE(r.out.find("Internal error - no query compiler for 'q'"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Object not defined in dictionary - 'cust'"), std::string::npos) << r.out;
     std::string copy = read_file((work / "Spreproc").string());
     EXPECT_NE(copy.find("# 1 \"" + (work / "q.enq").string() + "\""), std::string::npos) << copy;
     EXPECT_NE(copy.find("\tcust.region != \"X\" \n"), std::string::npos) << copy;
@@ -109,7 +110,7 @@ TEST_F(runner, WorkCopyIsMadeInTheTemporaryFolderAndRemoved) {
     top.write("work/q.enq", list_query);
     child_result r = run({"-b", "q.enq"});
     EXPECT_EQ(r.code, 255);
-    EXPECT_NE(r.out.find("Internal error - no query compiler"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Object not defined in dictionary - 'cust'"), std::string::npos) << r.out;
     EXPECT_TRUE(files_in(tmp).empty());
     EXPECT_EQ(files_in(work), (std::vector<std::string>{"q.enq", "q.err"}));
 }
@@ -120,7 +121,7 @@ TEST_F(runner, RowsToStandardOutputKeepMessagesOnStandardError) {
     child_result r = run({"-e", "q"});
     EXPECT_EQ(r.code, 255);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("Internal error - no query compiler for 'q'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Object not defined in dictionary - 'cust'"), std::string::npos) << r.err;
 }
 
 TEST_F(runner, FailedPreprocessingLeavesItsListing) {
@@ -128,7 +129,7 @@ TEST_F(runner, FailedPreprocessingLeavesItsListing) {
     child_result r = run({"-e", "bad"});
     EXPECT_EQ(r.code, 255);
     EXPECT_NE(r.err.find("Errors during preprocessing (1)"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("no query compiler"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Object not defined"), std::string::npos) << r.err;
     std::string listing = read_file((work / "bad.err").string());
     EXPECT_NE(listing.find("invalid preprocessor command"), std::string::npos) << listing;
     EXPECT_TRUE(files_in(tmp).empty());
@@ -145,7 +146,7 @@ TEST_P(runner_forms, EndsAtTheCompileStepWithoutWaiting) {
     args.push_back("q");
     child_result r = run(args);
     EXPECT_EQ(r.code, 255);
-    EXPECT_NE((r.out + r.err).find("Internal error - no query compiler for 'q'"), std::string::npos) << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Object not defined in dictionary - 'cust'"), std::string::npos) << r.out << r.err;
     EXPECT_TRUE(files_in(tmp).empty());
 }
 
