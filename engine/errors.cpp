@@ -97,7 +97,7 @@ void io_error_key(const unsigned char* obj) {
             int n = fmt_field(text, value, size, f[FD_TYPE]);
             text[n > 0 && n < 299 ? n : 0] = 0;
             uint32_t name = get_be24(f + FD_NAME);
-            err_printf(1, "%s: %s\n", name ? reinterpret_cast<const char*>(op_table_base + name) : "", text);
+            err_printf(1, "%s: %s\n", table_text(name), text);
         }
         break;
     }
@@ -284,7 +284,7 @@ void err_io_report(const char* operation, const unsigned char* obj, int status, 
         char name[261] = "";
         uint32_t file = get_be24(obj + OBJ_FILE);
         const char* given = !info->open_name.empty() ? info->open_name.c_str()
-                             : file ? reinterpret_cast<const char*>(op_table_base + file) : "";
+                             : table_text(file);
         expand_path_vars(given, name, sizeof name);
         err_printf(0, "OBJECT NAME: %s\n", obj_name(obj));
         err_printf(0, "FILE NAME: %s", name);
@@ -309,7 +309,7 @@ void subscript_error(uint32_t fld, long value) {
     err_printf(0, "***  SUBSCRIPTING ERROR  ***\n");
     window_line("");
     uint32_t name = get_be24(op_table_base + fld + FD_NAME);
-    err_printf(0, "FIELD: %s\n", name ? reinterpret_cast<const char*>(op_table_base + name) : "");
+    err_printf(0, "FIELD: %s\n", table_text(name));
     err_printf(0, "SUBSCRIPTED VALUE: %ld\n", value);
     error_box();
 }

@@ -23,7 +23,6 @@ int fail(int code) {
     return -1;
 }
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 int key_values(rdbms_slot& s, const unsigned char* record, int source, int value_row, int mode);
 
@@ -44,11 +43,11 @@ int key_binds(rdbms_slot& s, int key_no, const unsigned char* desc, const unsign
     if (!kd) return fail(ISE_BAD_ARG);
     if (rdbms_row_layout(s, desc) != 0) return -1;
     int off = 0;
-    for (uint32_t kp = get_be24(at(kd) + KEY_PARTS); kp; kp = get_be24(at(kp) + KPART_NEXT)) {
+    for (uint32_t kp = get_be24(table_at(kd) + KEY_PARTS); kp; kp = get_be24(table_at(kp) + KPART_NEXT)) {
         if (s.parts.size() == MAX_KEY_PARTS) return fail(ISE_BAD_ARG);
         key_part_entry e;
-        e.fld = get_be24(at(kp) + KPART_FIELD);
-        e.descending = get_be16(at(kp) + KPART_FLAGS) & 1;
+        e.fld = get_be24(table_at(kp) + KPART_FIELD);
+        e.descending = get_be16(table_at(kp) + KPART_FLAGS) & 1;
         const rdbms_col* col = nullptr;
         if (e.descending)
             for (auto& c : s.descs)
@@ -227,7 +226,7 @@ int resume(int h, int mode, unsigned char* record, int key_no, unsigned char* de
     uint32_t kd = rdbms_key_def(desc, s.cur_key);
     if (!kd) return fail(SNAPSHOT_TOO_OLD);
     bool back = mode & IOF_PREV;
-    if (get_be16(at(kd) + KEY_FLAGS) & KEYF_UNIQUE) {
+    if (get_be16(table_at(kd) + KEY_FLAGS) & KEYF_UNIQUE) {
         if (rdbms_start(h, (back ? IOF_BEFORE : IOF_AFTER) | (mode & 0xF000000), record,
                         s.cur_key, desc, 1, 0) != 0)
             return -1;

@@ -220,7 +220,7 @@ void put_member(std::vector<unsigned char>& img, int index, uint32_t fld, int of
 
 const char* copy_name(const std::vector<unsigned char>& img, uint32_t copy) {
     uint32_t n = get_be24(img.data() + copy + FD_NAME);
-    return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+    return table_text(n);
 }
 
 }  // namespace

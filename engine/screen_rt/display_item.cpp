@@ -107,7 +107,7 @@ int operand_or_zero(const unsigned char* r, int at) {
 }  // namespace
 
 const unsigned char* eval_display_item(uint32_t item, unsigned char* work, int for_print, const custom_entry** entry) {
-    const unsigned char* it = tbl(item);
+    const unsigned char* it = table_at(item);
     if (entry) *entry = for_print ? nullptr : custom_for_display(screen_custom_list(), item);
     picture_current = false;
     uint16_t attr = u16(it + DPI_ATTR);
@@ -180,7 +180,7 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
         const char* code = nullptr;
         if (picture & NUM_CHAIN_BIT) {
             if (picture_current) code = current_picture;
-        } else if (picture && picture_compile(reinterpret_cast<const char*>(tbl(picture))) >= 0) {
+        } else if (picture && picture_compile(reinterpret_cast<const char*>(table_at(picture))) >= 0) {
             code = picture_code;
         }
         if (!fld_is_number(size)) size = FLD_STACK_NUMBER;
@@ -238,7 +238,7 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
         int cut = n;
         while (cut > 0 && text[cut - 1] == ' ') --cut;
         if (cut > 0 && text[cut - 1] == ':') {
-            const unsigned char* first = tbl(get_be24(r + DPI_VALUE));
+            const unsigned char* first = table_at(get_be24(r + DPI_VALUE));
             if (!width && current_level && current_level->nls && get_be24(r + DPI_VALUE) &&
                 first[OPR_OPCODE] == OP_PUSH_TEXT_ITEM && !get_be24(first + OPR_NEXT)) {
                 int compiled = u16(first + OPR_W);

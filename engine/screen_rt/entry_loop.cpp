@@ -24,15 +24,14 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
-uint32_t next_of(uint32_t op) { return get_be24(at(op) + OPR_NEXT); }
-bool form_entry(uint32_t proc) { return proc && (get_be16(at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY); }
-uint32_t detail_chain() { return cur_frame ? get_be24(at(cur_frame->procedure) + PROC_DETAIL) : 0; }
+uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
+bool form_entry(uint32_t proc) { return proc && (get_be16(table_at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY); }
+uint32_t detail_chain() { return cur_frame ? get_be24(table_at(cur_frame->procedure) + PROC_DETAIL) : 0; }
 
 // The handler chain of the field's ON list for a key, or 0.
 uint32_t on_handler(const acc_desc* d, int key) {
-    for (uint32_t n = get_be24(d->rec + ACD_KEYS); n; n = get_be24(at(n) + AKN_NEXT))
-        if (int16_t(get_be16(at(n) + AKN_KEY)) == key) return get_be24(at(n) + AKN_BLOCK);
+    for (uint32_t n = get_be24(d->rec + ACD_KEYS); n; n = get_be24(table_at(n) + AKN_NEXT))
+        if (int16_t(get_be16(table_at(n) + AKN_KEY)) == key) return get_be24(table_at(n) + AKN_BLOCK);
     return 0;
 }
 
@@ -51,12 +50,12 @@ int run_block(uint32_t proc, uint32_t chain) { return chain ? run_accepts(proc, 
 }  // namespace
 
 int is_field_op(uint32_t op) {
-    int code = at(op)[OPR_OPCODE];
+    int code = table_at(op)[OPR_OPCODE];
     return code == OP_ACCEPT || code == OP_CHECK_BOX || code == OP_RADIO_BUTTON;
 }
 
 uint32_t after_field(uint32_t op) {
-    uint32_t last = get_be24(at(op) + OPR_B);
+    uint32_t last = get_be24(table_at(op) + OPR_B);
     return last ? next_of(last) : next_of(op);
 }
 
@@ -81,9 +80,9 @@ uint32_t run_option_key(int key, int use_entry_mode, int* performed) {
     void* saved_list = cur_frame ? cur_frame->mode_list : nullptr;
     void* saved_mode = cur_frame ? cur_frame->cur_mode : nullptr;
     if (use_entry_mode && cur_frame) {
-        for (uint32_t m = get_be24(at(OPH_MODES)); m && !entry.desc; m = get_be24(at(m) + MODE_NEXT))
-            if (std::strcmp(reinterpret_cast<const char*>(at(get_be24(at(m) + MODE_NAME))), "entry") == 0) entry.desc = m;
-        entry.flags = entry.desc ? get_be16(at(entry.desc) + MODE_ACTION) : uint16_t(MF_ENTRY | MF_PROCESS);
+        for (uint32_t m = get_be24(table_at(OPH_MODES)); m && !entry.desc; m = get_be24(table_at(m) + MODE_NEXT))
+            if (std::strcmp(reinterpret_cast<const char*>(table_at(get_be24(table_at(m) + MODE_NAME))), "entry") == 0) entry.desc = m;
+        entry.flags = entry.desc ? get_be16(table_at(entry.desc) + MODE_ACTION) : uint16_t(MF_ENTRY | MF_PROCESS);
         entry.name = "entry";
         cur_frame->mode_list = cur_frame->cur_mode = &entry;
     }
@@ -91,7 +90,7 @@ uint32_t run_option_key(int key, int use_entry_mode, int* performed) {
     int r = 0;
     if (option) {
         scr_flags() |= SCRF_OPTION;
-        uint32_t body = get_be24(at(get_be24(at(option) + OPR_A)) + OPT_DETAIL);
+        uint32_t body = get_be24(table_at(get_be24(table_at(option) + OPR_A)) + OPT_DETAIL);
         r = body ? run_accepts(cur_frame->procedure, body, 0) : 0;
         clear_button_marks();
         *performed = 1;
@@ -117,7 +116,7 @@ uint32_t finish_entry(uint32_t op, int style) {
         scr_flags() |= SCRF_FINISH;
         return op;
     }
-    while (op && at(op)[OPR_OPCODE] != OP_CONFIRM) op = next_of(op);
+    while (op && table_at(op)[OPR_OPCODE] != OP_CONFIRM) op = next_of(op);
     return op;
 }
 
@@ -264,7 +263,7 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
                 op = next;
                 continue;
             }
-            if (get_be24(at(op) + OPR_B)) {
+            if (get_be24(table_at(op) + OPR_B)) {
                 display_field(&d, 0, 0, SHOW_VALUE, 0);
                 int r = run_ops(next_of(op));
                 tmp_reset();
@@ -300,7 +299,7 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
             result = pending_move_code == MOVE_BUTTON ? -26 : pending_fkey;
             pending_move_code = 0;
         } else {
-            result = accept_field(&d, style, get_be24(at(op) + OPR_B), again, jump);
+            result = accept_field(&d, style, get_be24(table_at(op) + OPR_B), again, jump);
             int m = pending_move_code;
             if ((result == 0 || result == 1) && m &&
                 ((m & own_moves) || (sequential && !form && (m == MOVE_UP || m == MOVE_PREVIOUS)))) {
@@ -333,7 +332,7 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
         reentry_state = 0;
         // A click on the field itself asks for its help.
         if (result == -23) {
-            int lines = get_be16(at(proc) + PROC_REVIEW_LINES);
+            int lines = get_be16(table_at(proc) + PROC_REVIEW_LINES);
             int row = int(d.row) - 1 + frame_state()->review_row * (lines ? lines : 1);
             if (uint32_t(mouse_obj_id) == d.record ||
                 (mouse_row == row && mouse_col >= int(d.col) - 1 && mouse_col < int(d.col) - 1 + d.width))
@@ -457,8 +456,8 @@ int entry_loop(uint32_t proc, uint32_t start, int style, int16_t* changed, int b
                     op = to;
                 } else if (d.radio_group) {
                     uint32_t to = item_at_pointer(detail_chain(), op, OP_ACCEPT);
-                    if (to != op && at(to)[OPR_OPCODE] == OP_RADIO_BUTTON &&
-                        get_be24(at(to) + OPR_C) == get_be24(at(op) + OPR_C)) {
+                    if (to != op && table_at(to)[OPR_OPCODE] == OP_RADIO_BUTTON &&
+                        get_be24(table_at(to) + OPR_C) == get_be24(table_at(op) + OPR_C)) {
                         jump = 1;
                         op = to;
                     }

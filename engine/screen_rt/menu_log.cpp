@@ -45,7 +45,7 @@ std::string program_name() {
 
 // The LOG text of an option; LOG without a text of its own logs the option's text.
 std::string log_text(uint32_t record) {
-    const unsigned char* r = tbl(record);
+    const unsigned char* r = table_at(record);
     uint32_t log = get_be24(r + OPT_LOG);
     if (log == get_be24(r + OPT_TEXT)) {
         // The option's text as shown: a hot-key '&' dropped, "&&" one '&'.
@@ -58,7 +58,7 @@ std::string log_text(uint32_t record) {
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }
-    return reinterpret_cast<const char*>(tbl(log));
+    return reinterpret_cast<const char*>(table_at(log));
 }
 
 }  // namespace
