@@ -2,6 +2,7 @@
 // buffer with its binds, record and row conversions, and the growth of the row array.
 #include "files/desc.h"
 #include "files/desc_base.h"
+#include "files/io.h"
 #include "files/ora_session.h"
 #include "files/ora_types.h"
 #include "files/rdbms_slot.h"
@@ -59,7 +60,7 @@ std::vector<ora_bind_desc> rdbms_slot::binds(int r, bool with_rowid) {
             out.push_back(b);
         }
     if (with_rowid && !(flags & RS_NO_ROWID))
-        out.push_back({ORA_TEXT, 18, p + rowid_at, ind + i});
+        out.push_back({ORA_TEXT, PB_SIZE, p + rowid_at, ind + i});
     return out;
 }
 
@@ -166,7 +167,7 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
         s.rowid_at = data;
         s.col_count = static_cast<int>(s.cols.size() + s.descs.size()) +
                       ((s.flags & RS_NO_ROWID) ? 0 : 1);
-        s.ind_at = data + ((s.flags & RS_NO_ROWID) ? 0 : 18);
+        s.ind_at = data + ((s.flags & RS_NO_ROWID) ? 0 : PB_SIZE);
         s.row_len = align_up(s.ind_at + 2 * s.col_count, 8);
         s.rows.assign(static_cast<size_t>(s.array_size) * s.row_len, 0);
     } catch (const std::bad_alloc&) {

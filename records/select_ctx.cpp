@@ -145,7 +145,7 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
 // The row's layout. Offsets are signed 16-bit values, so a row that would reach 32,768 bytes is
 // refused (-1) instead of wrapping.
 int layout_row(select_ctx* ctx) {
-    long at = (ctx->flags & SEL_FOR_UPDATE) ? 18 : 0;
+    long at = (ctx->flags & SEL_FOR_UPDATE) ? PB_SIZE : 0;  // a row for update starts with its position
     for (auto& o : ctx->objects) {
         if (o->flags & SO_WHOLE) {
             o->row_offset = static_cast<int16_t>(at);

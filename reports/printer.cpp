@@ -576,7 +576,7 @@ int formtype_prompt(const char* stored) {
 }
 
 int formtype_check(const char* printer, const char* form_type) {
-    char wanted[50] = {};
+    char wanted[FTR_FORM_SIZE] = {};
     std::strncpy(wanted, form_type && form_type[0] ? form_type : "<none>", sizeof wanted);
     install_root_once();
     std::string path = std::string(tvx_net_lib_dir) + "formtype";
@@ -596,32 +596,32 @@ int formtype_check(const char* printer, const char* form_type) {
         file.reset();
         return rc;
     };
-    char name[30] = {};  // the record's fixed field: not ended by a NUL when full
+    char name[FTR_PRINTER_SIZE] = {};  // the record's fixed field: not ended by a NUL when full
     std::memcpy(name, printer, strnlen(printer, sizeof name));
-    unsigned char rec[80];
+    unsigned char rec[FTR_SIZE];
     long index = 0;
     bool found = false;
     for (;;) {
-        ssize_t n = ::pread(fd, rec, sizeof rec, index * 80);
+        ssize_t n = ::pread(fd, rec, sizeof rec, index * FTR_SIZE);
         if (n < static_cast<ssize_t>(sizeof rec)) break;
-        if (std::memcmp(rec, name, 30) == 0) {
+        if (std::memcmp(rec + FTR_PRINTER, name, sizeof name) == 0) {
             found = true;
             break;
         }
         ++index;
     }
     if (found) {
-        if (std::memcmp(rec + 30, wanted, 50) == 0) return done(0);
-        char stored[50];
-        std::memcpy(stored, rec + 30, 49);
-        stored[49] = 0;
+        if (std::memcmp(rec + FTR_FORM, wanted, sizeof wanted) == 0) return done(0);
+        char stored[FTR_FORM_SIZE];
+        std::memcpy(stored, rec + FTR_FORM, sizeof stored - 1);
+        stored[sizeof stored - 1] = 0;
         if (formtype_prompt(stored)) return done(-1);
     } else {
         std::memset(rec, 0, sizeof rec);
-        std::memcpy(rec, name, 30);
+        std::memcpy(rec + FTR_PRINTER, name, sizeof name);
     }
-    std::memcpy(rec + 30, wanted, 50);
-    if (::lseek(fd, index * 80, SEEK_SET) < 0) {
+    std::memcpy(rec + FTR_FORM, wanted, sizeof wanted);
+    if (::lseek(fd, index * FTR_SIZE, SEEK_SET) < 0) {
         int err = errno;
         done(0);
         msg_printf("Error %d seeking on '%s'", err, path.c_str());

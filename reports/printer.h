@@ -70,6 +70,15 @@ int printer_open(const char* name);
 // closed first (its queue job stays open).
 printer_entry* printer_reset_current();
 int printcap_path(const char* type);
+// A record of "lib/formtype": the stationery a printer was last loaded with. Both fields are
+// fixed, NUL-padded and not ended by a NUL when full.
+enum : int {
+    FTR_PRINTER = 0,       // the printer's device or system name
+    FTR_PRINTER_SIZE = 30,
+    FTR_FORM = 30,         // the form type, "<none>" for plain paper
+    FTR_FORM_SIZE = 50,
+    FTR_SIZE = 80,
+};
 int formtype_check(const char* printer, const char* form_type);
 int formtype_prompt(const char* stored);
 

@@ -155,13 +155,13 @@ TEST_F(controls_test, check_boxes_and_radio_buttons_never_toggle_themselves) {
         EXPECT_FALSE(b->isChecked()) << kind;
         // The program sets the state, and clears it again.
         o->flags |= 0x800;
-        gui_sobj_modify(o, 0, 0x800, -1, -1, 0, 0, nullptr);
+        gui_sobj_modify(o, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
         EXPECT_TRUE(b->isChecked()) << kind;
         soon([&] { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); });
         EXPECT_EQ(gui_check_input(o), -26) << kind;
         EXPECT_TRUE(b->isChecked()) << kind;
         o->flags &= ~0x800u;
-        gui_sobj_modify(o, 0, 0x800, -1, -1, 0, 0, nullptr);
+        gui_sobj_modify(o, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
         EXPECT_FALSE(b->isChecked()) << kind;
     }
 }
@@ -176,13 +176,13 @@ TEST_F(controls_test, radio_buttons_show_the_state_the_program_gives_them) {
     ASSERT_NE(g, nullptr);
     ASSERT_NE(c, nullptr);
     gold->flags |= 0x800;
-    gui_sobj_modify(gold, 0, 0x800, -1, -1, 0, 0, nullptr);
+    gui_sobj_modify(gold, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
     cash->flags |= 0x800;
-    gui_sobj_modify(cash, 0, 0x800, -1, -1, 0, 0, nullptr);
+    gui_sobj_modify(cash, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
     EXPECT_TRUE(g->isChecked());
     EXPECT_TRUE(c->isChecked());
     cash->flags &= ~0x800u;
-    gui_sobj_modify(cash, 0, 0x800, -1, -1, 0, 0, nullptr);
+    gui_sobj_modify(cash, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
     EXPECT_TRUE(g->isChecked());
     EXPECT_FALSE(c->isChecked());
 }

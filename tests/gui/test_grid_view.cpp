@@ -135,7 +135,7 @@ protected:
         const int width[] = {8, 15, 20};
         const char* titles[] = {"No", "Name", "Town"};
         for (int i = 0; i < 3; ++i) {
-            scr_object* c = sobj_create_i(SK_GRID_COLUMN, w, 100 + uint32_t(i), 0x80000, 1, width[i], 0, at[i]);
+            scr_object* c = sobj_create_i(SK_GRID_COLUMN, w, 100 + uint32_t(i), SO_SORTABLE, 1, width[i], 0, at[i]);
             c->owner_id = 7;
             sobj_set_text(c, titles[i], 0);
             sobj_set_help(c, titles[i], 1);
@@ -627,7 +627,7 @@ TEST_F(grid_view_test, a_sixth_sort_column_is_refused) {
     grid = sobj_create_c(SK_GRID, w, 7, 0, kRows, 76, 2, 0, 0, 0, 0);
     sobj_set_text(grid, "", 0);
     for (int i = 0; i < 6; ++i) {
-        scr_object* c = sobj_create_i(SK_GRID_COLUMN, w, 100 + uint32_t(i), 0x80000, 1, 10, 0, 1 + 11 * i);
+        scr_object* c = sobj_create_i(SK_GRID_COLUMN, w, 100 + uint32_t(i), SO_SORTABLE, 1, 10, 0, 1 + 11 * i);
         c->owner_id = 7;
         sobj_set_text(c, "C", 0);
         cols.push_back(c);

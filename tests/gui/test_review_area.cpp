@@ -177,7 +177,7 @@ TEST_F(review_test, the_area_is_a_window_that_holds_the_controls_of_its_rows) {
     EXPECT_FALSE(flags_before & 0x40);
     EXPECT_TRUE(w->flags & 0x40);
     // An entry field of a row is placed in the area's client area; one outside stays in the window.
-    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, 0x2000, 1, 8, 4, 14, 0, 0, 0);
+    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, SO_DATA, 1, 8, 4, 14, 0, 0, 0);
     gui_sobj_show(in, "abc", 0, 0);
     scr_object* out = sobj_create_c(SK_ENTRY, w, 22, 0, 1, 8, 12, 14, 0, 0, 0);
     gui_sobj_show(out, "xyz", 0, 0);
@@ -205,7 +205,7 @@ TEST_F(review_test, the_area_is_a_window_that_holds_the_controls_of_its_rows) {
 }
 
 TEST_F(review_test, rows_shown_before_their_area_move_into_it) {
-    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, 0x2000, 1, 8, 4, 14, 0, 0, 0);
+    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, SO_DATA, 1, 8, 4, 14, 0, 0, 0);
     gui_sobj_show(in, "early", 0, 0);
     EXPECT_EQ(gui->control_of(in)->parentWidget(), gui->term_of(w));
     scr_object* a = make_area();
@@ -340,7 +340,7 @@ TEST_F(review_test, clicks_double_clicks_and_the_wheel_on_the_area) {
 // control stays in the area's window); moved to another column it is placed anew.
 TEST_F(review_test, an_object_moved_in_its_column_keeps_its_x_and_width) {
     make_area();
-    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, 0x2000, 1, 8, 4, 14, 0, 0, 0);
+    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, SO_DATA, 1, 8, 4, 14, 0, 0, 0);
     gui_sobj_show(in, "abc", 0, 0);
     QWidget* c = gui->control_of(in);
     const QRect before = c->geometry();
