@@ -14,7 +14,7 @@
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "files/sql_build.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
@@ -224,7 +224,7 @@ void error_box() {
             }
             if (cur_prog->argc > 0) {
                 char list[128];
-                screen_run.call_chain_text(cur_prog, list, 60);
+                screen_run.parameters_text(cur_prog, list, 60);
                 window_line("");
                 err_printf(0, "PARAMETERS: %s\n", list);
             }
@@ -248,7 +248,7 @@ void error_box() {
         win_print(err_window, 0x20, err_window->height_c - 1, 53, "Enter Y to acknowledge:");
         for (int i = 0; i < 11; ++i) {
             char answer[2] = " ";
-            if (screen_run.win_input_char(err_window, err_window->height_c - 1, 77, answer,
+            if (screen_run.ask_char(err_window, err_window->height_c - 1, 77, answer,
                                "You must enter 'Y' to acknowledge the error") == 1 &&
                 (answer[0] == 'Y' || answer[0] == 'y'))
                 break;

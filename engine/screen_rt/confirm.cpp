@@ -16,7 +16,7 @@
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "foundation/catalogue.h"
