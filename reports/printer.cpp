@@ -119,9 +119,7 @@ void fresh_record(printer_entry* e) {
     reset_printers(e, true);
     reset_printcap(e, true);
     if (e->buf_owned) std::free(e->buf);
-    std::memset(e, 0, sizeof *e);
-    e->fd = -1;
-    e->form_fd = -1;
+    *e = printer_entry{};  // closes the record's descriptors
     e->repeat = -1;
 }
 
@@ -143,7 +141,7 @@ int write_out(printer_entry* e, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
     size_t n = size;
     while (n > 0) {
-        ssize_t w = e->fd >= 0 ? ::write(e->fd, p, n) : (errno = EBADF, -1);
+        ssize_t w = e->fd ? ::write(e->fd.get(), p, n) : (errno = EBADF, -1);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return -1;
         p += w;
@@ -337,8 +335,8 @@ int printer_form_overlay() {
     if (e->applied != 0) {
         if (printer_set_attrs(0) < 0) return -1;
     }
-    if (e->form_fd < 0) e->form_fd = ::open(e->form, O_RDONLY);
-    if (e->form_fd < 0) {
+    if (!e->form_fd) e->form_fd.reset(::open(e->form, O_RDONLY));
+    if (!e->form_fd) {
         if (!overlay_failed_shown) {
             msg_printf("PRINTERS: can't open forms file '%s' (errno=%d)", e->form, errno);
             status_flush();
@@ -347,10 +345,10 @@ int printer_form_overlay() {
     } else {
         overlay_failed_shown = false;
         if (printer_putc(0, 0)) return printer_abort(true);
-        ::lseek(e->form_fd, 0, SEEK_SET);
+        ::lseek(e->form_fd.get(), 0, SEEK_SET);
         char block[2048];
         ssize_t n;
-        while ((n = ::read(e->form_fd, block, sizeof block)) > 0) {
+        while ((n = ::read(e->form_fd.get(), block, sizeof block)) > 0) {
             if (e->skip_pages > 0) continue;
             if (write_out(e, block, static_cast<size_t>(n))) return printer_abort(true);
         }
@@ -667,10 +665,7 @@ int printer_in_use(const char* name) {
 printer_entry* printer_reset_current() {
     // A saved copy's device or print file is closed (it is opened again when its report goes
     // on); its queue job stays open.
-    if (printer_current && printer_current != &static_entry && printer_current->fd >= 0) {
-        ::close(printer_current->fd);
-        printer_current->fd = -1;
-    }
+    if (printer_current && printer_current != &static_entry) printer_current->fd.reset();
     printer_current = &static_entry;
     fresh_record(printer_current);
     return printer_current;
@@ -731,7 +726,7 @@ int printer_setup(const char* name, int page_length, int page_width, unsigned ch
                 e->path[0] = 0;
                 return printer_abort(false);
             }
-            e->fd = fd;
+            e->fd.reset(fd);
         } else {
             // The print queue "sysname": one raw job for the whole report, open until it ends.
             int err = 0;
@@ -776,8 +771,8 @@ int printer_setup(const char* name, int page_length, int page_width, unsigned ch
                 status_clear();
             }
         }
-        e->fd = ::open(e->dev, O_WRONLY | O_APPEND | O_CREAT, 0666);
-        if (e->fd < 0) {
+        e->fd.reset(::open(e->dev, O_WRONLY | O_APPEND | O_CREAT, 0666));
+        if (!e->fd) {
             msg_printf("Can't open printer device '%s' (errno=%d)", e->dev, errno);
             status_flush();
             return printer_abort(false);
@@ -822,12 +817,10 @@ int printer_abort(bool with_message) {
         msg_printf("Error writing to print file/device '%s' (errno=%d)", e->path, errno);
         status_flush();
     }
-    if (e->fd >= 0 && e->sysname && e->path[0]) ::unlink(e->path);
-    if (e->fd >= 0) ::close(e->fd);
-    e->fd = -1;
+    if (e->fd && e->sysname && e->path[0]) ::unlink(e->path);
+    e->fd.reset();
     end_queue_job(e, false);
-    if (e->form_fd >= 0) ::close(e->form_fd);
-    e->form_fd = -1;
+    e->form_fd.reset();
     if (e->dev && !e->sysname && e->lock && e->lock[0] && e->lock_created) ::unlink(e->lock);
     e->lock_created = false;
     fresh_record(e);
@@ -906,11 +899,9 @@ int printer_close(int copies) {
     if (printer_set_attrs(0) < 0) return -1;
     if (e->rs1 && send(e->rs1, 0, 0, 0, 1)) return -1;
     if (printer_putc(0, 0)) return printer_abort(true);
-    if (e->fd >= 0) ::close(e->fd);
-    e->fd = -1;
+    e->fd.reset();
     int ended = end_queue_job(e, true);
-    if (e->form_fd >= 0) ::close(e->form_fd);
-    e->form_fd = -1;
+    e->form_fd.reset();
     if (e->sysname) {
         int rc = ended ? -1 : spool_command(copies);
         fresh_record(e);
@@ -926,32 +917,27 @@ int printer_close(int copies) {
 
 printer_entry* printer_save() {
     if (printer_current != &static_entry) return printer_current;
-    printer_entry* copy = new (std::nothrow) printer_entry(static_entry);
+    printer_entry* copy = new (std::nothrow) printer_entry(std::move(static_entry));
     if (!copy) return nullptr;
-    // The copy owns the strings and the buffer now.
-    std::memset(&static_entry, 0, sizeof static_entry);
-    static_entry.fd = -1;
-    static_entry.form_fd = -1;
+    // The copy owns the strings, the buffer and the descriptors now.
+    static_entry = printer_entry{};
     printer_current = copy;
     return copy;
 }
 
 int printer_select(printer_entry* record) {
     if (printer_current == record) return 0;
-    if (printer_current && printer_current->fd >= 0) {
-        ::close(printer_current->fd);
-        printer_current->fd = -1;
-    }
+    if (printer_current) printer_current->fd.reset();
     printer_current = record;
     // A queue job stays open while other reports print: the record goes on writing to it.
     if (record->queue) return 0;
-    if (record->fd < 0 && !record->path[0]) {
+    if (!record->fd && !record->path[0]) {
         printer_current = nullptr;  // a job already ended by a failure
         return -1;
     }
-    if (record->fd < 0) {
-        record->fd = ::open(record->path, O_WRONLY | O_APPEND | O_CREAT, 0666);
-        if (record->fd < 0) {
+    if (!record->fd) {
+        record->fd.reset(::open(record->path, O_WRONLY | O_APPEND | O_CREAT, 0666));
+        if (!record->fd) {
             msg_printf("Can't create '%s' (errno=%d)", record->path, errno);
             status_flush();
             return printer_abort(false);
@@ -963,8 +949,8 @@ int printer_select(printer_entry* record) {
 void printer_free(printer_entry* record) {
     if (!record || record == &static_entry) return;
     if (printer_current == record) printer_current = nullptr;
-    if (record->fd >= 0) ::close(record->fd);
-    if (record->form_fd >= 0) ::close(record->form_fd);
+    record->fd.reset();
+    record->form_fd.reset();
     end_queue_job(record, true);
     fresh_record(record);
     delete record;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/unique_fd.h"
+
 struct printq_job;
 
 enum : uint16_t {
@@ -50,8 +52,8 @@ struct printer_entry {
     uint16_t applied;
     bool lock_created;  // this job created the lock file
     char path[260];     // the device or the spooler's print file; empty for a queue job
-    int form_fd;
-    int fd;
+    unique_fd form_fd;  // the form file, while it is being copied out
+    unique_fd fd;       // the device or print file
     printq_job* queue;  // the raw job on the print queue "sysname" (null when none)
 };
 

@@ -151,6 +151,21 @@ TEST_F(printer_test, EscapesToFileDevice) {
               "\f\x1b" "0\x1b" "E");                      // last form feed, attributes 0, rs1
 }
 
+// A job given up by making a fresh record current (a new set-up) closes its device: its
+// descriptor is not left open behind the record.
+TEST_F(printer_test, ResetRecordClosesTheDevice) {
+    auto open_count = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    auto before = open_count();
+    ASSERT_EQ(setup("FILE"), 0);
+    ASSERT_GE(printer_current->fd.get(), 0);
+    printer_reset_current();
+    EXPECT_FALSE(printer_current->fd);
+    EXPECT_EQ(open_count(), before);
+    printer_abort(false);
+}
+
 // Underline and bold without escapes are overstruck.
 TEST_F(printer_test, Overstrike) {
     ASSERT_EQ(setup("plain"), 0);
