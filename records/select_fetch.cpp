@@ -307,16 +307,7 @@ int complete_row(select_ctx* ctx, int counting) {
             if (pos_is_null(info->saved_pos)) obj_save_position(o);
             std::memcpy(ctx->row, info->saved_pos, PB_SIZE);
         }
-        if (ctx->scroll) {
-            if (ctx->flags & SEL_FOR_UPDATE) {
-                unsigned char item[PBS_SIZE];
-                std::memcpy(item, ctx->row, PB_SIZE);
-                std::memcpy(item + PBS_SORT, ctx->sort_pos, PB_SIZE);
-                scroll_put(ctx->scroll, item, 0);
-            } else {
-                scroll_put(ctx->scroll, ctx->row, 0);
-            }
-        }
+        if (ctx->scroll) sel_scroll_add(ctx);
     }
     return 1;
 }

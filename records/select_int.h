@@ -29,6 +29,9 @@ inline const char* sel_obj_name(const unsigned char* obj) {
     return table_text(get_be24(obj + OBJ_NAME));
 }
 
+// Lists the current row on the SELECT's scroll list: the row itself, or for update its position
+// and its place in the sort file.
+void sel_scroll_add(select_ctx* ctx);
 // The item of a select field entry, or none.
 sel_item* sel_item_of(select_ctx* ctx, uint32_t entry);
 // Index of an object in plan order, or -1.

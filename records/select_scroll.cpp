@@ -87,6 +87,17 @@ void sel_rewind(select_ctx* ctx) {
     sort_call(ctx, IO_POSITION, ctx->sort_mode, ctx->row, ctx->row_length);
 }
 
+void sel_scroll_add(select_ctx* ctx) {
+    if (!(ctx->flags & SEL_FOR_UPDATE)) {
+        scroll_put(ctx->scroll, ctx->row, 0);
+        return;
+    }
+    unsigned char item[PBS_SIZE];
+    std::memcpy(item + PBS_ROW, ctx->row, PB_SIZE);
+    std::memcpy(item + PBS_SORT, ctx->sort_pos, PB_SIZE);
+    scroll_put(ctx->scroll, item, 0);
+}
+
 int scroll_next(select_ctx* ctx, int direction) {
     int step = (direction == 1 || direction == 16) ? 1 : -1;
     if (ctx->flags & SEL_REVERSE) step = -step;

@@ -439,16 +439,7 @@ int sort_read(select_ctx* ctx, int direction) {
             }
             if (!sel_accept_rec(ctx, 0)) continue;
         }
-        if (ctx->scroll) {
-            if (ctx->flags & SEL_FOR_UPDATE) {
-                unsigned char item[PBS_SIZE];
-                std::memcpy(item, ctx->row, PB_SIZE);
-                std::memcpy(item + PBS_SORT, ctx->sort_pos, PB_SIZE);
-                scroll_put(ctx->scroll, item, 0);
-            } else {
-                scroll_put(ctx->scroll, ctx->row, 0);
-            }
-        }
+        if (ctx->scroll) sel_scroll_add(ctx);
         ctx->flags &= ~(SEL_NO_ROW_YET | SEL_OFF_START | SEL_OFF_END);
         return 0;
     }
