@@ -5,6 +5,7 @@
 #include "screen/gui/qt_gui.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QLineEdit>
@@ -102,32 +103,15 @@ TEST_F(colours, texts_boxes_and_prompts) {
     }
 }
 
-class painting : public ::testing::Test {
+class painting : public qt_window_test {
 protected:
-    qt_loop* loop = nullptr;
-    qt_gui* gui = nullptr;
     attr_colours saved = current_colours;
     void SetUp() override {
-        scr_reset_state();
-        reset_screen_hooks();
         current_colours = attr_colours();
-        loop = new qt_loop;
-        gui = new qt_gui;
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        gui->set_metrics(m);
-        gui->frame().show_main();
-        gui->frame().resize(1000, 760);
-        set_app_loop(loop);
-        gui_set_backend(gui);
+        start_backend();
     }
     void TearDown() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete gui;
-        delete loop;
+        qt_window_test::TearDown();
         current_colours = saved;
     }
     scr_window* window() {
