@@ -220,11 +220,15 @@ int run_screen(uint32_t proc) {
     return result;
 }
 
-int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
+namespace {
+
+// Before a mode's entry: a mode that needs a current record refuses without one, a correct or a
+// remove locks the record and shows it again, the fields are cleared or given their defaults.
+// The entry style (STYLE_*), or -1 when the mode is refused.
+int mode_prepare(uint32_t proc, int mode_flags) {
     const unsigned char* p = table_at(proc);
     uint32_t primary = get_be24(p + PROC_PRIMARY);
     bool form = get_be16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
-    bool review = get_be16(p + PROC_FLAGS_B) & PROCB_REVIEW;
     if (mode_flags & 0x0401) {
         bool absent = false;
         select_ctx* sel = static_cast<select_ctx*>(cur_frame->query);
@@ -264,6 +268,14 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         if (form) display_from(proc, get_be24(p + PROC_DETAIL));
         else refresh_fields(proc, 1);
     }
+    return style;
+}
+
+// The start of a mode's entry: the screen's detail chain run up to its first field, or to the
+// field asked for. The operation entry goes on at (0 at the chain's end), or -1 when the mode
+// was left (and abandoned).
+int mode_start(uint32_t proc, int mode_flags, int style, uint32_t start_field, int& backwards, int& jump) {
+    const unsigned char* p = table_at(proc);
     scr_flags() &= ~(SCRF_FINISH | SCRF_OK | SCRF_JUMP);
     scr_last_field() = 0;
     uint32_t chain = get_be24(p + PROC_DETAIL);
@@ -273,7 +285,6 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         mode_abandon(proc, 0, mode_flags, 1, 0);
         return -1;
     }
-    int backwards = 0, jump = 0;
     if (start_field && style == STYLE_FREE && r > 0) {
         for (uint32_t o = uint32_t(r); o; o = get_be24(table_at(o) + OPR_NEXT))
             if (is_field_op(o) && get_be24(table_at(o) + OPR_A) == start_field) {
@@ -306,6 +317,21 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
             jump = (scr_flags() & SCRF_JUMP) ? 1 : 0;
         }
     }
+    return r;
+}
+
+}  // namespace
+
+int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
+    const unsigned char* p = table_at(proc);
+    uint32_t primary = get_be24(p + PROC_PRIMARY);
+    bool form = get_be16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
+    bool review = get_be16(p + PROC_FLAGS_B) & PROCB_REVIEW;
+    int style = mode_prepare(proc, mode_flags);
+    if (style < 0) return -1;
+    int backwards = 0, jump = 0;
+    int r = mode_start(proc, mode_flags, style, start_field, backwards, jump);
+    if (r < 0) return -1;
     bool reached = false, not_confirmed = false;
     int16_t changed = 0;
     for (;;) {
