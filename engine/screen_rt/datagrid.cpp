@@ -337,6 +337,45 @@ int run_mode_op(uint32_t proc, uint32_t mode_op, int call_flags) {
     return r;
 }
 
+namespace {
+
+// The next key of the mode bar: a pending FIND, the start after abandoned filters, or the
+// key typed with the current mode's button as the default.
+int next_mode_key(scr_window* w, const mode_node* before) {
+    if (cur_frame->flags & SCF_FINDING) return KEY_FIND;
+    if (cur_frame->flags & SCF_FILTERS_ABANDONED) {
+        cur_frame->flags &= ~SCF_FILTERS_ABANDONED;
+        return KEY_GO_START;
+    }
+    int saved = input_active;
+    input_active = 1;
+    int key = win_get_key(w, before ? int(before->button_id) : 0);
+    input_active = saved;
+    return key;
+}
+
+// The current mode shown on the bar: one off the bar gives way to the first on it; with none
+// the caret goes to the window's last row.
+void show_current_mode(scr_window* w) {
+    mode_node* cur = current_mode();
+    if (cur && cur->bar_row == 0) {
+        for (mode_node* n = mode_list_head(); n; n = n->next)
+            if (n->bar_row != 0) {
+                set_current_mode(n);
+                break;
+            }
+    }
+    cur = current_mode();
+    if (!cur || cur->bar_row == 0) {
+        if (w) gui_caret_move(w, w->height_c ? w->height_c - 1 : 0, 0);
+    } else {
+        mark_mode(cur, 1);
+        refresh_window();
+    }
+}
+
+}  // namespace
+
 int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
     if (batch_mode && interrupt_state == 0) fatal_error("Screen mode entry in batch queue");
     scr_window* w = cur_window();
@@ -356,18 +395,7 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
         }
         moved_only = false;
         mode_node* before = current_mode();
-        int key;
-        if (cur_frame->flags & SCF_FINDING) {
-            key = KEY_FIND;
-        } else if (cur_frame->flags & SCF_FILTERS_ABANDONED) {
-            cur_frame->flags &= ~SCF_FILTERS_ABANDONED;
-            key = KEY_GO_START;
-        } else {
-            int saved = input_active;
-            input_active = 1;
-            key = win_get_key(w, before ? int(before->button_id) : 0);
-            input_active = saved;
-        }
+        int key = next_mode_key(w, before);
         int r = 0;
         bool perform = false, by_navigation = false;
         mode_node* remembered = nullptr;
@@ -471,21 +499,7 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
         if (perform) r = perform_chosen(proc, by_navigation, clicked_field);
         if (ends_loop(r)) return r;
         if (remembered) set_current_mode(remembered);
-        mode_node* cur = current_mode();
-        if (cur && cur->bar_row == 0) {
-            for (mode_node* n = mode_list_head(); n; n = n->next)
-                if (n->bar_row != 0) {
-                    set_current_mode(n);
-                    break;
-                }
-        }
-        cur = current_mode();
-        if (!cur || cur->bar_row == 0) {
-            if (w) gui_caret_move(w, w->height_c ? w->height_c - 1 : 0, 0);
-        } else {
-            mark_mode(cur, 1);
-            refresh_window();
-        }
+        show_current_mode(w);
         if (!moved_only) sync_database_object(proc);
     }
 }
