@@ -66,10 +66,12 @@ enum : uint8_t {
 // Window flags.
 enum : uint32_t {
     SW_PANE_POPUP = 0x100,
+    SW_SCROLLS_WHOLE = 0x100,  // the wheel over a review or grid area moves it as a whole (KEY_WHEEL)
     SW_PANE_SELECT = 0x400,
     SW_POPUP = 0x800,
     SW_MENU = 0x1000,          // a menu window: its buttons are chosen from a menu tree or pop-up
     SW_CANCEL = 0x2000,
+    SW_ASKS_BUTTON_KEY = 0x4000,  // a button chosen while keys are read gives key -32
     SW_KEEPS_EDITS = 0x40000,  // an entry left by Left, Right, Up or back-tab keeps the typing
     SW_FULL = 0x200000,
     SW_CLOSE_REQUESTED = 0x8000000,

@@ -176,6 +176,10 @@ void paint_text_object(QPainter& painter, qt_gui& gui, const scr_object* object,
 // Keys for a wheel turn: one for every started 120 units, at most 4.
 int wheel_steps(int delta);
 
+// A mouse action on the program's controls ends a keyboard-macro recording: a recording holds
+// keys only.
+void cancel_macro_capture();
+
 // The event filter of the entry controls (focus, wheel, mouse and context menu).
 QObject* make_entry_filter(qt_gui& gui);
 
