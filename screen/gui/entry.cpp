@@ -43,8 +43,6 @@ bool one_row(const scr_object* o) { return o->height_c <= 1; }
 scr_object* object_of(QObject* widget) {
     return static_cast<scr_object*>(widget->property("tvx_object").value<void*>());
 }
-// The key translation kind of an entry field.
-int entry_kind(const scr_object* o) { return sobj_key_kind(o); }
 
 // Stores an object's place on the screen and its id as the clicked object.
 void clicked_object(const scr_object* o) {

@@ -41,6 +41,8 @@ std::string tvx_text(const QString& text);
 
 // A colour (0x00BBGGRR) for the toolkit.
 QColor q_colour(uint32_t colour);
+// A stored 15-bit colour (0x8000 set: a colour of its own) for the toolkit.
+QColor q_colour_555(uint16_t colour);
 
 // The virtual key of a toolkit key (0 when it has none); F1 to F24 are 112 to 135.
 int vk_of_qt_key(int qt_key);
