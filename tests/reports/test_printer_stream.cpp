@@ -25,21 +25,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class printer_test : public ::testing::Test {
+class printer_test : public printer_root_test {
 protected:
     void SetUp() override {
-        write_printer_lib(tmp);
-        saved_batch = batch_mode;
-        batch_mode = 1;
-        install_root_reset();
+        printer_root_test::SetUp();
         saved_wait = printer_wait;
         printer_wait = [](int) {};
     }
     void TearDown() override {
-        if (printer_current) printer_abort(false);
-        batch_mode = saved_batch;
         printer_wait = saved_wait;
-        install_root_reset();
+        printer_root_test::TearDown();
     }
     int setup(const char* name, int length = 0, int skip = 0, int limit = 0, const char* form = "") {
         return printer_setup(name, length, 80, nullptr, 0, skip, limit, form, nullptr, nullptr);
@@ -49,11 +44,6 @@ protected:
     }
     std::string out(const char* file) { return read_file(tmp.str() + "/" + file); }
 
-    temp_dir tmp;
-    scoped_env root{"TALVEX", tmp.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
-    scoped_env slave{"TVXSLAVE", nullptr};
-    int saved_batch = 0;
     void (*saved_wait)(int) = nullptr;
 };
 
