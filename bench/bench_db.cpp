@@ -132,10 +132,4 @@ BENCHMARK(BM_raw_sqlite_keyed_read);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bench_install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_main(argc, argv); }

@@ -2,10 +2,21 @@
 // install them (the engine's for the record layer, the compiler's for the expression compiler).
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include "compiler/init.h"
 #include "engine/init.h"
 
 inline void bench_install() {
     engine_init();
     compiler_init();
+}
+
+// The main of a benchmark program: the services installed, then the benchmarks it registered.
+inline int bench_main(int argc, char** argv) {
+    bench_install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -75,10 +75,4 @@ BENCHMARK(BM_fmt_default);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bench_install();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_main(argc, argv); }

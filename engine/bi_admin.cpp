@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/bi_families.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "engine/prog_ctx.h"
 #include "engine/start.h"
 #include "files/db_admin.h"
@@ -289,7 +289,7 @@ void bi_window(int code, int argc) {
         push_number(a, 0);
         return;
     case 199:  // refresh_quick_links: the check of the current row
-        push_number(a, screen_run.refresh_quick_links());
+        push_number(a, screen_run.quick_links_check());
         return;
     case 125:  // get_clip_board
         push_text(a, " ", 1, 'A');

@@ -315,7 +315,7 @@ const char* object_file(const unsigned char* obj) {
         if (!info->open_name.empty()) return info->open_name.c_str();
     }
     uint32_t file = get_be24(obj + OBJ_FILE);
-    return file ? reinterpret_cast<const char*>(op_table_base + file) : "";
+    return table_text(file);
 }
 
 void bi_file_name(int, int argc) {

@@ -30,19 +30,13 @@
 
 namespace {
 
-inline const unsigned char* at(uint32_t off) { return op_table_base + off; }
-inline uint32_t A(const unsigned char* op) { return get_be24(op + OPR_A); }
-inline uint32_t W(const unsigned char* op) { return get_u16(op + OPR_W); }
-inline uint32_t B(const unsigned char* op) { return get_be24(op + OPR_B); }
-inline uint32_t C(const unsigned char* op) { return get_be24(op + OPR_C); }
-inline unsigned char* obj_at(uint32_t off) { return off ? const_cast<unsigned char*>(op_table_base) + off : nullptr; }
-
-inline uint32_t D(const unsigned char* op) { return get_be24(op + OPR_D); }
+// The objects' descriptors are changed as files open and close.
+inline unsigned char* obj_at(uint32_t off) { return const_cast<unsigned char*>(table_link(off)); }
 
 uint32_t db_end(uint32_t current, const unsigned char* op, int status, const char* name, uint32_t list,
                 const unsigned char* obj) {
-    if (status == 0) return B(op) ? B(op) : current;
-    if (!B(op) || !on_error_match(list)) io_error(name, obj, status, 0);
+    if (status == 0) return op_b(op) ? op_b(op) : current;
+    if (!op_b(op) || !on_error_match(list)) io_error(name, obj, status, 0);
     return current;
 }
 
@@ -61,8 +55,8 @@ uint32_t write_end(uint32_t current, const unsigned char* op, int status, const 
 int on_error_match(uint32_t list) {
     if (!(get_u16(op_table_base + OPH_FLAGS) & OPF_ERROR_LISTS) || !list) return 1;
     int number = iserrno ? iserrno : errno;
-    for (uint32_t n = list; n; n = get_be24(at(n) + NODE_NEXT))
-        if (int_operand(get_be24(at(n) + ERRN_NUMBER), -1) == number) return 1;
+    for (uint32_t n = list; n; n = get_be24(table_at(n) + NODE_NEXT))
+        if (int_operand(get_be24(table_at(n) + ERRN_NUMBER), -1) == number) return 1;
     return 0;
 }
 
@@ -70,112 +64,112 @@ uint32_t run_db_op(uint32_t current, const unsigned char* op, int opcode, int* s
     switch (opcode) {
             case OP_OPEN: {
                 stmt_name = nullptr;
-                unsigned char* rec = obj_at(A(op));
+                unsigned char* rec = obj_at(op_a(op));
                 unsigned char* obj = obj_at(get_be24(rec + OPEN_OBJECT));
                 std::memset(obj_state(obj)->saved_pos, 0, sizeof obj_state(obj)->saved_pos);
-                int st = do_open(obj, get_be24(rec + OPEN_FILE), get_u16(rec + OPEN_FLAGS), 0, B(op) != 0);
-                current = db_end(current, op, st ? -1 : 0, "OPEN", C(op), obj);
+                int st = do_open(obj, get_be24(rec + OPEN_FILE), get_u16(rec + OPEN_FLAGS), 0, op_b(op) != 0);
+                current = db_end(current, op, st ? -1 : 0, "OPEN", op_c(op), obj);
                 break;
             }
             case OP_CLOSE:
                 stmt_name = "CLOSE";
-                if (!A(op)) {
-                    if (W(op) & CLOSEF_LOCAL) close_level_objects(0); else close_all_objects(0);
+                if (!op_a(op)) {
+                    if (op_w(op) & CLOSEF_LOCAL) close_level_objects(0); else close_all_objects(0);
                 } else {
-                    close_object(obj_at(A(op)), 0);
-                    if (W(op) & CLOSEF_REMOVE) {
-                        int st = remove_object(obj_at(A(op)));
-                        current = db_end(current, op, st, "REMOVE", C(op), obj_at(A(op)));
+                    close_object(obj_at(op_a(op)), 0);
+                    if (op_w(op) & CLOSEF_REMOVE) {
+                        int st = remove_object(obj_at(op_a(op)));
+                        current = db_end(current, op, st, "REMOVE", op_c(op), obj_at(op_a(op)));
                     }
                 }
                 break;
             case OP_GET: {
                 stmt_name = "GET";
-                const unsigned char* rec = at(A(op));
+                const unsigned char* rec = table_at(op_a(op));
                 if (get_u16(rec + ACC_MODE) & NAV_LOOKUP) {
-                    movekeys(A(op));
-                    int st = lookup(A(op));
+                    movekeys(op_a(op));
+                    int st = lookup(op_a(op));
                     if (st == 0) {
-                        if (B(op)) current = B(op);
-                    } else if (B(op) && !on_error_match(C(op))) {
+                        if (op_b(op)) current = op_b(op);
+                    } else if (op_b(op) && !on_error_match(op_c(op))) {
                         io_error("LOOKUP", obj_at(get_be24(rec + ACC_OBJECT)), -1, 0);
                     }
-                } else if (get_record(A(op), static_cast<int>(B(op)), C(op)) >= 0 && B(op)) {
-                    current = B(op);
+                } else if (get_record(op_a(op), static_cast<int>(op_b(op)), op_c(op)) >= 0 && op_b(op)) {
+                    current = op_b(op);
                 }
                 break;
             }
             case OP_INSERT: {
                 stmt_name = "INSERT";
-                unsigned char* obj = obj_at(A(op));
-                current = write_end(current, op, sel_insert(obj), "INSERT", C(op), obj);
+                unsigned char* obj = obj_at(op_a(op));
+                current = write_end(current, op, sel_insert(obj), "INSERT", op_c(op), obj);
                 break;
             }
             case OP_UPDATE: {
                 stmt_name = "UPDATE";
-                unsigned char* obj = obj_at(A(op));
-                int st = sel_update(obj, C(op), 0x10000 + static_cast<int>(W(op)));
-                current = write_end(current, op, st, "UPDATE", D(op), obj);
+                unsigned char* obj = obj_at(op_a(op));
+                int st = sel_update(obj, op_c(op), 0x10000 + static_cast<int>(op_w(op)));
+                current = write_end(current, op, st, "UPDATE", op_d(op), obj);
                 break;
             }
             case OP_DELETE: {
                 stmt_name = "DELETE";
-                unsigned char* obj = obj_at(A(op));
-                current = write_end(current, op, sel_delete(obj), "DELETE", C(op), obj);
+                unsigned char* obj = obj_at(op_a(op));
+                current = write_end(current, op, sel_delete(obj), "DELETE", op_c(op), obj);
                 break;
             }
-            case OP_LOCKING_METHOD: current_level->lock_wait_mode = static_cast<int16_t>(W(op)); break;
+            case OP_LOCKING_METHOD: current_level->lock_wait_mode = static_cast<int16_t>(op_w(op)); break;
             case OP_UNLOCK:
                 stmt_name = "UNLOCK";
-                if (A(op)) unlock_object(obj_at(A(op)));
-                else if (W(op) & CLOSEF_LOCAL) unlock_all();
+                if (op_a(op)) unlock_object(obj_at(op_a(op)));
+                else if (op_w(op) & CLOSEF_LOCAL) unlock_all();
                 else unlock_levels();
                 break;
             case OP_BEGIN_WORK: {
-                int st = begin_trans(A(op), static_cast<int>(W(op)));
-                current = db_end(current, op, st, "BEGIN TRANS", C(op), nullptr);
+                int st = begin_trans(op_a(op), static_cast<int>(op_w(op)));
+                current = db_end(current, op, st, "BEGIN TRANS", op_c(op), nullptr);
                 break;
             }
             case OP_COMMIT_WORK: {
                 int st = commit_trans();
-                current = db_end(current, op, st, "COMMIT TRANS", C(op), nullptr);
+                current = db_end(current, op, st, "COMMIT TRANS", op_c(op), nullptr);
                 break;
             }
             case OP_ROLLBACK_WORK: {
                 int st = rollback_trans();
-                current = db_end(current, op, st, "ROLLBACK TRANS", C(op), nullptr);
+                current = db_end(current, op, st, "ROLLBACK TRANS", op_c(op), nullptr);
                 break;
             }
         case OP_POSITION:
             stmt_name = "POSITION";
-            position_object(A(op));
+            position_object(op_a(op));
             break;
         case OP_EXTRACT: {
             stmt_name = "EXTRACT";
-            int r = do_extract(A(op));
+            int r = do_extract(op_a(op));
             if (r) *stop = r;
             break;
         }
         case OP_SERIAL:
             stmt_name = "SERIAL";
-            if (do_serial(A(op), B(op) != 0, C(op)) == 0 && B(op)) current = B(op);
+            if (do_serial(op_a(op), op_b(op) != 0, op_c(op)) == 0 && op_b(op)) current = op_b(op);
             break;
-        case OP_INITIALISE: init_record(obj_at(A(op)), B(op)); break;
-        case OP_SAVE: save_record(obj_at(A(op)), static_cast<int>(W(op))); break;
-        case OP_RESTORE: restore_record(obj_at(A(op)), B(op), static_cast<int>(W(op))); break;
+        case OP_INITIALISE: init_record(obj_at(op_a(op)), op_b(op)); break;
+        case OP_SAVE: save_record(obj_at(op_a(op)), static_cast<int>(op_w(op))); break;
+        case OP_RESTORE: restore_record(obj_at(op_a(op)), op_b(op), static_cast<int>(op_w(op))); break;
         case OP_AUDIT:
-            if (W(op) == 0) do_audit(A(op), B(op)); else end_audit(A(op));
+            if (op_w(op) == 0) do_audit(op_a(op), op_b(op)); else end_audit(op_a(op));
             break;
         case OP_SELECT: {
             stmt_name = "SELECT";
-            int r = do_select(A(op), B(op), C(op), D(op));
+            int r = do_select(op_a(op), op_b(op), op_c(op), op_d(op));
             if (r) *stop = r;
             break;
         }
-        case OP_PUSH_AGGREGATE: push_aggr(A(op)); break;
-        case OP_PUSH_SELECT_FIELD: push_sel_field(B(op), C(op)); break;
-        case OP_COPY_FIELDS: copy_obj_fields(obj_at(A(op)), obj_at(B(op))); break;
-        case OP_STRING: do_string(B(op), C(op), A(op), obj_at(W(op))); break;
+        case OP_PUSH_AGGREGATE: push_aggr(op_a(op)); break;
+        case OP_PUSH_SELECT_FIELD: push_sel_field(op_b(op), op_c(op)); break;
+        case OP_COPY_FIELDS: copy_obj_fields(obj_at(op_a(op)), obj_at(op_b(op))); break;
+        case OP_STRING: do_string(op_b(op), op_c(op), op_a(op), obj_at(op_w(op))); break;
         case OP_RESELECT:
             // The query of a data-grid screen starts again from its first row.
             if (cur_frame && cur_frame->query) restart_select(static_cast<select_ctx*>(cur_frame->query), 1, 0, 0);

@@ -44,10 +44,9 @@ scr_window* debug_win = nullptr;
 // The marker at which the program stopped (the statement being executed), 0 for none.
 uint32_t stop_marker = 0;
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 const char* name_at(uint32_t rec, int link) {
-    uint32_t n = get_be24(at(rec) + link);
-    return n ? reinterpret_cast<const char*>(at(n)) : "";
+    uint32_t n = get_be24(table_at(rec) + link);
+    return table_text(n);
 }
 
 proc_frame* active_frame() { return cur_frame; }
@@ -55,7 +54,7 @@ proc_frame* active_frame() { return cur_frame; }
 // The first operation of a procedure's statements: its BEFORE, else DETAIL, else AFTER chain.
 uint32_t first_chain(uint32_t proc) {
     for (int link : {PROC_BEFORE, PROC_DETAIL, PROC_AFTER}) {
-        uint32_t c = get_be24(at(proc) + link);
+        uint32_t c = get_be24(table_at(proc) + link);
         if (c) return c;
     }
     return 0;
@@ -97,7 +96,7 @@ void move_statement(int delta) {
 // A procedure (screen, menu or procedure) of that name, or 0.
 uint32_t find_procedure(const char* word, int length) {
     if (length <= 0 || length > 30) return 0;
-    for (uint32_t p = get_be24(op_table_base + OPH_PROCS); p; p = get_be24(at(p) + PROC_NEXT)) {
+    for (uint32_t p = get_be24(op_table_base + OPH_PROCS); p; p = get_be24(table_at(p) + PROC_NEXT)) {
         const char* name = name_at(p, PROC_NAME);
         if (std::strlen(name) == size_t(length) && std::strncmp(name, word, size_t(length)) == 0) return p;
     }
@@ -364,7 +363,7 @@ int perform(char* line) {
             debug_say("No current statement");
             return 0;
         }
-        uint32_t prev = get_be24(at(display_cursor) + OPR_B);
+        uint32_t prev = get_be24(table_at(display_cursor) + OPR_B);
         if (!prev) {
             debug_say("(start)");
             list_and_show(display_cursor, 0);
@@ -378,7 +377,7 @@ int perform(char* line) {
             debug_say("No current statement");
             return 0;
         }
-        uint32_t next = get_be24(at(display_cursor) + OPR_A);
+        uint32_t next = get_be24(table_at(display_cursor) + OPR_A);
         if (!next) {
             debug_say("(end)");
             list_and_show(display_cursor, 0);

@@ -30,24 +30,23 @@ constexpr watch_op watch_ops[] = {{"=", 1510},  {"!=", 3000}, {"<>", 3000}, {"<"
                                   {"<=", 2410}, {">", 1950},  {">=", 1960}};
 constexpr int NAME_MAX = 30;
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 const char* field_name(uint32_t f) {
-    uint32_t n = get_be24(at(f) + FD_NAME);
-    return n ? reinterpret_cast<const char*>(at(n)) : "";
+    uint32_t n = get_be24(table_at(f) + FD_NAME);
+    return table_text(n);
 }
-uint16_t u16(uint32_t off) { return uint16_t(get_be16(at(off))); }
+uint16_t u16(uint32_t off) { return uint16_t(get_be16(table_at(off))); }
 uint16_t size_word(uint32_t f) { return uint16_t(u16(f + FD_SIZEWORD) & 0x7FFF); }
-uint16_t type_letter(uint32_t f) { return at(f)[FD_TYPE]; }
+uint16_t type_letter(uint32_t f) { return table_at(f)[FD_TYPE]; }
 int occurs(uint32_t f) { return u16(f + FD_OCCURS); }
 int element_length(uint32_t f) { return u16(f + FD_ELEMENT); }
-uint32_t storage(uint32_t f) { return get_be24(at(f) + FD_STORAGE); }
+uint32_t storage(uint32_t f) { return get_be24(table_at(f) + FD_STORAGE); }
 bool is_local(uint32_t f) { return u16(f + FD_DICT) == DICT_LOCAL; }
 
 debug_env* env() { return current_level ? current_level->debug : nullptr; }
 
 // The field named in the list starting at first (name compared over at most 30 characters).
 uint32_t find_in(uint32_t first, const char* name) {
-    for (uint32_t f = first; f; f = get_be24(at(f) + FD_NEXT))
+    for (uint32_t f = first; f; f = get_be24(table_at(f) + FD_NEXT))
         if (std::strncmp(field_name(f), name, NAME_MAX) == 0) return f;
     return 0;
 }
@@ -57,7 +56,7 @@ uint32_t find_in(uint32_t first, const char* name) {
 uint32_t find_field(const char* name, uint32_t proc, uint32_t* scope) {
     *scope = 0;
     if (proc) {
-        if (uint32_t f = find_in(get_be24(at(proc) + PROC_LOCALS), name)) {
+        if (uint32_t f = find_in(get_be24(table_at(proc) + PROC_LOCALS), name)) {
             *scope = proc;
             return f;
         }
@@ -391,7 +390,7 @@ int debug_field_word(const char* word, int length, const char* rest) {
     uint32_t f = 0;
     unsigned char* locals = nullptr;
     if (proc) {
-        for (uint32_t l = get_be24(at(proc) + PROC_LOCALS); l; l = get_be24(at(l) + FD_NEXT))
+        for (uint32_t l = get_be24(table_at(proc) + PROC_LOCALS); l; l = get_be24(table_at(l) + FD_NEXT))
             if (std::strcmp(field_name(l), name) == 0) {
                 f = l;
                 locals = frame->locals;
@@ -399,7 +398,7 @@ int debug_field_word(const char* word, int length, const char* rest) {
             }
     }
     if (!f) {
-        for (uint32_t g = get_be24(op_table_base + OPH_FIELDS); g; g = get_be24(at(g) + FD_NEXT))
+        for (uint32_t g = get_be24(op_table_base + OPH_FIELDS); g; g = get_be24(table_at(g) + FD_NEXT))
             if (std::strcmp(field_name(g), name) == 0) {
                 f = g;
                 break;

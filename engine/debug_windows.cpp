@@ -33,7 +33,6 @@ namespace {
 constexpr uint32_t HEADING = 0x40;
 constexpr size_t TRACE_PATH_MAX = 260;  // room kept for the trace file's path
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 const char* text_link(const unsigned char* base, uint32_t rec, int link) {
     uint32_t n = get_be24(base + rec + link);
     return n ? reinterpret_cast<const char*>(base + n) : "";
@@ -111,11 +110,11 @@ void screens_heading(scr_window* w) {
 void list_screens(scr_window* w, const std::string& prefix) {
     pager pg{w, screens_heading};
     screens_heading(w);
-    for (uint32_t p = get_be24(op_table_base + OPH_PROCS); p; p = get_be24(at(p) + PROC_NEXT)) {
+    for (uint32_t p = get_be24(op_table_base + OPH_PROCS); p; p = get_be24(table_at(p) + PROC_NEXT)) {
         const char* name = text_link(op_table_base, p, PROC_NAME);
         if (hidden_name(name) || !matches(name, prefix)) continue;
         if (!pg.next()) return;
-        int number = get_be16(at(p) + PROC_NUMBER);
+        int number = get_be16(table_at(p) + PROC_NUMBER);
         const uint32_t* c = current_level->screens && number < current_level->screen_count
                                 ? current_level->screens[number].counter
                                 : nullptr;
@@ -165,12 +164,12 @@ void list_fields(scr_window* w, const std::string& prefix) {
         const char* owner = hidden_name(pname) ? "" : pname;
         const proc_frame* frame = debug_frame_of(displayed_proc);
         const unsigned char* locals = frame ? frame->locals : nullptr;
-        for (uint32_t f = get_be24(at(displayed_proc) + PROC_LOCALS); f; f = get_be24(at(f) + FD_NEXT)) {
+        for (uint32_t f = get_be24(table_at(displayed_proc) + PROC_LOCALS); f; f = get_be24(table_at(f) + FD_NEXT)) {
             if (!matches(text_link(op_table_base, f, FD_NAME), prefix)) continue;
             if (!field_rows(pg, f, owner, locals, locals != nullptr)) return;
         }
     }
-    for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(at(f) + FD_NEXT)) {
+    for (uint32_t f = get_be24(op_table_base + OPH_FIELDS); f; f = get_be24(table_at(f) + FD_NEXT)) {
         if (!matches(text_link(op_table_base, f, FD_NAME), prefix)) continue;
         if (!field_rows(pg, f, "", nullptr, true)) return;
     }
@@ -240,18 +239,18 @@ void objects_heading(scr_window* w) { win_print(w, HEADING, 0, 0, "Objects:"); }
 void list_objects(scr_window* w, const std::string& prefix) {
     pager pg{w, objects_heading};
     objects_heading(w);
-    for (uint32_t o = get_be24(op_table_base + OPH_OBJECTS); o; o = get_be24(at(o) + OBJ_NEXT)) {
+    for (uint32_t o = get_be24(op_table_base + OPH_OBJECTS); o; o = get_be24(table_at(o) + OBJ_NEXT)) {
         const char* name = text_link(op_table_base, o, OBJ_NAME);
         if (!matches(name, prefix)) continue;
         if (!pg.next()) return;
         win_print(w, 0, pg.row, 0, name);
-        const obj_info* info = current_level->objects ? &current_level->objects[get_be16(at(o) + OBJ_NUMBER)] : nullptr;
+        const obj_info* info = current_level->objects ? &current_level->objects[get_be16(table_at(o) + OBJ_NUMBER)] : nullptr;
         if (!info || info->handle < 0) {
             win_print(w, 0, pg.row++, 35, "Closed");
             continue;
         }
         win_print(w, 0, pg.row, 35, "Open");
-        if (at(o)[OBJ_FILE_TYPE] == 'I') win_printf(w, 0, pg.row, 40, "Idx-%d", int(info->cur_key));
+        if (table_at(o)[OBJ_FILE_TYPE] == 'I') win_printf(w, 0, pg.row, 40, "Idx-%d", int(info->cur_key));
         if (!(info->state & 0x1C000)) win_print(w, 0, pg.row, 47, "Curr-Rec");
         const char* lock = (info->lock_word & 4) ? "File-Lck" : (info->lock_word & 2) ? "App-Lck"
                            : (info->lock_word & 1) ? "Rec-Lck" : nullptr;
@@ -287,9 +286,9 @@ void list_access(scr_window* w, const std::string& prefix) {
         return;
     }
     std::vector<object_use> uses;
-    for (uint32_t o = get_be24(op_table_base + OPH_OBJECTS); o; o = get_be24(at(o) + OBJ_NEXT))
+    for (uint32_t o = get_be24(op_table_base + OPH_OBJECTS); o; o = get_be24(table_at(o) + OBJ_NEXT))
         if (matches(text_link(op_table_base, o, OBJ_NAME), prefix))
-            uses.push_back({o, &current_level->objects[get_be16(at(o) + OBJ_NUMBER)]});
+            uses.push_back({o, &current_level->objects[get_be16(table_at(o) + OBJ_NUMBER)]});
     std::stable_sort(uses.begin(), uses.end(), access_total_cmp);
     pager pg{w, access_heading};
     access_heading(w);

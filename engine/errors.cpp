@@ -14,7 +14,7 @@
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "files/sql_build.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
@@ -97,7 +97,7 @@ void io_error_key(const unsigned char* obj) {
             int n = fmt_field(text, value, size, f[FD_TYPE]);
             text[n > 0 && n < 299 ? n : 0] = 0;
             uint32_t name = get_be24(f + FD_NAME);
-            err_printf(1, "%s: %s\n", name ? reinterpret_cast<const char*>(op_table_base + name) : "", text);
+            err_printf(1, "%s: %s\n", table_text(name), text);
         }
         break;
     }
@@ -224,7 +224,7 @@ void error_box() {
             }
             if (cur_prog->argc > 0) {
                 char list[128];
-                screen_run.call_chain_text(cur_prog, list, 60);
+                screen_run.parameters_text(cur_prog, list, 60);
                 window_line("");
                 err_printf(0, "PARAMETERS: %s\n", list);
             }
@@ -248,7 +248,7 @@ void error_box() {
         win_print(err_window, 0x20, err_window->height_c - 1, 53, "Enter Y to acknowledge:");
         for (int i = 0; i < 11; ++i) {
             char answer[2] = " ";
-            if (screen_run.win_input_char(err_window, err_window->height_c - 1, 77, answer,
+            if (screen_run.ask_char(err_window, err_window->height_c - 1, 77, answer,
                                "You must enter 'Y' to acknowledge the error") == 1 &&
                 (answer[0] == 'Y' || answer[0] == 'y'))
                 break;
@@ -284,7 +284,7 @@ void err_io_report(const char* operation, const unsigned char* obj, int status, 
         char name[261] = "";
         uint32_t file = get_be24(obj + OBJ_FILE);
         const char* given = !info->open_name.empty() ? info->open_name.c_str()
-                             : file ? reinterpret_cast<const char*>(op_table_base + file) : "";
+                             : table_text(file);
         expand_path_vars(given, name, sizeof name);
         err_printf(0, "OBJECT NAME: %s\n", obj_name(obj));
         err_printf(0, "FILE NAME: %s", name);
@@ -309,7 +309,7 @@ void subscript_error(uint32_t fld, long value) {
     err_printf(0, "***  SUBSCRIPTING ERROR  ***\n");
     window_line("");
     uint32_t name = get_be24(op_table_base + fld + FD_NAME);
-    err_printf(0, "FIELD: %s\n", name ? reinterpret_cast<const char*>(op_table_base + name) : "");
+    err_printf(0, "FIELD: %s\n", table_text(name));
     err_printf(0, "SUBSCRIPTED VALUE: %ld\n", value);
     error_box();
 }

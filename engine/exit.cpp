@@ -18,7 +18,7 @@
 #include "engine/run_stats.h"
 #include "engine/loader.h"
 #include "engine/prog_ctx.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "engine/start.h"
 #include "records/select.h"
 #include "files/srv.h"
@@ -283,7 +283,7 @@ bool abort_confirmed() {
     static const char question[] = "Really abort program [Y/N] ?";
     win_print(w, 0x20000, 1, 2, question);
     char answer[2] = "N";
-    int entered = screen_run.win_input_char(w, 1, 2 + int(sizeof question), answer,
+    int entered = screen_run.ask_char(w, 1, 2 + int(sizeof question), answer,
                                             "Enter Y to ABORT program, N to CONTINUE");
     win_delete(w);
     if (entered <= 0 || (answer[0] != 'Y' && answer[0] != 'y')) {

@@ -30,16 +30,15 @@ namespace {
 
 int text_length = 0;  // characters in list_text
 
-const unsigned char* tbl(uint32_t off) { return op_table_base + off; }
-uint32_t be24_at(uint32_t off, int pos) { return get_be24(tbl(off) + pos); }
-int opcode_of(uint32_t op) { return tbl(op)[OPR_OPCODE]; }
+uint32_t be24_at(uint32_t off, int pos) { return get_be24(table_at(off) + pos); }
+int opcode_of(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
 uint32_t next_of(uint32_t op) { return be24_at(op, OPR_NEXT); }
 
 // The name text linked at `pos` of the record, "" when there is no record or no name.
 const char* name_of(uint32_t record, int pos) {
     if (!record) return "";
     uint32_t name = be24_at(record, pos);
-    return name ? reinterpret_cast<const char*>(tbl(name)) : "";
+    return table_text(name);
 }
 
 // --- the listing line --------------------------------------------------------------------------
@@ -171,7 +170,7 @@ void expr_text(uint32_t chain) {
     enum { IN_NONE, IN_OPEN, IN_CLOSING } in_list = IN_NONE;
     bool between = false;
     for (uint32_t op = chain; op; op = next_of(op)) {
-        const unsigned char* o = tbl(op);
+        const unsigned char* o = table_at(op);
         switch (o[OPR_OPCODE]) {
             case OP_COMPARE: {
                 int w = get_be16(o + OPR_W);
@@ -221,8 +220,8 @@ void expr_text(uint32_t chain) {
             // "(- a)": without the blank "-a" would read back as a name.
             case OP_NEG: text_combine("- ", TK_PREFIX); break;
             case OP_PUSH_FIELD: {
-                uint32_t subscript = get_be24(o + OPR_C);
-                const char* name = name_of(get_be24(o + OPR_B), FD_NAME);
+                uint32_t subscript = op_c(o);
+                const char* name = name_of(op_b(o), FD_NAME);
                 if (!subscript) {
                     push_text(name);
                 } else {
@@ -234,10 +233,10 @@ void expr_text(uint32_t chain) {
             case OP_PUSH_LITERAL:
             case OP_PUSH_TYPED_LITERAL:
             case OP_PUSH_OBJECT_REF:
-                push_text(literal_text(tbl(get_be24(o + OPR_A)), get_be16(o + OPR_W)).c_str());
+                push_text(literal_text(table_at(op_a(o)), get_be16(o + OPR_W)).c_str());
                 break;
             case OP_EVAL:
-                expr_text(get_be24(o + OPR_A));
+                expr_text(op_a(o));
                 text_append(" ");
                 break;
             case OP_BUILTIN: {
@@ -251,20 +250,20 @@ void expr_text(uint32_t chain) {
                 }
                 const char* name = "????";
                 // Only a table compiled with -d has the code's offset (slot B) in the operation.
-                bool debug = get_be16(tbl(0) + OPH_FLAGS) & OPF_DEBUG;
-                uint32_t code_at = debug ? get_be24(o + OPR_B) : 0;
+                bool debug = get_be16(table_at(0) + OPH_FLAGS) & OPF_DEBUG;
+                uint32_t code_at = debug ? op_b(o) : 0;
                 if (code_at) {
-                    const char* n = keyword_name(static_cast<int32_t>(get_be32(tbl(code_at))));
+                    const char* n = keyword_name(static_cast<int32_t>(get_be32(table_at(code_at))));
                     if (n) name = n;
                 }
                 text_combine(name, TK_CALL);
                 break;
             }
             case OP_PUSH_FIELD_REF:
-                push_text(name_of(get_be32(tbl(get_be24(o + OPR_A))), FD_NAME));
+                push_text(name_of(get_be32(table_at(op_a(o))), FD_NAME));
                 break;
             case OP_PUSH_MODE: {
-                int32_t value = static_cast<int32_t>(get_be32(tbl(get_be24(o + OPR_A))));
+                int32_t value = static_cast<int32_t>(get_be32(table_at(op_a(o))));
                 push_text(value < 0 ? "show" : value > 0 ? name_of(static_cast<uint32_t>(value), MODE_NAME) : "");
                 break;
             }
@@ -289,8 +288,8 @@ void case_values_text(uint32_t op) {
         nodes[count++] = node;
     while (count > 0) {
         uint32_t node = nodes[--count];
-        const unsigned char* value = tbl(be24_at(node, CASEV_VALUE));
-        uint16_t size = static_cast<uint16_t>(get_be16(tbl(node) + CASEV_SIZEWORD));
+        const unsigned char* value = table_at(be24_at(node, CASEV_VALUE));
+        uint16_t size = static_cast<uint16_t>(get_be16(table_at(node) + CASEV_SIZEWORD));
         text_append(" ");
         if (fld_is_number(size)) {
             text_append(literal_text(value, size).c_str());
@@ -394,8 +393,8 @@ void field_with_subscript(uint32_t field, uint32_t subscript) {
 }
 
 void statement_operands(int32_t code, uint32_t op) {
-    const unsigned char* o = tbl(op);
-    uint32_t a = get_be24(o + OPR_A);
+    const unsigned char* o = table_at(op);
+    uint32_t a = op_a(o);
     switch (form_of(code, o[OPR_OPCODE])) {
         case SF_MESSAGE:
             if (a) expr_text(be24_at(a, MSGI_VALUE));
@@ -459,7 +458,7 @@ void statement_operands(int32_t code, uint32_t op) {
             }
             break;
         case SF_SET:
-            field_with_subscript(get_be24(o + OPR_B), get_be24(o + OPR_C));
+            field_with_subscript(op_b(o), op_c(o));
             line_append(" =");
             expr_text(a);
             break;
@@ -523,7 +522,7 @@ list_result list_statement(uint32_t op, int n) {
     marker = display_cursor;
 
     line_printf("%s+%d: ", name_of(displayed_proc, PROC_NAME), displayed_number);
-    int32_t code = static_cast<int32_t>(get_be32(tbl(be24_at(marker, OPR_C))));
+    int32_t code = static_cast<int32_t>(get_be32(table_at(be24_at(marker, OPR_C))));
     if (const char* name = keyword_name(code)) line_printf("%-s", name);
     else line_printf("wordid=%lx", static_cast<unsigned long>(static_cast<uint32_t>(code)));
 

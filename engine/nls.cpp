@@ -20,6 +20,7 @@
 #include "foundation/op_image.h"
 #include "foundation/paths.h"
 #include "foundation/process.h"
+#include "foundation/unique_fd.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/print.h"
@@ -79,23 +80,21 @@ int load_prog_nls() {
         t->nls = static_cast<const unsigned char*>(t->image_map->view);
         t->nls_length = t->image_map->length;
     } else {
-        int fd = open(name, O_RDONLY);
-        if (fd < 0) return -1;
+        unique_fd file(open(name, O_RDONLY));
+        if (!file) return -1;
+        int fd = file.get();
         struct stat st;
         fstat(fd, &st);
         unsigned char* buf = static_cast<unsigned char*>(std::malloc(st.st_size + 1));
         if (!buf) {
-            close(fd);
             msg_printf("Can't malloc NLS file (errno=%d)", errno);
             return -1;
         }
         if (read(fd, buf, st.st_size) != st.st_size) {
-            close(fd);
             std::free(buf);
             msg_printf("Error reading NLS file");
             return -1;
         }
-        close(fd);
         t->nls = buf;
         t->nls_length = static_cast<uint32_t>(st.st_size);
     }

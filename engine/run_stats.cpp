@@ -17,6 +17,7 @@
 #include "format/op_layout.h"
 #include "foundation/date.h"
 #include "foundation/op_image.h"
+#include "foundation/unique_fd.h"
 #include "foundation/user.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
@@ -39,17 +40,16 @@ start_record starts[64];
 int start_count = 0;
 
 void append(const std::string& record) {
-    int fd = open(stats_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    unique_fd file(open(stats_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    if (!file) return;
     const char* p = record.data();
     size_t n = record.size();
     while (n > 0) {
-        ssize_t w = write(fd, p, n);
+        ssize_t w = write(file.get(), p, n);
         if (w <= 0) break;
         p += w;
         n -= size_t(w);
     }
-    close(fd);
 }
 
 std::string date_text(uint32_t seconds) {

@@ -25,6 +25,3 @@ private:
     const unsigned char* saved_ops_;
     unsigned char* saved_data_;
 };
-
-// The record at a 24-bit offset of the current operations table (null for offset 0).
-inline const unsigned char* desc_at(uint32_t offset) { return offset ? op_table_base + offset : nullptr; }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "files/pos_block.h"
+
 // A driver: op, flags, handle, buffer, length, keys, key_no, desc, field_list (24-bit offset of
 // the first rec_fld node of the fields to transfer in the current descriptor image; 0 = all).
 // Result -1 on failure with the cause in iserrno.
@@ -82,9 +84,7 @@ io_driver file_type_driver(int letter);
 // Gives a letter of the table its driver.
 void file_type_register(int letter, io_driver driver);
 
-// The position block shared by all drivers (byte drivers: file offset in the first 4 bytes,
-// processor order).
-extern unsigned char pos_block[18];
+// The position block shared by all drivers: files/pos_block.h.
 
 // Info block of op 12 with key_no 0.
 struct dict_info {

@@ -1,4 +1,4 @@
-#include "files/io.h"
+#include "files/pos_block.h"
 
 // The position block shared by all drivers.
-unsigned char pos_block[18];
+unsigned char pos_block[PB_SIZE];

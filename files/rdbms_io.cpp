@@ -166,7 +166,7 @@ int perform(int op, int flags, int handle, void* buffer, int length, int key_no,
     case IO_SAVE_POS: {
         rdbms_slot* s = rdbms_slot_of(handle);
         if (!s || !(s->flags & RS_CURRENT) || !s->laid_out) return fail(ISE_NO_CURRENT);
-        std::memcpy(pos_block, s->rowid(s->cur_row), 18);
+        std::memcpy(pos_block, s->rowid(s->cur_row), PB_SIZE);
         return 0;
     }
     case IO_RESTORE_POS:

@@ -2,6 +2,7 @@
 // buffer with its binds, record and row conversions, and the growth of the row array.
 #include "files/desc.h"
 #include "files/desc_base.h"
+#include "files/io.h"
 #include "files/ora_session.h"
 #include "files/ora_types.h"
 #include "files/rdbms_slot.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 const char* text_at(uint32_t off) {
     return off ? reinterpret_cast<const char*>(op_table_base + off) : nullptr;
@@ -27,11 +27,11 @@ const char* text_at(uint32_t off) {
 // position among the members.
 std::string column_of(uint32_t fld, int position, int occurrence) {
     sql_field_ref ref;
-    ref.column = text_at(get_be24(at(fld) + FD_COLUMN));
-    if (static_cast<uint16_t>(get_be16(at(fld) + FD_DICT)) < DICT_LOCAL)
-        ref.field_number = static_cast<uint16_t>(get_be16(at(fld) + FD_DICT_ID));
+    ref.column = text_at(get_be24(table_at(fld) + FD_COLUMN));
+    if (static_cast<uint16_t>(get_be16(table_at(fld) + FD_DICT)) < DICT_LOCAL)
+        ref.field_number = static_cast<uint16_t>(get_be16(table_at(fld) + FD_DICT_ID));
     ref.position = position;
-    int occurs = get_be16(at(fld) + FD_OCCURS);
+    int occurs = get_be16(table_at(fld) + FD_OCCURS);
     ref.occurs = occurs > 0 ? occurs : 1;
     return sql_column_name(ref, occurrence);
 }
@@ -41,8 +41,8 @@ int align_up(int v, int a) { return (v + a - 1) / a * a; }
 }  // namespace
 
 uint32_t rdbms_key_def(const unsigned char* desc, int key_no) {
-    for (uint32_t kd = get_be24(desc + OBJ_KEYS); kd; kd = get_be24(at(kd) + KEY_NEXT))
-        if (at(kd)[KEY_NUMBER] == key_no) return kd;
+    for (uint32_t kd = get_be24(desc + OBJ_KEYS); kd; kd = get_be24(table_at(kd) + KEY_NEXT))
+        if (table_at(kd)[KEY_NUMBER] == key_no) return kd;
     return 0;
 }
 
@@ -60,7 +60,7 @@ std::vector<ora_bind_desc> rdbms_slot::binds(int r, bool with_rowid) {
             out.push_back(b);
         }
     if (with_rowid && !(flags & RS_NO_ROWID))
-        out.push_back({ORA_TEXT, 18, p + rowid_at, ind + i});
+        out.push_back({ORA_TEXT, PB_SIZE, p + rowid_at, ind + i});
     return out;
 }
 
@@ -78,18 +78,18 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
             rdbms_col c;
             c.fld = fld;
             c.rec_off = rec_off;
-            c.size = get_be16(at(fld) + FD_SIZEWORD);
-            c.type = at(fld)[FD_TYPE];
+            c.size = get_be16(table_at(fld) + FD_SIZEWORD);
+            c.type = table_at(fld)[FD_TYPE];
             int n = ora_col_type(&c.bind, &data, c.size, c.type, &list == &s.descs);
             c.row_off = data;
             data += n;
             list.push_back(c);
         };
-        for (uint32_t m = get_be24(desc + OBJ_MEMBERS); m; m = get_be24(at(m) + RECF_NEXT_OBJ)) {
-            uint32_t fld = get_be24(at(m) + RECF_FIELD);
-            int off = get_be16(at(m) + RECF_POS);
-            int occurs = get_be16(at(fld) + FD_OCCURS);
-            int elem = get_be16(at(fld) + FD_ELEMENT);
+        for (uint32_t m = get_be24(desc + OBJ_MEMBERS); m; m = get_be24(table_at(m) + RECF_NEXT_OBJ)) {
+            uint32_t fld = get_be24(table_at(m) + RECF_FIELD);
+            int off = get_be16(table_at(m) + RECF_POS);
+            int occurs = get_be16(table_at(fld) + FD_OCCURS);
+            int elem = get_be16(table_at(fld) + FD_ELEMENT);
             ++position;
             for (int o = 1; o <= (occurs > 0 ? occurs : 1); ++o) {
                 add(s.cols, fld, off + (o - 1) * elem);
@@ -100,23 +100,23 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
         // The object's keys, and the descending parts of the keys before the first
         // conditional one.
         bool conditional_seen = false;
-        for (uint32_t kd = get_be24(desc + OBJ_KEYS); kd; kd = get_be24(at(kd) + KEY_NEXT)) {
+        for (uint32_t kd = get_be24(desc + OBJ_KEYS); kd; kd = get_be24(table_at(kd) + KEY_NEXT)) {
             sql_key key;
-            key.number = at(kd)[KEY_NUMBER];
-            key.unique = get_be16(at(kd) + KEY_FLAGS) & KEYF_UNIQUE;
-            if (get_be16(at(kd) + KEY_FLAGS) & KEYF_DB_ONLY) conditional_seen = true;
-            for (uint32_t kp = get_be24(at(kd) + KEY_PARTS); kp; kp = get_be24(at(kp) + KPART_NEXT)) {
-                uint32_t fld = get_be24(at(kp) + KPART_FIELD);
-                bool descending = get_be16(at(kp) + KPART_FLAGS) & 1;
+            key.number = table_at(kd)[KEY_NUMBER];
+            key.unique = get_be16(table_at(kd) + KEY_FLAGS) & KEYF_UNIQUE;
+            if (get_be16(table_at(kd) + KEY_FLAGS) & KEYF_DB_ONLY) conditional_seen = true;
+            for (uint32_t kp = get_be24(table_at(kd) + KEY_PARTS); kp; kp = get_be24(table_at(kp) + KPART_NEXT)) {
+                uint32_t fld = get_be24(table_at(kp) + KPART_FIELD);
+                bool descending = get_be16(table_at(kp) + KPART_FLAGS) & 1;
                 int pos = 0, rec_off = -1;
-                for (uint32_t m = get_be24(desc + OBJ_MEMBERS); m; m = get_be24(at(m) + RECF_NEXT_OBJ)) {
+                for (uint32_t m = get_be24(desc + OBJ_MEMBERS); m; m = get_be24(table_at(m) + RECF_NEXT_OBJ)) {
                     ++pos;
-                    if (get_be24(at(m) + RECF_FIELD) == fld) {
-                        rec_off = get_be16(at(m) + RECF_POS);
+                    if (get_be24(table_at(m) + RECF_FIELD) == fld) {
+                        rec_off = get_be16(table_at(m) + RECF_POS);
                         break;
                     }
                 }
-                int occurs = get_be16(at(fld) + FD_OCCURS);
+                int occurs = get_be16(table_at(fld) + FD_OCCURS);
                 key.parts.push_back({column_of(fld, pos, descending && occurs >= 2 ? 0 : 1),
                                      descending});
                 if (descending && !conditional_seen && rec_off >= 0) {
@@ -167,7 +167,7 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
         s.rowid_at = data;
         s.col_count = static_cast<int>(s.cols.size() + s.descs.size()) +
                       ((s.flags & RS_NO_ROWID) ? 0 : 1);
-        s.ind_at = data + ((s.flags & RS_NO_ROWID) ? 0 : 18);
+        s.ind_at = data + ((s.flags & RS_NO_ROWID) ? 0 : PB_SIZE);
         s.row_len = align_up(s.ind_at + 2 * s.col_count, 8);
         s.rows.assign(static_cast<size_t>(s.array_size) * s.row_len, 0);
     } catch (const std::bad_alloc&) {

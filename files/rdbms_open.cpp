@@ -47,7 +47,7 @@ const unsigned char* object_record(const unsigned char* desc) {
 
 const char* object_name(const unsigned char* desc) {
     uint32_t n = get_be24(desc + OBJ_NAME);
-    return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+    return table_text(n);
 }
 
 int run_on(int cursor, int built) { return built == 0 ? sql_execute(cursor) : -1; }

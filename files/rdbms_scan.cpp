@@ -23,7 +23,6 @@ int fail(int code) {
     return -1;
 }
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 int key_values(rdbms_slot& s, const unsigned char* record, int source, int value_row, int mode);
 
@@ -44,11 +43,11 @@ int key_binds(rdbms_slot& s, int key_no, const unsigned char* desc, const unsign
     if (!kd) return fail(ISE_BAD_ARG);
     if (rdbms_row_layout(s, desc) != 0) return -1;
     int off = 0;
-    for (uint32_t kp = get_be24(at(kd) + KEY_PARTS); kp; kp = get_be24(at(kp) + KPART_NEXT)) {
+    for (uint32_t kp = get_be24(table_at(kd) + KEY_PARTS); kp; kp = get_be24(table_at(kp) + KPART_NEXT)) {
         if (s.parts.size() == MAX_KEY_PARTS) return fail(ISE_BAD_ARG);
         key_part_entry e;
-        e.fld = get_be24(at(kp) + KPART_FIELD);
-        e.descending = get_be16(at(kp) + KPART_FLAGS) & 1;
+        e.fld = get_be24(table_at(kp) + KPART_FIELD);
+        e.descending = get_be16(table_at(kp) + KPART_FLAGS) & 1;
         const rdbms_col* col = nullptr;
         if (e.descending)
             for (auto& c : s.descs)
@@ -195,7 +194,7 @@ int read_rowid(int h, bool lock) {
         fresh = true;
     }
     if (fresh || c->bound_row != s.cur_row || (c->bits & RC_REBIND)) {
-        ora_bind_desc in{ORA_TEXT, 18, s.rowid(s.cur_row), nullptr};
+        ora_bind_desc in{ORA_TEXT, PB_SIZE, s.rowid(s.cur_row), nullptr};
         auto out = s.binds(s.cur_row, false);
         if (ora_bind(c->cursor, &in, 1, out.data(), static_cast<int>(out.size()), s.row_len) != 0) {
             rdbms_cursor_free(s, c);
@@ -227,12 +226,12 @@ int resume(int h, int mode, unsigned char* record, int key_no, unsigned char* de
     uint32_t kd = rdbms_key_def(desc, s.cur_key);
     if (!kd) return fail(SNAPSHOT_TOO_OLD);
     bool back = mode & IOF_PREV;
-    if (get_be16(at(kd) + KEY_FLAGS) & KEYF_UNIQUE) {
+    if (get_be16(table_at(kd) + KEY_FLAGS) & KEYF_UNIQUE) {
         if (rdbms_start(h, (back ? IOF_BEFORE : IOF_AFTER) | (mode & 0xF000000), record,
                         s.cur_key, desc, 1, 0) != 0)
             return -1;
     } else {
-        std::memcpy(pos_block, s.rowid(s.cur_row), 18);
+        std::memcpy(pos_block, s.rowid(s.cur_row), PB_SIZE);
         if (rdbms_refind(h, record, s.cur_key, desc, 1, back) != 0) return fail(SNAPSHOT_TOO_OLD);
     }
     return rdbms_read(h, mode, record, key_no, desc, copy);
@@ -435,7 +434,7 @@ int read_rows(int h, int mode, unsigned char* record, int key_no, unsigned char*
         return fail(ISE_NO_RECORD);
     }
     s.flags |= RS_CURRENT;
-    if (!(s.flags & RS_NO_ROWID)) std::memcpy(pos_block, s.rowid(s.cur_row), 18);
+    if (!(s.flags & RS_NO_ROWID)) std::memcpy(pos_block, s.rowid(s.cur_row), PB_SIZE);
     if ((mode & IOF_LOCK) && !(mode & IOF_CURRENT) && !(s.flags & RS_TABLE_LOCK))
         return rdbms_read(h, IOF_CURRENT | IOF_LOCK, record, key_no, desc, 1);
     s.flags &= ~RS_UNTOUCHED;
@@ -443,9 +442,9 @@ int read_rows(int h, int mode, unsigned char* record, int key_no, unsigned char*
     return 0;
 }
 
-// The position block cleared by plain stores (a string instruction costs more for 18 bytes).
+// The position block cleared by plain stores (a string instruction costs more for so few bytes).
 inline void clear_pos_block() {
-    static_assert(sizeof pos_block == 18);
+    static_assert(sizeof pos_block == PB_SIZE && PB_SIZE == 8 + 8 + 2);
     uint64_t zero = 0;
     std::memcpy(pos_block, &zero, 8);
     std::memcpy(pos_block + 8, &zero, 8);
@@ -500,7 +499,7 @@ int rdbms_read_on(int h, int mode, unsigned char* record, int key_no, unsigned c
     c.fetched += 1;
     c.batches += 1;
     s.flags = (s.flags & ~(RS_WAITING | RS_UNTOUCHED)) | RS_CURRENT;
-    if (!(s.flags & RS_NO_ROWID)) std::memcpy(pos_block, s.rowid(0), 18);
+    if (!(s.flags & RS_NO_ROWID)) std::memcpy(pos_block, s.rowid(0), PB_SIZE);
     else clear_pos_block();
     if (!in_record) rdbms_row_to_record(s, record, 0);
     return 0;
@@ -534,7 +533,7 @@ int rdbms_read(int h, int mode, unsigned char* record, int key_no, unsigned char
             }
             int r = -1;
             if (!unconfirmed && (s.flags & RS_CURRENT) && !(s.flags & RS_NO_ROWID)) {
-                std::memcpy(pos_block, s.rowid(s.cur_row), 18);
+                std::memcpy(pos_block, s.rowid(s.cur_row), PB_SIZE);
                 std::vector<unsigned char> scratch(get_be16(desc + OBJ_RECLEN) + 1);
                 r = rdbms_refind(h, scratch.data(), s.cur_key, desc, 0, back);
             }
@@ -587,12 +586,12 @@ void rdbms_set_position(int h, unsigned char* desc) {
     if (rdbms_row_layout(s, desc) != 0) return;
     s.flags |= RS_CURRENT;
     for (int r = s.rows_in_buf - 1; r >= 0; --r)
-        if (std::memcmp(s.rowid(r), pos_block, 18) == 0) {
+        if (std::memcmp(s.rowid(r), pos_block, PB_SIZE) == 0) {
             s.cur_row = r;
             return;
         }
     s.cur_row = s.array_size > 1 ? s.rows_in_buf : 0;
-    std::memcpy(s.rowid(s.cur_row), pos_block, 18);
+    std::memcpy(s.rowid(s.cur_row), pos_block, PB_SIZE);
 }
 
 int rdbms_refind(int h, unsigned char* record, int key_no, unsigned char* desc, int skip_reread,
@@ -600,8 +599,8 @@ int rdbms_refind(int h, unsigned char* record, int key_no, unsigned char* desc, 
     rdbms_slot& s = rdbms_slots[h];
     if (s.flags & RS_NO_ROWID) return fail(ISE_NO_RECORD);
     rdbms_set_position(h, desc);
-    char wanted[18];
-    std::memcpy(wanted, pos_block, 18);
+    char wanted[PB_SIZE];
+    std::memcpy(wanted, pos_block, PB_SIZE);
     if (!skip_reread && rdbms_read(h, IOF_CURRENT, record, key_no, desc, 0) != 0) return -1;
     if (rdbms_start(h, backwards ? IOF_PREV : 0, record, key_no, desc, 1, 0) != 0) return -1;
     for (;;) {
@@ -610,7 +609,7 @@ int rdbms_refind(int h, unsigned char* record, int key_no, unsigned char* desc, 
             s.flags &= ~RS_CURRENT;
             return fail(ISE_NO_RECORD);
         }
-        if (std::memcmp(s.rowid(s.cur_row), wanted, 18) == 0) return 0;
+        if (std::memcmp(s.rowid(s.cur_row), wanted, PB_SIZE) == 0) return 0;
     }
 }
 
@@ -622,7 +621,7 @@ void rdbms_restart(int h, unsigned char* desc) {
     if (s.cur_key == 0) return;
     std::vector<unsigned char> scratch(get_be16(desc + OBJ_RECLEN) + 1);
     if ((s.flags & RS_CURRENT) && !(s.flags & RS_NO_ROWID)) {
-        std::memcpy(pos_block, s.rowid(s.cur_row), 18);
+        std::memcpy(pos_block, s.rowid(s.cur_row), PB_SIZE);
         rdbms_refind(h, scratch.data(), s.cur_key, desc, 0, (s.flags & RS_BACKWARD) != 0);
     } else {
         rdbms_start(h, IOF_FIRST, scratch.data(), s.cur_key, desc, 0, 0);

@@ -118,7 +118,7 @@ int rdbms_update(int handle, int flags, const unsigned char* record, unsigned ch
     }
     if (ora_execute(c->cursor, nullptr, 1, s.cur_row) != 0) return -1;
     s.flags &= ~RS_UNTOUCHED;
-    std::memcpy(pos_block, s.rowid(s.cur_row), 18);
+    std::memcpy(pos_block, s.rowid(s.cur_row), PB_SIZE);
     rdbms_count_write((flags & 0x200) != 0);
     return 0;
 }
@@ -136,7 +136,7 @@ int rdbms_delete(int handle, unsigned char* desc) {
     if (ora_execute(c->cursor, nullptr, 1, s.cur_row) != 0) return -1;
     s.flags &= ~RS_UNTOUCHED;
     if (s.flags & RS_ROW_LOCK) rdbms_release(handle);
-    std::memcpy(pos_block, s.rowid(s.cur_row), 18);
+    std::memcpy(pos_block, s.rowid(s.cur_row), PB_SIZE);
     rdbms_count_write(false);
     return 0;
 }

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
+#include "files/io.h"
+
 enum : int {
     SRV_SLOTS = 7,
     SRV_PORT = 6996,
     SRV_SEND_SIZE = 4140,  // request header (srv_wire.h) + up to 4130 payload bytes
-    SRV_WORK_SIZE = 4114,  // 18-byte position block + up to 4096 record bytes
+    SRV_WORK_SIZE = PB_SIZE + 4096,  // position block + up to 4096 record bytes
     SRV_NO_SERVER = 10008,
     SRV_NO_SLOT = 10009,
 };

@@ -55,7 +55,7 @@ static const bool hook_installed = [] {
 
 namespace {
 
-enum : int { PAYLOAD_MAX = int(SRV_SEND_SIZE) - int(SRVQ_SIZE), POS = 18, ANY_TEXT = 260 };
+enum : int { PAYLOAD_MAX = int(SRV_SEND_SIZE) - int(SRVQ_SIZE), ANY_TEXT = 260 };
 
 struct payload {
     unsigned char bytes[PAYLOAD_MAX];
@@ -221,7 +221,7 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
     case IO_EXISTS:
     case IO_CHDIR: add_path(p, buffer); break;
     case IO_RESTORE_POS:
-    case IO_RESTORE_POS_KEY: p.add(pos_block, POS); break;
+    case IO_RESTORE_POS_KEY: p.add(pos_block, PB_SIZE); break;
     case IO_SERVER_VAR: p.add(buffer, int(strlen(static_cast<const char*>(buffer))) + 1); break;
     default: break;
     }
@@ -279,9 +279,9 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
         switch (wire_op) {
         case IO_READ:
         case IO_BEFORE_IMAGE: {
-            if (n < POS || (n > POS && !rec)) bad_reply(slot);
-            memcpy(pos_block, work, POS);
-            int at = POS;
+            if (n < PB_SIZE || (n > PB_SIZE && !rec)) bad_reply(slot);
+            memcpy(pos_block, work, PB_SIZE);
+            int at = PB_SIZE;
             if (nfields) {
                 for (int i = 0; i < nfields && at < n; i++) {
                     int len = fields[i].length;
@@ -290,15 +290,15 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
                     at += len;
                 }
             } else {
-                if (n - POS > length) bad_reply(slot);
-                if (n > POS) memcpy(rec, work + POS, n - POS);
+                if (n - PB_SIZE > length) bad_reply(slot);
+                if (n > PB_SIZE) memcpy(rec, work + PB_SIZE, n - PB_SIZE);
             }
             break;
         }
         case IO_WRITE:
         case IO_SAVE_POS:
-            if (n < POS) bad_reply(slot);
-            memcpy(pos_block, work, POS);
+            if (n < PB_SIZE) bad_reply(slot);
+            memcpy(pos_block, work, PB_SIZE);
             break;
         case IO_INFO:
             if (!buffer) bad_reply(slot);

@@ -207,6 +207,6 @@ const char* storage_clause_read(const char* file, const char* object, int index)
 const char* storage_clause_for(const unsigned char* desc, const char* path, int index) {
     std::string file = storage_file_of(path);
     uint32_t n = desc ? get_be24(desc + OBJ_NAME) : 0;
-    const char* obj = n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+    const char* obj = table_text(n);
     return storage_clause_read(file.c_str(), obj, index);
 }

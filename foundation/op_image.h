@@ -5,8 +5,16 @@
 
 #include <cstdint>
 
+#include "format/op_read.h"
+
 // Base of the current operations table; descriptors address each other by 24-bit offsets from it.
 extern const unsigned char* op_table_base;
+
+// The readers of format/op_read.h over the current table.
+inline const unsigned char* table_at(uint32_t off) { return op_ptr(op_table_base, off); }      // record at off
+inline const unsigned char* table_link(uint32_t off) { return op_link(op_table_base, off); }   // null for 0
+inline const char* table_text(uint32_t off) { return op_text(op_table_base, off); }            // "" for 0
+inline uint32_t table_offset(const unsigned char* p) { return op_offset_of(op_table_base, p); }   // 0 for null
 
 // The current level's language image, loaded on demand by the engine when the level runs in a
 // language; null (or a null hook) when there is none.

@@ -58,6 +58,7 @@ struct compiler {
         return static_cast<int>(n);
     }
     bool run();
+    bool letter(char c, char c1, char c2, char c3);
 };
 
 bool compiler::run() {
@@ -142,74 +143,83 @@ bool compiler::run() {
             kinds |= K_DIGITS;
             emit(c == 't' ? 't' : '.');
             width += 1;
-        } else if ((c == 'a' || c == 'p') && c1 == 'm') {
-            if (seen_ampm) return false;
-            ++pos;
-            seen_ampm = true;
-            kinds |= K_TIME;
-            time_context = true;
-            emit('P');
-            width += 2;
-        } else if ((c == 'c' || c == 'd') && c1 == 'r') {
-            ++pos;
-            kinds |= K_EDITED;
-            is_signed = true;
-            sign_seen = true;
-            debit_picture = c == 'd';
-            emit(c);
-            width += 2;
-        } else if (c == 'd' && c1 == 'd') {
-            if (seen_day) return false;
-            ++pos;
-            seen_day = true;
-            kinds |= K_DATE;
-            time_context = false;
-            emit('D');
-            width += 2;
-        } else if (c == 'h' && c1 == 'h') {
-            if (seen_hour) return false;
-            ++pos;
-            seen_hour = true;
-            kinds |= K_TIME;
-            time_context = true;
-            emit('H');
-            width += 2;
-        } else if (c == 'm' && c1 == 'm' && c2 == 'm' && !seen_month) {
-            pos += 2;
-            seen_month = true;
-            kinds |= K_DATE;
-            emit('m');
-            width += 3;
-        } else if (c == 'm' && c1 == 'm' && time_context && !seen_minutes) {
-            ++pos;
-            seen_minutes = true;
-            emit('I');
-            width += 2;
-        } else if (c == 'm' && c1 == 'm' && !seen_month) {
-            ++pos;
-            seen_month = true;
-            kinds |= K_DATE;
-            emit('M');
-            width += 2;
-        } else if (c == 'x') {
-            int n = repeat();
-            if (n < 0) return false;
-            kinds |= K_TEXT;
-            width += n;
-        } else if (c == 'y' && c1 == 'y') {
-            if (seen_year) return false;
-            bool four = c2 == 'y' && c3 == 'y';
-            if (c2 == 'y' && !four) return false;
-            pos += four ? 3 : 1;
-            seen_year = true;
-            kinds |= K_DATE;
-            time_context = false;
-            emit(four ? 'y' : 'Y');
-            width += four ? 4 : 2;
-        } else {
+        } else if (!letter(c, c1, c2, c3)) {
             return false;
         }
         if (overflow || width > 100000) return false;
+    }
+    return true;
+}
+
+// The letters of dates, times, credit and debit signs and text positions: false for a letter
+// out of place or unknown.
+bool compiler::letter(char c, char c1, char c2, char c3) {
+    if ((c == 'a' || c == 'p') && c1 == 'm') {
+        if (seen_ampm) return false;
+        ++pos;
+        seen_ampm = true;
+        kinds |= K_TIME;
+        time_context = true;
+        emit('P');
+        width += 2;
+    } else if ((c == 'c' || c == 'd') && c1 == 'r') {
+        ++pos;
+        kinds |= K_EDITED;
+        is_signed = true;
+        sign_seen = true;
+        debit_picture = c == 'd';
+        emit(c);
+        width += 2;
+    } else if (c == 'd' && c1 == 'd') {
+        if (seen_day) return false;
+        ++pos;
+        seen_day = true;
+        kinds |= K_DATE;
+        time_context = false;
+        emit('D');
+        width += 2;
+    } else if (c == 'h' && c1 == 'h') {
+        if (seen_hour) return false;
+        ++pos;
+        seen_hour = true;
+        kinds |= K_TIME;
+        time_context = true;
+        emit('H');
+        width += 2;
+    } else if (c == 'm' && c1 == 'm' && c2 == 'm' && !seen_month) {
+        pos += 2;
+        seen_month = true;
+        kinds |= K_DATE;
+        emit('m');
+        width += 3;
+    } else if (c == 'm' && c1 == 'm' && time_context && !seen_minutes) {
+        ++pos;
+        seen_minutes = true;
+        emit('I');
+        width += 2;
+    } else if (c == 'm' && c1 == 'm' && !seen_month) {
+        ++pos;
+        seen_month = true;
+        kinds |= K_DATE;
+        emit('M');
+        width += 2;
+    } else if (c == 'x') {
+        int n = repeat();
+        if (n < 0) return false;
+        kinds |= K_TEXT;
+        width += n;
+    } else if (c == 'y' && c1 == 'y') {
+        if (seen_year) return false;
+        bool four = c2 == 'y' && c3 == 'y';
+        if (c2 == 'y' && !four) return false;
+        pos += four ? 3 : 1;
+        seen_year = true;
+        kinds |= K_DATE;
+        time_context = false;
+        emit(four ? 'y' : 'Y');
+        width += four ? 4 : 2;
+    } else {
+        return false;
     }
     return true;
 }

@@ -54,7 +54,7 @@ int name_argument(int kind) {
     char name[LEX_TEXT_SIZE];
     std::memcpy(name, lex_text, sizeof name);
     if (kind == ARG_OBJECT || kind == ARG_REPORT) {
-        uint32_t desc = kind == ARG_OBJECT ? expr_calls.find_object(name) : expr_calls.find_report(name);
+        uint32_t desc = kind == ARG_OBJECT ? expr_calls.object_of(name) : expr_calls.report_of(name);
         if (!desc) {
             skip_clause();
             return -1;
@@ -80,7 +80,7 @@ int name_argument(int kind) {
         }
     } else {
         uint32_t object = 0;
-        ref = expr_calls.find_field(field, &object);
+        ref = expr_calls.field_of(field, &object);
         if (!ref) {
             skip_clause();
             return -1;
@@ -139,7 +139,7 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
     if (!is_kw(t, KW_LPAREN)) {
         push_back();
         if (count) {
-            *reference = expr_calls.put_aggr(entry->token, false, 0);
+            *reference = expr_calls.new_aggregate(entry->token, false, 0);
             return 0;
         }
         if (entry->kinds[0] != ARG_NONE && entry->kinds[0] != ARG_REPORT) {
@@ -152,7 +152,7 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
     t = gettok();
     if (count && (is_kw(t, KW_MUL) || is_kw(t, KW_RPAREN))) {
         if (is_kw(t, KW_MUL) && !is_kw(gettok(), KW_RPAREN)) return fail(56);
-        *reference = expr_calls.put_aggr(entry->token, false, 0);
+        *reference = expr_calls.new_aggregate(entry->token, false, 0);
         return 0;
     }
     if (is_kw(t, KW_DISTINCT)) {
@@ -218,7 +218,7 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
             } else if (distinct && subscripted) {
                 compile_error("DISTINCT field cannot be subscripted", nullptr);
             }
-            *reference = expr_calls.put_aggr(entry->token, distinct, chain);
+            *reference = expr_calls.new_aggregate(entry->token, distinct, chain);
         } else {
             unsigned char* op = genop(OP_EVAL);
             put_be24(op + OPR_A, chain);
@@ -317,6 +317,6 @@ int compile_if_then_else() {
 }
 
 uint32_t aggr_field_ref(const char* name) {
-    uint32_t entry = expr_calls.add_field(0, name);
+    uint32_t entry = expr_calls.query_field(0, name);
     return entry ? entry | NUM_CHAIN_BIT : 0;
 }

@@ -9,21 +9,21 @@
 struct expr_lookups {
     // Emits a field reference for the name (push_field with its subscript): 0, or 1 after an
     // error (the statement is skipped).
-    int (*put_field_ref)(const char* name);
+    int (*emit_field)(const char* name);
     // Offset of the field record for [object.]name, 0 when unknown (error reported); *object gets
     // the object of a prefix (or 0). Merges the field's type into expr_type.
-    uint32_t (*find_field)(const char* name, uint32_t* object);
+    uint32_t (*field_of)(const char* name, uint32_t* object);
     // Offset of the user-defined mode of that name; -1 for "show" when no such mode exists; else 0.
-    int32_t (*find_mode)(const char* name);
+    int32_t (*mode_of)(const char* name);
     // Offset of the object or report of that name, 0 when unknown (error reported).
-    uint32_t (*find_object)(const char* name);
-    uint32_t (*find_report)(const char* name);
+    uint32_t (*object_of)(const char* name);
+    uint32_t (*report_of)(const char* name);
     // Inside a query: a new aggregate record for the function token with the argument's chain (0
     // for a count of rows); its offset.
-    uint32_t (*put_aggr)(int32_t token, bool distinct, uint32_t chain);
+    uint32_t (*new_aggregate)(int32_t token, bool distinct, uint32_t chain);
     // Inside a query: the field entry for the name in the object entry (0: any object of the
     // query), created when needed; 0 when the field does not exist.
-    uint32_t (*add_field)(uint32_t object_entry, const char* name);
+    uint32_t (*query_field)(uint32_t object_entry, const char* name);
 };
 
 // The look-ups in force.

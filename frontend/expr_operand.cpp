@@ -163,7 +163,7 @@ int check_mixed(int mode) {
 int put_field_ref_checked(const char* name, int mode) {
     char copy[LEX_TEXT_SIZE];
     std::snprintf(copy, sizeof copy, "%s", name);
-    if (expr_calls.put_field_ref(copy) != 0) return 1;
+    if (expr_calls.emit_field(copy) != 0) return 1;
     return check_mixed(mode);
 }
 
@@ -188,14 +188,14 @@ int compile_primary(int mode) {
     } else if (t == TOK_EOF) {
         syntax_error(13);
         return 1;
-    } else if (int32_t mode_ref = is_word_token(t) ? expr_calls.find_mode(lex_text) : 0) {
+    } else if (int32_t mode_ref = is_word_token(t) ? expr_calls.mode_of(lex_text) : 0) {
         emit_mode(mode_ref);
     } else if (is_kw(t, KW_IF_THEN_ELSE)) {
         rc = compile_if_then_else();
     } else if (t == TOK_NAME) {
         char name[LEX_TEXT_SIZE];
         std::memcpy(name, lex_text, sizeof name);
-        rc = expr_calls.put_field_ref(name);
+        rc = expr_calls.emit_field(name);
     } else if (t & KWC_VALUE) {
         rc = compile_builtin(t);
     } else if (is_kw(t, KW_LPAREN)) {

@@ -189,7 +189,7 @@ void write_header(int kind, const unsigned char* obj, const unsigned char* recor
     if (!kd) return;
     for (uint32_t kp = get_be24(op_at(kd) + KEY_PARTS); kp; kp = get_be24(op_at(kp) + KPART_NEXT)) {
         uint32_t fld = get_be24(op_at(kp) + KPART_FIELD);
-        int at = rec_offs(op_offset(obj), fld);
+        int at = rec_offs(table_offset(obj), fld);
         write_line("2|" + column(field_name(fld)) + "|" + column(value_text(fld, source + at)));
     }
 }
@@ -258,13 +258,13 @@ void end_audit(uint32_t list) {
 }
 
 void audit_get(const unsigned char* obj, const void* record) {
-    audit_rec* rec = find_rec(op_offset(obj));
+    audit_rec* rec = find_rec(table_offset(obj));
     if (!rec) fatal_error("Internal TALVEX-4GL error in audit_get");
     std::memcpy(rec->before.data(), record, rec->before.size());
 }
 
 void audit_log(const unsigned char* obj, const void*, int kind) {
-    audit_rec* rec = find_rec(op_offset(obj));
+    audit_rec* rec = find_rec(table_offset(obj));
     if (!rec) fatal_error("Internal TALVEX-4GL error in audit_log");
     const unsigned char* record = obj_record(obj);
     const unsigned char* before = rec->before.data();
@@ -301,7 +301,7 @@ void audit_write(int kind, const unsigned char* obj, uint32_t fld, const unsigne
         write_header(kind, obj, record, before);
     }
     if (kind == AUDIT_UPDATE && fld) {
-        int at = rec_offs(op_offset(obj), fld) + (element - 1) * get_be16(op_at(fld) + FD_ELEMENT);
+        int at = rec_offs(table_offset(obj), fld) + (element - 1) * get_be16(op_at(fld) + FD_ELEMENT);
         std::string line = "3|" + column(field_name(fld));
         if (field_occurs(fld) > 1) line += "[" + std::to_string(element) + "]";
         line += "|" + column(value_text(fld, before + at)) + "|" + column(value_text(fld, record + at));

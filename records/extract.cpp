@@ -129,7 +129,7 @@ int fields_changed(uint32_t list, const unsigned char* obj, const unsigned char*
         uint32_t fld = list_field(node);
         const unsigned char* f = op_at(fld);
         const unsigned char* value = engine_calls.field_addr(nullptr, fld, 0, obj);
-        if (key_cmp(image + rec_offs(op_offset(obj), fld), value, get_be16(f + FD_ELEMENT), get_be16(f + FD_SIZEWORD)))
+        if (key_cmp(image + rec_offs(table_offset(obj), fld), value, get_be16(f + FD_ELEMENT), get_be16(f + FD_SIZEWORD)))
             return 1;
     }
     return 0;

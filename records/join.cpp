@@ -39,7 +39,7 @@ void join_listed(const unsigned char* obj, uint32_t list) {
     const unsigned char* record = obj_record(obj);
     for (uint32_t node = list; node; node = get_be24(op_at(node))) {
         uint32_t fld = list_field(node);
-        copy_into_joined(obj, fld, record + rec_offs(op_offset(obj), fld), true);
+        copy_into_joined(obj, fld, record + rec_offs(table_offset(obj), fld), true);
     }
 }
 

@@ -33,7 +33,7 @@ part_info part_of(const unsigned char* obj, uint32_t kp) {
     const unsigned char* node = op_at(kp);
     p.fld = get_be24(node + KPART_FIELD);
     const unsigned char* f = op_at(p.fld);
-    p.pos = rec_offs(op_offset(obj), p.fld);
+    p.pos = rec_offs(table_offset(obj), p.fld);
     p.size = get_be16(f + FD_SIZEWORD);
     p.type = f[FD_TYPE];
     p.elem = get_be16(f + FD_ELEMENT);

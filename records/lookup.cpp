@@ -43,7 +43,7 @@ int nearest_matches(unsigned char* obj, int key_no, int n, uint32_t values) {
         } else {
             expr_push(engine_calls.field_addr(nullptr, fld, 0, obj), size, type);
         }
-        expr_push(key_image + rec_offs(op_offset(obj), fld), size, type);
+        expr_push(key_image + rec_offs(table_offset(obj), fld), size, type);
         if (!expr_compare(CMP_EQUAL)) {
             same = 0;
             break;

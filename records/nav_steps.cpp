@@ -110,7 +110,7 @@ int get_full_last(const unsigned char* op, unsigned char* obj, unsigned char* de
     auto part_place = [&](uint32_t kp, int* pos, int* len, bool* desc) {
         const unsigned char* node = op_at(kp);
         uint32_t fld = get_be24(node + KPART_FIELD);
-        *pos = rec_offs(op_offset(obj), fld);
+        *pos = rec_offs(table_offset(obj), fld);
         *len = get_be16(op_at(fld) + FD_ELEMENT);
         *desc = get_be16(node + KPART_FLAGS) != 0;
     };

@@ -74,7 +74,7 @@ void copy_field_list(const unsigned char* obj, uint32_t list, unsigned char* des
         const unsigned char* f = op_at(fld);
         int occurs = get_be16(f + FD_OCCURS);
         int n = get_be16(f + FD_ELEMENT) * (occurs ? occurs : 1);
-        int at = rec_offs(op_offset(obj), fld);
+        int at = rec_offs(table_offset(obj), fld);
         std::memmove(dest + at, src + at, n);
     }
 }

@@ -7,17 +7,10 @@
 #include "records/obj_layer.h"
 #include "records/engine_services.h"
 
-unsigned char* op_at(uint32_t offset) {
-    return offset ? const_cast<unsigned char*>(op_table_base) + offset : nullptr;
-}
-
-uint32_t op_offset(const unsigned char* p) { return p ? static_cast<uint32_t>(p - op_table_base) : 0; }
-
 obj_info* obj_state(const unsigned char* obj) { return &engine_calls.current_level()->objects[get_be16(obj + OBJ_NUMBER)]; }
 
 const char* obj_name(const unsigned char* obj) {
-    uint32_t n = get_be24(obj + OBJ_NAME);
-    return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+    return table_text(get_be24(obj + OBJ_NAME));
 }
 
 int obj_letter(const unsigned char* obj) { return obj[OBJ_FILE_TYPE]; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "files/desc.h"
+#include "files/pos_block.h"
 
 struct scroll_list;
 
@@ -66,7 +67,7 @@ struct obj_info {
     uint32_t state = 0;
     uint32_t reads = 0, writes = 0, updates = 0, deletes = 0, starts = 0, gets = 0;
     std::vector<keydesc> keys;   // keydesc array, built on first need for database objects
-    unsigned char saved_pos[18] = {};
+    unsigned char saved_pos[PB_SIZE] = {};
     char kind = 0;               // letter whose driver serves the object; 0 = the descriptor's
     uint16_t lock_word = 0;
     void* owned_buf = nullptr;   // freed (free()) when the file is closed

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "files/io.h"
+#include "foundation/op_image.h"
 #include "records/engine_services.h"
 #include "records/obj_info.h"
 #include "records/rec_level.h"
@@ -39,9 +40,9 @@ inline void proc_stat(int counter) {
 // object is served by this process's own database connection.
 int obj_key_count(const unsigned char* obj, const obj_info* info);
 
-// The pointer of a 24-bit offset of the current operations table (null for 0).
-unsigned char* op_at(uint32_t offset);
-uint32_t op_offset(const unsigned char* p);
+// The record at a 24-bit offset of the current operations table (null for 0), writable: the
+// record layer keeps an open object's state in its descriptor.
+inline unsigned char* op_at(uint32_t offset) { return const_cast<unsigned char*>(table_link(offset)); }
 
 // 0, or -1 with iserrno 132 (record longer than the work buffers) or 102 (a key the drivers
 // cannot hold) for an object that must not be opened.

@@ -229,7 +229,7 @@ int obj_save_position(unsigned char* obj) {
 
 int obj_restore_position(unsigned char* obj, uint32_t field_list, int read) {
     if (pos_is_null(pos_block)) return -1;
-    unsigned char pos[18];
+    unsigned char pos[PB_SIZE];
     std::memcpy(pos, pos_block, sizeof pos);
     obj_info* info = obj_begin(obj, field_list, true, true);
     if (!info) return -1;

@@ -104,7 +104,7 @@ unsigned char* merge_update(unsigned char* obj, uint32_t field_list, void* buffe
     static unsigned char before[WORK_BUFFER_SIZE];
     if (get_before_image(obj, before, 0) < 0) return nullptr;
     if (read_current(obj, NAV_LOCK, key_image, 0) < 0) return nullptr;
-    uint32_t o = op_offset(obj);
+    uint32_t o = table_offset(obj);
     auto merge = [&](uint32_t fld) {
         int at = rec_offs(o, fld);
         return merge_field(fld, record + at, before + at, key_image + at, strict);

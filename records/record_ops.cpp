@@ -70,12 +70,12 @@ void restore_record(const unsigned char* obj, uint32_t list, int mode) {
         }
         for (uint32_t node = list; node; node = get_be24(op_at(node))) {
             uint32_t fld = list_field(node);
-            clear_field(fld, record + rec_offs(op_offset(obj), fld));
+            clear_field(fld, record + rec_offs(table_offset(obj), fld));
         }
     } else if (mode & RESTOREF_FIELD_LIST) {
         for (uint32_t node = list; node; node = get_be24(op_at(node))) {
             uint32_t fld = list_field(node);
-            int at = rec_offs(op_offset(obj), fld);
+            int at = rec_offs(table_offset(obj), fld);
             std::memcpy(record + at, source + at, field_bytes(fld));
         }
     } else if (list) {

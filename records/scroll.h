@@ -40,7 +40,7 @@ int scroll_get(scroll_list* list, void* out, int step);
 // Appends the item and makes it current, or with overwrite replaces the current item: 0 or -1.
 int scroll_put(scroll_list* list, const void* item, int overwrite);
 
-// Finds the position (its first 18 bytes at most) among the items: 0 with the cursor on it,
+// Finds the position (its first PB_SIZE bytes at most) among the items: 0 with the cursor on it,
 // -1 when it is not listed (the cursor stays).
 int scroll_find_pos(scroll_list* list, const unsigned char* pos);
 

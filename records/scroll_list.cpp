@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int MEMORY_ITEM_LIMIT = 18;  // larger items live in the file from the first one
+constexpr int MEMORY_ITEM_LIMIT = PB_SIZE;  // a position block; larger items live in the file from the first one
 constexpr int GROW_STEP = 40;
 constexpr int GROW_LIMIT = 100;        // the array grows while its capacity is this or less
 
@@ -232,7 +232,7 @@ int scroll_put(scroll_list* l, const void* item, int overwrite) {
 int scroll_find_pos(scroll_list* l, const unsigned char* pos) {
     if (!l) return -1;
     std::string item(size_t(l->item_size), '\0');
-    size_t n = l->item_size < 18 ? size_t(l->item_size) : 18;
+    size_t n = l->item_size < PB_SIZE ? size_t(l->item_size) : PB_SIZE;
     int32_t keep = l->current;
     for (int32_t i = 0; i < l->count; i++) {
         l->current = i;

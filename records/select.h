@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/desc.h"
+#include "files/pos_block.h"
 
 struct scroll_list;
 struct rec_level;
@@ -94,7 +95,7 @@ struct sel_item {
 struct join_memo {
     struct entry {
         std::vector<unsigned char> record;  // the work buffer as the read left it
-        unsigned char position[18];         // the record position the read left
+        unsigned char position[PB_SIZE];         // the record position the read left
         int result = 0;                     // the read's result and iserrno
         int error = 0;
     };
@@ -157,8 +158,8 @@ struct select_ctx {
     std::string sort_name;
     keydesc sort_key{};
     uint32_t sort_stamp = 0;
-    unsigned char sort_pos[18] = {};  // position of the last row read from the sort file
-    unsigned char sort_closed_pos[18] = {};  // its position when it was closed to free a slot
+    unsigned char sort_pos[PB_SIZE] = {};  // position of the last row read from the sort file
+    unsigned char sort_closed_pos[PB_SIZE] = {};  // its position when it was closed to free a slot
     bool sort_closed_pos_valid = false;
     bool user_sort = false;        // planned with a data grid's chosen sort columns
     scroll_list* scroll = nullptr;

@@ -61,7 +61,7 @@ void grid_sort_order(select_ctx* ctx, const sel_sort_column* cols) {
 // object, or failing that to the object's record buffer.
 void link_outer(select_ctx* outer, sel_item* it) {
     uint32_t from = sel_be24(it->entry, SF_FROM);
-    const unsigned char* obj = from ? sel_rec(sel_be24(from, FROM_OBJ)) : nullptr;
+    const unsigned char* obj = from ? table_at(sel_be24(from, FROM_OBJ)) : nullptr;
     for (auto& o : outer->items)
         if (o->field == it->field && !(o->flags & (SI_HOST | SI_EXPRESSION)) &&
             ((o->object && o->object->obj == obj) || ((o->flags & SI_ENCLOSING) && o->outer_obj == obj))) {
@@ -70,7 +70,7 @@ void link_outer(select_ctx* outer, sel_item* it) {
         }
     if (!obj) return;
     it->outer_obj = obj;
-    it->record_offset = static_cast<int16_t>(rec_offs(obj_off(obj), it->field));
+    it->record_offset = static_cast<int16_t>(rec_offs(table_offset(obj), it->field));
 }
 
 void build_select(select_ctx* ctx, const sel_sort_column* cols) {
@@ -95,7 +95,7 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
         if (ctx->object_count >= SEL_MAX_OBJECTS) fatal_error("Too many objects in FROM list");
         auto o = std::make_unique<sel_object>();
         o->from = f;
-        o->obj = const_cast<unsigned char*>(sel_rec(sel_be24(f, FROM_OBJ)));
+        o->obj = const_cast<unsigned char*>(table_at(sel_be24(f, FROM_OBJ)));
         o->key = op_table_base[f + FROM_HINT];
         o->flags = sel_be16(f, FROM_FLAGS);
         o->position = static_cast<int16_t>(sel_be16(f, FROM_POSITION));
@@ -105,7 +105,7 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
         for (auto& it : ctx->items) {
             if (it->flags & (SI_HOST | SI_EXPRESSION | SI_ENCLOSING) || sel_be24(it->entry, SF_FROM) != f) continue;
             it->object = o.get();
-            it->record_offset = static_cast<int16_t>(rec_offs(obj_off(o->obj), it->field));
+            it->record_offset = static_cast<int16_t>(rec_offs(table_offset(o->obj), it->field));
             o->items.push_back(it.get());
         }
         ctx->objects.push_back(std::move(o));
@@ -145,7 +145,7 @@ void build_select(select_ctx* ctx, const sel_sort_column* cols) {
 // The row's layout. Offsets are signed 16-bit values, so a row that would reach 32,768 bytes is
 // refused (-1) instead of wrapping.
 int layout_row(select_ctx* ctx) {
-    long at = (ctx->flags & SEL_FOR_UPDATE) ? 18 : 0;
+    long at = (ctx->flags & SEL_FOR_UPDATE) ? PB_SIZE : 0;  // a row for update starts with its position
     for (auto& o : ctx->objects) {
         if (o->flags & SO_WHOLE) {
             o->row_offset = static_cast<int16_t>(at);
@@ -202,7 +202,7 @@ sel_item* sel_add_field(select_ctx* ctx, uint32_t field, sel_object* object) {
     it->ring = it.get();
     if (object) {
         it->object = object;
-        it->record_offset = static_cast<int16_t>(rec_offs(obj_off(object->obj), field));
+        it->record_offset = static_cast<int16_t>(rec_offs(table_offset(object->obj), field));
         object->items.push_back(it.get());
     }
     ctx->items.push_back(std::move(it));

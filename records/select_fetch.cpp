@@ -305,18 +305,9 @@ int complete_row(select_ctx* ctx, int counting) {
             unsigned char* o = ctx->objects[0]->obj;
             obj_info* info = obj_state(o);
             if (pos_is_null(info->saved_pos)) obj_save_position(o);
-            std::memcpy(ctx->row, info->saved_pos, 18);
+            std::memcpy(ctx->row, info->saved_pos, PB_SIZE);
         }
-        if (ctx->scroll) {
-            if (ctx->flags & SEL_FOR_UPDATE) {
-                unsigned char item[36];
-                std::memcpy(item, ctx->row, 18);
-                std::memcpy(item + 18, ctx->sort_pos, 18);
-                scroll_put(ctx->scroll, item, 0);
-            } else {
-                scroll_put(ctx->scroll, ctx->row, 0);
-            }
-        }
+        if (ctx->scroll) sel_scroll_add(ctx);
     }
     return 1;
 }

@@ -12,27 +12,26 @@
 #include "foundation/op_image.h"
 #include "records/select.h"
 
-inline const unsigned char* sel_rec(uint32_t offset) { return op_table_base + offset; }
-inline uint32_t sel_be24(uint32_t offset, int at) { return get_be24(op_table_base + offset + at); }
-inline uint16_t sel_be16(uint32_t offset, int at) { return get_be16(op_table_base + offset + at); }
+inline uint32_t sel_be24(uint32_t offset, int at) { return get_be24(table_at(offset) + at); }
+inline uint16_t sel_be16(uint32_t offset, int at) { return get_be16(table_at(offset) + at); }
 
 inline uint16_t fld_sizew(uint32_t fld) { return sel_be16(fld, FD_SIZEWORD); }
 inline int fld_elem(uint32_t fld) { return sel_be16(fld, FD_ELEMENT); }
 inline int fld_occurs(uint32_t fld) { int n = sel_be16(fld, FD_OCCURS); return n > 0 ? n : 1; }
 inline int fld_bytes(uint32_t fld) { return fld_elem(fld) * fld_occurs(fld); }
-inline char fld_type(uint32_t fld) { return static_cast<char>(op_table_base[fld + FD_TYPE]); }
+inline char fld_type(uint32_t fld) { return static_cast<char>(table_at(fld)[FD_TYPE]); }
 inline const char* fld_name(uint32_t fld) {
-    uint32_t n = sel_be24(fld, FD_NAME);
-    return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+    return table_text(sel_be24(fld, FD_NAME));
 }
 // The keyword token of an aggregate's function (count, sum, average, max, min).
-inline int aggr_token(uint32_t aggr) { return keyword_token(get_be32(op_table_base + aggr + AG_CODE)); }
-inline uint32_t obj_off(const unsigned char* obj) { return static_cast<uint32_t>(obj - op_table_base); }
+inline int aggr_token(uint32_t aggr) { return keyword_token(get_be32(table_at(aggr) + AG_CODE)); }
 inline const char* sel_obj_name(const unsigned char* obj) {
-    uint32_t n = get_be24(obj + OBJ_NAME);
-    return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+    return table_text(get_be24(obj + OBJ_NAME));
 }
 
+// Lists the current row on the SELECT's scroll list: the row itself, or for update its position
+// and its place in the sort file.
+void sel_scroll_add(select_ctx* ctx);
 // The item of a select field entry, or none.
 sel_item* sel_item_of(select_ctx* ctx, uint32_t entry);
 // Index of an object in plan order, or -1.

@@ -80,7 +80,7 @@ sel_item* item_of_field(sel_object* o, uint32_t fld) {
 const char* partner_obj_name(const sel_item* it) {
     if (it->object) return sel_obj_name(it->object->obj);
     uint32_t from = it->entry ? sel_be24(it->entry, SF_FROM) : 0;
-    return from ? sel_obj_name(sel_rec(sel_be24(from, FROM_OBJ))) : "";
+    return from ? sel_obj_name(table_at(sel_be24(from, FROM_OBJ))) : "";
 }
 
 int placed_at(sel_object* const* order, int upto, const sel_object* o) {

@@ -168,19 +168,19 @@ bool bound_holds(select_ctx* ctx, uint32_t b, const unsigned char* at, uint32_t 
 
 int push_bound(select_ctx* ctx, uint32_t bound, int) {
     uint32_t op = operand_of(bound);
-    const unsigned char* p = sel_rec(op);
+    const unsigned char* p = table_at(op);
     if (p[OPR_OPCODE] == OP_PUSH_SELECT_FIELD) {
-        uint32_t entry = get_be24(p + OPR_B);
+        uint32_t entry = op_b(p);
         sel_item* it = sel_item_of(ctx, entry);
         uint32_t fld = it ? it->field : sel_be24(entry, SF_FIELD);
         const unsigned char* at;
         if (it && (it->flags & SI_ENCLOSING)) at = sel_value_at(ctx, it);
         else if (it && it->object && it->row_offset >= 0) at = ctx->row + it->row_offset;
-        else at = engine_calls.field_addr(nullptr, fld, get_be24(p + OPR_C), nullptr);
+        else at = engine_calls.field_addr(nullptr, fld, op_c(p), nullptr);
         expr_push(at, fld_sizew(fld), static_cast<uint16_t>(fld_type(fld)));
     } else {
         uint16_t size = get_be16(p + OPR_W);
-        expr_push(sel_rec(get_be24(p + OPR_A)), size, (size & 0x7800) ? 'N' : 'A');
+        expr_push(table_at(op_a(p)), size, (size & 0x7800) ? 'N' : 'A');
     }
     return (sel_be16(bound, BD_FLAGS) & (REL_LESS | REL_GREATER | REL_EQUAL | REL_LIKE)) | CMP_COLLATE;
 }

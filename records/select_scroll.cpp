@@ -62,7 +62,7 @@ int restart_select(select_ctx* ctx, int statement_mode, int reverse, int no_abor
         if (create_sort_file(ctx, no_abort) < 0) return -1;
     }
     if ((ctx->flags & SEL_SCREEN) && wants_scroll(ctx))
-        ctx->scroll = scroll_new((ctx->flags & SEL_FOR_UPDATE) ? 36 : ctx->row_length);
+        ctx->scroll = scroll_new((ctx->flags & SEL_FOR_UPDATE) ? PBS_SIZE : ctx->row_length);
     return 0;
 }
 
@@ -87,6 +87,17 @@ void sel_rewind(select_ctx* ctx) {
     sort_call(ctx, IO_POSITION, ctx->sort_mode, ctx->row, ctx->row_length);
 }
 
+void sel_scroll_add(select_ctx* ctx) {
+    if (!(ctx->flags & SEL_FOR_UPDATE)) {
+        scroll_put(ctx->scroll, ctx->row, 0);
+        return;
+    }
+    unsigned char item[PBS_SIZE];
+    std::memcpy(item + PBS_ROW, ctx->row, PB_SIZE);
+    std::memcpy(item + PBS_SORT, ctx->sort_pos, PB_SIZE);
+    scroll_put(ctx->scroll, item, 0);
+}
+
 int scroll_next(select_ctx* ctx, int direction) {
     int step = (direction == 1 || direction == 16) ? 1 : -1;
     if (ctx->flags & SEL_REVERSE) step = -step;
@@ -94,16 +105,16 @@ int scroll_next(select_ctx* ctx, int direction) {
     if (!(ctx->flags & SEL_FOR_UPDATE)) return scroll_get(list, ctx->row, step);
     sel_object* o = ctx->objects.empty() ? nullptr : ctx->objects[0].get();
     for (;;) {
-        unsigned char item[36];
+        unsigned char item[PBS_SIZE];
         int r = scroll_get(list, item, step);
         if (r != 0) return r;
-        std::memcpy(ctx->row, item, 18);
-        std::memcpy(pos_block, item, 18);
-        std::memcpy(ctx->sort_pos, item + 18, 18);
+        std::memcpy(ctx->row, item, PB_SIZE);
+        std::memcpy(pos_block, item, PB_SIZE);
+        std::memcpy(ctx->sort_pos, item + PBS_SORT, PB_SIZE);
         if (o && !pos_is_null(item) && obj_restore_position(o->obj, 0, 0) == 0 &&
             read_current(o->obj, 0, key_image, o->field_list) >= 0 && sel_accept_rec(ctx, 0))
             return 0;
-        std::memset(item, 0, 18);
+        std::memset(item, 0, PB_SIZE);
         scroll_put(list, item, 1);
     }
 }
@@ -115,15 +126,15 @@ void sel_scroll_sync(unsigned char* obj, select_ctx* ctx) {
     if ((ctx->flags & SEL_OFF_EDGES) || !list || !(ctx->flags & SEL_FOR_UPDATE)) return;
     int32_t index = list->current;
     std::vector<unsigned char> item(list->item_size);
-    unsigned char last[18] = {};
+    unsigned char last[PB_SIZE] = {};
     bool any = false;
     for (int r = scroll_get(list, item.data(), 0); r == 0; r = scroll_get(list, item.data(), 1))
         if (!pos_is_null(item.data())) {
-            std::memcpy(last, item.data(), 18);
+            std::memcpy(last, item.data(), PB_SIZE);
             any = true;
         }
     if (any) {
-        std::memcpy(pos_block, last, 18);
+        std::memcpy(pos_block, last, PB_SIZE);
         obj_restore_position(obj, 0, 1);
     }
     list->current = index;
@@ -143,10 +154,10 @@ void scroll_restart(unsigned char* obj, select_ctx* ctx) {
     if (!list) return;
     scroll_reset(list, list->reversed, 0);
     if (!obj_has_current(info)) return;
-    std::memcpy(pos_block, info->saved_pos, 18);
+    std::memcpy(pos_block, info->saved_pos, PB_SIZE);
     obj_restore_position(obj, 0, 1);
     std::vector<unsigned char> item(list->item_size, 0);
-    std::memcpy(item.data(), info->saved_pos, std::min<size_t>(18, item.size()));
+    std::memcpy(item.data(), info->saved_pos, std::min<size_t>(PB_SIZE, item.size()));
     scroll_put(list, item.data(), 0);
     if (ctx && !ctx->objects.empty()) {
         ctx->objects[0]->state = 0;
@@ -160,7 +171,7 @@ int sel_row_state(select_ctx* ctx) {
         if (list->current < 0) return -1;
         if (list->current < list->count) {
             if (!(ctx->flags & SEL_FOR_UPDATE)) return 0;
-            unsigned char item[36];
+            unsigned char item[PBS_SIZE];
             if (scroll_get(list, item, 0) != 0 || pos_is_null(item)) return -2;
             return 0;
         }
@@ -211,7 +222,7 @@ int order_values_differ(select_ctx* ctx) {
 
 int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered) {
     enum { PLAIN, BY_POSITION, BY_VALUES } mode = PLAIN;
-    unsigned char saved[18] = {};
+    unsigned char saved[PB_SIZE] = {};
     sel_object* o = ctx->objects.empty() ? nullptr : ctx->objects[0].get();
     if (reverse) {
         ctx->flags ^= SEL_REVERSE;
@@ -229,7 +240,7 @@ int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered) 
                     mode = BY_VALUES;
                 } else if (obj_save_position(o->obj) >= 0) {
                     mode = BY_POSITION;
-                    std::memcpy(saved, info->saved_pos, 18);
+                    std::memcpy(saved, info->saved_pos, PB_SIZE);
                 }
             }
         }
@@ -247,7 +258,7 @@ int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered) 
                 same = false;
         if (same && obj_save_position(o->obj) >= 0) {
             mode = BY_POSITION;
-            std::memcpy(saved, obj_state(o->obj)->saved_pos, 18);
+            std::memcpy(saved, obj_state(o->obj)->saved_pos, PB_SIZE);
         } else {
             ctx->flags |= SEL_STAY;
         }
@@ -258,7 +269,7 @@ int reseek_select(select_ctx* ctx, int reverse, int find_current, int filtered) 
         bool found = false;
         while (r == 0) {
             obj_info* info = obj_state(o->obj);
-            if (std::memcmp(info->saved_pos, saved, 18) == 0) {
+            if (std::memcmp(info->saved_pos, saved, PB_SIZE) == 0) {
                 found = true;
                 break;
             }

@@ -220,7 +220,7 @@ void put_member(std::vector<unsigned char>& img, int index, uint32_t fld, int of
 
 const char* copy_name(const std::vector<unsigned char>& img, uint32_t copy) {
     uint32_t n = get_be24(img.data() + copy + FD_NAME);
-    return n ? reinterpret_cast<const char*>(op_table_base + n) : "";
+    return table_text(n);
 }
 
 }  // namespace
@@ -363,7 +363,7 @@ int regroup_sort_file(select_ctx* ctx, int no_abort) {
 
 int sort_put(select_ctx* ctx, int op, const unsigned char* position, int no_abort) {
     if (ctx->sort_handle < 0) sort_reopen(ctx);
-    if (position) std::memcpy(ctx->row, position, 18);
+    if (position) std::memcpy(ctx->row, position, PB_SIZE);
     int mode = ctx->sort_mode | (op == IO_REWRITE ? IOF_CURRENT : 0);
     if (op == IO_DELETE) ctx->flags |= SEL_NO_CURRENT;
     int r = sort_call(ctx, op, mode, ctx->row, ctx->row_length);
@@ -380,7 +380,7 @@ int sort_put(select_ctx* ctx, int op, const unsigned char* position, int no_abor
 void sort_close(select_ctx* ctx) {
     if (ctx->sort_handle < 0) return;
     ctx->sort_closed_pos_valid = sort_call(ctx, IO_SAVE_POS, ctx->sort_mode, nullptr, 0) >= 0;
-    if (ctx->sort_closed_pos_valid) std::memcpy(ctx->sort_closed_pos, pos_block, 18);
+    if (ctx->sort_closed_pos_valid) std::memcpy(ctx->sort_closed_pos, pos_block, PB_SIZE);
     sort_call(ctx, IO_CLOSE, ctx->sort_mode, nullptr, 0);
     ctx->sort_handle = -1;
 }
@@ -392,7 +392,7 @@ void sort_reopen(select_ctx* ctx) {
     ctx->sort_handle = static_cast<int16_t>(h);
     bool restored = false;
     if (ctx->sort_closed_pos_valid) {
-        std::memcpy(pos_block, ctx->sort_closed_pos, 18);
+        std::memcpy(pos_block, ctx->sort_closed_pos, PB_SIZE);
         restored = sort_call(ctx, IO_RESTORE_POS_KEY, ctx->sort_mode, ctx->row, ctx->row_length) >= 0;
     }
     ctx->sort_closed_pos_valid = false;
@@ -423,11 +423,11 @@ int sort_read(select_ctx* ctx, int direction) {
             ctx->flags |= back ? SEL_OFF_START : SEL_OFF_END;
             return -1;
         }
-        std::memcpy(ctx->sort_pos, pos_block, 18);
-        if (sort_call(ctx, IO_SAVE_POS, ctx->sort_mode, nullptr, 0) >= 0) std::memcpy(ctx->sort_pos, pos_block, 18);
+        std::memcpy(ctx->sort_pos, pos_block, PB_SIZE);
+        if (sort_call(ctx, IO_SAVE_POS, ctx->sort_mode, nullptr, 0) >= 0) std::memcpy(ctx->sort_pos, pos_block, PB_SIZE);
         if (ctx->flags & SEL_FOR_UPDATE) {
             unsigned char* obj = ctx->objects[0]->obj;
-            std::memcpy(pos_block, ctx->row, 18);
+            std::memcpy(pos_block, ctx->row, PB_SIZE);
             if (pos_is_null(pos_block) || obj_restore_position(obj, 0, 0) < 0) continue;
             int rr = read_current(obj, screen ? 0 : NAV_LOCK, key_image, ctx->objects[0]->field_list);
             if (rr < 0) {
@@ -439,16 +439,7 @@ int sort_read(select_ctx* ctx, int direction) {
             }
             if (!sel_accept_rec(ctx, 0)) continue;
         }
-        if (ctx->scroll) {
-            if (ctx->flags & SEL_FOR_UPDATE) {
-                unsigned char item[36];
-                std::memcpy(item, ctx->row, 18);
-                std::memcpy(item + 18, ctx->sort_pos, 18);
-                scroll_put(ctx->scroll, item, 0);
-            } else {
-                scroll_put(ctx->scroll, ctx->row, 0);
-            }
-        }
+        if (ctx->scroll) sel_scroll_add(ctx);
         ctx->flags &= ~(SEL_NO_ROW_YET | SEL_OFF_START | SEL_OFF_END);
         return 0;
     }

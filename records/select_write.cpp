@@ -59,9 +59,9 @@ int sel_update(unsigned char* obj, uint32_t field_list, int update_flags) {
     if (!ctx || !by_position(ctx) || !first_object(ctx, obj) || !driven) return 0;
     if (scroll_list* list = ctx->scroll) {
         if (list->current < 0 || list->current >= list->count) return 0;
-        unsigned char item[36];
-        if (scroll_get(list, item, 0) != 0 || pos_is_null(item) || pos_is_null(item + 18)) return 0;
-        std::memcpy(pos_block, item + 18, 18);
+        unsigned char item[PBS_SIZE];
+        if (scroll_get(list, item, 0) != 0 || pos_is_null(item) || pos_is_null(item + PBS_SORT)) return 0;
+        std::memcpy(pos_block, item + PBS_SORT, PB_SIZE);
         if (sort_call(ctx, IO_RESTORE_POS_KEY, ctx->sort_mode, ctx->row, ctx->row_length) < 0) return 0;
     }
     std::memcpy(key_image, obj_record(obj), obj_reclen(obj));
@@ -84,7 +84,7 @@ int sel_delete(unsigned char* obj) {
     if (scroll_list* list = ctx->scroll) {
         std::vector<unsigned char> item(list->item_size);
         if ((ctx->flags & SEL_FOR_UPDATE) && scroll_get(list, item.data(), 0) == 0) {
-            std::memset(item.data(), 0, std::min<size_t>(18, item.size()));
+            std::memset(item.data(), 0, std::min<size_t>(PB_SIZE, item.size()));
             scroll_put(list, item.data(), 1);
         }
     } else if (by_position(ctx) && first_object(ctx, obj) && driven && sort_put(ctx, IO_DELETE, nullptr, 1) < 0) {

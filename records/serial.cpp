@@ -52,7 +52,7 @@ int do_serial(uint32_t description, int has_error_branch, uint32_t on_error) {
     unsigned char* value = engine_calls.field_addr(nullptr, fld, get_be24(d + SER_SUBSCRIPT), obj);
     int32_t sub = engine_calls.curr_sub();
     int element = sub > 1 ? sub - 1 : 0;
-    unsigned char* stored = key_image + rec_offs(op_offset(obj), fld) + element * elem;
+    unsigned char* stored = key_image + rec_offs(table_offset(obj), fld) + element * elem;
     std::memcpy(value, stored, elem);
     engine_calls.join_field(fld, obj);
 

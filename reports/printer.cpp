@@ -1,4 +1,4 @@
-// Printer set-up, the output stream to the printer and the end of a print job.
+// Printer set-up and the end of a print job (the output stream: printer_stream.cpp).
 #include "reports/printer.h"
 
 #include <fcntl.h>
@@ -25,6 +25,7 @@
 #include "foundation/user.h"
 #include "platform/printq/printq.h"
 #include "reports/printcap.h"
+#include "reports/printer_int.h"
 #include "screen/msg.h"
 #include "screen/input.h"
 #include "screen/print.h"
@@ -40,7 +41,6 @@ void (*printer_wait)(int seconds) = [](int seconds) { gui_wait_seconds(seconds);
 namespace {
 
 printer_entry static_entry;
-bool overlay_failed_shown = false;
 bool in_use_shown = false;
 int16_t in_use_waits = 0;
 constexpr char DRAW_LETTERS[] = "lkmjwvtunxq";
@@ -119,9 +119,7 @@ void fresh_record(printer_entry* e) {
     reset_printers(e, true);
     reset_printcap(e, true);
     if (e->buf_owned) std::free(e->buf);
-    std::memset(e, 0, sizeof *e);
-    e->fd = -1;
-    e->form_fd = -1;
+    *e = printer_entry{};  // closes the record's descriptors
     e->repeat = -1;
 }
 
@@ -129,69 +127,6 @@ void reset_line_drawing() {
     std::memcpy(line_drawing, "++++++++++|-", 11);
     line_drawing[9] = '|';
     line_drawing[10] = '-';
-}
-
-// Writes bytes to the record's output: its queue job, else its descriptor. 0, or -1 with errno
-// set (the queue's status code for a queue job).
-int write_out(printer_entry* e, const void* data, size_t size) {
-    if (e->queue) {
-        int err = 0;
-        if (printq_write(e->queue, data, size, &err) == 0) return 0;
-        errno = err;
-        return -1;
-    }
-    const char* p = static_cast<const char*>(data);
-    size_t n = size;
-    while (n > 0) {
-        ssize_t w = e->fd >= 0 ? ::write(e->fd, p, n) : (errno = EBADF, -1);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return -1;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return 0;
-}
-
-int flush_buffer(printer_entry* e) {
-    int n = e->buf_used;
-    e->buf_used = 0;
-    if (e->skip_pages > 0 || n <= 0) return 0;
-    return write_out(e, e->buf, static_cast<size_t>(n));
-}
-
-// Writes an expanded escape; a failure ends the job.
-int send(const char* esc, int p1 = 0, int p2 = 0, int p3 = 0, int p4 = 0, int p5 = 0, int p6 = 0, int p7 = 0,
-         int p8 = 0, int p9 = 0) {
-    if (!esc) return 0;
-    char buf[512];
-    cap_expand(buf, sizeof buf, esc, p1, p2, p3, p4, p5, p6, p7, p8, p9);
-    if (printer_puts(buf, 1)) return printer_abort(true);
-    return 0;
-}
-
-int bit(uint16_t w, uint16_t b) { return (w & b) ? 1 : 0; }
-
-// The page-skip and page-limit rules at a page end: 0, or -2 when the limit is used up.
-int page_rules(printer_entry* e, bool* skipped_done) {
-    *skipped_done = false;
-    if (e->skip_pages == 0) {
-        if (e->page_limit > 0 && --e->page_limit == 0) {
-            e->page_limit = -1;
-            return -2;
-        }
-        return 0;
-    }
-    if (--e->skip_pages == 0) *skipped_done = true;
-    return 0;
-}
-
-// Pages skipped up to here: the buffered output is dropped and the attributes sent again.
-int resume_after_skip(printer_entry* e) {
-    e->buf_used = 0;
-    uint16_t saved = e->applied;
-    e->applied = 0;
-    printer_set_attrs(saved);
-    return 0;
 }
 
 // The printer's lock file: created exclusively, holding the process id of the job that holds
@@ -234,280 +169,6 @@ int take_lock_file(const char* path) {
 }
 
 }  // namespace
-
-int printer_puts(const char* text, int times) {
-    for (int t = 0; t < times; ++t)
-        for (const char* p = text; *p; ++p)
-            if (printer_putc(static_cast<unsigned char>(*p), 1)) return -1;
-    return 0;
-}
-
-int printer_putc(int byte, int count) {
-    printer_entry* e = printer_current;
-    if (!e) return -1;
-    if (count <= 0) return flush_buffer(e);
-    for (int i = 0; i < count; ++i) {
-        if (e->buf_used >= e->buf_size - 8 && flush_buffer(e)) return -1;
-        e->buf[e->buf_used++] = static_cast<unsigned char>(byte);
-    }
-    return 0;
-}
-
-int printer_set_attrs(uint16_t word) {
-    printer_entry* e = printer_current;
-    uint16_t old = e->applied;
-    int passes = 0;
-    int und = bit(word, PA_UNDERLINE), bold = bit(word, PA_BOLD), ital = bit(word, PA_ITALIC),
-        dim = bit(word, PA_DIM), sup = bit(word, PA_SUPER), sub = bit(word, PA_SUB), alt = bit(word, PA_ALTCHAR);
-    int fontno = word & PA_FONT;
-    if (e->sgr0 && send(e->sgr0)) return -1;
-    if ((word & PA_FONT) != (old & PA_FONT) || !e->sgr) {
-        for (int f = fontno; f >= 0; --f) {
-            if (!e->font[f]) continue;
-            if (send(e->font[f], fontno, und, 0, ital, dim, bold, sup, sub, alt)) return -1;
-            break;
-        }
-    }
-    auto change = [&](uint16_t b, const char* on, const char* off) -> int {
-        if ((word & b) == (old & b)) return 0;
-        return send((word & b) ? on : off);
-    };
-    if ((word ^ old) & PA_UNDERLINE) {
-        if (!und) {
-            if (send(e->und0)) return -1;
-        } else if (e->und) {
-            if (send(e->und)) return -1;
-        } else if (!e->sgr) {
-            passes |= PA_UNDERLINE;
-        }
-    }
-    if ((word ^ old) & PA_BOLD) {
-        if (!bold) {
-            if (send(e->bold0)) return -1;
-        } else if (e->bold) {
-            if (send(e->bold)) return -1;
-        } else if (!e->sgr) {
-            passes |= PA_BOLD;
-        }
-    } else if (change(PA_DIM, e->dim, e->dim0)) {
-        return -1;
-    }
-    if (change(PA_ITALIC, e->italic, e->italic0) || change(PA_SUB, e->sub, e->sub0) ||
-        change(PA_SUPER, e->super, e->super0) || change(PA_ALTCHAR, e->altchar, e->altchar0))
-        return -1;
-    if (e->sgr && send(e->sgr, fontno, und, 0, ital, dim, bold, sup, sub, alt)) return -1;
-    e->applied = word;
-    return passes;
-}
-
-int printer_newline() {
-    printer_entry* e = printer_current;
-    if (printer_puts(e->lf ? e->lf : "\r\n", 1)) return printer_abort(true);
-    if (!e->sysname && !e->dev && printer_putc(0, 0)) return printer_abort(true);
-    ++e->line_count;
-    if (e->page_length < 0 && e->line_count >= -e->page_length) {
-        e->line_count = 0;
-        bool resumed = false;
-        if (page_rules(e, &resumed) == -2) return -2;
-        if (resumed) resume_after_skip(e);
-    }
-    return 0;
-}
-
-int printer_formfeed() {
-    printer_entry* e = printer_current;
-    if (e->form_esc || e->page_length <= 0 || e->sheet_feed) {
-        bool exact = e->page_length > 0 && e->line_count == e->page_length && !e->sheet_feed;
-        if (!exact && printer_puts(e->ff ? e->ff : "\f", 1)) return printer_abort(true);
-    } else {
-        while (e->line_count < e->page_length) {
-            if (printer_puts(e->lf ? e->lf : "\r\n", 1)) return printer_abort(true);
-            ++e->line_count;
-        }
-    }
-    if (printer_putc(0, 0)) return printer_abort(true);
-    e->line_count = 0;
-    return 0;
-}
-
-int printer_form_overlay() {
-    printer_entry* e = printer_current;
-    if (!e->form || !e->form[0]) return 0;
-    uint16_t saved = e->applied;
-    if (e->applied != 0) {
-        if (printer_set_attrs(0) < 0) return -1;
-    }
-    if (e->form_fd < 0) e->form_fd = ::open(e->form, O_RDONLY);
-    if (e->form_fd < 0) {
-        if (!overlay_failed_shown) {
-            msg_printf("PRINTERS: can't open forms file '%s' (errno=%d)", e->form, errno);
-            status_flush();
-            overlay_failed_shown = true;
-        }
-    } else {
-        overlay_failed_shown = false;
-        if (printer_putc(0, 0)) return printer_abort(true);
-        ::lseek(e->form_fd, 0, SEEK_SET);
-        char block[2048];
-        ssize_t n;
-        while ((n = ::read(e->form_fd, block, sizeof block)) > 0) {
-            if (e->skip_pages > 0) continue;
-            if (write_out(e, block, static_cast<size_t>(n))) return printer_abort(true);
-        }
-    }
-    e->applied = static_cast<uint16_t>(~saved);
-    if (printer_set_attrs(saved) < 0) return -1;
-    if (e->home && send(e->home)) return -1;
-    return 0;
-}
-
-int printer_line(const unsigned char* text, int length, int pass) {
-    printer_entry* e = printer_current;
-    int passes = 0;
-    for (int i = 0; i < length; ++i) {
-        int c = text[i];
-        if (e->next_font) {
-            e->next_font = false;
-            e->attr = static_cast<uint16_t>(c & PA_FONT);
-            continue;
-        }
-        if (e->next_attr) {
-            e->next_attr = false;
-            uint16_t w = e->attr & PA_FONT;
-            if (c & 0x01) w |= PA_UNDERLINE;
-            if (c & 0x02) w |= PA_BOLD;
-            if (c & 0x04) w |= PA_ITALIC;
-            if (c & 0x08) w |= PA_DIM;
-            if (c & 0x10) w |= PA_SUB;
-            if (c & 0x20) w |= PA_SUPER;
-            if (c & 0x40) w |= PA_ALTCHAR;
-            e->attr = w;
-            if (e->attr != e->applied) {
-                int r = printer_set_attrs(e->attr);
-                if (r < 0) return r;
-                passes |= r;
-            }
-            continue;
-        }
-        if (e->next_code4) {
-            e->next_code4 = false;
-            e->code4_byte = static_cast<uint8_t>(c);
-            continue;
-        }
-        bool literal = e->next_literal;
-        e->next_literal = false;
-        if (!literal && e->repeat < 0 && c >= 0x80) {
-            e->repeat = static_cast<int16_t>(c - 0x80);
-            continue;
-        }
-        int count = e->repeat >= 0 ? e->repeat : 1;
-        int byte = -1;  // the byte to print in pass 0, -1 for none
-        bool is_char = literal || c >= 0x20;
-        if (!literal && c < 0x20) {
-            switch (c) {
-            case 0x00: {
-                e->attr = 0;
-                int r = printer_set_attrs(0);
-                if (r < 0) return r;
-                passes |= r;
-                continue;
-            }
-            case 0x01: e->next_attr = true; continue;
-            case 0x02: e->next_font = true; continue;
-            case 0x03: e->next_literal = true; continue;
-            case 0x04: e->next_code4 = true; continue;
-            case 0x0D: continue;
-            case 0x0A:
-                if (pass) return 0;
-                if (passes) return passes;
-                e->repeat = -1;
-                for (int k = 0; k < count; ++k) {
-                    int r = printer_newline();
-                    if (r) return r;
-                }
-                continue;
-            case 0x0C:
-                e->repeat = -1;
-                if (pass) {
-                    if (printer_putc(' ', count)) return printer_abort(true);
-                    continue;
-                }
-                for (int k = 0; k < count; ++k) {
-                    bool resumed = false;
-                    if (e->skip_pages == 0) {
-                        if (page_rules(e, &resumed) == -2) return -2;
-                        if (printer_formfeed()) return -1;
-                        if (e->form && e->form[0] && printer_form_overlay()) return -1;
-                    } else {
-                        page_rules(e, &resumed);
-                        if (resumed) resume_after_skip(e);
-                    }
-                    e->line_count = 0;
-                }
-                continue;
-            case 0x09: byte = 9; break;
-            case 0x1A:
-            case 0x1C: byte = line_drawing[10]; break;
-            default:
-                if (c >= 0x10 && c <= 0x19) byte = static_cast<unsigned char>(line_drawing[c - 0x10]);
-                else byte = '+';
-                break;
-            }
-        } else {
-            byte = c;
-        }
-        e->repeat = -1;
-        if (pass == PA_BOLD) byte = is_char && (e->attr & PA_BOLD) ? byte : ' ';
-        else if (pass == PA_UNDERLINE) byte = is_char && (e->attr & PA_UNDERLINE) ? '_' : ' ';
-        if (printer_putc(byte, count)) return printer_abort(true);
-    }
-    return pass ? 0 : passes;
-}
-
-int printer_attr(const unsigned char* text, int length) {
-    printer_entry* e = printer_current;
-    if (!e) return -1;
-    if (length <= 0) {
-        int r = printer_putc(0, 0);
-        e->attr = 0;
-        e->repeat = -1;
-        e->next_font = e->next_attr = e->next_literal = e->next_code4 = false;
-        return r ? printer_abort(true) : 0;
-    }
-    if (e->page_limit < 0) return -2;
-    uint16_t attr = e->attr;
-    int16_t repeat = e->repeat;
-    bool nf = e->next_font, na = e->next_attr, nl = e->next_literal, n4 = e->next_code4;
-    int r = printer_line(text, length, 0);
-    if (r <= 0) return r;
-    int16_t ends = e->repeat >= 0 ? e->repeat : 1;
-    auto restore = [&] {
-        e->attr = attr;
-        e->repeat = repeat;
-        e->next_font = nf;
-        e->next_attr = na;
-        e->next_literal = nl;
-        e->next_code4 = n4;
-    };
-    if (r & PA_BOLD) {
-        for (int k = 0; k < 2; ++k) {
-            restore();
-            if (printer_putc(13, 1)) return printer_abort(true);
-            if (printer_line(text, length, PA_BOLD) < 0) return -1;
-        }
-    }
-    if (r & PA_UNDERLINE) {
-        restore();
-        if (printer_putc(13, 1)) return printer_abort(true);
-        if (printer_line(text, length, PA_UNDERLINE) < 0) return -1;
-    }
-    e->repeat = -1;
-    for (int k = 0; k < ends; ++k) {
-        int n = printer_newline();
-        if (n) return n;
-    }
-    return 0;
-}
 
 int printcap_path(const char* type) {
     auto t = printcap_table(printer_current);
@@ -576,7 +237,7 @@ int formtype_prompt(const char* stored) {
 }
 
 int formtype_check(const char* printer, const char* form_type) {
-    char wanted[50] = {};
+    char wanted[FTR_FORM_SIZE] = {};
     std::strncpy(wanted, form_type && form_type[0] ? form_type : "<none>", sizeof wanted);
     install_root_once();
     std::string path = std::string(tvx_net_lib_dir) + "formtype";
@@ -596,32 +257,32 @@ int formtype_check(const char* printer, const char* form_type) {
         file.reset();
         return rc;
     };
-    char name[30] = {};  // the record's fixed field: not ended by a NUL when full
+    char name[FTR_PRINTER_SIZE] = {};  // the record's fixed field: not ended by a NUL when full
     std::memcpy(name, printer, strnlen(printer, sizeof name));
-    unsigned char rec[80];
+    unsigned char rec[FTR_SIZE];
     long index = 0;
     bool found = false;
     for (;;) {
-        ssize_t n = ::pread(fd, rec, sizeof rec, index * 80);
+        ssize_t n = ::pread(fd, rec, sizeof rec, index * FTR_SIZE);
         if (n < static_cast<ssize_t>(sizeof rec)) break;
-        if (std::memcmp(rec, name, 30) == 0) {
+        if (std::memcmp(rec + FTR_PRINTER, name, sizeof name) == 0) {
             found = true;
             break;
         }
         ++index;
     }
     if (found) {
-        if (std::memcmp(rec + 30, wanted, 50) == 0) return done(0);
-        char stored[50];
-        std::memcpy(stored, rec + 30, 49);
-        stored[49] = 0;
+        if (std::memcmp(rec + FTR_FORM, wanted, sizeof wanted) == 0) return done(0);
+        char stored[FTR_FORM_SIZE];
+        std::memcpy(stored, rec + FTR_FORM, sizeof stored - 1);
+        stored[sizeof stored - 1] = 0;
         if (formtype_prompt(stored)) return done(-1);
     } else {
         std::memset(rec, 0, sizeof rec);
-        std::memcpy(rec, name, 30);
+        std::memcpy(rec + FTR_PRINTER, name, sizeof name);
     }
-    std::memcpy(rec + 30, wanted, 50);
-    if (::lseek(fd, index * 80, SEEK_SET) < 0) {
+    std::memcpy(rec + FTR_FORM, wanted, sizeof wanted);
+    if (::lseek(fd, index * FTR_SIZE, SEEK_SET) < 0) {
         int err = errno;
         done(0);
         msg_printf("Error %d seeking on '%s'", err, path.c_str());
@@ -667,10 +328,7 @@ int printer_in_use(const char* name) {
 printer_entry* printer_reset_current() {
     // A saved copy's device or print file is closed (it is opened again when its report goes
     // on); its queue job stays open.
-    if (printer_current && printer_current != &static_entry && printer_current->fd >= 0) {
-        ::close(printer_current->fd);
-        printer_current->fd = -1;
-    }
+    if (printer_current && printer_current != &static_entry) printer_current->fd.reset();
     printer_current = &static_entry;
     fresh_record(printer_current);
     return printer_current;
@@ -731,7 +389,7 @@ int printer_setup(const char* name, int page_length, int page_width, unsigned ch
                 e->path[0] = 0;
                 return printer_abort(false);
             }
-            e->fd = fd;
+            e->fd.reset(fd);
         } else {
             // The print queue "sysname": one raw job for the whole report, open until it ends.
             int err = 0;
@@ -776,8 +434,8 @@ int printer_setup(const char* name, int page_length, int page_width, unsigned ch
                 status_clear();
             }
         }
-        e->fd = ::open(e->dev, O_WRONLY | O_APPEND | O_CREAT, 0666);
-        if (e->fd < 0) {
+        e->fd.reset(::open(e->dev, O_WRONLY | O_APPEND | O_CREAT, 0666));
+        if (!e->fd) {
             msg_printf("Can't open printer device '%s' (errno=%d)", e->dev, errno);
             status_flush();
             return printer_abort(false);
@@ -790,9 +448,9 @@ int printer_setup(const char* name, int page_length, int page_width, unsigned ch
             if (at) line_drawing[at - DRAW_LETTERS] = p[1];
         }
     }
-    if (e->is1 && send(e->is1, 1)) return -1;
+    if (e->is1 && printer_escape(e->is1, 1)) return -1;
     if (page_length < 1 && e->def_length > 0) page_length = e->def_length;
-    if (e->form_esc && page_length > 0 && send(e->form_esc, page_length, page_width, 0, 0, 1)) return -1;
+    if (e->form_esc && page_length > 0 && printer_escape(e->form_esc, page_length, page_width, 0, 0, 1)) return -1;
     e->applied = 0x7FF;
     if (printer_set_attrs(0) < 0) return -1;
     if (printer_putc(0, 0)) return printer_abort(true);
@@ -822,12 +480,10 @@ int printer_abort(bool with_message) {
         msg_printf("Error writing to print file/device '%s' (errno=%d)", e->path, errno);
         status_flush();
     }
-    if (e->fd >= 0 && e->sysname && e->path[0]) ::unlink(e->path);
-    if (e->fd >= 0) ::close(e->fd);
-    e->fd = -1;
+    if (e->fd && e->sysname && e->path[0]) ::unlink(e->path);
+    e->fd.reset();
     end_queue_job(e, false);
-    if (e->form_fd >= 0) ::close(e->form_fd);
-    e->form_fd = -1;
+    e->form_fd.reset();
     if (e->dev && !e->sysname && e->lock && e->lock[0] && e->lock_created) ::unlink(e->lock);
     e->lock_created = false;
     fresh_record(e);
@@ -904,13 +560,11 @@ int printer_close(int copies) {
     if (!e) return -1;
     if (!e->no_ff && e->line_count > 0 && printer_formfeed()) return -1;
     if (printer_set_attrs(0) < 0) return -1;
-    if (e->rs1 && send(e->rs1, 0, 0, 0, 1)) return -1;
+    if (e->rs1 && printer_escape(e->rs1, 0, 0, 0, 1)) return -1;
     if (printer_putc(0, 0)) return printer_abort(true);
-    if (e->fd >= 0) ::close(e->fd);
-    e->fd = -1;
+    e->fd.reset();
     int ended = end_queue_job(e, true);
-    if (e->form_fd >= 0) ::close(e->form_fd);
-    e->form_fd = -1;
+    e->form_fd.reset();
     if (e->sysname) {
         int rc = ended ? -1 : spool_command(copies);
         fresh_record(e);
@@ -926,32 +580,27 @@ int printer_close(int copies) {
 
 printer_entry* printer_save() {
     if (printer_current != &static_entry) return printer_current;
-    printer_entry* copy = new (std::nothrow) printer_entry(static_entry);
+    printer_entry* copy = new (std::nothrow) printer_entry(std::move(static_entry));
     if (!copy) return nullptr;
-    // The copy owns the strings and the buffer now.
-    std::memset(&static_entry, 0, sizeof static_entry);
-    static_entry.fd = -1;
-    static_entry.form_fd = -1;
+    // The copy owns the strings, the buffer and the descriptors now.
+    static_entry = printer_entry{};
     printer_current = copy;
     return copy;
 }
 
 int printer_select(printer_entry* record) {
     if (printer_current == record) return 0;
-    if (printer_current && printer_current->fd >= 0) {
-        ::close(printer_current->fd);
-        printer_current->fd = -1;
-    }
+    if (printer_current) printer_current->fd.reset();
     printer_current = record;
     // A queue job stays open while other reports print: the record goes on writing to it.
     if (record->queue) return 0;
-    if (record->fd < 0 && !record->path[0]) {
+    if (!record->fd && !record->path[0]) {
         printer_current = nullptr;  // a job already ended by a failure
         return -1;
     }
-    if (record->fd < 0) {
-        record->fd = ::open(record->path, O_WRONLY | O_APPEND | O_CREAT, 0666);
-        if (record->fd < 0) {
+    if (!record->fd) {
+        record->fd.reset(::open(record->path, O_WRONLY | O_APPEND | O_CREAT, 0666));
+        if (!record->fd) {
             msg_printf("Can't create '%s' (errno=%d)", record->path, errno);
             status_flush();
             return printer_abort(false);
@@ -963,8 +612,8 @@ int printer_select(printer_entry* record) {
 void printer_free(printer_entry* record) {
     if (!record || record == &static_entry) return;
     if (printer_current == record) printer_current = nullptr;
-    if (record->fd >= 0) ::close(record->fd);
-    if (record->form_fd >= 0) ::close(record->form_fd);
+    record->fd.reset();
+    record->form_fd.reset();
     end_queue_job(record, true);
     fresh_record(record);
     delete record;

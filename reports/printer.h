@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/unique_fd.h"
+
 struct printq_job;
 
 enum : uint16_t {
@@ -50,8 +52,8 @@ struct printer_entry {
     uint16_t applied;
     bool lock_created;  // this job created the lock file
     char path[260];     // the device or the spooler's print file; empty for a queue job
-    int form_fd;
-    int fd;
+    unique_fd form_fd;  // the form file, while it is being copied out
+    unique_fd fd;       // the device or print file
     printq_job* queue;  // the raw job on the print queue "sysname" (null when none)
 };
 
@@ -70,6 +72,15 @@ int printer_open(const char* name);
 // closed first (its queue job stays open).
 printer_entry* printer_reset_current();
 int printcap_path(const char* type);
+// A record of "lib/formtype": the stationery a printer was last loaded with. Both fields are
+// fixed, NUL-padded and not ended by a NUL when full.
+enum : int {
+    FTR_PRINTER = 0,       // the printer's device or system name
+    FTR_PRINTER_SIZE = 30,
+    FTR_FORM = 30,         // the form type, "<none>" for plain paper
+    FTR_FORM_SIZE = 50,
+    FTR_SIZE = 80,
+};
 int formtype_check(const char* printer, const char* form_type);
 int formtype_prompt(const char* stored);
 

@@ -36,9 +36,8 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
-uint32_t be24(uint32_t off) { return get_be24(op_table_base + off); }
-uint16_t be16(uint32_t off) { return static_cast<uint16_t>(get_be16(op_table_base + off)); }
+uint32_t be24(uint32_t off) { return get_be24(table_at(off)); }
+uint16_t be16(uint32_t off) { return static_cast<uint16_t>(get_be16(table_at(off))); }
 
 bool full_xml(const xml_report* r) { return (r->flags & REPF_FULL_XML) && r->xml; }
 
@@ -70,7 +69,7 @@ xml_report*& slot_of(uint32_t desc) {
 
 const char* report_name(uint32_t desc) {
     uint32_t name = be24(desc + REP_NAME);
-    return name ? reinterpret_cast<const char*>(at(name)) : nullptr;
+    return name ? reinterpret_cast<const char*>(table_at(name)) : nullptr;
 }
 
 // A text clause: the chain's text without trailing blanks, cut to `size` - 1 characters.
@@ -350,7 +349,7 @@ int item_text(uint32_t item, char* out, int cap, bool* number) {
             expr_stack.top = -1;
             chain_to_text(pic & NUM_IMMEDIATE_MAX, picture, sizeof picture);
         } else if (pic) {
-            std::snprintf(picture, sizeof picture, "%s", reinterpret_cast<const char*>(at(pic)));
+            std::snprintf(picture, sizeof picture, "%s", reinterpret_cast<const char*>(table_at(pic)));
         }
         char buf[600];
         if (picture[0] && picture_compile(picture) >= 0) {
@@ -381,7 +380,7 @@ uint32_t field_named(const char* name) {
     uint32_t limit = current_level ? current_level->ops_length : 0, steps = 0;
     for (uint32_t f = be24(OPH_FIELDS); f && f + FD_SIZE <= limit && steps < 65536; f = be24(f + FD_NEXT), ++steps) {
         uint32_t n = be24(f + FD_NAME);
-        if (n && strcasecmp(reinterpret_cast<const char*>(at(n)), name) == 0) return f;
+        if (n && strcasecmp(reinterpret_cast<const char*>(table_at(n)), name) == 0) return f;
     }
     return 0;
 }
@@ -403,7 +402,7 @@ drill_spec* drill_spec_find(xml_report* r, const char* field, const char* text) 
     d->ref_value[0] = 0;
     if (uint32_t f = d->ref_field[0] ? field_named(d->ref_field) : 0) {
         char buf[600];
-        const unsigned char* ff = at(f);
+        const unsigned char* ff = table_at(f);
         int32_t saved = curr_sub;
         int n = fmt_field(buf, field_addr(nullptr, f, 0, nullptr), be16(f + FD_SIZEWORD) & 0x7FFF, ff[FD_TYPE]);
         curr_sub = saved;
@@ -420,12 +419,12 @@ drill_spec* drill_spec_find(xml_report* r, const char* field, const char* text) 
 drill_spec* item_drill(xml_report* r, uint32_t item) {
     if (!r->xml) return nullptr;
     uint32_t chain = be24(item + DPI_VALUE);
-    const unsigned char* op = chain ? at(chain) : nullptr;
-    if (!op || get_be24(op + OPR_NEXT) != 0 || op[OPR_OPCODE] != OP_PUSH_FIELD) return nullptr;
-    uint32_t f = get_be24(op + OPR_B);
+    const unsigned char* op = chain ? table_at(chain) : nullptr;
+    if (!op || op_next(op) != 0 || op[OPR_OPCODE] != OP_PUSH_FIELD) return nullptr;
+    uint32_t f = op_b(op);
     uint32_t text = be24(f + FD_DRILL_BACK), name = be24(f + FD_NAME);
     if (!text || !name) return nullptr;
-    return drill_spec_find(r, reinterpret_cast<const char*>(at(name)), reinterpret_cast<const char*>(at(text)));
+    return drill_spec_find(r, reinterpret_cast<const char*>(table_at(name)), reinterpret_cast<const char*>(table_at(text)));
 }
 
 uint16_t item_attr(xml_report* r, uint32_t item) {
@@ -437,7 +436,7 @@ uint16_t item_attr(xml_report* r, uint32_t item) {
     if (w & DPA_ITALIC) a |= 0x0100;
     if (w & DPA_SUB_SCRIPT) a |= 0x0010;
     if (w & DPA_SUPER_SCRIPT) a |= 0x0020;
-    int font = at(item)[DPI_FONT];
+    int font = table_at(item)[DPI_FONT];
     if (font < 1 || font > 15) font = r->default_font;
     return static_cast<uint16_t>(a | (font & 0x0F));
 }
@@ -516,13 +515,13 @@ std::string item_name(uint32_t item, int column) {
         if (tag[0]) return tag;
     }
     uint32_t chain = be24(item + DPI_VALUE);
-    const unsigned char* op = chain ? at(chain) : nullptr;
-    bool lone = op && get_be24(op + OPR_NEXT) == 0;
+    const unsigned char* op = chain ? table_at(chain) : nullptr;
+    bool lone = op && op_next(op) == 0;
     if (lone && op[OPR_OPCODE] == OP_BUILTIN && get_be16(op + OPR_A_WORD) == 63) return "pageno";
     if (!lone || op[OPR_OPCODE] != OP_PUSH_FIELD) return "expr_" + std::to_string(column);
-    const char* name = reinterpret_cast<const char*>(at(be24(get_be24(op + OPR_B) + FD_NAME)));
+    const char* name = reinterpret_cast<const char*>(table_at(be24(op_b(op) + FD_NAME)));
     std::string s = name;
-    if (get_be24(op + OPR_C) && curr_sub > 0) s += "_" + std::to_string(curr_sub);
+    if (op_c(op) && curr_sub > 0) s += "_" + std::to_string(curr_sub);
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/install.h"
+#include "foundation/unique_fd.h"
 #include "reports/xml_private.h"
 #include "screen/msg.h"
 
@@ -34,15 +35,16 @@ std::string env_text(const char* value) {
 // Writes the whole file through a temporary file beside it; 0, or -1 with errno.
 int write_whole(const char* path, const std::string& text) {
     std::string tmp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return -1;
+    unique_fd file(mkstemp(tmp.data()));
+    if (!file) return -1;
+    int fd = file.get();
     size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int e = n < 0 ? errno : EIO;
-            close(fd);
+            file.reset();
             unlink(tmp.c_str());
             errno = e;
             return -1;
@@ -50,7 +52,7 @@ int write_whole(const char* path, const std::string& text) {
         done += static_cast<size_t>(n);
     }
     fchmod(fd, 0644);
-    if (close(fd) < 0 || rename(tmp.c_str(), path) < 0) {
+    if (file.close() < 0 || rename(tmp.c_str(), path) < 0) {
         int e = errno;
         unlink(tmp.c_str());
         errno = e;

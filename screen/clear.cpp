@@ -55,7 +55,7 @@ void win_clear_area(scr_window* window, double row, double col, double height, d
         if (kill) {
             remove(o);
         } else if (o->kind != SK_REVIEW && o->kind != SK_GRID) {
-            sobj_modify_c(o, 0x2, SO_ATTRS, -1, -1, fg ? fg : 0x4000, bg ? bg : 0x4000, "");
+            sobj_modify_c(o, SOM_CLEAR, SO_ATTRS, -1, -1, fg ? fg : SO_DEFAULT_COLOUR, bg ? bg : SO_DEFAULT_COLOUR, "");
         }
     }
 }

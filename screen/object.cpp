@@ -155,24 +155,24 @@ scr_object* sobj_set_text(scr_object* object, const char* text, int activate) {
 scr_object* sobj_modify(scr_object* o, int mode, uint32_t bits, double row, double col, int fg, int bg,
                         const char* text) {
     if (!o) return nullptr;
-    if ((mode & 0x1) && (row < 0 || col < 0 || (real_cmp(row, o->row) == 0 && real_cmp(col, o->col) == 0)))
+    if ((mode & SOM_MOVE) && (row < 0 || col < 0 || (real_cmp(row, o->row) == 0 && real_cmp(col, o->col) == 0)))
         mode &= ~0x1;
-    if (mode & 0x1) {
+    if (mode & SOM_MOVE) {
         scr_object* n = sobj_create(o->kind, o->window, o->id, o->flags, o->height, o->width, row, col, 0, 0, 0);
         if (!n) return nullptr;
-        if (fg) n->fg = fg == 0x4000 ? 0 : uint16_t(fg);
-        if (bg) n->bg = bg == 0x4000 ? 0 : uint16_t(bg);
+        if (fg) n->fg = fg == SO_DEFAULT_COLOUR ? 0 : uint16_t(fg);
+        if (bg) n->bg = bg == SO_DEFAULT_COLOUR ? 0 : uint16_t(bg);
         return sobj_set_text(n, text, 0);
     }
     if (row >= 0 && col < 0) col = o->col;
     if (col >= 0 && row < 0) row = o->row;
-    if (mode & 0x2)
+    if (mode & SOM_CLEAR)
         o->flags &= ~bits;
     else if (bits)
         o->flags |= bits;
     auto colour = [&](int c, uint16_t& field) -> int {
         if (!c) return 0;
-        uint16_t v = c == 0x4000 ? 0 : uint16_t(c);
+        uint16_t v = c == SO_DEFAULT_COLOUR ? 0 : uint16_t(c);
         if (o->kind != SK_GRID_COLUMN && v == field) return 0;
         field = v;
         return c;
@@ -280,6 +280,6 @@ void sobj_sync_attrs(scr_object* o, uint32_t flags) {
     if (!o) return;
     uint32_t want = flags & SO_ATTRS, have = o->flags & SO_ATTRS;
     if (want == have) return;
-    if (have & ~want) sobj_modify(o, 0x2, have & ~want, -1, -1, 0, 0, nullptr);
+    if (have & ~want) sobj_modify(o, SOM_CLEAR, have & ~want, -1, -1, 0, 0, nullptr);
     if (want & ~have) sobj_modify(o, 0, want & ~have, -1, -1, 0, 0, nullptr);
 }

@@ -27,7 +27,7 @@ int win_wait_ok(scr_window* window) {
     if (width < 8) width = 8;
     int edge = window->width_c < SCR_NOMINAL_COLS ? window->width_c : SCR_NOMINAL_COLS;
     scr_object* button =
-        sobj_create_i(SK_BUTTON, window, OK_BUTTON_ID, 0xD000, 1, width, window->height_c - 1, edge - width - 1);
+        sobj_create_i(SK_BUTTON, window, OK_BUTTON_ID, SO_CURRENT | SO_CENTRE | SO_UPPER, 1, width, window->height_c - 1, edge - width - 1);
     if (!button) return -1;
     sobj_set_text(button, label, 1);
     win_refresh(window);

@@ -145,6 +145,16 @@ int pane_prev(int which) {
     return p->current;
 }
 
+// After a page step: the change reported, the pane drawn again and the highlight moved.
+static int paged(pane* p, int mode) {
+    notify_change(p, 1);
+    highlight(p, 0);
+    pane_draw(p, mode);
+    follow(p);
+    highlight(p, 1);
+    return p->current;
+}
+
 int pane_page_down(int which, int mode) {
     pane* p = sel(which);
     if (!p || p->count <= 0 || p->current >= p->count - 1) return -1;
@@ -156,12 +166,7 @@ int pane_page_down(int which, int mode) {
         p->cur_row = p->first_row + std::min(p->rows, p->count - first_visible) - 1;
         mode = 1;
     }
-    notify_change(p, 1);
-    highlight(p, 0);
-    pane_draw(p, mode);
-    follow(p);
-    highlight(p, 1);
-    return p->current;
+    return paged(p, mode);
 }
 
 int pane_page_up(int which, int mode) {
@@ -174,12 +179,7 @@ int pane_page_up(int which, int mode) {
         p->cur_row = p->first_row;
         mode = 1;
     }
-    notify_change(p, 1);
-    highlight(p, 0);
-    pane_draw(p, mode);
-    follow(p);
-    highlight(p, 1);
-    return p->current;
+    return paged(p, mode);
 }
 
 // Moves the focus from one pane of the set to the other, when the focus is on `from` and `to`

@@ -66,10 +66,12 @@ enum : uint8_t {
 // Window flags.
 enum : uint32_t {
     SW_PANE_POPUP = 0x100,
+    SW_SCROLLS_WHOLE = 0x100,  // the wheel over a review or grid area moves it as a whole (KEY_WHEEL)
     SW_PANE_SELECT = 0x400,
     SW_POPUP = 0x800,
     SW_MENU = 0x1000,          // a menu window: its buttons are chosen from a menu tree or pop-up
     SW_CANCEL = 0x2000,
+    SW_ASKS_BUTTON_KEY = 0x4000,  // a button chosen while keys are read gives key -32
     SW_KEEPS_EDITS = 0x40000,  // an entry left by Left, Right, Up or back-tab keeps the typing
     SW_FULL = 0x200000,
     SW_CLOSE_REQUESTED = 0x8000000,
@@ -88,8 +90,11 @@ enum : uint32_t {
     SO_PICTURE_PAINTED = 0x10,  // picture: painted on the window itself, no control of its own
     SO_REVERSE = 0x20,
     SO_FLAT = 0x40,           // push button: drawn flat
+    SO_UNDERLINE = 0x40,      // font style: underlined
+    SO_BOLD = 0x80,           // font style: bold
     SO_BLINK = 0x100,
     SO_PICTURE_STRETCH = 0x100,  // picture: stretched to the object's rectangle
+    SO_ITALIC = 0x200,        // font style: italic
     SO_ATTRS = 0x1e0,         // attribute group of an entry field
     SO_FOCUS_LOOK = 0x400,    // push button: shows the focus
     SO_CHOSEN = 0x800,        // push button: pressed
@@ -109,6 +114,7 @@ enum : uint32_t {
     SO_DISABLED = 0x400000,
     SO_ALIGN = 0x800000,      // the column is the alignment point; never stored
     SO_DISPLAY_ONLY = 0x1000000,
+    SO_FIXED_FONT = 0x2000000,  // font style: fixed width
     SO_PASSWORD_ECHO = 0x4000000,  // entry field: typing echoed hidden, never copied or shown as help
     SO_REVIEW_ROW = 0x8000000,
     SO_OWN_KEYS = 0x10000000,  // entry field: unshifted Left and Right go to the program, not the edit
@@ -163,6 +169,14 @@ scr_object* sobj_create_i(int kind, scr_window* window, uint32_t id, uint32_t fl
 scr_object* sobj_create_c(int kind, scr_window* window, uint32_t id, uint32_t flags, int height, int width, int row,
                           int col, int size_pct, int fg, int bg);
 scr_object* sobj_set_text(scr_object* object, const char* text, int activate);
+// The mode of sobj_modify: bits that combine.
+enum : int {
+    SOM_SET = 0x0,    // the bits are set
+    SOM_MOVE = 0x1,   // the object is made anew at the row and column
+    SOM_CLEAR = 0x2,  // the bits are cleared
+};
+// A colour argument of sobj_modify and sobj_create that asks for the default colour (0 keeps it).
+constexpr int SO_DEFAULT_COLOUR = 0x4000;
 scr_object* sobj_modify(scr_object* object, int mode, uint32_t bits, double row, double col, int fg, int bg,
                         const char* text);
 scr_object* sobj_modify_i(scr_object* object, int mode, uint32_t bits, int row, int col, const char* text);

@@ -21,7 +21,6 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 void copy3(unsigned char* to, int to_at, const unsigned char* from, int from_at) {
     std::memcpy(to + to_at, from + from_at, 3);
@@ -37,7 +36,7 @@ void dress(acc_desc* d, int full);
 void place_and_dress(acc_desc* d, int full) {
     uint32_t row = get_be24(d->rec + ACD_ROW), col = get_be24(d->rec + ACD_COL);
     int mapped = -1;
-    if ((d->flags & ACCF_IN_SECTION) && cur_frame && (get_be16(at(cur_frame->procedure) + PROC_FLAGS_B) & PROCB_REVIEW))
+    if ((d->flags & ACCF_IN_SECTION) && cur_frame && (get_be16(table_at(cur_frame->procedure) + PROC_FLAGS_B) & PROCB_REVIEW))
         mapped = review_row_map(0, row);
     const custom_entry* e = d->custom;
     d->row = mapped >= 0 ? mapped : coord_operand(row) + row_origin();
@@ -78,22 +77,22 @@ void apply_custom(acc_desc* d) {
 
 uint16_t field_size_word(const acc_desc* d) {
     uint32_t fld = get_be24(d->rec + ACD_FIELD);
-    return fld ? uint16_t(get_be16(at(fld) + FD_SIZEWORD) & 0x7FFF) : 0;
+    return fld ? uint16_t(get_be16(table_at(fld) + FD_SIZEWORD) & 0x7FFF) : 0;
 }
 
 }  // namespace
 
 void get_acc(uint32_t op, acc_desc* d, int full) {
-    int opcode = at(op)[OPR_OPCODE];
+    int opcode = table_at(op)[OPR_OPCODE];
     if (opcode == OP_CHECK_BOX) return get_cb_acc(op, d, full);
     if (opcode == OP_RADIO_BUTTON) return get_rb_acc(op, d, full);
     if (opcode != OP_ACCEPT) fatal_error("Internal error in get_acc");
     *d = acc_desc{};
     d->op = op;
-    d->record = get_be24(at(op) + OPR_A);
-    int length = get_be16(at(op) + OPR_W);
+    d->record = get_be24(table_at(op) + OPR_A);
+    int length = get_be16(table_at(op) + OPR_W);
     if (length > ACD_MAX_SIZE) length = ACD_MAX_SIZE;
-    std::memcpy(d->rec, at(d->record), length);
+    std::memcpy(d->rec, table_at(d->record), length);
     d->flags = get_be16(d->rec + ACD_FLAGS);
     d->attrs = get_be16(d->rec + ACD_LOOK);
     d->size = get_be16(d->rec + ACD_SIZEWORD);
@@ -112,7 +111,7 @@ void get_acc(uint32_t op, acc_desc* d, int full) {
     } else if (pic & 0x800000) {
         chain_to_text(pic, picture, sizeof picture);
     } else {
-        std::snprintf(picture, sizeof picture, "%s", reinterpret_cast<const char*>(at(pic)));
+        std::snprintf(picture, sizeof picture, "%s", reinterpret_cast<const char*>(table_at(pic)));
     }
     size_t n = std::strlen(picture);
     while (n && picture[n - 1] == ' ') picture[--n] = 0;
@@ -130,8 +129,8 @@ void get_acc(uint32_t op, acc_desc* d, int full) {
 void get_cb_acc(uint32_t op, acc_desc* d, int full) {
     *d = acc_desc{};
     d->op = op;
-    d->record = get_be24(at(op) + OPR_A);
-    const unsigned char* r = at(d->record);
+    d->record = get_be24(table_at(op) + OPR_A);
+    const unsigned char* r = table_at(d->record);
     d->check_box = r;
     d->width = 1;
     for (int pos : {CHK_ROW, CHK_COL, CHK_PREV, CHK_FIELD}) copy3(d->rec, pos, r, pos);
@@ -154,10 +153,10 @@ void get_cb_acc(uint32_t op, acc_desc* d, int full) {
 void get_rb_acc(uint32_t op, acc_desc* d, int full) {
     *d = acc_desc{};
     d->op = op;
-    d->record = get_be24(at(op) + OPR_A);
-    const unsigned char* b = at(d->record);
-    uint32_t group_off = get_be24(at(op) + OPR_C);
-    const unsigned char* g = at(group_off);
+    d->record = get_be24(table_at(op) + OPR_A);
+    const unsigned char* b = table_at(d->record);
+    uint32_t group_off = get_be24(table_at(op) + OPR_C);
+    const unsigned char* g = table_at(group_off);
     d->radio_button = b;
     d->radio_group = g;
     d->width = 1;
@@ -188,15 +187,15 @@ void get_rb_acc(uint32_t op, acc_desc* d, int full) {
         } else {
             uint32_t placed = 0;
             int count = 0;
-            for (uint32_t o = get_be24(g + RAD_FIRST); o && o != op; o = get_be24(at(o) + OPR_NEXT)) {
-                int code = at(o)[OPR_OPCODE];
+            for (uint32_t o = get_be24(g + RAD_FIRST); o && o != op; o = get_be24(table_at(o) + OPR_NEXT)) {
+                int code = table_at(o)[OPR_OPCODE];
                 if (code == OP_STATEMENT) continue;
-                if (code != OP_RADIO_BUTTON || get_be24(at(o) + OPR_C) != group_off) break;
+                if (code != OP_RADIO_BUTTON || get_be24(table_at(o) + OPR_C) != group_off) break;
                 ++count;
-                if (get_be24(at(get_be24(at(o) + OPR_A)) + RADV_ROW)) placed = get_be24(at(o) + OPR_A), count = 0;
+                if (get_be24(table_at(get_be24(table_at(o) + OPR_A)) + RADV_ROW)) placed = get_be24(table_at(o) + OPR_A), count = 0;
             }
             if (!placed) fatal_error("Internal error in get_rb_acc");
-            const unsigned char* p = at(placed);
+            const unsigned char* p = table_at(placed);
             d->row = coord_operand(get_be24(p + RADV_ROW)) + count + 1 + row_origin();
             d->col = coord_operand(get_be24(p + RADV_COL)) + col_origin();
         }

@@ -45,24 +45,23 @@ int lookup_help_asked = 0;
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
-const unsigned char* field_of(const acc_desc* d) { return at(get_be24(d->rec + ACD_FIELD)); }
+const unsigned char* field_of(const acc_desc* d) { return table_at(get_be24(d->rec + ACD_FIELD)); }
 int type_of(const acc_desc* d) { return field_of(d)[FD_TYPE]; }
 uint16_t field_size(const acc_desc* d) { return get_be16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 bool is_date_kind(int t) { return t == 'D' || t == 'T' || t == 'J' || t == 'L'; }
 const unsigned char* object_of(const acc_desc* d) {
     uint32_t o = get_be24(d->rec + ACD_OBJECT);
-    return o ? at(o) : nullptr;
+    return o ? table_at(o) : nullptr;
 }
 const char* field_name(const acc_desc* d) {
-    return reinterpret_cast<const char*>(at(get_be24(field_of(d) + FD_NAME)));
+    return reinterpret_cast<const char*>(table_at(get_be24(field_of(d) + FD_NAME)));
 }
 
 int on_key_mask(const acc_desc* d, int* help) {
     int mask = 0;
-    for (uint32_t n = get_be24(d->rec + ACD_KEYS); n; n = get_be24(at(n) + AKN_NEXT)) {
-        int16_t key = int16_t(get_be16(at(n) + AKN_KEY));
+    for (uint32_t n = get_be24(d->rec + ACD_KEYS); n; n = get_be24(table_at(n) + AKN_NEXT)) {
+        int16_t key = int16_t(get_be16(table_at(n) + AKN_KEY));
         if (key == -10 || key == -9) mask |= 1;
         if (key == -7 || key == -8) mask |= 2;
         if (key == -5 && help) *help = 1;
@@ -189,7 +188,7 @@ int default_text(acc_desc* d, char* buffer, int size) {
         }
     } else if (d->radio_group && !chain) {
         uint32_t first = get_be24(d->radio_group + RAD_FIRST);
-        if (first) chain = get_be24(at(get_be24(at(first) + OPR_A)) + RADV_VALUE);
+        if (first) chain = get_be24(table_at(get_be24(table_at(first) + OPR_A)) + RADV_VALUE);
     }
     if (!chain) {
         if (numeric) std::snprintf(buffer, size, "%s", fld_integers(d->size) ? "0" : ".0");
@@ -216,7 +215,7 @@ int list_message(const acc_desc* d, char* buffer, int size, int allowed) {
     int n = std::snprintf(out, size, "%s", allowed ? "Allowed: " : "Disallowed: ");
     uint32_t node = get_be24(d->rec + (allowed ? ACD_ALLOW : ACD_DISALLOW));
     bool numeric = fld_is_number(field_size(d));
-    for (bool first = true; node; node = get_be24(at(node) + AVN_NEXT), first = false) {
+    for (bool first = true; node; node = get_be24(table_at(node) + AVN_NEXT), first = false) {
         char value[300], end[300] = "";
         auto text_of = [&](uint32_t chain, char* to) {
             char raw[200];
@@ -229,8 +228,8 @@ int list_message(const acc_desc* d, char* buffer, int size, int allowed) {
                 std::snprintf(to, 300, "'%.99s'", raw[0] ? raw : " ");
             }
         };
-        text_of(get_be24(at(node) + AVN_VALUE), value);
-        if (get_be24(at(node) + AVN_UPPER)) text_of(get_be24(at(node) + AVN_UPPER), end);
+        text_of(get_be24(table_at(node) + AVN_VALUE), value);
+        if (get_be24(table_at(node) + AVN_UPPER)) text_of(get_be24(table_at(node) + AVN_UPPER), end);
         int need = int(std::strlen(value) + std::strlen(end)) + (end[0] ? 4 : 0) + (first ? 0 : 2);
         if (need >= size - n - 10) {
             n += std::snprintf(out + n, size - n, " ...");
@@ -247,11 +246,11 @@ namespace {
 int check_list(const acc_desc* d, int allowed, const void* value, uint16_t size, int show) {
     uint32_t head = get_be24(d->rec + (allowed ? ACD_ALLOW : ACD_DISALLOW));
     bool matched = false;
-    for (uint32_t node = head; node && !matched; node = get_be24(at(node) + AVN_NEXT)) {
+    for (uint32_t node = head; node && !matched; node = get_be24(table_at(node) + AVN_NEXT)) {
         expr_stack.top = -1;
         expr_push_double(value, size);
-        run_ops(get_be24(at(node) + AVN_VALUE));
-        uint32_t upper = get_be24(at(node) + AVN_UPPER);
+        run_ops(get_be24(table_at(node) + AVN_VALUE));
+        uint32_t upper = get_be24(table_at(node) + AVN_UPPER);
         if (!upper) {
             matched = expr_compare(CMP_EQUAL);
         } else if (expr_compare(CMP_EQUAL | CMP_GREATER)) {
@@ -284,7 +283,7 @@ int check_value(acc_desc* d, const void* value, uint16_t size, int show) {
     }
     uint32_t look = get_be24(d->rec + ACD_LOOKUP);
     if (look) {
-        const unsigned char* obj = at(get_be24(at(look) + ACC_OBJECT));
+        const unsigned char* obj = table_at(get_be24(table_at(look) + ACC_OBJECT));
         // Key values made from the accepted field push the field itself: the entered value
         // stands in it for the look-up, and its own value comes back afterwards. A key part
         // that is the field reads it from there too, in the field's own form (the converted
@@ -303,7 +302,7 @@ int check_value(acc_desc* d, const void* value, uint16_t size, int show) {
         bool reverse = d->flags & ACCF_LOOKUP_NOT;
         int help = 0;
         if (found == reverse && show) {
-            const char* name = reinterpret_cast<const char*>(at(get_be24(obj + OBJ_NAME)));
+            const char* name = reinterpret_cast<const char*>(table_at(get_be24(obj + OBJ_NAME)));
             msg_printf("%s - %s", msg_text(reverse ? 10030 : 10031), name);
             help = get_be24(d->rec + ACD_HELP_SCREEN) ? 1 : 0;
             on_key_mask(d, &help);
@@ -312,8 +311,8 @@ int check_value(acc_desc* d, const void* value, uint16_t size, int show) {
                 // takes the look-up's key and is placed there. The key is made again (the
                 // look-up leaves the record it read in the key image) and put in the object's
                 // record, from which the start takes it.
-                const unsigned char* desc = at(look);
-                unsigned char* target = const_cast<unsigned char*>(at(get_be24(desc + ACC_OBJECT)));
+                const unsigned char* desc = table_at(look);
+                unsigned char* target = const_cast<unsigned char*>(table_at(get_be24(desc + ACC_OBJECT)));
                 if (desc[ACC_KEY_NUMBER]) obj_state(target)->cur_key = desc[ACC_KEY_NUMBER];
                 movekeys(look);
                 restore_key_fields(look);
@@ -438,7 +437,7 @@ int accept_field(acc_desc* d, int style, uint32_t on_error, int again, int jump)
     uint32_t flags = input_style(d);
     uint32_t review_attr = (d->flags & ACCF_IN_SECTION) ? 0x4000 : 0;
     if (proc)
-        flags |= display_attrs((d->attrs & 0x0A1E) | review_attr, get_be16(at(proc) + PROC_FLAGS_B), 1,
+        flags |= display_attrs((d->attrs & 0x0A1E) | review_attr, get_be16(table_at(proc) + PROC_FLAGS_B), 1,
                                in_review_rows(int(d->row)));
     int keys = 0x02;
     if (on_key_mask(d, nullptr) & 2) keys |= 0x20;

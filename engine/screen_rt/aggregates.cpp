@@ -39,8 +39,8 @@ const sel_item* value_item(select_ctx* q, uint32_t field) {
         if (it->field == field && !(it->flags & (SI_HOST | SI_EXPRESSION)) && it->row_offset >= 0) return it.get();
     for (auto& o : q->objects) {
         if (!(o->flags & SO_WHOLE)) continue;
-        for (uint32_t m = get_be24(o->obj + OBJ_MEMBERS); m; m = get_be24(tbl(m) + RECF_NEXT_OBJ))
-            if (get_be24(tbl(m) + RECF_FIELD) == field) return sel_add_field(q, field, o.get());
+        for (uint32_t m = get_be24(o->obj + OBJ_MEMBERS); m; m = get_be24(table_at(m) + RECF_NEXT_OBJ))
+            if (get_be24(table_at(m) + RECF_FIELD) == field) return sel_add_field(q, field, o.get());
     }
     return nullptr;
 }
@@ -58,10 +58,10 @@ std::string column_title(const grid_column& c) {
     if (e && e->text && *e->text) return e->text;
     uint32_t chain = 0;
     if (c.accept) {
-        uint16_t length = u16(tbl(c.op) + OPR_W);
-        if (length > ACD_TITLE + 2) chain = get_be24(tbl(c.id) + ACD_TITLE);
-    } else if (u16(tbl(c.id) + DPI_ATTR) & DPA_EXTENDED) {
-        chain = get_be24(tbl(c.id) + DPI_TITLE);
+        uint16_t length = u16(table_at(c.op) + OPR_W);
+        if (length > ACD_TITLE + 2) chain = get_be24(table_at(c.id) + ACD_TITLE);
+    } else if (u16(table_at(c.id) + DPI_ATTR) & DPA_EXTENDED) {
+        chain = get_be24(table_at(c.id) + DPI_TITLE);
     }
     if (!chain) return "";
     char buffer[256];
@@ -95,8 +95,8 @@ void grid_aggregates() {
     std::string column = column_title(c);
     if (!column.empty()) title += " " + column;
 
-    uint16_t size = u16(tbl(c.field) + FD_SIZEWORD) & 0x7FFF;
-    int type = tbl(c.field)[FD_TYPE];
+    uint16_t size = u16(table_at(c.field) + FD_SIZEWORD) & 0x7FFF;
+    int type = table_at(c.field)[FD_TYPE];
     bool number = fld_is_number(size);
     bool summable = number && type != 'D' && type != 'T' && type != 'J' && type != 'L';
     int compared = number ? 0 : (size >= TEXT_ROOM ? TEXT_ROOM - 1 : size);

@@ -28,10 +28,10 @@ constexpr uint32_t F_DISPLAY_ONLY = ACCF_READ_ONLY & ~ACCF_OPTIONAL;
 constexpr uint32_t REVIEW_LOOK = 0x2;   // the review area's frame look
 constexpr uint32_t REVIEW_FRAME = 0x8;  // the review area shows a frame
 
-uint32_t next_of(uint32_t op) { return op ? get_be24(tbl(op) + OPR_NEXT) : 0; }
+uint32_t next_of(uint32_t op) { return op ? get_be24(table_at(op) + OPR_NEXT) : 0; }
 
 uint32_t after_field_op(uint32_t op) {
-    uint32_t last = get_be24(tbl(op) + OPR_B);
+    uint32_t last = get_be24(table_at(op) + OPR_B);
     return last ? next_of(last) : next_of(op);
 }
 
@@ -99,8 +99,8 @@ void refresh_fields(uint32_t proc, int pass) {
     if (!proc || export_mode()) return;
     uint32_t saved = frame_flags();
     if (cur_frame) cur_frame->flags |= SCF_REVIEW_ROW;
-    for (uint32_t op = get_be24(tbl(proc) + PROC_DETAIL); op;) {
-        const unsigned char* o = tbl(op);
+    for (uint32_t op = get_be24(table_at(proc) + PROC_DETAIL); op;) {
+        const unsigned char* o = table_at(op);
         int opcode = o[OPR_OPCODE];
         noted_item it;
         acc_desc d;
@@ -129,7 +129,7 @@ void refresh_fields(uint32_t proc, int pass) {
             continue;
         }
         if (opcode == OP_DISPLAY) {
-            uint32_t item = get_be24(o + OPR_A);
+            uint32_t item = op_a(o);
             unsigned char work[DPI_PRINT_SIZE];
             const custom_entry* entry = nullptr;
             const unsigned char* r = eval_display_item(item, work, 0, &entry);
@@ -144,9 +144,9 @@ void refresh_fields(uint32_t proc, int pass) {
                 it.kind = SK_TEXT;
                 empty_item(proc, it, pass);
             }
-        } else if (opcode == OP_CLEAR && pass == -1 && get_be24(o + OPR_A)) {
+        } else if (opcode == OP_CLEAR && pass == -1 && op_a(o)) {
             uint16_t flags = u16(o + OPR_W);
-            clear_area(get_be24(o + OPR_A), get_be24(o + OPR_B), flags & (CLRF_PROMPT | CLRF_DATA),
+            clear_area(op_a(o), op_b(o), flags & (CLRF_PROMPT | CLRF_DATA),
                        (flags & CLRF_ABSOLUTE) != 0, 0);
         }
         op = next_of(op);
@@ -161,8 +161,8 @@ void clear_area(uint32_t from, uint32_t to, int mode, int absolute, int refresh)
     uint32_t proc = cur_proc();
     scr_window* w = cur_window();
     if (!w) return;
-    const unsigned char* f = from ? tbl(from) : nullptr;
-    const unsigned char* t = to ? tbl(to) : nullptr;
+    const unsigned char* f = from ? table_at(from) : nullptr;
+    const unsigned char* t = to ? table_at(to) : nullptr;
     uint32_t r1op = f ? get_be24(f + POS_ROW) : 0, c1op = f ? get_be24(f + POS_COL) : 0;
     uint32_t r2op = t ? get_be24(t + POS_ROW) : 0, c2op = t ? get_be24(t + POS_COL) : 0;
     if (!c1op && !c2op) {
@@ -202,11 +202,11 @@ void clear_area(uint32_t from, uint32_t to, int mode, int absolute, int refresh)
 }
 
 void clear_statement(uint32_t op) {
-    const unsigned char* o = tbl(op);
-    uint32_t from = get_be24(o + OPR_A);
+    const unsigned char* o = table_at(op);
+    uint32_t from = op_a(o);
     uint16_t flags = u16(o + OPR_W);
     if (!from) return refresh_fields(cur_proc(), 1);
-    clear_area(from, get_be24(o + OPR_B), flags & (CLRF_PROMPT | CLRF_DATA), (flags & CLRF_ABSOLUTE) != 0, 1);
+    clear_area(from, op_b(o), flags & (CLRF_PROMPT | CLRF_DATA), (flags & CLRF_ABSOLUTE) != 0, 1);
 }
 
 void review_area_object() {

@@ -16,7 +16,7 @@
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "foundation/catalogue.h"
@@ -41,25 +41,24 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 scr_window* window() { return cur_frame ? cur_frame->window : nullptr; }
 select_ctx* screen_sel() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 unsigned char* primary_of(uint32_t proc) {
-    uint32_t o = get_be24(at(proc) + PROC_PRIMARY);
-    return o ? const_cast<unsigned char*>(at(o)) : nullptr;
+    uint32_t o = get_be24(table_at(proc) + PROC_PRIMARY);
+    return o ? const_cast<unsigned char*>(table_at(o)) : nullptr;
 }
 
 // The first field operation of the detail chain, or 0.
 uint32_t first_field(uint32_t proc) {
-    for (uint32_t o = get_be24(at(proc) + PROC_DETAIL); o; o = get_be24(at(o) + OPR_NEXT))
+    for (uint32_t o = get_be24(table_at(proc) + PROC_DETAIL); o; o = get_be24(table_at(o) + OPR_NEXT))
         if (is_field_op(o)) return o;
     return 0;
 }
 
 // The field operation of the detail chain whose record is the identifier, or 0.
 uint32_t field_by_id(uint32_t proc, uint32_t id) {
-    for (uint32_t o = get_be24(at(proc) + PROC_DETAIL); o; o = get_be24(at(o) + OPR_NEXT))
-        if (is_field_op(o) && get_be24(at(o) + OPR_A) == id) return o;
+    for (uint32_t o = get_be24(table_at(proc) + PROC_DETAIL); o; o = get_be24(table_at(o) + OPR_NEXT))
+        if (is_field_op(o) && get_be24(table_at(o) + OPR_A) == id) return o;
     return 0;
 }
 
@@ -91,8 +90,8 @@ int confirm_buttons(int action) {
             if (!b) {
                 uint32_t proc = cur_frame->procedure;
                 int row = w->height_c - 1;
-                if (get_be24(at(proc) + PROC_PROMPT_ROW))
-                    row = count_operand(get_be24(at(proc) + PROC_PROMPT_ROW)) + cur_frame->row_origin - int(w->row) - 1;
+                if (get_be24(table_at(proc) + PROC_PROMPT_ROW))
+                    row = count_operand(get_be24(table_at(proc) + PROC_PROMPT_ROW)) + cur_frame->row_origin - int(w->row) - 1;
                 int col = id == OK_CONFIRM_ID ? w->width_c / 2 - 10 : w->width_c / 2;
                 b = sobj_create_i(SK_BUTTON, w, id, SO_BUTTON_ALWAYS | SO_BUTTON_ICON | SO_CENTRE, 1, 8, row, col);
                 if (b) {
@@ -153,10 +152,10 @@ int confirm_wait(int start_on_ok, int* backwards) {
                 break;
             }
             case -7: {
-                uint32_t confirm = get_be24(at(proc) + PROC_CONFIRM);
+                uint32_t confirm = get_be24(table_at(proc) + PROC_CONFIRM);
                 if (confirm) {
                     reentry_state = -1;
-                    uint32_t last = get_be24(at(get_be24(at(confirm) + OPR_A)) + CONF_ACCEPT);
+                    uint32_t last = get_be24(table_at(get_be24(table_at(confirm) + OPR_A)) + CONF_ACCEPT);
                     if (last) return int(last);
                 } else if (scr_last_field()) {
                     return int(scr_last_field());
@@ -172,7 +171,7 @@ int confirm_wait(int start_on_ok, int* backwards) {
 
 int do_confirm(uint32_t confirm_op, int mode_flags) {
     if (mode_flags == -1) mode_flags = 0;
-    const unsigned char* c = at(get_be24(at(confirm_op) + OPR_A));
+    const unsigned char* c = table_at(get_be24(table_at(confirm_op) + OPR_A));
     uint16_t flags = get_be16(c + CONF_FLAGS);
     int answer = get_be16(c + CONF_DEFAULT);
     const custom_entry* e = confirm_custom();
@@ -273,10 +272,10 @@ namespace {
 // The field list the screen's SELECT reads of the object (its entry in the SELECT's objects), 0
 // without a SELECT: a correction writes those fields only.
 uint32_t select_field_list(uint32_t proc, const unsigned char* obj) {
-    uint32_t query = get_be24(at(proc) + PROC_QUERY);
+    uint32_t query = get_be24(table_at(proc) + PROC_QUERY);
     if (!query) return 0;
-    for (uint32_t f = get_be24(at(query) + SD_FROM); f; f = get_be24(at(f) + FROM_NEXT))
-        if (at(get_be24(at(f) + FROM_OBJ)) == obj) return get_be24(at(f) + FROM_FIELD_LIST);
+    for (uint32_t f = get_be24(table_at(query) + SD_FROM); f; f = get_be24(table_at(f) + FROM_NEXT))
+        if (table_at(get_be24(table_at(f) + FROM_OBJ)) == obj) return get_be24(table_at(f) + FROM_FIELD_LIST);
     return 0;
 }
 
@@ -298,7 +297,7 @@ int save_screen_record(uint32_t proc, int mode_flags) {
     } else if (what == 0x0008) {
         r = sel_delete(obj);
         message = 10061;
-        if (r >= 0 && !(get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) refresh_fields(proc, 1);
+        if (r >= 0 && !(get_be16(table_at(proc) + PROC_FLAGS_B) & PROCB_REVIEW)) refresh_fields(proc, 1);
     }
     if (r < 0) {
         if (message == 10060 && iserrno == 10011) msg_printf("%s", msg_text(10091));
@@ -308,7 +307,7 @@ int save_screen_record(uint32_t proc, int mode_flags) {
     }
     // A mode that names a procedure to perform runs it after the write.
     uint32_t desc = current_mode_desc();
-    if (desc && get_be24(at(desc) + MODE_PERFORM)) run_procedure(get_be24(at(desc) + MODE_PERFORM), 0, 0, 0, 0, 0, nullptr);
+    if (desc && get_be24(table_at(desc) + MODE_PERFORM)) run_procedure(get_be24(table_at(desc) + MODE_PERFORM), 0, 0, 0, 0, 0, nullptr);
     return 1;
 }
 
@@ -317,7 +316,7 @@ void release_record(uint32_t proc, int mode_flags, int redisplay) {
     if (!obj) return;
     if ((mode_flags & 0x4004) == 0x4004) {
         int r = sel_reread(obj, screen_select, 0, 1);
-        if (redisplay && r >= 0) display_from(proc, get_be24(at(proc) + PROC_DETAIL));
+        if (redisplay && r >= 0) display_from(proc, get_be24(table_at(proc) + PROC_DETAIL));
         return;
     }
     obj_info* info = obj_state(obj);
@@ -328,17 +327,17 @@ uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int r
     uint32_t result = continue_at;
     if (run_not_confirmed) {
         release_record(proc, mode_flags, 1);
-        uint32_t confirm = get_be24(at(proc) + PROC_CONFIRM);
+        uint32_t confirm = get_be24(table_at(proc) + PROC_CONFIRM);
         if (confirm) {
-            int r = run_block(proc, get_be24(at(get_be24(at(confirm) + OPR_A)) + CONF_NOT_CONFIRMED));
+            int r = run_block(proc, get_be24(table_at(get_be24(table_at(confirm) + OPR_A)) + CONF_NOT_CONFIRMED));
             if (r > 0) result = uint32_t(r);
             run_mode_trigger(CF_NOT_CONFIRMED);
         }
     }
     unsigned char* obj = primary_of(proc);
-    bool review = get_be16(at(proc) + PROC_FLAGS_B) & PROCB_REVIEW;
+    bool review = get_be16(table_at(proc) + PROC_FLAGS_B) & PROCB_REVIEW;
     // A STAY-IN-CORRECT screen does not report a correction left unwritten.
-    if ((mode_flags & 0x4004) == 0x4004 && obj && !(get_be16(at(proc) + PROC_FLAGS_A) & PROCA_STAY_IN_CORRECT) &&
+    if ((mode_flags & 0x4004) == 0x4004 && obj && !(get_be16(table_at(proc) + PROC_FLAGS_A) & PROCA_STAY_IN_CORRECT) &&
         changed)
         msg_printf("%s", msg_text(10057));
     if (result || (mode_flags & 0x0004) || !obj) return result;
@@ -365,7 +364,7 @@ uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int r
         }
     }
     if (!review) {
-        if (ok) display_from(proc, get_be24(at(proc) + PROC_DETAIL));
+        if (ok) display_from(proc, get_be24(table_at(proc) + PROC_DETAIL));
         else refresh_fields(proc, 1);
     } else if ((mode_flags & 0x0006) == 0x0002) {
         page_backward(proc, 1, 0);
@@ -380,25 +379,25 @@ void refresh_grid_row(uint32_t proc, unsigned char* obj) {
     // Without a SELECT, a screen whose rows are those of its first key fields takes only a row
     // with the same ones.
     int same = -1;
-    if (get_be16(at(proc) + PROC_FLAGS_A) & PROCA_PRIMARY_SAME) {
-        uint32_t keys = get_be24(at(proc) + PROC_START_KEYS);
-        same = keys ? count_fields(keys) : at(proc)[PROC_KEY_FIELDS];
+    if (get_be16(table_at(proc) + PROC_FLAGS_A) & PROCA_PRIMARY_SAME) {
+        uint32_t keys = get_be24(table_at(proc) + PROC_START_KEYS);
+        same = keys ? count_fields(keys) : table_at(proc)[PROC_KEY_FIELDS];
     }
     restore_before_image(obj, screen_sel(), same);
 }
 
 void clear_entry_record(uint32_t obj_off) {
-    unsigned char* obj = const_cast<unsigned char*>(at(obj_off));
+    unsigned char* obj = const_cast<unsigned char*>(table_at(obj_off));
     int length = get_be16(obj + OBJ_RECLEN);
     unsigned char* rec = cur_prog ? cur_prog->data + get_be24(obj + OBJ_RECORD) : nullptr;
     if (!rec) return;
     std::memset(rec, 0, length);
-    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(at(m) + RECF_NEXT_OBJ)) {
-        uint32_t fld = get_be24(at(m) + RECF_FIELD);
-        const unsigned char* f = at(fld);
+    for (uint32_t m = get_be24(obj + OBJ_MEMBERS); m; m = get_be24(table_at(m) + RECF_NEXT_OBJ)) {
+        uint32_t fld = get_be24(table_at(m) + RECF_FIELD);
+        const unsigned char* f = table_at(fld);
         int type = f[FD_TYPE];
         int bytes = get_be16(f + FD_ELEMENT) * get_be16(f + FD_OCCURS);
-        int pos = get_be16(at(m) + RECF_POS);
+        int pos = get_be16(table_at(m) + RECF_POS);
         if (pos + bytes > length) continue;
         if (type == 'A') std::memset(rec + pos, ' ', bytes);
         else if (type == 'B' || type == 'Z') std::memset(rec + pos, '0', bytes);
@@ -408,7 +407,7 @@ void clear_entry_record(uint32_t obj_off) {
 }
 
 int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t option, uint32_t body, int* backwards) {
-    const unsigned char* c = at(confirm_rec);
+    const unsigned char* c = table_at(confirm_rec);
     bool answered = false;
     int answer = 0;  // 1 confirmed, 0 not, -1 go back
     int m = mode_flags;
@@ -421,7 +420,7 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
                 return int(f);
             }
         }
-        if (get_be16(at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY) {
+        if (get_be16(table_at(proc) + PROC_FLAGS_C) & PROCC_FORM_ENTRY) {
             uint32_t f = form_check(proc);
             if (f) {
                 if (reentry_state == 0) reentry_state = 1;
@@ -439,7 +438,7 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
         reentry_state = -1;
         return int(get_be24(c + CONF_ACCEPT));
     }
-    uint32_t confirm_op = get_be24(at(proc) + PROC_CONFIRM);
+    uint32_t confirm_op = get_be24(table_at(proc) + PROC_CONFIRM);
     if (!answered) {
         bool buttons = scr_flags() & SCRF_BUTTONS;
         const custom_entry* custom = confirm_custom();
@@ -460,7 +459,7 @@ int confirm_block(uint32_t confirm_rec, uint32_t proc, int mode_flags, uint32_t 
         // A menu: the chosen option runs once confirmed.
         int o = run_menu_option(proc, option, body);
         if (o == -1) return -1;
-        if (o > 0 && at(uint32_t(o))[OPR_OPCODE] != OP_OPTION && at(uint32_t(o))[OPR_OPCODE] != OP_CONFIRM) return o;
+        if (o > 0 && table_at(uint32_t(o))[OPR_OPCODE] != OP_OPTION && table_at(uint32_t(o))[OPR_OPCODE] != OP_CONFIRM) return o;
     }
     if (answer == 1 && m != -1 && !save_screen_record(proc, m)) answer = 0;
     if (answer < 0) {

@@ -30,13 +30,12 @@ uint32_t clicked_id = 0;
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 scr_window* window() { return cur_frame ? cur_frame->window : nullptr; }
-const unsigned char* field_of(const acc_desc* d) { return at(get_be24(d->rec + ACD_FIELD)); }
+const unsigned char* field_of(const acc_desc* d) { return table_at(get_be24(d->rec + ACD_FIELD)); }
 uint16_t field_size(const acc_desc* d) { return get_be16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 const unsigned char* object_of(const acc_desc* d) {
     uint32_t o = get_be24(d->rec + ACD_OBJECT);
-    return o ? at(o) : nullptr;
+    return o ? table_at(o) : nullptr;
 }
 
 // Stores the value a chain gives (or the default) into the field.
@@ -72,11 +71,11 @@ bool equals(const void* value, uint16_t size, uint32_t chain, double number, con
 // The buttons of a radio group, in order.
 template <class F>
 void each_button(const acc_desc* d, F f) {
-    uint32_t group = get_be24(at(d->op) + OPR_C);
-    for (uint32_t o = get_be24(d->radio_group + RAD_FIRST); o; o = get_be24(at(o) + OPR_NEXT)) {
-        int code = at(o)[OPR_OPCODE];
+    uint32_t group = get_be24(table_at(d->op) + OPR_C);
+    for (uint32_t o = get_be24(d->radio_group + RAD_FIRST); o; o = get_be24(table_at(o) + OPR_NEXT)) {
+        int code = table_at(o)[OPR_OPCODE];
         if (code == OP_STATEMENT) continue;
-        if (code != OP_RADIO_BUTTON || get_be24(at(o) + OPR_C) != group) break;
+        if (code != OP_RADIO_BUTTON || get_be24(table_at(o) + OPR_C) != group) break;
         if (!f(o)) break;
     }
 }
@@ -144,7 +143,7 @@ int checkbox_entry(acc_desc* d, int toggle_first) {
 
 void radio_select(const acc_desc* d, scr_object* control) {
     each_button(d, [&](uint32_t o) {
-        uint32_t id = get_be24(at(o) + OPR_A);
+        uint32_t id = get_be24(table_at(o) + OPR_A);
         scr_object* b = sobj_find(window(), KIND_RADIO_BUTTON, id, -1, -1);
         if (b && b != control && (b->flags & SO_CHOSEN)) sobj_modify_c(b, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
         return true;
@@ -157,8 +156,8 @@ int radio_hot_key(const acc_desc* d, int key) {
     if (key >= 'A' && key <= 'Z') key = std::tolower(key);
     int result = key;
     each_button(d, [&](uint32_t o) {
-        uint32_t id = get_be24(at(o) + OPR_A);
-        const char* label = str_operand(get_be24(at(id) + RADV_TITLE), 0);
+        uint32_t id = get_be24(table_at(o) + OPR_A);
+        const char* label = str_operand(get_be24(table_at(id) + RADV_TITLE), 0);
         int letter = 0;
         for (const char* p = label; *p; ++p)
             if (*p == '&' && p[1] && p[1] != '&') { letter = static_cast<unsigned char>(p[1]); break; }
@@ -212,7 +211,7 @@ int checkbox_value_ok(const acc_desc* d, const void* value, uint16_t size) {
 int radio_value_ok(const acc_desc* d, const void* value, uint16_t size) {
     bool ok = false;
     each_button(d, [&](uint32_t o) {
-        ok = equals(value, size, get_be24(at(get_be24(at(o) + OPR_A)) + RADV_VALUE), 0, "", true);
+        ok = equals(value, size, get_be24(table_at(get_be24(table_at(o) + OPR_A)) + RADV_VALUE), 0, "", true);
         return !ok;
     });
     return ok;
@@ -227,7 +226,7 @@ const char* field_help_line(acc_desc* d) {
         list_message(d, line, sizeof line, 0);
     } else {
         const unsigned char* f = field_of(d);
-        const char* name = reinterpret_cast<const char*>(at(get_be24(f + FD_NAME)));
+        const char* name = reinterpret_cast<const char*>(table_at(get_be24(f + FD_NAME)));
         int t = f[FD_TYPE];
         uint16_t size = d->size;
         switch (t) {
@@ -262,7 +261,7 @@ struct item {
 };
 
 bool option_usable(uint32_t op, item* it) {
-    const unsigned char* r = at(get_be24(at(op) + OPR_A));
+    const unsigned char* r = table_at(get_be24(table_at(op) + OPR_A));
     if (get_be16(r + OPT_SECURITY) > security_level) return false;
     if (get_be24(r + OPT_WHEN) && !cond_operand_safe(get_be24(r + OPT_WHEN))) return false;
     if ((r[OPT_FLAGS] & OPTF_STYLE) && (get_be16(r + OPT_STYLE) & OPTS_HIDDEN)) return false;
@@ -270,7 +269,7 @@ bool option_usable(uint32_t op, item* it) {
     it->option = true;
     it->row = coord_operand(get_be24(r + OPT_ROW)) + (cur_frame ? cur_frame->row_origin : 0);
     it->col = coord_operand(get_be24(r + OPT_COL)) + (cur_frame ? cur_frame->col_origin : 0);
-    it->id = get_be24(at(op) + OPR_A);
+    it->id = get_be24(table_at(op) + OPR_A);
     it->width = 0;
     return true;
 }
@@ -291,9 +290,9 @@ bool field_usable(uint32_t op, item* it) {
 // The candidates of the chain for a move from an item of that kind.
 template <class F>
 void candidates(uint32_t chain, uint32_t current, int kind, F f) {
-    for (uint32_t o = chain; o; o = get_be24(at(o) + OPR_NEXT)) {
+    for (uint32_t o = chain; o; o = get_be24(table_at(o) + OPR_NEXT)) {
         if (o == current) continue;
-        int code = at(o)[OPR_OPCODE];
+        int code = table_at(o)[OPR_OPCODE];
         item it;
         if (code == OP_OPTION) {
             if (option_usable(o, &it)) f(it);
@@ -306,7 +305,7 @@ void candidates(uint32_t chain, uint32_t current, int kind, F f) {
 item position_of(uint32_t op) {
     item it;
     if (!op) return it;
-    if (at(op)[OPR_OPCODE] == OP_OPTION) option_usable(op, &it);
+    if (table_at(op)[OPR_OPCODE] == OP_OPTION) option_usable(op, &it);
     else {
         acc_desc d;
         get_acc(op, &d, 0);
@@ -379,8 +378,8 @@ uint32_t item_at_pointer(uint32_t chain, uint32_t default_item, int kind) {
     // A clicked control first, by its identifier; then the field under the pointer.
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 0 && !clicked_id) continue;
-        for (uint32_t o = chain; o; o = get_be24(at(o) + OPR_NEXT)) {
-            int code = at(o)[OPR_OPCODE];
+        for (uint32_t o = chain; o; o = get_be24(table_at(o) + OPR_NEXT)) {
+            int code = table_at(o)[OPR_OPCODE];
             item it;
             if (code == OP_OPTION) {
                 if (pass == 0 && option_usable(o, &it) && clicked_id == it.id) return o;
@@ -398,9 +397,9 @@ uint32_t item_at_pointer(uint32_t chain, uint32_t default_item, int kind) {
 uint32_t first_option(uint32_t chain) {
     item best;
     bool have = false;
-    for (uint32_t o = chain; o; o = get_be24(at(o) + OPR_NEXT)) {
+    for (uint32_t o = chain; o; o = get_be24(table_at(o) + OPR_NEXT)) {
         item it;
-        if (at(o)[OPR_OPCODE] != OP_OPTION || !option_usable(o, &it)) continue;
+        if (table_at(o)[OPR_OPCODE] != OP_OPTION || !option_usable(o, &it)) continue;
         if (!have || before(it.row, it.col, best.row, best.col)) best = it, have = true;
     }
     return have ? best.op : 0;

@@ -25,11 +25,11 @@ bool added_text(custom_list* list, custom_entry* e, int pass, std::string& text,
         int subscript;
         uint32_t fld = custom_field_ref(e->name, &object, &subscript);
         if (!fld) return false;
-        const unsigned char* f = tbl(fld);
+        const unsigned char* f = table_at(fld);
         uint16_t size = u16(f + FD_SIZEWORD) & 0x7FFF;
         type = f[FD_TYPE];
         number = fld_is_number(size);
-        unsigned char* addr = field_addr_sub(nullptr, fld, object ? tbl(object) : nullptr, 0, subscript);
+        unsigned char* addr = field_addr_sub(nullptr, fld, object ? table_at(object) : nullptr, 0, subscript);
         char out[600];
         int n = -1;
         if (e->picture && picture_compile(e->picture) >= 0 && fld_is_number(picture_size) == number) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 bool has_text(const char* s) { return s && *s; }
 bool same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
@@ -32,15 +31,15 @@ int literal_operand(uint32_t operand) {
 const char* literal_text(uint32_t chain, size_t max) {
     static char text[1034];
     if (!chain) return nullptr;
-    const unsigned char* op = at(chain);
-    if (get_be24(op + OPR_NEXT)) return nullptr;
+    const unsigned char* op = table_at(chain);
+    if (op_next(op)) return nullptr;
     const char* s = nullptr;
     int length = 0;
     if (op[OPR_OPCODE] == OP_PUSH_TEXT_ITEM) {
         length = get_be16(op + OPR_W);
         s = text_item(get_be16(op + OPR_A), &length);
     } else if (op[OPR_OPCODE] == OP_PUSH_LITERAL && !(get_be16(op + OPR_W) & 0x7800)) {
-        s = reinterpret_cast<const char*>(at(get_be24(op + OPR_A)));
+        s = reinterpret_cast<const char*>(table_at(op_a(op)));
         length = get_be16(op + OPR_W);
     } else {
         return nullptr;
@@ -55,9 +54,9 @@ const char* literal_text(uint32_t chain, size_t max) {
 // The name key of a single push-field value chain, or null.
 const char* value_name(uint32_t chain) {
     if (!chain) return nullptr;
-    const unsigned char* op = at(chain);
-    if (get_be24(op + OPR_NEXT) || op[OPR_OPCODE] != OP_PUSH_FIELD) return nullptr;
-    return custom_field_name(get_be24(op + OPR_B), get_be24(op + OPR_C));
+    const unsigned char* op = table_at(chain);
+    if (op_next(op) || op[OPR_OPCODE] != OP_PUSH_FIELD) return nullptr;
+    return custom_field_name(op_b(op), op_c(op));
 }
 
 void free_entry(custom_entry* e) {
@@ -133,13 +132,13 @@ custom_entry* find_custom_entry(custom_list* list, int kind, const char* name, c
 const char* custom_field_name(uint32_t field, uint32_t subscript) {
     static char name[64];
     if (!field) return nullptr;
-    const char* base = reinterpret_cast<const char*>(at(get_be24(at(field) + FD_NAME)));
+    const char* base = reinterpret_cast<const char*>(table_at(get_be24(table_at(field) + FD_NAME)));
     if (!subscript) {
         std::snprintf(name, sizeof name, "%s", base);
         return name;
     }
-    const unsigned char* op = at(subscript);
-    if (get_be24(op + OPR_NEXT) || op[OPR_OPCODE] != OP_PUSH_LITERAL || !(get_be16(op + OPR_W) & 0x7800))
+    const unsigned char* op = table_at(subscript);
+    if (op_next(op) || op[OPR_OPCODE] != OP_PUSH_LITERAL || !(get_be16(op + OPR_W) & 0x7800))
         return nullptr;
     std::snprintf(name, sizeof name, "%s[%g]", base, chain_number(subscript));
     return name;
@@ -148,7 +147,7 @@ const char* custom_field_name(uint32_t field, uint32_t subscript) {
 // The keys of a field in the ACCEPT layout: name, tag, row, column.
 custom_entry* custom_for_accept(custom_list* list, uint32_t op) {
     if (!list) return nullptr;
-    const unsigned char* r = at(get_be24(at(op) + OPR_A));
+    const unsigned char* r = table_at(get_be24(table_at(op) + OPR_A));
     const char* name = custom_field_name(get_be24(r + ACD_FIELD), get_be24(r + ACD_SUBSCRIPT));
     std::string n = name ? name : "";
     int tag = get_be16(r + ACD_TAG);
@@ -173,7 +172,7 @@ custom_entry* custom_for_field(const acc_desc* d) {
 
 custom_entry* custom_for_display(custom_list* list, uint32_t item) {
     if (!list) return nullptr;
-    const unsigned char* it = at(item);
+    const unsigned char* it = table_at(item);
     uint32_t value = get_be24(it + DPI_VALUE);
     std::string name, text;
     if (const char* n = value_name(value)) name = n;
@@ -185,7 +184,7 @@ custom_entry* custom_for_display(custom_list* list, uint32_t item) {
 
 custom_entry* custom_for_option(custom_list* list, uint32_t option) {
     if (!list) return nullptr;
-    const unsigned char* o = at(option);
+    const unsigned char* o = table_at(option);
     uint32_t value = get_be24(o + OPT_TEXT);
     std::string name, text;
     if (const char* n = value_name(value)) name = n;
@@ -196,7 +195,7 @@ custom_entry* custom_for_option(custom_list* list, uint32_t option) {
 
 custom_entry* custom_for_message(custom_list* list, uint32_t item) {
     if (!list) return nullptr;
-    const char* t = literal_text(get_be24(at(item) + MSGI_VALUE), 1033);
+    const char* t = literal_text(get_be24(table_at(item) + MSGI_VALUE), 1033);
     return t && *t ? find_custom_entry(list, CK_MESSAGE, nullptr, t, 0, 0, 0) : nullptr;
 }
 

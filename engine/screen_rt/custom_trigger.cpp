@@ -41,7 +41,6 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
 
 // The parameter file of the 4GL trigger that runs now ("" when none).
 std::string param_file;
@@ -119,10 +118,10 @@ std::string extension_of(const char* word) {
 
 // A field's value as the program shows it, trailing blanks removed ("" without storage).
 std::string field_value(uint32_t fld, uint32_t object, int subscript) {
-    const unsigned char* f = at(fld);
+    const unsigned char* f = table_at(fld);
     bool local = get_be16(f + FD_DICT) == DICT_LOCAL;
     if (local ? !(cur_frame && cur_frame->locals) : !get_be24(f + FD_STORAGE)) return "";
-    unsigned char* addr = field_addr_sub(nullptr, fld, object ? at(object) : nullptr, 0, subscript);
+    unsigned char* addr = field_addr_sub(nullptr, fld, object ? table_at(object) : nullptr, 0, subscript);
     uint16_t size = get_be16(f + FD_SIZEWORD) & 0x7FFF;
     char text[1100];
     int n = fmt_field(text, addr, size, f[FD_TYPE]);
@@ -211,21 +210,21 @@ uint32_t custom_field_ref(const char* text, uint32_t* object, int* subscript) {
     uint32_t fld = 0, obj = 0;
     const unsigned char* h = op_table_base;
     if (!obj_name.empty()) {
-        for (uint32_t o = get_be24(h + OPH_OBJECTS); o && !obj; o = get_be24(at(o) + OBJ_NEXT))
-            if (same_name(at(get_be24(at(o) + OBJ_NAME)), obj_name)) obj = o;
+        for (uint32_t o = get_be24(h + OPH_OBJECTS); o && !obj; o = get_be24(table_at(o) + OBJ_NEXT))
+            if (same_name(table_at(get_be24(table_at(o) + OBJ_NAME)), obj_name)) obj = o;
         if (!obj) return 0;
-        for (uint32_t m = get_be24(at(obj) + OBJ_MEMBERS); m && !fld; m = get_be24(at(m) + RECF_NEXT_OBJ)) {
-            uint32_t f = get_be24(at(m) + RECF_FIELD);
-            if (same_name(at(get_be24(at(f) + FD_NAME)), field_name)) fld = f;
+        for (uint32_t m = get_be24(table_at(obj) + OBJ_MEMBERS); m && !fld; m = get_be24(table_at(m) + RECF_NEXT_OBJ)) {
+            uint32_t f = get_be24(table_at(m) + RECF_FIELD);
+            if (same_name(table_at(get_be24(table_at(f) + FD_NAME)), field_name)) fld = f;
         }
     } else {
         if (cur_frame)
-            for (uint32_t f = get_be24(at(cur_frame->procedure) + PROC_LOCALS); f && !fld; f = get_be24(at(f) + FD_NEXT))
-                if (same_name(at(get_be24(at(f) + FD_NAME)), field_name)) fld = f;
-        for (uint32_t f = get_be24(h + OPH_FIELDS); f && !fld; f = get_be24(at(f) + FD_NEXT))
-            if (same_name(at(get_be24(at(f) + FD_NAME)), field_name)) fld = f;
+            for (uint32_t f = get_be24(table_at(cur_frame->procedure) + PROC_LOCALS); f && !fld; f = get_be24(table_at(f) + FD_NEXT))
+                if (same_name(table_at(get_be24(table_at(f) + FD_NAME)), field_name)) fld = f;
+        for (uint32_t f = get_be24(h + OPH_FIELDS); f && !fld; f = get_be24(table_at(f) + FD_NEXT))
+            if (same_name(table_at(get_be24(table_at(f) + FD_NAME)), field_name)) fld = f;
     }
-    if (!fld || sub > get_be16(at(fld) + FD_OCCURS)) return 0;
+    if (!fld || sub > get_be16(table_at(fld) + FD_OCCURS)) return 0;
     if (object) *object = obj;
     if (subscript) *subscript = sub;
     return fld;
@@ -389,11 +388,11 @@ int run_field_trigger(custom_list* list, uint32_t point, uint32_t op, char* buff
 
 int run_option_trigger(custom_list* list, uint32_t point, uint32_t option) {
     if (!list) return 0;
-    uint32_t value = get_be24(at(option) + OPT_TEXT);
+    uint32_t value = get_be24(table_at(option) + OPT_TEXT);
     std::string name, text;
-    const unsigned char* op = value ? at(value) : nullptr;
-    if (op && !get_be24(op + OPR_NEXT) && op[OPR_OPCODE] == OP_PUSH_FIELD) {
-        if (const char* n = custom_field_name(get_be24(op + OPR_B), get_be24(op + OPR_C))) name = n;
+    const unsigned char* op = value ? table_at(value) : nullptr;
+    if (op && !op_next(op) && op[OPR_OPCODE] == OP_PUSH_FIELD) {
+        if (const char* n = custom_field_name(op_b(op), op_c(op))) name = n;
     } else if (value) {
         char t[512];
         chain_to_text(value, t, sizeof t);
@@ -423,9 +422,9 @@ void launch_customiser() {
         words.push_back(custom_file_path());
     }
     if (cur_frame) {
-        const unsigned char* p = at(cur_frame->procedure);
+        const unsigned char* p = table_at(cur_frame->procedure);
         words.push_back("-s");
-        words.push_back(reinterpret_cast<const char*>(at(get_be24(p + PROC_NAME))));
+        words.push_back(reinterpret_cast<const char*>(table_at(get_be24(p + PROC_NAME))));
         // A screen (not a menu) names the modes of its list, navigation modes only when the
         // screen's entry asks for them.
         if ((get_be16(p + PROC_FLAGS_A) & PROC_KIND_MASK) != PROC_KIND_MENU) {

@@ -44,13 +44,13 @@ constexpr uint16_t PERM_NO_SORT_FILTER = 0x10;
 int call_once = 0;
 
 select_ctx* query() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
-uint16_t flags_a(uint32_t proc) { return u16(tbl(proc) + PROC_FLAGS_A); }
-uint16_t flags_b(uint32_t proc) { return u16(tbl(proc) + PROC_FLAGS_B); }
-uint16_t flags_c(uint32_t proc) { return u16(tbl(proc) + PROC_FLAGS_C); }
-uint32_t detail_of(uint32_t proc) { return get_be24(tbl(proc) + PROC_DETAIL); }
-uint32_t primary_of(uint32_t proc) { return get_be24(tbl(proc) + PROC_PRIMARY); }
+uint16_t flags_a(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_A); }
+uint16_t flags_b(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_B); }
+uint16_t flags_c(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_C); }
+uint32_t detail_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_DETAIL); }
+uint32_t primary_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_PRIMARY); }
 bool review(uint32_t proc) { return flags_b(proc) & PROCB_REVIEW; }
-int opcode_of(int r) { return r > 0 ? tbl(uint32_t(r))[OPR_OPCODE] : 0; }
+int opcode_of(int r) { return r > 0 ? table_at(uint32_t(r))[OPR_OPCODE] : 0; }
 bool ends_loop(int r) { return r == OP_EXIT || r == OP_BREAK; }
 bool navigation(uint16_t flags) { return flags & (MF_NEXT | MF_PREV | MF_NEXT_SCR | MF_PREV_SCR); }
 bool plain_entry(uint16_t flags) { return (flags & MF_ENTRY) && !(flags & MF_DUPLICATE); }
@@ -72,11 +72,11 @@ uint16_t flags_of(uint32_t desc) {
     mode_node* cur = current_mode();
     if (cur && cur->desc == desc) return cur->flags;
     if (mode_node* n = node_of(desc)) return n->flags;
-    return uint16_t(get_be16(tbl(desc) + MODE_ACTION));
+    return uint16_t(get_be16(table_at(desc) + MODE_ACTION));
 }
 
 bool when_true(uint32_t desc) {
-    uint32_t when = get_be24(tbl(desc) + MODE_WHEN);
+    uint32_t when = get_be24(table_at(desc) + MODE_WHEN);
     return !when || cond_operand_safe(when);
 }
 
@@ -162,8 +162,8 @@ void mark_sort_columns(uint32_t proc) {
     scr_window* w = cur_window();
     if (!w) return;
     bool upside = flags_b(proc) & PROCB_BOTTOM_TO_TOP;
-    for (uint32_t op = detail_of(proc); op; op = get_be24(tbl(op) + OPR_NEXT)) {
-        if (tbl(op)[OPR_OPCODE] != OP_ACCEPT) continue;
+    for (uint32_t op = detail_of(proc); op; op = get_be24(table_at(op) + OPR_NEXT)) {
+        if (table_at(op)[OPR_OPCODE] != OP_ACCEPT) continue;
         acc_desc d;
         get_acc(op, &d, 0);
         if (!in_review_rows(int(d.row))) continue;
@@ -224,7 +224,7 @@ int perform_chosen(uint32_t proc, bool by_navigation, uint32_t clicked_field) {
         if (list) run_custom_item(list, CF_CONFIRMED, n->name, nullptr, 0, nullptr, 0);
         select_ctx* s = query();
         if (uint32_t primary = primary_of(proc))
-            if (s && sel_row_state(s) == 0 && sel_reread(const_cast<unsigned char*>(tbl(primary)), s, 0, 1) >= 0)
+            if (s && sel_row_state(s) == 0 && sel_reread(const_cast<unsigned char*>(table_at(primary)), s, 0, 1) >= 0)
                 redisplay(proc);
         return 0;
     }
@@ -246,7 +246,7 @@ int navigate(uint32_t proc, uint16_t flags) {
 void sync_database_object(uint32_t proc) {
     uint32_t primary = primary_of(proc);
     if (!primary) return;
-    unsigned char* obj = const_cast<unsigned char*>(tbl(primary));
+    unsigned char* obj = const_cast<unsigned char*>(table_at(primary));
     obj_info* info = obj_state(obj);
     if (!info || !(info->state & 0x400000)) return;
     select_ctx* s = query();
@@ -261,7 +261,7 @@ void sync_database_object(uint32_t proc) {
 class mode_published {
 public:
     mode_published(uint32_t proc, uint32_t desc) : saved_(screen_state) {
-        screen_state.desc = tbl(proc);
+        screen_state.desc = table_at(proc);
         screen_state.window = cur_window();
         screen_state.mode = desc;
     }
@@ -322,12 +322,12 @@ int perform_mode(uint32_t proc, uint32_t desc, int once, uint32_t clicked_field,
 }
 
 int run_mode_op(uint32_t proc, uint32_t mode_op, int call_flags) {
-    uint32_t desc = get_be24(tbl(mode_op) + MREF_MODE);
+    uint32_t desc = get_be24(table_at(mode_op) + MREF_MODE);
     if (!desc || mode_available(proc, desc) != 1) return 0;
     mode_node one;
     one.desc = one.button_id = desc;
-    one.flags = uint16_t(get_be16(tbl(desc) + MODE_ACTION));
-    one.name = reinterpret_cast<const char*>(tbl(get_be24(tbl(desc) + MODE_NAME)));
+    one.flags = uint16_t(get_be16(table_at(desc) + MODE_ACTION));
+    one.name = reinterpret_cast<const char*>(table_at(get_be24(table_at(desc) + MODE_NAME)));
     void* saved_list = cur_frame->mode_list;
     void* saved_cur = cur_frame->cur_mode;
     cur_frame->mode_list = cur_frame->cur_mode = &one;
@@ -336,6 +336,45 @@ int run_mode_op(uint32_t proc, uint32_t mode_op, int call_flags) {
     cur_frame->cur_mode = saved_cur;
     return r;
 }
+
+namespace {
+
+// The next key of the mode bar: a pending FIND, the start after abandoned filters, or the
+// key typed with the current mode's button as the default.
+int next_mode_key(scr_window* w, const mode_node* before) {
+    if (cur_frame->flags & SCF_FINDING) return KEY_FIND;
+    if (cur_frame->flags & SCF_FILTERS_ABANDONED) {
+        cur_frame->flags &= ~SCF_FILTERS_ABANDONED;
+        return KEY_GO_START;
+    }
+    int saved = input_active;
+    input_active = 1;
+    int key = win_get_key(w, before ? int(before->button_id) : 0);
+    input_active = saved;
+    return key;
+}
+
+// The current mode shown on the bar: one off the bar gives way to the first on it; with none
+// the caret goes to the window's last row.
+void show_current_mode(scr_window* w) {
+    mode_node* cur = current_mode();
+    if (cur && cur->bar_row == 0) {
+        for (mode_node* n = mode_list_head(); n; n = n->next)
+            if (n->bar_row != 0) {
+                set_current_mode(n);
+                break;
+            }
+    }
+    cur = current_mode();
+    if (!cur || cur->bar_row == 0) {
+        if (w) gui_caret_move(w, w->height_c ? w->height_c - 1 : 0, 0);
+    } else {
+        mark_mode(cur, 1);
+        refresh_window();
+    }
+}
+
+}  // namespace
 
 int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
     if (batch_mode && interrupt_state == 0) fatal_error("Screen mode entry in batch queue");
@@ -356,18 +395,7 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
         }
         moved_only = false;
         mode_node* before = current_mode();
-        int key;
-        if (cur_frame->flags & SCF_FINDING) {
-            key = KEY_FIND;
-        } else if (cur_frame->flags & SCF_FILTERS_ABANDONED) {
-            cur_frame->flags &= ~SCF_FILTERS_ABANDONED;
-            key = KEY_GO_START;
-        } else {
-            int saved = input_active;
-            input_active = 1;
-            key = win_get_key(w, before ? int(before->button_id) : 0);
-            input_active = saved;
-        }
+        int key = next_mode_key(w, before);
         int r = 0;
         bool perform = false, by_navigation = false;
         mode_node* remembered = nullptr;
@@ -471,27 +499,13 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
         if (perform) r = perform_chosen(proc, by_navigation, clicked_field);
         if (ends_loop(r)) return r;
         if (remembered) set_current_mode(remembered);
-        mode_node* cur = current_mode();
-        if (cur && cur->bar_row == 0) {
-            for (mode_node* n = mode_list_head(); n; n = n->next)
-                if (n->bar_row != 0) {
-                    set_current_mode(n);
-                    break;
-                }
-        }
-        cur = current_mode();
-        if (!cur || cur->bar_row == 0) {
-            if (w) gui_caret_move(w, w->height_c ? w->height_c - 1 : 0, 0);
-        } else {
-            mark_mode(cur, 1);
-            refresh_window();
-        }
+        show_current_mode(w);
         if (!moved_only) sync_database_object(proc);
     }
 }
 
 void plan_screen_select(uint32_t proc) {
-    uint32_t select = get_be24(tbl(proc) + PROC_QUERY);
+    uint32_t select = get_be24(table_at(proc) + PROC_QUERY);
     if (!select || !cur_frame || cur_frame->query) return;
     // A sort the grid asked for plans the SELECT in its order.
     if (grid_sort_columns.ids[0]) apply_user_sort();
@@ -499,7 +513,7 @@ void plan_screen_select(uint32_t proc) {
 }
 
 int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
-    const unsigned char* p = tbl(proc);
+    const unsigned char* p = table_at(proc);
     scr_window* w = cur_window();
     cur_frame->flags |= SCF_RUNNING;
     int once = (call_flags & DOF_ONCE) ? 1 : 0;
@@ -524,7 +538,7 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     bool loop = list_length() > 1 && !taken_over;
     if ((flags_a(proc) & PROCA_START_ON_CURRENT) && query()) {
         bool single = mode_op || !loop;
-        uint16_t single_flags = mode_op ? uint16_t(get_be16(tbl(get_be24(tbl(mode_op) + MREF_MODE)) + MODE_ACTION))
+        uint16_t single_flags = mode_op ? uint16_t(get_be16(table_at(get_be24(table_at(mode_op) + MREF_MODE)) + MODE_ACTION))
                                         : cur ? cur->flags : 0;
         if (!single || (single_flags & (MF_CURRENCY | MF_LOCK))) reseek_select(query(), 0, 1, 0);
     }

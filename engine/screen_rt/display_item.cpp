@@ -107,7 +107,7 @@ int operand_or_zero(const unsigned char* r, int at) {
 }  // namespace
 
 const unsigned char* eval_display_item(uint32_t item, unsigned char* work, int for_print, const custom_entry** entry) {
-    const unsigned char* it = tbl(item);
+    const unsigned char* it = table_at(item);
     if (entry) *entry = for_print ? nullptr : custom_for_display(screen_custom_list(), item);
     picture_current = false;
     uint16_t attr = u16(it + DPI_ATTR);
@@ -135,52 +135,42 @@ const unsigned char* eval_display_item(uint32_t item, unsigned char* work, int f
     return work;
 }
 
-int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only) {
-    proc = proc_or_cur(proc);
-    unsigned char work[DPI_PRINT_SIZE];
-    const custom_entry* entry = nullptr;
-    const unsigned char* r = eval_display_item(item, work, 0, &entry);
-    if (entry && (entry->flags & CF_SUPPRESS)) return 0;
-    uint16_t flags = u16(r + DPI_ATTR);
-    uint16_t size = u16(r + DPI_SIZEWORD);
-    int type = r[DPI_TYPE];
-    // A customised text replaces the value of a text item; customised display flags replace
-    // the item's.
-    bool custom_text = entry && entry->text && !fld_is_number(size);
-    if (entry && entry->attrs) flags = uint16_t(entry->attrs | (flags & 0x4000));
+namespace {
 
-    // The value, with a division by zero left quiet.
+// The value of a display item, with a division by zero left quiet: a number in value (true),
+// else a text; a size word the item lacks is the value's.
+bool display_value(const unsigned char* r, const custom_entry* entry, bool custom_text, uint16_t& size, double& value,
+                   std::string& text_value) {
     bool number = false;
-    double value = 0;
-    std::string text_value;
-    {
-        quiet_division quiet;
-        int top = expr_stack.top;
-        expr_stack.top = -1;
-        if (custom_text) expr_push_value(entry->text, uint16_t(std::strlen(entry->text)), 'A');
-        else if (uint32_t chain = get_be24(r + DPI_VALUE)) run_ops(chain);
-        if (expr_stack.top >= 0) {
-            if (expr_stack.size[0] & FLD_NUMBER) {
-                number = true;
-                value = expr_stack.value[0].number;
-                if (!size) size = expr_stack.size[0];
-            } else {
-                text_value.assign(expr_stack.value[0].text, expr_stack.size[0]);
-            }
+    quiet_division quiet;
+    int top = expr_stack.top;
+    expr_stack.top = -1;
+    if (custom_text) expr_push_value(entry->text, uint16_t(std::strlen(entry->text)), 'A');
+    else if (uint32_t chain = get_be24(r + DPI_VALUE)) run_ops(chain);
+    if (expr_stack.top >= 0) {
+        if (expr_stack.size[0] & FLD_NUMBER) {
+            number = true;
+            value = expr_stack.value[0].number;
+            if (!size) size = expr_stack.size[0];
+        } else {
+            text_value.assign(expr_stack.value[0].text, expr_stack.size[0]);
         }
-        expr_stack.top = top;
     }
-    if (size && fld_is_number(size)) number = true;
+    expr_stack.top = top;
+    return number || (size && fld_is_number(size));
+}
 
-    // Size and format.
-    static char text[2100];
-    int n = 0, width = 0;
+// The display text of the value in text (its length returned, at most TEXT_MAX); a text item
+// with a size of its own gives its width in width.
+int format_display_value(const unsigned char* r, bool number, double value, const std::string& text_value,
+                         uint16_t size, int type, char* text, int& width) {
+    int n = 0;
     if (number) {
         uint32_t picture = get_be24(r + DPI_PICTURE);
         const char* code = nullptr;
         if (picture & NUM_CHAIN_BIT) {
             if (picture_current) code = current_picture;
-        } else if (picture && picture_compile(reinterpret_cast<const char*>(tbl(picture))) >= 0) {
+        } else if (picture && picture_compile(reinterpret_cast<const char*>(table_at(picture))) >= 0) {
             code = picture_code;
         }
         if (!fld_is_number(size)) size = FLD_STACK_NUMBER;
@@ -208,6 +198,34 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
     if (n < 0) n = 0;
     if (n > TEXT_MAX) n = TEXT_MAX;
     text[n] = 0;
+    return n;
+}
+
+}  // namespace
+
+int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only) {
+    proc = proc_or_cur(proc);
+    unsigned char work[DPI_PRINT_SIZE];
+    const custom_entry* entry = nullptr;
+    const unsigned char* r = eval_display_item(item, work, 0, &entry);
+    if (entry && (entry->flags & CF_SUPPRESS)) return 0;
+    uint16_t flags = u16(r + DPI_ATTR);
+    uint16_t size = u16(r + DPI_SIZEWORD);
+    int type = r[DPI_TYPE];
+    // A customised text replaces the value of a text item; customised display flags replace
+    // the item's.
+    bool custom_text = entry && entry->text && !fld_is_number(size);
+    if (entry && entry->attrs) flags = uint16_t(entry->attrs | (flags & 0x4000));
+
+    // The value.
+    double value = 0;
+    std::string text_value;
+    bool number = display_value(r, entry, custom_text, size, value, text_value);
+
+    // Size and format.
+    static char text[2100];
+    int width = 0;
+    int n = format_display_value(r, number, value, text_value, size, type, text, width);
 
     // Place.
     scr_window* w = cur_window();
@@ -238,7 +256,7 @@ int display_item(uint32_t proc, uint32_t item, int refresh_now, int measure_only
         int cut = n;
         while (cut > 0 && text[cut - 1] == ' ') --cut;
         if (cut > 0 && text[cut - 1] == ':') {
-            const unsigned char* first = tbl(get_be24(r + DPI_VALUE));
+            const unsigned char* first = table_at(get_be24(r + DPI_VALUE));
             if (!width && current_level && current_level->nls && get_be24(r + DPI_VALUE) &&
                 first[OPR_OPCODE] == OP_PUSH_TEXT_ITEM && !get_be24(first + OPR_NEXT)) {
                 int compiled = u16(first + OPR_W);

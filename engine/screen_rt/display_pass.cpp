@@ -25,11 +25,11 @@
 
 namespace {
 
-uint32_t next_of(uint32_t op) { return op ? get_be24(tbl(op) + OPR_NEXT) : 0; }
+uint32_t next_of(uint32_t op) { return op ? get_be24(table_at(op) + OPR_NEXT) : 0; }
 
 // The operation after a field: past the last operation of its block when it names one.
 uint32_t after_field_op(uint32_t op) {
-    uint32_t last = get_be24(tbl(op) + OPR_B);
+    uint32_t last = get_be24(table_at(op) + OPR_B);
     return last ? next_of(last) : next_of(op);
 }
 
@@ -140,25 +140,25 @@ void field_prompt(uint32_t proc, uint32_t op) {
     if (is_grid(proc) && review) {
         uint32_t dflags = (d.attrs & (DSPF_FIXED | DSPF_DIM | DSPF_ITALIC | DSPF_LEFT)) | DSPF_PLACED;
         uint32_t attrs = display_attrs(dflags, proc_flags_b(proc), 1, 1) | input_style(&d);
-        const unsigned char* f = tbl(get_be24(d.rec + ACD_FIELD));
+        const unsigned char* f = table_at(get_be24(d.rec + ACD_FIELD));
         if (export_mode()) {
             // The heading of the column: its type, alignment and field name.
             uint32_t name = get_be24(f + FD_NAME);
             export_cell(w ? win_rel_col(w, d.col) : int(d.col), title.c_str(), f[FD_TYPE],
-                        (attrs & OA_RIGHT) != 0, name ? reinterpret_cast<const char*>(tbl(name)) : nullptr);
+                        (attrs & OA_RIGHT) != 0, name ? reinterpret_cast<const char*>(table_at(name)) : nullptr);
             return;
         }
         if (!w) return;
         // The column can be sorted and filtered when the screen's SELECT selects its field.
         auto* q = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
-        if (tbl(op)[OPR_OPCODE] != OP_CHECK_BOX && !get_be24(d.rec + ACD_SUBSCRIPT) && q &&
+        if (table_at(op)[OPR_OPCODE] != OP_CHECK_BOX && !get_be24(d.rec + ACD_SUBSCRIPT) && q &&
             sel_has_field(q, get_be24(d.rec + ACD_FIELD)))
             attrs |= OA_SORTABLE;
         grid_header_cell(title.empty() ? nullptr : title.c_str(), d.record, proc, win_rel_col(w, d.col), f[FD_TYPE],
                          attrs, d.size, d.width, d.help);
         return;
     }
-    int opcode = tbl(op)[OPR_OPCODE];
+    int opcode = table_at(op)[OPR_OPCODE];
     if ((opcode == OP_CHECK_BOX || opcode == OP_RADIO_BUTTON) && !review) {
         if (title.empty()) return;
         if (opcode == OP_CHECK_BOX) display_field_value(&d, 0, SHOW_BLANK, plain_ampersands(title).c_str());
@@ -211,7 +211,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
 void display_screen(uint32_t proc, int with_review) {
     proc = proc_or_cur(proc);
     if (!proc) return;
-    const unsigned char* p = tbl(proc);
+    const unsigned char* p = table_at(proc);
     uint32_t saved = frame_flags() & SCF_REVIEW_ROW;
     if (cur_frame) cur_frame->flags &= ~SCF_REVIEW_ROW;
     display_from(proc, get_be24(p + PROC_BEFORE));
@@ -252,7 +252,7 @@ int display_from(uint32_t proc, uint32_t chain) {
     review_geometry g = review_of(proc);
     if (st->review_row < 0 || st->review_row >= g.rows) st->review_row = 0;
     bool per_field = !(is_grid(proc) && (frame_flags() & SCF_REVIEW_ROW));
-    bool screen = (u16(tbl(proc) + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_SCREEN;
+    bool screen = (u16(table_at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK) == PROC_KIND_SCREEN;
     int result = 0;
     bool options = false;
     uint32_t at = chain;
@@ -261,12 +261,12 @@ int display_from(uint32_t proc, uint32_t chain) {
         tmp_reset();
         if (r <= 0) break;
         uint32_t op = uint32_t(r);
-        int opcode = tbl(op)[OPR_OPCODE];
+        int opcode = table_at(op)[OPR_OPCODE];
         if (is_field(opcode)) {
             acc_desc d;
             get_acc(op, &d, 1);
             uint32_t next = after_field_op(op);
-            int following = next ? tbl(next)[OPR_OPCODE] : 0;
+            int following = next ? table_at(next)[OPR_OPCODE] : 0;
             bool refresh = per_field && !(is_field(following) || following == OP_DISPLAY);
             display_field_current(&d, refresh ? 1 : 0, 0);
             at = next;
@@ -287,7 +287,7 @@ int display_from(uint32_t proc, uint32_t chain) {
 void refresh_screen(uint32_t proc) {
     proc = proc_or_cur(proc);
     if (!proc) return;
-    show_prompts(proc, get_be24(tbl(proc) + PROC_DETAIL));
+    show_prompts(proc, get_be24(table_at(proc) + PROC_DETAIL));
     show_added_items(static_cast<custom_list*>(cur_frame ? cur_frame->custom : nullptr), 1);
     if (cur_window()) win_refresh(cur_window());
 }
@@ -295,16 +295,16 @@ void refresh_screen(uint32_t proc) {
 void show_prompts(uint32_t proc, uint32_t chain) {
     proc = proc_or_cur(proc);
     if (!proc || !chain) return;
-    bool detail = chain == get_be24(tbl(proc) + PROC_DETAIL);
+    bool detail = chain == get_be24(table_at(proc) + PROC_DETAIL);
     state_bits bits(detail ? uint32_t(SCF_REVIEW_ROW) : 0u, 0);
     for (uint32_t op = chain; op; ) {
-        int opcode = tbl(op)[OPR_OPCODE];
+        int opcode = table_at(op)[OPR_OPCODE];
         if (is_field(opcode)) {
             field_prompt(proc, op);
             op = after_field_op(op);
             continue;
         }
-        if (opcode == OP_DISPLAY) item_prompt(proc, get_be24(tbl(op) + OPR_A));
+        if (opcode == OP_DISPLAY) item_prompt(proc, get_be24(table_at(op) + OPR_A));
         op = next_of(op);
     }
     // A data grid is shown only once its headings exist.

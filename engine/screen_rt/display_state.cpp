@@ -36,7 +36,7 @@ void refresh_window() {
 void review_colours(uint32_t proc, int* fg, int* bg) {
     *fg = *bg = 0;
     if (!proc) return;
-    const unsigned char* p = tbl(proc);
+    const unsigned char* p = table_at(proc);
     if (uint32_t o = get_be24(p + PROC_REVIEW_FG)) *fg = int_operand(o, -1);
     if (uint32_t o = get_be24(p + PROC_REVIEW_BG)) *bg = int_operand(o, -1);
 }

@@ -34,14 +34,14 @@ std::map<uint32_t, std::string>& saved_inputs() {
     return inputs;
 }
 
-const unsigned char* field_of(const acc_desc* d) { return tbl(get_be24(d->rec + ACD_FIELD)); }
+const unsigned char* field_of(const acc_desc* d) { return table_at(get_be24(d->rec + ACD_FIELD)); }
 uint16_t field_size(const acc_desc* d) { return u16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 int field_type(const acc_desc* d) { return field_of(d)[FD_TYPE]; }
 
 unsigned char* field_storage(const acc_desc* d) {
     uint32_t obj = get_be24(d->rec + ACD_OBJECT);
     return field_addr(nullptr, get_be24(d->rec + ACD_FIELD), get_be24(d->rec + ACD_SUBSCRIPT),
-                      obj ? tbl(obj) : nullptr);
+                      obj ? table_at(obj) : nullptr);
 }
 
 // A number formatted through the descriptor's picture, else by the size word.
@@ -278,7 +278,7 @@ void display_field(acc_desc* d, int refresh_now, uint32_t extra_flags, int show_
     }
     int fg, bg;
     field_colours(d, &fg, &bg);
-    bool disabled = !cond && (u16(tbl(cur_proc()) + PROC_FLAGS_C) & PROCC_FORM_ENTRY);
+    bool disabled = !cond && (u16(table_at(cur_proc()) + PROC_FLAGS_C) & PROCC_FORM_ENTRY);
     if (!o) {
         if (display_only && !in_review_section(d)) attrs |= OA_DATA_LOOK;
         if (disabled) attrs |= OA_DISABLED;
@@ -390,10 +390,10 @@ void display_radio_group(acc_desc* d) {
     if (!d->radio_group) return;
     uint32_t group = uint32_t(d->radio_group - op_table_base);
     uint32_t first = get_be24(d->radio_group + RAD_FIRST);
-    for (uint32_t op = first ? get_be24(tbl(first) + OPR_NEXT) : 0; op; op = get_be24(tbl(op) + OPR_NEXT)) {
-        int opcode = tbl(op)[OPR_OPCODE];
+    for (uint32_t op = first ? get_be24(table_at(first) + OPR_NEXT) : 0; op; op = get_be24(table_at(op) + OPR_NEXT)) {
+        int opcode = table_at(op)[OPR_OPCODE];
         if (opcode == OP_STATEMENT) continue;
-        if (opcode != OP_RADIO_BUTTON || get_be24(tbl(op) + OPR_C) != group) break;
+        if (opcode != OP_RADIO_BUTTON || get_be24(table_at(op) + OPR_C) != group) break;
         acc_desc button;
         get_acc(op, &button, 1);
         display_radio(&button, 0, SHOW_VALUE, nullptr);

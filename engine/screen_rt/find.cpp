@@ -48,8 +48,8 @@ struct modes_set_aside {
 // The key fields of the screen: the ACCEPTs of its DETAIL chain whose field is a sort column.
 std::vector<uint32_t> key_fields(uint32_t proc) {
     std::vector<uint32_t> ops;
-    for (uint32_t op = get_be24(tbl(proc) + PROC_DETAIL); op; op = get_be24(tbl(op) + OPR_NEXT))
-        if (tbl(op)[OPR_OPCODE] == OP_ACCEPT && column_sort_state(proc, op) != 0) ops.push_back(op);
+    for (uint32_t op = get_be24(table_at(proc) + PROC_DETAIL); op; op = get_be24(table_at(op) + OPR_NEXT))
+        if (table_at(op)[OPR_OPCODE] == OP_ACCEPT && column_sort_state(proc, op) != 0) ops.push_back(op);
     return ops;
 }
 
@@ -65,7 +65,7 @@ bool store_default(acc_desc* d) {
     return true;
 }
 
-void redraw_fields(uint32_t proc) { display_from(proc, get_be24(tbl(proc) + PROC_DETAIL)); }
+void redraw_fields(uint32_t proc) { display_from(proc, get_be24(table_at(proc) + PROC_DETAIL)); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ int review_find(uint32_t proc) {
     }
     select_ctx* sel = screen_sel();
     if (!sel) return -1;
-    bool had_row = sel_row_state(sel) == 0 && !(u16(tbl(proc) + PROC_FLAGS_A) & PROCA_FIND_FOR_CURRENCY);
+    bool had_row = sel_row_state(sel) == 0 && !(u16(table_at(proc) + PROC_FLAGS_A) & PROCA_FIND_FOR_CURRENCY);
     if (scr_window* w = cur_window()) win_set_flags(w, 2, QUICK_LINKS_FLAGS);
     mode_node* modes = mode_list_head();
     modes_set_aside aside;

@@ -26,10 +26,9 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
-int opcode_at(uint32_t op) { return at(op)[OPR_OPCODE]; }
-uint32_t next_of(uint32_t op) { return get_be24(at(op) + OPR_NEXT); }
-uint32_t detail_of(uint32_t proc) { return get_be24(at(proc) + PROC_DETAIL); }
+int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
+uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
+uint32_t detail_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_DETAIL); }
 
 // READ-ONLY fields and fields that are never entered (shown from a DISPLAY).
 constexpr uint32_t NOT_ENTERED = 0x4080;
@@ -158,8 +157,8 @@ void form_enable(uint32_t proc) {
             continue;
         }
         if (opcode_at(op) == OP_OPTION) {
-            uint32_t option = get_be24(at(op) + OPR_A);
-            const unsigned char* rec = at(option);
+            uint32_t option = get_be24(table_at(op) + OPR_A);
+            const unsigned char* rec = table_at(option);
             uint32_t when = get_be24(rec + OPT_WHEN);
             const custom_entry* e = custom_for_option(screen_custom_list(), option);
             if (when && get_be16(rec + OPT_SECURITY) <= security_level && !(e && (e->flags & CF_SUPPRESS))) {
@@ -172,17 +171,17 @@ void form_enable(uint32_t proc) {
 }
 
 void review_refresh(uint32_t proc, int mode_flags) {
-    const unsigned char* p = at(proc);
+    const unsigned char* p = table_at(proc);
     uint32_t primary = get_be24(p + PROC_PRIMARY);
     select_ctx* sel = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
     uint32_t state = 0;
     if (!primary) {
         if (!sel || !redisplay_all) return;
-    } else if (obj_info* info = obj_state(at(primary))) {
+    } else if (obj_info* info = obj_state(table_at(primary))) {
         state = info->state;
         if (state & ROWS_CHANGED) {
             redisplay_all = 1;
-            scroll_restart(const_cast<unsigned char*>(at(primary)), sel);
+            scroll_restart(const_cast<unsigned char*>(table_at(primary)), sel);
         }
         if ((state & REDISPLAY_BOTH) == REDISPLAY_BOTH || ((state & STATE_RESYNC) && int32_t(state) < 0))
             redisplay_all = 1;
@@ -223,7 +222,7 @@ void review_refresh(uint32_t proc, int mode_flags) {
     if (sel) {
         current = sel_row_state(sel) == 0;
     } else {
-        obj_info* info = primary ? obj_state(at(primary)) : nullptr;
+        obj_info* info = primary ? obj_state(table_at(primary)) : nullptr;
         current = info && !(info->state & 0x1C000);
     }
     if (current) mark_current_row(proc);

@@ -127,8 +127,8 @@ std::string attribute(const char* name, const char* value) {
 // The screen's name and title text.
 std::string screen_name(uint32_t proc) {
     if (!proc) return {};
-    uint32_t name = get_be24(tbl(proc) + PROC_NAME);
-    return name ? reinterpret_cast<const char*>(tbl(name)) : "";
+    uint32_t name = get_be24(table_at(proc) + PROC_NAME);
+    return table_text(name);
 }
 
 // The operations-table path of the running program.
@@ -235,9 +235,9 @@ void run_export_module(int fd, int completed, int key, const char* const* args) 
         words.push_back(file);
         words.push_back(table_path());
         words.push_back(screen);
-        std::string title = proc ? str_operand(get_be24(tbl(proc) + PROC_TITLE), 0) : "";
+        std::string title = proc ? str_operand(get_be24(table_at(proc) + PROC_TITLE), 0) : "";
         while (!title.empty() && title.back() == ' ') title.pop_back();
-        if (proc && get_be24(tbl(proc) + PROC_TITLE)) {
+        if (proc && get_be24(table_at(proc) + PROC_TITLE)) {
             words.push_back(title);
             char bar[101] = {};
             if (scr_window* w = cur_window()) win_gui_text(w, bar, sizeof bar);
@@ -332,7 +332,7 @@ int export_grid_xml(int key, const char* const* args) {
         for (auto& c : f.columns) c.written = false;
         st->review_row = 0;
         f.line("<row>");
-        display_from(proc, get_be24(tbl(proc) + PROC_DETAIL));
+        display_from(proc, get_be24(table_at(proc) + PROC_DETAIL));
         f.line("</row>");
     }
     f.line("</datagrid>");

@@ -55,11 +55,11 @@ grid_lists* lists(bool make) {
 select_ctx* screen_query() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 
 const char* field_name(uint32_t fld) {
-    uint32_t n = get_be24(tbl(fld) + FD_NAME);
-    return n ? reinterpret_cast<const char*>(tbl(n)) : "";
+    uint32_t n = get_be24(table_at(fld) + FD_NAME);
+    return table_text(n);
 }
-uint16_t field_size(uint32_t fld) { return u16(tbl(fld) + FD_SIZEWORD) & 0x7FFF; }
-int field_type(uint32_t fld) { return tbl(fld)[FD_TYPE]; }
+uint16_t field_size(uint32_t fld) { return u16(table_at(fld) + FD_SIZEWORD) & 0x7FFF; }
+int field_type(uint32_t fld) { return table_at(fld)[FD_TYPE]; }
 
 // Report and settle the status line.
 void refuse(const char* text) {
@@ -238,30 +238,30 @@ std::vector<sel_sort_column>* user_sort_storage() {
 bool find_grid_column(uint32_t proc, uint32_t id, const char* name, grid_column* out) {
     proc = proc_or_cur(proc);
     if (!proc) return false;
-    for (uint32_t op = get_be24(tbl(proc) + PROC_DETAIL); op; op = get_be24(tbl(op) + OPR_NEXT)) {
-        int code = tbl(op)[OPR_OPCODE];
+    for (uint32_t op = get_be24(table_at(proc) + PROC_DETAIL); op; op = get_be24(table_at(op) + OPR_NEXT)) {
+        int code = table_at(op)[OPR_OPCODE];
         grid_column c;
         c.op = op;
         if (code == OP_ACCEPT) {
-            uint32_t rec = get_be24(tbl(op) + OPR_A);
+            uint32_t rec = get_be24(table_at(op) + OPR_A);
             // An element of an OCCURS field is no column.
-            if (get_be24(tbl(rec) + ACD_SUBSCRIPT)) continue;
+            if (get_be24(table_at(rec) + ACD_SUBSCRIPT)) continue;
             c.id = rec;
-            c.field = get_be24(tbl(rec) + ACD_FIELD);
-            uint16_t length = u16(tbl(op) + OPR_W);
-            uint32_t obj = length >= ACD_WITH_OBJECT ? get_be24(tbl(rec) + ACD_OBJECT) : 0;
-            c.obj = obj ? tbl(obj) : nullptr;
+            c.field = get_be24(table_at(rec) + ACD_FIELD);
+            uint16_t length = u16(table_at(op) + OPR_W);
+            uint32_t obj = length >= ACD_WITH_OBJECT ? get_be24(table_at(rec) + ACD_OBJECT) : 0;
+            c.obj = obj ? table_at(obj) : nullptr;
             c.accept = true;
         } else if (code == OP_DISPLAY) {
-            uint32_t item = get_be24(tbl(op) + OPR_A);
-            uint32_t value = get_be24(tbl(item) + DPI_VALUE);
+            uint32_t item = get_be24(table_at(op) + OPR_A);
+            uint32_t value = get_be24(table_at(item) + DPI_VALUE);
             if (!value) continue;
-            const unsigned char* v = tbl(value);
-            if (v[OPR_OPCODE] != OP_PUSH_FIELD || get_be24(v + OPR_NEXT) || get_be24(v + OPR_C)) continue;
+            const unsigned char* v = table_at(value);
+            if (v[OPR_OPCODE] != OP_PUSH_FIELD || op_next(v) || op_c(v)) continue;
             c.id = item;
-            c.field = get_be24(v + OPR_B);
-            uint32_t obj = get_be24(v + OPR_A);
-            c.obj = obj ? tbl(obj) : nullptr;
+            c.field = op_b(v);
+            uint32_t obj = op_a(v);
+            c.obj = obj ? table_at(obj) : nullptr;
         } else {
             continue;
         }
@@ -347,7 +347,7 @@ void set_filter(uint32_t column, const char* name, int code, const char* values,
         n->bg = screen_colour(bg);
     }
     n->state = 0;
-    uint32_t case_flags = c.accept ? u16(tbl(c.id) + ACD_FLAGS) & (ACCF_UPPER | ACCF_LOWER) : 0;
+    uint32_t case_flags = c.accept ? u16(table_at(c.id) + ACD_FLAGS) & (ACCF_UPPER | ACCF_LOWER) : 0;
     split_values(n, case_flags);
 }
 

@@ -34,7 +34,7 @@ void install_sort_busy_window() { set_sort_busy_window(&sort_window); }
 
 void apply_user_sort() {
     uint32_t proc = cur_proc();
-    uint32_t query = proc ? get_be24(tbl(proc) + PROC_QUERY) : 0;
+    uint32_t query = proc ? get_be24(table_at(proc) + PROC_QUERY) : 0;
     if (!query) {
         msg_printf("%s", msg_text(10048));
         return;
@@ -79,9 +79,9 @@ void apply_user_sort() {
 int column_sort_state(uint32_t proc, uint32_t accept_op) {
     proc = proc_or_cur(proc);
     select_ctx* q = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
-    if (!proc || !get_be24(tbl(proc) + PROC_QUERY) || !q || !accept_op) return 0;
-    uint32_t rec = get_be24(tbl(accept_op) + OPR_A);
-    uint32_t field = get_be24(tbl(rec) + ACD_FIELD);
+    if (!proc || !get_be24(table_at(proc) + PROC_QUERY) || !q || !accept_op) return 0;
+    uint32_t rec = get_be24(table_at(accept_op) + OPR_A);
+    uint32_t field = get_be24(table_at(rec) + ACD_FIELD);
     const sel_item* found = nullptr;
     if (q->user_sort || !q->order_list.empty()) {
         for (const sel_item* it : q->order_list)
@@ -100,8 +100,8 @@ int column_sort_state(uint32_t proc, uint32_t accept_op) {
         }
     }
     if (!found || (found->flags & SI_SINGLE)) return 0;
-    uint16_t length = u16(tbl(accept_op) + OPR_W);
-    uint32_t when = length > ACD_WHEN + 2 ? get_be24(tbl(rec) + ACD_WHEN) : 0;
+    uint16_t length = u16(table_at(accept_op) + OPR_W);
+    uint32_t when = length > ACD_WHEN + 2 ? get_be24(table_at(rec) + ACD_WHEN) : 0;
     if (when && !cond_operand(when)) return 0;
     return (found->flags & SI_DESC) ? -1 : 1;
 }

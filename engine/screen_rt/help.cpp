@@ -44,17 +44,15 @@ bool message_mark = false;
 const proc_frame* help_context_frame = nullptr;
 bool window_shown = false;
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
-const char* text_at(uint32_t off) { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
 
 scr_window* screen_window() { return cur_frame && cur_frame->window ? cur_frame->window : scr_default; }
 
 // The path of the dictionary that documents the field, or null.
 const char* field_dictionary(uint32_t field) {
-    uint16_t choice = uint16_t(get_be16(at(field) + FD_DICT));
+    uint16_t choice = uint16_t(get_be16(table_at(field) + FD_DICT));
     int header = choice == 0 ? OPH_DICT1 : choice == 1 ? OPH_DICT2 : OPH_DICT3;
     uint32_t path = get_be24(op_table_base + header);
-    return path ? text_at(path) : nullptr;
+    return path ? table_text(path) : nullptr;
 }
 
 // Opens the documentation table of a dictionary, closing other files while there are too
@@ -113,7 +111,7 @@ std::string version_text() {
     if (!rec) {
         v = "Unknown";
     } else {
-        std::string t = text_at(get_be24(at(rec) + VERR_TEXT));
+        std::string t = table_text(get_be24(table_at(rec) + VERR_TEXT));
         if (t.compare(0, 8, "$Header:") == 0) {
             size_t comma = t.find(',');
             std::string word;
@@ -129,9 +127,9 @@ std::string version_text() {
             v = t.substr(0, 199);
         }
     }
-    const char* d1 = text_at(get_be24(op_table_base + OPH_DICT1_VERSION));
-    const char* d2 = text_at(get_be24(op_table_base + OPH_DICT2_VERSION));
-    const char* d3 = text_at(get_be24(op_table_base + OPH_DICT3_VERSION));
+    const char* d1 = table_text(get_be24(op_table_base + OPH_DICT1_VERSION));
+    const char* d2 = table_text(get_be24(op_table_base + OPH_DICT2_VERSION));
+    const char* d3 = table_text(get_be24(op_table_base + OPH_DICT3_VERSION));
     if (*d1 || *d2 || *d3) {
         v += " (";
         v += d1;
@@ -226,7 +224,7 @@ int field_help_window() {
             return 0;
         }
     }
-    uint16_t id = uint16_t(get_be16(at(help_field) + FD_DICT_ID));
+    uint16_t id = uint16_t(get_be16(table_at(help_field) + FD_DICT_ID));
     char line[81];
     if (doc_line(id, 7, 0, line, 80)) {
         int context;
@@ -251,7 +249,7 @@ int field_help_window() {
         return 0;
     }
     w->bg = uint16_t(-1);
-    std::string title = std::string(msg_text(10046)) + text_at(get_be24(at(help_field) + FD_NAME));
+    std::string title = std::string(msg_text(10046)) + table_text(get_be24(table_at(help_field) + FD_NAME));
     win_set_title(w, title.c_str());
     win_box_i(w, 2, 0, 0, 14, 80);
     window_shown = true;
@@ -362,24 +360,24 @@ void session_window() {
         ++row;
         uint32_t proc = cur_frame ? cur_frame->procedure : 0;
         if (proc) {
-            std::string name = text_at(get_be24(at(proc) + PROC_NAME));
+            std::string name = table_text(get_be24(table_at(proc) + PROC_NAME));
             line("SCREEN  :", name);
             if (cur_frame->custom) {
                 int col = std::max<int>(40, int(name.size()) + 14);
                 win_print(w, NOTE_ATTRS, row - 1, col, msg_text(10077));
             }
-            uint32_t primary = get_be24(at(proc) + PROC_PRIMARY);
-            line("PRIMARY :", primary ? text_at(get_be24(at(primary) + OBJ_NAME)) : "");
+            uint32_t primary = get_be24(table_at(proc) + PROC_PRIMARY);
+            line("PRIMARY :", primary ? table_text(get_be24(table_at(primary) + OBJ_NAME)) : "");
             std::string file;
             if (primary) {
-                const char* f = obj_file_name(at(primary));
+                const char* f = obj_file_name(table_at(primary));
                 file = f ? f : "";
-                obj_info* info = obj_state(at(primary));
+                obj_info* info = obj_state(table_at(primary));
                 if (info && (info->state & 0x400000) && f) file += std::string(" (") + sql_table_name(f) + ")";
             }
             line("FILE    :", file);
             uint32_t field = help_field ? help_field : remembered_field;
-            line("FIELD   :", field ? text_at(get_be24(at(field) + FD_NAME)) : "");
+            line("FIELD   :", field ? table_text(get_be24(table_at(field) + FD_NAME)) : "");
             line("VERSION :", version_text());
         }
     }

@@ -2,7 +2,7 @@
 
 #include "engine/debug.h"
 #include "engine/prog_ctx.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
@@ -29,8 +29,8 @@ void screen_rt_init() {
     services.grid_reposition = [](scr_window*, int start) { grid_reposition(0, start); };
     services.close_quick_links = close_quick_links;
     screen_rt_install(services);
-    screen_run.call_chain_text = call_chain_text;
-    screen_run.win_input_char = win_input_char;
+    screen_run.parameters_text = call_chain_text;
+    screen_run.ask_char = win_input_char;
     screen_run.run_accepts = run_accepts;
     screen_run.set_screen_modes = set_screen_modes;
     // A SCREEN with modes: its review area, its SELECT (the grid's headings say which columns
@@ -72,13 +72,13 @@ void screen_rt_init() {
     screen_run.do_acknowledge = do_acknowledge;
     screen_run.box_statement = box_statement;
     screen_run.display_image = display_image;
-    screen_run.show_help = show_help;
+    screen_run.help_key = show_help;
     screen_run.refresh_statement = refresh_statement;
-    screen_run.session_window = session_window;
+    screen_run.show_session = session_window;
     debug_drop_help_text = drop_pending_help;
     screen_rt_calls.grid_filter_row = grid_filter_row;
     install_sort_busy_window();
-    screen_run.refresh_quick_links = [] {
+    screen_run.quick_links_check = [] {
         return cur_frame ? load_quick_links(static_cast<select_ctx*>(cur_frame->query), 0, 0) : 0;
     };
     // run_screen's end of a PROCEDURE's statements that ran to their end.

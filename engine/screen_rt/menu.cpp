@@ -30,10 +30,10 @@
 
 namespace {
 
-uint32_t next_of(uint32_t op) { return get_be24(tbl(op) + OPR_NEXT); }
-int opcode_at(uint32_t op) { return tbl(op)[OPR_OPCODE]; }
+uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
+int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
 bool is_option(uint32_t op) { return op && opcode_at(op) == OP_OPTION; }
-uint32_t record_of(uint32_t op) { return get_be24(tbl(op) + OPR_A); }
+uint32_t record_of(uint32_t op) { return get_be24(table_at(op) + OPR_A); }
 
 // Window flags of a menu's window and of its options' function keys.
 constexpr uint32_t WF_MENU_LOOK = 0x1000, WF_TREE_MENU = 0x8000, WF_FKEYS_SET = 0x400000;
@@ -78,7 +78,7 @@ void assign_fkeys(uint32_t chain) {
     bool any = false;
     for (uint32_t o = chain; o; o = next_of(o)) {
         if (!is_option(o)) continue;
-        const unsigned char* r = tbl(record_of(o));
+        const unsigned char* r = table_at(record_of(o));
         if (!(r[OPT_FLAGS] & OPTF_STYLE) || !(get_be16(r + OPT_STYLE) & OPTS_HOT_KEY)) continue;
         any = true;
         if (int n = option_fkey(r)) mask |= 1u << (n - 1);
@@ -107,13 +107,13 @@ int wait_key(uint32_t op) {
 }  // namespace
 
 int option_hidden(uint32_t record) {
-    const unsigned char* r = tbl(record);
+    const unsigned char* r = table_at(record);
     return (r[OPT_FLAGS] & OPTF_STYLE) && (get_be16(r + OPT_STYLE) & OPTS_HIDDEN) ? 1 : 0;
 }
 
 int menu_option_usable(uint32_t op) {
     if (!is_option(op)) return 0;
-    const unsigned char* r = tbl(record_of(op));
+    const unsigned char* r = table_at(record_of(op));
     if (get_be16(r + OPT_SECURITY) > security_level) return 0;
     if (get_be24(r + OPT_WHEN) && !cond_operand_safe(get_be24(r + OPT_WHEN))) return 0;
     const custom_entry* e = custom_for_option(screen_custom_list(), record_of(op));
@@ -134,7 +134,7 @@ const char* menu_item_text(uint32_t record, const custom_entry* entry, int width
         padded[length] = 0;
         return padded;
     }
-    const char* t = str_operand(get_be24(tbl(record) + OPT_TEXT), width);
+    const char* t = str_operand(get_be24(table_at(record) + OPT_TEXT), width);
     return t ? t : "";
 }
 
@@ -142,7 +142,7 @@ uint32_t default_option(uint32_t chain) {
     for (uint32_t o = chain; o; o = next_of(o)) {
         if (!is_option(o) || !menu_option_usable(o)) continue;
         uint32_t record = record_of(o);
-        const unsigned char* r = tbl(record);
+        const unsigned char* r = table_at(record);
         if (option_hidden(record) || !(r[OPT_FLAGS] & OPTF_DEFAULT_BUTTON)) continue;
         if (int_operand(get_be24(r + OPT_DEFAULT_BUTTON), -1) != 0) return o;
     }
@@ -151,7 +151,7 @@ uint32_t default_option(uint32_t chain) {
 
 uint32_t find_option_key(uint32_t proc, uint32_t current, int key, int* performed, int zero_when_none) {
     if (!proc && cur_frame) proc = cur_frame->procedure;
-    uint32_t chain = proc ? get_be24(tbl(proc) + PROC_DETAIL) : 0;
+    uint32_t chain = proc ? get_be24(table_at(proc) + PROC_DETAIL) : 0;
     int dummy;
     if (!performed) performed = &dummy;
     *performed = 0;
@@ -168,7 +168,7 @@ uint32_t find_option_key(uint32_t proc, uint32_t current, int key, int* performe
     for (int guard = 0; o && guard < 100000; ++guard) {
         if (is_option(o) && menu_option_usable(o)) {
             uint32_t record = record_of(o);
-            const unsigned char* r = tbl(record);
+            const unsigned char* r = table_at(record);
             if (fkey) {
                 if (option_fkey(r) == fkey) {
                     *performed = option_hidden(record) ? 2 : 1;
@@ -205,7 +205,7 @@ int run_menu_option(uint32_t proc, uint32_t record, uint32_t body) {
     // The customisation's trigger before the option may keep it from running.
     custom_list* list = screen_custom_list();
     if (list && record && run_option_trigger(list, CF_BEFORE_OPTION, record) < 0) return 0;
-    uint32_t chain = get_be24(tbl(proc) + PROC_DETAIL);
+    uint32_t chain = get_be24(table_at(proc) + PROC_DETAIL);
     int r = chain ? run_accepts(proc, chain, 0) : 0;
     if (r <= 0 || !is_option(uint32_t(r))) return r;
     scr_flags() |= SCRF_OPTION;
@@ -218,7 +218,7 @@ int run_menu_option(uint32_t proc, uint32_t record, uint32_t body) {
 int run_menu(uint32_t proc) {
     if (batch_mode && interrupt_state == 0) fatal_error("Menu OPTION in batched program");
     paint_screen(proc);  // the options as the menu's buttons
-    const unsigned char* p = tbl(proc);
+    const unsigned char* p = table_at(proc);
     uint32_t chain = get_be24(p + PROC_DETAIL);
     scr_window* w = cur_window();
     if (w && !(w->flags & WF_MENU_LOOK))
@@ -226,7 +226,7 @@ int run_menu(uint32_t proc) {
     assign_fkeys(chain);
     pending_move_code = 0;
     uint32_t confirm = get_be24(p + PROC_CONFIRM);
-    uint32_t confirm_rec = confirm ? get_be24(tbl(confirm) + OPR_A) : 0;
+    uint32_t confirm_rec = confirm ? get_be24(table_at(confirm) + OPR_A) : 0;
 
     uint32_t current = default_option(chain);
     if (!current) current = first_option(chain);
@@ -294,7 +294,7 @@ int run_menu(uint32_t proc) {
                 int back = 0;
                 r = confirm_block(confirm_rec, proc, -1, record, body, &back);
             }
-            if (get_be24(tbl(record) + OPT_LOG)) log_menu(record, start);
+            if (get_be24(table_at(record) + OPT_LOG)) log_menu(record, start);
             if (!hidden) mark_option(current, 0);
             shown = 0;
             if (r == -1 || (r > 0 && (opcode_at(uint32_t(r)) == OP_EXIT || opcode_at(uint32_t(r)) == OP_BREAK))) {

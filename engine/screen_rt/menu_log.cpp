@@ -14,6 +14,7 @@
 #include "foundation/error_text.h"
 #include "foundation/install.h"
 #include "foundation/picture.h"
+#include "foundation/unique_fd.h"
 #include "foundation/user.h"
 #include "screen/msg.h"
 
@@ -45,7 +46,7 @@ std::string program_name() {
 
 // The LOG text of an option; LOG without a text of its own logs the option's text.
 std::string log_text(uint32_t record) {
-    const unsigned char* r = tbl(record);
+    const unsigned char* r = table_at(record);
     uint32_t log = get_be24(r + OPT_LOG);
     if (log == get_be24(r + OPT_TEXT)) {
         // The option's text as shown: a hot-key '&' dropped, "&&" one '&'.
@@ -58,7 +59,7 @@ std::string log_text(uint32_t record) {
         while (!text.empty() && text.back() == ' ') text.pop_back();
         return text;
     }
-    return reinterpret_cast<const char*>(tbl(log));
+    return reinterpret_cast<const char*>(table_at(log));
 }
 
 }  // namespace
@@ -75,12 +76,11 @@ void log_menu(uint32_t record, uint32_t start) {
     std::string line = menu_log_line(program_name().c_str(), log_text(record).c_str(), login_name, start, time_now_local());
     install_root_once();
     std::string path = std::string(tvx_root) + "lib/menu.log";
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd < 0) {
+    unique_fd file(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666));
+    if (!file) {
         msg_printf("Can't open menu logging file (%s)", file_error_report(errno));
         return;
     }
-    ssize_t n = write(fd, line.data(), line.size());
+    ssize_t n = write(file.get(), line.data(), line.size());
     if (n != ssize_t(line.size())) msg_printf("Error writing to menu logging file (%s)", file_error_report(errno));
-    close(fd);
 }

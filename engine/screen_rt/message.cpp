@@ -76,7 +76,7 @@ item_value evaluate(uint32_t chain) {
 
 // One item formatted into out (room for 2048 characters); its length.
 int format_item(uint32_t item, char* out) {
-    const unsigned char* r = tbl(item);
+    const unsigned char* r = table_at(item);
     uint16_t item_size = u16(r + MSGI_SIZEWORD);
     int type = u16(r + MSGI_TYPE) & 0xFF;
     uint32_t picture = get_be24(r + MSGI_PICTURE);
@@ -127,7 +127,7 @@ int format_item(uint32_t item, char* out) {
         const char* code = nullptr;
         if (keep_picture) {
             if (picture_chain) code = have_current ? current : nullptr;
-            else if (picture && picture_compile(reinterpret_cast<const char*>(tbl(picture))) >= 0) code = picture_code;
+            else if (picture && picture_compile(reinterpret_cast<const char*>(table_at(picture))) >= 0) code = picture_code;
         }
         if (!fld_is_number(size)) size = FLD_STACK_NUMBER;
         if (code) return fmt_typed(out, &v.value, size, code, uint16_t(type));
@@ -157,8 +157,8 @@ struct ack_window {
 // statements that follow it directly; the window is made at the end of the run, wide enough for
 // every line and the prompt. The last statement taken, or 0 when op is not one.
 uint32_t acknowledge(uint32_t op, ack_window& ack, int depth, int width) {
-    if (op && tbl(op)[OPR_OPCODE] == OP_ACK_MESSAGE && depth < SCR_NOMINAL_ROWS - 6) {
-        if (uint32_t chain = get_be24(tbl(op) + OPR_A)) {
+    if (op && table_at(op)[OPR_OPCODE] == OP_ACK_MESSAGE && depth < SCR_NOMINAL_ROWS - 6) {
+        if (uint32_t chain = get_be24(table_at(op) + OPR_A)) {
             char text[ITEM_MAX + 1];
             {
                 quiet_division quiet;
@@ -170,9 +170,9 @@ uint32_t acknowledge(uint32_t op, ack_window& ack, int depth, int width) {
             if (width < int(ack.prompt.size()) + 2) width = int(ack.prompt.size()) + 2;
         }
         char line[ACK_LINE_MAX + 1];
-        format_message_items(get_be24(tbl(op) + OPR_B), line, sizeof line);
+        format_message_items(get_be24(table_at(op) + OPR_B), line, sizeof line);
         if (width < int(std::strlen(line))) width = int(std::strlen(line));
-        uint32_t last = acknowledge(get_be24(tbl(op) + OPR_NEXT), ack, depth + 1, width);
+        uint32_t last = acknowledge(get_be24(table_at(op) + OPR_NEXT), ack, depth + 1, width);
         scr_window* w = ack.window;
         int room = w->width_c - 4;
         int n = int(std::strlen(line));
@@ -207,7 +207,7 @@ void format_message_items(uint32_t item, char* buffer, size_t size) {
     size_t used = 0;
     buffer[0] = 0;
     static char text[2100];
-    for (int guard = 0; item && guard < 10000; item = get_be24(tbl(item) + MSGI_NEXT), ++guard) {
+    for (int guard = 0; item && guard < 10000; item = get_be24(table_at(item) + MSGI_NEXT), ++guard) {
         int n = format_item(item, text);
         if (n < 0) n = 0;
         for (int i = 0; i < n && used + 1 < size; ++i) buffer[used++] = text[i];

@@ -39,7 +39,7 @@ scr_object* button_of(const mode_node* n) {
 }
 
 bool when_true(const mode_node* n) {
-    uint32_t when = get_be24(tbl(n->desc) + MODE_WHEN);
+    uint32_t when = get_be24(table_at(n->desc) + MODE_WHEN);
     return !when || cond_operand_safe(when);
 }
 
@@ -50,9 +50,9 @@ int button_kind(uint16_t flags) { return (flags & 0xD500) || (flags & 0x00FE) ? 
 bool no_current_record() {
     if (!cur_frame) return true;
     if (auto* sel = static_cast<select_ctx*>(cur_frame->query)) return sel_row_state(sel) != 0;
-    uint32_t primary = get_be24(tbl(cur_frame->procedure) + PROC_PRIMARY);
+    uint32_t primary = get_be24(table_at(cur_frame->procedure) + PROC_PRIMARY);
     if (!primary) return false;
-    obj_info* info = obj_state(tbl(primary));
+    obj_info* info = obj_state(table_at(primary));
     return !info || (info->state & 0x1C000);
 }
 
@@ -100,7 +100,7 @@ int menu_text_len(const char* text) {
 std::string mode_text(const mode_node* node) {
     if (!node) return {};
     if (node->text) return node->text;
-    const char* t = str_operand(get_be24(tbl(node->desc) + MODE_PROMPT), 0);
+    const char* t = str_operand(get_be24(table_at(node->desc) + MODE_PROMPT), 0);
     std::string s = t ? t : "";
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -109,7 +109,7 @@ std::string mode_text(const mode_node* node) {
 std::string mode_help(const mode_node* node) {
     if (!node) return {};
     if (node->help) return node->help;
-    const char* t = str_operand(get_be24(tbl(node->desc) + MODE_HELP), 0);
+    const char* t = str_operand(get_be24(table_at(node->desc) + MODE_HELP), 0);
     std::string s = t ? t : "";
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -135,7 +135,7 @@ void draw_mode_bar(uint32_t proc, int all_modes) {
     mode_node* head = mode_list_head();
     scr_window* w = cur_window();
     if (!head || !head->next || !current_mode() || !w || export_mode()) return;
-    const unsigned char* p = tbl(proc);
+    const unsigned char* p = table_at(proc);
     uint16_t a = u16(p + PROC_FLAGS_A);
     int start_row, start_col;
     if (get_be24(p + PROC_PROMPT_ROW)) {
@@ -170,7 +170,7 @@ void draw_mode_bar(uint32_t proc, int all_modes) {
     for (mode_node* n = head; n; n = n->next) {
         if (n->bar_row == 0) continue;
         any = true;
-        const unsigned char* m = tbl(n->desc);
+        const unsigned char* m = table_at(n->desc);
         std::string text = mode_text(n);
         if (text.size() > 79) text.resize(79);
         int fg = get_be24(m + MODE_FG) ? int_operand(get_be24(m + MODE_FG), -1) : 0;
@@ -308,7 +308,7 @@ int mode_pick(int key, int* picked) {
     cur_frame->cur_mode = saved;
     if (performed && picked) *picked = 1;
     if (r > 0) {
-        int code = tbl(uint32_t(r))[OPR_OPCODE];
+        int code = table_at(uint32_t(r))[OPR_OPCODE];
         if (code == OP_EXIT || code == OP_BREAK) return code;
     }
     return 0;

@@ -24,9 +24,8 @@
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
-const char* text_at(uint32_t off) { return reinterpret_cast<const char*>(at(off)); }
-const char* desc_name(uint32_t desc) { return text_at(get_be24(at(desc) + MODE_NAME)); }
+const char* text_at(uint32_t off) { return reinterpret_cast<const char*>(table_at(off)); }
+const char* desc_name(uint32_t desc) { return text_at(get_be24(table_at(desc) + MODE_NAME)); }
 
 // The node blocks of the screens, by frame. Frames live on the stack: the blocks of frames no
 // longer in the chain of the current one are dropped when a new screen sets up its modes.
@@ -49,7 +48,7 @@ bool has_text(const char* t) { return t && *t; }
 
 // The "~-custom" descriptor, found on the table-wide mode chain.
 uint32_t custom_descriptor() {
-    for (uint32_t m = get_be24(at(OPH_MODES)); m; m = get_be24(at(m) + MODE_NEXT))
+    for (uint32_t m = get_be24(table_at(OPH_MODES)); m; m = get_be24(table_at(m) + MODE_NEXT))
         if (std::strcmp(desc_name(m), "~-custom") == 0) return m;
     return 0;
 }
@@ -57,17 +56,17 @@ uint32_t custom_descriptor() {
 // The object type of a screen: the file-type letter of its PRIMARY object, 'I' with only a
 // SELECT, 0 with neither.
 int object_type(uint32_t proc) {
-    const unsigned char* p = at(proc);
-    if (uint32_t primary = get_be24(p + PROC_PRIMARY)) return at(primary)[OBJ_FILE_TYPE];
+    const unsigned char* p = table_at(proc);
+    if (uint32_t primary = get_be24(p + PROC_PRIMARY)) return table_at(primary)[OBJ_FILE_TYPE];
     return get_be24(p + PROC_QUERY) ? 'I' : 0;
 }
 
 }  // namespace
 
 int mode_available(uint32_t proc, uint32_t desc) {
-    const unsigned char* p = at(proc);
+    const unsigned char* p = table_at(proc);
     if ((get_be16(p + PROC_FLAGS_A) & PROC_KIND_MASK) != PROC_KIND_SCREEN) return 1;
-    const unsigned char* m = at(desc);
+    const unsigned char* m = table_at(desc);
     uint16_t flags = get_be16(m + MODE_ACTION);
     uint32_t primary = get_be24(p + PROC_PRIMARY), query = get_be24(p + PROC_QUERY);
     int type = object_type(proc);
@@ -80,12 +79,12 @@ int mode_available(uint32_t proc, uint32_t desc) {
             if ((get_be16(p + PROC_FLAGS_A) & PROCA_PRIMARY_SAME) && !p[PROC_KEY_NUMBER] && !p[PROC_KEY_FIELDS])
                 return 0;
             if (!typed) return 0;
-            if (query && (get_be24(at(query) + SD_GROUP) || get_be24(at(query) + SD_AGGRS))) return 0;
+            if (query && (get_be24(table_at(query) + SD_GROUP) || get_be24(table_at(query) + SD_AGGRS))) return 0;
         }
         if ((flags & MF_REMOVE) && (!typed || !primary)) return 0;
     }
     if (flags & (MF_DUPLICATE | MF_REMOVE | MF_CORRECT | MF_ENTRY)) {
-        if ((flags & MF_PROCESS) && query && !(get_be16(at(query) + SD_FLAGS) & SEL_FOR_UPDATE)) return 0;
+        if ((flags & MF_PROCESS) && query && !(get_be16(table_at(query) + SD_FLAGS) & SEL_FOR_UPDATE)) return 0;
         if (srv_db_locked) return 0;
         if ((flags & (MF_DUPLICATE | MF_CORRECT | MF_ENTRY)) && cur_frame) cur_frame->flags |= SCF_MODIFY_MODE;
     }
@@ -99,9 +98,9 @@ mode_node* load_screen_modes(uint32_t proc, uint32_t modes) {
     uint32_t kept[100];
     int count = 0;
     bool any = false;
-    uint32_t e = modes ? modes : get_be24(at(proc) + PROC_MODES);
-    for (int walked = 0; e && walked < 100; e = get_be24(at(e) + NODE_NEXT), ++walked) {
-        uint32_t desc = get_be24(at(e) + MREF_MODE);
+    uint32_t e = modes ? modes : get_be24(table_at(proc) + PROC_MODES);
+    for (int walked = 0; e && walked < 100; e = get_be24(table_at(e) + NODE_NEXT), ++walked) {
+        uint32_t desc = get_be24(table_at(e) + MREF_MODE);
         int a = mode_available(proc, desc);
         if (a == 0) continue;
         if (a == 1) any = true;
@@ -120,7 +119,7 @@ mode_node* load_screen_modes(uint32_t proc, uint32_t modes) {
     for (int i = 0; i < count; ++i) {
         uint32_t desc = kept[i];
         mode_node& n = block[used];
-        n.flags = get_be16(at(desc) + MODE_ACTION);
+        n.flags = get_be16(table_at(desc) + MODE_ACTION);
         n.name = desc_name(desc);
         if (custom_entry* c = find_custom_entry(list, CK_MODE, n.name, nullptr, 0, 0, 0)) {
             if (c->flags & CF_SUPPRESS) continue;
@@ -150,7 +149,7 @@ mode_node* load_screen_modes(uint32_t proc, uint32_t modes) {
                 n.desc = custom_desc;
                 n.custom = 1;
                 n.button_id = custom_desc + uint32_t(made);
-                n.flags = get_be16(at(custom_desc) + MODE_ACTION);
+                n.flags = get_be16(table_at(custom_desc) + MODE_ACTION);
                 if (c->flags & CF_CURRENCY) n.flags |= MF_CURRENCY;
                 *link = &n;
                 link = &n.next;
@@ -190,7 +189,7 @@ void set_screen_modes(uint32_t proc, int flags, uint32_t modes) {
     mode_node* head = load_screen_modes(proc, modes);
     if (!head) return;
     f->mode_list = f->cur_mode = head;
-    uint16_t a = get_be16(at(proc) + PROC_FLAGS_A);
+    uint16_t a = get_be16(table_at(proc) + PROC_FLAGS_A);
     if (!(a & PROCA_PROMPT_FOR_SEARCH)) {
         uint16_t skip = MF_SHOW | MF_NEXT | MF_PREV;
         if (a & PROCA_NO_PROMPT_FOR_SEARCH) skip |= MF_NEXT_SCR | MF_PREV_SCR;

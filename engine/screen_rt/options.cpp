@@ -64,13 +64,13 @@ struct option_button_extra {
     char file[260];
 };
 
-uint32_t next_of(uint32_t op) { return get_be24(tbl(op) + OPR_NEXT); }
-uint32_t record_of(uint32_t op) { return get_be24(tbl(op) + OPR_A); }
+uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
+uint32_t record_of(uint32_t op) { return get_be24(table_at(op) + OPR_A); }
 uint16_t style_word(const unsigned char* r) { return (r[OPT_FLAGS] & OPTF_STYLE) ? u16(r + OPT_STYLE) : 0; }
 bool hidden(const unsigned char* r) { return style_word(r) & OPTS_HIDDEN; }
-int proc_kind(uint32_t proc) { return proc ? u16(tbl(proc) + PROC_FLAGS_A) & PROC_KIND_MASK : 0; }
+int proc_kind(uint32_t proc) { return proc ? u16(table_at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK : 0; }
 bool on_screen() { return proc_kind(cur_proc()) == PROC_KIND_SCREEN; }
-uint32_t detail_chain(uint32_t proc) { return proc ? get_be24(tbl(proc) + PROC_DETAIL) : 0; }
+uint32_t detail_chain(uint32_t proc) { return proc ? get_be24(table_at(proc) + PROC_DETAIL) : 0; }
 
 // An option the user may choose: security level, WHEN condition.
 bool usable(const unsigned char* r) {
@@ -303,7 +303,7 @@ void picture_path(uint32_t chain, char* out, size_t size) {
 
 void show_option(uint32_t option, int mark, int style, const char* help) {
     if (export_mode() || !option) return;
-    const unsigned char* r = tbl(option);
+    const unsigned char* r = table_at(option);
     if (hidden(r)) return;
     uint16_t ext = style_word(r);
     int flags = r[OPT_FLAGS];
@@ -357,7 +357,7 @@ void paint_screen(uint32_t proc) {
     proc = proc_or_cur(proc);
     scr_window* w = cur_window();
     if (!proc || !w || export_mode()) return;
-    const unsigned char* p = tbl(proc);
+    const unsigned char* p = table_at(proc);
     int kind = proc_kind(proc);
     bool assign = !(w->flags & WIN_FKEYS_SET);
     scr_flags();  // the frame's run state, where the option width is kept, made when missing
@@ -370,7 +370,7 @@ void paint_screen(uint32_t proc) {
         if ((width || kind == PROC_KIND_SCREEN) && width > 80) width = 80;
         if (!width && kind == PROC_KIND_MENU) {
             for (uint32_t op = chain; op; op = next_of(op))
-                if (tbl(op)[OPR_OPCODE] == OP_OPTION && !hidden(tbl(record_of(op)))) {
+                if (table_at(op)[OPR_OPCODE] == OP_OPTION && !hidden(table_at(record_of(op)))) {
                     int n = hotkey_text_len(menu_item_text(record_of(op), nullptr, 0));
                     if (n > width) width = n;
                 }
@@ -381,9 +381,9 @@ void paint_screen(uint32_t proc) {
     uint32_t mask = 0;
     bool asked = false;
     for (uint32_t op = chain; op; op = next_of(op)) {
-        if (tbl(op)[OPR_OPCODE] != OP_OPTION) continue;
+        if (table_at(op)[OPR_OPCODE] != OP_OPTION) continue;
         uint32_t option = record_of(op);
-        const unsigned char* r = tbl(option);
+        const unsigned char* r = table_at(option);
         uint16_t ext = style_word(r);
         if (assign && (ext & OPTS_HOT_KEY)) {
             int n = int_operand(get_be24(r + OPT_HOT_KEY), -1);
@@ -447,15 +447,15 @@ void draw_box(scr_window* window, const char* caption, uint32_t caption_chain, i
 }
 
 void box_statement(uint32_t op) {
-    const unsigned char* o = tbl(op);
+    const unsigned char* o = table_at(op);
     int flags = u16(o + OPR_W);
-    uint32_t box = get_be24(o + OPR_A);
+    uint32_t box = op_a(o);
     scr_window* w = cur_window();
     if (!box) {
         win_box_i(w, (flags & BOXF_DOUBLE) ? BOX_DOUBLE_FRAME : 0u, 0, 0, 0, 0);
         return;
     }
-    const unsigned char* b = tbl(box);
+    const unsigned char* b = table_at(box);
     int fg = int_operand(get_be24(b + BOXR_FG), 0);
     int bg = (flags & BOXF_BACKGROUND) ? int_operand(get_be24(b + BOXR_BG), 0) : 0;
     auto coord = [](uint32_t operand, int origin) { return operand ? int(coord_operand(operand)) + origin : 0; };
@@ -471,12 +471,12 @@ void display_image(uint32_t from, uint32_t to, uint32_t chain, int background, i
     scr_window* w = cur_window();
     if (export_mode() || !w || !from) return;
     uint32_t flags = (background ? IMG_BACKGROUND : 0u) | (no_aspect ? IMG_NO_ASPECT : 0u);
-    double row = coord_operand(get_be24(tbl(from) + POS_ROW)) + row_origin();
-    double col = coord_operand(get_be24(tbl(from) + POS_COL)) + col_origin();
+    double row = coord_operand(get_be24(table_at(from) + POS_ROW)) + row_origin();
+    double col = coord_operand(get_be24(table_at(from) + POS_COL)) + col_origin();
     double height = 1, width = 1;
-    if (to && (get_be24(tbl(to) + POS_ROW) || get_be24(tbl(to) + POS_COL))) {
-        double row2 = coord_operand(get_be24(tbl(to) + POS_ROW)) + row_origin();
-        double col2 = coord_operand(get_be24(tbl(to) + POS_COL)) + col_origin();
+    if (to && (get_be24(table_at(to) + POS_ROW) || get_be24(table_at(to) + POS_COL))) {
+        double row2 = coord_operand(get_be24(table_at(to) + POS_ROW)) + row_origin();
+        double col2 = coord_operand(get_be24(table_at(to) + POS_COL)) + col_origin();
         if (row2 < row) std::swap(row, row2);
         if (col2 < col) std::swap(col, col2);
         height = row2 - row + (absolute ? 0 : 1);

@@ -83,9 +83,9 @@ std::string key_text(const unsigned char* obj) {
     std::string text;
     if (!key) return text;
     bool first = true;
-    for (uint32_t part = get_be24(tbl(key) + KEY_PARTS); part; part = get_be24(tbl(part) + KPART_NEXT)) {
-        uint32_t fld = get_be24(tbl(part) + KPART_FIELD);
-        const unsigned char* f = tbl(fld);
+    for (uint32_t part = get_be24(table_at(key) + KEY_PARTS); part; part = get_be24(table_at(part) + KPART_NEXT)) {
+        uint32_t fld = get_be24(table_at(part) + KPART_FIELD);
+        const unsigned char* f = table_at(fld);
         uint16_t size = u16(f + FD_SIZEWORD) & 0x7FFF;
         unsigned char* value = field_addr(nullptr, fld, 0, obj);
         char out[2100];

@@ -20,7 +20,7 @@ void refresh_statement(uint32_t op) {
     const unsigned char* o = op_table_base + op;
     uint32_t proc = cur_proc();
     const unsigned char* p = op_table_base + proc;
-    if (uint32_t field = get_be24(o + OPR_A)) {
+    if (uint32_t field = op_a(o)) {
         acc_desc d;
         get_acc(field, &d, 1);
         if (d.radio_group) display_radio_group(&d);

@@ -74,8 +74,8 @@ void status_at(const char* text, int percent) {
         case 10002: status_show("Current record changed since last FETCH"); return;
         case 10004: {
             uint32_t proc = cur_proc();
-            uint32_t primary = proc ? get_be24(tbl(proc) + PROC_PRIMARY) : 0;
-            obj_info* info = primary ? obj_state(tbl(primary)) : nullptr;
+            uint32_t primary = proc ? get_be24(table_at(proc) + PROC_PRIMARY) : 0;
+            obj_info* info = primary ? obj_state(table_at(primary)) : nullptr;
             if (primary && !(info && (info->state & OST_DB_LOCAL))) break;
             status_show("At beginning of list");
             select_ctx* sel = screen_sel();
@@ -102,7 +102,7 @@ void status_at(const char* text, int percent) {
 int draw_row(uint32_t proc) {
     uint32_t saved = cur_frame->flags;
     cur_frame->flags |= SCF_REVIEW_ROW;
-    int r = display_from(proc, get_be24(tbl(proc) + PROC_DETAIL));
+    int r = display_from(proc, get_be24(table_at(proc) + PROC_DETAIL));
     cur_frame->flags = (cur_frame->flags & ~SCF_REVIEW_ROW) | (saved & SCF_REVIEW_ROW);
     return r;
 }
@@ -470,8 +470,8 @@ int grid_reposition(uint32_t proc, int start) {
     if (start && restart_select(sel, 0, from_end && has_review(proc), 0) < 0) return 0;
     sel->flags &= ~(SEL_FOUND | SEL_GO_TO_START);
     if (!has_review(proc)) {
-        uint32_t primary = get_be24(tbl(proc) + PROC_PRIMARY);
-        obj_info* info = primary ? obj_state(tbl(primary)) : nullptr;
+        uint32_t primary = get_be24(table_at(proc) + PROC_PRIMARY);
+        obj_info* info = primary ? obj_state(table_at(primary)) : nullptr;
         bool table = info && (info->state & OST_DB_LOCAL);
         bool back = (proc_flags_b(proc) & PROCB_REVIEW_FROM_END) && !table;
         return fetch_filtered_row(back ? BACKWARD : FORWARD) == 0 ? 1 : 0;

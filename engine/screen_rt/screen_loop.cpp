@@ -34,8 +34,7 @@ int pending_fkey = 0;
 
 namespace {
 
-const unsigned char* at(uint32_t off) { return op_table_base + off; }
-int opcode_at(uint32_t op) { return at(op)[OPR_OPCODE]; }
+int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
 
 // The run state of each running screen, by frame: the state the display routines share
 // (hung on the frame), the state flags and, beside them, what no frame holds.
@@ -81,7 +80,7 @@ int style_of(int flags) {
 bool enterable_before_confirm(uint32_t op) {
     while (op && opcode_at(op) != OP_CONFIRM) {
         if (!is_field_op(op)) {
-            op = get_be24(at(op) + OPR_NEXT);
+            op = get_be24(table_at(op) + OPR_NEXT);
             continue;
         }
         acc_desc d;
@@ -126,7 +125,7 @@ void reset_screen_state() {
 }
 
 int run_accepts(uint32_t proc, uint32_t chain, int flags) {
-    if (chain && chain == get_be24(at(proc) + PROC_BEFORE)) show_prompts(proc, chain);
+    if (chain && chain == get_be24(table_at(proc) + PROC_BEFORE)) show_prompts(proc, chain);
     uint32_t at_op = chain;
     bool flags_taken = false;
     for (;;) {
@@ -165,7 +164,7 @@ int run_accepts(uint32_t proc, uint32_t chain, int flags) {
 int run_screen(uint32_t proc) {
     scr_flags() |= SCRF_CHAIN;
     scr_flags() &= ~(SCRF_FINISH | SCRF_OK);
-    uint32_t chain = get_be24(at(proc) + PROC_DETAIL);
+    uint32_t chain = get_be24(table_at(proc) + PROC_DETAIL);
     bool prompts_shown = false, not_confirmed = false;
     int result = 0;
     uint32_t op = chain;
@@ -201,7 +200,7 @@ int run_screen(uint32_t proc) {
         }
         if (code == OP_CONFIRM) {
             int back = 0;
-            int c = confirm_block(get_be24(at(op) + OPR_A), proc, 2, 0, 0, &back);
+            int c = confirm_block(get_be24(table_at(op) + OPR_A), proc, 2, 0, 0, &back);
             if (c == -1) { result = -1; break; }
             if (c == -2) {
                 not_confirmed = true;
@@ -210,7 +209,7 @@ int run_screen(uint32_t proc) {
                 break;
             }
             if (c > 0) { r = c; continue; }
-            r = get_be24(at(op) + OPR_NEXT) ? run_ops(get_be24(at(op) + OPR_NEXT)) : 0;
+            r = get_be24(table_at(op) + OPR_NEXT) ? run_ops(get_be24(table_at(op) + OPR_NEXT)) : 0;
             tmp_reset();
             continue;
         }
@@ -221,18 +220,22 @@ int run_screen(uint32_t proc) {
     return result;
 }
 
-int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
-    const unsigned char* p = at(proc);
+namespace {
+
+// Before a mode's entry: a mode that needs a current record refuses without one, a correct or a
+// remove locks the record and shows it again, the fields are cleared or given their defaults.
+// The entry style (STYLE_*), or -1 when the mode is refused.
+int mode_prepare(uint32_t proc, int mode_flags) {
+    const unsigned char* p = table_at(proc);
     uint32_t primary = get_be24(p + PROC_PRIMARY);
     bool form = get_be16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
-    bool review = get_be16(p + PROC_FLAGS_B) & PROCB_REVIEW;
     if (mode_flags & 0x0401) {
         bool absent = false;
         select_ctx* sel = static_cast<select_ctx*>(cur_frame->query);
         if (sel) {
             absent = sel_row_state(sel) != 0;
         } else if (primary) {
-            obj_info* info = obj_state(at(primary));
+            obj_info* info = obj_state(table_at(primary));
             absent = info && (info->state & 0x1C000);
         }
         if (absent) {
@@ -249,7 +252,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
     if (primary && (((mode_flags & 0x4000) && (mode_flags & 0x000C)) || (mode_flags & 0x0400))) {
         // The lock is skipped only for a correct on a database or user that asks for it; this
         // system knows neither setting, so the row is always locked.
-        const unsigned char* o = at(primary);
+        const unsigned char* o = table_at(primary);
         if (sel_reread(const_cast<unsigned char*>(o), static_cast<select_ctx*>(cur_frame->query), 1, 1) < 0) {
             msg_printf("%s (errno=%d)", msg_text(10056), iserrno);
             return -1;
@@ -257,7 +260,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         display_from(proc, get_be24(p + PROC_DETAIL));
     }
     if (primary) {
-        obj_info* info = obj_state(at(primary));
+        obj_info* info = obj_state(table_at(primary));
         if (info) info->state &= ~0x1F00u;
     }
     if (style != STYLE_FREE || (form && (mode_flags & 0x0002))) {
@@ -265,6 +268,14 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         if (form) display_from(proc, get_be24(p + PROC_DETAIL));
         else refresh_fields(proc, 1);
     }
+    return style;
+}
+
+// The start of a mode's entry: the screen's detail chain run up to its first field, or to the
+// field asked for. The operation entry goes on at (0 at the chain's end), or -1 when the mode
+// was left (and abandoned).
+int mode_start(uint32_t proc, int mode_flags, int style, uint32_t start_field, int& backwards, int& jump) {
+    const unsigned char* p = table_at(proc);
     scr_flags() &= ~(SCRF_FINISH | SCRF_OK | SCRF_JUMP);
     scr_last_field() = 0;
     uint32_t chain = get_be24(p + PROC_DETAIL);
@@ -274,10 +285,9 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         mode_abandon(proc, 0, mode_flags, 1, 0);
         return -1;
     }
-    int backwards = 0, jump = 0;
     if (start_field && style == STYLE_FREE && r > 0) {
-        for (uint32_t o = uint32_t(r); o; o = get_be24(at(o) + OPR_NEXT))
-            if (is_field_op(o) && get_be24(at(o) + OPR_A) == start_field) {
+        for (uint32_t o = uint32_t(r); o; o = get_be24(table_at(o) + OPR_NEXT))
+            if (is_field_op(o) && get_be24(table_at(o) + OPR_A) == start_field) {
                 r = int(o);
                 scr_flags() |= SCRF_JUMP;
                 backwards = 1;
@@ -307,6 +317,21 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
             jump = (scr_flags() & SCRF_JUMP) ? 1 : 0;
         }
     }
+    return r;
+}
+
+}  // namespace
+
+int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
+    const unsigned char* p = table_at(proc);
+    uint32_t primary = get_be24(p + PROC_PRIMARY);
+    bool form = get_be16(p + PROC_FLAGS_C) & PROCC_FORM_ENTRY;
+    bool review = get_be16(p + PROC_FLAGS_B) & PROCB_REVIEW;
+    int style = mode_prepare(proc, mode_flags);
+    if (style < 0) return -1;
+    int backwards = 0, jump = 0;
+    int r = mode_start(proc, mode_flags, style, start_field, backwards, jump);
+    if (r < 0) return -1;
     bool reached = false, not_confirmed = false;
     int16_t changed = 0;
     for (;;) {
@@ -380,7 +405,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
             continue;
         }
         if (code == OP_OPTION) {
-            uint32_t next = get_be24(at(op) + OPR_NEXT);
+            uint32_t next = get_be24(table_at(op) + OPR_NEXT);
             r = next ? run_ops(next) : 0;
             tmp_reset();
             continue;
@@ -388,7 +413,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
         if (code == OP_CONFIRM) {
             reached = true;
             int back = 0;
-            int c = confirm_block(get_be24(at(op) + OPR_A), proc, mode_flags, 0, 0, &back);
+            int c = confirm_block(get_be24(table_at(op) + OPR_A), proc, mode_flags, 0, 0, &back);
             if (c == -1) {
                 mode_abandon(proc, 0, mode_flags, 0, changed);
                 return -1;
@@ -402,7 +427,7 @@ int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field) {
                 backwards = 1;
                 continue;
             }
-            uint32_t next = get_be24(at(op) + OPR_NEXT);
+            uint32_t next = get_be24(table_at(op) + OPR_NEXT);
             r = next ? run_ops(next) : 0;
             tmp_reset();
             if (r == 0) {

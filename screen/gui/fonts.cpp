@@ -16,9 +16,9 @@ constexpr size_t table_step = 10;
 QFont scaled(const QFont& base, int pct, uint32_t style) {
     QFont f = base;
     if (base.pixelSize() > 0) f.setPixelSize(std::max(1, base.pixelSize() * pct / 100));
-    f.setWeight(style & 0x80 ? QFont::Bold : QFont::Normal);
-    f.setItalic(style & 0x200);
-    f.setUnderline(style & 0x40);
+    f.setWeight(style & SO_BOLD ? QFont::Bold : QFont::Normal);
+    f.setItalic(style & SO_ITALIC);
+    f.setUnderline(style & SO_UNDERLINE);
     return f;
 }
 }  // namespace
@@ -47,7 +47,7 @@ int font_table::get(int16_t& size_pct, uint32_t flags) {
     e.made = true;
     e.pct = size_pct;
     e.style = style;
-    e.font = scaled(style & 0x2000000 ? fixed_ : normal_, size_pct, style);
+    e.font = scaled(style & SO_FIXED_FONT ? fixed_ : normal_, size_pct, style);
     return int(empty);
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "screen/screen.h"
+
 struct scr_object;
 
 // A screen font as the settings describe it ("face,height,weight,charset,pitch and family,width").
@@ -28,7 +30,7 @@ void parse_font_desc(const std::string& text, font_desc& desc);
 QFont font_of(const font_desc& desc);
 
 // Style bits of an object that choose its font: underline, bold, italic, fixed width.
-constexpr uint32_t FONT_STYLE_BITS = 0x20002C0;
+constexpr uint32_t FONT_STYLE_BITS = SO_UNDERLINE | SO_BOLD | SO_ITALIC | SO_FIXED_FONT;
 
 class font_table {
 public:

@@ -41,6 +41,8 @@ std::string tvx_text(const QString& text);
 
 // A colour (0x00BBGGRR) for the toolkit.
 QColor q_colour(uint32_t colour);
+// A stored 15-bit colour (0x8000 set: a colour of its own) for the toolkit.
+QColor q_colour_555(uint16_t colour);
 
 // The virtual key of a toolkit key (0 when it has none); F1 to F24 are 112 to 135.
 int vk_of_qt_key(int qt_key);
@@ -175,6 +177,10 @@ void paint_text_object(QPainter& painter, qt_gui& gui, const scr_object* object,
 
 // Keys for a wheel turn: one for every started 120 units, at most 4.
 int wheel_steps(int delta);
+
+// A mouse action on the program's controls ends a keyboard-macro recording: a recording holds
+// keys only.
+void cancel_macro_capture();
 
 // The event filter of the entry controls (focus, wheel, mouse and context menu).
 QObject* make_entry_filter(qt_gui& gui);

@@ -18,7 +18,6 @@
 
 namespace {
 constexpr uint32_t AREA_NO_ROW_LINES = 0x8, AREA_INSIDE = 0x2000;
-constexpr uint32_t SW_SCROLLS_WHOLE = 0x100;
 const QColor light_grey(192, 192, 192);
 }  // namespace
 

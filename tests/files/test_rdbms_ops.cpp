@@ -92,11 +92,11 @@ TEST_P(rdbms_engines, rewrite_and_delete_by_row_id) {
     EXPECT_EQ(item_of(t, r).name, "deux");
     // the saved position comes back after other reads
     ASSERT_EQ(rio(t, IO_SAVE_POS, 0, h, nullptr), 0);
-    unsigned char saved[18];
-    std::memcpy(saved, pos_block, 18);
+    unsigned char saved[PB_SIZE];
+    std::memcpy(saved, pos_block, PB_SIZE);
     r = record_of(t, {2, 1, ""});
     ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
-    std::memcpy(pos_block, saved, 18);
+    std::memcpy(pos_block, saved, PB_SIZE);
     ASSERT_EQ(rio(t, IO_RESTORE_POS, 0, h, r.data(), 1), 0) << iserrno;
     ASSERT_EQ(rio(t, IO_READ, IOF_CURRENT, h, r.data(), 1), 0) << iserrno;
     EXPECT_EQ(item_of(t, r), (item{1, 2, "deux"}));
@@ -107,7 +107,7 @@ TEST_P(rdbms_engines, rewrite_and_delete_by_row_id) {
     EXPECT_EQ(rio(t, IO_DELETE, 0, h, r.data()), -1);
     EXPECT_EQ(iserrno, ISE_NO_CURRENT);
     // a current read of a row deleted meanwhile finds nothing
-    std::memcpy(pos_block, rdbms_slots[h].rowid(rdbms_slots[h].cur_row), 18);
+    std::memcpy(pos_block, rdbms_slots[h].rowid(rdbms_slots[h].cur_row), PB_SIZE);
     ASSERT_EQ(rio(t, IO_RESTORE_POS_KEY, 0, h, nullptr), 0);
     EXPECT_EQ(rio(t, IO_READ, IOF_CURRENT, h, r.data(), 1), -1);
     EXPECT_EQ(iserrno, ISE_NO_RECORD);

@@ -103,7 +103,7 @@ protected:
         table t, other;
         int h = -1, other_h = -1;
         std::vector<unsigned char> rec, other_rec;
-        unsigned char saved[18] = {};
+        unsigned char saved[PB_SIZE] = {};
         side(const std::string& name) : t(name), other(name + "x") {}
     };
 

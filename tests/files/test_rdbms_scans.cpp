@@ -162,7 +162,7 @@ TEST_P(rdbms_scans, reads_on_over_equal_keys_give_each_row_once_with_its_row_id)
         auto r = record_of(t, from);
         EXPECT_EQ(rio(t, IO_POSITION, start, h, r.data(), 3), 0) << iserrno;
         while (rio(t, IO_READ, mode, h, r.data(), 3) == 0)
-            got.push_back({item_of(t, r), std::string(reinterpret_cast<char*>(pos_block), 18)});
+            got.push_back({item_of(t, r), std::string(reinterpret_cast<char*>(pos_block), PB_SIZE)});
         EXPECT_EQ(iserrno, ISE_END);
         return got;
     };
@@ -183,7 +183,7 @@ TEST_P(rdbms_scans, reads_on_over_equal_keys_give_each_row_once_with_its_row_id)
         auto r = record_of(t, {row.a, row.b, ""});
         ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0) << iserrno;
         EXPECT_EQ(item_of(t, r), row);
-        EXPECT_EQ(std::string(reinterpret_cast<char*>(pos_block), 18), id) << row.a << " " << row.b;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(pos_block), PB_SIZE), id) << row.a << " " << row.b;
     }
     for (auto& [row, id] : backward) EXPECT_EQ(ids[std::pair(row.a, row.b)], id) << row.a << " " << row.b;
     // from a value: the rows of the keys past it, as the whole scan gives them
@@ -319,8 +319,8 @@ TEST_P(rdbms_scans, restart_and_positions_by_row_id) {
     // op 25 with a row id not in the buffer: the current read fetches it
     r = record_of(t, {1, 1, ""});
     ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
-    unsigned char first[18];
-    std::memcpy(first, pos_block, 18);
+    unsigned char first[PB_SIZE];
+    std::memcpy(first, pos_block, PB_SIZE);
     r = record_of(t, {2, 1, ""});
     ASSERT_EQ(rio(t, IO_READ, 0, h, r.data(), 1), 0);
     std::memcpy(pos_block, first, 18);

@@ -143,7 +143,7 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
             be32(rp.payload, 200);
             rp.payload = rp.payload + text_bytes("status-text-14");
         }
-        if (rq.op == IO_WRITE) rp.payload = bytes(18, 0x42);
+        if (rq.op == IO_WRITE) rp.payload = bytes(PB_SIZE, 0x42);
         return true;
     });
     scoped_env env("TVXSERVER", server.host().c_str());
@@ -191,7 +191,7 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
         {"before image", IO_BEFORE_IMAGE, 0, 0, list_b, rec, 12, 0, map_bc},
         {"erase carries the letter", IO_ERASE, 0, 0, 0, path, 0, 'S', text_bytes(path) + bytes{0}},
         {"exists carries the letter", IO_EXISTS, 0, 0, 0, path, 0, 'S', text_bytes(path) + bytes{0}},
-        {"restore position", IO_RESTORE_POS, 0, 0, 0, nullptr, 12, 0, bytes(18, 0x42)},
+        {"restore position", IO_RESTORE_POS, 0, 0, 0, nullptr, 12, 0, bytes(PB_SIZE, 0x42)},
         {"delete", IO_DELETE, 0, 0, 0, nullptr, 12, 0, {}},
     };
     for (auto& s : steps) {
@@ -222,7 +222,7 @@ TEST_F(SrvClient, RequestBytesOfEachOperation) {
     ASSERT_EQ(io_seq(IO_READ, IOF_FIRST, 3, buf, 12, nullptr, 0, img.p, 0), 0);
     EXPECT_EQ(std::string(buf, 12), "record-bytes");
     EXPECT_EQ(pos_block[0], 1);
-    EXPECT_EQ(pos_block[17], 18);
+    EXPECT_EQ(pos_block[PB_SIZE - 1], PB_SIZE);
     dict_info info{};
     ASSERT_EQ(io_seq(IO_INFO, 0, 3, &info, 12, nullptr, 0, img.p, 0), 0);
     EXPECT_EQ(info.recsize, 12);

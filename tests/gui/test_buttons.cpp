@@ -10,6 +10,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/key_ring.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QAbstractButton>
@@ -46,14 +47,6 @@ protected:
         return o;
     }
     QWidget* control(scr_object* o) { return gui->control_of(o); }
-    static std::vector<int> drain() {
-        std::vector<int> keys;
-        while (key_ring_read != key_ring_write) {
-            keys.push_back(key_ring[key_ring_read]);
-            key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-        }
-        return keys;
-    }
 };
 
 TEST_F(controls_test, the_choice_over_two_buttons_returns_the_clicked_one) {
@@ -132,11 +125,11 @@ TEST_F(controls_test, a_button_clicked_outside_a_choice_beeps_or_gives_its_place
     int beeps = gui->beeps();
     QTest::mouseClick(control(b), Qt::LeftButton);
     EXPECT_EQ(gui->beeps(), beeps + 1);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     EXPECT_FALSE(b->flags & 0x800);
     input_mode = IM_CHARS | IM_MOUSE_POS;  // a text-mode wait
     QTest::mouseClick(control(b), Qt::LeftButton);
-    EXPECT_EQ(drain(), std::vector<int>{KEY_MOUSE_POS});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_MOUSE_POS});
     EXPECT_EQ(mouse_row, int32_t(w->row + 8));
     EXPECT_EQ(mouse_obj_id, 0);
 }
@@ -155,13 +148,13 @@ TEST_F(controls_test, check_boxes_and_radio_buttons_never_toggle_themselves) {
         EXPECT_FALSE(b->isChecked()) << kind;
         // The program sets the state, and clears it again.
         o->flags |= 0x800;
-        gui_sobj_modify(o, 0, 0x800, -1, -1, 0, 0, nullptr);
+        gui_sobj_modify(o, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
         EXPECT_TRUE(b->isChecked()) << kind;
         soon([&] { QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); });
         EXPECT_EQ(gui_check_input(o), -26) << kind;
         EXPECT_TRUE(b->isChecked()) << kind;
         o->flags &= ~0x800u;
-        gui_sobj_modify(o, 0, 0x800, -1, -1, 0, 0, nullptr);
+        gui_sobj_modify(o, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
         EXPECT_FALSE(b->isChecked()) << kind;
     }
 }
@@ -176,13 +169,13 @@ TEST_F(controls_test, radio_buttons_show_the_state_the_program_gives_them) {
     ASSERT_NE(g, nullptr);
     ASSERT_NE(c, nullptr);
     gold->flags |= 0x800;
-    gui_sobj_modify(gold, 0, 0x800, -1, -1, 0, 0, nullptr);
+    gui_sobj_modify(gold, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
     cash->flags |= 0x800;
-    gui_sobj_modify(cash, 0, 0x800, -1, -1, 0, 0, nullptr);
+    gui_sobj_modify(cash, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
     EXPECT_TRUE(g->isChecked());
     EXPECT_TRUE(c->isChecked());
     cash->flags &= ~0x800u;
-    gui_sobj_modify(cash, 0, 0x800, -1, -1, 0, 0, nullptr);
+    gui_sobj_modify(cash, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
     EXPECT_TRUE(g->isChecked());
     EXPECT_FALSE(c->isChecked());
 }
@@ -204,16 +197,16 @@ TEST_F(controls_test, wheel_turns_over_a_review_area_queue_one_key_per_started_n
     };
     for (auto& c : cases) {
         turn(c.delta);
-        EXPECT_EQ(drain(), c.keys) << c.delta;
+        EXPECT_EQ(drain_key_ring(), c.keys) << c.delta;
     }
     w->flags |= 0x100;  // the area scrolls as a whole
     turn(-360);
-    EXPECT_EQ(drain(), (std::vector<int>{KEY_WHEEL, KEY_WHEEL, KEY_WHEEL}));
+    EXPECT_EQ(drain_key_ring(), (std::vector<int>{KEY_WHEEL, KEY_WHEEL, KEY_WHEEL}));
     EXPECT_EQ(mouse_obj_id, 7);
     EXPECT_EQ(wheel_dir, 2);
     input_mode = IM_EDIT;  // ignored during field entry
     turn(-360);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
 }
 
 TEST_F(controls_test, clicks_on_a_review_area_give_the_clicked_cell) {
@@ -225,15 +218,15 @@ TEST_F(controls_test, clicks_on_a_review_area_give_the_clicked_cell) {
     term_window* t = gui->term_of(w);
     input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;  // scroll mode
     QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(drain(), std::vector<int>{KEY_AREA_CLICK});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_AREA_CLICK});
     EXPECT_EQ(mouse_row, int32_t(w->row_c + 4 + 2));
     EXPECT_EQ(mouse_col, int32_t(w->col_c + 2 + 3));
     EXPECT_EQ(mouse_obj_id, 0);
     input_mode = IM_BUTTONS;  // no scroll keys: the click gives nothing
     QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     QTest::mouseDClick(t, Qt::LeftButton, Qt::NoModifier, at);
-    std::vector<int> keys = drain();
+    std::vector<int> keys = drain_key_ring();
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.back(), KEY_AREA_DBLCLICK);
 }

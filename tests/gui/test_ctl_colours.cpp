@@ -5,6 +5,7 @@
 #include "screen/gui/qt_gui.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QLineEdit>
@@ -102,32 +103,15 @@ TEST_F(colours, texts_boxes_and_prompts) {
     }
 }
 
-class painting : public ::testing::Test {
+class painting : public qt_window_test {
 protected:
-    qt_loop* loop = nullptr;
-    qt_gui* gui = nullptr;
     attr_colours saved = current_colours;
     void SetUp() override {
-        scr_reset_state();
-        reset_screen_hooks();
         current_colours = attr_colours();
-        loop = new qt_loop;
-        gui = new qt_gui;
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        gui->set_metrics(m);
-        gui->frame().show_main();
-        gui->frame().resize(1000, 760);
-        set_app_loop(loop);
-        gui_set_backend(gui);
+        start_backend();
     }
     void TearDown() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete gui;
-        delete loop;
+        qt_window_test::TearDown();
         current_colours = saved;
     }
     scr_window* window() {
@@ -154,7 +138,7 @@ TEST_F(painting, a_box_two_pixels_high_is_one_etched_line) {
 TEST_F(painting, boxes_with_a_background_are_filled_and_three_dimensional_ones_have_edges) {
     scr_window* w = window();
     scr_object* plain = sobj_create(SK_BOX, w, 0, 0, 4, 6, 1, 1, 0, RED_555, BLUE_555);
-    scr_object* raised = sobj_create(SK_BOX, w, 0, 0x2, 4, 6, 1, 10, 0, 0, GREEN_555);
+    scr_object* raised = sobj_create(SK_BOX, w, 0, SO_SUNKEN, 4, 6, 1, 10, 0, 0, GREEN_555);
     gui_sobj_show(plain, nullptr, 0, 0);
     gui_sobj_show(raised, nullptr, 0, 0);
     QImage img = shot(w);
@@ -184,7 +168,7 @@ TEST_F(painting, box_title_sits_on_the_top_line_in_the_dim_colours) {
 
 TEST_F(painting, reverse_text_is_opaque_in_the_reverse_colours) {
     scr_window* w = window();
-    scr_object* t = sobj_create(SK_TEXT, w, 0, 0x20, 1, 6, 1, 1, 0, 0, 0);
+    scr_object* t = sobj_create(SK_TEXT, w, 0, SO_REVERSE, 1, 6, 1, 1, 0, 0, 0);
     gui_sobj_show(t, "      ", 0, 0);
     QImage img = shot(w);
     EXPECT_EQ(img.pixelColor(gui->object_rect(t).center()), q_colour(current_colours.reverse.back));
@@ -213,7 +197,7 @@ TEST_F(painting, box_titles_keep_the_last_non_empty_text_and_fields_take_their_f
     EXPECT_EQ(gui->painted_text(b), "Orders");
     gui_sobj_modify(b, 0, 0, -1, -1, 0, 0, "");
     EXPECT_EQ(gui->painted_text(b), "Orders");
-    scr_object* pw = sobj_create(SK_ENTRY, w, 0, 0x4000000 | SO_RIGHT, 1, 10, 1, 1, 0, 0, 0);
+    scr_object* pw = sobj_create(SK_ENTRY, w, 0, SO_PASSWORD_ECHO | SO_RIGHT, 1, 10, 1, 1, 0, 0, 0);
     gui_sobj_show(pw, "  secret", 0, 0);
     auto* e = qobject_cast<QLineEdit*>(gui->control_of(pw));
     EXPECT_EQ(e->echoMode(), QLineEdit::Password);
@@ -221,14 +205,14 @@ TEST_F(painting, box_titles_keep_the_last_non_empty_text_and_fields_take_their_f
     EXPECT_TRUE(e->alignment() & Qt::AlignRight);
     sobj_modify(pw, 0, SO_DISABLED, -1, -1, 0, 0, nullptr);  // hidden
     EXPECT_TRUE(e->isHidden());
-    sobj_modify(pw, 0x2, SO_DISABLED, -1, -1, 0, 0, nullptr);
+    sobj_modify(pw, SOM_CLEAR, SO_DISABLED, -1, -1, 0, 0, nullptr);
     EXPECT_FALSE(e->isHidden());
 }
 
 TEST_F(painting, inverse_text_is_centred_unless_explicitly_left) {
     scr_window* w = window();
-    scr_object* centred = sobj_create(SK_TEXT, w, 0, 0x20, 1, 20, 1, 1, 0, 0, 0);
-    scr_object* left = sobj_create(SK_TEXT, w, 0, 0x20 | 0x40000, 1, 20, 3, 1, 0, 0, 0);
+    scr_object* centred = sobj_create(SK_TEXT, w, 0, SO_REVERSE, 1, 20, 1, 1, 0, 0, 0);
+    scr_object* left = sobj_create(SK_TEXT, w, 0, SO_REVERSE | SO_LEFT, 1, 20, 3, 1, 0, 0, 0);
     gui_sobj_show(centred, "II", 0, 0);
     gui_sobj_show(left, "II", 0, 0);
     QImage img = shot(w);

@@ -450,7 +450,7 @@ TEST_F(button_test, check_boxes_answer_keys_and_clicks_without_toggling_themselv
     EXPECT_EQ(mouse_obj_id, 21);
     EXPECT_FALSE(cb->isChecked());
     box->flags |= 0x800;
-    gui_sobj_modify(box, 0, 0x800, -1, -1, 0, 0, nullptr);
+    gui_sobj_modify(box, SOM_SET, SO_CHOSEN, -1, -1, 0, 0, nullptr);
     EXPECT_TRUE(cb->isChecked());
     key_push(13, 0);  // typed ahead
     EXPECT_EQ(gui_check_input(box), KEY_ENTER);

@@ -164,7 +164,7 @@ protected:
 TEST_F(font_layout_test, controls_take_their_table_font_and_keep_it_after_a_font_reset) {
     scr_window* w = win_create_at(nullptr, 0, 10, 40, 0, 0);
     gui_win_show(w, "Fonts", 1);
-    scr_object* bold = sobj_create(SK_ENTRY, w, 0, 0x80, 1, 10, 1, 1, 0, 0, 0);
+    scr_object* bold = sobj_create(SK_ENTRY, w, 0, SO_BOLD, 1, 10, 1, 1, 0, 0, 0);
     scr_object* plain = sobj_create(SK_ENTRY, w, 0, 0, 1, 10, 2, 1, 0, 0, 0);
     gui_sobj_show(bold, "", 0, 0);
     gui_sobj_show(plain, "", 0, 0);

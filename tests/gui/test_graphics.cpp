@@ -6,6 +6,7 @@
 #include "screen/gui/qt_gui.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tests/gui/window_fixture.h"
 #include "tests/support/screen_hooks.h"
 
 #include <QBuffer>
@@ -225,33 +226,13 @@ TEST(graphics, bitmap_resources_come_with_their_palette) {
     EXPECT_EQ(palette[1], qRgb(255, 0, 0));
 }
 
-class image_test : public ::testing::Test {
+class image_test : public qt_window_test {
 protected:
-    qt_loop* loop = nullptr;
-    qt_gui* gui = nullptr;
     QTemporaryDir dir;
 
     void SetUp() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        loop = new qt_loop;
-        gui = new qt_gui;
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        gui->set_metrics(m);
+        start_backend();
         gui->graphics().set_resolution(96, 96);
-        gui->frame().show_main();
-        gui->frame().resize(1000, 760);
-        set_app_loop(loop);
-        gui_set_backend(gui);
-    }
-    void TearDown() override {
-        scr_reset_state();
-        reset_screen_hooks();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        delete gui;
-        delete loop;
     }
 };
 

@@ -13,6 +13,7 @@
 #include "screen/state.h"
 #include "screen/user_settings.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/key_ring.h"
 #include "tests/support/support.h"
 
 #include <QApplication>
@@ -40,16 +41,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Takes every code queued so far.
-std::vector<int> drain_keys() {
-    std::vector<int> codes;
-    while (key_ring_read != key_ring_write) {
-        codes.push_back(key_ring[key_ring_read]);
-        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-    }
-    return codes;
-}
 
 // Closes the message box that the next wait opens, keeping its text.
 void answer_box(std::string* text) {
@@ -135,7 +126,7 @@ protected:
         const int width[] = {8, 15, 20};
         const char* titles[] = {"No", "Name", "Town"};
         for (int i = 0; i < 3; ++i) {
-            scr_object* c = sobj_create_i(SK_GRID_COLUMN, w, 100 + uint32_t(i), 0x80000, 1, width[i], 0, at[i]);
+            scr_object* c = sobj_create_i(SK_GRID_COLUMN, w, 100 + uint32_t(i), SO_SORTABLE, 1, width[i], 0, at[i]);
             c->owner_id = 7;
             sobj_set_text(c, titles[i], 0);
             sobj_set_help(c, titles[i], 1);
@@ -159,7 +150,7 @@ protected:
     void waiting() {
         input_mode = IM_MOUSE_POS | IM_BUTTONS;
         scr_input_window = w;
-        drain_keys();
+        drain_key_ring();
     }
 };
 
@@ -361,16 +352,16 @@ TEST_F(grid_view_test, navigator_buttons_push_their_keys) {
     for (auto kind : order) {
         ASSERT_NE(nav->button(kind), nullptr) << kind;
         QTest::mouseClick(nav->button(kind), Qt::LeftButton);
-        for (int k : drain_keys()) got.push_back(k);
+        for (int k : drain_key_ring()) got.push_back(k);
     }
     EXPECT_EQ(got, (std::vector<int>{-36, -2, -7, -8, -4, -37}));
     // Find starts disabled: nothing.
     ASSERT_NE(nav->button(nav_button::find), nullptr);
     QTest::mouseClick(nav->button(nav_button::find), Qt::LeftButton);
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     nav->button(nav_button::find)->set_enabled(true);
     QTest::mouseClick(nav->button(nav_button::find), Qt::LeftButton);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-16});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-16});
     input_mode = 0;
 }
 
@@ -381,11 +372,11 @@ TEST_F(grid_view_test, navigator_buttons_become_scroll_requests_where_the_window
     view()->scroll_to(50);
     waiting();
     QTest::mouseClick(nav->button(nav_button::next_page), Qt::LeftButton);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-29});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-29});
     EXPECT_EQ(wheel_dir, 4);
     EXPECT_EQ(mouse_obj_id, 7);
     QTest::mouseClick(nav->button(nav_button::go_end), Qt::LeftButton);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-37});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-37});
     input_mode = 0;
 }
 
@@ -409,15 +400,15 @@ TEST_F(grid_view_test, navigator_position_enables_the_page_and_end_buttons) {
     waiting();
     int beeps = gui->beeps();
     QTest::mouseClick(nav->button(nav_button::go_start), Qt::LeftButton);
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     key_append_raw('x');
     QTest::mouseClick(nav->button(nav_button::next_item), Qt::LeftButton);
-    EXPECT_EQ(drain_keys(), std::vector<int>{'x'});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{'x'});
     EXPECT_EQ(gui->beeps(), beeps);
     // Another window is current: a beep.
     scr_input_window = nullptr;
     QTest::mouseClick(nav->button(nav_button::next_item), Qt::LeftButton);
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     EXPECT_EQ(gui->beeps(), beeps + 1);
     input_mode = 0;
 }
@@ -475,26 +466,26 @@ TEST_F(grid_view_test, the_vertical_scroll_bar_is_a_navigation_device) {
     waiting();
     v->triggerAction(QAbstractSlider::SliderPageStepAdd);
     v->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-4});  // the second waits for the queue to empty
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-4});  // the second waits for the queue to empty
     v->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-7});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-7});
     EXPECT_EQ(v->value(), 1);  // only the program moves the bar
     g->scroll_to(50);
     int Q = v->value();
     EXPECT_EQ(Q, 1 + std::max(0, 49 * 99 / 100 - 5));
     g->navigate(grid_view::nav_thumb, Q + 3);  // within the page around it: nothing
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     g->navigate(grid_view::nav_thumb, 1);  // the very top
-    EXPECT_EQ(drain_keys(), std::vector<int>{-36});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-36});
     g->navigate(grid_view::nav_thumb, 100);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-37});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-37});
     g->navigate(grid_view::nav_thumb, Q + 20);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-4});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-4});
     // The thumb dragged to the top and let go: the key, and the bar back at the program's place.
     v->setSliderDown(true);
     v->setSliderPosition(2);
     v->setSliderDown(false);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-36});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-36});
     EXPECT_EQ(v->value(), Q);
     g->scroll_to(1);
     EXPECT_EQ(v->value(), 1);
@@ -507,23 +498,23 @@ TEST_F(grid_view_test, wheel_turns_push_one_key_per_started_notch_and_at_most_fo
     open_grid(true);
     waiting();
     view()->wheel(-360);
-    EXPECT_EQ(drain_keys(), (std::vector<int>{-8, -8, -8}));
+    EXPECT_EQ(drain_key_ring(), (std::vector<int>{-8, -8, -8}));
     view()->wheel(-600);
-    EXPECT_EQ(drain_keys(), (std::vector<int>{-8, -8, -8, -8}));
+    EXPECT_EQ(drain_key_ring(), (std::vector<int>{-8, -8, -8, -8}));
     view()->wheel(130);
-    EXPECT_EQ(drain_keys(), (std::vector<int>{-7, -7}));
+    EXPECT_EQ(drain_key_ring(), (std::vector<int>{-7, -7}));
     w->flags |= GRID_WIN_SCROLL_REQUESTS;
     view()->wheel(-120);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-29});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-29});
     EXPECT_EQ(wheel_dir, 2);
     // During field entry: up goes to the previous field, down ends the field.
     input_mode = IM_EDIT | IM_MOUSE_POS;
     key_state = 0;
     view()->wheel(120);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-25});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-25});
     key_state = 0;
     view()->wheel(-240);
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     EXPECT_EQ(key_state, 0x2u);
     key_state = 0;
     input_mode = 0;
@@ -535,7 +526,7 @@ TEST_F(grid_view_test, a_click_on_a_row_gives_its_cell_and_the_click_key) {
     waiting();
     input_mode = IM_MOUSE_POS;
     QTest::mouseClick(column(1), Qt::LeftButton, Qt::NoModifier, QPoint(15, 17 * 3 + 5));
-    EXPECT_EQ(drain_keys(), std::vector<int>{-39});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-39});
     EXPECT_EQ(mouse_row, 3 + grid->row_c);
     EXPECT_EQ(mouse_obj_id, 101);
     // On the current row of a window that asks for it: the cell-click key.
@@ -543,10 +534,10 @@ TEST_F(grid_view_test, a_click_on_a_row_gives_its_cell_and_the_click_key) {
     w->flags |= 0x4000;
     key_state = 0;
     QTest::mouseClick(column(1), Qt::LeftButton, Qt::NoModifier, QPoint(15, 17 * 3 + 5));
-    EXPECT_EQ(drain_keys(), std::vector<int>{-32});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-32});
     key_state = 0;
     QTest::mouseDClick(column(0), Qt::LeftButton, Qt::NoModifier, QPoint(3, 5));
-    std::vector<int> k = drain_keys();
+    std::vector<int> k = drain_key_ring();
     ASSERT_FALSE(k.empty());
     EXPECT_EQ(k.back(), -40);
     EXPECT_EQ(mouse_obj_id, 0);
@@ -594,13 +585,13 @@ TEST_F(grid_view_test, sort_commands_leave_the_request_and_push_the_sort_key) {
     open_grid(true);
     waiting();
     column(1)->command(GCMD_SORT_DESC);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-34});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-34});
     EXPECT_EQ(grid_sort_columns.ids[0], 101);
     EXPECT_EQ(grid_sort_columns.descending[0], 1);
     EXPECT_EQ(grid_sort_columns.ids[1], 0);
     EXPECT_EQ(column(1)->sort_mark, -1);
     column(2)->command(GCMD_ADD_ASC);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-34});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-34});
     EXPECT_EQ(grid_sort_columns.ids[1], 102);
     EXPECT_EQ(grid_sort_columns.descending[1], 0);
     EXPECT_EQ(column(2)->sort_mark, 1);
@@ -609,14 +600,14 @@ TEST_F(grid_view_test, sort_commands_leave_the_request_and_push_the_sort_key) {
     answer_box(&box);
     column(2)->command(GCMD_ADD_DESC);
     EXPECT_EQ(box, "Column already in sort order");
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     column(0)->command(GCMD_SORT_DEFAULT);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-34});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-34});
     EXPECT_EQ(grid_sort_columns.ids[0], 0);
     EXPECT_TRUE(view()->sort.empty());
     EXPECT_EQ(column(2)->sort_mark, 0);
     column(0)->command(GCMD_AGGREGATES);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-43});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-43});
     EXPECT_EQ(grid_aggregates_column, 100);
     input_mode = 0;
 }
@@ -627,7 +618,7 @@ TEST_F(grid_view_test, a_sixth_sort_column_is_refused) {
     grid = sobj_create_c(SK_GRID, w, 7, 0, kRows, 76, 2, 0, 0, 0, 0);
     sobj_set_text(grid, "", 0);
     for (int i = 0; i < 6; ++i) {
-        scr_object* c = sobj_create_i(SK_GRID_COLUMN, w, 100 + uint32_t(i), 0x80000, 1, 10, 0, 1 + 11 * i);
+        scr_object* c = sobj_create_i(SK_GRID_COLUMN, w, 100 + uint32_t(i), SO_SORTABLE, 1, 10, 0, 1 + 11 * i);
         c->owner_id = 7;
         sobj_set_text(c, "C", 0);
         cols.push_back(c);
@@ -635,12 +626,12 @@ TEST_F(grid_view_test, a_sixth_sort_column_is_refused) {
     waiting();
     column(0)->command(GCMD_SORT_ASC);
     for (int i = 1; i < 5; ++i) column(i)->command(GCMD_ADD_ASC);
-    EXPECT_EQ(drain_keys().size(), 5u);
+    EXPECT_EQ(drain_key_ring().size(), 5u);
     std::string box;
     answer_box(&box);
     column(5)->command(GCMD_ADD_DESC);
     EXPECT_EQ(box, "Too many columns in sort");
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     EXPECT_EQ(view()->sort.size(), 5u);
     EXPECT_EQ(grid_sort_columns.ids[4], 104);
     EXPECT_EQ(grid_sort_columns.ids[5], 0);
@@ -668,7 +659,7 @@ TEST_F(grid_view_test, the_filter_command_publishes_the_column_filter_and_pushes
     column(2)->command(GCMD_FILTER);
     EXPECT_EQ(title_seen, "Town");
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-35});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-35});
     ASSERT_EQ(grid_filter_list.used, 1);
     EXPECT_EQ(grid_filter_list.entries[0].column_id, 102);
     EXPECT_EQ(grid_filter_list.entries[0].kind, 0);
@@ -682,12 +673,12 @@ TEST_F(grid_view_test, the_filter_command_publishes_the_column_filter_and_pushes
     EXPECT_EQ(view()->header()->model()->headerData(view()->header()->logicalIndex(2), Qt::Horizontal, Qt::UserRole).toInt(), 188);
     // The same choice again changes nothing: no key.
     column(2)->command(GCMD_FILTER);
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     // Cancelled: nothing either.
     d.filter = [](QWidget*, const std::string&, grid_filter_choice&) { return false; };
     grid_set_dialogs(d);
     column(2)->command(GCMD_FILTER);
-    EXPECT_TRUE(drain_keys().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     EXPECT_EQ(changes, 2);  // confirmed twice, cancelled once
     input_mode = 0;
 }
@@ -704,7 +695,7 @@ TEST_F(grid_view_test, highlight_rules_are_packed_to_the_front) {
     };
     grid_set_dialogs(d);
     column(0)->command(GCMD_HIGHLIGHT);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-35});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-35});
     const auto& h = column(0)->hilites;
     EXPECT_EQ(h[0].op, 1 | 0x20);
     EXPECT_EQ(h[1].op, 3 | 0x20);
@@ -742,7 +733,7 @@ TEST_F(grid_view_test, the_column_menu_offers_sorting_only_where_the_window_allo
     });
     column(1)->menu(QPoint(300, 200));
     EXPECT_TRUE(checked);
-    EXPECT_EQ(drain_keys(), std::vector<int>{-34});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-34});
     EXPECT_EQ(grid_sort_columns.ids[0], 101);
     input_mode = 0;
 }

@@ -14,6 +14,7 @@
 #include "screen/state.h"
 #include "screen/user_settings.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/key_ring.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -155,14 +156,6 @@ protected:
         return a;
     }
     review_area* area_of(scr_object* a) { return dynamic_cast<review_area*>(gui->control_of(a)); }
-    static std::vector<int> drain() {
-        std::vector<int> keys;
-        while (key_ring_read != key_ring_write) {
-            keys.push_back(key_ring[key_ring_read]);
-            key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-        }
-        return keys;
-    }
     bool saved_nav_ = true;
 };
 
@@ -177,7 +170,7 @@ TEST_F(review_test, the_area_is_a_window_that_holds_the_controls_of_its_rows) {
     EXPECT_FALSE(flags_before & 0x40);
     EXPECT_TRUE(w->flags & 0x40);
     // An entry field of a row is placed in the area's client area; one outside stays in the window.
-    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, 0x2000, 1, 8, 4, 14, 0, 0, 0);
+    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, SO_DATA, 1, 8, 4, 14, 0, 0, 0);
     gui_sobj_show(in, "abc", 0, 0);
     scr_object* out = sobj_create_c(SK_ENTRY, w, 22, 0, 1, 8, 12, 14, 0, 0, 0);
     gui_sobj_show(out, "xyz", 0, 0);
@@ -205,7 +198,7 @@ TEST_F(review_test, the_area_is_a_window_that_holds_the_controls_of_its_rows) {
 }
 
 TEST_F(review_test, rows_shown_before_their_area_move_into_it) {
-    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, 0x2000, 1, 8, 4, 14, 0, 0, 0);
+    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, SO_DATA, 1, 8, 4, 14, 0, 0, 0);
     gui_sobj_show(in, "early", 0, 0);
     EXPECT_EQ(gui->control_of(in)->parentWidget(), gui->term_of(w));
     scr_object* a = make_area();
@@ -257,7 +250,7 @@ TEST_F(review_test, the_scroll_bar_shows_the_programs_place_and_asks_for_scrolls
     };
     for (auto& c : cases) {
         bar->triggerAction(c.action);
-        EXPECT_EQ(drain(), std::vector<int>{c.key}) << c.action;
+        EXPECT_EQ(drain_key_ring(), std::vector<int>{c.key}) << c.action;
         EXPECT_EQ(bar->value(), 80) << "only the program moves the bar";
     }
     // A window that scrolls as a whole asks with a direction and the area's id.
@@ -265,7 +258,7 @@ TEST_F(review_test, the_scroll_bar_shows_the_programs_place_and_asks_for_scrolls
     for (auto& c : cases) {
         mouse_obj_id = 0;
         bar->triggerAction(c.action);
-        EXPECT_EQ(drain(), std::vector<int>{KEY_WHEEL}) << c.action;
+        EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_WHEEL}) << c.action;
         EXPECT_EQ(wheel_dir, c.direction);
         EXPECT_EQ(mouse_obj_id, 9);
     }
@@ -277,11 +270,11 @@ TEST_F(review_test, the_scroll_bar_shows_the_programs_place_and_asks_for_scrolls
     input_mode = IM_MOUSE_POS;
     key_append_raw('x');
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    EXPECT_EQ(drain(), std::vector<int>{'x'});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{'x'});
     scr_input_window = nullptr;
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(gui->beeps(), beeps + 3);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
 }
 
 TEST_F(review_test, with_grid_navigation_the_navigator_takes_the_scroll_bars_place) {
@@ -306,41 +299,41 @@ TEST_F(review_test, clicks_double_clicks_and_the_wheel_on_the_area) {
     QPoint at(3 * m.cell_w() + 1, 2 * m.cell_h() + 1);
     input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
     QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(drain(), std::vector<int>{KEY_AREA_CLICK});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_AREA_CLICK});
     EXPECT_EQ(mouse_row, int32_t(w->row_c + 3 + 2));
     EXPECT_EQ(mouse_col, int32_t(w->col_c + 2 + 3));
     EXPECT_EQ(mouse_obj_id, 0);
     input_mode = IM_BUTTONS;  // no scroll keys: a click gives nothing
     QTest::mouseClick(client, Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     QTest::mouseDClick(client, Qt::LeftButton, Qt::NoModifier, at);
-    std::vector<int> keys = drain();
+    std::vector<int> keys = drain_key_ring();
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.back(), KEY_AREA_DBLCLICK);
     input_mode = IM_EDIT;  // a middle click is Enter in field entry
     QMouseEvent middle(QEvent::MouseButtonPress, QPointF(at), client->mapToGlobal(QPointF(at)), Qt::MiddleButton,
                        Qt::MiddleButton, Qt::NoModifier);
     QApplication::sendEvent(client, &middle);
-    EXPECT_EQ(drain(), std::vector<int>{KEY_ENTER});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{KEY_ENTER});
     auto turn = [&](int delta) {
         QWheelEvent e(at, client->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(client, &e);
     };
     turn(-360);
-    EXPECT_TRUE(drain().empty());  // ignored in field entry
+    EXPECT_TRUE(drain_key_ring().empty());  // ignored in field entry
     input_mode = IM_BUTTONS | IM_CHARS | IM_MOUSE_POS;
     turn(-360);
-    EXPECT_EQ(drain(), (std::vector<int>{KEY_DOWN, KEY_DOWN, KEY_DOWN}));
+    EXPECT_EQ(drain_key_ring(), (std::vector<int>{KEY_DOWN, KEY_DOWN, KEY_DOWN}));
     turn(720);
-    EXPECT_EQ(drain(), (std::vector<int>{KEY_UP, KEY_UP, KEY_UP, KEY_UP}));
+    EXPECT_EQ(drain_key_ring(), (std::vector<int>{KEY_UP, KEY_UP, KEY_UP, KEY_UP}));
 }
 
 // An object of a review area moved within its own column keeps the x and width it had (its
 // control stays in the area's window); moved to another column it is placed anew.
 TEST_F(review_test, an_object_moved_in_its_column_keeps_its_x_and_width) {
     make_area();
-    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, 0x2000, 1, 8, 4, 14, 0, 0, 0);
+    scr_object* in = sobj_create_c(SK_ENTRY, w, 21, SO_DATA, 1, 8, 4, 14, 0, 0, 0);
     gui_sobj_show(in, "abc", 0, 0);
     QWidget* c = gui->control_of(in);
     const QRect before = c->geometry();

@@ -153,7 +153,7 @@ TEST_F(terminal_test, screenshot_of_a_sample_screen) {
     gui_sobj_show(box, "Totals", 0, 0);
     scr_object* rev = sobj_create(SK_TEXT, w, 0, SO_REVERSE, 1, 12, 6, 3, 0, 0, 0);
     gui_sobj_show(rev, "TOTAL", 0, 0);
-    scr_object* ok = sobj_create(SK_BUTTON, w, 1, 0x1000, 1, 8, 6, 26, 0, 0, 0);
+    scr_object* ok = sobj_create(SK_BUTTON, w, 1, SO_CURRENT, 1, 8, 6, 26, 0, 0, 0);
     gui_sobj_show(ok, "OK", 0, 0);
     soon([&] {
         type(entry(), "Smith");

@@ -101,24 +101,24 @@ TEST_F(driver, SavedPositionComesBackAfterInsertsAndDeletes) {
     fill({{10, "a"}, {20, "b"}, {30, "c"}});
     ASSERT_EQ(read(h, 0, 1, rec(20, "")), 20);
     ASSERT_EQ(call(IO_SAVE_POS, 0, h, nullptr, 0, 0), 0);
-    unsigned char saved[18];
-    std::memcpy(saved, pos_block, 18);
+    unsigned char saved[PB_SIZE];
+    std::memcpy(saved, pos_block, PB_SIZE);
     uint32_t recno;
-    std::memcpy(&recno, saved, 4);
+    std::memcpy(&recno, saved + PB_OFFSET, sizeof recno);
     EXPECT_EQ(recno, 2u);
-    for (int b = 4; b < 18; ++b) EXPECT_EQ(saved[b], 0);
+    for (size_t b = sizeof recno; b < PB_SIZE; ++b) EXPECT_EQ(saved[b], 0);
 
     fill({{5, "z"}, {15, "y"}});
     ASSERT_EQ(read(h, 0, 1, rec(10, "")), 10);
     ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
     EXPECT_EQ(read(h, IOF_FIRST), 5);
-    std::memcpy(pos_block, saved, 18);
+    std::memcpy(pos_block, saved, PB_SIZE);
     ASSERT_EQ(call(IO_RESTORE_POS, 0, h, nullptr, 0, 0), 0);
     EXPECT_EQ(read(h, IOF_CURRENT), 20);
     EXPECT_EQ(read(h, IOF_NEXT), 30);
 
     // Restoring with another key number switches the index in use.
-    std::memcpy(pos_block, saved, 18);
+    std::memcpy(pos_block, saved, PB_SIZE);
     ASSERT_EQ(call(IO_RESTORE_POS_KEY, 0, h, nullptr, 0, 2), 0);
     EXPECT_EQ(read(h, IOF_NEXT, 2), 30);  // names: b (20), c (30), y (15), z (5)
     EXPECT_EQ(read(h, IOF_NEXT, 2), 15);

@@ -235,7 +235,7 @@ TEST_F(navigation, FailuresAreReportedUnlessTheErrorBranchTakesThem) {
 }
 
 // A memory-file object treated as a database object of this process, with a scroll list of
-// 18-byte positions as a data grid keeps it.
+// positions as a data grid keeps it.
 class listed_navigation : public navigation {
 protected:
     uint32_t next = 0, previous = 0, other = 0;
@@ -250,7 +250,7 @@ protected:
     void listed(const std::vector<std::vector<std::string>>& rows) {
         open(rows);
         info(items)->state |= OST_DB_LOCAL;
-        info(items)->scroll = scroll_new(18);
+        info(items)->scroll = scroll_new(PB_SIZE);
         ASSERT_NE(info(items)->scroll, nullptr);
     }
     void TearDown() override {
@@ -298,7 +298,7 @@ TEST_F(listed_navigation, AListedRecordDeletedMeanwhileIsSkippedAndEmptied) {
     ASSERT_EQ(get_record(previous, 2, 0), 0);
     EXPECT_EQ(get("code"), "C03");
     scroll_list* list = info(items)->scroll;
-    unsigned char item[18];
+    unsigned char item[PB_SIZE];
     list->current = 1;
     ASSERT_EQ(scroll_get(list, item, 0), 0);
     EXPECT_TRUE(pos_is_null(item)) << "the gone record's item is emptied";

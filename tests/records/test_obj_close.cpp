@@ -135,10 +135,10 @@ TEST_F(work_files, DeletedByTheFinalCloseAndAtTheProgramsEnd) {
             std::snprintf(reinterpret_cast<char*>(record(m)), 1000, "%06d", i);
             ASSERT_EQ(obj_insert(obj(m), 0, nullptr), 0) << i;
         }
-        scroll_list* positions = scroll_new(18);  // the object's list of positions
+        scroll_list* positions = scroll_new(PB_SIZE);  // the object's list of positions
         ASSERT_NE(positions, nullptr);
         info(m)->scroll = positions;
-        unsigned char pos[18] = {};
+        unsigned char pos[PB_SIZE] = {};
         for (int i = 0; i < 130; i++) ASSERT_EQ(scroll_put(positions, pos, 0), 0);
         unsigned char row[40] = {};
         ASSERT_EQ(scroll_put(scroll_new(40), row, 0), 0);  // a list of rows of another owner

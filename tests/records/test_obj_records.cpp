@@ -112,7 +112,7 @@ TEST_F(cust_objects, LookupLeavesPositionIndexAndCurrencyAlone) {
     obj_info* now = info(cust);
     EXPECT_EQ(now->state, before.state);
     EXPECT_EQ(now->cur_key, before.cur_key);
-    EXPECT_EQ(0, std::memcmp(now->saved_pos, before.saved_pos, 18));
+    EXPECT_EQ(0, std::memcmp(now->saved_pos, before.saved_pos, PB_SIZE));
     EXPECT_EQ(io_use_clock, stamp_clock) << "a lookup stamps nothing";
     EXPECT_GE(now->lookup_handle, 0);
     EXPECT_EQ(code(), "C020");
@@ -173,14 +173,14 @@ TEST_F(cust_objects, FieldListReadsMoveOnlyTheListedFields) {
 TEST_F(cust_objects, SavedPositionsBringTheRecordBack) {
     ASSERT_EQ(read_code("C020"), 0);
     ASSERT_EQ(obj_save_position(obj(cust)), 0);
-    unsigned char saved[18];
-    std::memcpy(saved, info(cust)->saved_pos, 18);
+    unsigned char saved[PB_SIZE];
+    std::memcpy(saved, info(cust)->saved_pos, PB_SIZE);
     ASSERT_FALSE(pos_is_null(saved));
     ASSERT_EQ(read_code("C040"), 0);
 
     std::memset(pos_block, 0, sizeof pos_block);
     EXPECT_EQ(obj_restore_position(obj(cust), 0, 1), -1) << "no position to go to";
-    std::memcpy(pos_block, saved, 18);
+    std::memcpy(pos_block, saved, PB_SIZE);
     ASSERT_EQ(obj_restore_position(obj(cust), 0, 1), 0);
     EXPECT_TRUE(obj_has_current(info(cust)));
     ASSERT_EQ(next(), 0);

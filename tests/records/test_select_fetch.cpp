@@ -1,5 +1,7 @@
 // Row fetch of the SELECT engine over memory files and SQLite tables: key ranges with OR
 // alternatives, bounds and LIKE prefixes, filters, joins, outer joins, DISTINCT by key and UNION.
+#include <array>
+
 #include "format/op_layout.h"
 #include "select_fixture.h"
 
@@ -116,14 +118,9 @@ protected:
         ASSERT_EQ(insert_row(dp, {{"dept", "D2"}, {"title", "Admin"}}), 0);
         for (int a : {1, 2, 12}) ASSERT_EQ(insert_row(t1, {{"a", std::to_string(a)}, {"name", "N" + std::to_string(a)}}), 0);
     }
-};
-
-using staff_select = over_file_types<staff_fixture>;
-SELECT_OVER_FILE_TYPES(staff_select, 'M', 'I');
-
-TEST_P(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
-    for (bool outer : {false, true}) {
-        SCOPED_TRACE(outer ? "outer join" : "inner join");
+    // A fresh tree with the SELECT of employees and their departments, joined by department,
+    // inner or outer, over the filled files: the select and its fields en, dp.dept and title.
+    std::array<uint32_t, 4> staff_join(bool outer) {
         b = desc_builder{};
         SetUp();
         uint32_t sd = sb.select(0);
@@ -136,6 +133,17 @@ TEST_P(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
         sb.join({d1, d2});
         load();
         fill();
+        return {sd, en, d2, title};
+    }
+};
+
+using staff_select = over_file_types<staff_fixture>;
+SELECT_OVER_FILE_TYPES(staff_select, 'M', 'I');
+
+TEST_P(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
+    for (bool outer : {false, true}) {
+        SCOPED_TRACE(outer ? "outer join" : "inner join");
+        auto [sd, en, d2, title] = staff_join(outer);
         select_ctx* ctx = plan_select(sd, nullptr, 0);
         ASSERT_NE(ctx, nullptr);
         ASSERT_EQ(ctx->objects.size(), 2u);
@@ -150,18 +158,7 @@ TEST_P(staff_select, JoinsReadTheInnerObjectByTheJoinedKey) {
 TEST_P(staff_select, AJoinedKeyMissingBeforeTheLastOuterRowEndsNothing) {
     for (bool outer : {false, true}) {
         SCOPED_TRACE(outer ? "outer join" : "inner join");
-        b = desc_builder{};
-        SetUp();
-        uint32_t sd = sb.select(0);
-        uint32_t fe = sb.from(sd, emp, 0, 0, 1, 0);
-        uint32_t fd = sb.from(sd, dp, 0, 0, outer ? 2 : 1, outer ? 1 : 0);
-        uint32_t en = sb.field(sd, "en", fe, 0x0001);
-        uint32_t d1 = sb.field(sd, "dept", fe, 0);
-        uint32_t d2 = sb.field(sd, "dept", fd, 0x0001);
-        uint32_t title = sb.field(sd, "title", fd, 0x0001);
-        sb.join({d1, d2});
-        load();
-        fill();
+        auto [sd, en, d2, title] = staff_join(outer);
         ASSERT_EQ(insert_row(emp, {{"en", "E0"}, {"dept", "D8"}}), 0);  // read first: no such department
         select_ctx* ctx = plan_select(sd, nullptr, 0);
         ASSERT_NE(ctx, nullptr);

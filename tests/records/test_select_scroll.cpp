@@ -66,7 +66,7 @@ TEST_P(grid_over_types, AForUpdateScanSkipsARowWhoseRecordWasDeleted) {
     select_ctx* ctx = plan_select(sd, nullptr, 0);
     ASSERT_NE(ctx, nullptr);
     EXPECT_TRUE(ctx->flags & SEL_SORT_BUILT);
-    EXPECT_EQ(ctx->row_length, 18 + 8) << "the row starts with the record position";
+    EXPECT_EQ(ctx->row_length, PB_SIZE + 8) << "the row starts with the record position";
     EXPECT_EQ(next(ctx, 1), "4");
     set_num(g, "seq", 3);
     ASSERT_EQ(obj_read_key(obj(g), 0, nullptr, 0), 0);
@@ -138,7 +138,7 @@ TEST_P(scroll_over_types, AForUpdateGridReplaySkipsRowsThatNoLongerQualify) {
     select_ctx* ctx = plan_select(sd, nullptr, 0);
     ASSERT_NE(ctx, nullptr);
     ASSERT_NE(ctx->scroll, nullptr);
-    EXPECT_EQ(ctx->scroll->item_size, 36) << "record position and sort position";
+    EXPECT_EQ(ctx->scroll->item_size, PBS_SIZE) << "record position and sort position";
     std::string seen;
     for (int i = 0; i < 3; i++) seen += next(ctx, 1);
     ASSERT_EQ(obj_start(obj(g), NAV_FIRST, nullptr, 0), 0);

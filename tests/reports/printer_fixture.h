@@ -2,9 +2,14 @@
 // @DIR@ marks pointing at a folder of the test's own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <string>
 
+#include "foundation/install.h"
+#include "reports/printer.h"
+#include "screen/state.h"
 #include "tests/support/support.h"
 
 inline std::string fixture(const std::string& name) {
@@ -26,3 +31,26 @@ inline void write_printer_lib(const temp_dir& root) {
     const char* user = std::getenv("USER");
     root.write("lib/tvxuser", std::string(user ? user : "root") + ":3:N::Test User::A:::0:\nroot:3:N::Test User::A:::0:\n");
 }
+
+// A test with a private install root holding the printer lib/ folder, in batch mode; a job left
+// open is given up at the end.
+class printer_root_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_printer_lib(tmp);
+        saved_batch = batch_mode;
+        batch_mode = 1;
+        install_root_reset();
+    }
+    void TearDown() override {
+        if (printer_current) printer_abort(false);
+        batch_mode = saved_batch;
+        install_root_reset();
+    }
+
+    temp_dir tmp;
+    scoped_env root{"TALVEX", tmp.str().c_str()};
+    scoped_env net{"NETTALVEX", nullptr};
+    scoped_env slave{"TVXSLAVE", nullptr};
+    int saved_batch = 0;
+};

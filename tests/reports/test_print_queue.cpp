@@ -29,29 +29,13 @@ namespace {
     }                                                                                       \
     scoped_env cups_env("CUPS_SERVER", server->socket().c_str())
 
-class print_queue : public ::testing::Test {
+class print_queue : public printer_root_test {
 protected:
-    void SetUp() override {
-        write_printer_lib(tmp);
-        saved_batch = batch_mode;
-        batch_mode = 1;
-        install_root_reset();
-    }
-    void TearDown() override {
-        if (printer_current) printer_abort(false);
-        batch_mode = saved_batch;
-        install_root_reset();
-    }
     int setup(const char* name) { return printer_setup(name, 0, 80, nullptr, 0, 0, 0, "", nullptr, nullptr); }
     int chunk(const std::string& bytes) {
         return printer_attr(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     }
 
-    temp_dir tmp;
-    scoped_env root{"TALVEX", tmp.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
-    scoped_env slave{"TVXSLAVE", nullptr};
-    int saved_batch = 0;
 };
 
 // The escapes, repeats and line drawing of the file-device test, through the queue.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "reports/printer.h"
 #include "tests/engine/engine_run.h"
 #include "tests/reports/printer_fixture.h"
 #include "tests/support/support.h"
@@ -61,9 +62,9 @@ TEST_F(printer_programs, FormTypePrompt) {
     std::string formtype = root.dir() + "/../root/lib/formtype", dev = root.dir() + "/device.out";
     for (const char* answer : {"\"x\" Enter Enter \"n\" Enter", "\"Y\" Enter"}) {
         SCOPED_TRACE(answer);
-        std::string rec(80, '\0');
-        rec.replace(0, std::min<size_t>(30, dev.size()), dev.substr(0, 30));
-        rec.replace(30, 7, "Cheques");
+        std::string rec(FTR_SIZE, '\0');
+        rec.replace(FTR_PRINTER, std::min<size_t>(FTR_PRINTER_SIZE, dev.size()), dev.substr(0, FTR_PRINTER_SIZE));
+        rec.replace(FTR_FORM, 7, "Cheques");
         std::ofstream(formtype, std::ios::binary) << rec;
         fs::remove(dev);
         std::string keys = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
@@ -75,14 +76,14 @@ TEST_F(printer_programs, FormTypePrompt) {
         EXPECT_NE(recorded.find("The current indicated form type for this printer is : Cheques"), std::string::npos)
             << recorded;
         std::string stored = read_file(formtype);
-        ASSERT_EQ(stored.size(), 80u);
+        ASSERT_EQ(stored.size(), size_t(FTR_SIZE));
         if (answer[1] == 'Y') {
             EXPECT_EQ(r.status, 0) << r.output;
-            EXPECT_EQ(stored.substr(30, 3), std::string("A4\0", 3));
+            EXPECT_EQ(stored.substr(FTR_FORM, 3), std::string("A4\0", 3));
             EXPECT_NE(read_file(dev).find("Paid"), std::string::npos);
         } else {
             EXPECT_NE(recorded.find("Answer 'Y' or 'N' only"), std::string::npos) << recorded;
-            EXPECT_EQ(stored.substr(30, 7), "Cheques");
+            EXPECT_EQ(stored.substr(FTR_FORM, 7), "Cheques");
             EXPECT_FALSE(fs::exists(dev));
         }
     }

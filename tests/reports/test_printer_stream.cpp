@@ -25,21 +25,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class printer_test : public ::testing::Test {
+class printer_test : public printer_root_test {
 protected:
     void SetUp() override {
-        write_printer_lib(tmp);
-        saved_batch = batch_mode;
-        batch_mode = 1;
-        install_root_reset();
+        printer_root_test::SetUp();
         saved_wait = printer_wait;
         printer_wait = [](int) {};
     }
     void TearDown() override {
-        if (printer_current) printer_abort(false);
-        batch_mode = saved_batch;
         printer_wait = saved_wait;
-        install_root_reset();
+        printer_root_test::TearDown();
     }
     int setup(const char* name, int length = 0, int skip = 0, int limit = 0, const char* form = "") {
         return printer_setup(name, length, 80, nullptr, 0, skip, limit, form, nullptr, nullptr);
@@ -49,11 +44,6 @@ protected:
     }
     std::string out(const char* file) { return read_file(tmp.str() + "/" + file); }
 
-    temp_dir tmp;
-    scoped_env root{"TALVEX", tmp.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
-    scoped_env slave{"TVXSLAVE", nullptr};
-    int saved_batch = 0;
     void (*saved_wait)(int) = nullptr;
 };
 
@@ -151,6 +141,21 @@ TEST_F(printer_test, EscapesToFileDevice) {
               "\f\x1b" "0\x1b" "E");                      // last form feed, attributes 0, rs1
 }
 
+// A job given up by making a fresh record current (a new set-up) closes its device: its
+// descriptor is not left open behind the record.
+TEST_F(printer_test, ResetRecordClosesTheDevice) {
+    auto open_count = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    };
+    auto before = open_count();
+    ASSERT_EQ(setup("FILE"), 0);
+    ASSERT_GE(printer_current->fd.get(), 0);
+    printer_reset_current();
+    EXPECT_FALSE(printer_current->fd);
+    EXPECT_EQ(open_count(), before);
+    printer_abort(false);
+}
+
 // Underline and bold without escapes are overstruck.
 TEST_F(printer_test, Overstrike) {
     ASSERT_EQ(setup("plain"), 0);
@@ -240,16 +245,17 @@ TEST_F(printer_test, FormTypeRecords) {
     ASSERT_EQ(setup("file", 0, 0, 0, ""), 0);  // the same type: no prompt
     EXPECT_EQ(printer_close(1), 0);
     std::string data = read_file(ft);
-    ASSERT_EQ(data.size(), 80u);
+    ASSERT_EQ(data.size(), size_t(FTR_SIZE));
     std::string dev = tmp.str() + "/device.out";
-    EXPECT_EQ(data.substr(0, 30), dev.substr(0, 30) + std::string(30 - std::min<size_t>(30, dev.size()), '\0'));
-    EXPECT_EQ(data.substr(30, 7), std::string("<none>\0", 7));
+    EXPECT_EQ(data.substr(FTR_PRINTER, FTR_PRINTER_SIZE),
+              dev.substr(0, FTR_PRINTER_SIZE) + std::string(FTR_PRINTER_SIZE - std::min<size_t>(FTR_PRINTER_SIZE, dev.size()), '\0'));
+    EXPECT_EQ(data.substr(FTR_FORM, 7), std::string("<none>\0", 7));
     // Another type is confirmed in batch mode and replaces the record.
     ASSERT_EQ(setup("file", 0, 0, 0, "A4"), 0);
     EXPECT_EQ(printer_close(1), 0);
     data = read_file(ft);
-    ASSERT_EQ(data.size(), 80u);
-    EXPECT_EQ(data.substr(30, 3), std::string("A4\0", 3));
+    ASSERT_EQ(data.size(), size_t(FTR_SIZE));
+    EXPECT_EQ(data.substr(FTR_FORM, 3), std::string("A4\0", 3));
 }
 
 // Another engine holding the form-type file while it adds its record: this one waits and
@@ -269,9 +275,9 @@ TEST_F(printer_test, FormTypeLocked) {
         char c = 0;
         (void)!::write(ready[1], &c, 1);
         (void)!::read(go[0], &c, 1);
-        char rec[80] = "other-printer";
-        std::memcpy(rec + 30, "Cheques", 7);
-        (void)!::pwrite(fd, rec, 80, 0);
+        char rec[FTR_SIZE] = "other-printer";
+        std::memcpy(rec + FTR_FORM, "Cheques", 7);
+        (void)!::pwrite(fd, rec, FTR_SIZE, 0);
         ::_exit(0);
     }
     char c = 0;
@@ -285,9 +291,9 @@ TEST_F(printer_test, FormTypeLocked) {
     t.join();
     EXPECT_EQ(rc, 0);
     std::string data = read_file(ft);
-    ASSERT_EQ(data.size(), 160u);
-    EXPECT_EQ(data.substr(0, 13), "other-printer");
-    EXPECT_EQ(data.substr(80, 5), std::string("laser", 5));
+    ASSERT_EQ(data.size(), size_t(2 * FTR_SIZE));
+    EXPECT_EQ(data.substr(FTR_PRINTER, 13), "other-printer");
+    EXPECT_EQ(data.substr(FTR_SIZE + FTR_PRINTER, 5), std::string("laser", 5));
     for (int fd : {go[0], go[1], ready[0], ready[1]}) ::close(fd);
 }
 

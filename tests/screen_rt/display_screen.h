@@ -78,6 +78,8 @@ public:
         set_app_loop(nullptr);
     }
     scr_window* window() const { return frame.window; }
+    // The first object of the current screen's detail chain.
+    uint32_t detail() const { return get_be24(table_at(frame.procedure) + PROC_DETAIL); }
 
     // One line per object of the window, oldest first: kind, row, column, width, flags, text.
     std::vector<std::string> dump() const {

@@ -31,27 +31,13 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_program.h"
 #include "tests/files/rdbms_support.h"
 
-class order_grid {
+class order_grid : public loaded_program {
 public:
-    explicit order_grid(const char* screen_name = "order_grid", bool filled = true) {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/grid_filter/orders.spl");
-        EXPECT_EQ(root.compile(name), 0);
-        path = root.dir() + "/orders.op6";
-        top = std::filesystem::path(root.dir()).parent_path().string() + "/root";
-        talvex.emplace("TALVEX", top.c_str());
-        database.emplace("TVXDATABASE", "@grids");
-        engine.emplace("TVXDBENGINE", nullptr);
-        install_root();
-        rdbms_reset();
-        scr_reset_state();
-        engine_messages_register();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        batch_mode = 0;
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+    explicit order_grid(const char* screen_name = "order_grid", bool filled = true)
+        : loaded_program("grid_filter/orders.spl", "@grids") {
         table_image image(path);
         scr_open();
         run_procedure(image.proc(filled ? "fill_orders" : "no_orders"), 0, 0, 0, 0, 0, nullptr);
@@ -78,15 +64,6 @@ public:
         cur_frame = saved;
         cur_prog->stack = saved;
         win_delete(frame.window);
-        unload_table(first_level);
-        rdbms_reset();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        scr_reset_state();
-        engine.reset();
-        database.reset();
-        talvex.reset();
-        install_root_reset();
         delete[] grid_filter_list.entries;
         delete[] grid_filter_list.text;
         grid_filter_list = grid_rules_list{};
@@ -157,11 +134,6 @@ public:
         l.highlight_mode = uint8_t(mode);
     }
 
-    engine_root root;
-    std::string path, top;
-    std::optional<scoped_env> talvex, database, engine;
-    poll_loop loop;
-    gui_recorder gui{loop};
     uint32_t screen = 0;
     proc_frame frame, *saved = nullptr;
     scr_state state;

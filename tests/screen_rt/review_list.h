@@ -32,34 +32,14 @@
 #include "screen/screen.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_program.h"
 #include "tests/files/rdbms_support.h"
 
-class review_list {
+class review_list : public loaded_program {
 public:
     // count: 3 or 12 items; screen: the REVIEW screen's name.
-    explicit review_list(int count, const char* screen_name = "item_review") {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/review/items.spl");
-        if (root.compile(name) != 0) {
-            std::string err;
-            for (const char* suffix : {".err", ".lis"}) {
-                std::ifstream in(root.dir() + "/items" + suffix);
-                err += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            }
-            ADD_FAILURE() << "items.spl does not compile\n" << err;
-        }
-        path = root.dir() + "/items.op6";
-        top = std::filesystem::path(root.dir()).parent_path().string() + "/root";
-        talvex.emplace("TALVEX", top.c_str());
-        database.emplace("TVXDATABASE", "@reviews");
-        engine.emplace("TVXDBENGINE", nullptr);
-        install_root();
-        rdbms_reset();
-        scr_reset_state();
-        engine_messages_register();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+    explicit review_list(int count, const char* screen_name = "item_review")
+        : loaded_program("review/items.spl", "@reviews") {
         table_image image(path);
         screen = image.proc(screen_name);
         scr_open();
@@ -83,15 +63,6 @@ public:
         if (sel) free_select(sel);
         cur_frame = saved_frame;
         win_delete(frame.window);
-        unload_table(first_level);
-        rdbms_reset();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        scr_reset_state();
-        engine.reset();
-        database.reset();
-        talvex.reset();
-        install_root_reset();
     }
     // The texts shown in the review rows' name column, row by row ("" for a blank row).
     std::vector<std::string> names() const {
@@ -127,11 +98,6 @@ public:
         return all;
     }
 
-    engine_root root;
-    std::string path, top;
-    std::optional<scoped_env> talvex, database, engine;
-    poll_loop loop;
-    gui_recorder gui{loop};
     uint32_t screen = 0;
     proc_frame frame, *saved_frame = nullptr;
     scr_state state;

@@ -25,6 +25,12 @@ struct scripted_run {
 // ended by then is killed (engine_root::run_raw).
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
                           const std::string& options = "", const std::string& args = "", int seconds = 0);
+// How many times `what` appears in the text (overlapping appearances counted).
+inline int count_of(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
 // Compares the transcript with the golden file under tests/screen_rt/; with TVX_UPDATE_GOLDEN
 // set the golden file is written instead.
 void expect_golden(const std::string& transcript, const std::string& golden);

@@ -10,7 +10,6 @@
 
 namespace {
 
-uint32_t detail_of(const display_screen_test& s) { return get_be24(op_table_base + s.frame.procedure + PROC_DETAIL); }
 
 // The texts of the window's kind 2 objects, oldest first, as "row:text".
 std::string texts(const display_screen_test& s) {
@@ -30,7 +29,7 @@ void review_from_row_3(table_image& t) { t.put16(t.proc("review-lines") + PROC_R
 
 TEST(clear, rows_with_absolute_coordinates_leave_the_last_row) {
     display_screen_test s("clear.spl", "wipe-rows");
-    display_from(s.frame.procedure, detail_of(s));
+    display_from(s.frame.procedure, s.detail());
     // Rows 5 to 8 with absolute coordinates clear rows 5 to 7 (window rows 4 to 6).
     EXPECT_EQ(texts(s), "3:r4 7:r8 8:r9 ");
 }
@@ -132,7 +131,7 @@ TEST(clear, a_one_row_rectangle_in_a_review_row_removes_only_what_lies_inside) {
         SCOPED_TRACE(review_row);
         display_screen_test s("clear.spl", "review-lines", review_from_row_3);
         uint32_t op = 0;
-        for (uint32_t o = detail_of(s); o; o = get_be24(op_table_base + o + OPR_NEXT))
+        for (uint32_t o = s.detail(); o; o = op_next(table_at(o)))
             if (op_table_base[o + OPR_OPCODE] == OP_CLEAR) op = o;
         ASSERT_NE(op, 0u);
         // Window row 2 is screen row 3: one text inside columns 5 to 40, one reaching in from the left.
@@ -141,7 +140,7 @@ TEST(clear, a_one_row_rectangle_in_a_review_row_removes_only_what_lies_inside) {
         ASSERT_EQ(texts(s), "2:in 2:side ");
         if (review_row) s.frame.flags |= SCF_REVIEW_ROW;
         const unsigned char* o = op_table_base + op;
-        clear_area(get_be24(o + OPR_A), get_be24(o + OPR_B), 0, 0, 1);
+        clear_area(op_a(o), op_b(o), 0, 0, 1);
         // As the data of a review row only what lies wholly inside goes; otherwise whatever
         // reaches into the rectangle from the side goes too.
         EXPECT_EQ(texts(s), review_row ? "2:side " : "");

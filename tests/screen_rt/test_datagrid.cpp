@@ -10,12 +10,6 @@
 
 namespace {
 
-int count_of(const std::string& all, const std::string& text) {
-    int n = 0;
-    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-    return n;
-}
-
 // Where each text first appears in the transcript after `from` (npos when it does not).
 size_t after(const std::string& all, const std::string& text, size_t from) {
     return from == std::string::npos ? from : all.find(text, from);

@@ -11,7 +11,6 @@
 
 namespace {
 
-uint32_t detail_of(const display_screen_test& s) { return get_be24(op_table_base + s.frame.procedure + PROC_DETAIL); }
 
 void first_row(table_image& t, const char* screen, int row) { t.put16(t.proc(screen) + PROC_REVIEW_ROW, row); }
 
@@ -27,7 +26,7 @@ TEST(display_review, a_data_grid_is_shown_once_its_headings_exist) {
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(grid->flags & OA_GRID_NEW);
     EXPECT_EQ(grid->height_c, 6);  // five rows and the header
-    show_prompts(s.frame.procedure, detail_of(s));
+    show_prompts(s.frame.procedure, s.detail());
     EXPECT_FALSE(grid->flags & OA_GRID_NEW);
     // One header cell per column, at the field's column, titled by its prompt; no prompt texts.
     std::string cells;
@@ -46,7 +45,7 @@ TEST(display_review, a_data_grid_is_shown_once_its_headings_exist) {
     s.gui.calls.clear();
     s.frame.flags |= SCF_REVIEW_ROW;
     display_from(s.frame.procedure, get_be24(op_table_base + s.frame.procedure + PROC_BEFORE));
-    display_from(s.frame.procedure, detail_of(s));
+    display_from(s.frame.procedure, s.detail());
     for (scr_object* o = s.window()->oldest; o; o = o->newer) EXPECT_NE(o->kind, SK_ENTRY);
     std::string modified;
     for (const std::string& c : s.gui.calls)
@@ -58,7 +57,7 @@ TEST(display_review, a_data_grid_is_shown_once_its_headings_exist) {
 
 TEST(display_review, prompts_of_a_review_row_stand_above_the_review_area) {
     display_screen_test s("grid.spl", "stock-review", [](table_image& t) { first_row(t, "stock-review", 6); });
-    show_prompts(s.frame.procedure, detail_of(s));
+    show_prompts(s.frame.procedure, s.detail());
     std::string titles;
     for (scr_object* o = s.window()->oldest; o; o = o->newer)
         if (o->kind == SK_TEXT)

@@ -23,43 +23,25 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_program.h"
 #include "tests/screen_rt/mode_run.h"
 
 namespace {
 
-class note_screen {
+class note_screen : public loaded_program {
 public:
-    note_screen() {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/entry_run/ends.spl");
-        EXPECT_EQ(root.compile(name), 0);
-        path = root.dir() + "/ends.op6";
-        scr_reset_state();
-        engine_messages_register();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+    note_screen() : loaded_program("entry_run/ends.spl") {
         table_image image(path);
         screen = image.proc("note-entry");
         count_proc = image.proc("count_notes");
         scr_open();
         run_procedure(image.proc("open_notes"), 0, 0, 0, 0, 0, nullptr);
     }
-    ~note_screen() {
-        unload_table(first_level);
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        scr_reset_state();
-    }
     // The notes written: how many, and the two texts of the last.
     std::string written() {
         run_procedure(count_proc, 0, 0, 0, 0, 0, nullptr);
         return std::to_string(int(number("seen"))) + " " + text("text-a") + "|" + text("text-b");
     }
-    engine_root root;
-    std::string path;
-    poll_loop loop;
-    gui_recorder gui{loop};
     uint32_t screen = 0, count_proc = 0;
 
 private:

@@ -24,21 +24,13 @@
 #include "tests/engine/engine_run.h"
 #include "tests/screen_rt/mode_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_program.h"
 
 namespace {
 
-class pet_screen {
+class pet_screen : public loaded_program {
 public:
-    pet_screen() {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/entry/pets.spl");
-        EXPECT_EQ(root.compile(name), 0);
-        path = root.dir() + "/pets.op6";
-        scr_reset_state();
-        engine_messages_register();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+    pet_screen() : loaded_program("entry/pets.spl") {
         table_image image(path);
         screen = image.proc("pet_entry");
         open_proc = image.proc("open_pets");
@@ -46,12 +38,6 @@ public:
         find_proc = image.proc("find_rex");
         scr_open();
         run_procedure(open_proc, 0, 0, 0, 0, 0, nullptr);
-    }
-    ~pet_screen() {
-        unload_table(first_level);
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        scr_reset_state();
     }
     // Runs the entry mode of the screen in a frame of its own: run_screen_mode's result.
     int enter(const std::vector<const char*>& keys, int mode = 0x4002) {
@@ -70,10 +56,6 @@ public:
         ADD_FAILURE() << "no field " << name;
         return -1;
     }
-    engine_root root;
-    std::string path;
-    poll_loop loop;
-    gui_recorder gui{loop};
     uint32_t screen = 0, open_proc = 0, count_proc = 0, find_proc = 0;
 };
 

@@ -26,6 +26,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/screen_rt/mode_run.h"
 #include "tests/engine/table_image.h"
+#include "tests/screen_rt/loaded_program.h"
 #include "tests/files/rdbms_support.h"
 
 namespace {
@@ -37,40 +38,14 @@ std::string calls_of(const gui_recorder& gui) {
 }
 
 // The customers form, loaded in process, with its database in the root's own data folder.
-class customer_form {
+class customer_form : public loaded_program {
 public:
-    customer_form() {
-        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/form/customers.spl");
-        EXPECT_EQ(root.compile(name), 0);
-        path = root.dir() + "/customers.op6";
-        top = std::filesystem::path(root.dir()).parent_path().string() + "/root";
-        talvex.emplace("TALVEX", top.c_str());
-        database.emplace("TVXDATABASE", "@forms");
-        engine.emplace("TVXDBENGINE", nullptr);
-        install_root();
-        rdbms_reset();
-        scr_reset_state();
-        engine_messages_register();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+    customer_form() : loaded_program("form/customers.spl", "@forms") {
         table_image image(path);
         screen = image.proc("cust_form");
         find_proc = image.proc("find_42");
         scr_open();
         run_procedure(image.proc("open_customers"), 0, 0, 0, 0, 0, nullptr);
-    }
-    ~customer_form() {
-        unload_table(first_level);
-        rdbms_reset();
-        gui_set_backend(nullptr);
-        set_app_loop(nullptr);
-        scr_reset_state();
-        engine.reset();
-        database.reset();
-        talvex.reset();
-        install_root_reset();
     }
     // Runs one mode of the form in a frame of its own: run_screen_mode's result.
     int run(const std::vector<const char*>& keys, int mode) {
@@ -129,11 +104,6 @@ public:
         return all;
     }
 
-    engine_root root;
-    std::string path, top;
-    std::optional<scoped_env> talvex, database, engine;
-    poll_loop loop;
-    gui_recorder gui{loop};
     uint32_t screen = 0, find_proc = 0;
 };
 

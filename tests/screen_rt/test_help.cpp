@@ -121,12 +121,6 @@ scripted_run run_with_dictionary(help_site& site, const std::string& program, co
 }
 
 // How often a text occurs in the transcript.
-int count_of(const std::string& all, const std::string& text) {
-    int n = 0;
-    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 // HELP three times: the help line, then the documentation window (closed with OK), then the

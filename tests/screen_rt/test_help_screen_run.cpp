@@ -6,16 +6,6 @@
 
 #include "tests/screen_rt/screen_run.h"
 
-namespace {
-
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-}  // namespace
-
 TEST(help_screen_run, select_ends_the_list) {
     engine_root root;
     // Enter performs Select and the list goes; what is typed next is the field's.

@@ -6,22 +6,12 @@
 
 #include "tests/screen_rt/screen_run.h"
 
-namespace {
-
-size_t count_of(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-}  // namespace
-
 TEST(message, three_acknowledges_make_one_window_and_the_program_goes_on) {
     engine_root root;
     scripted_run r = run_scripted(root, "message/ack.spl", "\"n\" Enter \"y\" Enter");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "after\n") << r.transcript;
-    EXPECT_EQ(count_of(r.transcript, "win_show 'Acknowledge Window'"), 1u) << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "win_show 'Acknowledge Window'"), 1) << r.transcript;
     // Lines on rows 2 to 4, the prompt on the window's row 9 - 3: nine rows.
     for (const char* text : {"row=2 col=2 'First line", "row=3 col=2 'Amount:   12.50", "row=4 col=2 'Third line",
                              "row=6 col=9 'Enter Y to acknowledge:'"})
@@ -38,7 +28,7 @@ TEST(message, twenty_wrong_answers_close_the_window) {
     scripted_run r = run_scripted(root, "message/ack_many.spl", keys);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "after\nZoe\n") << r.transcript;
-    EXPECT_EQ(count_of(r.transcript, "key=0 'n'"), 20u) << r.transcript;
+    EXPECT_EQ(count_of(r.transcript, "key=0 'n'"), 20) << r.transcript;
     // A prompt of its own is placed by its own length, (40 + 4 - 11 - 2) / 2, on row 7 - 3.
     EXPECT_NE(r.transcript.find("col=15 'Type Y now:'"), std::string::npos) << r.transcript;
     EXPECT_NE(r.transcript.find("edit kind=1 row=4 col=27 key=0 'n'"), std::string::npos) << r.transcript;

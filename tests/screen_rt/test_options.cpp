@@ -54,7 +54,7 @@ std::map<std::string, button> buttons(const display_screen_test& t) {
 // The OPTION operations of a chain, by the text of their options.
 std::map<std::string, uint32_t> option_ops(uint32_t proc) {
     std::map<std::string, uint32_t> out;
-    for (uint32_t o = get_be24(op_table_base + proc + PROC_DETAIL); o; o = get_be24(op_table_base + o + OPR_NEXT))
+    for (uint32_t o = get_be24(op_table_base + proc + PROC_DETAIL); o; o = op_next(table_at(o)))
         if (op_table_base[o + OPR_OPCODE] == OP_OPTION)
             out[str_operand(get_be24(op_table_base + get_be24(op_table_base + o + OPR_A) + OPT_TEXT), 0)] = o;
     return out;
@@ -67,7 +67,6 @@ double number(const display_screen_test& t, const char* field) {
     return v;
 }
 
-uint32_t detail(const display_screen_test& t) { return get_be24(op_table_base + t.frame.procedure + PROC_DETAIL); }
 
 }  // namespace
 
@@ -77,7 +76,7 @@ uint32_t detail(const display_screen_test& t) { return get_be24(op_table_base + 
 TEST(options, a_screen_shows_its_options_as_buttons) {
     low_security low;
     display_screen_test t("options.spl", "opts");
-    display_from(t.frame.procedure, detail(t));
+    display_from(t.frame.procedure, t.detail());
     auto b = buttons(t);
     ASSERT_EQ(b.size(), 6u) << ::testing::PrintToString(t.dump());
     EXPECT_EQ(b.count("later"), 0u);
@@ -108,7 +107,7 @@ TEST(options, a_screen_shows_its_options_as_buttons) {
 TEST(options, a_text_option_takes_its_colours_icon_scale_and_styles) {
     low_security low;
     display_screen_test t("options.spl", "opts");
-    display_from(t.frame.procedure, detail(t));
+    display_from(t.frame.procedure, t.detail());
     scr_object* o = nullptr;
     for (scr_object* s = t.window()->oldest; s; s = s->newer)
         if (s->kind == SK_BUTTON && t.gui.objects[s].text == "Tinted") o = s;
@@ -135,7 +134,7 @@ TEST(options, a_picture_button_loads_its_pictures_from_the_path) {
     std::ofstream(dir + "/logo.bmp") << "BM";
     scoped_env path("TVXPATH", ("/nowhere:" + dir).c_str());
     size_t calls = t.gui.calls.size();
-    display_from(t.frame.procedure, detail(t));
+    display_from(t.frame.procedure, t.detail());
     std::vector<std::string> loads;
     for (size_t i = calls; i < t.gui.calls.size(); ++i)
         if (t.gui.calls[i].rfind("picture_load", 0) == 0) loads.push_back(t.gui.calls[i]);
@@ -224,7 +223,7 @@ TEST(options, an_option_is_chosen_by_its_key_during_entry) {
         SCOPED_TRACE(c.name);
         display_screen_test t("options.spl", "opts");
         set_screen_modes(t.frame.procedure, 0, 0);
-        display_from(t.frame.procedure, detail(t));
+        display_from(t.frame.procedure, t.detail());
         double one = 1;
         double_to_fld(&one, uint16_t(get_be16(op_table_base + t.field_named("b") + FD_SIZEWORD) & 0x7FFF), t.storage("b"));
         if (c.vk) {
@@ -249,7 +248,7 @@ TEST(options, an_option_is_chosen_by_its_key_during_entry) {
 // drawn.
 TEST(options, boxes_are_drawn_with_their_corners_and_captions) {
     display_screen_test t("boxes.spl", "boxes");
-    uint32_t chain = detail(t);
+    uint32_t chain = t.detail();
     table_image image(t.path);
     std::vector<uint32_t> boxes;
     for (uint32_t op : image.chain(chain))
@@ -279,14 +278,14 @@ TEST(options, pictures_are_shown_at_their_place) {
     std::memcpy(t.storage("pic-name"), "logo.bmp            ", 20);
     std::vector<uint32_t> images;
     table_image image(t.path);
-    for (uint32_t op : image.chain(detail(t)))
+    for (uint32_t op : image.chain(t.detail()))
         if (op_table_base[op + OPR_OPCODE] == OP_IMAGE) images.push_back(op);
     ASSERT_EQ(images.size(), 3u);
     size_t calls = t.gui.calls.size();
     for (uint32_t op : images) {
         const unsigned char* o = op_table_base + op;
         int w = get_be16(o + OPR_W);
-        display_image(get_be24(o + OPR_A), get_be24(o + OPR_B), get_be24(o + OPR_C), w & IMGF_BACKGROUND,
+        display_image(op_a(o), op_b(o), op_c(o), w & IMGF_BACKGROUND,
                       w & IMGF_NO_ASPECT, w & IMGF_ABSOLUTE);
     }
     std::vector<std::string> got;
@@ -316,13 +315,13 @@ TEST(options, a_picture_in_absolute_coordinates_has_no_extra_cell) {
     display_screen_test t("boxes.spl", "boxes");
     table_image image(t.path);
     std::vector<uint32_t> images;
-    for (uint32_t op : image.chain(detail(t)))
+    for (uint32_t op : image.chain(t.detail()))
         if (op_table_base[op + OPR_OPCODE] == OP_IMAGE) images.push_back(op);
     ASSERT_EQ(images.size(), 3u);
     const unsigned char* o = op_table_base + images[1];
     int w = get_be16(o + OPR_W);
     ASSERT_TRUE(w & IMGF_ABSOLUTE);
-    display_image(get_be24(o + OPR_A), get_be24(o + OPR_B), get_be24(o + OPR_C), w & IMGF_BACKGROUND,
+    display_image(op_a(o), op_b(o), op_c(o), w & IMGF_BACKGROUND,
                   w & IMGF_NO_ASPECT, w & IMGF_ABSOLUTE);
     scr_object* p = nullptr;
     for (scr_object* s = t.window()->oldest; s; s = s->newer)

@@ -13,12 +13,6 @@
 
 namespace {
 
-int count_of(const std::string& all, const std::string& text) {
-    int n = 0;
-    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-    return n;
-}
-
 // The transcript from the first appearance of `text` on (empty when it does not appear).
 std::string from(const std::string& all, const std::string& text) {
     size_t at = all.find(text);

@@ -13,6 +13,7 @@
 #include "shell/menu_tree.h"
 #include "shell/startup.h"
 #include "tests/gui/window_fixture.h"
+#include "tests/support/key_ring.h"
 #include "tests/support/support.h"
 
 #include <QAction>
@@ -29,15 +30,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<int> drain() {
-    std::vector<int> keys;
-    while (key_ring_read != key_ring_write) {
-        keys.push_back(key_ring[key_ring_read]);
-        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-    }
-    return keys;
-}
 
 // A state in which every condition of the rules holds.
 cmd_state all_true() {
@@ -189,7 +181,7 @@ protected:
     void TearDown() override {
         input_mode = 0;
         key_state = 0;
-        drain();
+        drain_key_ring();
         shell_dialogs = saved;
         open_address = saved_open;
         confirm_box = saved_confirm;
@@ -203,12 +195,12 @@ protected:
 };
 
 TEST_F(menu_cmds, ok_finish_with_no_screen_waiting_beeps_and_changes_nothing) {
-    drain();
+    drain_key_ring();
     int beeps = gui->beeps();
     input_mode = 0;
     EXPECT_TRUE(cmd_run(ID_FINISH));
     EXPECT_EQ(gui->beeps(), beeps + 1);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
 }
 
 TEST_F(menu_cmds, key_commands_reach_the_waiting_program) {
@@ -219,10 +211,10 @@ TEST_F(menu_cmds, key_commands_reach_the_waiting_program) {
         {ID_FINISH, KEY_END}, {ID_CANCEL, KEY_HOME}, {ID_NEXT_ITEM, KEY_DOWN}, {ID_PREV_ITEM, KEY_UP},
     };
     for (auto& c : cases) {
-        drain();
+        drain_key_ring();
         input_mode = 13;  // a choice among buttons
         EXPECT_TRUE(cmd_run(c.id));
-        std::vector<int> keys = drain();
+        std::vector<int> keys = drain_key_ring();
         EXPECT_EQ(keys, std::vector<int>{c.code}) << c.id;
     }
 }
@@ -239,12 +231,12 @@ TEST_F(menu_cmds, enter_ends_the_field_or_clicks_the_current_button) {
 }
 
 TEST_F(menu_cmds, export_columns_during_field_entry_beeps_though_enabled) {
-    drain();
+    drain_key_ring();
     input_mode = 26;
     int beeps = gui->beeps();
     cmd_run(ID_EXPORT_COLUMNS);
     EXPECT_EQ(gui->beeps(), beeps + 1);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
     input_mode = 13;
     cmd_run(ID_EXPORT_COLUMNS);
     cmd_run(ID_GRID_REPORT);
@@ -252,7 +244,7 @@ TEST_F(menu_cmds, export_columns_during_field_entry_beeps_though_enabled) {
     cmd_run(ID_GO_START);
     input_mode = 26;
     cmd_run(ID_GO_END);
-    EXPECT_EQ(drain(), (std::vector<int>{-38, -47, -48, -36, -37}));
+    EXPECT_EQ(drain_key_ring(), (std::vector<int>{-38, -47, -48, -36, -37}));
 }
 
 TEST_F(menu_cmds, view_numbers_pass_unchanged_and_load_is_enabled_without_a_grid) {

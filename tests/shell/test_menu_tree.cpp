@@ -5,6 +5,7 @@
 
 #include "foundation/clock.h"
 #include "platform/registry/keystore.h"
+#include "tests/support/key_ring.h"
 #include "tests/support/support.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/keyq.h"
@@ -30,15 +31,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<int> drain() {
-    std::vector<int> keys;
-    while (key_ring_read != key_ring_write) {
-        keys.push_back(key_ring[key_ring_read]);
-        key_ring_read = (key_ring_read + 1) % KEY_RING_SLOTS;
-    }
-    return keys;
-}
 
 std::vector<std::string> child_texts(QTreeWidgetItem* item) {
     std::vector<std::string> v;
@@ -86,7 +78,7 @@ protected:
     void TearDown() override {
         input_mode = 0;
         key_state = 0;
-        drain();
+        drain_key_ring();
         tree_detach();
         browser_detach();
         set_clock(nullptr);
@@ -152,13 +144,13 @@ TEST_F(menu_tree_test, two_menu_levels_and_a_click_two_levels_up) {
     waiting_in(w3);
     tree->activate(0);
     EXPECT_EQ(child_texts(na1->item), (std::vector<std::string>{"Post", "Close"}));
-    drain();
+    drain_key_ring();
 
     // B, two levels up, is clicked: one Esc now.
     tree->click_node(nb);
     EXPECT_EQ(nav_target, na);
     EXPECT_EQ(nav_click, nb);
-    EXPECT_EQ(drain(), std::vector<int>{-1});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-1});
 
     // The program leaves the third menu (its buttons go) and waits in the second: one more Esc.
     tree->node_delete(nx);
@@ -168,7 +160,7 @@ TEST_F(menu_tree_test, two_menu_levels_and_a_click_two_levels_up) {
     tree->set_current(na);
     waiting_in(w2);
     tree->activate(0);
-    EXPECT_EQ(drain(), std::vector<int>{-1});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-1});
     EXPECT_EQ(nav_target, na);
 
     // It leaves the second menu and waits in the first: the navigation has arrived and the
@@ -185,7 +177,7 @@ TEST_F(menu_tree_test, two_menu_levels_and_a_click_two_levels_up) {
     EXPECT_EQ(gui_get_key(w1, 0), KEY_BUTTON);
     EXPECT_EQ(mouse_obj_id, 2);
     EXPECT_EQ(nav_click, nullptr);
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
 }
 
 TEST_F(menu_tree_test, an_option_of_the_shown_menu_is_clicked_at_once) {
@@ -196,7 +188,7 @@ TEST_F(menu_tree_test, an_option_of_the_shown_menu_is_clicked_at_once) {
     menu_tree_node* nb = tree->node_create(b, "&Billing", 3);
     waiting_in(w1);
     tree->activate(0);
-    drain();
+    drain_key_ring();
     soon([&] { tree->click_node(nb); });
     EXPECT_EQ(gui_get_key(w1, 0), KEY_BUTTON);
     EXPECT_EQ(mouse_obj_id, 2);
@@ -213,7 +205,7 @@ TEST_F(menu_tree_test, a_button_of_another_window_beeps) {
     tree->click_node(na);
     EXPECT_EQ(gui->beeps(), beeps + 1);
     QApplication::processEvents();
-    EXPECT_TRUE(drain().empty());
+    EXPECT_TRUE(drain_key_ring().empty());
 }
 
 TEST_F(menu_tree_test, the_first_collapse_of_the_root_is_refused_a_later_one_leaves_all_menus) {
@@ -223,7 +215,7 @@ TEST_F(menu_tree_test, the_first_collapse_of_the_root_is_refused_a_later_one_lea
     waiting_in(w1);
     tree->activate(0);
     tree->set_current(na);
-    drain();
+    drain_key_ring();
     QTreeWidgetItem* root = tree->root()->item;
     ASSERT_TRUE(root->isExpanded());
     root->setExpanded(false);
@@ -231,7 +223,7 @@ TEST_F(menu_tree_test, the_first_collapse_of_the_root_is_refused_a_later_one_lea
     EXPECT_EQ(nav_target, nullptr);
     root->setExpanded(false);
     EXPECT_EQ(nav_target, tree->root());
-    EXPECT_EQ(drain(), std::vector<int>{-1});
+    EXPECT_EQ(drain_key_ring(), std::vector<int>{-1});
 }
 
 TEST_F(menu_tree_test, a_navigation_gives_up_after_ten_seconds_or_fifty_escapes) {
@@ -241,12 +233,12 @@ TEST_F(menu_tree_test, a_navigation_gives_up_after_ten_seconds_or_fifty_escapes)
     tree->set_current(na);
     waiting_in(w1);
     tree->navigate_to(tree->root());
-    drain();
+    drain_key_ring();
     int steps = 0;
     while (tree_nav_step()) ++steps;
     EXPECT_EQ(steps, 50);
     EXPECT_EQ(nav_target, nullptr);
-    drain();
+    drain_key_ring();
     tree->navigate_to(tree->root());
     test_now += 10001;
     EXPECT_EQ(tree_nav_step(), 0);
@@ -322,7 +314,7 @@ protected:
         delete backend;
         delete loop;
         gui_flag_menu_tree = 0;
-        drain();
+        drain_key_ring();
         ks_set_root_dir(ks_root::current_user, "");
     }
     scr_window* menu(const char* title, int row) {

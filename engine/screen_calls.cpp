@@ -1,6 +1,6 @@
 // The screen run time's entries before it is installed: each ends the program, so that no
 // screen, message or field entry is passed over unseen.
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 
 #include "foundation/hooks.h"
 
@@ -11,8 +11,8 @@ namespace {
 }  // namespace
 
 screen_run_time screen_run = {
-    [](const prog_ctx*, char*, int) { none("call_chain_text"); },
-    [](scr_window*, int, int, char*, const char*) -> int { none("win_input_char"); },
+    [](const prog_ctx*, char*, int) { none("parameters_text"); },
+    [](scr_window*, int, int, char*, const char*) -> int { none("ask_char"); },
     [](uint32_t, uint32_t, int) -> int { none("run_accepts"); },
     [](uint32_t, int, uint32_t) { none("set_screen_modes"); },
     [](uint32_t, int) { none("display_screen"); },
@@ -28,8 +28,8 @@ screen_run_time screen_run = {
     [](int) { none("re_enter"); },
     [](uint32_t) { none("box_statement"); },
     [](uint32_t, uint32_t, uint32_t, int, int, int) { none("display_image"); },
-    [](int) -> int { none("show_help"); },
-    [] { none("session_window"); },
+    [](int) -> int { none("help_key"); },
+    [] { none("show_session"); },
     nullptr,
     [] {},
     [](prog_ctx*) {},
@@ -37,5 +37,5 @@ screen_run_time screen_run = {
     [](void*, uint32_t, const char*) { return 0; },
     nullptr,
     [](uint32_t) { none("refresh_statement"); },
-    []() -> int { none("refresh_quick_links"); },
+    []() -> int { none("quick_links_check"); },
 };

@@ -1,0 +1,63 @@
+// What the engine core calls of the screen run time (screens, menus, field entry, display).
+// The screen run time sits above the engine and installs these at start-up; until it has, each
+// entry ends the program with an internal error.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct scr_window;
+struct prog_ctx;
+
+struct screen_run_time {
+    // The level's parameters as " %d) %s" items, cut with " ..." to the width.
+    void (*parameters_text)(const prog_ctx* level, char* out, int width);
+    // A one-character input in the window; the number of characters entered.
+    int (*ask_char)(scr_window* w, int row, int col, char* answer, const char* help);
+    // Runs a chain of a screen; 0 at its end, -1 when field entry was left, or another offset.
+    int (*run_accepts)(uint32_t proc, uint32_t chain, int mode);
+    void (*set_screen_modes)(uint32_t proc, int flags, uint32_t modes);
+    void (*display_screen)(uint32_t proc, int flag);
+    void (*display_from)(uint32_t proc, uint32_t chain);
+    void (*display_item)(uint32_t proc, uint32_t item, int paint);
+    // The CLEAR operation at op: the screen's data, rows, a rectangle or the window.
+    void (*clear_statement)(uint32_t op);
+    void (*do_message)(uint32_t item, int mode);
+    void (*format_message_items)(uint32_t item, char* buffer, size_t size);
+    uint32_t (*do_acknowledge)(uint32_t op);
+    // The runners by kind: SCREEN, MENU, PROCEDURE.
+    int (*run_datagrid)(uint32_t proc, int flags, uint32_t arg);
+    int (*run_menu)(uint32_t proc);
+    int (*run_screen)(uint32_t proc);
+    // RE-ENTER: how the field is entered again (0 plainly, 1 OPTIONAL, 2 AUTOMATIC).
+    void (*re_enter)(int mode);
+    // The BOX operation at op, and the picture display (position records, file-name chain).
+    void (*box_statement)(uint32_t op);
+    void (*display_image)(uint32_t from, uint32_t to, uint32_t chain, int background, int no_aspect, int absolute);
+    // The help keys (HELP -5, the second help key -30, the GUI help command -15): 0 when
+    // handled, -1 when the key is left to the debugger.
+    int (*help_key)(int key);
+    // The session-information window of the session key.
+    void (*show_session)();
+    // After a PROCEDURE whose statements the engine ran to their end itself (no screen, no
+    // window of its own, a frame with modes): what the screen run time does at that end. Null
+    // until installed, and then such procedures run through run_screen.
+    void (*statements_ended)();
+    // Screen customisation. Until the screen run time is installed a program has none: the
+    // load and the release do nothing and no procedure has a list.
+    void (*load_screen_custom)();             // the current table's, after it was loaded
+    void (*free_screen_custom)(prog_ctx* table);
+    void* (*find_custom_list)(const char* procedure_name);
+    // The screen-load (0x80000) and screen-exit (0x40000) triggers of a list.
+    int (*run_custom_item)(void* list, uint32_t point, const char* procedure_name);
+    // The list's window entry: its rows and columns (0: not given) and its title (null: none).
+    // Null until installed: no window is customised.
+    void (*custom_window)(void* list, int* rows, int* cols, const char** title);
+    // The REFRESH operation at op, in a frame with modes.
+    void (*refresh_statement)(uint32_t op);
+    // REFRESH-QUICK-LINKS: the Quick Links check of the current row; 1 when it has links.
+    int (*quick_links_check)();
+};
+
+// The entries in force. The screen run time sets the ones it serves.
+extern screen_run_time screen_run;

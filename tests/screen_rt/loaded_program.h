@@ -1,0 +1,78 @@
+// A program of this folder compiled and loaded in process on the recording back end, the
+// first level current. With a database name its tables live on SQLite in the root's own data
+// folder (TALVEX the root, the name as TVXDATABASE). Everything is put back when it goes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "engine/loader.h"
+#include "engine/messages.h"
+#include "engine/prog_ctx.h"
+#include "foundation/install.h"
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/engine/engine_run.h"
+#include "tests/files/rdbms_support.h"
+
+class loaded_program {
+public:
+    // source: the program's path under this folder ("entry/pets.spl").
+    explicit loaded_program(const std::string& source, const char* database_name = nullptr) {
+        std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + source);
+        std::string stem = std::filesystem::path(source).stem().string();
+        if (root.compile(name) != 0) {
+            std::string err;
+            for (const char* suffix : {".err", ".lis"}) {
+                std::ifstream in(root.dir() + "/" + stem + suffix);
+                err += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            }
+            ADD_FAILURE() << source << " does not compile\n" << err;
+        }
+        path = root.dir() + "/" + stem + ".op6";
+        if (database_name) {
+            top = std::filesystem::path(root.dir()).parent_path().string() + "/root";
+            talvex.emplace("TALVEX", top.c_str());
+            database.emplace("TVXDATABASE", database_name);
+            engine.emplace("TVXDBENGINE", nullptr);
+            install_root();
+            rdbms_reset();
+        }
+        scr_reset_state();
+        engine_messages_register();
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        set_level(first_level);
+        batch_mode = 0;
+        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+    }
+    ~loaded_program() {
+        unload_table(first_level);
+        if (talvex) rdbms_reset();
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+        scr_reset_state();
+        if (talvex) {
+            engine.reset();
+            database.reset();
+            talvex.reset();
+            install_root_reset();
+        }
+    }
+    loaded_program(const loaded_program&) = delete;
+    loaded_program& operator=(const loaded_program&) = delete;
+
+    engine_root root;
+    std::string path, top;  // the table; the root of a program with a database
+    std::optional<scoped_env> talvex, database, engine;
+    poll_loop loop;
+    gui_recorder gui{loop};
+};
