@@ -122,39 +122,42 @@ int paint_session() {
             return 0;
         }
         if (result == 1) return 1;
-        scr_window* w = win_create(nullptr, 0, 4, 80, 19, 0);
-        for (bool again = true; again;) {
-            again = false;
-            ed.sort_key = -2;
-            win_print(w, 0, 1, 2, msg_text(19190));
-            char line[200];
-            std::snprintf(line, sizeof line, "%s%56s", msg_text(19191), "");
-            win_print(w, 0, 2, 2, line);
-            for (;;) {
-                int a = read_answer(w, 1, 28, "Y");
-                if (a < 0) break;  // back to painting
-                if (a == 0 || a == 'Y' || a == 'y') {
-                    win_delete(w);
-                    return 1;
-                }
-                if (a == 'N' || a == 'n') {
-                    renumber_back();
-                    win_delete(w);
-                    return 0;
-                }
-                if (a == 'S' || a == 's') {
-                    int sorted = ask_sort(w);
-                    if (sorted) {
-                        win_delete(w);
-                        return sorted;
-                    }
-                    again = true;
-                    break;
-                }
-                show_choice_error("Y, N", "S");
+        int answer = save_question();
+        if (answer >= 0) return answer;
+    }
+}
+
+int save_question() {
+    scr_window* w = win_create(nullptr, 0, 4, 80, 19, 0);
+    for (;;) {
+        ed.sort_key = -2;
+        win_print(w, 0, 1, 2, msg_text(19190));
+        char line[200];
+        std::snprintf(line, sizeof line, "%s%56s", msg_text(19191), "");
+        win_print(w, 0, 2, 2, line);
+        int answer = -1;
+        for (;;) {
+            int a = read_answer(w, 1, 28, "Y");
+            if (a < 0) break;  // back to painting
+            if (a == 0 || a == 'Y' || a == 'y') {
+                answer = 1;
+                break;
             }
+            if (a == 'N' || a == 'n') {
+                renumber_back();
+                answer = 0;
+                break;
+            }
+            if (a == 'S' || a == 's') {
+                answer = ask_sort(w);
+                if (answer == 0) answer = -2;  // the question again
+                break;
+            }
+            show_choice_error("Y, N", "S");
         }
+        if (answer == -2) continue;
         win_delete(w);
+        return answer;
     }
 }
 
