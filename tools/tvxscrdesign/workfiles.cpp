@@ -143,11 +143,22 @@ bool replace_file_text(const std::string& target, const std::string& text) {
 }
 
 bool make_work_copy(const std::string& source, const std::string& work) {
-    if (::access(source.c_str(), R_OK) != 0) {
+    int in = ::open(source.c_str(), O_RDONLY);
+    if (in < 0) {
         report(fmt("%s '%s'", msg_text(19140), source.c_str()));
         return false;
     }
-    if (!replace_file(work, source)) {
+    // The copy is made complete under a new name and linked in as the work copy only when no
+    // file of that name exists: a work copy left by an earlier run may hold changes that are in
+    // no other file, and it is never overwritten.
+    std::string tmp = folder_of(work) + "/.tvxworkXXXXXX";
+    int out = mkstemp(tmp.data());
+    bool ok = out >= 0 && copy_fd(in, out) && fsync(out) == 0;
+    if (out >= 0) ok = ::close(out) == 0 && ok;
+    ::close(in);
+    ok = ok && ::link(tmp.c_str(), work.c_str()) == 0;
+    if (out >= 0) unlink(tmp.c_str());
+    if (!ok) {
         report(fmt("%s - '%s' %s", msg_text(19138), work.c_str(), msg_text(19139)));
         return false;
     }

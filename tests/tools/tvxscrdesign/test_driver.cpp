@@ -188,3 +188,17 @@ TEST(scrdesign_driver, painting_an_unchanged_object_leaves_the_source_alone) {
         EXPECT_EQ(files, 1u);
     }
 }
+
+// A work copy left by an earlier run is not started over: the painter ends with -1 and the work
+// copy and the source stay as they were.
+TEST(scrdesign_driver, a_left_work_copy_is_kept) {
+    temp_dir work;
+    copy_fixture(work, "canvas.spl");
+    std::string before = read_file((work.path() / "canvas.spl").string());
+    work.write("canvas.pnt", "unsaved\n");
+    painter_run r = run_painter(work, {"-S", "canvas.spl"}, "\"ZZ\"");
+    EXPECT_EQ(r.result.code, 255) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("contains new file"), std::string::npos) << r.log;
+    EXPECT_EQ(read_file((work.path() / "canvas.pnt").string()), "unsaved\n");
+    EXPECT_EQ(read_file((work.path() / "canvas.spl").string()), before);
+}

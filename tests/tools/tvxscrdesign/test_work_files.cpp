@@ -151,3 +151,18 @@ TEST(scrdesign_work_files, a_save_replaces_the_source_and_removes_the_work_copy)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(files_in(d), 1u);
 }
+
+// A work copy left by an earlier run may hold the only copy of unsaved changes: the painter does
+// not start over it, and leaves both files as they were.
+TEST(scrdesign_work_files, an_existing_work_copy_is_never_overwritten) {
+    painter_fixture f;
+    temp_dir d;
+    std::string source = d.write("prog.spl", "old\n");
+    std::string work = d.write("prog.pnt", "unsaved changes\n");
+    EXPECT_FALSE(make_work_copy(source, work));
+    EXPECT_NE(f.reports().find("Can't create new file - '" + work + "' contains new file"), std::string::npos)
+        << f.reports();
+    EXPECT_EQ(read_file(work), "unsaved changes\n");
+    EXPECT_EQ(read_file(source), "old\n");
+    EXPECT_EQ(files_in(d), 2u);
+}
