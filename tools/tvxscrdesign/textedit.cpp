@@ -313,6 +313,51 @@ bool move_item_stmt(int line, int col, int row, int column) {
     return false;
 }
 
+void delete_box_stmt(int line, int col) {
+    token next;
+    std::vector<token> t = stmt_tokens(line, col, &next);
+    delete_text_range(t[0].line, t[0].col, next.line, next.col);
+}
+
+bool move_box_stmt(int line, int col, int index) {
+    if (index < 0 || size_t(index) >= pm.boxes.size()) return false;
+    const box_item b = pm.boxes[size_t(index)];
+    size_t old = pm.src_lines.size();
+    token next;
+    std::vector<token> t = stmt_tokens(line, col, &next);
+    // The two "@" of the statement, or of the window clause of the object.
+    std::vector<token> ats;
+    for (size_t a = 1; a < t.size(); ++a)
+        if (is_at(t[a])) ats.push_back(t[a]);
+    obj_node* o = current_object();
+    if (ats.empty() && o) {
+        rewind_lines();
+        bool window = false;
+        for (;;) {
+            next_tok();
+            if (rd.tok == TK_END) break;
+            token w = current();
+            if (is_statement(rd.tok)) consume();
+            if (is_kw(w, KW_WINDOW)) window = true;
+            else if (window && is_at(w)) ats.push_back(w);
+            else if (window && is_statement(w.tok)) break;
+            if (ats.size() == 2) break;
+        }
+        if (ats.size() == 2) {
+            o->win_top = b.top, o->win_left = b.left, o->win_bottom = b.bottom, o->win_right = b.right;
+        }
+    }
+    if (ats.size() < 2) {
+        refuse();
+        return false;
+    }
+    // The second position first: rewriting it leaves the first one's columns as they are.
+    set_position_text(ats[1].line, ats[1].end, b.bottom - 1, b.right - 1);
+    set_position_text(ats[0].line, ats[0].end, b.top - 1, b.left - 1);
+    settle_lines(old);
+    return true;
+}
+
 void shift_region(int top, int left, int bottom, int right, int rows, int cols) {
     obj_node* o = current_object();
     int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;

@@ -17,6 +17,11 @@ bool update_stmt_text(int line, int col, int keyword, const std::string& value);
 // Rewrites the "@" position of the statement at (line, col) for a canvas row and column
 // (0-based, window offsets included): false with message 19150 when it has none.
 bool move_item_stmt(int line, int col, int row, int column);
+// Removes the BOX statement at (line, col).
+void delete_box_stmt(int line, int col);
+// Rewrites the positions of the box statement at (line, col) from box `index`; a box without
+// positions is the window's, whose clause is rewritten: false with message 19150 without one.
+bool move_box_stmt(int line, int col, int index);
 // Moves every constant "@" position inside the canvas rectangle by the shifts, then reads the
 // object again.
 void shift_region(int top, int left, int bottom, int right, int rows, int cols);

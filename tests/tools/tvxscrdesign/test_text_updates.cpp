@@ -93,6 +93,20 @@ TEST(scrdesign_text_updates, each_case_gives_its_golden_text) {
          },
          0},
         {"shift_region.spl", [] { shift_region(0, 0, 4, 40, 2, 3); }, 0},
+        {"move_box.spl",
+         [] {
+             ASSERT_EQ(pm.boxes.size(), 1u);
+             pm.boxes[0] = {2, 3, 12, 45, pm.boxes[0].flags, pm.boxes[0].stmt};
+             auto [l, c] = stmt_of(0, ITEM_BOX);
+             EXPECT_TRUE(move_box_stmt(l, c, 0));
+         },
+         0},
+        {"delete_box.spl",
+         [] {
+             auto [l, c] = stmt_of(0, ITEM_BOX);
+             delete_box_stmt(l, c);
+         },
+         -1},
     };
     for (const update_case& k : cases) {
         SCOPED_TRACE(k.golden);
