@@ -313,6 +313,37 @@ bool move_item_stmt(int line, int col, int row, int column) {
     return false;
 }
 
+void set_item_text(int line, int col, const std::string& text) {
+    size_t old = pm.src_lines.size();
+    token next;
+    std::vector<token> t = stmt_tokens(line, col, &next);
+    if (t.size() < 2) return;
+    const token& item = t[1];
+    std::string& l = pm.src_lines[size_t(item.line)];
+    if (is_kw(t[0], KW_OPTION)) {
+        replace_tokens(item, item, text);
+        if (l.empty() || l.back() != '\n') l += '\n';
+    } else if (is_kw(t[0], KW_DISPLAY)) {
+        if (item.tok == TK_ALPHA) {
+            token inner = item;
+            inner.col = item.col + 1;
+            inner.end = item.end > inner.col && l[size_t(item.end) - 1] == l[size_t(item.col)] ? item.end - 1 : item.end;
+            replace_tokens(inner, inner, text);
+        } else if (item.tok == TK_REPEAT) {
+            size_t e = size_t(item.col);
+            while (e < l.size() && std::isdigit(static_cast<unsigned char>(l[e]))) ++e;
+            l.replace(size_t(item.col), e - size_t(item.col), std::to_string(text.size()));
+        } else if (item.tok == TK_NAME) {
+            replace_tokens(item, item, text);
+        } else {
+            return;
+        }
+    } else {
+        return;
+    }
+    settle_lines(old);
+}
+
 void delete_box_stmt(int line, int col) {
     token next;
     std::vector<token> t = stmt_tokens(line, col, &next);

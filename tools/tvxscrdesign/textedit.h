@@ -17,6 +17,10 @@ bool update_stmt_text(int line, int col, int keyword, const std::string& value);
 // Rewrites the "@" position of the statement at (line, col) for a canvas row and column
 // (0-based, window offsets included): false with message 19150 when it has none.
 bool move_item_stmt(int line, int col, int row, int column);
+// Replaces the first item text of the OPTION or DISPLAY statement at (line, col): an option's
+// text wholly; a display's quoted literal between its quotes, a repeated character's count by the
+// text's length, a name by the text; anything else stays.
+void set_item_text(int line, int col, const std::string& text);
 // Removes the BOX statement at (line, col).
 void delete_box_stmt(int line, int col);
 // Rewrites the positions of the box statement at (line, col) from box `index`; a box without

@@ -93,6 +93,14 @@ TEST(scrdesign_text_updates, each_case_gives_its_golden_text) {
          },
          0},
         {"shift_region.spl", [] { shift_region(0, 0, 4, 40, 2, 3); }, 0},
+        {"set_item_text.spl",
+         [] {
+             auto [l, c] = stmt_of(0, ITEM_TEXT);
+             set_item_text(l, c, "Good morning");
+             auto [l2, c2] = stmt_of(2, ITEM_TEXT);  // a repeated character: its count
+             set_item_text(l2, c2, "12345");
+         },
+         0},
         {"move_box.spl",
          [] {
              ASSERT_EQ(pm.boxes.size(), 1u);
