@@ -196,3 +196,44 @@ TEST_F(scrdesign_session, the_canvas_matches_its_golden_screen) {
     expect_golden("canvas_screen.log", screen);
     ed.window = nullptr;
 }
+
+// The status row names the kind under the cursor once: moving along a field, or to another
+// field, prints no new label; moving to a blank position does. Verbose mode takes a row from
+// the canvas and shows the keys of the kind on the row freed.
+TEST_F(scrdesign_session, the_status_line_follows_the_cursor) {
+    painter_fixture f;
+    ASSERT_TRUE(f.scan(fixture("canvas.spl"))) << f.reports();
+    ed = paint_editor{};
+    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
+    ASSERT_EQ(f.load(0), 1) << f.reports();
+    redraw_canvas(0);
+    auto labels = [&](const char* label) {
+        int n = 0;
+        for (const std::string& c : gui.calls) n += c.find(std::string("'") + label + "'") != std::string::npos;
+        return n;
+    };
+    ed.cursor_row = 2;
+    ed.cursor_col = 22;  // the field qty
+    show_status_line();
+    ed.cursor_col = 23;
+    show_status_line();
+    ed.cursor_row = 5;
+    ed.cursor_col = 19;  // the field note
+    show_status_line();
+    EXPECT_EQ(labels("Field"), 1);
+    EXPECT_EQ(labels("(006:020)"), 1);
+    ed.cursor_col = 60;
+    show_status_line();
+    EXPECT_EQ(labels("Blank"), 1);
+    int max_row = pm.max_row;
+    toggle_verbose();
+    EXPECT_EQ(pm.max_row, max_row - 1);
+    ed.help_changed = true;
+    show_status_line();
+    auto rows = screen_of(ed.window);
+    EXPECT_NE(rows[size_t(pm.max_row) + 2].find("n/p move to next/previous non-blank position"), std::string::npos)
+        << rows[size_t(pm.max_row) + 2];
+    toggle_verbose();
+    EXPECT_EQ(pm.max_row, max_row);
+    ed.window = nullptr;
+}
