@@ -25,11 +25,14 @@
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/screen.h"
+#include "tools/tvxscrdesign/canvas.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/messages.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/reader.h"
+#include "tools/tvxscrdesign/session.h"
+#include "tools/tvxscrdesign/workfiles.h"
 
 namespace painter {
 
@@ -47,14 +50,6 @@ void diag_to_status(const char* text) {
     msg_printf("%s: %s [-I] file.spl, %s", msg_text(19126), program, msg_text(19238));
     msg_printf("%s: %s [-S] file.spl, %s", msg_text(19126), program, msg_text(19239));
     tidy_up(-1);
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!in || !out) return false;
-    out << in.rdbuf();
-    return bool(out);
 }
 
 bool ask_paint() { return ask_box(msg_text(19032), 0, msg_text(19147)) == 0; }
@@ -121,13 +116,9 @@ int paint_main(int argc, char** argv) {
     pm.max_row = expert_mode ? 22 : 21;
     pm.right_col = 79;
     session.source = file;
-    const char* temp = std::getenv("TEMP");
-    session.work = std::string(temp && *temp ? temp : "/tmp") + "/tvxscr" + std::to_string(getpid()) + ".pnt";
-    if (!copy_file(file, session.work)) {
-        msg_printf("%s '%s'", msg_text(19127), session.work.c_str());
-        session.work.clear();
-        tidy_up(-1);
-    }
+    std::string work = work_copy_name(file);
+    if (!make_work_copy(file, work)) tidy_up(-1);
+    session.work = work;
     // An interrupt ends the painter through tidy_up (at the next safe point), work copy and all.
     sig_catch(SIGINT, [](int) { tidy_up(-1); });
     painter_source_name = file;
@@ -138,11 +129,12 @@ int paint_main(int argc, char** argv) {
     status_show(msg_text(19144));
     // The parsing note goes once the file is read; errors found leave their own lines.
     if (scan_file(session.work)) status_show("");
+    ed.window = session.main_window;
     if (pm.objects.size() == 1) {
-        // Painting itself is not part of this program yet: the object is read and shown as
-        // listed; nothing is changed, so the source stays as it was.
-        if (load_object_text(session.work, 0)) load_object_code();
-        object_list();
+        // A single object is painted at once, and what was saved goes back without a question.
+        paint_object(0);
+        if (session.changed && !save_work_copy(session.work, session.source)) tidy_up(-1);
+        session.changed = false;
         tidy_up(0);
     }
     if (pm.objects.empty()) status_show(msg_text(19181));
@@ -151,10 +143,15 @@ int paint_main(int argc, char** argv) {
         if (!session.changed) break;
         int answer = ask_box(msg_text(19032), 0, msg_text(19125));
         if (answer == 0) {
-            copy_file(session.work, session.source);
+            if (!save_work_copy(session.work, session.source)) tidy_up(-1);
+            session.changed = false;
             break;
         }
-        if (answer == 1 || ++abandoned > 1) break;
+        if (answer == 1) {
+            session.changed = false;
+            break;
+        }
+        if (++abandoned > 1) break;
     }
     tidy_up(0);
 }

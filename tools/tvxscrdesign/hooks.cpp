@@ -16,6 +16,7 @@
 #include "tools/tvxscrdesign/messages.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/reader.h"
+#include "tools/tvxscrdesign/workfiles.h"
 
 using namespace painter;
 
@@ -29,7 +30,13 @@ void tidy_up(int code) {
         close_dictionaries();
         status_flush();
         scr_close();
-        if (!session.work.empty()) unlink(session.work.c_str());
+        remove_work_files();
+        // The work copy holds changes not yet in the source only when a save failed or the
+        // painter was stopped before it; then it stays, named, for the developer.
+        if (!session.work.empty()) {
+            if (session.changed) std::fprintf(stderr, "%s '%s'\n", msg_text(19139), session.work.c_str());
+            else unlink(session.work.c_str());
+        }
         io_shutdown();
     }
     // Without the static destructors: the shell's windows may still exist.

@@ -2,6 +2,9 @@
 // canvas cells, and the field look-up every parser uses.
 #include "tools/tvxscrdesign/model.h"
 
+#include "tools/tvxscrdesign/canvas.h"
+#include "tools/tvxscrdesign/cellqueue.h"
+
 #include <cstring>
 
 #include "files/dict.h"
@@ -31,6 +34,7 @@ void clear_items() {
     pm.confirm = confirm_stmt{};
     pm.over_limit = 0;
     std::memset(pm.canvas, 0, sizeof pm.canvas);
+    queues_init_all();
 }
 
 void free_model() {
@@ -64,7 +68,11 @@ int item_room(uint16_t kind) {
 
 bool place_cells(uint16_t code, int row, int col, int width) {
     if (row < 1 || row > pm.max_row + 1 || col < 1 || col > CANVAS_COLS) return false;
-    for (int c = col; c < col + width && c <= CANVAS_COLS; ++c) pm.canvas[row - 1][c - 1] = code;
+    if ((code & ~ITEM_INDEX_MASK) == ITEM_BOX) {
+        for (int c = col; c < col + width && c <= CANVAS_COLS; ++c) pm.canvas[row - 1][c - 1] = code;
+        return true;
+    }
+    draw_span(code, row, col, width);
     return true;
 }
 

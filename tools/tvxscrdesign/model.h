@@ -75,6 +75,7 @@ struct field_item {
     uint16_t pic_size = 0;
     std::string picture;
     int attrs = 0;
+    int overlap = 0;  // some position is shared with another item
 };
 
 struct expr_item {
@@ -82,17 +83,20 @@ struct expr_item {
     int width = 0, stmt = 0, section = 0, attrs = 0, type = 0;
     uint16_t size = 0;
     std::string picture;
+    int overlap = 0;
 };
 
 struct text_item {
     std::string text;
     int attrs = 0, stmt = 0, flags = 0;  // section, TEXTF_*
+    int overlap = 0;
 };
 enum : int { TEXTF_REPEATED = 0x100, TEXTF_SINGLE_QUOTES = 0x400 };
 
 struct option_item {
     std::string text;
     int stmt = 0, section = 0, attrs = 0x0800;
+    int overlap = 0;
 };
 
 struct box_item {
@@ -106,6 +110,7 @@ struct confirm_stmt {
     int flags = 0;  // CONFF_*
     char answer = 0;
     std::string when;
+    int overlap = 0;
 };
 enum : int { CONFF_AUTO = 0x1000, CONFF_NO_PROMPT = 0x0800 };
 
@@ -137,6 +142,8 @@ struct painter_model {
     int over_limit = 0;  // items beyond ITEM_INDEX_LIMIT met by the last read
 
     uint16_t canvas[CANVAS_ROWS][CANVAS_COLS] = {};
+    // The background layer: items of objects shown for display only.
+    uint16_t repeat_canvas[CANVAS_ROWS][CANVAS_COLS] = {};
     int max_row = 21, right_col = 79;
 };
 extern painter_model pm;

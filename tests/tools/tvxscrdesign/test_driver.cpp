@@ -2,6 +2,7 @@
 // arguments and environment, the object list, and the source left as it was.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -160,4 +161,44 @@ TEST(scrdesign_driver, the_object_list_in_the_real_window) {
     EXPECT_NE(shown.find("list_screen"), std::string::npos) << shown;
     EXPECT_EQ(read_file((work.path() / "two_screens.spl").string()), before);
     EXPECT_FALSE(work_copies_left(work));
+}
+
+// A file of one object is painted at once: its canvas is drawn, "Z" typed twice (or Escape) on
+// the unchanged object ends the session without a question, and the source is byte for byte
+// what it was, its time stamp too; no work file is left.
+TEST(scrdesign_driver, painting_an_unchanged_object_leaves_the_source_alone) {
+    for (const char* keys : {"\"ZZ\"", "Esc"}) {
+        SCOPED_TRACE(keys);
+        temp_dir work;
+        copy_fixture(work, "canvas.spl");
+        fs::path source = work.path() / "canvas.spl";
+        fs::last_write_time(source, fs::last_write_time(source) - std::chrono::hours(1));
+        auto stamp = fs::last_write_time(source);
+        std::string before = read_file(source.string());
+        painter_run r = run_painter(work, {"-S", "canvas.spl"}, keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        EXPECT_NE(r.log.find("'Name:'"), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("'Command'"), std::string::npos) << r.log;
+        EXPECT_EQ(r.log.find("Save changes"), std::string::npos) << r.log;
+        EXPECT_EQ(read_file(source.string()), before);
+        EXPECT_EQ(fs::last_write_time(source), stamp);
+        EXPECT_FALSE(work_copies_left(work));
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(work.path())) files += e.is_regular_file();
+        EXPECT_EQ(files, 1u);
+    }
+}
+
+// A work copy left by an earlier run is not started over: the painter ends with -1 and the work
+// copy and the source stay as they were.
+TEST(scrdesign_driver, a_left_work_copy_is_kept) {
+    temp_dir work;
+    copy_fixture(work, "canvas.spl");
+    std::string before = read_file((work.path() / "canvas.spl").string());
+    work.write("canvas.pnt", "unsaved\n");
+    painter_run r = run_painter(work, {"-S", "canvas.spl"}, "\"ZZ\"");
+    EXPECT_EQ(r.result.code, 255) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("contains new file"), std::string::npos) << r.log;
+    EXPECT_EQ(read_file((work.path() / "canvas.pnt").string()), "unsaved\n");
+    EXPECT_EQ(read_file((work.path() / "canvas.spl").string()), before);
 }

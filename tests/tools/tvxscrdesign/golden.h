@@ -1,0 +1,20 @@
+// Golden files of the painter's tests: the text compared with a file under golden/; with
+// TVX_UPDATE_GOLDEN set the file is written from the text instead.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/support/support.h"
+
+inline void expect_golden(const std::string& name, const std::string& text) {
+    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
+    if (std::getenv("TVX_UPDATE_GOLDEN")) {
+        std::ofstream(path, std::ios::binary) << text;
+        return;
+    }
+    EXPECT_EQ(read_file(path), text) << "golden file " << path;
+}

@@ -1,0 +1,58 @@
+// The paint session's state and the placing of items on the canvas layers, and the drawing of
+// the canvas and the status line in the painter's main window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct scr_window;
+
+namespace painter {
+
+struct paint_editor {
+    int cursor_row = 0, cursor_col = 0;
+    int undo_ready = 0;
+    int moving = 0, block_step = 0, box_pending = 0, corner_pending = 0, swap_pending = 0;
+    int count = 1;
+    int display_only = 0;
+    int wide_mode = 0;
+    int indicator_col = 79;
+    int32_t sort_key = -2;
+    int next_obj_line = 0;
+    int lines_shifted = 0;  // the following objects were renumbered during the session
+    // Display settings: they last from one session to the next.
+    int show_attrs = 0, show_pictures = 0, verbose = 0, show_length = 0, lang_view = 0;
+    // The status line: the kind last shown, the item last described, a refresh asked for.
+    uint16_t shown_kind = 0xFFFF, described_item = 0xFFFF;
+    bool refresh_status = true, help_changed = true;
+    std::string help_text;
+    scr_window* window = nullptr;  // the painter's main window
+    int screen_cols = 80;          // columns of the screen
+};
+extern paint_editor ed;
+
+// The length an item takes on the canvas (0 when it cannot be placed).
+int item_length(uint16_t code);
+// The text shown for a text-like item (display text, prompt, option, confirm).
+std::string shown_text(uint16_t code);
+// Places the item `kind` | `index` at the 1-based canvas position; draw_span with a length.
+void draw_item(int row, int col, uint16_t kind, int index);
+void draw_span(uint16_t code, int row, int col, int length);
+// "g": brings the next of the items overlapping at the cursor to the top.
+void cycle_overlap();
+void toggle_wide();
+void toggle_verbose();
+
+// Drawing.
+void redraw_canvas(int mark_boxes);
+void show_status_line();
+int widest_option();
+int ends_with_colon(const std::string& text);
+// For a text ending in ":" the text without the blanks before the colon (in `shortened`) and its
+// new column; -1 when the text does not end in ":".
+int prompt_align(const std::string& text, int col, std::string* shortened);
+void show_cursor_pos(int row, int col);
+// The screen library's text flags for item attribute bits.
+uint32_t screen_attrs(int attrs);
+
+}  // namespace painter

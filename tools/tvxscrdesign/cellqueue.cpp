@@ -1,0 +1,140 @@
+// The cell queues of the canvas.
+#include "tools/tvxscrdesign/cellqueue.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "tools/tvxscrdesign/canvas.h"
+
+namespace painter {
+
+cell_queue cell_queues[CANVAS_ROWS][CANVAS_COLS];
+
+cell_queue& queue_init(cell_queue& q) {
+    if (q.count) queue_clear(q);
+    q = cell_queue{};
+    return q;
+}
+
+void queue_push_front(cell_queue& q, uint16_t value, int row, int col, int length) {
+    cell_node* n = new (std::nothrow) cell_node;
+    if (!n) {
+        std::fprintf(stderr, "Memory is full: %s\n", std::strerror(errno ? errno : ENOMEM));
+        std::exit(-1);
+    }
+    *n = cell_node{value, length, row, col, q.head};
+    q.head = n;
+    if (!q.tail) q.tail = n;
+    ++q.count;
+}
+
+void queue_push_unique(cell_queue& q, uint16_t value, int row, int col, int length) {
+    for (cell_node* n = q.head; n; n = n->next)
+        if (n->value == value) return;
+    queue_push_front(q, value, row, col, length);
+}
+
+int queue_pop(cell_queue& q) {
+    if (!q.head) return -1;
+    cell_node* n = q.head;
+    q.head = n->next;
+    if (!q.head) q.tail = nullptr;
+    delete n;
+    return --q.count;
+}
+
+void queue_clear(cell_queue& q) {
+    while (q.count) queue_pop(q);
+}
+
+uint16_t queue_top(const cell_queue& q) {
+    if (!q.head) {
+        std::printf("\n\a%s", "Queue is emtpy");
+        std::fflush(stdout);
+        std::exit(-1);
+    }
+    return q.head->value;
+}
+
+void queue_rotate(cell_queue& q, int n) {
+    for (; n > 0 && q.head && q.head != q.tail; --n) {
+        cell_node* h = q.head;
+        q.head = h->next;
+        h->next = nullptr;
+        q.tail->next = h;
+        q.tail = h;
+    }
+}
+
+namespace {
+int* mark_of(int index, uint16_t kind) {
+    auto at = [&](auto& v) -> int* { return index >= 0 && size_t(index) < v.size() ? &v[size_t(index)].overlap : nullptr; };
+    switch (kind) {
+        case ITEM_FIELD: return at(pm.fields);
+        case ITEM_EXPR: return at(pm.exprs);
+        case ITEM_TEXT: return at(pm.texts);
+        case ITEM_OPTION: return at(pm.options);
+        case ITEM_CONFIRM: return &pm.confirm.overlap;
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+void set_overlap_mark(int index, uint16_t kind) {
+    if (int* m = mark_of(index, kind)) *m = 1;
+}
+void clear_overlap_mark(int index, uint16_t kind) {
+    if (int* m = mark_of(index, kind)) *m = 0;
+}
+int overlap_mark(int index, uint16_t kind) {
+    int* m = mark_of(index, kind);
+    return m ? *m : 0;
+}
+
+void mark_overlaps(const cell_queue& q) {
+    for (cell_node* n = q.head; n; n = n->next)
+        set_overlap_mark(n->value & ITEM_INDEX_MASK, uint16_t(n->value & ~ITEM_INDEX_MASK));
+}
+
+int span_on_top(const cell_queue& q) {
+    const cell_node* h = q.head;
+    if (!h) queue_top(q);
+    for (int c = h->col; c < h->col + h->length && c < CANVAS_COLS; ++c) {
+        const cell_queue& o = cell_queues[h->row][c];
+        if (!o.head || o.head->value != h->value) return 0;
+    }
+    return 1;
+}
+
+void unplace_item(int row, int col) {
+    if (row < 0 || row >= CANVAS_ROWS || col < 0 || col >= CANVAS_COLS) return;
+    cell_queue& q = cell_queues[row][col];
+    if (!q.head) return;
+    cell_node top = *q.head;
+    int end = top.col + top.length;
+    if (end > CANVAS_COLS) end = CANVAS_COLS;
+    for (int c = top.col; c < end; ++c) {
+        queue_pop(cell_queues[top.row][c]);
+        if (pm.canvas[top.row][c] == top.value) pm.canvas[top.row][c] = 0;
+    }
+    for (int c = top.col; c < end;) {
+        cell_queue& o = cell_queues[top.row][c];
+        if (o.head && span_on_top(o)) {
+            cell_node n = *o.head;
+            draw_item(n.row + 1, n.col + 1, uint16_t(n.value & ~ITEM_INDEX_MASK), n.value & ITEM_INDEX_MASK);
+            c = n.col + n.length;
+        } else {
+            ++c;
+        }
+    }
+}
+
+void queues_init_all() {
+    for (auto& row : cell_queues)
+        for (cell_queue& q : row) queue_init(q);
+}
+
+}  // namespace painter
