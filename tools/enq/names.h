@@ -1,5 +1,4 @@
-// Name and width rules the parsers apply: the same rules as the compiler's name check and
-// display width, which the compiler keeps to itself.
+// Name and width rules the parsers apply: the language's own (frontend/names.h) on strings.
 #pragma once
 
 #include <cstdint>

@@ -125,19 +125,4 @@ bool default_type(field_node& f) {
     return true;
 }
 
-int display_width(int type, uint16_t size, int subtype) {
-    switch (type) {
-        case 'D': return 11;
-        case 'J': case 'L': return 20;
-        case 'T': return 8;
-    }
-    if ((size & 0x7800) == 0) return size;
-    int decimals = size & 0x1F;
-    int width = ((size >> 5) & 0x1F) + decimals;
-    if (decimals) ++width;
-    if (size & 0x0400) ++width;
-    if (subtype == '1') ++width;
-    return width;
-}
-
 }  // namespace painter

@@ -177,8 +177,6 @@ int lookup_field(const std::string& name);
 
 // Completes a definition without type or size; false when it has neither.
 bool default_type(field_node& f);
-// Display width of a value of the type letter, size word and subtype.
-int display_width(int type, uint16_t size, int subtype);
 
 // The painter's status line and message output (the driver installs them; tests record).
 struct painter_output {

@@ -11,6 +11,7 @@
 #include "foundation/picture.h"
 #include "frontend/diag.h"
 #include "frontend/lexer.h"
+#include "frontend/names.h"
 #include "tools/tvxscrdesign/expr_scan.h"
 #include "tools/tvxscrdesign/reader.h"
 
@@ -118,15 +119,7 @@ int type_letter(const std::string& w) {
 
 // A 4GL name: not empty, letters, digits, '_', '-', '$', '%', at least one letter, no keyword
 // and no date.
-bool valid_name(const std::string& s) {
-    if (s.empty()) return false;
-    bool letter = false;
-    for (char c : s) {
-        if (std::isalpha(static_cast<unsigned char>(c))) letter = true;
-        else if (!std::isdigit(static_cast<unsigned char>(c)) && !std::strchr("_-$%", c)) return false;
-    }
-    return letter && keyword_lookup(s.c_str()) == 0 && date_from_text(s.c_str()) <= 0;
-}
+bool valid_name(std::string s) { return !s.empty() && check_name(s.data()) == 0; }
 
 // Reads one field definition's clauses into `f`; false when the definition is abandoned.
 bool definition_clauses(field_node& f, bool program) {
@@ -703,8 +696,8 @@ void parse_field_clauses() {
     if (i < 0) return;
     field_item f;
     f.name = name;
-    f.width = picture_given ? (cl.pic_size ? (picture_width > 0 ? picture_width : display_width(cur_field.type, cl.pic_size, 0)) : 1)
-                            : display_width(cur_field.type, cur_field.size, cur_field.subtype);
+    f.width = picture_given ? (cl.pic_size ? (picture_width > 0 ? picture_width : field_width(cur_field.type, cl.pic_size, 0)) : 1)
+                            : field_width(cur_field.type, cur_field.size, cur_field.subtype);
     f.subscript = subscript;
     f.stmt = stmt;
     f.flags = current_item_flags;
@@ -851,8 +844,8 @@ int parse_display_stmt() {
             if (i < 0) continue;
             expr_item e;
             e.text = cut(item.text, 70);
-            e.width = pic_size ? (picture_width > 0 ? picture_width : display_width(item.type, pic_size, 0))
-                               : display_width(item.type, size, 0);
+            e.width = pic_size ? (picture_width > 0 ? picture_width : field_width(item.type, pic_size, 0))
+                               : field_width(item.type, size, 0);
             e.stmt = stmt;
             e.section = ld.cur_section;
             e.attrs = attrs;
