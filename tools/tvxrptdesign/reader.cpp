@@ -10,7 +10,6 @@
 #include <cstring>
 #include <fstream>
 
-#include "compiler/stmt_helpers.h"
 #include "format/builtin_codes.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
@@ -20,6 +19,7 @@
 #include "frontend/diag.h"
 #include "tools/tvxrptdesign/model.h"
 #include "tools/tvxrptdesign/pool.h"
+#include "tools/tvxscrdesign/model.h"
 
 namespace rptpaint {
 
@@ -240,12 +240,6 @@ field_node* add_field(const std::string& name, char type, uint16_t size) {
     else rm.field_list = f;
     rm.field_tail = f;
     return f;
-}
-
-uint16_t default_size(char type) {
-    if (type == 'A' || type == 'S') return 40;
-    if (type == 'D') return fld_number_size(FLD_FLOAT, 8, 0, false);
-    return fld_number_size(FLD_FLOAT, 8, 2, true);
 }
 
 // ---- expressions ----------------------------------------------------------------------------
@@ -612,10 +606,13 @@ void field_definitions() {
                 break;
             }
         }
-        if (!type && !size) continue;
-        if (!type) type = fld_is_number(size) ? 'N' : 'A';
-        if (!size) size = default_size(type);
-        add_field(t.text, type, size);
+        // The screen painter's completion rule: alpha and string 40 characters, a date the date
+        // size word, other types the default numeric size word.
+        painter::field_node def;
+        def.type = type;
+        def.size = size;
+        if (!painter::default_type(def)) continue;
+        add_field(t.text, char(def.type), def.size);
     }
 }
 
@@ -896,7 +893,7 @@ int read_print_stmt() {
                 }
                 while (!src.empty() && std::isspace((unsigned char)src.back())) src.pop_back();
                 std::snprintf(ei->text, sizeof ei->text, "%s", src.c_str());
-                int width = it.input_width_one ? 1 : field_width(it.type, it.size, fld_is_signed(it.size) ? '1' : '0');
+                int width = it.input_width_one ? 1 : painter::display_width(it.type, it.size, 0);
                 ei->width = int16_t(width < 1 ? 1 : width);
                 ei->stmt = int16_t(rm.n_exprs);
                 int slot = rm.expr_slots++;
