@@ -110,24 +110,23 @@ TEST(RptDriver, RepeatingFactorTwoEndsBeforeTheThirdGroup) {
     EXPECT_STREQ(rm.src_lines[3], "print a\n");
 }
 
+// The file cannot be replaced (a folder now stands at its name): it stays as it is and work
+// file 1 keeps the new text.
 TEST(RptDriver, NewFileThatCannotBeWrittenStaysInTheWorkFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
     rpt_fixture f;
-    fs::create_directories(f.dir.path() / "src");
-    std::string path = f.dir.write("src/q.enq", three_groups);
-    ASSERT_TRUE(set_file_kind(path));
-    rs.file = path;
-    rpaint_reload();
+    std::string path = f.open_text("q.enq", three_groups);
     rm.cur_group = rm.sections->next->next;
     rm.group_index = 2;
     ASSERT_EQ(load_section_text(), 1);
     std::string work = rs.work1;
-    chmod((f.dir.path() / "src").c_str(), 0500);
+    fs::remove(path);
+    fs::create_directories(fs::path(path) / "kept");
     save_section();
-    chmod((f.dir.path() / "src").c_str(), 0700);
     EXPECT_TRUE(f.said(20161));
-    EXPECT_EQ(read_file(path), three_groups);
+    EXPECT_TRUE(fs::is_directory(path));
     EXPECT_EQ(read_file(work), three_groups);  // the only copy of the new text
+    for (const auto& e : fs::directory_iterator(f.dir.path()))
+        EXPECT_NE(e.path().filename().string().rfind(".R3", 0), 0u) << e.path();
     fs::remove(work);
 }
 
