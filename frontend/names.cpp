@@ -37,3 +37,10 @@ int field_width(int type, uint16_t size, int sign_flag) {
     if (sign_flag == '1') ++width;
     return width;
 }
+
+bool complete_field_type(char* type, uint16_t* size) {
+    if (!*type && !*size) return false;
+    if (!*type) *type = (*size & 0x7800) ? 'N' : 'A';
+    else if (!*size) *size = *type == 'A' || *type == 'S' ? 40 : *type == 'D' ? 0x40C0 : 0x45C4;
+    return true;
+}

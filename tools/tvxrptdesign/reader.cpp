@@ -19,7 +19,7 @@
 #include "frontend/diag.h"
 #include "tools/tvxrptdesign/model.h"
 #include "tools/tvxrptdesign/pool.h"
-#include "tools/tvxscrdesign/model.h"
+#include "frontend/names.h"
 
 namespace rptpaint {
 
@@ -606,13 +606,10 @@ void field_definitions() {
                 break;
             }
         }
-        // The screen painter's completion rule: alpha and string 40 characters, a date the date
-        // size word, other types the default numeric size word.
-        painter::field_node def;
-        def.type = type;
-        def.size = size;
-        if (!painter::default_type(def)) continue;
-        add_field(t.text, char(def.type), def.size);
+        char def_type = char(type);
+        uint16_t def_size = size;
+        if (!complete_field_type(&def_type, &def_size)) continue;
+        add_field(t.text, def_type, def_size);
     }
 }
 
@@ -893,7 +890,7 @@ int read_print_stmt() {
                 }
                 while (!src.empty() && std::isspace((unsigned char)src.back())) src.pop_back();
                 std::snprintf(ei->text, sizeof ei->text, "%s", src.c_str());
-                int width = it.input_width_one ? 1 : painter::display_width(it.type, it.size, 0);
+                int width = it.input_width_one ? 1 : field_width(it.type, it.size, 0);
                 ei->width = int16_t(width < 1 ? 1 : width);
                 ei->stmt = int16_t(rm.n_exprs);
                 int slot = rm.expr_slots++;

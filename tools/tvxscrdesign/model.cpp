@@ -118,11 +118,4 @@ int lookup_field(const std::string& name) {
     return 0;
 }
 
-bool default_type(field_node& f) {
-    if (!f.type && !f.size) return false;
-    if (!f.type) f.type = (f.size & 0x7800) ? 'N' : 'A';
-    else if (!f.size) f.size = f.type == 'A' || f.type == 'S' ? 40 : f.type == 'D' ? 0x40C0 : 0x45C4;
-    return true;
-}
-
 }  // namespace painter

@@ -175,8 +175,6 @@ extern field_desc cur_field;
 // 1 found, 0 unknown (cur_field then describes an unknown numeric field).
 int lookup_field(const std::string& name);
 
-// Completes a definition without type or size; false when it has neither.
-bool default_type(field_node& f);
 
 // The painter's status line and message output (the driver installs them; tests record).
 struct painter_output {

@@ -201,7 +201,7 @@ void definitions(std::vector<field_node>* into, objdef_node* def, bool program) 
             skip_stmt();
             return;
         }
-        if (default_type(f)) {
+        if (complete_field_type(&f.type, &f.size)) {
             if (f.occurs == 0) f.occurs = 1;
             if (def) {
                 pm.field_list.push_back(f);
@@ -485,7 +485,7 @@ void parse_record_fields(objdef_node& def) {
             skip_stmt();
             return;
         }
-        if (default_type(f)) {
+        if (complete_field_type(&f.type, &f.size)) {
             pm.field_list.push_back(f);
             def.fields.push_back(pm.field_list.size() - 1);
         }
