@@ -15,7 +15,7 @@
 namespace {
 const ks_root u = ks_root::current_user;
 
-class print_queue : public ::testing::Test {
+class viewer_queue : public ::testing::Test {
 protected:
     temp_dir dir;
     scoped_env run{"XDG_RUNTIME_DIR", nullptr};
@@ -64,7 +64,7 @@ struct holder {
 };
 }  // namespace
 
-TEST_F(print_queue, jobs_of_one_second_get_the_next_names_and_keep_their_order) {
+TEST_F(viewer_queue, jobs_of_one_second_get_the_next_names_and_keep_their_order) {
     std::string error;
     ASSERT_EQ(add_to_print_queue(job("first"), 1000, error), 0);
     ASSERT_EQ(add_to_print_queue(job("second"), 1000, error), 0);
@@ -80,7 +80,7 @@ TEST_F(print_queue, jobs_of_one_second_get_the_next_names_and_keep_their_order) 
     EXPECT_EQ(cmdline_value(jobs[3].second, "xml"), "third.xml");
 }
 
-TEST_F(print_queue, add_take_and_count_between_writer_and_queue_program) {
+TEST_F(viewer_queue, add_take_and_count_between_writer_and_queue_program) {
     std::string error;
     ks_set(u, queue_key, "5", "");  // a value without data is never a job
     {
@@ -127,7 +127,7 @@ TEST_F(print_queue, add_take_and_count_between_writer_and_queue_program) {
     EXPECT_EQ(error.rfind("Can't create process \"" + missing_program() + "\", errno = ", 0), 0u) << error;
 }
 
-TEST_F(print_queue, starting_the_queue_program_keeps_leftover_jobs) {
+TEST_F(viewer_queue, starting_the_queue_program_keeps_leftover_jobs) {
     std::string error, marker = dir.str() + "/started";
     std::string program = dir.write("spoolkeeper", "#!/bin/sh\ntouch '" + marker + "'\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -143,7 +143,7 @@ TEST_F(print_queue, starting_the_queue_program_keeps_leftover_jobs) {
     EXPECT_EQ(cmdline_value(line, "xml"), "new.xml");
 }
 
-TEST_F(print_queue, no_change_without_the_queue_lock) {
+TEST_F(viewer_queue, no_change_without_the_queue_lock) {
     std::string error, line;
     ASSERT_EQ(add_to_print_queue(job("waiting"), 100, error), 0);
     {
@@ -164,7 +164,7 @@ TEST_F(print_queue, no_change_without_the_queue_lock) {
     EXPECT_EQ(ks_value_names(u, queue_key), std::vector<std::string>{"100"});
 }
 
-TEST_F(print_queue, print_decision_and_cancel) {
+TEST_F(viewer_queue, print_decision_and_cancel) {
     const char* setting = "Software\\TALVEX\\LEAFSCOPEINIT\\PRINTERSETTING";
     EXPECT_FALSE(print_directly());
     struct { const char* flag; bool direct; } cases[] = {{"0", true}, {"00", false}, {"false", false}, {"", false}};
