@@ -101,3 +101,27 @@ TEST_F(objlist, DeleteTakesOnlyTheLastObjectsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// Commands whose windows this build does not have answer with the internal-error message,
+// never with silence.
+class not_built : public qd_test, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+
+TEST_P(not_built, SaysSoInsteadOfDoingNothing) {
+    top.write("queries/sales.enq", "// q\nselect\n\tcust.custname\nfrom\n\tcust\n");
+    play(std::string("\"s\" ") + GetParam().first + " Enter Esc Esc Esc Esc");
+    run({"-s", work.string()});
+    EXPECT_TRUE(logged(std::string("Internal error - ") + GetParam().second)) << log();
+}
+
+INSTANTIATE_TEST_SUITE_P(commands, not_built,
+                         ::testing::Values(std::make_pair("\"s\"", "the field picker"),
+                                           std::make_pair("\"m\"", "the field attribute screen"),
+                                           std::make_pair("\"r\" \"w\"", "the width window"),
+                                           std::make_pair("\"r\" \"f\"", "the label window"),
+                                           std::make_pair("\"r\" \"o\"", "the output window"),
+                                           std::make_pair("\"x\" \"o\"", "the outer join window"),
+                                           std::make_pair("\"x\" \"d\"", "the distinct window")));
+
+}  // namespace
