@@ -345,7 +345,7 @@ int report_menu(scr_window* parent) {
                 break;
             case 4: qd_not_built("the width window"); break;
             case 5: qd_not_built("the label window"); break;
-            case 6: qd_not_built("the output window"); break;
+            case 6: output_format_window(); break;
             default: break;
         }
         if (r != 7 && r < 4) q.modified = true;

@@ -195,6 +195,8 @@ void qd_draw_header();
 int qd_main_screen();
 int report_menu(scr_window* parent);
 void extra_menu();
+// The output format (list, Excel, external or spreadsheet) of the Report menu.
+void output_format_window();
 // Lst->Rpt: the comment copy of the list query and the generated report query, written as one
 // new file in place of the old one. 0 converted; -1 nothing changed.
 int qd_convert_to_rpt();

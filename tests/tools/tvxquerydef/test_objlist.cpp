@@ -120,8 +120,39 @@ INSTANTIATE_TEST_SUITE_P(commands, not_built,
                                            std::make_pair("\"m\"", "the field attribute screen"),
                                            std::make_pair("\"r\" \"w\"", "the width window"),
                                            std::make_pair("\"r\" \"f\"", "the label window"),
-                                           std::make_pair("\"r\" \"o\"", "the output window"),
                                            std::make_pair("\"x\" \"o\"", "the outer join window"),
                                            std::make_pair("\"x\" \"d\"", "the distinct window")));
+
+}  // namespace
+
+namespace {
+
+class output_format : public qd_test {};
+
+// The output format chosen from the Report menu is written; Escape in the Excel name keeps the
+// previous format; blanks choose Excel without a file.
+TEST_F(output_format, ChoiceIsWritten) {
+    struct {
+        const char* keys;
+        const char* line;
+        const char* absent;
+    } cases[] = {{"Down Down Down Enter", "format is lotus", "excel"},
+                 {"Down Down Enter", "format is external", "excel"},
+                 {"Down Enter \"book.xls\" Enter", "format is excel \"book.xls\"", "lotus"},
+                 {"Down Enter Esc", "\tcust\n", "excel"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        top.write("queries/sales.enq", "// q\nselect\n\tcust.custname\nfrom\n\tcust\n");
+        gui.calls.clear();
+        play(std::string("\"s\" \"r\" \"o\" ") + c.keys + " Esc Esc \"y\" Esc");
+        run({"-s", work.string()});
+        std::string text = read_file((work / "sales.enq").string());
+        EXPECT_NE(text.find(c.line), std::string::npos) << text << log();
+        EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+        qd_reset_state();
+        qd.dict = test_dictionary();
+        qd.end_process = [](int code) -> void { throw qd_ended{code}; };
+    }
+}
 
 }  // namespace
