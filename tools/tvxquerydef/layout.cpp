@@ -51,3 +51,21 @@ void output_format_window() {
         q.modified = true;
     }
 }
+
+void distinct_window() {
+    query_def& q = qd.q;
+    scr_window* w = win_create(scr_root, 0, 6, 44, 8, 18);
+    if (!w) {
+        qd_cant_define();
+        return;
+    }
+    win_set_title(w, "");
+    win_print(w, 0x10, 1, 8, qd_msg(15178));
+    win_print(w, 0, 3, 2, qd_msg(15179));
+    int r = read_yes_no_field(w, 3, 37, (q.query_flags & QF_DISTINCT) ? 1 : 0);
+    qd.skip_flag = false;
+    win_delete(w);
+    if (r != 0 && r != 1) return;  // left without accepting: the setting stays
+    q.query_flags = uint16_t(r ? q.query_flags | QF_DISTINCT : q.query_flags & ~QF_DISTINCT);
+    q.modified = true;
+}

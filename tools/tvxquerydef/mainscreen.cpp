@@ -367,7 +367,8 @@ void extra_menu() {
         int r = menu_select(w, items, 2, qd.extra_item, 1, 0);
         if (r < 0) break;
         qd.extra_item = r;
-        qd_not_built(r == 0 ? "the outer join window" : "the distinct window");
+        if (r == 1) distinct_window();
+        else qd_not_built("the outer join window");
     }
     win_delete(w);
 }

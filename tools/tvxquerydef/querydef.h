@@ -197,6 +197,8 @@ int report_menu(scr_window* parent);
 void extra_menu();
 // The output format (list, Excel, external or spreadsheet) of the Report menu.
 void output_format_window();
+// Extra menu: whether only distinct records are selected.
+void distinct_window();
 // Lst->Rpt: the comment copy of the list query and the generated report query, written as one
 // new file in place of the old one. 0 converted; -1 nothing changed.
 int qd_convert_to_rpt();

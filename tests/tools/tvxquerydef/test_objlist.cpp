@@ -120,8 +120,7 @@ INSTANTIATE_TEST_SUITE_P(commands, not_built,
                                            std::make_pair("\"m\"", "the field attribute screen"),
                                            std::make_pair("\"r\" \"w\"", "the width window"),
                                            std::make_pair("\"r\" \"f\"", "the label window"),
-                                           std::make_pair("\"x\" \"o\"", "the outer join window"),
-                                           std::make_pair("\"x\" \"d\"", "the distinct window")));
+                                           std::make_pair("\"x\" \"o\"", "the outer join window")));
 
 }  // namespace
 
@@ -153,6 +152,21 @@ TEST_F(output_format, ChoiceIsWritten) {
         qd.dict = test_dictionary();
         qd.end_process = [](int code) -> void { throw qd_ended{code}; };
     }
+}
+
+}  // namespace
+
+namespace {
+
+class distinct : public qd_test {};
+
+// Y makes the query select distinct records; Escape leaves the setting as it was.
+TEST_F(distinct, AnswerSetsTheFlag) {
+    top.write("queries/sales.enq", "// q\nselect\n\tcust.custname\nfrom\n\tcust\n");
+    play("\"s\" \"x\" \"d\" \"y\" Enter Esc Esc \"y\" Esc");
+    run({"-s", work.string()});
+    EXPECT_NE(read_file((work / "sales.enq").string()).find("distinct"), std::string::npos) << log();
+    EXPECT_TRUE(logged("Select only unique records (Y/N) ?"));
 }
 
 }  // namespace
