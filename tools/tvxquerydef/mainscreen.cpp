@@ -269,7 +269,11 @@ int qd_convert_to_rpt() {
     // renamed over the old one: a generator that fails leaves the definition as it was.
     std::string text = enq_write_text(qd.q, true);
     std::string generated;
-    if (!qd.gen_report || !qd.gen_report(qd.q, generated)) {
+    if (!qd.gen_report) {
+        qd_not_built("the report program generator");
+        return -1;
+    }
+    if (!qd.gen_report(qd.q, generated)) {
         msg_printf("%s", qd_msg(QD_CANT_CONVERT));
         return -1;
     }
