@@ -761,3 +761,16 @@ void enq_parser::check_unions() {
         part = tmp.unions;
     }
 }
+
+from_obj* enq_add_from_obj(query_def& q, const std::string& object, const std::string& alias) {
+    enq_diag diag;
+    enq_parser p(q, nullptr, diag);
+    return p.add_from_obj(object, alias);
+}
+
+sel_field* enq_add_sel_field(query_def& q, const enq_dictionary* dict, const std::string& name,
+                             const std::string& object, uint16_t flags, int dict_index) {
+    enq_diag diag;
+    enq_parser p(q, dict, diag);
+    return p.add_sel_field(name, object, !object.empty(), flags, dict_index);
+}

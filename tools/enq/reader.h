@@ -24,3 +24,11 @@ int enq_load(query_def& q, const std::string& path, const enq_dictionary* dict, 
 // The same from a text; `name` is used in messages (q.file_name is left as it is).
 int enq_load_text(query_def& q, const std::string& text, const std::string& name, const enq_dictionary* dict,
                   enq_diag& diag);
+
+// The reader's own editing of the lists, for the query tool's pickers: finds or adds the FROM
+// entry of an object (with an alias, or none), and finds or adds the select-list records of a
+// field (one per element, the flags ORed in; qualified by the object when one is given;
+// dict_index -1 searches every open dictionary).
+from_obj* enq_add_from_obj(query_def& q, const std::string& object, const std::string& alias);
+sel_field* enq_add_sel_field(query_def& q, const enq_dictionary* dict, const std::string& name,
+                             const std::string& object, uint16_t flags, int dict_index);

@@ -6,6 +6,7 @@
 
 #include "files/dict.h"
 #include "files/init.h"
+#include "format/bigendian.h"
 #include "foundation/catalogue.h"
 #include "screen/init.h"
 #include "screen/key_script.h"
@@ -18,6 +19,26 @@ namespace {
 int open_all() {
     dict_table_mask = 31;
     return open_dictionaries(nullptr, 1);
+}
+
+int open_named(const char* name) {
+    dict_table_mask = 31;
+    return open_dictionaries(name && *name ? name : nullptr, 1);
+}
+
+// The object table from the key "a" up to the end or a name from "~" on.
+int object_names(std::vector<std::string>* names) {
+    unsigned char rec[DICT_OBJECT_LEN] = {};
+    rec[DO_NAME] = 'a';
+    if (dict_object_start(0, rec, 1) < 0) return -1;
+    while (dict_object_next(0, rec, 1) >= 0) {
+        size_t n = 0;
+        while (n < 30 && rec[DO_NAME + n] && rec[DO_NAME + n] != ' ') ++n;
+        std::string name(reinterpret_cast<const char*>(rec + DO_NAME), n);
+        if (!name.empty() && name[0] == '~') break;
+        names->push_back(name);
+    }
+    return 0;
 }
 
 [[noreturn]] void end_process(int code) {
@@ -41,5 +62,8 @@ int main(int argc, char** argv) {
     qd.open_dicts = open_all;
     qd.close_dicts = close_dictionaries;
     qd.end_process = end_process;
+    qd.object_names = object_names;
+    qd.open_dict_named = open_named;
+    qd.pick_objects = qd_pick_new_objects;
     return enq_main(argc, argv);
 }

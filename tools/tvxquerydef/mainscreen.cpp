@@ -242,7 +242,11 @@ void modify_field() {
         status_printf("%s", qd_msg(QD_NOT_IN_EXCEL));
         return;
     }
-    if (!current_field()) status_printf("%s", qd_msg(QD_PUT_CURSOR));
+    if (!current_field()) {
+        status_printf("%s", qd_msg(QD_PUT_CURSOR));
+        return;
+    }
+    qd_not_built("the field attribute screen");
 }
 
 enum command { C_FIELDS, C_MODIFY, C_WHERE, C_GROUP, C_HAVING, C_ORDER, C_COMMENT, C_EDIT, C_REPORT, C_EXTRA };
@@ -265,7 +269,11 @@ int qd_convert_to_rpt() {
     // renamed over the old one: a generator that fails leaves the definition as it was.
     std::string text = enq_write_text(qd.q, true);
     std::string generated;
-    if (!qd.gen_report || !qd.gen_report(qd.q, generated)) {
+    if (!qd.gen_report) {
+        qd_not_built("the report program generator");
+        return -1;
+    }
+    if (!qd.gen_report(qd.q, generated)) {
         msg_printf("%s", qd_msg(QD_CANT_CONVERT));
         return -1;
     }
@@ -339,7 +347,10 @@ int report_menu(scr_window* parent) {
                     return result;
                 }
                 break;
-            default: break;  // the width, label and output windows are not part of this build
+            case 4: qd_not_built("the width window"); break;
+            case 5: qd_not_built("the label window"); break;
+            case 6: output_format_window(); break;
+            default: break;
         }
         if (r != 7 && r < 4) q.modified = true;
     }
@@ -360,6 +371,8 @@ void extra_menu() {
         int r = menu_select(w, items, 2, qd.extra_item, 1, 0);
         if (r < 0) break;
         qd.extra_item = r;
+        if (r == 1) distinct_window();
+        else qd_not_built("the outer join window");
     }
     win_delete(w);
 }
@@ -414,7 +427,7 @@ int qd_main_screen() {
                 continue;
             }
             switch (cmd) {
-                case C_FIELDS: break;  // the field picker is not part of this build
+                case C_FIELDS: qd_not_built("the field picker"); break;
                 case C_MODIFY: modify_field(); break;
                 case C_WHERE: conditions_window(true); break;
                 case C_HAVING: conditions_window(false); break;

@@ -130,6 +130,10 @@ struct qd_state {
     [[noreturn]] void (*end_process)(int code) = nullptr;
     // The choice of objects and fields of a new query: 1 chosen, 0 none.
     int (*pick_objects)(query_def& q) = nullptr;
+    // The names of the open dictionary's objects in key order, from "a" to before "~": 0 or -1.
+    int (*object_names)(std::vector<std::string>* names) = nullptr;
+    // Opens the named dictionary (empty: the default ones): 0 or -1.
+    int (*open_dict_named)(const char* name) = nullptr;
     // The report program generator: appends the report-format query to `out`; false on failure.
     bool (*gen_report)(query_def& q, std::string& out) = nullptr;
 
@@ -142,6 +146,12 @@ struct qd_state {
     bool skip_flag = false;
     bool reentry_flag = false;
     bool in_pick_objects = false;
+    // Dictionary object list: 0 normal, 1 choosing the objects of a new query, 2 setting each
+    // field of an INSERT target; the current target field of mode 2.
+    int16_t picking_mode = 0;
+    sel_field* target_field = nullptr;
+    bool local_open = false;  // the local dictionary is the open one
+    std::string open_dict_name;
 };
 extern qd_state qd;
 
@@ -185,6 +195,10 @@ void qd_draw_header();
 int qd_main_screen();
 int report_menu(scr_window* parent);
 void extra_menu();
+// The output format (list, Excel, external or spreadsheet) of the Report menu.
+void output_format_window();
+// Extra menu: whether only distinct records are selected.
+void distinct_window();
 // Lst->Rpt: the comment copy of the list query and the generated report query, written as one
 // new file in place of the old one. 0 converted; -1 nothing changed.
 int qd_convert_to_rpt();
@@ -216,6 +230,17 @@ int list_hit_test(list_pane& p, int count, int width);
 using list_painter = void (*)(scr_window* w, int row, int col, int index, int current, int width);
 void list_paint(scr_window* w, list_pane& p, int count, bool full, list_painter painter, int width);
 
+// Dictionary object list and field selection.
+// The object choice of a new query (installed as pick_objects): 1 a field selected, 0 none.
+int qd_pick_new_objects(query_def& q);
+// The object list from the cursor given (zeroes: the top); 1 when a field is then selected.
+int pick_objects_loop(int row, int col_end, int page_first, bool alias_mode);
+void clear_object_names();
+// FIELDS IN OBJECT on the named object: -3 INSERT targets all set, -2 New-Object, else the key.
+int object_fields_screen(const std::string& object);
+
 // Small helpers.
+// A command this build does not have: says so with the internal-error message.
+void qd_not_built(const char* what);
 const char* qd_msg(int number);
 void qd_cant_define();

@@ -28,6 +28,8 @@ const char* qd_msg(int number) { return msg_text(number); }
 
 void qd_cant_define() { status_printf("%s", qd_msg(QD_CANT_DEFINE_WINDOW)); }
 
+void qd_not_built(const char* what) { msg_printf("Internal error - %s is not available in this build", what); }
+
 void qd_reset_state() {
     qd.q.reg.free_all();
     qd.q.mark = -1;
@@ -55,6 +57,11 @@ void qd_reset_state() {
     qd.redraw = qd.cur_column = qd.first_column = qd.visible_columns = 0;
     qd.report_item = qd.extra_item = 0;
     qd.check_mode = qd.skip_flag = qd.reentry_flag = qd.in_pick_objects = false;
+    qd.picking_mode = 0;
+    qd.target_field = nullptr;
+    qd.local_open = false;
+    qd.open_dict_name.clear();
+    clear_object_names();
 }
 
 std::string qd_usage_text() {
