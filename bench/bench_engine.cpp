@@ -63,6 +63,28 @@
 // built-ins called directly from compiled chains, money as scaled integers, and the memory file's
 // search; the whole-number programs and the FOR step stay as the earlier rounds made them.
 //
+// Next round (memory-file search), same build and machine (load 37-42), 7 rounds:
+//   FOR-loop sum 1.14x, AND/OR conditions 1.74x, WHILE arithmetic 1.48x, Collatz steps 1.80x,
+//   matrix product 0.63x, bubble sort 1.78x, text building 1.64x, procedure calls 1.40x,
+//   money arithmetic 2.41x (runs 1.33-3.15), SWITCH 1.22x, memory-file GET 16.46x;
+//   geometric mean 1.80 (was 1.84). Only the memory-file search changed; the other programs'
+//   moves are the machine's noise.
+// What changed: a search on a key of one binary integer part (the usual memory-file key) reads
+// the searched value once and each comparison reads only the other side's integer, in place of
+// the general per-part comparison; the records a search probes are read from their buffers
+// without moving them to the head of the buffer list (only the record the read returns is).
+// callgrind, the GET program at 200,000 lookups: 1,058 -> 773 million instructions (find_leaf
+// with its comparisons 1,360 -> 850 a lookup).
+// Profile after it (perf, timer samples): GET: 29% find_leaf with its comparisons (a descent of
+// about eight low-key comparisons and a leaf search of six record probes), 9% dec_run, 6% run_op,
+// and the rest spread thin over the GET path (obj_read_key, get_record, memfile_start,
+// memfile_call, obj_begin, obj_state, choose_file_driver, the FILE-STATUS built-in: 1-3% each,
+// about 3,800 instructions a lookup in all, against lua5.4's table index). money: 40% the stores
+// into fields with decimals (store: the scaling, rounding and byte order of each value computed
+// as a double), 16% dec_run, the rest the binary nodes. Still to do for the goals: the GET path
+// (keys packed in the leaves so a search touches no record; the driver layers between GET and
+// the memory file), money as scaled integers through the value chains, texts by reference.
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>

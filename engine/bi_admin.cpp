@@ -289,7 +289,7 @@ void bi_window(int code, int argc) {
         push_number(a, 0);
         return;
     case 199:  // refresh_quick_links: the check of the current row
-        push_number(a, screen_run.quick_links_check());
+        push_number(a, screen_run.has_quick_links());
         return;
     case 125:  // get_clip_board
         push_text(a, " ", 1, 'A');

@@ -22,7 +22,7 @@
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "foundation/expr_stack.h"
 #include "foundation/number.h"
 #include "foundation/num_rules.h"
@@ -2762,7 +2762,7 @@ bool push_value(const dop* o, const xnode* X, const bases& B) {
 // A loop's body that is not plain, through the screen run time: 0 when the loop goes on, 1 when
 // it ends (BREAK), else 2 with the run's result in *r.
 int body_through_accepts(const dop* o, int* r) {
-    *r = screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, o->body, 0);
+    *r = screen_run.enter_chain(cur_frame ? cur_frame->procedure : 0, o->body, 0);
     if (*r < 0) return 2;
     if (*r != 0 && !is_stop(uint32_t(*r), OP_CONTINUE)) return is_stop(uint32_t(*r), OP_BREAK) ? 1 : 2;
     return 0;

@@ -19,7 +19,7 @@
 #include "engine/local_copy.h"
 #include "engine/prog_ctx.h"
 #include "engine/report_ops.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "engine/start.h"
 #include "engine/be.h"
 #include "foundation/catalogue.h"
@@ -303,7 +303,7 @@ int load_program(const char* name, int quiet, int first) {
     const char* language = std::getenv("TVXLANGUAGE");
     if (language && *language && load_prog_nls() != 0) run_nls_extractor();
     set_cur_dir(cur_prog ? cur_prog->cwd : "");
-    screen_run.load_screen_custom();
+    screen_run.custom_loaded();
     if (first) {
         srv_getcwd();
         return data_area_check();
@@ -330,7 +330,7 @@ void unload_table(prog_ctx* t) {
     free_lib_refs(t);
     obj_area_free(t);
     free_prog_nls(t);
-    screen_run.free_screen_custom(t);
+    screen_run.custom_released(t);
     delete[] t->screens;
     t->screens = nullptr;
     delete[] t->map_slots;

@@ -15,7 +15,7 @@
 #include "engine/operands.h"
 #include "engine/plain_field.h"
 #include "engine/prog_ctx.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "engine/be.h"
 #include "engine/server.h"
 #include "engine/start.h"
@@ -418,12 +418,12 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     cur_prog->stack = &frame;
     frame.table = current_level;
     const char* proc_name = reinterpret_cast<const char*>(op_table_base + get_be24(p + PROC_NAME));
-    if (current_level->custom_lists) frame.custom = screen_run.find_custom_list(proc_name);
+    if (current_level->custom_lists) frame.custom = screen_run.custom_list_of(proc_name);
     // The customisation's window entry: a size that replaces the screen's, and a title.
     int custom_rows = 0, custom_cols = 0;
     const char* custom_title = nullptr;
-    if (frame.custom && screen_run.custom_window)
-        screen_run.custom_window(frame.custom, &custom_rows, &custom_cols, &custom_title);
+    if (frame.custom && screen_run.custom_window_of)
+        screen_run.custom_window_of(frame.custom, &custom_rows, &custom_cols, &custom_title);
     bool own_window = false;
     // The window flags of the kind. A MENU's own window is a menu window, whose options are
     // offered from the menu tree or as a pop-up menu. A screen keeps the size the user gives its
@@ -495,22 +495,22 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         win_set_flags(frame.window, 0, kind_flags & ~frame.window->flags);
     prog_exit_status = 0;
     frame.mode_counter = 0;
-    if (frame.custom) screen_run.run_custom_item(frame.custom, 0x80000, proc_name);
-    screen_run.set_screen_modes(proc, flags, modes);
+    if (frame.custom) screen_run.custom_trigger(frame.custom, 0x80000, proc_name);
+    screen_run.apply_modes(proc, flags, modes);
     if (!frame.mode_list || !frame.cur_mode) {
-        screen_run.display_screen(proc, 0);
-        screen_run.display_from(proc, get_be24(p + PROC_AFTER));
+        screen_run.paint_screen(proc, 0);
+        screen_run.paint_chain(proc, get_be24(p + PROC_AFTER));
     } else {
-        int r = get_be24(p + PROC_BEFORE) ? screen_run.run_accepts(proc, get_be24(p + PROC_BEFORE), 2) : 0;
+        int r = get_be24(p + PROC_BEFORE) ? screen_run.enter_chain(proc, get_be24(p + PROC_BEFORE), 2) : 0;
         if (r == 0) {
             switch (kind) {
-                case PROC_KIND_SCREEN: screen_run.run_datagrid(proc, flags, screen_arg); break;
-                case PROC_KIND_MENU: screen_run.run_menu(proc); break;
-                default: screen_run.run_screen(proc); break;
+                case PROC_KIND_SCREEN: screen_run.grid_procedure(proc, flags, screen_arg); break;
+                case PROC_KIND_MENU: screen_run.menu_procedure(proc); break;
+                default: screen_run.screen_procedure(proc); break;
             }
         }
     }
-    if (frame.custom) screen_run.run_custom_item(frame.custom, 0x40000, proc_name);
+    if (frame.custom) screen_run.custom_trigger(frame.custom, 0x40000, proc_name);
     if (frame.step_over && frame.previous) frame.previous->step_over = 1;
     prog_exit_status = frame.exit_status;
     cur_frame = frame.previous;

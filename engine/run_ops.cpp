@@ -17,7 +17,7 @@
 #include "engine/dec_form.h"
 #include "engine/prog_ctx.h"
 #include "engine/report_ops.h"
-#include "engine/screen_rt.h"
+#include "engine/screen_calls.h"
 #include "engine/be.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -189,18 +189,18 @@ namespace {
 // The screen, message and report operations: the operation after which execution goes on.
 uint32_t run_output_op(uint32_t current, const unsigned char* op, int opcode) {
     switch (opcode) {
-        case OP_DISPLAY: screen_run.display_item(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
-        case OP_MESSAGE: screen_run.do_message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
+        case OP_DISPLAY: screen_run.paint_statement(cur_frame ? cur_frame->procedure : 0, A(op), 1); break;
+        case OP_MESSAGE: screen_run.message(A(op), W(op) == 2 ? -1 : W(op) == 0 ? 1 : 0); break;
         case OP_ABORT: {
-            screen_run.do_message(A(op), 1);
+            screen_run.message(A(op), 1);
             status_flush();
             char text[200];
-            screen_run.format_message_items(A(op), text, sizeof text);
+            screen_run.message_text(A(op), text, sizeof text);
             app_abort(text);
         }
         case OP_ACK_MESSAGE: {
             // Execution goes on after the last statement the acknowledgement took.
-            uint32_t r = screen_run.do_acknowledge(current);
+            uint32_t r = screen_run.acknowledge(current);
             if (r) current = r;
             break;
         }
@@ -242,7 +242,7 @@ uint32_t run_output_op(uint32_t current, const unsigned char* op, int opcode) {
             // A box round the whole window is the screen library's; a box of its own
             // corners and caption is drawn by the screen run time.
             if (!A(op)) win_box_i(cur_frame ? cur_frame->window : nullptr, (W(op) & 1) ? 2 : 0, 0, 0, 0, 0);
-            else screen_run.box_statement(current);
+            else screen_run.box_op(current);
             break;
         case OP_BOX_CHAR:
             // The character, the column and the row are evaluated; nothing is drawn.
@@ -260,16 +260,16 @@ uint32_t run_output_op(uint32_t current, const unsigned char* op, int opcode) {
             // The screen run time notes how the field is entered again; execution goes on at
             // the field, after the operation before it.
             if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
-            screen_run.re_enter(int(W(op)));
+            screen_run.enter_again(int(W(op)));
             current = B(op);
             break;
         case OP_REFRESH:
             if (!cur_frame || !cur_frame->mode_list || !cur_frame->cur_mode) break;
-            screen_run.refresh_statement(current);
+            screen_run.refresh_op(current);
             break;
-        case OP_CLEAR: screen_run.clear_statement(current); break;
+        case OP_CLEAR: screen_run.clear_op(current); break;
         case OP_IMAGE:
-            screen_run.display_image(A(op), B(op), C(op), W(op) & IMGF_BACKGROUND, W(op) & IMGF_NO_ASPECT,
+            screen_run.picture(A(op), B(op), C(op), W(op) & IMGF_BACKGROUND, W(op) & IMGF_NO_ASPECT,
                                      W(op) & IMGF_ABSOLUTE);
             break;
         default:
@@ -327,7 +327,7 @@ int run_op(uint32_t* at_op, int* result) {
                 signal_safe_point();
                 if (condition(A(op), "Internal op table error for WHILE") == 0.0) break;
                 bool leave;
-                int r = loop_result(screen_run.run_accepts(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
+                int r = loop_result(screen_run.enter_chain(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
                 if (leave) {
                     if (r) { *result = r; return 1; }
                     break;
@@ -339,11 +339,11 @@ int run_op(uint32_t* at_op, int* result) {
             for (;;) {
                 signal_safe_point();
                 uint32_t proc = cur_frame ? cur_frame->procedure : 0;
-                int r = screen_run.run_accepts(proc, B(op), 0);
+                int r = screen_run.enter_chain(proc, B(op), 0);
                 if (r == 0) {
                     run_ops(A(op));
                     if (pop_condition("Internal op table error for UNTIL") != 0.0) break;
-                    r = screen_run.run_accepts(proc, C(op), 0);
+                    r = screen_run.enter_chain(proc, C(op), 0);
                 }
                 bool leave;
                 r = loop_result(r, &leave);

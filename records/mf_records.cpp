@@ -184,6 +184,14 @@ mf_buffer* mf_load_record(uint32_t recno) {
     return b;
 }
 
+const unsigned char* mf_probe_record(uint32_t recno) {
+    memfile* mf = mf_cur;
+    if (recno && recno <= mf->rec_count && recno < mf->by_recno.size())
+        if (mf_buffer* b = mf->by_recno[recno]) return mf_data(b);
+    mf_buffer* b = mf_load_record(recno);
+    return b ? mf_data(b) : nullptr;
+}
+
 mf_buffer* mf_new_record() {
     memfile* mf = mf_cur;
     if (mf->free_head) {

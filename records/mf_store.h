@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "format/bigendian.h"
+
 constexpr int mf_max_keys = 16;
 constexpr int mf_leaf_max = 64;     // record numbers per leaf
 constexpr int mf_branch_max = 128;  // children per branch
@@ -125,8 +127,12 @@ int mf_part_compare(const mf_keypart& p, const unsigned char* a, const unsigned 
 
 // A binary integer of 2, 4 or 6 bytes, most significant first.
 inline int64_t mf_stored_int(const unsigned char* b, int len, bool is_signed) {
-    uint64_t u = 0;
-    for (int i = 0; i < len; ++i) u = (u << 8) | b[i];
+    uint64_t u;
+    switch (len) {
+        case 2: u = uint16_t(get_be16(b)); break;
+        case 4: u = uint32_t(get_be32(b)); break;
+        default: u = uint64_t(uint16_t(get_be16(b))) << 32 | uint32_t(get_be32(b + 2)); break;
+    }
     if (is_signed && (b[0] & 0x80)) u |= ~uint64_t(0) << (len * 8);
     return static_cast<int64_t>(u);
 }
@@ -158,6 +164,9 @@ void mf_set_low_key(const mf_key& k, mf_node* leaf, const unsigned char* rec);
 
 // Records and buffers.
 mf_buffer* mf_load_record(uint32_t recno);
+// A record's bytes for a comparison during a search: a buffered record keeps its place among
+// the buffers (a search probes many records and uses one), others are loaded; null with iserrno.
+const unsigned char* mf_probe_record(uint32_t recno);
 mf_buffer* mf_get_buffer();
 mf_buffer* mf_new_record();  // free list first, else a new number; null with iserrno
 int mf_open_work();

@@ -21,12 +21,12 @@ int cmp_result(int c) { return c < 0 ? -1 : c > 0; }
 
 // A record that the search needs; failing to load it is fatal.
 const unsigned char* search_record(uint32_t recno, bool extra) {
-    mf_buffer* b = mf_load_record(recno);
-    if (!b)
+    const unsigned char* data = mf_probe_record(recno);
+    if (!data)
         load_failed(extra ? "Internal error in Find_leaf (iserrno=%d/errno=%d/recno=%d)"
                           : "Internal error in find_leaf (iserrno=%d,errno=%d,recno=%d)",
                     recno);
-    return mf_data(b);
+    return data;
 }
 
 mf_node* first_leaf(mf_node* n) { return n->level ? n->first : n; }
@@ -40,23 +40,44 @@ void fix_first(mf_node* p) {
     }
 }
 
-int cmp_low(const mf_key& k, const unsigned char* key, mf_node* child) {
-    return cmp_result(mf_key_compare(k, key, mf_low(first_leaf(child)), true));
-}
+// The key a search looks for, against records and low keys. A key of one binary integer part
+// (the usual key of a memory file) is read once and each comparison reads only the other side.
+struct search_key {
+    const mf_key& k;
+    const unsigned char* key;
+    const mf_keypart* single = nullptr;
+    int64_t value = 0;
+
+    search_key(const mf_key& key_def, const unsigned char* image) : k(key_def), key(image) {
+        if (k.parts.size() == 1 && k.parts[0].int_len) {
+            single = &k.parts[0];
+            value = mf_stored_int(key + single->offs, single->int_len, single->is_signed);
+        }
+    }
+    // -1, 0 or 1 as mf_key_compare orders the key before, at or after other.
+    int compare(const unsigned char* other, bool packed) const {
+        if (!single) return cmp_result(mf_key_compare(k, key, other, packed));
+        int64_t y = mf_stored_int(packed ? other : other + single->offs, single->int_len, single->is_signed);
+        int c = value < y ? -1 : value > y;
+        return single->descending ? -c : c;
+    }
+};
+
+int cmp_low(const search_key& s, mf_node* child) { return s.compare(mf_low(first_leaf(child)), true); }
 
 // Against the greatest key of the subtree: its rightmost leaf's low key when that leaf holds
 // at most one entry, else the record of its last entry.
-int cmp_high(const mf_key& k, const unsigned char* key, mf_node* child) {
+int cmp_high(const search_key& s, mf_node* child) {
     mf_node* leaf = mf_rightmost(child);
-    if (leaf->count <= 1) return cmp_result(mf_key_compare(k, key, mf_low(leaf), true));
-    return cmp_result(mf_key_compare(k, key, search_record(leaf->recs[leaf->count - 1], false), false));
+    if (leaf->count <= 1) return s.compare(mf_low(leaf), true);
+    return s.compare(search_record(leaf->recs[leaf->count - 1], false), false);
 }
 
-mf_node* descend(const mf_key& k, const unsigned char* key, mf_node* n, int mode) {
+mf_node* descend(const search_key& s, mf_node* n, int mode) {
     int low = 0, high = n->count - 1, mid = 0;
     while (low <= high) {
         mid = low + (high - low) / 2;
-        int c = cmp_low(k, key, n->kids[mid]);
+        int c = cmp_low(s, n->kids[mid]);
         if (c < 0) {
             high = mid - 1;
         } else if (c > 0) {
@@ -64,28 +85,28 @@ mf_node* descend(const mf_key& k, const unsigned char* key, mf_node* n, int mode
                 low = mid + 1;
                 continue;
             }
-            int c2 = cmp_low(k, key, n->kids[mid + 1]);
+            int c2 = cmp_low(s, n->kids[mid + 1]);
             if (c2 < 0) return n->kids[mid];
             if (c2 > 0 || mode != MF_FIRST) {
                 low = mid + 1;
                 continue;
             }
-            return cmp_high(k, key, n->kids[mid]) > 0 ? n->kids[mid + 1] : n->kids[mid];
+            return cmp_high(s, n->kids[mid]) > 0 ? n->kids[mid + 1] : n->kids[mid];
         } else {
-            if (low == high || k.unique) return n->kids[mid];
+            if (low == high || s.k.unique) return n->kids[mid];
             if (mode == MF_FIRST) {
                 if (mid == low) return n->kids[mid];
-                if (cmp_low(k, key, n->kids[mid - 1]) == 0) {
+                if (cmp_low(s, n->kids[mid - 1]) == 0) {
                     high = mid - 1;
                     continue;
                 }
-                return cmp_high(k, key, n->kids[mid - 1]) <= 0 ? n->kids[mid - 1] : n->kids[mid];
+                return cmp_high(s, n->kids[mid - 1]) <= 0 ? n->kids[mid - 1] : n->kids[mid];
             }
             if (low != mid) {
                 low = mid;
                 continue;
             }
-            if (mid == high || cmp_low(k, key, n->kids[mid + 1]) < 0) return n->kids[mid];
+            if (mid == high || cmp_low(s, n->kids[mid + 1]) < 0) return n->kids[mid];
             low = mid + 1;
         }
     }
@@ -261,11 +282,12 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mod
     if (!k) k = mf_key_def(mf_cur, index);
     mf_node* n = index >= 0 && index < mf_max_keys ? mf_cur->roots[index] : nullptr;
     if (!k || !n) return nullptr;
-    while (n->level) n = descend(*k, key, n, mode);
+    const search_key s(*k, key);
+    while (n->level) n = descend(s, n, mode);
     int low = 0, high = n->count - 1, mid = 0, last = 0;
     while (low <= high) {
         mid = low + (high - low) / 2;
-        last = cmp_result(mf_key_compare(*k, key, search_record(n->recs[mid], false), false));
+        last = s.compare(search_record(n->recs[mid], false), false);
         if (last < 0) {
             high = mid - 1;
         } else if (last > 0) {
@@ -288,7 +310,7 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mod
             } else if (low != mid) {
                 low = mid;
             } else {
-                if (mf_key_compare(*k, key, search_record(n->recs[mid + 1], true), false) < 0) {
+                if (s.compare(search_record(n->recs[mid + 1], true), false) < 0) {
                     *found = 1;
                     *pos = mid;
                     return n;

@@ -31,12 +31,12 @@ void screen_rt_init() {
     screen_rt_install(services);
     screen_run.parameters_text = call_chain_text;
     screen_run.ask_char = win_input_char;
-    screen_run.run_accepts = run_accepts;
-    screen_run.set_screen_modes = set_screen_modes;
+    screen_run.enter_chain = run_accepts;
+    screen_run.apply_modes = set_screen_modes;
     // A SCREEN with modes: its review area, its SELECT (the grid's headings say which columns
     // it selects) and prompts, a data grid's initial saved view, the runner, and the SELECT it
     // leaves.
-    screen_run.run_datagrid = [](uint32_t proc, int flags, uint32_t mode_op) {
+    screen_run.grid_procedure = [](uint32_t proc, int flags, uint32_t mode_op) {
         if (get_be16(op_table_base + proc + PROC_FLAGS_B) & PROCB_REVIEW) review_area_object();
         plan_screen_select(proc);
         refresh_screen(proc);
@@ -48,37 +48,37 @@ void screen_rt_init() {
         }
         return r;
     };
-    screen_run.run_screen = run_screen;
-    screen_run.re_enter = re_enter;
-    screen_run.display_screen = display_screen;
-    screen_run.display_from = [](uint32_t proc, uint32_t chain) { display_from(proc, chain); };
-    screen_run.display_item = [](uint32_t proc, uint32_t item, int paint) { display_item(proc, item, paint, 0); };
-    screen_run.clear_statement = clear_statement;
-    screen_run.load_screen_custom = load_screen_custom;
-    screen_run.free_screen_custom = free_custom_of;
-    screen_run.find_custom_list = [](const char* name) -> void* { return find_custom_list(name); };
-    screen_run.run_custom_item = [](void* list, uint32_t point, const char* name) {
+    screen_run.screen_procedure = run_screen;
+    screen_run.enter_again = re_enter;
+    screen_run.paint_screen = display_screen;
+    screen_run.paint_chain = [](uint32_t proc, uint32_t chain) { display_from(proc, chain); };
+    screen_run.paint_statement = [](uint32_t proc, uint32_t item, int paint) { display_item(proc, item, paint, 0); };
+    screen_run.clear_op = clear_statement;
+    screen_run.custom_loaded = load_screen_custom;
+    screen_run.custom_released = free_custom_of;
+    screen_run.custom_list_of = [](const char* name) -> void* { return find_custom_list(name); };
+    screen_run.custom_trigger = [](void* list, uint32_t point, const char* name) {
         return run_custom_item(static_cast<custom_list*>(list), point, name, nullptr, 0, nullptr, 0);
     };
-    screen_run.custom_window = [](void* list, int* rows, int* cols, const char** title) {
+    screen_run.custom_window_of = [](void* list, int* rows, int* cols, const char** title) {
         const custom_entry* w = find_custom_window(static_cast<custom_list*>(list));
         *rows = w ? w->program_row : 0;
         *cols = w ? w->program_col : 0;
         *title = w && w->title && *w->title ? w->title : nullptr;
     };
-    screen_run.run_menu = run_menu;
-    screen_run.do_message = do_message;
-    screen_run.format_message_items = format_message_items;
-    screen_run.do_acknowledge = do_acknowledge;
-    screen_run.box_statement = box_statement;
-    screen_run.display_image = display_image;
-    screen_run.help_key = show_help;
-    screen_run.refresh_statement = refresh_statement;
-    screen_run.show_session = session_window;
+    screen_run.menu_procedure = run_menu;
+    screen_run.message = do_message;
+    screen_run.message_text = format_message_items;
+    screen_run.acknowledge = do_acknowledge;
+    screen_run.box_op = box_statement;
+    screen_run.picture = display_image;
+    screen_run.help = show_help;
+    screen_run.refresh_op = refresh_statement;
+    screen_run.session_info = session_window;
     debug_drop_help_text = drop_pending_help;
     screen_rt_calls.grid_filter_row = grid_filter_row;
     install_sort_busy_window();
-    screen_run.quick_links_check = [] {
+    screen_run.has_quick_links = [] {
         return cur_frame ? load_quick_links(static_cast<select_ctx*>(cur_frame->query), 0, 0) : 0;
     };
     // run_screen's end of a PROCEDURE's statements that ran to their end.

@@ -53,15 +53,15 @@ int free_one_file() {
 void load_msg_block(int number) { msg_load_block_std(number); }
 
 
-int help_key_cmd() { return screen_run.help_key(KEY_HELP_SHIFT); }
-int help_cmd() { return screen_run.help_key(KEY_HELP); }
-int help_alt_cmd() { return screen_run.help_key(KEY_HELP_CTRL); }
+int help_key_cmd() { return screen_run.help(KEY_HELP_SHIFT); }
+int help_cmd() { return screen_run.help(KEY_HELP); }
+int help_alt_cmd() { return screen_run.help(KEY_HELP_CTRL); }
 int customise_screen() {
     launch_customiser();
     return 0;
 }
 int session_info() {
-    screen_run.show_session();
+    screen_run.session_info();
     return 0;
 }
 int run_quick_links(int mode) { return quick_links_command(mode); }

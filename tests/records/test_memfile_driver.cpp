@@ -410,6 +410,27 @@ TEST_F(driver, DescendingAndCompositeKeys) {
     EXPECT_THAT(ids(m, 1), ElementsAre(4, 2, 3, 1));
 }
 
+// A key of one descending signed integer, over several leaves: the order, and keyed reads
+// that meet the branches' low keys and the leaves' records.
+TEST_F(driver, OneDescendingIntegerKeyOverManyLeaves) {
+    desc_image d(20);
+    uint32_t id = d.int32(0);
+    d.text(4, 10);
+    d.key(1, 0, {{id, true}});
+    op_table_base = d.base();
+    int m = call(IO_OPEN, IOF_CREATE, 0, const_cast<char*>("down"), 0, 0, d.obj());
+    ASSERT_GE(m, 0);
+    std::vector<int> order;
+    // The even numbers -300..298, mixed (not -1: the helpers' end of the reads).
+    for (int i = 0; i < 300; ++i) order.push_back(((i * 137) % 300 - 150) * 2);
+    for (int i : order) ASSERT_EQ(write(m, i, "x"), 0);
+    std::vector<int> expect;
+    for (int i = 298; i >= -300; i -= 2) expect.push_back(i);
+    EXPECT_EQ(ids(m, 1), expect);
+    for (int i : {298, 128, 126, 0, -2, -130, -300}) EXPECT_EQ(read(m, 0, 1, rec(i, "")), i) << i;
+    for (int i : {300, 127, -3, -302, 1000}) EXPECT_EQ(read(m, 0, 1, rec(i, "")), -1) << i;
+}
+
 TEST_F(driver, WithoutAProgramLevelNothingIsFound) {
     prog_ctx* saved = current_level;
     current_level = nullptr;
