@@ -1,0 +1,134 @@
+// The executor on fixture rows in a real SQLite database: tvxquery -e and -l write the rows of
+// joins, ranges, sub-queries and DISTINCT as text lines; the extraction file holds the same rows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+
+#include "files/desc.h"
+#include "files/desc_base.h"
+#include "files/dict.h"
+#include "files/io.h"
+#include "files/rec_desc.h"
+#include "foundation/iserrno.h"
+#include "foundation/value.h"
+#include "tests/tools/tvxquery/query_dict.h"
+
+namespace {
+
+// A fixture row: the values by field name (numbers as text).
+using row = std::map<std::string, std::string>;
+
+class executor : public query_runner {
+protected:
+    // Writes the rows into the object's table (created empty first).
+    void fill(const char* object, const std::vector<row>& rows) {
+        ASSERT_EQ(open_dictionaries(nullptr, 0), 0);
+        unsigned char* image = build_rec_desc(object);
+        ASSERT_NE(image, nullptr) << object;
+        keydesc* keys = make_keydesc(image);
+        dict_content c = query_test_dict();
+        const dict_obj_row* o = nullptr;
+        for (auto& r : c.objects)
+            if (r.name == object) o = &r;
+        ASSERT_NE(o, nullptr);
+        std::string file = o->file;
+        int size = o->recsize;
+        // The record layout of the fixture dictionary.
+        std::map<std::string, std::pair<int, int>> layout;  // name -> offset, size word
+        for (auto& m : c.members)
+            if (m.obj_id == o->id)
+                for (auto& f : c.fields)
+                    if (f.id == m.fld_id) layout[f.name] = {m.offset, f.size_word};
+        {
+            desc_base_scope base(image);
+            io_driver drv = file_type_driver('I');
+            int h = drv(IO_OPEN, IOF_CREATE, 0, file.data(), size, keys, 0, image, 0);
+            ASSERT_GE(h, 0) << iserrno;
+            for (const row& r : rows) {
+                std::vector<unsigned char> buf(static_cast<size_t>(size), ' ');
+                for (auto& [field, value] : r) {
+                    auto [offset, sw] = layout.at(field);
+                    if (sw & 0x2000) {
+                        double v = std::stod(value);
+                        double_to_fld(&v, static_cast<uint16_t>(sw), buf.data() + offset);
+                    } else {
+                        std::memcpy(buf.data() + offset, value.data(), std::min<size_t>(value.size(), sw));
+                    }
+                }
+                for (auto& [field, at] : layout)
+                    if (!r.count(field) && (at.second & 0x2000)) {
+                        double zero = 0;
+                        double_to_fld(&zero, static_cast<uint16_t>(at.second), buf.data() + at.first);
+                    }
+                ASSERT_EQ(drv(IO_WRITE, 0, h, buf.data(), size, keys, 0, image, 0), 0) << iserrno;
+            }
+            drv(IO_CLOSE, 0, h, nullptr, size, keys, 0, image, 0);
+        }
+        std::free(image);
+        close_dictionaries();
+    }
+    void SetUp() override {
+        query_runner::SetUp();
+        fill("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
+                      {{"custno", "2"}, {"cname", "Baker \"B\""}, {"region", "CD"}},
+                      {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}},
+                      {{"custno", "4"}, {"cname", "Dane"}, {"region", "EF"}}});
+        fill("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                        {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
+                        {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
+                        {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}});
+    }
+    child_result lines(const char* option, const std::string& query) {
+        write_query("q.enq", query);
+        return run({option, "q"});
+    }
+};
+
+struct line_case {
+    const char* name;
+    const char* option;
+    const char* query;
+    const char* out;
+};
+class executor_lines : public executor, public ::testing::WithParamInterface<line_case> {};
+
+TEST_P(executor_lines, WritesTheRows) {
+    const line_case& c = GetParam();
+    child_result r = lines(c.option, c.query);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, executor_lines,
+    ::testing::Values(
+        line_case{"Bars", "-e", "select cname custno from cust order by custno\n",
+                  "Able|1\r\nBaker \"B\"|2\r\nCarter|3\r\nDane|4\r\n"},
+        line_case{"CommasQuoteDoubling", "-l", "select cname custno from cust order by custno\n",
+                  "\"Able\",1\r\n\"Baker \"\"B\"\"\",2\r\n\"Carter\",3\r\n\"Dane\",4\r\n"},
+        line_case{"Join", "-e",
+                  "select cust.cname orders.ordno orders.amount from cust orders\n"
+                  "where cust.custno = orders.custno\norder by ordno\n",
+                  "Able|10|12.50\r\nAble|11|7.25\r\nCarter|12|100.00\r\nBaker \"B\"|13|1.00\r\n"},
+        line_case{"AutomaticJoin", "-e", "select cname ordno from cust orders where custno > 0 order by ordno\n",
+                  "Able|10\r\nAble|11\r\nCarter|12\r\nBaker \"B\"|13\r\n"},
+        line_case{"Between", "-e", "select custno from cust where custno between 2 and 3 order by custno\n",
+                  "2\r\n3\r\n"},
+        line_case{"TwoRanges", "-e",
+                  "select custno from cust where custno between 1 and 1 or custno between 3 and 4 order by custno\n",
+                  "1\r\n3\r\n4\r\n"},
+        line_case{"InList", "-e", "select custno from cust where region in (\"AB\", \"EF\") order by custno\n",
+                  "1\r\n3\r\n4\r\n"},
+        line_case{"DistinctNotAdjacent", "-e", "select distinct region from cust\n",
+                  "AB\r\nCD\r\nEF\r\n"},
+        line_case{"Optional", "-e",
+                  "select cust.custno orders.ordno from cust optional orders\n"
+                  "where cust.custno = orders.custno and cust.custno > 1\norder by custno\n",
+                  "2|13\r\n3|12\r\n4|0\r\n"},
+        line_case{"Calculated", "-e",
+                  "select ordno, twice = amount * 2 from orders where amount > 5 order by ordno\n",
+                  "10|25.00\r\n11|14.50\r\n12|200.00\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

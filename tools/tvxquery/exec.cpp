@@ -1,0 +1,448 @@
+// The query executor: opens the objects of the program, walks them in the planned order as a
+// nested loop, tests each combination, and passes the qualifying rows on to the output stage
+// (DISTINCT over the whole result, the sort by ORDER BY, the text lines of -e and -l, the
+// extraction file).
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/desc_base.h"
+#include "files/io.h"
+#include "foundation/iserrno.h"
+#include "screen/collate.h"
+#include "foundation/expr_stack.h"
+#include "foundation/hooks.h"
+#include "foundation/picture.h"
+#include "foundation/value.h"
+#include "frontend/expr.h"
+#include "tools/tvxquery/compile.h"
+#include "tools/tvxquery/messages.h"
+#include "tools/tvxquery/optimise.h"
+#include "tools/tvxquery/run.h"
+
+namespace {
+
+long records_tested = 0;
+const run_settings* settings = nullptr;
+
+// The rows of a query kept for DISTINCT and for the sort stage.
+struct query_rows {
+    std::set<std::string> written;          // DISTINCT: every row written so far
+    std::vector<std::string> sorted;        // rows waiting for the sort stage
+};
+std::vector<std::pair<query_header*, query_rows>> rows_of;
+
+query_rows& rows(query_header* h) {
+    for (auto& [q, r] : rows_of)
+        if (q == h) return r;
+    rows_of.emplace_back(h, query_rows{});
+    return rows_of.back().second;
+}
+
+io_driver driver_of(const query_object* o) { return file_type_driver(o->file_type); }
+
+int key_number(const query_object* o) {
+    if (o->chosen_key) return o->chosen_key->key_number;
+    return o->keys ? o->keys->key_number : 0;
+}
+
+// --- expressions --------------------------------------------------------------------------------
+
+void run_ops(query_header* h, const query_op* op);
+
+unsigned char* field_address(query_header* h, const query_field* f, int element) {
+    if ((f->f_flags & QF_CALCULATED) || !f->object)
+        return h->h_outbuf + f->output_offset + element * f->element_length;
+    return f->object->record + f->record_offset + element * f->element_length;
+}
+
+// The element a subscript chain gives (0-based); a subscript outside 1 to occurs ends the run.
+int element_of(query_header* h, const query_op* op, const query_field* f) {
+    if (!op->extra) return 0;
+    run_ops(h, static_cast<const query_op*>(op->extra));
+    double v = expr_stack.value[expr_stack.top].number;
+    --expr_stack.top;
+    long n = static_cast<long>(v < 0 ? v - 0.5 : v + 0.5);
+    if (n < 1 || n > f->occurs) fatal_error("SUBSCRIPTING ERROR: %s (%ld)", f->f_name ? f->f_name : "", n);
+    return static_cast<int>(n - 1);
+}
+
+double pop_number() {
+    double v = expr_stack.value[expr_stack.top].number;
+    --expr_stack.top;
+    return v;
+}
+
+void push_number(double v) { expr_push_double(&v, FLD_STACK_NUMBER); }
+
+// IN (list): the left value against each value of the list.
+void in_set(query_header* h, const query_op* set, bool negated) {
+    int left = expr_stack.top;
+    bool found = false;
+    for (const query_op* item = set; item && !found;) {
+        const query_op* end = item;
+        // Each value of the list is a chain of its own operations; they were appended one after
+        // the other, so evaluate one operation at a time until one value more stands.
+        int before = expr_stack.top;
+        expr_copy_slot(expr_stack.top + 1, left);
+        ++expr_stack.top;
+        for (; end && expr_stack.top <= before + 1; end = end->next) {
+            query_op one = *end;
+            one.next = nullptr;
+            run_ops(h, &one);
+            if (expr_stack.top == before + 2) {
+                end = end->next;
+                break;
+            }
+        }
+        found = expr_compare(CMP_EQUAL | CMP_KEEP) != 0;
+        --expr_stack.top;
+        item = end;
+    }
+    expr_stack.top = left - 1;
+    push_number((found != negated) ? 1 : 0);
+}
+
+void run_ops(query_header* h, const query_op* op) {
+    for (; op; op = op->next) {
+        switch (op->type) {
+        case QOP_TEST: {
+            uint16_t code = op->code;
+            bool negated = (code & QR_NEGATED) && ((code & ~QR_NEGATED) == QR_LIKE || (code & ~QR_NEGATED) == QR_IN);
+            uint16_t flags = static_cast<uint16_t>(code & QR_RELATION);
+            if ((code & ~QR_NEGATED) == QR_LIKE) flags |= CMP_LIKE;
+            int r = expr_compare(static_cast<uint16_t>(flags | CMP_KEEP));
+            if (negated) {
+                --expr_stack.top;
+                push_number(r ? 0 : 1);
+            }
+            break;
+        }
+        case QOP_AND:
+        case QOP_OR: {
+            double b = pop_number(), a = pop_number();
+            bool r = op->type == QOP_AND ? (a != 0 && b != 0) : (a != 0 || b != 0);
+            push_number(r ? 1 : 0);
+            break;
+        }
+        case QOP_MUL: expr_mul(); break;
+        case QOP_DIV: expr_div(); break;
+        case QOP_ADD: expr_add(); break;
+        case QOP_SUB: expr_sub(); break;
+        case QOP_REM: expr_mod(); break;
+        case QOP_NEG: expr_neg(); break;
+        case QOP_FIELD: {
+            const query_field* f = static_cast<const query_field*>(op->operand);
+            int element = element_of(h, op, f);
+            expr_push(field_address(h, f, element), f->size_word, static_cast<uint16_t>(f->type));
+            break;
+        }
+        case QOP_LITERAL:
+            if (size_is_numeric(op->code)) push_number(*static_cast<const double*>(op->operand));
+            else expr_push(op->operand, op->code, 'A');
+            break;
+        case QOP_CHAIN:
+            if (op->next && op->next->type == QOP_TEST && (op->next->code & ~QR_NEGATED) == QR_IN_SET) {
+                in_set(h, static_cast<const query_op*>(op->second), (op->next->code & QR_NEGATED) != 0);
+                op = op->next;
+            } else {
+                run_ops(h, static_cast<const query_op*>(op->second));
+            }
+            break;
+        case QOP_JUMP: break;
+        default:
+            fatal_error("Function unknown - operation %d", op->type);
+        }
+    }
+}
+
+// Runs a chain and stores its value into a calculated column of the output record.
+void store_column(query_header* h, query_field* f) {
+    expr_stack.top = -1;
+    run_ops(h, f->expression);
+    expr_pop(h->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
+}
+
+bool condition_holds(query_header* h, const query_op* chain) {
+    expr_stack.top = -1;
+    run_ops(h, chain);
+    bool r = expr_stack.top >= 0 && expr_stack.value[expr_stack.top].number != 0;
+    expr_stack.top = -1;
+    return r;
+}
+
+// --- output -------------------------------------------------------------------------------------
+
+// One element as text: numbers without leading blanks, texts without trailing blanks, written
+// whole however long.
+std::string element_text(const unsigned char* stored, uint16_t size, char type, int length) {
+    if (!size_is_numeric(size)) {
+        int n = length;
+        while (n > 0 && (stored[n - 1] == ' ' || stored[n - 1] == 0)) --n;
+        return std::string(reinterpret_cast<const char*>(stored), static_cast<size_t>(n));
+    }
+    char out[512];
+    int n = fmt_field(out, stored, size, static_cast<uint16_t>(type));
+    std::string s(out, static_cast<size_t>(std::max(n, 0)));
+    size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+std::string output_line(query_header* h, bool commas) {
+    std::string line;
+    bool first = true;
+    for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) {
+        for (int e = 0; e < f->occurs; ++e) {
+            if (!first) line += commas ? "," : "|";
+            first = false;
+            std::string text = element_text(h->h_outbuf + f->output_offset + e * f->element_length, f->size_word,
+                                            f->type, f->element_length);
+            if (commas && !size_is_numeric(f->size_word)) {
+                line += '"';
+                for (char c : text) {
+                    if (c == '"') line += '"';
+                    line += c;
+                }
+                line += '"';
+            } else {
+                line += text;
+            }
+        }
+    }
+    return line + "\r\n";
+}
+
+void process_records(query_header* h) {
+    if (h->h_flags & QH_DISTINCT) {
+        std::string row(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
+        if (!rows(h).written.insert(row).second) return;
+    }
+    ++h->h_numrecs;
+    if (h->parent) {
+        if (::write(h->h_fd, h->h_outbuf, static_cast<size_t>(h->h_xtrsize)) != h->h_xtrsize)
+            fatal_error("%s '%s' (%s=%d)", msg_text(QM_ERROR_WRITING), h->file_name ? h->file_name : "",
+                        msg_text(QM_ERRNO), errno);
+        return;
+    }
+    int mode = settings->output_mode;
+    if (mode == OUT_BARS || mode == OUT_COMMAS || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS) {
+        bool commas = mode == OUT_COMMAS || (mode != OUT_BARS && h->format == QFMT_LOTUS);
+        std::string line = output_line(h, commas);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    write_extract_record(h, qstate);
+}
+
+// --- the loop -----------------------------------------------------------------------------------
+
+bool automatic_joins_hold(query_header* h) {
+    for (query_field* f = h->h_fields; f; f = f->f_next) {
+        if (!(f->f_flags & QF_COPIED) || !f->object) continue;
+        query_field* other = f->f_join;
+        if (!other || other == f || !other->object || other->dict_number != f->dict_number) continue;
+        size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
+        if (std::memcmp(f->object->record + f->record_offset, other->object->record + other->record_offset, n) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool innermost_test(query_header* h) {
+    if (!h->parent) ++records_tested;
+    if (!automatic_joins_hold(h)) return false;
+    for (query_field* f = h->h_selected; f; f = f->f_selected)
+        if ((f->f_flags & QF_CALCULATED) && !(f->f_flags & QF_FROM_AGGREGATES) && f->expression) store_column(h, f);
+    return !h->where || condition_holds(h, h->where);
+}
+
+void proc_rec(query_header* h) {
+    if (!(h->h_flags & QH_SELECT)) fatal_error("Internal compiler error in proc_rec");
+    for (query_field* f = h->h_fields; f; f = f->f_next) {
+        if ((f->f_flags & QF_CALCULATED) || !f->object || !(f->f_flags & (QF_OUTPUT | QF_NEEDED))) continue;
+        std::memcpy(h->h_outbuf + f->output_offset, f->object->record + f->record_offset,
+                    static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length));
+    }
+    if (h->order_list) {
+        rows(h).sorted.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->full_size));
+        ++h->h_numrecs;
+        return;
+    }
+    process_records(h);
+}
+
+void blank_record(query_object* o) {
+    for (query_field* f = o->field_chain; f && f != QF_UNLINKED; f = f->f_fldobj) {
+        unsigned char* at = o->record + f->record_offset;
+        size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
+        if (size_is_numeric(f->size_word)) {
+            double zero = 0;
+            for (int e = 0; e < f->occurs; ++e) double_to_fld(&zero, f->size_word, at + e * f->element_length);
+        } else {
+            std::memset(at, ' ', n);
+        }
+        // A field joined to one of an object read earlier takes its partner's value.
+        query_field* partner = f->f_join;
+        if (partner && partner != f && partner->object && partner->object != o && partner->size_word == f->size_word &&
+            (f->f_flags & QF_JOINED))
+            std::memcpy(at, partner->object->record + partner->record_offset, n);
+    }
+}
+
+void join_loop(query_header* h, query_object* o) {
+    if (!o) {
+        if (innermost_test(h)) proc_rec(h);
+        return;
+    }
+    int32_t count = h->h_numrecs;
+    io_driver drv = driver_of(o);
+    {
+        desc_base_scope base(o->descriptor);
+        int key = key_number(o);
+        for (int mode = IOF_FIRST;; mode = IOF_NEXT) {
+            int r;
+            {
+                desc_base_scope inner(o->descriptor);
+                r = drv(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
+            }
+            if (r < 0) break;
+            join_loop(h, o->o_next);
+        }
+    }
+    if ((o->o_flags & QO_OPTIONAL) && h->h_numrecs == count) {
+        blank_record(o);
+        join_loop(h, o->o_next);
+    }
+}
+
+// The sort stage: rows in ORDER BY order, then on to the output stage.
+void sort_stage(query_header* h) {
+    std::vector<std::string>& list = rows(h).sorted;
+    auto less = [h](const std::string& a, const std::string& b) {
+        for (field_list* l = h->order_list; l; l = l->fl_next) {
+            const query_field* f = l->fl_field;
+            const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data()) + f->output_offset;
+            const unsigned char* y = reinterpret_cast<const unsigned char*>(b.data()) + f->output_offset;
+            int c;
+            if (size_is_numeric(f->size_word)) {
+                double dx, dy;
+                fld_to_double(x, f->size_word, &dx);
+                fld_to_double(y, f->size_word, &dy);
+                c = value_compare(&dx, &dy, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
+            } else {
+                c = str_collate_cmp(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y),
+                                    f->element_length, f->element_length);
+            }
+            if (c != 0) return (f->f_flags & QF_DESCENDING) ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    std::stable_sort(list.begin(), list.end(), less);
+    h->sorted_by = h->order_list;
+    h->order_list = nullptr;
+    h->h_numrecs = 0;
+    for (const std::string& row : list) {
+        std::memcpy(h->h_outbuf, row.data(), row.size());
+        process_records(h);
+    }
+    list.clear();
+}
+
+// Output offsets: the output columns first (the extraction layout for the main query), then
+// the hidden columns and every other field the output record needs.
+void lay_out(query_header* h) {
+    int offset = 0;
+    std::set<query_field*> placed;
+    if (!h->parent && (h->h_flags & QH_SELECT) && !(h->h_flags & QH_INSERT)) {
+        extract_layout layout;
+        extraction_layout(h, layout, XF_MAX_RECORD_LENGTH);
+        offset = h->h_xtrsize;
+        for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) placed.insert(f);
+    } else {
+        for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) {
+            f->output_offset = static_cast<int16_t>(offset);
+            offset += f->occurs * f->element_length;
+            placed.insert(f);
+        }
+        h->h_xtrsize = static_cast<int16_t>(offset);
+    }
+    auto place = [&](query_field* f) {
+        if (placed.count(f)) return;
+        placed.insert(f);
+        f->output_offset = static_cast<int16_t>(offset);
+        offset += f->occurs * f->element_length;
+    };
+    for (query_field* f = h->h_selected; f; f = f->f_selected) place(f);
+    for (query_field* f = h->h_fields; f; f = f->f_next)
+        if (f->f_flags & (QF_NEEDED | QF_CALCULATED)) place(f);
+    h->full_size = static_cast<int16_t>(std::max(offset, 1));
+    h->h_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
+    h->h_prev_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
+}
+
+int open_objects(query_header* program) {
+    for (query_header* q = program; q; q = q->h_headers) {
+        for (query_object* o = q->h_objects; o; o = o->o_next) {
+            io_driver drv = driver_of(o);
+            if (!drv || !o->descriptor) return -1;
+            desc_base_scope base(o->descriptor);
+            int fd = drv(IO_OPEN, IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
+                         o->descriptor, 0);
+            if (fd < 0) {
+                runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
+                return -1;
+            }
+            o->o_fd = static_cast<int16_t>(fd);
+        }
+    }
+    return 0;
+}
+
+void close_objects(query_header* program) {
+    for (query_header* q = program; q; q = q->h_headers)
+        for (query_object* o = q->h_objects; o; o = o->o_next) {
+            if (o->o_fd < 0) continue;
+            desc_base_scope base(o->descriptor);
+            driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
+            o->o_fd = -1;
+        }
+}
+
+}  // namespace
+
+long query_records_tested() { return records_tested; }
+
+void run_query_program(run_settings& rs, run_state& st) {
+    settings = &rs;
+    // Planning: every query of the program in chain order.
+    for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
+    if (rs.check_only) return;
+    query_header* h = st.program;
+    if (!(h->h_flags & QH_SELECT) || (h->h_flags & QH_INSERT)) {
+        fatal_msg("Internal error - UPDATE, DELETE and INSERT are not run by this executor ('%s')", rs.query_file.c_str());
+    }
+    for (query_header* q = st.program; q; q = q->h_headers) {
+        for (query_object* o = q->h_objects; o; o = o->o_next) o->o_fd = -1;
+        lay_out(q);
+    }
+    if (open_objects(h) != 0) {
+        close_objects(h);
+        rs.run_result = -1;
+        return;
+    }
+    bool text_lines = rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS;
+    if (!text_lines) create_extract_file(h, rs, st);
+    h->h_numrecs = 0;
+    records_tested = 0;
+    join_loop(h, h->h_objects);
+    if (h->order_list && !rows(h).sorted.empty()) sort_stage(h);
+    close_objects(h);
+    runner_message("%s", statistics_line(h->h_numrecs, records_tested, h).c_str());
+}
