@@ -35,6 +35,8 @@ const run_settings* settings = nullptr;
 struct query_rows {
     std::set<std::string> written;          // DISTINCT: every row written so far
     std::vector<std::string> sorted;        // rows waiting for the sort stage
+    std::vector<std::string> result;        // a sub-query's rows (record length each)
+    bool ran = false;
 };
 std::vector<std::pair<query_header*, query_rows>> rows_of;
 
@@ -55,6 +57,9 @@ int key_number(const query_object* o) {
 // --- expressions --------------------------------------------------------------------------------
 
 void run_ops(query_header* h, const query_op* op);
+void join_loop(query_header* h, query_object* o);
+void sort_stage(query_header* h);
+const query_op* pushselect(query_header* h, const query_op* op);
 
 unsigned char* field_address(query_header* h, const query_field* f, int element) {
     if ((f->f_flags & QF_CALCULATED) || !f->object)
@@ -156,6 +161,7 @@ void run_ops(query_header* h, const query_op* op) {
             }
             break;
         case QOP_JUMP: break;
+        case QOP_SUBQUERY: op = pushselect(h, op); break;
         default:
             fatal_error("Function unknown - operation %d", op->type);
         }
@@ -225,9 +231,7 @@ void process_records(query_header* h) {
     }
     ++h->h_numrecs;
     if (h->parent) {
-        if (::write(h->h_fd, h->h_outbuf, static_cast<size_t>(h->h_xtrsize)) != h->h_xtrsize)
-            fatal_error("%s '%s' (%s=%d)", msg_text(QM_ERROR_WRITING), h->file_name ? h->file_name : "",
-                        msg_text(QM_ERRNO), errno);
+        rows(h).result.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
         return;
     }
     int mode = settings->output_mode;
@@ -297,6 +301,7 @@ void blank_record(query_object* o) {
 }
 
 void join_loop(query_header* h, query_object* o) {
+    while (o && (o->o_flags & QO_OUTER_COPY)) o = o->o_next;  // the enclosing query's current row
     if (!o) {
         if (innermost_test(h)) proc_rec(h);
         return;
@@ -390,6 +395,7 @@ void lay_out(query_header* h) {
 int open_objects(query_header* program) {
     for (query_header* q = program; q; q = q->h_headers) {
         for (query_object* o = q->h_objects; o; o = o->o_next) {
+            if (o->o_flags & QO_OUTER_COPY) continue;
             io_driver drv = driver_of(o);
             if (!drv || !o->descriptor) return -1;
             desc_base_scope base(o->descriptor);
@@ -408,11 +414,91 @@ int open_objects(query_header* program) {
 void close_objects(query_header* program) {
     for (query_header* q = program; q; q = q->h_headers)
         for (query_object* o = q->h_objects; o; o = o->o_next) {
-            if (o->o_fd < 0) continue;
+            if (o->o_fd < 0 || (o->o_flags & QO_OUTER_COPY)) continue;
             desc_base_scope base(o->descriptor);
             driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
             o->o_fd = -1;
         }
+}
+
+
+// Runs a sub-query: once, or before every use when it refers to the enclosing query's row. The
+// expression stack of the enclosing chain is kept aside meanwhile.
+void sub_query(query_header* sub) {
+    query_rows& r = rows(sub);
+    if (r.ran && !(sub->h_flags & QH_CORRELATED)) return;
+    static expr_stack_area saved[16];
+    static int depth = 0;
+    if (depth >= 16) fatal_error("Internal error in sub_query");
+    saved[depth++] = expr_stack;
+    r.result.clear();
+    r.written.clear();
+    r.ran = true;
+    sub->h_numrecs = 0;
+    join_loop(sub, sub->h_objects);
+    field_list* order = sub->order_list;
+    if (sub->order_list && !r.sorted.empty()) sort_stage(sub);
+    if (order) sub->order_list = order;
+    expr_stack = saved[--depth];
+}
+
+const query_field* sub_column(const query_header* sub) { return sub->h_selected; }
+
+void push_column(query_header* sub, const std::string& row) {
+    const query_field* f = sub_column(sub);
+    std::memcpy(sub->h_outbuf, row.data(), row.size());
+    expr_push(sub->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
+}
+
+// The sub-query operation: EXISTS, a single value, or ALL / ANY / IN with the relational test
+// that follows (which it consumes). The operation the chain goes on after.
+const query_op* pushselect(query_header*, const query_op* op) {
+    query_header* sub = static_cast<query_header*>(op->operand);
+    sub_query(sub);
+    std::vector<std::string>& result = rows(sub).result;
+    int kind = op->code;
+    if (kind == SQ_EXISTS) {
+        push_number(static_cast<double>(sub->h_numrecs));
+        return op;
+    }
+    const query_op* t = op->next;
+    if (kind == SQ_VALUE && (!t || t->type != QOP_TEST)) {
+        if (result.size() != 1)
+            fatal_error("%s %d %s, %s", "Sub-query returned", static_cast<int>(result.size()), msg_text(QM_RECORDS),
+                        "use ALL/ANY SELECT");
+        push_column(sub, result.front());
+        return op;
+    }
+    if (!t || t->type != QOP_TEST) fatal_error("Internal error in pushselect");
+    if (kind == SQ_VALUE && result.size() != 1)
+        fatal_error("%s %d %s, %s", "Sub-query returned", static_cast<int>(result.size()), msg_text(QM_RECORDS),
+                    "use ALL/ANY SELECT");
+    uint16_t code = t->code;
+    bool negated = (code & QR_NEGATED) != 0;
+    uint16_t flags = static_cast<uint16_t>(code & QR_RELATION);
+    bool all = kind == SQ_ALL || (kind == SQ_IN && false);
+    if (kind == SQ_IN) all = !(flags & CMP_EQUAL);
+    bool outcome = all;
+    int left = expr_stack.top;
+    for (const std::string& row : result) {
+        expr_copy_slot(left + 1, left);
+        expr_stack.top = left + 1;
+        push_column(sub, row);
+        bool ok = expr_compare(static_cast<uint16_t>(flags | CMP_KEEP)) != 0;
+        expr_stack.top = left;
+        if (all && !ok) {
+            outcome = false;
+            break;
+        }
+        if (!all && ok) {
+            outcome = true;
+            break;
+        }
+    }
+    if (kind == SQ_IN && negated) outcome = !outcome;
+    expr_stack.top = left - 1;
+    push_number(outcome ? 1 : 0);
+    return t;
 }
 
 }  // namespace

@@ -128,7 +128,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "2|13\r\n3|12\r\n4|0\r\n"},
         line_case{"Calculated", "-e",
                   "select ordno, twice = amount * 2 from orders where amount > 5 order by ordno\n",
-                  "10|25.00\r\n11|14.50\r\n12|200.00\r\n"}),
+                  "10|25.00\r\n11|14.50\r\n12|200.00\r\n"},
+        line_case{"ExistsCorrelated", "-e",
+                  "select custno cname from cust\n"
+                  "where exists (select ordno from orders where orders.custno = cust.custno)\n",
+                  "1|Able\r\n2|Baker \"B\"\r\n3|Carter\r\n"},
+        line_case{"InSubquery", "-e",
+                  "select custno from cust where custno in (select custno from orders where amount > 5)\n",
+                  "1\r\n3\r\n"},
+        line_case{"NotInSubquery", "-e", "select custno from cust where not custno in (select custno from orders)\n",
+                  "4\r\n"},
+        line_case{"AllSubquery", "-e", "select ordno from orders where amount >= all (select amount from orders)\n",
+                  "12\r\n"},
+        line_case{"AnySubquery", "-e", "select custno from cust where custno < any (select custno from orders)\n",
+                  "1\r\n2\r\n"},
+        line_case{"SingleValue", "-e",
+                  "select ordno from orders where amount = (select amount from orders where ordno = 12)\n",
+                  "12\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
