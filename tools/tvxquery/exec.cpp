@@ -15,6 +15,7 @@
 #include "files/desc_base.h"
 #include "files/io.h"
 #include "foundation/iserrno.h"
+#include "foundation/keywords.h"
 #include "screen/collate.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -29,6 +30,8 @@
 namespace {
 
 long records_tested = 0;
+// Group mode: field operations read the output record instead of the objects' records.
+bool group_mode = false;
 const run_settings* settings = nullptr;
 
 // The rows of a query kept for DISTINCT and for the sort stage.
@@ -37,6 +40,7 @@ struct query_rows {
     std::vector<std::string> sorted;        // rows waiting for the sort stage
     std::vector<std::string> result;        // a sub-query's rows (record length each)
     bool ran = false;
+    long produced = 0;                      // combinations that reached record processing
 };
 std::vector<std::pair<query_header*, query_rows>> rows_of;
 
@@ -62,7 +66,7 @@ void sort_stage(query_header* h);
 const query_op* pushselect(query_header* h, const query_op* op);
 
 unsigned char* field_address(query_header* h, const query_field* f, int element) {
-    if ((f->f_flags & QF_CALCULATED) || !f->object)
+    if ((f->f_flags & QF_CALCULATED) || !f->object || group_mode)
         return h->h_outbuf + f->output_offset + element * f->element_length;
     return f->object->record + f->record_offset + element * f->element_length;
 }
@@ -114,6 +118,28 @@ void in_set(query_header* h, const query_op* set, bool negated) {
     push_number((found != negated) ? 1 : 0);
 }
 
+// The accumulated value of an aggregate in the current group.
+struct aggr_state {
+    double sum = 0;              // SUM and AVG; MAX and MIN of numbers
+    std::string text;            // MAX and MIN of texts
+    bool is_text = false;
+    std::set<std::string> seen;  // DISTINCT: the argument values taken in this group
+};
+
+aggr_state& state_of(aggr_rec* a) {
+    if (!a->value) a->value = new aggr_state;  // lives to the end of the program, like the model
+    return *static_cast<aggr_state*>(a->value);
+}
+
+// The aggregate's value: AVG is the sum divided by the count, the sum itself left as it is.
+void push_aggregate(aggr_rec* a) {
+    aggr_state& s = state_of(a);
+    if (a->function == KW_COUNT) push_number(a->count);
+    else if (a->function == KW_AVERAGE) push_number(a->count ? s.sum / a->count : 0);
+    else if (s.is_text) expr_push(s.text.data(), static_cast<uint16_t>(s.text.size()), 'A');
+    else push_number(s.sum);
+}
+
 void run_ops(query_header* h, const query_op* op) {
     for (; op; op = op->next) {
         switch (op->type) {
@@ -162,6 +188,7 @@ void run_ops(query_header* h, const query_op* op) {
             break;
         case QOP_JUMP: break;
         case QOP_SUBQUERY: op = pushselect(h, op); break;
+        case QOP_AGGREGATE: push_aggregate(static_cast<aggr_rec*>(op->operand)); break;
         default:
             fatal_error("Function unknown - operation %d", op->type);
         }
@@ -224,7 +251,109 @@ std::string output_line(query_header* h, bool commas) {
     return line + "\r\n";
 }
 
-void process_records(query_header* h) {
+
+// --- groups and aggregates ----------------------------------------------------------------------
+
+// Takes the row of the output record into every aggregate of the query.
+void take_row(query_header* h) {
+    group_mode = true;
+    for (aggr_rec* a = h->aggregates; a; a = a->next) {
+        aggr_state& s = state_of(a);
+        if (a->distinct && a->argument) {
+            const query_field* f = static_cast<const query_field*>(a->argument->operand);
+            std::string value(reinterpret_cast<const char*>(h->h_outbuf + f->output_offset),
+                              static_cast<size_t>(f->element_length));
+            if (!s.seen.insert(value).second) continue;  // every distinct value counts once
+        }
+        if (a->function == KW_COUNT) {
+            ++a->count;
+            continue;
+        }
+        int saved_top = expr_stack.top;
+        run_ops(h, a->argument);
+        int top = expr_stack.top;
+        bool text = !fld_is_number(expr_stack.size[top]);
+        double number = text ? 0 : expr_stack.value[top].number;
+        std::string value = text ? std::string(expr_stack.value[top].text, expr_text_length(top)) : std::string();
+        expr_stack.top = saved_top;
+        if (a->count == 0) {
+            s.is_text = text;
+            s.sum = number;
+            s.text = value;
+        } else if (a->function == KW_SUM || a->function == KW_AVERAGE) {
+            s.sum += number;
+        } else if (a->function == KW_MAX || a->function == KW_MIN) {
+            int c = text ? str_collate_cmp(value.data(), s.text.data(), static_cast<int>(value.size()),
+                                           static_cast<int>(s.text.size()))
+                         : value_compare(&number, &s.sum, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
+            if ((a->function == KW_MAX && c > 0) || (a->function == KW_MIN && c < 0)) {
+                s.sum = number;
+                s.text = value;
+            }
+        } else {
+            fatal_error("Internal error in proc_aggr");
+        }
+        ++a->count;
+    }
+    group_mode = false;
+}
+
+// Finishes the group in the output record: its aggregate columns, then HAVING. Whether the
+// group's row is written.
+bool finish_group(query_header* h) {
+    group_mode = true;
+    for (query_field* f = h->h_selected; f; f = f->f_selected)
+        if ((f->f_flags & QF_CALCULATED) && (f->f_flags & QF_FROM_AGGREGATES) && f->expression) store_column(h, f);
+    bool keep = !h->having || condition_holds(h, h->having);
+    group_mode = false;
+    for (aggr_rec* a = h->aggregates; a; a = a->next) {
+        a->count = 0;
+        aggr_state& s = state_of(a);
+        s = aggr_state{};
+    }
+    return keep;
+}
+
+bool same_group(const query_header* h) {
+    for (field_list* l = h->group_list; l; l = l->fl_next) {
+        const query_field* f = l->fl_field;
+        size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
+        if (std::memcmp(h->h_outbuf + f->output_offset, h->h_prev_outbuf + f->output_offset, n) != 0) return false;
+    }
+    return true;
+}
+
+bool grouped(const query_header* h) { return h->aggregates || h->group_list || h->having; }
+
+void emit(query_header* h);
+
+// A row for the output stage. A grouped query holds its group back until the next group starts
+// (the previous-row record holds the group's latest row) or until the final flush.
+void process_records(query_header* h, bool final = false) {
+    if (!grouped(h)) {
+        if (!final) emit(h);
+        return;
+    }
+    size_t size = static_cast<size_t>(h->full_size);
+    if (final) {
+        if (h->h_flags & QH_NO_ROW_YET) return;
+        std::memcpy(h->h_outbuf, h->h_prev_outbuf, size);
+        h->h_flags |= QH_NO_ROW_YET;
+        if (finish_group(h)) emit(h);
+        return;
+    }
+    if (!(h->h_flags & QH_NO_ROW_YET) && !same_group(h)) {
+        std::string row(reinterpret_cast<const char*>(h->h_outbuf), size);
+        std::memcpy(h->h_outbuf, h->h_prev_outbuf, size);
+        if (finish_group(h)) emit(h);
+        std::memcpy(h->h_outbuf, row.data(), size);
+    }
+    h->h_flags &= static_cast<uint16_t>(~QH_NO_ROW_YET);
+    take_row(h);
+    std::memcpy(h->h_prev_outbuf, h->h_outbuf, size);
+}
+
+void emit(query_header* h) {
     if (h->h_flags & QH_DISTINCT) {
         std::string row(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
         if (!rows(h).written.insert(row).second) return;
@@ -269,6 +398,7 @@ bool innermost_test(query_header* h) {
 
 void proc_rec(query_header* h) {
     if (!(h->h_flags & QH_SELECT)) fatal_error("Internal compiler error in proc_rec");
+    ++rows(h).produced;
     for (query_field* f = h->h_fields; f; f = f->f_next) {
         if ((f->f_flags & QF_CALCULATED) || !f->object || !(f->f_flags & (QF_OUTPUT | QF_NEEDED))) continue;
         std::memcpy(h->h_outbuf + f->output_offset, f->object->record + f->record_offset,
@@ -306,7 +436,7 @@ void join_loop(query_header* h, query_object* o) {
         if (innermost_test(h)) proc_rec(h);
         return;
     }
-    int32_t count = h->h_numrecs;
+    long count = rows(h).produced;
     io_driver drv = driver_of(o);
     {
         desc_base_scope base(o->descriptor);
@@ -321,7 +451,7 @@ void join_loop(query_header* h, query_object* o) {
             join_loop(h, o->o_next);
         }
     }
-    if ((o->o_flags & QO_OPTIONAL) && h->h_numrecs == count) {
+    if ((o->o_flags & QO_OPTIONAL) && rows(h).produced == count) {
         blank_record(o);
         join_loop(h, o->o_next);
     }
@@ -435,10 +565,12 @@ void sub_query(query_header* sub) {
     r.written.clear();
     r.ran = true;
     sub->h_numrecs = 0;
+    sub->h_flags |= QH_NO_ROW_YET;
     join_loop(sub, sub->h_objects);
     field_list* order = sub->order_list;
     if (sub->order_list && !r.sorted.empty()) sort_stage(sub);
     if (order) sub->order_list = order;
+    process_records(sub, true);
     expr_stack = saved[--depth];
 }
 
@@ -526,9 +658,11 @@ void run_query_program(run_settings& rs, run_state& st) {
     bool text_lines = rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS;
     if (!text_lines) create_extract_file(h, rs, st);
     h->h_numrecs = 0;
+    h->h_flags |= QH_NO_ROW_YET;
     records_tested = 0;
     join_loop(h, h->h_objects);
     if (h->order_list && !rows(h).sorted.empty()) sort_stage(h);
+    process_records(h, true);
     close_objects(h);
     runner_message("%s", statistics_line(h->h_numrecs, records_tested, h).c_str());
 }

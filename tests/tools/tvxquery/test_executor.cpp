@@ -144,7 +144,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "1\r\n2\r\n"},
         line_case{"SingleValue", "-e",
                   "select ordno from orders where amount = (select amount from orders where ordno = 12)\n",
-                  "12\r\n"}),
+                  "12\r\n"},
+        line_case{"GroupCount", "-e", "select region, n = count(*) from cust group by region\n",
+                  "AB|2\r\nCD|1\r\nEF|1\r\n"},
+        line_case{"GroupHaving", "-e",
+                  "select region, tot = sum(amount) from cust orders where cust.custno = orders.custno\n"
+                  "group by region having sum(amount) > 10\n",
+                  "AB|119.75\r\n"},
+        // AVG used twice: in a column and in HAVING, the same value both times.
+        line_case{"AverageTwice", "-e",
+                  "select custno, mean = avg(amount) from orders group by custno having avg(amount) > 5\n",
+                  "1|9.88\r\n3|100.00\r\n"},
+        // Every distinct value of a group counts once, the last row of the group too.
+        line_case{"DistinctAggregate", "-e", "select n = count(distinct region), m = count(*) from cust\n",
+                  "3|4\r\n"},
+        line_case{"AggregatesOverNoRow", "-e", "select n = count(*) from cust where custno > 99\n", ""},
+        line_case{"MaxMinText", "-e", "select hi = max(cname), lo = min(cname) from cust\n",
+                  "Dane|Able\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
