@@ -23,6 +23,7 @@
 #include "foundation/value.h"
 #include "frontend/expr.h"
 #include "tools/tvxquery/compile.h"
+#include "tools/tvxquery/handoff.h"
 #include "tools/tvxquery/messages.h"
 #include "tools/tvxquery/optimise.h"
 #include "tools/tvxquery/run.h"
@@ -30,6 +31,7 @@
 namespace {
 
 long records_tested = 0;
+FILE* text_file = nullptr;  // the Lotus or external file; null: standard output
 // Group mode: field operations read the output record instead of the objects' records.
 bool group_mode = false;
 const run_settings* settings = nullptr;
@@ -367,8 +369,10 @@ void emit(query_header* h) {
     if (mode == OUT_BARS || mode == OUT_COMMAS || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS) {
         bool commas = mode == OUT_COMMAS || (mode != OUT_BARS && h->format == QFMT_LOTUS);
         std::string line = output_line(h, commas);
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fflush(stdout);
+        FILE* out = mode < 0 ? stdout : text_file;
+        if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0)
+            fatal_error("%s '%s' (%s=%d)", msg_text(QM_ERROR_WRITING), mode < 0 ? "stdout" : "text file",
+                        msg_text(QM_ERRNO), errno);
         return;
     }
     write_extract_record(h, qstate);
@@ -657,6 +661,17 @@ void run_query_program(run_settings& rs, run_state& st) {
     }
     bool text_lines = rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS;
     if (!text_lines) create_extract_file(h, rs, st);
+    std::string text_name;
+    if (text_lines && rs.output_mode >= 0) {
+        text_name = text_output_name(rs, h->format);
+        text_file = std::fopen(text_name.c_str(), "wb");
+        if (!text_file) {
+            int e = errno;
+            close_objects(h);
+            runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), text_name.c_str(), msg_text(QM_ERRNO), e);
+            tidy_up(-1);
+        }
+    }
     h->h_numrecs = 0;
     h->h_flags |= QH_NO_ROW_YET;
     records_tested = 0;
@@ -665,4 +680,11 @@ void run_query_program(run_settings& rs, run_state& st) {
     process_records(h, true);
     close_objects(h);
     runner_message("%s", statistics_line(h->h_numrecs, records_tested, h).c_str());
+    if (text_file) {
+        std::fclose(text_file);
+        text_file = nullptr;
+        runner_message("%s '%s' %s", msg_text(h->format == QFMT_LOTUS ? QM_LOTUS_FILE : QM_EXTERNAL_FILE),
+                       text_name.c_str(), msg_text(QM_CREATED));
+    }
+    if (!text_lines) run_formatter(rs, st, h);
 }

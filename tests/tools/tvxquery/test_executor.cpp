@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
+
+#include <sys/stat.h>
 
 #include "files/desc.h"
 #include "files/desc_base.h"
@@ -163,4 +166,78 @@ INSTANTIATE_TEST_SUITE_P(
                   "Dane|Able\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A formatter stand-in under the install root's bin/: it records its argument vector, one per
+// line, keeps a copy of the extraction file it was given and ends with STUB_STATUS.
+class executor_handoff : public executor {
+protected:
+    scoped_env status{"STUB_STATUS", nullptr};
+    void SetUp() override {
+        executor::SetUp();
+        namespace fs = std::filesystem;
+        fs::path bin = root.path() / "bin";
+        fs::remove(bin);
+        fs::create_directories(bin);
+        for (auto& e : fs::directory_iterator(TVX_BIN_DIR)) fs::create_symlink(e.path(), bin / e.path().filename());
+        for (const char* name : {"tvxlistfmt", "tvxreportfmt"}) {
+            root.write(std::string("bin/") + name,
+                       "#!/bin/sh\n"
+                       ": > \"$TALVEX/formatter_args\"\n"
+                       "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\" >> \"$TALVEX/formatter_args\";\n"
+                       "  case \"$a\" in */SE*) cp \"$a\" \"$TALVEX/seen.xtr\";; esac; done\n"
+                       "exit ${STUB_STATUS:-0}\n");
+            ::chmod((bin / name).c_str(), 0755);
+        }
+    }
+    std::vector<std::string> recorded() {
+        std::vector<std::string> lines;
+        std::ifstream in(root.path() / "formatter_args");
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+};
+
+TEST_F(executor_handoff, FormatterGetsTheArgumentVectorAndTheRows) {
+    write_query("q.enq", "select cname custno from cust where custno < 3\nformat is rpt\n");
+    child_result r = run({"-h", "out.htm", "-f", "fmt.ini", "q"});
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    std::vector<std::string> a = recorded();
+    ASSERT_EQ(a.size(), 9u) << r.err;
+    EXPECT_EQ(a[0], (root.path() / "bin" / "tvxreportfmt").string());
+    EXPECT_EQ(a[1], "-b");
+    EXPECT_EQ(a[2], "-h");
+    EXPECT_EQ(a[3], "-f");
+    EXPECT_EQ(a[4], "q");
+    EXPECT_NE(a[5].find((tmp / "SP").string()), std::string::npos) << a[5];
+    EXPECT_NE(a[6].find((tmp / "SE").string()), std::string::npos) << a[6];
+    EXPECT_EQ(a[7], "out.htm");
+    EXPECT_EQ(a[8], "fmt.ini");
+    // The extraction file holds the two rows when the formatter runs, and is removed after it.
+    std::string xtr = read_file((root.path() / "seen.xtr").string());
+    EXPECT_NE(xtr.find("Able"), std::string::npos);
+    EXPECT_NE(xtr.find("Baker"), std::string::npos);
+    EXPECT_EQ(xtr.find("Carter"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(a[6]));
+}
+
+TEST_F(executor_handoff, FormatterFailureEndsTheRunWithMinusOne) {
+    scoped_env fail{"STUB_STATUS", "1"};
+    write_query("q.enq", "select cname from cust\nformat is lst\n");
+    child_result r = run({"-h", "out.htm", "q"});
+    EXPECT_EQ(r.code, 255) << r.err;
+    EXPECT_NE(recorded().at(0).find("tvxlistfmt"), std::string::npos);
+}
+
+// FORMAT IS EXTERNAL and LOTUS write "q.txt" and "q.prn" in the current folder.
+TEST_F(executor, TextOutputFiles) {
+    write_query("q.enq", "select cname custno from cust where custno < 3\nformat is external\n");
+    child_result r = run({"-b", "q"});
+    EXPECT_EQ(r.code, 0) << r.err << r.out;
+    EXPECT_EQ(read_file((work / "q.txt").string()), "Able|1\r\nBaker \"B\"|2\r\n");
+    write_query("q.enq", "select cname custno from cust where custno < 3\nformat is lotus\n");
+    r = run({"-b", "q"});
+    EXPECT_EQ(r.code, 0) << r.err << r.out;
+    EXPECT_EQ(read_file((work / "q.prn").string()), "\"Able\",1\r\n\"Baker \"\"B\"\"\",2\r\n");
+}
+
 }  // namespace
+
