@@ -434,6 +434,36 @@ void blank_record(query_object* o) {
     }
 }
 
+// The field of an object read before o (or of the enclosing query's row) that f is joined to.
+const query_field* joined_partner(const query_header* h, const query_object* o, const query_field* f) {
+    for (const query_field* q = f->f_join; q && q != f; q = q->f_join) {
+        if (!q->object) continue;
+        if (q->object->o_flags & QO_OUTER_COPY) return q;
+        for (const query_object* e = h->h_objects; e && e != o; e = e->o_next)
+            if (e == q->object) return q;
+    }
+    return nullptr;
+}
+
+// Stores the partner's value into the key part's place in the record.
+void take_partner_value(unsigned char* at, const query_field* f, const query_field* from) {
+    const unsigned char* src = from->object->record + from->record_offset;
+    if (size_is_numeric(f->size_word)) {
+        double v;
+        fld_to_double(src, from->size_word, &v);
+        double_to_fld(&v, f->size_word, at);
+    } else {
+        std::memset(at, ' ', static_cast<size_t>(f->element_length));
+        std::memcpy(at, src, static_cast<size_t>(std::min(f->element_length, from->element_length)));
+    }
+}
+
+// The leading key parts joined to objects read earlier, with the value each must have.
+struct joined_part {
+    const query_field* field;
+    std::string value;
+};
+
 void join_loop(query_header* h, query_object* o) {
     while (o && (o->o_flags & QO_OUTER_COPY)) o = o->o_next;  // the enclosing query's current row
     if (!o) {
@@ -442,18 +472,45 @@ void join_loop(query_header* h, query_object* o) {
     }
     long count = rows(h).produced;
     io_driver drv = driver_of(o);
-    {
-        desc_base_scope base(o->descriptor);
-        int key = key_number(o);
-        for (int mode = IOF_FIRST;; mode = IOF_NEXT) {
-            int r;
-            {
-                desc_base_scope inner(o->descriptor);
-                r = drv(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
-            }
-            if (r < 0) break;
-            join_loop(h, o->o_next);
+    int key = key_number(o);
+    // Positioned by key when the leading parts of the chosen key are joined: only the records
+    // with the joined values are read.
+    std::vector<joined_part> parts;
+    if (o->chosen_key && o->key_prefix > 0) {
+        key_part* p = o->chosen_key->parts;
+        for (; p && (p->field->f_flags & QF_JOINED); p = p->next) {
+            const query_field* partner = joined_partner(h, o, p->field);
+            if (!partner || p->field->occurs != 1) break;
+            unsigned char* at = o->record + p->field->record_offset;
+            take_partner_value(at, p->field, partner);
+            parts.push_back({p->field, std::string(reinterpret_cast<const char*>(at),
+                                                   static_cast<size_t>(p->field->element_length))});
         }
+        if (!parts.empty())
+            for (key_part* rest = p; rest; rest = rest->next)
+                fld_low_value(o->record + rest->field->record_offset, rest->field->size_word,
+                              static_cast<uint16_t>(rest->field->type));
+    }
+    int mode = IOF_FIRST;
+    if (!parts.empty()) {
+        desc_base_scope base(o->descriptor);
+        if (drv(IO_POSITION, 0, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0) < 0)
+            mode = -1;
+        else
+            mode = IOF_NEXT;
+    }
+    for (; mode >= 0; mode = IOF_NEXT) {
+        int r;
+        {
+            desc_base_scope base(o->descriptor);
+            r = drv(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
+        }
+        if (r < 0) break;
+        bool beyond = false;
+        for (const joined_part& jp : parts)
+            if (std::memcmp(o->record + jp.field->record_offset, jp.value.data(), jp.value.size()) != 0) beyond = true;
+        if (beyond) break;
+        join_loop(h, o->o_next);
     }
     if ((o->o_flags & QO_OPTIONAL) && rows(h).produced == count) {
         blank_record(o);

@@ -227,6 +227,14 @@ TEST_F(executor_handoff, FormatterFailureEndsTheRunWithMinusOne) {
     EXPECT_NE(recorded().at(0).find("tvxlistfmt"), std::string::npos);
 }
 
+// The orders are read by their custno key joined to each customer: one combination per order
+// is tested, not every pair.
+TEST_F(executor, JoinedObjectReadsOnlyTheMatchingKeys) {
+    child_result r = lines("-e", "select cust.cname orders.ordno from cust orders where cust.custno = orders.custno\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("4 records extracted (from 4 records tested)"), std::string::npos) << r.err;
+}
+
 // FORMAT IS EXTERNAL and LOTUS write "q.txt" and "q.prn" in the current folder.
 TEST_F(executor, TextOutputFiles) {
     write_query("q.enq", "select cname custno from cust where custno < 3\nformat is external\n");
