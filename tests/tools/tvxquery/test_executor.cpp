@@ -8,68 +8,14 @@
 
 #include <sys/stat.h>
 
-#include "files/desc.h"
-#include "files/desc_base.h"
-#include "files/dict.h"
-#include "files/io.h"
-#include "files/rec_desc.h"
-#include "foundation/iserrno.h"
-#include "foundation/value.h"
 #include "tests/tools/tvxquery/query_dict.h"
 
 namespace {
 
-// A fixture row: the values by field name (numbers as text).
-using row = std::map<std::string, std::string>;
-
 class executor : public query_runner {
 protected:
-    // Writes the rows into the object's table (created empty first).
-    void fill(const char* object, const std::vector<row>& rows) {
-        ASSERT_EQ(open_dictionaries(nullptr, 0), 0);
-        unsigned char* image = build_rec_desc(object);
-        ASSERT_NE(image, nullptr) << object;
-        keydesc* keys = make_keydesc(image);
-        dict_content c = query_test_dict();
-        const dict_obj_row* o = nullptr;
-        for (auto& r : c.objects)
-            if (r.name == object) o = &r;
-        ASSERT_NE(o, nullptr);
-        std::string file = o->file;
-        int size = o->recsize;
-        // The record layout of the fixture dictionary.
-        std::map<std::string, std::pair<int, int>> layout;  // name -> offset, size word
-        for (auto& m : c.members)
-            if (m.obj_id == o->id)
-                for (auto& f : c.fields)
-                    if (f.id == m.fld_id) layout[f.name] = {m.offset, f.size_word};
-        {
-            desc_base_scope base(image);
-            io_driver drv = file_type_driver('I');
-            int h = drv(IO_OPEN, IOF_CREATE, 0, file.data(), size, keys, 0, image, 0);
-            ASSERT_GE(h, 0) << iserrno;
-            for (const row& r : rows) {
-                std::vector<unsigned char> buf(static_cast<size_t>(size), ' ');
-                for (auto& [field, value] : r) {
-                    auto [offset, sw] = layout.at(field);
-                    if (sw & 0x2000) {
-                        double v = std::stod(value);
-                        double_to_fld(&v, static_cast<uint16_t>(sw), buf.data() + offset);
-                    } else {
-                        std::memcpy(buf.data() + offset, value.data(), std::min<size_t>(value.size(), sw));
-                    }
-                }
-                for (auto& [field, at] : layout)
-                    if (!r.count(field) && (at.second & 0x2000)) {
-                        double zero = 0;
-                        double_to_fld(&zero, static_cast<uint16_t>(at.second), buf.data() + at.first);
-                    }
-                ASSERT_EQ(drv(IO_WRITE, 0, h, buf.data(), size, keys, 0, image, 0), 0) << iserrno;
-            }
-            drv(IO_CLOSE, 0, h, nullptr, size, keys, 0, image, 0);
-        }
-        std::free(image);
-        close_dictionaries();
+    void fill(const char* object, const std::vector<query_row>& rows) {
+        ASSERT_EQ(fill_query_object(object, rows), 0) << object;
     }
     void SetUp() override {
         query_runner::SetUp();
