@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include "foundation/catalogue.h"
 #include "tests/tools/tvxquery/query_dict.h"
 
 namespace {
@@ -179,6 +180,11 @@ TEST_F(executor, JoinedObjectReadsOnlyTheMatchingKeys) {
     child_result r = lines("-e", "select cust.cname orders.ordno from cust orders where cust.custno = orders.custno\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("4 records extracted (from 4 records tested)"), std::string::npos) << r.err;
+}
+
+// The error text of the batch time's minute field names the minute.
+TEST(runner_messages, MinuteFieldErrorSaysMinute) {
+    EXPECT_STREQ(msg_text(21143), "please enter minute (00 -- 59), eg: 12.");
 }
 
 // FORMAT IS EXTERNAL and LOTUS write "q.txt" and "q.prn" in the current folder.
