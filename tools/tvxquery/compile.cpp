@@ -1112,9 +1112,3 @@ int compile_query(run_settings& rs, run_state& st) {
     lex_options.params = nullptr;
     return diag_errors == 0 ? 0 : -1;
 }
-
-void run_query_program(run_settings& rs, run_state& st) {
-    // Planning: every query of the program in chain order.
-    for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
-    fatal_msg("Internal error - no query executor for '%s'", rs.query_file.c_str());
-}

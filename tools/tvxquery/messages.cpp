@@ -134,7 +134,7 @@ msg_entry query_msg_table[] = {
     {21140, "Invalid Excel sheet name", nullptr},
     {21141, "Can not connect to DDE", nullptr},
     {21142, "please enter hour (00 -- 23), eg: 3 pm is 15.", nullptr},
-    {21143, "please enter hour (00 -- 59), eg: 12.", nullptr},
+    {21143, "please enter minute (00 -- 59), eg: 12.", nullptr},
     {21144, "Spool+View", nullptr},
     {21145, "Finished", nullptr},
     {21146, "An answer may not hold both quote characters", nullptr},

@@ -46,6 +46,10 @@ enum : int {
     QM_EXTERNAL_FILE = 21071,
     QM_COMPLETED = 21072,
     QM_INTERNAL_DEFINING = 21133,
+    QM_CANT_CREATE_SPOOL = 21062,
+    QM_CANT_EXECUTE = 21065,
+    QM_PROGRAM = 21066,
+    QM_ABORTED_SIGNAL = 21067,
 };
 // "Can't create" of the shared block.
 constexpr int QM_CANT_CREATE = 6021;

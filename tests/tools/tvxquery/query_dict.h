@@ -6,6 +6,16 @@
 #include <string>
 #include <vector>
 
+#include <cstring>
+#include <map>
+
+#include "files/desc.h"
+#include "files/desc_base.h"
+#include "files/dict.h"
+#include "files/io.h"
+#include "files/rec_desc.h"
+#include "foundation/iserrno.h"
+#include "foundation/value.h"
 #include "tests/files/dict_support.h"
 #include "tests/tools/child.h"
 
@@ -35,6 +45,60 @@ inline dict_content query_test_dict() {
               {6, 1, 0, {{10, false}}}};
     c.docs = {{5, 2, 0, "Customer name"}, {5, 5, 0, "Order amount"}};
     return c;
+}
+
+// A fixture row: the values by field name (numbers as text).
+using query_row = std::map<std::string, std::string>;
+
+// Writes the rows into a new table of the fixture object through its driver, in one
+// transaction; numbers not given are 0, texts blank. 0, or -1.
+inline int fill_query_object(const char* object, const std::vector<query_row>& rows) {
+    if (open_dictionaries(nullptr, 0) != 0) return -1;
+    unsigned char* image = build_rec_desc(object);
+    if (!image) return -1;
+    keydesc* keys = make_keydesc(image);
+    dict_content c = query_test_dict();
+    const dict_obj_row* o = nullptr;
+    for (auto& r : c.objects)
+        if (r.name == object) o = &r;
+    if (!o) return -1;
+    std::string file = o->file;
+    int size = o->recsize;
+    std::map<std::string, std::pair<int, int>> layout;  // name -> offset, size word
+    for (auto& m : c.members)
+        if (m.obj_id == o->id)
+            for (auto& f : c.fields)
+                if (f.id == m.fld_id) layout[f.name] = {m.offset, f.size_word};
+    int result = 0;
+    {
+        desc_base_scope base(image);
+        io_driver drv = file_type_driver('I');
+        int h = drv(IO_OPEN, IOF_CREATE, 0, file.data(), size, keys, 0, image, 0);
+        if (h < 0) result = -1;
+        if (h >= 0) drv(IO_BEGIN, 0, h, nullptr, size, keys, 0, image, 0);
+        std::vector<unsigned char> buf(static_cast<size_t>(size));
+        for (size_t i = 0; h >= 0 && result == 0 && i < rows.size(); ++i) {
+            std::fill(buf.begin(), buf.end(), ' ');
+            for (auto& [field, at] : layout) {
+                auto v = rows[i].find(field);
+                if (at.second & 0x2000) {
+                    double d = v == rows[i].end() ? 0 : std::stod(v->second);
+                    double_to_fld(&d, static_cast<uint16_t>(at.second), buf.data() + at.first);
+                } else if (v != rows[i].end()) {
+                    std::memcpy(buf.data() + at.first, v->second.data(),
+                                std::min<size_t>(v->second.size(), static_cast<size_t>(at.second)));
+                }
+            }
+            if (drv(IO_WRITE, 0, h, buf.data(), size, keys, 0, image, 0) != 0) result = -1;
+        }
+        if (h >= 0) {
+            drv(IO_COMMIT, 0, h, nullptr, size, keys, 0, image, 0);
+            drv(IO_CLOSE, 0, h, nullptr, size, keys, 0, image, 0);
+        }
+    }
+    std::free(image);
+    close_dictionaries();
+    return result;
 }
 
 // A private install root (SQLite database) with the tree's bin/, a registered user at level 9,

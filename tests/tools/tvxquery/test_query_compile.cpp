@@ -35,8 +35,6 @@ void expect_golden(const std::string& name, const std::string& text) {
     EXPECT_EQ(text, read_file(golden.string())) << name;
 }
 
-const char* const executor_end = "TALVEX-Ko: Internal error - no query executor for 'q'\n";
-
 struct plan_case {
     const char* name;
     const char* query;
@@ -44,15 +42,13 @@ struct plan_case {
 
 class query_plan : public query_runner_p<plan_case> {};
 
-// The plan is printed after compiling; the run then stops at the executor, which is not built.
+// The plan is printed after compiling; a check run then ends without reading a record.
 TEST_P(query_plan, CheckRunPrintsThePlan) {
     write_query("q.enq", GetParam().query);
     child_result r = run({"-c", "-d", "q"});
-    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    ASSERT_GE(r.err.size(), std::strlen(executor_end)) << r.err;
-    EXPECT_EQ(r.err.substr(r.err.size() - std::strlen(executor_end)), executor_end) << r.err;
-    expect_golden(std::string("plan_") + GetParam().name + ".txt", r.err.substr(0, r.err.size() - std::strlen(executor_end)));
+    expect_golden(std::string("plan_") + GetParam().name + ".txt", r.err);
     EXPECT_EQ(read_file((work / "q.err").string()), "\n") << "no diagnostics";
 }
 

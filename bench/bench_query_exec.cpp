@@ -1,0 +1,145 @@
+// The query runner's executor beside one raw SQLite statement doing the same work: orders (2,000
+// rows) joined to their items (200,000 rows) by order number and grouped by customer. The runner
+// is tvxquery -e from the install tree, its rows to /dev/null; the raw statement runs in process
+// on the same database file. The runner should reach at least half the raw statement's speed.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+// The install tree's bin/ beside this program's folder (build/bench and build/tree/bin).
+const char* bench_bin_dir() {
+    static std::string dir = [] {
+        char self[4096] = {};
+        ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+        std::filesystem::path p = std::string(self, n > 0 ? static_cast<size_t>(n) : 0);
+        return (p.parent_path().parent_path() / "tree" / "bin").string();
+    }();
+    return dir.c_str();
+}
+}  // namespace
+#define TVX_BIN_DIR bench_bin_dir()
+
+#include "files/init.h"
+#include "foundation/init.h"
+#include "tests/tools/tvxquery/query_dict.h"
+
+namespace {
+
+constexpr int ORDERS = 2000, ITEMS_PER_ORDER = 100;
+
+struct plain_base {
+    virtual ~plain_base() = default;
+    virtual void SetUp() {}
+    virtual void TearDown() {}
+};
+
+struct bench_data : query_runner_base<plain_base> {
+    using query_runner_base<plain_base>::work;
+    bool ready = false;
+    void make() {
+        SetUp();
+        std::vector<query_row> orders, items;
+        for (int o = 1; o <= ORDERS; ++o) {
+            orders.push_back({{"ordno", std::to_string(o)}, {"custno", std::to_string(o % 50 + 1)}});
+            for (int s = 1; s <= ITEMS_PER_ORDER; ++s)
+                items.push_back({{"ordno", std::to_string(o)}, {"seq", std::to_string(s)}, {"partno", "P"}});
+        }
+        ready = fill_query_object("orders", orders) == 0 && fill_query_object("item", items) == 0;
+        write_query("q.enq",
+                    "select orders.custno, n = count(*) from orders item\n"
+                    "where orders.ordno = item.ordno\ngroup by custno\n");
+    }
+    std::string database() const {
+        for (auto& e : std::filesystem::recursive_directory_iterator(root.path()))
+            if (e.path().extension() == ".db") return e.path().string();
+        return {};
+    }
+};
+
+bench_data& data() {
+    static bench_data d;
+    if (!d.ready) d.make();
+    return d;
+}
+
+void runner_join_group(benchmark::State& state) {
+    bench_data& d = data();
+    if (!d.ready) {
+        state.SkipWithError("fixture rows not written");
+        return;
+    }
+    std::string err = (d.work / "bench.err").string();
+    std::string out = (d.work / "bench.out").string();
+    std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -e q > " + out + " 2> " + err;
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) {
+            state.SkipWithError(("tvxquery failed: " + read_file(err)).c_str());
+            break;
+        }
+    // 50 customers, each with 4,000 items.
+    std::string rows = read_file(out);
+    if (rows.find("1|4000\r\n") != 0 || std::count(rows.begin(), rows.end(), '\n') != 50)
+        state.SkipWithError(("unexpected rows: " + rows.substr(0, 200)).c_str());
+    state.SetItemsProcessed(state.iterations() * ORDERS * ITEMS_PER_ORDER);
+}
+BENCHMARK(runner_join_group)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same join and grouping as one statement over the tables the runner reads.
+void raw_sqlite_join_group(benchmark::State& state) {
+    bench_data& d = data();
+    sqlite3* db = nullptr;
+    if (!d.ready || sqlite3_open(d.database().c_str(), &db) != SQLITE_OK) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::string orders, item;
+    sqlite3_stmt* names = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &names, nullptr);
+    while (sqlite3_step(names) == SQLITE_ROW) {
+        std::string n = reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
+        if (n.find("orders") != std::string::npos) orders = n;
+        if (n.find("item") != std::string::npos) item = n;
+    }
+    sqlite3_finalize(names);
+    std::string sql = "select o.f_1, count(*) from \"" + orders + "\" o join \"" + item +
+                      "\" i on i.f_4 = o.f_4 group by o.f_1 order by o.f_1";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::string schema;
+        sqlite3_prepare_v2(db, "select sql from sqlite_master", -1, &names, nullptr);
+        while (sqlite3_step(names) == SQLITE_ROW)
+            if (sqlite3_column_text(names, 0)) schema += reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
+        sqlite3_finalize(names);
+        state.SkipWithError((std::string(sqlite3_errmsg(db)) + " in " + schema).c_str());
+        sqlite3_close(db);
+        return;
+    }
+    for (auto _ : state) {
+        long rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) ++rows;
+        sqlite3_reset(st);
+        benchmark::DoNotOptimize(rows);
+        if (rows != 50) state.SkipWithError("unexpected row count");
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * ORDERS * ITEMS_PER_ORDER);
+}
+BENCHMARK(raw_sqlite_join_group)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    foundation_init();
+    files_init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,203 @@
+// The executor on fixture rows in a real SQLite database: tvxquery -e and -l write the rows of
+// joins, ranges, sub-queries and DISTINCT as text lines; the extraction file holds the same rows.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include <sys/stat.h>
+
+#include "foundation/catalogue.h"
+#include "tests/tools/tvxquery/query_dict.h"
+
+namespace {
+
+class executor : public query_runner {
+protected:
+    void fill(const char* object, const std::vector<query_row>& rows) {
+        ASSERT_EQ(fill_query_object(object, rows), 0) << object;
+    }
+    void SetUp() override {
+        query_runner::SetUp();
+        fill("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
+                      {{"custno", "2"}, {"cname", "Baker \"B\""}, {"region", "CD"}},
+                      {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}},
+                      {{"custno", "4"}, {"cname", "Dane"}, {"region", "EF"}}});
+        fill("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                        {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
+                        {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
+                        {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}});
+    }
+    child_result lines(const char* option, const std::string& query) {
+        write_query("q.enq", query);
+        return run({option, "q"});
+    }
+};
+
+struct line_case {
+    const char* name;
+    const char* option;
+    const char* query;
+    const char* out;
+};
+class executor_lines : public executor, public ::testing::WithParamInterface<line_case> {};
+
+TEST_P(executor_lines, WritesTheRows) {
+    const line_case& c = GetParam();
+    child_result r = lines(c.option, c.query);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, executor_lines,
+    ::testing::Values(
+        line_case{"Bars", "-e", "select cname custno from cust order by custno\n",
+                  "Able|1\r\nBaker \"B\"|2\r\nCarter|3\r\nDane|4\r\n"},
+        line_case{"CommasQuoteDoubling", "-l", "select cname custno from cust order by custno\n",
+                  "\"Able\",1\r\n\"Baker \"\"B\"\"\",2\r\n\"Carter\",3\r\n\"Dane\",4\r\n"},
+        line_case{"Join", "-e",
+                  "select cust.cname orders.ordno orders.amount from cust orders\n"
+                  "where cust.custno = orders.custno\norder by ordno\n",
+                  "Able|10|12.50\r\nAble|11|7.25\r\nCarter|12|100.00\r\nBaker \"B\"|13|1.00\r\n"},
+        line_case{"AutomaticJoin", "-e", "select cname ordno from cust orders where custno > 0 order by ordno\n",
+                  "Able|10\r\nAble|11\r\nCarter|12\r\nBaker \"B\"|13\r\n"},
+        line_case{"Between", "-e", "select custno from cust where custno between 2 and 3 order by custno\n",
+                  "2\r\n3\r\n"},
+        line_case{"TwoRanges", "-e",
+                  "select custno from cust where custno between 1 and 1 or custno between 3 and 4 order by custno\n",
+                  "1\r\n3\r\n4\r\n"},
+        line_case{"InList", "-e", "select custno from cust where region in (\"AB\", \"EF\") order by custno\n",
+                  "1\r\n3\r\n4\r\n"},
+        line_case{"DistinctNotAdjacent", "-e", "select distinct region from cust\n",
+                  "AB\r\nCD\r\nEF\r\n"},
+        line_case{"Optional", "-e",
+                  "select cust.custno orders.ordno from cust optional orders\n"
+                  "where cust.custno = orders.custno and cust.custno > 1\norder by custno\n",
+                  "2|13\r\n3|12\r\n4|0\r\n"},
+        line_case{"Calculated", "-e",
+                  "select ordno, twice = amount * 2 from orders where amount > 5 order by ordno\n",
+                  "10|25.00\r\n11|14.50\r\n12|200.00\r\n"},
+        line_case{"ExistsCorrelated", "-e",
+                  "select custno cname from cust\n"
+                  "where exists (select ordno from orders where orders.custno = cust.custno)\n",
+                  "1|Able\r\n2|Baker \"B\"\r\n3|Carter\r\n"},
+        line_case{"InSubquery", "-e",
+                  "select custno from cust where custno in (select custno from orders where amount > 5)\n",
+                  "1\r\n3\r\n"},
+        line_case{"NotInSubquery", "-e", "select custno from cust where not custno in (select custno from orders)\n",
+                  "4\r\n"},
+        line_case{"AllSubquery", "-e", "select ordno from orders where amount >= all (select amount from orders)\n",
+                  "12\r\n"},
+        line_case{"AnySubquery", "-e", "select custno from cust where custno < any (select custno from orders)\n",
+                  "1\r\n2\r\n"},
+        line_case{"SingleValue", "-e",
+                  "select ordno from orders where amount = (select amount from orders where ordno = 12)\n",
+                  "12\r\n"},
+        line_case{"GroupCount", "-e", "select region, n = count(*) from cust group by region\n",
+                  "AB|2\r\nCD|1\r\nEF|1\r\n"},
+        line_case{"GroupHaving", "-e",
+                  "select region, tot = sum(amount) from cust orders where cust.custno = orders.custno\n"
+                  "group by region having sum(amount) > 10\n",
+                  "AB|119.75\r\n"},
+        // AVG used twice: in a column and in HAVING, the same value both times.
+        line_case{"AverageTwice", "-e",
+                  "select custno, mean = avg(amount) from orders group by custno having avg(amount) > 5\n",
+                  "1|9.88\r\n3|100.00\r\n"},
+        // Every distinct value of a group counts once, the last row of the group too.
+        line_case{"DistinctAggregate", "-e", "select n = count(distinct region), m = count(*) from cust\n",
+                  "3|4\r\n"},
+        line_case{"AggregatesOverNoRow", "-e", "select n = count(*) from cust where custno > 99\n", ""},
+        line_case{"MaxMinText", "-e", "select hi = max(cname), lo = min(cname) from cust\n",
+                  "Dane|Able\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A formatter stand-in under the install root's bin/: it records its argument vector, one per
+// line, keeps a copy of the extraction file it was given and ends with STUB_STATUS.
+class executor_handoff : public executor {
+protected:
+    scoped_env status{"STUB_STATUS", nullptr};
+    void SetUp() override {
+        executor::SetUp();
+        namespace fs = std::filesystem;
+        fs::path bin = root.path() / "bin";
+        fs::remove(bin);
+        fs::create_directories(bin);
+        for (auto& e : fs::directory_iterator(TVX_BIN_DIR)) fs::create_symlink(e.path(), bin / e.path().filename());
+        for (const char* name : {"tvxlistfmt", "tvxreportfmt"}) {
+            root.write(std::string("bin/") + name,
+                       "#!/bin/sh\n"
+                       ": > \"$TALVEX/formatter_args\"\n"
+                       "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\" >> \"$TALVEX/formatter_args\";\n"
+                       "  case \"$a\" in */SE*) cp \"$a\" \"$TALVEX/seen.xtr\";; esac; done\n"
+                       "exit ${STUB_STATUS:-0}\n");
+            ::chmod((bin / name).c_str(), 0755);
+        }
+    }
+    std::vector<std::string> recorded() {
+        std::vector<std::string> lines;
+        std::ifstream in(root.path() / "formatter_args");
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+        return lines;
+    }
+};
+
+TEST_F(executor_handoff, FormatterGetsTheArgumentVectorAndTheRows) {
+    write_query("q.enq", "select cname custno from cust where custno < 3\nformat is rpt\n");
+    child_result r = run({"-h", "out.htm", "-f", "fmt.ini", "q"});
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    std::vector<std::string> a = recorded();
+    ASSERT_EQ(a.size(), 9u) << r.err;
+    EXPECT_EQ(a[0], (root.path() / "bin" / "tvxreportfmt").string());
+    EXPECT_EQ(a[1], "-b");
+    EXPECT_EQ(a[2], "-h");
+    EXPECT_EQ(a[3], "-f");
+    EXPECT_EQ(a[4], "q");
+    EXPECT_NE(a[5].find((tmp / "SP").string()), std::string::npos) << a[5];
+    EXPECT_NE(a[6].find((tmp / "SE").string()), std::string::npos) << a[6];
+    EXPECT_EQ(a[7], "out.htm");
+    EXPECT_EQ(a[8], "fmt.ini");
+    // The extraction file holds the two rows when the formatter runs, and is removed after it.
+    std::string xtr = read_file((root.path() / "seen.xtr").string());
+    EXPECT_NE(xtr.find("Able"), std::string::npos);
+    EXPECT_NE(xtr.find("Baker"), std::string::npos);
+    EXPECT_EQ(xtr.find("Carter"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(a[6]));
+}
+
+TEST_F(executor_handoff, FormatterFailureEndsTheRunWithMinusOne) {
+    scoped_env fail{"STUB_STATUS", "1"};
+    write_query("q.enq", "select cname from cust\nformat is lst\n");
+    child_result r = run({"-h", "out.htm", "q"});
+    EXPECT_EQ(r.code, 255) << r.err;
+    EXPECT_NE(recorded().at(0).find("tvxlistfmt"), std::string::npos);
+}
+
+// The orders are read by their custno key joined to each customer: one combination per order
+// is tested, not every pair.
+TEST_F(executor, JoinedObjectReadsOnlyTheMatchingKeys) {
+    child_result r = lines("-e", "select cust.cname orders.ordno from cust orders where cust.custno = orders.custno\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("4 records extracted (from 4 records tested)"), std::string::npos) << r.err;
+}
+
+// The error text of the batch time's minute field names the minute.
+TEST(runner_messages, MinuteFieldErrorSaysMinute) {
+    EXPECT_STREQ(msg_text(21143), "please enter minute (00 -- 59), eg: 12.");
+}
+
+// FORMAT IS EXTERNAL and LOTUS write "q.txt" and "q.prn" in the current folder.
+TEST_F(executor, TextOutputFiles) {
+    write_query("q.enq", "select cname custno from cust where custno < 3\nformat is external\n");
+    child_result r = run({"-b", "q"});
+    EXPECT_EQ(r.code, 0) << r.err << r.out;
+    EXPECT_EQ(read_file((work / "q.txt").string()), "Able|1\r\nBaker \"B\"|2\r\n");
+    write_query("q.enq", "select cname custno from cust where custno < 3\nformat is lotus\n");
+    r = run({"-b", "q"});
+    EXPECT_EQ(r.code, 0) << r.err << r.out;
+    EXPECT_EQ(read_file((work / "q.prn").string()), "\"Able\",1\r\n\"Baker \"\"B\"\"\",2\r\n");
+}
+
+}  // namespace
+

@@ -1,0 +1,747 @@
+// The query executor: opens the objects of the program, walks them in the planned order as a
+// nested loop, tests each combination, and passes the qualifying rows on to the output stage
+// (DISTINCT over the whole result, the sort by ORDER BY, the text lines of -e and -l, the
+// extraction file).
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/desc_base.h"
+#include "files/io.h"
+#include "foundation/iserrno.h"
+#include "foundation/keywords.h"
+#include "screen/collate.h"
+#include "foundation/expr_stack.h"
+#include "foundation/hooks.h"
+#include "foundation/picture.h"
+#include "foundation/value.h"
+#include "frontend/expr.h"
+#include "tools/tvxquery/compile.h"
+#include "tools/tvxquery/handoff.h"
+#include "tools/tvxquery/messages.h"
+#include "tools/tvxquery/optimise.h"
+#include "tools/tvxquery/run.h"
+
+namespace {
+
+long records_tested = 0;
+FILE* text_file = nullptr;  // the Lotus or external file; null: standard output
+// Group mode: field operations read the output record instead of the objects' records.
+bool group_mode = false;
+const run_settings* settings = nullptr;
+
+// The rows of a query kept for DISTINCT and for the sort stage.
+struct query_rows {
+    std::set<std::string> written;          // DISTINCT: every row written so far
+    std::vector<std::string> sorted;        // rows waiting for the sort stage
+    std::vector<std::string> result;        // a sub-query's rows (record length each)
+    bool ran = false;
+    long produced = 0;                      // combinations that reached record processing
+};
+std::vector<std::pair<query_header*, query_rows>> rows_of;
+
+query_rows& rows(query_header* h) {
+    for (auto& [q, r] : rows_of)
+        if (q == h) return r;
+    rows_of.emplace_back(h, query_rows{});
+    return rows_of.back().second;
+}
+
+io_driver driver_of(const query_object* o) { return file_type_driver(o->file_type); }
+
+int key_number(const query_object* o) {
+    if (o->chosen_key) return o->chosen_key->key_number;
+    return o->keys ? o->keys->key_number : 0;
+}
+
+// --- expressions --------------------------------------------------------------------------------
+
+void run_ops(query_header* h, const query_op* op);
+void join_loop(query_header* h, query_object* o);
+void sort_stage(query_header* h);
+const query_op* pushselect(query_header* h, const query_op* op);
+
+unsigned char* field_address(query_header* h, const query_field* f, int element) {
+    if ((f->f_flags & QF_CALCULATED) || !f->object || group_mode)
+        return h->h_outbuf + f->output_offset + element * f->element_length;
+    return f->object->record + f->record_offset + element * f->element_length;
+}
+
+// The element a subscript chain gives (0-based); a subscript outside 1 to occurs ends the run.
+int element_of(query_header* h, const query_op* op, const query_field* f) {
+    if (!op->extra) return 0;
+    run_ops(h, static_cast<const query_op*>(op->extra));
+    double v = expr_stack.value[expr_stack.top].number;
+    --expr_stack.top;
+    long n = static_cast<long>(v < 0 ? v - 0.5 : v + 0.5);
+    if (n < 1 || n > f->occurs) fatal_error("SUBSCRIPTING ERROR: %s (%ld)", f->f_name ? f->f_name : "", n);
+    return static_cast<int>(n - 1);
+}
+
+double pop_number() {
+    double v = expr_stack.value[expr_stack.top].number;
+    --expr_stack.top;
+    return v;
+}
+
+void push_number(double v) { expr_push_double(&v, FLD_STACK_NUMBER); }
+
+// IN (list): the left value against each value of the list.
+void in_set(query_header* h, const query_op* set, bool negated) {
+    int left = expr_stack.top;
+    bool found = false;
+    for (const query_op* item = set; item && !found;) {
+        const query_op* end = item;
+        // Each value of the list is a chain of its own operations; they were appended one after
+        // the other, so evaluate one operation at a time until one value more stands.
+        int before = expr_stack.top;
+        expr_copy_slot(expr_stack.top + 1, left);
+        ++expr_stack.top;
+        for (; end && expr_stack.top <= before + 1; end = end->next) {
+            query_op one = *end;
+            one.next = nullptr;
+            run_ops(h, &one);
+            if (expr_stack.top == before + 2) {
+                end = end->next;
+                break;
+            }
+        }
+        found = expr_compare(CMP_EQUAL | CMP_KEEP) != 0;
+        --expr_stack.top;
+        item = end;
+    }
+    expr_stack.top = left - 1;
+    push_number((found != negated) ? 1 : 0);
+}
+
+// The accumulated value of an aggregate in the current group.
+struct aggr_state {
+    double sum = 0;              // SUM and AVG; MAX and MIN of numbers
+    std::string text;            // MAX and MIN of texts
+    bool is_text = false;
+    std::set<std::string> seen;  // DISTINCT: the argument values taken in this group
+};
+
+aggr_state& state_of(aggr_rec* a) {
+    if (!a->value) a->value = new aggr_state;  // lives to the end of the program, like the model
+    return *static_cast<aggr_state*>(a->value);
+}
+
+// The aggregate's value: AVG is the sum divided by the count, the sum itself left as it is.
+void push_aggregate(aggr_rec* a) {
+    aggr_state& s = state_of(a);
+    if (a->function == KW_COUNT) push_number(a->count);
+    else if (a->function == KW_AVERAGE) push_number(a->count ? s.sum / a->count : 0);
+    else if (s.is_text) expr_push(s.text.data(), static_cast<uint16_t>(s.text.size()), 'A');
+    else push_number(s.sum);
+}
+
+void run_ops(query_header* h, const query_op* op) {
+    for (; op; op = op->next) {
+        switch (op->type) {
+        case QOP_TEST: {
+            uint16_t code = op->code;
+            bool negated = (code & QR_NEGATED) && ((code & ~QR_NEGATED) == QR_LIKE || (code & ~QR_NEGATED) == QR_IN);
+            uint16_t flags = static_cast<uint16_t>(code & QR_RELATION);
+            if ((code & ~QR_NEGATED) == QR_LIKE) flags |= CMP_LIKE;
+            int r = expr_compare(static_cast<uint16_t>(flags | CMP_KEEP));
+            if (negated) {
+                --expr_stack.top;
+                push_number(r ? 0 : 1);
+            }
+            break;
+        }
+        case QOP_AND:
+        case QOP_OR: {
+            double b = pop_number(), a = pop_number();
+            bool r = op->type == QOP_AND ? (a != 0 && b != 0) : (a != 0 || b != 0);
+            push_number(r ? 1 : 0);
+            break;
+        }
+        case QOP_MUL: expr_mul(); break;
+        case QOP_DIV: expr_div(); break;
+        case QOP_ADD: expr_add(); break;
+        case QOP_SUB: expr_sub(); break;
+        case QOP_REM: expr_mod(); break;
+        case QOP_NEG: expr_neg(); break;
+        case QOP_FIELD: {
+            const query_field* f = static_cast<const query_field*>(op->operand);
+            int element = element_of(h, op, f);
+            expr_push(field_address(h, f, element), f->size_word, static_cast<uint16_t>(f->type));
+            break;
+        }
+        case QOP_LITERAL:
+            if (size_is_numeric(op->code)) push_number(*static_cast<const double*>(op->operand));
+            else expr_push(op->operand, op->code, 'A');
+            break;
+        case QOP_CHAIN:
+            if (op->next && op->next->type == QOP_TEST && (op->next->code & ~QR_NEGATED) == QR_IN_SET) {
+                in_set(h, static_cast<const query_op*>(op->second), (op->next->code & QR_NEGATED) != 0);
+                op = op->next;
+            } else {
+                run_ops(h, static_cast<const query_op*>(op->second));
+            }
+            break;
+        case QOP_JUMP: break;
+        case QOP_SUBQUERY: op = pushselect(h, op); break;
+        case QOP_AGGREGATE: push_aggregate(static_cast<aggr_rec*>(op->operand)); break;
+        default:
+            fatal_error("Function unknown - operation %d", op->type);
+        }
+    }
+}
+
+// Runs a chain and stores its value into a calculated column of the output record.
+void store_column(query_header* h, query_field* f) {
+    expr_stack.top = -1;
+    run_ops(h, f->expression);
+    expr_pop(h->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
+}
+
+bool condition_holds(query_header* h, const query_op* chain) {
+    expr_stack.top = -1;
+    run_ops(h, chain);
+    bool r = expr_stack.top >= 0 && expr_stack.value[expr_stack.top].number != 0;
+    expr_stack.top = -1;
+    return r;
+}
+
+// --- output -------------------------------------------------------------------------------------
+
+// One element as text: numbers without leading blanks, texts without trailing blanks, written
+// whole however long.
+std::string element_text(const unsigned char* stored, uint16_t size, char type, int length) {
+    if (!size_is_numeric(size)) {
+        int n = length;
+        while (n > 0 && (stored[n - 1] == ' ' || stored[n - 1] == 0)) --n;
+        return std::string(reinterpret_cast<const char*>(stored), static_cast<size_t>(n));
+    }
+    char out[512];
+    int n = fmt_field(out, stored, size, static_cast<uint16_t>(type));
+    std::string s(out, static_cast<size_t>(std::max(n, 0)));
+    size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : s.substr(first);
+}
+
+std::string output_line(query_header* h, bool commas) {
+    std::string line;
+    bool first = true;
+    for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) {
+        for (int e = 0; e < f->occurs; ++e) {
+            if (!first) line += commas ? "," : "|";
+            first = false;
+            std::string text = element_text(h->h_outbuf + f->output_offset + e * f->element_length, f->size_word,
+                                            f->type, f->element_length);
+            if (commas && !size_is_numeric(f->size_word)) {
+                line += '"';
+                for (char c : text) {
+                    if (c == '"') line += '"';
+                    line += c;
+                }
+                line += '"';
+            } else {
+                line += text;
+            }
+        }
+    }
+    return line + "\r\n";
+}
+
+
+// --- groups and aggregates ----------------------------------------------------------------------
+
+// Takes the row of the output record into every aggregate of the query.
+void take_row(query_header* h) {
+    group_mode = true;
+    for (aggr_rec* a = h->aggregates; a; a = a->next) {
+        aggr_state& s = state_of(a);
+        if (a->distinct && a->argument) {
+            const query_field* f = static_cast<const query_field*>(a->argument->operand);
+            std::string value(reinterpret_cast<const char*>(h->h_outbuf + f->output_offset),
+                              static_cast<size_t>(f->element_length));
+            if (!s.seen.insert(value).second) continue;  // every distinct value counts once
+        }
+        if (a->function == KW_COUNT) {
+            ++a->count;
+            continue;
+        }
+        int saved_top = expr_stack.top;
+        run_ops(h, a->argument);
+        int top = expr_stack.top;
+        bool text = !fld_is_number(expr_stack.size[top]);
+        double number = text ? 0 : expr_stack.value[top].number;
+        std::string value = text ? std::string(expr_stack.value[top].text, expr_text_length(top)) : std::string();
+        expr_stack.top = saved_top;
+        if (a->count == 0) {
+            s.is_text = text;
+            s.sum = number;
+            s.text = value;
+        } else if (a->function == KW_SUM || a->function == KW_AVERAGE) {
+            s.sum += number;
+        } else if (a->function == KW_MAX || a->function == KW_MIN) {
+            int c = text ? str_collate_cmp(value.data(), s.text.data(), static_cast<int>(value.size()),
+                                           static_cast<int>(s.text.size()))
+                         : value_compare(&number, &s.sum, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
+            if ((a->function == KW_MAX && c > 0) || (a->function == KW_MIN && c < 0)) {
+                s.sum = number;
+                s.text = value;
+            }
+        } else {
+            fatal_error("Internal error in proc_aggr");
+        }
+        ++a->count;
+    }
+    group_mode = false;
+}
+
+// Finishes the group in the output record: its aggregate columns, then HAVING. Whether the
+// group's row is written.
+bool finish_group(query_header* h) {
+    group_mode = true;
+    for (query_field* f = h->h_selected; f; f = f->f_selected)
+        if ((f->f_flags & QF_CALCULATED) && (f->f_flags & QF_FROM_AGGREGATES) && f->expression) store_column(h, f);
+    bool keep = !h->having || condition_holds(h, h->having);
+    group_mode = false;
+    for (aggr_rec* a = h->aggregates; a; a = a->next) {
+        a->count = 0;
+        aggr_state& s = state_of(a);
+        s = aggr_state{};
+    }
+    return keep;
+}
+
+bool same_group(const query_header* h) {
+    for (field_list* l = h->group_list; l; l = l->fl_next) {
+        const query_field* f = l->fl_field;
+        size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
+        if (std::memcmp(h->h_outbuf + f->output_offset, h->h_prev_outbuf + f->output_offset, n) != 0) return false;
+    }
+    return true;
+}
+
+bool grouped(const query_header* h) { return h->aggregates || h->group_list || h->having; }
+
+void emit(query_header* h);
+
+// A row for the output stage. A grouped query holds its group back until the next group starts
+// (the previous-row record holds the group's latest row) or until the final flush.
+void process_records(query_header* h, bool final = false) {
+    if (!grouped(h)) {
+        if (!final) emit(h);
+        return;
+    }
+    size_t size = static_cast<size_t>(h->full_size);
+    if (final) {
+        if (h->h_flags & QH_NO_ROW_YET) return;
+        std::memcpy(h->h_outbuf, h->h_prev_outbuf, size);
+        h->h_flags |= QH_NO_ROW_YET;
+        if (finish_group(h)) emit(h);
+        return;
+    }
+    if (!(h->h_flags & QH_NO_ROW_YET) && !same_group(h)) {
+        std::string row(reinterpret_cast<const char*>(h->h_outbuf), size);
+        std::memcpy(h->h_outbuf, h->h_prev_outbuf, size);
+        if (finish_group(h)) emit(h);
+        std::memcpy(h->h_outbuf, row.data(), size);
+    }
+    h->h_flags &= static_cast<uint16_t>(~QH_NO_ROW_YET);
+    take_row(h);
+    std::memcpy(h->h_prev_outbuf, h->h_outbuf, size);
+}
+
+void emit(query_header* h) {
+    if (h->h_flags & QH_DISTINCT) {
+        std::string row(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
+        if (!rows(h).written.insert(row).second) return;
+    }
+    ++h->h_numrecs;
+    if (h->parent) {
+        rows(h).result.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
+        return;
+    }
+    int mode = settings->output_mode;
+    if (mode == OUT_BARS || mode == OUT_COMMAS || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS) {
+        bool commas = mode == OUT_COMMAS || (mode != OUT_BARS && h->format == QFMT_LOTUS);
+        std::string line = output_line(h, commas);
+        FILE* out = mode < 0 ? stdout : text_file;
+        if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0)
+            fatal_error("%s '%s' (%s=%d)", msg_text(QM_ERROR_WRITING), mode < 0 ? "stdout" : "text file",
+                        msg_text(QM_ERRNO), errno);
+        return;
+    }
+    write_extract_record(h, qstate);
+}
+
+// --- the loop -----------------------------------------------------------------------------------
+
+bool automatic_joins_hold(query_header* h) {
+    for (query_field* f = h->h_fields; f; f = f->f_next) {
+        if (!(f->f_flags & QF_COPIED) || !f->object) continue;
+        query_field* other = f->f_join;
+        if (!other || other == f || !other->object || other->dict_number != f->dict_number) continue;
+        size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
+        if (std::memcmp(f->object->record + f->record_offset, other->object->record + other->record_offset, n) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool innermost_test(query_header* h) {
+    if (!h->parent) ++records_tested;
+    if (!automatic_joins_hold(h)) return false;
+    for (query_field* f = h->h_selected; f; f = f->f_selected)
+        if ((f->f_flags & QF_CALCULATED) && !(f->f_flags & QF_FROM_AGGREGATES) && f->expression) store_column(h, f);
+    return !h->where || condition_holds(h, h->where);
+}
+
+void proc_rec(query_header* h) {
+    if (!(h->h_flags & QH_SELECT)) fatal_error("Internal compiler error in proc_rec");
+    ++rows(h).produced;
+    for (query_field* f = h->h_fields; f; f = f->f_next) {
+        if ((f->f_flags & QF_CALCULATED) || !f->object || !(f->f_flags & (QF_OUTPUT | QF_NEEDED))) continue;
+        std::memcpy(h->h_outbuf + f->output_offset, f->object->record + f->record_offset,
+                    static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length));
+    }
+    if (h->order_list) {
+        rows(h).sorted.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->full_size));
+        ++h->h_numrecs;
+        return;
+    }
+    process_records(h);
+}
+
+void blank_record(query_object* o) {
+    for (query_field* f = o->field_chain; f && f != QF_UNLINKED; f = f->f_fldobj) {
+        unsigned char* at = o->record + f->record_offset;
+        size_t n = static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length);
+        if (size_is_numeric(f->size_word)) {
+            double zero = 0;
+            for (int e = 0; e < f->occurs; ++e) double_to_fld(&zero, f->size_word, at + e * f->element_length);
+        } else {
+            std::memset(at, ' ', n);
+        }
+        // A field joined to one of an object read earlier takes its partner's value.
+        query_field* partner = f->f_join;
+        if (partner && partner != f && partner->object && partner->object != o && partner->size_word == f->size_word &&
+            (f->f_flags & QF_JOINED))
+            std::memcpy(at, partner->object->record + partner->record_offset, n);
+    }
+}
+
+// The field of an object read before o (or of the enclosing query's row) that f is joined to.
+const query_field* joined_partner(const query_header* h, const query_object* o, const query_field* f) {
+    for (const query_field* q = f->f_join; q && q != f; q = q->f_join) {
+        if (!q->object) continue;
+        if (q->object->o_flags & QO_OUTER_COPY) return q;
+        for (const query_object* e = h->h_objects; e && e != o; e = e->o_next)
+            if (e == q->object) return q;
+    }
+    return nullptr;
+}
+
+// Stores the partner's value into the key part's place in the record.
+void take_partner_value(unsigned char* at, const query_field* f, const query_field* from) {
+    const unsigned char* src = from->object->record + from->record_offset;
+    if (size_is_numeric(f->size_word)) {
+        double v;
+        fld_to_double(src, from->size_word, &v);
+        double_to_fld(&v, f->size_word, at);
+    } else {
+        std::memset(at, ' ', static_cast<size_t>(f->element_length));
+        std::memcpy(at, src, static_cast<size_t>(std::min(f->element_length, from->element_length)));
+    }
+}
+
+// The leading key parts joined to objects read earlier, with the value each must have.
+struct joined_part {
+    const query_field* field;
+    std::string value;
+};
+
+void join_loop(query_header* h, query_object* o) {
+    while (o && (o->o_flags & QO_OUTER_COPY)) o = o->o_next;  // the enclosing query's current row
+    if (!o) {
+        if (innermost_test(h)) proc_rec(h);
+        return;
+    }
+    long count = rows(h).produced;
+    io_driver drv = driver_of(o);
+    int key = key_number(o);
+    // Positioned by key when the leading parts of the chosen key are joined: only the records
+    // with the joined values are read.
+    std::vector<joined_part> parts;
+    if (o->chosen_key && o->key_prefix > 0) {
+        key_part* p = o->chosen_key->parts;
+        for (; p && (p->field->f_flags & QF_JOINED); p = p->next) {
+            const query_field* partner = joined_partner(h, o, p->field);
+            if (!partner || p->field->occurs != 1) break;
+            unsigned char* at = o->record + p->field->record_offset;
+            take_partner_value(at, p->field, partner);
+            parts.push_back({p->field, std::string(reinterpret_cast<const char*>(at),
+                                                   static_cast<size_t>(p->field->element_length))});
+        }
+        if (!parts.empty())
+            for (key_part* rest = p; rest; rest = rest->next)
+                fld_low_value(o->record + rest->field->record_offset, rest->field->size_word,
+                              static_cast<uint16_t>(rest->field->type));
+    }
+    int mode = IOF_FIRST;
+    if (!parts.empty()) {
+        desc_base_scope base(o->descriptor);
+        if (drv(IO_POSITION, 0, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0) < 0)
+            mode = -1;
+        else
+            mode = IOF_NEXT;
+    }
+    for (; mode >= 0; mode = IOF_NEXT) {
+        int r;
+        {
+            desc_base_scope base(o->descriptor);
+            r = drv(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
+        }
+        if (r < 0) break;
+        bool beyond = false;
+        for (const joined_part& jp : parts)
+            if (std::memcmp(o->record + jp.field->record_offset, jp.value.data(), jp.value.size()) != 0) beyond = true;
+        if (beyond) break;
+        join_loop(h, o->o_next);
+    }
+    if ((o->o_flags & QO_OPTIONAL) && rows(h).produced == count) {
+        blank_record(o);
+        join_loop(h, o->o_next);
+    }
+}
+
+// The sort stage: rows in ORDER BY order, then on to the output stage.
+void sort_stage(query_header* h) {
+    std::vector<std::string>& list = rows(h).sorted;
+    auto less = [h](const std::string& a, const std::string& b) {
+        for (field_list* l = h->order_list; l; l = l->fl_next) {
+            const query_field* f = l->fl_field;
+            const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data()) + f->output_offset;
+            const unsigned char* y = reinterpret_cast<const unsigned char*>(b.data()) + f->output_offset;
+            int c;
+            if (size_is_numeric(f->size_word)) {
+                double dx, dy;
+                fld_to_double(x, f->size_word, &dx);
+                fld_to_double(y, f->size_word, &dy);
+                c = value_compare(&dx, &dy, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
+            } else {
+                c = str_collate_cmp(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y),
+                                    f->element_length, f->element_length);
+            }
+            if (c != 0) return (f->f_flags & QF_DESCENDING) ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    std::stable_sort(list.begin(), list.end(), less);
+    h->sorted_by = h->order_list;
+    h->order_list = nullptr;
+    h->h_numrecs = 0;
+    for (const std::string& row : list) {
+        std::memcpy(h->h_outbuf, row.data(), row.size());
+        process_records(h);
+    }
+    list.clear();
+}
+
+// Output offsets: the output columns first (the extraction layout for the main query), then
+// the hidden columns and every other field the output record needs.
+void lay_out(query_header* h) {
+    int offset = 0;
+    std::set<query_field*> placed;
+    if (!h->parent && (h->h_flags & QH_SELECT) && !(h->h_flags & QH_INSERT)) {
+        extract_layout layout;
+        extraction_layout(h, layout, XF_MAX_RECORD_LENGTH);
+        offset = h->h_xtrsize;
+        for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) placed.insert(f);
+    } else {
+        for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) {
+            f->output_offset = static_cast<int16_t>(offset);
+            offset += f->occurs * f->element_length;
+            placed.insert(f);
+        }
+        h->h_xtrsize = static_cast<int16_t>(offset);
+    }
+    auto place = [&](query_field* f) {
+        if (placed.count(f)) return;
+        placed.insert(f);
+        f->output_offset = static_cast<int16_t>(offset);
+        offset += f->occurs * f->element_length;
+    };
+    for (query_field* f = h->h_selected; f; f = f->f_selected) place(f);
+    for (query_field* f = h->h_fields; f; f = f->f_next)
+        if (f->f_flags & (QF_NEEDED | QF_CALCULATED)) place(f);
+    h->full_size = static_cast<int16_t>(std::max(offset, 1));
+    h->h_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
+    h->h_prev_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
+}
+
+int open_objects(query_header* program) {
+    for (query_header* q = program; q; q = q->h_headers) {
+        for (query_object* o = q->h_objects; o; o = o->o_next) {
+            if (o->o_flags & QO_OUTER_COPY) continue;
+            io_driver drv = driver_of(o);
+            if (!drv || !o->descriptor) return -1;
+            desc_base_scope base(o->descriptor);
+            int fd = drv(IO_OPEN, IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
+                         o->descriptor, 0);
+            if (fd < 0) {
+                runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
+                return -1;
+            }
+            o->o_fd = static_cast<int16_t>(fd);
+        }
+    }
+    return 0;
+}
+
+void close_objects(query_header* program) {
+    for (query_header* q = program; q; q = q->h_headers)
+        for (query_object* o = q->h_objects; o; o = o->o_next) {
+            if (o->o_fd < 0 || (o->o_flags & QO_OUTER_COPY)) continue;
+            desc_base_scope base(o->descriptor);
+            driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
+            o->o_fd = -1;
+        }
+}
+
+
+// Runs a sub-query: once, or before every use when it refers to the enclosing query's row. The
+// expression stack of the enclosing chain is kept aside meanwhile.
+void sub_query(query_header* sub) {
+    query_rows& r = rows(sub);
+    if (r.ran && !(sub->h_flags & QH_CORRELATED)) return;
+    static expr_stack_area saved[16];
+    static int depth = 0;
+    if (depth >= 16) fatal_error("Internal error in sub_query");
+    saved[depth++] = expr_stack;
+    r.result.clear();
+    r.written.clear();
+    r.ran = true;
+    sub->h_numrecs = 0;
+    sub->h_flags |= QH_NO_ROW_YET;
+    join_loop(sub, sub->h_objects);
+    field_list* order = sub->order_list;
+    if (sub->order_list && !r.sorted.empty()) sort_stage(sub);
+    if (order) sub->order_list = order;
+    process_records(sub, true);
+    expr_stack = saved[--depth];
+}
+
+const query_field* sub_column(const query_header* sub) { return sub->h_selected; }
+
+void push_column(query_header* sub, const std::string& row) {
+    const query_field* f = sub_column(sub);
+    std::memcpy(sub->h_outbuf, row.data(), row.size());
+    expr_push(sub->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
+}
+
+// The sub-query operation: EXISTS, a single value, or ALL / ANY / IN with the relational test
+// that follows (which it consumes). The operation the chain goes on after.
+const query_op* pushselect(query_header*, const query_op* op) {
+    query_header* sub = static_cast<query_header*>(op->operand);
+    sub_query(sub);
+    std::vector<std::string>& result = rows(sub).result;
+    int kind = op->code;
+    if (kind == SQ_EXISTS) {
+        push_number(static_cast<double>(sub->h_numrecs));
+        return op;
+    }
+    const query_op* t = op->next;
+    if (kind == SQ_VALUE && (!t || t->type != QOP_TEST)) {
+        if (result.size() != 1)
+            fatal_error("%s %d %s, %s", "Sub-query returned", static_cast<int>(result.size()), msg_text(QM_RECORDS),
+                        "use ALL/ANY SELECT");
+        push_column(sub, result.front());
+        return op;
+    }
+    if (!t || t->type != QOP_TEST) fatal_error("Internal error in pushselect");
+    if (kind == SQ_VALUE && result.size() != 1)
+        fatal_error("%s %d %s, %s", "Sub-query returned", static_cast<int>(result.size()), msg_text(QM_RECORDS),
+                    "use ALL/ANY SELECT");
+    uint16_t code = t->code;
+    bool negated = (code & QR_NEGATED) != 0;
+    uint16_t flags = static_cast<uint16_t>(code & QR_RELATION);
+    bool all = kind == SQ_ALL || (kind == SQ_IN && false);
+    if (kind == SQ_IN) all = !(flags & CMP_EQUAL);
+    bool outcome = all;
+    int left = expr_stack.top;
+    for (const std::string& row : result) {
+        expr_copy_slot(left + 1, left);
+        expr_stack.top = left + 1;
+        push_column(sub, row);
+        bool ok = expr_compare(static_cast<uint16_t>(flags | CMP_KEEP)) != 0;
+        expr_stack.top = left;
+        if (all && !ok) {
+            outcome = false;
+            break;
+        }
+        if (!all && ok) {
+            outcome = true;
+            break;
+        }
+    }
+    if (kind == SQ_IN && negated) outcome = !outcome;
+    expr_stack.top = left - 1;
+    push_number(outcome ? 1 : 0);
+    return t;
+}
+
+}  // namespace
+
+long query_records_tested() { return records_tested; }
+
+void run_query_program(run_settings& rs, run_state& st) {
+    settings = &rs;
+    // Planning: every query of the program in chain order.
+    for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
+    if (rs.check_only) return;
+    query_header* h = st.program;
+    if (!(h->h_flags & QH_SELECT) || (h->h_flags & QH_INSERT)) {
+        fatal_msg("Internal error - UPDATE, DELETE and INSERT are not run by this executor ('%s')", rs.query_file.c_str());
+    }
+    for (query_header* q = st.program; q; q = q->h_headers) {
+        for (query_object* o = q->h_objects; o; o = o->o_next) o->o_fd = -1;
+        lay_out(q);
+    }
+    if (open_objects(h) != 0) {
+        close_objects(h);
+        rs.run_result = -1;
+        return;
+    }
+    bool text_lines = rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS;
+    if (!text_lines) create_extract_file(h, rs, st);
+    std::string text_name;
+    if (text_lines && rs.output_mode >= 0) {
+        text_name = text_output_name(rs, h->format);
+        text_file = std::fopen(text_name.c_str(), "wb");
+        if (!text_file) {
+            int e = errno;
+            close_objects(h);
+            runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), text_name.c_str(), msg_text(QM_ERRNO), e);
+            tidy_up(-1);
+        }
+    }
+    h->h_numrecs = 0;
+    h->h_flags |= QH_NO_ROW_YET;
+    records_tested = 0;
+    join_loop(h, h->h_objects);
+    if (h->order_list && !rows(h).sorted.empty()) sort_stage(h);
+    process_records(h, true);
+    close_objects(h);
+    runner_message("%s", statistics_line(h->h_numrecs, records_tested, h).c_str());
+    if (text_file) {
+        std::fclose(text_file);
+        text_file = nullptr;
+        runner_message("%s '%s' %s", msg_text(h->format == QFMT_LOTUS ? QM_LOTUS_FILE : QM_EXTERNAL_FILE),
+                       text_name.c_str(), msg_text(QM_CREATED));
+    }
+    if (!text_lines) run_formatter(rs, st, h);
+}
