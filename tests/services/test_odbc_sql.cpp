@@ -92,11 +92,14 @@ TEST_F(sql_compile, statements_that_do_not_compile) {
         const char* text;
         const char* result;
     } cases[] = {
-        {"UPDATE t SET a = 1", "error: "},
-        {"SELECT a AS 12 FROM t", "error: ERROR  Field name expected"},
-        {"SELECT a, b + 1 AS a FROM t", "error: ERROR  Name already defined"},
+        {"SELECT a AS 12 FROM t", "error: ERROR  Field name expected - '12'"},
+        {"SELECT a, b + 1 AS a FROM t", "error: ERROR  Name already defined - 'a'"},
+        // Raised while the table's fields are completed after the SELECT: it still fails the compile.
+        {"SELECT b + 1 AS n FROM t", "error: ERROR  Defined field is present in Object/s - 'n'"},
     };
-    for (auto& c : cases) EXPECT_EQ(compile(c.text).substr(0, std::string(c.result).size()), c.result) << c.text;
+    for (auto& c : cases) EXPECT_EQ(compile(c.text), c.result) << c.text;
+    // Not a SELECT: no text.
+    EXPECT_EQ(compile("UPDATE t SET a = 1"), "error: ");
 }
 
 }  // namespace
