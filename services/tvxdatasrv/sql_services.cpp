@@ -2,8 +2,6 @@
 
 #include "services/tvxdatasrv/catalogue.h"
 #include "services/tvxdatasrv/server.h"
-#include "services/tvxdatasrv/sql_compile.h"
-#include "services/tvxdatasrv/dispatcher.h"
 
 namespace {
 
@@ -35,15 +33,8 @@ odbc_sql_services sql_calls = missing;
 void sql_services_install(const odbc_sql_services& services) { sql_calls = services; }
 const odbc_sql_services& sql_services_missing() { return missing; }
 
-namespace {
-// The statement's text through the SQL compile; planning is not part of this server yet, so a
-// statement that compiles still ends its Execute with a failure (the plan entry's).
-int compile_statement_text(stmt_rec& s) { return compile_sql_text(s.text.data(), s.text.size()) ? 0 : -1; }
-}  // namespace
-
 odbc_sql_services data_server_services() {
     odbc_sql_services s = missing;
-    s.compile = compile_statement_text;
     s.catalog_setup = catalog_setup;
     s.catalog_columns = catalog_describe;
     s.catalog_fetch = catalog_fetch;

@@ -1,7 +1,8 @@
-// The data server's SQL compile in one process, over a dictionary table t (a and b numbers, c a
-// text, amount an array of 2, n a single element) and a second table u that also has a: the
-// column names of the select list (the field itself, a computed column named by AS, by a plain
-// name or as CalcN), and the diagnostics that end a compile.
+// The SQL compile of the data server in one process (the front end with the server's hooks),
+// over a dictionary table t (a and b numbers, c a text, amount an array of 2, n a single
+// element) and a second table u that also has a: the column names of the select list (the field
+// itself, a computed column named by AS, by a plain name or as CalcN), and the diagnostics that
+// end a compile.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,13 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "compiler/sql_select.h"
 #include "files/dict.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/value.h"
 #include "frontend/areas.h"
 #include "services/tvxdatasrv/server.h"
-#include "services/tvxdatasrv/sql_compile.h"
+#include "services/tvxdatasrv/error_hooks.h"
 #include "tests/files/dict_support.h"
 #include "tests/support/support.h"
 
@@ -48,7 +50,10 @@ protected:
         uint32_t q = 0;
         request_active = 1;
         try {
-            q = compile_sql_text(text.data(), text.size());
+            set_query_source(text.data(), text.size());
+            pending_error[0] = 0;
+            bool not_select = false;
+            q = compile_sql_select({next_query_line, collect_diagnostic_line, next_calc_name}, &not_select);
         } catch (const odbc_recovery&) {
             q = 0;
         } catch (const tidy_up_exit& e) {
