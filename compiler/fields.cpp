@@ -297,6 +297,26 @@ uint32_t declare_dict_field(const char* name) {
 
 }  // namespace
 
+uint32_t define_calc_field(const char* name, uint16_t size, int letter) {
+    if (lookup_field(name)) {
+        syntax_error_ctx(4, name);
+        return 0;
+    }
+    uint32_t field = new_field(name);
+    unsigned char* f = rec(field);
+    put_be16(f + FD_OCCURS, 1);
+    put_be16(f + FD_SIZEWORD, size);
+    put_be16(f + FD_ELEMENT, static_cast<uint16_t>(fld_size_bytes(static_cast<uint16_t>(size & 0x7FFF))));
+    f[FD_TYPE] = static_cast<unsigned char>(letter);
+    put_be16(f + FD_DICT_ID, 0xFFFF);
+    put_be16(f + FD_DICT, DICT_PROGRAM);
+    put_be16(f + FD_DOC_DICT, 0xFFFF);
+    append_field(field);
+    cache_field(field);
+    give_storage(field);
+    return field;
+}
+
 void reset_fields() {
     cache_count = 0;
     cache_insert = 0;

@@ -35,6 +35,11 @@ bool is_field_name(const char* name);
 // Merges the field's type into the expression type state.
 void merge_type(uint32_t field);
 
+// A computed column of a SQL select list: a program field of one occurrence with the size word
+// and type letter of its expression and its own storage; 0 when the name is already a field
+// (syntax error 4 reported).
+uint32_t define_calc_field(const char* name, uint16_t size, int letter);
+
 // Gives a field the dictionary's drill-back text when it has none.
 void load_drill_back(uint32_t field);
 

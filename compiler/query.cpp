@@ -26,6 +26,9 @@
 #include "frontend/key_opt.h"
 #include "frontend/lexer.h"
 
+bool query_sql_items = false;
+std::string (*query_calc_name)() = nullptr;
+
 namespace {
 
 // Field entry flags.
@@ -328,9 +331,82 @@ uint32_t query_condition() {
     return pop_level();
 }
 
+// Whether a token can be a column name after an item: a name, a quoted text, or a word of the
+// language (TOTAL, COUNT, ...) that neither ends the list nor is an operator.
+bool sql_column_word(int32_t t) {
+    if (t == TOK_NAME || t == TOK_ALPHA) return true;
+    if (t == TOK_EOF || (t & KWC_STATEMENT) || is_word(t, KW_FROM) || is_word(t, KW_AS) || oper_precedence(t)) return false;
+    unsigned char c = static_cast<unsigned char>(lex_text[0]);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// After an item of a SQL select list: its column name (a name or a quoted text, with or without
+// AS) into out, left empty when none; the token that ends the item is given back. 1 after an
+// error.
+int sql_column_name(std::string& out) {
+    int32_t t = gettok();
+    bool as = is_word(t, KW_AS);
+    if (as) t = gettok();
+    if (sql_column_word(t)) {
+        out = lex_text;
+        return 0;
+    }
+    if (as) {
+        syntax_error(13);
+        skip_statement();
+        return 1;
+    }
+    lex_flags |= LEX_PUSHBACK;
+    return 0;
+}
+
+// A computed column of a SQL select list: the expression (starting with the field name already
+// read, when given), its column name, and the column itself typed by the expression.
+int sql_computed_item(const char* first_name) {
+    bool saved_aggr = false;
+    std::swap(saved_aggr, expr_aggregates_allowed);
+    expr_aggregates_allowed = true;
+    uint32_t aggrs_before = be16(qs.query, SD_AGGR_COUNT);
+    expr_type = expr_type_state{0, 0, 0, 'N'};
+    push_level();
+    int rc = (first_name ? parse_field_expr(first_name) : parse_expr()) != 0 || end_expr() != 0;
+    uint32_t chain = pop_level();
+    expr_aggregates_allowed = saved_aggr;
+    if (rc) return 1;
+    uint16_t size = 0;
+    int letter = 'A';
+    if (expr_type.alpha) {
+        size = expr_type.alpha;
+    } else {
+        unsigned integers = expr_type.digits > 18 ? 18 : expr_type.digits;
+        unsigned decimals = expr_type.decimals > 18 - integers ? 18 - integers : expr_type.decimals;
+        if (integers + decimals == 0) integers = 1;
+        size = static_cast<uint16_t>(integers << 5 | 0x2000 | 0x0400 | decimals);
+        letter = 'N';
+    }
+    std::string column;
+    if (sql_column_name(column) != 0) return 1;
+    if (column.empty()) column = query_calc_name ? query_calc_name() : std::string("Calc");
+    uint32_t field = define_calc_field(column.c_str(), size, letter);
+    uint32_t e = field ? add_field(0, column.c_str()) : 0;
+    if (!e) {
+        skip_statement();
+        return 1;
+    }
+    set24(e, SF_EXPR, chain);
+    uint16_t f = QF_COMPUTED | QF_SELECTED;
+    if (be16(qs.query, SD_AGGR_COUNT) != aggrs_before) f |= QF_AGGREGATE;
+    add_flags(e, SF_FLAGS, f);
+    return 0;
+}
+
 // One item of the select list.
 int select_item(int32_t t) {
     uint16_t qflags = be16(qs.query, SD_FLAGS);
+    if (t != TOK_NAME && query_sql_items) {
+        lex_flags |= LEX_PUSHBACK;
+        return sql_computed_item(nullptr);
+    }
     if (t != TOK_NAME) {
         if ((t & KWC_VALUE) || t == TOK_ALPHA || t == TOK_NUMBER || is_word(t, KW_LPAREN)) {
             compile_error("Expressions must be assigned to a field", nullptr);
@@ -388,6 +464,13 @@ int select_item(int32_t t) {
     }
     lex_flags |= LEX_PUSHBACK;
     if (qflags & QD_STAR) compile_error("Not valid when SELECT * used", name);
+    std::string column;
+    if (query_sql_items) {
+        bool single = is_word(next, KW_COMMA) || is_word(next, KW_FROM) || is_word(next, KW_AS) ||
+                      next == TOK_EOF || (next & KWC_STATEMENT) || sql_column_word(next);
+        if (!single) return sql_computed_item(name);
+        if (sql_column_name(column) != 0) return 1;
+    }
     uint32_t oe = 0;
     if (!prefix.empty()) {
         uint32_t object = find_object(prefix.c_str());
@@ -401,6 +484,27 @@ int select_item(int32_t t) {
     if (!e) {
         skip_statement();
         return 1;
+    }
+    if (query_sql_items && (!column.empty() || (be16(e, SF_FLAGS) & QF_SELECTED))) {
+        // A named field item, or a field selected twice: a computed copy of the field.
+        std::string copy = column.empty() ? (query_calc_name ? query_calc_name() : std::string("Calc")) : column;
+        uint32_t chain = 0;
+        expr_type = expr_type_state{0, 0, 0, 'N'};
+        push_level();
+        int rc = parse_field_expr(name) != 0 || end_expr() != 0;
+        chain = pop_level();
+        if (rc) return 1;
+        uint16_t size = get_be16(rec(be24(e, SF_FIELD)) + FD_SIZEWORD);
+        int letter = rec(be24(e, SF_FIELD))[FD_TYPE];
+        uint32_t target = define_calc_field(copy.c_str(), size, letter);
+        uint32_t te = target ? add_field(0, copy.c_str()) : 0;
+        if (!te) {
+            skip_statement();
+            return 1;
+        }
+        set24(te, SF_EXPR, chain);
+        add_flags(te, SF_FLAGS, QF_COMPUTED | QF_SELECTED);
+        return 0;
     }
     if (be16(e, SF_FLAGS) & QF_SELECTED) compile_error("Field already selected", field.c_str());
     add_flags(e, SF_FLAGS, QF_SELECTED);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Compiles a query after the keyword SELECT: the offset of its record, 0 after an error.
 uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_head, const char* name);
@@ -27,3 +28,10 @@ bool screen_query_selects(uint32_t field, uint32_t object);
 // Keeps the current query state aside (no query is current then) and puts it back.
 void push_query_state();
 void pop_query_state();
+
+// The select list of the data server's SQL statements: an item may be an expression with no
+// field to assign it to, and any item may carry a column name (a name or a quoted text, with or
+// without AS); such items become computed columns, an unnamed expression named by
+// query_calc_name. Off for programs, whose select items keep their own form.
+extern bool query_sql_items;
+extern std::string (*query_calc_name)();

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +31,7 @@ void take_diagnostic(const char* text) {
 
 std::string query_text;
 bool query_given = false;
+uint16_t calc_count = 0;
 
 }  // namespace
 
@@ -58,3 +60,9 @@ const char* next_query_line() {
     return query_text.c_str();
 }
 
+
+std::string next_calc_name() {
+    char name[16];
+    std::snprintf(name, sizeof name, "Calc%d", ++calc_count);
+    return name;
+}

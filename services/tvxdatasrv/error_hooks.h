@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // "%s %s - I/O error %d" of the operation, the object's name (empty when none) and the error
 // number; -1 stands for the global error number when that is not 0, else the system's.
@@ -23,3 +24,7 @@ void collect_diagnostic_line(const char* text);
 void set_query_source(const char* text, size_t length);
 const char* next_query_line();
 
+
+// The name of the next unnamed computed column of a select list: "Calc1", "Calc2", ... counted
+// over the life of the process.
+std::string next_calc_name();

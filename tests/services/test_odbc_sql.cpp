@@ -1,0 +1,110 @@
+// The SQL compile of the data server in one process (the front end with the server's hooks),
+// over a dictionary table t (a and b numbers, c a text, amount an array of 2, n a single
+// element) and a second table u that also has a: the column names of the select list (the field
+// itself, a computed column named by AS, by a plain name or as CalcN), and the diagnostics that
+// end a compile.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <string>
+#include <vector>
+
+#include "compiler/sql_select.h"
+#include "files/dict.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
+#include "foundation/value.h"
+#include "frontend/areas.h"
+#include "services/tvxdatasrv/server.h"
+#include "services/tvxdatasrv/error_hooks.h"
+#include "tests/files/dict_support.h"
+#include "tests/support/support.h"
+
+namespace {
+
+constexpr int N4 = 0x2080, A8 = 8;
+
+class sql_compile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dict_content d;
+        d.objects = {{"t", 1, 26, "t", 'I', '4', ' ', ' '}, {"u", 2, 8, "u", 'I', '4', ' ', ' '}};
+        d.fields = {{"a", 1, N4, -1, 'N', 1, ""}, {"b", 2, N4, -1, 'N', 1, ""}, {"c", 3, A8, -1, 'A', 1, ""},
+                    {"amount", 4, N4, -1, 'N', 2, ""}, {"n", 5, N4, -1, 'N', 1, ""}, {"k", 6, N4, -1, 'N', 1, ""}};
+        int n4 = fld_size_bytes(N4);
+        d.objects[0].recsize = 5 * n4 + A8;
+        d.objects[1].recsize = 2 * n4;
+        d.members = {{1, 1, 0},  {1, 2, n4}, {1, 3, 2 * n4}, {1, 4, 2 * n4 + A8}, {1, 5, 4 * n4 + A8},
+                     {2, 6, 0}, {2, 1, n4}};
+        d.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{6, false}}}};
+        prefix_ = dir_.str() + "/dict";
+        ASSERT_EQ(d.make(prefix_), 0);
+        env_ = std::make_unique<scoped_env>("TVXDICT", prefix_.c_str());
+        ASSERT_EQ(open_dictionaries(nullptr, 1), 0);
+    }
+    void TearDown() override { close_dictionaries(); }
+
+    // Compiles the text as a request does: the selected column names, or the error text.
+    std::string compile(const std::string& text) {
+        uint32_t q = 0;
+        request_active = 1;
+        try {
+            set_query_source(text.data(), text.size());
+            pending_error[0] = 0;
+            bool not_select = false;
+            q = compile_sql_select({next_query_line, collect_diagnostic_line, next_calc_name}, &not_select);
+        } catch (const odbc_recovery&) {
+            q = 0;
+        } catch (const tidy_up_exit& e) {
+            request_active = 0;
+            return "exit: " + e.message;
+        }
+        request_active = 0;
+        if (!q) return std::string("error: ") + pending_error;
+        const unsigned char* ops = op_area();
+        std::string names;
+        for (uint32_t e = get_be24(ops + q + SD_FIELDS); e; e = get_be24(ops + e + SF_NEXT)) {
+            if (!(get_be16(ops + e + SF_FLAGS) & 0x0001)) continue;
+            uint32_t field = get_be24(ops + e + SF_FIELD);
+            names += std::string(names.empty() ? "" : ",") +
+                     reinterpret_cast<const char*>(ops + get_be24(ops + field + FD_NAME));
+        }
+        return names;
+    }
+
+    temp_dir dir_;
+    std::string prefix_;
+    std::unique_ptr<scoped_env> env_;
+};
+
+int calc_number(const std::string& name) { return std::stoi(name.substr(4)); }
+
+TEST_F(sql_compile, unnamed_expressions_are_numbered_and_aliases_name_the_columns) {
+    std::string first = next_calc_name();
+    int n = calc_number(first);
+    EXPECT_EQ(compile("SELECT a + 1, b * 2 AS twice, c total FROM t"),
+              "Calc" + std::to_string(n + 1) + ",twice,total");
+    // The count goes on over the process's life.
+    EXPECT_EQ(compile("(SELECT a * 3 FROM t)"), "Calc" + std::to_string(n + 2));
+    // A field selected twice: the second one is a computed copy.
+    EXPECT_EQ(compile("SELECT a, a FROM t"), "a,Calc" + std::to_string(n + 3));
+    EXPECT_EQ(compile("SELECT c 'Quoted name', a FROM t"), "Quoted name,a");
+}
+
+TEST_F(sql_compile, statements_that_do_not_compile) {
+    struct {
+        const char* text;
+        const char* result;
+    } cases[] = {
+        {"SELECT a AS 12 FROM t", "error: ERROR  Field name expected - '12'"},
+        {"SELECT a, b + 1 AS a FROM t", "error: ERROR  Name already defined - 'a'"},
+        // Raised while the table's fields are completed after the SELECT: it still fails the compile.
+        {"SELECT b + 1 AS n FROM t", "error: ERROR  Defined field is present in Object/s - 'n'"},
+    };
+    for (auto& c : cases) EXPECT_EQ(compile(c.text), c.result) << c.text;
+    // Not a SELECT: no text.
+    EXPECT_EQ(compile("UPDATE t SET a = 1"), "error: ");
+}
+
+}  // namespace
