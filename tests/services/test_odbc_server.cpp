@@ -182,10 +182,10 @@ TEST_F(odbc_site, statements_over_the_wire) {
     odbc_reply lost = client.call(OP_EXECUTE, 2, "select a from items");
     EXPECT_EQ(lost.status, -1);
     EXPECT_EQ(lost.payload, "Internal error - lost statement");
-    // The SQL compiler is not part of this server yet: a failure with the internal-error text.
+    // The compile's diagnostic is the reply's text (the dictionary is empty).
     odbc_reply exec = client.call(OP_EXECUTE, 1, "select a from items");
     EXPECT_EQ(exec.status, -1);
-    EXPECT_EQ(exec.payload, "Internal error");
+    EXPECT_EQ(exec.payload, "ERROR  Field not defined - 'a'");
     EXPECT_EQ(client.call(OP_FETCH, 1).status, -1);
     // A catalogue request answers its column count (the dictionary is empty: no rows).
     odbc_reply tables = client.call(OP_TABLES, 3, ",,%,");
