@@ -56,12 +56,15 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
     if (open_dictionaries(nullptr, 0) != 0) return -1;
     unsigned char* image = build_rec_desc(object);
     if (!image) return -1;
-    keydesc* keys = make_keydesc(image);
     dict_content c = query_test_dict();
     const dict_obj_row* o = nullptr;
     for (auto& r : c.objects)
         if (r.name == object) o = &r;
-    if (!o) return -1;
+    if (!o) {
+        std::free(image);
+        return -1;
+    }
+    keydesc* keys = make_keydesc(image);
     std::string file = o->file;
     int size = o->recsize;
     std::map<std::string, std::pair<int, int>> layout;  // name -> offset, size word
@@ -96,6 +99,7 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
             drv(IO_CLOSE, 0, h, nullptr, size, keys, 0, image, 0);
         }
     }
+    std::free(keys);
     std::free(image);
     close_dictionaries();
     return result;
