@@ -15,7 +15,7 @@
 
 program_state prog;
 
-void compile_program() {
+void reset_compile_state() {
     setbss(nullptr);
     dsetbss(nullptr);
     alloc_op(OPH_SIZE);
@@ -28,6 +28,10 @@ void compile_program() {
     expr_aggregates_allowed = expr_entire_array_allowed = expr_entire_array_used = expr_query_context = false;
     cond_in_value = false;
     reset_statement_state();
+}
+
+void compile_program() {
+    reset_compile_state();
     add_lang_program(copts.system_name.c_str(), cnames.source);
     add_builtin_modes();
 

@@ -22,6 +22,8 @@ struct program_state {
 };
 extern program_state prog;
 
+// Empties the operation and data areas and the compiler's state for a new compile.
+void reset_compile_state();
 // Compiles the open source into the operation and data areas.
 void compile_program();
 // Dispatches on the current token: the statement compiler's result (negative after an error).

@@ -26,17 +26,8 @@ void start_statement(const sql_select_hooks& hooks) {
         compiler_init();  // the statement compilers' look-ups in the expression compiler
         installed = true;
     }
-    setbss(nullptr);
-    dsetbss(nullptr);
-    alloc_op(OPH_SIZE);
-    alloc_data(2);
-    prog = program_state{};
-    reset_proc_list();
-    emit_reset();
+    reset_compile_state();
     diag_reset_file();
-    expr_in_aggregate = 0;
-    expr_aggregates_allowed = expr_entire_array_allowed = expr_entire_array_used = expr_query_context = false;
-    reset_statement_state();
     lex_flags = 0;
     lex_token = 0;
     lex_text[0] = 0;
