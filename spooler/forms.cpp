@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "foundation/install.h"
+#include "spooler/forms_lock.h"
 #include "spooler/messages.h"
 #include "spooler/printers.h"
 #include "spooler/profile.h"
@@ -225,4 +226,93 @@ int32_t next_form_id() {
     int32_t top = 0;
     for (const auto& e : all_forms) top = std::max(top, e->form_id);
     return top + 1;
+}
+
+namespace {
+
+// The entries of all_forms with this form name (case-blind).
+std::vector<form_entry*> same_name(const std::string& name) {
+    std::vector<form_entry*> out;
+    for (const auto& e : all_forms)
+        if (icmp(e->form_name, name) == 0) out.push_back(e.get());
+    return out;
+}
+
+void refuse_combination() { spool_msg(msg_text(SM_FORMS_NOT_UNIQUE)); }
+
+}  // namespace
+
+form_entry* forms_add(const print_selection_rec& values) {
+    if (values.form_name.empty()) return nullptr;
+    if (form_combination_exists(values.form_name.c_str(), values.printer_name.c_str(), values.preprinted_form.c_str())) {
+        refuse_combination();
+        return nullptr;
+    }
+    auto e = std::make_unique<form_entry>();
+    e->form_id = next_form_id();
+    e->form_name = values.form_name;
+    e->printer_name = values.printer_name;
+    e->preprinted_form = values.preprinted_form;
+    e->description = values.description;
+    e->system_default = same_name(values.form_name).empty() ? 1 : 0;
+    e->user_default = e->system_default;
+    form_entry* made = e.get();
+    all_forms.push_back(std::move(e));
+    sort_forms();
+    return made;
+}
+
+form_entry* forms_correct(form_entry* entry, const print_selection_rec& values) {
+    if (!entry || values.form_name.empty()) return nullptr;
+    bool changed = entry->form_name != values.form_name || entry->printer_name != values.printer_name ||
+                   entry->preprinted_form != values.preprinted_form;
+    if (changed &&
+        form_combination_exists(values.form_name.c_str(), values.printer_name.c_str(), values.preprinted_form.c_str())) {
+        refuse_combination();
+        return nullptr;
+    }
+    entry->form_name = values.form_name;
+    entry->printer_name = values.printer_name;
+    if (same_name(entry->form_name).size() == 1) entry->system_default = entry->user_default = 1;
+    entry->printcap_name = values.printcap_name;
+    entry->preprinted_form = values.preprinted_form;
+    entry->description = values.description;
+    sort_forms();
+    return entry;
+}
+
+void forms_remove(form_entry* entry) {
+    std::string name = entry->form_name;
+    usable_forms.erase(std::remove(usable_forms.begin(), usable_forms.end(), entry), usable_forms.end());
+    all_forms.erase(std::remove_if(all_forms.begin(), all_forms.end(), [&](const auto& e) { return e.get() == entry; }),
+                    all_forms.end());
+    auto left = same_name(name);
+    if (left.size() == 1) left[0]->system_default = left[0]->user_default = 1;
+}
+
+void forms_make_default(form_entry* entry) {
+    std::vector<form_entry*> list;
+    size_t at = 0;
+    for (const auto& e : all_forms) {
+        if (e.get() == entry) at = list.size();
+        list.push_back(e.get());
+    }
+    set_default_form(list, at, 0);
+    sort_forms();
+}
+
+std::vector<size_t> build_shown_forms(const std::string& form_type) {
+    bool all = form_type.empty() || lower(form_type) == "<none>";
+    std::vector<size_t> shown;
+    for (size_t i = 0; i < all_forms.size(); i++)
+        if (all || icmp(all_forms[i]->form_name, form_type) == 0) shown.push_back(i);
+    return shown;
+}
+
+int forms_admin_write() {
+    unlock_forms_file(FORMS_LOCK_ADMIN, 1);
+    if (lock_forms_file(FORMS_LOCK_WRITE, 1) != 0) return -1;
+    int r = forms_save();
+    unlock_forms_file(FORMS_LOCK_WRITE, 1);
+    return r;
 }

@@ -57,3 +57,20 @@ void set_default_form(std::vector<form_entry*>& list, size_t index, int which);
 form_entry* find_form(const char* form_name, const char* printer_name);
 bool form_combination_exists(const char* form_name, const char* printer_name, const char* preprinted);
 int32_t next_form_id();
+
+// The commands of the system forms list on all_forms (the list itself is a screen).
+// Add: a new entry from the values (empty ones absent, no printcap name); the first entry of
+// its form name becomes that name's system default. Correct: the entry takes the values. Both
+// give the entry, or null when the form name is empty or the combination of form, printer and
+// pre-printed form is already taken (message 11440).
+form_entry* forms_add(const print_selection_rec& values);
+form_entry* forms_correct(form_entry* entry, const print_selection_rec& values);
+// Remove: the entry goes; a form name left with one entry makes it its default.
+void forms_remove(form_entry* entry);
+// Default: the entry becomes the system default of its form name.
+void forms_make_default(form_entry* entry);
+// Indices into all_forms of the entries of the form type ("<none>" or empty: all entries).
+std::vector<size_t> build_shown_forms(const std::string& form_type);
+// The end of an administration: the admin lock given back, the write lock taken, the file
+// rewritten and reloaded, the write lock given back. 0, or -1 when nothing was written.
+int forms_admin_write();

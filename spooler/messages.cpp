@@ -43,6 +43,7 @@ msg_entry spool_msg_table[] = {
     {SM_PRINTER_MANDATORY, "Printer name is mandatory", nullptr},
     {SM_SLAVE_WARNING, "WARNING: slave printer must be attached to your terminal", nullptr},
     {SM_PRINTER_UNDEFINED, "is not defined or invalid in the printers file", nullptr},
+    {SM_FORMS_NOT_UNIQUE, "The combination of form, printer and preprinted form should be unique", nullptr},
     {SM_NOT_OWNER, "Security level 9 is needed for another user's report", nullptr},
     {SM_FORMS_LINE_LONG, "line too long for the forms file, nothing written: form", nullptr},
     {SM_FORMS_FIELD_BAD, "a field holds a separator or quote, nothing written: form", nullptr},

@@ -295,3 +295,75 @@ TEST_F(Forms, HeldFlockIsRetriedWithinTheCycle) {
 }
 
 }  // namespace
+
+namespace {
+
+print_selection_rec values(const char* form, const char* printer, const char* pre = "", const char* desc = "") {
+    print_selection_rec v;
+    v.form_name = form;
+    v.printer_name = printer;
+    v.preprinted_form = pre;
+    v.description = desc;
+    return v;
+}
+
+TEST_F(Forms, AdministrationCommands) {
+    load("1,INVOICE,laser1,,Y,,a.frm\n2,INVOICE,laser1,,,,b.frm\n");
+    // The first entry of a new name is its default; a second is not.
+    form_entry* label = forms_add(values("LABEL", "laser2", "", "Labels"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->form_id, 3);
+    EXPECT_EQ(label->system_default, 1);
+    form_entry* label2 = forms_add(values("label", "laser1"));
+    ASSERT_TRUE(label2);
+    EXPECT_EQ(label2->system_default, 0);
+    // A taken combination is refused, case-blind.
+    EXPECT_EQ(forms_add(values("INVOICE", "LASER1", "B.frm")), nullptr);
+    EXPECT_EQ(forms_add(values("", "laser1")), nullptr);
+    EXPECT_EQ(all_forms.size(), 4u);
+    // Correcting into another entry's combination is refused; keeping one's own is not.
+    form_entry* inv2 = nullptr;
+    for (auto& e : all_forms)
+        if (e->form_id == 2) inv2 = e.get();
+    EXPECT_EQ(forms_correct(inv2, values("INVOICE", "laser1", "a.frm")), nullptr);
+    ASSERT_EQ(forms_correct(inv2, values("INVOICE", "laser1", "b.frm", "Blue")), inv2);
+    EXPECT_EQ(inv2->description, "Blue");
+    // Default always sets; the filter shows one form type or all.
+    forms_make_default(inv2);
+    EXPECT_EQ(inv2->system_default, 1);
+    forms_make_default(inv2);
+    EXPECT_EQ(inv2->system_default, 1);
+    EXPECT_EQ(build_shown_forms("invoice").size(), 2u);
+    EXPECT_EQ(build_shown_forms("<None>").size(), 4u);
+    EXPECT_EQ(build_shown_forms("").size(), 4u);
+    // Removing a name's default when two others remain leaves it without one; when one
+    // remains, that one becomes the default.
+    forms_add(values("INVOICE", "laser2"));
+    forms_remove(inv2);
+    int defaults = 0;
+    for (auto& e : all_forms)
+        if (e->form_name == "INVOICE") defaults += e->system_default;
+    EXPECT_EQ(defaults, 0);
+    forms_remove(label);
+    ASSERT_EQ(build_shown_forms("LABEL").size(), 1u);
+    EXPECT_EQ(all_forms[build_shown_forms("LABEL")[0]]->system_default, 1);
+}
+
+// The end of an administration rewrites the file under the write lock and leaves no lock.
+TEST_F(Forms, AdministrationWritesUnderTheWriteLock) {
+    forms_lock_wait = no_wait;
+    forms_lock_batch_cycles = 1;
+    load("1,INVOICE,laser1,,Y\n");
+    ASSERT_EQ(lock_forms_file(FORMS_LOCK_ADMIN, 1), 0);
+    forms_add(values("LABEL", "laser2"));
+    ASSERT_EQ(lock_forms_file(FORMS_LOCK_READ, 1), 0);  // another reader keeps the writer out
+    EXPECT_EQ(forms_admin_write(), -1);
+    EXPECT_EQ(read_file(forms_file_path()), "1,INVOICE,laser1,,Y\n");
+    ASSERT_EQ(unlock_forms_file(FORMS_LOCK_READ, 1), 0);
+    ASSERT_EQ(forms_admin_write(), 0);
+    EXPECT_EQ(read_file(forms_file_path()), "1,INVOICE,laser1,,Y\n2,LABEL,laser2,,Y\n");
+    EXPECT_EQ(usable_forms.size(), 2u);
+    EXPECT_EQ(lock_record(), std::string(FLR_SIZE, '\0'));
+}
+
+}  // namespace
