@@ -29,6 +29,7 @@ msg_entry spool_msg_table[] = {
     {SM_CHARS_IGNORED, "characters. Ignored.", nullptr},
     {SM_PRINTERS_OPEN, "Can't open printers file", nullptr},
     {SM_SLAVE, "slave", nullptr},
+    {SM_PRINTCAP_OPEN, "Can't open printcap file", nullptr},
     {SM_FORMTYPE_ACCESS, "No access to form type file", nullptr},
     {SM_ERROR, "Error", nullptr},
     {SM_SEEKING, "seeking on", nullptr},

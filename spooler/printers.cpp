@@ -16,6 +16,7 @@
 #include "screen/msg.h"
 #include "screen/state.h"
 #include "spooler/messages.h"
+#include "spooler/user_defaults.h"
 
 std::vector<std::string> printer_names;
 int (*printer_lookup)(const char* name) = printer_open;
@@ -155,6 +156,50 @@ int check_printer_name(std::string& field) {
     spool_msg(text);
     field = last_accepted;
     return -1;
+}
+
+int printer_field_check(std::string& field) {
+    if (field.find_first_not_of(' ') == std::string::npos) field = user_settings.default_printer;
+    return check_printer_name(field);
+}
+
+int compare_printer_names(const std::string& a, const std::string& b) {
+    return lower(a.substr(0, 15)).compare(lower(b.substr(0, 15)));
+}
+
+int typeahead_find(const std::vector<std::string>& sorted, const std::string& typed) {
+    if (sorted.empty()) return -1;
+    std::string want = lower(typed);
+    for (size_t i = 0; i < sorted.size(); i++)
+        if (lower(sorted[i].substr(0, want.size())).compare(want) >= 0) return int(i);
+    return int(sorted.size()) - 1;
+}
+
+std::vector<std::string> printcap_check() {
+    install_root_once();
+    std::string path = std::string(tvx_net_lib_dir) + "printcap";
+    std::vector<std::string> names;
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%s '%s'", msg_text(SM_PRINTCAP_OPEN), path.c_str());
+        spool_msg(text);
+        return names;
+    }
+    char line[512];
+    while (std::fgets(line, sizeof line, f)) {
+        if (!is_alnum(static_cast<unsigned char>(line[0]))) continue;
+        std::string head(line, std::strcspn(line, ",\n"));
+        size_t i = 0;
+        while (i < head.size()) {
+            size_t n = head.find_first_of(" |", i);
+            if (n == std::string::npos) n = head.size();
+            if (n > i) names.push_back(head.substr(i, n - i));
+            i = n + 1;
+        }
+    }
+    std::fclose(f);
+    return names;
 }
 
 std::string formtype_file_path() {

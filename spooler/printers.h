@@ -24,6 +24,17 @@ int load_printers();
 // last accepted name back).
 int check_printer_name(std::string& field);
 
+// A blank field takes the user's default printer, then check_printer_name.
+int printer_field_check(std::string& field);
+// The order of the sorted printer list: the first 15 characters, lower-cased.
+int compare_printer_names(const std::string& a, const std::string& b);
+// In a sorted list: the first name that, lower-cased over the typed text's length, is not below
+// the typed text (the last name when all are below); -1 for an empty list.
+int typeahead_find(const std::vector<std::string>& sorted, const std::string& typed);
+// Start-up reading of the printer capability file "lib/printcap": the names of its entries
+// (message 11192 when it cannot be opened).
+std::vector<std::string> printcap_check();
+
 // The form type file's path: the shared root's "lib/formtype".
 std::string formtype_file_path();
 // The form type recorded for the printer's system name ("<none>" when it has no record);

@@ -15,6 +15,7 @@
 #include "reports/printer.h"
 #include "screen/state.h"
 #include "spooler/printers.h"
+#include "spooler/user_defaults.h"
 #include "tests/spooler/spool_support.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/support.h"
@@ -162,6 +163,35 @@ TEST_F(Printers, TwoProcessesAddingPrintersKeepBoth) {
     EXPECT_EQ(read_file(path), record("first", "A") + record("child", "C") + record("parent", "P"));
     close(up[0]);
     close(up[1]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Printers, FieldChecksSortedListAndTypeAhead) {
+    printer_names = {"laser1", "laser2"};
+    batch_mode = 1;
+    user_settings.default_printer = "laser2";
+    std::string f = "  ";
+    EXPECT_EQ(printer_field_check(f), 0);
+    EXPECT_EQ(f, "laser2");
+    std::vector<std::string> names = {"Zeta", "laser1", "Alpha", "lab-printer", "mono"};
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return compare_printer_names(a, b) < 0; });
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "lab-printer", "laser1", "mono", "Zeta"}));
+    struct {
+        const char* typed;
+        int at;
+    } cases[] = {{"l", 1}, {"LA", 1}, {"las", 2}, {"m", 3}, {"zz", 4}, {"", 0}};
+    for (auto& c : cases) EXPECT_EQ(typeahead_find(names, c.typed), c.at) << c.typed;
+    EXPECT_EQ(typeahead_find({}, "a"), -1);
+}
+
+TEST_F(Printers, PrintcapEntryNames) {
+    batch_mode = 1;
+    EXPECT_TRUE(printcap_check().empty());
+    root.write("lib/printcap", "# types\nhp4|laser jet,is1=\\E\n\tff=\\f\nepson\n");
+    EXPECT_EQ(printcap_check(), (std::vector<std::string>{"hp4", "laser", "jet", "epson"}));
 }
 
 }  // namespace
