@@ -41,6 +41,7 @@ msg_entry spool_msg_table[] = {
     {SM_CANT_OPEN, "Can't open the file", nullptr},
     {SM_BEING_SPOOLED, "Being Spooled", nullptr},
     {SM_BATCHED, "Batched", nullptr},
+    {SM_SLAVE_NO_FORM, "Slave printers may not be linked to a form", nullptr},
     {SM_PRINTER_MANDATORY, "Printer name is mandatory", nullptr},
     {SM_SLAVE_WARNING, "WARNING: slave printer must be attached to your terminal", nullptr},
     {SM_PRINTER_UNDEFINED, "is not defined or invalid in the printers file", nullptr},

@@ -21,6 +21,7 @@
 std::vector<std::string> printer_names;
 int (*printer_lookup)(const char* name) = printer_open;
 std::vector<std::string> (*print_queue_names)() = cups_queue_names;
+std::string (*printer_system_name)(const char* name) = printer_entry_sysname;
 
 namespace {
 
@@ -161,6 +162,23 @@ int check_printer_name(std::string& field) {
 int printer_field_check(std::string& field) {
     if (field.find_first_not_of(' ') == std::string::npos) field = user_settings.default_printer;
     return check_printer_name(field);
+}
+
+std::string printer_entry_sysname(const char* name) {
+    if (printer_open(name) != 0 || !printer_current || !printer_current->sysname) return "";
+    return printer_current->sysname;
+}
+
+int formtype_printer_key(std::string& field, std::string& sysname) {
+    sysname.clear();
+    if (printer_field_check(field) != 0) return -1;
+    if (field != msg_text(SM_SLAVE)) sysname = printer_system_name(field.c_str());
+    if (sysname.empty()) {
+        spool_msg(msg_text(SM_SLAVE_NO_FORM));
+        field = user_settings.default_printer;
+        return -1;
+    }
+    return 0;
 }
 
 int compare_printer_names(const std::string& a, const std::string& b) {

@@ -35,6 +35,16 @@ int typeahead_find(const std::vector<std::string>& sorted, const std::string& ty
 // (message 11192 when it cannot be opened).
 std::vector<std::string> printcap_check();
 
+// The system name of a printer that prints through the system's print queue, empty for any
+// other print mode (a device, the terminal, the PC client) or an unknown printer. The report
+// writer's printer entry unless a test installs another.
+extern std::string (*printer_system_name)(const char* name);
+std::string printer_entry_sysname(const char* name);
+// The printer field of the Form Type command: printer_field_check, then only a printer of the
+// system's print queue may be linked to a form (message 11395; the field gets the user's
+// default printer back). 0 with the system name that keys its record, or -1.
+int formtype_printer_key(std::string& field, std::string& sysname);
+
 // The form type file's path: the shared root's "lib/formtype".
 std::string formtype_file_path();
 // The form type recorded for the printer's system name ("<none>" when it has no record);

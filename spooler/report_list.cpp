@@ -354,8 +354,8 @@ void sort_reports() {
 
 int open_report_dir(const char* directory, const char* pattern) {
     total_reports = total_kb = inaccessible_reports = selected_reports = selected_kb = 0;
-    std::string spec = directory && directory[0] ? std::string(directory) + "/" + pattern : std::string(pattern);
-    std::vector<char> buf(spec.begin(), spec.end());
+    std::string search = directory && directory[0] ? std::string(directory) + "/" + pattern : std::string(pattern);
+    std::vector<char> buf(search.begin(), search.end());
     buf.push_back('\0');
     return io_dir(IO_OPEN, 0, 0, buf.data(), int(buf.size()));
 }

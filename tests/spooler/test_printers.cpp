@@ -195,3 +195,42 @@ TEST_F(Printers, PrintcapEntryNames) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fake_sysname(const char* name) { return std::string(name) == "laser1" ? "lp-laser1" : ""; }
+
+// Only a printer of the system's print queue keys a form type record.
+TEST_F(Printers, FormTypeNeedsAPrintQueuePrinter) {
+    printer_names = {"laser1", "term1"};
+    accepted = {"laser1", "term1"};
+    printer_system_name = fake_sysname;
+    batch_mode = 1;
+    user_settings.default_printer = "laser1";
+    struct {
+        const char* typed;
+        int result;
+        const char* sysname;
+        const char* field_after;
+    } cases[] = {{"LASER1", 0, "lp-laser1", "laser1"}, {"term1", -1, "", "laser1"}, {"slave", -1, "", "laser1"},
+                 {"", 0, "lp-laser1", "laser1"}};
+    for (auto& c : cases) {
+        std::string field = c.typed, sysname;
+        EXPECT_EQ(formtype_printer_key(field, sysname), c.result) << c.typed;
+        EXPECT_EQ(sysname, c.sysname) << c.typed;
+        EXPECT_EQ(field, c.field_after) << c.typed;
+    }
+    printer_system_name = printer_entry_sysname;
+}
+
+// The report writer's printer entry gives the system name of a queue printer only.
+TEST_F(Printers, SystemNameFromThePrintersFile) {
+    batch_mode = 1;
+    root.write("lib/printers", "queue1|office,sysname=lp-office,type=dumb\ndevice1,dev=/dev/null,type=dumb\n");
+    root.write("lib/printcap", "dumb,ff=\\f\n");
+    EXPECT_EQ(printer_entry_sysname("queue1"), "lp-office");
+    EXPECT_EQ(printer_entry_sysname("device1"), "");
+    EXPECT_EQ(printer_entry_sysname("nosuch"), "");
+}
+
+}  // namespace
