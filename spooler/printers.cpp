@@ -1,7 +1,6 @@
 // Printer list, printer name check and printer form types.
 #include "spooler/printers.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "foundation/install.h"
+#include "platform/printq/printq.h"
 #include "reports/printer.h"
 #include "screen/msg.h"
 #include "screen/state.h"
@@ -20,7 +20,7 @@
 
 std::vector<std::string> printer_names;
 int (*printer_lookup)(const char* name) = printer_open;
-std::vector<std::string> (*print_queue_names)() = cups_queue_names;
+std::vector<std::string> (*print_queue_names)() = printq_queue_names;
 std::string (*printer_system_name)(const char* name) = printer_entry_sysname;
 
 namespace {
@@ -47,34 +47,7 @@ void offer(const std::string& name) {
     printer_names.push_back(name);
 }
 
-struct cups_dest_view {
-    char* name;
-    char* instance;
-    int is_default;
-    int num_options;
-    void* options;
-};
-
 }  // namespace
-
-std::vector<std::string> cups_queue_names() {
-    std::vector<std::string> out;
-    void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) return out;
-    using get_fn = int (*)(void*, cups_dest_view**);
-    using free_fn = void (*)(int, cups_dest_view*);
-    auto get = reinterpret_cast<get_fn>(dlsym(lib, "cupsGetDests2"));
-    auto release = reinterpret_cast<free_fn>(dlsym(lib, "cupsFreeDests"));
-    if (get && release) {
-        cups_dest_view* dests = nullptr;
-        int n = get(nullptr, &dests);
-        for (int i = 0; i < n; i++)
-            if (dests[i].name && !dests[i].instance) out.emplace_back(dests[i].name);
-        release(n, dests);
-    }
-    dlclose(lib);
-    return out;
-}
 
 int load_printers() {
     printer_names.clear();

@@ -16,7 +16,6 @@ extern int (*printer_lookup)(const char* name);
 // The names of the system's print queues (CUPS destinations, from the scheduler the usual
 // client settings name); empty when there is none or no scheduler answers.
 extern std::vector<std::string> (*print_queue_names)();
-std::vector<std::string> cups_queue_names();
 
 // Builds printer_names; 0, or -1 when the list is empty (message 11120 shown).
 int load_printers();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -17,7 +18,9 @@ struct cups_api {
     decltype(&::cupsCancelJob2) cupsCancelJob2;
     decltype(&::cupsCreateJob) cupsCreateJob;
     decltype(&::cupsEncryption) cupsEncryption;
+    decltype(&::cupsFreeDests) cupsFreeDests;
     decltype(&::cupsFinishDocument) cupsFinishDocument;
+    decltype(&::cupsGetDests2) cupsGetDests2;
     decltype(&::cupsLastError) cupsLastError;
     decltype(&::cupsServer) cupsServer;
     decltype(&::cupsStartDocument) cupsStartDocument;
@@ -36,6 +39,8 @@ const cups_api* cups_library() {
         ok = ok && (api.cupsCreateJob = reinterpret_cast<decltype(&::cupsCreateJob)>(dlsym(lib, "cupsCreateJob")));
         ok = ok && (api.cupsEncryption = reinterpret_cast<decltype(&::cupsEncryption)>(dlsym(lib, "cupsEncryption")));
         ok = ok && (api.cupsFinishDocument = reinterpret_cast<decltype(&::cupsFinishDocument)>(dlsym(lib, "cupsFinishDocument")));
+        ok = ok && (api.cupsFreeDests = reinterpret_cast<decltype(&::cupsFreeDests)>(dlsym(lib, "cupsFreeDests")));
+        ok = ok && (api.cupsGetDests2 = reinterpret_cast<decltype(&::cupsGetDests2)>(dlsym(lib, "cupsGetDests2")));
         ok = ok && (api.cupsLastError = reinterpret_cast<decltype(&::cupsLastError)>(dlsym(lib, "cupsLastError")));
         ok = ok && (api.cupsServer = reinterpret_cast<decltype(&::cupsServer)>(dlsym(lib, "cupsServer")));
         ok = ok && (api.cupsStartDocument = reinterpret_cast<decltype(&::cupsStartDocument)>(dlsym(lib, "cupsStartDocument")));
@@ -55,6 +60,8 @@ const cups_api* cups_library() {
 #define cupsCreateJob cups_library()->cupsCreateJob
 #define cupsEncryption cups_library()->cupsEncryption
 #define cupsFinishDocument cups_library()->cupsFinishDocument
+#define cupsFreeDests cups_library()->cupsFreeDests
+#define cupsGetDests2 cups_library()->cupsGetDests2
 #define cupsLastError cups_library()->cupsLastError
 #define cupsServer cups_library()->cupsServer
 #define cupsStartDocument cups_library()->cupsStartDocument
@@ -143,4 +150,15 @@ int printq_close(printq_job* job, int* error) {
     httpClose(job->http);
     delete job;
     return rc;
+}
+
+std::vector<std::string> printq_queue_names() {
+    std::vector<std::string> out;
+    if (!cups_library()) return out;
+    cups_dest_t* dests = nullptr;
+    int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    for (int i = 0; i < n; i++)
+        if (dests[i].name && !dests[i].instance) out.emplace_back(dests[i].name);
+    cupsFreeDests(n, dests);
+    return out;
 }

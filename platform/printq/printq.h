@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 struct printq_job;
 
@@ -17,3 +19,7 @@ int printq_write(printq_job* job, const void* data, size_t size, int* error);
 // Ends the document and the job (the queue prints what was written) and frees the handle:
 // 0, or -1 with *error set when the scheduler refused the end.
 int printq_close(printq_job* job, int* error);
+
+// The names of the scheduler's queues (instances left out); empty when there is no scheduler
+// or libcups is not installed.
+std::vector<std::string> printq_queue_names();

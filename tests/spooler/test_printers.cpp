@@ -14,6 +14,7 @@
 #include "foundation/install.h"
 #include "reports/printer.h"
 #include "screen/state.h"
+#include "platform/printq/printq.h"
 #include "spooler/printers.h"
 #include "spooler/user_defaults.h"
 #include "tests/spooler/spool_support.h"
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override {
         printer_lookup = printer_open;
-        print_queue_names = cups_queue_names;
+        print_queue_names = printq_queue_names;
         printer_names.clear();
         batch_mode = 0;
     }
@@ -81,7 +82,7 @@ TEST_F(Printers, QueuesOfARealScheduler) {
     cups_server* cups = shared_cups_server();
     if (!cups) GTEST_SKIP() << "no CUPS scheduler can run here";
     scoped_env server("CUPS_SERVER", cups->socket().c_str());
-    std::vector<std::string> names = cups_queue_names();
+    std::vector<std::string> names = printq_queue_names();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"q1", "q2"}));
 }
