@@ -59,6 +59,7 @@ enum : int {
     DF_NAME = 0, DF_ID = 30, DF_OLD_ID = 32, DF_LIKE_ID = 34, DF_SIZE = 36, DF_DESC = 38,
     DF_TYPE = 40, DF_FILLER1 = 41, DF_SEC = 42, DF_OCCURS = 44, DF_DOC = 46, DF_COL_NAME = 86,
     DF_FLAGS = 102, DF_DATE = 104, DF_TIME = 106, DF_USER = 110,
+    DF_SUBTYPE = DF_FILLER1,  // the field's second type letter (read by the painters)
 
     DR_OBJ_ID = 0, DR_FLD_ID = 2, DR_OFFSET = 4,
 

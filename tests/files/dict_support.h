@@ -32,6 +32,7 @@ struct dict_fld_row {
     char type = 'A';
     int occurs = 1;
     std::string column;
+    char subtype = 0;  // the second type letter
 };
 struct dict_member_row {
     int obj_id, fld_id, offset;
@@ -70,6 +71,7 @@ inline std::vector<unsigned char> field_record(const dict_fld_row& f) {
     put_be16(&r[DF_SIZE], f.elem >= 0 ? f.elem : fld_size_bytes(uint16_t(f.size_word)));
     put_be16(&r[DF_DESC], f.size_word);
     r[DF_TYPE] = f.type;
+    r[DF_SUBTYPE] = f.subtype;
     put_be16(&r[DF_OCCURS], f.occurs);
     put_text(&r[DF_COL_NAME], f.column, 16);
     return r;

@@ -1055,6 +1055,7 @@ query_header* qc_subquery(int) {
     qc.tok = inner.tok;
     qc.peeked = inner.peeked;
     qc.peek = inner.peek;
+    qc.input_count = inner.input_count;
     if (column) {
         if (column->type == 'A') qc.type.alpha = std::max(qc.type.alpha, static_cast<int>(column->size_word));
         else qc.type.numeric = true;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "foundation/catalogue.h"
@@ -63,6 +64,58 @@ bool parse_number(const char* text, double* value, uint16_t* size) {
     return true;
 }
 
+// The answer as the batch rewrite writes it: numbers as typed ("0" when that has no digit),
+// dates and times in their default picture (a zero date as "0"), texts as they were taken.
+std::string answer_text(char type, const char* typed, double value) {
+    if (type == 'N') {
+        std::string t(typed);
+        while (!t.empty() && t.front() == ' ') t.erase(t.begin());
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (t.find_first_of("0123456789") == std::string::npos) return "0";
+        return t;
+    }
+    if (type == 'D' || type == 'T') {
+        if (type == 'D' && value == 0) return "0";
+        char out[32];
+        int n = fmt_date_default(out, value, static_cast<uint16_t>(type));
+        return std::string(out, static_cast<size_t>(std::max(n, 0)));
+    }
+    return typed;
+}
+
+// One INPUT's answer: the literal that replaces it.
+struct answer {
+    query_input* input;
+    double value;
+    uint16_t size;
+    const char* text;
+};
+
+// Puts the answer in place of the INPUT operation and widens the calculated column holding it.
+void replace_by_answer(query_op* op, const answer& a, query_field* f) {
+    op->type = QOP_LITERAL;
+    op->code = a.size;
+    op->vtype = a.input->type;
+    if (a.input->type == 'A') {
+        op->operand = query_strsave(a.text);
+    } else {
+        double* d = static_cast<double*>(query_zalloc(sizeof(double)));
+        *d = a.value;
+        op->operand = d;
+    }
+    if (!f) return;
+    if (a.input->type == 'A') {
+        if (a.size > f->size_word) f->size_word = a.size;
+    } else if (a.input->type == 'N') {
+        int digits = std::max((f->size_word >> 5) & 0x1F, (a.size >> 5) & 0x1F);
+        int decimals = std::max(f->size_word & 0x1F, a.size & 0x1F);
+        if (digits + decimals > 18) decimals = 18 - digits;
+        if (decimals < 0) decimals = 0;
+        f->size_word = static_cast<uint16_t>(0x4400 | digits << 5 | decimals);
+    }
+    f->element_length = static_cast<int16_t>(fld_size_bytes(f->size_word));
+}
+
 }  // namespace
 
 void (*query_input_refused)(const char* text) = refuse_on_status;
@@ -91,9 +144,15 @@ void answer_query_inputs(query_header* h, const run_settings& rs) {
     }
     input_reader reader = query_input_reader ? query_input_reader : status_reader;
     bool for_batch = rs.offer_batch && !rs.check_only;
-    int number = 0;
+    std::vector<answer> answers;
     for (asked& a : list) {
         query_input* in = static_cast<query_input*>(a.op->operand);
+        // BETWEEN compiles its left operand twice: the INPUT is asked once for both places.
+        auto known = std::find_if(answers.begin(), answers.end(), [in](const answer& x) { return x.input == in; });
+        if (known != answers.end()) {
+            if (!for_batch) replace_by_answer(a.op, *known, a.column);
+            continue;
+        }
         char prompt[256];
         std::snprintf(prompt, sizeof prompt, "%s?", in->prompt ? in->prompt : "");
         int column = std::max(static_cast<int>(std::strlen(prompt)) + 3, 38);
@@ -154,32 +213,8 @@ void answer_query_inputs(query_header* h, const run_settings& rs) {
             }
             break;
         }
-        in->answer_text = query_strsave(buffer);
-        if (for_batch) {
-            in->number = static_cast<int16_t>(++number);
-            continue;
-        }
-        a.op->type = QOP_LITERAL;
-        a.op->code = size;
-        a.op->vtype = in->type;
-        if (in->type == 'A') {
-            a.op->operand = query_strsave(buffer);
-        } else {
-            double* d = static_cast<double*>(query_zalloc(sizeof(double)));
-            *d = value;
-            a.op->operand = d;
-        }
-        if (query_field* f = a.column) {
-            if (in->type == 'A') {
-                if (size > f->size_word) f->size_word = size;
-            } else if (in->type == 'N') {
-                int digits = std::max((f->size_word >> 5) & 0x1F, (size >> 5) & 0x1F);
-                int decimals = std::max(f->size_word & 0x1F, size & 0x1F);
-                if (digits + decimals > 18) decimals = 18 - digits;
-                if (decimals < 0) decimals = 0;
-                f->size_word = static_cast<uint16_t>(0x4400 | digits << 5 | decimals);
-            }
-            f->element_length = static_cast<int16_t>(fld_size_bytes(f->size_word));
-        }
+        in->answer_text = query_strsave(answer_text(in->type, buffer, value).c_str());
+        answers.push_back({in, value, size, query_strsave(buffer)});
+        if (!for_batch) replace_by_answer(a.op, answers.back(), a.column);
     }
 }

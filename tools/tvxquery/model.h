@@ -221,8 +221,9 @@ struct query_input {
     char type;               // A, D, N or T
     uint8_t letter_case;     // 1 upper, 2 lower
     int16_t justify;         // 0 none
-    int16_t number;          // 1, 2, ... when the query goes to a batch queue
-    char* answer_text;       // the answer as typed (kept for a batch rewrite)
+    int16_t number;          // 1, 2, ... in the order of the text, main query and sub-queries alike
+    char* answer_text;       // the answer as the batch rewrite writes it (numbers as typed, dates
+                             // and times in their default picture)
 };
 
 struct query_op {

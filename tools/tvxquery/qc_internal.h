@@ -44,6 +44,8 @@ struct qc_state {
     // The operation a field reference made last (qc_put_field_ref).
     query_op* last = nullptr;
     int subquery_kind = -1;
+    bool select_allowed = false;  // a sub-query may stand here (conditions of WHERE and HAVING)
+    int input_count = 0;          // INPUT operands compiled so far, in the order of the text
     bool show_plan = false;
 };
 extern qc_state qc;

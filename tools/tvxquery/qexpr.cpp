@@ -2,6 +2,7 @@
 // query operations in evaluation order (operands before their operator), with NOT compiled away
 // (relations inverted, AND and OR exchanged) and the type of each expression tracked.
 #include <algorithm>
+#include <vector>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,6 +97,11 @@ chain condition_not(bool negated);
 bool g_negated = false;
 query_op* g_bare_test = nullptr;
 value_info g_bare_value;
+// The next primary stands where a relational operand (a condition of its own) is expected.
+bool g_relational = false;
+// Tests that compare a lone single-value sub-query with zero: such a sub-query used as a
+// condition needs EXISTS, unless parentheses turn it back into a value.
+std::vector<query_op*> g_exists_required;
 
 void merge(qc_type& t, uint16_t size, char letter) {
     if (size_is_numeric(size)) {
@@ -135,7 +141,10 @@ query_op* subscript(query_field* f) {
     }
     if (f->occurs <= 1) fail_syntax(76);
     qc_type saved = qc.type;
+    bool select_allowed = qc.select_allowed;
+    qc.select_allowed = false;
     value_info v = value_expr();
+    qc.select_allowed = select_allowed;
     qc.type = saved;
     if (kw_of(qc_next()) != KW_RBRACKET) fail_syntax(1);
     if (v.c.first && v.c.first == v.c.last && v.c.first->type == QOP_LITERAL) {
@@ -175,7 +184,10 @@ void function_call(chain& c, qc_type& t, int32_t code) {
         } else {
             n = qc_next();
             if (kw_of(n) == KW_DISTINCT) {
-                if (kw != KW_COUNT && kw != KW_SUM && kw != KW_AVERAGE) fail_message(21133, "DISTINCT invalid for this function");
+                if (kw != KW_COUNT && kw != KW_SUM && kw != KW_AVERAGE) {
+                    compile_error("DISTINCT invalid for this function", qc.tok.text.c_str());
+                    throw expr_failed{};
+                }
                 distinct = true;
                 n = qc_next();
                 if (n != TOK_NAME) {
@@ -191,7 +203,10 @@ void function_call(chain& c, qc_type& t, int32_t code) {
                 qc_pushback();
                 ++qc.in_aggregate;
                 qc_type saved = qc.type;
+                bool select_allowed = qc.select_allowed;
+                qc.select_allowed = false;
                 value_info v = value_expr();
+                qc.select_allowed = select_allowed;
                 --qc.in_aggregate;
                 qc.type = saved;
                 if (distinct && (v.c.count != 1 || v.c.first->type != QOP_FIELD)) {
@@ -233,6 +248,8 @@ void function_call(chain& c, qc_type& t, int32_t code) {
         compile_error("Function not implemented", qc.tok.text.c_str());
         throw expr_failed{};
     }
+    std::string function = qc.tok.text;
+    if (kw == KW_SUM_ARRAY) compile_warning("SUM-ARRAY not implemented for SELECT", nullptr);
     const bi_entry* b = bi_code(e->code);
     int argc = 0;
     chain args;
@@ -240,29 +257,80 @@ void function_call(chain& c, qc_type& t, int32_t code) {
     int32_t n = qc_next();
     if (kw_of(n) == KW_LPAREN) {
         bool saved_comma = lex_options.comma_token;
+        bool select_allowed = qc.select_allowed;
         lex_options.comma_token = true;
+        qc.select_allowed = false;
+        int k = 0;
+        bool first_typed = false, typed_alpha = false;
         for (;;) {
+            int kind = k < BUILTIN_ARGS ? static_cast<int>(e->kinds[k]) : ARG_NONE;
             n = qc_next();
-            if (kw_of(n) == KW_RPAREN) break;
             if (kw_of(n) == KW_COMMA) continue;
+            if (kw_of(n) == KW_RPAREN) {
+                // Too few arguments unless the list may end here.
+                if (kind == ARG_NONE || kind < 0 || kind == ARG_REPORT) break;
+                fail_syntax(56);
+            }
+            if (n == TOK_EOF || kind == ARG_NONE) fail_syntax(56);
             qc_pushback();
-            qc_type saved = qc.type;
-            value_info v = value_expr();
-            qc.type = saved;
-            query_op* sub = new_query_op(QOP_CHAIN);
-            sub->second = v.c.first;
-            args.add(sub);
-            if (v.t.alpha) widest.alpha = std::max(widest.alpha, v.t.alpha);
-            widest.digits = std::max(widest.digits, v.t.digits);
-            widest.decimals = std::max(widest.decimals, v.t.decimals);
-            if (!widest.letter) widest.letter = v.t.letter;
+            int ak = std::abs(kind);
+            bool alpha;
+            if (ak == ARG_OBJECT || ak == ARG_REPORT) {
+                // Objects and reports of a program have no meaning in a query.
+                compile_error("Function is invalid here", function.c_str());
+                throw expr_failed{};
+            } else if (ak >= ARG_FIELD) {
+                // The argument names a field: the function is given the field itself.
+                if (qc_next() != TOK_NAME) fail_syntax(13);
+                std::string name = qc.tok.text;
+                if (qc_put_field_ref(name) != 0) throw expr_failed{};
+                query_op* ref = qc.last;
+                ref->type = QOP_FIELD_REF;
+                if (kw_of(qc_peek_code()) == KW_LBRACKET) {
+                    compile_error("Subscripting not allowed here", name.c_str());
+                    throw expr_failed{};
+                }
+                const query_field* f = static_cast<const query_field*>(ref->operand);
+                alpha = f->type == 'A';
+                args.add(ref);
+                if (alpha) widest.alpha = std::max<int>(widest.alpha, f->size_word ? f->size_word : 1);
+                else {
+                    widest.digits = std::max(widest.digits, (f->size_word >> 5) & 0x1F);
+                    widest.decimals = std::max(widest.decimals, f->size_word & 0x1F);
+                }
+                if (!widest.letter) widest.letter = alpha ? 'A' : f->type;
+            } else {
+                qc_type saved = qc.type;
+                value_info v = value_expr();
+                qc.type = saved;
+                if (v.t.mixed) fail_syntax(23);
+                alpha = v.t.alpha != 0;
+                query_op* sub = new_query_op(QOP_CHAIN);
+                sub->second = v.c.first;
+                args.add(sub);
+                if (v.t.alpha) widest.alpha = std::max(widest.alpha, v.t.alpha);
+                widest.digits = std::max(widest.digits, v.t.digits);
+                widest.decimals = std::max(widest.decimals, v.t.decimals);
+                if (!widest.letter) widest.letter = v.t.letter;
+            }
+            // Each argument's type must fit its kind; repeated values keep the first one's.
+            if ((ak == ARG_NUMBER && alpha) || (ak == ARG_TEXT && !alpha)) fail_syntax(57);
+            if (ak == ARG_VALUE || ak == ARG_FIELD_TYPED) {
+                if (!first_typed) {
+                    first_typed = true;
+                    typed_alpha = alpha;
+                } else if (kind == -ARG_VALUE && alpha != typed_alpha) {
+                    fail_syntax(57);
+                }
+            }
             ++argc;
-            if (argc > 20) break;
+            if (kind > 0) ++k;
         }
         lex_options.comma_token = saved_comma;
+        qc.select_allowed = select_allowed;
     } else {
         qc_pushback();
-        if (e->kinds[0] != ARG_NONE) fail_syntax(55);
+        if (e->kinds[0] != ARG_NONE && e->kinds[0] != ARG_REPORT) fail_syntax(55);
     }
     c.append(args);
     query_op* op = new_query_op(QOP_FUNCTION);
@@ -326,13 +394,47 @@ void input_operand(chain& c, qc_type& t, query_op** lone) {
     if (in->type == 'A') merge(t, 1, 'A');
     else if (in->type) merge(t, static_cast<uint16_t>(0x2000 | 8 << 5), in->type);
     qc.current->has_inputs = 1;
+    // Numbered in the order of the text, across the main query and its sub-queries: the batch
+    // rewrite counts the INPUTs as it copies the text and puts each answer in its place.
+    in->number = static_cast<int16_t>(++qc.input_count);
     *lone = op;
     c.add(op);
+}
+
+// Passes over the rest of a parenthesised part whose "(" has been read, its ")" included.
+void skip_parenthesised() {
+    for (int depth = 1; depth > 0;) {
+        int32_t t = qc_next();
+        if (t == TOK_EOF) {
+            qc_pushback();
+            return;
+        }
+        if (kw_of(t) == KW_LPAREN) ++depth;
+        else if (kw_of(t) == KW_RPAREN) --depth;
+    }
+}
+
+// Passes over a sub-query that stands without parentheses: its end cannot be told, so the rest
+// of the query goes with it.
+void skip_to_format() {
+    for (int32_t t = qc_next(); t != TOK_EOF && kw_of(t) != KW_FORMAT; t = qc_next()) {
+    }
+    qc_pushback();
+}
+
+// A sub-query where none may stand: reported once, the sub-query passed over.
+[[noreturn]] void illegal_select(bool in_parentheses) {
+    compile_error("Illegal use of SELECT statement", nullptr);
+    if (in_parentheses) skip_parenthesised();
+    else skip_to_format();
+    throw expr_failed{};
 }
 
 void primary(value_info& v, bool negate_number) {
     chain& c = v.c;
     qc_type& t = v.t;
+    bool relational = g_relational;
+    g_relational = false;
     int32_t n = qc_next();
     int kw = kw_of(n);
     if (n == TOK_ALPHA) {
@@ -360,6 +462,7 @@ void primary(value_info& v, bool negate_number) {
     } else if (kw == KW_LPAREN) {
         int32_t s = qc_next();
         if (kw_of(s) == KW_SELECT) {
+            if (!qc.select_allowed) illegal_select(true);
             query_header* sub = qc_subquery(qc.subquery_kind < 0 ? SQ_VALUE : qc.subquery_kind);
             query_op* op = new_query_op(QOP_SUBQUERY);
             op->operand = sub;
@@ -375,6 +478,7 @@ void primary(value_info& v, bool negate_number) {
             chain inner = condition(g_negated);
             if (g_bare_test && inner.last == g_bare_test) {
                 // A value in parentheses: the comparison with zero is dropped.
+                std::erase(g_exists_required, g_bare_test);
                 value_info bare = g_bare_value;
                 bare.c.last->next = nullptr;
                 c.append(bare.c);
@@ -394,6 +498,11 @@ void primary(value_info& v, bool negate_number) {
         input_operand(c, t, &v.lone_input);
     } else if (kw == KW_EXISTS || kw == KW_ANY || kw == KW_ALL) {
         if (qc.subquery_kind >= 0) fail_syntax(41);
+        if (kw == KW_EXISTS && !relational) {
+            compile_error("EXISTS is not a relational operand", nullptr);
+            if (kw_of(qc_next()) == KW_LPAREN) skip_parenthesised();
+            throw expr_failed{};
+        }
         qc.subquery_kind = kw == KW_EXISTS ? SQ_EXISTS : kw == KW_ANY ? SQ_ANY : SQ_ALL;
         int32_t p = qc_next();
         qc_pushback();
@@ -404,8 +513,14 @@ void primary(value_info& v, bool negate_number) {
         }
         primary(v, false);
     } else if (kw == KW_SELECT) {
+        // A sub-query stands in parentheses; standing for a condition it needs EXISTS.
+        if (!relational || !qc.select_allowed) illegal_select(false);
         compile_error("EXISTS required", nullptr);
+        skip_to_format();
         throw expr_failed{};
+    } else if (kw == KW_LBRACE) {
+        // A set of values compares only with = and != (membership), after those operators.
+        fail_syntax(22);
     } else if (n == TOK_NAME) {
         field_operand(c, t, qc.tok.text);
     } else if (n != TOK_EOF && (n & KWC_VALUE)) {
@@ -418,6 +533,7 @@ void primary(value_info& v, bool negate_number) {
 void unary(value_info& v) {
     int32_t n = qc_next();
     if (kw_of(n) == KW_MINUS) {
+        g_relational = false;
         int32_t p = qc_next();
         qc_pushback();
         if (p == TOK_NUMBER) {
@@ -490,10 +606,46 @@ void check_types(const value_info& a, const value_info& b) {
     if (a.t.mixed || b.t.mixed || (an && ba) || (aa && bn)) fail_syntax(23);
 }
 
+// The values of a set after its opening bracket, up to `close`, each compared with the left
+// operand: a membership test (inverted when negated).
+void value_set(chain& c, const value_info& left, int close, bool negated) {
+    chain set;
+    bool saved_comma = lex_options.comma_token;
+    bool select_allowed = qc.select_allowed;
+    lex_options.comma_token = true;
+    qc.select_allowed = false;
+    for (;;) {
+        int32_t t = qc_next();
+        if (kw_of(t) == close) break;
+        if (kw_of(t) == KW_COMMA) continue;
+        if (t == TOK_EOF || qc_is_clause_word(t)) {
+            lex_options.comma_token = saved_comma;
+            fail_syntax(22);
+        }
+        qc_pushback();
+        value_info item = value_expr();
+        check_types(left, item);
+        set.append(item.c);
+    }
+    lex_options.comma_token = saved_comma;
+    qc.select_allowed = select_allowed;
+    if (!set.first) {
+        compile_error("Invalid set of values", nullptr);
+        throw expr_failed{};
+    }
+    query_op* sub = new_query_op(QOP_CHAIN);
+    sub->second = set.first;
+    sub->code = static_cast<uint16_t>(set.count);
+    c.add(sub);
+    c.add(test(negated ? QR_IN_SET | QR_NEGATED : QR_IN_SET));
+}
+
 chain relation(bool negated) {
     bool saved_negated = g_negated;
     g_negated = negated;
+    g_relational = true;
     value_info left = value_expr();
+    g_relational = false;
     g_negated = saved_negated;
     if (left.is_condition) {
         int32_t peek = qc_next();
@@ -505,7 +657,13 @@ chain relation(bool negated) {
     int32_t n = qc_next();
     int kw = kw_of(n);
     chain c;
-    if (is_relop(kw)) {
+    if (is_relop(kw) && kw_of(qc_peek_code()) == KW_LBRACE) {
+        // x = {a, b, ...} is membership of the set, x != {a, b, ...} its absence.
+        if (kw != KW_EQ && kw != KW_NE) fail_syntax(22);
+        qc_next();
+        c.append(left.c);
+        value_set(c, left, KW_RBRACE, kw == KW_NE ? !negated : negated);
+    } else if (is_relop(kw)) {
         value_info right = value_expr();
         settle_input(left, right);
         settle_input(right, left);
@@ -560,28 +718,7 @@ chain relation(bool negated) {
             c.add(test(negated ? QR_IN | QR_NEGATED : QR_IN));
         } else {
             qc_pushback();
-            chain set;
-            bool saved_comma = lex_options.comma_token;
-            lex_options.comma_token = true;
-            for (;;) {
-                int32_t t = qc_next();
-                if (kw_of(t) == close) break;
-                if (kw_of(t) == KW_COMMA) continue;
-                if (t == TOK_EOF || qc_is_clause_word(t)) {
-                    lex_options.comma_token = saved_comma;
-                    fail_syntax(22);
-                }
-                qc_pushback();
-                value_info item = value_expr();
-                check_types(left, item);
-                set.append(item.c);
-            }
-            lex_options.comma_token = saved_comma;
-            query_op* sub = new_query_op(QOP_CHAIN);
-            sub->second = set.first;
-            sub->code = static_cast<uint16_t>(set.count);
-            c.add(sub);
-            c.add(test(negated ? QR_IN_SET | QR_NEGATED : QR_IN_SET));
+            value_set(c, left, close, negated);
         }
     } else {
         qc_pushback();
@@ -591,6 +728,8 @@ chain relation(bool negated) {
         c.add(zero);
         query_op* t = test(negated ? QR_EQ : QR_NE);
         c.add(t);
+        if (left.c.count == 1 && left.c.first->type == QOP_SUBQUERY && left.c.first->code == SQ_VALUE)
+            g_exists_required.push_back(t);
         g_bare_test = t;
         g_bare_value = left;
         g_bare_value.c.last = left.c.last;
@@ -666,12 +805,16 @@ int qc_put_field_ref(const std::string& name) {
 
 namespace {
 
-// Skips the rest of a clause after an error inside an expression.
+// Skips the rest of a clause after an error inside an expression; the clause words of a
+// sub-query in parentheses belong to the clause.
 void recover() {
     lex_options.comma_token = false;  // an argument list may have been left open
     qc_pushback();
     int32_t t = qc.tok.code;
-    while (!qc_is_clause_word(t) && t != TOK_EOF) t = qc_next();
+    for (int depth = 0; t != TOK_EOF && (depth > 0 || !qc_is_clause_word(t)); t = qc_next()) {
+        if (kw_of(t) == KW_LPAREN) ++depth;
+        else if (kw_of(t) == KW_RPAREN && depth > 0) --depth;
+    }
     qc_pushback();
 }
 
@@ -680,13 +823,24 @@ void recover() {
 query_op* qc_condition() {
     qc.type = qc_type{};
     qc.subquery_kind = -1;
+    qc.select_allowed = true;
+    std::vector<query_op*> outer = std::move(g_exists_required);
+    g_exists_required.clear();
+    query_op* first = nullptr;
     try {
         chain c = condition(false);
-        return c.first;
+        for (query_op* op = c.first; op; op = op->next)
+            if (std::find(g_exists_required.begin(), g_exists_required.end(), op) != g_exists_required.end()) {
+                compile_error("EXISTS required", nullptr);
+                throw expr_failed{};
+            }
+        first = c.first;
     } catch (expr_failed&) {
         recover();
-        return nullptr;
+        first = nullptr;
     }
+    g_exists_required = std::move(outer);
+    return first;
 }
 
 namespace {
@@ -694,6 +848,7 @@ query_op* value_top(const std::string* first_name) {
     qc.type = qc_type{};
     qc.entire_array_used = false;
     qc.subquery_kind = -1;
+    qc.select_allowed = false;
     try {
         value_info v;
         if (first_name) {

@@ -1,5 +1,6 @@
 // tvxquerydef: the query maintenance tool. Edits query definition files (".enq") through the
-// character screens; with TVXKEYSCRIPT set it plays a key script on the recording back end.
+// character screens: with a display inside the application shell's window; with TVXKEYSCRIPT set
+// it plays a key script on the recording back end.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "foundation/catalogue.h"
 #include "screen/init.h"
 #include "screen/key_script.h"
+#include "shell/app.h"
 #include "tools/enq/dictionary.h"
 #include "tools/tvxquerydef/messages.h"
 #include "tools/tvxquerydef/querydef.h"
@@ -41,10 +43,27 @@ int object_names(std::vector<std::string>* names) {
     return 0;
 }
 
+// Set while the tool runs in the shell's window.
+bool in_window = false;
+
 [[noreturn]] void end_process(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
+    // The exit path has closed everything of the tool's; in the window the toolkit's own exit
+    // handlers are not run from inside its event loop (an end there may come from any pump).
+    if (in_window) std::_Exit(code & 0xFF);
     std::exit(code & 0xFF);
+}
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// A second close of the main frame ends the tool, also in directory mode.
+void abort_tool(int code) {
+    qd.recovery_armed = false;
+    qd_exit(code);
 }
 
 }  // namespace
@@ -54,7 +73,8 @@ int main(int argc, char** argv) {
     files_init();
     msg_set_program_table(querydef_msg_table, querydef_msg_count);
     std::string why;
-    if (key_script_from_env(&why) < 0) {
+    int script = key_script_from_env(&why);
+    if (script < 0) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
@@ -65,5 +85,10 @@ int main(int argc, char** argv) {
     qd.object_names = object_names;
     qd.open_dict_named = open_named;
     qd.pick_objects = qd_pick_new_objects;
+    // Without a key script, a display gets the tool's own window.
+    if (script == 0 && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM"))) {
+        in_window = true;
+        shell_run(argc, argv, enq_main, abort_tool);
+    }
     return enq_main(argc, argv);
 }

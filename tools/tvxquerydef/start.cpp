@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "files/srv.h"
 #include "foundation/catalogue.h"
+#include "foundation/hooks.h"
 #include "foundation/install.h"
+#include "foundation/signals.h"
 #include "foundation/site.h"
 #include "foundation/user.h"
 #include "screen/msg.h"
@@ -286,6 +289,9 @@ int enq_main(int argc, char** argv) {
     }
     locale_init();
     user_identify();
+    // An interrupt ends the tool with the signal number (in directory mode: back to the directory
+    // screen); the handler runs at the next safe point of the event loop, never in the signal.
+    sig_catch(SIGINT, [](int sig) { tidy_up(sig); });
     if (!(permission_bits & (2 | 4))) security_level = 1;
     const char* e = std::getenv("EDIT");
     qd.editor = e && *e ? e : std::string(tvx_root) + "bin/tvxtext";

@@ -76,6 +76,19 @@ bool place_cells(uint16_t code, int row, int col, int width) {
     return true;
 }
 
+int object_dictionary(const std::string& name, bool* held) {
+    int d = -1;
+    if (dict_count > 0) {
+        unsigned char rec[DICT_OBJECT_LEN] = {};
+        std::string key = name.substr(0, 30);
+        std::memcpy(rec + DO_NAME, key.data(), key.size());
+        d = dict_object_read(-1, rec, 1);
+    }
+    if (held) *held = d >= 0;
+    if (d < 0) return pm.cur_dict;
+    return d == 0 ? 1 : 0;
+}
+
 int lookup_field(const std::string& name) {
     cur_field = field_desc{};
     std::string key = name.substr(0, 30);
@@ -106,6 +119,7 @@ int lookup_field(const std::string& name) {
         std::memcpy(rec + DF_NAME, key.data(), key.size());
         if (dict_field_read(-1, rec, 1) >= 0) {
             cur_field.type = rec[DF_TYPE];
+            cur_field.subtype = rec[DF_SUBTYPE] == ' ' ? 0 : rec[DF_SUBTYPE];
             cur_field.size = uint16_t(get_be16(rec + DF_DESC));
             int occurs = get_be16(rec + DF_OCCURS);
             cur_field.occurs = occurs > 0 ? occurs : 1;

@@ -145,6 +145,10 @@ struct painter_model {
     // The background layer: items of objects shown for display only.
     uint16_t repeat_canvas[CANVAS_ROWS][CANVAS_COLS] = {};
     int max_row = 21, right_col = 79;
+    // The current dictionary of the field browser: 1 the first open (local) one, 0 another
+    // (global). A primary object that a dictionary holds makes that dictionary current; the
+    // model's reset leaves it as it is.
+    int cur_dict = 1;
 };
 extern painter_model pm;
 
@@ -171,6 +175,10 @@ struct field_desc {
     bool local = false;
 };
 extern field_desc cur_field;
+// The dictionary of a database object named in a screen header: 1 when the first open dictionary
+// holds it, 0 when another one does, the current-dictionary flag when none does (*held false).
+int object_dictionary(const std::string& name, bool* held = nullptr);
+
 // Looks a field up in the object's local fields, the program's fields, then the dictionaries:
 // 1 found, 0 unknown (cur_field then describes an unknown numeric field).
 int lookup_field(const std::string& name);

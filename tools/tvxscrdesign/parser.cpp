@@ -308,7 +308,7 @@ void parse_select_clause(obj_node* obj, bool nodes) {
     for (;;) {
         next_tok();
         if (rd.tok != TK_NAME) break;
-        if (nodes && obj) obj->obj_refs.push_back({cut(rd.tok_text, 30), 0});
+        if (nodes && obj) obj->obj_refs.push_back({cut(rd.tok_text, 30), object_dictionary(rd.tok_text)});
     }
     for (;;) {
         if (kw(KW_WHEN)) {
@@ -421,7 +421,13 @@ void parse_header_clauses(obj_node& obj, bool object_pass) {
                 push_back();
                 continue;
             }
-            if (object_pass) obj.obj_refs.push_back({cut(rd.tok_text, 30), 0});
+            if (object_pass) {
+                bool held = false;
+                obj_ref ref{cut(rd.tok_text, 30), object_dictionary(rd.tok_text, &held)};
+                // A primary object that a dictionary holds makes that dictionary current.
+                if (held) pm.cur_dict = ref.dict;
+                obj.obj_refs.push_back(ref);
+            }
             skip_to_clause();
         } else if (kw(KW_BUTTON_SIZE)) {
             optional_is();

@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "frontend/diag.h"
 #include "frontend/lexer.h"
+#include "tests/tools/tvxquery/plan_queries.h"
 #include "tests/tools/tvxquery/query_dict.h"
 #include "tools/tvxquery/compile.h"
 #include "tools/tvxquery/inputs.h"
@@ -35,11 +37,6 @@ void expect_golden(const std::string& name, const std::string& text) {
     EXPECT_EQ(text, read_file(golden.string())) << name;
 }
 
-struct plan_case {
-    const char* name;
-    const char* query;
-};
-
 class query_plan : public query_runner_p<plan_case> {};
 
 // The plan is printed after compiling; a check run then ends without reading a record.
@@ -53,37 +50,7 @@ TEST_P(query_plan, CheckRunPrintsThePlan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    cases, query_plan,
-    ::testing::Values(
-        // custno is in both objects: joined automatically; the ORDER BY takes orders first.
-        plan_case{"auto_join", "select cname ordno amount\nfrom cust orders\nwhere custno = 5\norder by ordno\n"},
-        // orders is placed second, read by its key on custno joined to the customer.
-        plan_case{"join_key", "select cust.cname orders.ordno from cust orders where cust.custno = orders.custno\n"},
-        // ON INDEX keeps the FROM order.
-        plan_case{"from_order",
-                  "select cust.cname orders.ordno from orders on index 2 cust where cust.custno = orders.custno\n"},
-        plan_case{"from_order_fields",
-                  "select cust.cname orders.ordno from cust orders on index custno where cust.custno = orders.custno\n"},
-        // Equality on the unique key (10500) and a lower bound (200).
-        plan_case{"unique_equal", "select code from note where code = 5\n"},
-        plan_case{"unique_greater", "select code from note where code > 5\n"},
-        // OR with a condition on another field: no range.
-        plan_case{"or_other_field", "select cname from cust where custno > 5 or region = \"AB\"\n"},
-        // OR of two ranges of the field: their union is a range.
-        plan_case{"or_same_field", "select cname from cust where custno > 5 and custno < 9 or custno = 20\n"},
-        // ORDER BY the leading part of the first object's key: no sort.
-        plan_case{"order_by_key", "select custno cname from cust order by custno\n"},
-        // An OPTIONAL object after every plain one.
-        plan_case{"optional_last", "select cust.cname note.code from optional note cust\n"},
-        plan_case{"like_between",
-                  "select cname ordno seq partno from item cust orders\n"
-                  "where cust.region like \"A%\" and seq between 1 and 3\n"},
-        plan_case{"exists_subquery",
-                  "select cname from cust\nwhere exists (select ordno from orders where orders.custno = cust.custno)\n"},
-        plan_case{"group_having",
-                  "select region, tot = sum(amount) from cust orders where cust.custno = orders.custno\n"
-                  "group by region having sum(amount) > 10\n"
-                  "format is lst\n"}),
+    cases, query_plan, ::testing::ValuesIn(plan_queries()),
     [](const auto& info) { return std::string(info.param.name); });
 
 class query_errors : public query_runner {};
@@ -144,6 +111,62 @@ INSTANTIATE_TEST_SUITE_P(
         error_case{"InputWithoutPrompt", "select cname from cust where cname = input\n",
                    "INPUT requires a prompt in quotes"},
         error_case{"ValuesClause", "insert into note values (1)\n", "VALUES clause not implemented"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Golden error listings of definitions that break the rules of functions, sub-queries and sets:
+// the whole listing, and the exit status (-1 as 255 after an error; 0 when only warned).
+struct listing_case {
+    const char* name;
+    const char* query;
+    int code;
+};
+class query_error_listings : public query_runner_p<listing_case> {};
+
+TEST_P(query_error_listings, WriteTheGoldenListing) {
+    write_query("q.enq", GetParam().query);
+    child_result r = run({"-c", "q"});
+    EXPECT_EQ(r.code, GetParam().code) << r.out << r.err;
+    std::string listing = read_file((work / "q.err").string());
+    expect_golden(std::string("listing_") + GetParam().name + ".err", replace_all(listing, work.string(), "$WORK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, query_error_listings,
+    ::testing::Values(
+        // SUM_ARRAY is warned about; the query still compiles.
+        listing_case{"sum_array", "select sku, t = sum_array(qty, 1, 3) from stock\n", 0},
+        // Arguments naming a field take the field itself, never one element of it.
+        listing_case{"field_argument_subscripted", "select sku, t = sum_array(qty[1], 1, 3) from stock\n", 255},
+        // Objects and reports of a program are no arguments in a query.
+        listing_case{"object_argument", "select cname, f = file_name(cust) from cust\n", 255},
+        listing_case{"report_argument", "select cname, p = page_no(cust) from cust\n", 255},
+        // Each argument's type must fit its kind, repeated values the first one's type.
+        listing_case{"argument_types",
+                     "select cname, a = asc(custno) from cust\n"
+                     "where abs(cname) > 1 or idx(1, 2, \"x\") > 0\n",
+                     255},
+        listing_case{"argument_counts", "select cname, a = abs(custno, 2), b = a_and(custno) from cust\n", 255},
+        listing_case{"distinct_of_max", "select region, m = max(distinct custno) from cust group by region\n", 255},
+        // EXISTS stands only where a condition of its own is expected.
+        listing_case{"exists_as_value",
+                     "select cname, e = exists (select ordno from orders) from cust\n"
+                     "where custno = exists (select ordno from orders where ordno = 10)\n",
+                     255},
+        // A single-value sub-query standing for a condition needs EXISTS.
+        listing_case{"exists_required",
+                     "select cname from cust\nwhere (select ordno from orders where ordno = 10)\n"
+                     "having select ordno from orders\n",
+                     255},
+        // Sub-queries stand in conditions only.
+        listing_case{"select_outside_conditions",
+                     "select cname, n = (select ordno from orders where ordno = 10) from cust\n"
+                     "where abs((select ordno from orders where ordno = 10)) > 1\n",
+                     255},
+        listing_case{"select_in_set", "select cname from cust\nwhere custno in {1, (select ordno from orders)}\n", 255},
+        listing_case{"select_in_update", "update cust set custno = (select ordno from orders where ordno = 10)\n", 255},
+        // A set compares with = and != only, and holds at least one value.
+        listing_case{"set_operators",
+                     "select cname from cust where custno < {1, 2}\nor {1, 2} = custno\nor custno = {}\n", 255}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without a screen nobody can answer an INPUT: the run ends with -1 instead of a silent 0.
@@ -281,6 +304,100 @@ TEST_F(query_in_process, InputAnswerWithBothQuotesIsRefusedAtThePrompt) {
     EXPECT_TRUE(input_answer_quotable("it's"));
     EXPECT_TRUE(input_answer_quotable("say \"hi\""));
     EXPECT_FALSE(input_answer_quotable("it's \"x\""));
+}
+
+// Only the sub-query's own operation stands in the chain; a value in parentheses stays a value.
+TEST_F(query_in_process, SubqueriesInConditionsCompile) {
+    query_header* h = compile("select cname from cust where ((select ordno from orders where ordno = 10)) > 1\n"
+                              "or not exists (select ordno from orders)\n");
+    ASSERT_NE(h, nullptr) << read_file((work / "q.err").string());
+    std::vector<int> types;
+    for (query_op* op = h->where; op; op = op->next) types.push_back(op->type);
+    EXPECT_EQ(types, (std::vector<int>{QOP_SUBQUERY, QOP_LITERAL, QOP_TEST, QOP_SUBQUERY, QOP_LITERAL, QOP_TEST,
+                                       QOP_OR}));
+    EXPECT_EQ(h->where->next->next->next->next->next->code, QR_EQ) << "NOT EXISTS: the count equals 0";
+}
+
+// x = {a, b} is x IN {a, b}; x != {a, b} and x <> {a, b} are its negation.
+TEST_F(query_in_process, SetsAfterEqualAndNotEqual) {
+    for (const char* op : {"=", "!=", "<>"}) {
+        query_header* h = compile(std::string("select cname from cust where region ") + op + " {\"AB\", \"EF\"}\n");
+        ASSERT_NE(h, nullptr) << op << read_file((work / "q.err").string());
+        std::vector<int> types;
+        for (query_op* o = h->where; o; o = o->next) types.push_back(o->type);
+        EXPECT_EQ(types, (std::vector<int>{QOP_FIELD, QOP_CHAIN, QOP_TEST})) << op;
+        EXPECT_EQ(h->where->next->code, 2) << op;
+        uint16_t expected = std::string(op) == "=" ? QR_IN_SET : QR_IN_SET | QR_NEGATED;
+        EXPECT_EQ(h->where->next->next->code, expected) << op;
+    }
+    query_header* h = compile("select cname from cust where not region = {\"AB\"}\n");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->where->next->next->code, QR_IN_SET | QR_NEGATED);
+}
+
+// Field arguments compile to a field reference operation holding the field; other arguments to
+// sub-chains; all before the function's own operation.
+TEST_F(query_in_process, FunctionArgumentsByKind) {
+    query_header* h = compile("select sku, t = sum_array(qty, 1, 3) from stock\n");
+    ASSERT_NE(h, nullptr);
+    query_field* t = h->h_selected->f_selected;
+    ASSERT_NE(t, nullptr);
+    std::vector<int> types;
+    for (query_op* op = t->expression; op; op = op->next) types.push_back(op->type);
+    EXPECT_EQ(types, (std::vector<int>{QOP_FIELD_REF, QOP_CHAIN, QOP_CHAIN, QOP_FUNCTION}));
+    EXPECT_STREQ(static_cast<query_field*>(t->expression->operand)->f_name, "qty");
+    EXPECT_NE(read_file((work / "q.err").string()).find("WARNING  SUM-ARRAY not implemented for SELECT"),
+              std::string::npos);
+}
+
+// INPUTs are numbered in the order of the text, across the main query and its sub-queries, while
+// the answers are asked query by query; the answers are kept as the batch rewrite writes them.
+TEST_F(query_in_process, InputsForABatchQueueAreNumberedInTheOrderOfTheText) {
+    query_input_reader = scripted;
+    answers = {"", "12", "AB", " 7 "};
+    std::string path = root.write("work/q.enq",
+                                  "select cname, due = input date \"Due\" from cust\n"
+                                  "where custno = input number \"First\"\n"
+                                  "and exists (select ordno from orders where orders.custno = cust.custno\n"
+                                  "            and ordno > input number \"Order\")\n"
+                                  "and region = input \"Region\"\n");
+    ASSERT_EQ(open_dictionaries(nullptr, 1), 0);
+    ASSERT_EQ(open_source(path.c_str()), 0);
+    diag_set_listing(root.write("work/q.err", "").c_str());
+    rs = run_settings{};
+    rs.query_file = "q";
+    rs.offer_batch = true;
+    rs.output_mode = OUT_BARS;
+    std::vector<std::string> prompts;
+    static std::vector<std::string>* asked;
+    asked = &prompts;
+    query_input_reader = [](const char* prompt, const char* help, int column, int width, char* buffer, int size) {
+        asked->push_back(prompt);
+        return scripted(prompt, help, column, width, buffer, size);
+    };
+    int rc = compile_query(rs, st);
+    close_source();
+    diag_close_listing();
+    ASSERT_EQ(rc, 0) << read_file((work / "q.err").string());
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Due?", "First?", "Region?", "Order?"}));
+    std::map<std::string, std::pair<int, std::string>> numbered;
+    auto note = [&](query_op* chain, auto&& self) -> void {
+        for (query_op* op = chain; op; op = op->next)
+            if (op->type == QOP_INPUT) {
+                auto* in = static_cast<query_input*>(op->operand);
+                numbered[in->prompt] = {in->number, in->answer_text ? in->answer_text : "(none)"};
+            } else if (op->type == QOP_CHAIN) {
+                self(static_cast<query_op*>(op->second), self);
+            }
+    };
+    for (query_header* q = st.program; q; q = q->h_headers) {
+        note(q->where, note);
+        for (query_field* f = q->h_selected; f; f = f->f_selected) note(f->expression, note);
+    }
+    EXPECT_EQ(numbered["Due"], (std::pair<int, std::string>{1, "0"})) << "an empty date";
+    EXPECT_EQ(numbered["First"], (std::pair<int, std::string>{2, "12"}));
+    EXPECT_EQ(numbered["Order"], (std::pair<int, std::string>{3, "7"}));
+    EXPECT_EQ(numbered["Region"], (std::pair<int, std::string>{4, "AB"}));
 }
 
 TEST_F(query_in_process, GroupingOrderingAndCounting) {

@@ -1,6 +1,14 @@
 // Start-up and shutdown: the command line (also of the real program), the names it loads, the
 // work files and the help pages.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
 
 #include "qd_fixture.h"
 #include "tests/tools/child.h"
@@ -8,6 +16,53 @@
 namespace {
 
 class start : public qd_test {};
+
+// Whether the process has a handler of its own for the signal.
+bool catches(pid_t pid, int sig) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (sig - 1)) & 1;
+    return false;
+}
+
+// Without a key script the real program opens its own window (here under the offscreen
+// platform) and waits there for the user; an interrupt ends it, at the loop's next safe point,
+// with the signal number.
+TEST_F(start, WithoutAKeyScriptTheToolWaitsInItsWindowUntilAnInterrupt) {
+    scoped_env keys("TVXKEYSCRIPT", nullptr);
+    scoped_env keylog("TVXKEYLOG", nullptr);
+    scoped_env platform("QT_QPA_PLATFORM", "offscreen");
+    std::string exe = std::string(TVX_BIN_DIR) + "/tvxquerydef", file = (work / "new.enq").string();
+    std::string out = (top.path() / "out.txt").string();
+    std::vector<char*> argv{const_cast<char*>("tvxquerydef"), file.data(), nullptr};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&fa);
+    int status = 0;
+    bool ended = false;
+    // The handler is in place once the tool has started (bounded, so that a tool without one
+    // fails the test instead of hanging it).
+    int tries = 0;
+    while (!catches(pid, SIGINT) && ++tries < 6000) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(ended) << "ended by itself with " << status << ": " << read_file(out);
+    EXPECT_TRUE(catches(pid, SIGINT)) << "no handler of the interrupt";
+    kill(pid, SIGINT);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself: " << read_file(out);
+    EXPECT_EQ(WEXITSTATUS(status), SIGINT) << read_file(out);
+    EXPECT_FALSE(fs::exists(work / "new.enq")) << "nothing was made";
+}
 
 // The real program: a wrong option or two files show the usage, which names -s, and end with
 // -6 (250 to the parent).
