@@ -72,7 +72,7 @@ TEST_P(transfer_engines, FlatFileIntoTableAndBackOut) {
     root.write("work/in.txt", "1|Alpha Ltd|N|12.50\r\n2|Beta \"B\" plc|S|-3\r\n3|Gamma|E|1000.25\r\n");
     child_result in = run({"-b", "-", "in.txt", "cust"});
     EXPECT_EQ(in.code, 0) << in.out << in.err;
-    EXPECT_EQ(normalised(in.out), golden("flat_in.txt", normalised(in.out)));
+    EXPECT_EQ(normalised(in.out), golden(postgres() ? "flat_in_postgres.txt" : "flat_in.txt", normalised(in.out)));
     child_result out = run({"-b", "-p", "cust", "-", "out.txt"});
     EXPECT_EQ(out.code, 0) << out.out << out.err;
     EXPECT_EQ(normalised(out.out), golden("flat_out.txt", normalised(out.out)));

@@ -63,7 +63,8 @@ TEST_F(transfer_test, BatchLoadsADifferingDistributionDictionaryOnlyOnce) {
     // differs, and loading it (here an engine that does nothing) does not mend that.
     dict_obj_row other{"cust", 99, 32, path_of("cust"), 'I', ' '};
     std::vector<unsigned char> rec = object_record(other);
-    root.write("dict/d_O4.dat", std::string(rec.begin(), rec.end()));
+    // A data file holds each record followed by its valid mark.
+    root.write("dict/d_O4.dat", std::string(rec.begin(), rec.end()) + "\n");
     std::string calls = (root.path() / "engine_calls").string();
     root.write("bin/tvxrun", "#!/bin/sh\necho \"$@\" >> " + calls + "\n");
     chmod((root.path() / "bin/tvxrun").c_str(), 0755);
