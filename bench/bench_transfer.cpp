@@ -17,12 +17,13 @@
 #include "files/dict.h"
 #include "files/init.h"
 #include "foundation/install.h"
+#include "foundation/value.h"
 #include "tests/files/dict_support.h"
 #include "tests/support/support.h"
 
 namespace {
 
-constexpr long ROWS = 1000000;
+const long ROWS = std::getenv("TVX_BENCH_ROWS") ? std::atol(std::getenv("TVX_BENCH_ROWS")) : 1000000;
 const int N4 = 0x2000 | 9 << 5 | 0x0400;
 
 struct fixture {
@@ -43,17 +44,23 @@ struct fixture {
         std::string user = getenv("USER") ? getenv("USER") : "root";
         root.write("lib/tvxuser", user + ":9:N::Bench::A:::0:\nroot:9:N::Bench::A:::0:\n");
         dict_content c;
-        c.objects = {{"cust", 1, 32, (work / "cust").string(), 'I', ' '}};
+        const int amount = 0x2000 | 0x0400 | 6 << 5 | 2;
+        const int n = fld_size_bytes(N4), a = fld_size_bytes(amount);
+        c.objects = {{"cust", 1, n + 24 + a, (work / "cust").string(), 'I', ' '}};
         c.fields = {{"custno", 1, N4, -1, 'N', 1, ""}, {"cname", 2, 24, -1, 'A', 1, ""},
-                    {"amount", 3, 0x2000 | 0x0400 | 6 << 5 | 2, -1, 'N', 1, ""}};
-        c.members = {{1, 1, 0}, {1, 2, 4}, {1, 3, 28}};
+                    {"amount", 3, amount, -1, 'N', 1, ""}};
+        c.members = {{1, 1, 0}, {1, 2, n}, {1, 3, n + 24}};
         c.keys = {{1, 1, 0, {{1, false}}}};
         if (c.make(dict) != 0) std::abort();
         close_dictionaries();
         std::ofstream in(work / "in.txt", std::ios::binary);
         for (long i = 1; i <= ROWS; ++i) in << i << "|Customer " << i << "|" << (i % 1000) << ".25\r\n";
         in.close();
-        if (run(TVX_BIN_DIR "/tvxtransfer", {"-b", "-c", "10000", "-", "in.txt", "cust"}) != 0) std::abort();
+        if (run(TVX_BIN_DIR "/tvxtransfer", {"-b", "-c", "10000", "-", "in.txt", "cust"}, (work / "load.out").string()) != 0) {
+            std::fprintf(stderr, "loading the fixture failed:\n%s\n", read_file((work / "load.out").string()).c_str());
+            if (std::getenv("TVX_BENCH_KEEP")) std::system(("cp -r " + work.string() + " /tmp/copy_bench_work").c_str());
+            std::abort();
+        }
     }
     int run(const std::string& program, const std::vector<std::string>& args, const std::string& out = "") {
         pid_t pid = fork();
@@ -104,8 +111,8 @@ void BM_sqlite3_dump_read(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_tvxtransfer_unload_load)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_sqlite3_dump_read)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_tvxtransfer_unload_load)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_sqlite3_dump_read)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 int main(int argc, char** argv) {
     files_init();
     benchmark::Initialize(&argc, argv);
