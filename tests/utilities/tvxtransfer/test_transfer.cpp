@@ -96,3 +96,42 @@ TEST_P(transfer_engines, UnloadAndLoadRoundTrip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, transfer_engines, TRANSFER_ENGINES);
+
+TEST_F(transfer_test, ObjectNotInTheDictionaryGivesExitCodeOne) {
+    make_dict();
+    fill("cust", three_rows);
+    child_result r = run({"-b", "-x", "nosuch", "cust"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    std::string log = work_file("tvxtransfer.log");
+    EXPECT_NE(log.find("Object not in dictionary: nosuch"), std::string::npos) << log;
+    EXPECT_NE(log.find("Total records copied to '" + path_of("cust.dif") + "' = 3"), std::string::npos) << log;
+}
+
+TEST_F(transfer_test, TheTenthLogGenerationIsDropped) {
+    make_dict();
+    root.write("work/tvxtransfer.log", "generation 0\n");
+    for (int n = 1; n <= 9; ++n) root.write("work/tvxtransfer.log" + std::to_string(n), "generation " + std::to_string(n) + "\n");
+    child_result r = run({"-b", "-x"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(work_file("tvxtransfer.log1"), "generation 0\n");
+    EXPECT_EQ(work_file("tvxtransfer.log9"), "generation 8\n");
+    EXPECT_NE(work_file("tvxtransfer.log").find("UNLOADING DATA"), std::string::npos);
+}
+
+TEST_F(transfer_test, MergeCountsDuplicatesAndReverseReadsBackwards) {
+    make_dict();
+    fill("cust", three_rows);
+    fill("cust2", {three_rows[1]});
+    child_result m = run({"-b", "-m", "cust", "cust2"});
+    EXPECT_EQ(m.code, 1) << m.out;
+    std::string out = normalised(m.out);
+    EXPECT_NE(out.find("DUPLICATE:\n custno = 2\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Total records copied to 'work.cust2' = 2\n1 duplicate record(s) not copied"), std::string::npos) << out;
+    // Into an existing destination without -t or -m nothing is copied.
+    child_result keep = run({"-b", "cust", "cust2"});
+    EXPECT_NE(normalised(keep.out).find("Destination file 'work.cust2' remains unchanged."), std::string::npos) << keep.out;
+    std::filesystem::create_directories(work / "flat");
+    child_result r = run({"-b", "-r", "-w", "flat", "cust2", "-", "rev.txt"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(work_file("flat/rev.txt"), "3|Gamma|E|1000.25\r\n2|Beta \"B\" plc|S|-3.00\r\n1|Alpha Ltd|N|12.50\r\n");
+}
