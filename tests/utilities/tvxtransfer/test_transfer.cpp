@@ -135,3 +135,25 @@ TEST_F(transfer_test, MergeCountsDuplicatesAndReverseReadsBackwards) {
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(work_file("flat/rev.txt"), "3|Gamma|E|1000.25\r\n2|Beta \"B\" plc|S|-3.00\r\n1|Alpha Ltd|N|12.50\r\n");
 }
+
+TEST_F(transfer_test, LoadFromTheDistributionDataFile) {
+    make_dict();
+    // The distribution's data file of cust: fixed records, each followed by its valid mark.
+    std::string dat;
+    for (const copy_row& row : three_rows) {
+        std::string rec(32, ' ');
+        double no = std::stod(row.at("custno")), amount = std::stod(row.at("amount"));
+        double_to_fld(&no, static_cast<uint16_t>(N4), rec.data());
+        rec.replace(2, row.at("cname").size(), row.at("cname"));
+        rec.replace(22, 1, row.at("region"));
+        double_to_fld(&amount, static_cast<uint16_t>(N62), rec.data() + 24);
+        dat += rec + "\n";
+    }
+    root.write("work/cust.dat", dat);
+    child_result i = run({"-b", "-i"});
+    EXPECT_EQ(i.code, 0) << i.out << i.err;
+    EXPECT_NE(work_file("tvxtransfer.log").find("Total records copied to 'work.cust' = 3"), std::string::npos)
+        << work_file("tvxtransfer.log");
+    child_result out = run({"-b", "-p", "cust", "-", "out.txt"});
+    EXPECT_EQ(work_file("out.txt"), golden("cust.txt", work_file("out.txt")));
+}
