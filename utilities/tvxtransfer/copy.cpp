@@ -202,7 +202,10 @@ bool build_statement() {
 
 // 1 copied, 0 failed and the destination regenerated for the record loop, -1 not taken.
 int insert_select() {
-    if (!sql_path_allowed()) return -1;
+    if (!sql_path_allowed()) {
+        cst.dest.deferred = false;
+        return -1;
+    }
     if (!build_statement()) return -1;
     std::string statement = sql_text();
     log_time(18035);
