@@ -150,7 +150,10 @@ struct finder {
         }
         for (size_t k = 0; k < s.size(); ++k) {
             const sql_token& x = at(k);
-            if (x.is("select") && (k == 0 || punct(k - 1, "(") ||
+            // A select after the column list of an insert (insert into t (...) select ...)
+            // begins a select list too.
+            bool after_insert_list = first.is("insert") && k > 0 && punct(k - 1, ")");
+            if (x.is("select") && (k == 0 || punct(k - 1, "(") || after_insert_list ||
                                    any_of_words(at(k - 1), {"union", "all", "intersect", "except",
                                                             "minus", "as"}))) {
                 size_t b = k + 1;
