@@ -152,8 +152,8 @@ struct compiler {
         case KW_WIDTH: {
             first_setting(0);
             long n = setting_number();
-            optional(KW_COL);
             if (n == 0 || p.margin + n > 300) message_error(RM_WIDTH);
+            optional(KW_COL);
             if (p.to_screen && n >= 256) n = 255;
             p.width = static_cast<int>(n);
             break;
@@ -161,26 +161,26 @@ struct compiler {
         case KW_DEPTH: {
             first_setting(1);
             long n = setting_number();
-            optional(KW_LINE);
             if (n >= 1000) message_error(RM_DEPTH);
             else if (p.length > 0 && p.length < n) syntax_error(98);
+            optional(KW_LINE);
             p.depth = static_cast<int>(n);
             break;
         }
         case KW_LENGTH: {
             first_setting(2);
             long n = setting_number();
-            optional(KW_LINE);
             if (n == 0 || n >= 1000) message_error(RM_LENGTH);
             else if (p.depth > n) syntax_error(98);
+            optional(KW_LINE);
             p.length = static_cast<int>(n);
             break;
         }
         case KW_MARGIN: {
             first_setting(3);
             long n = setting_number();
-            optional(KW_COL);
             if (n + p.width > 300) message_error(RM_MARGIN);
+            optional(KW_COL);
             p.margin = static_cast<int>(n);
             break;
         }
@@ -626,6 +626,7 @@ struct compiler {
         if (!page_since_header) p.header_prints = true;
         int running = 1;
         for (;;) {
+            if (!s->items.empty()) note_item_end();
             int32_t t = in.peek();
             if (is_statement(t)) break;
             if (is_clause(t) && kw(t) != KW_NOT) {
@@ -654,6 +655,15 @@ struct compiler {
         no_new_line = false;
     }
     bool item_has_column = false, item_has_font = false, no_new_line = false;
+    // Where the item being compiled ended: its width is known only once the next token has been
+    // read, and its diagnostics name the item's own line and last word.
+    int item_line = 0;
+    char item_text[LEX_TEXT_SIZE] = {};
+    void note_item_end() {
+        // With a token read ahead, the item ended at the one before it.
+        item_line = in.pending ? lex_prev_line : lex_line;
+        std::snprintf(item_text, sizeof item_text, "%s", in.pending ? lex_prev_text : lex_text);
+    }
     bool column_unknown = false;
 
     void item_clauses(rpt_stmt* s, int& running) {
@@ -740,8 +750,13 @@ struct compiler {
         if (!item_has_column) it.column = running;
         int width = it.size == 0 ? 0 : field_width(it.type, it.size, 0);
         int end = it.column + width;
-        if (end > 301) message_error(RM_LINE_TOO_LARGE);
-        else if (end > p.width + 1) compile_warning(msg_text(RM_LINE_EXCEEDS), lex_text);
+        if (end > 301 || end > p.width + 1) {
+            int line = lex_line;
+            lex_line = item_line;
+            if (end > 301) compile_error(msg_text(RM_LINE_TOO_LARGE), item_text);
+            else compile_warning(msg_text(RM_LINE_EXCEEDS), item_text);
+            lex_line = line;
+        }
         running = end + 1;
     }
 
