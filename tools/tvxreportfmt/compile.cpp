@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "format/builtin_codes.h"
 #include "foundation/catalogue.h"
 #include "foundation/expr_stack.h"
 #include "foundation/keywords.h"
 #include "foundation/picture.h"
 #include "foundation/value.h"
+#include "engine/builtins.h"
+#include "frontend/builtin.h"
 #include "frontend/diag.h"
 #include "frontend/lexer.h"
 #include "frontend/names.h"
@@ -518,6 +521,54 @@ struct compiler {
     }
     bool in_aggregate = false;
 
+    // A built-in function call with value arguments: name ( expression {expression} ).
+    rpt_expr* call(const builtin_entry& b) {
+        const bi_entry* info = bi_code(b.code);
+        if (!info || !bi_has_body(b.code)) fail(13);
+        rpt_expr* e = new_expr(EK_CALL);
+        e->code = b.code;
+        int needed = 0;
+        bool repeats = false;
+        for (int i = 0; i < BUILTIN_ARGS && b.kinds[i] != ARG_NONE; ++i) {
+            if (b.kinds[i] < 0) repeats = true;
+            else ++needed;
+        }
+        if (needed > 0 || repeats) {
+            if (kw(in.next()) != KW_LPAREN) fail(55);
+            for (int i = 0;; ++i) {
+                int32_t t = in.next();
+                if (kw(t) == KW_RPAREN) break;
+                in.back();
+                int slot = i < BUILTIN_ARGS ? i : BUILTIN_ARGS - 1;
+                int kind = b.kinds[slot];
+                if (kind == ARG_NONE && !repeats) fail(56);
+                if (kind < 0) kind = -kind;
+                if (kind == ARG_NONE) {
+                    for (int j = BUILTIN_ARGS - 1; j >= 0; --j)
+                        if (b.kinds[j] < 0) kind = -b.kinds[j];
+                }
+                rpt_expr* a = additive();
+                if ((kind == ARG_NUMBER && !numeric(a)) || (kind == ARG_TEXT && numeric(a))) fail(57);
+                if (kind != ARG_NUMBER && kind != ARG_TEXT && kind != ARG_VALUE) fail(57);
+                e->args.push_back(a);
+            }
+            if (static_cast<int>(e->args.size()) < needed) fail(56);
+        } else if (kw(in.next()) == KW_LPAREN) {
+            if (kw(in.next()) != KW_RPAREN) fail(56);
+        } else {
+            in.back();
+        }
+        char letter = info->result;
+        e->size = info->size;
+        if (!letter && !e->args.empty()) {
+            letter = e->args[0]->type;
+            e->size = e->args[0]->size;
+        }
+        e->type = letter ? letter : 'N';
+        if (e->type == 'J' || e->type == 'L') e->type = 'N';
+        return e;
+    }
+
     rpt_expr* primary() {
         int32_t t = in.next();
         switch (t) {
@@ -551,6 +602,8 @@ struct compiler {
             return e;
         }
         if (k == KW_SUM || k == KW_AVERAGE || k == KW_COUNT || k == KW_MAX || k == KW_MIN) return aggregate(k);
+        if (is_kw(t) && (t & KWC_VALUE))
+            if (const builtin_entry* b = builtin_find(t)) return call(*b);
         fail(13);
     }
 

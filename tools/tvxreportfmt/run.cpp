@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/builtins.h"
 #include "foundation/catalogue.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
@@ -149,6 +150,7 @@ struct runner {
         }
         case EK_FIELD: return field_value(e->field, e->subscript);
         case EK_AGGR: return aggregate_value(*e->aggr);
+        case EK_CALL: return call(e);
         case EK_NEG: {
             rpt_value v = eval(e->left);
             v.d = -v.d;
@@ -179,6 +181,38 @@ struct runner {
         case EK_MOD: v.d = expr_remainder(l.d, r.d); break;
         default: break;
         }
+        return v;
+    }
+
+    // A built-in function through the engine's dispatcher, on the expression stack.
+    rpt_value call(rpt_expr* e) {
+        std::vector<rpt_value> args;
+        for (rpt_expr* a : e->args) args.push_back(eval(a));
+        expr_stack.top = -1;
+        for (rpt_value& a : args) {
+            if (a.number) {
+                expr_push_double(&a.d, FLD_STACK_NUMBER);
+                expr_stack.type[expr_stack.top] = static_cast<uint16_t>(a.type);
+            } else {
+                expr_set_text(++expr_stack.top, a.text.data(), a.text.size(), static_cast<uint16_t>(a.type));
+            }
+        }
+        bi_dispatch(e->code, static_cast<int>(args.size()));
+        rpt_value v;
+        int top = expr_stack.top;
+        if (top < 0) return v;
+        v.size = expr_stack.size[top];
+        v.type = static_cast<char>(expr_stack.type[top]);
+        if (fld_is_number(v.size)) {
+            v.d = expr_stack.value[top].number;
+            v.size = e->size && fld_is_number(e->size) ? e->size : v.size;
+        } else {
+            v.number = false;
+            v.text.assign(expr_stack.value[top].text, expr_text_length(top));
+        }
+        if (v.type == 'J' || v.type == 'L' || v.type == 0) v.type = v.number ? 'N' : 'A';
+        expr_stack.top = -1;
+        tmp_reset();
         return v;
     }
 

@@ -27,6 +27,7 @@ enum expr_kind : int {
     EK_NUMBER, EK_TEXT, EK_FIELD, EK_ADD, EK_SUB, EK_MUL, EK_DIV, EK_MOD, EK_NEG,
     EK_COMPARE,  // rel: CMP_LESS / CMP_EQUAL / CMP_GREATER bits
     EK_AND, EK_OR, EK_NOT, EK_AGGR,
+    EK_CALL,     // a built-in function: code, arguments in args
 };
 
 struct rpt_expr {
@@ -41,6 +42,8 @@ struct rpt_expr {
     rpt_expr* right = nullptr;
     uint16_t rel = 0;
     rpt_aggr* aggr = nullptr;
+    int code = 0;                    // built-in code of a call
+    std::vector<rpt_expr*> args;     // its arguments
 };
 
 // Aggregate functions (their keyword tokens).
