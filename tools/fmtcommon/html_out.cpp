@@ -237,6 +237,10 @@ std::string html_cell(const html_out& h, int form, const char* align, const std:
         std::snprintf(open, sizeof open, "<TD><P ALIGN=%5s><FONT FACE=%29s COLOR=%7s SIZE=%1d>", align,
                       h.table_font.c_str(), h.table_text_color.c_str(), size);
         close = "</FONT></P></TD>";
+    } else if (form == CELL_PADDED) {
+        std::snprintf(open, sizeof open, "<TD><P ALIGN=%5s><FONT FACE=%29s COLOR=%7s SIZE=%1d   >", align,
+                      h.table_font.c_str(), h.table_text_color.c_str(), size);
+        close = "    </FONT></P></TD>";
     } else {
         std::snprintf(open, sizeof open, "<TD><P ALIGN=%5s><FONT FACE=%29s COLOR=%7s SIZE=%1d><B>", align,
                       h.table_font.c_str(), h.table_text_color.c_str(), size);
@@ -262,19 +266,16 @@ void html_put(html_out& h, int at, const std::string& text, bool is_markup) {
     }
 }
 
-namespace {
-// The opening and closing parts of a cell form.
-void cell_parts(const html_out& h, int form, const char* align, std::string& open, std::string& close) {
+void html_cell_parts(const html_out& h, int form, const char* align, std::string& open, std::string& close) {
     std::string whole = html_cell(h, form, align, std::string());
-    size_t split = whole.find("</");
+    size_t split = form == CELL_PADDED ? whole.size() - 20 : whole.find("</");
     open = whole.substr(0, split);
     close = whole.substr(split);
 }
-}  // namespace
 
 int html_put_cell(html_out& h, int text_at, int form, const char* align, const std::string& text) {
     std::string open, close;
-    cell_parts(h, form, align, open, close);
+    html_cell_parts(h, form, align, open, close);
     int pos = text_at;
     html_put(h, pos - static_cast<int>(open.size()), open, true);
     html_put(h, pos, text, false);

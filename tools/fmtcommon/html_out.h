@@ -70,12 +70,15 @@ void html_end_page(html_out& h);
 enum html_cell_form : int {
     CELL_BOLD = 0,        // 85 characters of markup
     CELL_ALIGNED = 1,     // 97
-    CELL_ALIGNED_BOLD = 2 // 104
+    CELL_ALIGNED_BOLD = 2,// 104
+    CELL_PADDED = 3       // the aligned form padded to the bold one's length: 104
 };
 constexpr int CELL_BOLD_WIDTH = 85;
 constexpr int CELL_ALIGNED_WIDTH = 97;
 // The whole cell around the text, escaped here; align is "RIGHT", " RIGHT", "LEFT " or " LEFT".
 std::string html_cell(const html_out& h, int form, const char* align, const std::string& text);
+// The opening and closing parts of a cell form.
+void html_cell_parts(const html_out& h, int form, const char* align, std::string& open, std::string& close);
 // The opening part of a bold cell spanning n columns, and its closing part.
 std::string html_span_open(const html_out& h, int columns, const char* align);
 const char* html_span_close();
