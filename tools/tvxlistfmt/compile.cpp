@@ -59,7 +59,19 @@ struct compiler {
         if (kw(next()) != token) back();
     }
     [[noreturn]] void fail(int n) {
-        syntax_error(n);
+        // With a token read ahead, the error belongs to the one before it.
+        if (pending) {
+            int line = lex_line;
+            char text[LEX_TEXT_SIZE];
+            std::memcpy(text, lex_text, sizeof text);
+            lex_line = lex_prev_line;
+            std::memcpy(lex_text, lex_prev_text, sizeof text);
+            syntax_error(n);
+            lex_line = line;
+            std::memcpy(lex_text, text, sizeof text);
+        } else {
+            syntax_error(n);
+        }
         throw failed{};
     }
     void message(int n) { compile_error(msg_text(n), lex_text); }

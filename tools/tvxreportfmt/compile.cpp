@@ -117,7 +117,19 @@ struct compiler {
     }
 
     [[noreturn]] void fail(int n) {
-        syntax_error(n);
+        // With a token read ahead, the error belongs to the one before it.
+        if (in.pending) {
+            int line = lex_line;
+            char text[LEX_TEXT_SIZE];
+            std::memcpy(text, lex_text, sizeof text);
+            lex_line = lex_prev_line;
+            std::memcpy(lex_text, lex_prev_text, sizeof text);
+            syntax_error(n);
+            lex_line = line;
+            std::memcpy(lex_text, text, sizeof text);
+        } else {
+            syntax_error(n);
+        }
         throw failed{};
     }
     void message_error(int n) { compile_error(msg_text(n), lex_text); }

@@ -10,6 +10,7 @@
 #include "screen/msg.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tools/fmtcommon/fmt_message.h"
 #include "tools/tvxreportfmt/messages.h"
 #include "tools/tvxreportfmt/run.h"
 #include "tools/tvxreportfmt/start.h"
@@ -27,7 +28,7 @@ void tidy_up(int code) {
 }
 
 void io_error(const char* operation, const unsigned char*, int status, int) {
-    rfmt_message("I/O error - %s (error=%d)", operation ? operation : "", static_cast<int16_t>(status));
+    fmt_message("I/O error - %s (error=%d)", operation ? operation : "", static_cast<int16_t>(status));
     tidy_up(-1);
 }
 
@@ -35,7 +36,7 @@ namespace {
 void show_formatted(const char* fmt, va_list ap) {
     char text[1024];
     std::vsnprintf(text, sizeof text, fmt, ap);
-    rfmt_message("%s", text);
+    fmt_message("%s", text);
 }
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include "tools/tvxreportfmt/run.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -16,23 +15,8 @@
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "reports/rpt_ctx.h"
-#include "screen/msg.h"
-#include "screen/state.h"
+#include "tools/fmtcommon/fmt_message.h"
 #include "tools/tvxreportfmt/messages.h"
-
-void rfmt_message(const char* fmt, ...) {
-    char text[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
-    if (batch_mode) {
-        std::printf("%s\n", text);
-        std::fflush(stdout);
-    } else {
-        msg_printf_flush("%s", text);
-    }
-}
 
 rpt_value aggregate_value(const rpt_aggr& a) {
     rpt_value v;
@@ -91,9 +75,9 @@ struct runner {
             rpt_value s = eval(subscript);
             index = static_cast<long>(s.d);
             if (index < 1 || index > f->occurs) {
-                rfmt_message("*** %s ***", msg_text(RM_SUBSCRIPT));
-                rfmt_message("%s      : %s", msg_text(RM_FIELD_NAME), f->name.c_str());
-                rfmt_message("%s : %ld", msg_text(RM_SUBSCRIPT_VALUE), index);
+                fmt_message("*** %s ***", msg_text(RM_SUBSCRIPT));
+                fmt_message("%s      : %s", msg_text(RM_FIELD_NAME), f->name.c_str());
+                fmt_message("%s : %ld", msg_text(RM_SUBSCRIPT_VALUE), index);
                 tidy_up(-1);
             }
         }
@@ -275,7 +259,7 @@ struct runner {
             break;
         }
         default:
-            rfmt_message("%s", msg_text(RM_PROC_AGGR));
+            fmt_message("%s", msg_text(RM_PROC_AGGR));
             tidy_up(-1);
         }
         ++a.count;
@@ -589,7 +573,7 @@ struct runner {
     int read_into(int which) {
         int got = io.next_record(buf[which].data());
         if (got < 0) {
-            rfmt_message("%s: %s", msg_text(RM_READ_ERROR), program.c_str());
+            fmt_message("%s: %s", msg_text(RM_READ_ERROR), program.c_str());
             tidy_up(-1);
         }
         return got;

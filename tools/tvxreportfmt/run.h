@@ -26,9 +26,6 @@ struct report_io {
 // with -1, as does a subscript outside its field.
 void run_report(rpt_program& prog, report_io& io, const std::string& program_name);
 
-// A message of the formatter: on standard output in batch mode, else in a message box.
-void rfmt_message(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
 // The value of an aggregate as the run sees it (for the tests): blank when it holds none.
 struct rpt_value {
     bool blank = false;

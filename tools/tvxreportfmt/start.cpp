@@ -26,6 +26,7 @@
 #include "screen/msg.h"
 #include "screen/screen.h"
 #include "screen/state.h"
+#include "tools/fmtcommon/fmt_message.h"
 #include "tools/tvxreportfmt/messages.h"
 
 rfmt_state rfmt;
@@ -83,12 +84,12 @@ void read_header() {
     if (fd >= 0) ::close(fd);
     int length = static_cast<int16_t>(h[XFH_RECORD_LENGTH] | h[XFH_RECORD_LENGTH + 1] << 8);
     int fields = static_cast<int16_t>(h[XFH_FIELD_COUNT] | h[XFH_FIELD_COUNT + 1] << 8);
-    if (fd < 0) rfmt_message("%s: %s '%s'", prog, msg_text(RM_CANT_OPEN_EXTRACT), path);
-    else if (got < XF_HEADER_SIZE) rfmt_message("%s: %s", prog, msg_text(RM_HEADER_READ));
-    else if (problem == XF_BAD_MAGIC) rfmt_message("%s: %s", prog, msg_text(RM_HEADER_MAGIC));
-    else if (problem == XF_BAD_FIELD_COUNT && fields < 1) rfmt_message("%s", msg_text(RM_NO_FIELDS));
-    else if (problem == XF_BAD_RECORD_LENGTH) rfmt_message("%s: %s (%d)", prog, msg_text(RM_RECORD_LENGTH), length);
-    else rfmt_message("%s '%s'\n", msg_text(RM_ERROR_READING), path);
+    if (fd < 0) fmt_message("%s: %s '%s'", prog, msg_text(RM_CANT_OPEN_EXTRACT), path);
+    else if (got < XF_HEADER_SIZE) fmt_message("%s: %s", prog, msg_text(RM_HEADER_READ));
+    else if (problem == XF_BAD_MAGIC) fmt_message("%s: %s", prog, msg_text(RM_HEADER_MAGIC));
+    else if (problem == XF_BAD_FIELD_COUNT && fields < 1) fmt_message("%s", msg_text(RM_NO_FIELDS));
+    else if (problem == XF_BAD_RECORD_LENGTH) fmt_message("%s: %s (%d)", prog, msg_text(RM_RECORD_LENGTH), length);
+    else fmt_message("%s '%s'\n", msg_text(RM_ERROR_READING), path);
     tidy_up(-1);
 }
 
@@ -153,7 +154,7 @@ void open_output() {
     rpt_program& p = rfmt.prog;
     if (rfmt.html_mode != HTML_NONE) {
         if (html_begin(rfmt.html, rfmt.title.c_str()) != 0) {
-            rfmt_message("%s '%s'", msg_text(RM_CANT_CREATE_HTML), rfmt.html.path.c_str());
+            fmt_message("%s '%s'", msg_text(RM_CANT_CREATE_HTML), rfmt.html.path.c_str());
             tidy_up(-1);
         }
         rfmt.output_open = true;
@@ -183,8 +184,8 @@ void open_output() {
         std::snprintf(r.path, sizeof r.path, "%s", rfmt.spool_name.c_str());
     }
     if (open_spool(&r, rfmt.title.c_str()) != 0) {
-        if (rfmt.spool_name.empty()) rfmt_message("%s", msg_text(RM_NO_WINDOW));
-        else rfmt_message("%s '%s'", msg_text(RM_CANT_CREATE_SPOOL), rfmt.spool_name.c_str());
+        if (rfmt.spool_name.empty()) fmt_message("%s", msg_text(RM_NO_WINDOW));
+        else fmt_message("%s '%s'", msg_text(RM_CANT_CREATE_SPOOL), rfmt.spool_name.c_str());
         tidy_up(-1);
     }
     rfmt.output_open = true;
@@ -299,7 +300,7 @@ void rfmt_main(int argc, char** argv) {
     }
     if (rfmt.html_mode != HTML_NONE) read_html_format(rfmt.html, rfmt.format_path.c_str());
     if (words == 2 && (rfmt.batch || rfmt.html_mode != HTML_NONE)) {
-        rfmt_message("%s", msg_text(RM_BATCH_SCREEN));
+        fmt_message("%s", msg_text(RM_BATCH_SCREEN));
         tidy_up(-1);
     }
     // The title: the specification's file name without its folder and trailing double quotes.
@@ -310,7 +311,7 @@ void rfmt_main(int argc, char** argv) {
     rfmt.title = "TALVEX SQL/RPT - " + base;
     rfmt.prog.to_screen = words == 2;
     if (open_source(rfmt.spec_path.c_str()) != 0) {
-        rfmt_message("%s '%s'", msg_text(RM_CANT_OPEN), rfmt.spec_path.c_str());
+        fmt_message("%s '%s'", msg_text(RM_CANT_OPEN), rfmt.spec_path.c_str());
         rfmt.status = -1;
     } else {
         rfmt.spec_open = true;

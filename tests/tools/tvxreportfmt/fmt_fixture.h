@@ -1,4 +1,4 @@
-// Fixtures of the report-writer formatter's tests: an install root with the tree's programs,
+// Fixtures of the formatters' tests: an install root with the tree's programs,
 // extraction files written by the system's own writer, and the real tvxreportfmt as a child.
 #pragma once
 
@@ -96,8 +96,9 @@ protected:
     std::string in_work(const std::string& name) const { return (work / name).string(); }
     void write(const std::string& name, const std::string& text) const { top.write("work/" + name, text); }
     std::string read(const std::string& name) const { return read_file(in_work(name)); }
-    child_result run(const std::vector<std::string>& args) {
-        return run_child(std::string(TVX_BIN_DIR) + "/tvxreportfmt", "tvxreportfmt", work.string(), args);
+    child_result run(const std::vector<std::string>& args) { return run_program("tvxreportfmt", args); }
+    child_result run_program(const std::string& name, const std::vector<std::string>& args) {
+        return run_child(std::string(TVX_BIN_DIR) + "/" + name, name, work.string(), args);
     }
 };
 
