@@ -70,6 +70,8 @@ const list_case cases[] = {
      "report width 50\nfield title of cust is \"Customer\" \"name\"\nfield order region amount\nsuppress region\n"
      "title line 1 \"Sales list\"\n",
      "titles.txt"},
+    {"NewPageAndDisplayPicture", "report width 40\nnew page on region\ndisplay pic of amount is 9,999.99\n",
+     "newpage.txt"},
     {"LabelsThreeAcross", "label width 12 repeating 3 times\nlabel line 1 cust\nlabel line 2 region amount\n",
      "labels.txt"},
 };
@@ -97,6 +99,10 @@ TEST_F(list, HtmlPagesAreGoldenAndEscaped) {
     r = list_run("total amount\n", {"-H", "q.enq", "x.xtr", "table.htm"});
     ASSERT_EQ(r.code, 0) << r.out;
     expect_golden("table.htm", read("table.htm"));
+    // Without headings the page has an empty title.
+    r = list_run("no heading\n", {"-H", "q.enq", "x.xtr", "bare.htm"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(read("bare.htm").find("<TITLE></TITLE>"), std::string::npos) << read("bare.htm");
     write("check.py",
           "import sys\n"
           "from html.parser import HTMLParser\n"
