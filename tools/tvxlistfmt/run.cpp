@@ -238,7 +238,9 @@ struct lrunner {
         static char out[4096];
         uint16_t size = fld_is_number(c.display_size) || !c.display_size ? static_cast<uint16_t>(c.element_length)
                                                                           : c.display_size;
-        int n = fmt_by_type(out, a, size, static_cast<uint16_t>(c.type), c.element_length);
+        // A text's size word is at most 2047: a descriptor that claims more is cut to that.
+        if (size > EXPR_TEXT_SIZE_MAX) size = EXPR_TEXT_SIZE_MAX;
+        int n = fmt_by_type(out, a, size, static_cast<uint16_t>(c.type), std::min<int>(c.element_length, size));
         return std::string(out, static_cast<size_t>(std::max(0, std::min(n, 4095))));
     }
 

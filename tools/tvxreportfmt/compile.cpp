@@ -400,8 +400,10 @@ struct compiler {
     }
     rpt_expr* not_expr() {
         if (kw(in.next()) == KW_NOT) {
+            if (++nesting > 200) fail(0);
             rpt_expr* e = new_expr(EK_NOT);
             e->left = not_expr();
+            --nesting;
             e->size = fld_number_size(FLD_FLOAT, 1, 0, false);
             return e;
         }
@@ -447,7 +449,9 @@ struct compiler {
     }
     rpt_expr* unary() {
         if (kw(in.next()) == KW_MINUS) {
+            if (++nesting > 200) fail(0);
             rpt_expr* v = unary();
+            --nesting;
             if (!numeric(v)) fail(23);
             rpt_expr* e = new_expr(EK_NEG);
             e->left = v;
@@ -532,6 +536,8 @@ struct compiler {
         return e;
     }
     bool in_aggregate = false;
+    int nesting = 0;  // parentheses, NOT and minus signs open in the current expression
+    int blocks = 0;   // IF, WHILE, FOR and SWITCH blocks open
 
     // A built-in function call with value arguments: name ( expression {expression} ).
     rpt_expr* call(const builtin_entry& b) {
@@ -609,7 +615,10 @@ struct compiler {
         }
         int k = kw(t);
         if (k == KW_LPAREN) {
+            // Nesting is bounded so that a runaway text cannot exhaust the stack.
+            if (++nesting > 200) fail(0);
             rpt_expr* e = condition();
+            --nesting;
             if (kw(in.next()) != KW_RPAREN) fail(0);
             return e;
         }
@@ -840,6 +849,14 @@ struct compiler {
     }
 
     stmt_list block_until(std::initializer_list<int> ends, int* ended) {
+        if (++blocks > 200) {
+            in.back();
+            syntax_fatal(25);
+        }
+        struct leave {
+            int& n;
+            ~leave() { --n; }
+        } guard{blocks};
         stmt_list body;
         for (;;) {
             int32_t t = in.next();
@@ -858,6 +875,7 @@ struct compiler {
     }
 
     rpt_stmt* statement() {
+        nesting = 0;
         int32_t t = in.next();
         int k = kw(t);
         try {
@@ -1021,6 +1039,11 @@ struct compiler {
     }
 
     rpt_stmt* switch_statement() {
+        if (++blocks > 200) syntax_fatal(25);
+        struct leave {
+            int& n;
+            ~leave() { --n; }
+        } guard{blocks};
         rpt_stmt* s = new_stmt(SK_SWITCH);
         optional(KW_ON);
         int w = kw(in.next());

@@ -61,6 +61,10 @@ const language_case cases[] = {
     {"CountDistinct", "report footer\nprint count(distinct g1) col 1 count(distinct g2) col 10 count col 20\n", 0,
      "       2        2         3\n"},
     {"BuiltInFunctions", "detail\nprint upper_case(g2) col 1 abs(v - 2) col 3\n", 0, "X        1.000000\nY        0.000000\nY        1.000000\n"},
+    // Runaway nesting is refused instead of exhausting the stack.
+    {"DeepParentheses", "detail\nprint " "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+     "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((v\n",
+     3, "Syntax error"},
     {"SubscriptZero", "field i type numeric\nfield arr occurs 5 type numeric\ndetail\nset i = 0\nprint arr[i]\n", 255,
      "Subscript value : 0"},
     {"SortDescendingTextThenNumber", "sort on desc g2 v\ndetail\nprint g1 col 1 g2 col 3 v col 5\n", 0,
