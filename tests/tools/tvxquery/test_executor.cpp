@@ -126,6 +126,9 @@ protected:
         fs::create_directories(bin);
         for (auto& e : fs::directory_iterator(TVX_BIN_DIR)) fs::create_symlink(e.path(), bin / e.path().filename());
         for (const char* name : {"tvxlistfmt", "tvxreportfmt"}) {
+            // The stub replaces the link to the real program; writing through the link would
+            // overwrite the program in the install tree.
+            fs::remove(bin / name);
             root.write(std::string("bin/") + name,
                        "#!/bin/sh\n"
                        ": > \"$TALVEX/formatter_args\"\n"

@@ -1,0 +1,167 @@
+// tvxlistfmt run from the install tree: the layout of the columns, subtotals with breaks and
+// bands, totals, summary lines, labels, headings off, HTML pages and the command line.
+#include <gtest/gtest.h>
+
+#include "tests/tools/tvxreportfmt/fmt_fixture.h"
+
+namespace {
+
+// The text of a plain spool body: repeat codes expanded, attribute codes dropped.
+std::string spool_text(const std::string& body) {
+    std::string out;
+    for (size_t i = 0; i < body.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(body[i]);
+        if (c > 0x80 && i + 1 < body.size()) out.append(c - 0x80, body[++i]);
+        else if (c == 0x01 || c == 0x02 || c == 0x03) {
+            if (c == 0x03 && i + 1 < body.size()) out += body[i + 1];
+            ++i;
+        } else out += static_cast<char>(c);
+    }
+    return out;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(text.substr(at, nl - at));
+    return lines;
+}
+
+class list : public formatter {
+protected:
+    child_result list_run(const std::string& definition, const std::vector<std::string>& args) {
+        write("q.enq", "select a from t\nformat is lst\n" + definition);
+        return run_program("tvxlistfmt", args);
+    }
+    std::string spooled() { return spool_text(spool_body(read("out.spool"))); }
+};
+
+// Three columns of widths 10, 8 and 6: on 132 columns the gaps are 27 and nothing is left over;
+// on 133 one column is left over, so the first column starts at 27 and the second one further.
+TEST_F(list, WorkedLayouts) {
+    write_extract(in_work("x.xtr"), {{"a", 'A', 10}, {"b", 'A', 8}, {"c", 'A', 6}}, {{"aaaaaaaaaa", "bbbbbbbb", "cccccc"}});
+    child_result r = list_run("", {"-b", "q.enq", "x.xtr", "out.spool"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> l = lines_of(spooled());
+    ASSERT_GE(l.size(), 4u) << spooled();
+    EXPECT_EQ(l.back(), std::string(0, ' ') + "aaaaaaaaaa" + std::string(27, ' ') + "bbbbbbbb" + std::string(27, ' ') + "cccccc");
+    r = list_run("report width 133\n", {"-b", "q.enq", "x.xtr", "out.spool"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    l = lines_of(spooled());
+    EXPECT_EQ(l.back(), std::string(27, ' ') + "aaaaaaaaaa" + std::string(28, ' ') + "bbbbbbbb" + std::string(27, ' ') + "cccccc");
+    expect_golden("layout133.spool", read("out.spool"));
+}
+
+struct list_case {
+    const char* name;
+    const char* definition;
+    const char* golden;
+};
+
+const list_case cases[] = {
+    {"TotalsAndSubtotals", "report width 40\nsub_total amount with breaks on region\ntotal amount\n", "totals.txt"},
+    {"BandsOfOneHundredAndTwoHundred",
+     "report width 40\nsort on amount\nsub_total amount with breaks on amount within 100 200\n", "bands.txt"},
+    {"SummaryPerRegion", "report width 40\nunique record on region\nsub_total amount with breaks on region\n",
+     "summary.txt"},
+    {"GroupIndication", "report width 40\nunique region\n", "unique.txt"},
+    {"HeadingsOff", "no heading\n", "noheading.txt"},
+    {"FieldTitlesAndOrder",
+     "report width 50\nfield title of cust is \"Customer\" \"name\"\nfield order region amount\nsuppress region\n"
+     "title line 1 \"Sales list\"\n",
+     "titles.txt"},
+    {"NewPageAndDisplayPicture", "report width 40\nnew page on region\ndisplay pic of amount is 9,999.99\n",
+     "newpage.txt"},
+    {"LabelsThreeAcross", "label width 12 repeating 3 times\nlabel line 1 cust\nlabel line 2 region amount\n",
+     "labels.txt"},
+};
+
+class list_cases : public list, public ::testing::WithParamInterface<list_case> {};
+
+TEST_P(list_cases, Golden) {
+    const list_case& c = GetParam();
+    write_extract(in_work("x.xtr"), {{"region", 'A', 6}, {"cust", 'A', 8}, {"amount", 'N', fx_number(3, 0, false)}},
+                  {{"North", "Able", "50"}, {"North", "Baker", "150"}, {"South", "Carter", "160"}, {"West", "Dale", "250"}});
+    child_result r = list_run(c.definition, {"-b", "q.enq", "x.xtr", "out.spool"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    expect_golden(c.golden, spooled());
+}
+
+INSTANTIATE_TEST_SUITE_P(statements, list_cases, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<list_case>& i) { return std::string(i.param.name); });
+
+TEST_F(list, HtmlPagesAreGoldenAndEscaped) {
+    write_extract(in_work("x.xtr"), {{"cust", 'A', 12}, {"amount", 'N', fx_number(3, 0, false)}},
+                  {{"Able & Co", "5"}, {"<b>Baker</b>", "7"}});
+    child_result r = list_run("total amount\n", {"-h", "q.enq", "x.xtr", "pre.htm"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    expect_golden("pre.htm", read("pre.htm"));
+    r = list_run("total amount\n", {"-H", "q.enq", "x.xtr", "table.htm"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    expect_golden("table.htm", read("table.htm"));
+    // Without headings the page has an empty title.
+    r = list_run("no heading\n", {"-H", "q.enq", "x.xtr", "bare.htm"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(read("bare.htm").find("<TITLE></TITLE>"), std::string::npos) << read("bare.htm");
+    write("check.py",
+          "import sys\n"
+          "from html.parser import HTMLParser\n"
+          "class P(HTMLParser):\n"
+          "    def __init__(self):\n"
+          "        super().__init__(convert_charrefs=True)\n"
+          "        self.tags = set(); self.text = ''\n"
+          "    def handle_starttag(self, tag, attrs): self.tags.add(tag)\n"
+          "    def handle_data(self, data): self.text += data\n"
+          "p = P(); p.feed(open(sys.argv[1]).read()); p.close()\n"
+          "print('b' in p.tags, 'Able & Co' in p.text, '<b>Baker</b>' in p.text)\n");
+    for (const char* page : {"pre.htm", "table.htm"}) {
+        child_result py = run_child("/usr/bin/python3", "python3", work.string(), {"check.py", page});
+        // The table's own bold cells use <B>: only the pre page is free of it.
+        std::string want = std::string(page) == "pre.htm" ? "False True True\n" : "True True True\n";
+        EXPECT_EQ(py.out, want) << page << py.err;
+    }
+}
+
+TEST_F(list, CommandLineAndHeader) {
+    write_extract(in_work("x.xtr"), {{"a", 'A', 4}}, {{"x"}});
+    write("q.enq", "format is lst\n");
+    // A definition that cannot be opened is an error.
+    child_result r = run_program("tvxlistfmt", {"-b", "none.enq", "x.xtr", "out.spool"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find("can't open 'none.enq'"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(work / "out.spool"));
+    r = run_program("tvxlistfmt", {"q.enq"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out,
+              "Usage: tvxlistfmt [-b] file.enq file.xtr [spool-file]\n"
+              "Usage: tvxlistfmt [-h|H] file.enq file.xtr [output-file-name]\n"
+              "Usage: tvxlistfmt [-h|H] file.enq file.xtr [output-file-name][html_format_file]\n");
+    r = run_program("tvxlistfmt", {"-b", "q.enq", "x.xtr"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find("Can't display to screen if batched"), std::string::npos) << r.out;
+    std::vector<fx_column> many;
+    for (int i = 0; i < 51; ++i) many.push_back({"f" + std::to_string(i), 'A', 1});
+    extract_layout layout;
+    for (const fx_column& c : many) {
+        extract_column e;
+        e.name = c.name;
+        e.size_word = 1;
+        e.element_length = 1;
+        layout.columns.push_back(e);
+    }
+    layout.record_length = 51;
+    int at = 0;
+    for (extract_column& e : layout.columns) e.offset = at++;
+    std::vector<unsigned char> bytes = extract_header_bytes(layout);
+    write("many.xtr", std::string(bytes.begin(), bytes.end()));
+    r = run_program("tvxlistfmt", {"-b", "q.enq", "many.xtr", "out.spool"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find("tvxlistfmt: too many fields in data set"), std::string::npos) << r.out;
+    // Errors in the statements: the exit status is the first error's line.
+    write("bad.enq", "select a from t\nformat is lst\ntotal a\n");
+    r = run_program("tvxlistfmt", {"-b", "bad.enq", "x.xtr", "out.spool"});
+    EXPECT_EQ(r.code, 3) << r.out;
+    EXPECT_NE(r.out.find("Field must be numeric"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Fixtures of the formatters' tests: an install root with the tree's programs,
+// extraction files written by the system's own writer, and the real tvxreportfmt as a child.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "files/extract_file.h"
+#include "foundation/value.h"
+#include "tests/support/support.h"
+#include "tests/tools/child.h"
+
+namespace fs = std::filesystem;
+
+// One column of a fixture extraction file: 'A' text of its size, or a number of the size word.
+struct fx_column {
+    std::string name;
+    char type;
+    uint16_t size;
+    int occurs = 1;
+    std::string title = "";
+};
+
+inline uint16_t fx_number(int integers, int decimals, bool is_signed = true) {
+    return fld_number_size(FLD_BINARY, integers, decimals, is_signed);
+}
+
+// Writes an extraction file; each row gives one text per column element (numbers as decimals).
+inline void write_extract(const std::string& path, const std::vector<fx_column>& cols,
+                          const std::vector<std::vector<std::string>>& rows) {
+    extract_layout layout;
+    for (const fx_column& c : cols) {
+        extract_column e;
+        e.name = c.name;
+        e.occurs = c.occurs;
+        e.size_word = c.size;
+        e.element_length = fld_size_bytes(c.size);
+        e.type = c.type;
+        e.declared_type = c.type;
+        e.title = c.title;
+        layout.columns.push_back(e);
+    }
+    ASSERT_EQ(extract_assign_offsets(layout, XF_MAX_RECORD_LENGTH_RPT), XF_OK);
+    extract_writer w;
+    ASSERT_EQ(w.create(path.c_str(), layout), 0);
+    for (const auto& row : rows) {
+        std::vector<unsigned char> rec(static_cast<size_t>(layout.record_length), ' ');
+        size_t k = 0;
+        for (const extract_column& c : layout.columns) {
+            for (int e = 0; e < c.occurs; ++e, ++k) {
+                unsigned char* at = rec.data() + c.offset + e * c.element_length;
+                std::string v = k < row.size() ? row[k] : "";
+                if (fld_is_number(c.size_word)) {
+                    double d = v.empty() ? 0 : std::stod(v);
+                    double_to_fld(&d, c.size_word, at);
+                } else {
+                    v.resize(static_cast<size_t>(c.element_length), ' ');
+                    std::copy(v.begin(), v.end(), at);
+                }
+            }
+        }
+        ASSERT_EQ(w.write_record(rec.data()), 0);
+    }
+    ASSERT_EQ(w.close(), 0);
+}
+
+// The body of a plain spool file: what follows the header's form feed.
+inline std::string spool_body(const std::string& spool) {
+    size_t ff = spool.find('\f');
+    return ff == std::string::npos ? std::string() : spool.substr(ff + 1);
+}
+
+class formatter : public ::testing::Test {
+protected:
+    temp_dir top;
+    fs::path root = top.path() / "root", work = top.path() / "work";
+    scoped_env talvex{"TALVEX", root.c_str()};
+    scoped_env temp{"TEMP", (top.path() / "work").c_str()};
+    scoped_env lang{"TVXLANGUAGE", nullptr};
+    scoped_env xml{"TVXXMLREPORTS", "no"};
+
+    void SetUp() override {
+        fs::create_directories(root / "lib");
+        fs::create_directories(work);
+        fs::create_symlink(TVX_BIN_DIR, root / "bin");
+        std::string users;
+        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
+            users += std::string(n) + ":9:N::Test User::A:::0:\n";
+        top.write("root/lib/tvxuser", users);
+    }
+    std::string in_work(const std::string& name) const { return (work / name).string(); }
+    void write(const std::string& name, const std::string& text) const { top.write("work/" + name, text); }
+    std::string read(const std::string& name) const { return read_file(in_work(name)); }
+    child_result run(const std::vector<std::string>& args) { return run_program("tvxreportfmt", args); }
+    child_result run_program(const std::string& name, const std::vector<std::string>& args) {
+        return run_child(std::string(TVX_BIN_DIR) + "/" + name, name, work.string(), args);
+    }
+};
+
+// The sales fixture: region, customer, amount, three rows per region.
+inline const std::vector<fx_column>& sales_columns() {
+    static const std::vector<fx_column> c = {{"region", 'A', 6}, {"cust", 'A', 12}, {"amount", 'N', fx_number(5, 2)}};
+    return c;
+}
+inline const std::vector<std::vector<std::string>>& sales_rows() {
+    static const std::vector<std::vector<std::string>> r = {
+        {"North", "Able", "10.50"}, {"North", "Baker", "20.00"}, {"South", "Carter", "5.25"},
+        {"South", "Dale", "100.00"}, {"West", "Evans", "-3.75"}};
+    return r;
+}
+
+// Golden files: compared with golden/<name>; with TVX_UPDATE_GOLDEN set the file is written.
+inline void expect_golden(const std::string& name, const std::string& text) {
+    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
+    if (std::getenv("TVX_UPDATE_GOLDEN")) {
+        fs::create_directories(fs::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+        return;
+    }
+    EXPECT_EQ(read_file(path), text) << "golden file " << path;
+}

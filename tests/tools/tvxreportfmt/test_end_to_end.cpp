@@ -1,0 +1,70 @@
+// The real tvxquery with FORMAT IS RPT hands its extraction file to the real tvxreportfmt,
+// which writes the report as an HTML page.
+#include <gtest/gtest.h>
+
+#include "tests/tools/tvxquery/query_dict.h"
+
+namespace {
+
+class end_to_end : public query_runner {
+protected:
+    void SetUp() override {
+        query_runner::SetUp();
+        ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able & Co"}, {"region", "AB"}},
+                                             {{"custno", "2"}, {"cname", "Baker <B>"}, {"region", "CD"}},
+                                             {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}}}),
+                  0);
+        ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                                               {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
+                                               {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
+                                               {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}}),
+                  0);
+    }
+};
+
+TEST_F(end_to_end, QueryRunnerStartsTheReportWriter) {
+    write_query("q.enq",
+                "// orders by region\n"
+                "select cust.region cust.cname orders.amount from cust orders\n"
+                "where cust.custno = orders.custno\n"
+                "order by region cname\n"
+                "format is rpt\n"
+                "report header\n"
+                "  print \"Orders\" col 1 no_new_line\n"
+                "  print \"by region\" col 8\n"
+                "before region\n"
+                "  print region col 1\n"
+                "after region\n"
+                "  print \"total\" col 4 sum(amount) col 20\n"
+                "detail\n"
+                "  print cname col 4 amount col 20\n"
+                "report footer\n"
+                "  print \"orders\" col 4 count col 20\n");
+    child_result r = run({"-h", "out.htm", "q"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    std::string page = read_file((work / "out.htm").string());
+    // The title names the preprocessed copy the runner hands over.
+    size_t title_end = page.find("</TITLE>");
+    ASSERT_NE(title_end, std::string::npos) << page;
+    EXPECT_EQ(page.substr(title_end),
+              std::string("</TITLE>\n</HEAD>\n<BODY BGCOLOR=#FFFFFF>\n<PRE>\n"
+                  "<FONT COLOR=#000000 FACE=Verdana[,Helvetica[,Arial]] SIZE=2 >\n"
+                  "Orders by region\n"
+                  "</FONT>\n"
+                  "<BR><FONT COLOR=#000000 FACE=Verdana[,Helvetica[,Arial]] SIZE=2 >\n"
+                  "AB\n"
+                  "</FONT>\n"
+                  "<BR><FONT COLOR=#000000 FACE=Verdana[,Helvetica[,Arial]] SIZE=0 >\n"
+                  "   Able &amp; Co           12.50\n"
+                  "   Able &amp; Co            7.25\n"
+                  "   Carter             100.00\n"
+                  "   total              119.75\n"
+                  "CD\n"
+                  "   Baker &lt;B&gt;            1.00\n"
+                  "   total                1.00\n"
+                  "   orders                 4\n"
+                  "</PRE>\n</BODY>\n</HTML>\n"))
+        << page;
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The list formatter's own message texts, in number order.
+#include "tools/tvxlistfmt/messages.h"
+
+msg_entry lfmt_msg_table[] = {
+    {22000, "Can't display to screen if batched", nullptr},
+    {22001, "Usage", nullptr},
+    {22002, "Terminated with signal", nullptr},
+    {22003, "Report Completed", nullptr},
+    {22004, "Can't overlay back to SPL interpreter", nullptr},
+    {22005, "errno", nullptr},
+    {22006, "can't open", nullptr},
+    {22007, "error reading dataset header", nullptr},
+    {22008, "invalid extraction header magic number", nullptr},
+    {22009, "too many fields in data set", nullptr},
+    {22010, "no fields in data set", nullptr},
+    {22011, "record length invalid", nullptr},
+    {22012, "Error reading", nullptr},
+    {22013, "Output line too large", nullptr},
+    {22014, "Report line truncated", nullptr},
+    {22015, "Error optimising field titles - aborting", nullptr},
+    {22016, "read error on extraction file", nullptr},
+    {22017, "Can't allocate window", nullptr},
+    {22018, "Can't create spool file", nullptr},
+    {22019, " Page      ", nullptr},
+    {22020, "Error seeking in dataset", nullptr},
+    {22021, "Too many title lines specified", nullptr},
+    {22022, "Too many title lines for field", nullptr},
+    {22023, "Internal storage overflow for field sets", nullptr},
+    {22024, "WITHIN only valid for one field", nullptr},
+    {22025, "END missing or statment invalid within an IF", nullptr},
+    {22026, "Can't change an extracted field", nullptr},
+    {22027, "Field not totalled", nullptr},
+    {22028, "Field not subtotalled", nullptr},
+    {22029, "Total ", nullptr},
+};
+const int lfmt_msg_count = static_cast<int>(sizeof lfmt_msg_table / sizeof lfmt_msg_table[0]);

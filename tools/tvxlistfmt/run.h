@@ -1,0 +1,27 @@
+// The list layout and run: columns spread over the page, headings, detail lines, subtotals,
+// totals and labels, written to the report output context or the HTML page.
+#pragma once
+
+#include <string>
+
+#include "tools/fmtcommon/html_out.h"
+#include "tools/tvxlistfmt/list.h"
+
+struct xml_report;
+
+enum : int { LHTML_NONE = 0, LHTML_PRE = 1, LHTML_TABLE = 2 };
+
+struct list_io {
+    int html_mode = LHTML_NONE;
+    xml_report* rep = nullptr;
+    html_out* html = nullptr;
+    bool screen = false;
+    std::string title;                      // the report title
+    int (*next_record)(unsigned char* buf) = nullptr;  // >0 a record, 0 the end, <0 an error
+};
+
+// Lays the columns and headings out (not in label mode). Ends the program on a line that
+// cannot be built.
+void layout_list(list_def& def, const list_io& io);
+// Runs the list over the records with the output open.
+void run_list(list_def& def, list_io& io, const std::string& program);

@@ -1,0 +1,47 @@
+// The report-writer formatter's built-in message block (numbers 23000 to 23036).
+#pragma once
+
+#include "foundation/catalogue.h"
+
+extern msg_entry rfmt_msg_table[];
+extern const int rfmt_msg_count;
+
+enum : int {
+    RM_BATCH_SCREEN = 23000,
+    RM_CANT_OPEN = 23001,
+    RM_USAGE = 23002,
+    RM_CANT_OPEN_EXTRACT = 23003,
+    RM_HEADER_READ = 23004,
+    RM_HEADER_MAGIC = 23005,
+    RM_RECORD_LENGTH = 23006,
+    RM_ERROR_READING = 23007,
+    RM_NO_FIELDS = 23008,
+    RM_SIGNAL = 23009,
+    RM_COMPLETED = 23010,
+    RM_OVERLAY = 23011,
+    RM_READ_ERROR = 23012,
+    RM_NO_WINDOW = 23013,
+    RM_CANT_CREATE_SPOOL = 23014,
+    RM_PROC_AGGR = 23015,
+    RM_SUBSCRIPT = 23016,
+    RM_FIELD_NAME = 23017,
+    RM_SUBSCRIPT_VALUE = 23018,
+    RM_SEEK_ERROR = 23019,
+    RM_GROUP_DEFINED = 23020,
+    RM_MARGIN = 23021,
+    RM_WIDTH = 23022,
+    RM_DEPTH = 23023,
+    RM_LENGTH = 23024,
+    RM_NEED_IN_PAGE = 23025,
+    RM_PAGE_IN_PAGE = 23026,
+    RM_LINE_TOO_LARGE = 23027,
+    RM_LINE_EXCEEDS = 23028,
+    RM_NOT_EXTRACTED = 23029,
+    RM_COLUMN_RANGE = 23030,
+    RM_END_SWITCH = 23031,
+    RM_EXTRACTED_CHANGE = 23032,
+    RM_PUT_AGGR = 23033,
+    RM_CANT_CREATE_HTML = 23034,
+    RM_CANT_OPEN_FORMAT = 23035,
+    RM_UNSUPPORTED = 23036,
+};

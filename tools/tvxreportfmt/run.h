@@ -1,0 +1,38 @@
+// Running a compiled report specification over the records: break groups, detail, aggregates,
+// the line and page statements, and the output of lines to the report output context (screen or
+// spool file) or to the HTML page.
+#pragma once
+
+#include <string>
+
+#include "tools/fmtcommon/html_out.h"
+#include "tools/tvxreportfmt/spec.h"
+
+struct xml_report;
+
+enum : int { HTML_NONE = 0, HTML_PRE = 1, HTML_TABLE = 2 };
+
+struct report_io {
+    int html_mode = HTML_NONE;
+    xml_report* rep = nullptr;     // the report output (screen or spool) when not HTML
+    html_out* html = nullptr;      // the page in HTML mode
+    bool screen = false;
+    // Reads the next record into buf (the record length): above 0 with a record, 0 at the end,
+    // below 0 on a read error.
+    int (*next_record)(unsigned char* buf) = nullptr;
+};
+
+// Runs the report with the output open. A read error shows its message and ends the program
+// with -1, as does a subscript outside its field.
+void run_report(rpt_program& prog, report_io& io, const std::string& program_name);
+
+// The value of an aggregate as the run sees it (for the tests): blank when it holds none.
+struct rpt_value {
+    bool blank = false;
+    bool number = true;
+    double d = 0;
+    std::string text;
+    uint16_t size = 0;
+    char type = 'N';
+};
+rpt_value aggregate_value(const rpt_aggr& a);
