@@ -87,7 +87,27 @@ void bi_neutral_result(int code, int argc) {
     }
 }
 
+namespace {
+
+// The routine of every code that has one (automation codes and codes without a body: null),
+// found once through the families.
+struct bi_routes {
+    bi_fn fn[BI_LAST + 1] = {};
+    bi_routes() {
+        for (int code = 1; code <= BI_LAST; ++code)
+            if (bi_has_body(code) && !is_ole(code)) fn[code] = bi_family(code);
+    }
+};
+
+}  // namespace
+
 void bi_dispatch(int code, int argc) {
+    static const bi_routes routes;
+    if (code >= 1 && code <= BI_LAST && routes.fn[code]) {
+        if (argc > expr_stack.top + 1) argc = expr_stack.top + 1;
+        routes.fn[code](code, argc);
+        return;
+    }
     if (!bi_has_body(code))
         fatal_error("Function unknown - code = %d", code);
     if (argc > expr_stack.top + 1) argc = expr_stack.top + 1;
