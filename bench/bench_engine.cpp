@@ -91,10 +91,9 @@
 //   FOR-loop sum 1.21x, AND/OR conditions 1.72x, WHILE arithmetic 1.34x, Collatz steps 2.25x,
 //   matrix product 0.58x, bubble sort 2.07x, text building 1.51x, procedure calls 1.67x,
 //   money arithmetic 2.79x, SWITCH 1.07x, memory-file GET 18.72x (runs 9.62-28.49);
-//   geometric mean 1.88 (goal 1.0 not met; the previous build measured beside it at this load
-//   gives the same spread). Processor time of the two builds side by side, least of 5 runs
-//   each: memory-file GET 0.52 -> 0.42 s, text building 0.80 -> 0.71 s, the others equal within
-//   the noise.
+//   geometric mean 1.88 (goal 1.0 not met). Processor time of the previous build and this one
+//   run in turn, least of 5 runs each: memory-file GET 0.52 -> 0.42 s (lua5.4 0.03 s), text
+//   building 0.80 -> 0.71 s (0.50 s), the others equal within the noise.
 // What changed: the leaves of a key of one binary integer part keep each entry's value beside
 // its record number, so a search on such a key reads no record to compare (only the record it
 // ends on, so that a record lost from the work file is still the same fatal error); a unique
