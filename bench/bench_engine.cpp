@@ -85,6 +85,41 @@
 // (keys packed in the leaves so a search touches no record; the driver layers between GET and
 // the memory file), money as scaled integers through the value chains, texts by reference.
 //
+// Third round (memory-file search again, built-in dispatch), same build; the shared machine at
+// load 57-70, 7 rounds (medians move by a third at that load: the unchanged programs moved as
+// much as the changed ones):
+//   FOR-loop sum 1.21x, AND/OR conditions 1.72x, WHILE arithmetic 1.34x, Collatz steps 2.25x,
+//   matrix product 0.58x, bubble sort 2.07x, text building 1.51x, procedure calls 1.67x,
+//   money arithmetic 2.79x, SWITCH 1.07x, memory-file GET 18.72x (runs 9.62-28.49);
+//   geometric mean 1.88 (goal 1.0 not met). Processor time of the previous build and this one
+//   run in turn, least of 5 runs each: memory-file GET 0.52 -> 0.42 s (lua5.4 0.03 s), text
+//   building 0.80 -> 0.71 s (0.50 s), the others equal within the noise.
+// What changed: the leaves of a key of one binary integer part keep each entry's value beside
+// its record number, so a search on such a key reads no record to compare (only the record it
+// ends on, so that a record lost from the work file is still the same fatal error); a unique
+// such key is searched by counting what lies below the key, in the branches and in the leaf,
+// without branches that depend on the values (the descent's unpredictable branches were most of
+// find_leaf's time); keys arriving in order compare with the kept value of the last entry. A
+// built-in's routine is found once per code, not by asking the families in turn on every call.
+// callgrind: the GET program at 200,000 lookups 773 -> 645 million instructions (the searches
+// and their record probes about 970 -> 490 a lookup: a missing key is searched twice, by the
+// read and by the positioning after it); text building at 100,000 passes 1,029 -> 983 million.
+// Tried and not kept: money as scaled integers through a general walk of the tree (sums,
+// differences and products by a whole number of binary fields with decimals and of constants of
+// few places, exact below 2^44 units, stored without the scaling and rounding): 159 -> 176
+// million instructions at 200,000 passes, because the nodes specialised for their operands on
+// doubles cost less than a general walk on integers; of a pass's ~800 instructions the stores'
+// scaling and rounding are ~240 and dec_run's dispatch of its six statements ~315. A gain there
+// needs scaled node functions specialised like the whole-number ones (int_binary_fns).
+// Profile after it (callgrind): GET: dec_run 13%, find_leaf 16% with its inlined parts, the rest
+// the layers of the GET (get_record, obj_read_key, obj_start after a miss, memfile_call,
+// memfile_read and memfile_start, obj_begin, obj_state: 2-4% each) and the IF on file_status()
+// through the expression stack (run_op, expr_compare); text building: dec_run 29% and run_op 15%
+// (texts and built-ins go operation by operation: each record by opcode takes the frame's areas
+// again and checks that the table did not change, ~20 instructions), join 8%, str and its
+// formatting 5%. Still to do for the goals: texts and built-ins in the compiled trees (a
+// built-in node calling its routine), money's scaled node functions, the miss's second search.
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>

@@ -1,6 +1,7 @@
 // The built-in dispatcher and the temporary text arena.
 #include "engine/builtins.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -88,19 +89,17 @@ void bi_neutral_result(int code, int argc) {
 }
 
 void bi_dispatch(int code, int argc) {
-    if (!bi_has_body(code))
-        fatal_error("Function unknown - code = %d", code);
+    // The routine of every code that has one, found once through the families.
+    static const auto routes = [] {
+        std::array<bi_fn, BI_LAST + 1> fn{};
+        for (int c = 1; c <= BI_LAST; ++c) fn[c] = bi_has_body(c) && !is_ole(c) ? bi_family(c) : nullptr;
+        return fn;
+    }();
+    bi_fn f = code >= 1 && code <= BI_LAST ? routes[code] : nullptr;
+    // A code without a body ends the program, and so does one of a family whose routines are not
+    // built yet: a made-up 0 or empty text would be taken for the function's answer.
+    if (!f && !(bi_has_body(code) && is_ole(code))) fatal_error("Function unknown - code = %d", code);
     if (argc > expr_stack.top + 1) argc = expr_stack.top + 1;
-    if (is_ole(code)) {
-        // Nothing is automated in this engine: the arguments go and a neutral result stands in.
-        bi_neutral_result(code, argc);
-        return;
-    }
-    if (bi_fn f = bi_family(code)) {
-        f(code, argc);
-        return;
-    }
-    // A family whose routines are not built yet: a made-up 0 or empty text would be taken for
-    // the function's answer, so the program ends as for a code without a body.
-    fatal_error("Function unknown - code = %d", code);
+    if (f) f(code, argc);
+    else bi_neutral_result(code, argc);  // nothing is automated in this engine: a neutral result stands in
 }

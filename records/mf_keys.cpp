@@ -79,6 +79,7 @@ int mf_build_keys(memfile* mf, const unsigned char* desc) {
             k.length += p.elsize;
             k.parts.push_back(p);
         }
+        k.packed = k.parts.size() == 1 && k.parts[0].int_len;
         ++n;
     }
     mf->key_count = n;

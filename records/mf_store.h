@@ -34,6 +34,7 @@ struct mf_key {
     int number;  // key number (1-based)
     bool unique;
     bool exact;  // every part compares texts or whole binary integers: a consistent total order
+    bool packed = false;  // one binary integer part: its leaves keep each entry's value beside its record number
     int length;  // sum of the element sizes: the packed low key
     std::vector<mf_keypart> parts;
 };
@@ -46,11 +47,17 @@ struct mf_node {
     uint16_t level;  // 0 = leaf
     uint16_t count;
     union {
-        uint32_t recs[mf_leaf_max];     // leaf: record numbers in key order
-        mf_node* kids[mf_branch_max];   // branch: children in key order
+        struct {
+            uint32_t recs[mf_leaf_max];  // leaf: record numbers in key order
+            int64_t vals[mf_leaf_max];   // leaf of a packed key: each entry's key value
+        };
+        mf_node* kids[mf_branch_max];  // branch: children in key order
     };
     // a leaf is followed by its low key: the packed key of the record in entry 0
 };
+
+static_assert(sizeof(uint32_t) * mf_leaf_max + sizeof(int64_t) * mf_leaf_max <= sizeof(mf_node*) * mf_branch_max,
+              "a leaf's entries fit in a branch's children");
 
 inline unsigned char* mf_low(mf_node* n) { return reinterpret_cast<unsigned char*>(n + 1); }
 

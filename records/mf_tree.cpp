@@ -58,10 +58,25 @@ struct search_key {
     int compare(const unsigned char* other, bool packed) const {
         if (!single) return cmp_result(mf_key_compare(k, key, other, packed));
         int64_t y = mf_stored_int(packed ? other : other + single->offs, single->int_len, single->is_signed);
+        return against(y);
+    }
+    // The same against an entry's value kept in a leaf of a packed key.
+    int against(int64_t y) const {
         int c = value < y ? -1 : value > y;
         return single->descending ? -c : c;
     }
+    // Against entry i of a leaf: its kept value, or its record.
+    int entry(const mf_node* leaf, int i, bool extra) const {
+        if (k.packed) return against(leaf->vals[i]);
+        return compare(search_record(leaf->recs[i], extra), false);
+    }
 };
+
+// The value a leaf of a packed key keeps for a record.
+int64_t packed_value(const mf_key& k, const unsigned char* rec) {
+    const mf_keypart& p = k.parts[0];
+    return mf_stored_int(rec + p.offs, p.int_len, p.is_signed);
+}
 
 int cmp_low(const search_key& s, mf_node* child) { return s.compare(mf_low(first_leaf(child)), true); }
 
@@ -70,7 +85,7 @@ int cmp_low(const search_key& s, mf_node* child) { return s.compare(mf_low(first
 int cmp_high(const search_key& s, mf_node* child) {
     mf_node* leaf = mf_rightmost(child);
     if (leaf->count <= 1) return s.compare(mf_low(leaf), true);
-    return s.compare(search_record(leaf->recs[leaf->count - 1], false), false);
+    return s.entry(leaf, leaf->count - 1, false);
 }
 
 mf_node* descend(const search_key& s, mf_node* n, int mode) {
@@ -111,6 +126,46 @@ mf_node* descend(const search_key& s, mf_node* n, int mode) {
         }
     }
     return n->kids[mid];
+}
+
+// A unique key of one binary integer part: its entries and low keys are in strictly ascending
+// order of the signed value (the negated value on a descending part), so the search is a count
+// of what lies below the key, without a branch that depends on the values. It finds what the
+// general search finds: the last child whose low key is at or below the key (else the first),
+// and in the leaf the first entry not below the key.
+mf_node* find_unique_packed(const search_key& s, mf_node* n, int mode, int* found, int* pos) {
+    const mf_keypart& p = *s.single;
+    const int64_t sign = p.descending ? -1 : 1;
+    const int64_t v = s.value * sign;
+    while (n->level) {
+        int base = 0, len = n->count;
+        while (len > 1) {
+            int half = len / 2;
+            int64_t low = mf_stored_int(mf_low(first_leaf(n->kids[base + half])), p.int_len, p.is_signed);
+            base = low * sign <= v ? base + half : base;
+            len -= half;
+        }
+        n = n->kids[base];
+    }
+    int below = 0;
+    if (n->count) {
+        const int64_t* at = n->vals;
+        for (int len = n->count; len > 1;) {
+            int half = len / 2;
+            at = at[half] * sign < v ? at + half : at;
+            len -= half;
+        }
+        below = static_cast<int>(at - n->vals) + (*at * sign < v);
+    }
+    // The record the search ends on is read as the general search reads it: a lost one is fatal.
+    if (n->count) search_record(n->recs[below < n->count ? below : n->count - 1], false);
+    if (below < n->count && n->vals[below] * sign == v) {
+        *found = 1;
+        *pos = mode == MF_INSERT ? below + 1 : below;
+    } else {
+        *pos = below;
+    }
+    return n;
 }
 
 mf_node* new_node(int level, int index) {
@@ -178,6 +233,7 @@ mf_node* split_node(mf_node* node, int* pos, int index) {
     int moved = node->count - half;
     if (node->level == 0) {
         std::memcpy(fresh->recs, &node->recs[half], sizeof(uint32_t) * moved);
+        if (mf_cur->keys[index].packed) std::memcpy(fresh->vals, &node->vals[half], sizeof(int64_t) * moved);
     } else {
         std::memcpy(fresh->kids, &node->kids[half], sizeof(mf_node*) * moved);
         for (int i = 0; i < moved; ++i) fresh->kids[i]->parent = fresh;
@@ -245,13 +301,18 @@ bool append_place(const mf_key& k, const unsigned char* rec, int index, mf_node*
     if (!mf_append_in_order || !k.exact || !root) return false;
     mf_node* last = mf_rightmost(root);
     if (last->count == 0) return false;
-    int saved = iserrno;
-    mf_buffer* b = mf_load_record(last->recs[last->count - 1]);
-    if (!b) {
-        iserrno = saved;  // the search meets the same record and decides
-        return false;
+    int c;
+    if (k.packed) {
+        c = search_key(k, rec).against(last->vals[last->count - 1]);
+    } else {
+        int saved = iserrno;
+        mf_buffer* b = mf_load_record(last->recs[last->count - 1]);
+        if (!b) {
+            iserrno = saved;  // the search meets the same record and decides
+            return false;
+        }
+        c = mf_key_compare(k, rec, mf_data(b), false);
     }
-    int c = mf_key_compare(k, rec, mf_data(b), false);
     if (c < 0 || (c == 0 && k.unique)) return false;
     *leaf = last;
     *pos = last->count;
@@ -283,11 +344,12 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mod
     mf_node* n = index >= 0 && index < mf_max_keys ? mf_cur->roots[index] : nullptr;
     if (!k || !n) return nullptr;
     const search_key s(*k, key);
+    if (k->unique && k->packed) return find_unique_packed(s, n, mode, found, pos);
     while (n->level) n = descend(s, n, mode);
     int low = 0, high = n->count - 1, mid = 0, last = 0;
     while (low <= high) {
         mid = low + (high - low) / 2;
-        last = s.compare(search_record(n->recs[mid], false), false);
+        last = s.entry(n, mid, false);
         if (last < 0) {
             high = mid - 1;
         } else if (last > 0) {
@@ -310,7 +372,7 @@ mf_node* find_leaf(const mf_key* k, const unsigned char* key, int index, int mod
             } else if (low != mid) {
                 low = mid;
             } else {
-                if (s.compare(search_record(n->recs[mid + 1], true), false) < 0) {
+                if (s.entry(n, mid + 1, true) < 0) {
                     *found = 1;
                     *pos = mid;
                     return n;
@@ -383,6 +445,10 @@ int mf_insert_key(const mf_key& k, uint32_t recno, const unsigned char* rec, int
     if (leaf->count == mf_leaf_max) leaf = split_node(leaf, &pos, index);
     std::memmove(&leaf->recs[pos + 1], &leaf->recs[pos], sizeof(uint32_t) * (leaf->count - pos));
     leaf->recs[pos] = recno;
+    if (k.packed) {
+        std::memmove(&leaf->vals[pos + 1], &leaf->vals[pos], sizeof(int64_t) * (leaf->count - pos));
+        leaf->vals[pos] = packed_value(k, rec);
+    }
     ++leaf->count;
     if (pos == 0) mf_set_low_key(k, leaf, rec);
     if (mf_level* lv = level())
@@ -408,6 +474,8 @@ void mf_remove_key(uint32_t recno, int index) {
         if (!leaf) return;
     }
     std::memmove(&leaf->recs[pos], &leaf->recs[pos + 1], sizeof(uint32_t) * (leaf->count - pos - 1));
+    if (mf_cur->keys[index].packed)
+        std::memmove(&leaf->vals[pos], &leaf->vals[pos + 1], sizeof(int64_t) * (leaf->count - pos - 1));
     --leaf->count;
     if (mf_level* lv = level())
         for (mf_inst* i = lv->insts; i; i = i->next) {

@@ -16,7 +16,6 @@
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/help.h"
 #include "engine/screen_rt/screen_rt_int.h"
-#include "engine/prog_ctx.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/op_image.h"

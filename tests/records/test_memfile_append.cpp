@@ -199,14 +199,16 @@ TEST_F(append, KeysComparedWithinAToleranceAlwaysSearch) {
     EXPECT_EQ(order(), searched);
 }
 
-// The append looks at one record per key: the newest, still in the cache.
+// The append looks at one record per text key (the newest, still in the cache) and at none for
+// the integer key, whose leaves keep each entry's value.
 TEST_F(append, AnAscendingLoadLooksAtOneRecordPerKey) {
     int h = create("c");
     ASSERT_TRUE(mf_cur->keys[0].exact && mf_cur->keys[1].exact);
+    ASSERT_TRUE(mf_cur->keys[0].packed && !mf_cur->keys[1].packed);
     for (int i = 1; i <= 100; ++i) ASSERT_EQ(write(h, i, "same"), 0);
     uint32_t before = mf_use_clock;
     for (int i = 101; i <= 5100; ++i) ASSERT_EQ(write(h, i, "same"), 0);
-    EXPECT_EQ(mf_use_clock - before, 5000u * 3) << "a new buffer and the last entry of each key";
+    EXPECT_EQ(mf_use_clock - before, 5000u * 2) << "a new buffer and the last entry of the text key";
     EXPECT_EQ(ids(h, 1).size(), 5100u);
 }
 

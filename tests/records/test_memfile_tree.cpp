@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 
 #include "records/mf_store.h"
 #include "tests/records/memfile_fixture.h"
@@ -32,6 +33,14 @@ void check_index(memfile* mf, int index) {
                 mf_buffer* b = mf_load_record(n->recs[0]);
                 ASSERT_NE(b, nullptr);
                 ASSERT_EQ(mf_key_compare(mf->keys[index], mf_data(b), mf_low(n), true), 0) << "low key";
+            }
+            const mf_key& k = mf->keys[index];
+            for (int i = 0; k.packed && i < n->count; ++i) {
+                mf_cur = mf;
+                mf_buffer* b = mf_load_record(n->recs[i]);
+                ASSERT_NE(b, nullptr);
+                const mf_keypart& p = k.parts[0];
+                ASSERT_EQ(n->vals[i], mf_stored_int(mf_data(b) + p.offs, p.int_len, p.is_signed)) << "kept value";
             }
             return;
         }
@@ -247,6 +256,55 @@ TEST_F(tree, AgreesWithAnOrderedReferenceUnderRandomWork) {
     EXPECT_EQ(read(h, IOF_FIRST, 2), -1);
     check_index(mf_cur, 0);
     check_index(mf_cur, 1);
+}
+
+// A unique integer key, ascending and descending, over many leaves and two branch levels under
+// random inserts and deletes: a keyed read finds exactly the ids present, and a position on an
+// absent id reads on from the next id in key order.
+TEST_F(tree, UniqueIntegerKeyReadsAsAnOrderedSet) {
+    for (bool descending : {false, true}) {
+        desc_image d(20);
+        uint32_t id = d.int32(0);
+        uint32_t name = d.text(4, 10);
+        d.key(1, 1, {{id, descending}});
+        d.key(2, 0, {{name, false}});
+        desc = d;
+        op_table_base = desc.base();
+        h = create(descending ? "down" : "up");
+        ASSERT_GE(h, 0);
+        mf = mf_cur;
+        std::mt19937 rng(descending ? 11 : 5);
+        std::set<int> ref;
+        for (int round = 0; round < 30000; ++round) {
+            int v = static_cast<int>(rng() % 20000) - 10000;
+            if (rng() % 4 || ref.empty()) {
+                ASSERT_EQ(write(h, v, "x"), ref.count(v) ? -1 : 0);
+                ref.insert(v);
+            } else if (ref.count(v)) {
+                ASSERT_EQ(read(h, 0, 1, rec(v, "")), v);
+                ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+                ref.erase(v);
+            }
+        }
+        check_index(mf, 0);
+        ASSERT_GE(mf->roots[0]->level, 2);
+        for (int v = -10010; v <= 10010; ++v) {
+            SCOPED_TRACE(v);
+            bool present = ref.count(v) != 0;
+            ASSERT_EQ(read(h, 0, 1, rec(v, "")), present ? v : -1);
+            if (!present) {
+                EXPECT_EQ(iserrno, ISE_NO_RECORD);
+            }
+            // the id after v in key order, or none
+            auto next = descending ? (ref.lower_bound(v) == ref.begin() ? ref.end() : std::prev(ref.lower_bound(v)))
+                                   : ref.upper_bound(v);
+            if (!present) {
+                ASSERT_EQ(start(h, 0, 1, rec(v, "")), 0);
+            }
+            ASSERT_EQ(read(h, IOF_NEXT, 1), next == ref.end() ? -1 : *next);
+        }
+        memfile_close_all(1);
+    }
 }
 
 // Numeric keys of each binary width, signed and unsigned, come out in numeric order.
