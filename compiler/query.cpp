@@ -179,7 +179,26 @@ int from_object(int level, int parent, bool outer) {
         skip_statement();
         return 1;
     }
-    uint32_t object = find_object(lex_text);
+    std::string table = lex_text;
+    std::string alias;
+    if (query_sql_items) {
+        // SQL: the table name may be followed by an alias, a name or AS and a name or a quoted text.
+        t = gettok();
+        if (is_word(t, KW_AS)) {
+            t = gettok();
+            if (t != TOK_NAME && t != TOK_ALPHA) {
+                syntax_error(11);
+                skip_statement();
+                return 1;
+            }
+            alias = lex_text;
+        } else if (t == TOK_NAME) {
+            alias = lex_text;
+        } else {
+            lex_flags |= LEX_PUSHBACK;
+        }
+    }
+    uint32_t object = alias.empty() ? find_object(table.c_str()) : find_object_as(alias.c_str(), table.c_str());
     if (!object) {
         skip_statement();
         return 1;
@@ -594,6 +613,19 @@ void resolve_fields(bool union_order, bool warn_host) {
     for (uint32_t o : objects())
         if (!(be16(o, FROM_FLAGS) & QO_LISTED))
             compile_error("Referenced object not in FROM list", object_name(be24(o, FROM_OBJ)));
+    // SQL: a table the dictionary does not hold ends the statement; a column qualified by a
+    // table (its alias perhaps defined only by the FROM list) must be one of that table's.
+    if (uint32_t u = query_sql_items ? first_undefined_object() : 0) {
+        compile_error("Table not defined", object_name(u));
+        return;
+    }
+    if (query_sql_items)
+        for (uint32_t e : entries()) {
+            uint32_t from = be24(e, SF_FROM);
+            if (!from || (be16(e, SF_FLAGS) & (QF_HOST | QF_COMPUTED))) continue;
+            if (!field_in_obj(be24(from, FROM_OBJ), be24(e, SF_FIELD)))
+                compile_error("Column not in table", name_of_field(be24(e, SF_FIELD)));
+        }
     bool star = be16(qs.query, SD_FLAGS) & QD_STAR;
     for (uint32_t o : objects()) {
         if (!(be16(o, FROM_FLAGS) & QO_ALL)) continue;
