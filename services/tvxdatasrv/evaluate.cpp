@@ -44,6 +44,28 @@ constexpr struct {
     fatal_error("%s", text);
 }
 
+// The element number a subscript chain gives for the field: its value rounded, 1 .. occurs;
+// any other number is the subscript error.
+long element_number(uint32_t chain, uint32_t fld) {
+    run_ops(chain);
+    double d = 0;
+    if (expr_stack.top >= 0) {
+        d = (expr_stack.size[expr_stack.top] & FLD_NUMBER) ? expr_stack.value[expr_stack.top].number : 0.0;
+        --expr_stack.top;
+    }
+    long n = round_long(d);
+    if (n < 1 || n > get_be16(at(fld) + FD_OCCURS)) subscript_fault(fld, n);
+    return n;
+}
+
+// A selected field of the current row: its element by the subscript chain (the record engine
+// takes the element number).
+void push_selected(const unsigned char* op) {
+    uint32_t entry = slot(op, OPR_B), chain = slot(op, OPR_C);
+    long n = chain ? element_number(chain, get_be24(at(entry) + SF_FIELD)) : 0;
+    push_sel_field(entry, uint32_t(n));
+}
+
 void push_field(const unsigned char* op) {
     uint32_t fld = slot(op, OPR_B);
     const unsigned char* f = at(fld);
@@ -107,7 +129,7 @@ int run_ops(uint32_t chain) {
             case OP_PUSH_TYPED_LITERAL:
                 expr_push_value(at(slot(op, OPR_A)), word(op), get_be16(op + OPR_B));
                 break;
-            case OP_PUSH_SELECT_FIELD: push_sel_field(slot(op, OPR_B), slot(op, OPR_C)); break;
+            case OP_PUSH_SELECT_FIELD: push_selected(op); break;
             default: fatal_error("Internal error - unknown op=%x", unsigned(code));
         }
     }
@@ -125,15 +147,7 @@ unsigned char* field_addr(unsigned char* base, uint32_t fld, uint32_t subscript,
         curr_sub = 0;
         return addr;
     }
-    run_ops(subscript);
-    double d = 0;
-    if (expr_stack.top >= 0) {
-        d = (expr_stack.size[expr_stack.top] & FLD_NUMBER) ? expr_stack.value[expr_stack.top].number : 0.0;
-        --expr_stack.top;
-    }
-    long n = round_long(d);
-    if (n < 1 || n > get_be16(f + FD_OCCURS)) subscript_fault(fld, n);
-    curr_sub = int32_t(n - 1);
+    curr_sub = int32_t(element_number(subscript, fld) - 1);
     return addr + get_be16(f + FD_ELEMENT) * curr_sub;
 }
 

@@ -4,6 +4,8 @@
 // to the values the table was filled with.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <csignal>
 
 #include <cstdio>
@@ -30,15 +32,16 @@ const uint16_t AMOUNT = fld_number_size(FLD_DECIMAL, 7, 2, true);
 const uint16_t COUNT5 = fld_number_size(FLD_ZONED, 5, 0, false);
 const uint16_t REAL = fld_number_size(FLD_FLOAT, 6, 3, true);
 
-// The table t: a binary key a, a base-100 amount b, a text c, a zoned count z and a float f.
+// The table t: a binary key a, a base-100 amount b, a text c, a zoned count z, a float f and an
+// array arr of two elements.
 dict_content query_dictionary() {
     dict_content d;
     d.fields = {{"a", 1, KEY6, -1, 'N', 1, ""},   {"b", 2, AMOUNT, -1, 'P', 1, ""}, {"c", 3, 8, -1, 'A', 1, ""},
-                {"z", 4, COUNT5, -1, 'Z', 1, ""}, {"f", 5, REAL, -1, 'F', 1, ""}};
+                {"z", 4, COUNT5, -1, 'Z', 1, ""}, {"f", 5, REAL, -1, 'F', 1, ""},  {"arr", 6, KEY6, -1, 'N', 2, ""}};
     int offset = 0;
     for (const dict_fld_row& f : d.fields) {
         d.members.push_back({1, f.id, offset});
-        offset += fld_size_bytes(static_cast<uint16_t>(f.size_word));
+        offset += fld_size_bytes(static_cast<uint16_t>(f.size_word)) * f.occurs;
     }
     d.objects = {{"t", 1, offset, "odbc_t", 'I'}};
     d.keys = {{1, 1, 0, {{1, false}}}};
@@ -227,6 +230,66 @@ TEST_P(odbc_query, storage_forms_decode_to_the_values_stored) {
         EXPECT_EQ(number(got[i], cols[3]), fixture[i].z);
         EXPECT_EQ(number(got[i], cols[4]), fixture[i].f);
     }
+}
+
+// Errors while rows are fetched end that Fetch with their text; the server goes on with the next
+// request.
+TEST_P(odbc_query, errors_while_fetching_answer_their_text) {
+    struct {
+        const char* text;
+        size_t rows;  // fetched before the error
+        const char* error;
+    } cases[] = {
+        {"SELECT a FROM t WHERE arr[a] >= 0", 2, "Subscripting error - arr[3]"},
+        {"SELECT a, exit_status() FROM t", 0, "Function unknown - code = 26"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        odbc_reply exec = client_.call(OP_EXECUTE, 1, c.text);
+        ASSERT_EQ(exec.status, 0) << exec.payload;
+        size_t n = 0;
+        odbc_reply r;
+        while ((r = client_.call(OP_FETCH, 1)).status == 0 && n < 10) ++n;
+        EXPECT_EQ(n, c.rows);
+        EXPECT_EQ(r.status, -1);
+        EXPECT_EQ(r.payload, c.error);
+        EXPECT_EQ(client_.call(OP_CLOSE, 1).status, 0);
+    }
+    odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT c FROM t");
+    ASSERT_EQ(exec.status, 0) << exec.payload;
+    EXPECT_EQ(rows(1).size(), fixture.size());
+}
+
+// A table that has gone from the database: reading it is the record engine's I/O error, which
+// the reply gives with the operation, the table's name and the error number (the count too).
+TEST_P(odbc_query, an_io_error_names_the_table) {
+    if (GetParam() != db_engine::sqlite) GTEST_SKIP() << "the table is dropped through SQLite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((top_ + "/data/tvx_odbc_lite.db").c_str(), &db), SQLITE_OK);
+    std::vector<std::string> tables;
+    sqlite3_exec(
+        db, "select name from sqlite_master where type = 'table'",
+        [](void* out, int, char** v, char**) {
+            static_cast<std::vector<std::string>*>(out)->push_back(v[0]);
+            return 0;
+        },
+        &tables, nullptr);
+    std::string dropped;
+    for (auto& t : tables)
+        if (t.find("odbc_t") != std::string::npos) dropped = t;
+    ASSERT_FALSE(dropped.empty());
+    ASSERT_EQ(sqlite3_exec(db, ("drop table \"" + dropped + "\"").c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    // The table is opened by the first Fetch.
+    odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT a, c FROM t");
+    ASSERT_EQ(exec.status, 0) << exec.payload;
+    odbc_reply r = client_.call(OP_FETCH, 1);
+    EXPECT_EQ(r.status, -1);
+    EXPECT_GT(r.count, 0);
+    EXPECT_EQ(r.payload, "OPEN (SELECT) t - I/O error " + std::to_string(r.count));
+    // The server goes on.
+    EXPECT_EQ(client_.call(OP_CLOSE, 1).status, 0);
+    EXPECT_EQ(client_.call(OP_TABLES, 1, ",,%,").status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, odbc_query, ::testing::Values(db_engine::sqlite, db_engine::postgres));
