@@ -15,6 +15,7 @@
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
+#include "files/db_perm.h"
 #include "files/dict.h"
 #include "files/sql_build.h"
 #include "format/bigendian.h"
@@ -383,6 +384,8 @@ void copy_keys(uint32_t obj, uint32_t from) {
     std::snprintf(shown, sizeof shown, "%s", name);
     char text[256];
     std::snprintf(text, sizeof text, fmt, shown);
+    // An SQL statement's compile gives it as its diagnostic, whose text the caller answers with.
+    if (sql_objects) compile_error(text, nullptr);
     msg_printf_flush("%s", text);
     tidy_up(-1);
 }
@@ -434,6 +437,18 @@ bool is_undefined(uint32_t obj) {
     return false;
 }
 }  // namespace
+
+// An SQL statement may use a dictionary table only when the connection's user is permitted it
+// in the database of the working directory; else syntax error 133. Programs are not checked.
+bool sql_table_refused(const char* given, const unsigned char* d) {
+    if (!sql_objects) return false;
+    char name[OBJ_NAME_COMPARE + 1] = {};
+    std::memcpy(name, d + DO_NAME, OBJ_NAME_COMPARE);
+    if (check_db_perm(nullptr, nullptr, name) == 0) return false;
+    set_lookup_name(given);
+    syntax_error(133);
+    return true;
+}
 
 uint32_t first_undefined_object() { return undefined_objects.empty() ? 0 : undefined_objects.front(); }
 
@@ -571,6 +586,7 @@ uint32_t find_object(const char* name) {
         syntax_error(15);
         return 0;
     }
+    if (sql_table_refused(name, d)) return 0;
     uint32_t obj = new_object(name);
     copy_dict_attributes(obj, d, dict);
     // The key fields are declared on the way; they take no part in the expression being compiled.
@@ -594,6 +610,7 @@ uint32_t find_object_as(const char* alias, const char* table) {
         syntax_error(15);
         return 0;
     }
+    if (sql_table_refused(table, d)) return 0;
     if (obj) std::erase(undefined_objects, obj);
     else obj = new_object(alias);
     copy_dict_attributes(obj, d, dict);
