@@ -232,6 +232,24 @@ TEST_P(odbc_query, storage_forms_decode_to_the_values_stored) {
     }
 }
 
+// An array field is one column per element, named by the field and the element number.
+TEST_P(odbc_query, an_array_is_a_column_per_element) {
+    odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT a, arr FROM t");
+    ASSERT_EQ(exec.status, 0) << exec.payload;
+    EXPECT_EQ(exec.count, 3);
+    std::vector<column> cols = columns(1);
+    ASSERT_EQ(cols.size(), 3u);
+    EXPECT_EQ(cols[1].name, "arr#1");
+    EXPECT_EQ(cols[2].name, "arr#2");
+    EXPECT_EQ(cols[2].offset, cols[1].offset + fld_size_bytes(KEY6));
+    std::vector<std::string> got = rows(1);
+    ASSERT_EQ(got.size(), fixture.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(number(got[i], cols[1]), fixture[i].a * 10);
+        EXPECT_EQ(number(got[i], cols[2]), fixture[i].a * 100);
+    }
+}
+
 // Errors while rows are fetched end that Fetch with their text; the server goes on with the next
 // request.
 TEST_P(odbc_query, errors_while_fetching_answer_their_text) {
