@@ -666,6 +666,12 @@ void resolve_fields(bool union_order, bool warn_host) {
                 first = false;
                 continue;
             }
+            // SQL: an unqualified column of more than one table of the FROM list (a field of
+            // SELECT * that the tables share is a join, as in programs).
+            if (query_sql_items && !star) {
+                compile_error("Ambiguous column", name_of_field(field));
+                break;
+            }
             uint32_t copy = op_offset(alloc_op(SF_SIZE));
             std::memcpy(rec(copy), rec(e), SF_SIZE);
             set24(copy, SF_FROM, o);
@@ -677,6 +683,11 @@ void resolve_fields(bool union_order, bool warn_host) {
             set24(copy, SF_NEXT, be24(qs.query, SD_FIELDS));
             set24(qs.query, SD_FIELDS, copy);
             splice_rings(e, copy);
+        }
+        if (first && query_sql_items) {
+            // SQL has no host fields: a column of none of the tables.
+            compile_error("Column not in any tables selected", name_of_field(field));
+            continue;
         }
         if (first) {
             add_flags(e, SF_FLAGS, QF_HOST);

@@ -116,6 +116,10 @@ TEST_F(sql_compile, dictionary_names_in_any_case_and_table_aliases) {
         {"SELECT a FROM nosuch x", "error: ERROR  Object not defined in dictionary - 'nosuch'"},
         {"SELECT x.k FROM t x", "error: ERROR  Column not in table - 'k'"},
         {"SELECT y.a FROM t x", "error: ERROR  Referenced object not in FROM list - 'y'"},
+        // Unqualified columns: in exactly one table, in more than one, in none.
+        {"SELECT t.a, k FROM t, u", "a,k"},
+        {"SELECT a FROM t, u", "error: ERROR  Ambiguous column - 'a'"},
+        {"SELECT n FROM u", "error: ERROR  Column not in any tables selected - 'n'"},
     };
     for (auto& c : cases) EXPECT_EQ(compile(c.text), c.result) << c.text;
 }
