@@ -232,6 +232,31 @@ TEST_P(odbc_query, storage_forms_decode_to_the_values_stored) {
     }
 }
 
+// WHERE conditions with literals and built-in functions a query may call.
+TEST_P(odbc_query, conditions_and_functions) {
+    struct {
+        const char* text;
+        std::vector<std::string> values;  // the first column of every row, as text
+    } cases[] = {
+        {"SELECT c FROM t WHERE c = 'Bellows'", {"Bellows"}},
+        {"SELECT c FROM t WHERE a > 1 AND b < 0", {"Bellows"}},
+        {"SELECT c FROM t WHERE a = 1 OR z = 0", {"Anvil", "Chisel"}},
+        // concat keeps the text field's blanks, as the engine's function does.
+        {"SELECT concat(c, '!') AS shout FROM t WHERE a <> 2", {"Anvil   !", "Chisel  !"}},
+        {"SELECT c FROM t WHERE a = 99", {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        odbc_reply exec = client_.call(OP_EXECUTE, 1, c.text);
+        ASSERT_EQ(exec.status, 0) << exec.payload;
+        std::vector<column> cols = columns(1);
+        ASSERT_FALSE(cols.empty());
+        std::vector<std::string> got;
+        for (const std::string& row : rows(1)) got.push_back(text(row, cols[0]));
+        EXPECT_EQ(got, c.values);
+    }
+}
+
 // An array field is one column per element, named by the field and the element number.
 TEST_P(odbc_query, an_array_is_a_column_per_element) {
     odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT a, arr FROM t");
