@@ -260,7 +260,10 @@ uint32_t declare_dict_field(const char* name) {
         return 0;
     }
     char shown[NAME_COMPARE + 1];
-    std::snprintf(shown, sizeof shown, "%s", name);
+    // A field an SQL statement names in another form takes the dictionary's own name, under
+    // which the table's record layout finds it too.
+    if (dict_name_form) std::snprintf(shown, sizeof shown, "%.*s", NAME_COMPARE, reinterpret_cast<const char*>(d + DF_NAME));
+    else std::snprintf(shown, sizeof shown, "%s", name);
     uint32_t field = new_field(shown);
     unsigned char* f = rec(field);
     std::memcpy(f + FD_OCCURS, d + DF_OCCURS, 2);
@@ -681,7 +684,8 @@ void check_local_fields() {
     }
 }
 
-uint32_t lookup_field(const char* name) {
+namespace {
+uint32_t lookup_field_named(const char* name) {
     if (block_kind) {
         if (uint32_t f = local_lookup(name)) return f;
     }
@@ -698,6 +702,15 @@ uint32_t lookup_field(const char* name) {
         return f;
     }
     return 0;
+}
+}  // namespace
+
+uint32_t lookup_field(const char* name) {
+    if (uint32_t f = lookup_field_named(name)) return f;
+    if (!dict_name_form) return 0;
+    // An SQL statement's name of a dictionary field, in the form the dictionary gives it.
+    std::string own = dict_field_form(name);
+    return own.empty() || own == name ? 0 : lookup_field_named(own.c_str());
 }
 
 bool is_field_name(const char* name) {

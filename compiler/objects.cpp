@@ -7,12 +7,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "compiler/dict_read.h"
 #include "compiler/driver.h"
 #include "compiler/fields.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
+#include "files/db_perm.h"
 #include "files/dict.h"
 #include "files/sql_build.h"
 #include "format/bigendian.h"
@@ -159,9 +162,11 @@ void copy_dict_attributes(uint32_t obj, const unsigned char* d, int dict) {
 
 // The dictionary's object record of that name: its dictionary number, or -1.
 int read_dict_object(const char* name, unsigned char* d) {
-    std::memset(d, 0, DICT_OBJECT_LEN);
-    put_key_name(d + DO_NAME, name, OBJ_NAME_COMPARE);
-    return dict_object_read(-1, d, 1);
+    return dict_read_forms(name, [d](const char* form) {
+        std::memset(d, 0, DICT_OBJECT_LEN);
+        put_key_name(d + DO_NAME, form, OBJ_NAME_COMPARE);
+        return dict_object_read(-1, d, 1);
+    });
 }
 
 // One character of a SEPARATOR or VERSION clause into the object record at `pos`.
@@ -379,6 +384,8 @@ void copy_keys(uint32_t obj, uint32_t from) {
     std::snprintf(shown, sizeof shown, "%s", name);
     char text[256];
     std::snprintf(text, sizeof text, fmt, shown);
+    // An SQL statement's compile gives it as its diagnostic, whose text the caller answers with.
+    if (sql_objects) compile_error(text, nullptr);
     msg_printf_flush("%s", text);
     tidy_up(-1);
 }
@@ -418,7 +425,35 @@ bool sound_definition(const unsigned char* f) {
 
 }  // namespace
 
+bool sql_objects = false;
+
+namespace {
+// The objects an SQL statement named before any FROM entry defined them (an alias used as a
+// prefix in the select list); a FROM entry under that alias completes one.
+std::vector<uint32_t> undefined_objects;
+bool is_undefined(uint32_t obj) {
+    for (uint32_t u : undefined_objects)
+        if (u == obj) return true;
+    return false;
+}
+}  // namespace
+
+// An SQL statement may use a dictionary table only when the connection's user is permitted it
+// in the database of the working directory; else syntax error 133. Programs are not checked.
+bool sql_table_refused(const char* given, const unsigned char* d) {
+    if (!sql_objects) return false;
+    char name[OBJ_NAME_COMPARE + 1] = {};
+    std::memcpy(name, d + DO_NAME, OBJ_NAME_COMPARE);
+    if (check_db_perm(nullptr, nullptr, name) == 0) return false;
+    set_lookup_name(given);
+    syntax_error(133);
+    return true;
+}
+
+uint32_t first_undefined_object() { return undefined_objects.empty() ? 0 : undefined_objects.front(); }
+
 void reset_objects() {
+    undefined_objects.clear();
     object_tail = 0;
     key_tail = 0;
     like_object = 0;
@@ -541,14 +576,44 @@ uint32_t find_object(const char* name) {
     if (uint32_t obj = find_program_object(name)) return obj;
     unsigned char d[DICT_OBJECT_LEN];
     int dict = read_dict_object(name, d);
+    if (dict < 0 && sql_objects) {
+        uint32_t obj = new_object(name);
+        undefined_objects.push_back(obj);
+        return obj;
+    }
     if (dict < 0) {
         set_lookup_name(name);
         syntax_error(15);
         return 0;
     }
+    if (sql_table_refused(name, d)) return 0;
     uint32_t obj = new_object(name);
     copy_dict_attributes(obj, d, dict);
     // The key fields are declared on the way; they take no part in the expression being compiled.
+    expr_type_state saved = expr_type;
+    load_keys(obj);
+    expr_type = saved;
+    return obj;
+}
+
+uint32_t find_object_as(const char* alias, const char* table) {
+    if (strncasecmp(alias, table, OBJ_NAME_COMPARE) == 0) return find_object(table);
+    uint32_t obj = find_program_object(alias);
+    if (obj && !is_undefined(obj)) {
+        compile_error("Table name already defined", alias);
+        return 0;
+    }
+    unsigned char d[DICT_OBJECT_LEN];
+    int dict = read_dict_object(table, d);
+    if (dict < 0) {
+        set_lookup_name(table);
+        syntax_error(15);
+        return 0;
+    }
+    if (sql_table_refused(table, d)) return 0;
+    if (obj) std::erase(undefined_objects, obj);
+    else obj = new_object(alias);
+    copy_dict_attributes(obj, d, dict);
     expr_type_state saved = expr_type;
     load_keys(obj);
     expr_type = saved;
@@ -560,8 +625,12 @@ int field_in_obj(uint32_t object, uint32_t field) {
     if (u16(rec(field) + FD_DICT) >= DICT_LOCAL) return 0;
     int dict = u16(rec(object) + OBJ_DICT);
     unsigned char f[DICT_FIELD_BUF] = {};
-    put_key_name(f + DF_NAME, field_name(field), 30);
-    if (dict_field_read(dict, f, 1) < 0) return 0;
+    if (dict_read_forms(field_name(field), [&](const char* form) {
+            std::memset(f, 0, sizeof f);
+            put_key_name(f + DF_NAME, form, 30);
+            return dict_field_read(dict, f, 1);
+        }) < 0)
+        return 0;
     unsigned char r[DICT_RECORD_LEN] = {};
     std::memcpy(r + DR_OBJ_ID, rec(object) + OBJ_DICT_ID, 2);
     std::memcpy(r + DR_FLD_ID, f + DF_ID, 2);

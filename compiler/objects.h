@@ -16,6 +16,15 @@ int compile_object(int32_t keyword);
 // The object record for the name, declaring a dictionary object on its first use; 0 when the
 // name is unknown (syntax error 15 reported; the caller skips the statement).
 uint32_t find_object(const char* name);
+// A FROM entry of an SQL statement that names a dictionary table under an alias: the object of
+// that name made from the table's dictionary entry (find_object when both names are the same).
+// 0 after a diagnostic: the alias already names a table, or the dictionary has no such table.
+uint32_t find_object_as(const char* alias, const char* table);
+// While set (an SQL statement compiles), find_object gives a table name that the dictionary
+// does not hold an undefined object instead of a diagnostic: a FROM entry may still define it
+// as an alias. The first one left undefined, or 0.
+extern bool sql_objects;
+uint32_t first_undefined_object();
 // 1 when the field belongs to the object's record, else 0.
 int field_in_obj(uint32_t object, uint32_t field);
 // The dictionary keys of an indexed or memory object that has none yet.

@@ -179,7 +179,26 @@ int from_object(int level, int parent, bool outer) {
         skip_statement();
         return 1;
     }
-    uint32_t object = find_object(lex_text);
+    std::string table = lex_text;
+    std::string alias;
+    if (query_sql_items) {
+        // SQL: the table name may be followed by an alias, a name or AS and a name or a quoted text.
+        t = gettok();
+        if (is_word(t, KW_AS)) {
+            t = gettok();
+            if (t != TOK_NAME && t != TOK_ALPHA) {
+                syntax_error(11);
+                skip_statement();
+                return 1;
+            }
+            alias = lex_text;
+        } else if (t == TOK_NAME) {
+            alias = lex_text;
+        } else {
+            lex_flags |= LEX_PUSHBACK;
+        }
+    }
+    uint32_t object = alias.empty() ? find_object(table.c_str()) : find_object_as(alias.c_str(), table.c_str());
     if (!object) {
         skip_statement();
         return 1;
@@ -594,6 +613,19 @@ void resolve_fields(bool union_order, bool warn_host) {
     for (uint32_t o : objects())
         if (!(be16(o, FROM_FLAGS) & QO_LISTED))
             compile_error("Referenced object not in FROM list", object_name(be24(o, FROM_OBJ)));
+    // SQL: a table the dictionary does not hold ends the statement; a column qualified by a
+    // table (its alias perhaps defined only by the FROM list) must be one of that table's.
+    if (uint32_t u = query_sql_items ? first_undefined_object() : 0) {
+        compile_error("Table not defined", object_name(u));
+        return;
+    }
+    if (query_sql_items)
+        for (uint32_t e : entries()) {
+            uint32_t from = be24(e, SF_FROM);
+            if (!from || (be16(e, SF_FLAGS) & (QF_HOST | QF_COMPUTED))) continue;
+            if (!field_in_obj(be24(from, FROM_OBJ), be24(e, SF_FIELD)))
+                compile_error("Column not in table", name_of_field(be24(e, SF_FIELD)));
+        }
     bool star = be16(qs.query, SD_FLAGS) & QD_STAR;
     for (uint32_t o : objects()) {
         if (!(be16(o, FROM_FLAGS) & QO_ALL)) continue;
@@ -634,6 +666,12 @@ void resolve_fields(bool union_order, bool warn_host) {
                 first = false;
                 continue;
             }
+            // SQL: an unqualified column of more than one table of the FROM list (a field of
+            // SELECT * that the tables share is a join, as in programs).
+            if (query_sql_items && !star) {
+                compile_error("Ambiguous column", name_of_field(field));
+                break;
+            }
             uint32_t copy = op_offset(alloc_op(SF_SIZE));
             std::memcpy(rec(copy), rec(e), SF_SIZE);
             set24(copy, SF_FROM, o);
@@ -645,6 +683,11 @@ void resolve_fields(bool union_order, bool warn_host) {
             set24(copy, SF_NEXT, be24(qs.query, SD_FIELDS));
             set24(qs.query, SD_FIELDS, copy);
             splice_rings(e, copy);
+        }
+        if (first && query_sql_items) {
+            // SQL has no host fields: a column of none of the tables.
+            compile_error("Column not in any tables selected", name_of_field(field));
+            continue;
         }
         if (first) {
             add_flags(e, SF_FLAGS, QF_HOST);

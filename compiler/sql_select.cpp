@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "compiler/blocks.h"
+#include "compiler/dict_read.h"
 #include "compiler/db_words.h"
 #include "compiler/init.h"
 #include "compiler/objects.h"
@@ -47,6 +48,18 @@ void start_statement(const sql_select_hooks& hooks) {
 uint32_t compile_sql_select(const sql_select_hooks& hooks, bool* not_select) {
     *not_select = false;
     start_statement(hooks);
+    // The statement's names find the dictionary's in its form for this statement only, also when
+    // a diagnostic leaves it by an exception.
+    struct name_forms {
+        explicit name_forms(void (*form)(char*)) {
+            dict_name_form = form;
+            sql_objects = true;
+        }
+        ~name_forms() {
+            dict_name_form = nullptr;
+            sql_objects = false;
+        }
+    } forms(hooks.dict_name);
     int32_t t = gettok();
     bool paren = is_word(t, KW_LPAREN);
     if (!paren) lex_flags |= LEX_PUSHBACK;
@@ -64,6 +77,10 @@ uint32_t compile_sql_select(const sql_select_hooks& hooks, bool* not_select) {
         char msg[LEX_TEXT_SIZE + 32];
         std::snprintf(msg, sizeof msg, "Syntax error '%s'", lex_text);
         compile_error(msg, nullptr);
+        return 0;
+    }
+    if (uint32_t u = first_undefined_object()) {
+        compile_error("Table not defined", object_name(u));
         return 0;
     }
     // Completing the tables' fields may raise diagnostics too: they fail the statement.

@@ -12,6 +12,7 @@ struct sql_select_hooks {
     line_reader reader;                // the statement's text as its one line
     void (*diagnostic)(const char*);   // every diagnostic line (it may return to the caller's recovery)
     std::string (*calc_name)();        // the name of the next unnamed computed column
+    void (*dict_name)(char* name);     // a table or field name in the dictionary's form, in place (or null)
 };
 
 // Compiles the statement into the operation and data areas (emptied first): the offset of its

@@ -173,6 +173,8 @@ int compile_function_call(const builtin_entry* entry, call_result* result, uint3
     for (;;) {
         int kind = k < BUILTIN_ARGS ? static_cast<int>(entry->kinds[k]) : 0;
         t = gettok();
+        // Where commas are tokens (SQL statements) they separate the arguments.
+        if (args > 0 && is_kw(t, KW_COMMA)) t = gettok();
         if (is_kw(t, KW_RPAREN) || (t & KWC_STATEMENT)) {
             if (is_kw(t, KW_RPAREN) && args > 0 && (kind == ARG_NONE || kind < 0 || kind == ARG_REPORT))
                 break;

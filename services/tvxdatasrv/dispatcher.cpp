@@ -6,6 +6,7 @@
 #include <new>
 
 #include "format/bigendian.h"
+#include "foundation/iserrno.h"
 #include "services/tvxdatasrv/server.h"
 
 const char* operation_name(int op) {
@@ -318,7 +319,8 @@ void odbc_dispatcher::fetch(stmt_rec& s, odbc_msg& reply) {
             request_active = 1;
             error = sql_calls.fetch(s, &row, &length);
         } catch (const odbc_recovery&) {
-            error = -1;
+            // The count carries the global error number, else the system's.
+            error = iserrno ? iserrno : errno ? errno : -1;
         }
         request_active = 0;
         if (error == 0 && row && length >= 0 && length <= OM_PAYLOAD_MAX) {

@@ -4,8 +4,11 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "foundation/op_image.h"
 #include "services/tvxdatasrv/error_hooks.h"
 #include "services/tvxdatasrv/server.h"
 
@@ -29,10 +32,11 @@ void pending_formatted(const char* fmt, va_list ap) {
 }
 }  // namespace
 
-void io_error(const char* operation, const unsigned char*, int status, int) {
+void io_error(const char* operation, const unsigned char* obj, int status, int) {
     char text[PENDING_ERROR_SIZE];
-    // The object's name is known only with the operations table of a compiled query.
-    format_io_error(text, sizeof text, operation, "", static_cast<int16_t>(status));
+    // The object's descriptor lies in the operations table of the query being served.
+    const char* name = obj && op_table_base ? reinterpret_cast<const char*>(op_table_base + get_be24(obj + OBJ_NAME)) : "";
+    format_io_error(text, sizeof text, operation, name, static_cast<int16_t>(status));
     set_pending_error(text);
     trace("%s\n", text);
     tidy_up(-1);

@@ -18,6 +18,25 @@
 
 namespace {
 
+// A peer that answers within this many microseconds is waited for without sleeping: the rows
+// of a query go one per request and reply, and a sleep and wake-up costs more than the row.
+constexpr long SPIN_MICROSECONDS = 50;
+
+// Tries take() until it succeeds or the spin time is over.
+template <typename F>
+bool spin_for(F take) {
+    timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int i = 0;; ++i) {
+        if (take()) return true;
+        if ((i & 63) == 63) {
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if ((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_nsec - start.tv_nsec) / 1000 > SPIN_MICROSECONDS)
+                return false;
+        }
+    }
+}
+
 // The object name of a plain word: "/" and the word; empty when the word is not plain.
 std::string object_name(const char* name) {
     if (!name || !*name || std::strchr(name, '/') || std::strlen(name) > 250) return "";
@@ -29,6 +48,7 @@ public:
     explicit named_sem(sem_t* s) : sem_(s) {}
     ~named_sem() override { sem_close(sem_); }
     int wait(int ms) override {
+        if (spin_for([this] { return sem_trywait(sem_) == 0; })) return 1;
         timespec until;
         clock_gettime(CLOCK_REALTIME, &until);
         until.tv_sec += ms / 1000;

@@ -4,7 +4,7 @@
 #include "services/tvxdatasrv/server.h"
 #include "services/tvxdatasrv/dispatcher.h"
 #include "services/tvxdatasrv/error_hooks.h"
-#include "compiler/sql_select.h"
+#include "services/tvxdatasrv/query_exec.h"
 
 namespace {
 
@@ -36,20 +36,14 @@ odbc_sql_services sql_calls = missing;
 void sql_services_install(const odbc_sql_services& services) { sql_calls = services; }
 const odbc_sql_services& sql_services_missing() { return missing; }
 
-namespace {
-// The statement's text through the SQL compile (a diagnostic returns to the request's recovery
-// point with its text as the reply's); planning is not part of this server yet, so a statement
-// that compiles still ends its Execute with the plan entry's failure.
-int compile_statement_text(stmt_rec& s) {
-    set_query_source(s.text.data(), s.text.size());
-    bool not_select = false;
-    return compile_sql_select({next_query_line, collect_diagnostic_line, next_calc_name}, &not_select) ? 0 : -1;
-}
-}  // namespace
-
 odbc_sql_services data_server_services() {
     odbc_sql_services s = missing;
-    s.compile = compile_statement_text;
+    s.compile = query_compile;
+    s.plan = query_plan;
+    s.output_items = query_output_items;
+    s.fetch = query_fetch;
+    s.release = query_release;
+    s.free_query = query_free;
     s.catalog_setup = catalog_setup;
     s.catalog_columns = catalog_describe;
     s.catalog_fetch = catalog_fetch;

@@ -148,6 +148,8 @@ odbc_reply odbc_client::reply(int seconds) {
     for (int slice = 0; slice < seconds * 10; ++slice) {
         bool taken = false;
         if (sems_[2]) {
+            // A reply that comes at once is taken without sleeping (as the server waits too).
+            for (int spin = 0; spin < 4096 && !taken; ++spin) taken = sem_trywait(sems_[2]) == 0;
             timespec until;
             clock_gettime(CLOCK_REALTIME, &until);
             until.tv_nsec += 100000000L;
@@ -155,7 +157,7 @@ odbc_reply odbc_client::reply(int seconds) {
                 until.tv_sec += 1;
                 until.tv_nsec -= 1000000000L;
             }
-            taken = sem_timedwait(sems_[2], &until) == 0;
+            taken = taken || sem_timedwait(sems_[2], &until) == 0;
         } else {
             struct timespec ts {0, 100000000L};
             uint64_t v;

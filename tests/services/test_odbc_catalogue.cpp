@@ -376,4 +376,27 @@ TEST_F(odbc_catalogue, columns_are_described) {
               "13 FILTER_CONDITION 88 1 A 0001\n");
 }
 
+// The SQL compile refuses a denied table whether it is named directly or through an alias; a
+// permitted one compiles, and a fault of its dictionary entry answers with its text.
+TEST_F(odbc_catalogue, a_denied_table_is_refused_by_a_query) {
+    struct {
+        const char* text;
+        int status;
+        const char* error;
+    } cases[] = {
+        {"SELECT secret_id FROM secret_t", -1, "ERROR  You are not permitted access to this object - 'secret_t'"},
+        {"SELECT s.secret_id FROM secret_t s", -1, "ERROR  You are not permitted access to this object - 'secret_t'"},
+        {"SELECT order_no, cust_code FROM orders", 0, ""},
+        // The fixture's CUST-MAIN is longer than its record: the dictionary fault is the reply's text.
+        {"SELECT cust_code FROM cust_main", -1, "ERROR  dict_err: record size wrong for object 'cust_main'"},
+    };
+    for (auto& c : cases) {
+        odbc_reply r = client().call(OP_EXECUTE, 1, c.text);
+        EXPECT_EQ(r.status, c.status) << c.text << ": " << r.payload;
+        if (c.status != 0) {
+            EXPECT_EQ(r.payload, c.error) << c.text;
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,249 @@
+// Rows per second of one SELECT through the data server beside the same SELECT on the raw SQLite
+// C API. The table t (100,000 rows: a binary key, a base-100 amount and a 16-character text) is
+// written once through the table driver into a SQLite database under a private install root.
+// The data server side is the real tvxdatasrv of the install tree, driven through the test
+// client over its shared-memory channel: one Execute, then one Fetch per row until the end
+// status, each row decoded from its stored form. The raw side steps the same columns of the
+// table the driver wrote, in key order, in process. The ratio (server rows per second / raw rows
+// per second) is printed at the end; the goal is at least 0.3.
+// Measured on the shared build machine at load 30 to 50 (RelWithDebInfo): through the data server
+// 415,000 rows per second at best (2.4 us a row: one request, one reply and the area-free post
+// between two processes, both waiting on their semaphores without sleeping while the peer answers
+// within 50 us), raw SQLite 2.8 to 4.4 million: a ratio of 0.09 to 0.12, short of the goal. Without
+// the spinning waits the server gave 97,000 rows per second (ratio 0.02).
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "files/dict.h"
+#include "tests/files/rdbms_support.h"
+#include "files/init.h"
+#include "format/bigendian.h"
+#include "foundation/install.h"
+#include "foundation/value.h"
+#include "tests/files/dict_support.h"
+#include "tests/services/odbc_client.h"
+#include "tests/support/support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ROWS = 100000;
+const uint16_t KEY = fld_number_size(FLD_BINARY, 9, 0, true);
+const uint16_t AMOUNT = fld_number_size(FLD_DECIMAL, 7, 2, true);
+constexpr int TEXT = 16;
+
+dict_content bench_dictionary() {
+    dict_content d;
+    d.fields = {{"a", 1, KEY, -1, 'N', 1, ""}, {"b", 2, AMOUNT, -1, 'P', 1, ""}, {"c", 3, TEXT, -1, 'A', 1, ""}};
+    int offset = 0;
+    for (const dict_fld_row& f : d.fields) {
+        d.members.push_back({1, f.id, offset});
+        offset += fld_size_bytes(static_cast<uint16_t>(f.size_word));
+    }
+    d.objects = {{"t", 1, offset, "bench_t", 'I'}};
+    d.keys = {{1, 1, 0, {{1, false}}}};
+    return d;
+}
+
+struct site {
+    temp_dir dir;
+    std::string root, dict, database;
+    bool ready = false;
+    odbc_client client;
+    std::map<std::string, double> best{{"server", std::numeric_limits<double>::max()},
+                                       {"raw", std::numeric_limits<double>::max()}};
+
+    bool make() {
+        root = dir.str() + "/root";
+        fs::create_directories(root + "/lib");
+        fs::create_directories(root + "/dict");
+        fs::create_directories(root + "/work");
+        // The data server's user, and the user who fills the table.
+        const char* me = std::getenv("USER");
+        dir.write("root/lib/tvxuser", std::string("odbc:9:N::Odbc User::A::::\n") + (me ? me : "root") +
+                                          ":9:N::Bench::A:::0:\nroot:9:N::Bench::A:::0:\n");
+        setenv("TALVEX", root.c_str(), 1);
+        setenv("TVXDATABASE", "@bench", 1);
+        unsetenv("TVXDBENGINE");
+        unsetenv("TVXUSRDICT");
+        unsetenv("TVXDISTDICT");
+        unsetenv("NETTALVEX");
+        dict = root + "/dict/d_";
+        setenv("TVXDICT", dict.c_str(), 1);
+        install_root();
+        files_init();
+        fs::create_symlink(TVX_BIN_DIR, root + "/bin");
+        if (bench_dictionary().make(dict) != 0) return false;
+        rdbms_reset();
+        close_dictionaries();
+        if (!fill()) return false;
+        if (std::system(("printf 'secret\\n' | TALVEX='" + root + "' '" + TVX_BIN_DIR + "/tvxpasswd' odbc").c_str()) != 0)
+            return false;
+        for (auto& e : fs::recursive_directory_iterator(root))
+            if (e.path().extension() == ".db") database = e.path().string();
+        if (!client.start({"TALVEX=" + root, "TVXDICT=" + dict, "TVXUSRDICT", "TVXDISTDICT", "NETTALVEX",
+                           "TVXDATASRV_TRACE_DIR"}))
+            return false;
+        return client.connect("DSN=talvex;UID=odbc;PWD=secret;DIR=" + root + "/work").status == 0 &&
+               client.call(OP_NEW_STATEMENT, 0).count == 1;
+    }
+
+    // The rows written by a program of the real compiler and engine, in one transaction.
+    bool fill() {
+        std::string work = root + "/work";
+        {
+            std::FILE* f = std::fopen((work + "/bench_fill.spl").c_str(), "w");
+            if (!f) return false;
+            std::fprintf(f,
+                         "procedure bench_fill\n"
+                         "local field i pic 9(9)\n"
+                         "  open t create\n"
+                         "  begin work\n"
+                         "  for i = 1 to %d\n"
+                         "    initialise t\n"
+                         "    set a = i\n"
+                         "    set b = i / 100\n"
+                         "    set c = concat('row ', str(i))\n"
+                         "    insert t\n"
+                         "  end-for\n"
+                         "  commit work\n"
+                         "  close all\n"
+                         "end-procedure\n",
+                         ROWS);
+            std::fclose(f);
+        }
+        std::string env = "cd '" + work + "' && TALVEX='" + root + "' TVXDICT='" + dict + "' TVXPATH= ";
+        if (std::system((env + "'" + TVX_BIN_DIR + "/tvxcompile' -l bench_fill.spl > /dev/null").c_str()) != 0) {
+            std::fprintf(stderr, "bench_fill.spl does not compile\n");
+            return false;
+        }
+        return std::system((env + "'" + TVX_BIN_DIR + "/tvxrun' -b bench_fill").c_str()) == 0;
+    }
+};
+
+site& world() {
+    static site s;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        s.ready = s.make();
+    }
+    return s;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void data_server_select(benchmark::State& state) {
+    site& s = world();
+    if (!s.ready) {
+        state.SkipWithError("the table or the server could not be set up");
+        return;
+    }
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        odbc_reply exec = s.client.call(OP_EXECUTE, 1, "SELECT a, b, c FROM t");
+        if (exec.status != 0) {
+            state.SkipWithError(("Execute: " + exec.payload).c_str());
+            return;
+        }
+        long rows = 0;
+        double sum = 0;
+        odbc_reply r;
+        for (;;) {
+            r = s.client.call(OP_FETCH, 1);
+            if (r.status != 0) break;
+            double a = 0, b = 0;
+            fld_to_double(r.payload.data(), KEY, &a);
+            fld_to_double(r.payload.data() + fld_size_bytes(KEY), AMOUNT, &b);
+            sum += a + b + r.payload[size_t(fld_size_bytes(KEY) + fld_size_bytes(AMOUNT))];
+            ++rows;
+        }
+        s.client.call(OP_CLOSE, 1);
+        if (rows != ROWS) {
+            state.SkipWithError(("rows fetched: " + std::to_string(rows) + ", then " + r.payload).c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(sum);
+        s.best["server"] = std::min(s.best["server"], seconds_since(t0));
+    }
+    state.SetItemsProcessed(state.iterations() * ROWS);
+}
+BENCHMARK(data_server_select)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void raw_sqlite_select(benchmark::State& state) {
+    site& s = world();
+    sqlite3* db = nullptr;
+    if (!s.ready || sqlite3_open_v2(s.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::string table;
+    sqlite3_stmt* names = nullptr;
+    sqlite3_prepare_v2(db, "select name from sqlite_master where type = 'table'", -1, &names, nullptr);
+    while (sqlite3_step(names) == SQLITE_ROW) {
+        std::string n = reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
+        if (n.find("bench_t") != std::string::npos) table = n;
+    }
+    sqlite3_finalize(names);
+    // The driver names the columns by their place in the record.
+    std::string sql = "select f_1, f_2, f_3 from \"" + table + "\" order by f_1";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+        std::string schema;
+        sqlite3_prepare_v2(db, "select sql from sqlite_master", -1, &names, nullptr);
+        while (sqlite3_step(names) == SQLITE_ROW)
+            if (sqlite3_column_text(names, 0)) schema += reinterpret_cast<const char*>(sqlite3_column_text(names, 0));
+        sqlite3_finalize(names);
+        state.SkipWithError((std::string(sqlite3_errmsg(db)) + ": " + sql + " in " + schema).c_str());
+        sqlite3_close(db);
+        return;
+    }
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        long rows = 0;
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            sum += sqlite3_column_double(st, 0) + sqlite3_column_double(st, 1) + sqlite3_column_bytes(st, 2);
+            ++rows;
+        }
+        sqlite3_reset(st);
+        if (rows != ROWS) {
+            state.SkipWithError(("rows read: " + std::to_string(rows)).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(sum);
+        s.best["raw"] = std::min(s.best["raw"], seconds_since(t0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * ROWS);
+}
+BENCHMARK(raw_sqlite_select)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    site& s = world();
+    if (s.ready && s.best["server"] < 1e9 && s.best["raw"] < 1e9) {
+        double server = ROWS / s.best["server"], raw = ROWS / s.best["raw"];
+        std::printf("data server: %.0f rows/s, raw SQLite: %.0f rows/s, ratio %.3f (goal 0.3)\n", server, raw,
+                    server / raw);
+    }
+    s.client.call(OP_DISCONNECT, 0);
+    s.client.exit_code();
+    return 0;
+}

@@ -1,0 +1,181 @@
+#include "services/tvxdatasrv/evaluate.h"
+
+#include <cstring>
+
+#include "engine/builtins.h"
+#include "engine/interp.h"
+#include "engine/operands.h"
+#include "engine/prog_ctx.h"
+#include "files/desc_base.h"
+#include "format/bigendian.h"
+#include "format/builtin_codes.h"
+#include "format/op_codes.h"
+#include "format/op_layout.h"
+#include "foundation/expr_stack.h"
+#include "foundation/hooks.h"
+#include "foundation/number.h"
+#include "foundation/op_image.h"
+#include "foundation/value.h"
+#include "records/engine_services.h"
+#include "records/select.h"
+#include "services/tvxdatasrv/error_hooks.h"
+
+namespace datasrv {
+
+namespace {
+
+inline const unsigned char* at(uint32_t off) { return op_table_base + off; }
+inline uint32_t slot(const unsigned char* op, int place) { return get_be24(op + place); }
+inline uint16_t word(const unsigned char* op) { return get_be16(op + OPR_W); }
+inline const unsigned char* object_at(uint32_t off) { return off ? at(off) : nullptr; }
+
+// The built-in codes a query may call; each runs the engine's function of that code.
+constexpr struct {
+    int from, to;
+} allowed_codes[] = {{1, 7},    {9, 9},     {13, 13},   {15, 22},   {24, 24},   {31, 34},   {36, 45},
+                     {47, 51},  {56, 56},   {58, 59},   {61, 62},   {64, 64},   {66, 67},   {69, 69},
+                     {71, 71},  {75, 76},   {78, 79},   {82, 82},   {84, 87},   {89, 101},  {104, 104},
+                     {106, 106}, {109, 109}, {115, 117}, {119, 119}, {122, 122}, {200, 202}};
+
+[[noreturn]] void subscript_fault(uint32_t fld, long given) {
+    char text[256];
+    format_subscript_error(text, sizeof text, reinterpret_cast<const char*>(at(get_be24(at(fld) + FD_NAME))),
+                           int(given));
+    fatal_error("%s", text);
+}
+
+// The element number a subscript chain gives for the field: its value rounded, 1 .. occurs;
+// any other number is the subscript error.
+long element_number(uint32_t chain, uint32_t fld) {
+    run_ops(chain);
+    double d = 0;
+    if (expr_stack.top >= 0) {
+        d = (expr_stack.size[expr_stack.top] & FLD_NUMBER) ? expr_stack.value[expr_stack.top].number : 0.0;
+        --expr_stack.top;
+    }
+    long n = round_long(d);
+    if (n < 1 || n > get_be16(at(fld) + FD_OCCURS)) subscript_fault(fld, n);
+    return n;
+}
+
+// A selected field of the current row: its element by the subscript chain (the record engine
+// takes the element number).
+void push_selected(const unsigned char* op) {
+    uint32_t entry = slot(op, OPR_B), chain = slot(op, OPR_C);
+    long n = chain ? element_number(chain, get_be24(at(entry) + SF_FIELD)) : 0;
+    push_sel_field(entry, uint32_t(n));
+}
+
+void push_field(const unsigned char* op) {
+    uint32_t fld = slot(op, OPR_B);
+    const unsigned char* f = at(fld);
+    unsigned char* addr = field_addr(nullptr, fld, slot(op, OPR_C), object_at(slot(op, OPR_A)));
+    expr_push(addr, get_be16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+}
+
+void assign(const unsigned char* op) {
+    uint32_t fld = slot(op, OPR_B);
+    const unsigned char* f = at(fld);
+    const unsigned char* obj = object_at(slot(op, OPR_D));
+    unsigned char* target = field_addr(nullptr, fld, slot(op, OPR_C), obj);
+    int32_t sub = curr_sub;
+    uint16_t size = get_be16(f + FD_SIZEWORD) & 0x7FFF;
+    uint16_t type = f[FD_TYPE];
+    const unsigned char* s = at(slot(op, OPR_A));
+    bool copied = false;
+    if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0) {
+        const unsigned char* sf = at(slot(s, OPR_B));
+        if ((get_be16(sf + FD_SIZEWORD) & 0x7FFF) == size && sf[FD_TYPE] == type) {
+            unsigned char* src = field_addr(nullptr, slot(s, OPR_B), slot(s, OPR_C), object_at(slot(s, OPR_A)));
+            std::memmove(target, src, get_be16(f + FD_ELEMENT));
+            copied = true;
+        }
+    }
+    if (!copied) {
+        run_ops(slot(op, OPR_A));
+        expr_pop(target, size, type);
+    }
+    curr_sub = sub;
+    join_field(fld, obj);
+}
+
+}  // namespace
+
+int run_ops(uint32_t chain) {
+    for (uint32_t current = chain; current; current = get_be24(at(current) + OPR_NEXT)) {
+        const unsigned char* op = at(current);
+        int code = op[OPR_OPCODE];
+        switch (code) {
+            case OP_NOP: break;
+            case OP_COMPARE: current = branch_target(current, expr_compare(word(op))); break;
+            case OP_LINK_TRUE: current = branch_target(current, 1); break;
+            case OP_LINK_FALSE: current = branch_target(current, 0); break;
+            case OP_MUL: expr_mul(); break;
+            case OP_DIV: expr_div(); break;
+            case OP_ADD: expr_add(); break;
+            case OP_SUB: expr_sub(); break;
+            case OP_MOD: expr_mod(); break;
+            case OP_NEG: expr_neg(); break;
+            case OP_PUSH_FIELD: push_field(op); break;
+            case OP_PUSH_LITERAL: case OP_PUSH_FIELD_REF: case OP_PUSH_MODE: case OP_PUSH_OBJECT_REF: {
+                uint16_t w = word(op);
+                expr_push_value(at(slot(op, OPR_A)), w, (w & 0x7800) ? 'N' : 'A');
+                break;
+            }
+            case OP_EVAL: run_ops(slot(op, OPR_A)); break;
+            case OP_BUILTIN: call_builtin(get_be16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
+            case OP_ASSIGN: assign(op); break;
+            case OP_PUSH_AGGREGATE: push_aggr(slot(op, OPR_A)); break;
+            case OP_PUSH_TYPED_LITERAL:
+                expr_push_value(at(slot(op, OPR_A)), word(op), get_be16(op + OPR_B));
+                break;
+            case OP_PUSH_SELECT_FIELD: push_selected(op); break;
+            default: fatal_error("Internal error - unknown op=%x", unsigned(code));
+        }
+    }
+    return 0;
+}
+
+unsigned char* field_addr(unsigned char* base, uint32_t fld, uint32_t subscript, const unsigned char* obj) {
+    const unsigned char* f = at(fld);
+    unsigned char* addr;
+    if (base) addr = base;
+    else if (obj && get_be16(obj + OBJ_DICT) != DICT_PROGRAM && get_be16(f + FD_DICT) < DICT_LOCAL)
+        addr = data_base + get_be24(obj + OBJ_RECORD) + rec_offs(uint32_t(obj - op_table_base), fld);
+    else addr = data_base + get_be24(f + FD_STORAGE);
+    if (!subscript) {
+        curr_sub = 0;
+        return addr;
+    }
+    curr_sub = int32_t(element_number(subscript, fld) - 1);
+    return addr + get_be16(f + FD_ELEMENT) * curr_sub;
+}
+
+bool builtin_allowed(int code) {
+    for (auto r : allowed_codes)
+        if (code >= r.from && code <= r.to) return true;
+    return false;
+}
+
+void call_builtin(int code, int argc) {
+    if (!builtin_allowed(code)) fatal_error("Function unknown - code = %d", code);
+    bi_dispatch(code, argc);
+}
+
+void install_engine_hooks() {
+    engine_services s;
+    s.first_level = []() -> rec_level* { return first_level; };
+    s.current_level = []() -> rec_level* { return current_level; };
+    s.set_level = [](rec_level* level) { set_level(static_cast<prog_ctx*>(level)); };
+    s.run_ops = run_ops;
+    s.field_addr = field_addr;
+    s.join_field = join_field;
+    s.on_error_match = [](uint32_t) { return 1; };  // a query has no ON ERROR lists
+    s.curr_sub = [] { return curr_sub; };
+    s.set_curr_sub = [](int32_t element) { curr_sub = element; };
+    s.stmt_name = []() -> const char* { return "SELECT"; };
+    s.no_index_check = [] { return 0; };
+    engine_services_install(s);
+}
+
+}  // namespace datasrv
