@@ -22,6 +22,7 @@
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "frontend/expr.h"
+#include "tools/tvxquery/builtins.h"
 #include "tools/tvxquery/compile.h"
 #include "tools/tvxquery/handoff.h"
 #include "tools/tvxquery/messages.h"
@@ -191,6 +192,9 @@ void run_ops(query_header* h, const query_op* op) {
         case QOP_JUMP: break;
         case QOP_SUBQUERY: op = pushselect(h, op); break;
         case QOP_AGGREGATE: push_aggregate(static_cast<aggr_rec*>(op->operand)); break;
+        case QOP_FUNCTION:
+            call_builtin(op->code, static_cast<int>(reinterpret_cast<intptr_t>(op->second)));
+            break;
         default:
             fatal_error("Function unknown - operation %d", op->type);
         }
@@ -393,7 +397,10 @@ bool automatic_joins_hold(query_header* h) {
 }
 
 bool innermost_test(query_header* h) {
-    if (!h->parent) ++records_tested;
+    if (!h->parent) {
+        ++records_tested;
+        builtin_texts_release();  // the previous combination's texts are stored or written
+    }
     if (!automatic_joins_hold(h)) return false;
     for (query_field* f = h->h_selected; f; f = f->f_selected)
         if ((f->f_flags & QF_CALCULATED) && !(f->f_flags & QF_FROM_AGGREGATES) && f->expression) store_column(h, f);
@@ -458,11 +465,155 @@ void take_partner_value(unsigned char* at, const query_field* f, const query_fie
     }
 }
 
-// The leading key parts joined to objects read earlier, with the value each must have.
-struct joined_part {
-    const query_field* field;
-    std::string value;
+// A leading part of the chosen key that positions the object: joined to a field read earlier
+// (the partner), or limited to ranges by the condition.
+struct key_step {
+    query_field* field;
+    const query_field* partner;  // null: ranged
 };
+
+// The steps of the object's chosen key: its leading parts while joined or ranged.
+std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
+    std::vector<key_step> steps;
+    if (!o->chosen_key || o->key_prefix <= 0) return steps;
+    for (key_part* p = o->chosen_key->parts; p && p->field->occurs == 1; p = p->next) {
+        query_field* f = p->field;
+        const query_field* partner = (f->f_flags & QF_JOINED) ? joined_partner(h, o, f) : nullptr;
+        if (partner) steps.push_back({f, partner});
+        else if ((f->f_flags & QF_RANGED) && f->ranges) steps.push_back({f, nullptr});
+        else break;
+    }
+    return steps;
+}
+
+// Stores a range bound (a literal or constant operation) into the key part's place.
+void store_bound(query_header* h, unsigned char* at, const query_field* f, const query_op* bound) {
+    int top = expr_stack.top;
+    query_op one = *bound;
+    one.next = nullptr;
+    run_ops(h, &one);
+    int i = expr_stack.top;
+    if (size_is_numeric(f->size_word)) {
+        double v = fld_is_number(expr_stack.size[i]) ? expr_stack.value[i].number : 0;
+        double_to_fld(&v, f->size_word, at);
+    } else {
+        size_t n = fld_is_number(expr_stack.size[i]) ? 0 : std::min<size_t>(expr_text_length(i), f->element_length);
+        std::memset(at, ' ', static_cast<size_t>(f->element_length));
+        if (n) std::memcpy(at, expr_stack.value[i].text, n);
+    }
+    expr_stack.top = top;
+}
+
+// The key part's value in the record against a bound: below (-1), equal (0) or above (1).
+int part_vs_bound(query_header* h, const unsigned char* at, const query_field* f, const query_op* bound) {
+    int top = expr_stack.top;
+    auto holds = [&](uint16_t relation) {
+        expr_push(at, f->size_word, static_cast<uint16_t>(f->type));
+        query_op one = *bound;
+        one.next = nullptr;
+        run_ops(h, &one);
+        int r = expr_compare(static_cast<uint16_t>(relation | CMP_KEEP));
+        expr_stack.top = top;
+        return r != 0;
+    };
+    if (holds(CMP_LESS)) return -1;
+    return holds(CMP_EQUAL) ? 0 : 1;
+}
+
+// Fills the key parts from step FROM on with their start values: kind 1 positions at or after
+// the key, kind 2 after it (an exclusive low bound, or skipping the rest of a value). The parts
+// after FROM start again at their first range.
+int set_start(query_header* h, query_object* o, const std::vector<key_step>& steps, size_t from, int kind) {
+    for (size_t i = from; i < steps.size(); ++i) {
+        query_field* f = steps[i].field;
+        unsigned char* at = o->record + f->record_offset;
+        if (i > from) f->current_range = nullptr;
+        if (kind == 2) {
+            fld_high_value(at, f->size_word, static_cast<uint16_t>(f->type));
+        } else if (steps[i].partner) {
+            take_partner_value(at, f, steps[i].partner);
+        } else {
+            if (!f->current_range) f->current_range = f->ranges;
+            const range_node* r = f->current_range;
+            if (!r->low) {
+                fld_low_value(at, f->size_word, static_cast<uint16_t>(f->type));
+            } else {
+                store_bound(h, at, f, r->low);
+                if (!(r->flags & RN_LOW_INCLUSIVE)) kind = 2;
+            }
+        }
+    }
+    bool past = false;
+    for (key_part* p = o->chosen_key->parts; p; p = p->next) {
+        if (past) {
+            unsigned char* at = o->record + p->field->record_offset;
+            if (kind == 2) fld_high_value(at, p->field->size_word, static_cast<uint16_t>(p->field->type));
+            else fld_low_value(at, p->field->size_word, static_cast<uint16_t>(p->field->type));
+        }
+        if (!steps.empty() && p->field == steps.back().field) past = true;
+    }
+    return kind;
+}
+
+// Where the record read stands against the key steps.
+struct key_check {
+    enum { INSIDE, BEYOND, REPOSITION } answer;
+    size_t from = 0;  // REPOSITION: the step to position from
+    int kind = 1;
+};
+
+key_check check_from(query_header* h, query_object* o, const std::vector<key_step>& steps, size_t i) {
+    if (i >= steps.size()) return {key_check::INSIDE};
+    query_field* f = steps[i].field;
+    const unsigned char* at = o->record + f->record_offset;
+    if (steps[i].partner) {
+        unsigned char want[4096];
+        take_partner_value(want, f, steps[i].partner);
+        if (std::memcmp(at, want, static_cast<size_t>(f->element_length)) != 0) return {key_check::BEYOND};
+    } else {
+        const range_node* start = f->current_range ? f->current_range : f->ranges;
+        const range_node* r = start;
+        for (;;) {
+            if (!r) {
+                f->current_range = nullptr;
+                return {key_check::BEYOND};
+            }
+            if (r->high) {
+                int c = part_vs_bound(h, at, f, r->high);
+                if (c > 0 || (c == 0 && !(r->flags & RN_HIGH_INCLUSIVE))) {
+                    r = r->next;
+                    continue;
+                }
+            }
+            int c = r->low ? part_vs_bound(h, at, f, r->low) : 1;
+            if (c > 0 || (c == 0 && (r->flags & RN_LOW_INCLUSIVE))) {
+                f->current_range = const_cast<range_node*>(r);
+                break;
+            }
+            // Below this range: a value of an earlier part moved on, so the ranges start again.
+            if (r == start && r != f->ranges) {
+                r = start = f->ranges;
+                continue;
+            }
+            f->current_range = const_cast<range_node*>(r);
+            return {key_check::REPOSITION, i, (r->flags & RN_LOW_INCLUSIVE) ? 1 : 2};
+        }
+    }
+    key_check next = check_from(h, o, steps, i + 1);
+    if (next.answer == key_check::BEYOND && i + 1 < steps.size()) return {key_check::REPOSITION, i + 1, 2};
+    return next;
+}
+
+int read_object(query_object* o, int mode, int key) {
+    desc_base_scope base(o->descriptor);
+    return driver_of(o)(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
+}
+
+int position_object(query_object* o, int kind, int key) {
+    desc_base_scope base(o->descriptor);
+    return driver_of(o)(IO_POSITION, kind == 2 ? IOF_AFTER : 0, o->o_fd, o->record, o->record_size,
+                        o->key_descriptions, key, o->descriptor, 0);
+}
 
 void join_loop(query_header* h, query_object* o) {
     while (o && (o->o_flags & QO_OUTER_COPY)) o = o->o_next;  // the enclosing query's current row
@@ -471,46 +622,39 @@ void join_loop(query_header* h, query_object* o) {
         return;
     }
     long count = rows(h).produced;
-    io_driver drv = driver_of(o);
     int key = key_number(o);
-    // Positioned by key when the leading parts of the chosen key are joined: only the records
-    // with the joined values are read.
-    std::vector<joined_part> parts;
-    if (o->chosen_key && o->key_prefix > 0) {
-        key_part* p = o->chosen_key->parts;
-        for (; p && (p->field->f_flags & QF_JOINED); p = p->next) {
-            const query_field* partner = joined_partner(h, o, p->field);
-            if (!partner || p->field->occurs != 1) break;
-            unsigned char* at = o->record + p->field->record_offset;
-            take_partner_value(at, p->field, partner);
-            parts.push_back({p->field, std::string(reinterpret_cast<const char*>(at),
-                                                   static_cast<size_t>(p->field->element_length))});
+    // Positioned by key when leading parts of the chosen key are joined or ranged: only the
+    // records inside the joined values and the ranges are read.
+    std::vector<key_step> steps = key_steps(h, o);
+    if (steps.empty()) {
+        for (int mode = IOF_FIRST; read_object(o, mode, key) >= 0; mode = IOF_NEXT) join_loop(h, o->o_next);
+    } else {
+        for (const key_step& s : steps) s.field->current_range = nullptr;
+        size_t from = 0;
+        int kind = 1;
+        bool positioned = true;
+        while (positioned) {
+            kind = set_start(h, o, steps, from, kind);
+            const range_node* aimed = steps[from].field->current_range;
+            size_t aimed_from = from;
+            if (position_object(o, kind, key) < 0) break;
+            positioned = false;
+            while (read_object(o, IOF_NEXT, key) >= 0) {
+                key_check c = check_from(h, o, steps, 0);
+                if (c.answer == key_check::BEYOND) break;
+                if (c.answer == key_check::REPOSITION) {
+                    // The key order put this record where the position aimed, yet the value
+                    // compares below the bound (a collation the file orders differently): read
+                    // on instead of positioning at the same place again.
+                    if (c.from == aimed_from && steps[c.from].field->current_range == aimed && aimed) continue;
+                    from = c.from;
+                    kind = c.kind;
+                    positioned = true;
+                    break;
+                }
+                join_loop(h, o->o_next);
+            }
         }
-        if (!parts.empty())
-            for (key_part* rest = p; rest; rest = rest->next)
-                fld_low_value(o->record + rest->field->record_offset, rest->field->size_word,
-                              static_cast<uint16_t>(rest->field->type));
-    }
-    int mode = IOF_FIRST;
-    if (!parts.empty()) {
-        desc_base_scope base(o->descriptor);
-        if (drv(IO_POSITION, 0, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0) < 0)
-            mode = -1;
-        else
-            mode = IOF_NEXT;
-    }
-    for (; mode >= 0; mode = IOF_NEXT) {
-        int r;
-        {
-            desc_base_scope base(o->descriptor);
-            r = drv(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
-        }
-        if (r < 0) break;
-        bool beyond = false;
-        for (const joined_part& jp : parts)
-            if (std::memcmp(o->record + jp.field->record_offset, jp.value.data(), jp.value.size()) != 0) beyond = true;
-        if (beyond) break;
-        join_loop(h, o->o_next);
     }
     if ((o->o_flags & QO_OPTIONAL) && rows(h).produced == count) {
         blank_record(o);

@@ -110,8 +110,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "3|4\r\n"},
         line_case{"AggregatesOverNoRow", "-e", "select n = count(*) from cust where custno > 99\n", ""},
         line_case{"MaxMinText", "-e", "select hi = max(cname), lo = min(cname) from cust\n",
-                  "Dane|Able\r\n"}),
+                  "Dane|Able\r\n"},
+        // Built-in functions in columns and in WHERE.
+        line_case{"BuiltinsInColumns", "-e",
+                  "select custno, up = upper_case(cname), part = sub_string(cname, 2, 3), len = string_length(cname)\n"
+                  "from cust where custno < 3 order by custno\n",
+                  "1|ABLE|bl|4\r\n2|BAKER \"B\"|ak|9\r\n"},
+        line_case{"BuiltinsNumbers", "-e",
+                  "select ordno, s = sign_of(amount - 10), r = square_root(amount * 4), p = power_of(2, 3)\n"
+                  "from orders where abs(amount - 10) < 5 order by ordno\n",
+                  "10|1|7.071068|8.000000\r\n11|-1|5.385165|8.000000\r\n"},
+        line_case{"BuiltinInWhere", "-e",
+                  "select custno from cust where lower_case(cname) = \"carter\"\n", "3\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A function the runner does not run (a window function) compiles, and ends the run with its code.
+TEST_F(executor, UnknownFunctionEndsTheRunWithItsCode) {
+    child_result r = lines("-e", "select custno, d = can_dde from cust\n");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.err.find("Function unknown (code = 135)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
 
 // A formatter stand-in under the install root's bin/: it records its argument vector, one per
 // line, keeps a copy of the extraction file it was given and ends with STUB_STATUS.
@@ -181,6 +200,57 @@ TEST_F(executor, JoinedObjectReadsOnlyTheMatchingKeys) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("4 records extracted (from 4 records tested)"), std::string::npos) << r.err;
 }
+
+// Key ranges position the object: only the records inside the ranges of the leading key parts
+// reach the test (the statistics line counts them), in key order, across two ranges of one part
+// and across a range of a second part under each value of the first.
+struct range_case {
+    const char* name;
+    const char* query;
+    const char* out;
+    const char* statistics;
+};
+class executor_ranges : public executor, public ::testing::WithParamInterface<range_case> {
+protected:
+    void SetUp() override {
+        executor::SetUp();
+        std::vector<query_row> items;
+        for (int ordno = 10; ordno <= 12; ++ordno)
+            for (int seq = 1; seq <= 4; ++seq)
+                items.push_back({{"ordno", std::to_string(ordno)}, {"seq", std::to_string(seq)}, {"partno", "P"}});
+        fill("item", items);
+    }
+};
+
+TEST_P(executor_ranges, ReadsOnlyTheRanges) {
+    const range_case& c = GetParam();
+    child_result r = lines("-e", c.query);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << r.err;
+    EXPECT_NE(r.err.find(c.statistics), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, executor_ranges,
+    ::testing::Values(
+        range_case{"Between", "select custno from cust where custno between 2 and 3\n", "2\r\n3\r\n",
+                   "2 records extracted (from 2 records tested)"},
+        range_case{"ExclusiveLow", "select custno from cust where custno > 2\n", "3\r\n4\r\n",
+                   "2 records extracted (from 2 records tested)"},
+        range_case{"HighOnly", "select custno from cust where custno < 2\n", "1\r\n",
+                   "1 record extracted (from 1 records tested)"},
+        range_case{"TwoRangesInOrder", "select custno from cust where custno between 3 and 4 or custno = 1\n",
+                   "1\r\n3\r\n4\r\n", "3 records extracted (from 3 records tested)"},
+        range_case{"SecondPart", "select ordno seq from item where ordno between 10 and 11 and seq between 2 and 3\n",
+                   "10|2\r\n10|3\r\n11|2\r\n11|3\r\n", "4 records extracted (from 4 records tested)"},
+        range_case{"SecondPartTwoRanges",
+                   "select ordno seq from item where ordno >= 11 and (seq = 1 or seq = 4)\n",
+                   "11|1\r\n11|4\r\n12|1\r\n12|4\r\n", "4 records extracted (from 4 records tested)"},
+        range_case{"JoinedThenRanged",
+                   "select orders.ordno item.seq from orders item\n"
+                   "where orders.ordno = item.ordno and orders.ordno <= 11 and item.seq > 3\n",
+                   "10|4\r\n11|4\r\n", "2 records extracted (from 2 records tested)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The error text of the batch time's minute field names the minute.
 TEST(runner_messages, MinuteFieldErrorSaysMinute) {
