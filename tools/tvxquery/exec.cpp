@@ -17,6 +17,7 @@
 #include "foundation/iserrno.h"
 #include "foundation/keywords.h"
 #include "screen/collate.h"
+#include "screen/field_conv.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/picture.h"
@@ -30,6 +31,9 @@
 #include "tools/tvxquery/run.h"
 
 namespace {
+
+// The operation texts of the I/O error screen.
+constexpr int QM_OP_INSERT = 21057, QM_OP_UPDATE = 21058, QM_OP_DELETE = 21059;
 
 long records_tested = 0;
 FILE* text_file = nullptr;  // the Lotus or external file; null: standard output
@@ -64,6 +68,7 @@ int key_number(const query_object* o) {
 // --- expressions --------------------------------------------------------------------------------
 
 void run_ops(query_header* h, const query_op* op);
+int write_object(query_object* o, int op, int key);
 void join_loop(query_header* h, query_object* o);
 void sort_stage(query_header* h);
 const query_op* pushselect(query_header* h, const query_op* op);
@@ -192,6 +197,14 @@ void run_ops(query_header* h, const query_op* op) {
         case QOP_JUMP: break;
         case QOP_SUBQUERY: op = pushselect(h, op); break;
         case QOP_AGGREGATE: push_aggregate(static_cast<aggr_rec*>(op->operand)); break;
+        case QOP_ASSIGN: {
+            // UPDATE: the value into the field element of the current record.
+            query_field* f = static_cast<query_field*>(op->operand);
+            int element = element_of(h, op, f);
+            run_ops(h, static_cast<const query_op*>(op->second));
+            expr_pop(field_address(h, f, element), f->size_word, static_cast<uint16_t>(f->type));
+            break;
+        }
         case QOP_FUNCTION:
             call_builtin(op->code, static_cast<int>(reinterpret_cast<intptr_t>(op->second)));
             break;
@@ -359,12 +372,32 @@ void process_records(query_header* h, bool final = false) {
     std::memcpy(h->h_prev_outbuf, h->h_outbuf, size);
 }
 
+// INSERT ... SELECT: the output columns into the target fields in order, each element converted
+// to the target's size and type, then the target's record written.
+void insert_row(query_header* h) {
+    query_object* t = h->target;
+    query_field* target = h->targets;
+    for (query_field* c = h->h_selected; c && target && (c->f_flags & QF_OUTPUT); c = c->f_selected, target = target->f_selected)
+        for (int e = 0; e < c->occurs && e < target->occurs; ++e)
+            fld_convert(h->h_outbuf + c->output_offset + e * c->element_length, c->size_word,
+                        static_cast<uint16_t>(c->type), t->record + target->record_offset + e * target->element_length,
+                        target->size_word, static_cast<uint16_t>(target->type));
+    if (write_object(t, IO_WRITE, t->chosen_key ? t->chosen_key->key_number : 1) < 0) {
+        --h->h_numrecs;
+        io_error(msg_text(QM_OP_INSERT), t->descriptor, -1, 0);
+    }
+}
+
 void emit(query_header* h) {
     if (h->h_flags & QH_DISTINCT) {
         std::string row(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
         if (!rows(h).written.insert(row).second) return;
     }
     ++h->h_numrecs;
+    if (h->target && !h->parent) {
+        insert_row(h);
+        return;
+    }
     if (h->parent) {
         rows(h).result.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
         return;
@@ -408,6 +441,19 @@ bool innermost_test(query_header* h) {
 }
 
 void proc_rec(query_header* h) {
+    if (h->h_flags & (QH_UPDATE | QH_DELETE)) {
+        ++rows(h).produced;
+        query_object* o = h->h_objects;
+        bool update = (h->h_flags & QH_UPDATE) != 0;
+        if (update) {
+            expr_stack.top = -1;
+            run_ops(h, h->set);
+        }
+        if (write_object(o, update ? IO_REWRITE : IO_DELETE, key_number(o)) < 0)
+            io_error(msg_text(update ? QM_OP_UPDATE : QM_OP_DELETE), o->descriptor, -1, 0);
+        ++h->h_numrecs;
+        return;
+    }
     if (!(h->h_flags & QH_SELECT)) fatal_error("Internal compiler error in proc_rec");
     ++rows(h).produced;
     for (query_field* f = h->h_fields; f; f = f->f_next) {
@@ -604,9 +650,19 @@ key_check check_from(query_header* h, query_object* o, const std::vector<key_ste
     return next;
 }
 
+// The object an UPDATE or DELETE changes: its records are read with a lock.
+bool changes_records(const query_header* h, const query_object* o) {
+    return (h->h_flags & (QH_UPDATE | QH_DELETE)) && o == h->h_objects;
+}
+
 int read_object(query_object* o, int mode, int key) {
     desc_base_scope base(o->descriptor);
     return driver_of(o)(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
+}
+
+int write_object(query_object* o, int op, int key) {
+    desc_base_scope base(o->descriptor);
+    return driver_of(o)(op, 0, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
 }
 
 int position_object(query_object* o, int kind, int key) {
@@ -623,11 +679,13 @@ void join_loop(query_header* h, query_object* o) {
     }
     long count = rows(h).produced;
     int key = key_number(o);
+    int next = changes_records(h, o) ? IOF_NEXT | IOF_LOCK : IOF_NEXT;
     // Positioned by key when leading parts of the chosen key are joined or ranged: only the
     // records inside the joined values and the ranges are read.
     std::vector<key_step> steps = key_steps(h, o);
     if (steps.empty()) {
-        for (int mode = IOF_FIRST; read_object(o, mode, key) >= 0; mode = IOF_NEXT) join_loop(h, o->o_next);
+        for (int mode = IOF_FIRST | (next & IOF_LOCK); read_object(o, mode, key) >= 0; mode = next)
+            join_loop(h, o->o_next);
     } else {
         for (const key_step& s : steps) s.field->current_range = nullptr;
         size_t from = 0;
@@ -639,7 +697,7 @@ void join_loop(query_header* h, query_object* o) {
             size_t aimed_from = from;
             if (position_object(o, kind, key) < 0) break;
             positioned = false;
-            while (read_object(o, IOF_NEXT, key) >= 0) {
+            while (read_object(o, next, key) >= 0) {
                 key_check c = check_from(h, o, steps, 0);
                 if (c.answer == key_check::BEYOND) break;
                 if (c.answer == key_check::REPOSITION) {
@@ -727,33 +785,48 @@ void lay_out(query_header* h) {
     h->h_prev_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
 }
 
+// Opens one object: read only, unless the query writes to it.
+int open_one(query_object* o, bool writes) {
+    io_driver drv = driver_of(o);
+    if (!drv || !o->descriptor) return -1;
+    desc_base_scope base(o->descriptor);
+    int fd = drv(IO_OPEN, writes ? 0 : IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
+                 o->descriptor, 0);
+    if (fd < 0) {
+        runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
+        return -1;
+    }
+    o->o_fd = static_cast<int16_t>(fd);
+    return 0;
+}
+
 int open_objects(query_header* program) {
     for (query_header* q = program; q; q = q->h_headers) {
         for (query_object* o = q->h_objects; o; o = o->o_next) {
             if (o->o_flags & QO_OUTER_COPY) continue;
-            io_driver drv = driver_of(o);
-            if (!drv || !o->descriptor) return -1;
-            desc_base_scope base(o->descriptor);
-            int fd = drv(IO_OPEN, IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
-                         o->descriptor, 0);
-            if (fd < 0) {
-                runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
-                return -1;
-            }
-            o->o_fd = static_cast<int16_t>(fd);
+            if (open_one(o, changes_records(q, o)) != 0) return -1;
+        }
+        if (q->target) {
+            q->target->o_fd = -1;
+            if (open_one(q->target, true) != 0) return -1;
+            blank_record(q->target);
         }
     }
     return 0;
 }
 
+void close_one(query_object* o) {
+    if (o->o_fd < 0 || (o->o_flags & QO_OUTER_COPY)) return;
+    desc_base_scope base(o->descriptor);
+    driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
+    o->o_fd = -1;
+}
+
 void close_objects(query_header* program) {
-    for (query_header* q = program; q; q = q->h_headers)
-        for (query_object* o = q->h_objects; o; o = o->o_next) {
-            if (o->o_fd < 0 || (o->o_flags & QO_OUTER_COPY)) continue;
-            desc_base_scope base(o->descriptor);
-            driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
-            o->o_fd = -1;
-        }
+    for (query_header* q = program; q; q = q->h_headers) {
+        for (query_object* o = q->h_objects; o; o = o->o_next) close_one(o);
+        if (q->target) close_one(q->target);
+    }
 }
 
 
@@ -848,9 +921,6 @@ void run_query_program(run_settings& rs, run_state& st) {
     for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
     if (rs.check_only) return;
     query_header* h = st.program;
-    if (!(h->h_flags & QH_SELECT) || (h->h_flags & QH_INSERT)) {
-        fatal_msg("Internal error - UPDATE, DELETE and INSERT are not run by this executor ('%s')", rs.query_file.c_str());
-    }
     for (query_header* q = st.program; q; q = q->h_headers) {
         for (query_object* o = q->h_objects; o; o = o->o_next) o->o_fd = -1;
         lay_out(q);
@@ -860,8 +930,10 @@ void run_query_program(run_settings& rs, run_state& st) {
         rs.run_result = -1;
         return;
     }
-    bool text_lines = rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS;
-    if (!text_lines) create_extract_file(h, rs, st);
+    // UPDATE, DELETE and INSERT ... SELECT write to their objects and produce no output.
+    bool writes = (h->h_flags & (QH_UPDATE | QH_DELETE)) || h->target;
+    bool text_lines = !writes && (rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS);
+    if (!text_lines && !writes) create_extract_file(h, rs, st);
     std::string text_name;
     if (text_lines && rs.output_mode >= 0) {
         text_name = text_output_name(rs, h->format);
@@ -887,5 +959,5 @@ void run_query_program(run_settings& rs, run_state& st) {
         runner_message("%s '%s' %s", msg_text(h->format == QFMT_LOTUS ? QM_LOTUS_FILE : QM_EXTERNAL_FILE),
                        text_name.c_str(), msg_text(QM_CREATED));
     }
-    if (!text_lines) run_formatter(rs, st, h);
+    if (!text_lines && !writes) run_formatter(rs, st, h);
 }

@@ -252,6 +252,51 @@ INSTANTIATE_TEST_SUITE_P(
                    "10|4\r\n11|4\r\n", "2 records extracted (from 2 records tested)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// UPDATE, DELETE and INSERT ... SELECT change the fixture tables; a SELECT afterwards reads the
+// changed rows.
+struct change_case {
+    const char* name;
+    const char* change;
+    const char* statistics;
+    const char* check;
+    const char* out;
+};
+class executor_changes : public executor, public ::testing::WithParamInterface<change_case> {};
+
+TEST_P(executor_changes, ChangesTheRecords) {
+    const change_case& c = GetParam();
+    child_result r = lines("-e", c.change);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.statistics), std::string::npos) << r.err;
+    r = lines("-e", c.check);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, executor_changes,
+    ::testing::Values(
+        change_case{"Update", "update orders set amount = amount * 2, custno = 4 when custno = 1\n",
+                    "2 records updated (from 2 records tested)",
+                    "select ordno custno amount from orders order by ordno\n",
+                    "10|4|25.00\r\n11|4|14.50\r\n12|3|100.00\r\n13|2|1.00\r\n"},
+        change_case{"UpdateAll", "update cust set cname = upper_case(cname)\n",
+                    "4 records updated (from 4 records tested)", "select custno cname from cust order by custno\n",
+                    "1|ABLE\r\n2|BAKER \"B\"\r\n3|CARTER\r\n4|DANE\r\n"},
+        change_case{"Delete", "delete from orders when amount < 10\n", "2 records deleted (from 4 records tested)",
+                    "select ordno from orders order by ordno\n", "10\r\n12\r\n"},
+        change_case{"DeleteByKeyRange", "delete from cust when custno between 2 and 3\n",
+                    "2 records deleted (from 2 records tested)", "select custno from cust order by custno\n",
+                    "1\r\n4\r\n"},
+        change_case{"InsertSelect",
+                    "insert into orders (ordno, custno, amount) select ordno + 100, custno, amount / 2 from orders\n"
+                    "where custno = 1\n",
+                    "2 records inserted (from 2 records tested)",
+                    "select ordno custno amount from orders where ordno > 100 order by ordno\n",
+                    "110|1|6.25\r\n111|1|3.63\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The error text of the batch time's minute field names the minute.
 TEST(runner_messages, MinuteFieldErrorSaysMinute) {
     EXPECT_STREQ(msg_text(21143), "please enter minute (00 -- 59), eg: 12.");
