@@ -25,6 +25,7 @@
 #include "frontend/expr.h"
 #include "tools/tvxquery/builtins.h"
 #include "tools/tvxquery/compile.h"
+#include "tools/tvxquery/excel.h"
 #include "tools/tvxquery/handoff.h"
 #include "tools/tvxquery/messages.h"
 #include "tools/tvxquery/optimise.h"
@@ -40,6 +41,8 @@ FILE* text_file = nullptr;  // the Lotus or external file; null: standard output
 // Group mode: field operations read the output record instead of the objects' records.
 bool group_mode = false;
 const run_settings* settings = nullptr;
+bool to_spreadsheet = false;  // FORMAT IS EXCEL: rows go into the sheet's cells
+int sheet_row = 0;            // rows poked so far
 
 // The rows of a query kept for DISTINCT and for the sort stage.
 struct query_rows {
@@ -400,6 +403,18 @@ void emit(query_header* h) {
     }
     if (h->parent) {
         rows(h).result.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
+        return;
+    }
+    if (to_spreadsheet) {
+        ++sheet_row;
+        int column = 0;
+        for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) {
+            std::string cell;
+            for (int e = 0; e < f->occurs; ++e)
+                cell += element_text(h->h_outbuf + f->output_offset + e * f->element_length, f->size_word, f->type,
+                                     f->element_length);
+            excel_poke_cell(sheet_row, ++column, cell);
+        }
         return;
     }
     int mode = settings->output_mode;
@@ -932,8 +947,12 @@ void run_query_program(run_settings& rs, run_state& st) {
     }
     // UPDATE, DELETE and INSERT ... SELECT write to their objects and produce no output.
     bool writes = (h->h_flags & (QH_UPDATE | QH_DELETE)) || h->target;
-    bool text_lines = !writes && (rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS);
-    if (!text_lines && !writes) create_extract_file(h, rs, st);
+    to_spreadsheet = !writes && h->format == QFMT_EXCEL;
+    bool text_lines = !writes && !to_spreadsheet &&
+                      (rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS);
+    bool extracts = !writes && !to_spreadsheet && !text_lines;
+    if (extracts) create_extract_file(h, rs, st);
+    if (to_spreadsheet) excel_open(h->excel_book ? h->excel_book : "");
     std::string text_name;
     if (text_lines && rs.output_mode >= 0) {
         text_name = text_output_name(rs, h->format);
@@ -959,5 +978,6 @@ void run_query_program(run_settings& rs, run_state& st) {
         runner_message("%s '%s' %s", msg_text(h->format == QFMT_LOTUS ? QM_LOTUS_FILE : QM_EXTERNAL_FILE),
                        text_name.c_str(), msg_text(QM_CREATED));
     }
-    if (!text_lines && !writes) run_formatter(rs, st, h);
+    if (to_spreadsheet) excel_end();
+    if (extracts) run_formatter(rs, st, h);
 }
