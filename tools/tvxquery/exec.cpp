@@ -19,6 +19,8 @@
 #include "screen/collate.h"
 #include "screen/field_conv.h"
 #include "foundation/expr_stack.h"
+#include "foundation/extsort.h"
+#include "foundation/tempfile.h"
 #include "foundation/hooks.h"
 #include "foundation/picture.h"
 #include "foundation/value.h"
@@ -26,6 +28,7 @@
 #include "tools/tvxquery/builtins.h"
 #include "tools/tvxquery/compile.h"
 #include "tools/tvxquery/excel.h"
+#include "tools/tvxquery/exec.h"
 #include "tools/tvxquery/handoff.h"
 #include "tools/tvxquery/messages.h"
 #include "tools/tvxquery/optimise.h"
@@ -35,6 +38,8 @@ namespace {
 
 // The operation texts of the I/O error screen.
 constexpr int QM_OP_INSERT = 21057, QM_OP_UPDATE = 21058, QM_OP_DELETE = 21059;
+// Messages of the sort stage.
+constexpr int QM_ERROR_SEEKING = 21033, QM_ERROR_READING = 21034, QM_SORT_MISMATCH = 21036;
 
 long records_tested = 0;
 FILE* text_file = nullptr;  // the Lotus or external file; null: standard output
@@ -47,7 +52,6 @@ int sheet_row = 0;            // rows poked so far
 // The rows of a query kept for DISTINCT and for the sort stage.
 struct query_rows {
     std::set<std::string> written;          // DISTINCT: every row written so far
-    std::vector<std::string> sorted;        // rows waiting for the sort stage
     std::vector<std::string> result;        // a sub-query's rows (record length each)
     bool ran = false;
     long produced = 0;                      // combinations that reached record processing
@@ -74,6 +78,7 @@ void run_ops(query_header* h, const query_op* op);
 int write_object(query_object* o, int op, int key);
 void join_loop(query_header* h, query_object* o);
 void sort_stage(query_header* h);
+void write_sort_row(query_header* h);
 const query_op* pushselect(query_header* h, const query_op* op);
 
 unsigned char* field_address(query_header* h, const query_field* f, int element) {
@@ -477,7 +482,7 @@ void proc_rec(query_header* h) {
                     static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length));
     }
     if (h->order_list) {
-        rows(h).sorted.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->full_size));
+        write_sort_row(h);
         ++h->h_numrecs;
         return;
     }
@@ -735,37 +740,109 @@ void join_loop(query_header* h, query_object* o) {
     }
 }
 
-// The sort stage: rows in ORDER BY order, then on to the output stage.
-void sort_stage(query_header* h) {
-    std::vector<std::string>& list = rows(h).sorted;
-    auto less = [h](const std::string& a, const std::string& b) {
-        for (field_list* l = h->order_list; l; l = l->fl_next) {
-            const query_field* f = l->fl_field;
-            const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data()) + f->output_offset;
-            const unsigned char* y = reinterpret_cast<const unsigned char*>(b.data()) + f->output_offset;
-            int c;
-            if (size_is_numeric(f->size_word)) {
-                double dx, dy;
-                fld_to_double(x, f->size_word, &dx);
-                fld_to_double(y, f->size_word, &dy);
-                c = value_compare(&dx, &dy, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
-            } else {
-                c = str_collate_cmp(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y),
-                                    f->element_length, f->element_length);
-            }
-            if (c != 0) return (f->f_flags & QF_DESCENDING) ? c > 0 : c < 0;
+// The sort stage: the rows wait in the query's sort file (whole output records); the external
+// sort orders their numbers by the ORDER BY keys, and the rows are read back in that order and
+// passed on to the output stage.
+query_header* sorting = nullptr;  // the query whose rows are being sorted (the sort's callbacks)
+
+[[noreturn]] void sort_file_error(int message, const query_header* h, int error) {
+    fatal_error("%s '%s' (%s=%d)", msg_text(message), h->sort_file_name ? h->sort_file_name : "", msg_text(QM_ERRNO),
+                error);
+}
+
+// Prepares the query's sort file: made on first use, emptied when the query runs again.
+void prepare_sort_file(query_header* h) {
+    if (h->sort_fd >= 0) {
+        if (::ftruncate(h->sort_fd, 0) != 0) sort_file_error(QM_ERROR_WRITING, h, errno);
+        return;
+    }
+    std::string name;
+    int fd = make_work_file("SS", name);
+    if (fd < 0) fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), temp_dir(), msg_text(QM_ERRNO), errno);
+    h->sort_fd = static_cast<int16_t>(fd);
+    h->sort_file_name = query_strsave(name.c_str());
+}
+
+void write_sort_row(query_header* h) {
+    if (h->sort_fd < 0) prepare_sort_file(h);
+    size_t size = static_cast<size_t>(h->full_size);
+    off_t at = static_cast<off_t>(h->h_numrecs) * static_cast<off_t>(size);
+    if (::pwrite(h->sort_fd, h->h_outbuf, size, at) != static_cast<ssize_t>(size))
+        sort_file_error(QM_ERROR_WRITING, h, errno);
+}
+
+// Row n of the sort file into the output record.
+void read_sort_row(query_header* h, int n) {
+    size_t size = static_cast<size_t>(h->full_size);
+    off_t at = static_cast<off_t>(n) * static_cast<off_t>(size);
+    if (::lseek(h->sort_fd, at, SEEK_SET) != at) sort_file_error(QM_ERROR_SEEKING, h, errno);
+    ssize_t got = ::read(h->sort_fd, h->h_outbuf, size);
+    if (got != static_cast<ssize_t>(size)) sort_file_error(QM_ERROR_READING, h, got < 0 ? errno : 0);
+}
+
+int sort_key_size(const query_header* h) {
+    int n = 0;
+    for (const field_list* l = h->order_list; l; l = l->fl_next) n += l->fl_field->element_length;
+    return n;
+}
+
+int sort_fetch(int rec, char* key) {
+    query_header* h = sorting;
+    if (rec >= h->h_numrecs) return 0;
+    read_sort_row(h, rec);
+    int at = 0;
+    for (const field_list* l = h->order_list; l; l = l->fl_next) {
+        const query_field* f = l->fl_field;
+        std::memcpy(key + at, h->h_outbuf + f->output_offset, static_cast<size_t>(f->element_length));
+        at += f->element_length;
+    }
+    return at;
+}
+
+int sort_compare(const char* a, const char* b) {
+    int at = 0;
+    for (const field_list* l = sorting->order_list; l; l = l->fl_next) {
+        const query_field* f = l->fl_field;
+        const char* x = a + at;
+        const char* y = b + at;
+        at += f->element_length;
+        int c;
+        if (size_is_numeric(f->size_word)) {
+            double dx, dy;
+            fld_to_double(x, f->size_word, &dx);
+            fld_to_double(y, f->size_word, &dy);
+            c = value_compare(&dx, &dy, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
+        } else {
+            c = str_collate_cmp(x, y, f->element_length, f->element_length);
         }
-        return false;
-    };
-    std::stable_sort(list.begin(), list.end(), less);
+        if (c != 0) return (f->f_flags & QF_DESCENDING) ? -c : c;
+    }
+    return 0;
+}
+
+void remove_sort_file(query_header* h) {
+    if (h->sort_fd < 0) return;
+    ::close(h->sort_fd);
+    h->sort_fd = -1;
+    if (h->sort_file_name) ::unlink(h->sort_file_name);
+}
+
+void sort_stage(query_header* h) {
+    int count = h->h_numrecs;
+    sorting = h;
+    sort_file(sort_key_size(h), count, sort_fetch, sort_compare);
     h->sorted_by = h->order_list;
     h->order_list = nullptr;
     h->h_numrecs = 0;
-    for (const std::string& row : list) {
-        std::memcpy(h->h_outbuf, row.data(), row.size());
+    int passed = 0;
+    for (int n; (n = sort_next()) >= 0; ++passed) {
+        read_sort_row(h, n);
         process_records(h);
     }
-    list.clear();
+    sort_cleanup();
+    sorting = nullptr;
+    remove_sort_file(h);
+    if (passed != count) fatal_error("%s", msg_text(QM_SORT_MISMATCH));
 }
 
 // Output offsets: the output columns first (the extraction layout for the main query), then
@@ -861,7 +938,7 @@ void sub_query(query_header* sub) {
     sub->h_flags |= QH_NO_ROW_YET;
     join_loop(sub, sub->h_objects);
     field_list* order = sub->order_list;
-    if (sub->order_list && !r.sorted.empty()) sort_stage(sub);
+    if (sub->order_list && sub->h_numrecs > 0) sort_stage(sub);
     if (order) sub->order_list = order;
     process_records(sub, true);
     expr_stack = saved[--depth];
@@ -930,6 +1007,15 @@ const query_op* pushselect(query_header*, const query_op* op) {
 
 long query_records_tested() { return records_tested; }
 
+void executor_cleanup() {
+    excel_end();
+    if (sorting) {
+        sort_cleanup();
+        sorting = nullptr;
+    }
+    for (query_header* q = qstate.program; q; q = q->h_headers) remove_sort_file(q);
+}
+
 void run_query_program(run_settings& rs, run_state& st) {
     settings = &rs;
     // Planning: every query of the program in chain order.
@@ -968,7 +1054,7 @@ void run_query_program(run_settings& rs, run_state& st) {
     h->h_flags |= QH_NO_ROW_YET;
     records_tested = 0;
     join_loop(h, h->h_objects);
-    if (h->order_list && !rows(h).sorted.empty()) sort_stage(h);
+    if (h->order_list && h->h_numrecs > 0) sort_stage(h);
     process_records(h, true);
     close_objects(h);
     runner_message("%s", statistics_line(h->h_numrecs, records_tested, h).c_str());

@@ -12,7 +12,7 @@
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
-#include "tools/tvxquery/excel.h"
+#include "tools/tvxquery/exec.h"
 #include "tools/tvxquery/messages.h"
 #include "tools/tvxquery/run.h"
 
@@ -20,7 +20,7 @@ void tidy_up(int code) {
     if (qstate.tidying) std::_Exit(code & 0xFF);
     qstate.tidying = true;
     runner_cleanup(qrun, qstate);
-    excel_end();
+    executor_cleanup();
     const query_header* h = qstate.program;
     if (qstate.status_window && runner_shows_status(qrun)) {
         bool reads_only = h && !(h->h_flags & (QH_INSERT | QH_UPDATE | QH_DELETE));

@@ -297,6 +297,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "110|1|6.25\r\n111|1|3.63\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// More rows than the sort keeps in memory: the rows wait in a sort file, the keys go through
+// the external sort's work files, and the order holds (descending first key, rising second);
+// no work file is left behind.
+TEST_F(executor, LargeSortGoesThroughWorkFiles) {
+    std::vector<query_row> items;
+    for (int ordno = 1; ordno <= 40; ++ordno)
+        for (int seq = 1; seq <= 100; ++seq)
+            items.push_back({{"ordno", std::to_string(ordno)}, {"seq", std::to_string((seq * 37) % 100)}, {"partno", "P"}});
+    fill("item", items);
+    child_result r = lines("-e", "select seq ordno partno from item order by seq desc, partno, ordno\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string want;
+    for (int seq = 99; seq >= 0; --seq)
+        for (int ordno = 1; ordno <= 40; ++ordno) want += std::to_string(seq) + "|" + std::to_string(ordno) + "|P\r\n";
+    EXPECT_EQ(r.out, want);
+    EXPECT_NE(r.err.find("4000 records extracted"), std::string::npos) << r.err;
+    for (auto& e : std::filesystem::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << e.path();
+}
+
 // The error text of the batch time's minute field names the minute.
 TEST(runner_messages, MinuteFieldErrorSaysMinute) {
     EXPECT_STREQ(msg_text(21143), "please enter minute (00 -- 59), eg: 12.");
