@@ -18,7 +18,9 @@
 #include "foundation/keywords.h"
 #include "screen/collate.h"
 #include "screen/field_conv.h"
+#include "foundation/error_text.h"
 #include "foundation/expr_stack.h"
+#include "foundation/paths.h"
 #include "foundation/extsort.h"
 #include "foundation/tempfile.h"
 #include "foundation/hooks.h"
@@ -38,6 +40,10 @@ namespace {
 
 // The operation texts of the I/O error screen.
 constexpr int QM_OP_INSERT = 21057, QM_OP_UPDATE = 21058, QM_OP_DELETE = 21059;
+// Messages of the error screens.
+constexpr int QM_SUBSCRIPTING_ERROR = 21045, QM_FIELD_NAME = 21046, QM_SUBSCRIPT_VALUE = 21047,
+              QM_NO_OBJECT_NAME = 21048, QM_IO_ERROR = 21049, QM_OPERATION = 21050, QM_IO_OBJECT = 21051,
+              QM_IO_FILE = 21052, QM_VERSION = 21053, QM_STATUS = 21054, QM_KEY_IS = 21056;
 // Messages of the sort stage.
 constexpr int QM_ERROR_SEEKING = 21033, QM_ERROR_READING = 21034, QM_SORT_MISMATCH = 21036;
 
@@ -87,6 +93,15 @@ unsigned char* field_address(query_header* h, const query_field* f, int element)
     return f->object->record + f->record_offset + element * f->element_length;
 }
 
+// The subscript error screen: the field and the value, then the end of the program.
+[[noreturn]] void subscript_error(const query_field* f, long n) {
+    runner_message("*** %s ***", msg_text(QM_SUBSCRIPTING_ERROR));
+    runner_message("%s      : %s", msg_text(QM_FIELD_NAME), f->f_name ? f->f_name : "");
+    runner_message("%s : %ld", msg_text(QM_SUBSCRIPT_VALUE), n);
+    tidy_up(-1);
+    std::abort();  // tidy_up does not return
+}
+
 // The element a subscript chain gives (0-based); a subscript outside 1 to occurs ends the run.
 int element_of(query_header* h, const query_op* op, const query_field* f) {
     if (!op->extra) return 0;
@@ -94,7 +109,7 @@ int element_of(query_header* h, const query_op* op, const query_field* f) {
     double v = expr_stack.value[expr_stack.top].number;
     --expr_stack.top;
     long n = static_cast<long>(v < 0 ? v - 0.5 : v + 0.5);
-    if (n < 1 || n > f->occurs) fatal_error("SUBSCRIPTING ERROR: %s (%ld)", f->f_name ? f->f_name : "", n);
+    if (n < 1 || n > f->occurs) subscript_error(f, n);
     return static_cast<int>(n - 1);
 }
 
@@ -1006,6 +1021,47 @@ const query_op* pushselect(query_header*, const query_op* op) {
 }  // namespace
 
 long query_records_tested() { return records_tested; }
+
+std::vector<std::string> io_error_lines(const char* operation, const unsigned char* descriptor, int status,
+                                        bool show_key) {
+    const query_object* found = nullptr;
+    for (const query_header* q = qstate.program; q && !found; q = q->h_headers) {
+        for (const query_object* o = q->h_objects; o && !found; o = o->o_next)
+            if (o->descriptor == descriptor && !(o->o_flags & QO_OUTER_COPY)) found = o;
+        if (!found && q->target && q->target->descriptor == descriptor) found = q->target;
+    }
+    std::vector<std::string> lines;
+    char text[512];
+    auto add = [&](const char* fmt, auto... args) {
+        std::snprintf(text, sizeof text, fmt, args...);
+        lines.push_back(text);
+    };
+    if (!found) lines.push_back(msg_text(QM_NO_OBJECT_NAME));
+    add("*** %s ***", msg_text(QM_IO_ERROR));
+    add("%s : %s", msg_text(QM_OPERATION), operation ? operation : "");
+    if (found) {
+        char path[260];
+        expand_path_vars(found->file_name ? found->file_name : "", path, sizeof path);
+        add("%s    : %s", msg_text(QM_IO_OBJECT), found->o_name ? found->o_name : "");
+        add("%s      : %s", msg_text(QM_IO_FILE), path);
+        add("%s   : %c", msg_text(QM_VERSION), found->version ? found->version : ' ');
+    }
+    int error = status != -1 ? status : iserrno > 0 ? iserrno : errno;
+    add("%s    : %s", msg_text(QM_STATUS), file_error_report(error));
+    if (show_key && found) {
+        add("%s    :", msg_text(QM_KEY_IS));
+        for (const key_node* k = found->keys; k; k = k->next) {
+            if (k->key_number != 1) continue;
+            for (const key_part* p = k->parts; p; p = p->next) {
+                const query_field* f = p->field;
+                std::string value = element_text(found->record + f->record_offset, f->size_word, f->type,
+                                                 f->element_length);
+                add("    %s: %s", f->f_name ? f->f_name : "", value.substr(0, 39).c_str());
+            }
+        }
+    }
+    return lines;
+}
 
 void executor_cleanup() {
     excel_end();

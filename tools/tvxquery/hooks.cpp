@@ -39,8 +39,9 @@ void tidy_up(int code) {
     std::exit(code & 0xFF);
 }
 
-void io_error(const char* operation, const unsigned char*, int status, int) {
-    runner_message("I/O error - %s (error=%d)", operation ? operation : "", static_cast<int16_t>(status));
+void io_error(const char* operation, const unsigned char* descriptor, int status, int show_key) {
+    for (const std::string& line : io_error_lines(operation, descriptor, status, show_key != 0))
+        runner_message("%s", line.c_str());
     tidy_up(-1);
 }
 

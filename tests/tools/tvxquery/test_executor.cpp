@@ -316,6 +316,25 @@ TEST_F(executor, LargeSortGoesThroughWorkFiles) {
     for (auto& e : std::filesystem::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << e.path();
 }
 
+// The error screens end the run with -1 and name what failed: a duplicate key on INSERT names
+// the operation, the object, its file and the status; a subscript beyond the array names the
+// field and the value.
+TEST_F(executor, ErrorScreensNameWhatFailed) {
+    child_result r = lines("-e", "insert into orders (ordno, custno, amount) select ordno, custno, amount from orders\n"
+                                 "where ordno = 10\n");
+    EXPECT_EQ(r.code, 255);
+    for (const char* line : {"*** I/O ERROR ***\n", "Operation : INSERT\n", "Object    : orders\n", "File      : ",
+                             "Status    : "})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
+
+    fill("stock", {{{"sku", "ABCDE"}, {"qty", "7"}}});
+    r = lines("-e", "select sku, q = qty[string_length(sku)] from stock\n");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out, "");
+    for (const char* line : {"*** SUBSCRIPTING ERROR ***\n", "Field name      : qty\n", "Subscript value : 5\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
+}
+
 // The error text of the batch time's minute field names the minute.
 TEST(runner_messages, MinuteFieldErrorSaysMinute) {
     EXPECT_STREQ(msg_text(21143), "please enter minute (00 -- 59), eg: 12.");
