@@ -475,17 +475,47 @@ bool innermost_test(query_header* h) {
     return !h->where || condition_holds(h, h->where);
 }
 
+// The records an UPDATE changed: where each is, and its new image.
+struct pending_update {
+    std::string position;
+    std::string image;
+};
+std::vector<pending_update> pending_updates;
+
+// Rewrites the records of an UPDATE: each found again at its position, then its new image.
+void rewrite_pending(query_header* h) {
+    query_object* o = h->h_objects;
+    std::vector<unsigned char> scratch(static_cast<size_t>(o->record_size));
+    for (const pending_update& u : pending_updates) {
+        std::memcpy(pos_block, u.position.data(), PB_SIZE);
+        {
+            desc_base_scope base(o->descriptor);
+            if (driver_of(o)(IO_RESTORE_POS, 0, o->o_fd, scratch.data(), o->record_size, o->key_descriptions,
+                             key_number(o), o->descriptor, 0) < 0)
+                io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+        }
+        std::memcpy(o->record, u.image.data(), u.image.size());
+        if (write_object(o, IO_REWRITE, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+    }
+    pending_updates.clear();
+}
+
 void proc_rec(query_header* h) {
     if (h->h_flags & (QH_UPDATE | QH_DELETE)) {
         ++rows(h).produced;
         query_object* o = h->h_objects;
-        bool update = (h->h_flags & QH_UPDATE) != 0;
-        if (update) {
+        if (h->h_flags & QH_UPDATE) {
+            // The new values are set now; the records are rewritten after the loop, so that a
+            // record whose key moves ahead of the read is not met (and changed) again.
             expr_stack.top = -1;
             run_ops(h, h->set);
+            if (write_object(o, IO_SAVE_POS, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+            pending_updates.push_back({std::string(reinterpret_cast<const char*>(pos_block), PB_SIZE),
+                                       std::string(reinterpret_cast<const char*>(o->record),
+                                                   static_cast<size_t>(o->record_size))});
+        } else if (write_object(o, IO_DELETE, key_number(o)) < 0) {
+            io_error(msg_text(QM_OP_DELETE), o->descriptor, -1, 0);
         }
-        if (write_object(o, update ? IO_REWRITE : IO_DELETE, key_number(o)) < 0)
-            io_error(msg_text(update ? QM_OP_UPDATE : QM_OP_DELETE), o->descriptor, -1, 0);
         ++h->h_numrecs;
         return;
     }
@@ -1110,6 +1140,7 @@ void run_query_program(run_settings& rs, run_state& st) {
     h->h_flags |= QH_NO_ROW_YET;
     records_tested = 0;
     join_loop(h, h->h_objects);
+    if (h->h_flags & QH_UPDATE) rewrite_pending(h);
     if (h->order_list && h->h_numrecs > 0) sort_stage(h);
     process_records(h, true);
     close_objects(h);

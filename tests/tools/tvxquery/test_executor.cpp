@@ -284,6 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
         change_case{"UpdateAll", "update cust set cname = upper_case(cname)\n",
                     "4 records updated (from 4 records tested)", "select custno cname from cust order by custno\n",
                     "1|ABLE\r\n2|BAKER \"B\"\r\n3|CARTER\r\n4|DANE\r\n"},
+        // The key the object is read by changes: every record is updated once, none again.
+        change_case{"UpdateTheReadKey", "update orders set ordno = ordno + 100\n",
+                    "4 records updated (from 4 records tested)", "select ordno from orders order by ordno\n",
+                    "110\r\n111\r\n112\r\n113\r\n"},
         change_case{"Delete", "delete from orders when amount < 10\n", "2 records deleted (from 4 records tested)",
                     "select ordno from orders order by ordno\n", "10\r\n12\r\n"},
         change_case{"DeleteByKeyRange", "delete from cust when custno between 2 and 3\n",
