@@ -396,7 +396,22 @@ void process_records(query_header* h, bool final = false) {
 }
 
 // INSERT ... SELECT: the output columns into the target fields in order, each element converted
-// to the target's size and type, then the target's record written.
+// to the target's size and type. The records are written after the loop, so that a query that
+// reads its own target never meets the rows it adds.
+std::vector<std::string> pending_inserts;
+
+void write_pending_inserts(query_header* h) {
+    query_object* t = h->target;
+    for (const std::string& image : pending_inserts) {
+        std::memcpy(t->record, image.data(), image.size());
+        if (write_object(t, IO_WRITE, t->chosen_key ? t->chosen_key->key_number : 1) < 0) {
+            --h->h_numrecs;
+            io_error(msg_text(QM_OP_INSERT), t->descriptor, -1, 0);
+        }
+    }
+    pending_inserts.clear();
+}
+
 void insert_row(query_header* h) {
     query_object* t = h->target;
     query_field* target = h->targets;
@@ -405,10 +420,7 @@ void insert_row(query_header* h) {
             fld_convert(h->h_outbuf + c->output_offset + e * c->element_length, c->size_word,
                         static_cast<uint16_t>(c->type), t->record + target->record_offset + e * target->element_length,
                         target->size_word, static_cast<uint16_t>(target->type));
-    if (write_object(t, IO_WRITE, t->chosen_key ? t->chosen_key->key_number : 1) < 0) {
-        --h->h_numrecs;
-        io_error(msg_text(QM_OP_INSERT), t->descriptor, -1, 0);
-    }
+    pending_inserts.emplace_back(reinterpret_cast<const char*>(t->record), static_cast<size_t>(t->record_size));
 }
 
 void emit(query_header* h) {
@@ -1143,6 +1155,7 @@ void run_query_program(run_settings& rs, run_state& st) {
     if (h->h_flags & QH_UPDATE) rewrite_pending(h);
     if (h->order_list && h->h_numrecs > 0) sort_stage(h);
     process_records(h, true);
+    if (h->target) write_pending_inserts(h);
     close_objects(h);
     runner_message("%s", statistics_line(h->h_numrecs, records_tested, h).c_str());
     if (text_file) {

@@ -293,6 +293,11 @@ INSTANTIATE_TEST_SUITE_P(
         change_case{"DeleteByKeyRange", "delete from cust when custno between 2 and 3\n",
                     "2 records deleted (from 2 records tested)", "select custno from cust order by custno\n",
                     "1\r\n4\r\n"},
+        // The target is the object read: the rows added are not read again.
+        change_case{"InsertIntoTheObjectRead",
+                    "insert into orders (ordno, custno, amount) select ordno + 100, custno, amount from orders\n",
+                    "4 records inserted (from 4 records tested)", "select ordno from orders order by ordno\n",
+                    "10\r\n11\r\n12\r\n13\r\n110\r\n111\r\n112\r\n113\r\n"},
         change_case{"InsertSelect",
                     "insert into orders (ordno, custno, amount) select ordno + 100, custno, amount / 2 from orders\n"
                     "where custno = 1\n",
