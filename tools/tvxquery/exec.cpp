@@ -44,6 +44,9 @@ constexpr int QM_OP_INSERT = 21057, QM_OP_UPDATE = 21058, QM_OP_DELETE = 21059;
 constexpr int QM_SUBSCRIPTING_ERROR = 21045, QM_FIELD_NAME = 21046, QM_SUBSCRIPT_VALUE = 21047,
               QM_NO_OBJECT_NAME = 21048, QM_IO_ERROR = 21049, QM_OPERATION = 21050, QM_IO_OBJECT = 21051,
               QM_IO_FILE = 21052, QM_VERSION = 21053, QM_STATUS = 21054, QM_KEY_IS = 21056;
+// Messages of sub-queries.
+constexpr int QM_SUBQUERY_RETURNED = 21040, QM_USE_ALL_ANY = 21041, QM_PUSHSELECT_ERROR = 21042,
+              QM_CANT_RECREATE = 21044;
 // Messages of the sort stage.
 constexpr int QM_ERROR_SEEKING = 21033, QM_ERROR_READING = 21034, QM_SORT_MISMATCH = 21036;
 
@@ -58,7 +61,6 @@ int sheet_row = 0;            // rows poked so far
 // The rows of a query kept for DISTINCT and for the sort stage.
 struct query_rows {
     std::set<std::string> written;          // DISTINCT: every row written so far
-    std::vector<std::string> result;        // a sub-query's rows (record length each)
     bool ran = false;
     long produced = 0;                      // combinations that reached record processing
 };
@@ -85,6 +87,7 @@ int write_object(query_object* o, int op, int key);
 void join_loop(query_header* h, query_object* o);
 void sort_stage(query_header* h);
 void write_sort_row(query_header* h);
+void write_work_row(query_header* sub);
 const query_op* pushselect(query_header* h, const query_op* op);
 
 unsigned char* field_address(query_header* h, const query_field* f, int element) {
@@ -434,7 +437,7 @@ void emit(query_header* h) {
         return;
     }
     if (h->parent) {
-        rows(h).result.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
+        write_work_row(h);
         return;
     }
     if (to_spreadsheet) {
@@ -979,6 +982,35 @@ void close_objects(query_header* program) {
 }
 
 
+// A sub-query's work file: its output records (record length each, no header), made at its
+// first run and emptied before every other.
+void prepare_work_file(query_header* sub) {
+    if (sub->h_fd > 0) {
+        if (::ftruncate(sub->h_fd, 0) != 0)
+            fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_RECREATE), sub->file_name, msg_text(QM_ERRNO), errno);
+        return;
+    }
+    std::string name;
+    int fd = make_work_file("SE", name);
+    if (fd < 0) fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), temp_dir(), msg_text(QM_ERRNO), errno);
+    sub->h_fd = static_cast<int16_t>(fd);
+    sub->file_name = query_strsave(name.c_str());
+}
+
+void write_work_row(query_header* sub) {
+    size_t size = static_cast<size_t>(sub->h_xtrsize);
+    off_t at = static_cast<off_t>(sub->h_numrecs - 1) * static_cast<off_t>(size);
+    if (::pwrite(sub->h_fd, sub->h_outbuf, size, at) != static_cast<ssize_t>(size))
+        fatal_error("%s '%s' (%s=%d)", msg_text(QM_ERROR_WRITING), sub->file_name, msg_text(QM_ERRNO), errno);
+}
+
+void remove_work_file(query_header* sub) {
+    if (!sub->parent || sub->h_fd <= 0) return;
+    ::close(sub->h_fd);
+    sub->h_fd = -1;
+    if (sub->file_name && !(settings && settings->keep_work_files)) ::unlink(sub->file_name);
+}
+
 // Runs a sub-query: once, or before every use when it refers to the enclosing query's row. The
 // expression stack of the enclosing chain is kept aside meanwhile.
 void sub_query(query_header* sub) {
@@ -988,7 +1020,7 @@ void sub_query(query_header* sub) {
     static int depth = 0;
     if (depth >= 16) fatal_error("Internal error in sub_query");
     saved[depth++] = expr_stack;
-    r.result.clear();
+    prepare_work_file(sub);
     r.written.clear();
     r.ran = true;
     sub->h_numrecs = 0;
@@ -1003,10 +1035,19 @@ void sub_query(query_header* sub) {
 
 const query_field* sub_column(const query_header* sub) { return sub->h_selected; }
 
-void push_column(query_header* sub, const std::string& row) {
+// Row n of the sub-query's work file into its output record, and its first column on the stack.
+void push_column(query_header* sub, int n) {
+    size_t size = static_cast<size_t>(sub->h_xtrsize);
+    if (::pread(sub->h_fd, sub->h_outbuf, size, static_cast<off_t>(n) * static_cast<off_t>(size)) !=
+        static_cast<ssize_t>(size))
+        fatal_error("%s", msg_text(QM_PUSHSELECT_ERROR));
     const query_field* f = sub_column(sub);
-    std::memcpy(sub->h_outbuf, row.data(), row.size());
     expr_push(sub->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
+}
+
+[[noreturn]] void not_one_row(const query_header* sub) {
+    fatal_error("%s %d %s, %s", msg_text(QM_SUBQUERY_RETURNED), static_cast<int>(sub->h_numrecs), msg_text(QM_RECORDS),
+                msg_text(QM_USE_ALL_ANY));
 }
 
 // The sub-query operation: EXISTS, a single value, or ALL / ANY / IN with the relational test
@@ -1014,7 +1055,6 @@ void push_column(query_header* sub, const std::string& row) {
 const query_op* pushselect(query_header*, const query_op* op) {
     query_header* sub = static_cast<query_header*>(op->operand);
     sub_query(sub);
-    std::vector<std::string>& result = rows(sub).result;
     int kind = op->code;
     if (kind == SQ_EXISTS) {
         push_number(static_cast<double>(sub->h_numrecs));
@@ -1022,16 +1062,12 @@ const query_op* pushselect(query_header*, const query_op* op) {
     }
     const query_op* t = op->next;
     if (kind == SQ_VALUE && (!t || t->type != QOP_TEST)) {
-        if (result.size() != 1)
-            fatal_error("%s %d %s, %s", "Sub-query returned", static_cast<int>(result.size()), msg_text(QM_RECORDS),
-                        "use ALL/ANY SELECT");
-        push_column(sub, result.front());
+        if (sub->h_numrecs != 1) not_one_row(sub);
+        push_column(sub, 0);
         return op;
     }
-    if (!t || t->type != QOP_TEST) fatal_error("Internal error in pushselect");
-    if (kind == SQ_VALUE && result.size() != 1)
-        fatal_error("%s %d %s, %s", "Sub-query returned", static_cast<int>(result.size()), msg_text(QM_RECORDS),
-                    "use ALL/ANY SELECT");
+    if (!t || t->type != QOP_TEST) fatal_error("%s", msg_text(QM_PUSHSELECT_ERROR));
+    if (kind == SQ_VALUE && sub->h_numrecs != 1) not_one_row(sub);
     uint16_t code = t->code;
     bool negated = (code & QR_NEGATED) != 0;
     uint16_t flags = static_cast<uint16_t>(code & QR_RELATION);
@@ -1039,7 +1075,7 @@ const query_op* pushselect(query_header*, const query_op* op) {
     if (kind == SQ_IN) all = !(flags & CMP_EQUAL);
     bool outcome = all;
     int left = expr_stack.top;
-    for (const std::string& row : result) {
+    for (int row = 0; row < sub->h_numrecs; ++row) {
         expr_copy_slot(left + 1, left);
         expr_stack.top = left + 1;
         push_column(sub, row);
@@ -1111,7 +1147,10 @@ void executor_cleanup() {
         sort_cleanup();
         sorting = nullptr;
     }
-    for (query_header* q = qstate.program; q; q = q->h_headers) remove_sort_file(q);
+    for (query_header* q = qstate.program; q; q = q->h_headers) {
+        remove_sort_file(q);
+        remove_work_file(q);
+    }
 }
 
 void run_query_program(run_settings& rs, run_state& st) {
@@ -1157,6 +1196,7 @@ void run_query_program(run_settings& rs, run_state& st) {
     process_records(h, true);
     if (h->target) write_pending_inserts(h);
     close_objects(h);
+    for (query_header* q = h->h_headers; q; q = q->h_headers) remove_work_file(q);
     runner_message("%s", statistics_line(h->h_numrecs, records_tested, h).c_str());
     if (text_file) {
         std::fclose(text_file);

@@ -344,6 +344,22 @@ TEST_F(executor, ErrorScreensNameWhatFailed) {
         EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
 }
 
+// Sub-query rows wait in work files, which go at the end of the run; a single-value sub-query
+// with two rows ends the run and says so.
+TEST_F(executor, SubqueryWorkFiles) {
+    child_result r = lines("-e", "select custno cname from cust\n"
+                                 "where exists (select ordno from orders where orders.custno = cust.custno)\n"
+                                 "and custno in (select custno from orders where amount > 5)\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1|Able\r\n3|Carter\r\n");
+    for (auto& e : std::filesystem::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << e.path();
+
+    r = lines("-e", "select ordno from orders where amount = (select amount from orders where custno = 1)\n");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.err.find("Sub-query returned 2 records, use ALL/ANY SELECT"), std::string::npos) << r.err;
+    for (auto& e : std::filesystem::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << e.path();
+}
+
 // The error text of the batch time's minute field names the minute.
 TEST(runner_messages, MinuteFieldErrorSaysMinute) {
     EXPECT_STREQ(msg_text(21143), "please enter minute (00 -- 59), eg: 12.");
