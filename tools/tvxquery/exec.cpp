@@ -27,6 +27,7 @@
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "frontend/expr.h"
+#include "tools/tvxquery/batch.h"
 #include "tools/tvxquery/builtins.h"
 #include "tools/tvxquery/compile.h"
 #include "tools/tvxquery/excel.h"
@@ -1159,6 +1160,8 @@ void run_query_program(run_settings& rs, run_state& st) {
     for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
     if (rs.check_only) return;
     query_header* h = st.program;
+    // Offered to a batch queue: submitted instead of run.
+    if (rs.offer_batch) submit_batch(rs, st, h);
     for (query_header* q = st.program; q; q = q->h_headers) {
         for (query_object* o = q->h_objects; o; o = o->o_next) o->o_fd = -1;
         lay_out(q);
