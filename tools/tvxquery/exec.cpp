@@ -232,6 +232,11 @@ void run_ops(query_header* h, const query_op* op) {
             expr_pop(field_address(h, f, element), f->size_word, static_cast<uint16_t>(f->type));
             break;
         }
+        case QOP_FIELD_REF:
+        case QOP_FIELD_REF2:
+            // A field given to a function itself; the functions that take one are not run.
+            push_number(0);
+            break;
         case QOP_FUNCTION:
             call_builtin(op->code, static_cast<int>(reinterpret_cast<intptr_t>(op->second)));
             break;

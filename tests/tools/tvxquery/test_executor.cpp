@@ -130,6 +130,11 @@ TEST_F(executor, UnknownFunctionEndsTheRunWithItsCode) {
     EXPECT_EQ(r.code, 255);
     EXPECT_NE(r.err.find("Function unknown (code = 135)"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
+    // A function given a field itself is not run either (its code, no wrong value).
+    r = lines("-e", "select custno, s = size_of(cname) from cust\n");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.err.find("Function unknown (code = 79)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
 }
 
 // A formatter stand-in under the install root's bin/: it records its argument vector, one per
