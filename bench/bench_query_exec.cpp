@@ -90,6 +90,23 @@ void runner_join_group(benchmark::State& state) {
 }
 BENCHMARK(runner_join_group)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The runner's fixed part on the same query: start, preprocessing, compiling and planning with
+// -c, no rows read. What the join itself costs is the difference to runner_join_group.
+void runner_start_only(benchmark::State& state) {
+    bench_data& d = data();
+    if (!d.ready) {
+        state.SkipWithError("fixture rows not written");
+        return;
+    }
+    std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -c q > /dev/null 2>&1";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) {
+            state.SkipWithError("tvxquery -c failed");
+            break;
+        }
+}
+BENCHMARK(runner_start_only)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The same join and grouping as one statement over the tables the runner reads.
 void raw_sqlite_join_group(benchmark::State& state) {
     bench_data& d = data();

@@ -17,12 +17,21 @@
 #include "foundation/iserrno.h"
 #include "foundation/keywords.h"
 #include "screen/collate.h"
+#include "screen/field_conv.h"
+#include "foundation/error_text.h"
 #include "foundation/expr_stack.h"
+#include "foundation/paths.h"
+#include "foundation/extsort.h"
+#include "foundation/tempfile.h"
 #include "foundation/hooks.h"
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "frontend/expr.h"
+#include "tools/tvxquery/batch.h"
+#include "tools/tvxquery/builtins.h"
 #include "tools/tvxquery/compile.h"
+#include "tools/tvxquery/excel.h"
+#include "tools/tvxquery/exec.h"
 #include "tools/tvxquery/handoff.h"
 #include "tools/tvxquery/messages.h"
 #include "tools/tvxquery/optimise.h"
@@ -30,17 +39,29 @@
 
 namespace {
 
+// The operation texts of the I/O error screen.
+constexpr int QM_OP_INSERT = 21057, QM_OP_UPDATE = 21058, QM_OP_DELETE = 21059;
+// Messages of the error screens.
+constexpr int QM_SUBSCRIPTING_ERROR = 21045, QM_FIELD_NAME = 21046, QM_SUBSCRIPT_VALUE = 21047,
+              QM_NO_OBJECT_NAME = 21048, QM_IO_ERROR = 21049, QM_OPERATION = 21050, QM_IO_OBJECT = 21051,
+              QM_IO_FILE = 21052, QM_VERSION = 21053, QM_STATUS = 21054, QM_KEY_IS = 21056;
+// Messages of sub-queries.
+constexpr int QM_SUBQUERY_RETURNED = 21040, QM_USE_ALL_ANY = 21041, QM_PUSHSELECT_ERROR = 21042,
+              QM_CANT_RECREATE = 21044;
+// Messages of the sort stage.
+constexpr int QM_ERROR_SEEKING = 21033, QM_ERROR_READING = 21034, QM_SORT_MISMATCH = 21036;
+
 long records_tested = 0;
 FILE* text_file = nullptr;  // the Lotus or external file; null: standard output
 // Group mode: field operations read the output record instead of the objects' records.
 bool group_mode = false;
 const run_settings* settings = nullptr;
+bool to_spreadsheet = false;  // FORMAT IS EXCEL: rows go into the sheet's cells
+int sheet_row = 0;            // rows poked so far
 
 // The rows of a query kept for DISTINCT and for the sort stage.
 struct query_rows {
     std::set<std::string> written;          // DISTINCT: every row written so far
-    std::vector<std::string> sorted;        // rows waiting for the sort stage
-    std::vector<std::string> result;        // a sub-query's rows (record length each)
     bool ran = false;
     long produced = 0;                      // combinations that reached record processing
 };
@@ -63,14 +84,26 @@ int key_number(const query_object* o) {
 // --- expressions --------------------------------------------------------------------------------
 
 void run_ops(query_header* h, const query_op* op);
+int write_object(query_object* o, int op, int key);
 void join_loop(query_header* h, query_object* o);
 void sort_stage(query_header* h);
+void write_sort_row(query_header* h);
+void write_work_row(query_header* sub);
 const query_op* pushselect(query_header* h, const query_op* op);
 
 unsigned char* field_address(query_header* h, const query_field* f, int element) {
     if ((f->f_flags & QF_CALCULATED) || !f->object || group_mode)
         return h->h_outbuf + f->output_offset + element * f->element_length;
     return f->object->record + f->record_offset + element * f->element_length;
+}
+
+// The subscript error screen: the field and the value, then the end of the program.
+[[noreturn]] void subscript_error(const query_field* f, long n) {
+    runner_message("*** %s ***", msg_text(QM_SUBSCRIPTING_ERROR));
+    runner_message("%s      : %s", msg_text(QM_FIELD_NAME), f->f_name ? f->f_name : "");
+    runner_message("%s : %ld", msg_text(QM_SUBSCRIPT_VALUE), n);
+    tidy_up(-1);
+    std::abort();  // tidy_up does not return
 }
 
 // The element a subscript chain gives (0-based); a subscript outside 1 to occurs ends the run.
@@ -80,7 +113,7 @@ int element_of(query_header* h, const query_op* op, const query_field* f) {
     double v = expr_stack.value[expr_stack.top].number;
     --expr_stack.top;
     long n = static_cast<long>(v < 0 ? v - 0.5 : v + 0.5);
-    if (n < 1 || n > f->occurs) fatal_error("SUBSCRIPTING ERROR: %s (%ld)", f->f_name ? f->f_name : "", n);
+    if (n < 1 || n > f->occurs) subscript_error(f, n);
     return static_cast<int>(n - 1);
 }
 
@@ -191,6 +224,22 @@ void run_ops(query_header* h, const query_op* op) {
         case QOP_JUMP: break;
         case QOP_SUBQUERY: op = pushselect(h, op); break;
         case QOP_AGGREGATE: push_aggregate(static_cast<aggr_rec*>(op->operand)); break;
+        case QOP_ASSIGN: {
+            // UPDATE: the value into the field element of the current record.
+            query_field* f = static_cast<query_field*>(op->operand);
+            int element = element_of(h, op, f);
+            run_ops(h, static_cast<const query_op*>(op->second));
+            expr_pop(field_address(h, f, element), f->size_word, static_cast<uint16_t>(f->type));
+            break;
+        }
+        case QOP_FIELD_REF:
+        case QOP_FIELD_REF2:
+            // A field given to a function itself; the functions that take one are not run.
+            push_number(0);
+            break;
+        case QOP_FUNCTION:
+            call_builtin(op->code, static_cast<int>(reinterpret_cast<intptr_t>(op->second)));
+            break;
         default:
             fatal_error("Function unknown - operation %d", op->type);
         }
@@ -355,14 +404,58 @@ void process_records(query_header* h, bool final = false) {
     std::memcpy(h->h_prev_outbuf, h->h_outbuf, size);
 }
 
+// INSERT ... SELECT: the output columns into the target fields in order, each element converted
+// to the target's size and type. The records are written after the loop, so that a query that
+// reads its own target never meets the rows it adds.
+std::vector<std::string> pending_inserts;
+
+void write_pending_inserts(query_header* h) {
+    query_object* t = h->target;
+    for (const std::string& image : pending_inserts) {
+        std::memcpy(t->record, image.data(), image.size());
+        if (write_object(t, IO_WRITE, t->chosen_key ? t->chosen_key->key_number : 1) < 0) {
+            --h->h_numrecs;
+            io_error(msg_text(QM_OP_INSERT), t->descriptor, -1, 0);
+        }
+    }
+    pending_inserts.clear();
+}
+
+void insert_row(query_header* h) {
+    query_object* t = h->target;
+    query_field* target = h->targets;
+    for (query_field* c = h->h_selected; c && target && (c->f_flags & QF_OUTPUT); c = c->f_selected, target = target->f_selected)
+        for (int e = 0; e < c->occurs && e < target->occurs; ++e)
+            fld_convert(h->h_outbuf + c->output_offset + e * c->element_length, c->size_word,
+                        static_cast<uint16_t>(c->type), t->record + target->record_offset + e * target->element_length,
+                        target->size_word, static_cast<uint16_t>(target->type));
+    pending_inserts.emplace_back(reinterpret_cast<const char*>(t->record), static_cast<size_t>(t->record_size));
+}
+
 void emit(query_header* h) {
     if (h->h_flags & QH_DISTINCT) {
         std::string row(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
         if (!rows(h).written.insert(row).second) return;
     }
     ++h->h_numrecs;
+    if (h->target && !h->parent) {
+        insert_row(h);
+        return;
+    }
     if (h->parent) {
-        rows(h).result.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->h_xtrsize));
+        write_work_row(h);
+        return;
+    }
+    if (to_spreadsheet) {
+        ++sheet_row;
+        int column = 0;
+        for (query_field* f = h->h_selected; f && (f->f_flags & QF_OUTPUT); f = f->f_selected) {
+            std::string cell;
+            for (int e = 0; e < f->occurs; ++e)
+                cell += element_text(h->h_outbuf + f->output_offset + e * f->element_length, f->size_word, f->type,
+                                     f->element_length);
+            excel_poke_cell(sheet_row, ++column, cell);
+        }
         return;
     }
     int mode = settings->output_mode;
@@ -393,14 +486,60 @@ bool automatic_joins_hold(query_header* h) {
 }
 
 bool innermost_test(query_header* h) {
-    if (!h->parent) ++records_tested;
+    if (!h->parent) {
+        ++records_tested;
+        builtin_texts_release();  // the previous combination's texts are stored or written
+    }
     if (!automatic_joins_hold(h)) return false;
     for (query_field* f = h->h_selected; f; f = f->f_selected)
         if ((f->f_flags & QF_CALCULATED) && !(f->f_flags & QF_FROM_AGGREGATES) && f->expression) store_column(h, f);
     return !h->where || condition_holds(h, h->where);
 }
 
+// The records an UPDATE changed: where each is, and its new image.
+struct pending_update {
+    std::string position;
+    std::string image;
+};
+std::vector<pending_update> pending_updates;
+
+// Rewrites the records of an UPDATE: each found again at its position, then its new image.
+void rewrite_pending(query_header* h) {
+    query_object* o = h->h_objects;
+    std::vector<unsigned char> scratch(static_cast<size_t>(o->record_size));
+    for (const pending_update& u : pending_updates) {
+        std::memcpy(pos_block, u.position.data(), PB_SIZE);
+        {
+            desc_base_scope base(o->descriptor);
+            if (driver_of(o)(IO_RESTORE_POS, 0, o->o_fd, scratch.data(), o->record_size, o->key_descriptions,
+                             key_number(o), o->descriptor, 0) < 0)
+                io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+        }
+        std::memcpy(o->record, u.image.data(), u.image.size());
+        if (write_object(o, IO_REWRITE, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+    }
+    pending_updates.clear();
+}
+
 void proc_rec(query_header* h) {
+    if (h->h_flags & (QH_UPDATE | QH_DELETE)) {
+        ++rows(h).produced;
+        query_object* o = h->h_objects;
+        if (h->h_flags & QH_UPDATE) {
+            // The new values are set now; the records are rewritten after the loop, so that a
+            // record whose key moves ahead of the read is not met (and changed) again.
+            expr_stack.top = -1;
+            run_ops(h, h->set);
+            if (write_object(o, IO_SAVE_POS, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+            pending_updates.push_back({std::string(reinterpret_cast<const char*>(pos_block), PB_SIZE),
+                                       std::string(reinterpret_cast<const char*>(o->record),
+                                                   static_cast<size_t>(o->record_size))});
+        } else if (write_object(o, IO_DELETE, key_number(o)) < 0) {
+            io_error(msg_text(QM_OP_DELETE), o->descriptor, -1, 0);
+        }
+        ++h->h_numrecs;
+        return;
+    }
     if (!(h->h_flags & QH_SELECT)) fatal_error("Internal compiler error in proc_rec");
     ++rows(h).produced;
     for (query_field* f = h->h_fields; f; f = f->f_next) {
@@ -409,7 +548,7 @@ void proc_rec(query_header* h) {
                     static_cast<size_t>(f->occurs) * static_cast<size_t>(f->element_length));
     }
     if (h->order_list) {
-        rows(h).sorted.emplace_back(reinterpret_cast<const char*>(h->h_outbuf), static_cast<size_t>(h->full_size));
+        write_sort_row(h);
         ++h->h_numrecs;
         return;
     }
@@ -458,11 +597,165 @@ void take_partner_value(unsigned char* at, const query_field* f, const query_fie
     }
 }
 
-// The leading key parts joined to objects read earlier, with the value each must have.
-struct joined_part {
-    const query_field* field;
-    std::string value;
+// A leading part of the chosen key that positions the object: joined to a field read earlier
+// (the partner), or limited to ranges by the condition.
+struct key_step {
+    query_field* field;
+    const query_field* partner;  // null: ranged
 };
+
+// The steps of the object's chosen key: its leading parts while joined or ranged.
+std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
+    std::vector<key_step> steps;
+    if (!o->chosen_key || o->key_prefix <= 0) return steps;
+    for (key_part* p = o->chosen_key->parts; p && p->field->occurs == 1; p = p->next) {
+        query_field* f = p->field;
+        const query_field* partner = (f->f_flags & QF_JOINED) ? joined_partner(h, o, f) : nullptr;
+        if (partner) steps.push_back({f, partner});
+        else if ((f->f_flags & QF_RANGED) && f->ranges) steps.push_back({f, nullptr});
+        else break;
+    }
+    return steps;
+}
+
+// Stores a range bound (a literal or constant operation) into the key part's place.
+void store_bound(query_header* h, unsigned char* at, const query_field* f, const query_op* bound) {
+    int top = expr_stack.top;
+    query_op one = *bound;
+    one.next = nullptr;
+    run_ops(h, &one);
+    int i = expr_stack.top;
+    if (size_is_numeric(f->size_word)) {
+        double v = fld_is_number(expr_stack.size[i]) ? expr_stack.value[i].number : 0;
+        double_to_fld(&v, f->size_word, at);
+    } else {
+        size_t n = fld_is_number(expr_stack.size[i]) ? 0 : std::min<size_t>(expr_text_length(i), f->element_length);
+        std::memset(at, ' ', static_cast<size_t>(f->element_length));
+        if (n) std::memcpy(at, expr_stack.value[i].text, n);
+    }
+    expr_stack.top = top;
+}
+
+// The key part's value in the record against a bound: below (-1), equal (0) or above (1).
+int part_vs_bound(query_header* h, const unsigned char* at, const query_field* f, const query_op* bound) {
+    int top = expr_stack.top;
+    auto holds = [&](uint16_t relation) {
+        expr_push(at, f->size_word, static_cast<uint16_t>(f->type));
+        query_op one = *bound;
+        one.next = nullptr;
+        run_ops(h, &one);
+        int r = expr_compare(static_cast<uint16_t>(relation | CMP_KEEP));
+        expr_stack.top = top;
+        return r != 0;
+    };
+    if (holds(CMP_LESS)) return -1;
+    return holds(CMP_EQUAL) ? 0 : 1;
+}
+
+// Fills the key parts from step FROM on with their start values: kind 1 positions at or after
+// the key, kind 2 after it (an exclusive low bound, or skipping the rest of a value). The parts
+// after FROM start again at their first range.
+int set_start(query_header* h, query_object* o, const std::vector<key_step>& steps, size_t from, int kind) {
+    for (size_t i = from; i < steps.size(); ++i) {
+        query_field* f = steps[i].field;
+        unsigned char* at = o->record + f->record_offset;
+        if (i > from) f->current_range = nullptr;
+        if (kind == 2) {
+            fld_high_value(at, f->size_word, static_cast<uint16_t>(f->type));
+        } else if (steps[i].partner) {
+            take_partner_value(at, f, steps[i].partner);
+        } else {
+            if (!f->current_range) f->current_range = f->ranges;
+            const range_node* r = f->current_range;
+            if (!r->low) {
+                fld_low_value(at, f->size_word, static_cast<uint16_t>(f->type));
+            } else {
+                store_bound(h, at, f, r->low);
+                if (!(r->flags & RN_LOW_INCLUSIVE)) kind = 2;
+            }
+        }
+    }
+    bool past = false;
+    for (key_part* p = o->chosen_key->parts; p; p = p->next) {
+        if (past) {
+            unsigned char* at = o->record + p->field->record_offset;
+            if (kind == 2) fld_high_value(at, p->field->size_word, static_cast<uint16_t>(p->field->type));
+            else fld_low_value(at, p->field->size_word, static_cast<uint16_t>(p->field->type));
+        }
+        if (!steps.empty() && p->field == steps.back().field) past = true;
+    }
+    return kind;
+}
+
+// Where the record read stands against the key steps.
+struct key_check {
+    enum { INSIDE, BEYOND, REPOSITION } answer;
+    size_t from = 0;  // REPOSITION: the step to position from
+    int kind = 1;
+};
+
+key_check check_from(query_header* h, query_object* o, const std::vector<key_step>& steps, size_t i) {
+    if (i >= steps.size()) return {key_check::INSIDE};
+    query_field* f = steps[i].field;
+    const unsigned char* at = o->record + f->record_offset;
+    if (steps[i].partner) {
+        unsigned char want[4096];
+        take_partner_value(want, f, steps[i].partner);
+        if (std::memcmp(at, want, static_cast<size_t>(f->element_length)) != 0) return {key_check::BEYOND};
+    } else {
+        const range_node* start = f->current_range ? f->current_range : f->ranges;
+        const range_node* r = start;
+        for (;;) {
+            if (!r) {
+                f->current_range = nullptr;
+                return {key_check::BEYOND};
+            }
+            if (r->high) {
+                int c = part_vs_bound(h, at, f, r->high);
+                if (c > 0 || (c == 0 && !(r->flags & RN_HIGH_INCLUSIVE))) {
+                    r = r->next;
+                    continue;
+                }
+            }
+            int c = r->low ? part_vs_bound(h, at, f, r->low) : 1;
+            if (c > 0 || (c == 0 && (r->flags & RN_LOW_INCLUSIVE))) {
+                f->current_range = const_cast<range_node*>(r);
+                break;
+            }
+            // Below this range: a value of an earlier part moved on, so the ranges start again.
+            if (r == start && r != f->ranges) {
+                r = start = f->ranges;
+                continue;
+            }
+            f->current_range = const_cast<range_node*>(r);
+            return {key_check::REPOSITION, i, (r->flags & RN_LOW_INCLUSIVE) ? 1 : 2};
+        }
+    }
+    key_check next = check_from(h, o, steps, i + 1);
+    if (next.answer == key_check::BEYOND && i + 1 < steps.size()) return {key_check::REPOSITION, i + 1, 2};
+    return next;
+}
+
+// The object an UPDATE or DELETE changes: its records are read with a lock.
+bool changes_records(const query_header* h, const query_object* o) {
+    return (h->h_flags & (QH_UPDATE | QH_DELETE)) && o == h->h_objects;
+}
+
+int read_object(query_object* o, int mode, int key) {
+    desc_base_scope base(o->descriptor);
+    return driver_of(o)(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
+}
+
+int write_object(query_object* o, int op, int key) {
+    desc_base_scope base(o->descriptor);
+    return driver_of(o)(op, 0, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
+}
+
+int position_object(query_object* o, int kind, int key) {
+    desc_base_scope base(o->descriptor);
+    return driver_of(o)(IO_POSITION, kind == 2 ? IOF_AFTER : 0, o->o_fd, o->record, o->record_size,
+                        o->key_descriptions, key, o->descriptor, 0);
+}
 
 void join_loop(query_header* h, query_object* o) {
     while (o && (o->o_flags & QO_OUTER_COPY)) o = o->o_next;  // the enclosing query's current row
@@ -471,46 +764,41 @@ void join_loop(query_header* h, query_object* o) {
         return;
     }
     long count = rows(h).produced;
-    io_driver drv = driver_of(o);
     int key = key_number(o);
-    // Positioned by key when the leading parts of the chosen key are joined: only the records
-    // with the joined values are read.
-    std::vector<joined_part> parts;
-    if (o->chosen_key && o->key_prefix > 0) {
-        key_part* p = o->chosen_key->parts;
-        for (; p && (p->field->f_flags & QF_JOINED); p = p->next) {
-            const query_field* partner = joined_partner(h, o, p->field);
-            if (!partner || p->field->occurs != 1) break;
-            unsigned char* at = o->record + p->field->record_offset;
-            take_partner_value(at, p->field, partner);
-            parts.push_back({p->field, std::string(reinterpret_cast<const char*>(at),
-                                                   static_cast<size_t>(p->field->element_length))});
+    int next = changes_records(h, o) ? IOF_NEXT | IOF_LOCK : IOF_NEXT;
+    // Positioned by key when leading parts of the chosen key are joined or ranged: only the
+    // records inside the joined values and the ranges are read.
+    std::vector<key_step> steps = key_steps(h, o);
+    if (steps.empty()) {
+        for (int mode = IOF_FIRST | (next & IOF_LOCK); read_object(o, mode, key) >= 0; mode = next)
+            join_loop(h, o->o_next);
+    } else {
+        for (const key_step& s : steps) s.field->current_range = nullptr;
+        size_t from = 0;
+        int kind = 1;
+        bool positioned = true;
+        while (positioned) {
+            kind = set_start(h, o, steps, from, kind);
+            const range_node* aimed = steps[from].field->current_range;
+            size_t aimed_from = from;
+            if (position_object(o, kind, key) < 0) break;
+            positioned = false;
+            while (read_object(o, next, key) >= 0) {
+                key_check c = check_from(h, o, steps, 0);
+                if (c.answer == key_check::BEYOND) break;
+                if (c.answer == key_check::REPOSITION) {
+                    // The key order put this record where the position aimed, yet the value
+                    // compares below the bound (a collation the file orders differently): read
+                    // on instead of positioning at the same place again.
+                    if (c.from == aimed_from && steps[c.from].field->current_range == aimed && aimed) continue;
+                    from = c.from;
+                    kind = c.kind;
+                    positioned = true;
+                    break;
+                }
+                join_loop(h, o->o_next);
+            }
         }
-        if (!parts.empty())
-            for (key_part* rest = p; rest; rest = rest->next)
-                fld_low_value(o->record + rest->field->record_offset, rest->field->size_word,
-                              static_cast<uint16_t>(rest->field->type));
-    }
-    int mode = IOF_FIRST;
-    if (!parts.empty()) {
-        desc_base_scope base(o->descriptor);
-        if (drv(IO_POSITION, 0, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0) < 0)
-            mode = -1;
-        else
-            mode = IOF_NEXT;
-    }
-    for (; mode >= 0; mode = IOF_NEXT) {
-        int r;
-        {
-            desc_base_scope base(o->descriptor);
-            r = drv(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
-        }
-        if (r < 0) break;
-        bool beyond = false;
-        for (const joined_part& jp : parts)
-            if (std::memcmp(o->record + jp.field->record_offset, jp.value.data(), jp.value.size()) != 0) beyond = true;
-        if (beyond) break;
-        join_loop(h, o->o_next);
     }
     if ((o->o_flags & QO_OPTIONAL) && rows(h).produced == count) {
         blank_record(o);
@@ -518,37 +806,109 @@ void join_loop(query_header* h, query_object* o) {
     }
 }
 
-// The sort stage: rows in ORDER BY order, then on to the output stage.
-void sort_stage(query_header* h) {
-    std::vector<std::string>& list = rows(h).sorted;
-    auto less = [h](const std::string& a, const std::string& b) {
-        for (field_list* l = h->order_list; l; l = l->fl_next) {
-            const query_field* f = l->fl_field;
-            const unsigned char* x = reinterpret_cast<const unsigned char*>(a.data()) + f->output_offset;
-            const unsigned char* y = reinterpret_cast<const unsigned char*>(b.data()) + f->output_offset;
-            int c;
-            if (size_is_numeric(f->size_word)) {
-                double dx, dy;
-                fld_to_double(x, f->size_word, &dx);
-                fld_to_double(y, f->size_word, &dy);
-                c = value_compare(&dx, &dy, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
-            } else {
-                c = str_collate_cmp(reinterpret_cast<const char*>(x), reinterpret_cast<const char*>(y),
-                                    f->element_length, f->element_length);
-            }
-            if (c != 0) return (f->f_flags & QF_DESCENDING) ? c > 0 : c < 0;
+// The sort stage: the rows wait in the query's sort file (whole output records); the external
+// sort orders their numbers by the ORDER BY keys, and the rows are read back in that order and
+// passed on to the output stage.
+query_header* sorting = nullptr;  // the query whose rows are being sorted (the sort's callbacks)
+
+[[noreturn]] void sort_file_error(int message, const query_header* h, int error) {
+    fatal_error("%s '%s' (%s=%d)", msg_text(message), h->sort_file_name ? h->sort_file_name : "", msg_text(QM_ERRNO),
+                error);
+}
+
+// Prepares the query's sort file: made on first use, emptied when the query runs again.
+void prepare_sort_file(query_header* h) {
+    if (h->sort_fd >= 0) {
+        if (::ftruncate(h->sort_fd, 0) != 0) sort_file_error(QM_ERROR_WRITING, h, errno);
+        return;
+    }
+    std::string name;
+    int fd = make_work_file("SS", name);
+    if (fd < 0) fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), temp_dir(), msg_text(QM_ERRNO), errno);
+    h->sort_fd = static_cast<int16_t>(fd);
+    h->sort_file_name = query_strsave(name.c_str());
+}
+
+void write_sort_row(query_header* h) {
+    if (h->sort_fd < 0) prepare_sort_file(h);
+    size_t size = static_cast<size_t>(h->full_size);
+    off_t at = static_cast<off_t>(h->h_numrecs) * static_cast<off_t>(size);
+    if (::pwrite(h->sort_fd, h->h_outbuf, size, at) != static_cast<ssize_t>(size))
+        sort_file_error(QM_ERROR_WRITING, h, errno);
+}
+
+// Row n of the sort file into the output record.
+void read_sort_row(query_header* h, int n) {
+    size_t size = static_cast<size_t>(h->full_size);
+    off_t at = static_cast<off_t>(n) * static_cast<off_t>(size);
+    if (::lseek(h->sort_fd, at, SEEK_SET) != at) sort_file_error(QM_ERROR_SEEKING, h, errno);
+    ssize_t got = ::read(h->sort_fd, h->h_outbuf, size);
+    if (got != static_cast<ssize_t>(size)) sort_file_error(QM_ERROR_READING, h, got < 0 ? errno : 0);
+}
+
+int sort_key_size(const query_header* h) {
+    int n = 0;
+    for (const field_list* l = h->order_list; l; l = l->fl_next) n += l->fl_field->element_length;
+    return n;
+}
+
+int sort_fetch(int rec, char* key) {
+    query_header* h = sorting;
+    if (rec >= h->h_numrecs) return 0;
+    read_sort_row(h, rec);
+    int at = 0;
+    for (const field_list* l = h->order_list; l; l = l->fl_next) {
+        const query_field* f = l->fl_field;
+        std::memcpy(key + at, h->h_outbuf + f->output_offset, static_cast<size_t>(f->element_length));
+        at += f->element_length;
+    }
+    return at;
+}
+
+int sort_compare(const char* a, const char* b) {
+    int at = 0;
+    for (const field_list* l = sorting->order_list; l; l = l->fl_next) {
+        const query_field* f = l->fl_field;
+        const char* x = a + at;
+        const char* y = b + at;
+        at += f->element_length;
+        int c;
+        if (size_is_numeric(f->size_word)) {
+            double dx, dy;
+            fld_to_double(x, f->size_word, &dx);
+            fld_to_double(y, f->size_word, &dy);
+            c = value_compare(&dx, &dy, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
+        } else {
+            c = str_collate_cmp(x, y, f->element_length, f->element_length);
         }
-        return false;
-    };
-    std::stable_sort(list.begin(), list.end(), less);
+        if (c != 0) return (f->f_flags & QF_DESCENDING) ? -c : c;
+    }
+    return 0;
+}
+
+void remove_sort_file(query_header* h) {
+    if (h->sort_fd < 0) return;
+    ::close(h->sort_fd);
+    h->sort_fd = -1;
+    if (h->sort_file_name) ::unlink(h->sort_file_name);
+}
+
+void sort_stage(query_header* h) {
+    int count = h->h_numrecs;
+    sorting = h;
+    sort_file(sort_key_size(h), count, sort_fetch, sort_compare);
     h->sorted_by = h->order_list;
     h->order_list = nullptr;
     h->h_numrecs = 0;
-    for (const std::string& row : list) {
-        std::memcpy(h->h_outbuf, row.data(), row.size());
+    int passed = 0;
+    for (int n; (n = sort_next()) >= 0; ++passed) {
+        read_sort_row(h, n);
         process_records(h);
     }
-    list.clear();
+    sort_cleanup();
+    sorting = nullptr;
+    remove_sort_file(h);
+    if (passed != count) fatal_error("%s", msg_text(QM_SORT_MISMATCH));
 }
 
 // Output offsets: the output columns first (the extraction layout for the main query), then
@@ -583,35 +943,79 @@ void lay_out(query_header* h) {
     h->h_prev_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
 }
 
+// Opens one object: read only, unless the query writes to it.
+int open_one(query_object* o, bool writes) {
+    io_driver drv = driver_of(o);
+    if (!drv || !o->descriptor) return -1;
+    desc_base_scope base(o->descriptor);
+    int fd = drv(IO_OPEN, writes ? 0 : IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
+                 o->descriptor, 0);
+    if (fd < 0) {
+        runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
+        return -1;
+    }
+    o->o_fd = static_cast<int16_t>(fd);
+    return 0;
+}
+
 int open_objects(query_header* program) {
     for (query_header* q = program; q; q = q->h_headers) {
         for (query_object* o = q->h_objects; o; o = o->o_next) {
             if (o->o_flags & QO_OUTER_COPY) continue;
-            io_driver drv = driver_of(o);
-            if (!drv || !o->descriptor) return -1;
-            desc_base_scope base(o->descriptor);
-            int fd = drv(IO_OPEN, IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
-                         o->descriptor, 0);
-            if (fd < 0) {
-                runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
-                return -1;
-            }
-            o->o_fd = static_cast<int16_t>(fd);
+            if (open_one(o, changes_records(q, o)) != 0) return -1;
+        }
+        if (q->target) {
+            q->target->o_fd = -1;
+            if (open_one(q->target, true) != 0) return -1;
+            blank_record(q->target);
         }
     }
     return 0;
 }
 
-void close_objects(query_header* program) {
-    for (query_header* q = program; q; q = q->h_headers)
-        for (query_object* o = q->h_objects; o; o = o->o_next) {
-            if (o->o_fd < 0 || (o->o_flags & QO_OUTER_COPY)) continue;
-            desc_base_scope base(o->descriptor);
-            driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
-            o->o_fd = -1;
-        }
+void close_one(query_object* o) {
+    if (o->o_fd < 0 || (o->o_flags & QO_OUTER_COPY)) return;
+    desc_base_scope base(o->descriptor);
+    driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
+    o->o_fd = -1;
 }
 
+void close_objects(query_header* program) {
+    for (query_header* q = program; q; q = q->h_headers) {
+        for (query_object* o = q->h_objects; o; o = o->o_next) close_one(o);
+        if (q->target) close_one(q->target);
+    }
+}
+
+
+// A sub-query's work file: its output records (record length each, no header), made at its
+// first run and emptied before every other.
+void prepare_work_file(query_header* sub) {
+    if (sub->h_fd > 0) {
+        if (::ftruncate(sub->h_fd, 0) != 0)
+            fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_RECREATE), sub->file_name, msg_text(QM_ERRNO), errno);
+        return;
+    }
+    std::string name;
+    int fd = make_work_file("SE", name);
+    if (fd < 0) fatal_error("%s '%s' (%s=%d)", msg_text(QM_CANT_CREATE), temp_dir(), msg_text(QM_ERRNO), errno);
+    sub->h_fd = static_cast<int16_t>(fd);
+    sub->file_name = query_strsave(name.c_str());
+}
+
+void write_work_row(query_header* sub) {
+    size_t size = static_cast<size_t>(sub->h_xtrsize);
+    off_t at = static_cast<off_t>(sub->h_numrecs - 1) * static_cast<off_t>(size);
+    if (::pwrite(sub->h_fd, sub->h_outbuf, size, at) != static_cast<ssize_t>(size))
+        fatal_error("%s '%s' (%s=%d)", msg_text(QM_ERROR_WRITING), sub->file_name, msg_text(QM_ERRNO), errno);
+}
+
+void remove_work_file(query_header* sub) {
+    if (!sub->parent || sub->h_fd <= 0) return;
+    ::close(sub->h_fd);
+    sub->h_fd = -1;
+    if (sub->file_name && !(settings && settings->keep_work_files)) ::unlink(sub->file_name);
+}
 
 // Runs a sub-query: once, or before every use when it refers to the enclosing query's row. The
 // expression stack of the enclosing chain is kept aside meanwhile.
@@ -622,14 +1026,14 @@ void sub_query(query_header* sub) {
     static int depth = 0;
     if (depth >= 16) fatal_error("Internal error in sub_query");
     saved[depth++] = expr_stack;
-    r.result.clear();
+    prepare_work_file(sub);
     r.written.clear();
     r.ran = true;
     sub->h_numrecs = 0;
     sub->h_flags |= QH_NO_ROW_YET;
     join_loop(sub, sub->h_objects);
     field_list* order = sub->order_list;
-    if (sub->order_list && !r.sorted.empty()) sort_stage(sub);
+    if (sub->order_list && sub->h_numrecs > 0) sort_stage(sub);
     if (order) sub->order_list = order;
     process_records(sub, true);
     expr_stack = saved[--depth];
@@ -637,10 +1041,19 @@ void sub_query(query_header* sub) {
 
 const query_field* sub_column(const query_header* sub) { return sub->h_selected; }
 
-void push_column(query_header* sub, const std::string& row) {
+// Row n of the sub-query's work file into its output record, and its first column on the stack.
+void push_column(query_header* sub, int n) {
+    size_t size = static_cast<size_t>(sub->h_xtrsize);
+    if (::pread(sub->h_fd, sub->h_outbuf, size, static_cast<off_t>(n) * static_cast<off_t>(size)) !=
+        static_cast<ssize_t>(size))
+        fatal_error("%s", msg_text(QM_PUSHSELECT_ERROR));
     const query_field* f = sub_column(sub);
-    std::memcpy(sub->h_outbuf, row.data(), row.size());
     expr_push(sub->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
+}
+
+[[noreturn]] void not_one_row(const query_header* sub) {
+    fatal_error("%s %d %s, %s", msg_text(QM_SUBQUERY_RETURNED), static_cast<int>(sub->h_numrecs), msg_text(QM_RECORDS),
+                msg_text(QM_USE_ALL_ANY));
 }
 
 // The sub-query operation: EXISTS, a single value, or ALL / ANY / IN with the relational test
@@ -648,7 +1061,6 @@ void push_column(query_header* sub, const std::string& row) {
 const query_op* pushselect(query_header*, const query_op* op) {
     query_header* sub = static_cast<query_header*>(op->operand);
     sub_query(sub);
-    std::vector<std::string>& result = rows(sub).result;
     int kind = op->code;
     if (kind == SQ_EXISTS) {
         push_number(static_cast<double>(sub->h_numrecs));
@@ -656,16 +1068,12 @@ const query_op* pushselect(query_header*, const query_op* op) {
     }
     const query_op* t = op->next;
     if (kind == SQ_VALUE && (!t || t->type != QOP_TEST)) {
-        if (result.size() != 1)
-            fatal_error("%s %d %s, %s", "Sub-query returned", static_cast<int>(result.size()), msg_text(QM_RECORDS),
-                        "use ALL/ANY SELECT");
-        push_column(sub, result.front());
+        if (sub->h_numrecs != 1) not_one_row(sub);
+        push_column(sub, 0);
         return op;
     }
-    if (!t || t->type != QOP_TEST) fatal_error("Internal error in pushselect");
-    if (kind == SQ_VALUE && result.size() != 1)
-        fatal_error("%s %d %s, %s", "Sub-query returned", static_cast<int>(result.size()), msg_text(QM_RECORDS),
-                    "use ALL/ANY SELECT");
+    if (!t || t->type != QOP_TEST) fatal_error("%s", msg_text(QM_PUSHSELECT_ERROR));
+    if (kind == SQ_VALUE && sub->h_numrecs != 1) not_one_row(sub);
     uint16_t code = t->code;
     bool negated = (code & QR_NEGATED) != 0;
     uint16_t flags = static_cast<uint16_t>(code & QR_RELATION);
@@ -673,7 +1081,7 @@ const query_op* pushselect(query_header*, const query_op* op) {
     if (kind == SQ_IN) all = !(flags & CMP_EQUAL);
     bool outcome = all;
     int left = expr_stack.top;
-    for (const std::string& row : result) {
+    for (int row = 0; row < sub->h_numrecs; ++row) {
         expr_copy_slot(left + 1, left);
         expr_stack.top = left + 1;
         push_column(sub, row);
@@ -698,15 +1106,67 @@ const query_op* pushselect(query_header*, const query_op* op) {
 
 long query_records_tested() { return records_tested; }
 
+std::vector<std::string> io_error_lines(const char* operation, const unsigned char* descriptor, int status,
+                                        bool show_key) {
+    const query_object* found = nullptr;
+    for (const query_header* q = qstate.program; q && !found; q = q->h_headers) {
+        for (const query_object* o = q->h_objects; o && !found; o = o->o_next)
+            if (o->descriptor == descriptor && !(o->o_flags & QO_OUTER_COPY)) found = o;
+        if (!found && q->target && q->target->descriptor == descriptor) found = q->target;
+    }
+    std::vector<std::string> lines;
+    char text[512];
+    auto add = [&](const char* fmt, auto... args) {
+        std::snprintf(text, sizeof text, fmt, args...);
+        lines.push_back(text);
+    };
+    if (!found) lines.push_back(msg_text(QM_NO_OBJECT_NAME));
+    add("*** %s ***", msg_text(QM_IO_ERROR));
+    add("%s : %s", msg_text(QM_OPERATION), operation ? operation : "");
+    if (found) {
+        char path[260];
+        expand_path_vars(found->file_name ? found->file_name : "", path, sizeof path);
+        add("%s    : %s", msg_text(QM_IO_OBJECT), found->o_name ? found->o_name : "");
+        add("%s      : %s", msg_text(QM_IO_FILE), path);
+        add("%s   : %c", msg_text(QM_VERSION), found->version ? found->version : ' ');
+    }
+    int error = status != -1 ? status : iserrno > 0 ? iserrno : errno;
+    add("%s    : %s", msg_text(QM_STATUS), file_error_report(error));
+    if (show_key && found) {
+        add("%s    :", msg_text(QM_KEY_IS));
+        for (const key_node* k = found->keys; k; k = k->next) {
+            if (k->key_number != 1) continue;
+            for (const key_part* p = k->parts; p; p = p->next) {
+                const query_field* f = p->field;
+                std::string value = element_text(found->record + f->record_offset, f->size_word, f->type,
+                                                 f->element_length);
+                add("    %s: %s", f->f_name ? f->f_name : "", value.substr(0, 39).c_str());
+            }
+        }
+    }
+    return lines;
+}
+
+void executor_cleanup() {
+    excel_end();
+    if (sorting) {
+        sort_cleanup();
+        sorting = nullptr;
+    }
+    for (query_header* q = qstate.program; q; q = q->h_headers) {
+        remove_sort_file(q);
+        remove_work_file(q);
+    }
+}
+
 void run_query_program(run_settings& rs, run_state& st) {
     settings = &rs;
     // Planning: every query of the program in chain order.
     for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
     if (rs.check_only) return;
     query_header* h = st.program;
-    if (!(h->h_flags & QH_SELECT) || (h->h_flags & QH_INSERT)) {
-        fatal_msg("Internal error - UPDATE, DELETE and INSERT are not run by this executor ('%s')", rs.query_file.c_str());
-    }
+    // Offered to a batch queue: submitted instead of run.
+    if (rs.offer_batch) submit_batch(rs, st, h);
     for (query_header* q = st.program; q; q = q->h_headers) {
         for (query_object* o = q->h_objects; o; o = o->o_next) o->o_fd = -1;
         lay_out(q);
@@ -716,8 +1176,14 @@ void run_query_program(run_settings& rs, run_state& st) {
         rs.run_result = -1;
         return;
     }
-    bool text_lines = rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS;
-    if (!text_lines) create_extract_file(h, rs, st);
+    // UPDATE, DELETE and INSERT ... SELECT write to their objects and produce no output.
+    bool writes = (h->h_flags & (QH_UPDATE | QH_DELETE)) || h->target;
+    to_spreadsheet = !writes && h->format == QFMT_EXCEL;
+    bool text_lines = !writes && !to_spreadsheet &&
+                      (rs.output_mode < 0 || h->format == QFMT_EXTERNAL || h->format == QFMT_LOTUS);
+    bool extracts = !writes && !to_spreadsheet && !text_lines;
+    if (extracts) create_extract_file(h, rs, st);
+    if (to_spreadsheet) excel_open(h->excel_book ? h->excel_book : "");
     std::string text_name;
     if (text_lines && rs.output_mode >= 0) {
         text_name = text_output_name(rs, h->format);
@@ -733,9 +1199,12 @@ void run_query_program(run_settings& rs, run_state& st) {
     h->h_flags |= QH_NO_ROW_YET;
     records_tested = 0;
     join_loop(h, h->h_objects);
-    if (h->order_list && !rows(h).sorted.empty()) sort_stage(h);
+    if (h->h_flags & QH_UPDATE) rewrite_pending(h);
+    if (h->order_list && h->h_numrecs > 0) sort_stage(h);
     process_records(h, true);
+    if (h->target) write_pending_inserts(h);
     close_objects(h);
+    for (query_header* q = h->h_headers; q; q = q->h_headers) remove_work_file(q);
     runner_message("%s", statistics_line(h->h_numrecs, records_tested, h).c_str());
     if (text_file) {
         std::fclose(text_file);
@@ -743,5 +1212,6 @@ void run_query_program(run_settings& rs, run_state& st) {
         runner_message("%s '%s' %s", msg_text(h->format == QFMT_LOTUS ? QM_LOTUS_FILE : QM_EXTERNAL_FILE),
                        text_name.c_str(), msg_text(QM_CREATED));
     }
-    if (!text_lines) run_formatter(rs, st, h);
+    if (to_spreadsheet) excel_end();
+    if (extracts) run_formatter(rs, st, h);
 }

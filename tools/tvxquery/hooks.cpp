@@ -12,6 +12,7 @@
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
+#include "tools/tvxquery/exec.h"
 #include "tools/tvxquery/messages.h"
 #include "tools/tvxquery/run.h"
 
@@ -19,6 +20,7 @@ void tidy_up(int code) {
     if (qstate.tidying) std::_Exit(code & 0xFF);
     qstate.tidying = true;
     runner_cleanup(qrun, qstate);
+    executor_cleanup();
     const query_header* h = qstate.program;
     if (qstate.status_window && runner_shows_status(qrun)) {
         bool reads_only = h && !(h->h_flags & (QH_INSERT | QH_UPDATE | QH_DELETE));
@@ -37,8 +39,9 @@ void tidy_up(int code) {
     std::exit(code & 0xFF);
 }
 
-void io_error(const char* operation, const unsigned char*, int status, int) {
-    runner_message("I/O error - %s (error=%d)", operation ? operation : "", static_cast<int16_t>(status));
+void io_error(const char* operation, const unsigned char* descriptor, int status, int show_key) {
+    for (const std::string& line : io_error_lines(operation, descriptor, status, show_key != 0))
+        runner_message("%s", line.c_str());
     tidy_up(-1);
 }
 

@@ -56,17 +56,6 @@ std::string to_slashes(std::string s) {
     return s;
 }
 
-// A unique work file "<temp>/<prefix>XXXXXX" made with mkstemp (mode 0600); its descriptor, or
-// -1 with errno.
-int make_work_file(const char* prefix, std::string& name) {
-    std::string templ = std::string(temp_dir()) + "/" + prefix + "XXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd >= 0) name = buf.data();
-    return fd;
-}
-
 void terminated(int sig) {
     char text[128];
     std::snprintf(text, sizeof text, "*** %s %d ***", msg_text(QM_TERMINATED), sig);
@@ -94,6 +83,18 @@ void status_text(const char* text) {
 }
 
 }  // namespace
+
+// A unique work file "<temp>/<prefix>XXXXXX" made with mkstemp (mode 0600); its descriptor, or
+// -1 with errno.
+int make_work_file(const char* prefix, std::string& name) {
+    std::string templ = std::string(temp_dir()) + "/" + prefix + "XXXXXX";
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd >= 0) name = buf.data();
+    return fd;
+}
+
 
 void runner_message(const char* fmt, ...) {
     char text[2048];

@@ -44,6 +44,10 @@ std::string listing_name(const run_settings& rs);
 // the run with -1.
 int preprocess_enq(run_settings& rs, run_state& st);
 
+// A unique work file "<temp>/<prefix>XXXXXX" made with mkstemp (mode 0600); its descriptor, or
+// -1 with errno.
+int make_work_file(const char* prefix, std::string& name);
+
 // Whether a file given with -f may be removed at the end: only a file inside the temporary
 // directory is a work file.
 bool query_file_is_work_file(const std::string& path);

@@ -110,8 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
                   "3|4\r\n"},
         line_case{"AggregatesOverNoRow", "-e", "select n = count(*) from cust where custno > 99\n", ""},
         line_case{"MaxMinText", "-e", "select hi = max(cname), lo = min(cname) from cust\n",
-                  "Dane|Able\r\n"}),
+                  "Dane|Able\r\n"},
+        // Built-in functions in columns and in WHERE.
+        line_case{"BuiltinsInColumns", "-e",
+                  "select custno, up = upper_case(cname), part = sub_string(cname, 2, 3), len = string_length(cname)\n"
+                  "from cust where custno < 3 order by custno\n",
+                  "1|ABLE|bl|4\r\n2|BAKER \"B\"|ak|9\r\n"},
+        line_case{"BuiltinsNumbers", "-e",
+                  "select ordno, s = sign_of(amount - 10), r = square_root(amount * 4), p = power_of(2, 3)\n"
+                  "from orders where abs(amount - 10) < 5 order by ordno\n",
+                  "10|1|7.071068|8.000000\r\n11|-1|5.385165|8.000000\r\n"},
+        line_case{"BuiltinInWhere", "-e",
+                  "select custno from cust where lower_case(cname) = \"carter\"\n", "3\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A function the runner does not run (a window function) compiles, and ends the run with its code.
+TEST_F(executor, UnknownFunctionEndsTheRunWithItsCode) {
+    child_result r = lines("-e", "select custno, d = can_dde from cust\n");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.err.find("Function unknown (code = 135)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    // A function given a field itself is not run either (its code, no wrong value).
+    r = lines("-e", "select custno, s = size_of(cname) from cust\n");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.err.find("Function unknown (code = 79)"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
 
 // A formatter stand-in under the install root's bin/: it records its argument vector, one per
 // line, keeps a copy of the extraction file it was given and ends with STUB_STATUS.
@@ -183,6 +207,165 @@ TEST_F(executor, JoinedObjectReadsOnlyTheMatchingKeys) {
     child_result r = lines("-e", "select cust.cname orders.ordno from cust orders where cust.custno = orders.custno\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("4 records extracted (from 4 records tested)"), std::string::npos) << r.err;
+}
+
+// Key ranges position the object: only the records inside the ranges of the leading key parts
+// reach the test (the statistics line counts them), in key order, across two ranges of one part
+// and across a range of a second part under each value of the first.
+struct range_case {
+    const char* name;
+    const char* query;
+    const char* out;
+    const char* statistics;
+};
+class executor_ranges : public executor, public ::testing::WithParamInterface<range_case> {
+protected:
+    void SetUp() override {
+        executor::SetUp();
+        std::vector<query_row> items;
+        for (int ordno = 10; ordno <= 12; ++ordno)
+            for (int seq = 1; seq <= 4; ++seq)
+                items.push_back({{"ordno", std::to_string(ordno)}, {"seq", std::to_string(seq)}, {"partno", "P"}});
+        fill("item", items);
+    }
+};
+
+TEST_P(executor_ranges, ReadsOnlyTheRanges) {
+    const range_case& c = GetParam();
+    child_result r = lines("-e", c.query);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << r.err;
+    EXPECT_NE(r.err.find(c.statistics), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, executor_ranges,
+    ::testing::Values(
+        range_case{"Between", "select custno from cust where custno between 2 and 3\n", "2\r\n3\r\n",
+                   "2 records extracted (from 2 records tested)"},
+        range_case{"ExclusiveLow", "select custno from cust where custno > 2\n", "3\r\n4\r\n",
+                   "2 records extracted (from 2 records tested)"},
+        range_case{"HighOnly", "select custno from cust where custno < 2\n", "1\r\n",
+                   "1 record extracted (from 1 records tested)"},
+        range_case{"TwoRangesInOrder", "select custno from cust where custno between 3 and 4 or custno = 1\n",
+                   "1\r\n3\r\n4\r\n", "3 records extracted (from 3 records tested)"},
+        range_case{"SecondPart", "select ordno seq from item where ordno between 10 and 11 and seq between 2 and 3\n",
+                   "10|2\r\n10|3\r\n11|2\r\n11|3\r\n", "4 records extracted (from 4 records tested)"},
+        range_case{"SecondPartTwoRanges",
+                   "select ordno seq from item where ordno >= 11 and (seq = 1 or seq = 4)\n",
+                   "11|1\r\n11|4\r\n12|1\r\n12|4\r\n", "4 records extracted (from 4 records tested)"},
+        range_case{"JoinedThenRanged",
+                   "select orders.ordno item.seq from orders item\n"
+                   "where orders.ordno = item.ordno and orders.ordno <= 11 and item.seq > 3\n",
+                   "10|4\r\n11|4\r\n", "2 records extracted (from 2 records tested)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// UPDATE, DELETE and INSERT ... SELECT change the fixture tables; a SELECT afterwards reads the
+// changed rows.
+struct change_case {
+    const char* name;
+    const char* change;
+    const char* statistics;
+    const char* check;
+    const char* out;
+};
+class executor_changes : public executor, public ::testing::WithParamInterface<change_case> {};
+
+TEST_P(executor_changes, ChangesTheRecords) {
+    const change_case& c = GetParam();
+    child_result r = lines("-e", c.change);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.statistics), std::string::npos) << r.err;
+    r = lines("-e", c.check);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.out) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, executor_changes,
+    ::testing::Values(
+        change_case{"Update", "update orders set amount = amount * 2, custno = 4 when custno = 1\n",
+                    "2 records updated (from 2 records tested)",
+                    "select ordno custno amount from orders order by ordno\n",
+                    "10|4|25.00\r\n11|4|14.50\r\n12|3|100.00\r\n13|2|1.00\r\n"},
+        change_case{"UpdateAll", "update cust set cname = upper_case(cname)\n",
+                    "4 records updated (from 4 records tested)", "select custno cname from cust order by custno\n",
+                    "1|ABLE\r\n2|BAKER \"B\"\r\n3|CARTER\r\n4|DANE\r\n"},
+        // The key the object is read by changes: every record is updated once, none again.
+        change_case{"UpdateTheReadKey", "update orders set ordno = ordno + 100\n",
+                    "4 records updated (from 4 records tested)", "select ordno from orders order by ordno\n",
+                    "110\r\n111\r\n112\r\n113\r\n"},
+        change_case{"Delete", "delete from orders when amount < 10\n", "2 records deleted (from 4 records tested)",
+                    "select ordno from orders order by ordno\n", "10\r\n12\r\n"},
+        change_case{"DeleteByKeyRange", "delete from cust when custno between 2 and 3\n",
+                    "2 records deleted (from 2 records tested)", "select custno from cust order by custno\n",
+                    "1\r\n4\r\n"},
+        // The target is the object read: the rows added are not read again.
+        change_case{"InsertIntoTheObjectRead",
+                    "insert into orders (ordno, custno, amount) select ordno + 100, custno, amount from orders\n",
+                    "4 records inserted (from 4 records tested)", "select ordno from orders order by ordno\n",
+                    "10\r\n11\r\n12\r\n13\r\n110\r\n111\r\n112\r\n113\r\n"},
+        change_case{"InsertSelect",
+                    "insert into orders (ordno, custno, amount) select ordno + 100, custno, amount / 2 from orders\n"
+                    "where custno = 1\n",
+                    "2 records inserted (from 2 records tested)",
+                    "select ordno custno amount from orders where ordno > 100 order by ordno\n",
+                    "110|1|6.25\r\n111|1|3.63\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// More rows than the sort keeps in memory: the rows wait in a sort file, the keys go through
+// the external sort's work files, and the order holds (descending first key, rising second);
+// no work file is left behind.
+TEST_F(executor, LargeSortGoesThroughWorkFiles) {
+    std::vector<query_row> items;
+    for (int ordno = 1; ordno <= 40; ++ordno)
+        for (int seq = 1; seq <= 100; ++seq)
+            items.push_back({{"ordno", std::to_string(ordno)}, {"seq", std::to_string((seq * 37) % 100)}, {"partno", "P"}});
+    fill("item", items);
+    child_result r = lines("-e", "select seq ordno partno from item order by seq desc, partno, ordno\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string want;
+    for (int seq = 99; seq >= 0; --seq)
+        for (int ordno = 1; ordno <= 40; ++ordno) want += std::to_string(seq) + "|" + std::to_string(ordno) + "|P\r\n";
+    EXPECT_EQ(r.out, want);
+    EXPECT_NE(r.err.find("4000 records extracted"), std::string::npos) << r.err;
+    for (auto& e : std::filesystem::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << e.path();
+}
+
+// The error screens end the run with -1 and name what failed: a duplicate key on INSERT names
+// the operation, the object, its file and the status; a subscript beyond the array names the
+// field and the value.
+TEST_F(executor, ErrorScreensNameWhatFailed) {
+    child_result r = lines("-e", "insert into orders (ordno, custno, amount) select ordno, custno, amount from orders\n"
+                                 "where ordno = 10\n");
+    EXPECT_EQ(r.code, 255);
+    for (const char* line : {"*** I/O ERROR ***\n", "Operation : INSERT\n", "Object    : orders\n", "File      : ",
+                             "Status    : "})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
+
+    fill("stock", {{{"sku", "ABCDE"}, {"qty", "7"}}});
+    r = lines("-e", "select sku, q = qty[string_length(sku)] from stock\n");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_EQ(r.out, "");
+    for (const char* line : {"*** SUBSCRIPTING ERROR ***\n", "Field name      : qty\n", "Subscript value : 5\n"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << " in " << r.err;
+}
+
+// Sub-query rows wait in work files, which go at the end of the run; a single-value sub-query
+// with two rows ends the run and says so.
+TEST_F(executor, SubqueryWorkFiles) {
+    child_result r = lines("-e", "select custno cname from cust\n"
+                                 "where exists (select ordno from orders where orders.custno = cust.custno)\n"
+                                 "and custno in (select custno from orders where amount > 5)\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1|Able\r\n3|Carter\r\n");
+    for (auto& e : std::filesystem::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << e.path();
+
+    r = lines("-e", "select ordno from orders where amount = (select amount from orders where custno = 1)\n");
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.err.find("Sub-query returned 2 records, use ALL/ANY SELECT"), std::string::npos) << r.err;
+    for (auto& e : std::filesystem::directory_iterator(tmp)) ADD_FAILURE() << "left behind: " << e.path();
 }
 
 // The error text of the batch time's minute field names the minute.
