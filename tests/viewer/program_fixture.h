@@ -50,5 +50,7 @@ protected:
     }
     temp_dir dir;
     scoped_env runtime{"XDG_RUNTIME_DIR", dir.str().c_str()};
+    // A print run points TEMP and TMP at the browser's folder; they are put back afterwards.
+    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
     std::string work() const { return dir.str() + "/tmpxml"; }
 };

@@ -2,6 +2,8 @@
 // received page files and the numbering of print range files.
 #include "program_fixture.h"
 #include "viewer/program/services.h"
+#include "viewer/common/channel.h"
+#include "viewer/common/util.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -172,4 +174,41 @@ TEST_F(services, wait_page) {
     the_view.work_folder = dir.str() + "/missing";
     write_wait_page();
     EXPECT_EQ(the_view.wait_page, "");
+}
+
+TEST_F(services, engine_channel_wrappers) {
+    ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
+    std::string err;
+    EXPECT_EQ(open_engine_channel(err), -1);
+    EXPECT_EQ(err, "Can't registry server path.");
+    engine_channel engine;
+    ASSERT_TRUE(engine.open(dir.str() + "/rep.xml", err)) << err;
+    the_view.run.report_name = "rep";
+    the_view.run.channel_name = "Software\\LEAFSCOPE\\rep";
+    the_view.run.page_count = 2;
+    ASSERT_EQ(open_engine_channel(err), 0);
+    EXPECT_EQ(the_view.channel_key, channel_key("rep"));
+
+    ASSERT_TRUE(engine.set_total_pages(5, err));
+    read_total_pages();
+    EXPECT_EQ(the_view.run.page_count, 5);
+    EXPECT_EQ(the_view.run.report_complete, 0);
+    EXPECT_EQ(send_engine_request("FLAG=GET;FROMPAGE=1;TOPAGE=1;"), 1);
+    std::string req;
+    EXPECT_EQ(engine.take_request(req, err), 1);
+    EXPECT_EQ(req, "FLAG=GET;FROMPAGE=1;TOPAGE=1;");
+    the_view.request_state = 1;
+    EXPECT_EQ(send_engine_request("FLAG=GET;"), 0);  // one request at a time
+    EXPECT_TRUE(engine.request_show_window());
+    EXPECT_EQ(check_server_request(), 1);
+    EXPECT_EQ(check_server_request(), 0);
+
+    // The final count: outside engine mode the key goes.
+    ASSERT_TRUE(engine.mark_pages_complete(err));
+    read_total_pages();
+    EXPECT_EQ(the_view.run.report_complete, 1);
+    EXPECT_EQ(the_view.run.page_count, 5);
+    EXPECT_EQ(open_reg_key_check(ks_root::current_user, channel_key("rep")), -1);
+    engine.close();
+    ks_set_root_dir(ks_root::current_user, "");
 }

@@ -67,13 +67,13 @@ xml_platform::xml_platform() { XMLPlatformUtils::Initialize(); }
 xml_platform::~xml_platform() { XMLPlatformUtils::Terminate(); }
 
 namespace {
-// Every outside entity and DTD reads as empty: files that arrive from elsewhere never make
+// Every outside entity and DTD reads as one blank: files that arrive from elsewhere never make
 // the parser open another file or address.
 class empty_resolver : public EntityResolver {
 public:
     InputSource* resolveEntity(const XMLCh* const, const XMLCh* const system_id) override {
-        static const XMLByte nothing[1] = {0};
-        return new MemBufInputSource(nothing, 0, system_id ? system_id : u"", false);
+        static const XMLByte blank[1] = {' '};
+        return new MemBufInputSource(blank, 1, system_id ? system_id : u"", false);
     }
 };
 empty_resolver no_outside_entities;

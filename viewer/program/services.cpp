@@ -1,6 +1,8 @@
 #include "viewer/program/services.h"
 
+#include "viewer/common/channel.h"
 #include "viewer/common/cmdline.h"
+#include "viewer/common/util.h"
 #include "viewer/program/print_font.h"
 #include "viewer/program/run_state.h"
 #include "viewer/program/sax.h"
@@ -221,3 +223,53 @@ void load_print_fonts() {
     v.print_fonts_loaded = 1;
     get_print_font_style(v.xsl_copy, v.print_font_family, v.print_font_size, v.print_line_height);
 }
+
+namespace {
+// The channel of the run: its name is the last part of the channel key.
+viewer_channel run_channel() {
+    const std::string& key = the_view.channel_key.empty() ? the_view.run.channel_name : the_view.channel_key;
+    size_t cut = key.find_last_of('\\');
+    return viewer_channel(cut == std::string::npos ? key : key.substr(cut + 1));
+}
+}  // namespace
+
+int send_engine_request(const std::string& request) {
+    if (the_view.request_state != 0) return 0;
+    return run_channel().send_request(request) ? 1 : 0;
+}
+
+int open_engine_channel(std::string& error) {
+    error.clear();
+    if (the_view.run.channel_name.empty()) {
+        error = "Can't registry server path.";
+        return -1;
+    }
+    the_view.channel_key = the_view.run.channel_name;
+    return 0;
+}
+
+int close_engine_channel(std::string& error) {
+    error.clear();
+    if (the_view.channel_key.empty()) return -1;
+    return delete_reg_key(ks_root::current_user, the_view.channel_key);
+}
+
+int set_end_flag(int deleted, std::string& error) {
+    error.clear();
+    return run_channel().set_end_flag(deleted ? 2 : 1) ? 0 : -1;
+}
+
+void read_total_pages() {
+    int pages = 0;
+    bool complete = false;
+    if (!run_channel().read_total_pages(pages, complete)) return;
+    run_settings& r = the_view.run;
+    if (complete) {
+        r.report_complete = 1;
+        std::string error;
+        if (!r.engine_mode) close_engine_channel(error);
+    }
+    if (pages > 0 && pages > r.page_count) r.page_count = pages;
+}
+
+int check_server_request() { return run_channel().take_server_request() ? 1 : 0; }

@@ -32,5 +32,16 @@ int print_received_range(const std::string& received, std::string& error);
 int next_print_file_number();
 // The range file of a number: "<work>/<report>P<n><run id>" + ext.
 std::string print_range_file(int n, const char* ext);
+// The run's side of the engine channel (the key named by the run's channel name).
+// Sends a request unless one is outstanding: 1 sent, 0 not.
+int send_engine_request(const std::string& request);
+// Takes the channel's key for the run: 0, or -1 ("Can't registry server path.").
+int open_engine_channel(std::string& error);
+int close_engine_channel(std::string& error);  // removes the key: 0 or -1
+int set_end_flag(int deleted, std::string& error);  // "2" when the report was deleted, else "1"
+// Raises the page count to the engine's total and notes the final mark ("END"); outside
+// engine mode the key is removed once the count is final.
+void read_total_pages();
+int check_server_request();  // 1 when the engine asked for the window to be shown
 // Reads the print font of the report stylesheet, once per run.
 void load_print_fonts();
