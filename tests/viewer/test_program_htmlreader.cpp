@@ -54,6 +54,13 @@ TEST_F(htmlreader, nodes_and_tag_ids) {
     }
 }
 
+TEST_F(htmlreader, byte_255_is_an_ordinary_character) {
+    std::vector<seen> got = read_all(dir.write("b.html", "a\xFF\xFF" "b<p>"));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].text, "a\xFF\xFF" "b");
+    EXPECT_EQ(got[1].tag, tag_p);
+}
+
 TEST_F(htmlreader, attributes) {
     std::string page = dir.write("a.html", "<DIV id=x style=\"left:1ex; top:2ex\" empty='' bare = v>");
     html_reader r;

@@ -68,22 +68,22 @@ public:
 
     void place_text(int r, const std::string& text, int column) {
         if (r < 0 || text.empty()) return;
-        std::string piece = open_marks() + text + close_marks();
+        std::string placed = open_marks() + text + close_marks();
         if (column < 0) column = 0;
         std::string existing = static_cast<size_t>(r) < rows.size() ? rows[r] : std::string();
         int k = visible_length(existing), len = visible_length(text);
         std::string out;
         if (existing.empty()) {
-            out = std::string(column, ' ') + piece;
+            out = std::string(column, ' ') + placed;
         } else if (column + len < k) {
             size_t a = skip_visible(existing, 0, column, nullptr);
             std::string marks;
             size_t b = skip_visible(existing, a, len, &marks);
-            out = existing.substr(0, a) + piece + marks + existing.substr(b);
+            out = existing.substr(0, a) + placed + marks + existing.substr(b);
         } else if (k < column) {
-            out = existing + std::string(column - k, ' ') + piece;
+            out = existing + std::string(column - k, ' ') + placed;
         } else {
-            out = existing.substr(0, skip_visible(existing, 0, column, nullptr)) + piece;
+            out = existing.substr(0, skip_visible(existing, 0, column, nullptr)) + placed;
         }
         row(r) = out;
     }

@@ -44,8 +44,8 @@ std::string unescaped(const XMLCh* text) {
 }
 }  // namespace
 
-void append_limited(std::string& text, const std::string& piece) {
-    if (text.size() + piece.size() <= 1023) text += piece;
+void append_limited(std::string& text, const std::string& more) {
+    if (text.size() + more.size() <= 1023) text += more;
 }
 
 void viewer_handler::record(const char* heading, const SAXParseException& e) {

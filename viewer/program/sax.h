@@ -21,8 +21,8 @@ private:
 // The parser's UTF-16 text as 8-bit text, XML-escaped.
 std::string xml_escaped(const XMLCh* text);
 std::string xml_escaped(const XMLCh* text, XMLSize_t length);
-// Appends piece to text only when the text stays within 1023 characters.
-void append_limited(std::string& text, const std::string& piece);
+// Appends more to text only when the text stays within 1023 characters.
+void append_limited(std::string& text, const std::string& more);
 
 struct parse_request {
     std::string path;
