@@ -3,6 +3,8 @@
 #include "program_fixture.h"
 #include "viewer/program/services.h"
 
+#include <locale.h>
+
 using runstate = viewer_run;
 
 TEST_F(runstate, run_ids_differ) {
@@ -58,4 +60,17 @@ TEST_F(runstate, print_page_option) {
         {2, 10241, false, 1}, {0, 99999, true, 0},
     };
     for (auto& c : cases) EXPECT_EQ(print_page_option(c.option, c.size, c.port_ok), c.used) << c.option << " " << c.size;
+}
+
+TEST_F(runstate, the_c_locale_measures_in_millimetres) {
+    scoped_env all("LC_ALL", "C");
+    EXPECT_EQ(locale_inch_units(), 0);
+}
+
+TEST_F(runstate, a_us_locale_measures_in_inches) {
+    scoped_env us("LC_ALL", "en_US.UTF-8");
+    locale_t loc = newlocale(LC_MEASUREMENT_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) GTEST_SKIP() << "no en_US locale here";
+    freelocale(loc);
+    EXPECT_EQ(locale_inch_units(), 1);
 }

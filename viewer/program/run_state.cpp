@@ -4,6 +4,8 @@
 #include "viewer/program/services.h"
 
 #include <cstdlib>
+#include <langinfo.h>
+#include <locale.h>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
@@ -22,7 +24,16 @@ std::string make_run_id() {
     return std::to_string(std::abs(static_cast<int>(getpid())));
 }
 
-viewer_state::viewer_state() : run_id(make_run_id()) {}
+int locale_inch_units() {
+    locale_t loc = newlocale(LC_MEASUREMENT_MASK, "", static_cast<locale_t>(0));
+    if (loc == static_cast<locale_t>(0)) return 0;
+    // 1 metric, 2 the US measures
+    int system = static_cast<unsigned char>(*nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, loc));
+    freelocale(loc);
+    return system == 2 ? 1 : 0;
+}
+
+viewer_state::viewer_state() : run_id(make_run_id()), inch_units(locale_inch_units()) {}
 
 void set_up_run(const std::string& args, std::string& print_xsl, std::string& error) {
     viewer_state& v = the_view;

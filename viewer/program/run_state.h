@@ -87,8 +87,12 @@ struct viewer_state {
     std::string print_font_family, print_font_size, print_line_height;
     int print_file_counter = 0;
     int print_fonts_loaded = 0;
+    int inch_units = 0;  // 1 when the user's locale measures in inches
     viewer_state();
 };
+
+// 1 when the user's locale (LC_ALL, LC_MEASUREMENT, LANG) measures in inches, else 0.
+int locale_inch_units();
 
 // The run state of this process.
 extern viewer_state the_view;
