@@ -3,6 +3,7 @@
 // age and status, conversion to text and HTML, and mailing to a fake SMTP server.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/foundation/fake_mail.h"
@@ -48,6 +49,14 @@ TEST(spooler_modes, NoPrintersExits255) {
     spooler_result r = root.run({"-p", "lp1"});
     EXPECT_EQ(r.status, 255);
     EXPECT_NE(r.output.find("No printers have been defined"), std::string::npos) << r.output;
+}
+
+// The forms file cannot be read under its lock: the set-up ends the run with -1.
+TEST(spooler_modes, FormsLockNotObtainedExits255) {
+    spooler_root root;
+    std::filesystem::create_directories(root.root() + "/lib/forms.lok");
+    spooler_result r = root.run({"-d", "10"});
+    EXPECT_EQ(r.status, 255) << r.output;
 }
 
 TEST(spooler_modes, PrintModePrintsUnprintedToTheQueue) {
