@@ -17,6 +17,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "foundation/user.h"
+#include "screen/screen.h"
 #include "screen/state.h"
 #include "spooler/forms.h"
 #include "spooler/forms_lock.h"
@@ -120,6 +121,15 @@ void enter_file_dir(const std::string& dir, bool setup_first) {
     }
     report_dir = cwd;
     report_dir_list.assign(1, report_dir);
+}
+
+// The report manager on the report directory; cmd_dir: the directory of a named spool file.
+void manager_mode(int argc, char** argv, bool named, const std::string& cmd_dir) {
+    batch_mode = 0;
+    spool_setup(cmd_dir.empty() ? nullptr : cmd_dir.c_str());
+    need_report_dir();
+    scr_open();
+    report_manager(argc, argv, named);
 }
 
 bool no_reports() {
@@ -257,8 +267,7 @@ void file_mode(int argc, char** argv, int first) {
     }
     enter_file_dir(dir, true);
     set_pattern(name, 9);
-    batch_mode = 0;
-    report_manager(argc, argv, true);
+    manager_mode(argc, argv, true, dir.empty() ? std::string() : report_dir);
 }
 
 // -v: the named spool file shown at full width.
@@ -314,7 +323,7 @@ int spool_main(int argc, char** argv) {
     set_pattern("?*", 10);
     std::string mode = argc > 1 ? std::string(argv[1]).substr(0, 2) : "";
     if (mode.empty()) {
-        report_manager(argc, argv, false);
+        manager_mode(argc, argv, false, "");
     } else if (mode == "-v") {
         if (argc < 3) tidy_up(-1);
         view_mode(argv[2]);
@@ -330,7 +339,7 @@ int spool_main(int argc, char** argv) {
     } else if (mode == "-t") {
         text_mode(argc, argv);
     } else if (mode == "-s") {
-        if (argc == 3) report_manager(argc, argv, false);
+        if (argc == 3) manager_mode(argc, argv, false, "");
         else if (argc == 4) file_mode(argc, argv, 3);
         else usage();
     } else if (mode == "-?") {
@@ -339,8 +348,8 @@ int spool_main(int argc, char** argv) {
         usage();
     } else if (mode == "-h") {
         if (argc < 3) usage();
-        remote_reports = 1;
-        report_manager(argc, argv, false);
+        // A report directory on another host is not reachable from here.
+        manager_mode(argc, argv, false, argv[2]);
     } else {
         file_mode(argc, argv, 1);
     }
