@@ -53,15 +53,19 @@ TEST(manager_keys, ThreeReportsGiveTheListScreen) {
     spooler_root root;
     three_reports(root);
     // The cursor starts on the newest (last) report: tag the oldest and the middle one, untag
-    // all, tag the newest and flag it; then only the unprinted reports are listed.
-    session s = play(root, "Up Up \"t\" \"t\" \"n\" \"t\" \"f\" \"a\" Esc");
+    // all, tag the newest and flag it; then "All" lists every report (the personal default lists
+    // only unprinted ones), and again only the unprinted ones.
+    session s = play(root, "Up Up \"t\" \"t\" \"n\" \"t\" \"f\" \"a\" \"a\" Esc");
     EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
     EXPECT_NE(s.log.find("ntag-All"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Oldest"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("'Tagged = 2  '"), std::string::npos) << s.log;
     // The header marks the unprinted-only list with blanks where "All" stood.
-    EXPECT_NE(s.log.find("row=0 col=77 'All'"), std::string::npos) << s.log;
-    EXPECT_NE(s.log.find("row=0 col=77 '   '"), std::string::npos) << s.log;
+    size_t all = s.log.find("row=0 col=77 'All'");
+    ASSERT_NE(all, std::string::npos) << s.log;
+    // Again only unprinted: the two left fill the bottom rows, the "All" mark goes.
+    EXPECT_NE(s.log.find("row=19 col=1 '    #P00001", all), std::string::npos) << s.log;
+    EXPECT_EQ(s.log.find("Newest", all), std::string::npos) << s.log;
     EXPECT_EQ(mark(root, "#P00001"), ' ');
     EXPECT_EQ(mark(root, "#P00002"), ' ');
     EXPECT_EQ(mark(root, "#P00003"), 'P');
