@@ -285,6 +285,7 @@ void view_mode(const std::string& spool) {
         tidy_up(-1);
     }
     reports->current = 0;
+    scr_open();
     view_report(true);
     tidy_up(0);
 }

@@ -82,3 +82,21 @@ TEST(manager_keys, RemoveTaggedAfterTheQuestion) {
     EXPECT_FALSE(root.exists("#P00002"));
     EXPECT_FALSE(root.exists("#P00003"));
 }
+
+// An XML report goes to the report viewer library; without the library the program warns once
+// and ends normally, the report untouched.
+TEST(manager_keys, ViewWithoutTheViewerLibrary) {
+    spooler_root root;
+    const std::string xml =
+        "<?xml version=\"1.0\"?>\n<report><report_info><title>Sales</title><page_count>2</page_count>"
+        "<printed>N</printed></report_info><detail>x</detail></report>\n";
+    root.put("12345.xml", xml);
+    session s = play(root, "Enter", {"-v", root.report("12345.xml")});
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE((s.log + s.result.output).find("Can't find/load Util/libleafscope.so"), std::string::npos)
+        << s.log << s.result.output;
+    EXPECT_EQ(read_file(root.report("12345.xml")), xml);
+    // A name that is not there: the message and -1.
+    session missing = play(root, "Enter", {"-v", root.report("99999.xml")});
+    EXPECT_EQ(missing.result.status, 255);
+}
