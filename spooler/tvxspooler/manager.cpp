@@ -334,6 +334,10 @@ int report_manager(int, char**, bool named) {
     if (report_count() >= 1) {
         reports->current = 0;
         single_report_menu(w, true);
+    } else {
+        char text[200];
+        std::snprintf(text, sizeof text, "'%s' %s", report_pattern, msg_text(SM_NOT_THERE));
+        spool_msg(text);
     }
     win_delete(w);
     return 0;

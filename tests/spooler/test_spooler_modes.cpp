@@ -98,6 +98,22 @@ TEST(spooler_modes, FileModePrintsToADevice) {
     EXPECT_EQ(read_file(root.report("#P00001"))[0], 'P');
 }
 
+// -b prints only the batched reports; any second argument, also one with a '-', is the printer.
+TEST(spooler_modes, BatchModePrintsBatchedReports) {
+    spooler_root root;
+    root.put("#P00001", plain_spool('B', "Night run", 1, "batched\n"));
+    root.put("#P00002", plain_spool(' ', "Day run", 1, "interactive\n"));
+    spooler_result r = root.run({"-b", "file"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_file(root.root() + "/device.out"), "batched\r\n\f");
+    EXPECT_EQ(read_file(root.report("#P00001"))[0], 'P');
+    EXPECT_EQ(read_file(root.report("#P00002"))[0], ' ');
+    root.put("#P00003", plain_spool('B', "Second night", 1, "again\n"));
+    r = root.run({"-b", "-x"});
+    EXPECT_NE(r.output.find("for '-x'"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("0 reports printed"), std::string::npos) << r.output;
+}
+
 // Removal by age and status: which fixtures each command line removes.
 TEST(spooler_modes, RemoveModeByAgeAndStatus) {
     struct fixture {
@@ -124,7 +140,7 @@ TEST(spooler_modes, RemoveModeByAgeAndStatus) {
         for (const fixture& f : files) root.put(f.name, plain_spool(f.status, "Report", 1, "x\n"), f.days);
         spooler_result out = root.run(r.args);
         EXPECT_EQ(out.status, 0) << out.output;
-        EXPECT_NE(out.output.find(r.message), std::string::npos) << r.args[1] << ": " << out.output;
+        EXPECT_NE(out.output.find(r.message), std::string::npos) << r.args.back() << ": " << out.output;
         std::string kept;
         for (const fixture& f : files)
             if (root.exists(f.name)) kept += f.name[6];
@@ -209,4 +225,21 @@ TEST(spooler_modes, BatchMailReachesTheServer) {
     EXPECT_NE(smtp.data.find("Subject: #P00001 - Batched run"), std::string::npos) << smtp.data;
     EXPECT_NE(smtp.data.find("Total 42"), std::string::npos) << smtp.data;
     EXPECT_EQ(smtp.data.find("not mailed"), std::string::npos);
+}
+
+// A named spool file mailed: its title is the subject.
+TEST(spooler_modes, FileModeMailsTheReport) {
+    fake_mail::fake_server smtp(fake_mail::smtp_talk);
+    std::string port = std::to_string(smtp.port());
+    scoped_env host("TVXMAILSERVER", "127.0.0.1");
+    scoped_env port_env("TVXMAILPORT", port.c_str());
+    scoped_env from("TVXMAILFROM", "spooler@example.com");
+    spooler_root root;
+    root.put("#P00004", plain_spool(' ', "Stock list", 1, "Widgets 7\n"));
+    spooler_result r = root.run({"#P00004", "-m", "clerk@example.com"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(smtp.log().find("RCPT TO:<clerk@example.com>"), std::string::npos) << smtp.log();
+    EXPECT_NE(smtp.data.find("Subject: Stock list"), std::string::npos) << smtp.data;
+    EXPECT_NE(smtp.data.find("Widgets 7"), std::string::npos) << smtp.data;
+    EXPECT_EQ(root.run({"#P00004", "-m"}).status, 254);
 }
