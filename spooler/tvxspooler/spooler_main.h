@@ -7,5 +7,5 @@
 int spool_main(int argc, char** argv);
 // The usage lines on the standard error stream.
 void spool_usage();
-// Set once the usage is to be printed at the end (a wrong command line).
+// The name the program was started by (the last component of its path), shown by the usage.
 extern std::string spool_program;
