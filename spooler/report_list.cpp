@@ -383,6 +383,8 @@ void close_report() {
     open_handle = -1;
 }
 
+int open_report_handle() { return open_handle; }
+
 int open_report(const char* name, int buffer_size, bool show_errors) {
     (void)buffer_size;
     close_report();

@@ -106,6 +106,8 @@ bool report_owned();
 // The one open report: its handle, or -1 (message shown when asked).
 int open_report(const char* name, int buffer_size, bool show_errors);
 void close_report();
+// The driver handle of the open report, or -1.
+int open_report_handle();
 int read_report_header(const char* name);
 int read_report_info();
 

@@ -207,6 +207,9 @@ TEST(demo, program_keys_and_scrolling_in_the_main_frame) {
         fs::create_symlink(fs::canonical(e.path()), root + "/bin/" + e.path().filename().string());
     for (const char* d : {"lib", "data"}) fs::create_directory_symlink(demo_root + "/" + d, root + "/" + d);
     {
+        // The link to the tree's own report manager goes first: the stub must not be written
+        // through it.
+        fs::remove(root + "/bin/tvxspooler");
         std::ofstream stub(root + "/bin/tvxspooler");
         stub << "#!/bin/sh\necho \"started $#\" >> '" << started << "'\n";
     }

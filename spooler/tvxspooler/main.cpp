@@ -1,0 +1,49 @@
+// tvxspooler: the print spooler and report manager. The report manager runs inside the
+// application shell when a display exists; a run that plays a key script draws through the
+// recording back end; the batch modes never open a display.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "files/init.h"
+#include "foundation/catalogue.h"
+#include "foundation/hooks.h"
+#include "screen/key_script.h"
+#include "shell/app.h"
+#include "spooler/messages.h"
+#include "spooler/tvxspooler/spooler_main.h"
+
+namespace {
+
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Only the report manager and the show mode are screens of their own.
+bool interactive(int argc, char** argv) {
+    if (argc < 2) return true;
+    if (std::strncmp(argv[1], "-s", 2) == 0 || std::strncmp(argv[1], "-h", 2) == 0) return true;
+    return argv[1][0] != '-' && argc == 2;
+}
+
+// A close of the main frame while the manager runs ends it as an interrupt does.
+void abort_manager(int) { tidy_up(-1); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    files_init();
+    msg_set_program_table(spool_msg_table, spool_msg_count);
+    std::string why;
+    int script = key_script_from_env(&why);
+    if (script < 0) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
+        return 1;
+    }
+    if (script == 0 && interactive(argc, argv) &&
+        (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM")))
+        shell_run(argc, argv, spool_main, abort_manager);
+    return spool_main(argc, argv);
+}

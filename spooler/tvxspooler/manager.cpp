@@ -1,0 +1,344 @@
+// The report manager: the main screen with the single-report menu for one report, the list
+// screen with tagging for many, and the view of an XML report through the report viewer library.
+#include "spooler/tvxspooler/manager.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "foundation/catalogue.h"
+#include "foundation/hooks.h"
+#include "reports/leafscope.h"
+#include "screen/keys.h"
+#include "screen/lists.h"
+#include "screen/menu.h"
+#include "screen/msg.h"
+#include "screen/popup.h"
+#include "screen/print.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "spooler/messages.h"
+#include "spooler/report_list.h"
+#include "spooler/spool_ops.h"
+#include "spooler/user_defaults.h"
+
+namespace {
+
+bool running = false;
+bool only_unprinted = false;
+
+bool confirm_question(const char* title, const char* question) { return ask_box(title, 1, question) == 0; }
+
+bool confirm_spooling(const char* warning, const char* question) {
+    char text[300];
+    std::snprintf(text, sizeof text, "%s %s", warning, question);
+    return ask_box(msg_text(SM_REPORT_MANAGER), 1, text) == 0;
+}
+
+const char* printer() { return user_settings.default_printer.c_str(); }
+
+void show_details(scr_window* w) {
+    static const struct {
+        int row;
+        const char* text;
+    } labels[] = {{2, "Name           :"}, {4, "Created/Printed:"}, {5, "Report size    :"}, {6, "Report form    :"},
+                  {8, "Printer        :"}};
+    for (auto& l : labels) win_print(w, 0, l.row, 0, l.text);
+    char line[400];
+    std::snprintf(line, sizeof line, "%-12.50s %-40s", current_report.name, current_report.title);
+    win_print(w, 0, 2, 17, line);
+    std::time_t t = std::time_t(current_report.mtime);
+    char date[40];
+    ctime_r(&t, date);
+    date[24] = '\0';
+    std::snprintf(line, sizeof line, "%-24s %s", date,
+                  current_report.status == RPT_PRINTED ? msg_text(SM_PRINTED) : "          ");
+    win_print(w, 0, 4, 17, line);
+    std::snprintf(line, sizeof line, "%-10lld", static_cast<long long>(current_report.size));
+    win_print(w, 0, 5, 17, line);
+    std::snprintf(line, sizeof line, "%-30s", current_report.form_type);
+    win_print(w, 0, 6, 17, line);
+    std::snprintf(line, sizeof line, "%-16s", printer());
+    win_print(w, 0, 8, 17, line);
+}
+
+int load_current(bool show_errors) {
+    report_entry* e = reports ? report_at(reports->current) : nullptr;
+    if (!e) return 0;
+    return stat_report(e->file_name, show_errors ? 1 : 0, 1) == 0 ? 1 : 0;
+}
+
+// Print/Show first as the personal option says.
+bool print_first() { return user_settings.print_option_first != "N"; }
+
+enum : int { OPT_PRINT, OPT_SHOW, OPT_REMOVE, OPT_FLAG, OPT_LIST, OPT_CORRECT, OPT_OTHER, OPT_XTRA, OPT_WINDOW };
+
+void report_list_screen();
+
+// The single-report menu on the window's last row: the number of shown reports changing ends it.
+void single_report_menu(scr_window* w, bool with_list) {
+    for (;;) {
+        if (report_count() < 1 || !load_current(false)) return;
+        show_details(w);
+        close_report();
+        int first = print_first() ? OPT_PRINT : OPT_SHOW, second = print_first() ? OPT_SHOW : OPT_PRINT;
+        menu_item all[] = {
+            {15, 1, 11324, 11325, 0, 0, 0, "Print", nullptr},
+            {-1, -1, 11326, 11327, 0, 0, 0, "Show", nullptr},
+            {-1, -1, 10, 11328, 0, 0, 0, "Remove", nullptr},
+            {-1, -1, 0, 11330, 0, 0, 0, "Flag", nullptr},
+            {-1, -1, 0, 11336, 0, 0, 0, "List", nullptr},
+            {-1, -1, 9, 11323, 0, 0, 0, "Correct", nullptr},
+            {-1, -1, 0, 11333, 0, 0, 0, "Other", nullptr},
+            {-1, -1, 0, 11335, 0, 0, 0, "Xtra", nullptr},
+            {-1, -1, 0, 11331, 0, 0, 0, "Window", nullptr},
+        };
+        int order[9];
+        int n = 0;
+        order[n++] = first;
+        order[n++] = second;
+        for (int o : {OPT_REMOVE, OPT_FLAG, OPT_LIST, OPT_CORRECT, OPT_OTHER, OPT_XTRA, OPT_WINDOW}) {
+            if (spool_read_only && o != OPT_CORRECT && o != OPT_XTRA) continue;
+            if (o == OPT_LIST && !with_list) continue;
+            order[n++] = o;
+        }
+        menu_item items[9];
+        for (int i = 0; i < n; i++) items[i] = all[order[i]];
+        items[0].row = 15;
+        items[0].col = 1;
+        for (int i = 1; i < n; i++) items[i].row = items[i].col = -1;
+        int shown = report_count();
+        int r = btn_bar_select(w, items, n, 0, 1, 0);
+        if (r == KEY_HOME) return;
+        if (r < 0 || r >= n) continue;
+        switch (order[r]) {
+        case OPT_PRINT:
+        case OPT_OTHER: print_one_report(printer(), 1, 1, 0); break;
+        case OPT_SHOW:
+        case OPT_WINDOW: view_report(order[r] == OPT_SHOW); break;
+        case OPT_REMOVE: remove_reports(true); break;
+        case OPT_FLAG: flag_reports(); break;
+        case OPT_LIST: {
+            // The list of all reports for a while; the single report is read again after it.
+            report_list* saved = reports;
+            std::string pattern = report_pattern;
+            reports = nullptr;
+            std::snprintf(report_pattern, sizeof report_pattern, "?*");
+            scan_reports();
+            report_list_screen();
+            free_report_list();
+            reports = saved;
+            std::snprintf(report_pattern, sizeof report_pattern, "%s", pattern.c_str());
+            break;
+        }
+        case OPT_CORRECT: return;
+        default: break;
+        }
+        if (report_count() != shown) return;
+    }
+}
+
+scr_window* list_window = nullptr;
+
+void draw_row(int item, int row, scr_window* w) {
+    char line[100];
+    if (item < 0 || item >= report_count()) {
+        std::snprintf(line, sizeof line, "%-78s", "");
+        win_print(w, 0, row, 1, line);
+        return;
+    }
+    const report_entry* e = report_at(item);
+    char tag[8] = "   ";
+    if (e->tag_seq) std::snprintf(tag, sizeof tag, "%3d", e->tag_seq);
+    char status = e->status == RPT_PRINTED ? 'Y' : e->status == RPT_BATCHED ? 'B' : e->status == RPT_SPOOLING ? 'S' : ' ';
+    std::time_t t = std::time_t(e->created);
+    char date[40];
+    ctime_r(&t, date);
+    char pages[16] = "    ";
+    if (e->pages) std::snprintf(pages, sizeof pages, "%4u", e->pages);
+    std::snprintf(line, sizeof line, "%s %-23.23s %c %.12s %s %-31.31s", tag, e->file_name, status, date + 4, pages,
+                  e->title);
+    win_print(w, 0, row, 1, line);
+}
+
+void list_header(scr_window* w) {
+    char line[100];
+    std::snprintf(line, sizeof line, "Total Reports = %6d Size = %6dK", total_reports, total_kb);
+    win_print(w, 0, 0, 40, line);
+    win_print(w, 0, 0, 77, only_unprinted ? "   " : msg_text(SM_ALL));
+    std::snprintf(line, sizeof line, "Tagged = %-3d", reports ? reports->tagged_count : 0);
+    win_print(w, 0, 2, 66, line);
+}
+
+enum : int {
+    L_PRINT, L_SHOW, L_REMOVE, L_TAG, L_UNTAG, L_DETAIL, L_FLAG, L_ALL, L_UNPRINTED, L_OTHER, L_XTRA, L_WINDOW
+};
+
+// The list menu: the number of entries changing ends it (the list view is rebuilt).
+int report_list_menu(scr_window* w) {
+    int entries = reports->entries->count;
+    for (;;) {
+        reports->in_list_screen = 1;
+        list_header(w);
+        menu_item items[] = {
+            {22, 1, 11324, 11364, 0, 0, 0, "Print", nullptr},
+            {-1, -1, 11326, 11365, 0, 0, 0, "Show", nullptr},
+            {-1, -1, 10, 11366, 0, 0, 0, "Remove", nullptr},
+            {-1, -1, 0, 11368, 0, 0, 0, "Tag", nullptr},
+            {-1, -1, 0, 11370, 0, 0, 0, "U&ntag-All", nullptr},
+            {-1, -1, 0, 11372, 0, 0, 0, "Detail", nullptr},
+            {-1, -1, 0, 11373, 0, 0, 0, "Flag", nullptr},
+            {-1, -1, 0, 11322, 0, 0, 0, "All", nullptr},
+            {-1, -1, 0, 11376, 0, 0, 0, "Unprinted", nullptr},
+            {-1, -1, 0, 11333, 0, 0, 0, "Other", nullptr},
+            {-1, -1, 0, 11335, 0, 0, 0, "Xtra", nullptr},
+            {-1, -1, 0, 11374, 0, 0, 0, "Window", nullptr},
+        };
+        int r = btn_bar_select(w, items, 12, 0, 1, 0);
+        reports->current = slist_current();
+        if (r == KEY_HOME) return -1;
+        if (r == KEY_DOWN) slist_next();
+        else if (r == KEY_UP) slist_prev();
+        else if (r == KEY_PAGEDOWN) slist_page_down();
+        else if (r == KEY_PAGEUP) slist_page_up();
+        if (r < 0) continue;
+        switch (r) {
+        case L_PRINT:
+        case L_OTHER:
+            if (reports->tagged_count > 0) {
+                // Every tagged report on the user's printer.
+                for (report_entry* e = reports->first_tagged; e; e = e->next_tagged) {
+                    if (stat_report(e->file_name, 0, 1) < 0 || current_report.status == RPT_SPOOLING) continue;
+                    if (print_current_report(printer(), 1, 1, 0) == 0) e->status = RPT_PRINTED;
+                }
+                close_report();
+                remove_reports(true);
+            } else {
+                print_one_report(printer(), 1, 1, 0);
+            }
+            break;
+        case L_SHOW:
+        case L_WINDOW: view_report(r == L_SHOW); break;
+        case L_REMOVE: remove_reports(true); break;
+        case L_TAG:
+            toggle_tag(reports->current);
+            slist_draw_current();
+            if (reports->current < report_count() - 1) slist_next();
+            break;
+        case L_UNTAG:
+            if (reports->tagged_count > 0) {
+                untag_all();
+                slist_show(slist_current(), -1);
+            }
+            break;
+        case L_DETAIL: {
+            scr_window* d = win_create(nullptr, 0, 16, 60, 3, 10);
+            if (!d) {
+                spool_msg(msg_text(SM_NO_WINDOW));
+                break;
+            }
+            win_set_title(d, msg_text(SM_REPORT_MANAGER));
+            reports->in_list_screen = 0;
+            single_report_menu(d, false);
+            win_delete(d);
+            break;
+        }
+        case L_FLAG:
+            flag_reports();
+            slist_show(slist_current(), -1);
+            break;
+        case L_ALL:
+            only_unprinted = !only_unprinted;
+            return 0;
+        case L_UNPRINTED: print_all_unprinted(printer(), 1, 1, false); break;
+        default: break;
+        }
+        if (reports->entries->count != entries) return 0;
+    }
+}
+
+void report_list_screen() {
+    scr_window* w = win_create(nullptr, 0, 23, 80, 0, 0);
+    if (!w) {
+        spool_msg(msg_text(SM_NO_WINDOW));
+        return;
+    }
+    win_set_title(w, msg_text(SM_REPORT_MANAGER));
+    win_print(w, 0, 2, 1, "Seq");
+    win_print(w, 0, 2, 6, "File");
+    win_print(w, 0, 2, 23, msg_text(SM_PRINTED));
+    win_print(w, 0, 2, 31, "Date/Time   ");
+    win_print(w, 0, 2, 44, "Pages");
+    win_print(w, 0, 2, 51, "Report Name");
+    list_window = w;
+    for (;;) {
+        if (only_unprinted) filter_reports(is_unprinted);
+        else clear_filter();
+        if (report_count() < 1) break;
+        sort_reports();
+        slist_init(w, 4, 20, report_count(), draw_row);
+        int at = reports->current < report_count() ? reports->current : report_count() - 1;
+        slist_show(at < 0 ? report_count() - 1 : at, -1);
+        if (report_list_menu(w) < 0) break;
+    }
+    reports->in_list_screen = 0;
+    list_window = nullptr;
+    win_delete(w);
+}
+
+}  // namespace
+
+int view_xml_report() {
+    close_report();
+    std::string path = report_dir;
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
+    path += current_report.name;
+    if (viewer_start(path.c_str(), 1) != 0) return 0;
+    viewer_set_pages(path.c_str(), int(current_report.pages), 0);
+    viewer_end(path.c_str());
+    return 1;
+}
+
+int view_report(bool) {
+    report_entry* e = reports ? report_at(reports->current) : nullptr;
+    if (!e || stat_report(e->file_name, 1, 1) < 0) return -1;
+    if (current_report.is_xml) return view_xml_report();
+    close_report();
+    return -1;
+}
+
+int report_manager(int, char**, bool named) {
+    if (running) return -1;
+    running = true;
+    batch_mode = 0;
+    spool_confirm = confirm_question;
+    confirm_spooling_change = confirm_spooling;
+    only_unprinted = user_settings.list_filter == "Y";
+    if (!named) std::snprintf(report_pattern, sizeof report_pattern, "?*");
+    scan_reports();
+    if (!named && report_count() >= 2) {
+        reports->current = report_count() - 1;
+        report_list_screen();
+        return 0;
+    }
+    scr_window* w = win_create(nullptr, 0, 16, 70, 0, 0);
+    if (!w) {
+        spool_msg(msg_text(SM_NO_WINDOW));
+        return 0;
+    }
+    win_set_title(w, msg_text(SM_REPORT_MANAGER));
+    win_print(w, 0, 0, 70 - int(report_dir.size()) > 0 ? 70 - int(report_dir.size()) : 0, report_dir.c_str());
+    if (report_count() >= 1) {
+        reports->current = 0;
+        single_report_menu(w, true);
+    } else {
+        char text[200];
+        std::snprintf(text, sizeof text, "'%s' %s", report_pattern, msg_text(SM_NOT_THERE));
+        spool_msg(text);
+    }
+    win_delete(w);
+    return 0;
+}
