@@ -1,4 +1,4 @@
-// The start of every benchmark program: the libraries' services installed as the programs
+// The start of every benchmark program: the test programs' hooks and the libraries' services installed as the programs
 // install them (the engine's for the record layer, the compiler's for the expression compiler).
 #pragma once
 
@@ -6,8 +6,11 @@
 
 #include "compiler/init.h"
 #include "engine/init.h"
+#include "tests/support/support.h"
 
 inline void bench_install() {
+    install_test_hooks();
+    install_test_key_commands();
     engine_init();
     compiler_init();
 }

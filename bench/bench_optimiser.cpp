@@ -9,6 +9,7 @@
 // twenty-four.
 #include <benchmark/benchmark.h>
 
+#include "tests/support/support.h"
 #include "tests/tools/tvxquery/chain_query.h"
 #include "tools/tvxquery/optimise.h"
 
@@ -35,4 +36,11 @@ BENCHMARK(twelve_objects_planned)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    install_test_hooks();
+    install_test_key_commands();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,6 +7,7 @@
 // "=WxH" makes the frame W by H pixels, and any other word is typed. Steps are
 // separated by blanks. The frame is made 1280 by 800 first, so that a full screen of the
 // program fits in it beside the menu tree.
+#include "engine/tvxrun/hooks.h"
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
@@ -211,8 +212,6 @@ int shots_main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine_init();
-    screen_rt_init();
-    reports_init();
+    start_engine_program();
     shell_run(argc, argv, shots_main, gui_abort);
 }

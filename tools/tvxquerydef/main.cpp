@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/tvxquerydef/hooks.h"
 #include "files/dict.h"
 #include "files/init.h"
 #include "format/bigendian.h"
@@ -50,6 +51,7 @@ int object_names(std::vector<std::string>* names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     screen_init();
     files_init();
     msg_set_program_table(querydef_msg_table, querydef_msg_count);

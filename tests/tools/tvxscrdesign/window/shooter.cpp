@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/tvxscrdesign/hooks.h"
 #include "foundation/hooks.h"
 #include "screen/gui.h"
 #include "screen/gui/qt_gui.h"
@@ -85,6 +86,7 @@ void abort_painter(int) { tidy_up(-1); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     files_init();
     painter::painter_messages_register();
     shell_run(argc, argv, shots_main, abort_painter);
