@@ -1,6 +1,7 @@
 // The terminal window under the offscreen platform: from a key press in an entry field of a
 // full 25 by 80 screen with 60 controls until that screen has repainted. Reports the median and
 // the 99th percentile of the single presses (goal: the 99th percentile under 16 ms).
+#include "bench/bench_install.h"
 #include "tests/support/support.h"
 #include "screen/app.h"
 #include "screen/gui/qt_gui.h"
@@ -73,7 +74,5 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     screen_init();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return bench_run(argc, argv);
 }

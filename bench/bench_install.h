@@ -15,11 +15,16 @@ inline void bench_install() {
     compiler_init();
 }
 
-// The main of a benchmark program: the services installed, then the benchmarks it registered.
-inline int bench_main(int argc, char** argv) {
-    bench_install();
+// Runs the benchmarks the program registered.
+inline int bench_run(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// The main of a benchmark program: the services installed, then the benchmarks it registered.
+inline int bench_main(int argc, char** argv) {
+    bench_install();
+    return bench_run(argc, argv);
 }

@@ -9,7 +9,7 @@
 // twenty-four.
 #include <benchmark/benchmark.h>
 
-#include "tests/support/support.h"
+#include "bench/bench_install.h"
 #include "tests/tools/tvxquery/chain_query.h"
 #include "tools/tvxquery/optimise.h"
 
@@ -36,11 +36,4 @@ BENCHMARK(twelve_objects_planned)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    install_test_hooks();
-    install_test_key_commands();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_main(argc, argv); }
