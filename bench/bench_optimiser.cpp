@@ -9,6 +9,7 @@
 // twenty-four.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_install.h"
 #include "tests/tools/tvxquery/chain_query.h"
 #include "tools/tvxquery/optimise.h"
 
@@ -35,4 +36,4 @@ BENCHMARK(twelve_objects_planned)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench_main(argc, argv); }

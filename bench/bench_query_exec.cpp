@@ -25,6 +25,7 @@ const char* bench_bin_dir() {
 }  // namespace
 #define TVX_BIN_DIR bench_bin_dir()
 
+#include "tests/support/support.h"
 #include "files/init.h"
 #include "foundation/init.h"
 #include "tests/tools/tvxquery/query_dict.h"
@@ -153,6 +154,8 @@ BENCHMARK(raw_sqlite_join_group)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_test_hooks();
+    install_test_key_commands();
     foundation_init();
     files_init();
     benchmark::Initialize(&argc, argv);

@@ -8,6 +8,7 @@
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>
 
+#include "tests/support/support.h"
 #include "bench/bench_programs.h"
 
 #include <cstdio>
@@ -102,6 +103,8 @@ BENCHMARK(BM_lua_texts)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_test_hooks();
+    install_test_key_commands();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

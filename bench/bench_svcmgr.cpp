@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/support/support.h"
 #include "bench/bench_programs.h"
 
 extern char** environ;
@@ -168,6 +169,8 @@ void BM_calls_in_tvxrun_loop(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_test_hooks();
+    install_test_key_commands();
     benchmark::Initialize(&argc, argv);
     // The service side runs for a fixed time; its rate is read from the run's report.
     struct reporter : benchmark::ConsoleReporter {

@@ -7,6 +7,7 @@
 #include "format/op_layout.h"
 #include "compiler/window.h"
 #include "format/bigendian.h"
+#include "foundation/memory.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 #include "frontend/emit.h"
@@ -19,10 +20,7 @@ namespace {
 void line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void line(const char* fmt, ...) {
     char text[256];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     window_line(text);
 }
 

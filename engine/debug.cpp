@@ -17,6 +17,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "foundation/expr_stack.h"
+#include "foundation/memory.h"
 #include "foundation/hooks.h"
 #include "foundation/op_image.h"
 #include "records/obj_info.h"
@@ -632,10 +633,7 @@ void debug_say_line(const char* text) {
 
 void debug_say_printf(const char* fmt, ...) {
     char text[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     debug_say(text);
 }
 

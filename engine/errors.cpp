@@ -28,6 +28,7 @@
 #include "foundation/user.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"
+#include "records/obj_open.h"
 #include "records/obj_locks.h"
 #include "screen/gui.h"
 #include "screen/input.h"
@@ -330,4 +331,16 @@ void app_abort(const char* text) {
 void zero_divide() {
     if (!developer_flag) return;
     err_report("***  ZERO DIVIDE  ***\n", nullptr);
+}
+
+program_hooks engine_program_hooks() {
+    auto run_error = [](const char* text) { err_report("***  MISCELLANEOUS ERROR  ***\n", text); };
+    program_hooks h = program_hooks_common(engine_tidy_up, run_error);
+    h.report_file_error = err_io_report;
+    h.report_internal_error = [](const char* text) { err_report("***  PROGRAM EXECUTION ERROR  ***\n", text); };
+    h.close_spare_file = [] {
+        free_file_slot(1, 0);
+        return 0;
+    };
+    return h;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+struct program_hooks;
+
 // Termination state shared with the exit paths.
 extern int16_t report_in_progress;
 extern int16_t fault_state;         // 0 none, 1 fault, -1 table lost
@@ -28,6 +30,9 @@ void err_window_blank();
 [[noreturn]] void err_io_report(const char* operation, const unsigned char* obj, int status, int key_flag);
 [[noreturn]] void subscript_error(uint32_t fld, long value);
 [[noreturn]] void app_abort(const char* text);
+// The program hooks of a program that runs operations tables: the reports above and the
+// engine's ordered end; a file is freed by closing the least recently used one.
+program_hooks engine_program_hooks();
 // The divide-error hook: returns for users below level 9, else reports.
 void zero_divide();
 

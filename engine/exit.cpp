@@ -352,6 +352,6 @@ void set_signals() {
         }
     }
     sig_catch(SIGTERM, on_terminate);
-    div_zero_hook = zero_divide;
+    zero_division_handler(zero_divide);
 }
 

@@ -15,6 +15,7 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "foundation/expr_stack.h"
+#include "foundation/memory.h"
 #include "foundation/keywords.h"
 #include "foundation/op_image.h"
 #include "foundation/picture.h"
@@ -53,10 +54,7 @@ void line_append(const char* text) {
 void line_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void line_printf(const char* fmt, ...) {
     char buf[LISTING_LINE_MAX + 1];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(buf, fmt);
     line_append(buf);
 }
 

@@ -69,7 +69,7 @@ void expr_pop(void* destination, uint16_t size, uint16_t type);
 
 void expr_neg();
 // Pop the right operand and combine it with the left one below. Division by zero leaves the
-// left operand and calls div_zero_hook; expr_mod's result has the sign of the left operand.
+// left operand and calls zero_division; expr_mod's result has the sign of the left operand.
 void expr_add();
 void expr_sub();
 void expr_mul();

@@ -1,8 +1,10 @@
 // Allocation, byte and string helpers used throughout the system.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // 'S' single-byte text (the default) or 'D' double-byte (a byte of 0x80 or above starts a
 // two-byte character).
@@ -29,3 +31,13 @@ bool str_upper(char* s);
 
 // Non-zero when the size word has the floating storage kind.
 int is_float_fmt(uint16_t size_word);
+
+// Formats the arguments that follow the parameter fmt of the enclosing variadic function into
+// the character array buffer, cut to its size.
+#define TVX_FORMAT_ARGS(buffer, fmt)                                \
+    do {                                                            \
+        va_list tvx_format_args_;                                   \
+        va_start(tvx_format_args_, fmt);                            \
+        std::vsnprintf(buffer, sizeof buffer, fmt, tvx_format_args_); \
+        va_end(tvx_format_args_);                                   \
+    } while (0)

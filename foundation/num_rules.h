@@ -22,7 +22,7 @@ inline double num_neg(double value) { return -value; }
 inline double num_div(double left, double right, bool* by_zero) {
     if (right == 0) {
         *by_zero = true;
-        if (div_zero_hook) div_zero_hook();
+        zero_division();
         return left;
     }
     *by_zero = false;

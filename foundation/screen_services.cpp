@@ -1,3 +1,4 @@
+#include "foundation/memory.h"
 #include "foundation/screen_services.h"
 
 #include "foundation/hooks.h"
@@ -30,9 +31,6 @@ void screen_services_install(const screen_services& services) { screen_calls = s
 
 int fnd_msg_printf(const char* fmt, ...) {
     char buf[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(buf, fmt);
     return screen_calls.msg_show(buf);
 }

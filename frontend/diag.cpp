@@ -1,3 +1,4 @@
+#include "foundation/memory.h"
 #include "frontend/diag.h"
 
 #include <cstdarg>
@@ -80,20 +81,14 @@ void diag_close_listing() {
 
 void put_diag(const char* fmt, ...) {
     char text[DIAG_TEXT_SIZE];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     out(text);
     listing_put(text);
 }
 
 void diag_line(const char* fmt, ...) {
     char text[DIAG_TEXT_SIZE];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     if (line_open) out("\n");
     out(text);
     std::fflush(stdout);
@@ -110,10 +105,7 @@ int diag_trace_level = 0;
 void put_trace(const char* fmt, ...) {
     if (diag_trace_level != 1) return;
     char text[DIAG_TEXT_SIZE];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     next_diag_line();
     put_diag("%s", text);
 }

@@ -96,7 +96,7 @@ int free_one_slot(int tries, int database) {
                 for (memfile* mf = level->memfiles->files; mf; mf = mf->next)
                     if (mf->work_fd >= 0 && (!work || mf->stamp < work->stamp)) work = mf;
             for (scroll_list* l = lists_of_level(level).scrolls; l; l = l->next)
-                if (l->fd >= 0 && (!list || l->stamp < list->stamp)) list = l;
+                if (l->fd && (!list || l->stamp < list->stamp)) list = l;
         } else {
             engine_calls.set_level(level);
             for (select_ctx* c = level_selects(); c; c = c->next) {

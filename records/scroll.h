@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/unique_fd.h"
+
 // Stepping before the first item.
 constexpr int ISE_LIST_START = 10004;
 
@@ -16,7 +18,7 @@ struct scroll_list {
     int32_t item_size = 0;        // bytes per item
     int32_t count = 0;            // number of items
     int32_t current = -1;         // index of the cursor; -1 = before the first item
-    int fd = -1;                  // the temporary file, -1 while closed
+    unique_fd fd;                 // the temporary file, empty while closed
     std::string file_name;        // set once the temporary file exists
     unsigned char* items = nullptr;  // the items while they are held in memory
     int32_t capacity = 0;         // items the memory array holds

@@ -39,7 +39,7 @@ int reopen(scroll_list* l, bool truncate) {
 
 // The list's file, open: created on first use (mode 0600), else reopened. -1 after the message.
 int file_of(scroll_list* l) {
-    if (l->fd >= 0) return l->fd;
+    if (l->fd) return l->fd.get();
     if (l->file_name.empty()) {
         std::string pattern = std::string(temp_dir()) + "/SLXXXXXX";
         int fd = open_retrying([&] { return mkostemp(pattern.data(), O_CLOEXEC); });
@@ -48,13 +48,13 @@ int file_of(scroll_list* l) {
             return -1;
         }
         l->file_name = pattern;
-        l->fd = fd;
+        l->fd.reset(fd);
         work_file_made(pattern.c_str());
         return fd;
     }
-    l->fd = reopen(l, l->count == 0);
-    if (l->fd < 0) msg_printf("Can't open scroll log (errno=%d)", errno);
-    return l->fd;
+    l->fd.reset(reopen(l, l->count == 0));
+    if (!l->fd) msg_printf("Can't open scroll log (errno=%d)", errno);
+    return l->fd.get();
 }
 
 bool write_at(int fd, off_t at, const void* data, size_t n) {
@@ -115,7 +115,7 @@ void scroll_free(scroll_list* l) {
     if (l->prev) l->prev->next = l->next;
     else if (l->head && *l->head == l) *l->head = l->next;
     if (l->next) l->next->prev = l->prev;
-    if (l->fd >= 0) ::close(l->fd);
+    l->fd.reset();
     if (!l->file_name.empty()) work_file_erase(l->file_name.c_str());
     std::free(l->items);
     delete l;
@@ -126,8 +126,7 @@ void scroll_close_all() {
 }
 
 void scroll_close_file(scroll_list* l) {
-    if (l->fd >= 0) ::close(l->fd);
-    l->fd = -1;
+    l->fd.reset();
 }
 
 void scroll_reset(scroll_list* l, int reversed, int truncate) {
@@ -136,9 +135,9 @@ void scroll_reset(scroll_list* l, int reversed, int truncate) {
     l->current = -1;
     l->reversed = reversed;
     if (truncate && !l->file_name.empty()) {
-        if (l->fd >= 0) ::close(l->fd);
-        l->fd = reopen(l, true);
-        if (l->fd < 0) msg_printf("Can't open scroll log (errno=%d)", errno);
+        l->fd.reset();
+        l->fd.reset(reopen(l, true));
+        if (!l->fd) msg_printf("Can't open scroll log (errno=%d)", errno);
     }
 }
 
@@ -167,14 +166,14 @@ int scroll_get(scroll_list* l, void* out, int step) {
         std::memcpy(out, l->items + size_t(l->current) * l->item_size, l->item_size);
         return 0;
     }
-    if (l->fd < 0) {
-        l->fd = reopen(l, l->count == 0);
-        if (l->fd < 0) {
+    if (!l->fd) {
+        l->fd.reset(reopen(l, l->count == 0));
+        if (!l->fd) {
             msg_printf("Can't re-open scroll log (errno=%d)", errno);
             return -1;
         }
     }
-    if (!read_at(l->fd, off_t(l->current) * l->item_size, out, l->item_size)) return -1;
+    if (!read_at(l->fd.get(), off_t(l->current) * l->item_size, out, l->item_size)) return -1;
     stamp(l);
     return 0;
 }
@@ -232,7 +231,7 @@ int scroll_put(scroll_list* l, const void* item, int overwrite) {
 int scroll_find_pos(scroll_list* l, const unsigned char* pos) {
     if (!l) return -1;
     std::string item(size_t(l->item_size), '\0');
-    size_t n = l->item_size < PB_SIZE ? size_t(l->item_size) : PB_SIZE;
+    size_t n = l->item_size < PB_SIZE ? size_t(l->item_size) : size_t(PB_SIZE);
     int32_t keep = l->current;
     for (int32_t i = 0; i < l->count; i++) {
         l->current = i;

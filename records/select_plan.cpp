@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "files/io.h"
+#include "foundation/memory.h"
 #include "foundation/hooks.h"
 #include "screen/msg.h"
 #include "screen/print.h"
@@ -402,10 +403,7 @@ void apply_keys(select_ctx* ctx, sel_object* o, size_t index, bool screen_order)
 void select_info(const char* fmt, ...) {
     if (!select_info_mode) return;
     char line[512];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(line, sizeof line, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(line, fmt);
     if (select_info_sink) {
         select_info_sink(line);
         return;

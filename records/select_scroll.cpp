@@ -62,7 +62,7 @@ int restart_select(select_ctx* ctx, int statement_mode, int reverse, int no_abor
         if (create_sort_file(ctx, no_abort) < 0) return -1;
     }
     if ((ctx->flags & SEL_SCREEN) && wants_scroll(ctx))
-        ctx->scroll = scroll_new((ctx->flags & SEL_FOR_UPDATE) ? PBS_SIZE : ctx->row_length);
+        ctx->scroll = scroll_new((ctx->flags & SEL_FOR_UPDATE) ? int(PBS_SIZE) : ctx->row_length);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // the report writer's process-wide state. Shared by the statements and the output channels.
 #pragma once
 
+#include "foundation/unique_fd.h"
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -26,7 +27,7 @@ enum : uint32_t {
 
 struct xml_report {
     uint32_t desc = 0;         // report_desc offset in its table
-    int fd = -1;               // open spool or named file, -1 when none is open
+    unique_fd fd;              // open spool or named file, empty when none is open
     bool has_file = false;     // a file was opened: reopened at its end on the next activation
     char path[260] = {};
     char form_type[30] = {};

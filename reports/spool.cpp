@@ -160,7 +160,7 @@ int create_numbered(xml_report* r) {
             errno = e;
             return -1;
         }
-        r->fd = fd;
+        r->fd.reset(fd);
         r->has_file = true;
         std::memcpy(r->path, name, sizeof name);
         std::memcpy(last_spool_name, name, sizeof name);
@@ -200,7 +200,7 @@ int plain_report_info(xml_report* r) {
 // The page count into the ten digits of line 3 and the status letter into byte 0.
 void patch_header(xml_report* r) {
     unsigned char head[2048];
-    ssize_t got = ::pread(r->fd, head, sizeof head, 0);
+    ssize_t got = ::pread(r->fd.get(), head, sizeof head, 0);
     if (got <= 0) return;
     int feeds = 0;
     ssize_t at = 0;
@@ -211,7 +211,7 @@ void patch_header(xml_report* r) {
         for (int i = 9; i >= 0 && count > 0; --i, count /= 10) head[at + i] = static_cast<unsigned char>('0' + count % 10);
     }
     head[0] = batch_mode ? 'B' : ' ';
-    if (::pwrite(r->fd, head, static_cast<size_t>(got), 0) != got) return;
+    if (::pwrite(r->fd.get(), head, static_cast<size_t>(got), 0) != got) return;
 }
 
 // The plain page image of a FULL-PAGE report: every line up to the last that holds anything.
@@ -304,10 +304,10 @@ int spool_flush(xml_report* r) {
     if (r->printer_rec) return direct_flush(r);
     int n = r->out_used;
     r->out_used = 0;
-    if (r->fd < 0) return -1;
+    if (!r->fd) return -1;
     const unsigned char* p = r->out;
     while (n > 0) {
-        ssize_t w = ::write(r->fd, p, static_cast<size_t>(n));
+        ssize_t w = ::write(r->fd.get(), p, static_cast<size_t>(n));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) return -1;
         p += w;
@@ -486,7 +486,7 @@ int spool_newpage(xml_report* r, int soft) {
 
 int open_spool(xml_report* r, const char* title) {
     // Still open (a REPORT on the current report): nothing to redo.
-    if (r->has_file && r->fd >= 0) return 0;
+    if (r->has_file && r->fd) return 0;
     if (r->printer_rec) return printer_select(r->printer_rec) ? (errno = EIO, -1) : 0;
     // The buffer was freed when the report's file was last closed.
     r->out = nullptr;
@@ -511,7 +511,7 @@ int open_spool(xml_report* r, const char* title) {
     if (screen) {
         if (screen_report == r) return 0;
         status_flush();
-        r->fd = -1;
+        r->fd.reset();
         screen_window = w;
         screen_report = r;
         win_move(w, 0, 0);
@@ -533,14 +533,14 @@ int open_spool(xml_report* r, const char* title) {
         // The window is the channel: no file.
     } else if (r->path[0]) {
         if (r->has_file) {
-            r->fd = open_retry(r->path, O_RDWR, 0666);
-            if (r->fd < 0) return -1;
-            ::lseek(r->fd, 0, SEEK_END);
-            if (r->xml) r->xml->fd = r->fd;
+            r->fd.reset(open_retry(r->path, O_RDWR, 0666));
+            if (!r->fd) return -1;
+            ::lseek(r->fd.get(), 0, SEEK_END);
+            if (r->xml) r->xml->fd = r->fd.get();
             return 0;
         }
-        r->fd = open_retry(r->path, O_RDWR | O_CREAT | O_TRUNC, 0666);
-        if (r->fd < 0) return -1;
+        r->fd.reset(open_retry(r->path, O_RDWR | O_CREAT | O_TRUNC, 0666));
+        if (!r->fd) return -1;
         r->has_file = true;
     } else if (create_numbered(r)) {
         return -1;
@@ -566,7 +566,7 @@ int open_spool(xml_report* r, const char* title) {
     r->flags = (r->flags & (RS_LASTING | RS_XML | RS_VIEWED | RS_TRANSIENT | RS_CUSTOM_XSL)) | RS_PAGE_EMPTY;
     if (is_xml(r)) {
         xml_doc* d = r->xml;
-        d->fd = r->fd;
+        d->fd = r->fd.get();
         std::snprintf(d->path, sizeof d->path, "%s", r->path);
         std::snprintf(d->title, sizeof d->title, "%s", r->title);
         std::snprintf(d->form_type, sizeof d->form_type, "%s", r->form_type);
@@ -588,15 +588,14 @@ int open_spool(xml_report* r, const char* title) {
 }
 
 void close_xml_spool(xml_report* r) {
-    if (r->fd < 0 && !r->has_file && screen_report != r && !r->printer_rec) return;
+    if (!r->fd && !r->has_file && screen_report != r && !r->printer_rec) return;
     if (r->flags & REPF_FULL_PAGE) write_page_image(r);
     if (is_xml(r)) {
         xml_sync_in(r);
         xml_close_report(r->xml);
         xml_sync_out(r);
         free_line_buffers(r);
-        if (r->fd >= 0) ::close(r->fd);
-        r->fd = -1;
+        r->fd.reset();
         r->xml->fd = -1;
         // An XML report meant for a printer is printed now; once handed over it is removed
         // with its stylesheet and access list.
@@ -626,7 +625,6 @@ void close_xml_spool(xml_report* r) {
         r->printer_rec = nullptr;
         return;
     }
-    if (r->fd >= 0 && !is_named(r) && !(r->flags & REPF_DIRECT)) patch_header(r);
-    if (r->fd >= 0) ::close(r->fd);
-    r->fd = -1;
+    if (r->fd && !is_named(r) && !(r->flags & REPF_DIRECT)) patch_header(r);
+    r->fd.reset();
 }

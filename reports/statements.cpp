@@ -108,12 +108,11 @@ int activate(uint32_t desc, bool show_message, bool error_branch, bool is_report
     if (screen_report && desc != lvl->cur_report) drop_screen_channel();
     if (lvl->cur_report && lvl->cur_report != desc) {
         xml_report* cur = slot_of(lvl->cur_report);
-        if (cur && cur->fd >= 0) {
+        if (cur && cur->fd) {
             if (spool_flush(cur)) write_failed(cur);
             std::free(cur->out);
             cur->out = nullptr;
-            ::close(cur->fd);
-            cur->fd = -1;
+            cur->fd.reset();
             if (cur->xml) cur->xml->fd = -1;
         }
     }
@@ -145,7 +144,7 @@ int activate(uint32_t desc, bool show_message, bool error_branch, bool is_report
         r->width = static_cast<int16_t>(int_operand(be24(desc + REP_WIDTH), 300));
         r->margin = static_cast<int16_t>(int_operand(be24(desc + REP_MARGIN), 300));
         slot = r;
-    } else if (r->fd < 0 && !r->has_file && screen_report != r && !r->printer_rec && !is_report) {
+    } else if (!r->fd && !r->has_file && screen_report != r && !r->printer_rec && !is_report) {
         fatal_error("Report is not active");
     }
     if (is_report) {
@@ -646,7 +645,7 @@ void end_report(uint32_t report) {
     xml_report* r = slot;
     if (r) {
         bool screen = screen_report == r;
-        if (report != lvl->cur_report && r->has_file && r->fd < 0) open_spool(r, r->title);
+        if (report != lvl->cur_report && r->has_file && !r->fd) open_spool(r, r->title);
         close_xml_spool(r);
         slot = nullptr;
         // Inside a page-end procedure of the report the context is freed when that returns.

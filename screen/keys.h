@@ -63,13 +63,23 @@ enum : int {
 // EXITALL, the help code when the help routine gave the key back.
 int key_command(int code);
 
-// Hooks that each program defines (the engine's screen run time and shell supply the real ones).
-int help_key_cmd();   // -5: help for the current field
-int help_cmd();       // -15: help for the current context
-int help_alt_cmd();   // -30: help without the dictionary fallback
-int customise_screen();
-int session_info();
-int run_quick_links(int mode);
-int run_spooler();
+// The command keys that only the program can perform, installed by each program at start
+// (key_commands_install). Until then, and for every member a program leaves null, such a key
+// ends the program with the internal error "no key command". A help command answers below 0
+// to give the key back to the caller; the others' answers are not used.
+struct key_commands {
+    int (*field_help)();           // -5: help for the current field
+    int (*context_help)();         // -15: help for the current context
+    int (*help_no_dictionary)();   // -30: help without the dictionary fallback
+    int (*customise)();            // -31: the screen customiser
+    int (*show_session)();         // -14: program information
+    int (*quick_links)(int mode);  // -44 (mode 0), -45 (mode 1)
+    int (*report_manager)();       // -11
+};
+
+// The key commands of a program that performs none of them: each does nothing and answers 0.
+key_commands key_commands_none();
+
+void key_commands_install(const key_commands& commands);
 
 // The shell's own commands (shell_menu, run_qtool, ...) are in screen/shell.h.

@@ -1,3 +1,4 @@
+#include "foundation/memory.h"
 #include "screen/msg.h"
 
 #include "screen/popup.h"
@@ -12,20 +13,18 @@ char app_title[30] = "TALVEX-Ko";
 
 int msg_printf(const char* fmt, ...) {
     char buf[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(buf, fmt);
     return msg_show(buf);
 }
 
 void msg_printf_flush(const char* fmt, ...) {
     char buf[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    msg_show(buf);
+    TVX_FORMAT_ARGS(buf, fmt);
+    msg_show_flush(buf);
+}
+
+void msg_show_flush(const char* text) {
+    msg_show(text);
     status_flush();
 }
 

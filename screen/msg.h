@@ -20,6 +20,8 @@ extern int16_t status_pending;
 int msg_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int msg_show(const char* text);
 void msg_printf_flush(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Shows the message and settles it at once (status_flush).
+void msg_show_flush(const char* text);
 
 int status_printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int status_show(const char* text);

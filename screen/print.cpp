@@ -1,4 +1,5 @@
 // Printing strings and padded pieces into text objects, and the text cursor.
+#include "foundation/memory.h"
 #include "screen/print.h"
 
 #include "screen/screen.h"
@@ -108,10 +109,7 @@ intptr_t win_print(scr_window* window, uint32_t flags, int row, int col, const c
 
 intptr_t win_printf(scr_window* window, uint32_t flags, int row, int col, const char* fmt, ...) {
     char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(buf, fmt);
     return win_print(window, flags, row, col, buf);
 }
 
@@ -119,9 +117,6 @@ intptr_t status_put(uint32_t flags, const char* text) { return win_print(nullptr
 
 intptr_t scr_printf(uint32_t flags, const char* fmt, ...) {
     char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(buf, fmt);
     return status_put(flags, buf);
 }

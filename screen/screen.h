@@ -65,15 +65,23 @@ enum : uint8_t {
 
 // Window flags.
 enum : uint32_t {
+    SW_NO_FRAME = 0x2,         // no frame: the screen window is a child of the main frame itself
+    SW_SCROLL_ROOM = 0x40,     // room for a vertical scroll bar
+    SW_NO_SCROLL_ROOM = 0x80,  // no scroll-bar room wanted
     SW_PANE_POPUP = 0x100,
     SW_SCROLLS_WHOLE = 0x100,  // the wheel over a review or grid area moves it as a whole (KEY_WHEEL)
+    SW_FIXED_WIDTH = 0x200,    // the width is measured with the fixed character width
     SW_PANE_SELECT = 0x400,
+    SW_NO_DEFAULT_LOOK = 0x400,  // buttons never show the default look
     SW_POPUP = 0x800,
     SW_MENU = 0x1000,          // a menu window: its buttons are chosen from a menu tree or pop-up
     SW_CANCEL = 0x2000,
     SW_ASKS_BUTTON_KEY = 0x4000,  // a button chosen while keys are read gives key -32
+    SW_TREE_MENU = 0x8000,     // a menu window shown as a menu tree (with SW_MENU)
+    SW_GRID_SELECT = 0x10000,  // a data grid over a SELECT: its columns offer the sort menu
     SW_KEEPS_EDITS = 0x40000,  // an entry left by Left, Right, Up or back-tab keeps the typing
     SW_FULL = 0x200000,
+    SW_LISTS_STALE = 0x4000000,  // the data-grid lists need refreshing
     SW_CLOSE_REQUESTED = 0x8000000,
     SW_HIDDEN = 0x40000000,
 };

@@ -1,4 +1,5 @@
 // The status line and its pending message.
+#include "foundation/memory.h"
 #include "screen/gui.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
@@ -14,10 +15,7 @@ int16_t status_pending = 0;
 
 int status_printf(const char* fmt, ...) {
     char buf[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(buf, fmt);
     return status_show(buf);
 }
 

@@ -92,13 +92,6 @@ bool picture_current = false;
 constexpr int TEXT_MAX = 1024;
 constexpr int DEFAULT_COLOUR = 0x4000;
 
-// Puts the normal divide-by-zero routine back however the evaluation ends.
-struct quiet_division {
-    void (*saved)() = div_zero_hook;
-    quiet_division() { div_zero_hook = zero_divide_quiet; }
-    ~quiet_division() { div_zero_hook = saved; }
-};
-
 int operand_or_zero(const unsigned char* r, int at) {
     uint32_t o = get_be24(r + at);
     return o ? int(coord_operand(o)) : 0;
@@ -142,7 +135,7 @@ namespace {
 bool display_value(const unsigned char* r, const custom_entry* entry, bool custom_text, uint16_t& size, double& value,
                    std::string& text_value) {
     bool number = false;
-    quiet_division quiet;
+    zero_division_scope quiet(zero_divide_quiet);
     int top = expr_stack.top;
     expr_stack.top = -1;
     if (custom_text) expr_push_value(entry->text, uint16_t(std::strlen(entry->text)), 'A');

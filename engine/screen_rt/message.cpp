@@ -34,13 +34,6 @@ constexpr int ITEM_MAX = 199;    // pictures and message items
 constexpr int LINE_MAX = 131;    // a message line
 constexpr int ACK_LINE_MAX = 80; // a line of the acknowledgement window
 
-// A division by zero inside a message item is not a run-time error.
-struct quiet_division {
-    void (*saved)() = div_zero_hook;
-    quiet_division() { div_zero_hook = zero_divide_quiet; }
-    ~quiet_division() { div_zero_hook = saved; }
-};
-
 void trim_right(char* text) {
     size_t n = std::strlen(text);
     while (n && text[n - 1] == ' ') text[--n] = 0;
@@ -56,7 +49,7 @@ struct item_value {
 
 item_value evaluate(uint32_t chain) {
     item_value v;
-    quiet_division quiet;
+    zero_division_scope quiet(zero_divide_quiet);
     int top = expr_stack.top;
     expr_stack.top = -1;
     if (chain) run_ops(chain);
@@ -94,7 +87,7 @@ int format_item(uint32_t item, char* out) {
         if (entry && entry->picture) {
             std::snprintf(text, sizeof text, "%s", entry->picture);
         } else {
-            quiet_division quiet;
+            zero_division_scope quiet(zero_divide_quiet);
             chain_to_text(picture & NUM_IMMEDIATE_MAX, text, sizeof text);
         }
         trim_right(text);
@@ -161,7 +154,7 @@ uint32_t acknowledge(uint32_t op, ack_window& ack, int depth, int width) {
         if (uint32_t chain = get_be24(table_at(op) + OPR_A)) {
             char text[ITEM_MAX + 1];
             {
-                quiet_division quiet;
+                zero_division_scope quiet(zero_divide_quiet);
                 chain_to_text(chain, text, sizeof text);
             }
             trim_right(text);

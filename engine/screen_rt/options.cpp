@@ -270,10 +270,8 @@ void picture_path(uint32_t chain, char* out, size_t size) {
     out[0] = 0;
     std::string name;
     {
-        void (*saved)() = div_zero_hook;
-        div_zero_hook = zero_divide_quiet;
+        zero_division_scope quiet(zero_divide_quiet);
         name = chain_string(chain, 259);
-        div_zero_hook = saved;
     }
     for (char& c : name)
         if (c == '\\') c = '/';
@@ -412,10 +410,8 @@ void draw_box(scr_window* window, const char* caption, uint32_t caption_chain, i
     if (batch_mode || !window) return;
     std::string text = caption ? caption : "";
     if (caption_chain) {
-        void (*saved)() = div_zero_hook;
-        div_zero_hook = zero_divide_quiet;
+        zero_division_scope quiet(zero_divide_quiet);
         text = chain_string(caption_chain, 299);
-        div_zero_hook = saved;
     }
     uint32_t frame = ((flags & BOXF_DOUBLE) ? BOX_DOUBLE_FRAME : 0u) | ((flags & BOXF_ABSOLUTE) ? BOX_ABSOLUTE : 0u);
     int saved_join = box_join_option;
@@ -484,10 +480,8 @@ void display_image(uint32_t from, uint32_t to, uint32_t chain, int background, i
     }
     std::string name;
     {
-        void (*saved)() = div_zero_hook;
-        div_zero_hook = zero_divide_quiet;
+        zero_division_scope quiet(zero_divide_quiet);
         name = chain_string(chain, 259);
-        div_zero_hook = saved;
     }
     double wr = row - w->row - 1, wc = col - w->col - 1;
     if (wr < 0) wr = 0;

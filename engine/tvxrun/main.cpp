@@ -11,6 +11,7 @@
 #include "engine/init.h"
 #include "engine/screen_rt/init.h"
 #include "engine/start.h"
+#include "engine/tvxrun/hooks.h"
 #include "reports/init.h"
 
 namespace {
@@ -50,9 +51,7 @@ void* load_windows() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine_init();
-    screen_rt_init();
-    reports_init();
+    start_engine_program();
     // The toolkit and its many libraries are loaded only for a run that may show windows.
     if (!batch_run(argc, argv)) {
         void* windows = load_windows();

@@ -200,9 +200,9 @@ int qt_gui::sobj_show(scr_object* o, const char* text, int activate) {
             if (parent != t) c = new text_window(*this, o, parent);
             break;
         case SK_REVIEW:
-            if (!(o->window->flags & 0xC0)) {
+            if (!(o->window->flags & (SW_SCROLL_ROOM | SW_NO_SCROLL_ROOM))) {
                 // The first area of the window makes room for its scroll bar.
-                o->window->flags |= 0x40;
+                o->window->flags |= SW_SCROLL_ROOM;
                 win_show(o->window, nullptr, 1);
             }
             c = new review_area(*this, o, t);

@@ -125,7 +125,7 @@ int grid_column::edit_cell(int row, char* buffer, int length, int options) {
     int before = h->value();
     if (x() < 0) h->setValue(std::max(0, h->value() + x()));
     else if (x() + width() > view_w) h->setValue(std::max(0, h->value() + x() + width() - view_w));
-    if (h->value() != before) w->flags |= 0x4000000;
+    if (h->value() != before) w->flags |= SW_LISTS_STALE;
     scr_object* g = grid_->object();
     const int L = grid_->line_h(), pitch = L + 1, cell_w = gui_.metrics().cell_w();
     int chars = std::max(1, int(object_->width_c));
@@ -251,7 +251,7 @@ void grid_column::mousePressEvent(QMouseEvent* event) {
         if (edit && edit != object_) {
             if (w) w->focus = object_;
             key_state |= KS_CLICK_MOVED;
-        } else if (w && (w->flags & 0x4000)) {
+        } else if (w && (w->flags & SW_ASKS_BUTTON_KEY)) {
             key_push(KEY_CORRECT_CLICK, 0);
         }
     }
@@ -308,7 +308,7 @@ bool grid_column::event(QEvent* event) {
 void grid_column::menu(QPoint global) {
     if (!grid_) return;
     scr_window* w = object_->window;
-    bool enabled = w && w == scr_input_window && (w->flags & 0x10000) && (object_->flags & SO_SORTABLE) &&
+    bool enabled = w && w == scr_input_window && (w->flags & SW_GRID_SELECT) && (object_->flags & SO_SORTABLE) &&
                    (input_mode & IM_BUTTONS);
     QMenu m(this);
     int chosen = 0;

@@ -113,8 +113,8 @@ int grid_view::show_grid(bool force) {
     }
     // First creation.
     const int edge = 2, sb = gui_.metrics().vscroll_w;
-    if (!(w->flags & 0xC0)) {
-        w->flags |= 0x40;
+    if (!(w->flags & (SW_SCROLL_ROOM | SW_NO_SCROLL_ROOM))) {
+        w->flags |= SW_SCROLL_ROOM;
         gui_win_show(w, nullptr, 1);
         t = gui_.term_of(w);
         if (!t) return 0;

@@ -276,7 +276,7 @@ static bool saved_window_size(const scr_window* w, const std::string& view, int&
 }
 
 win_geometry qt_gui::layout(scr_window* w) const {
-    win_geometry g = natural_size(metrics_, w->width, w->height, w->flags & 0x200, w->flags & 0x40);
+    win_geometry g = natural_size(metrics_, w->width, w->height, w->flags & SW_FIXED_WIDTH, w->flags & SW_SCROLL_ROOM);
     QSize client = frame_->mdi()->viewport()->size();
     if (w->flags & SW_FULL) {
         QScreen* s = QGuiApplication::primaryScreen();
@@ -363,7 +363,7 @@ int qt_gui::win_show(scr_window* window, const char* title, int mode) {
         ensure_main_shown();
         t = new term_window(*this, window);
         window->term = t;
-        if (window->flags & 0x2) {
+        if (window->flags & SW_NO_FRAME) {
             t->setParent(frame_->mdi()->viewport());
         } else {
             t->frame = frame_->mdi()->addSubWindow(t);
@@ -391,8 +391,8 @@ int qt_gui::win_show(scr_window* window, const char* title, int mode) {
     }
     if (mode) {
         t->geometry = layout(window);
-        win_geometry natural = natural_size(metrics_, window->width, window->height, window->flags & 0x200,
-                                            window->flags & 0x40);
+        win_geometry natural = natural_size(metrics_, window->width, window->height, window->flags & SW_FIXED_WIDTH,
+                                            window->flags & SW_SCROLL_ROOM);
         t->natural_w = natural.width, t->natural_h = natural.height;
         t->extra_w = (window->flags & SW_FULL) ? 0 : t->geometry.width - natural.width;
         t->extra_h = (window->flags & SW_FULL) ? 0 : t->geometry.height - natural.height;
@@ -438,7 +438,7 @@ void qt_gui::win_destroy(scr_window* window) {
 void qt_gui::attach_tree_view(scr_window* w) {
     term_window* t = term_of(w);
     if (!t || t->tree_view) return;
-    if (!(w->flags & 0x8000) && !menu_tree_requested()) return;
+    if (!(w->flags & SW_TREE_MENU) && !menu_tree_requested()) return;
     clear_menu_tree_request();
     t->tree_view = true;
 }

@@ -150,7 +150,7 @@ void main_frame::restore_size(bool from_settings) {
         int cols = std::max<int>(scr_root ? scr_root->width_c : 0, SCR_NOMINAL_COLS);
         int rows = std::max<int>(scr_root ? scr_root->height_c : 0, SCR_NOMINAL_ROWS);
         // A root screen with the scroll-bar flag is wider by a vertical scroll bar.
-        int bar = scr_root && (scr_root->flags & 0x40) ? c.vscroll_w : 0;
+        int bar = scr_root && (scr_root->flags & SW_SCROLL_ROOM) ? c.vscroll_w : 0;
         frame_rect n = natural_frame(m, cols * c.cell_w() + bar, rows * c.cell_h(), tree_shown);
         w = n.width, h = n.height;
     }

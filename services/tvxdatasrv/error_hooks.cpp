@@ -1,3 +1,4 @@
+#include "foundation/memory.h"
 #include "services/tvxdatasrv/error_hooks.h"
 
 #include <cerrno>
@@ -37,10 +38,7 @@ uint16_t calc_count = 0;
 
 int collect_diagnostic(const char* fmt, ...) {
     char text[PENDING_ERROR_SIZE];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     take_diagnostic(text);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "spooler/tvxspooler/hooks.h"
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
@@ -34,6 +35,7 @@ void abort_manager(int) { tidy_up(-1); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     files_init();
     msg_set_program_table(spool_msg_table, spool_msg_count);
     std::string why;

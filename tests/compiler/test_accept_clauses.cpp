@@ -11,6 +11,7 @@
 #include "format/op_dump.h"
 #include "foundation/value.h"
 #include "tests/compiler/statement_table.h"
+#include "tests/compiler/dict_compile.h"
 #include "tests/files/dict_support.h"
 
 namespace {
@@ -512,29 +513,9 @@ dict_content validations_dictionary() {
     return c;
 }
 
-class accept_dictionary : public dict_engines {
+class accept_dictionary : public dict_compile_test {
 protected:
-    std::string dict_prefix;
-    op_table_image image;
-    run_result result;
-
-    void SetUp() override {
-        dict_engines::SetUp();
-        if (HasFatalFailure()) return;
-        const passwd* pw = getpwuid(geteuid());
-        std::ofstream(root.path() / "lib" / "tvxuser") << (pw ? pw->pw_name : "root") << ":9:N::Test User::A:::0:\n";
-        std::filesystem::create_directory_symlink(TVX_BIN_DIR, root.path() / "bin");
-        dict_prefix = prefix("dict");
-        ASSERT_EQ(validations_dictionary().make(dict_prefix), 0);
-        rdbms_reset();
-    }
-    bool compile(const std::string& source) {
-        std::ofstream(root.path() / "prog.spl") << source;
-        std::filesystem::remove(root.path() / "prog.op6");
-        result = run_compiler(root.str(), "-l prog.spl", "env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict_prefix + "'");
-        image = op_table_image{};
-        return op_file_read((root.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
-    }
+    dict_content dictionary() const override { return validations_dictionary(); }
     // The ERROR and WARNING lines, from the file name on.
     std::vector<std::string> problems() const {
         std::vector<std::string> out;
@@ -545,10 +526,6 @@ protected:
                 out.push_back(line);
         return out;
     }
-    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
-    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
-    uint16_t be16(uint32_t off, int pos) const { return static_cast<uint16_t>(get_be16(at(off) + pos)); }
-    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
     uint32_t entry(const std::string& n) const {
         for (uint32_t e = be24(0, OPH_PROCS); e; e = be24(e, PROC_NEXT))
             if (text(be24(e, PROC_NAME)) == n) return e;

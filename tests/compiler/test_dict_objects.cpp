@@ -14,6 +14,7 @@
 #include "compiler/fields.h"
 #include "frontend/areas.h"
 #include "tests/compiler/statement_table.h"
+#include "tests/compiler/dict_compile.h"
 #include "tests/files/dict_support.h"
 
 namespace {
@@ -53,31 +54,10 @@ struct dict_case {
     std::vector<std::string> expect;  // diagnostics, or lines the output must hold
 };
 
-class dict_objects : public dict_engines {
+class dict_objects : public dict_compile_test {
 protected:
-    std::string dict_prefix;
-    op_table_image image;
-    run_result result;
+    dict_content dictionary() const override { return shop(); }
 
-    void SetUp() override {
-        dict_engines::SetUp();
-        if (HasFatalFailure()) return;
-        const passwd* pw = getpwuid(geteuid());
-        std::ofstream(root.path() / "lib" / "tvxuser") << (pw ? pw->pw_name : "root") << ":9:N::Test User::A:::0:\n";
-        std::filesystem::create_directory_symlink(TVX_BIN_DIR, root.path() / "bin");  // tvxmacro
-        dict_prefix = prefix("dict");
-        ASSERT_EQ(shop().make(dict_prefix), 0);
-        rdbms_reset();
-    }
-
-    bool compile(const std::string& source, const std::string& options = "-l") {
-        std::ofstream(root.path() / "prog.spl") << source;
-        std::filesystem::remove(root.path() / "prog.op6");
-        result = run_compiler(root.str(), options + " prog.spl",
-                              "env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict_prefix + "'");
-        image = op_table_image{};
-        return op_file_read((root.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
-    }
     std::vector<std::string> diagnostics() const {
         std::vector<std::string> lines;
         std::istringstream in(result.output);
@@ -88,15 +68,6 @@ protected:
                 lines.push_back(line.substr(at + 11));
         }
         return lines;
-    }
-    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
-    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
-    uint16_t be16(uint32_t off, int pos) const { return static_cast<uint16_t>(get_be16(at(off) + pos)); }
-    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
-    uint32_t named(uint32_t first, int next, int name, const std::string& n) const {
-        for (uint32_t off = first; off; off = be24(off, next))
-            if (text(be24(off, name)) == n) return off;
-        return 0;
     }
     uint32_t object(const std::string& n) const { return named(be24(0, OPH_OBJECTS), OBJ_NEXT, OBJ_NAME, n); }
     uint32_t field(const std::string& n) const { return named(be24(0, OPH_FIELDS), FD_NEXT, FD_NAME, n); }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tests/compiler/statement_table.h"
+#include "tests/compiler/dict_compile.h"
 #include "tests/files/dict_support.h"
 
 namespace {
@@ -23,37 +24,9 @@ dict_content shop() {
     return c;
 }
 
-class display_grid : public dict_engines {
+class display_grid : public dict_compile_test {
 protected:
-    std::string dict_prefix;
-    op_table_image image;
-    run_result result;
-
-    void SetUp() override {
-        dict_engines::SetUp();
-        if (HasFatalFailure()) return;
-        const passwd* pw = getpwuid(geteuid());
-        std::ofstream(root.path() / "lib" / "tvxuser") << (pw ? pw->pw_name : "root") << ":9:N::Test User::A:::0:\n";
-        std::filesystem::create_directory_symlink(TVX_BIN_DIR, root.path() / "bin");  // tvxmacro
-        dict_prefix = prefix("dict");
-        ASSERT_EQ(shop().make(dict_prefix), 0);
-        rdbms_reset();
-    }
-    bool compile(const std::string& source) {
-        std::ofstream(root.path() / "prog.spl") << source;
-        std::filesystem::remove(root.path() / "prog.op6");
-        result = run_compiler(root.str(), "-l prog.spl", "env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict_prefix + "'");
-        image = op_table_image{};
-        return op_file_read((root.str() + "/prog.op6").c_str(), image) == OPFILE_OK;
-    }
-    const unsigned char* at(uint32_t off) const { return image.op.data() + off; }
-    uint32_t be24(uint32_t off, int pos) const { return get_be24(at(off) + pos); }
-    std::string text(uint32_t off) const { return off ? reinterpret_cast<const char*>(at(off)) : ""; }
-    uint32_t named(uint32_t first, int next, int name, const std::string& n) const {
-        for (uint32_t off = first; off; off = be24(off, next))
-            if (text(be24(off, name)) == n) return off;
-        return 0;
-    }
+    dict_content dictionary() const override { return shop(); }
     // The title chain of a DISPLAY item, 0 when it has none (or no extended part to hold one).
     uint32_t title(uint32_t item) const {
         return (get_be16(at(item) + DPI_ATTR) & DPA_EXTENDED) ? be24(item, DPI_TITLE) : 0;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tests/compiler/compile_run.h"
+#include "tests/compiler/dict_compile.h"
 #include "tests/files/dict_support.h"
 
 namespace {
@@ -48,19 +49,12 @@ std::vector<std::string> matching(const std::string& text, const std::string& pa
     return out;
 }
 
-class examples_compile : public dict_engines {
+class examples_compile : public dict_compile_test {
 protected:
-    std::string dict_prefix;
-
+    dict_content dictionary() const override { return shop(); }
     void SetUp() override {
-        dict_engines::SetUp();
+        dict_compile_test::SetUp();
         if (HasFatalFailure()) return;
-        const passwd* pw = getpwuid(geteuid());
-        std::ofstream(root.path() / "lib" / "tvxuser") << (pw ? pw->pw_name : "root") << ":9:N::Test User::A:::0:\n";
-        std::filesystem::create_directory_symlink(TVX_BIN_DIR, root.path() / "bin");  // tvxmacro
-        dict_prefix = prefix("dict");
-        ASSERT_EQ(shop().make(dict_prefix), 0);
-        rdbms_reset();
         close_dictionaries();
     }
 
@@ -68,8 +62,7 @@ protected:
     std::string compile_and_dump(const std::string& file, bool with_dictionary) {
         std::ofstream(root.path() / file) << example(file);
         std::string base = file.substr(0, file.size() - 4);
-        run_result r = run_compiler(root.str(), std::string(with_dictionary ? "-l " : "-l -n ") + file,
-                                    "env -u TVXUSRDICT -u TVXDISTDICT TVXDICT='" + dict_prefix + "'");
+        run_result r = run_over_dictionary(std::string(with_dictionary ? "-l " : "-l -n ") + file);
         EXPECT_EQ(r.code, 0) << r.output;
         EXPECT_EQ(r.output.find("ERROR"), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("WARNING"), std::string::npos) << r.output;

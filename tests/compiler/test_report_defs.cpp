@@ -9,7 +9,7 @@
 #include "compiler/program.h"
 #include "compiler/report_def.h"
 #include "foundation/keywords.h"
-#include "tests/frontend/front_fixture.h"
+#include "tests/compiler/in_process_compile.h"
 
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -17,48 +17,7 @@
 
 namespace {
 
-class report_defs : public front_test {
-protected:
-    void SetUp() override {
-        front_test::SetUp();
-        saved_ = copts;
-        copts = compile_options{};
-        copts.line_mode = copts.no_dict = true;
-    }
-    void TearDown() override {
-        copts = saved_;
-        front_test::TearDown();
-    }
-    std::vector<std::string> compile(const std::string& text) {
-        source(text);
-        compile_program();
-        std::vector<std::string> out;
-        for (const std::string& l : diag_lines()) {
-            size_t at = l.find(": ");  // after the file name and line
-            if (at == std::string::npos) at = l.find(", ");  // after the file name alone
-            out.push_back(at == std::string::npos ? l : l.substr(at + 2));
-        }
-        return out;
-    }
-    static uint32_t be24(uint32_t off, int pos) { return get_be24(op_addr(off) + pos); }
-    static uint16_t be16(uint32_t off, int pos) { return static_cast<uint16_t>(get_be16(op_addr(off) + pos)); }
-    static int opcode(uint32_t off) { return op_addr(off)[OPR_OPCODE]; }
-    static uint32_t named(uint32_t first, int next_pos, int name_pos, const char* name) {
-        for (uint32_t off = first; off; off = be24(off, next_pos))
-            if (be24(off, name_pos) && std::strcmp(reinterpret_cast<const char*>(op_addr(be24(off, name_pos))), name) == 0)
-                return off;
-        return 0;
-    }
-    static std::vector<uint32_t> detail(const char* entry) {
-        std::vector<uint32_t> ops;
-        uint32_t first = be24(named(get_be24(op_area() + OPH_PROCS), PROC_NEXT, PROC_NAME, entry), PROC_DETAIL);
-        for (uint32_t off = first; off && ops.size() < 1000; off = be24(off, OPR_NEXT)) ops.push_back(off);
-        return ops;
-    }
-
-private:
-    compile_options saved_;
-};
+using report_defs = in_process_compile;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 // "=WxH" makes the frame W by H pixels, and any other word is typed. Steps are
 // separated by blanks. The frame is made 1280 by 800 first, so that a full screen of the
 // program fits in it beside the menu tree.
+#include "engine/tvxrun/hooks.h"
 #include "engine/exit.h"
 #include "engine/init.h"
 #include "engine/start.h"
@@ -14,6 +15,7 @@
 #include "reports/init.h"
 #include "screen/gui/qt_gui.h"
 #include "shell/app.h"
+#include "tests/support/frame_shots.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,19 +44,6 @@
 #include <map>
 
 namespace {
-
-QWidget* frame() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
-    return nullptr;
-}
-
-QWidget* key_target() {
-    if (QWidget* w = QApplication::activePopupWidget()) return w;
-    if (QWidget* w = QApplication::focusWidget()) return w;
-    if (QWidget* w = QApplication::activeWindow()) return w;
-    return frame();
-}
 
 // What the frame shows, one thing a line:
 //   tool <text>|<tool tip>|<has an icon 0/1>          each tool-bar button
@@ -113,14 +102,8 @@ void describe_frame(QWidget* f, const QString& path) {
         if (!w->isVisible() || qobject_cast<QTreeWidget*>(w->widget())) continue;
         out << "window " << w->windowTitle() << "\n";
         all |= w->geometry();
-        auto* gui = dynamic_cast<qt_gui*>(gui_get_backend());
-        auto* term = dynamic_cast<term_window*>(w->widget());
-        if (gui && term && term->window()) {
-            QStringList texts;
-            for (const scr_object* o = term->window()->oldest; o; o = o->newer)
-                if (std::string t = gui->painted_text(o); !t.empty()) texts << QString::fromLatin1(t.c_str());
-            out << "says " << w->windowTitle() << "|" << texts.join(' ') << "\n";
-        }
+        if (auto* term = dynamic_cast<term_window*>(w->widget()); term && term->window())
+            out << "says " << w->windowTitle() << "|" << painted_texts(term).join(' ') << "\n";
     }
     QScrollBar* hb = mdi->horizontalScrollBar();
     QScrollBar* vb = mdi->verticalScrollBar();
@@ -135,12 +118,12 @@ void describe_frame(QWidget* f, const QString& path) {
 
 void take_step(const QString& step, const QString& dir) {
     if (step.startsWith('%')) {
-        if (QWidget* f = frame()) describe_frame(f, dir + "/" + step.mid(1) + ".txt");
+        if (QWidget* f = shown_frame()) describe_frame(f, dir + "/" + step.mid(1) + ".txt");
         return;
     }
     if (step.startsWith('=')) {
         QStringList wh = step.mid(1).split('x');
-        if (QWidget* f = frame(); f && wh.size() == 2) f->resize(wh[0].toInt(), wh[1].toInt());
+        if (QWidget* f = shown_frame(); f && wh.size() == 2) f->resize(wh[0].toInt(), wh[1].toInt());
         return;
     }
     static const std::map<QString, Qt::Key> keys = {{"<Enter>", Qt::Key_Return}, {"<Esc>", Qt::Key_Escape},
@@ -148,11 +131,11 @@ void take_step(const QString& step, const QString& dir) {
                                                     {"<Down>", Qt::Key_Down},    {"<F2>", Qt::Key_F2},
                                                     {"<F3>", Qt::Key_F3},        {"<F5>", Qt::Key_F5}};
     if (step.startsWith('@')) {
-        if (QWidget* f = frame()) f->grab().save(dir + "/" + step.mid(1) + ".png");
+        if (QWidget* f = shown_frame()) f->grab().save(dir + "/" + step.mid(1) + ".png");
         return;
     }
     if (step.startsWith('^')) {
-        QWidget* f = frame();
+        QWidget* f = shown_frame();
         for (QHeaderView* h : f ? f->findChildren<QHeaderView*>() : QList<QHeaderView*>()) {
             if (!h->isVisible() || !h->model()) continue;
             for (int i = 0; i < h->count(); ++i) {
@@ -183,7 +166,7 @@ struct shooter {
     bool sized = false;
 
     void tick() {
-        QWidget* f = frame();
+        QWidget* f = shown_frame();
         if (f && !sized) {
             f->resize(1280, 800);
             sized = true;
@@ -211,8 +194,6 @@ int shots_main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    engine_init();
-    screen_rt_init();
-    reports_init();
+    start_engine_program();
     shell_run(argc, argv, shots_main, gui_abort);
 }

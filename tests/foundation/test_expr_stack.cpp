@@ -22,7 +22,7 @@ protected:
     }
     void TearDown() override {
         expr_stack.top = -1;
-        div_zero_hook = nullptr;
+        zero_division_handler(nullptr);
     }
     static void num(double v) { expr_push_double(&v, FLD_STACK_NUMBER); }
     static void text(const char* t) { expr_push(t, static_cast<uint16_t>(std::strlen(t)), 'A'); }
@@ -154,7 +154,7 @@ TEST_F(ExprStack, DivisionByZeroKeepsTheDividendAndCallsTheHook) {
     expr_div();
     EXPECT_EQ(expr_stack.top, 0);
     EXPECT_EQ(top(), 7);
-    div_zero_hook = [] { ++div_zero_calls; };
+    zero_division_handler([] { ++div_zero_calls; });
     num(0);
     expr_div();
     EXPECT_EQ(div_zero_calls, 1);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 TEST(Hooks, FatalPathsThrowWithExitCode) {
     reset_hooks();
     try {
@@ -15,6 +17,64 @@ TEST(Hooks, FatalPathsThrowWithExitCode) {
     EXPECT_THROW(io_error("OPEN (lookup)", nullptr, 111, 0), tidy_up_exit);
     EXPECT_EQ(hooks_seen.io_operation, "OPEN (lookup)");
     EXPECT_EQ(hooks_seen.io_status, 111);
+}
+
+// A program that installs no hooks, or leaves one out, never gets a quiet answer: the process
+// ends with the internal error that names the missing hook.
+TEST(HooksDeathTest, AMissingHookEndsWithTheInternalError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            program_hooks_install(program_hooks{});
+            free_one_file();
+        },
+        ::testing::ExitedWithCode(255), "Internal error - no program hook for close_spare_file");
+    EXPECT_EXIT(
+        {
+            program_hooks_install(program_hooks{});
+            tidy_up(0);
+        },
+        ::testing::ExitedWithCode(255), "Internal error - no program hook for end_program");
+    EXPECT_EXIT(
+        {
+            program_hooks partial = program_hooks_common([](int code) { std::_Exit(code); }, nullptr);
+            program_hooks_install(partial);
+            io_error("READ", nullptr, 107, 0);
+        },
+        ::testing::ExitedWithCode(255), "Internal error - no program hook for show_failure");
+}
+
+// The common hooks: each failure's text goes to the one place the program shows failures, then
+// the program ends with its failure code; the division hook is optional.
+namespace {
+std::string shown;
+int ended_with = 0;
+struct ended {};
+}  // namespace
+
+TEST(Hooks, CommonHooksShowTheTextThenEndWithTheFailureCode) {
+    program_hooks_install(program_hooks_common([](int code) {
+        ended_with = code;
+        throw ended{};
+    }, [](const char* text) { shown = text; }, 1));
+    struct {
+        void (*fail)();
+        const char* text;
+    } cases[] = {
+        {[] { io_error("OPEN (orders)", nullptr, 0x1FFFF, 0); }, "I/O error - OPEN (orders) (error=-1)"},
+        {[] { fatal_error("Subscripting error - %s[%d]", "qty", 7); }, "Subscripting error - qty[7]"},
+        {[] { fatal_msg("Internal error in %s", "find_leaf"); }, "Internal error in find_leaf"},
+    };
+    for (const auto& c : cases) {
+        shown.clear();
+        ended_with = 0;
+        EXPECT_THROW(c.fail(), ended);
+        EXPECT_EQ(shown, c.text);
+        EXPECT_EQ(ended_with, 1);
+    }
+    EXPECT_EQ(free_one_file(), -1);
+    zero_division();  // no handler: nothing happens
+    install_test_hooks();
 }
 
 #include "foundation/clock.h"

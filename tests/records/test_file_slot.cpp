@@ -178,14 +178,14 @@ TEST_F(file_slots, AScrollListsFileIsACandidateOfPlainOpens) {
         item[0] = c;
         ASSERT_EQ(scroll_put(list, item.data(), 0), 0);
     }
-    ASSERT_GE(list->fd, 0);
+    ASSERT_GE(list->fd.get(), 0);
     EXPECT_EQ(next(bb), "fb-rec-1");
 
     ASSERT_EQ(free_file_slot(1, 0), 1);
     EXPECT_EQ(info(a)->handle, -1) << "the oldest";
-    EXPECT_GE(list->fd, 0);
+    EXPECT_GE(list->fd.get(), 0);
     ASSERT_EQ(free_file_slot(1, 0), 1);
-    EXPECT_EQ(list->fd, -1) << "the list's file is older than b";
+    EXPECT_EQ(list->fd.get(), -1) << "the list's file is older than b";
     EXPECT_GE(info(bb)->handle, 0);
 
     list->current = -1;
@@ -193,7 +193,7 @@ TEST_F(file_slots, AScrollListsFileIsACandidateOfPlainOpens) {
     ASSERT_EQ(scroll_get(list, out.data(), 1), 0) << "the file reopens on the next access";
     EXPECT_EQ(out[0], 'p');
     EXPECT_EQ(free_file_slot(1, 1), 0) << "never for a database open";
-    EXPECT_GE(list->fd, 0);
+    EXPECT_GE(list->fd.get(), 0);
 }
 
 // Out of file handles for real: an open that fails with 24 closes the least-used file and

@@ -112,10 +112,10 @@ TEST_F(scroll_lists, AClosedFileIsReopenedAndFreeingDeletesIt) {
     std::string name = list->file_name;
     ASSERT_FALSE(name.empty());
     scroll_close_all();
-    EXPECT_EQ(list->fd, -1);
+    EXPECT_EQ(list->fd.get(), -1);
     list->current = 9;
     EXPECT_EQ(step(1), item(10));
-    EXPECT_GE(list->fd, 0);
+    EXPECT_GE(list->fd.get(), 0);
     ASSERT_EQ(scroll_put(list, item(130).data(), 0), 0);
     EXPECT_EQ(list->count, 131);
     scroll_free(list);

@@ -29,23 +29,18 @@ void script(const std::string& path, const std::string& body) {
     fs::permissions(path, fs::perms::owner_all);
 }
 
-class xml_print : public ::testing::Test {
+class xml_print : public printer_root_test {
 protected:
     void SetUp() override {
-        write_printer_lib(tmp);
-        saved_batch = batch_mode;
-        batch_mode = 1;
-        install_root_reset();
+        printer_root_test::SetUp();
         leafscope_reset();
         saved_hook = message_box_hook;
         message_box_hook = [](const char*, const char*, int) {};
     }
     void TearDown() override {
-        if (printer_current) printer_abort(false);
-        batch_mode = saved_batch;
         leafscope_reset();
         message_box_hook = saved_hook;
-        install_root_reset();
+        printer_root_test::TearDown();
     }
     void install_viewer() {
         fs::create_directories(tmp.path() / "Util");
@@ -53,14 +48,10 @@ protected:
     }
     std::string log() const { return read_file(log_path); }
 
-    temp_dir tmp;
-    scoped_env root{"TALVEX", tmp.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
     scoped_env temp{"TEMP", tmp.str().c_str()};
     std::string log_path = tmp.str() + "/calls.log";
     scoped_env log_env{"STUB_VIEWER_LOG", log_path.c_str()};
     scoped_env result{"STUB_VIEWER_RESULT", nullptr};
-    int saved_batch = 0;
     void (*saved_hook)(const char*, const char*, int) = nullptr;
 };
 

@@ -12,21 +12,9 @@
 #include <cstdlib>
 #include <string>
 
-[[noreturn]] void tidy_up(int code) { std::exit(code); }
-void io_error(const char*, const unsigned char*, int, int) { tidy_up(-1); }
-void fatal_error(const char*, ...) { tidy_up(-1); }
-void fatal_msg(const char*, ...) { tidy_up(-1); }
-int free_one_file() { return -1; }
-void load_msg_block(int) {}
-int help_key_cmd() { return 0; }
-int help_cmd() { return 0; }
-int help_alt_cmd() { return 0; }
-int customise_screen() { return 0; }
-int session_info() { return 0; }
-int run_quick_links(int) { return 0; }
-int run_spooler() { return 0; }
-
 int main() {
+    program_hooks_install(program_hooks_common([](int code) { std::exit(code); }, [](const char*) {}));
+    key_commands_install(key_commands_none());
     screen_init();
     batch_mode = 1;
     scr_open();

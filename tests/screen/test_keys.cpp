@@ -4,6 +4,7 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 #include "screen_fixture.h"
+#include "tests/support/support.h"
 
 using keys = screen_test;
 
@@ -296,4 +297,17 @@ TEST_F(keys, a_handled_command_gives_the_wait_its_full_time_out_again) {
     EXPECT_EQ(input_timeout_countdown, -36000);
     EXPECT_EQ(key_command(KEY_UP), KEY_UP);  // not a command: the time-out stays stopped
     EXPECT_EQ(input_timeout_countdown, 0);
+}
+
+// A command key whose command the program did not install ends in the internal error.
+TEST_F(keys, a_command_key_without_its_command_is_an_internal_error) {
+    key_commands_install(key_commands{});
+    try {
+        key_command(KEY_CUSTOMISE);
+        ADD_FAILURE() << "the key was answered";
+    } catch (const tidy_up_exit& e) {
+        EXPECT_EQ(e.message, "Internal error - no key command for customise");
+    }
+    install_test_key_commands();
+    EXPECT_EQ(key_command(KEY_CUSTOMISE), 0);
 }

@@ -25,6 +25,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/screen_rt/program_start.h"
 #include "tests/engine/table_image.h"
 
 class display_screen_test {
@@ -43,12 +44,7 @@ public:
             patch(t);
             t.save(path);
         }
-        scr_reset_state();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        batch_mode = 0;
-        loaded = load_program(path.c_str(), 1, 0) == 0;
+        loaded = start_test_program(path, loop, gui);
         EXPECT_TRUE(loaded);
         table_image image(path);
         frame.procedure = image.proc(name);

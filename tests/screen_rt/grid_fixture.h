@@ -30,6 +30,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/screen_rt/program_start.h"
 #include "tests/engine/table_image.h"
 #include "tests/files/rdbms_support.h"
 
@@ -59,14 +60,8 @@ public:
         }
         install_root();
         rdbms_reset();
-        scr_reset_state();
         quick_links_reset();
-        engine_messages_register();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        batch_mode = 0;
-        loaded = load_program(path.c_str(), 1, 0) == 0;
+        loaded = start_test_program(path, loop, gui);
         EXPECT_TRUE(loaded);
         table_image image(path);
         scr_open();

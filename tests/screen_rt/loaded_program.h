@@ -21,6 +21,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/screen_rt/program_start.h"
 #include "tests/files/rdbms_support.h"
 
 class loaded_program {
@@ -46,13 +47,7 @@ public:
             install_root();
             rdbms_reset();
         }
-        scr_reset_state();
-        engine_messages_register();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        batch_mode = 0;
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        EXPECT_TRUE(start_test_program(path, loop, gui));
     }
     ~loaded_program() {
         unload_table(first_level);

@@ -20,6 +20,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
+#include "tests/screen_rt/program_start.h"
 #include "tests/engine/table_image.h"
 
 class mode_screens {
@@ -34,13 +35,7 @@ public:
             patch(t);
             t.save(path);
         }
-        scr_reset_state();
-        engine_messages_register();
-        set_app_loop(&loop);
-        gui_set_backend(&gui);
-        set_level(first_level);
-        batch_mode = 0;
-        EXPECT_EQ(load_program(path.c_str(), 1, 0), 0);
+        EXPECT_TRUE(start_test_program(path, loop, gui));
         scr_open();
         saved_frame = cur_frame;
         saved_security = security_level;

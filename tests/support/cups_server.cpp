@@ -1,4 +1,5 @@
 #include "tests/support/cups_server.h"
+#include "tests/support/spawn_logged.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>
@@ -133,18 +134,8 @@ cups_server::cups_server(const std::vector<std::string>& queues) {
 
     std::string conf = dir_ + "/cupsd.conf", files = dir_ + "/cups-files.conf", log = dir_ + "/cupsd.out";
     std::vector<std::string> args{cupsd, "-f", "-c", conf, "-s", files};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
     pid_t pid;
-    int rc = posix_spawn(&pid, cupsd.c_str(), &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
+    if (spawn_logged(args, log, &pid) != 0) {
         std::filesystem::remove_all(dir_);
         throw std::runtime_error("cupsd could not be started");
     }

@@ -54,6 +54,8 @@ scoped_env::~scoped_env() {
 }
 
 int run_tests(int argc, char** argv) {
+    install_test_hooks();
+    install_test_key_commands();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 
 namespace {
 struct fresh_start : ::testing::EmptyTestEventListener {
@@ -23,43 +21,30 @@ hook_record hooks_seen;
 
 void reset_hooks() { hooks_seen = hook_record{}; }
 
-void tidy_up(int code) { throw tidy_up_exit{code, hooks_seen.fatal_text}; }
+namespace {
 
-void io_error(const char* operation, const unsigned char*, int status, int) {
+void end_test(int code) { throw tidy_up_exit{code, hooks_seen.fatal_text}; }
+
+void record_file_error(const char* operation, const unsigned char*, int status, int) {
     hooks_seen.io_operation = operation ? operation : "";
     hooks_seen.io_status = status;
     hooks_seen.fatal_text = hooks_seen.io_operation;
-    tidy_up(-1);
 }
 
-static void record_fatal(const char* fmt, va_list ap) {
-    char buf[2048];
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    hooks_seen.fatal_text = buf;
-}
+void record_fatal(const char* text) { hooks_seen.fatal_text = text; }
 
-void fatal_error(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    record_fatal(fmt, ap);
-    va_end(ap);
-    tidy_up(-1);
-}
+}  // namespace
 
-void fatal_msg(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    record_fatal(fmt, ap);
-    va_end(ap);
-    tidy_up(-1);
-}
-
-int free_one_file() {
-    ++hooks_seen.free_one_file_calls;
-    return hooks_seen.free_one_file_result;
-}
-
-void load_msg_block(int number) {
-    hooks_seen.last_msg_block = number;
-    msg_load_block_std(number);
+void install_test_hooks() {
+    program_hooks hooks = program_hooks_common(end_test, record_fatal);
+    hooks.report_file_error = record_file_error;
+    hooks.close_spare_file = [] {
+        ++hooks_seen.free_one_file_calls;
+        return hooks_seen.free_one_file_result;
+    };
+    hooks.load_messages = [](int number) {
+        hooks_seen.last_msg_block = number;
+        msg_load_block_std(number);
+    };
+    program_hooks_install(hooks);
 }

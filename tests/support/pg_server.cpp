@@ -1,4 +1,5 @@
 #include "tests/support/pg_server.h"
+#include "tests/support/spawn_logged.h"
 #include "tests/support/support.h"
 
 #include <arpa/inet.h>
@@ -30,18 +31,8 @@ int run(const std::vector<std::string>& args, const std::string& log) {
     std::vector<std::string> a;
     if (geteuid() == 0) a = {"runuser", "-u", "postgres", "--"};
     a.insert(a.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& s : a) argv.push_back(const_cast<char*>(s.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&fa, 1, 2);
     pid_t pid;
-    int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
+    if (spawn_logged(a, log, &pid) != 0) return -1;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -2,6 +2,7 @@
 
 #include "screen/keys.h"
 #include "screen/shell.h"
+#include "tests/support/support.h"
 
 screen_hook_record screen_hooks_seen;
 
@@ -13,15 +14,19 @@ static int hook(int& counter, int result = 0) {
     return result;
 }
 
-int help_key_cmd() { return hook(screen_hooks_seen.help_key, screen_hooks_seen.help_result); }
-int help_cmd() { return hook(screen_hooks_seen.help, screen_hooks_seen.help_result); }
-int help_alt_cmd() { return hook(screen_hooks_seen.help_alt, screen_hooks_seen.help_result); }
-int customise_screen() { return hook(screen_hooks_seen.customise); }
-int session_info() { return hook(screen_hooks_seen.session); }
-int run_spooler() { return hook(screen_hooks_seen.spooler); }
-int run_quick_links(int mode) {
-    screen_hooks_seen.quick_links_mode = mode;
-    return hook(screen_hooks_seen.quick_links);
+void install_test_key_commands() {
+    key_commands keys;
+    keys.field_help = [] { return hook(screen_hooks_seen.help_key, screen_hooks_seen.help_result); };
+    keys.context_help = [] { return hook(screen_hooks_seen.help, screen_hooks_seen.help_result); };
+    keys.help_no_dictionary = [] { return hook(screen_hooks_seen.help_alt, screen_hooks_seen.help_result); };
+    keys.customise = [] { return hook(screen_hooks_seen.customise); };
+    keys.show_session = [] { return hook(screen_hooks_seen.session); };
+    keys.report_manager = [] { return hook(screen_hooks_seen.spooler); };
+    keys.quick_links = [](int mode) {
+        screen_hooks_seen.quick_links_mode = mode;
+        return hook(screen_hooks_seen.quick_links);
+    };
+    key_commands_install(keys);
 }
 
 void install_test_shell() {

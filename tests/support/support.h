@@ -22,6 +22,9 @@ struct hook_record {
 };
 extern hook_record hooks_seen;
 void reset_hooks();
+// Installs the test programs' program hooks and key commands (run_tests does).
+void install_test_hooks();
+void install_test_key_commands();
 
 // Before every test case of every test program, the state that a program resolves on first
 // use (the install root) is forgotten, so that each case resolves it from its own environment,

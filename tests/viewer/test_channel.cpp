@@ -1,6 +1,7 @@
 // The view channel between an engine process and a viewer process: requests, responses, the
 // page count with its END mark, the end flag, the viewer's liveness (a child that ended is a
 // zombie until reaped), unique names for reports of the same name, and the stale-channel purge.
+#include "tests/support/pipe_pair.h"
 #include "viewer/common/channel.h"
 #include "platform/registry/keystore.h"
 #include "tests/support/support.h"
@@ -28,20 +29,6 @@ protected:
     std::string get(const std::string& name, const char* value) {
         std::string v;
         return ks_get(ks_root::current_user, channel_key(name), value, v) ? v : "<none>";
-    }
-};
-
-struct pipe_pair {
-    int fd[2] = {-1, -1};
-    pipe_pair() { (void)!pipe(fd); }
-    ~pipe_pair() {
-        close(fd[0]);
-        close(fd[1]);
-    }
-    void put(char c) { (void)!write(fd[1], &c, 1); }
-    char take() {
-        char c = 0;
-        return read(fd[0], &c, 1) == 1 ? c : 0;
     }
 };
 

@@ -1,5 +1,6 @@
 // The print queue between writers and the queue program in separate processes, under the
 // queue lock and the queue program's presence lock.
+#include "tests/support/pipe_pair.h"
 #include "viewer/common/print_queue.h"
 #include "platform/registry/keystore.h"
 #include "viewer/common/cmdline.h"
@@ -27,20 +28,6 @@ protected:
     void TearDown() override { ks_set_root_dir(u, ""); }
     std::string job(const char* name) { return cmdline_print("/u", std::string(name) + ".xml", "s.xsl", 1, 1, "", 1, 0); }
     std::string missing_program() { return dir.str() + "/no-such-spoolkeeper"; }
-};
-
-struct pipe_pair {
-    int fd[2] = {-1, -1};
-    pipe_pair() { (void)!pipe(fd); }
-    ~pipe_pair() {
-        close(fd[0]);
-        close(fd[1]);
-    }
-    void put(char c) { (void)!write(fd[1], &c, 1); }
-    char take() {
-        char c = 0;
-        return read(fd[0], &c, 1) == 1 ? c : 0;
-    }
 };
 
 // A child holding a named lock until told to let go.

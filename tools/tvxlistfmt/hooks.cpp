@@ -1,12 +1,14 @@
 // The list formatter's program hooks: every end of the program goes through tidy_up,
 // which closes what is open and ends the process with the code in its low 8 bits.
-#include <cstdarg>
+#include "tools/tvxlistfmt/hooks.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "files/srv.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/screen.h"
 #include "screen/state.h"
@@ -14,7 +16,9 @@
 #include "tools/fmtcommon/fmt_message.h"
 #include "tools/tvxlistfmt/start.h"
 
-void tidy_up(int code) {
+namespace {
+
+void end_formatter(int code) {
     if (lfmt.tidying) std::_Exit(code & 0xFF);
     lfmt.tidying = true;
     lfmt_cleanup();
@@ -26,47 +30,10 @@ void tidy_up(int code) {
     std::exit(code & 0xFF);
 }
 
-void io_error(const char* operation, const unsigned char*, int status, int) {
-    fmt_message("I/O error - %s (error=%d)", operation ? operation : "", static_cast<int16_t>(status));
-    tidy_up(-1);
-}
-
-namespace {
-void show_formatted(const char* fmt, va_list ap) {
-    char text[1024];
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    fmt_message("%s", text);
-}
 }  // namespace
 
-void fatal_msg(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    show_formatted(fmt, ap);
-    va_end(ap);
-    tidy_up(-1);
+void install_program_hooks() {
+    program_hooks hooks = program_hooks_common(end_formatter, [](const char* text) { fmt_message("%s", text); }, -1);
+    program_hooks_install(hooks);
+    key_commands_install(key_commands_none());
 }
-
-void fatal_error(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    show_formatted(fmt, ap);
-    va_end(ap);
-    tidy_up(-1);
-}
-
-int free_one_file() { return -1; }
-
-void load_msg_block(int number) {
-    if (number >= 10000) load_msg_file(number, lfmt_msg_table, lfmt_msg_count);
-    else load_msg_file(number, msg_shared_table, msg_shared_count);
-}
-
-// The keys of the key dispatcher that the formatter does not serve.
-int customise_screen() { return 0; }
-int session_info() { return 0; }
-int help_key_cmd() { return 0; }
-int help_cmd() { return 0; }
-int help_alt_cmd() { return 1; }
-int run_quick_links(int) { return 0; }
-int run_spooler() { return 0; }

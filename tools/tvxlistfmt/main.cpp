@@ -1,11 +1,13 @@
 // tvxlistfmt: lists the records of an extraction file by the list statements that follow
 // "format is lst" in a query definition: on the screen, in a spool file or as an HTML page.
+#include "tools/tvxlistfmt/hooks.h"
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "tools/tvxlistfmt/messages.h"
 #include "tools/tvxlistfmt/start.h"
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     files_init();
     msg_set_program_table(lfmt_msg_table, lfmt_msg_count);
     lfmt_main(argc, argv);

@@ -1,14 +1,16 @@
 // The query runner's program hooks: every end of the program, normal or fatal, goes through
 // tidy_up, which removes the work files and ends the process with the code.
+#include "tools/tvxquery/hooks.h"
+
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include "files/srv.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
@@ -16,7 +18,9 @@
 #include "tools/tvxquery/messages.h"
 #include "tools/tvxquery/run.h"
 
-void tidy_up(int code) {
+namespace {
+
+void end_query(int code) {
     if (qstate.tidying) std::_Exit(code & 0xFF);
     qstate.tidying = true;
     runner_cleanup(qrun, qstate);
@@ -39,48 +43,17 @@ void tidy_up(int code) {
     std::exit(code & 0xFF);
 }
 
-void io_error(const char* operation, const unsigned char* descriptor, int status, int show_key) {
+// The I/O error screen's lines: operation, object, file, version and status.
+void show_file_error(const char* operation, const unsigned char* descriptor, int status, int show_key) {
     for (const std::string& line : io_error_lines(operation, descriptor, status, show_key != 0))
         runner_message("%s", line.c_str());
-    tidy_up(-1);
 }
 
-namespace {
-void show_formatted(const char* fmt, va_list ap) {
-    char text[1024];
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    runner_message("%s", text);
-}
 }  // namespace
 
-void fatal_msg(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    show_formatted(fmt, ap);
-    va_end(ap);
-    tidy_up(-1);
+void install_program_hooks() {
+    program_hooks hooks = program_hooks_common(end_query, [](const char* text) { runner_message("%s", text); });
+    hooks.report_file_error = show_file_error;
+    program_hooks_install(hooks);
+    key_commands_install(key_commands_none());
 }
-
-void fatal_error(const char* fmt, ...) {
-    va_list ap;
-    va_start(ap, fmt);
-    show_formatted(fmt, ap);
-    va_end(ap);
-    tidy_up(-1);
-}
-
-int free_one_file() { return -1; }
-
-void load_msg_block(int number) {
-    if (number >= 10000) load_msg_file(number, query_msg_table, query_msg_count);
-    else load_msg_file(number, msg_shared_table, msg_shared_count);
-}
-
-// The keys of the key dispatcher that the runner does not serve.
-int customise_screen() { return 0; }
-int session_info() { return 0; }
-int help_key_cmd() { return 0; }
-int help_cmd() { return 0; }
-int help_alt_cmd() { return 1; }
-int run_quick_links(int) { return 0; }
-int run_spooler() { return 0; }

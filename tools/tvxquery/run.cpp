@@ -1,4 +1,5 @@
 // The query runner's main routine and run control.
+#include "foundation/memory.h"
 #include "tools/tvxquery/run.h"
 
 #include <fcntl.h>
@@ -98,10 +99,7 @@ int make_work_file(const char* prefix, std::string& name) {
 
 void runner_message(const char* fmt, ...) {
     char text[2048];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, fmt);
     if (qrun.output_mode < 0) {
         std::fprintf(stderr, "%s\n", text);
         std::fflush(stderr);

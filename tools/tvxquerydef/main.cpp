@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/tvxquerydef/hooks.h"
 #include "files/dict.h"
 #include "files/init.h"
 #include "format/bigendian.h"
@@ -69,6 +70,7 @@ void abort_tool(int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     screen_init();
     files_init();
     msg_set_program_table(querydef_msg_table, querydef_msg_count);

@@ -1,12 +1,14 @@
 // tvxreportfmt: turns the records of an extraction file into a report by the report
 // specification that follows "format is rpt" in a query definition: on the screen, in a spool
 // file or as an HTML page.
+#include "tools/tvxreportfmt/hooks.h"
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "tools/tvxreportfmt/messages.h"
 #include "tools/tvxreportfmt/start.h"
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     files_init();
     msg_set_program_table(rfmt_msg_table, rfmt_msg_count);
     rfmt_main(argc, argv);

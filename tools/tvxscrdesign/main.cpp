@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/tvxscrdesign/hooks.h"
 #include "files/init.h"
 #include "foundation/hooks.h"
 #include "screen/key_script.h"
@@ -25,6 +26,7 @@ void abort_painter(int) { tidy_up(-1); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     files_init();
     painter::painter_messages_register();
     std::string why;

@@ -1,6 +1,7 @@
 // The painter's work files. Files are replaced only by renaming a complete, flushed copy over
 // them, so an interrupted write never leaves a cut file; temporary files are made new and
 // private (mkstemp) under a prefix that says what they hold.
+#include "foundation/memory.h"
 #include "tools/tvxscrdesign/workfiles.h"
 
 #include <fcntl.h>
@@ -97,10 +98,7 @@ void report(const std::string& text) {
 std::string fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string fmt(const char* format, ...) {
     char text[2048];
-    va_list ap;
-    va_start(ap, format);
-    std::vsnprintf(text, sizeof text, format, ap);
-    va_end(ap);
+    TVX_FORMAT_ARGS(text, format);
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tvxtextextract/hooks.h"
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
@@ -20,7 +21,8 @@
 #include "format/op_layout.h"
 #include "frontend/lang_files.h"
 
-extern msg_entry extract_msg_table[1];
+// The extractor has no program-specific message texts: its own table holds one empty entry.
+msg_entry extract_msg_table[1] = {{0, "", nullptr}};
 
 namespace {
 
@@ -156,6 +158,7 @@ void process(const std::string& given) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     files_init();
     msg_set_program_table(extract_msg_table, 1);
     if (open_lang_files() != 1) {

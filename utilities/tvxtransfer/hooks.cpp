@@ -1,7 +1,8 @@
 // The data copy utility's program hooks: every end, normal or fatal, goes through tidy_up, which
 // closes the dictionaries and the log, waits for OK where the run asks for it and ends the
 // process with the run's status as the floor of the code.
-#include <cstdarg>
+#include "utilities/tvxtransfer/hooks.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +10,7 @@
 #include "files/srv.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
+#include "screen/keys.h"
 #include "records/obj_open.h"
 #include "screen/msg.h"
 #include "screen/print.h"
@@ -16,7 +18,9 @@
 #include "utilities/tvxtransfer/messages.h"
 #include "utilities/tvxtransfer/run.h"
 
-void tidy_up(int code) {
+namespace {
+
+void end_copy(int code) {
     if (cst.tidying) std::_Exit(code & 0xFF);
     cst.tidying = true;
     close_dictionaries();
@@ -36,35 +40,14 @@ void tidy_up(int code) {
     std::exit(code & 0xFF);
 }
 
-void io_error(const char* operation, const unsigned char*, int status, int) {
-    copy_print("I/O error - %s (error=%d)", operation ? operation : "", status);
-    tidy_up(2);
+// A run-time error abandons the copy with its own message and status.
+void abandon_copy(const char*) { abort_copy(1); }
+
+}  // namespace
+
+void install_program_hooks() {
+    program_hooks hooks = program_hooks_common(end_copy, [](const char* text) { copy_print("%s", text); }, 2);
+    hooks.report_run_error = abandon_copy;
+    program_hooks_install(hooks);
+    key_commands_install(key_commands_none());
 }
-
-void fatal_error(const char*, ...) { abort_copy(1); }
-
-void fatal_msg(const char* fmt, ...) {
-    char text[1024];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
-    va_end(ap);
-    copy_print("%s", text);
-    tidy_up(2);
-}
-
-int free_one_file() { return -1; }
-
-void load_msg_block(int number) {
-    if (number >= 10000) load_msg_file(number, copy_msg_table, copy_msg_count);
-    else load_msg_file(number, msg_shared_table, msg_shared_count);
-}
-
-// The keys of the key dispatcher that the utility does not serve.
-int customise_screen() { return 0; }
-int session_info() { return 0; }
-int help_key_cmd() { return 0; }
-int help_cmd() { return 0; }
-int help_alt_cmd() { return 1; }
-int run_quick_links(int) { return 0; }
-int run_spooler() { return 0; }

@@ -5,12 +5,14 @@
 #include <iostream>
 #include <string>
 
+#include "services/tvxdatasrv/hooks.h"
 #include "files/db_admin.h"
 #include "foundation/install.h"
 #include "foundation/memory.h"
 #include "services/tvxdatasrv/passwd_store.h"
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     if (argc != 2 || !*argv[1]) {
         std::fprintf(stderr, "Usage: %s user (the password is read from standard input)\n", argv[0]);
         return 2;

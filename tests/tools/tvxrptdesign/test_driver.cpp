@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "screen/init.h"
+#include "tests/support/user_root.h"
 #include "tests/tools/child.h"
 #include "tests/tools/tvxrptdesign/rpt_fixture.h"
 
@@ -27,13 +28,7 @@ bool work_files_left(const temp_dir& dir) {
 // Runs the program in the folder, with an install root whose user file knows the user.
 child_result run_painter(const temp_dir& dir, const std::vector<std::string>& args) {
     temp_dir files;
-    fs::create_directories(files.path() / "root" / "lib");
-    fs::create_symlink(TVX_BIN_DIR, files.path() / "root" / "bin");
-    const char* user = std::getenv("USER");
-    std::string users;
-    for (const char* n : {user ? user : "root", "root"}) users += std::string(n) + ":9:E::Test User::A:::0:\n";
-    files.write("root/lib/tvxuser", users);
-    std::string root = (files.path() / "root").string();
+    std::string root = make_user_root(files);
     scoped_env install("TALVEX", root.c_str());
     scoped_env d("TVXDICT", dir.str().c_str());
     scoped_env t("TEMP", dir.str().c_str());

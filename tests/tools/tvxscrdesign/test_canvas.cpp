@@ -168,8 +168,12 @@ TEST_F(scrdesign_session, the_save_question) {
         pm.objects[0].kind = c.kind;
         play(c.keys);
         EXPECT_EQ(save_question(), c.answer);
-        if (c.sort_word) EXPECT_EQ(ed.sort_key, keyword_lookup(c.sort_word));
-        if (c.shown) EXPECT_NE(f.reports().find(c.shown), std::string::npos) << f.reports();
+        if (c.sort_word) {
+            EXPECT_EQ(ed.sort_key, keyword_lookup(c.sort_word));
+        }
+        if (c.shown) {
+            EXPECT_NE(f.reports().find(c.shown), std::string::npos) << f.reports();
+        }
         while (gui.script_left()) app_pump();
     }
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/user_root.h"
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
 
@@ -26,14 +27,7 @@ painter_run run_painter(const temp_dir& work, const std::vector<std::string>& ar
                         bool dictionary = true) {
     temp_dir files;
     std::string script = files.write("keys.txt", keys + "\n");
-    // An install root whose user file knows the user running the tests (mode letter E).
-    fs::create_directories(files.path() / "root" / "lib");
-    fs::create_symlink(TVX_BIN_DIR, files.path() / "root" / "bin");
-    const char* user = std::getenv("USER");
-    std::string users;
-    for (const char* n : {user ? user : "root", "root"}) users += std::string(n) + ":9:E::Test User::A:::0:\n";
-    files.write("root/lib/tvxuser", users);
-    std::string root = (files.path() / "root").string();
+    std::string root = make_user_root(files);
     scoped_env install("TALVEX", root.c_str());
     std::string log = (files.path() / "log.txt").string();
     scoped_env k("TVXKEYSCRIPT", script.c_str());
@@ -137,11 +131,7 @@ TEST(scrdesign_driver, the_object_list_in_the_real_window) {
     fs::create_directories(TVX_ARTIFACTS);
     fs::remove(fs::path(TVX_ARTIFACTS) / "scrdesign_objects.png");
     temp_dir files;
-    fs::create_directories(files.path() / "root" / "lib");
-    fs::create_symlink(TVX_BIN_DIR, files.path() / "root" / "bin");
-    const char* user = std::getenv("USER");
-    files.write("root/lib/tvxuser", std::string(user ? user : "root") + ":9:E::Test User::A:::0:\nroot:9:E::Test User::A:::0:\n");
-    std::string root = (files.path() / "root").string();
+    std::string root = make_user_root(files);
     std::string runtime = (files.path() / "run").string();
     fs::create_directories(runtime);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);

@@ -15,28 +15,18 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/tvxscrdesign/hooks.h"
 #include "foundation/hooks.h"
 #include "screen/gui.h"
 #include "screen/gui/qt_gui.h"
 #include "screen/screen.h"
 #include "shell/app.h"
+#include "tests/support/frame_shots.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/messages.h"
 #include "files/init.h"
 
 namespace {
-
-QWidget* frame() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
-    return nullptr;
-}
-
-QWidget* key_target() {
-    if (QWidget* w = QApplication::focusWidget()) return w;
-    if (QWidget* w = QApplication::activeWindow()) return w;
-    return frame();
-}
 
 // What the frame shows: each screen window's title, then the texts it paints, one a line.
 void describe(QWidget* f, const QString& path) {
@@ -44,21 +34,19 @@ void describe(QWidget* f, const QString& path) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) return;
     QTextStream out(&file);
     QMdiArea* mdi = f->findChild<QMdiArea*>();
-    auto* gui = dynamic_cast<qt_gui*>(gui_get_backend());
-    if (!mdi || !gui) return;
+    if (!mdi) return;
     for (QMdiSubWindow* w : mdi->subWindowList()) {
         auto* term = dynamic_cast<term_window*>(w->widget());
         if (!w->isVisible() || !term || !term->window()) continue;
         out << "window " << w->windowTitle() << "\n";
-        for (const scr_object* o = term->window()->oldest; o; o = o->newer)
-            if (std::string t = gui->painted_text(o); !t.empty()) out << QString::fromLatin1(t.c_str()) << "\n";
+        for (const QString& t : painted_texts(term)) out << t << "\n";
     }
 }
 
 int tries = 0;
 
 void shoot() {
-    QWidget* f = frame();
+    QWidget* f = shown_frame();
     if (!f && ++tries < 50) {
         QTimer::singleShot(200, shoot);
         return;
@@ -85,6 +73,7 @@ void abort_painter(int) { tidy_up(-1); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    install_program_hooks();
     files_init();
     painter::painter_messages_register();
     shell_run(argc, argv, shots_main, abort_painter);

@@ -1,0 +1,25 @@
+// Starting the private servers of the tests: the program with no input and its output and
+// errors appended to a log file.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>  // environ
+
+#include <string>
+#include <vector>
+
+// Starts args[0] (looked up in PATH) with the arguments: 0 with its process id, else the error.
+inline int spawn_logged(const std::vector<std::string>& args, const std::string& log, pid_t* pid) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&fa, 1, 2);
+    int rc = posix_spawnp(pid, argv[0], &fa, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc;
+}
