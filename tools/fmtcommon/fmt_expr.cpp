@@ -2,15 +2,19 @@
 #include "tools/fmtcommon/fmt_expr.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/builtins.h"
+#include "foundation/date.h"
 #include "foundation/expr_stack.h"
 #include "foundation/keywords.h"
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "frontend/builtin.h"
 #include "frontend/diag.h"
+#include "frontend/expr.h"
 #include "frontend/lexer.h"
 
 bool fmt_is_keyword(int32_t t) { return t != TOK_EOF && t > TOK_RAW; }
@@ -326,10 +330,99 @@ fmt_expr* fmt_expr_compiler::primary() {
         if (kw(in.next()) != KW_RPAREN) fail(0);
         return e;
     }
+    if (k == KW_LBRACE) return typed_literal();
     if (k >= 0)
         if (fmt_expr* e = host.keyword_operand(*this, k)) return e;
-    if (fmt_is_keyword(t) && (t & KWC_VALUE)) return call(t);
+    if (fmt_is_keyword(t) && (t & KWC_VALUE)) {
+        // A named constant is a numeric literal.
+        if (sys_const(t) == TOK_NUMBER) {
+            fmt_expr* e = new_expr(EK_NUMBER);
+            e->number = lex_value;
+            e->size = lex_size;
+            e->type = 'N';
+            return e;
+        }
+        return call(t);
+    }
     fail(13);
+}
+
+namespace {
+
+// Three digit groups separated by non-digits: year, month, day. Returns the text after the day.
+const char* date_groups(const char* p, long parts[3]) {
+    for (int i = 0; i < 3; ++i) {
+        while (*p && !std::isdigit(static_cast<unsigned char>(*p))) ++p;
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return nullptr;
+        long v = 0;
+        while (std::isdigit(static_cast<unsigned char>(*p))) {
+            if (v < 100000) v = v * 10 + (*p - '0');
+            ++p;
+        }
+        parts[i] = v;
+    }
+    return p;
+}
+
+// The day number of a year-month-day text, 0 when it is no date.
+uint16_t day_of(const char* text, const char** rest) {
+    long parts[3];
+    const char* r = date_groups(text, parts);
+    if (!r || parts[0] == 0 || parts[1] == 0 || parts[2] == 0) return 0;
+    *rest = r;
+    return date_make(static_cast<int>(parts[2]), static_cast<int>(parts[1]), static_cast<int>(parts[0]));
+}
+
+// Seconds of a time text cut at its first '.', or -1.
+int seconds_of(const char* text) {
+    char buf[LEX_TEXT_SIZE];
+    std::snprintf(buf, sizeof buf, "%s", text);
+    if (char* dot = std::strchr(buf, '.')) *dot = 0;
+    return time_parse(buf);
+}
+
+}  // namespace
+
+// After "{": d, t or ts, the quoted value and "}".
+fmt_expr* fmt_expr_compiler::typed_literal() {
+    if (in.next() != TOK_NAME) fail(0);
+    char kind[LEX_TEXT_SIZE];
+    std::snprintf(kind, sizeof kind, "%s", lex_text);
+    for (char* c = kind; *c; ++c) *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    if (in.next() != TOK_ALPHA) fail(0);
+    char text[LEX_TEXT_SIZE];
+    std::memcpy(text, lex_text, sizeof text);
+    fmt_expr* e = new_expr(EK_NUMBER);
+    if (std::strcmp(kind, "d") == 0) {
+        const char* rest = nullptr;
+        uint16_t day = day_of(text, &rest);
+        if (!day || *rest) fail(45);
+        e->number = day;
+        e->size = 0x2080;
+        e->type = 'D';
+    } else if (std::strcmp(kind, "t") == 0) {
+        int seconds = seconds_of(text);
+        if (seconds < 0) fail(100);
+        e->number = seconds;
+        e->size = 0x2100;
+        e->type = 'T';
+    } else if (std::strcmp(kind, "ts") == 0 || std::strcmp(kind, "timestamp") == 0) {
+        // Seconds since 1970 of the date and time, as a number.
+        const char* rest = nullptr;
+        uint16_t day = day_of(text, &rest);
+        if (!day) fail(45);
+        while (*rest == ' ' || *rest == '\t') ++rest;
+        int seconds = *rest ? seconds_of(rest) : 0;
+        if (seconds < 0) fail(100);
+        e->number = (seconds > 86399 || day < 25568 || day > 49710) ? 0 : (day - 25567.0) * 86400 + seconds;
+        e->size = fld_number_size(FLD_FLOAT, 10, 0, false);
+        e->type = 'N';
+    } else {
+        compile_error("Conversion not supported for this data type", kind);
+        throw fmt_failed{};
+    }
+    if (kw(in.next()) != KW_RBRACE) fail(0);
+    return e;
 }
 
 // --- evaluator --------------------------------------------------------------------------------

@@ -127,6 +127,7 @@ private:
     fmt_expr* unary();
     fmt_expr* primary();
     fmt_expr* call(int32_t token);
+    fmt_expr* typed_literal();
 };
 
 // What a formatter gives the evaluator.
