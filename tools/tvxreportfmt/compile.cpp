@@ -786,7 +786,7 @@ struct compiler : fmt_expr_host {
         optional(KW_ON);
         int w = kw(in.next());
         if (w == KW_ASC) s->ascii = true;
-        else in.back();
+        else if (w != KW_COLLATE) in.back();
         s->expr = additive();
         bool num = numeric(s->expr);
         for (;;) {

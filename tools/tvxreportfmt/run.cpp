@@ -15,6 +15,7 @@
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "reports/rpt_ctx.h"
+#include "screen/collate.h"
 #include "tools/fmtcommon/fmt_message.h"
 #include "tools/tvxreportfmt/messages.h"
 
@@ -81,6 +82,13 @@ struct runner : fmt_eval_host {
     fmt_value field_value(const fmt_column* f, const fmt_expr* subscript) { return fmt_field_value(*f, subscript, *this); }
     void store(const fmt_column* f, const fmt_expr* subscript, const fmt_value& v) { fmt_store(*f, subscript, v, *this); }
     static int compare(const fmt_value& l, const fmt_value& r) { return fmt_compare(l, r); }
+    // A switch value against a case value: texts through the collation table when one is
+    // active, unless the switch says ascii.
+    static int case_compare(const fmt_value& l, const fmt_value& r, bool ascii) {
+        if (l.number || r.number || ascii || collate_switch <= 0) return fmt_compare(l, r);
+        return str_collate_cmp(l.text.data(), r.text.data(), static_cast<int>(l.text.size()),
+                               static_cast<int>(r.text.size()));
+    }
 
     // --- aggregates -------------------------------------------------------------------------
     void proc_aggr(rpt_aggr& a) {
@@ -405,7 +413,7 @@ struct runner : fmt_eval_host {
             fmt_value v = eval(s.expr);
             for (const rpt_case& c : s.cases) {
                 for (fmt_expr* value : c.values) {
-                    if (compare(v, eval(value)) == 0) {
+                    if (case_compare(v, eval(value), s.ascii) == 0) {
                         run_list(c.body);
                         return;
                     }
