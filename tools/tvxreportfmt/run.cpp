@@ -16,6 +16,10 @@
 #include "foundation/value.h"
 #include "reports/rpt_ctx.h"
 #include "screen/collate.h"
+#include "screen/print.h"
+#include "screen/scrctl.h"
+#include "screen/screen.h"
+#include "screen/state.h"
 #include "tools/fmtcommon/fmt_message.h"
 #include "tools/tvxreportfmt/messages.h"
 
@@ -73,6 +77,11 @@ struct runner : fmt_eval_host {
     unsigned char* record() override { return buf[cur].data(); }
     fmt_value host_value(const fmt_expr& e) override { return aggregate_value(*static_cast<const rpt_aggr*>(e.host)); }
     [[noreturn]] void subscript_error(const fmt_column& f, long index) override {
+        // On a screen the message gets a cleared area of six lines and a beep.
+        if (!batch_mode && !scr_closed && scr_default) {
+            win_clear_area_i(scr_default, 0, 0, 6, scr_default->width_c, 0);
+            scr_beep();
+        }
         fmt_message("*** %s ***", msg_text(RM_SUBSCRIPT));
         fmt_message("%s      : %s", msg_text(RM_FIELD_NAME), f.name.c_str());
         fmt_message("%s : %ld", msg_text(RM_SUBSCRIPT_VALUE), index);
