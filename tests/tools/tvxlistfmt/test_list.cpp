@@ -86,6 +86,7 @@ const list_case cases[] = {
     {"TitleItemExpressions",
      "report width 50\ntitle line 1 \"List of \" cust \" twice \" amount * 2 pic 9999\ntitle line 2 amount + 1\n",
      "titleexpr.txt"},
+    {"SortOnAComputedColumn", "report width 40\nset tax = amount * 0.1\nsort on desc tax\n", "sortcomputed.txt"},
 };
 
 class list_cases : public list, public ::testing::WithParamInterface<list_case> {};
