@@ -12,6 +12,7 @@
 #include "frontend/diag.h"
 #include "frontend/lexer.h"
 #include "frontend/names.h"
+#include "tools/fmtcommon/fmt_expr.h"
 #include "tools/tvxlistfmt/list.h"
 #include "tools/tvxlistfmt/messages.h"
 
@@ -25,55 +26,28 @@ namespace {
 
 constexpr int32_t C_LIST = 0x80000;
 
-bool is_kw(int32_t t) { return t != TOK_EOF && t > TOK_RAW; }
-int kw(int32_t t) { return is_kw(t) ? keyword_token(t) : -1; }
-bool is_statement(int32_t t) { return t == TOK_EOF || (is_kw(t) && (t & C_LIST)); }
+int kw(int32_t t) { return fmt_keyword(t); }
+bool is_statement(int32_t t) { return t == TOK_EOF || (fmt_is_keyword(t) && (t & C_LIST)); }
 
-struct failed {};
+using failed = fmt_failed;
 
-struct compiler {
+struct compiler : fmt_expr_host {
     list_def& d;
-    bool pending = false;
-    int32_t cur = 0;
+    fmt_reader in{C_LIST};
+    fmt_expr_compiler ex{in, d.exprs, *this};
+    int blocks = 0;  // IF blocks open
     int field_sets = 0;
     bool seen_sort = false, seen_summary = false, seen_title = false, seen_label = false;
 
     explicit compiler(list_def& def) : d(def) {}
 
-    int32_t next() {
-        if (pending) {
-            pending = false;
-            return cur;
-        }
-        cur = gettok();
-        if (cur != TOK_EOF) lex_flags = 0;
-        return cur;
-    }
-    void back() { pending = true; }
-    void skip_statement() {
-        while (!is_statement(next())) {
-        }
-        back();
-    }
+    int32_t next() { return in.next(); }
+    void back() { in.back(); }
+    void skip_statement() { in.skip_statement(); }
     void optional(int token) {
         if (kw(next()) != token) back();
     }
-    [[noreturn]] void fail(int n) {
-        // With a token read ahead, the error belongs to the one before it.
-        if (pending) {
-            int line = lex_line;
-            char text[LEX_TEXT_SIZE];
-            std::memcpy(text, lex_text, sizeof text);
-            lex_line = lex_prev_line;
-            std::memcpy(lex_text, lex_prev_text, sizeof text);
-            syntax_error(n);
-            lex_line = line;
-            std::memcpy(lex_text, text, sizeof text);
-        } else {
-            syntax_error(n);
-        }
-        throw failed{};
-    }
+    [[noreturn]] void fail(int n) { in.fail(n); }
     void message(int n) { compile_error(msg_text(n), lex_text); }
     bool whole(int32_t t, long* out) {
         if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 0 || lex_text[0] == '-' || lex_text[0] == '+')
@@ -137,6 +111,13 @@ struct compiler {
         list_column& col = d.columns[c];
         if (!fld_is_number(col.size)) fail(86);
         if (col.flags & LC_SUBTOTALLED) fail(41);
+        subtotal_breaks(c);
+        col.flags |= LC_SUBTOTALLED;
+    }
+
+    // with breaks [on] field {field} [within value {value}]: the column's subtotal record.
+    void subtotal_breaks(int c) {
+        list_column& col = d.columns[c];
         if (kw(next()) != KW_WITH || kw(next()) != KW_BREAKS) fail(99);
         optional(KW_ON);
         subtotal_rec s;
@@ -172,10 +153,235 @@ struct compiler {
         } else {
             back();
         }
-        col.flags |= LC_SUBTOTALLED;
         col.subtotal = static_cast<int>(d.subtotals.size());
         d.subtotals.push_back(s);
         d.subtotal_mode = true;
+    }
+
+    // --- expressions and computed columns -------------------------------------------------
+    fmt_column* find_field(const char* name) override {
+        int c = d.find(name);
+        return c < 0 ? nullptr : &d.columns[static_cast<size_t>(c)];
+    }
+    // A column by name; a literal subscript picks the occurrence's column now.
+    fmt_expr* field_operand(fmt_expr_compiler&) override {
+        int c = column_ref();
+        const list_column& col = d.columns[static_cast<size_t>(c)];
+        if (col.flags & LC_TOTAL_DEF) return accumulator(c, LH_TOTAL);
+        if (col.flags & LC_SUBTOTAL_DEF) return accumulator(c, LH_SUBTOTAL);
+        return column_expr(c);
+    }
+    // total [of] field and sub_total [of] field; the aggregate words are no operands here.
+    fmt_expr* keyword_operand(fmt_expr_compiler&, int k) override {
+        if (k == KW_SUM || k == KW_AVERAGE || k == KW_COUNT || k == KW_MAX || k == KW_MIN) fail(13);
+        if (k != KW_TOTAL && k != KW_SUB_TOTAL) return nullptr;
+        optional(KW_OF);
+        if (next() != TOK_NAME) fail(13);
+        int c = column_ref();
+        const list_column& col = d.columns[static_cast<size_t>(c)];
+        if (k == KW_TOTAL && !(col.flags & (LC_TOTALLED | LC_TOTAL_DEF))) {
+            in.error(msg_text(LM_NOT_TOTALLED));
+            throw failed{};
+        }
+        if (k == KW_SUB_TOTAL && col.subtotal < 0) {
+            in.error(msg_text(LM_NOT_SUBTOTALLED));
+            throw failed{};
+        }
+        refers_accumulator = true;
+        return accumulator(c, k == KW_TOTAL ? LH_TOTAL : LH_SUBTOTAL);
+    }
+    bool refers_accumulator = false;
+
+    fmt_expr* column_expr(int c) {
+        list_column& col = d.columns[static_cast<size_t>(c)];
+        fmt_expr* e = ex.new_expr(EK_FIELD);
+        e->field = &col;
+        e->size = col.size;
+        e->type = col.type;
+        return e;
+    }
+    fmt_expr* accumulator(int c, int kind) {
+        list_column& col = d.columns[static_cast<size_t>(c)];
+        fmt_expr* e = ex.new_expr(EK_HOST);
+        e->host = &col;
+        e->host_kind = kind;
+        e->size = col.size;
+        e->type = 'N';
+        return e;
+    }
+
+    // The longest text operand of an alpha expression, and the largest integer digits and
+    // decimals of a numeric one's operands.
+    static int longest_text(const fmt_expr* e) {
+        if (!e) return 0;
+        int n = e->kind == EK_TEXT ? static_cast<int>(e->text.size())
+              : e->kind == EK_FIELD ? e->field->element_length
+              : (e->kind == EK_CALL && !fld_is_number(e->size)) ? e->size : 0;
+        n = std::max(n, std::max(longest_text(e->left), longest_text(e->right)));
+        for (const fmt_expr* a : e->args) n = std::max(n, longest_text(a));
+        return n;
+    }
+    static void digits(const fmt_expr* e, int& ints, int& decs) {
+        if (!e) return;
+        if (!e->left && !e->right && fld_is_number(e->size)) {
+            ints = std::max(ints, fld_integers(e->size));
+            decs = std::max(decs, fld_decimals(e->size));
+        }
+        digits(e->left, ints, decs);
+        digits(e->right, ints, decs);
+    }
+    // The display size of a computed number: the largest integer digits plus one (unless
+    // digits and decimals reach 18), the largest decimals, signed.
+    static uint16_t computed_display(const fmt_expr* e, int* decimals) {
+        int ints = 0, decs = 0;
+        digits(e, ints, decs);
+        if (ints + decs < 18) ++ints;
+        if (ints + decs > 18) ints = std::max(0, 18 - decs);
+        *decimals = decs;
+        return fld_number_size(FLD_FLOAT, ints, decs, true);
+    }
+
+    list_stmt* new_stmt(int kind) {
+        d.stmts.emplace_back();
+        d.stmts.back().kind = kind;
+        return &d.stmts.back();
+    }
+    void add_to_group(int kind, list_stmt* s) {
+        if (kind != CG_RECORD || d.groups.empty() || d.groups.back().kind != CG_RECORD) d.groups.push_back({kind, {}});
+        d.groups.back().stmts.push_back(s);
+        // After a total or subtotal definition a new group of computations begins.
+        if (kind != CG_RECORD) d.groups.push_back({CG_RECORD, {}});
+    }
+
+    // set [total | sub_total] field op expression
+    list_stmt* set_statement(bool in_if) {
+        int k = kw(next());
+        int group = k == KW_TOTAL ? CG_TOTAL : k == KW_SUB_TOTAL ? CG_SUBTOTAL : CG_RECORD;
+        if (group == CG_RECORD) back();
+        if (group != CG_RECORD && in_if) fail(20);
+        if (next() != TOK_NAME) fail(13);
+        int c = d.find(lex_text);
+        bool created = c < 0;
+        if (created) {
+            char name[LEX_TEXT_SIZE];
+            std::snprintf(name, sizeof name, "%s", lex_text);
+            std::string title = name;
+            if (check_name(name)) fail(39);
+            list_column col;
+            col.name = title.substr(0, 30);
+            col.titles = {title.substr(0, 39)};
+            col.title_width = static_cast<int>(col.titles[0].size());
+            col.type = 'N';
+            col.size = col.display_size = fld_number_size(FLD_BINARY, 18, 0, true);
+            col.element_length = fld_size_bytes(col.size);
+            d.columns.push_back(col);
+            c = static_cast<int>(d.columns.size()) - 1;
+        } else {
+            c = column_ref();
+            const list_column& col = d.columns[static_cast<size_t>(c)];
+            if (col.flags & LC_EXTRACTED) {
+                if (group == CG_RECORD) {
+                    message(LM_EXTRACTED_CHANGE);
+                    throw failed{};
+                }
+                fail(40);
+            }
+            if (group != CG_RECORD || (col.flags & (LC_TOTAL_DEF | LC_SUBTOTAL_DEF))) fail(40);
+        }
+        int op = kw(next());
+        int kind = -1;
+        switch (op) {
+        case KW_EQ:
+        case KW_TO: break;
+        case KW_PLUS_ASSIGN: kind = EK_ADD; break;
+        case KW_MINUS_ASSIGN: kind = EK_SUB; break;
+        case KW_MUL_ASSIGN: kind = EK_MUL; break;
+        case KW_DIV_ASSIGN: kind = EK_DIV; break;
+        case KW_MOD_ASSIGN: kind = EK_MOD; break;
+        default: fail(0);
+        }
+        list_column& col = d.columns[static_cast<size_t>(c)];
+        if (kind >= 0 && !fld_is_number(col.size)) fail(22);
+        refers_accumulator = false;
+        fmt_expr* target = group == CG_TOTAL ? accumulator(c, LH_TOTAL)
+                         : group == CG_SUBTOTAL ? accumulator(c, LH_SUBTOTAL) : column_expr(c);
+        fmt_expr* v = ex.condition();
+        if (created) {
+            if (!fmt_expr_compiler::numeric(v)) {
+                if (kind >= 0) fail(23);
+                int n = std::max(1, longest_text(v));
+                col.type = 'A';
+                col.size = col.display_size = static_cast<uint16_t>(n);
+                col.element_length = n;
+            } else {
+                int decs = 0;
+                col.display_size = computed_display(v, &decs);
+                col.size = fld_number_size(group == CG_RECORD ? FLD_BINARY : FLD_FLOAT, 18 - decs, decs, true);
+                col.element_length = fld_size_bytes(col.size);
+            }
+            target->size = col.size;
+            target->type = col.type;
+        } else if (fmt_expr_compiler::numeric(v) != fld_is_number(col.size)) {
+            fail(23);
+        }
+        if (refers_accumulator) col.flags |= LC_ACCUMULATOR;
+        list_stmt* s = new_stmt(LS_SET);
+        s->column = c;
+        s->expr = kind >= 0 ? ex.binary(kind, target, v) : v;
+        if (group == CG_RECORD) {
+            col.flags |= LC_COMPUTED;
+        } else {
+            col.flags |= LC_SUPPRESSED | (group == CG_TOTAL ? uint32_t{LC_TOTAL_DEF} : uint32_t{LC_SUBTOTAL_DEF});
+            col.definition = s->expr;
+            if (group == CG_SUBTOTAL) {
+                subtotal_breaks(c);
+            }
+        }
+        return s;
+    }
+
+    // if condition statements {else_if condition statements} [else statements] end
+    list_stmt* if_statement() {
+        if (++blocks > 200) syntax_fatal(25);
+        struct leave {
+            int& n;
+            ~leave() { --n; }
+        } guard{blocks};
+        list_stmt* s = new_stmt(LS_IF);
+        auto cond = [&] {
+            fmt_expr* e = ex.condition();
+            if (!fmt_expr_compiler::numeric(e)) fail(22);
+            return e;
+        };
+        s->arms.push_back({cond(), {}});
+        std::vector<list_stmt*>* body = &s->arms.back().second;
+        for (;;) {
+            int32_t t = next();
+            if (t == TOK_EOF) {
+                back();
+                syntax_error(25);
+                return s;
+            }
+            int k = kw(t);
+            try {
+                if (k == KW_END || k == KW_END_IF) return s;
+                if (k == KW_ELSE_IF) {
+                    s->arms.push_back({cond(), {}});
+                    body = &s->arms.back().second;
+                } else if (k == KW_ELSE) {
+                    body = &s->else_body;
+                } else if (k == KW_SET) {
+                    body->push_back(set_statement(true));
+                } else if (k == KW_IF) {
+                    body->push_back(if_statement());
+                } else {
+                    message(LM_END_IN_IF);
+                    skip_statement();
+                }
+            } catch (const failed&) {
+                skip_statement();
+            }
+        }
     }
 
     void title_line(bool label) {
@@ -214,23 +420,37 @@ struct compiler {
                 pos += static_cast<int>(v.size());
                 continue;
             }
-            if (u != TOK_NAME) fail(13);
+            back();
             title_item it;
             it.line = line;
             it.position = pos;
-            it.column = column_ref();
-            const list_column& c = d.columns[it.column];
-            it.size = c.display_size;
-            it.has_picture = c.has_picture;
-            it.picture = c.picture;
-            int width = c.has_picture ? picture_code_width(c.picture.c_str())
+            it.expr = ex.condition();
+            bool numeric = fmt_expr_compiler::numeric(it.expr);
+            int width;
+            if (fmt_column* f = fmt_expr_compiler::single_field(it.expr)) {
+                const list_column& c = *static_cast<const list_column*>(f);
+                it.size = c.display_size;
+                it.type = c.display_type && c.display_type != '1' ? c.display_type : c.type;
+                it.has_picture = c.has_picture;
+                it.picture = c.picture;
+                width = c.has_picture ? picture_code_width(c.picture.c_str())
                                       : field_width(c.type, c.display_size, c.display_type);
+            } else if (!numeric) {
+                it.size = static_cast<uint16_t>(std::max(1, longest_text(it.expr)));
+                it.type = 'A';
+                width = it.size;
+            } else {
+                int decs;
+                it.size = computed_display(it.expr, &decs);
+                it.type = 'N';
+                width = field_width('N', it.size, 0);
+            }
             if (kw(next()) == KW_PIC) {
                 optional(KW_ARE);
                 lex_flags = LEX_RAW_REQUEST;
                 next();
                 if (picture_compile(lex_text) < 0) fail(42);
-                if (fld_is_number(picture_size) != fld_is_number(c.size)) fail(46);
+                if (fld_is_number(picture_size) != numeric) fail(46);
                 it.size = picture_size;
                 it.has_picture = fld_is_number(picture_size);
                 it.picture = picture_code;
@@ -412,10 +632,17 @@ struct compiler {
             break;
         }
         case KW_ELSE:
+        case KW_ELSE_IF:
         case KW_END:
         case KW_END_IF: syntax_error(24); skip_statement(); break;
+        case KW_SET: {
+            list_stmt* st = set_statement(false);
+            const list_column& c = d.columns[static_cast<size_t>(st->column)];
+            add_to_group(c.flags & LC_TOTAL_DEF ? CG_TOTAL : c.flags & LC_SUBTOTAL_DEF ? CG_SUBTOTAL : CG_RECORD, st);
+            break;
+        }
+        case KW_IF: add_to_group(CG_RECORD, if_statement()); break;
         default:
-            // Computed columns (set, if) are not part of this build.
             syntax_error(1);
             skip_statement();
         }
@@ -458,11 +685,22 @@ int compile_list(list_def& def) {
     def.heading_lines = def.title_lines + (def.field_titles ? most : (def.labels ? 0 : 1));
     if (def.heading_lines > 9) compile_error(msg_text(LM_TOO_MANY_TITLES), "");
     def.heading.resize(9);
-    for (list_column& col : def.columns)
+    for (size_t i = 0; i < def.columns.size(); ++i) {
+        list_column& col = def.columns[i];
         if (!def.summary_set.empty())
             for (const subtotal_rec& s : def.subtotals)
-                if (s.column == static_cast<int>(&col - &def.columns[0]) && s.breaks == def.summary_set &&
-                    !(col.flags & LC_SUPPRESSED))
+                if (s.column == static_cast<int>(i) && s.breaks == def.summary_set && !(col.flags & LC_SUPPRESSED))
                     col.flags |= LC_SHOWS_SUBTOTAL;
+    }
+    // Computed columns are stored behind the record, each at the end so far, which is then
+    // rounded up to an even length.
+    int end = def.record_length;
+    for (list_column& col : def.columns) {
+        if (col.flags & LC_EXTRACTED) continue;
+        col.offset = end;
+        end += col.element_length;
+        if (end % 2) ++end;
+    }
+    def.buffer_length = end;
     return diag_errors;
 }

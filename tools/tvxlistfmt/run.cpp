@@ -14,6 +14,7 @@
 #include "frontend/diag.h"
 #include "frontend/names.h"
 #include "reports/rpt_ctx.h"
+#include "tools/fmtcommon/fmt_expr.h"
 #include "tools/fmtcommon/fmt_message.h"
 #include "tools/tvxlistfmt/messages.h"
 
@@ -177,8 +178,65 @@ void layout_list(list_def& d, const list_io& io) {
 
 namespace {
 
+// The list's evaluator: fields from a record buffer, accumulators from the columns.
+struct list_eval : fmt_eval_host {
+    list_def& d;
+    unsigned char* rec = nullptr;
+    explicit list_eval(list_def& def) : d(def) {}
+    unsigned char* record() override { return rec; }
+    fmt_value host_value(const fmt_expr& e) override {
+        const list_column& c = *static_cast<const list_column*>(e.host);
+        fmt_value v;
+        v.size = c.size;
+        v.d = e.host_kind == LH_TOTAL ? c.total
+            : c.subtotal >= 0 ? d.subtotals[static_cast<size_t>(c.subtotal)].acc : 0;
+        return v;
+    }
+    // Literal subscripts are resolved when compiled; no subscript reaches the run.
+    [[noreturn]] void subscript_error(const fmt_column&, long) override { tidy_up(-1); }
+
+    void run(const std::vector<list_stmt*>& stmts) {
+        for (const list_stmt* s : stmts) {
+            if (s->kind == LS_SET) {
+                store(*s);
+                continue;
+            }
+            bool done = false;
+            for (const auto& arm : s->arms)
+                if (fmt_eval(arm.first, *this).d != 0) {
+                    run(arm.second);
+                    done = true;
+                    break;
+                }
+            if (!done) run(s->else_body);
+        }
+    }
+    void store(const list_stmt& s) {
+        list_column& c = d.columns[static_cast<size_t>(s.column)];
+        fmt_value v = fmt_eval(s.expr, *this);
+        if (c.flags & LC_TOTAL_DEF) c.total = v.d;
+        else if (c.flags & LC_SUBTOTAL_DEF) {
+            if (c.subtotal >= 0) d.subtotals[static_cast<size_t>(c.subtotal)].acc = v.d;
+        } else fmt_store(c, nullptr, v, *this);
+    }
+    // The per-record computations, in statement order.
+    void compute(unsigned char* record) {
+        rec = record;
+        for (const calc_group& g : d.groups)
+            if (g.kind == CG_RECORD) run(g.stmts);
+    }
+    // A total or subtotal definition's value into its accumulator.
+    void define(list_column& c, unsigned char* record) {
+        rec = record;
+        for (const calc_group& g : d.groups)
+            for (const list_stmt* s : g.stmts)
+                if (s->kind == LS_SET && &d.columns[static_cast<size_t>(s->column)] == &c) store(*s);
+    }
+};
+
 struct lrunner {
     list_def& d;
+    list_eval ev{d};
     list_io& io;
     std::string program;
     std::vector<unsigned char> buf[2];
@@ -289,17 +347,24 @@ struct lrunner {
     }
 
     void eval_titles(std::vector<std::string>& lines, const unsigned char* rec) {
+        ev.rec = const_cast<unsigned char*>(rec);
         for (const title_item& t : d.titles) {
-            const list_column& c = d.columns[static_cast<size_t>(t.column)];
+            const fmt_column* f = fmt_expr_compiler::single_field(t.expr);
             std::string text;
-            if (t.has_picture && fld_is_number(c.size)) {
-                double v;
-                fld_to_double(rec + c.offset, c.size, &v);
-                static char out[4096];
-                int n = fmt_numeric(out, &v, t.size, t.picture.c_str());
-                text.assign(out, static_cast<size_t>(std::max(0, n)));
+            if (f && !t.has_picture) {
+                text = format_value(*static_cast<const list_column*>(f), rec);
             } else {
-                text = format_value(c, rec);
+                fmt_value v = fmt_eval(t.expr, ev);
+                static char out[4096];
+                int n;
+                if (v.number) {
+                    n = t.has_picture ? fmt_numeric(out, &v.d, t.size, t.picture.c_str())
+                                      : fmt_by_type(out, &v.d, t.size, static_cast<uint16_t>(t.type), 0);
+                } else {
+                    v.text.resize(t.size, ' ');
+                    n = fmt_by_type(out, v.text.data(), t.size, 'A', t.size);
+                }
+                text.assign(out, static_cast<size_t>(std::max(0, std::min(n, 4095))));
             }
             std::string& l = lines[static_cast<size_t>(t.line)];
             size_t at = static_cast<size_t>(t.position);
@@ -351,6 +416,8 @@ struct lrunner {
                     emit_html(title_cells(i - d.title_lines), title_mask);
                 }
             }
+            // One more line ends the headings, as on paper (a table has no empty rows).
+            if (!table()) emit_html(std::string(), std::string());
         }
         html_headings_pending = false;
     }
@@ -472,7 +539,7 @@ struct lrunner {
     // --- totals and subtotals -------------------------------------------------------------------
     void accumulate(const unsigned char* rec) {
         for (list_column& c : d.columns) {
-            if (!(c.flags & (LC_TOTALLED | LC_SUBTOTALLED))) continue;
+            if (!(c.flags & (LC_TOTALLED | LC_SUBTOTALLED)) || (c.flags & (LC_TOTAL_DEF | LC_SUBTOTAL_DEF))) continue;
             double v;
             fld_to_double(rec + c.offset, c.size, &v);
             if (c.flags & LC_TOTALLED) c.total += v;
@@ -529,8 +596,15 @@ struct lrunner {
         }
         for (size_t i = from; i < d.subtotals.size(); ++i) {
             const list_column& c = d.columns[static_cast<size_t>(d.subtotals[i].column)];
-            if (!(c.flags & LC_SUPPRESSED)) continue;
+            if (!(c.flags & LC_SUPPRESSED) || (c.flags & LC_SUBTOTAL_DEF)) continue;
             text_line(title_and_value(c, d.subtotals[i].acc), " RIGHT");
+            printed = true;
+        }
+        for (size_t i = from; i < d.subtotals.size(); ++i) {
+            list_column& c = d.columns[static_cast<size_t>(d.subtotals[i].column)];
+            if (!(c.flags & LC_SUBTOTAL_DEF)) continue;
+            ev.define(c, buf[group_buffer].data());
+            text_line(title_and_value(c, d.subtotals[i].acc), nullptr);
             printed = true;
         }
         (void)printed;
@@ -560,9 +634,10 @@ struct lrunner {
         }
     }
 
+    // A line of text; in a table inside a cell spanning the columns (not when align is null).
     void text_line(const std::string& text, const char* align) {
         blank();
-        if (table()) {
+        if (table() && align) {
             std::string open = html_span_open(*io.html, static_cast<int>(std::max<size_t>(1, column_set.size())), align);
             put(0, open, true);
             put(static_cast<int>(open.size()), text);
@@ -573,7 +648,9 @@ struct lrunner {
         write_line();
     }
 
+    int group_buffer = 0;  // the buffer of the group a subtotal line ends
     void test_breaks(const unsigned char* rec) {
+        group_buffer = 1 - cur;
         for (size_t i = 0; i < d.subtotals.size(); ++i) {
             if (!breaks(d.subtotals[i], rec)) continue;
             print_subtotals(i);
@@ -595,8 +672,13 @@ struct lrunner {
             sums_lines(cols, [&](int i) { return d.columns[static_cast<size_t>(i)].total; }, [](int i) { return i; });
         }
         for (const list_column& c : d.columns)
-            if ((c.flags & LC_TOTALLED) && (c.flags & LC_SUPPRESSED))
+            if ((c.flags & LC_TOTALLED) && (c.flags & LC_SUPPRESSED) && !(c.flags & LC_TOTAL_DEF))
                 text_line(std::string(msg_text(LM_TOTAL)) + title_and_value(c, c.total), "LEFT ");
+        for (list_column& c : d.columns)
+            if (c.flags & LC_TOTAL_DEF) {
+                ev.define(c, buf[cur].data());
+                text_line(title_and_value(c, c.total), " RIGHT");
+            }
     }
 
     // --- the run ----------------------------------------------------------------------------------
@@ -620,6 +702,7 @@ struct lrunner {
         blank();
         line_count = d.depth;
         int got = read(0);
+        if (got > 0) ev.compute(buf[0].data());
         std::memcpy(buf[1].data(), buf[0].data(), n);
         cur = 0;
         for (subtotal_rec& s : d.subtotals)
@@ -659,6 +742,7 @@ struct lrunner {
             if (got > 0) {
                 size_t def = n - static_cast<size_t>(d.record_length);
                 if (def) std::memcpy(buf[cur].data() + d.record_length, buf[1 - cur].data() + d.record_length, def);
+                ev.compute(buf[cur].data());
             } else {
                 cur = 1 - cur;
             }
@@ -668,6 +752,7 @@ struct lrunner {
             detail(buf[cur].data(), false);
         }
         if (d.labels && labels_in_row) flush_labels();
+        group_buffer = cur;
         if (d.subtotal_mode && any) print_subtotals(0);
         grand_totals();
         if (io.screen && !page_empty && spool_newpage(io.rep, 0)) tidy_up(-1);
@@ -679,4 +764,9 @@ struct lrunner {
 void run_list(list_def& def, list_io& io, const std::string& program) {
     lrunner r(def, io, program);
     r.run();
+}
+
+void compute_columns(list_def& def, unsigned char* rec) {
+    list_eval ev(def);
+    ev.compute(rec);
 }

@@ -25,3 +25,5 @@ struct list_io {
 void layout_list(list_def& def, const list_io& io);
 // Runs the list over the records with the output open.
 void run_list(list_def& def, list_io& io, const std::string& program);
+// Computes the record's computed columns (the buffer is the record buffer length).
+void compute_columns(list_def& def, unsigned char* rec);

@@ -133,9 +133,15 @@ int next_record(unsigned char* buf) {
 std::vector<unsigned char> sort_buffer;
 
 int sort_fetch(int rec, char* key) {
-    sort_buffer.assign(static_cast<size_t>(lfmt.def.record_length), 0);
+    // The computed part stays from the record before, as in the run.
+    sort_buffer.resize(static_cast<size_t>(std::max(lfmt.def.buffer_length, lfmt.def.record_length)), 0);
     int n = read_record_at(rec, sort_buffer.data());
     if (n <= 0) return 0;
+    for (const auto& k : lfmt.def.sort)
+        if (lfmt.def.columns[static_cast<size_t>(k.first)].flags & LC_COMPUTED) {
+            compute_columns(lfmt.def, sort_buffer.data());
+            break;
+        }
     int at = 0;
     for (const auto& k : lfmt.def.sort) {
         const list_column& c = lfmt.def.columns[static_cast<size_t>(k.first)];

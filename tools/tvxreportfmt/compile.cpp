@@ -14,6 +14,7 @@
 #include "frontend/diag.h"
 #include "frontend/lexer.h"
 #include "frontend/names.h"
+#include "tools/fmtcommon/fmt_expr.h"
 #include "tools/tvxreportfmt/messages.h"
 #include "tools/tvxreportfmt/spec.h"
 
@@ -51,46 +52,20 @@ namespace {
 // The formatter's statement, section and clause classes of a keyword code.
 constexpr int32_t C_STATEMENT = 0x400000, C_CLAUSE = 0x200000, C_SECTION = 0x800000;
 
-bool is_kw(int32_t t) { return t != TOK_EOF && t > TOK_RAW; }
-int kw(int32_t t) { return is_kw(t) ? keyword_token(t) : -1; }
+bool is_kw(int32_t t) { return fmt_is_keyword(t); }
+int kw(int32_t t) { return fmt_keyword(t); }
 bool is_statement(int32_t t) { return t == TOK_EOF || (is_kw(t) && (t & C_STATEMENT)); }
 bool is_section(int32_t t) { return t == TOK_EOF || (is_kw(t) && (t & C_SECTION)); }
 bool is_clause(int32_t t) { return is_kw(t) && (t & C_CLAUSE); }
 
-// One token of look-ahead over the lexer, whose own stickiness is cleared on every read.
-struct reader {
-    bool pending = false;
-    int32_t cur = 0;
-    int32_t next() {
-        if (pending) {
-            pending = false;
-            return cur;
-        }
-        cur = gettok();
-        if (cur != TOK_EOF) lex_flags = 0;
-        return cur;
-    }
-    int32_t peek() {
-        int32_t t = next();
-        pending = true;
-        return t;
-    }
-    void back() { pending = true; }
-    // Reads past the rest of the statement: up to a statement keyword, left pending.
-    void skip_statement() {
-        while (!is_statement(next())) {
-        }
-        back();
-    }
-};
-
-struct failed {};  // an error that skips the rest of the statement
+using failed = fmt_failed;
 
 enum section_id : int { S_NONE, S_REPORT_HEADER, S_REPORT_FOOTER, S_PAGE_HEADER, S_PAGE_FOOTER, S_DETAIL, S_BEFORE, S_AFTER };
 
-struct compiler {
+struct compiler : fmt_expr_host {
     rpt_program& p;
-    reader in;
+    fmt_reader in{C_STATEMENT};
+    fmt_expr_compiler ex{in, p.exprs, *this};
     bool in_groups = false;
     int section = S_NONE;
     rpt_section* current = nullptr;
@@ -99,11 +74,7 @@ struct compiler {
 
     explicit compiler(rpt_program& prog) : p(prog) {}
 
-    rpt_expr* new_expr(int kind) {
-        p.exprs.emplace_back();
-        p.exprs.back().kind = kind;
-        return &p.exprs.back();
-    }
+    fmt_expr* new_expr(int kind) { return ex.new_expr(kind); }
     rpt_stmt* new_stmt(int kind) {
         p.stmts.emplace_back();
         p.stmts.back().kind = kind;
@@ -116,22 +87,7 @@ struct compiler {
         return p.find_field(lex_text);
     }
 
-    [[noreturn]] void fail(int n) {
-        // With a token read ahead, the error belongs to the one before it.
-        if (in.pending) {
-            int line = lex_line;
-            char text[LEX_TEXT_SIZE];
-            std::memcpy(text, lex_text, sizeof text);
-            lex_line = lex_prev_line;
-            std::memcpy(lex_text, lex_prev_text, sizeof text);
-            syntax_error(n);
-            lex_line = line;
-            std::memcpy(lex_text, text, sizeof text);
-        } else {
-            syntax_error(n);
-        }
-        throw failed{};
-    }
+    [[noreturn]] void fail(int n) { in.fail(n); }
     void message_error(int n) { compile_error(msg_text(n), lex_text); }
 
     // A whole number without sign or decimals.
@@ -344,148 +300,20 @@ struct compiler {
     }
 
     // --- expressions ----------------------------------------------------------------------
-    static bool numeric(const rpt_expr* e) { return e->type != 'A' && e->type != 'S'; }
+    static bool numeric(const fmt_expr* e) { return fmt_expr_compiler::numeric(e); }
+    fmt_expr* condition() { return ex.condition(); }
+    fmt_expr* additive() { return ex.additive(); }
+    fmt_expr* binary(int kind, fmt_expr* l, fmt_expr* r) { return ex.binary(kind, l, r); }
+    fmt_expr* field_ref(rpt_field* f) { return ex.field_ref(f); }
 
-    // The size word of a computed number: the largest integer digits plus one, the largest
-    // decimals, at most 18 digits in all.
-    static uint16_t computed_size(const rpt_expr* a, const rpt_expr* b) {
-        int ints = std::max(fld_integers(a->size), b ? fld_integers(b->size) : 0) + 1;
-        int decs = std::max(fld_decimals(a->size), b ? fld_decimals(b->size) : 0);
-        if (ints + decs > 18) ints = std::max(0, 18 - decs);
-        return fld_number_size(FLD_FLOAT, ints, decs, true);
-    }
-
-    rpt_expr* binary(int kind, rpt_expr* l, rpt_expr* r) {
-        if (numeric(l) != numeric(r)) fail(23);
-        rpt_expr* e = new_expr(kind);
-        e->left = l;
-        e->right = r;
-        if (kind == EK_COMPARE || kind == EK_AND || kind == EK_OR) {
-            e->type = 'N';
-            e->size = fld_number_size(FLD_FLOAT, 1, 0, false);
-        } else {
-            if (!numeric(l)) fail(23);
-            e->type = 'N';
-            e->size = computed_size(l, r);
-        }
-        return e;
+    fmt_column* find_field(const char* name) override { return p.find_field(name); }
+    // The aggregate functions are the operands this language adds.
+    fmt_expr* keyword_operand(fmt_expr_compiler&, int k) override {
+        if (k == KW_SUM || k == KW_AVERAGE || k == KW_COUNT || k == KW_MAX || k == KW_MIN) return aggregate(k);
+        return nullptr;
     }
 
-    rpt_expr* condition() { return or_expr(); }
-    rpt_expr* or_expr() {
-        rpt_expr* l = and_expr();
-        while (kw(in.next()) == KW_OR) {
-            rpt_expr* r = and_expr();
-            rpt_expr* e = new_expr(EK_OR);
-            e->left = l;
-            e->right = r;
-            e->size = fld_number_size(FLD_FLOAT, 1, 0, false);
-            l = e;
-        }
-        in.back();
-        return l;
-    }
-    rpt_expr* and_expr() {
-        rpt_expr* l = not_expr();
-        while (kw(in.next()) == KW_AND) {
-            rpt_expr* r = not_expr();
-            rpt_expr* e = new_expr(EK_AND);
-            e->left = l;
-            e->right = r;
-            e->size = fld_number_size(FLD_FLOAT, 1, 0, false);
-            l = e;
-        }
-        in.back();
-        return l;
-    }
-    rpt_expr* not_expr() {
-        if (kw(in.next()) == KW_NOT) {
-            if (++nesting > 200) fail(0);
-            rpt_expr* e = new_expr(EK_NOT);
-            e->left = not_expr();
-            --nesting;
-            e->size = fld_number_size(FLD_FLOAT, 1, 0, false);
-            return e;
-        }
-        in.back();
-        return relation();
-    }
-    rpt_expr* relation() {
-        rpt_expr* l = additive();
-        int k = kw(in.next());
-        uint16_t rel = k == KW_EQ ? CMP_EQUAL : k == KW_NE ? (CMP_LESS | CMP_GREATER) : k == KW_LT ? CMP_LESS
-                     : k == KW_LE ? (CMP_LESS | CMP_EQUAL) : k == KW_GT ? CMP_GREATER
-                     : k == KW_GE ? (CMP_GREATER | CMP_EQUAL) : 0;
-        if (!rel) {
-            in.back();
-            return l;
-        }
-        rpt_expr* e = binary(EK_COMPARE, l, additive());
-        e->rel = rel;
-        return e;
-    }
-    rpt_expr* additive() {
-        rpt_expr* l = term();
-        for (;;) {
-            int k = kw(in.next());
-            if (k == KW_PLUS) l = binary(EK_ADD, l, term());
-            else if (k == KW_MINUS) l = binary(EK_SUB, l, term());
-            else break;
-        }
-        in.back();
-        return l;
-    }
-    rpt_expr* term() {
-        rpt_expr* l = unary();
-        for (;;) {
-            int k = kw(in.next());
-            if (k == KW_MUL) l = binary(EK_MUL, l, unary());
-            else if (k == KW_DIV) l = binary(EK_DIV, l, unary());
-            else if (k == KW_MOD) l = binary(EK_MOD, l, unary());
-            else break;
-        }
-        in.back();
-        return l;
-    }
-    rpt_expr* unary() {
-        if (kw(in.next()) == KW_MINUS) {
-            if (++nesting > 200) fail(0);
-            rpt_expr* v = unary();
-            --nesting;
-            if (!numeric(v)) fail(23);
-            rpt_expr* e = new_expr(EK_NEG);
-            e->left = v;
-            e->type = 'N';
-            e->size = computed_size(v, nullptr);
-            return e;
-        }
-        in.back();
-        return primary();
-    }
-
-    rpt_expr* field_ref(rpt_field* f) {
-        rpt_expr* e = new_expr(EK_FIELD);
-        e->field = f;
-        e->size = f->size;
-        e->type = f->type;
-        if (kw(in.next()) == KW_LBRACKET) {
-            if (f->occurs <= 1) fail(76);
-            rpt_expr* s = additive();
-            if (!numeric(s)) fail(74);
-            if (kw(in.next()) != KW_RBRACKET) fail(74);
-            if (s->kind == EK_NUMBER) {
-                if (fld_decimals(s->size)) fail(74);
-                if (s->number < 1 || s->number > f->occurs) fail(77);
-            }
-            e->subscript = s;
-        } else {
-            in.back();
-            if (f->occurs > 1) fail(75);
-        }
-        return e;
-    }
-
-    rpt_expr* aggregate(int function) {
+    fmt_expr* aggregate(int function) {
         if (section != S_AFTER && section != S_REPORT_FOOTER && section != S_PAGE_FOOTER) {
             if (!current) {
                 compile_error(msg_text(RM_PUT_AGGR), lex_text);
@@ -522,8 +350,8 @@ struct compiler {
             if (function != KW_COUNT) fail(0);
         }
         current->aggrs.insert(current->aggrs.begin(), a);
-        rpt_expr* e = new_expr(EK_AGGR);
-        e->aggr = a;
+        fmt_expr* e = ex.new_expr(EK_HOST);
+        e->host = a;
         if (function == KW_COUNT) {
             e->type = 'N';
             e->size = fld_number_size(FLD_BINARY, 8, 0, false);
@@ -536,97 +364,7 @@ struct compiler {
         return e;
     }
     bool in_aggregate = false;
-    int nesting = 0;  // parentheses, NOT and minus signs open in the current expression
     int blocks = 0;   // IF, WHILE, FOR and SWITCH blocks open
-
-    // A built-in function call with value arguments: name ( expression {expression} ).
-    rpt_expr* call(const builtin_entry& b) {
-        const bi_entry* info = bi_code(b.code);
-        if (!info || !bi_has_body(b.code)) fail(13);
-        rpt_expr* e = new_expr(EK_CALL);
-        e->code = b.code;
-        int needed = 0;
-        bool repeats = false;
-        for (int i = 0; i < BUILTIN_ARGS && b.kinds[i] != ARG_NONE; ++i) {
-            if (b.kinds[i] < 0) repeats = true;
-            else ++needed;
-        }
-        if (needed > 0 || repeats) {
-            if (kw(in.next()) != KW_LPAREN) fail(55);
-            for (int i = 0;; ++i) {
-                int32_t t = in.next();
-                if (kw(t) == KW_RPAREN) break;
-                in.back();
-                int slot = i < BUILTIN_ARGS ? i : BUILTIN_ARGS - 1;
-                int kind = b.kinds[slot];
-                if (kind == ARG_NONE && !repeats) fail(56);
-                if (kind < 0) kind = -kind;
-                if (kind == ARG_NONE) {
-                    for (int j = BUILTIN_ARGS - 1; j >= 0; --j)
-                        if (b.kinds[j] < 0) kind = -b.kinds[j];
-                }
-                rpt_expr* a = additive();
-                if ((kind == ARG_NUMBER && !numeric(a)) || (kind == ARG_TEXT && numeric(a))) fail(57);
-                if (kind != ARG_NUMBER && kind != ARG_TEXT && kind != ARG_VALUE) fail(57);
-                e->args.push_back(a);
-            }
-            if (static_cast<int>(e->args.size()) < needed) fail(56);
-        } else if (kw(in.next()) == KW_LPAREN) {
-            if (kw(in.next()) != KW_RPAREN) fail(56);
-        } else {
-            in.back();
-        }
-        char letter = info->result;
-        e->size = info->size;
-        if (!letter && !e->args.empty()) {
-            letter = e->args[0]->type;
-            e->size = e->args[0]->size;
-        }
-        e->type = letter ? letter : 'N';
-        if (e->type == 'J' || e->type == 'L') e->type = 'N';
-        return e;
-    }
-
-    rpt_expr* primary() {
-        int32_t t = in.next();
-        switch (t) {
-        case TOK_NUMBER:
-        case TOK_DATE:
-        case TOK_TIME: {
-            rpt_expr* e = new_expr(EK_NUMBER);
-            e->number = lex_value;
-            e->size = t == TOK_NUMBER ? lex_size : static_cast<uint16_t>(t == TOK_DATE ? 0x2080 : 0x2100);
-            e->type = t == TOK_NUMBER ? 'N' : t == TOK_DATE ? 'D' : 'T';
-            return e;
-        }
-        case TOK_ALPHA: {
-            rpt_expr* e = new_expr(EK_TEXT);
-            e->text = lex_text;
-            e->size = static_cast<uint16_t>(e->text.size());
-            e->type = 'A';
-            return e;
-        }
-        case TOK_NAME: {
-            rpt_field* f = lookup();
-            if (!f) fail(16);
-            return field_ref(f);
-        }
-        default: break;
-        }
-        int k = kw(t);
-        if (k == KW_LPAREN) {
-            // Nesting is bounded so that a runaway text cannot exhaust the stack.
-            if (++nesting > 200) fail(0);
-            rpt_expr* e = condition();
-            --nesting;
-            if (kw(in.next()) != KW_RPAREN) fail(0);
-            return e;
-        }
-        if (k == KW_SUM || k == KW_AVERAGE || k == KW_COUNT || k == KW_MAX || k == KW_MIN) return aggregate(k);
-        if (is_kw(t) && (t & KWC_VALUE))
-            if (const builtin_entry* b = builtin_find(t)) return call(*b);
-        fail(13);
-    }
 
     // --- sections -------------------------------------------------------------------------
     void start_section(int id, rpt_section* s) {
@@ -713,7 +451,7 @@ struct compiler {
             print_item it;
             it.expr = condition();
             it.type = it.expr->type;
-            const rpt_expr* e = it.expr;
+            const fmt_expr* e = it.expr;
             if (e->kind == EK_FIELD || e->kind == EK_NUMBER || e->kind == EK_TEXT) it.size = e->size;
             else if (!numeric(e)) it.size = 0;
             else it.size = e->size;
@@ -764,7 +502,7 @@ struct compiler {
                     fail(13);
                 } else {
                     in.back();
-                    rpt_expr* c = additive();
+                    fmt_expr* c = additive();
                     if (!numeric(c)) fail(9);
                     it.column_expr = c;
                     it.flags |= PI_COMPUTED;
@@ -875,7 +613,7 @@ struct compiler {
     }
 
     rpt_stmt* statement() {
-        nesting = 0;
+        ex.nesting = 0;
         int32_t t = in.next();
         int k = kw(t);
         try {
@@ -922,7 +660,7 @@ struct compiler {
             case KW_SET: return set_statement();
             case KW_IF: {
                 rpt_stmt* s = new_stmt(SK_IF);
-                rpt_expr* c = condition();
+                fmt_expr* c = condition();
                 for (;;) {
                     int ended = 0;
                     stmt_list body = block_until({KW_ELSE_IF, KW_ELSE, KW_END, KW_END_IF}, &ended);
@@ -938,7 +676,7 @@ struct compiler {
             }
             case KW_WHILE: {
                 rpt_stmt* s = new_stmt(SK_WHILE);
-                rpt_expr* c = condition();
+                fmt_expr* c = condition();
                 int ended = 0;
                 s->arms.push_back({c, block_until({KW_END, KW_END_WHILE}, &ended)});
                 return s;
@@ -1009,7 +747,7 @@ struct compiler {
             message_error(RM_EXTRACTED_CHANGE);
             throw failed{};
         }
-        rpt_expr* target = field_ref(f);
+        fmt_expr* target = field_ref(f);
         s->field = f;
         s->subscript = target->subscript;
         int op = kw(in.next());
@@ -1025,7 +763,7 @@ struct compiler {
         default: fail(0);
         }
         if (kind >= 0 && !numeric(target)) fail(22);
-        rpt_expr* v = condition();
+        fmt_expr* v = condition();
         if (numeric(v) != numeric(target)) fail(23);
         if (v->kind == EK_NUMBER && numeric(target)) {
             if (v->number < 0 && !fld_is_signed(f->size) && fld_is_number(f->size)) syntax_warning(48);
@@ -1048,7 +786,7 @@ struct compiler {
         optional(KW_ON);
         int w = kw(in.next());
         if (w == KW_ASC) s->ascii = true;
-        else in.back();
+        else if (w != KW_COLLATE) in.back();
         s->expr = additive();
         bool num = numeric(s->expr);
         for (;;) {
@@ -1069,7 +807,7 @@ struct compiler {
                     if (v != TOK_NUMBER && v != TOK_ALPHA && v != TOK_DATE && v != TOK_TIME) fail(47);
                     if ((v == TOK_ALPHA) == num) fail(103);
                     in.back();
-                    c.values.push_back(primary());
+                    c.values.push_back(additive());
                 }
                 s->cases.push_back(c);
                 continue;

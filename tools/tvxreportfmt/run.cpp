@@ -15,11 +15,16 @@
 #include "foundation/picture.h"
 #include "foundation/value.h"
 #include "reports/rpt_ctx.h"
+#include "screen/collate.h"
+#include "screen/print.h"
+#include "screen/scrctl.h"
+#include "screen/screen.h"
+#include "screen/state.h"
 #include "tools/fmtcommon/fmt_message.h"
 #include "tools/tvxreportfmt/messages.h"
 
-rpt_value aggregate_value(const rpt_aggr& a) {
-    rpt_value v;
+fmt_value aggregate_value(const rpt_aggr& a) {
+    fmt_value v;
     if (a.function == KW_COUNT) {
         v.d = static_cast<double>(a.count);
         v.size = fld_number_size(FLD_BINARY, 8, 0, false);
@@ -43,7 +48,7 @@ rpt_value aggregate_value(const rpt_aggr& a) {
 
 namespace {
 
-struct runner {
+struct runner : fmt_eval_host {
     rpt_program& p;
     report_io& io;
     std::string program;
@@ -69,166 +74,35 @@ struct runner {
     [[noreturn]] void output_failed() { tidy_up(-1); }
 
     // --- values -----------------------------------------------------------------------------
-    unsigned char* field_address(rpt_field* f, rpt_expr* subscript) {
-        long index = 1;
-        if (subscript) {
-            rpt_value s = eval(subscript);
-            index = static_cast<long>(s.d);
-            if (index < 1 || index > f->occurs) {
-                fmt_message("*** %s ***", msg_text(RM_SUBSCRIPT));
-                fmt_message("%s      : %s", msg_text(RM_FIELD_NAME), f->name.c_str());
-                fmt_message("%s : %ld", msg_text(RM_SUBSCRIPT_VALUE), index);
-                tidy_up(-1);
-            }
+    unsigned char* record() override { return buf[cur].data(); }
+    fmt_value host_value(const fmt_expr& e) override { return aggregate_value(*static_cast<const rpt_aggr*>(e.host)); }
+    [[noreturn]] void subscript_error(const fmt_column& f, long index) override {
+        // On a screen the message gets a cleared area of six lines and a beep.
+        if (!batch_mode && !scr_closed && scr_default) {
+            win_clear_area_i(scr_default, 0, 0, 6, scr_default->width_c, 0);
+            scr_beep();
         }
-        return buf[cur].data() + f->offset + (index - 1) * f->element_length;
+        fmt_message("*** %s ***", msg_text(RM_SUBSCRIPT));
+        fmt_message("%s      : %s", msg_text(RM_FIELD_NAME), f.name.c_str());
+        fmt_message("%s : %ld", msg_text(RM_SUBSCRIPT_VALUE), index);
+        tidy_up(-1);
     }
-
-    rpt_value field_value(rpt_field* f, rpt_expr* subscript) {
-        rpt_value v;
-        const unsigned char* a = field_address(f, subscript);
-        v.size = f->size;
-        v.type = f->type;
-        if (fld_is_number(f->size)) {
-            fld_to_double(a, f->size, &v.d);
-        } else {
-            v.number = false;
-            v.text.assign(reinterpret_cast<const char*>(a), static_cast<size_t>(f->element_length));
-        }
-        return v;
-    }
-
-    static int compare(const rpt_value& l, const rpt_value& r) {
-        if (l.number && r.number) return value_compare(&l.d, &r.d, FLD_STACK_NUMBER, FLD_STACK_NUMBER);
-        std::string a = l.text, b = r.text;
-        size_t n = std::max(a.size(), b.size());
-        a.resize(n, ' ');
-        b.resize(n, ' ');
-        int c = std::memcmp(a.data(), b.data(), n);
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-
-    static rpt_value truth(bool t) {
-        rpt_value v;
-        v.d = t ? 1 : 0;
-        v.size = FLD_STACK_NUMBER;
-        return v;
-    }
-
-    rpt_value eval(rpt_expr* e) {
-        switch (e->kind) {
-        case EK_NUMBER: {
-            rpt_value v;
-            v.d = e->number;
-            v.size = e->size;
-            v.type = e->type;
-            return v;
-        }
-        case EK_TEXT: {
-            rpt_value v;
-            v.number = false;
-            v.text = e->text;
-            v.size = e->size;
-            v.type = 'A';
-            return v;
-        }
-        case EK_FIELD: return field_value(e->field, e->subscript);
-        case EK_AGGR: return aggregate_value(*e->aggr);
-        case EK_CALL: return call(e);
-        case EK_NEG: {
-            rpt_value v = eval(e->left);
-            v.d = -v.d;
-            v.size = e->size;
-            v.type = 'N';
-            return v;
-        }
-        case EK_AND: return truth(eval(e->left).d != 0 && eval(e->right).d != 0);
-        case EK_OR: return truth(eval(e->left).d != 0 || eval(e->right).d != 0);
-        case EK_NOT: return truth(eval(e->left).d == 0);
-        case EK_COMPARE: {
-            rpt_value l = eval(e->left), r = eval(e->right);
-            int c = compare(l, r);
-            uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
-            return truth((e->rel & bit) != 0);
-        }
-        default: break;
-        }
-        rpt_value l = eval(e->left), r = eval(e->right);
-        rpt_value v;
-        v.size = e->size;
-        v.type = 'N';
-        switch (e->kind) {
-        case EK_ADD: v.d = l.d + r.d; break;
-        case EK_SUB: v.d = l.d - r.d; break;
-        case EK_MUL: v.d = l.d * r.d; break;
-        case EK_DIV: v.d = r.d == 0 ? l.d : l.d / r.d; break;
-        case EK_MOD: v.d = expr_remainder(l.d, r.d); break;
-        default: break;
-        }
-        return v;
-    }
-
-    // A built-in function through the engine's dispatcher, on the expression stack.
-    rpt_value call(rpt_expr* e) {
-        std::vector<rpt_value> args;
-        for (rpt_expr* a : e->args) args.push_back(eval(a));
-        expr_stack.top = -1;
-        for (rpt_value& a : args) {
-            if (a.number) {
-                expr_push_double(&a.d, FLD_STACK_NUMBER);
-                expr_stack.type[expr_stack.top] = static_cast<uint16_t>(a.type);
-            } else {
-                expr_set_text(++expr_stack.top, a.text.data(), a.text.size(), static_cast<uint16_t>(a.type));
-            }
-        }
-        bi_dispatch(e->code, static_cast<int>(args.size()));
-        rpt_value v;
-        int top = expr_stack.top;
-        if (top < 0) return v;
-        v.size = expr_stack.size[top];
-        v.type = static_cast<char>(expr_stack.type[top]);
-        if (fld_is_number(v.size)) {
-            v.d = expr_stack.value[top].number;
-            v.size = e->size && fld_is_number(e->size) ? e->size : v.size;
-        } else {
-            v.number = false;
-            v.text.assign(expr_stack.value[top].text, expr_text_length(top));
-        }
-        if (v.type == 'J' || v.type == 'L' || v.type == 0) v.type = v.number ? 'N' : 'A';
-        expr_stack.top = -1;
-        tmp_reset();
-        return v;
-    }
-
-    void store(rpt_field* f, rpt_expr* subscript, const rpt_value& v) {
-        unsigned char* a = field_address(f, subscript);
-        if (fld_is_number(f->size)) {
-            double d = v.d;
-            double_to_fld(&d, f->size, a);
-            return;
-        }
-        size_t n = static_cast<size_t>(f->element_length);
-        std::string t = v.text;
-        if (f->type == 'S') {
-            while (!t.empty() && t.back() == ' ') t.pop_back();
-            t.resize(n, '\0');
-        } else {
-            t.resize(n, ' ');
-        }
-        std::memcpy(a, t.data(), n);
+    fmt_value eval(const fmt_expr* e) { return fmt_eval(e, *this); }
+    fmt_value field_value(const fmt_column* f, const fmt_expr* subscript) { return fmt_field_value(*f, subscript, *this); }
+    void store(const fmt_column* f, const fmt_expr* subscript, const fmt_value& v) { fmt_store(*f, subscript, v, *this); }
+    static int compare(const fmt_value& l, const fmt_value& r) { return fmt_compare(l, r); }
+    // A switch value against a case value: texts through the collation table when one is
+    // active, unless the switch says ascii.
+    static int case_compare(const fmt_value& l, const fmt_value& r, bool ascii) {
+        if (l.number || r.number || ascii || collate_switch <= 0) return fmt_compare(l, r);
+        return str_collate_cmp(l.text.data(), r.text.data(), static_cast<int>(l.text.size()),
+                               static_cast<int>(r.text.size()));
     }
 
     // --- aggregates -------------------------------------------------------------------------
-    static rpt_field* first_field(rpt_expr* e) {
-        if (!e) return nullptr;
-        if (e->kind == EK_FIELD) return e->field;
-        if (rpt_field* f = first_field(e->left)) return f;
-        return first_field(e->right);
-    }
-
     void proc_aggr(rpt_aggr& a) {
         if (a.distinct && a.count > 0) {
-            if (rpt_field* f = first_field(a.arg)) {
+            if (const fmt_column* f = fmt_expr_compiler::first_field(a.arg)) {
                 size_t n = static_cast<size_t>(f->element_length) * f->occurs;
                 if (std::memcmp(buf[0].data() + f->offset, buf[1].data() + f->offset, n) == 0) return;
             }
@@ -239,7 +113,7 @@ struct runner {
         case KW_AVERAGE:
         case KW_MAX:
         case KW_MIN: {
-            rpt_value v = eval(a.arg);
+            fmt_value v = eval(a.arg);
             if (!a.has_value) {
                 a.has_value = true;
                 a.number = v.d;
@@ -249,7 +123,7 @@ struct runner {
             } else if (a.function == KW_SUM || a.function == KW_AVERAGE) {
                 a.number += v.d;
             } else {
-                rpt_value held = aggregate_value(a);
+                fmt_value held = aggregate_value(a);
                 int c = compare(v, held);
                 if ((a.function == KW_MAX && c > 0) || (a.function == KW_MIN && c < 0)) {
                     a.number = v.d;
@@ -353,7 +227,7 @@ struct runner {
     }
 
     // --- print items --------------------------------------------------------------------------
-    std::string format(const print_item& it, const rpt_value& v) {
+    std::string format(const print_item& it, const fmt_value& v) {
         if (v.blank) return " ";
         static char out[4096];
         int n;
@@ -476,7 +350,7 @@ struct runner {
 
     void print(const rpt_stmt& s) {
         for (const print_item& it : s.items) {
-            rpt_value v = eval(it.expr);
+            fmt_value v = eval(it.expr);
             std::string text = format(it, v);
             int column = it.column;
             if (it.column_expr) {
@@ -533,7 +407,7 @@ struct runner {
         case SK_FOR: {
             store(s.field, nullptr, eval(s.start));
             for (;;) {
-                rpt_value f = field_value(s.field, nullptr), lim = eval(s.limit);
+                fmt_value f = field_value(s.field, nullptr), lim = eval(s.limit);
                 int c = compare(f, lim);
                 if (s.down ? c < 0 : c > 0) break;
                 run_list(s.arms[0].second);
@@ -545,10 +419,10 @@ struct runner {
             break;
         }
         case SK_SWITCH: {
-            rpt_value v = eval(s.expr);
+            fmt_value v = eval(s.expr);
             for (const rpt_case& c : s.cases) {
-                for (rpt_expr* value : c.values) {
-                    if (compare(v, eval(value)) == 0) {
+                for (fmt_expr* value : c.values) {
+                    if (case_compare(v, eval(value), s.ascii) == 0) {
                         run_list(c.body);
                         return;
                     }

@@ -27,12 +27,4 @@ struct report_io {
 void run_report(rpt_program& prog, report_io& io, const std::string& program_name);
 
 // The value of an aggregate as the run sees it (for the tests): blank when it holds none.
-struct rpt_value {
-    bool blank = false;
-    bool number = true;
-    double d = 0;
-    std::string text;
-    uint16_t size = 0;
-    char type = 'N';
-};
-rpt_value aggregate_value(const rpt_aggr& a);
+fmt_value aggregate_value(const rpt_aggr& a);

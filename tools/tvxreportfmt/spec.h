@@ -7,50 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "tools/fmtcommon/fmt_expr.h"
+
 enum : int { RF_EXTRACTED = 1, RF_DESCENDING = 2 };
 
-struct rpt_field {
-    std::string name;       // at most 30 characters, lower case
-    int occurs = 1;
-    uint16_t size = 0;      // size word
-    int element_length = 0;
-    char type = 'A';        // A N D T S
-    int offset = 0;         // in the record buffer
+struct rpt_field : fmt_column {
     int flags = 0;          // RF_*
     std::string title;
 };
 
 struct rpt_aggr;
 
-// Expression nodes.
-enum expr_kind : int {
-    EK_NUMBER, EK_TEXT, EK_FIELD, EK_ADD, EK_SUB, EK_MUL, EK_DIV, EK_MOD, EK_NEG,
-    EK_COMPARE,  // rel: CMP_LESS / CMP_EQUAL / CMP_GREATER bits
-    EK_AND, EK_OR, EK_NOT, EK_AGGR,
-    EK_CALL,     // a built-in function: code, arguments in args
-};
-
-struct rpt_expr {
-    int kind = EK_NUMBER;
-    double number = 0;
-    std::string text;
-    uint16_t size = 0;       // size word of a literal or of the computed value
-    char type = 'N';         // type letter of the value
-    rpt_field* field = nullptr;
-    rpt_expr* subscript = nullptr;
-    rpt_expr* left = nullptr;
-    rpt_expr* right = nullptr;
-    uint16_t rel = 0;
-    rpt_aggr* aggr = nullptr;
-    int code = 0;                    // built-in code of a call
-    std::vector<rpt_expr*> args;     // its arguments
-};
-
 // Aggregate functions (their keyword tokens).
 struct rpt_aggr {
     int function = 0;        // KW_SUM, KW_AVERAGE, KW_COUNT, KW_MAX, KW_MIN
     bool distinct = false;
-    rpt_expr* arg = nullptr; // null for a record count
+    fmt_expr* arg = nullptr; // null for a record count
     // Accumulated state.
     bool has_value = false;
     double number = 0;
@@ -67,8 +39,8 @@ enum : uint16_t {
 
 struct print_item {
     int column = 0;               // literal column or the running column; 0 behind the previous item
-    rpt_expr* column_expr = nullptr;
-    rpt_expr* expr = nullptr;
+    fmt_expr* column_expr = nullptr;
+    fmt_expr* expr = nullptr;
     uint16_t size = 0;            // display size word, 0 for the value's own
     char type = 'A';
     bool has_picture = false;
@@ -82,7 +54,7 @@ struct rpt_stmt;
 using stmt_list = std::vector<rpt_stmt*>;
 
 struct rpt_case {
-    std::vector<rpt_expr*> values;
+    std::vector<fmt_expr*> values;
     stmt_list body;
 };
 
@@ -92,11 +64,11 @@ struct rpt_stmt {
     int count = 0;                 // skip, skip to, need
     int page_flags = 0;            // 1 no footer, 2 no header
     rpt_field* field = nullptr;    // set, for
-    rpt_expr* subscript = nullptr;
-    rpt_expr* expr = nullptr;      // set value, switch expression
-    std::vector<std::pair<rpt_expr*, stmt_list>> arms;  // if / else_if; while has one
+    fmt_expr* subscript = nullptr;
+    fmt_expr* expr = nullptr;      // set value, switch expression
+    std::vector<std::pair<fmt_expr*, stmt_list>> arms;  // if / else_if; while has one
     stmt_list else_body;
-    rpt_expr* start = nullptr, *limit = nullptr, *step = nullptr;
+    fmt_expr* start = nullptr, *limit = nullptr, *step = nullptr;
     bool down = false;
     bool ascii = false;
     std::vector<rpt_case> cases;
@@ -137,7 +109,7 @@ struct rpt_program {
     std::deque<break_group> groups;
     std::vector<column_member> columns;  // sorted by column
     bool header_prints = false;          // a print follows the report header with no page before it
-    std::deque<rpt_expr> exprs;
+    std::deque<fmt_expr> exprs;
     std::deque<rpt_stmt> stmts;
     std::deque<rpt_aggr> aggrs;
 

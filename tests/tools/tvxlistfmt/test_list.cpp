@@ -74,6 +74,19 @@ const list_case cases[] = {
      "newpage.txt"},
     {"LabelsThreeAcross", "label width 12 repeating 3 times\nlabel line 1 cust\nlabel line 2 region amount\n",
      "labels.txt"},
+    {"ComputedColumns",
+     "report width 60\nset tax = amount * 0.1\nif amount > 100\n set size = \"large\"\nelse_if amount > 60\n"
+     " set size = \"mid\"\nelse\n set size = \"small\"\nend\nset run += amount\ntotal amount\ntotal tax\n"
+     "set total share = total of amount / 4\n",
+     "computed.txt"},
+    {"SubtotalDefinition",
+     "report width 40\nsub_total amount with breaks on region\n"
+     "set sub_total half = sub_total of amount / 2 with breaks on region\n",
+     "subdef.txt"},
+    {"TitleItemExpressions",
+     "report width 50\ntitle line 1 \"List of \" cust \" twice \" amount * 2 pic 9999\ntitle line 2 amount + 1\n",
+     "titleexpr.txt"},
+    {"SortOnAComputedColumn", "report width 40\nset tax = amount * 0.1\nsort on desc tax\n", "sortcomputed.txt"},
 };
 
 class list_cases : public list, public ::testing::WithParamInterface<list_case> {};
@@ -89,6 +102,39 @@ TEST_P(list_cases, Golden) {
 
 INSTANTIATE_TEST_SUITE_P(statements, list_cases, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<list_case>& i) { return std::string(i.param.name); });
+
+// The checks of computed columns and their expressions: the message and the first error's line.
+TEST_F(list, ComputedColumnErrors) {
+    write_extract(in_work("x.xtr"), {{"region", 'A', 6}, {"amount", 'N', fx_number(3, 0, false)}}, {{"North", "5"}});
+    const struct {
+        const char* definition;
+        const char* message;
+    } rows[] = {
+        {"set region = \"x\"\n", "Can't change an extracted field"},
+        {"set total t = total of amount\n", "Field not totalled"},
+        {"set s = sub_total of amount\n", "Field not subtotalled"},
+        {"set x = sum(amount)\n", "Field name expected"},
+        {"set x = amount + region\n", "Mixed numeric and alpha operands"},
+        {"if region\nset x = 1\nend\n", "Invalid operator"},
+        {"if amount > 1\ntotal amount\nend\n", "END missing or statment invalid within an IF"},
+        {"if amount > 1\nset total t = 1\nend\n", "Statement is not conditional"},
+        {"set region2 += \"a\"\n", "Mixed numeric and alpha operands"},
+        {"title line 1 amount + region\n", "Mixed numeric and alpha operands"},
+    };
+    for (const auto& row : rows) {
+        write("bad.enq", std::string("select a from t\nformat is lst\n") + row.definition);
+        child_result r = run_program("tvxlistfmt", {"-b", "bad.enq", "x.xtr", "out.spool"});
+        EXPECT_GE(r.code, 3) << row.definition << r.out;
+        EXPECT_LE(r.code, 5) << row.definition << r.out;
+        EXPECT_NE(r.out.find(row.message), std::string::npos) << row.definition << r.out;
+        EXPECT_FALSE(fs::exists(work / "out.spool")) << row.definition;
+    }
+    // An IF without its end at the end of the file.
+    write("bad.enq", "select a from t\nformat is lst\nif amount > 1\nset x = 1\n");
+    child_result r = run_program("tvxlistfmt", {"-b", "bad.enq", "x.xtr", "out.spool"});
+    EXPECT_NE(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("END missing"), std::string::npos) << r.out;
+}
 
 TEST_F(list, HtmlPagesAreGoldenAndEscaped) {
     write_extract(in_work("x.xtr"), {{"cust", 'A', 12}, {"amount", 'N', fx_number(3, 0, false)}},

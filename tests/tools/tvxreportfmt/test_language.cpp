@@ -65,6 +65,13 @@ const language_case cases[] = {
     {"DeepParentheses", "detail\nprint " "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
      "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((v\n",
      3, "Syntax error"},
+    {"TypedLiteralsAndConstants", "report footer\nprint {d '2004-01-31'} col 1 {t '10:30:15'} col 13 box_right col 22\n",
+     0, "31-JAN-2004 10:30:15    4\n"},
+    {"TypedDateInvalid", "report footer\nprint {d '2004-00-10'}\n", 3, "line 3: ERROR  Invalid date - '2004-00-10'"},
+    {"SwitchCollateAndAscii",
+     "detail\nswitch on collate g2\ncase \"x\"\nprint g1 col 1 \"ex\" col 3\ncase \"q\" \"y\"\nprint g1 col 1 \"why\" col 3\n"
+     "end_switch\nswitch ascii v\ncase 3\nprint \"three\" col 1\nelse\nprint \"other\" col 1\nend\n",
+     0, "A ex\nother\nA why\nother\nB why\nthree\n"},
     {"SubscriptZero", "field i type numeric\nfield arr occurs 5 type numeric\ndetail\nset i = 0\nprint arr[i]\n", 255,
      "Subscript value : 0"},
     {"SortDescendingTextThenNumber", "sort on desc g2 v\ndetail\nprint g1 col 1 g2 col 3 v col 5\n", 0,
