@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -23,6 +24,8 @@ struct lines_case {
     bool builtin;
     const char* lines;
 };
+
+void PrintTo(const lines_case& c, std::ostream* os) { *os << c.login << (c.builtin ? " -a" : ""); }
 
 class setup_lines : public ::testing::TestWithParam<lines_case> {};
 

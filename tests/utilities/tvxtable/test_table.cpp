@@ -101,6 +101,22 @@ TEST_P(table_engines, CreatesResetsAndDeletesInOnePass) {
     EXPECT_FALSE(table_exists("cust"));
 }
 
+// A user below level 8 sees the object but is refused before the question; nothing is made.
+TEST_P(table_engines, LevelSevenCannotCreate) {
+    make_dict();
+    std::string users;
+    for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
+        users += std::string(n) + ":7:N::Test User::A:::0:\n";
+    root.write("lib/tvxuser", users);
+    std::string log;
+    child_result r = table({"-o", "cust"}, "Enter Enter Enter\n", &log);
+    EXPECT_EQ(r.code, 0) << r.err << log;
+    EXPECT_NE(log.find("File name  :"), std::string::npos) << log;
+    EXPECT_NE(log.find("You require level 8 security to create/delete objects."), std::string::npos) << log;
+    EXPECT_EQ(log.find("(C)reate/reset"), std::string::npos) << log;
+    EXPECT_FALSE(table_exists("cust"));
+}
+
 INSTANTIATE_TEST_SUITE_P(engines, table_engines, TRANSFER_ENGINES);
 
 // An unknown object and a usage error.
