@@ -10,6 +10,7 @@
 
 #include "records/obj_info.h"
 #include "records/rec_level.h"
+#include "utilities/common/dict_object.h"
 
 struct scr_window;
 
@@ -122,9 +123,6 @@ bool is_relational(const unsigned char* obj);
 // Makes the copy's level the current one.
 void use_copy_level();
 void close_side(copy_side& side);
-// Expanded path of a dictionary object record (with its version character when not blank).
-std::string object_path(const unsigned char* dict_obj, bool with_version = true);
-std::string text_field(const unsigned char* p, int n);
 
 // ---- the record copy (copy.cpp) ----
 // Copies every record of the open source into the open destination; 1 complete, 0 not.
