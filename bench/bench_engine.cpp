@@ -120,6 +120,24 @@
 // formatting 5%. Still to do for the goals: texts and built-ins in the compiled trees (a
 // built-in node calling its routine), money's scaled node functions, the miss's second search.
 //
+// Fourth round (memory-file GET), same build; the shared machine at load 40-66, so figures are
+// instruction counts (callgrind) and least-of-5 processor times of the previous build and this
+// one run in turn. A keyed read that finds nothing leaves the instance where a positioning on its
+// key puts it, and the GET positions there straight after (so that GET NEXT follows the missing
+// key): the memory file now remembers the miss until its next call, and that positioning, from
+// the same buffer with the same key bytes, takes the place found instead of searching again; the
+// positioning after the miss also reuses the object state and driver the read chose. The GET
+// program at 200,000 lookups (two in three miss): 645 -> 604 million instructions; processor
+// time at 1,000,000 lookups 0.37 -> 0.33 s (lua5.4 0.02 s). Nothing else changed.
+// Profile after it (callgrind, inclusive, per lookup): get_record ~1,540 instructions, of them the
+// memory file's read ~580 (find_leaf ~390) and the driver layers between (obj_read_key,
+// obj_driver_wait, memfile_call's signal hold, mf_find_handle, obj_io_flags, read_mode,
+// obj_state) ~500, join_record ~80; the rest of the pass (~1,500) is the interpreter: the FOR body
+// holding a GET with ON ERROR is not a plain body, so each pass runs through run_accepts and a
+// nested dec_run, and the IF on file_status() goes through run_op and the expression stack
+// (expr_compare, bi_dispatch). Not done this round: money's scaled node functions, hoisting the
+// frame and table checks out of records run by opcode, a plain body for loops holding a GET.
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>

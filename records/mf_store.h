@@ -210,3 +210,4 @@ int memfile_rewrite(const char* buffer, int length);
 int memfile_delete();
 int memfile_save_position();
 int memfile_restore_position(int key_no);
+void memfile_forget_miss();  // the next positioning searches (every call but that one forgets)

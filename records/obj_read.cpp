@@ -41,11 +41,8 @@ void read_done(unsigned char* obj, obj_info* info, int nav, unsigned char* dest,
     if (field_list) copy_field_list(obj, field_list, dest, list_image);
 }
 
-}  // namespace
-
-int obj_start(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
-    obj_info* info = obj_begin(obj, field_list, true, true);
-    if (!info) return -1;
+// Positioning of an object begun (its state and driver chosen).
+int start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list) {
     int r = obj_driver(IO_POSITION, read_mode(nav) | obj_io_flags(obj), info->handle, dest_of(obj, buffer),
                        obj_reclen(obj), keys_of(info), info->cur_key, obj, static_cast<int>(field_list));
     lock_wait_done();
@@ -62,6 +59,14 @@ int obj_start(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
     info->starts += 1;
     proc_stat(STAT_STARTS);
     return r;
+}
+
+}  // namespace
+
+int obj_start(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
+    obj_info* info = obj_begin(obj, field_list, true, true);
+    if (!info) return -1;
+    return start_begun(obj, info, nav, buffer, field_list);
 }
 
 int set_index(unsigned char* obj, int key_no) {
@@ -108,8 +113,12 @@ int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list)
     lock_wait_done();
     if (released) info->lock_word &= ~LOCK_HELD;
     if (r < 0 && iserrno != ISE_LOCKED && iserrno != ISE_KEY_LOCKED) {
+        // positioned where the key would be, on the driver this read chose
         int saved = iserrno;
-        obj_start(obj, 0, into, 0);
+        if (!info->map_fields.empty() && info->map_fields[0]) set_field_map(info, 0);
+        errno = 0;
+        iserrno = 0;
+        start_begun(obj, info, 0, into, 0);
         iserrno = saved;
     }
     info->state &= ~(OST_NO_CURRENT | OST_BACKWARD | OST_DB_INSERTED | OST_REWRITTEN);

@@ -73,6 +73,54 @@ TEST_F(driver, PositioningModes) {
     EXPECT_EQ(read(h, IOF_NEXT), 30) << "a failed keyed read leaves the instance before the next greater entry";
 }
 
+// A keyed read that finds nothing, then a positioning from the same buffer (as a GET does after
+// a miss): the positioning stands where its own key puts it, whatever came between.
+TEST_F(driver, PositioningAfterAMissedReadFollowsItsOwnKey) {
+    fill({{10, "a"}, {20, "b"}, {30, "c"}, {40, "d"}});
+    struct row {
+        const char* between;  // what happens between the read of 25 and the positioning
+        int key_no;           // of the read and the positioning
+        int start_flags;
+        int start_key;        // the buffer's id when the positioning comes
+        int start_result;
+        int read_flags;
+        int expect;  // id read after the positioning, -1 = end of file
+    } rows[] = {
+        {"", 1, 0, 25, 0, IOF_NEXT, 30},
+        {"", 1, 0, 25, 0, IOF_PREV, 20},
+        {"", 1, IOF_BEFORE, 25, 0, IOF_NEXT, 30},
+        {"key changed", 1, 0, 15, 0, IOF_NEXT, 20},
+        {"", 1, IOF_CURRENT, 25, -1, IOF_NEXT, 30},
+        {"", 1, IOF_PREV, 25, 0, IOF_PREV, 20},
+        {"", 1, IOF_FIRST, 25, 0, IOF_NEXT, 10},
+        {"", 1, IOF_LAST, 25, 0, IOF_PREV, 40},
+        {"write 25", 1, 0, 25, 0, IOF_NEXT, 25},
+        {"read first", 1, 0, 25, 0, IOF_NEXT, 30},
+        {"", 2, 0, 25, 0, IOF_NEXT, 30},  // on the name key: "b" missed then kept
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "between '" << r.between << "' flags " << r.start_flags << " key "
+                                        << r.start_key << " on key " << r.key_no);
+        std::string buf = r.key_no == 1 ? rec(25, "") : rec(0, "bb");
+        ASSERT_EQ(call(IO_READ, 0, h, buf.data(), 20, r.key_no), -1);
+        ASSERT_EQ(iserrno, ISE_NO_RECORD);
+        std::string between = r.between;
+        if (between == "key changed") buf.replace(0, 20, rec(r.start_key, ""));  // in place
+        if (between == "write 25") {
+            ASSERT_EQ(write(h, 25, "bb"), 0);
+        }
+        if (between == "read first") {
+            ASSERT_EQ(read(h, IOF_FIRST, r.key_no), 10);
+        }
+        EXPECT_EQ(call(IO_POSITION, r.start_flags, h, buf.data(), 20, r.key_no), r.start_result);
+        EXPECT_EQ(read(h, r.read_flags, r.key_no), r.expect);
+        if (between == "write 25") {
+            EXPECT_EQ(read(h, 0, 1, rec(25, "")), 25);
+            ASSERT_EQ(call(IO_DELETE, 0, h, nullptr, 0, 0), 0);
+        }
+    }
+}
+
 TEST_F(driver, SequentialReadsTurnAtEitherEnd) {
     fill({{1, "a"}, {2, "b"}});
     EXPECT_EQ(read(h, IOF_NEXT), -1) << "a write leaves the instance on the record written";
