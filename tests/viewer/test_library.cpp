@@ -185,9 +185,11 @@ TEST_F(viewer_library, print_direct_and_through_the_queue) {
     ASSERT_EQ(line.compare(0, prefix().size() + 4 + stem.size(), prefix() + "xml=" + stem), 0) << line;
     // The copy: the print counter's number and a six-character tag after the base.
     std::string xml = line.substr(prefix().size() + 4, line.find(';') - prefix().size() - 4);
-    size_t digits = xml.find_first_not_of("0123456789", stem.size()) - stem.size();
-    EXPECT_GE(digits, 1u);
-    EXPECT_EQ(xml.size(), stem.size() + digits + 6 + 4);
+    // (the counter has one to three digits; the tag may begin with digits too)
+    const size_t middle = xml.size() - stem.size() - 4;
+    EXPECT_TRUE(middle >= 1 + 6 && middle <= 3 + 6) << xml;
+    EXPECT_TRUE(isdigit(static_cast<unsigned char>(xml[stem.size()]))) << xml;
+    EXPECT_EQ(xml.substr(xml.size() - 4), ".xml");
     EXPECT_EQ(read_file(xml), "<report/>\r\n");
     const std::string xsl = xml.substr(0, xml.size() - 4) + ".xsl";
     EXPECT_EQ(read_file(xsl), "<xsl:stylesheet/>\r\n");
