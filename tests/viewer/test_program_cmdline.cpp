@@ -21,6 +21,11 @@ const char* const sheet =
     "line-height: 1.8em; } }</style>\n</xsl:stylesheet>\n";
 
 int stored_none(const std::string&, print_setting&) { return -1; }
+// A layout with no orientation and no margins (the fresh record has the default layout).
+void blank_layout(print_setting& s) {
+    s.orientation = 0;
+    s.left = s.right = s.top = s.bottom = "";
+}
 int stored_fit(const std::string& title, print_setting& s) {
     if (title != "Sales &amp; costs") return -1;
     s.printer = "FakeJet";
@@ -168,6 +173,7 @@ TEST_F(cmdline_reader, print_layout_without_command_line_layout) {
     // No stored settings: the stylesheet's print font (10pt, 1.8em) shrunk to the fake
     // printer's page, landscape (no orientation given), margins at the unprintable edges.
     viewer_hooks_installed.load_print_setting = stored_none;
+    blank_layout(the_view.print_settings);
     getAttrs(args, print_xsl, err);
     ASSERT_EQ(err, "");
     EXPECT_EQ(the_view.print_settings.font_size, "8.9");

@@ -121,6 +121,10 @@ TEST_F(services, print_range_files_never_overwrite_a_waiting_job) {
     the_view.run.report_name = "rep";
     the_view.run.viewer_path = "/opt/tvx/Util/leafscope";
     the_view.xsl_copy = dir.write("rep.xsl", "<xsl/>");
+    // No layout: the fresh record's default layout is cleared.
+    the_view.print_settings = print_setting();
+    the_view.print_settings.orientation = 0;
+    the_view.print_settings.copies = 1;
     the_view.print_settings.printer = "FakeJet";
     the_view.print_settings.first_page = 1;
     the_view.print_settings.last_page = 2;

@@ -1,6 +1,7 @@
 #include "viewer/program/attrs.h"
 
 #include "viewer/common/cmdline.h"
+#include "viewer/common/image_cache.h"
 #include "viewer/common/util.h"
 #include "viewer/program/html_reader.h"
 #include "viewer/program/page_fit.h"
@@ -248,8 +249,7 @@ void getAttrs(const std::string& args, std::string& print_xsl, std::string& erro
                 print_xsl.clear();
         }
     } else {
-        if (!r.viewer_folder.empty() && viewer_hooks_installed.prime_url_cache)
-            viewer_hooks_installed.prime_url_cache(r.viewer_folder);
+        if (!r.viewer_folder.empty()) prime_viewer_images(r.viewer_folder);
         r.page_count = cmdline_number(args, "num");
         if (r.engine_mode) {
             if (r.page_count < 0) {

@@ -33,7 +33,9 @@ int locale_inch_units() {
     return system == 2 ? 1 : 0;
 }
 
-viewer_state::viewer_state() : run_id(make_run_id()), inch_units(locale_inch_units()) {}
+viewer_state::viewer_state() : run_id(make_run_id()), inch_units(locale_inch_units()) {
+    print_setting_init(print_settings, inch_units);
+}
 
 void set_up_run(const std::string& args, std::string& print_xsl, std::string& error) {
     viewer_state& v = the_view;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "viewer/common/strbuf.h"
+#include "viewer/program/print_setting.h"
 
 #include <string>
 
@@ -21,22 +22,6 @@ struct run_settings {
     strbuf report_head{"string1"}, report_info_text{"string1"};
     // first page, last page, total pages, copies, spool flag
     struct { int first = 0, last = 0, total = 0, copies = 0, spool = 0; } print_range;
-};
-
-// The fields of the print settings this layer reads and fills.
-struct print_setting {
-    std::string printer;
-    int orientation = 0;  // 1 portrait, 2 landscape
-    std::string font_name, font_size, line_height;
-    int unit = 0;  // 0 millimetres, 1 inches
-    std::string left, right, top, bottom;
-    int colour = 0;
-    int page_option = 0;  // 0 direct, 1 split report, 2 through a local port
-    int pages_per_job = 0;
-    int monitor = 0;
-    int report_queue = 0;
-    int page_fit = 0;  // 0 none, 1 fit to paper, 2 shrink large report
-    int first_page = 0, last_page = 0, copies = 1;
 };
 
 // A printer's measures in device units.
@@ -59,8 +44,6 @@ struct viewer_hooks {
     std::string (*resolve_printer_name)(const std::string& name) = nullptr;
     // The print job's information file handed to the printer control.
     void (*set_info_file)(const std::string& path) = nullptr;
-    // Puts the viewer's images into the browser cache.
-    void (*prime_url_cache)(const std::string& viewer_folder) = nullptr;
     // Starts a print command line, through the print queue when queue is set: 0, or -1.
     int (*start_print)(const std::string& cmdline, bool queue, std::string& error) = nullptr;
     // Reads the report head and report information texts of the report "<base>.xml" into the

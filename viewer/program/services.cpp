@@ -62,8 +62,9 @@ int show_viewer_message(const std::string& text, const std::string& caption, int
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         return 0;
     }
-    if (v.run.report_folder.empty()) return 0;
-    std::string file = v.run.report_folder + "/spoolerr.err";
+    // A report named without a folder is in the current folder, where the spooling library
+    // looks for the file too.
+    std::string file = (v.run.report_folder.empty() ? std::string(".") : v.run.report_folder) + "/spoolerr.err";
     FILE* f = std::fopen(file.c_str(), v.spool_log_started ? "a" : "w");
     if (!f) return 0;
     v.spool_log_started = 1;
