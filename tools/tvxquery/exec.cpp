@@ -1163,8 +1163,20 @@ void run_query_program(run_settings& rs, run_state& st) {
     settings = &rs;
     // Planning: every query of the program in chain order.
     for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
-    if (rs.check_only) return;
     query_header* h = st.program;
+    if (rs.check_only) {
+        // A check reads no records: a SELECT handed to a formatter gets its extraction file with
+        // the header and descriptors only, and the formatter checks the format part on it.
+        bool writes = (h->h_flags & (QH_UPDATE | QH_DELETE)) || h->target;
+        bool formatter = !writes && rs.output_mode >= 0 && h->format != QFMT_EXCEL &&
+                         h->format != QFMT_EXTERNAL && h->format != QFMT_LOTUS;
+        if (formatter) {
+            lay_out(h);
+            create_extract_file(h, rs, st);
+            run_formatter(rs, st, h);
+        }
+        return;
+    }
     // Offered to a batch queue: submitted instead of run.
     if (rs.offer_batch) submit_batch(rs, st, h);
     for (query_header* q = st.program; q; q = q->h_headers) {
