@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "files/desc_base.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "files/io.h"
 #include "foundation/iserrno.h"
 #include "foundation/keywords.h"
@@ -943,10 +945,43 @@ void lay_out(query_header* h) {
     h->h_prev_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
 }
 
+// A read-only object's descriptor keeps as members only the fields the program reads from it
+// (through any query, sub-queries' copies included) and the fields of its keys, so that a table
+// driver transfers those columns alone. Objects loaded whole keep every member.
+void keep_needed_members(query_object* o) {
+    unsigned char* d = o->descriptor;
+    if (!d || (o->o_flags & (QO_ALL_FIELDS | QO_OUTER_COPY))) return;
+    std::set<int> offsets;
+    for (query_header* q = qstate.program; q; q = q->h_headers) {
+        for (query_object* p = q->h_objects; p; p = p->o_next) {
+            if (p->descriptor != d) continue;
+            if (p->o_flags & QO_ALL_FIELDS) return;
+            for (query_field* f = p->field_chain; f && f != QF_UNLINKED; f = f->f_fldobj) offsets.insert(f->record_offset);
+        }
+        if (q->target && q->target->descriptor == d) return;
+    }
+    std::set<uint32_t> key_fields;
+    for (uint32_t kd = get_be24(d + OBJ_KEYS); kd; kd = get_be24(d + kd + KEY_NEXT))
+        for (uint32_t kp = get_be24(d + kd + KEY_PARTS); kp; kp = get_be24(d + kp + KPART_NEXT))
+            key_fields.insert(get_be24(d + kp + KPART_FIELD));
+    unsigned char* link = d + OBJ_MEMBERS;
+    for (uint32_t m = get_be24(link); m;) {
+        uint32_t next = get_be24(d + m + RECF_NEXT_OBJ);
+        bool keep = offsets.count(get_be16(d + m + RECF_POS)) || key_fields.count(get_be24(d + m + RECF_FIELD));
+        if (keep) {
+            put_be24(link, m);
+            link = d + m + RECF_NEXT_OBJ;
+        }
+        m = next;
+    }
+    put_be24(link, 0);
+}
+
 // Opens one object: read only, unless the query writes to it.
 int open_one(query_object* o, bool writes) {
     io_driver drv = driver_of(o);
     if (!drv || !o->descriptor) return -1;
+    if (!writes) keep_needed_members(o);
     desc_base_scope base(o->descriptor);
     int fd = drv(IO_OPEN, writes ? 0 : IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
                  o->descriptor, 0);
