@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins.h"
 #include "files/desc_base.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
@@ -97,6 +98,33 @@ unsigned char* field_address(query_header* h, const query_field* f, int element)
     if ((f->f_flags & QF_CALCULATED) || !f->object || group_mode)
         return h->h_outbuf + f->output_offset + element * f->element_length;
     return f->object->record + f->record_offset + element * f->element_length;
+}
+
+// Fields given to a function itself (size_of, sum_array, ...): the stack carries index + 1 into
+// a small ring of references, which the engine's routines read back through bi_given_field. A
+// function takes its arguments as soon as they are pushed, so a few entries are ever live.
+constexpr int GIVEN_FIELDS = 64;
+bi_field_ref given_fields[GIVEN_FIELDS];
+int given_next = 0;
+
+double give_field(query_header* h, const query_field* f) {
+    int i = given_next;
+    given_next = (given_next + 1) % GIVEN_FIELDS;
+    bi_field_ref& r = given_fields[i];
+    r.size = f->size_word;
+    r.storage = static_cast<uint16_t>(f->element_length);
+    r.type = static_cast<uint16_t>(static_cast<unsigned char>(f->type));
+    r.occurs = static_cast<uint16_t>(f->occurs);
+    r.address = field_address(h, f, 0);
+    return i + 1;
+}
+
+bool given_field_of(int slot, bi_field_ref* ref) {
+    double d = expr_stack.value[slot].number;
+    int i = d >= 1 && d <= GIVEN_FIELDS ? static_cast<int>(d) - 1 : -1;
+    // Every reference the runner pushes is one of the ring's; anything else is no field at all.
+    *ref = i >= 0 && d == i + 1 ? given_fields[i] : bi_field_ref{};
+    return true;
 }
 
 // The subscript error screen: the field and the value, then the end of the program.
@@ -236,8 +264,7 @@ void run_ops(query_header* h, const query_op* op) {
         }
         case QOP_FIELD_REF:
         case QOP_FIELD_REF2:
-            // A field given to a function itself; the functions that take one are not run.
-            push_number(0);
+            push_number(give_field(h, static_cast<const query_field*>(op->operand)));
             break;
         case QOP_FUNCTION:
             call_builtin(op->code, static_cast<int>(reinterpret_cast<intptr_t>(op->second)));
@@ -1196,6 +1223,7 @@ void executor_cleanup() {
 
 void run_query_program(run_settings& rs, run_state& st) {
     settings = &rs;
+    bi_given_field = given_field_of;
     // Planning: every query of the program in chain order.
     for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
     query_header* h = st.program;

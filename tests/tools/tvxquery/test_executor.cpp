@@ -131,11 +131,30 @@ TEST_F(executor, UnknownFunctionEndsTheRunWithItsCode) {
     EXPECT_EQ(r.code, 255);
     EXPECT_NE(r.err.find("Function unknown (code = 135)"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    // A function given a field itself is not run either (its code, no wrong value).
-    r = lines("-e", "select custno, s = size_of(cname) from cust\n");
-    EXPECT_EQ(r.code, 255);
-    EXPECT_NE(r.err.find("Function unknown (code = 79)"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+}
+
+// The functions given a field itself read the query's own field: its size, occurrences, limits
+// and the sum of a range of its occurrences in the current row.
+TEST_F(executor, FunctionsGivenAFieldItself) {
+    fill("stock", {{{"sku", "A1"}, {"qty[1]", "1"}, {"qty[2]", "20"}, {"qty[3]", "300"}},
+                   {{"sku", "B2"}, {"qty[1]", "4"}, {"qty[2]", "5"}, {"qty[3]", "6"}}});
+    struct {
+        const char* query;
+        const char* out;
+    } cases[] = {
+        {"select sku, s = size_of(qty), o = occurance(qty), whole = sum_array(qty, 1, 3), tail = sum_array(qty, 2, 3)\n"
+         "from stock order by sku\n",
+         "A1|2|3|321.000000|320.000000\r\nB2|2|3|15.000000|11.000000\r\n"},
+        {"select ordno, top = max_value(amount), bottom = min_value(amount), unit = smallest_increment(amount),\n"
+         "wide = size_of(cname) from orders cust where orders.custno = cust.custno and ordno = 10\n",
+         "10|999999.99|0.00|0.01000000|20\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        child_result r = lines("-e", c.query);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << r.err;
+    }
 }
 
 // A formatter stand-in under the install root's bin/: it records its argument vector, one per
