@@ -84,6 +84,7 @@ void run_formatter(run_settings& rs, run_state& st, query_header* h) {
             tidy_up(-1);
         }
         spool = name;
+        st.spool_name = name;
         std::snprintf(text, sizeof text, "%s - %s ...", msg_text(QM_SPOOLING_VIEWING), name);
         status_line(text);
     } else if (rs.output_mode == OUT_VIEW && rs.html_file.empty()) {
@@ -97,6 +98,8 @@ void run_formatter(run_settings& rs, run_state& st, query_header* h) {
     argv.push_back(nullptr);
     std::fflush(stdout);
     int status = run_program_wait(argv[0], argv.data(), nullptr);
+    // Once started, the formatter owns the spool file.
+    if (status >= 0) st.spool_name.clear();
     if (status < 0) {
         runner_message("%s: %s %s", rs.program.c_str(), msg_text(QM_CANT_EXECUTE), args[0].c_str());
         tidy_up(-1);

@@ -252,6 +252,20 @@ TEST_F(executor_handoff, SpoolWithoutHtmlCreatesANumberedSpoolFile) {
     }
 }
 
+// A formatter that cannot be started never gets the spool file made for it: the run ends with
+// -1 and the empty spool file goes.
+TEST_F(executor_handoff, SpoolFileOfAFormatterThatDidNotStartIsRemoved) {
+    std::filesystem::path spool_dir = root.path() / "spool";
+    std::filesystem::create_directories(spool_dir);
+    scoped_env dir{"REPORTDIR", spool_dir.c_str()};
+    ::chmod((root.path() / "bin" / "tvxlistfmt").c_str(), 0644);
+    write_query("q.enq", "select cname from cust\nformat is lst\n");
+    child_result r = run({"-b", "q"});
+    EXPECT_EQ(r.code, 255) << r.err << r.out;
+    EXPECT_NE((r.out + r.err).find("can't execute"), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(spool_dir));
+}
+
 // A check run reads no records but still checks the format part: the formatter is started with
 // -c on an extraction file that has the header and no rows, and its failure fails the check.
 TEST_F(executor_handoff, CheckRunStartsTheFormatterOnAnEmptyExtractionFile) {
