@@ -254,6 +254,12 @@ void bi_format_picture(int, int argc) {
 
 // --- Field information -------------------------------------------------------------------------
 
+}  // namespace
+
+bool (*bi_given_field)(int slot, bi_field_ref* ref) = nullptr;
+
+namespace {
+
 // The field that get_fld_info read last.
 struct field_info {
     uint16_t size = 0;       // size word (the ROUNDED flag taken off)
@@ -288,6 +294,12 @@ unsigned char* column_address(uint32_t column) {
 
 // Reads the field reference in the stack slot (the stack is not changed).
 void get_fld_info(int s, bool address_wanted) {
+    bi_field_ref given;
+    if (bi_given_field && s >= 0 && bi_given_field(s, &given)) {
+        cur_field = {static_cast<uint16_t>(given.size & ~FD_ROUNDED), given.storage, given.type, given.occurs,
+                     given.address};
+        return;
+    }
     double d = s >= 0 ? expr_stack.value[s].number : 0.0;
     uint32_t ref = d > 0 && d < 4294967296.0 ? static_cast<uint32_t>(d) : 0;
     uint32_t desc = ref, column = 0;

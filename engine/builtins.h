@@ -65,6 +65,21 @@ enum : uint16_t { BI_REPORT_NOT_XML = 0x0001, BI_REPORT_SECOND_NAME = 0x1000 };
 // answers true. Null (no report writer): no report has a state.
 extern bool (*bi_report_state)(const void* slot, bi_report_info* info);
 
+// A field given to a built-in itself (size_of, occurrence, smallest_increment, max_value,
+// min_value, sum_array) by a program whose fields are not in an operations table (the query
+// runner): its size word, bytes of one occurrence, type letter, occurrences and the data of its
+// first occurrence.
+struct bi_field_ref {
+    uint16_t size = 0;
+    uint16_t storage = 0;
+    uint16_t type = 0;
+    uint16_t occurs = 0;
+    unsigned char* address = nullptr;
+};
+// Installed by such a program: fills ref from the reference in the expression-stack slot and
+// answers true. Null: references are fields and columns of the operations table.
+extern bool (*bi_given_field)(int slot, bi_field_ref* ref);
+
 // Frees what the built-ins keep for a program level that ends: its directory search and its
 // copy of the environment (the environment at its start becomes the process's again).
 void bi_level_release(prog_ctx* level);

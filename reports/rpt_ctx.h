@@ -71,6 +71,10 @@ extern time_t (*spool_clock)();
 
 // Output channel (the spool-file side).
 int open_spool(xml_report* r, const char* title);
+// A new, empty numbered spool file for another program to write, named as a plain or an XML
+// spool file as the report output mode chooses; closed again, its full path in `name`. 0, or
+// -1 with errno (`name` then holds the name that failed, or is empty).
+int new_spool_file(char* name, size_t size);
 int spool_line(xml_report* r);
 int spool_newline(xml_report* r, int n);
 int spool_newpage(xml_report* r, int soft);

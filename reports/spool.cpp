@@ -177,6 +177,21 @@ int create_numbered(xml_report* r) {
     return -1;
 }
 
+}  // namespace
+
+int new_spool_file(char* name, size_t size) {
+    xml_report r;
+    if (xml_report_mode() > 0) r.flags |= RS_XML;
+    int failed = create_numbered(&r);
+    int e = errno;
+    if (!failed) ::close(r.fd);
+    std::snprintf(name, size, "%s", r.path);
+    errno = e;
+    return failed ? -1 : 0;
+}
+
+namespace {
+
 // The plain header of a numbered spool file.
 int plain_report_info(xml_report* r) {
     char head[512];

@@ -12,9 +12,8 @@ namespace {
 
 // The functions a query may call, by the first spelling of their code (the aliases compile to
 // the same codes). Window, file, directory, mail sending and database functions are not among them.
-// Nor, for now, the functions given a field itself (size_of, occurrence, smallest_increment,
-// max_value, min_value, sum_array): the engine's routines read a field of an operations table,
-// which a query does not have, so they end the run as unknown rather than read a wrong place.
+// The functions given a field itself (size_of, occurrence, smallest_increment, max_value,
+// min_value, sum_array) read it through the executor's references (bi_given_field).
 const char* const known_names[] = {
     "a_and", "abs", "add_month", "a_not", "a_or", "asc", "ascii_char", "batch", "concat",
     "currency_sign", "date2julian", "date_time", "date_from_date_time", "day", "day_name",
@@ -25,7 +24,8 @@ const char* const known_names[] = {
     "str_concat", "string_length", "sub_string", "system_time", "time_zone", "time_from_date_time",
     "tod", "today", "tty", "uid", "upper_case", "user_group", "valid_num", "year", "zstr",
     "operating_system", "talvex_release", "node_name", "local_no", "local_yes", "talvex_user_flags",
-    "sin", "cos", "tan",
+    "sin", "cos", "tan", "size_of", "occurance", "smallest_increment", "max_value", "min_value",
+    "sum_array",
 };
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtins.h"
 #include "files/desc_base.h"
+#include "format/bigendian.h"
+#include "format/op_layout.h"
 #include "files/io.h"
 #include "foundation/iserrno.h"
 #include "foundation/keywords.h"
@@ -95,6 +98,33 @@ unsigned char* field_address(query_header* h, const query_field* f, int element)
     if ((f->f_flags & QF_CALCULATED) || !f->object || group_mode)
         return h->h_outbuf + f->output_offset + element * f->element_length;
     return f->object->record + f->record_offset + element * f->element_length;
+}
+
+// Fields given to a function itself (size_of, sum_array, ...): the stack carries index + 1 into
+// a small ring of references, which the engine's routines read back through bi_given_field. A
+// function takes its arguments as soon as they are pushed, so a few entries are ever live.
+constexpr int GIVEN_FIELDS = 64;
+bi_field_ref given_fields[GIVEN_FIELDS];
+int given_next = 0;
+
+double give_field(query_header* h, const query_field* f) {
+    int i = given_next;
+    given_next = (given_next + 1) % GIVEN_FIELDS;
+    bi_field_ref& r = given_fields[i];
+    r.size = f->size_word;
+    r.storage = static_cast<uint16_t>(f->element_length);
+    r.type = static_cast<uint16_t>(static_cast<unsigned char>(f->type));
+    r.occurs = static_cast<uint16_t>(f->occurs);
+    r.address = field_address(h, f, 0);
+    return i + 1;
+}
+
+bool given_field_of(int slot, bi_field_ref* ref) {
+    double d = expr_stack.value[slot].number;
+    int i = d >= 1 && d <= GIVEN_FIELDS ? static_cast<int>(d) - 1 : -1;
+    // Every reference the runner pushes is one of the ring's; anything else is no field at all.
+    *ref = i >= 0 && d == i + 1 ? given_fields[i] : bi_field_ref{};
+    return true;
 }
 
 // The subscript error screen: the field and the value, then the end of the program.
@@ -234,8 +264,7 @@ void run_ops(query_header* h, const query_op* op) {
         }
         case QOP_FIELD_REF:
         case QOP_FIELD_REF2:
-            // A field given to a function itself; the functions that take one are not run.
-            push_number(0);
+            push_number(give_field(h, static_cast<const query_field*>(op->operand)));
             break;
         case QOP_FUNCTION:
             call_builtin(op->code, static_cast<int>(reinterpret_cast<intptr_t>(op->second)));
@@ -943,10 +972,43 @@ void lay_out(query_header* h) {
     h->h_prev_outbuf = static_cast<unsigned char*>(query_zalloc(static_cast<size_t>(h->full_size)));
 }
 
+// A read-only object's descriptor keeps as members only the fields the program reads from it
+// (through any query, sub-queries' copies included) and the fields of its keys, so that a table
+// driver transfers those columns alone. Objects loaded whole keep every member.
+void keep_needed_members(query_object* o) {
+    unsigned char* d = o->descriptor;
+    if (!d || (o->o_flags & (QO_ALL_FIELDS | QO_OUTER_COPY))) return;
+    std::set<int> offsets;
+    for (query_header* q = qstate.program; q; q = q->h_headers) {
+        for (query_object* p = q->h_objects; p; p = p->o_next) {
+            if (p->descriptor != d) continue;
+            if (p->o_flags & QO_ALL_FIELDS) return;
+            for (query_field* f = p->field_chain; f && f != QF_UNLINKED; f = f->f_fldobj) offsets.insert(f->record_offset);
+        }
+        if (q->target && q->target->descriptor == d) return;
+    }
+    std::set<uint32_t> key_fields;
+    for (uint32_t kd = get_be24(d + OBJ_KEYS); kd; kd = get_be24(d + kd + KEY_NEXT))
+        for (uint32_t kp = get_be24(d + kd + KEY_PARTS); kp; kp = get_be24(d + kp + KPART_NEXT))
+            key_fields.insert(get_be24(d + kp + KPART_FIELD));
+    unsigned char* link = d + OBJ_MEMBERS;
+    for (uint32_t m = get_be24(link); m;) {
+        uint32_t next = get_be24(d + m + RECF_NEXT_OBJ);
+        bool keep = offsets.count(get_be16(d + m + RECF_POS)) || key_fields.count(get_be24(d + m + RECF_FIELD));
+        if (keep) {
+            put_be24(link, m);
+            link = d + m + RECF_NEXT_OBJ;
+        }
+        m = next;
+    }
+    put_be24(link, 0);
+}
+
 // Opens one object: read only, unless the query writes to it.
 int open_one(query_object* o, bool writes) {
     io_driver drv = driver_of(o);
     if (!drv || !o->descriptor) return -1;
+    if (!writes) keep_needed_members(o);
     desc_base_scope base(o->descriptor);
     int fd = drv(IO_OPEN, writes ? 0 : IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
                  o->descriptor, 0);
@@ -1161,10 +1223,23 @@ void executor_cleanup() {
 
 void run_query_program(run_settings& rs, run_state& st) {
     settings = &rs;
+    bi_given_field = given_field_of;
     // Planning: every query of the program in chain order.
     for (query_header* q = st.program; q; q = q->h_headers) optimise_query(q, rs.show_plan && rs.html_file.empty());
-    if (rs.check_only) return;
     query_header* h = st.program;
+    if (rs.check_only) {
+        // A check reads no records: a SELECT handed to a formatter gets its extraction file with
+        // the header and descriptors only, and the formatter checks the format part on it.
+        bool writes = (h->h_flags & (QH_UPDATE | QH_DELETE)) || h->target;
+        bool formatter = !writes && rs.output_mode >= 0 && h->format != QFMT_EXCEL &&
+                         h->format != QFMT_EXTERNAL && h->format != QFMT_LOTUS;
+        if (formatter) {
+            lay_out(h);
+            create_extract_file(h, rs, st);
+            run_formatter(rs, st, h);
+        }
+        return;
+    }
     // Offered to a batch queue: submitted instead of run.
     if (rs.offer_batch) submit_batch(rs, st, h);
     for (query_header* q = st.program; q; q = q->h_headers) {

@@ -13,6 +13,10 @@
 // file.
 std::vector<std::string> formatter_arguments(const run_settings& rs, const run_state& st, const query_header* h,
                                              const std::string& spool_name);
+// The "View or Spool? " window's choice: 0 view only, 1 spool, -1 cancelled. The second button
+// reads "Spool+View" in the XML report mode, else "Spool"; the first is the default with
+// view_default.
+int view_or_spool_choice(bool xml_mode, bool view_default);
 // Closes the extraction file and runs the formatter on it, waiting for it; a failure ends the
 // run through tidy_up(-1).
 void run_formatter(run_settings& rs, run_state& st, query_header* h);

@@ -304,6 +304,9 @@ void runner_cleanup(const run_settings& rs, run_state& st) {
     if (st.program) st.program->h_fd = -1;
     if (!st.extract_name.empty() && !rs.keep_work_files) ::unlink(st.extract_name.c_str());
     st.extract_name.clear();
+    // A spool file the formatter never got is empty: it goes.
+    if (!st.spool_name.empty()) ::unlink(st.spool_name.c_str());
+    st.spool_name.clear();
     if (!st.preproc_file.empty()) {
         close_source();
         if (!rs.keep_work_files) ::unlink(st.preproc_file.c_str());

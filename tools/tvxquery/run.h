@@ -16,6 +16,7 @@ struct run_state {
     std::string preproc_file;   // the preprocessed copy ("" before it is named)
     std::string listing;        // the error listing (query name with ".err")
     std::string extract_name;   // the extraction file ("" before it is created)
+    std::string spool_name;     // a numbered spool file made but not yet handed to the formatter
     extract_writer extract;
     query_header* program = nullptr;  // the main query, once compiled
     scr_window* status_window = nullptr;

@@ -92,6 +92,16 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
                                 std::min<size_t>(v->second.size(), static_cast<size_t>(at.second)));
                 }
             }
+            // "name[n]": the n-th occurrence of a repeated number.
+            for (auto& [given, value] : rows[i]) {
+                size_t bracket = given.find('[');
+                auto at = layout.find(given.substr(0, bracket));
+                if (bracket == std::string::npos || at == layout.end() || !(at->second.second & 0x2000)) continue;
+                uint16_t sw = static_cast<uint16_t>(at->second.second);
+                int offset = at->second.first + (std::stoi(given.substr(bracket + 1)) - 1) * fld_size_bytes(sw);
+                double d = std::stod(value);
+                double_to_fld(&d, sw, buf.data() + offset);
+            }
             if (drv(IO_WRITE, 0, h, buf.data(), size, keys, 0, image, 0) != 0) result = -1;
         }
         if (h >= 0) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include <sys/stat.h>
 
@@ -130,11 +131,30 @@ TEST_F(executor, UnknownFunctionEndsTheRunWithItsCode) {
     EXPECT_EQ(r.code, 255);
     EXPECT_NE(r.err.find("Function unknown (code = 135)"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
-    // A function given a field itself is not run either (its code, no wrong value).
-    r = lines("-e", "select custno, s = size_of(cname) from cust\n");
-    EXPECT_EQ(r.code, 255);
-    EXPECT_NE(r.err.find("Function unknown (code = 79)"), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "");
+}
+
+// The functions given a field itself read the query's own field: its size, occurrences, limits
+// and the sum of a range of its occurrences in the current row.
+TEST_F(executor, FunctionsGivenAFieldItself) {
+    fill("stock", {{{"sku", "A1"}, {"qty[1]", "1"}, {"qty[2]", "20"}, {"qty[3]", "300"}},
+                   {{"sku", "B2"}, {"qty[1]", "4"}, {"qty[2]", "5"}, {"qty[3]", "6"}}});
+    struct {
+        const char* query;
+        const char* out;
+    } cases[] = {
+        {"select sku, s = size_of(qty), o = occurance(qty), whole = sum_array(qty, 1, 3), tail = sum_array(qty, 2, 3)\n"
+         "from stock order by sku\n",
+         "A1|2|3|321.000000|320.000000\r\nB2|2|3|15.000000|11.000000\r\n"},
+        {"select ordno, top = max_value(amount), bottom = min_value(amount), unit = smallest_increment(amount),\n"
+         "wide = size_of(cname) from orders cust where orders.custno = cust.custno and ordno = 10\n",
+         "10|999999.99|0.00|0.01000000|20\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        child_result r = lines("-e", c.query);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(r.out, c.out) << r.err;
+    }
 }
 
 // A formatter stand-in under the install root's bin/: it records its argument vector, one per
@@ -199,6 +219,82 @@ TEST_F(executor_handoff, FormatterFailureEndsTheRunWithMinusOne) {
     child_result r = run({"-h", "out.htm", "q"});
     EXPECT_EQ(r.code, 255) << r.err;
     EXPECT_NE(recorded().at(0).find("tvxlistfmt"), std::string::npos);
+}
+
+// Spooling without an HTML file: the runner creates a new numbered spool file in the report
+// directory, named as the report output mode says, and hands its name to the formatter.
+TEST_F(executor_handoff, SpoolWithoutHtmlCreatesANumberedSpoolFile) {
+    struct {
+        const char* xml_reports;
+        const char* pattern;
+    } cases[] = {{"no", "#P[0-9]{5}"}, {"yes", "[0-9]{5}\\.xml"}};
+    std::filesystem::path spool_dir = root.path() / "spool";
+    std::filesystem::create_directories(spool_dir);
+    scoped_env dir{"REPORTDIR", spool_dir.c_str()};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xml_reports);
+        scoped_env mode{"TVXXMLREPORTS", c.xml_reports};
+        write_query("q.enq", "select cname from cust\nformat is rpt\n");
+        child_result r = run({"-b", "q"});
+        ASSERT_EQ(r.code, 0) << r.err << r.out;
+        std::vector<std::string> a = recorded();
+        ASSERT_EQ(a.size(), 7u) << r.err;
+        EXPECT_EQ(a[0], (root.path() / "bin" / "tvxreportfmt").string());
+        EXPECT_EQ(a[1], "-b");
+        EXPECT_EQ(a[2], "-f");
+        EXPECT_EQ(a[3], "q");
+        EXPECT_NE(a[4].find((tmp / "SP").string()), std::string::npos) << a[4];
+        EXPECT_NE(a[5].find((tmp / "SE").string()), std::string::npos) << a[5];
+        std::filesystem::path spool(a[6]);
+        EXPECT_EQ(spool.parent_path(), spool_dir);
+        EXPECT_TRUE(std::regex_match(spool.filename().string(), std::regex(c.pattern))) << a[6];
+        EXPECT_TRUE(std::filesystem::exists(spool)) << "created by the runner, kept for the report manager";
+    }
+}
+
+// A formatter that cannot be started never gets the spool file made for it: the run ends with
+// -1 and the empty spool file goes.
+TEST_F(executor_handoff, SpoolFileOfAFormatterThatDidNotStartIsRemoved) {
+    std::filesystem::path spool_dir = root.path() / "spool";
+    std::filesystem::create_directories(spool_dir);
+    scoped_env dir{"REPORTDIR", spool_dir.c_str()};
+    ::chmod((root.path() / "bin" / "tvxlistfmt").c_str(), 0644);
+    write_query("q.enq", "select cname from cust\nformat is lst\n");
+    child_result r = run({"-b", "q"});
+    EXPECT_EQ(r.code, 255) << r.err << r.out;
+    EXPECT_NE((r.out + r.err).find("can't execute"), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(spool_dir));
+}
+
+// A check run reads no records but still checks the format part: the formatter is started with
+// -c on an extraction file that has the header and no rows, and its failure fails the check.
+TEST_F(executor_handoff, CheckRunStartsTheFormatterOnAnEmptyExtractionFile) {
+    write_query("q.enq", "select cname from cust\nformat is lst\n");
+    child_result r = run({"-c", "q"});
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    std::vector<std::string> a = recorded();
+    ASSERT_EQ(a.size(), 6u) << r.err;
+    EXPECT_EQ(a[0], (root.path() / "bin" / "tvxlistfmt").string());
+    EXPECT_EQ(a[1], "-c");
+    EXPECT_EQ(a[2], "-f");
+    EXPECT_EQ(a[3], "q");
+    EXPECT_NE(a[5].find((tmp / "SE").string()), std::string::npos) << a[5];
+    std::string xtr = read_file((root.path() / "seen.xtr").string());
+    EXPECT_FALSE(xtr.empty()) << "the header and descriptors are written";
+    EXPECT_EQ(xtr.find("Able"), std::string::npos) << "no rows are read";
+
+    // Without a screen as well: the formatter only compiles, so no spool file is made for it.
+    std::filesystem::path spool_dir = root.path() / "spool";
+    std::filesystem::create_directories(spool_dir);
+    scoped_env dir{"REPORTDIR", spool_dir.c_str()};
+    r = run({"-c", "-b", "q"});
+    ASSERT_EQ(r.code, 0) << r.err << r.out;
+    EXPECT_EQ(recorded().size(), 6u) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(spool_dir));
+
+    scoped_env fail{"STUB_STATUS", "1"};
+    r = run({"-c", "q"});
+    EXPECT_EQ(r.code, 255) << r.err;
 }
 
 // The orders are read by their custno key joined to each customer: one combination per order
