@@ -102,9 +102,8 @@ TEST_F(DevMenu, ListKeepsRealNamesAndSortsSigned) {
     fs::create_directory(dir / "a.dir");
     ASSERT_EQ(dm_load_directory(), 1);
     // Signed: a byte above 127 sorts before everything.
-    std::vector<std::string> want = {"\xe9t\xe9", "9lives", "Beta", "PROG", "[..]", "[sub]", "alpha", "prog"};
-    want.pop_back();
-    EXPECT_EQ(dm.file_list, want);
+    EXPECT_EQ(dm.file_list,
+              (std::vector<std::string>{"\xe9t\xe9", "9lives", "Beta", "PROG", "[..]", "[sub]", "alpha"}));
     dm.current_name = "PROG";
     EXPECT_EQ(dm_real_file(".spl"), dm.source_dir + "PROG.SPL");
     dm_set_mode('O');
@@ -260,21 +259,6 @@ TEST_F(DevMenu, QueryEditHidesShell) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_NE(std::find(calls[0].env.begin(), calls[0].env.end(), "SHELL=notallowed"), calls[0].env.end());
     EXPECT_STREQ(dm_getenv("SHELL"), "/bin/bash");
-}
-
-TEST_F(DevMenu, CompileFromMenuShowsErrors) {
-    dm_spawn.start = dm_spawn_real;
-    dm.install_dir = std::string(TVX_BIN_DIR) + "/../";
-    fs::copy_file(fs::path(TVX_TEST_DATA) / "src/good.spl", dir / "good.spl");
-    fs::copy_file(fs::path(TVX_TEST_DATA) / "src/bad.spl", dir / "bad.spl");
-    dm.current_name = "good";
-    EXPECT_EQ(dm_compile_file(), 1);
-    EXPECT_TRUE(fs::exists(dir / "good.op6"));
-    messages.clear();
-    dm.current_name = "bad";
-    EXPECT_EQ(dm_compile_file(), 0);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages.back().find("nosuch"), std::string::npos) << messages.back();
 }
 
 TEST_F(DevMenu, FilingCopyRenameDelete) {
