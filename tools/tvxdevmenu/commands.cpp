@@ -75,9 +75,13 @@ void dm_execute_file() {
     if (have_src && (!have_op || o.st_mtim.tv_sec < s.st_mtim.tv_sec ||
                      (o.st_mtim.tv_sec == s.st_mtim.tv_sec && o.st_mtim.tv_nsec < s.st_mtim.tv_nsec))) {
         dm.redraw = 1;
-        // Out of date: compiled first; a failed compile stops the run.
-        if (!dm_compile_file()) return;
-        op = dm_real_file(".op6");
+        // Out of date: compiled on request; a failed compile stops the run.
+        int yes = dm_msg.ask_yes_no("COMPILE PROGRAM (Y/N)?", 1);
+        if (yes < 0) return;
+        if (yes == 1) {
+            if (!dm_compile_file()) return;
+            op = dm_real_file(".op6");
+        }
     }
     dm.no_wait = true;
     dm.tool_argv = {tool("tvxrun"), op};

@@ -23,6 +23,8 @@ int dm_spawn_real(const std::vector<std::string>& argv, const std::vector<std::s
 // Messages to the user: replaceable so that tests see them.
 struct dm_messages {
     void (*show)(const std::string& text);
+    // A yes/no question: 1 yes, 0 no, negative when the user backed out.
+    int (*ask_yes_no)(const std::string& question, int default_yes);
 };
 extern dm_messages dm_msg;
 
@@ -122,3 +124,9 @@ int dm_copy_file(const std::string& from, const std::string& to, bool message);
 int dm_delete_files(const std::string& typed);
 int dm_copy_files(const std::string& from, const std::string& to);
 int dm_rename_files(const std::string& from, const std::string& to);
+
+// Other menu settings. 1 taken, 0 refused (a data directory that cannot be entered).
+enum dm_setting { SET_DATA_DIR, SET_GLOBAL_DICT, SET_LOCAL_DICT, SET_PATH_LIST, SET_EDITOR };
+int dm_apply_setting(dm_setting which, const std::string& value);
+// Removes the entries marked 'd' and goes to the entry chosen (-1: none).
+void dm_choose_work_entry(int chosen);

@@ -15,6 +15,7 @@ dm_state dm;
 
 namespace {
 void show_stderr(const std::string&) {}
+int answer_default(const std::string&, int default_yes) { return default_yes; }
 
 std::vector<const char*> c_vector(const std::vector<std::string>& v) {
     std::vector<const char*> out;
@@ -26,7 +27,7 @@ std::vector<const char*> c_vector(const std::vector<std::string>& v) {
 bool ends_in_sep(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 }  // namespace
 
-dm_messages dm_msg = {show_stderr};
+dm_messages dm_msg = {show_stderr, answer_default};
 dm_spawner dm_spawn = {dm_spawn_real};
 
 int dm_spawn_real(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool wait,
@@ -188,4 +189,23 @@ int dm_run_tool(bool quiet_stdout) {
         return 0;
     }
     return r >= 128 ? 0 : 1;
+}
+
+int dm_apply_setting(dm_setting which, const std::string& value) {
+    switch (which) {
+        case SET_DATA_DIR:
+            if (chdir(value.c_str()) != 0) {
+                dm_msg.show("Can't change to directory '" + value + "'");
+                return 0;
+            }
+            dm_set_env("CWD", value);
+            dm.data_dir = value;
+            break;
+        case SET_GLOBAL_DICT: dm_set_env("TVXDICT", value); dm.global_dict = value; break;
+        case SET_LOCAL_DICT: dm_set_env("TVXUSRDICT", value); dm.local_dict = value; break;
+        case SET_PATH_LIST: dm_set_env("TVXPATH", value); dm.path_list = value; break;
+        case SET_EDITOR: dm_set_env("EDIT", value); dm.editor = value; return 1;
+    }
+    dm.panel_dirty = true;
+    return 1;
 }

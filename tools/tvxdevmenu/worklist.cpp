@@ -137,3 +137,56 @@ void dm_remember_work_entry() {
     e[WE_TYPE] = static_cast<unsigned char>(dm.file_mode);
     e[WE_MARK] = mark;
 }
+
+void dm_choose_work_entry(int chosen) {
+    for (int i = 0; i < WORK_ENTRIES;) {
+        if (work_list[i][WE_NAME] && work_list[i][WE_MARK] == 'd') {
+            std::memmove(work_list[i], work_list[i + 1], (WORK_ENTRIES - 1 - i) * WE_SIZE);
+            std::memset(work_list[WORK_ENTRIES - 1], 0, WE_SIZE);
+            work_list[WORK_ENTRIES - 1][WE_MARK] = ' ';
+            if (chosen > i) --chosen;
+            else if (chosen == i) chosen = -1;
+        } else {
+            ++i;
+        }
+    }
+    if (chosen < 0 || chosen >= dm_work_count()) return;
+    unsigned char* e = work_list[chosen];
+    std::string data = dm_work_field(chosen, WE_DATA), global = dm_work_field(chosen, WE_GLOBAL),
+                local = dm_work_field(chosen, WE_LOCAL), source = dm_work_field(chosen, WE_SOURCE);
+    if (data != dm.data_dir && chdir(data.c_str()) == 0) {
+        dm.data_dir = data;
+        dm_set_env("CWD", data);
+        dm.panel_dirty = true;
+    }
+    if (global != dm.global_dict) {
+        dm.global_dict = global;
+        dm_set_env("TVXDICT", global);
+        dm.panel_dirty = true;
+    }
+    if (local != dm.local_dict) {
+        dm.local_dict = local;
+        dm_set_env("TVXUSRDICT", local);
+        dm.panel_dirty = true;
+    }
+    if (source != dm.source_dir) {
+        dm.source_dir = source;
+        dm.reload = true;
+    }
+    dm.current_name = dm_work_field(chosen, WE_NAME);
+    char type = static_cast<char>(e[WE_TYPE]);
+    if (type > 'A' && type != dm.file_mode) {
+        dm_set_mode(type);
+        dm.redraw = 1;
+        dm.reload = true;
+    }
+    unsigned char keep[WE_SIZE];
+    std::memcpy(keep, e, WE_SIZE);
+    std::memmove(work_list[1], work_list[0], chosen * WE_SIZE);
+    std::memcpy(work_list[0], keep, WE_SIZE);
+    if (!dm.reload) {
+        int first = dm.list_first;
+        dm_position_on_name(false);
+        if (dm.list_first != first) dm.redraw = 2;
+    }
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "tools/tvxdevmenu/devmenu.h"
@@ -25,11 +26,22 @@ int record_spawn(const std::vector<std::string>& argv, const std::vector<std::st
     return spawn_result;
 }
 void record_message(const std::string& m) { messages.push_back(m); }
+int answer = 1;
+std::vector<std::string> questions;
+int record_question(const std::string& q, int) {
+    questions.push_back(q);
+    return answer;
+}
 
 void touch(const fs::path& p, const std::string& text = "x") { std::ofstream(p) << text; }
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const fs::path& start_dir() {
+    static const fs::path here = fs::current_path();
+    return here;
 }
 
 class DevMenu : public ::testing::Test {
@@ -43,6 +55,10 @@ protected:
         dm.install_dir = "/opt/tvx/";
         dm_spawn.start = record_spawn;
         dm_msg.show = record_message;
+        dm_msg.ask_yes_no = record_question;
+        questions.clear();
+        answer = 1;
+        start_dir();
         calls.clear();
         messages.clear();
         spawn_result = 0;
@@ -52,6 +68,8 @@ protected:
         dm.data_dir = dir.string();
     }
     void TearDown() override {
+        // Commands change the working directory into the test folder; leave it before removal.
+        fs::current_path(start_dir());
         dm_spawn.start = dm_spawn_real;
         fs::remove_all(dir);
     }
@@ -296,4 +314,62 @@ TEST_F(DevMenu, FilingCopyRenameDelete) {
     EXPECT_EQ(messages.back(), "Must give full path name");
     EXPECT_EQ(dm_copy_files("copy", "averyveryverylongname"), 0);
     EXPECT_EQ(messages.back(), "File name too long");
+}
+
+TEST_F(DevMenu, OutOfDateTableAsksAndNoRunsTheOldOne) {
+    touch(dir / "p.op6");
+    struct timespec old[2] = {{1000, 0}, {1000, 0}};
+    utimensat(AT_FDCWD, (dir / "p.op6").c_str(), old, 0);
+    touch(dir / "p.spl");
+    dm.current_name = "p";
+    answer = 0;
+    dm_spl_command(0);
+    EXPECT_EQ(questions.size(), 1u);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].argv, (std::vector<std::string>{"/opt/tvx/bin/tvxrun", dm.source_dir + "p.op6"}));
+    EXPECT_EQ(dm.redraw, 1);
+    // Backing out runs nothing.
+    calls.clear();
+    answer = -1;
+    dm_spl_command(0);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(DevMenu, SettingsReachTheNextChild) {
+    EXPECT_EQ(dm_apply_setting(SET_DATA_DIR, (dir / "nowhere").string()), 0);
+    EXPECT_EQ(messages.back(), "Can't change to directory '" + (dir / "nowhere").string() + "'");
+    EXPECT_EQ(dm_apply_setting(SET_DATA_DIR, dir.string()), 1);
+    EXPECT_EQ(dm_apply_setting(SET_GLOBAL_DICT, "/d/g"), 1);
+    EXPECT_TRUE(dm.panel_dirty);
+    fs::current_path(start_dir());
+    dm.current_name = "x";
+    dm_set_mode('H');
+    dm_hlp_command(24);
+    ASSERT_EQ(calls.size(), 1u);
+    const auto& env = calls[0].env;
+    EXPECT_NE(std::find(env.begin(), env.end(), "CWD=" + dir.string()), env.end());
+    EXPECT_NE(std::find(env.begin(), env.end(), "TVXDICT=/d/g"), env.end());
+}
+
+TEST_F(DevMenu, ChoosingAWorkEntry) {
+    std::string other = dm.source_dir + "q/";
+    dm.current_name = "one";
+    dm_remember_work_entry();
+    dm.source_dir = other;
+    dm.file_mode = 'E';
+    dm.current_name = "two";
+    dm_remember_work_entry();
+    dm.current_name = "three";
+    dm_remember_work_entry();
+    // Entries: three, two, one. "two" is marked for deletion; "one" (type S) is chosen.
+    work_list[1][WE_MARK] = 'd';
+    dm_set_mode('E');
+    dm_choose_work_entry(2);
+    EXPECT_EQ(dm_work_count(), 2);
+    EXPECT_EQ(dm_work_field(0, WE_NAME), "one");
+    EXPECT_EQ(dm_work_field(1, WE_NAME), "three");
+    EXPECT_EQ(dm.current_name, "one");
+    EXPECT_EQ(dm.source_dir, dir.string() + "/");
+    EXPECT_EQ(dm.file_mode, 'S');
+    EXPECT_TRUE(dm.reload);
 }
