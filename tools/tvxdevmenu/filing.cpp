@@ -1,0 +1,196 @@
+// The Filing menu's operations on a program's files: the files a typed name names, and copy,
+// rename and delete of all of them.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tools/tvxdevmenu/devmenu.h"
+
+namespace {
+bool exists(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+bool is_dir(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+bool has_sep(const std::string& s) { return s.find_first_of("/\\") != std::string::npos; }
+bool own_ext(const std::string& typed) {
+    size_t base = typed.find_last_of("/\\");
+    return typed.find('.', base == std::string::npos ? 0 : base + 1) != std::string::npos;
+}
+std::string last_component(const std::string& p) {
+    size_t sep = p.find_last_of("/\\");
+    return sep == std::string::npos ? p : p.substr(sep + 1);
+}
+
+// Pairs of files of the slots whose flag has `bit`, from the typed source and target names.
+struct pair_list {
+    std::vector<std::string> from, to;
+};
+
+bool build_pairs(const std::string& from, std::string to, int bit, pair_list* out) {
+    std::string error;
+    std::vector<std::string> src = dm_named_files(from, false, &error);
+    if (src.empty()) {
+        dm_msg.show(error);
+        return false;
+    }
+    if (!exists(src[0])) {
+        dm_msg.show("File '" + src[0] + "' not found");
+        return false;
+    }
+    if (is_dir(to)) {
+        if (to.back() != '/' && to.back() != '\\') to += '/';
+        std::string name = last_component(src[0]);
+        to += name.substr(0, name.find('.'));
+    }
+    std::vector<std::string> dst = dm_named_files(to, false, &error);
+    if (dst.empty()) {
+        dm_msg.show(error);
+        return false;
+    }
+    if (!dm_check_name_length(dst[0])) return false;
+    bool single = own_ext(from) || own_ext(to);
+    for (size_t k = 0; k < src.size() && k < dst.size(); ++k) {
+        if (!(dm.slot_flags[single ? 0 : k] & bit) && !single) continue;
+        if (single) {
+            out->from.push_back(src[0]);
+            out->to.push_back(dst[0]);
+            break;
+        }
+        if (!exists(src[k])) continue;
+        out->from.push_back(src[k]);
+        out->to.push_back(dst[k]);
+    }
+    // Every target is tested before anything is touched: none may exist.
+    for (const auto& t : out->to)
+        if (exists(t)) {
+            dm_msg.show("File '" + t + "' already exists");
+            return false;
+        }
+    return true;
+}
+}  // namespace
+
+std::vector<std::string> dm_named_files(const std::string& typed, bool first_slot_only, std::string* error) {
+    if (typed.find("..") != std::string::npos) {
+        *error = "Must give full path name";
+        return {};
+    }
+    std::string path = has_sep(typed) ? typed : dm.source_dir + typed;
+    if (own_ext(typed)) return {path};
+    std::vector<std::string> out;
+    for (int k = 0; k < DM_SLOTS && !dm.ext_slots[k].empty(); ++k) {
+        out.push_back(path + dm.ext_slots[k]);
+        if (first_slot_only) break;
+    }
+    return out;
+}
+
+bool dm_check_name_length(const std::string& path) {
+    if (last_component(path).size() > 14) {
+        dm_msg.show("File name too long");
+        return false;
+    }
+    return true;
+}
+
+// The target is created new (it must not exist); a failed copy leaves no part-written target.
+int dm_copy_file(const std::string& from, const std::string& to, bool message) {
+    if (from == to) {
+        dm_msg.show("Can't copy to same file");
+        return 0;
+    }
+    int in = open(from.c_str(), O_RDONLY);
+    if (in < 0) {
+        dm_msg.show("Can't open '" + from + "'");
+        return 0;
+    }
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (out < 0) {
+        dm_msg.show("Can't create '" + to + "'");
+        close(in);
+        return 0;
+    }
+    char buf[512];
+    bool ok = true;
+    for (;;) {
+        ssize_t r = read(in, buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) ok = false;
+        if (r <= 0) break;
+        for (ssize_t done = 0; done < r;) {
+            ssize_t w = write(out, buf + done, static_cast<size_t>(r - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    close(in);
+    if (close(out) != 0) ok = false;
+    if (!ok) {
+        unlink(to.c_str());
+        dm_msg.show("Can't create '" + to + "'");
+        return 0;
+    }
+    if (message) dm_msg.show("File '" + to + "' created");
+    return 1;
+}
+
+int dm_delete_files(const std::string& typed) {
+    std::string error;
+    std::vector<std::string> files = dm_named_files(typed, false, &error);
+    if (files.empty()) {
+        dm_msg.show(error);
+        return 0;
+    }
+    if (!exists(files[0])) {
+        dm_msg.show("File '" + files[0] + "' does not exist");
+        return 0;
+    }
+    dm.reload = true;
+    bool single = own_ext(typed);
+    for (size_t k = 0; k < files.size(); ++k) {
+        if (!single && !(dm.slot_flags[k] & 1)) continue;
+        if (exists(files[k])) {
+            if (unlink(files[k].c_str()) != 0)
+                dm_msg.show("Can't delete '" + files[k] + "'");
+            else
+                dm_msg.show("File '" + files[k] + "' deleted");
+        }
+        if (single) break;
+    }
+    return 1;
+}
+
+int dm_copy_files(const std::string& from, const std::string& to) {
+    pair_list pairs;
+    if (!build_pairs(from, to, 2, &pairs)) return 0;
+    dm.reload = true;
+    for (size_t k = 0; k < pairs.from.size(); ++k)
+        if (!dm_copy_file(pairs.from[k], pairs.to[k], true)) return 0;
+    return 1;
+}
+
+int dm_rename_files(const std::string& from, const std::string& to) {
+    pair_list pairs;
+    if (!build_pairs(from, to, 4, &pairs)) return 0;
+    dm.reload = true;
+    for (size_t k = 0; k < pairs.from.size(); ++k) {
+        if (!dm_copy_file(pairs.from[k], pairs.to[k], false)) return 0;
+        if (unlink(pairs.from[k].c_str()) != 0) {
+            dm_msg.show("Can't remove  '" + pairs.from[k] + "'");
+            unlink(pairs.to[k].c_str());
+            return 0;
+        }
+        dm_msg.show(("File '" + pairs.from[k] + "' renamed to '" + pairs.to[k] + "'").substr(0, 79));
+    }
+    return 1;
+}
