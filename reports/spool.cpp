@@ -184,7 +184,7 @@ int new_spool_file(char* name, size_t size) {
     if (xml_report_mode() > 0) r.flags |= RS_XML;
     int failed = create_numbered(&r);
     int e = errno;
-    if (!failed) ::close(r.fd);
+    if (!failed) r.fd.reset();
     std::snprintf(name, size, "%s", r.path);
     errno = e;
     return failed ? -1 : 0;
