@@ -13,6 +13,7 @@
 
 #include "files/io.h"
 #include "foundation/user.h"
+#include "spooler/block_reader.h"
 #include "spooler/messages.h"
 #include "spooler/spool_io.h"
 
@@ -61,36 +62,13 @@ int16_t xml_status(int c) {
 }
 
 // Lines of the open report, read block by block through the binary driver.
-struct line_reader {
-    explicit line_reader(int h) : handle(h) {}
-    int handle;
-    char buf[BLOCK];
-    int len = 0, pos = 0;
-    bool eof = false;
-
-    int next_byte() {
-        if (pos >= len) {
-            if (eof) return -1;
-            len = io_binary(IO_READ, IOF_NEXT, handle, buf, BLOCK, nullptr, 0, nullptr, 0);
-            pos = 0;
-            if (len <= 0) {
-                eof = true;
-                len = 0;
-                return -1;
-            }
-        }
-        return static_cast<unsigned char>(buf[pos++]);
-    }
-    int peek() {
-        int c = next_byte();
-        if (c >= 0) pos--;
-        return c;
-    }
+struct line_reader : block_reader {
+    explicit line_reader(int h) { reset(h); }
     // The next line without its line end, at most LINE_MAX_CHARS characters kept; -1 at the end.
     int read(char* out) {
         int n = 0, c;
         bool any = false;
-        while ((c = next_byte()) >= 0) {
+        while ((c = next()) >= 0) {
             any = true;
             if (c == '\n') break;
             if (n < LINE_MAX_CHARS) out[n++] = char(c);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/catalogue.h"
+#include "spooler/block_reader.h"
 #include "spooler/messages.h"
 #include "spooler/report_list.h"
 #include "spooler/spool_io.h"
@@ -15,40 +16,10 @@ int report_paged_by_ff = 0;
 
 namespace {
 
-enum : int { BLOCK = 1024, HEADER_LINES = 5 };
+enum : int { HEADER_LINES = 5 };
 
-struct text_reader {
-    int handle = -1;
-    char buf[BLOCK];
-    int len = 0, pos = 0;
-    bool eof = false;
 
-    void reset(int h) {
-        handle = h;
-        len = pos = 0;
-        eof = false;
-    }
-    int next() {
-        if (pos >= len) {
-            if (eof || handle < 0) return -1;
-            len = io_binary(IO_READ, IOF_NEXT, handle, buf, BLOCK, nullptr, 0, nullptr, 0);
-            pos = 0;
-            if (len <= 0) {
-                eof = true;
-                len = 0;
-                return -1;
-            }
-        }
-        return static_cast<unsigned char>(buf[pos++]);
-    }
-    int peek() {
-        int c = next();
-        if (c >= 0) pos--;
-        return c;
-    }
-};
-
-text_reader reader;
+block_reader reader;
 
 void report_write_failure(const char* target) {
     int e = errno;
