@@ -172,7 +172,13 @@ void push_sel_field(uint32_t entry, uint32_t subscript) {
             if (it->entry == entry) found = it;
     }
     if (!found) fatal_error("Internal error 3 in push_sel_field");
-    uint32_t index = subscript > 1 ? subscript - 1 : 0;
+    // The subscript is an expression chain: the engine's field addressing evaluates it, checks
+    // it against the occurrences (a subscript error otherwise) and leaves the element chosen.
+    uint32_t index = 0;
+    if (subscript) {
+        engine_calls.field_addr(nullptr, found->field, subscript, nullptr);
+        index = static_cast<uint32_t>(std::max<int32_t>(engine_calls.curr_sub(), 0));
+    }
     // The value must lie inside the row: a damaged table is refused rather than read past it.
     uint16_t size = fld_sizew(found->field);
     int bytes = fld_size_bytes(static_cast<uint16_t>(size & 0x7FFF));

@@ -58,13 +58,9 @@ long element_number(uint32_t chain, uint32_t fld) {
     return n;
 }
 
-// A selected field of the current row: its element by the subscript chain (the record engine
-// takes the element number).
-void push_selected(const unsigned char* op) {
-    uint32_t entry = slot(op, OPR_B), chain = slot(op, OPR_C);
-    long n = chain ? element_number(chain, get_be24(at(entry) + SF_FIELD)) : 0;
-    push_sel_field(entry, uint32_t(n));
-}
+// A selected field of the current row: the record engine chooses its element by the subscript
+// chain through field_addr below.
+void push_selected(const unsigned char* op) { push_sel_field(slot(op, OPR_B), slot(op, OPR_C)); }
 
 void push_field(const unsigned char* op) {
     uint32_t fld = slot(op, OPR_B);

@@ -73,3 +73,18 @@ TEST(select_blocks, SectionsOuterJoinsAndLikePatternsOverMemoryObjects) {
     };
     EXPECT_EQ(trimmed_lines(r.output), expected) << r.output;
 }
+
+// A selected array field read by a subscript that only the run knows: the element it names, as
+// with a constant subscript.
+TEST(select_blocks, ASelectedArrayFieldTakesARunTimeSubscript) {
+    engine_root root;
+    std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/programs/select_subscript.spl");
+    ASSERT_EQ(root.compile(name), 0) << read_file(root.dir() + "/select_subscript.err");
+    run_result r = root.run("select_subscript", {});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("1 12 13"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 22 23"), std::string::npos) << r.output;
+    // In the query's own condition too: only the second row's element 2 is over 20.
+    EXPECT_EQ(r.output.find("where 1"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("where 2"), std::string::npos) << r.output;
+}
