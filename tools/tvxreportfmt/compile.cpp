@@ -1,5 +1,5 @@
-// The report specification compiler: declarations, sections, statements and expressions read
-// from the front end's lexer into the program of spec.h.
+// The report definition compiler: declarations, sections, statements and expressions read
+// from the front end's lexer into the program of report_program.h.
 #include <algorithm>
 #include <cstring>
 
@@ -16,7 +16,7 @@
 #include "frontend/names.h"
 #include "tools/fmtcommon/fmt_expr.h"
 #include "tools/tvxreportfmt/messages.h"
-#include "tools/tvxreportfmt/spec.h"
+#include "tools/tvxreportfmt/report_program.h"
 
 rpt_field* rpt_program::find_field(const std::string& name) {
     std::string key = name.substr(0, 30);

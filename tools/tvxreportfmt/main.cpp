@@ -1,5 +1,5 @@
 // tvxreportfmt: turns the records of an extraction file into a report by the report
-// specification that follows "format is rpt" in a query definition: on the screen, in a spool
+// definition that follows "format is rpt" in a query definition: on the screen, in a spool
 // file or as an HTML page.
 #include "tools/tvxreportfmt/hooks.h"
 #include "files/init.h"

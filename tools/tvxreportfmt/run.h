@@ -1,4 +1,4 @@
-// Running a compiled report specification over the records: break groups, detail, aggregates,
+// Running a compiled report definition over the records: break groups, detail, aggregates,
 // the line and page statements, and the output of lines to the report output context (screen or
 // spool file) or to the HTML page.
 #pragma once
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tools/fmtcommon/html_out.h"
-#include "tools/tvxreportfmt/spec.h"
+#include "tools/tvxreportfmt/report_program.h"
 
 struct xml_report;
 

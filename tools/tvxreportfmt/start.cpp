@@ -303,7 +303,7 @@ void rfmt_main(int argc, char** argv) {
         fmt_message("%s", msg_text(RM_BATCH_SCREEN));
         tidy_up(-1);
     }
-    // The title: the specification's file name without its folder and trailing double quotes.
+    // The title: the definition's file name without its folder and trailing double quotes.
     std::string base = rfmt.spec_path;
     size_t slash = base.find_last_of("/\\");
     if (slash != std::string::npos) base = base.substr(slash + 1);

@@ -7,7 +7,7 @@
 #include "reports/rpt_ctx.h"
 #include "tools/fmtcommon/html_out.h"
 #include "tools/tvxreportfmt/run.h"
-#include "tools/tvxreportfmt/spec.h"
+#include "tools/tvxreportfmt/report_program.h"
 
 struct rfmt_state {
     std::string program = "tvxreportfmt";

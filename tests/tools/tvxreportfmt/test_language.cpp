@@ -1,4 +1,4 @@
-// The report specification language through the real formatter: one table of specifications
+// The report definition language through the real formatter: one table of definitions
 // over a small fixture, each with the exit status and the spool text or the message it must
 // give.
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ struct language_case {
 
 // g1 g2 v: (A x 1) (A y 2) (B y 3)
 const language_case cases[] = {
-    {"NoFormatClauseIsAnEmptySpecification", nullptr, 0, ""},
+    {"NoFormatClauseIsAnEmptyDefinition", nullptr, 0, ""},
     {"WidthThreeHundredWithMarginOne", "margin 1\nwidth 300\ndetail\nprint g1\n", 3,
      "PAGE WIDTH invalid or not in allowed range"},
     {"MarginOneSixtyEightWithDefaultWidth", "margin 168\ndetail\nprint g1 col 1\n", 0, nullptr},

@@ -85,7 +85,7 @@ TEST_F(program, UsageAndExitStatuses) {
     r = run({"-h", "spec.enq", "x.xtr"});
     EXPECT_EQ(r.code, 255);
     EXPECT_NE(r.out.find("Can't output to screen in batch queue"), std::string::npos) << r.out;
-    // A specification that cannot be opened.
+    // A definition that cannot be opened.
     r = run({"-b", "none.enq", "x.xtr", "out.spool"});
     EXPECT_EQ(r.code, 255);
     EXPECT_NE(r.out.find("can't open 'none.enq'"), std::string::npos) << r.out;
@@ -100,7 +100,7 @@ TEST_F(program, CheckOnlyListsErrorsAndEndsWithTheFirstErrorLine) {
     EXPECT_NE(listing.find("nosuch"), std::string::npos) << listing;
     EXPECT_NE(listing.find("other"), std::string::npos) << listing;
     EXPECT_FALSE(fs::exists(work / "out.spool"));
-    // A correct specification with -c compiles and runs nothing.
+    // A correct definition with -c compiles and runs nothing.
     r = run({"-b", "-c", "spec.enq", "x.xtr", "out.spool"});
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_FALSE(fs::exists(work / "out.spool"));

@@ -1,4 +1,4 @@
-// The compiled report specification: report fields, settings, sections with their statements,
+// The compiled report definition: report fields, settings, sections with their statements,
 // break groups, aggregates and the column set, as the compiler leaves them for the run.
 #pragma once
 
@@ -119,6 +119,6 @@ struct rpt_program {
     const column_member* column_of(int column) const;
 };
 
-// Compiles the specification from the lexer's open source (the extracted fields already in
+// Compiles the definition from the lexer's open source (the extracted fields already in
 // prog); diagnostics go through the front end. Returns the number of errors.
 int compile_report_spec(rpt_program& prog);
