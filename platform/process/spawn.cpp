@@ -23,9 +23,17 @@ struct child {
     int code = 0;
 };
 
-std::mutex mu;
-std::condition_variable ended_cv;
-std::map<pid_t, child> children;
+// Detached reaper threads may still wait for their child while the process ends, so the state
+// they share is made once and never destroyed.
+struct reap_state {
+    std::mutex mu;
+    std::condition_variable ended_cv;
+    std::map<pid_t, child> children;
+};
+reap_state& shared = *new reap_state;
+std::mutex& mu = shared.mu;
+std::condition_variable& ended_cv = shared.ended_cv;
+std::map<pid_t, child>& children = shared.children;
 
 int code_of(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
