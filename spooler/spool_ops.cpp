@@ -158,17 +158,23 @@ int print_current_report(const char* printer, int copies, int from_page, int to_
     return mark_printed(1) == 1 ? 0 : -1;
 }
 
+// Whether the entry is a report of this user still to print (or, with only_batched, a batched
+// one); opens it as the current report. A report the user does not own is counted in not_owned.
+static bool takes_unprinted(report_entry* e, bool only_batched, int& not_owned) {
+    if (stat_report(e->file_name, 0, 1) < 0) {
+        not_owned++;
+        return false;
+    }
+    int16_t st = current_report.status;
+    return !(st == RPT_PRINTED || st == RPT_SPOOLING || (only_batched && st != RPT_BATCHED));
+}
+
 int print_all_unprinted(const char* printer, int copies, int from_page, bool only_batched) {
     print_selection_rec saved = print_selection;
     int count = 0, not_owned = 0;
     for (int i = 0; i < entry_count(); i++) {
         report_entry* e = entry(i);
-        if (stat_report(e->file_name, 0, 1) < 0) {
-            not_owned++;
-            continue;
-        }
-        int16_t st = current_report.status;
-        if (st == RPT_PRINTED || st == RPT_SPOOLING || (only_batched && st != RPT_BATCHED)) continue;
+        if (!takes_unprinted(e, only_batched, not_owned)) continue;
         doing(SM_NOW_PRINTING, e);
         print_selection.form_name = current_report.form_type;
         const form_entry* f = find_form(current_report.form_type, printer);
@@ -430,12 +436,7 @@ int mail_batched(const std::string& recipients, recipient_list* list, bool only_
     int count = 0, not_owned = 0;
     for (int i = 0; i < entry_count(); i++) {
         report_entry* e = entry(i);
-        if (stat_report(e->file_name, 0, 1) < 0) {
-            not_owned++;
-            continue;
-        }
-        int16_t st = current_report.status;
-        if (st == RPT_PRINTED || st == RPT_SPOOLING || (only_batched && st != RPT_BATCHED)) continue;
+        if (!takes_unprinted(e, only_batched, not_owned)) continue;
         char subject[512];
         std::snprintf(subject, sizeof subject, "%s - %s", e->file_name, e->title);
         if (mail_new(subject, 0) != 0) {
