@@ -19,6 +19,7 @@
 #include "screen/state.h"
 #include "spooler/forms.h"
 #include "spooler/messages.h"
+#include "spooler/print_checks.h"
 #include "spooler/recipients.h"
 #include "spooler/report_list.h"
 #include "spooler/report_text.h"
@@ -54,12 +55,11 @@ std::vector<report_entry*> selected_entries() {
 
 bool ask(int question) { return spool_confirm && spool_confirm(msg_text(SM_REPORT_MANAGER), msg_text(question)); }
 
+// A progress line: the status line on the screen (no box to acknowledge), the batch output
+// in batch mode.
 void status_or_msg(const char* text) {
     if (batch_mode) spool_msg(text);
-    else {
-        msg_printf("%s", text);
-        status_flush();
-    }
+    else status_show(text);
 }
 
 void doing(int what, const report_entry* e) {
@@ -214,6 +214,31 @@ int print_one_report(const char* printer, int copies, int from_page, int to_page
     }
     close_report();
     return printed;
+}
+
+int print_tagged_reports(const char* printer, int copies, int from_page, int to_page) {
+    if (!tagged_set()) return 0;
+    if (!printer || !*printer) {
+        spool_msg(msg_text(SM_NO_PRINTER_GIVEN));
+        return 0;
+    }
+    int count = 0;
+    for (report_entry* e = reports->first_tagged; e; e = e->next_tagged) {
+        if (stat_report(e->file_name, 0, 1) < 0 || current_report.status == RPT_SPOOLING) continue;
+        if (!reprint_confirmed()) continue;
+        doing(SM_NOW_PRINTING, e);
+        if (print_current_report(printer, copies, from_page, to_page) == 0) {
+            e->status = RPT_PRINTED;
+            e->created = current_report.mtime;
+            count++;
+        }
+    }
+    close_report();
+    // Only printed reports may be given up: a report that failed or was skipped would lose its
+    // only copy with the rest of the tagged set.
+    if (count == reports->tagged_count) remove_reports(true);
+    if (!batch_mode) status_clear();
+    return count;
 }
 
 int remove_reports(bool asking) {

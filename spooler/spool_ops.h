@@ -30,6 +30,11 @@ int print_all_unprinted(const char* printer, int copies, int from_page, bool onl
 // print, the printed mark on success, and then (only after a successful print, and never in
 // read-only mode) the removal question. The number printed.
 int print_one_report(const char* printer, int copies, int from_page, int to_page);
+// The tagged reports in tag order on the printer with the print selection: one that cannot be
+// opened or is being spooled is skipped, a printed one asks first where the personal option
+// says so. When every tagged report was printed the removal question follows. The number
+// printed.
+int print_tagged_reports(const char* printer, int copies, int from_page, int to_page);
 
 // Removes the current or tagged reports (asking first when asked): the number removed, 0 in
 // read-only mode, -1 when refused or failed.

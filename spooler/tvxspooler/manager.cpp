@@ -1,6 +1,7 @@
 // The report manager: the main screen with the single-report menu for one report, the list
 // screen with tagging for many, and the view of an XML report through the report viewer library.
 #include "spooler/tvxspooler/manager.h"
+#include "spooler/tvxspooler/print_dialog.h"
 
 #include <unistd.h>
 
@@ -116,7 +117,7 @@ void single_report_menu(scr_window* w, bool with_list) {
         if (r < 0 || r >= n) continue;
         switch (order[r]) {
         case OPT_PRINT:
-        case OPT_OTHER: print_one_report(printer(), 1, 1, 0); break;
+        case OPT_OTHER: print_reports(order[r] == OPT_OTHER); break;
         case OPT_SHOW:
         case OPT_WINDOW: view_report(order[r] == OPT_SHOW); break;
         case OPT_REMOVE: remove_reports(true); break;
@@ -207,19 +208,7 @@ int report_list_menu(scr_window* w) {
         if (r < 0) continue;
         switch (r) {
         case L_PRINT:
-        case L_OTHER:
-            if (reports->tagged_count > 0) {
-                // Every tagged report on the user's printer.
-                for (report_entry* e = reports->first_tagged; e; e = e->next_tagged) {
-                    if (stat_report(e->file_name, 0, 1) < 0 || current_report.status == RPT_SPOOLING) continue;
-                    if (print_current_report(printer(), 1, 1, 0) == 0) e->status = RPT_PRINTED;
-                }
-                close_report();
-                remove_reports(true);
-            } else {
-                print_one_report(printer(), 1, 1, 0);
-            }
-            break;
+        case L_OTHER: print_reports(r == L_OTHER); break;
         case L_SHOW:
         case L_WINDOW: view_report(r == L_SHOW); break;
         case L_REMOVE: remove_reports(true); break;
@@ -253,7 +242,7 @@ int report_list_menu(scr_window* w) {
         case L_ALL:
             only_unprinted = !only_unprinted;
             return 0;
-        case L_UNPRINTED: print_all_unprinted(printer(), 1, 1, false); break;
+        case L_UNPRINTED: print_unprinted_option(); break;
         default: break;
         }
         if (reports->entries->count != entries) return 0;

@@ -1,0 +1,118 @@
+// The report manager's print commands on the recording back end: the print settings dialog of
+// the list screen and its field checks, "Other" with the sorted printer list and type-ahead,
+// the reprint question, and tagged prints with the removal question only after every tagged
+// report was printed. The printers are two file devices.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "tests/spooler/spooler_run.h"
+
+namespace {
+
+struct session {
+    spooler_result result;
+    std::string log;
+};
+
+class print_keys : public ::testing::Test {
+protected:
+    spooler_root root;
+    void SetUp() override {
+        std::ofstream(root.root() + "/lib/printers")
+            << "file|a file device, dev=" << root.root() << "/file.out,\n"
+            << "fax|a second file device, dev=" << root.root() << "/fax.out,\n";
+    }
+    session play(const std::string& script) {
+        temp_dir t;
+        std::string keys = t.write("keys.txt", script);
+        std::string log = t.str() + "/calls.log";
+        scoped_env k("TVXKEYSCRIPT", keys.c_str());
+        scoped_env l("TVXKEYLOG", log.c_str());
+        scoped_env d("DISPLAY", nullptr);
+        scoped_env q("QT_QPA_PLATFORM", nullptr);
+        session s;
+        s.result = root.run({});
+        s.log = read_file(log);
+        return s;
+    }
+    std::string printed(const std::string& device) { return read_file(root.root() + "/" + device + ".out"); }
+    char mark(const std::string& name) { return read_file(root.report(name))[0]; }
+    void three_reports(char third = ' ') {
+        root.put("#P00001", plain_spool(' ', "Oldest", 1, "first report\n"), 3);
+        root.put("#P00002", plain_spool(' ', "Middle", 1, "second report\n"), 2);
+        root.put("#P00003", plain_spool(third, "Newest", 1, "third report\n"), 1);
+    }
+};
+
+// "Other" on the single-report menu: the sorted printer list, "fa" positions on fax.
+TEST_F(print_keys, OtherChoosesFromTheSortedPrinterList) {
+    root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
+    session s = play("\"o\" \"f\" \"a\" Enter \"n\" Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("TALVEX Printers"), std::string::npos) << s.log;
+    EXPECT_NE(printed("fax").find("the text"), std::string::npos) << s.log;
+    EXPECT_EQ(printed("file"), "");
+    EXPECT_EQ(mark("#P00001"), 'P');
+    EXPECT_NE(s.log.find("Remove the report ?"), std::string::npos) << s.log;
+    EXPECT_TRUE(root.exists("#P00001"));
+}
+
+// Print in the list screen: the dialog with the report's values, its checks, then the print.
+TEST_F(print_keys, ListPrintGoesThroughTheSettingsDialog) {
+    three_reports();
+    // Print (the first button); form and printer as offered; from page 5 is beyond the one
+    // page (refused, the field becomes 1); to page; copies 0 (refused), then 2; page length;
+    // Accept; keep the report.
+    session s = play("Enter Enter Enter \"5\" Enter Enter Enter \"0\" Enter \"2\" Enter Enter Enter \"n\" Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("Print a report"), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("Must be in range from 0 to 1 inclusive"), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("Number of copies must be between 1 and 999"), std::string::npos) << s.log;
+    std::string out = printed("file");
+    size_t first = out.find("third report");
+    ASSERT_NE(first, std::string::npos) << s.log;
+    EXPECT_NE(out.find("third report", first + 1), std::string::npos) << "two copies\n" << out;
+    EXPECT_EQ(mark("#P00003"), 'P');
+    EXPECT_EQ(mark("#P00002"), ' ');
+}
+
+// With the reprint confirmation on, a printed report is printed again only after a yes.
+TEST_F(print_keys, PrintedReportIsPrintedAgainOnlyAfterTheQuestion) {
+    scoped_env confirm("TVXPRINT_CONFIRM_REPRINT", "Y");
+    root.put("#P00001", plain_spool('P', "Done before", 1, "old text\n"));
+    session no = play("\"p\" \"n\" Esc");
+    EXPECT_EQ(no.result.status, 0) << no.result.output << no.log;
+    EXPECT_NE(no.log.find("Report has previously been printed, reprint it?"), std::string::npos) << no.log;
+    EXPECT_EQ(printed("file"), "");
+    session yes = play("\"p\" \"y\" \"n\" Esc");
+    EXPECT_NE(printed("file").find("old text"), std::string::npos) << yes.log;
+}
+
+// Tagged reports: one still being spooled is skipped, so the removal question is not asked
+// (it would remove the skipped report's only copy with the rest).
+TEST_F(print_keys, TaggedPrintAsksRemovalOnlyWhenAllWerePrinted) {
+    three_reports('S');
+    // The cursor starts on the newest: tag it and the middle one, Print; form, printer and
+    // copies as offered (the page fields are closed for a tagged set); Accept.
+    session s = play("\"t\" Up \"t\" \"p\" Enter Enter Enter Enter Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("Print all tagged reports"), std::string::npos) << s.log;
+    EXPECT_NE(printed("file").find("second report"), std::string::npos) << s.log;
+    EXPECT_EQ(printed("file").find("third report"), std::string::npos);
+    EXPECT_EQ(s.log.find("Remove all tagged reports ?"), std::string::npos) << s.log;
+    EXPECT_EQ(mark("#P00002"), 'P');
+    EXPECT_TRUE(root.exists("#P00003"));
+
+    // All tagged printed: the question comes, and yes removes them. The unprinted list shows
+    // the oldest, the one being spooled and a new one; the newest and the oldest are tagged.
+    root.put("#P00004", plain_spool(' ', "Fourth", 1, "fourth report\n"), 0.5);
+    session all = play("\"t\" Up Up \"t\" \"p\" Enter Enter Enter Enter \"y\" Esc");
+    EXPECT_NE(all.log.find("Remove all tagged reports ?"), std::string::npos) << all.log;
+    EXPECT_FALSE(root.exists("#P00001")) << all.log;
+    EXPECT_FALSE(root.exists("#P00004"));
+    EXPECT_TRUE(root.exists("#P00003"));
+}
+
+}  // namespace
