@@ -262,6 +262,9 @@ void preset_from_form(const std::string& form) {
     }
 }
 
+// Whether the current report keeps its own page length (its text is paged by form feeds).
+bool paged_by_form_feeds() { return !current_report.is_xml && report_text_start() == 0 && report_paged_by_ff; }
+
 int print_tagged(bool other) {
     preset_from_form(common_tagged_form());
     print_values v;
@@ -284,7 +287,7 @@ int print_one(bool other) {
         print_selection.printcap_name.clear();
         print_selection.preprinted_form.clear();
         preset_from_form(print_selection.form_name);
-        if (print_settings_dialog(report_paged_by_ff != 0, v) != 0) return close_report(), 0;
+        if (print_settings_dialog(paged_by_form_feeds(), v) != 0) return close_report(), 0;
     }
     close_report();
     page_length_scope length(v.page_length);

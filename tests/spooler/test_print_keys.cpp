@@ -63,9 +63,9 @@ TEST_F(print_keys, OtherChoosesFromTheSortedPrinterList) {
 TEST_F(print_keys, ListPrintGoesThroughTheSettingsDialog) {
     three_reports();
     // Print (the first button); form and printer as offered; from page 5 is beyond the one
-    // page (refused, the field becomes 1); to page; copies 0 (refused), then 2; page length;
-    // Accept; keep the report.
-    session s = play("Enter Enter Enter \"5\" Enter Enter Enter \"0\" Enter \"2\" Enter Enter Enter \"n\" Esc");
+    // page (refused, the field becomes 1); to page; copies 0 (refused), then 2 (the page length
+    // is closed: the report is paged by form feeds); Accept; keep the report.
+    session s = play("Enter Enter Enter \"5\" Enter Enter Enter \"0\" Enter \"2\" Enter Enter \"n\" Esc");
     EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
     EXPECT_NE(s.log.find("Print a report"), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Must be in range from 0 to 1 inclusive"), std::string::npos) << s.log;
