@@ -1,6 +1,9 @@
 // The report manager: the main screen with the single-report menu for one report, the list
 // screen with tagging for many, and the view of an XML report through the report viewer library.
 #include "spooler/tvxspooler/manager.h"
+#include "spooler/print_checks.h"
+#include "spooler/tvxspooler/extra_menu.h"
+#include "spooler/tvxspooler/main_screen.h"
 #include "spooler/tvxspooler/print_dialog.h"
 
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
+#include "screen/scrctl.h"
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "screen/state.h"
@@ -39,39 +43,6 @@ bool confirm_spooling(const char* warning, const char* question) {
     return ask_box(msg_text(SM_REPORT_MANAGER), 1, text) == 0;
 }
 
-const char* printer() { return user_settings.default_printer.c_str(); }
-
-void show_details(scr_window* w) {
-    static const struct {
-        int row;
-        const char* text;
-    } labels[] = {{2, "Name           :"}, {4, "Created/Printed:"}, {5, "Report size    :"}, {6, "Report form    :"},
-                  {8, "Printer        :"}};
-    for (auto& l : labels) win_print(w, 0, l.row, 0, l.text);
-    char line[400];
-    std::snprintf(line, sizeof line, "%-12.50s %-40s", current_report.name, current_report.title);
-    win_print(w, 0, 2, 17, line);
-    std::time_t t = std::time_t(current_report.mtime);
-    char date[40];
-    ctime_r(&t, date);
-    date[24] = '\0';
-    std::snprintf(line, sizeof line, "%-24s %s", date,
-                  current_report.status == RPT_PRINTED ? msg_text(SM_PRINTED) : "          ");
-    win_print(w, 0, 4, 17, line);
-    std::snprintf(line, sizeof line, "%-10lld", static_cast<long long>(current_report.size));
-    win_print(w, 0, 5, 17, line);
-    std::snprintf(line, sizeof line, "%-30s", current_report.form_type);
-    win_print(w, 0, 6, 17, line);
-    std::snprintf(line, sizeof line, "%-16s", printer());
-    win_print(w, 0, 8, 17, line);
-}
-
-int load_current(bool show_errors) {
-    report_entry* e = reports ? report_at(reports->current) : nullptr;
-    if (!e) return 0;
-    return stat_report(e->file_name, show_errors ? 1 : 0, 1) == 0 ? 1 : 0;
-}
-
 // Print/Show first as the personal option says.
 bool print_first() { return user_settings.print_option_first != "N"; }
 
@@ -79,11 +50,17 @@ enum : int { OPT_PRINT, OPT_SHOW, OPT_REMOVE, OPT_FLAG, OPT_LIST, OPT_CORRECT, O
 
 void report_list_screen();
 
-// The single-report menu on the window's last row: the number of shown reports changing ends it.
-void single_report_menu(scr_window* w, bool with_list) {
+// The single-report menu on the window's last row (the main screen, or the list screen's detail
+// window without "List"). It repeats until the escape key (-1), "Correct" on the main screen
+// (OPT_CORRECT), or until the number of shown reports changes (the option that changed it).
+int single_report_menu(scr_window* w, bool with_list) {
     for (;;) {
-        if (report_count() < 1 || !load_current(false)) return;
-        show_details(w);
+        // The details are read again (a command may have changed the report); the print values
+        // on the screen stay as they are.
+        report_entry* e = reports ? report_at(reports->current) : nullptr;
+        if (!e || stat_report(e->file_name, 0, 1) < 0) return -1;
+        show_report_details(w);
+        main_fields_show(w, true);
         close_report();
         int first = print_first() ? OPT_PRINT : OPT_SHOW, second = print_first() ? OPT_SHOW : OPT_PRINT;
         menu_item all[] = {
@@ -113,11 +90,12 @@ void single_report_menu(scr_window* w, bool with_list) {
         for (int i = 1; i < n; i++) items[i].row = items[i].col = -1;
         int shown = report_count();
         int r = btn_bar_select(w, items, n, 0, 1, 0);
-        if (r == KEY_HOME) return;
+        if (r == KEY_HOME) return -1;
         if (r < 0 || r >= n) continue;
+        const print_values on_screen = main_screen_values();
         switch (order[r]) {
         case OPT_PRINT:
-        case OPT_OTHER: print_reports(order[r] == OPT_OTHER); break;
+        case OPT_OTHER: print_reports(order[r] == OPT_OTHER, &on_screen); break;
         case OPT_SHOW:
         case OPT_WINDOW: view_report(order[r] == OPT_SHOW); break;
         case OPT_REMOVE: remove_reports(true); break;
@@ -128,6 +106,7 @@ void single_report_menu(scr_window* w, bool with_list) {
             std::string pattern = report_pattern;
             reports = nullptr;
             std::snprintf(report_pattern, sizeof report_pattern, "?*");
+            status_show(msg_text(SM_SEARCHING));
             scan_reports();
             report_list_screen();
             free_report_list();
@@ -135,10 +114,18 @@ void single_report_menu(scr_window* w, bool with_list) {
             std::snprintf(report_pattern, sizeof report_pattern, "%s", pattern.c_str());
             break;
         }
-        case OPT_CORRECT: return;
+        case OPT_CORRECT:
+            if (!with_list) {
+                keep_screen_values = true;
+                main_fields_entry(w, true);
+                break;
+            }
+            return OPT_CORRECT;
+        case OPT_XTRA: extra_menu(w); break;
         default: break;
         }
-        if (report_count() != shown) return;
+        keep_screen_values = false;
+        if (report_count() != shown) return order[r];
     }
 }
 
@@ -211,6 +198,7 @@ int report_list_menu(scr_window* w) {
         case L_OTHER: print_reports(r == L_OTHER); break;
         case L_SHOW:
         case L_WINDOW: view_report(r == L_SHOW); break;
+        case L_XTRA: extra_menu(w); break;
         case L_REMOVE: remove_reports(true); break;
         case L_TAG:
             toggle_tag(reports->current);
@@ -230,8 +218,9 @@ int report_list_menu(scr_window* w) {
                 break;
             }
             win_set_title(d, msg_text(SM_REPORT_MANAGER));
+            draw_main_labels(d);
             reports->in_list_screen = 0;
-            single_report_menu(d, false);
+            if (load_current_report(true, true)) single_report_menu(d, false);
             win_delete(d);
             break;
         }
@@ -300,7 +289,7 @@ int view_report(bool) {
 }
 
 int report_manager(int, char**, bool named) {
-    if (running) return -1;
+    if (running) return scr_beep(), -1;
     running = true;
     batch_mode = 0;
     spool_confirm = confirm_question;
@@ -313,6 +302,7 @@ int report_manager(int, char**, bool named) {
         report_list_screen();
         return 0;
     }
+    bool single = named || report_count() == 1;
     scr_window* w = win_create(nullptr, 0, 16, 70, 0, 0);
     if (!w) {
         spool_msg(msg_text(SM_NO_WINDOW));
@@ -320,13 +310,42 @@ int report_manager(int, char**, bool named) {
     }
     win_set_title(w, msg_text(SM_REPORT_MANAGER));
     win_print(w, 0, 0, 70 - int(report_dir.size()) > 0 ? 70 - int(report_dir.size()) : 0, report_dir.c_str());
-    if (report_count() >= 1) {
-        reports->current = 0;
-        single_report_menu(w, true);
-    } else {
-        char text[200];
-        std::snprintf(text, sizeof text, "'%s' %s", report_pattern, msg_text(SM_NOT_THERE));
-        spool_msg(text);
+    draw_main_labels(w);
+    for (;;) {
+        status_clear();
+        only_unprinted = user_settings.list_filter == "Y";
+        bool shown_only = false;
+        if (single) {
+            scan_reports();
+            if (report_count() >= 1) reports->current = 0;
+            shown_only = report_count() >= 1 && load_current_report(true, true);
+            if (shown_only) {
+                show_report_details(w);
+                close_report();
+                main_fields_show(w, true);
+            } else {
+                main_fields_clear_pattern();
+            }
+            single = false;
+        } else if (!keep_screen_values) {
+            main_fields_clear_pattern();
+        }
+        if (!shown_only && main_fields_entry(w, false) == -1 && !main_pattern_is_full_name()) break;
+        keep_screen_values = false;
+        int n = report_count();
+        if (n == 0) {
+            status_show(msg_text(SM_NO_REPORTS_FOUND));
+            if (no_report_menu(w) < 0) break;
+        } else if (n == 1) {
+            reports->current = 0;
+            int r = single_report_menu(w, true);
+            if (r == -1) break;
+            if (r == OPT_CORRECT) keep_screen_values = true;
+            else if (r == OPT_PRINT || r == OPT_SHOW) break;
+        } else {
+            reports->current = n - 1;
+            report_list_screen();
+        }
     }
     win_delete(w);
     return 0;

@@ -273,12 +273,13 @@ int print_tagged(bool other) {
     return print_tagged_reports(print_selection.printer_name.c_str(), v.copies, v.from_page, v.to_page);
 }
 
-int print_one(bool other) {
+int print_one(bool other, const print_values* on_screen) {
     report_entry* e = report_at(reports->current);
     if (!e || stat_report(e->file_name, 1, 1) < 0) return -1;
     if (!reprint_confirmed()) return close_report(), 0;
     print_values v;
     v.page_length = spool_page_length;
+    if (on_screen && !reports->in_list_screen) v = *on_screen;
     if (other || (!reports->in_list_screen && print_selection.printer_name.empty())) {
         if (printer_choose_sorted() != 0) return close_report(), 0;
     } else if (reports->in_list_screen) {
@@ -296,10 +297,10 @@ int print_one(bool other) {
 
 }  // namespace
 
-int print_reports(bool other) {
+int print_reports(bool other, const print_values* on_screen) {
     if (!reports) return 0;
     print_selection_rec saved = print_selection;
-    int printed = tagged_set() ? print_tagged(other) : print_one(other);
+    int printed = tagged_set() ? print_tagged(other) : print_one(other, on_screen);
     print_selection = saved;
     return printed;
 }

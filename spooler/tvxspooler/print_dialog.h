@@ -8,7 +8,8 @@ struct print_values;
 // closed. 0 when accepted, -1 when cancelled.
 int print_settings_dialog(bool length_closed, print_values& values);
 // "Print" (other false) and "Other" (other true, the printer from the printer list) on the
-// current or tagged reports: the number printed.
-int print_reports(bool other);
+// current or tagged reports: the number printed. Outside the list screen the values on the
+// screen are used when given.
+int print_reports(bool other, const print_values* on_screen = nullptr);
 // "Unprinted": the dialog, then every listed report still to print on its printer.
 int print_unprinted_option();

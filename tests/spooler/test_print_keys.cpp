@@ -116,3 +116,57 @@ TEST_F(print_keys, TaggedPrintAsksRemovalOnlyWhenAllWerePrinted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The main screen: Correct enters the fields again keeping the values; a printer typed there
+// and two copies are what Print then uses, without a dialog.
+TEST_F(print_keys, MainScreenValuesAreWhatPrintUses) {
+    root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
+    // Correct; pattern, form as they are; printer fax; pages; copies 2 (the page length is
+    // closed); then Print, keep the report, leave.
+    session s = play("\"c\" Enter Enter \"fax\" Enter Enter Enter \"2\" Enter \"p\" \"n\" Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("'Report size    :'"), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("'1 page, "), std::string::npos) << s.log;
+    std::string out = printed("fax");
+    size_t first = out.find("the text");
+    ASSERT_NE(first, std::string::npos) << s.log;
+    EXPECT_NE(out.find("the text", first + 1), std::string::npos) << "two copies\n" << out;
+    EXPECT_EQ(printed("file"), "");
+    EXPECT_EQ(s.log.find("Print a report"), std::string::npos) << "no dialog on the main screen";
+}
+
+// A full report name that is not there: the name and the message; with no report found the
+// main screen's own menu comes, and escape ends.
+TEST_F(print_keys, MissingFullNameIsRefused) {
+    session s = play("\"#p00009\" Enter Esc Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("'#P00009' does not exist or insufficient privileges"), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("Forms-Ma&int"), std::string::npos) << s.log;
+}
+
+// The extra menu: a text file of the current report, replacing an existing file after the
+// question (the user is above level 7), with form feeds removed and no HTML.
+TEST_F(print_keys, ExtraMenuWritesATextFile) {
+    spooler_root admin(9);
+    std::ofstream(admin.root() + "/lib/printers") << "file|a file device, dev=" << admin.root() << "/file.out,\n";
+    admin.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
+    const std::string target = admin.root() + "/out.txt";
+    std::ofstream(target) << "old";
+    temp_dir t;
+    std::string keys = t.write("keys.txt", "\"x\" Enter \"" + target + "\" Enter \"y\" Enter Enter Enter Esc");
+    scoped_env k("TVXKEYSCRIPT", keys.c_str());
+    scoped_env l("TVXKEYLOG", (t.str() + "/calls.log").c_str());
+    scoped_env d("DISPLAY", nullptr);
+    scoped_env q("QT_QPA_PLATFORM", nullptr);
+    spooler_result r = admin.run({});
+    std::string log = read_file(t.str() + "/calls.log");
+    EXPECT_EQ(r.status, 0) << r.output << log;
+    EXPECT_NE(log.find("WARNING: File exists, Overwrite ?"), std::string::npos) << log;
+    EXPECT_NE(read_file(target).find("the text"), std::string::npos) << log;
+    EXPECT_EQ(read_file(target).find("old"), std::string::npos);
+    EXPECT_NE(log.find("created"), std::string::npos) << log;
+}
+
+}  // namespace

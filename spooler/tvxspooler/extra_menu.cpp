@@ -1,0 +1,192 @@
+// The report manager's extra menu and the menu of an empty report list: the text-file dialog,
+// the removal of many reports by status and age, and the commands not offered here.
+#include "spooler/tvxspooler/extra_menu.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "foundation/catalogue.h"
+#include "foundation/user.h"
+#include "screen/form.h"
+#include "screen/keys.h"
+#include "screen/menu.h"
+#include "screen/msg.h"
+#include "screen/popup.h"
+#include "screen/screen.h"
+#include "spooler/messages.h"
+#include "spooler/report_list.h"
+#include "spooler/spool_ops.h"
+
+namespace {
+
+template <size_t N>
+void put(char (&field)[N], const std::string& value) {
+    size_t n = std::min(value.size(), N - 1);
+    std::memcpy(field, value.data(), n);
+    field[n] = '\0';
+}
+
+std::string trimmed(const char* s) {
+    std::string t = s;
+    size_t a = t.find_first_not_of(' ');
+    if (a == std::string::npos) return "";
+    return t.substr(a, t.find_last_not_of(' ') - a + 1);
+}
+
+// A command whose screens this program does not have: said plainly, nothing done.
+void not_offered(const char* what) {
+    char text[200];
+    std::snprintf(text, sizeof text, "Internal error - %s is not available in this build", what);
+    spool_msg(text);
+}
+
+// --- Text file dialog ---
+
+struct {
+    char name[51], remove_ff[11], html[11];
+} tf;
+
+// The target file name: mandatory; an existing file is replaced only by a user above level 7
+// who answers yes.
+int target_check(char*) {
+    std::string name = trimmed(tf.name);
+    put(tf.name, name);
+    if (name.empty()) {
+        spool_msg(msg_text(SM_FILE_MANDATORY));
+        return -1;
+    }
+    struct stat st;
+    if (::stat(name.c_str(), &st) != 0) return 0;
+    if (security_level > 7) return spool_confirm && spool_confirm(msg_text(SM_REPORT_MANAGER), msg_text(SM_OVERWRITE)) ? 0 : -1;
+    char text[400];
+    std::snprintf(text, sizeof text, "%s, %s '%s' %s", msg_text(SM_SORRY), msg_text(SM_FORMS_FILE), name.c_str(),
+                  msg_text(SM_NO_OVERWRITE));
+    spool_msg(text);
+    return -1;
+}
+
+template <size_t N>
+int yes_no(char (&field)[N]) {
+    std::string v = trimmed(field);
+    for (char& c : v) c = char(std::toupper(static_cast<unsigned char>(c)));
+    put(field, v);
+    if (v.empty() || v == "Y" || v == "N") return 0;
+    spool_msg(msg_text(SM_YES_OR_NO));
+    return -1;
+}
+int remove_ff_check(char*) { return yes_no(tf.remove_ff); }
+int html_check(char*) { return yes_no(tf.html); }
+
+int text_file_dialog() {
+    put(tf.name, "");
+    put(tf.remove_ff, "Y");
+    put(tf.html, "N");
+    form_label labels[] = {{1, 0, 0, 12, 0, SM_TEXT_FILE_LABEL, nullptr},
+                           {2, 0, 0, 12, 0, SM_REMOVE_FF_LABEL, nullptr},
+                           {3, 0, 0, 12, 0, SM_HTML_LABEL, nullptr}};
+    for (form_label& l : labels) l.text = msg_text(int(l.msg));
+    form_field fields[] = {{1, 13, tf.name, 50, 1, 51, target_check, SM_TEXT_FILE_HELP, nullptr, nullptr, nullptr},
+                           {2, 13, tf.remove_ff, 10, 1, 11, remove_ff_check, SM_REMOVE_FF_HELP, nullptr, nullptr, nullptr},
+                           {3, 13, tf.html, 10, 1, 11, html_check, SM_HTML_HELP, nullptr, nullptr, nullptr}};
+    menu_item buttons[] = {{4, 2, 21, 1021, 0, 0, 0, nullptr, nullptr}, {-1, -1, 9, 1009, 0, 0, 0, nullptr, nullptr}};
+    int r = popup_form(5, 70, -1, -1, msg_text(SM_TEXT_FILE_TITLE), labels, 3, fields, 3, buttons, 2, 0,
+                       form_button_cb, 1);
+    if (r == -1 || trimmed(tf.name).empty()) return -1;
+    return 0;
+}
+
+void text_file_command() {
+    if (text_file_dialog() != 0) return;
+    // "Remove FF's" answered Y (the default) means the form feeds are not kept.
+    text_file_create(tf.name, std::strcmp(tf.html, "Y") == 0, std::strcmp(tf.remove_ff, "N") == 0);
+}
+
+// --- Removing many reports ---
+
+char days_text[11];
+
+int days_check(char*) {
+    std::string d = trimmed(days_text);
+    put(days_text, d);
+    if (d.find_first_not_of("0123456789") != std::string::npos) {
+        spool_msg(msg_text(SM_BAD_DAYS));
+        return -1;
+    }
+    return 0;
+}
+
+void remove_many_command() {
+    menu_item choice[] = {{2, 1, SM_PRINTED, SM_ONLY_PRINTED_HELP, 0, 0, 0, nullptr, nullptr},
+                          {-1, -1, SM_ALL, SM_ALL_REPORTS_HELP, 0, 0, 0, nullptr, nullptr}};
+    form_label question[] = {{1, 1, 0, 0, 0, SM_DELETE_WHICH, nullptr}};
+    question[0].text = msg_text(SM_DELETE_WHICH);
+    int which = popup_menu(4, 50, -1, -1, msg_text(SM_DELETE_REPORTS), question, 1, choice, 2, 0, nullptr, 0);
+    if (which != 0 && which != 1) return;
+    const bool all = which == 1;
+    put(days_text, all ? "7" : "0");
+    form_label labels[] = {{1, 0, 0, 0, 0, SM_DAYS_LABEL, nullptr}};
+    labels[0].text = msg_text(SM_DAYS_LABEL);
+    form_field fields[] = {{1, 17, days_text, 10, 1, 11, days_check, SM_DAYS_HELP, nullptr, nullptr, nullptr}};
+    menu_item buttons[] = {{3, 2, 21, 1021, 0, 0, 0, nullptr, nullptr}, {-1, -1, 9, 1009, 0, 0, 0, nullptr, nullptr}};
+    if (popup_form(4, 46, -1, -1, msg_text(SM_DAYS_TITLE), labels, 1, fields, 1, buttons, 2, 0, form_button_cb, 1) ==
+        -1)
+        return;
+    status_show(msg_text(SM_SEARCHING));
+    remove_many(std::atoi(days_text), all);
+}
+
+}  // namespace
+
+void extra_menu(scr_window*) {
+    menu_item items[] = {
+        {1, 1, 0, 11345, 0, 0, 0, "Text File Create   ", nullptr},
+        {2, 1, 0, 11347, 0, 0, 0, "HP PCL File Convert", nullptr},
+        {3, 1, 0, 11349, 0, 0, 0, "Fax Reports        ", nullptr},
+        {4, 1, 0, 11351, 0, 0, 0, "Mail Reports       ", nullptr},
+        {5, 1, 0, 11355, 0, 0, 0, "F&orm Type          ", nullptr},
+        {6, 1, 0, 11314, 0, 0, 0, "Forms Ma&intenance  ", nullptr},
+        {7, 1, 0, 11318, 0, 0, 0, "Remove multiple    ", nullptr},
+        {8, 1, 0, 11319, 0, 0, 0, "Defaults           ", nullptr},
+    };
+    int r = popup_vmenu(9, 22, -1, 57, msg_text(11335), nullptr, 0, items, 8, 0, nullptr, 0);
+    switch (r) {
+    case 0: text_file_command(); break;
+    case 1: not_offered("HP PCL File Convert"); break;
+    case 2: status_show(msg_text(SM_NOT_AVAILABLE)); break;
+    case 3: not_offered("Mail Reports"); break;
+    case 4: not_offered("Form Type"); break;
+    case 5: not_offered("Forms Maintenance"); break;
+    case 6: remove_many_command(); break;
+    case 7: not_offered("Defaults"); break;
+    default: break;
+    }
+}
+
+int no_report_menu(scr_window* w) {
+    for (;;) {
+        menu_item items[] = {
+            {15, 1, SM_FORM_WORD, 11312, 0, 0, 0, nullptr, nullptr},
+            {-1, -1, 0, 11314, 0, 0, 0, "Forms-Ma&int", nullptr},
+            {-1, -1, 10, 11318, 0, 0, 0, "Remove", nullptr},
+            {-1, -1, 0, 11319, 0, 0, 0, "Defaults", nullptr},
+            {-1, -1, 9, 11323, 0, 0, 0, "Correct", nullptr},
+        };
+        int r = btn_bar_select(w, items, 5, 0, 1, 0);
+        switch (r) {
+        case KEY_HOME: return -1;
+        case 0: not_offered("Form Type"); break;
+        case 1: not_offered("Forms Maintenance"); break;
+        case 2: remove_many_command(); break;
+        case 3: not_offered("Defaults"); break;
+        case 4: return 4;
+        default: break;
+        }
+    }
+}
