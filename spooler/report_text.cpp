@@ -79,6 +79,17 @@ int report_text_start() {
     return 0;
 }
 
+int32_t report_text_position() { return reader.position(); }
+
+int report_text_seek(int32_t position) {
+    int h = open_report_handle();
+    if (h < 0) return -1;
+    set_spool_pos_word(position);
+    if (io_binary(IO_RESTORE_POS, 0, h, nullptr, 0, nullptr, 0, nullptr, 0) != 0) return -1;
+    reader.reset(h, position);
+    return 0;
+}
+
 int read_report_line(char* buffer, int maximum) {
     int n = 0, c;
     while ((c = reader.peek()) >= 0) {

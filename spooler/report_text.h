@@ -3,6 +3,7 @@
 // HP PCL to form file conversion.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -19,6 +20,10 @@ int report_text_start();
 // line, a form feed ending it unless it is the line's first byte; at most maximum - 1 bytes.
 // The number of bytes stored, 0 at the end.
 int read_report_line(char* buffer, int maximum);
+
+// The file position of the next line of the open report, and a return to such a position.
+int32_t report_text_position();
+int report_text_seek(int32_t position);
 
 // Spool text codes of a line.
 enum : int {

@@ -5,6 +5,7 @@
 #include "spooler/tvxspooler/extra_menu.h"
 #include "spooler/tvxspooler/main_screen.h"
 #include "spooler/tvxspooler/print_dialog.h"
+#include "spooler/tvxspooler/view_window.h"
 
 #include <unistd.h>
 
@@ -280,12 +281,11 @@ int view_xml_report() {
     return 1;
 }
 
-int view_report(bool) {
+int view_report(bool full_width) {
     report_entry* e = reports ? report_at(reports->current) : nullptr;
     if (!e || stat_report(e->file_name, 1, 1) < 0) return -1;
     if (current_report.is_xml) return view_xml_report();
-    close_report();
-    return -1;
+    return view_plain_report(full_width, reports->in_list_screen != 0);
 }
 
 int report_manager(int, char**, bool named) {

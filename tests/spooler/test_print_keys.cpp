@@ -170,3 +170,35 @@ TEST_F(print_keys, ExtraMenuWritesATextFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window over a plain report: pages by form feeds, the page and screen number in the top
+// line, search across pages in any case, skip backwards to page 1, held lines, the end mark,
+// and the removal question when the window closes.
+TEST_F(print_keys, ReportWindowPagesSearchesAndHolds) {
+    root.put("#P00001", plain_spool(' ', "Three pages", 3,
+                                    "heading\nfirst page\n\fheading\nsecond page Grand Total\n\fheading\nthird page\n"));
+    // Show; Find "total" and Accept; Skip -5 and Accept; Hold 1 and Accept; Next-Page twice;
+    // leave the window keeping the report; leave.
+    session s = play("\"s\" \"f\" \"total\" Enter Enter \"s\" \"-5\" Enter Enter \"h\" \"1\" Enter Enter "
+                     "\"t\" \"t\" Esc \"n\" Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("'Show Report File:: #P00001  -  Three pages"), std::string::npos) << s.log;
+    // The match is at the top of page 2.
+    size_t found = s.log.find("row=1 col=0 'second page Grand Total");
+    ASSERT_NE(found, std::string::npos) << s.log;
+    EXPECT_NE(s.log.rfind(" Page 2.", found), std::string::npos) << s.log;
+    // Skipping five back from page 2 gives page 1; the held heading then stays on row 1 while
+    // the page's next lines follow it.
+    size_t page1 = s.log.find(" Page 1.", found);
+    ASSERT_NE(page1, std::string::npos) << s.log;
+    size_t held = s.log.find("'Hold 1 ", page1);
+    ASSERT_NE(held, std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("row=2 col=0 'third page", held), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("*** End of Report ***", held), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("Remove the report ?", held), std::string::npos) << s.log;
+    EXPECT_TRUE(root.exists("#P00001"));
+}
+
+}  // namespace
