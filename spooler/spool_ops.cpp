@@ -457,6 +457,45 @@ int mail_current_report(const std::string& recipients, recipient_list* list) {
     return r;
 }
 
+int mail_reports(const std::string& recipients, recipient_list* list, const std::string& subject,
+                 const std::vector<std::string>& text_lines) {
+    std::vector<report_entry*> chosen;
+    if (tagged_set()) {
+        for (report_entry* e = reports->first_tagged; e; e = e->next_tagged) chosen.push_back(e);
+    } else if (report_entry* e = reports ? report_at(reports->current) : nullptr) {
+        if (stat_report(e->file_name, 1, 1) < 0) return -1;
+        if (current_report.status == RPT_SPOOLING && !batch_mode &&
+            !(spool_confirm && spool_confirm(msg_text(SM_SPOOLING_WARN), msg_text(SM_CONTINUE))))
+            return close_report(), -1;
+        chosen.push_back(e);
+    }
+    if (chosen.empty()) return -1;
+    if (mail_new(subject.c_str(), 0) != 0) {
+        mail_failed();
+        return close_report(), -1;
+    }
+    bool any_text = false;
+    for (const std::string& l : text_lines) any_text = any_text || !l.empty();
+    int r = 0;
+    if (any_text) {
+        r = mail_add("", 0);
+        for (const std::string& l : text_lines)
+            if (r == 0) r = mail_add(l.c_str(), int(l.size()));
+        if (r != 0) mail_failed();
+    }
+    const bool tags = tagged_set();
+    for (report_entry* e : chosen) {
+        if (r != 0) break;
+        if (tags && (stat_report(e->file_name, 0, 1) < 0 || current_report.status == RPT_SPOOLING)) continue;
+        doing(SM_NOW_MAILING, e);
+        r = mail_report();
+    }
+    if (r == 0) send_mail_to_users(recipients, list);
+    mail_free();
+    close_report();
+    return r;
+}
+
 int mail_batched(const std::string& recipients, recipient_list* list, bool only_batched) {
     int count = 0, not_owned = 0;
     for (int i = 0; i < entry_count(); i++) {

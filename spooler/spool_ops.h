@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct recipient_list;
 
@@ -51,3 +52,8 @@ int text_file_create(const char* target, bool html, bool keep_ff);
 // Mailing: the recipient text and the selected users of the list.
 int mail_current_report(const std::string& recipients, recipient_list* list);
 int mail_batched(const std::string& recipients, recipient_list* list, bool only_batched);
+// The mail of the dialog: the subject, the free text lines (when any is not empty: an empty
+// line, then all of them), then the current report or each tagged one that can be opened and
+// is not being spooled; sent to the recipients and the selected users. 0, or -1.
+int mail_reports(const std::string& recipients, recipient_list* list, const std::string& subject,
+                 const std::vector<std::string>& text_lines);

@@ -1,6 +1,7 @@
 // The report manager's extra menu and the menu of an empty report list: the text-file dialog,
 // the removal of many reports by status and age, and the commands not offered here.
 #include "spooler/tvxspooler/extra_menu.h"
+#include "spooler/tvxspooler/mail_dialog.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "screen/screen.h"
 #include "spooler/messages.h"
 #include "spooler/report_list.h"
+#include "spooler/report_text.h"
 #include "spooler/spool_ops.h"
 
 namespace {
@@ -108,6 +110,96 @@ void text_file_command() {
     text_file_create(tf.name, std::strcmp(tf.html, "Y") == 0, std::strcmp(tf.remove_ff, "N") == 0);
 }
 
+// --- HP PCL to form file ---
+
+struct {
+    char pcl[51], form[51], kind[11];
+} pd;
+
+int pcl_check(char*) {
+    std::string name = trimmed(pd.pcl);
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    if (name.empty()) {
+        spool_msg(msg_text(SM_FILE_MANDATORY));
+        put(pd.pcl, "");
+        return -1;
+    }
+    if (size_t blank = name.find(' '); blank != std::string::npos) {
+        spool_msg(msg_text(SM_NO_SPACES));
+        put(pd.pcl, name.substr(0, blank));
+        return -1;
+    }
+    put(pd.pcl, name);
+    struct stat st;
+    char text[400];
+    if (::stat(name.c_str(), &st) != 0) {
+        std::snprintf(text, sizeof text, "%s '%s' %s", msg_text(SM_PCL_FILE), name.c_str(), msg_text(SM_DOES_NOT_EXIST));
+        spool_msg(text);
+        return -1;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        std::snprintf(text, sizeof text, "'%s' %s", name.c_str(), msg_text(SM_IS_DIRECTORY));
+        spool_msg(text);
+        put(pd.pcl, "");
+        return -1;
+    }
+    // The form file beside it: the last extension replaced by ".frm", or ".frm" added.
+    size_t slash = name.find_last_of('/'), dot = name.find_last_of('.');
+    std::string form = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
+    put(pd.form, form + ".frm");
+    return 0;
+}
+
+int form_file_check(char*) {
+    if (trimmed(pd.form) == trimmed(pd.pcl)) {
+        spool_msg(msg_text(SM_SAME_NAMES));
+        put(pd.form, "");
+        return -1;
+    }
+    put(tf.name, trimmed(pd.form));
+    return target_check(tf.name);
+}
+
+int kind_check(char*) {
+    std::string v = trimmed(pd.kind);
+    for (char& c : v) c = char(std::toupper(static_cast<unsigned char>(c)));
+    put(pd.kind, v);
+    if (v.empty() || v == "N" || v == "W") return 0;
+    spool_msg(msg_text(SM_NORMAL_OR_WIDE));
+    put(pd.kind, "N");
+    return -1;
+}
+
+void pcl_command() {
+    put(pd.pcl, "");
+    put(pd.form, "");
+    put(pd.kind, "N");
+    form_label labels[] = {{1, 0, 0, 15, 0, SM_PCL_LABEL, nullptr},     {2, 0, 0, 15, 0, SM_FORM_FILE_LABEL, nullptr},
+                           {3, 0, 0, 15, 0, SM_KIND_LABEL, nullptr},    {5, 0, 0, 15, 0, SM_WARNING_LABEL, nullptr},
+                           {5, 16, 0, 0, 0, SM_PCL_WARNING1, nullptr},  {6, 16, 0, 0, 0, SM_PCL_WARNING2, nullptr}};
+    for (form_label& l : labels) l.text = msg_text(int(l.msg));
+    form_field fields[] = {{1, 16, pd.pcl, 50, 1, 51, pcl_check, SM_PCL_HELP, nullptr, nullptr, nullptr},
+                           {2, 16, pd.form, 50, 1, 51, form_file_check, SM_FORM_FILE_HELP, nullptr, nullptr, nullptr},
+                           {3, 16, pd.kind, 10, 1, 11, kind_check, SM_KIND_HELP, nullptr, nullptr, nullptr}};
+    menu_item buttons[] = {{8, 2, 21, 1021, 0, 0, 0, nullptr, nullptr}, {-1, -1, 9, 1009, 0, 0, 0, nullptr, nullptr}};
+    if (popup_form(9, 70, -1, -1, msg_text(SM_PCL_TITLE), labels, 6, fields, 3, buttons, 2, 0, form_button_cb, 1) == -1)
+        return;
+    if (form_file_check(pd.form) != 0) return;  // the final name once more
+    char text[400];
+    std::snprintf(text, sizeof text, "%s %s", msg_text(SM_NOW_CONVERTING), pd.pcl);
+    status_show(text);
+    FILE* in = std::fopen(pd.pcl, "rb");
+    FILE* out = in ? std::fopen(pd.form, "wb") : nullptr;
+    int r = in && out ? pcl_copy_to_form(in, out, std::strcmp(pd.kind, "W") == 0) : -1;
+    if (in) std::fclose(in);
+    if (out && std::fclose(out) != 0) r = -1;
+    status_clear();
+    if (r != 0) return;
+    std::snprintf(text, sizeof text, "%s '%s' %s", msg_text(SM_FORM_FILE), pd.form, msg_text(SM_CREATED));
+    spool_msg(text);
+}
+
 // --- Removing many reports ---
 
 char days_text[11];
@@ -158,9 +250,9 @@ void extra_menu(scr_window*) {
     int r = popup_vmenu(9, 22, -1, 57, msg_text(11335), nullptr, 0, items, 8, 0, nullptr, 0);
     switch (r) {
     case 0: text_file_command(); break;
-    case 1: not_offered("HP PCL File Convert"); break;
+    case 1: pcl_command(); break;
     case 2: status_show(msg_text(SM_NOT_AVAILABLE)); break;
-    case 3: not_offered("Mail Reports"); break;
+    case 3: mail_dialog(); break;
     case 4: not_offered("Form Type"); break;
     case 5: not_offered("Forms Maintenance"); break;
     case 6: remove_many_command(); break;

@@ -1,9 +1,9 @@
 // The print settings dialog, the printer list window and the Print, Other and Unprinted
 // commands of the report manager.
 #include "spooler/tvxspooler/print_dialog.h"
+#include "spooler/tvxspooler/pick_list.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,39 +60,9 @@ int printer_list_window(const std::vector<std::string>& names, bool typeahead) {
     clist_init(w, 2, 1, 25, 10, 2, int(names.size()), draw_name);
     clist_show_page(0, 0);
     status_show(msg_text(SM_PRINTERS_TYPE));
-    std::string typed;
-    auto last_key = std::chrono::steady_clock::now();
-    int chosen = -1;
-    for (bool done = false; !done;) {
-        int key = win_get_key(w, 0);
-        auto now = std::chrono::steady_clock::now();
-        if (now - last_key > std::chrono::seconds(1)) typed.clear();
-        last_key = now;
-        switch (key) {
-        case KEY_HOME: done = true; break;
-        case KEY_ENTER:
-        case KEY_END:
-        case KEY_TEXT_DBLCLICK:
-            chosen = clist_current();
-            done = true;
-            break;
-        case KEY_DOWN: clist_next(); break;
-        case KEY_UP: clist_prev(); break;
-        case KEY_RIGHT: clist_right(); break;
-        case KEY_LEFT: clist_left(); break;
-        case KEY_PAGEDOWN: clist_page_next(0); break;
-        case KEY_PAGEUP: clist_page_prev(0); break;
-        case KEY_MOUSE_POS: clist_mouse(); break;
-        default:
-            if (typeahead && key > ' ' && key < 0x7f) {
-                if (typed.size() >= 15) typed.clear();
-                typed += char(key);
-                int at = typeahead_find(names, typed);
-                if (at >= 0) clist_goto(at);
-            }
-            break;
-        }
-    }
+    pick_list pick;
+    if (typeahead) pick.names = &names;
+    int chosen = pick_list_run(w, pick);
     status_clear();
     clist_pop(saved);
     shown_names = nullptr;

@@ -4,9 +4,11 @@
 // report was printed. The printers are two file devices.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/foundation/fake_mail.h"
 #include "tests/spooler/spooler_run.h"
 
 namespace {
@@ -199,6 +201,50 @@ TEST_F(print_keys, ReportWindowPagesSearchesAndHolds) {
     EXPECT_NE(s.log.find("*** End of Report ***", held), std::string::npos) << s.log;
     EXPECT_NE(s.log.find("Remove the report ?", held), std::string::npos) << s.log;
     EXPECT_TRUE(root.exists("#P00001"));
+}
+
+}  // namespace
+
+namespace {
+
+// Mail from the extra menu: the recipient picker on F2 (type-ahead "sm", Enter picks smith,
+// Escape ends it), the subject as offered, a line of text; the mail reaches the server.
+TEST_F(print_keys, MailDialogPicksRecipientsAndSends) {
+    fake_mail::fake_server smtp(fake_mail::smtp_talk);
+    std::string port = std::to_string(smtp.port());
+    scoped_env host("TVXMAILSERVER", "127.0.0.1");
+    scoped_env port_env("TVXMAILPORT", port.c_str());
+    scoped_env from("TVXMAILFROM", "spooler@example.com");
+    root.put("#P00001", plain_spool(' ', "Stock list", 1, "Widgets 7\n"));
+    session s = play("\"x\" \"m\" F2 \"sm\" Enter Esc Enter Enter \"Please see\" Enter Enter Enter Enter Enter "
+                     "Enter Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("TALVEX user names"), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("'*smith"), std::string::npos) << s.log;
+    EXPECT_NE(smtp.log().find("RCPT TO:<smith@mail.example>"), std::string::npos) << smtp.log() << s.log;
+    EXPECT_NE(smtp.data.find("Subject: Stock list"), std::string::npos) << smtp.data;
+    EXPECT_NE(smtp.data.find("Please see"), std::string::npos) << smtp.data;
+    EXPECT_NE(smtp.data.find("Widgets 7"), std::string::npos) << smtp.data;
+}
+
+}  // namespace
+
+namespace {
+
+// The PCL conversion from the extra menu: a name with a backslash becomes forms/pcl.prn and
+// fills the form file forms/pcl.frm; the form file holds the data between the printer resets
+// and the closing sequence of a normal form.
+TEST_F(print_keys, PclDialogFillsTheFormFileAndConverts) {
+    root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
+    std::filesystem::create_directories(root.reports() + "/forms");
+    std::ofstream(root.reports() + "/forms/pcl.prn", std::ios::binary) << "\x1b" "Eform body\x1b" "Eignored";
+    session s = play("\"x\" \"h\" \"forms\\\\pcl.prn\" Enter Enter Enter Enter Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("'forms/pcl.frm'"), std::string::npos) << s.log;
+    std::string form = read_file(root.reports() + "/forms/pcl.frm");
+    EXPECT_EQ(form.rfind("form body\x1b*p0X", 0), 0u) << form;
+    EXPECT_EQ(form.find("ignored"), std::string::npos) << form;
+    EXPECT_NE(s.log.find("TALVEX form file 'forms/pcl.frm' created"), std::string::npos) << s.log;
 }
 
 }  // namespace
