@@ -11,6 +11,7 @@
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/tvxscrdesign/cellqueue.h"
+#include "tools/tvxscrdesign/dialogs.h"
 #include "tools/tvxscrdesign/model.h"
 
 namespace painter {
@@ -22,11 +23,6 @@ namespace {
 constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
 uint16_t kind_of(uint16_t code) { return code & KIND_MASK; }
 int index_of(uint16_t code) { return code & ITEM_INDEX_MASK; }
-
-std::string strip_quotes(const std::string& s) {
-    if (s.size() >= 2 && (s[0] == '"' || s[0] == '\'') && s.back() == s[0]) return s.substr(1, s.size() - 2);
-    return s;
-}
 
 template <class V>
 const typename V::value_type* item_at(const V& v, int i) {

@@ -1,0 +1,100 @@
+// The paint commands on scripted keys, run in the real program over a one-object file: each
+// script's saved source against its golden file, and each saved source compiled.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/support.h"
+#include "tests/support/user_root.h"
+#include "tests/tools/child.h"
+#include "tests/tools/tvxscrdesign/golden.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string painter_bin = std::string(TVX_BIN_DIR) + "/tvxscrdesign";
+const std::string compiler_bin = std::string(TVX_BIN_DIR) + "/tvxcompile";
+
+// The keys that take the cursor from the top left corner to the 0-based canvas position.
+std::string to(int row, int col) {
+    std::string keys = "\"" + std::string(size_t(row), 'j') + std::string(size_t(col), 'l') + "\"";
+    return row + col ? keys + " " : "";
+}
+
+struct painted {
+    child_result run;
+    std::string source, log, compiled;
+};
+
+// Paints the fixture with the keys, then "ZZ"; the file is compiled after.
+painted paint(const std::string& keys, const char* fixture = "commands.spl") {
+    temp_dir work, files;
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / fixture, work.path() / "prog.spl");
+    std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
+    std::string root = make_user_root(files);
+    scoped_env install("TALVEX", root.c_str());
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", work.str().c_str());
+    scoped_env u("TVXUSRDICT", nullptr);
+    scoped_env t("TEMP", work.str().c_str());
+    painted p;
+    p.run = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    p.source = read_file((work.path() / "prog.spl").string());
+    p.log = read_file(log);
+    scoped_env no_dict("TVXDICT", nullptr);
+    child_result c = run_child(compiler_bin, "tvxcompile", work.str(), {"-n", "prog.spl"});
+    p.compiled = c.code == 0 ? "" : c.out + c.err;
+    for (const auto& e : fs::directory_iterator(work.path())) {
+        std::string name = e.path().filename().string();
+        if (name != "prog.spl" && name != "prog.op6" && name.rfind("prog.", 0) != 0) p.compiled += "left: " + name + "\n";
+    }
+    return p;
+}
+
+}  // namespace
+
+// Every command of the table on the fixture, each from the start; the saved text is compared
+// with its golden file and must compile.
+TEST(scrdesign_commands, each_script_gives_its_golden_source) {
+    struct {
+        const char* name;
+        std::string keys;
+    } cases[] = {
+        // "12 " moves the rest of row 5 twelve columns right; "3x" three columns left.
+        {"count_blank", to(4, 0) + "\"12 \""},
+        {"count_x", to(4, 0) + "\"3x\""},
+        // "3R" is no counted command: nothing is removed.
+        {"count_refused", to(4, 0) + "\"3R\""},
+        // A box between rows 14 and 16 and columns 41 and 50, its second corner above and left of the first.
+        {"box_add", to(15, 49) + "\"B\" " + "\"kkhhhhhhhhh\" \"B\""},
+        // The bottom right corner of the box moved two rows down and ten columns right.
+        {"box_reshape", to(12, 30) + "\"t\" \"jjllllllllll\" \"t\""},
+        {"box_delete", to(10, 2) + "\"dd\""},
+        // "Title" moved to row 2, column 1.
+        {"transfer", to(0, 9) + "\"t\" \"jhhhhhhhhh\" \"t\""},
+        // "AB" and "CDEF" on one row exchange places, the room between them kept.
+        {"swap", to(4, 4) + "\"s\" \"llll\" \"s\""},
+        {"open_at_row", to(4, 0) + "\"O\""},
+        {"open_below_row", to(4, 0) + "\"2o\""},
+        // The row of "qty" removed after the question, the rows below moved up.
+        {"remove_row", to(2, 0) + "\"R\" \"y\""},
+        {"delete_text", to(8, 1) + "\"dd\""},
+        {"delete_display_item", to(4, 9) + "\"dd\""},
+        {"delete_field", to(6, 19) + "\"dd\""},
+        // The deletion undone; a second "U" does nothing.
+        {"undo", to(8, 1) + "\"dd\" \"U\" \"U\""},
+        // A block of rows 1 to 5 moved one row down and two columns right.
+        {"block_move", "\"T\" \"jjjjlllllllllllllllllllllllllllllllll\" \"T\" \"jll\" \"T\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
+        painted p = paint(c.keys);
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
+        EXPECT_EQ(p.compiled, "") << p.source;
+    }
+}
