@@ -10,6 +10,7 @@
 #include "screen/screen.h"
 #include "tools/tvxscrdesign/canvas.h"
 #include "tools/tvxscrdesign/dialogs.h"
+#include "tools/tvxscrdesign/editing.h"
 #include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/pager.h"
@@ -124,6 +125,9 @@ int run_key(int key) {
             delete_item_at_cursor();
             break;
         }
+        case 'E':
+            edit_statement();
+            break;
         case 'e':
             if (kind && kind != ITEM_EXPR) return invalid(), 0;
             checkpoint();
@@ -334,7 +338,9 @@ int paint_command() {
             bool motion = key == 'n' || key == 'p' || key == 'N' || key == 'P' || key == 'h' || key == 'j' ||
                           key == 'k' || key == 'l';
             int result = 0;
-            if (ed.moving && motion) {
+            // Letters move the cursor during a transfer, swap, block or corner move; a box's
+            // second corner is reached with the arrow keys.
+            if (ed.moving && motion && !ed.box_pending) {
                 result = run_key(key);
             } else if (ed.swap_pending && key != 's') {
                 paint_msg(msg_text(19214));

@@ -501,6 +501,12 @@ std::vector<text_token> object_tokens() {
     return out;
 }
 
+int stmt_end_line(int line, int col) {
+    token next;
+    std::vector<token> t = stmt_tokens(line, col, &next);
+    return t.empty() ? line : t.back().line;
+}
+
 void reload_object() {
     settle_lines(pm.src_lines.size());
     restore_field_checkpoint();

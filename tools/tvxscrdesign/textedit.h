@@ -48,6 +48,8 @@ struct text_token {
     int line = 0, col = 0, end = 0, depth = 0;
 };
 std::vector<text_token> object_tokens();
+// The line of the last token of the statement at (line, col).
+int stmt_end_line(int line, int col);
 // Moves the file lines of the objects after the painted one by n.
 void shift_following(int n);
 

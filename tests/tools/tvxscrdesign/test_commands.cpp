@@ -29,8 +29,14 @@ struct painted {
 };
 
 // Paints the fixture with the keys, then "ZZ"; the file is compiled after.
-painted paint(const std::string& keys, const char* fixture = "commands.spl") {
+painted paint(const std::string& keys, const std::string& editor = "", const char* fixture = "commands.spl") {
     temp_dir work, files;
+    std::string edit_script;
+    if (!editor.empty()) {
+        edit_script = files.write("editor", "#!/bin/sh\n" + editor + "\n");
+        fs::permissions(edit_script, fs::perms::owner_all);
+    }
+    scoped_env edit("EDIT", editor.empty() ? nullptr : edit_script.c_str());
     fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / fixture, work.path() / "prog.spl");
     std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
     std::string root = make_user_root(files);
@@ -70,7 +76,7 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
         // "3R" is no counted command: nothing is removed.
         {"count_refused", to(4, 0) + "\"3R\""},
         // A box between rows 14 and 16 and columns 41 and 50, its second corner above and left of the first.
-        {"box_add", to(15, 49) + "\"B\" " + "\"kkhhhhhhhhh\" \"B\""},
+        {"box_add", to(15, 49) + "\"B\" Up Up Left Left Left Left Left Left Left Left Left \"B\""},
         // The bottom right corner of the box moved two rows down and ten columns right.
         {"box_reshape", to(12, 30) + "\"t\" \"jjllllllllll\" \"t\""},
         {"box_delete", to(10, 2) + "\"dd\""},
@@ -87,12 +93,39 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
         {"delete_field", to(6, 19) + "\"dd\""},
         // The deletion undone; a second "U" does nothing.
         {"undo", to(8, 1) + "\"dd\" \"U\" \"U\""},
+        // Attribute letters typed on the status line become the text's attribute words, for a
+        // statement's first item and for a later one.
+        {"attributes", to(0, 9) + "\"a\" \"BU\" Enter"},
+        {"attributes_later_item", to(4, 9) + "\"a\" \"i\" Enter"},
+        // During a box addition "h" is refused, Escape cancels it; nothing is written.
+        {"box_cancelled", to(3, 3) + "\"B\" \"h\" Esc"},
         // A block of rows 1 to 5 moved one row down and two columns right.
         {"block_move", "\"T\" \"jjjjlllllllllllllllllllllllllllllllll\" \"T\" \"jll\" \"T\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         painted p = paint(c.keys);
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
+        EXPECT_EQ(p.compiled, "") << p.source;
+    }
+}
+
+// "E" hands the item's statement (or, on an empty position, the object's whole text) to the
+// editor named by EDIT; what the editor changed comes back into the object, and an editor that
+// changes nothing leaves the source as it was. No work file is left.
+TEST(scrdesign_commands, editing_in_the_external_editor) {
+    struct {
+        const char* name;
+        std::string keys, editor;
+    } cases[] = {
+        {"edit_statement", to(8, 1) + "\"E\"", "sed -i 's/Below/Under/' \"$1\""},
+        {"edit_unchanged", to(8, 1) + "\"E\"", "exit 0"},
+        {"edit_whole", to(20, 60) + "\"E\"", "sed -i \"s/^end-screen/  display 'More' @ 20, 1\\nend-screen/\" \"$1\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        painted p = paint(c.keys, c.editor);
         EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
         expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
         EXPECT_EQ(p.compiled, "") << p.source;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
+#include "tools/tvxscrdesign/editing.h"
 #include "tools/tvxscrdesign/workfiles.h"
 
 namespace fs = std::filesystem;
@@ -165,4 +166,36 @@ TEST(scrdesign_work_files, an_existing_work_copy_is_never_overwritten) {
     EXPECT_EQ(read_file(work), "unsaved changes\n");
     EXPECT_EQ(read_file(source), "old\n");
     EXPECT_EQ(files_in(d), 2u);
+}
+
+// Printing an object: its lines only, a line of 250 characters as two pieces of 199 and 51 (the
+// first cut at the page width of 132), a tab as eight blanks; the message names the spool file.
+TEST(scrdesign_work_files, printing_an_object_splits_long_lines) {
+    temp_dir reports;
+    scoped_env dir("REPORTDIR", reports.str().c_str());
+    painter_fixture f;
+    std::string text = "screen one\n\tdisplay 'x' @ 1, 1\n// " + std::string(247, 'y') +
+                       "\nend-screen\nscreen two\n  display 'not printed' @ 1, 1\nend-screen\n";
+    ASSERT_TRUE(f.scan(text)) << f.reports();
+    split.work = f.path;
+    ASSERT_EQ(spool_source(0), 1) << f.reports();
+    split.work.clear();
+    // The spool file's text, its repeat counts (0x80 and a count, then the byte) written out.
+    std::string spooled;
+    for (const auto& e : fs::directory_iterator(reports.path())) {
+        if (!e.is_regular_file()) continue;
+        std::string raw = read_file(e.path().string());
+        for (size_t i = 0; i < raw.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(raw[i]);
+            if ((c & 0x80) && i + 1 < raw.size()) spooled.append(c & 0x7F, raw[++i]);
+            else spooled += char(c);
+        }
+    }
+    EXPECT_NE(spooled.find("screen one\n        display 'x' @ 1, 1\n"), std::string::npos) << spooled;
+    std::string long_line = "// " + std::string(247, 'y');
+    EXPECT_NE(spooled.find("\n" + long_line.substr(0, 132) + "\n" + long_line.substr(199) + "\nend-screen\n"),
+              std::string::npos)
+        << spooled;
+    EXPECT_EQ(spooled.find("not printed"), std::string::npos);
+    EXPECT_NE(f.reports().find("created"), std::string::npos) << f.reports();
 }
