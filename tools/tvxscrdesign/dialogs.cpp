@@ -220,6 +220,12 @@ void show_message(const char* text) { msg_box(msg_text(19087), text); }
 void show_attr_help() { explanation(msg_text(19030)); }
 void show_section_help() { explanation(msg_text(19086)); }
 
+void show_picture_help(uint16_t size, int type, bool empty) {
+    if (empty) return;
+    std::string line = std::string(msg_text(19105)) + ": " + default_picture(size, type, false);
+    explanation(line.c_str());
+}
+
 int shift_obj_lines(int n, int mode) {
     if (pm.cur_obj < 0 || pm.cur_obj + 1 >= int(pm.objects.size())) return 0;
     int delta = mode == 1 ? n : mode == -1 ? -n : n - pm.objects[size_t(pm.cur_obj) + 1].line;

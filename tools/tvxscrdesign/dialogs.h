@@ -39,6 +39,9 @@ void show_message(const char* text);
 // The explanation windows of the attribute and section letters.
 void show_attr_help();
 void show_section_help();
+// The actual picture of the value being edited (short form); nothing while its name or
+// expression is still empty.
+void show_picture_help(uint16_t size, int type, bool empty);
 // Renumbers the objects after the painted one: mode 1 adds n, -1 takes n off, 0 makes the first
 // of them start at line n. 0 when there is none.
 int shift_obj_lines(int n, int mode);

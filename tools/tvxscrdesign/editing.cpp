@@ -120,6 +120,55 @@ void edit_statement() {
     edit_lines(from, to);
 }
 
+int edit_external(const std::string& work, int index) {
+    std::string whole = file_text(work);
+    if (index < 0) {
+        struct stat before {}, after {};
+        stat(work.c_str(), &before);
+        if (!run_editor(work)) return 1;
+        stat(work.c_str(), &after);
+        if (file_text(work) != whole || before.st_mtim.tv_sec != after.st_mtim.tv_sec ||
+            before.st_mtim.tv_nsec != after.st_mtim.tv_nsec)
+            scan_file(work);
+        return 1;
+    }
+    if (index >= int(pm.objects.size())) return 0;
+    // The object's lines, and the text before and after them.
+    std::vector<std::string> lines = split_lines(whole);
+    int first = pm.objects[size_t(index)].line - 1;
+    int next = index + 1 < int(pm.objects.size()) ? pm.objects[size_t(index) + 1].line - 1 : int(lines.size());
+    if (first < 0 || first > int(lines.size()) || next > int(lines.size()) || next < first) {
+        painter_status(msg_text(19129));
+        return 0;
+    }
+    std::string head, object, tail;
+    for (int n = 0; n < int(lines.size()); ++n) (n < first ? head : n < next ? object : tail) += lines[size_t(n)];
+    std::string p1;
+    int fd = make_temp_file("P1", &p1);
+    if (fd < 0) {
+        char text[600];
+        std::snprintf(text, sizeof text, "%s '%s' - %s %d", msg_text(19127), p1.c_str(), msg_text(19124), errno);
+        painter_status(text);
+        return 0;
+    }
+    bool ok = ::write(fd, object.data(), object.size()) == ssize_t(object.size());
+    ::close(fd);
+    std::string edited = object;
+    if (ok && run_editor(p1)) edited = file_text(p1);
+    ::unlink(p1.c_str());
+    if (edited == object) return 1;
+    if (!edited.empty() && edited.back() != '\n') edited += '\n';
+    // The work copy replaced whole, so that it is the old or the new text whatever happens.
+    if (!replace_file_text(work, head + edited + tail)) {
+        char text[600];
+        std::snprintf(text, sizeof text, "%s - '%s' %s", msg_text(19138), work.c_str(), msg_text(19139));
+        painter_status(text);
+        return 0;
+    }
+    scan_file(work);
+    return 1;
+}
+
 int spool_source(int index) {
     if (index < 0 || index >= int(pm.objects.size())) return 0;
     std::ifstream in(split.work.empty() ? std::string() : split.work, std::ios::binary);

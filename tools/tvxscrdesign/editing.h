@@ -15,6 +15,10 @@ int edit_lines(int from, int to);
 // "E": the statement of the item under the cursor, or the object's whole text on an empty
 // position.
 void edit_statement();
+// Edits object `index` of the work copy (-1: the whole work copy) in the editor; when the
+// editor changed it, the work copy is rebuilt around the new text and the file read again.
+// 1 done, 0 when a work file could not be made (after the message naming it).
+int edit_external(const std::string& work, int index);
 // Prints the lines of object `index` of the work copy into a spool file titled with message
 // 19134: 1 done (the spool file named in the message), 0 on failure.
 int spool_source(int index);

@@ -131,3 +131,28 @@ TEST(scrdesign_commands, editing_in_the_external_editor) {
         EXPECT_EQ(p.compiled, "") << p.source;
     }
 }
+
+// The help key in paint mode pages the help file of the install tree; painting goes on after it
+// and the source stays as it was.
+TEST(scrdesign_commands, the_help_key_pages_the_help_file) {
+    temp_dir work, files;
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    std::string root = make_user_root(files);
+    fs::remove(fs::path(root) / "bin");
+    fs::create_directories(fs::path(root) / "bin");
+    files.write("root/bin/tvxscrdesign.hlp", "Help line one\nHelp line two\n");
+    std::string script = files.write("keys.txt", "F2 Enter \"ZZ\"\n");
+    scoped_env install("TALVEX", root.c_str());
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", work.str().c_str());
+    scoped_env t("TEMP", work.str().c_str());
+    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string shown = read_file(log);
+    EXPECT_NE(shown.find("Help line two"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Press OK to continue"), std::string::npos) << shown;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()),
+              read_file((fs::path(TVX_TEST_DATA) / "src" / "commands.spl").string()));
+}

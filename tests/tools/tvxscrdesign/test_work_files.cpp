@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "screen/init.h"
+#include "tests/screen/input_fixture.h"
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 #include "tools/tvxscrdesign/editing.h"
 #include "tools/tvxscrdesign/workfiles.h"
@@ -198,4 +200,35 @@ TEST(scrdesign_work_files, printing_an_object_splits_long_lines) {
         << spooled;
     EXPECT_EQ(spooled.find("not printed"), std::string::npos);
     EXPECT_NE(f.reports().find("created"), std::string::npos) << f.reports();
+}
+
+// An object edited in the developer's editor: only its lines change in the work copy and the
+// objects are read again; an editor that changes nothing leaves the work copy as it was; no
+// work file is left.
+class scrdesign_external_edit : public input_test {};
+
+TEST_F(scrdesign_external_edit, an_object_edited_externally) {
+    screen_init();  // the editor runs with the screen suspended
+    temp_dir t, tools;
+    scoped_env temp("TEMP", t.str().c_str());
+    std::string editor = tools.write("editor", "#!/bin/sh\nsed -i 's/list_screen/named_list/' \"$1\"\n");
+    fs::permissions(editor, fs::perms::owner_all);
+    painter_fixture f;
+    std::string text = fixture("two_screens.spl");
+    ASSERT_TRUE(f.scan(text)) << f.reports();
+    {
+        scoped_env edit("EDIT", "true");
+        ASSERT_EQ(edit_external(f.path, 1), 1);
+        EXPECT_EQ(read_file(f.path), text);
+    }
+    scoped_env edit("EDIT", editor.c_str());
+    ASSERT_EQ(edit_external(f.path, 0), 1);  // the first object does not hold the name
+    EXPECT_EQ(read_file(f.path), text);
+    ASSERT_EQ(edit_external(f.path, 1), 1);
+    std::string expected = text;
+    expected.replace(expected.find("screen list_screen"), 18, "screen named_list");
+    EXPECT_EQ(read_file(f.path), expected);
+    ASSERT_EQ(pm.objects.size(), 2u);
+    EXPECT_EQ(pm.objects[1].name, "named_list");
+    EXPECT_EQ(files_in(t), 0u);
 }
