@@ -29,7 +29,7 @@ struct painted {
 };
 
 // Paints the fixture with the keys, then "ZZ"; the file is compiled after.
-painted paint(const std::string& keys, const std::string& editor = "", const char* fixture = "commands.spl") {
+painted paint(const std::string& keys, const std::string& editor = "", const std::string& fixture = "commands.spl") {
     temp_dir work, files;
     std::string edit_script;
     if (!editor.empty()) {
@@ -155,4 +155,41 @@ TEST(scrdesign_commands, the_help_key_pages_the_help_file) {
     EXPECT_NE(shown.find("Press OK to continue"), std::string::npos) << shown;
     EXPECT_EQ(read_file((work.path() / "prog.spl").string()),
               read_file((fs::path(TVX_TEST_DATA) / "src" / "commands.spl").string()));
+}
+
+// Refusals of the key table, each shown in the library's message box (acknowledged with Enter):
+// options in a screen, "d" followed by another key, a count before a command that takes none,
+// other commands during a transfer (letters still move the cursor) and during a box addition.
+// Escape during a transfer ends paint mode with nothing changed; during a swap it cancels the
+// swap and painting goes on.
+TEST(scrdesign_commands, refusals_and_cancels) {
+    struct {
+        const char* label;
+        std::string keys;
+        std::vector<std::string> shown;
+        const char* golden;  // null: the source as it was
+    } cases[] = {
+        {"options in a screen", "\"m\" Enter", {"Can't put options in a screen"}, nullptr},
+        {"fields in a menu", "\"f\" Enter", {"Can't put fields in a menu"}, nullptr},
+        {"d then x", "\"dx\" Enter", {"Unknown command - try F2 for help"}, nullptr},
+        {"a count before R", "\"3R\" Enter", {"Unknown command - try F2 for help"}, nullptr},
+        {"during a transfer",
+         to(4, 4) + "\"t\" \"H\" Enter \"h\" Esc",
+         {"Position cursor then press t to transfer", "Command invalid during a transfer"},
+         nullptr},
+        {"during a box addition", "\"B\" \"h\" Enter Esc", {"Command invalid while adding a box"}, nullptr},
+        {"escape cancels a swap", to(4, 4) + "\"s\" \"x\" Enter Esc \"jjjjhhh\" \"dd\"",
+         {"Position cursor then press s to swap", "Command invalid during a swap"}, "cmd_delete_text.spl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        painted p = paint(c.keys, "", std::string(c.label) == "fields in a menu" ? "menu.spl" : "commands.spl");
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        for (const std::string& s : c.shown) EXPECT_NE(p.log.find("'" + s + "'"), std::string::npos) << s << "\n" << p.log;
+        std::string fixture = std::string(c.label) == "fields in a menu" ? "menu.spl" : "commands.spl";
+        std::string expected = c.golden ? read_file(std::string(TVX_TEST_DATA) + "/golden/" + c.golden)
+                                        : read_file(std::string(TVX_TEST_DATA) + "/src/" + fixture);
+        EXPECT_EQ(p.source, expected);
+        EXPECT_EQ(p.log.find("Save changes"), std::string::npos);
+    }
 }
