@@ -193,3 +193,15 @@ TEST(scrdesign_commands, refusals_and_cancels) {
         EXPECT_EQ(p.log.find("Save changes"), std::string::npos);
     }
 }
+
+// "P": the display settings form; answering Y for pictures draws fields as their pictures. The
+// settings change no text.
+TEST(scrdesign_commands, the_display_settings_form) {
+    painted p = paint("\"P\" Enter \"Y\" Enter Enter Enter");
+    EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+    EXPECT_NE(p.log.find("win_show 'OPTION'"), std::string::npos) << p.log;
+    EXPECT_NE(p.log.find("'- Show Pictures    :'"), std::string::npos) << p.log;
+    EXPECT_NE(p.log.find("row=2 col=19 '9999'"), std::string::npos) << p.log;
+    EXPECT_NE(p.log.find("row=6 col=19 'XXXXXXXX'"), std::string::npos) << p.log;
+    EXPECT_EQ(p.source, read_file(std::string(TVX_TEST_DATA) + "/src/commands.spl"));
+}
