@@ -10,6 +10,7 @@
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
 #include "tools/tvxscrdesign/canvas.h"
 #include "tools/tvxscrdesign/dialogs.h"
+#include "tools/tvxscrdesign/textedit.h"
 #include "tools/tvxscrdesign/undo.h"
 #include "tools/tvxscrdesign/workfiles.h"
 
@@ -121,7 +122,8 @@ TEST(scrdesign_undo, the_checkpoint_file_is_private_and_goes_with_the_undo) {
     temp_dir t;
     scoped_env temp("TEMP", t.str().c_str());
     painter_fixture f;
-    ASSERT_TRUE(f.scan("screen s\nbefore\n  display 'Hello' @ 2, 2\nend-screen\n")) << f.reports();
+    ASSERT_TRUE(f.scan("screen s\nbefore\n  display 'Hello' @ 2, 2\nend-screen\nscreen t\nend-screen\n"))
+        << f.reports();
     pm.cur_obj = 0;
     ASSERT_EQ(f.load(0), 1) << f.reports();
     ed = paint_editor{};
@@ -133,8 +135,12 @@ TEST(scrdesign_undo, the_checkpoint_file_is_private_and_goes_with_the_undo) {
     ASSERT_EQ(stat(split.p5.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     std::string file = split.p5;
-    pm.src_lines[2] = "  display 'Changed' @ 2, 2\n";
+    // The text deleted: the next object moves up a line; the undo puts it back where it was.
+    ASSERT_TRUE(find_stmt(0, ITEM_TEXT));
+    delete_item_text(cl.stmt_line, cl.stmt_col);
+    EXPECT_EQ(pm.objects[1].line, 4);
     ASSERT_EQ(undo_change(), 1);
+    EXPECT_EQ(pm.objects[1].line, 5);
     EXPECT_EQ(pm.src_lines, before);
     EXPECT_EQ(pm.texts.at(0).text, "Hello");
     EXPECT_FALSE(std::filesystem::exists(file));
