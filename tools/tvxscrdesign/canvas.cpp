@@ -11,7 +11,9 @@
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/tvxscrdesign/cellqueue.h"
+#include "tools/tvxscrdesign/dialogs.h"
 #include "tools/tvxscrdesign/model.h"
+#include "tools/tvxscrdesign/parser.h"
 
 namespace painter {
 
@@ -22,11 +24,6 @@ namespace {
 constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
 uint16_t kind_of(uint16_t code) { return code & KIND_MASK; }
 int index_of(uint16_t code) { return code & ITEM_INDEX_MASK; }
-
-std::string strip_quotes(const std::string& s) {
-    if (s.size() >= 2 && (s[0] == '"' || s[0] == '\'') && s.back() == s[0]) return s.substr(1, s.size() - 2);
-    return s;
-}
 
 template <class V>
 const typename V::value_type* item_at(const V& v, int i) {
@@ -360,6 +357,54 @@ void draw_second_pass_entry(uint16_t v, int r, int c, int run) {
     }
 }
 
+// The rows a detail item of a review object repeats on: row + step * k (0-based canvas rows).
+std::vector<int> review_rows_of(int item_flags_section, int r) {
+    std::vector<int> rows;
+    obj_node* o = current_object();
+    if (!o || !(o->kind & OBJ_REVIEW) || !(item_flags_section & SECT_DETAIL) || o->review_rows < 2) return rows;
+    int step = o->review_step ? o->review_step : 1;
+    int row = r + 1 - o->row_offset;  // the statement's row
+    if (o->review_top && (row < o->review_top || row > o->review_top + o->review_rows * step - 1)) return rows;
+    for (int k = 1; k < o->review_rows; ++k) rows.push_back(r + step * k);
+    return rows;
+}
+
+// A field or expression shown as its picture: the default picture, expanded and upper-cased.
+void draw_picture(uint16_t v, int r, int c, int run) {
+    uint16_t kind = kind_of(v);
+    int i = index_of(v);
+    std::string kept = cl.picture;
+    std::string picture;
+    int width = run, attrs = 0, section = 0;
+    if (kind == ITEM_FIELD) {
+        const field_item* f = item_at(pm.fields, i);
+        if (!f) return;
+        cl.picture = f->picture;
+        picture = default_picture(f->pic_size ? f->pic_size : f->size, f->subtype ? f->subtype : f->type, true);
+        width = f->width, attrs = f->attrs, section = f->flags & 7;
+    } else {
+        const expr_item* e = item_at(pm.exprs, i);
+        if (!e) return;
+        cl.picture = e->picture;
+        picture = default_picture(e->size, e->type, true);
+        width = e->width, attrs = e->attrs, section = e->section;
+    }
+    cl.picture = kept;
+    for (char& ch : picture)
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    int room = std::min(width, limit_cols() - c);
+    if (room <= 0) return;
+    bool overlapped = overlap_mark(i, kind) || run < width;
+    clear_overlap_mark(i, kind);
+    uint32_t flags = ed.show_attrs ? screen_attrs(attrs) | 0x40000 : overlapped ? 0x20 : 0;
+    win_put(ed.window, flags, r, c, picture.c_str(), room);
+    for (int rr : review_rows_of(section, r)) {
+        if (rr > pm.max_row) break;
+        if (kind == ITEM_FIELD) win_put(ed.window, 0x2000000, rr, c, std::string(size_t(room), '_').c_str(), room);
+        else win_put(ed.window, 0, rr, c, picture.c_str(), room);
+    }
+}
+
 }  // namespace
 
 void redraw_canvas(int mark_boxes) {
@@ -413,7 +458,8 @@ void redraw_canvas(int mark_boxes) {
                         std::string under(size_t(run), '_');
                         win_put(ed.window, 0x2000000, r, c, under.c_str(), run);
                     } else {
-                        draw_second_pass_entry(v, r, c, run);
+                        if (ed.show_pictures) draw_picture(v, r, c, run);
+                        else draw_second_pass_entry(v, r, c, run);
                     }
                 } else if (pass == 1) {
                     draw_second_pass_text(v, r, c, run, option_width);

@@ -26,6 +26,15 @@ struct paint_editor {
     uint16_t shown_kind = 0xFFFF, described_item = 0xFFFF;
     bool refresh_status = true, help_changed = true;
     std::string help_text;
+    // The two-step commands: the block's corners, the box whose corner moves (and which), the
+    // item transferred or swapped first, with its statement's place, first column and row.
+    int block_top = 0, block_left = 0, block_bottom = 0, block_right = 0;
+    int box_index = -1, corner_second = 0;
+    uint16_t move_code = 0;
+    int move_line = 0, move_col = 0, move_first_col = 0, move_row = 0;
+    int undo_next_line = 0;
+    uint16_t cell_kind = 0;
+    bool redraw = false;  // a command asked for the canvas to be drawn again
     scr_window* window = nullptr;  // the painter's main window
     int screen_cols = 80;          // columns of the screen
 };

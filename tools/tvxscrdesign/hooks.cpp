@@ -17,6 +17,7 @@
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/messages.h"
 #include "tools/tvxscrdesign/model.h"
+#include "tools/tvxscrdesign/pager.h"
 #include "tools/tvxscrdesign/reader.h"
 #include "tools/tvxscrdesign/workfiles.h"
 
@@ -52,5 +53,7 @@ void end_painter(int code) {
 
 void install_program_hooks() {
     program_hooks_install(program_hooks_common(end_painter, msg_show_flush, 1));
-    key_commands_install(key_commands_none());
+    key_commands k = key_commands_none();
+    k.field_help = help_key_cmd;
+    key_commands_install(k);
 }

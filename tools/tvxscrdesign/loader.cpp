@@ -11,6 +11,7 @@
 #include "tools/tvxscrdesign/expr_scan.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/parser.h"
+#include "tools/tvxscrdesign/placement.h"
 #include "tools/tvxscrdesign/reader.h"
 
 namespace painter {
@@ -245,6 +246,8 @@ int load_object_code() {
     }
     ld.in_block = false;
     ld.build_items = false;
+    // Box outlines claim the positions no item holds.
+    for (size_t b = 0; b < pm.boxes.size(); ++b) box_mark(int(b));
     if (ld.error_count == 0 || ld.reporting == 2) return 1;
     return ask_paint_anyway && ask_paint_anyway() ? 1 : 0;
 }

@@ -47,6 +47,7 @@ void free_model() {
     pm.includes.clear();
     pm.src_lines.clear();
     clear_items();
+    std::memset(pm.repeat_canvas, 0, sizeof pm.repeat_canvas);
 }
 
 void restore_field_checkpoint() {

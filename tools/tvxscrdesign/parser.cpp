@@ -221,6 +221,54 @@ bool inside_canvas(int row, int col) { return row >= 1 && row <= pm.max_row + 1 
 
 // The file line of the current token: the work file's own count, or the painted object's first
 // line plus the token's index in its lines.
+// The clauses of one item of a DISPLAY, up to the token after them (pushed back).
+void display_item_clauses(int* row, int* col, bool* has_row, int* attrs, std::string* picture, uint16_t* pic_size,
+                          bool* by_column) {
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || is_statement(rd.tok)) {
+            push_back();
+            return;
+        }
+        if (text_is("@")) {
+            if (read_position(row, col)) *has_row = true;
+        } else if (int a = attribute_bit()) {
+            *attrs |= a;
+        } else if (kw(KW_BELL)) {
+            *attrs |= ATTR_BELL;
+        } else if (kw(KW_PIC)) {
+            read_picture(picture, pic_size);
+        } else if (kw(KW_COL) || kw(KW_IN)) {
+            *by_column = true;
+            scan_expr(true);
+        } else if (kw(KW_BLANK_WHEN_ZERO) || kw(KW_BLANK_DECIMALS_WHEN_ZERO)) {
+            continue;
+        } else if (is_clause(rd.tok) && !kw(KW_BOX)) {
+            continue;
+        } else {
+            push_back();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void skip_display_item() {
+    bool keep = rd.keep_quotes;
+    rd.keep_quotes = true;
+    ex = expr_desc{};
+    scan_expr(true);
+    rd.keep_quotes = keep;
+    int row = 0, col = 0, attrs = 0;
+    bool has_row = false, by_column = false;
+    std::string picture;
+    uint16_t pic_size = 0;
+    display_item_clauses(&row, &col, &has_row, &attrs, &picture, &pic_size, &by_column);
+}
+
+namespace {
+
 int report_line() {
     if (!rd.from_lines) return rd.tok_line;
     const obj_node* o = current_object();
@@ -777,6 +825,7 @@ int parse_display_stmt() {
     cl.stmt_col = rd.tok_col;
     consume();
     obj_node* o = current_object();
+    bool first_item = true;
     for (;;) {
         next_tok();
         if (rd.tok == TK_END || is_statement(rd.tok)) {
@@ -793,6 +842,9 @@ int parse_display_stmt() {
             return 0;
         }
         push_back();
+        // A later item of the statement is found at its own start.
+        if (!first_item) cl.stmt_line = rd.tok_line, cl.stmt_col = rd.tok_col;
+        first_item = false;
         ex = expr_desc{};
         current_item_flags = ld.cur_section;
         std::string picture;
@@ -808,35 +860,8 @@ int parse_display_stmt() {
                                             : uint16_t((item.int_digits + 1) << 5 | item.decimals | 0x4400);
         int row = 0, col = 0, attrs = 0;
         bool has_row = false, by_column = false;
-        for (;;) {
-            next_tok();
-            if (rd.tok == TK_END || is_statement(rd.tok)) {
-                push_back();
-                break;
-            }
-            if (text_is("@")) {
-                if (read_position(&row, &col)) {
-                    has_row = true;
-                    if (o && ld.cur_section == SECT_DETAIL && o->review_top == 0) o->review_top = row;
-                }
-            } else if (int a = attribute_bit()) {
-                attrs |= a;
-            } else if (kw(KW_BELL)) {
-                attrs |= ATTR_BELL;
-            } else if (kw(KW_PIC)) {
-                read_picture(&picture, &pic_size);
-            } else if (kw(KW_COL) || kw(KW_IN)) {
-                by_column = true;
-                scan_expr(true);
-            } else if (kw(KW_BLANK_WHEN_ZERO) || kw(KW_BLANK_DECIMALS_WHEN_ZERO)) {
-                continue;
-            } else if (is_clause(rd.tok) && !kw(KW_BOX)) {
-                continue;
-            } else {
-                push_back();
-                break;
-            }
-        }
+        display_item_clauses(&row, &col, &has_row, &attrs, &picture, &pic_size, &by_column);
+        if (has_row && o && ld.cur_section == SECT_DETAIL && o->review_top == 0) o->review_top = row;
         if (by_column || !has_row || (item.n_terms == 0 && item.n_alpha == 0)) continue;
         if ((current_item_flags & ITF_UNKNOWN) && !picture.empty() && !(pic_size & 0x7800)) item.type = 'A';
         int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;

@@ -66,6 +66,9 @@ void parse_field_clauses();
 // DISPLAY (or BOX); 1 when a searched item was read.
 int parse_display_stmt();
 int parse_box_stmt();
+// One item of a DISPLAY from the reader: its expression and clauses; the reader is left on the
+// token after them.
+void skip_display_item();
 void parse_option_clauses();
 void parse_confirm();
 void parse_block_stmt();

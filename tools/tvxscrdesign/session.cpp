@@ -11,6 +11,7 @@
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/tvxscrdesign/canvas.h"
+#include "tools/tvxscrdesign/commands.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/model.h"
@@ -76,31 +77,6 @@ int ask_sort(scr_window* w) {
 }
 
 }  // namespace
-
-int paint_command() {
-    int z = 0;
-    for (;;) {
-        show_status_line();
-        int key = win_get_key(ed.window, 0);
-        if (key == 'Z') {
-            if (++z == 2) return 1;
-            continue;
-        }
-        z = 0;
-        switch (key) {
-            case KEY_UP: case 'k': if (ed.cursor_row > 0) --ed.cursor_row; break;
-            case KEY_DOWN: case 'j': if (ed.cursor_row < pm.max_row) ++ed.cursor_row; break;
-            case KEY_LEFT: case 'h': if (ed.cursor_col > 0) --ed.cursor_col; break;
-            case KEY_RIGHT: case 'l': if (ed.cursor_col < pm.right_col) ++ed.cursor_col; break;
-            case 'g': cycle_overlap(); redraw_canvas(0); break;
-            case 'W': toggle_wide(); redraw_canvas(0); break;
-            case 27: return KEY_HOME;
-            default:
-                if (key < 0) return key;
-                break;
-        }
-    }
-}
 
 int paint_session() {
     ed.box_pending = ed.corner_pending = ed.swap_pending = ed.moving = ed.block_step = 0;

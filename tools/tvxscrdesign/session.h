@@ -10,8 +10,6 @@ int paint_session();
 // The save question at the end of a changed session: 0, 1, 2 or 3 as paint_session, or -1 when
 // it was cancelled (painting goes on).
 int save_question();
-// The command loop of the session: 1 after "Z" typed twice, else the negative key that ended it.
-int paint_command();
 // Paints object `index` of the work copy: -1 when its text could not be loaded, 0 when it is
 // not painted, 1 otherwise (the work copy then holds what the developer saved).
 int paint_object(int index);

@@ -8,6 +8,8 @@
 
 #include "foundation/catalogue.h"
 #include "foundation/keywords.h"
+#include "tools/tvxscrdesign/dialogs.h"
+#include "tools/tvxscrdesign/expr_scan.h"
 #include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/parser.h"
@@ -23,6 +25,7 @@ struct token {
     int32_t tok = TK_END;
     std::string text;
     int line = 0, col = 0, end = 0;
+    bool nested = false;  // inside a block the statement holds
 };
 
 token current() {
@@ -44,16 +47,54 @@ bool is_kw(const token& t, int k) { return tok_is(t.tok, k); }
 
 // The statement at (line, col): its keyword and the tokens up to the next statement, which
 // goes to `next` (TK_END at the end of the text).
+bool opens_inner_block() {
+    return tok_is(rd.tok, KW_VALIDATION) || tok_is(rd.tok, KW_EXTRACT) || tok_is(rd.tok, KW_FOR) ||
+           tok_is(rd.tok, KW_REPEAT) || tok_is(rd.tok, KW_WHILE) || tok_is(rd.tok, KW_IF) ||
+           tok_is(rd.tok, KW_SELECT) || tok_is(rd.tok, KW_SWITCH);
+}
+bool closes_inner_block() {
+    return tok_is(rd.tok, KW_END) || tok_is(rd.tok, KW_END_EXTRACT) || tok_is(rd.tok, KW_END_FOR) ||
+           tok_is(rd.tok, KW_END_IF) || tok_is(rd.tok, KW_END_ON) || tok_is(rd.tok, KW_END_SWITCH) ||
+           tok_is(rd.tok, KW_END_VALIDATION) || tok_is(rd.tok, KW_END_WHILE) || tok_is(rd.tok, KW_END_SELECT) ||
+           tok_is(rd.tok, KW_END_REPEAT);
+}
+bool key_name() {
+    return tok_is(rd.tok, KW_ERROR) || tok_is(rd.tok, KW_HELP_KEY) || tok_is(rd.tok, KW_LEFT_ARROW) ||
+           tok_is(rd.tok, KW_RIGHT_ARROW) || tok_is(rd.tok, KW_UP_ARROW) || tok_is(rd.tok, KW_DOWN_ARROW);
+}
+
+// The statement at (line, col): its keyword and the tokens up to the next statement, which
+// goes to `next` (TK_END at the end of the text). A block that a clause opens ("validation",
+// "on" and a key name) belongs to the statement whole, its statements included; its tokens are
+// marked nested, so no clause is looked for inside it.
 std::vector<token> stmt_tokens(int line, int col, token* next) {
     std::vector<token> out;
     seek_src(line, col);
     next_tok();
     out.push_back(current());
     consume();
+    int depth = 0;
+    bool after_on = false;
     for (;;) {
         next_tok();
-        if (rd.tok == TK_END || is_statement(rd.tok)) break;
-        out.push_back(current());
+        if (rd.tok == TK_END) break;
+        if (depth == 0 && is_statement(rd.tok) && !tok_is(rd.tok, KW_VALIDATION) && !(after_on && key_name())) break;
+        token t = current();
+        t.nested = depth > 0;
+        if ((depth == 0 && tok_is(rd.tok, KW_VALIDATION)) || (after_on && key_name()) || (depth > 0 && opens_inner_block())) {
+            ++depth;
+        } else if (depth > 0 && closes_inner_block()) {
+            --depth;
+            t.nested = depth > 0;
+        } else if (depth > 0 && tok_is(rd.tok, KW_ON)) {
+            after_on = true;
+            out.push_back(t);
+            if (is_statement(rd.tok)) consume();
+            continue;
+        }
+        after_on = depth == 0 && tok_is(rd.tok, KW_ON);
+        if (is_statement(rd.tok)) consume();
+        out.push_back(t);
     }
     *next = current();
     consume();
@@ -106,6 +147,7 @@ void insert_text(int line, int col, const std::string& text) {
 
 // The keywords that begin a clause of a field or display statement.
 bool clause_start(const token& t, bool in_look_up) {
+    if (t.nested) return false;
     if (is_at(t)) return true;
     static const int words[] = {KW_LOWER_CASE, KW_UPPER_CASE, KW_OPTIONAL, KW_AUTO_RETURN, KW_BLANK_WHEN_ZERO,
                                 KW_BLANK_DECIMALS_WHEN_ZERO, KW_ALLOW, KW_DISALLOW, KW_FILL, KW_HELP,
@@ -437,6 +479,34 @@ void shift_region(int top, int left, int bottom, int right, int rows, int cols) 
     reload_object();
 }
 
+std::vector<text_token> object_tokens() {
+    std::vector<text_token> out;
+    rewind_lines();
+    int depth = 0;
+    bool after_on = false;
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END) break;
+        text_token t{rd.tok, rd.tok_line, rd.tok_col, rd.tok_end_col, depth};
+        if (opens_inner_block() || (after_on && key_name()) || tok_is(rd.tok, KW_CONFIRM)) {
+            ++depth;
+        } else if (depth > 0 && (closes_inner_block() || tok_is(rd.tok, KW_END_CONFIRM))) {
+            --depth;
+            t.depth = depth;
+        }
+        after_on = tok_is(rd.tok, KW_ON);
+        if (is_statement(rd.tok)) consume();
+        out.push_back(t);
+    }
+    return out;
+}
+
+int stmt_end_line(int line, int col) {
+    token next;
+    std::vector<token> t = stmt_tokens(line, col, &next);
+    return t.empty() ? line : t.back().line;
+}
+
 void reload_object() {
     settle_lines(pm.src_lines.size());
     restore_field_checkpoint();
@@ -444,6 +514,166 @@ void reload_object() {
     ld.reporting = 2;
     load_object_code();
     ld.reporting = kept;
+}
+
+}  // namespace painter
+
+namespace painter {
+
+namespace {
+
+// Reads one expression from the reader: true with its first token's place and the place of the
+// token that follows it.
+bool expr_bounds(token* start, token* after) {
+    next_tok();
+    if (rd.tok == TK_END || is_statement(rd.tok)) return false;
+    *start = current();
+    push_back();
+    bool keep = rd.keep_quotes;
+    rd.keep_quotes = true;
+    scan_expr(true);
+    rd.keep_quotes = keep;
+    next_tok();
+    *after = current();
+    push_back();
+    return true;
+}
+
+}  // namespace
+
+void replace_expr_text(int line, int col, const std::string& text) {
+    size_t old = pm.src_lines.size();
+    seek_src(line, col);
+    next_tok();
+    if (is_statement(rd.tok)) consume();
+    token start, after;
+    if (!expr_bounds(&start, &after)) {
+        refuse();
+        return;
+    }
+    // The new text goes in front of the old expression, which is then cut out from behind it.
+    std::string added = text + " ";
+    insert_text(start.line, start.col, added);
+    int shift = int(added.size());
+    int from_col = start.col + shift;
+    int to_col = after.line == start.line ? after.col + shift : after.col;
+    delete_text_range(start.line, from_col, after.line, to_col);
+    (void)old;
+}
+
+void delete_item_text(int line, int col) {
+    seek_src(line, col);
+    next_tok();
+    token first = current();
+    if (tok_is(rd.tok, KW_ACCEPT) || tok_is(rd.tok, KW_OPTION)) {
+        // The item is the whole statement, with any block it holds.
+        token next;
+        std::vector<token> t = stmt_tokens(line, col, &next);
+        delete_text_range(t[0].line, t[0].col, next.line, next.col);
+        return;
+    }
+    bool keyword = tok_is(rd.tok, KW_DISPLAY);
+    if (keyword) consume();
+    else push_back();
+    skip_display_item();
+    next_tok();
+    token after = current();
+    bool more = rd.tok != TK_END && !is_statement(rd.tok) && !(is_clause(rd.tok) && !(rd.tok & 0x08000000));
+    push_back();
+    if (keyword && more) {
+        // The keyword stays for the items that follow; one blank stays after it.
+        int from = first.end + 1;
+        if (after.line == first.line) {
+            if (after.col > from) delete_text_range(first.line, from, after.line, after.col);
+        } else {
+            delete_text_range(first.line, first.end, after.line, after.col);
+        }
+        return;
+    }
+    // A later item that ends its line takes the blanks in front of it along.
+    int from = first.col;
+    if (!keyword && (after.line > first.line || rd.tok == TK_END)) {
+        const std::string& l = pm.src_lines[size_t(first.line)];
+        while (from > 0 && is_blank(l[size_t(from) - 1])) --from;
+    }
+    delete_text_range(first.line, from, after.line, after.col);
+}
+
+void set_attr_words(int line, int col, int bits) {
+    std::string words = attr_keywords(bits);
+    while (!words.empty() && words.back() == ' ') words.pop_back();
+    size_t old = pm.src_lines.size();
+    seek_src(line, col);
+    next_tok();
+    bool display = tok_is(rd.tok, KW_DISPLAY);
+    if (is_statement(rd.tok)) consume();
+    else push_back();
+    // The statement's (or, in a DISPLAY, the item's) tokens up to the next item or statement.
+    std::vector<token> t;
+    token end;
+    if (display || !tok_is(rd.tok, KW_ACCEPT)) {
+        token start, after;
+        seek_src(line, col);
+        next_tok();
+        if (is_statement(rd.tok)) consume();
+        else push_back();
+        next_tok();
+        start = current();
+        push_back();
+        skip_display_item();
+        next_tok();
+        after = current();
+        push_back();
+        // The tokens between start and after, read again.
+        seek_src(start.line, start.col);
+        for (;;) {
+            next_tok();
+            token x = current();
+            if (rd.tok == TK_END || (x.line == after.line && x.col >= after.col) || x.line > after.line) break;
+            if (is_statement(rd.tok)) consume();
+            t.push_back(x);
+        }
+        end = after;
+    } else {
+        token next;
+        t = stmt_tokens(line, col, &next);
+        t.erase(t.begin());
+        end = next;
+    }
+    auto is_attr = [](const token& x) {
+        return !x.nested && (is_kw(x, KW_BOLD) || is_kw(x, KW_DIM) || is_kw(x, KW_INVERSE) || is_kw(x, KW_UNDERLINE) ||
+                             is_kw(x, KW_FOREGROUND) || is_kw(x, KW_BLINK) || is_kw(x, KW_BACKGROUND));
+    };
+    std::vector<token> attrs;
+    for (const token& x : t)
+        if (is_attr(x)) attrs.push_back(x);
+    if (!attrs.empty()) {
+        // From the last, so that the earlier ones keep their columns; the first is replaced.
+        for (size_t n = attrs.size(); n-- > 1;) {
+            std::string& l = pm.src_lines[size_t(attrs[n].line)];
+            size_t from = size_t(attrs[n].col);
+            while (from > 0 && is_blank(l[from - 1])) --from;
+            l.erase(from, size_t(attrs[n].end) - from);
+        }
+        std::string& l = pm.src_lines[size_t(attrs[0].line)];
+        if (words.empty()) {
+            size_t from = size_t(attrs[0].col);
+            while (from > 0 && is_blank(l[from - 1])) --from;
+            l.erase(from, size_t(attrs[0].end) - from);
+        } else {
+            l.replace(size_t(attrs[0].col), size_t(attrs[0].end - attrs[0].col), words);
+        }
+        settle_lines(old);
+        return;
+    }
+    if (words.empty() || t.empty()) return;
+    // After the "@" position, else after the last token.
+    int pl = t.back().line, pc = t.back().end;
+    for (size_t a = 0; a < t.size(); ++a)
+        if (is_at(t[a]) && !t[a].nested && position_end(t, a, &pl, &pc)) break;
+    insert_text(pl, pc, " " + words);
+    settle_lines(old);
+    (void)end;
 }
 
 }  // namespace painter

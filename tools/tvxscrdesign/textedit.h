@@ -2,7 +2,9 @@
 // line an entry, each with its newline) and leaves the caller to read the object again.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace painter {
 
@@ -21,6 +23,15 @@ bool move_item_stmt(int line, int col, int row, int column);
 // text wholly; a display's quoted literal between its quotes, a repeated character's count by the
 // text's length, a name by the text; anything else stays.
 void set_item_text(int line, int col, const std::string& text);
+// Replaces the first expression of the statement at (line, col) by the text.
+void replace_expr_text(int line, int col, const std::string& text);
+// Removes the item that begins at (line, col): an ACCEPT or OPTION whole; a DISPLAY's item, the
+// keyword staying when further items follow it.
+void delete_item_text(int line, int col);
+// Rewrites the attribute words of the statement (or DISPLAY item) at (line, col) for the bits:
+// the first word met is replaced, later ones removed; without any, the words go after the "@"
+// position.
+void set_attr_words(int line, int col, int bits);
 // Removes the BOX statement at (line, col).
 void delete_box_stmt(int line, int col);
 // Rewrites the positions of the box statement at (line, col) from box `index`; a box without
@@ -31,6 +42,14 @@ bool move_box_stmt(int line, int col, int index);
 void shift_region(int top, int left, int bottom, int right, int rows, int cols);
 // Reads the object again from its rewritten lines.
 void reload_object();
+// The tokens of the painted object's text with their place and block depth (0 outside blocks).
+struct text_token {
+    int32_t tok = 0;
+    int line = 0, col = 0, end = 0, depth = 0;
+};
+std::vector<text_token> object_tokens();
+// The line of the last token of the statement at (line, col).
+int stmt_end_line(int line, int col);
 // Moves the file lines of the objects after the painted one by n.
 void shift_following(int n);
 

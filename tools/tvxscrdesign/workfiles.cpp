@@ -246,6 +246,10 @@ void discard_object_text() {
     split.p2.clear();
 }
 
-void remove_work_files() { discard_object_text(); }
+void remove_work_files() {
+    discard_object_text();
+    remove_file(split.p5);
+    split.p5.clear();
+}
 
 }  // namespace painter

@@ -33,6 +33,7 @@ struct object_split {
     int fd = -1;          // P2, open for writing
     int after_line = 0;   // first line (from 1) after the object, 0 when it is the last
     bool rebuild_needed = false;
+    std::string p5;       // the undo checkpoint, once one was taken
 };
 extern object_split split;
 

@@ -201,6 +201,25 @@ TEST_F(scrdesign_session, the_canvas_matches_its_golden_screen) {
     ed.window = nullptr;
 }
 
+// With pictures shown, fields and expressions are drawn as their expanded default pictures
+// (a numeric field of 5 digits and 2 decimals as 99999.99) instead of entry fields.
+TEST_F(scrdesign_session, the_canvas_with_pictures) {
+    painter_fixture f;
+    ASSERT_TRUE(f.scan(fixture("canvas.spl"))) << f.reports();
+    ed = paint_editor{};
+    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
+    ASSERT_EQ(f.load(0), 1) << f.reports();
+    ed.show_pictures = 1;
+    gui.calls.clear();
+    redraw_canvas(0);
+    std::string screen;
+    for (const std::string& r : screen_of(ed.window)) screen += "|" + r + "\n";
+    expect_golden("canvas_pictures.log", screen);
+    EXPECT_NE(screen.find("99999.99"), std::string::npos) << screen;
+    for (scr_object* o = ed.window->oldest; o; o = o->newer) EXPECT_NE(o->kind, 1) << "no entry fields";
+    ed.window = nullptr;
+}
+
 // The status row names the kind under the cursor once: moving along a field, or to another
 // field, prints no new label; moving to a blank position does. Verbose mode takes a row from
 // the canvas and shows the keys of the kind on the row freed.

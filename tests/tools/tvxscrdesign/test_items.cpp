@@ -103,7 +103,7 @@ TEST(scrdesign_items, items_their_numbers_and_canvas_codes) {
         {3, 3, ITEM_PROMPT | 1},  {3, 12, ITEM_FIELD | 1},  // prompt at its own place
         {4, 12, ITEM_FIELD | 2},  {4, 20, ITEM_FIELD | 2},  {4, 21, 0},
         {6, 3, ITEM_TEXT | 0},    {6, 9, ITEM_TEXT | 1},    {6, 12, ITEM_EXPR | 0},
-        {7, 3, ITEM_TEXT | 2},    {18, 40, ITEM_CONFIRM},   {9, 3, 0},
+        {7, 3, ITEM_TEXT | 2},    {18, 40, ITEM_CONFIRM},   {9, 3, ITEM_BOX | 0},  // a box outline
     };
     for (const auto& c : cells) {
         SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));

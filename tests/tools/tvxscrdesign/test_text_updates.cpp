@@ -160,3 +160,52 @@ TEST(scrdesign_text_updates, a_long_value_is_kept_whole) {
     EXPECT_TRUE(update_stmt_text(l, c, KW_HELP, "\"" + help + "\""));
     EXPECT_NE(object_text().find("help \"" + help + "\""), std::string::npos);
 }
+
+// A block that a clause opens belongs to its statement: a clause added to an ACCEPT with a
+// validation block goes after the block's end, and the DISPLAY inside the block is no item of
+// the statement. Expressions are replaced and attribute words rewritten, added and removed.
+TEST(scrdesign_text_updates, blocks_expressions_and_attribute_words) {
+    struct update_case {
+        const char* golden;
+        std::function<void()> edit;
+    } cases[] = {
+        {"update_after_block.spl",
+         [] {
+             auto [l, c] = stmt_of(0, ITEM_FIELD);
+             EXPECT_TRUE(update_stmt_text(l, c, KW_HELP, "Quantity"));
+         }},
+        {"replace_expression.spl",
+         [] {
+             auto [l, c] = stmt_of(0, ITEM_EXPR);
+             replace_expr_text(l, c, "qty + 1");
+         }},
+        {"attribute_words.spl",
+         [] {
+             auto [l, c] = stmt_of(0, ITEM_TEXT);  // bold becomes dim inverse
+             set_attr_words(l, c, ATTR_DIM | ATTR_INVERSE);
+             auto [l2, c2] = stmt_of(1, ITEM_TEXT);  // none: added after the position
+             set_attr_words(l2, c2, ATTR_UNDERLINE);
+             auto [l3, c3] = stmt_of(0, ITEM_FIELD);  // none and none wanted: unchanged
+             set_attr_words(l3, c3, 0);
+         }},
+        {"attribute_words_removed.spl",
+         [] {
+             auto [l, c] = stmt_of(0, ITEM_TEXT);
+             set_attr_words(l, c, 0);
+         }},
+    };
+    for (const update_case& k : cases) {
+        SCOPED_TRACE(k.golden);
+        painter_fixture f;
+        ASSERT_TRUE(f.scan(fixture("blocks.spl"))) << f.reports();
+        ASSERT_EQ(f.load(0), 1) << f.reports();
+        text_changed = 0;
+        k.edit();
+        EXPECT_EQ(text_changed, 1);
+        expect_golden(k.golden, object_text());
+        f.rd_reset();
+        ld.reporting = 1;
+        EXPECT_EQ(load_object_code(), 1) << f.reports();
+        EXPECT_EQ(f.reports(), "");
+    }
+}

@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <string>
 
+#include "screen/init.h"
+#include "tests/screen/input_fixture.h"
 #include "tests/tools/tvxscrdesign/painter_fixture.h"
+#include "tools/tvxscrdesign/editing.h"
 #include "tools/tvxscrdesign/workfiles.h"
 
 namespace fs = std::filesystem;
@@ -165,4 +168,67 @@ TEST(scrdesign_work_files, an_existing_work_copy_is_never_overwritten) {
     EXPECT_EQ(read_file(work), "unsaved changes\n");
     EXPECT_EQ(read_file(source), "old\n");
     EXPECT_EQ(files_in(d), 2u);
+}
+
+// Printing an object: its lines only, a line of 250 characters as two pieces of 199 and 51 (the
+// first cut at the page width of 132), a tab as eight blanks; the message names the spool file.
+TEST(scrdesign_work_files, printing_an_object_splits_long_lines) {
+    temp_dir reports;
+    scoped_env dir("REPORTDIR", reports.str().c_str());
+    painter_fixture f;
+    std::string text = "screen one\n\tdisplay 'x' @ 1, 1\n// " + std::string(247, 'y') +
+                       "\nend-screen\nscreen two\n  display 'not printed' @ 1, 1\nend-screen\n";
+    ASSERT_TRUE(f.scan(text)) << f.reports();
+    split.work = f.path;
+    ASSERT_EQ(spool_source(0), 1) << f.reports();
+    split.work.clear();
+    // The spool file's text, its repeat counts (0x80 and a count, then the byte) written out.
+    std::string spooled;
+    for (const auto& e : fs::directory_iterator(reports.path())) {
+        if (!e.is_regular_file()) continue;
+        std::string raw = read_file(e.path().string());
+        for (size_t i = 0; i < raw.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(raw[i]);
+            if ((c & 0x80) && i + 1 < raw.size()) spooled.append(c & 0x7F, raw[++i]);
+            else spooled += char(c);
+        }
+    }
+    EXPECT_NE(spooled.find("screen one\n        display 'x' @ 1, 1\n"), std::string::npos) << spooled;
+    std::string long_line = "// " + std::string(247, 'y');
+    EXPECT_NE(spooled.find("\n" + long_line.substr(0, 132) + "\n" + long_line.substr(199) + "\nend-screen\n"),
+              std::string::npos)
+        << spooled;
+    EXPECT_EQ(spooled.find("not printed"), std::string::npos);
+    EXPECT_NE(f.reports().find("created"), std::string::npos) << f.reports();
+}
+
+// An object edited in the developer's editor: only its lines change in the work copy and the
+// objects are read again; an editor that changes nothing leaves the work copy as it was; no
+// work file is left.
+class scrdesign_external_edit : public input_test {};
+
+TEST_F(scrdesign_external_edit, an_object_edited_externally) {
+    screen_init();  // the editor runs with the screen suspended
+    temp_dir t, tools;
+    scoped_env temp("TEMP", t.str().c_str());
+    std::string editor = tools.write("editor", "#!/bin/sh\nsed -i 's/list_screen/named_list/' \"$1\"\n");
+    fs::permissions(editor, fs::perms::owner_all);
+    painter_fixture f;
+    std::string text = fixture("two_screens.spl");
+    ASSERT_TRUE(f.scan(text)) << f.reports();
+    {
+        scoped_env edit("EDIT", "true");
+        ASSERT_EQ(edit_external(f.path, 1), 1);
+        EXPECT_EQ(read_file(f.path), text);
+    }
+    scoped_env edit("EDIT", editor.c_str());
+    ASSERT_EQ(edit_external(f.path, 0), 1);  // the first object does not hold the name
+    EXPECT_EQ(read_file(f.path), text);
+    ASSERT_EQ(edit_external(f.path, 1), 1);
+    std::string expected = text;
+    expected.replace(expected.find("screen list_screen"), 18, "screen named_list");
+    EXPECT_EQ(read_file(f.path), expected);
+    ASSERT_EQ(pm.objects.size(), 2u);
+    EXPECT_EQ(pm.objects[1].name, "named_list");
+    EXPECT_EQ(files_in(t), 0u);
 }

@@ -1,0 +1,207 @@
+// The paint commands on scripted keys, run in the real program over a one-object file: each
+// script's saved source against its golden file, and each saved source compiled.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/support.h"
+#include "tests/support/user_root.h"
+#include "tests/tools/child.h"
+#include "tests/tools/tvxscrdesign/golden.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string painter_bin = std::string(TVX_BIN_DIR) + "/tvxscrdesign";
+const std::string compiler_bin = std::string(TVX_BIN_DIR) + "/tvxcompile";
+
+// The keys that take the cursor from the top left corner to the 0-based canvas position.
+std::string to(int row, int col) {
+    std::string keys = "\"" + std::string(size_t(row), 'j') + std::string(size_t(col), 'l') + "\"";
+    return row + col ? keys + " " : "";
+}
+
+struct painted {
+    child_result run;
+    std::string source, log, compiled;
+};
+
+// Paints the fixture with the keys, then "ZZ"; the file is compiled after.
+painted paint(const std::string& keys, const std::string& editor = "", const std::string& fixture = "commands.spl") {
+    temp_dir work, files;
+    std::string edit_script;
+    if (!editor.empty()) {
+        edit_script = files.write("editor", "#!/bin/sh\n" + editor + "\n");
+        fs::permissions(edit_script, fs::perms::owner_all);
+    }
+    scoped_env edit("EDIT", editor.empty() ? nullptr : edit_script.c_str());
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / fixture, work.path() / "prog.spl");
+    std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
+    std::string root = make_user_root(files);
+    scoped_env install("TALVEX", root.c_str());
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", work.str().c_str());
+    scoped_env u("TVXUSRDICT", nullptr);
+    scoped_env t("TEMP", work.str().c_str());
+    painted p;
+    p.run = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    p.source = read_file((work.path() / "prog.spl").string());
+    p.log = read_file(log);
+    scoped_env no_dict("TVXDICT", nullptr);
+    child_result c = run_child(compiler_bin, "tvxcompile", work.str(), {"-n", "prog.spl"});
+    p.compiled = c.code == 0 ? "" : c.out + c.err;
+    for (const auto& e : fs::directory_iterator(work.path())) {
+        std::string name = e.path().filename().string();
+        if (name != "prog.spl" && name != "prog.op6" && name.rfind("prog.", 0) != 0) p.compiled += "left: " + name + "\n";
+    }
+    return p;
+}
+
+}  // namespace
+
+// Every command of the table on the fixture, each from the start; the saved text is compared
+// with its golden file and must compile.
+TEST(scrdesign_commands, each_script_gives_its_golden_source) {
+    struct {
+        const char* name;
+        std::string keys;
+    } cases[] = {
+        // "12 " moves the rest of row 5 twelve columns right; "3x" three columns left.
+        {"count_blank", to(4, 0) + "\"12 \""},
+        {"count_x", to(4, 0) + "\"3x\""},
+        // "3R" is no counted command: nothing is removed.
+        {"count_refused", to(4, 0) + "\"3R\""},
+        // A box between rows 14 and 16 and columns 41 and 50, its second corner above and left of the first.
+        {"box_add", to(15, 49) + "\"B\" Up Up Left Left Left Left Left Left Left Left Left \"B\""},
+        // The bottom right corner of the box moved two rows down and ten columns right.
+        {"box_reshape", to(12, 30) + "\"t\" \"jjllllllllll\" \"t\""},
+        {"box_delete", to(10, 2) + "\"dd\""},
+        // "Title" moved to row 2, column 1.
+        {"transfer", to(0, 9) + "\"t\" \"jhhhhhhhhh\" \"t\""},
+        // "AB" and "CDEF" on one row exchange places, the room between them kept.
+        {"swap", to(4, 4) + "\"s\" \"llll\" \"s\""},
+        {"open_at_row", to(4, 0) + "\"O\""},
+        {"open_below_row", to(4, 0) + "\"2o\""},
+        // The row of "qty" removed after the question, the rows below moved up.
+        {"remove_row", to(2, 0) + "\"R\" \"y\""},
+        {"delete_text", to(8, 1) + "\"dd\""},
+        {"delete_display_item", to(4, 9) + "\"dd\""},
+        {"delete_field", to(6, 19) + "\"dd\""},
+        // The deletion undone; a second "U" does nothing.
+        {"undo", to(8, 1) + "\"dd\" \"U\" \"U\""},
+        // Attribute letters typed on the status line become the text's attribute words, for a
+        // statement's first item and for a later one.
+        {"attributes", to(0, 9) + "\"a\" \"BU\" Enter"},
+        {"attributes_later_item", to(4, 9) + "\"a\" \"i\" Enter"},
+        // During a box addition "h" is refused, Escape cancels it; nothing is written.
+        {"box_cancelled", to(3, 3) + "\"B\" \"h\" Esc"},
+        // A block of rows 1 to 5 moved one row down and two columns right.
+        {"block_move", "\"T\" \"jjjjlllllllllllllllllllllllllllllllll\" \"T\" \"jll\" \"T\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
+        painted p = paint(c.keys);
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
+        EXPECT_EQ(p.compiled, "") << p.source;
+    }
+}
+
+// "E" hands the item's statement (or, on an empty position, the object's whole text) to the
+// editor named by EDIT; what the editor changed comes back into the object, and an editor that
+// changes nothing leaves the source as it was. No work file is left.
+TEST(scrdesign_commands, editing_in_the_external_editor) {
+    struct {
+        const char* name;
+        std::string keys, editor;
+    } cases[] = {
+        {"edit_statement", to(8, 1) + "\"E\"", "sed -i 's/Below/Under/' \"$1\""},
+        {"edit_unchanged", to(8, 1) + "\"E\"", "exit 0"},
+        {"edit_whole", to(20, 60) + "\"E\"", "sed -i \"s/^end-screen/  display 'More' @ 20, 1\\nend-screen/\" \"$1\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        painted p = paint(c.keys, c.editor);
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
+        EXPECT_EQ(p.compiled, "") << p.source;
+    }
+}
+
+// The help key in paint mode pages the help file of the install tree; painting goes on after it
+// and the source stays as it was.
+TEST(scrdesign_commands, the_help_key_pages_the_help_file) {
+    temp_dir work, files;
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    std::string root = make_user_root(files);
+    fs::remove(fs::path(root) / "bin");
+    fs::create_directories(fs::path(root) / "bin");
+    files.write("root/bin/tvxscrdesign.hlp", "Help line one\nHelp line two\n");
+    std::string script = files.write("keys.txt", "F2 Enter \"ZZ\"\n");
+    scoped_env install("TALVEX", root.c_str());
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", work.str().c_str());
+    scoped_env t("TEMP", work.str().c_str());
+    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string shown = read_file(log);
+    EXPECT_NE(shown.find("Help line two"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Press OK to continue"), std::string::npos) << shown;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()),
+              read_file((fs::path(TVX_TEST_DATA) / "src" / "commands.spl").string()));
+}
+
+// Refusals of the key table, each shown in the library's message box (acknowledged with Enter):
+// options in a screen, "d" followed by another key, a count before a command that takes none,
+// other commands during a transfer (letters still move the cursor) and during a box addition.
+// Escape during a transfer ends paint mode with nothing changed; during a swap it cancels the
+// swap and painting goes on.
+TEST(scrdesign_commands, refusals_and_cancels) {
+    struct {
+        const char* label;
+        std::string keys;
+        std::vector<std::string> shown;
+        const char* golden;  // null: the source as it was
+    } cases[] = {
+        {"options in a screen", "\"m\" Enter", {"Can't put options in a screen"}, nullptr},
+        {"fields in a menu", "\"f\" Enter", {"Can't put fields in a menu"}, nullptr},
+        {"d then x", "\"dx\" Enter", {"Unknown command - try F2 for help"}, nullptr},
+        {"a count before R", "\"3R\" Enter", {"Unknown command - try F2 for help"}, nullptr},
+        {"during a transfer",
+         to(4, 4) + "\"t\" \"H\" Enter \"h\" Esc",
+         {"Position cursor then press t to transfer", "Command invalid during a transfer"},
+         nullptr},
+        {"during a box addition", "\"B\" \"h\" Enter Esc", {"Command invalid while adding a box"}, nullptr},
+        {"escape cancels a swap", to(4, 4) + "\"s\" \"x\" Enter Esc \"jjjjhhh\" \"dd\"",
+         {"Position cursor then press s to swap", "Command invalid during a swap"}, "cmd_delete_text.spl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        painted p = paint(c.keys, "", std::string(c.label) == "fields in a menu" ? "menu.spl" : "commands.spl");
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        for (const std::string& s : c.shown) EXPECT_NE(p.log.find("'" + s + "'"), std::string::npos) << s << "\n" << p.log;
+        std::string fixture = std::string(c.label) == "fields in a menu" ? "menu.spl" : "commands.spl";
+        std::string expected = c.golden ? read_file(std::string(TVX_TEST_DATA) + "/golden/" + c.golden)
+                                        : read_file(std::string(TVX_TEST_DATA) + "/src/" + fixture);
+        EXPECT_EQ(p.source, expected);
+        EXPECT_EQ(p.log.find("Save changes"), std::string::npos);
+    }
+}
+
+// "P": the display settings form; answering Y for pictures draws fields as their pictures. The
+// settings change no text.
+TEST(scrdesign_commands, the_display_settings_form) {
+    painted p = paint("\"P\" Enter \"Y\" Enter Enter Enter");
+    EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+    EXPECT_NE(p.log.find("win_show 'OPTION'"), std::string::npos) << p.log;
+    EXPECT_NE(p.log.find("'- Show Pictures    :'"), std::string::npos) << p.log;
+    EXPECT_NE(p.log.find("row=2 col=19 '9999'"), std::string::npos) << p.log;
+    EXPECT_NE(p.log.find("row=6 col=19 'XXXXXXXX'"), std::string::npos) << p.log;
+    EXPECT_EQ(p.source, read_file(std::string(TVX_TEST_DATA) + "/src/commands.spl"));
+}
