@@ -81,6 +81,17 @@ int printer_choose_sorted() {
     return 0;
 }
 
+}  // namespace
+
+int printer_choose() {
+    int i = printer_list_window(printer_names, false);
+    if (i < 0) return -1;
+    print_selection.printer_name = printer_names[size_t(i)];
+    return 0;
+}
+
+namespace {
+
 // The list key of the dialog's printer field: the printers of the selection's form when the
 // forms file has it, else every printer in list order with the form set to none.
 int printer_field_list() {
@@ -102,9 +113,7 @@ int printer_field_list() {
         return 0;
     }
     print_selection.form_name = no_form();
-    int i = printer_list_window(printer_names, false);
-    if (i < 0) return -1;
-    print_selection.printer_name = printer_names[size_t(i)];
+    if (printer_choose() != 0) return -1;
     print_selection.printcap_name.clear();
     print_selection.preprinted_form.clear();
     print_selection.description.clear();

@@ -248,3 +248,22 @@ TEST_F(print_keys, PclDialogFillsTheFormFileAndConverts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Form Type from the extra menu: a file device is refused (only a printer of the system's print
+// queue takes a form), the queue printer's record gets the new form type.
+TEST_F(print_keys, FormTypeIsRecordedForAQueuePrinter) {
+    std::ofstream(root.root() + "/lib/printers") << "file|a file device, dev=" << root.root() << "/file.out,\n"
+                                                 << "lp1|the test queue, sysname=q1, no_form_type,\n";
+    root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
+    session s = play("\"x\" \"o\" Enter \"lp1\" Enter \"invoices\" Enter Enter Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("Slave printers may not be linked to a form"), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("Form type changed"), std::string::npos) << s.log;
+    std::string record = read_file(root.root() + "/lib/formtype");
+    EXPECT_EQ(record.rfind("q1", 0), 0u) << record;
+    EXPECT_NE(record.find("invoices"), std::string::npos) << record;
+}
+
+}  // namespace
