@@ -1,6 +1,8 @@
 // The report manager's extra menu and the menu of an empty report list: the text-file dialog,
 // the removal of many reports by status and age, and the commands not offered here.
 #include "spooler/tvxspooler/extra_menu.h"
+#include "spooler/tvxspooler/forms_screens.h"
+#include "spooler/tvxspooler/main_screen.h"
 #include "spooler/tvxspooler/mail_dialog.h"
 #include "spooler/tvxspooler/print_dialog.h"
 
@@ -44,13 +46,6 @@ std::string trimmed(const char* s) {
     size_t a = t.find_first_not_of(' ');
     if (a == std::string::npos) return "";
     return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
-
-// A command whose screens this program does not have: said plainly, nothing done.
-void not_offered(const char* what) {
-    char text[200];
-    std::snprintf(text, sizeof text, "Internal error - %s is not available in this build", what);
-    spool_msg(text);
 }
 
 // --- Text file dialog ---
@@ -285,6 +280,12 @@ void remove_many_command() {
     remove_many(std::atoi(days_text), all);
 }
 
+// The Defaults command: afterwards the print values of the current report are set up again.
+void personal_defaults_command() {
+    edit_personal_defaults();
+    if (reports && report_count() > 0 && load_current_report(false, true)) close_report();
+}
+
 }  // namespace
 
 void extra_menu(scr_window*) {
@@ -305,9 +306,9 @@ void extra_menu(scr_window*) {
     case 2: status_show(msg_text(SM_NOT_AVAILABLE)); break;
     case 3: mail_dialog(); break;
     case 4: form_type_command(); break;
-    case 5: not_offered("Forms Maintenance"); break;
+    case 5: edit_default_forms(); break;
     case 6: remove_many_command(); break;
-    case 7: not_offered("Defaults"); break;
+    case 7: personal_defaults_command(); break;
     default: break;
     }
 }
@@ -325,9 +326,9 @@ int no_report_menu(scr_window* w) {
         switch (r) {
         case KEY_HOME: return -1;
         case 0: form_type_command(); break;
-        case 1: not_offered("Forms Maintenance"); break;
+        case 1: edit_default_forms(); break;
         case 2: remove_many_command(); break;
-        case 3: not_offered("Defaults"); break;
+        case 3: personal_defaults_command(); break;
         case 4: return 4;
         default: break;
         }
