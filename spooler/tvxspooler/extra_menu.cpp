@@ -1,7 +1,10 @@
 // The report manager's extra menu and the menu of an empty report list: the text-file dialog,
 // the removal of many reports by status and age, and the commands not offered here.
 #include "spooler/tvxspooler/extra_menu.h"
+#include "spooler/tvxspooler/forms_screens.h"
+#include "spooler/tvxspooler/main_screen.h"
 #include "spooler/tvxspooler/mail_dialog.h"
+#include "spooler/tvxspooler/print_dialog.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +25,9 @@
 #include "screen/popup.h"
 #include "screen/screen.h"
 #include "spooler/messages.h"
+#include "spooler/forms.h"
+#include "spooler/print_checks.h"
+#include "spooler/printers.h"
 #include "spooler/report_list.h"
 #include "spooler/report_text.h"
 #include "spooler/spool_ops.h"
@@ -40,13 +46,6 @@ std::string trimmed(const char* s) {
     size_t a = t.find_first_not_of(' ');
     if (a == std::string::npos) return "";
     return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
-
-// A command whose screens this program does not have: said plainly, nothing done.
-void not_offered(const char* what) {
-    char text[200];
-    std::snprintf(text, sizeof text, "Internal error - %s is not available in this build", what);
-    spool_msg(text);
 }
 
 // --- Text file dialog ---
@@ -200,6 +199,53 @@ void pcl_command() {
     spool_msg(text);
 }
 
+// --- Form type of a printer ---
+
+struct {
+    char printer[17], form_type[31];
+    std::string sysname;
+} ft;
+
+int form_type_printer_check(char*) {
+    std::string field = ft.printer;
+    int r = formtype_printer_key(field, ft.sysname);
+    put(ft.printer, field);
+    if (r != 0) return -1;
+    std::string form;
+    if (formtype_get(ft.sysname.c_str(), form) != 0) form = no_form();
+    put(ft.form_type, form.substr(0, 29));
+    return 3;  // the form type field shows the printer's record
+}
+
+int blank_to_default(char*) {
+    if (trimmed(ft.form_type).empty()) put(ft.form_type, no_form());
+    return 0;
+}
+
+int form_type_printer_list(int) {
+    if (printer_choose() != 0) return -1;
+    put(ft.printer, print_selection.printer_name);
+    return 0;
+}
+
+void form_type_command() {
+    const std::string saved_printer = print_selection.printer_name;
+    print_selection.form_name.clear();
+    put(ft.printer, saved_printer);
+    put(ft.form_type, "");
+    ft.sysname.clear();
+    form_label labels[] = {{1, 0, 0, 16, 0, SM_FT_PRINTER_LABEL, nullptr}, {2, 0, 0, 16, 0, SM_FT_FORM_LABEL, nullptr}};
+    for (form_label& l : labels) l.text = msg_text(int(l.msg));
+    form_field fields[] = {
+        {1, 17, ft.printer, 16, 1, 17, form_type_printer_check, SM_PRINTER_HELP, nullptr, form_type_printer_list, nullptr},
+        {2, 17, ft.form_type, 30, 1, 31, blank_to_default, SM_FT_FORM_HELP, nullptr, nullptr, nullptr}};
+    menu_item buttons[] = {{4, 2, 21, 1021, 0, 0, 0, nullptr, nullptr}, {-1, -1, 9, 1009, 0, 0, 0, nullptr, nullptr}};
+    int r = popup_form(5, 50, -1, -1, msg_text(SM_FT_TITLE), labels, 2, fields, 2, buttons, 2, 0, form_button_cb, 1);
+    if (r != -1 && !ft.sysname.empty() && formtype_store(ft.sysname.c_str(), trimmed(ft.form_type).c_str()) == 0)
+        spool_msg(msg_text(SM_FORMTYPE_CHANGED));
+    print_selection.printer_name = saved_printer;
+}
+
 // --- Removing many reports ---
 
 char days_text[11];
@@ -234,6 +280,12 @@ void remove_many_command() {
     remove_many(std::atoi(days_text), all);
 }
 
+// The Defaults command: afterwards the print values of the current report are set up again.
+void personal_defaults_command() {
+    edit_personal_defaults();
+    if (reports && report_count() > 0 && load_current_report(false, true)) close_report();
+}
+
 }  // namespace
 
 void extra_menu(scr_window*) {
@@ -253,10 +305,10 @@ void extra_menu(scr_window*) {
     case 1: pcl_command(); break;
     case 2: status_show(msg_text(SM_NOT_AVAILABLE)); break;
     case 3: mail_dialog(); break;
-    case 4: not_offered("Form Type"); break;
-    case 5: not_offered("Forms Maintenance"); break;
+    case 4: form_type_command(); break;
+    case 5: edit_default_forms(); break;
     case 6: remove_many_command(); break;
-    case 7: not_offered("Defaults"); break;
+    case 7: personal_defaults_command(); break;
     default: break;
     }
 }
@@ -273,10 +325,10 @@ int no_report_menu(scr_window* w) {
         int r = btn_bar_select(w, items, 5, 0, 1, 0);
         switch (r) {
         case KEY_HOME: return -1;
-        case 0: not_offered("Form Type"); break;
-        case 1: not_offered("Forms Maintenance"); break;
+        case 0: form_type_command(); break;
+        case 1: edit_default_forms(); break;
         case 2: remove_many_command(); break;
-        case 3: not_offered("Defaults"); break;
+        case 3: personal_defaults_command(); break;
         case 4: return 4;
         default: break;
         }

@@ -1,6 +1,7 @@
 // The print settings dialog, the printer list window and the Print, Other and Unprinted
 // commands of the report manager.
 #include "spooler/tvxspooler/print_dialog.h"
+#include "spooler/tvxspooler/forms_screens.h"
 #include "spooler/tvxspooler/pick_list.h"
 
 #include <algorithm>
@@ -81,30 +82,25 @@ int printer_choose_sorted() {
     return 0;
 }
 
-// The list key of the dialog's printer field: the printers of the selection's form when the
-// forms file has it, else every printer in list order with the form set to none.
-int printer_field_list() {
-    std::vector<form_entry*> entries;
-    if (!print_selection.form_name.empty() && print_selection.form_name != no_form() &&
-        find_form(print_selection.form_name.c_str(), nullptr))
-        for (form_entry* e : usable_forms)
-            if (strcasecmp(e->form_name.c_str(), print_selection.form_name.c_str()) == 0) entries.push_back(e);
-    if (!entries.empty()) {
-        std::vector<std::string> names;
-        for (const form_entry* e : entries) names.push_back(e->printer_name);
-        int i = printer_list_window(names, false);
-        if (i < 0) return -1;
-        const form_entry* e = entries[size_t(i)];
-        print_selection.printer_name = e->printer_name;
-        print_selection.printcap_name = e->printcap_name;
-        print_selection.preprinted_form = e->preprinted_form;
-        print_selection.description = e->description;
-        return 0;
-    }
-    print_selection.form_name = no_form();
+}  // namespace
+
+int printer_choose() {
     int i = printer_list_window(printer_names, false);
     if (i < 0) return -1;
     print_selection.printer_name = printer_names[size_t(i)];
+    return 0;
+}
+
+namespace {
+
+// The list key of the dialog's printer field: the printers of the selection's form when the
+// forms file has it, else every printer in list order with the form set to none.
+int printer_field_list() {
+    if (!usable_forms.empty() && !print_selection.form_name.empty() && print_selection.form_name != no_form() &&
+        find_form(print_selection.form_name.c_str(), nullptr))
+        return form_choose_same_name();
+    print_selection.form_name = no_form();
+    if (printer_choose() != 0) return -1;
     print_selection.printcap_name.clear();
     print_selection.preprinted_form.clear();
     print_selection.description.clear();
@@ -151,6 +147,13 @@ int to_check(char*) {
 int copies_check(char*) { return checked(dlg.copies, [](std::string& s) { return check_copies(s); }); }
 int length_check(char*) { return checked(dlg.length, [](std::string& s) { return check_page_length(s); }); }
 
+int form_list_key(int) {
+    if (form_choose_all() != 0) return -1;
+    put(dlg.form, sizeof dlg.form, print_selection.form_name);
+    put(dlg.printer, sizeof dlg.printer, print_selection.printer_name);
+    return 0;
+}
+
 int printer_list_key(int) {
     if (printer_field_list() != 0) return -1;
     put(dlg.printer, sizeof dlg.printer, print_selection.printer_name);
@@ -183,7 +186,7 @@ int print_settings_dialog(bool length_closed, print_values& values) {
     };
     for (form_label& l : labels) l.text = msg_text(int(l.msg));
     form_field fields[] = {
-        {1, 14, dlg.form, 30, 1, 31, form_check, SM_FORM_HELP, nullptr, nullptr, nullptr},
+        {1, 14, dlg.form, 30, 1, 31, form_check, SM_FORM_HELP, nullptr, form_list_key, nullptr},
         {2, 14, dlg.printer, 16, 1, 17, printer_check, SM_PRINTER_HELP, nullptr, printer_list_key, nullptr},
         {3, 14, dlg.from, 10, 1, 11, from_check, SM_FROM_HELP, pages_state, nullptr, nullptr},
         {4, 14, dlg.to, 10, 1, 11, to_check, SM_TO_HELP, pages_state, nullptr, nullptr},

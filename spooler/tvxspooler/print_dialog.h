@@ -13,3 +13,5 @@ int print_settings_dialog(bool length_closed, print_values& values);
 int print_reports(bool other, const print_values* on_screen = nullptr);
 // "Unprinted": the dialog, then every listed report still to print on its printer.
 int print_unprinted_option();
+// The printer list in its own order: the chosen name becomes the selection's printer. 0, or -1.
+int printer_choose();

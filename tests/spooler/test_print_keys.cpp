@@ -248,3 +248,61 @@ TEST_F(print_keys, PclDialogFillsTheFormFileAndConverts) {
 }
 
 }  // namespace
+
+namespace {
+
+// Form Type from the extra menu: a file device is refused (only a printer of the system's print
+// queue takes a form), the queue printer's record gets the new form type.
+TEST_F(print_keys, FormTypeIsRecordedForAQueuePrinter) {
+    std::ofstream(root.root() + "/lib/printers") << "file|a file device, dev=" << root.root() << "/file.out,\n"
+                                                 << "lp1|the test queue, sysname=q1, no_form_type,\n";
+    root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
+    session s = play("\"x\" \"o\" Enter \"lp1\" Enter \"invoices\" Enter Enter Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("Slave printers may not be linked to a form"), std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("Form type changed"), std::string::npos) << s.log;
+    std::string record = read_file(root.root() + "/lib/formtype");
+    EXPECT_EQ(record.rfind("q1", 0), 0u) << record;
+    EXPECT_NE(record.find("invoices"), std::string::npos) << record;
+}
+
+}  // namespace
+
+namespace {
+
+std::string profile_text(const std::string& root) {
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(root + "/lib"))
+        if (e.path().filename().string().rfind("talvex_", 0) == 0) all += read_file(e.path().string());
+    return all;
+}
+
+// Personal Defaults from the extra menu: a scale of 49 is refused, 60 taken; the settings are
+// written to the user's profile when the form is left.
+TEST_F(print_keys, PersonalDefaultsAreCheckedAndSaved) {
+    root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n"));
+    session s = play("\"x\" \"d\" Enter Enter Enter \"49\" Enter \"60\" Enter \"y\" Enter \"d\" Enter Enter Esc Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    EXPECT_NE(s.log.find("Scale factor must be between 50 and 100"), std::string::npos) << s.log;
+    std::string profile = profile_text(root.root());
+    EXPECT_NE(profile.find("Default Scale=60"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("Confirm Reprint=Y"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("List Sort=D"), std::string::npos) << profile;
+}
+
+// Personal Default Forms: a form name with two entries and no system default gets the first
+// one (in sort order) as the user's default, saved as a personal default pair; Maintain moves
+// it to the other entry.
+TEST_F(print_keys, DefaultFormsPickTheUsersEntry) {
+    std::ofstream(root.root() + "/lib/forms") << "1,INVOICE,file,\"on file\"\n2,INVOICE,fax,\"on fax\"\n";
+    root.put("#P00001", plain_spool(' ', "Only one", 1, "the text\n", "INVOICE"));
+    session first = play("\"x\" \"i\" Esc Esc");
+    EXPECT_EQ(first.result.status, 0) << first.result.output << first.log;
+    EXPECT_NE(profile_text(root.root()).find("Form Id=2"), std::string::npos) << profile_text(root.root()) << first.log;
+    // Maintain on the row, choose the second entry (file), leave.
+    session second = play("\"x\" \"i\" \"m\" Down Enter Esc Esc");
+    EXPECT_NE(second.log.find("TALVEX System Form - 'INVOICE'"), std::string::npos) << second.log;
+    EXPECT_NE(profile_text(root.root()).find("Form Id=1"), std::string::npos) << profile_text(root.root()) << second.log;
+}
+
+}  // namespace
