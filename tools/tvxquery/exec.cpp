@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/builtins.h"
-#include "files/desc_base.h"
+#include "records/dict_object.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "files/io.h"
@@ -77,7 +77,6 @@ query_rows& rows(query_header* h) {
     return rows_of.back().second;
 }
 
-io_driver driver_of(const query_object* o) { return file_type_driver(o->file_type); }
 
 int key_number(const query_object* o) {
     if (o->chosen_key) return o->chosen_key->key_number;
@@ -87,7 +86,6 @@ int key_number(const query_object* o) {
 // --- expressions --------------------------------------------------------------------------------
 
 void run_ops(query_header* h, const query_op* op);
-int write_object(query_object* o, int op, int key);
 void join_loop(query_header* h, query_object* o);
 void sort_stage(query_header* h);
 void write_sort_row(query_header* h);
@@ -442,7 +440,7 @@ void write_pending_inserts(query_header* h) {
     query_object* t = h->target;
     for (const std::string& image : pending_inserts) {
         std::memcpy(t->record, image.data(), image.size());
-        if (write_object(t, IO_WRITE, t->chosen_key ? t->chosen_key->key_number : 1) < 0) {
+        if (dobj_write(*t->access, t->chosen_key ? t->chosen_key->key_number : 1) < 0) {
             --h->h_numrecs;
             io_error(msg_text(QM_OP_INSERT), t->descriptor, -1, 0);
         }
@@ -538,14 +536,10 @@ void rewrite_pending(query_header* h) {
     std::vector<unsigned char> scratch(static_cast<size_t>(o->record_size));
     for (const pending_update& u : pending_updates) {
         std::memcpy(pos_block, u.position.data(), PB_SIZE);
-        {
-            desc_base_scope base(o->descriptor);
-            if (driver_of(o)(IO_RESTORE_POS, 0, o->o_fd, scratch.data(), o->record_size, o->key_descriptions,
-                             key_number(o), o->descriptor, 0) < 0)
-                io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
-        }
+        if (dobj_restore_position(*o->access, key_number(o), scratch.data()) < 0)
+            io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
         std::memcpy(o->record, u.image.data(), u.image.size());
-        if (write_object(o, IO_REWRITE, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+        if (dobj_rewrite(*o->access, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
     }
     pending_updates.clear();
 }
@@ -559,11 +553,11 @@ void proc_rec(query_header* h) {
             // record whose key moves ahead of the read is not met (and changed) again.
             expr_stack.top = -1;
             run_ops(h, h->set);
-            if (write_object(o, IO_SAVE_POS, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+            if (dobj_save_position(*o->access, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
             pending_updates.push_back({std::string(reinterpret_cast<const char*>(pos_block), PB_SIZE),
                                        std::string(reinterpret_cast<const char*>(o->record),
                                                    static_cast<size_t>(o->record_size))});
-        } else if (write_object(o, IO_DELETE, key_number(o)) < 0) {
+        } else if (dobj_delete(*o->access, key_number(o)) < 0) {
             io_error(msg_text(QM_OP_DELETE), o->descriptor, -1, 0);
         }
         ++h->h_numrecs;
@@ -770,21 +764,9 @@ bool changes_records(const query_header* h, const query_object* o) {
     return (h->h_flags & (QH_UPDATE | QH_DELETE)) && o == h->h_objects;
 }
 
-int read_object(query_object* o, int mode, int key) {
-    desc_base_scope base(o->descriptor);
-    return driver_of(o)(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
-}
+int read_object(query_object* o, int mode, int key) { return dobj_read(*o->access, mode, key); }
 
-int write_object(query_object* o, int op, int key) {
-    desc_base_scope base(o->descriptor);
-    return driver_of(o)(op, 0, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
-}
-
-int position_object(query_object* o, int kind, int key) {
-    desc_base_scope base(o->descriptor);
-    return driver_of(o)(IO_POSITION, kind == 2 ? IOF_AFTER : 0, o->o_fd, o->record, o->record_size,
-                        o->key_descriptions, key, o->descriptor, 0);
-}
+int position_object(query_object* o, int kind, int key) { return dobj_position(*o->access, kind == 2, key); }
 
 void join_loop(query_header* h, query_object* o) {
     while (o && (o->o_flags & QO_OUTER_COPY)) o = o->o_next;  // the enclosing query's current row
@@ -1006,17 +988,22 @@ void keep_needed_members(query_object* o) {
 
 // Opens one object: read only, unless the query writes to it.
 int open_one(query_object* o, bool writes) {
-    io_driver drv = driver_of(o);
-    if (!drv || !o->descriptor) return -1;
+    if (!o->descriptor) return -1;
     if (!writes) keep_needed_members(o);
-    desc_base_scope base(o->descriptor);
-    int fd = drv(IO_OPEN, writes ? 0 : IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
-                 o->descriptor, 0);
-    if (fd < 0) {
+    auto* access = new dict_object;
+    access->name = o->o_name;
+    access->descriptor = o->descriptor;
+    access->file_name = o->file_name;
+    access->keys = o->key_descriptions;
+    access->record = o->record;
+    access->record_size = o->record_size;
+    if (dobj_open(*access, o->file_type, writes) != 0) {
+        delete access;
         runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
         return -1;
     }
-    o->o_fd = static_cast<int16_t>(fd);
+    o->access = access;
+    o->o_fd = static_cast<int16_t>(access->handle);
     return 0;
 }
 
@@ -1036,9 +1023,10 @@ int open_objects(query_header* program) {
 }
 
 void close_one(query_object* o) {
-    if (o->o_fd < 0 || (o->o_flags & QO_OUTER_COPY)) return;
-    desc_base_scope base(o->descriptor);
-    driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
+    if (!o->access || (o->o_flags & QO_OUTER_COPY)) return;
+    dobj_close(*o->access);
+    delete o->access;
+    o->access = nullptr;
     o->o_fd = -1;
 }
 
