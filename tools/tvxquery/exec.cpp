@@ -23,6 +23,7 @@
 #include "screen/field_conv.h"
 #include "foundation/error_text.h"
 #include "foundation/expr_stack.h"
+#include "foundation/num_rules.h"
 #include "foundation/paths.h"
 #include "foundation/extsort.h"
 #include "foundation/tempfile.h"
@@ -280,7 +281,32 @@ void store_column(query_header* h, query_field* f) {
     expr_pop(h->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
 }
 
+// A condition that is one comparison of two numeric fields (the commonest WHERE: a join's
+// "a.x = b.y"), decided as the expression stack decides it, without the stack.
+bool numeric_fields_compared(query_header* h, const query_op* chain, bool* holds) {
+    const query_op* a = chain;
+    const query_op* b = a ? a->next : nullptr;
+    const query_op* t = b ? b->next : nullptr;
+    if (!t || t->next || t->type != QOP_TEST || a->type != QOP_FIELD || b->type != QOP_FIELD || a->extra || b->extra)
+        return false;
+    // LIKE, and a negated IN, are tested otherwise (an IN of one value is an equality).
+    uint16_t plain = static_cast<uint16_t>(t->code & ~QR_NEGATED);
+    if (plain == QR_LIKE || ((t->code & QR_NEGATED) && plain == QR_IN)) return false;
+    const auto* fa = static_cast<const query_field*>(a->operand);
+    const auto* fb = static_cast<const query_field*>(b->operand);
+    if (!fld_is_number(fa->size_word) || !fld_is_number(fb->size_word)) return false;
+    double l, r;
+    fld_to_double(field_address(h, fa, 0), fa->size_word, &l);
+    fld_to_double(field_address(h, fb, 0), fb->size_word, &r);
+    int c = num_compare(l, r);
+    uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
+    *holds = (t->code & QR_RELATION & bit) != 0;
+    return true;
+}
+
 bool condition_holds(query_header* h, const query_op* chain) {
+    bool holds;
+    if (numeric_fields_compared(h, chain, &holds)) return holds;
     expr_stack.top = -1;
     run_ops(h, chain);
     bool r = expr_stack.top >= 0 && expr_stack.value[expr_stack.top].number != 0;
@@ -625,7 +651,19 @@ void take_partner_value(unsigned char* at, const query_field* f, const query_fie
 struct key_step {
     query_field* field;
     const query_field* partner;  // null: ranged
+    // The partner's value in the part's form, taken once when the object's loop starts: the
+    // partner belongs to an object read earlier (or to the enclosing query's row), which stays as
+    // it is while this object is read. An UPDATE may change it meanwhile and takes it every time.
+    std::vector<unsigned char> partner_value;
+    bool fixed = false;
 };
+
+// The joined partner's value in the key part's form.
+const unsigned char* partner_value(const key_step& s, unsigned char* scratch) {
+    if (s.fixed) return s.partner_value.data();
+    take_partner_value(scratch, s.field, s.partner);
+    return scratch;
+}
 
 // The steps of the object's chosen key: its leading parts while joined or ranged.
 std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
@@ -638,6 +676,13 @@ std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
         else if ((f->f_flags & QF_RANGED) && f->ranges) steps.push_back({f, nullptr});
         else break;
     }
+    if (!(h->h_flags & QH_UPDATE))
+        for (key_step& s : steps)
+            if (s.partner) {
+                s.partner_value.resize(static_cast<size_t>(s.field->element_length));
+                take_partner_value(s.partner_value.data(), s.field, s.partner);
+                s.fixed = true;
+            }
     return steps;
 }
 
@@ -686,7 +731,8 @@ int set_start(query_header* h, query_object* o, const std::vector<key_step>& ste
         if (kind == 2) {
             fld_high_value(at, f->size_word, static_cast<uint16_t>(f->type));
         } else if (steps[i].partner) {
-            take_partner_value(at, f, steps[i].partner);
+            if (steps[i].fixed) std::memcpy(at, steps[i].partner_value.data(), static_cast<size_t>(f->element_length));
+            else take_partner_value(at, f, steps[i].partner);
         } else {
             if (!f->current_range) f->current_range = f->ranges;
             const range_node* r = f->current_range;
@@ -722,9 +768,9 @@ key_check check_from(query_header* h, query_object* o, const std::vector<key_ste
     query_field* f = steps[i].field;
     const unsigned char* at = o->record + f->record_offset;
     if (steps[i].partner) {
-        unsigned char want[4096];
-        take_partner_value(want, f, steps[i].partner);
-        if (std::memcmp(at, want, static_cast<size_t>(f->element_length)) != 0) return {key_check::BEYOND};
+        unsigned char scratch[4096];
+        if (std::memcmp(at, partner_value(steps[i], scratch), static_cast<size_t>(f->element_length)) != 0)
+            return {key_check::BEYOND};
     } else {
         const range_node* start = f->current_range ? f->current_range : f->ranges;
         const range_node* r = start;
