@@ -182,6 +182,24 @@ void data_server_select(benchmark::State& state) {
 }
 BENCHMARK(data_server_select)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The fixed cost of one exchange: a request and its reply with no work between (Prepare), as
+// many as the rows above. What the server's fetch itself costs is the difference.
+void channel_round_trip(benchmark::State& state) {
+    site& s = world();
+    if (!s.ready) {
+        state.SkipWithError("the table or the server could not be set up");
+        return;
+    }
+    for (auto _ : state)
+        for (int i = 0; i < ROWS; ++i)
+            if (s.client.call(OP_PREPARE, 1).status != 0) {
+                state.SkipWithError("Prepare failed");
+                return;
+            }
+    state.SetItemsProcessed(state.iterations() * ROWS);
+}
+BENCHMARK(channel_round_trip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 void raw_sqlite_select(benchmark::State& state) {
     site& s = world();
     sqlite3* db = nullptr;

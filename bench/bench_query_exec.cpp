@@ -55,6 +55,9 @@ struct bench_data : query_runner_base<plain_base> {
         write_query("q.enq",
                     "select orders.custno, n = count(*) from orders item\n"
                     "where orders.ordno = item.ordno\ngroup by custno\n");
+        // The same objects, positioned by a key range that holds no order: no row is read.
+        write_query("none.enq", "select orders.custno from orders item\n"
+                                "where orders.ordno = item.ordno and orders.ordno < 0\n");
     }
     std::string database() const {
         for (auto& e : std::filesystem::recursive_directory_iterator(root.path()))
@@ -91,18 +94,19 @@ void runner_join_group(benchmark::State& state) {
 }
 BENCHMARK(runner_join_group)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The runner's fixed part on the same query: start, preprocessing, compiling and planning with
-// -c, no rows read. What the join itself costs is the difference to runner_join_group.
+// The runner's fixed part of the same run (-e): start, preprocessing, dictionary, compiling,
+// planning, opening the objects and writing, on a query over the same objects whose key range
+// holds no row. What the join itself costs is the difference to runner_join_group.
 void runner_start_only(benchmark::State& state) {
     bench_data& d = data();
     if (!d.ready) {
         state.SkipWithError("fixture rows not written");
         return;
     }
-    std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -c q > /dev/null 2>&1";
+    std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -e none > /dev/null 2>&1";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) {
-            state.SkipWithError("tvxquery -c failed");
+            state.SkipWithError("tvxquery -e none failed");
             break;
         }
 }
