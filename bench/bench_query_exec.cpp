@@ -2,6 +2,14 @@
 // rows) joined to their items (200,000 rows) by order number and grouped by customer. The runner
 // is tvxquery -e from the install tree, its rows to /dev/null; the raw statement runs in process
 // on the same database file. The runner should reach at least half the raw statement's speed.
+// Measured at load 25 to 55 (RelWithDebInfo): runner 183 ms against 28 ms raw (0.15); one run is
+// 648 million instructions before and 591 million after taking a joined part's partner value once
+// per loop and deciding a WHERE of two numeric fields without the expression stack. Of those,
+// about 1,750 a row go to the table driver's read (the SQLite step and the value conversions)
+// and 48,000 to each of the 2,000 positionings of the items (a new statement each); the runner's
+// own work is under 450 a row. The fixed part (runner_start_only) is about 14 ms of processor
+// time: the process and the preprocessor's, the database log-on (password derivation, loading
+// the SQLite and crypto libraries) and the dictionary.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
