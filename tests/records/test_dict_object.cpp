@@ -2,8 +2,12 @@
 // objects): a table of the dictionary written, read in key order, positioned, rewritten from a
 // saved position and deleted through the record layer, on SQLite and on the private PostgreSQL
 // server; rewrite and delete without a current record answer 112.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,9 +15,14 @@
 #include "files/desc_base.h"
 #include "files/pos_block.h"
 #include "files/rec_desc.h"
+#include "foundation/clock.h"
 #include "foundation/iserrno.h"
 #include "foundation/value.h"
+#include "platform/eventloop/eventloop.h"
 #include "records/dict_object.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/state.h"
 #include "tests/files/dict_support.h"
 
 namespace {
@@ -134,6 +143,69 @@ TEST_P(dict_object_access, writes_reads_positions_rewrites_and_deletes) {
 TEST_P(dict_object_access, a_type_without_a_driver_is_not_opened) {
     EXPECT_EQ(dobj_open(o, '?', false), -1);
     EXPECT_EQ(o.handle, -1);
+}
+
+// A record another process holds locked: the read waits (in batch mode once a second, without
+// asking) until the lock goes, and then reads that record.
+uint64_t fake_ms = 0;
+
+TEST_P(dict_object_access, a_locked_record_is_waited_for) {
+    if (pg()) GTEST_SKIP() << "a sequential file; the engine does not matter";
+    dict_content c;
+    c.objects = {{"log", 31, 8, "dobj_log", 'S'}};
+    c.fields = {{"r", 3, NAME, -1, 'A', 1, ""}};
+    c.members = {{31, 3, 0}};
+    std::string p = prefix("seq");
+    ASSERT_EQ(c.make(p), 0);
+    ASSERT_EQ(open_dict(p.c_str(), 1), 0);
+    unsigned char* log_image = build_rec_desc("log");
+    ASSERT_NE(log_image, nullptr);
+    std::string path = (root.path() / "locked").string();
+    std::ofstream(path) << "rec-0001rec-0002";
+    std::vector<unsigned char> buffer(NAME);
+    dict_object log;
+    log.name = "log";
+    log.descriptor = log_image;
+    log.file_name = path.c_str();
+    log.record = buffer.data();
+    log.record_size = NAME;
+    ASSERT_EQ(dobj_open(log, 'S', false), 0);
+    int held = ::open(path.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_len = NAME;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &fl), 0);
+    poll_loop loop;
+    gui_recorder screen(loop);
+    int waits = 0;
+    fake_ms = 5'000'000;
+    set_clock([] { return fake_ms; });
+    set_app_loop(&loop);
+    gui_set_backend(&screen);
+    batch_mode = 1;
+    loop.set_idle_handler([&](long) {
+        loop.post([&] {
+            fake_ms += 1000;
+            if (++waits == 3) {
+                fl.l_type = F_UNLCK;
+                fcntl(held, F_OFD_SETLK, &fl);
+            }
+        });
+        return false;
+    });
+    int r = dobj_read(log, IOF_FIRST, 0);
+    loop.set_idle_handler(nullptr);
+    batch_mode = 0;
+    gui_set_backend(nullptr);
+    set_app_loop(nullptr);
+    set_clock(nullptr);
+    ::close(held);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(waits, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer.data()), NAME), "rec-0001");
+    dobj_close(log);
+    std::free(log_image);
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, dict_object_access, ::testing::Values(rdbms_engine::sqlite, rdbms_engine::postgres),
