@@ -11,6 +11,13 @@
 // between two processes, both waiting on their semaphores without sleeping while the peer answers
 // within 50 us), raw SQLite 2.8 to 4.4 million: a ratio of 0.09 to 0.12, short of the goal. Without
 // the spinning waits the server gave 97,000 rows per second (ratio 0.02).
+// Later, at load 25 to 55, with the spin waits giving the processor away after 5 us: the round
+// trip alone (channel_round_trip) 0.2 us at best (0.34 us before), the SELECT 386,000 rows per
+// second at best (ratio 0.10; the figures of one run vary by a factor of three with the load).
+// One Fetch costs the server about 5,000 instructions (callgrind): the SQLite step 1,250, the
+// table driver's value path (column to engine number form, back to the field's storage, row to
+// record) about 2,100, the record layer's read and row copy about 700; the channel is no longer
+// what limits the figure.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -181,6 +188,24 @@ void data_server_select(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ROWS);
 }
 BENCHMARK(data_server_select)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The fixed cost of one exchange: a request and its reply with no work between (Prepare), as
+// many as the rows above. What the server's fetch itself costs is the difference.
+void channel_round_trip(benchmark::State& state) {
+    site& s = world();
+    if (!s.ready) {
+        state.SkipWithError("the table or the server could not be set up");
+        return;
+    }
+    for (auto _ : state)
+        for (int i = 0; i < ROWS; ++i)
+            if (s.client.call(OP_PREPARE, 1).status != 0) {
+                state.SkipWithError("Prepare failed");
+                return;
+            }
+    state.SetItemsProcessed(state.iterations() * ROWS);
+}
+BENCHMARK(channel_round_trip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void raw_sqlite_select(benchmark::State& state) {
     site& s = world();

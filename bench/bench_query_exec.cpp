@@ -2,6 +2,14 @@
 // rows) joined to their items (200,000 rows) by order number and grouped by customer. The runner
 // is tvxquery -e from the install tree, its rows to /dev/null; the raw statement runs in process
 // on the same database file. The runner should reach at least half the raw statement's speed.
+// Measured at load 25 to 55 (RelWithDebInfo): runner 183 ms against 28 ms raw (0.15); one run is
+// 648 million instructions before and 591 million after taking a joined part's partner value once
+// per loop and deciding a WHERE of two numeric fields without the expression stack. Of those,
+// about 1,750 a row go to the table driver's read (the SQLite step and the value conversions)
+// and 48,000 to each of the 2,000 positionings of the items (a new statement each); the runner's
+// own work is under 450 a row. The fixed part (runner_start_only) is about 14 ms of processor
+// time: the process and the preprocessor's, the database log-on (password derivation, loading
+// the SQLite and crypto libraries) and the dictionary.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -55,6 +63,9 @@ struct bench_data : query_runner_base<plain_base> {
         write_query("q.enq",
                     "select orders.custno, n = count(*) from orders item\n"
                     "where orders.ordno = item.ordno\ngroup by custno\n");
+        // The same objects, positioned by a key range that holds no order: no row is read.
+        write_query("none.enq", "select orders.custno from orders item\n"
+                                "where orders.ordno = item.ordno and orders.ordno < 0\n");
     }
     std::string database() const {
         for (auto& e : std::filesystem::recursive_directory_iterator(root.path()))
@@ -91,18 +102,19 @@ void runner_join_group(benchmark::State& state) {
 }
 BENCHMARK(runner_join_group)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The runner's fixed part on the same query: start, preprocessing, compiling and planning with
-// -c, no rows read. What the join itself costs is the difference to runner_join_group.
+// The runner's fixed part of the same run (-e): start, preprocessing, dictionary, compiling,
+// planning, opening the objects and writing, on a query over the same objects whose key range
+// holds no row. What the join itself costs is the difference to runner_join_group.
 void runner_start_only(benchmark::State& state) {
     bench_data& d = data();
     if (!d.ready) {
         state.SkipWithError("fixture rows not written");
         return;
     }
-    std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -c q > /dev/null 2>&1";
+    std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -e none > /dev/null 2>&1";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) {
-            state.SkipWithError("tvxquery -c failed");
+            state.SkipWithError("tvxquery -e none failed");
             break;
         }
 }

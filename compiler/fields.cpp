@@ -17,6 +17,7 @@
 #include "compiler/statements.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
+#include "foundation/hooks.h"
 #include "foundation/keywords.h"
 #include "foundation/picture.h"
 #include "foundation/value.h"
@@ -290,8 +291,8 @@ uint32_t declare_dict_field(const char* name) {
     merge_type(field);
     uint16_t occurs = get_be16(f + FD_OCCURS);
     if (occurs == 0 || element * occurs > 4096) {
-        msg_printf_flush("Storage size too great for field '%s'", shown);
-        tidy_up(-1);
+        // Through the program's failure report: the compiler shows it, a server answers with it.
+        fatal_msg("Storage size too great for field '%s'", shown);
     }
     cache_field(field);
     append_field(field);

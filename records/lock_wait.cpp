@@ -25,7 +25,10 @@ uint64_t wait_start = 0;  // seconds
 
 int lock_wait(unsigned char* obj) {
     rec_level* level = engine_calls.current_level();
-    int mode = level ? level->lock_wait_mode : 0;
+    return lock_wait_for(obj_name(obj), level ? level->lock_wait_mode : 0);
+}
+
+int lock_wait_for(const char* name, int mode) {
     // A database that found the wait in a deadlock has refused the lock for good: the
     // transaction fails with the lock error, so that the program's error block runs.
     if (rdbms_take_deadlock()) return 0;
@@ -34,7 +37,7 @@ int lock_wait(unsigned char* obj) {
     help_topic = nullptr;
     if (!lock_wait_shown) {
         char text[300];
-        std::snprintf(text, sizeof text, "WAITING FOR %s", obj_name(obj));
+        std::snprintf(text, sizeof text, "WAITING FOR %s", name);
         status_flush();
         status_show(text);
         scr_update();

@@ -17,6 +17,9 @@ inline bool txn_keeps_locks() { return !txn_lock_flag; }
 
 // 1 to retry an operation that met a lock, 0 to give up (by the level's lock-wait mode).
 int lock_wait(unsigned char* obj);
+// The same for an object known by its name, with the lock-wait mode given (0 asks, 1 gives up,
+// 2 waits without asking).
+int lock_wait_for(const char* name, int mode);
 // UNLOCK of one object; always 0.
 int unlock_object(unsigned char* obj);
 // UNLOCK of every object of the current level that holds a record lock.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <semaphore.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -21,18 +22,23 @@ namespace {
 // A peer that answers within this many microseconds is waited for without sleeping: the rows
 // of a query go one per request and reply, and a sleep and wake-up costs more than the row.
 constexpr long SPIN_MICROSECONDS = 50;
+constexpr long SPIN_ALONE_MICROSECONDS = 5;
 
-// Tries take() until it succeeds or the spin time is over.
+// Tries take() until it succeeds or the spin time is over. After the first few microseconds
+// each try gives the processor away first: on a busy machine the peer may be waiting for it.
 template <typename F>
 bool spin_for(F take) {
     timespec start, now;
     clock_gettime(CLOCK_MONOTONIC, &start);
+    bool yielding = false;
     for (int i = 0;; ++i) {
         if (take()) return true;
-        if ((i & 63) == 63) {
+        if (yielding) sched_yield();
+        if ((i & 63) == 63 || yielding) {
             clock_gettime(CLOCK_MONOTONIC, &now);
-            if ((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_nsec - start.tv_nsec) / 1000 > SPIN_MICROSECONDS)
-                return false;
+            long us = (now.tv_sec - start.tv_sec) * 1000000L + (now.tv_nsec - start.tv_nsec) / 1000;
+            if (us > SPIN_MICROSECONDS) return false;
+            yielding = us >= SPIN_ALONE_MICROSECONDS;
         }
     }
 }

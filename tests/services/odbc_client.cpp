@@ -1,6 +1,7 @@
 #include "tests/services/odbc_client.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
@@ -29,6 +30,28 @@ void sem_post_any(sem_t* s, int fd) {
         uint64_t one = 1;
         ssize_t n = write(fd, &one, sizeof one);
         (void)n;
+    }
+}
+
+constexpr long SPIN_NANOSECONDS = 50000;
+
+constexpr long SPIN_ALONE_NANOSECONDS = 5000;
+
+// Tries the semaphore until it is taken or the spin time is over; after the first microseconds
+// each try gives the processor away first (the server may be waiting for one).
+bool spin_take(sem_t* s) {
+    timespec start, now;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    bool yielding = false;
+    for (int i = 0;; ++i) {
+        if (sem_trywait(s) == 0) return true;
+        if (yielding) sched_yield();
+        if ((i & 63) == 63 || yielding) {
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            long ns = (now.tv_sec - start.tv_sec) * 1000000000L + (now.tv_nsec - start.tv_nsec);
+            if (ns > SPIN_NANOSECONDS) return false;
+            yielding = ns >= SPIN_ALONE_NANOSECONDS;
+        }
     }
 }
 
@@ -148,8 +171,9 @@ odbc_reply odbc_client::reply(int seconds) {
     for (int slice = 0; slice < seconds * 10; ++slice) {
         bool taken = false;
         if (sems_[2]) {
-            // A reply that comes at once is taken without sleeping (as the server waits too).
-            for (int spin = 0; spin < 4096 && !taken; ++spin) taken = sem_trywait(sems_[2]) == 0;
+            // A reply that comes within the spin time is taken without sleeping (as the server
+            // waits too): a sleep and its wake-up cost more than the server's answer to a Fetch.
+            taken = spin_take(sems_[2]);
             timespec until;
             clock_gettime(CLOCK_REALTIME, &until);
             until.tv_nsec += 100000000L;

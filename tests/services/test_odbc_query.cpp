@@ -43,8 +43,12 @@ dict_content query_dictionary() {
         d.members.push_back({1, f.id, offset});
         offset += fld_size_bytes(static_cast<uint16_t>(f.size_word)) * f.occurs;
     }
-    d.objects = {{"t", 1, offset, "odbc_t", 'I'}};
-    d.keys = {{1, 1, 0, {{1, false}}}};
+    d.objects = {{"t", 1, offset, "odbc_t", 'I'}, {"wide", 2, 2 * offset, "odbc_wide", 'I'}};
+    d.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{1, false}}}};
+    // The table wide also holds a field of no elements, which the compile refuses.
+    d.fields.push_back({"none", 7, KEY6, -1, 'N', 0, ""});
+    d.members.push_back({2, 1, 0});
+    d.members.push_back({2, 7, offset});
     return d;
 }
 
@@ -299,6 +303,17 @@ TEST_P(odbc_query, errors_while_fetching_answer_their_text) {
         EXPECT_EQ(client_.call(OP_CLOSE, 1).status, 0);
     }
     odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT c FROM t");
+    ASSERT_EQ(exec.status, 0) << exec.payload;
+    EXPECT_EQ(rows(1).size(), fixture.size());
+}
+
+// A field the compile refuses while it completes the table (box and exit in the compiler): the
+// Execute answers with its text, and the server goes on.
+TEST_P(odbc_query, a_field_the_compile_refuses_fails_the_execute_with_its_text) {
+    odbc_reply exec = client_.call(OP_EXECUTE, 1, "SELECT none FROM wide");
+    EXPECT_EQ(exec.status, -1);
+    EXPECT_EQ(exec.payload, "Storage size too great for field 'none'");
+    exec = client_.call(OP_EXECUTE, 1, "SELECT c FROM t");
     ASSERT_EQ(exec.status, 0) << exec.payload;
     EXPECT_EQ(rows(1).size(), fixture.size());
 }

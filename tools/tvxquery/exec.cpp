@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/builtins.h"
-#include "files/desc_base.h"
+#include "records/dict_object.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "files/io.h"
@@ -23,6 +23,7 @@
 #include "screen/field_conv.h"
 #include "foundation/error_text.h"
 #include "foundation/expr_stack.h"
+#include "foundation/num_rules.h"
 #include "foundation/paths.h"
 #include "foundation/extsort.h"
 #include "foundation/tempfile.h"
@@ -77,7 +78,6 @@ query_rows& rows(query_header* h) {
     return rows_of.back().second;
 }
 
-io_driver driver_of(const query_object* o) { return file_type_driver(o->file_type); }
 
 int key_number(const query_object* o) {
     if (o->chosen_key) return o->chosen_key->key_number;
@@ -87,7 +87,6 @@ int key_number(const query_object* o) {
 // --- expressions --------------------------------------------------------------------------------
 
 void run_ops(query_header* h, const query_op* op);
-int write_object(query_object* o, int op, int key);
 void join_loop(query_header* h, query_object* o);
 void sort_stage(query_header* h);
 void write_sort_row(query_header* h);
@@ -282,7 +281,32 @@ void store_column(query_header* h, query_field* f) {
     expr_pop(h->h_outbuf + f->output_offset, f->size_word, static_cast<uint16_t>(f->type));
 }
 
+// A condition that is one comparison of two numeric fields (the commonest WHERE: a join's
+// "a.x = b.y"), decided as the expression stack decides it, without the stack.
+bool numeric_fields_compared(query_header* h, const query_op* chain, bool* holds) {
+    const query_op* a = chain;
+    const query_op* b = a ? a->next : nullptr;
+    const query_op* t = b ? b->next : nullptr;
+    if (!t || t->next || t->type != QOP_TEST || a->type != QOP_FIELD || b->type != QOP_FIELD || a->extra || b->extra)
+        return false;
+    // LIKE, and a negated IN, are tested otherwise (an IN of one value is an equality).
+    uint16_t plain = static_cast<uint16_t>(t->code & ~QR_NEGATED);
+    if (plain == QR_LIKE || ((t->code & QR_NEGATED) && plain == QR_IN)) return false;
+    const auto* fa = static_cast<const query_field*>(a->operand);
+    const auto* fb = static_cast<const query_field*>(b->operand);
+    if (!fld_is_number(fa->size_word) || !fld_is_number(fb->size_word)) return false;
+    double l, r;
+    fld_to_double(field_address(h, fa, 0), fa->size_word, &l);
+    fld_to_double(field_address(h, fb, 0), fb->size_word, &r);
+    int c = num_compare(l, r);
+    uint16_t bit = c < 0 ? CMP_LESS : c > 0 ? CMP_GREATER : CMP_EQUAL;
+    *holds = (t->code & QR_RELATION & bit) != 0;
+    return true;
+}
+
 bool condition_holds(query_header* h, const query_op* chain) {
+    bool holds;
+    if (numeric_fields_compared(h, chain, &holds)) return holds;
     expr_stack.top = -1;
     run_ops(h, chain);
     bool r = expr_stack.top >= 0 && expr_stack.value[expr_stack.top].number != 0;
@@ -442,7 +466,7 @@ void write_pending_inserts(query_header* h) {
     query_object* t = h->target;
     for (const std::string& image : pending_inserts) {
         std::memcpy(t->record, image.data(), image.size());
-        if (write_object(t, IO_WRITE, t->chosen_key ? t->chosen_key->key_number : 1) < 0) {
+        if (dobj_write(*t->access, t->chosen_key ? t->chosen_key->key_number : 1) < 0) {
             --h->h_numrecs;
             io_error(msg_text(QM_OP_INSERT), t->descriptor, -1, 0);
         }
@@ -538,14 +562,10 @@ void rewrite_pending(query_header* h) {
     std::vector<unsigned char> scratch(static_cast<size_t>(o->record_size));
     for (const pending_update& u : pending_updates) {
         std::memcpy(pos_block, u.position.data(), PB_SIZE);
-        {
-            desc_base_scope base(o->descriptor);
-            if (driver_of(o)(IO_RESTORE_POS, 0, o->o_fd, scratch.data(), o->record_size, o->key_descriptions,
-                             key_number(o), o->descriptor, 0) < 0)
-                io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
-        }
+        if (dobj_restore_position(*o->access, key_number(o), scratch.data()) < 0)
+            io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
         std::memcpy(o->record, u.image.data(), u.image.size());
-        if (write_object(o, IO_REWRITE, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+        if (dobj_rewrite(*o->access, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
     }
     pending_updates.clear();
 }
@@ -559,11 +579,11 @@ void proc_rec(query_header* h) {
             // record whose key moves ahead of the read is not met (and changed) again.
             expr_stack.top = -1;
             run_ops(h, h->set);
-            if (write_object(o, IO_SAVE_POS, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
+            if (dobj_save_position(*o->access, key_number(o)) < 0) io_error(msg_text(QM_OP_UPDATE), o->descriptor, -1, 0);
             pending_updates.push_back({std::string(reinterpret_cast<const char*>(pos_block), PB_SIZE),
                                        std::string(reinterpret_cast<const char*>(o->record),
                                                    static_cast<size_t>(o->record_size))});
-        } else if (write_object(o, IO_DELETE, key_number(o)) < 0) {
+        } else if (dobj_delete(*o->access, key_number(o)) < 0) {
             io_error(msg_text(QM_OP_DELETE), o->descriptor, -1, 0);
         }
         ++h->h_numrecs;
@@ -631,7 +651,19 @@ void take_partner_value(unsigned char* at, const query_field* f, const query_fie
 struct key_step {
     query_field* field;
     const query_field* partner;  // null: ranged
+    // The partner's value in the part's form, taken once when the object's loop starts: the
+    // partner belongs to an object read earlier (or to the enclosing query's row), which stays as
+    // it is while this object is read. An UPDATE may change it meanwhile and takes it every time.
+    std::vector<unsigned char> partner_value;
+    bool fixed = false;
 };
+
+// The joined partner's value in the key part's form.
+const unsigned char* partner_value(const key_step& s, unsigned char* scratch) {
+    if (s.fixed) return s.partner_value.data();
+    take_partner_value(scratch, s.field, s.partner);
+    return scratch;
+}
 
 // The steps of the object's chosen key: its leading parts while joined or ranged.
 std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
@@ -644,6 +676,13 @@ std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
         else if ((f->f_flags & QF_RANGED) && f->ranges) steps.push_back({f, nullptr});
         else break;
     }
+    if (!(h->h_flags & QH_UPDATE))
+        for (key_step& s : steps)
+            if (s.partner) {
+                s.partner_value.resize(static_cast<size_t>(s.field->element_length));
+                take_partner_value(s.partner_value.data(), s.field, s.partner);
+                s.fixed = true;
+            }
     return steps;
 }
 
@@ -692,7 +731,8 @@ int set_start(query_header* h, query_object* o, const std::vector<key_step>& ste
         if (kind == 2) {
             fld_high_value(at, f->size_word, static_cast<uint16_t>(f->type));
         } else if (steps[i].partner) {
-            take_partner_value(at, f, steps[i].partner);
+            if (steps[i].fixed) std::memcpy(at, steps[i].partner_value.data(), static_cast<size_t>(f->element_length));
+            else take_partner_value(at, f, steps[i].partner);
         } else {
             if (!f->current_range) f->current_range = f->ranges;
             const range_node* r = f->current_range;
@@ -728,9 +768,9 @@ key_check check_from(query_header* h, query_object* o, const std::vector<key_ste
     query_field* f = steps[i].field;
     const unsigned char* at = o->record + f->record_offset;
     if (steps[i].partner) {
-        unsigned char want[4096];
-        take_partner_value(want, f, steps[i].partner);
-        if (std::memcmp(at, want, static_cast<size_t>(f->element_length)) != 0) return {key_check::BEYOND};
+        unsigned char scratch[4096];
+        if (std::memcmp(at, partner_value(steps[i], scratch), static_cast<size_t>(f->element_length)) != 0)
+            return {key_check::BEYOND};
     } else {
         const range_node* start = f->current_range ? f->current_range : f->ranges;
         const range_node* r = start;
@@ -770,21 +810,9 @@ bool changes_records(const query_header* h, const query_object* o) {
     return (h->h_flags & (QH_UPDATE | QH_DELETE)) && o == h->h_objects;
 }
 
-int read_object(query_object* o, int mode, int key) {
-    desc_base_scope base(o->descriptor);
-    return driver_of(o)(IO_READ, mode, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
-}
+int read_object(query_object* o, int mode, int key) { return dobj_read(*o->access, mode, key); }
 
-int write_object(query_object* o, int op, int key) {
-    desc_base_scope base(o->descriptor);
-    return driver_of(o)(op, 0, o->o_fd, o->record, o->record_size, o->key_descriptions, key, o->descriptor, 0);
-}
-
-int position_object(query_object* o, int kind, int key) {
-    desc_base_scope base(o->descriptor);
-    return driver_of(o)(IO_POSITION, kind == 2 ? IOF_AFTER : 0, o->o_fd, o->record, o->record_size,
-                        o->key_descriptions, key, o->descriptor, 0);
-}
+int position_object(query_object* o, int kind, int key) { return dobj_position(*o->access, kind == 2, key); }
 
 void join_loop(query_header* h, query_object* o) {
     while (o && (o->o_flags & QO_OUTER_COPY)) o = o->o_next;  // the enclosing query's current row
@@ -1006,17 +1034,22 @@ void keep_needed_members(query_object* o) {
 
 // Opens one object: read only, unless the query writes to it.
 int open_one(query_object* o, bool writes) {
-    io_driver drv = driver_of(o);
-    if (!drv || !o->descriptor) return -1;
+    if (!o->descriptor) return -1;
     if (!writes) keep_needed_members(o);
-    desc_base_scope base(o->descriptor);
-    int fd = drv(IO_OPEN, writes ? 0 : IOF_READ_ONLY, 0, o->file_name, o->record_size, o->key_descriptions, 0,
-                 o->descriptor, 0);
-    if (fd < 0) {
+    auto* access = new dict_object;
+    access->name = o->o_name;
+    access->descriptor = o->descriptor;
+    access->file_name = o->file_name;
+    access->keys = o->key_descriptions;
+    access->record = o->record;
+    access->record_size = o->record_size;
+    if (dobj_open(*access, o->file_type, writes) != 0) {
+        delete access;
         runner_message("%s '%s' (%s=%d)", msg_text(QM_CANT_OPEN), o->o_name, msg_text(QM_ERRNO), iserrno);
         return -1;
     }
-    o->o_fd = static_cast<int16_t>(fd);
+    o->access = access;
+    o->o_fd = static_cast<int16_t>(access->handle);
     return 0;
 }
 
@@ -1036,9 +1069,10 @@ int open_objects(query_header* program) {
 }
 
 void close_one(query_object* o) {
-    if (o->o_fd < 0 || (o->o_flags & QO_OUTER_COPY)) return;
-    desc_base_scope base(o->descriptor);
-    driver_of(o)(IO_CLOSE, 0, o->o_fd, nullptr, o->record_size, o->key_descriptions, 0, o->descriptor, 0);
+    if (!o->access || (o->o_flags & QO_OUTER_COPY)) return;
+    dobj_close(*o->access);
+    delete o->access;
+    o->access = nullptr;
     o->o_fd = -1;
 }
 

@@ -106,7 +106,8 @@ struct query_object {
     int16_t forced_key;         // ON INDEX; 0 none
     int16_t record_size;        // 1 to 4096
     int16_t dict_entry;         // -1 for a name not (yet) known
-    int16_t o_fd;
+    int16_t o_fd;            // the open file's handle; -1 while closed
+    struct dict_object* access;  // the record layer's handle while open
     int16_t from_position;      // 1-based
     char file_type;
     char version;

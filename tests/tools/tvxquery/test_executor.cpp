@@ -64,6 +64,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "Able|10|12.50\r\nAble|11|7.25\r\nCarter|12|100.00\r\nBaker \"B\"|13|1.00\r\n"},
         line_case{"AutomaticJoin", "-e", "select cname ordno from cust orders where custno > 0 order by ordno\n",
                   "Able|10\r\nAble|11\r\nCarter|12\r\nBaker \"B\"|13\r\n"},
+        // Two numeric fields of different storage compared by value, in both directions.
+        line_case{"FieldsCompared", "-e", "select ordno from orders where amount < ordno order by ordno\n",
+                  "11\r\n13\r\n"},
+        line_case{"FieldsCompared2", "-e", "select ordno from orders where amount >= ordno order by ordno\n",
+                  "10\r\n12\r\n"},
         line_case{"Between", "-e", "select custno from cust where custno between 2 and 3 order by custno\n",
                   "2\r\n3\r\n"},
         line_case{"TwoRanges", "-e",
