@@ -121,14 +121,6 @@ bool compile_file(const std::string& arg, time_t& summary_clock) {
 
 }  // namespace
 
-int compile_exit_status(int first_error) {
-    // A status keeps 8 bits: a line from 255 on would read as success (256, 512, ...) or as
-    // another line's status; it and every other failure end as 255.
-    if (first_error == 0) return 0;
-    if (first_error >= 1 && first_error <= 254) return first_error;
-    return 255;
-}
-
 void compiler_usage() {
     static const char* const usage[] = {"Usage: tvxcompile [-dsnclwi] [-p sys] [-g dict] [-u dict]\n",
                                         "              [-o dir] file.spl ...\n"};

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/diag.h"  // compile_exit_status
+
 constexpr int MAX_INCLUDE_DIRS = 10;
 constexpr int COMPILE_NAME_SIZE = 260;  // file names: 259 characters and a NUL
 
@@ -37,9 +39,6 @@ int parse_compile_options(int argc, char** argv, compile_options& out);
 // The program main: returns only through tidy_up; the exit code follows the first-error value of
 // the last file compiled (compile_exit_status).
 [[noreturn]] void compiler_main(int argc, char** argv);
-// The exit status for the first-error value of the last file: 0 clean, the line of the first
-// error when it is 1 to 254, else 255.
-int compile_exit_status(int first_error);
 // Prints the usage text and ends with -1.
 [[noreturn]] void compiler_usage();
 

@@ -164,6 +164,14 @@ void put_diag_line(int level, const char* text, const char* ctx) {
     }
 }
 
+int compile_exit_status(int first_error) {
+    // A status keeps 8 bits: a line from 255 on would read as success (256, 512, ...) or as
+    // another line's status; it and every other failure end as 255.
+    if (first_error == 0) return 0;
+    if (first_error >= 1 && first_error <= 254) return first_error;
+    return 255;
+}
+
 int compile_error(const char* text, const char* ctx) {
     put_diag_line(DIAG_ERROR, text, ctx);
     if (diag_first_error == 0) diag_first_error = lex_line > 0 ? lex_line : -1;

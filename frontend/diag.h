@@ -71,6 +71,9 @@ extern int diag_row;  // next diagnostic row of the window
 extern int diag_errors;       // ERRORs counted
 extern bool diag_no_limit;    // the painters: ERRORs past the limit are counted, the file goes on
 extern int diag_first_error;  // 0 none; line of the first ERROR (-1 when not positive); -1 after FATAL
+// The exit status for a first-error value: 0 clean, the line of the first error when it is 1
+// to 254, else 255.
+int compile_exit_status(int first_error);
 extern bool diag_no_warnings; // -w: no WARNING and INFO lines
 extern bool diag_no_info;     // -i: no INFO lines
 extern char diag_lookup_name[512];  // the name last looked up as an object or field

@@ -61,6 +61,13 @@ int32_t sys_const(int32_t token);
 // Inside a query: the field entry for a possibly prefixed name with bit 23 set, 0 when none.
 uint32_t aggr_field_ref(const char* name);
 
+// The texts of the typed literals in braces ({d '...'}, {t '...'}, {ts '...'}), read alike by
+// every expression compiler. typed_date_groups: three digit groups separated by non-digits
+// (year, month, day): the text after the day, or null. typed_time_seconds: the seconds of a time
+// text cut at its first '.', or -1.
+const char* typed_date_groups(const char* text, long parts[3]);
+int typed_time_seconds(const char* text);
+
 // Merges a size word and type letter into expr_type as an operand does.
 void merge_type(uint16_t size, int letter);
 // Whether a size word is numeric (any storage kind bit set).

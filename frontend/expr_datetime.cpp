@@ -24,8 +24,18 @@ int fail(int n) {
     return 1;
 }
 
-// Three digit groups separated by non-digits: year, month, day. Returns the text after the day.
-const char* date_groups(const char* p, long parts[3]) {
+void emit(double value, uint16_t size, int letter) {
+    unsigned char* op = genop(OP_PUSH_TYPED_LITERAL);
+    unsigned char* stored = alloc_op(static_cast<size_t>(fld_size_bytes(size)));
+    num_pack(&value, size, stored);
+    put_be24(op + OPR_A, op_offset(stored));
+    put_be16(op + OPR_W, size);
+    put_be16(op + OPR_B, static_cast<uint16_t>(letter));
+}
+
+}  // namespace
+
+const char* typed_date_groups(const char* p, long parts[3]) {
     for (int i = 0; i < 3; ++i) {
         parts[i] = -1;
         while (*p && !std::isdigit(static_cast<unsigned char>(*p))) ++p;
@@ -40,25 +50,13 @@ const char* date_groups(const char* p, long parts[3]) {
     return p;
 }
 
-// Seconds of a time text cut at its first '.', or -1.
-int time_seconds(const char* text) {
+int typed_time_seconds(const char* text) {
     char buf[LEX_TEXT_SIZE];
     std::snprintf(buf, sizeof buf, "%s", text);
     if (char* dot = std::strchr(buf, '.')) *dot = 0;
     int seconds = time_parse(buf);
     return seconds < 0 ? -1 : seconds;
 }
-
-void emit(double value, uint16_t size, int letter) {
-    unsigned char* op = genop(OP_PUSH_TYPED_LITERAL);
-    unsigned char* stored = alloc_op(static_cast<size_t>(fld_size_bytes(size)));
-    num_pack(&value, size, stored);
-    put_be24(op + OPR_A, op_offset(stored));
-    put_be16(op + OPR_W, size);
-    put_be16(op + OPR_B, static_cast<uint16_t>(letter));
-}
-
-}  // namespace
 
 int datetime_literal() {
     int32_t t = gettok();
@@ -74,7 +72,7 @@ int datetime_literal() {
 
     if (std::strcmp(kind, "d") == 0) {
         long parts[3];
-        const char* rest = date_groups(text, parts);
+        const char* rest = typed_date_groups(text, parts);
         if (!rest || *rest || parts[0] == 0 || parts[1] == 0 || parts[2] == 0) return fail(45);
         uint16_t day = date_make(static_cast<int>(parts[2]), static_cast<int>(parts[1]), static_cast<int>(parts[0]));
         if (day == 0) return fail(45);
@@ -83,7 +81,7 @@ int datetime_literal() {
         return 0;
     }
     if (std::strcmp(kind, "t") == 0) {
-        int seconds = time_seconds(text);
+        int seconds = typed_time_seconds(text);
         if (seconds < 0) return fail(100);
         emit(seconds, 0x2100, 'T');
         merge_type(0x2100, 'T');
@@ -91,7 +89,7 @@ int datetime_literal() {
     }
     if (std::strcmp(kind, "ts") == 0 || std::strcmp(kind, "timestamp") == 0) {
         long parts[3];
-        const char* rest = date_groups(text, parts);
+        const char* rest = typed_date_groups(text, parts);
         if (!rest) return fail(45);
         long day = 0;
         bool all_zero = parts[0] == 0 && parts[1] == 0 && parts[2] == 0;
@@ -103,7 +101,7 @@ int datetime_literal() {
         while (*rest == ' ' || *rest == '\t') ++rest;
         long seconds = 0;
         if (*rest) {
-            seconds = time_seconds(rest);
+            seconds = typed_time_seconds(rest);
             if (seconds < 0) return fail(100);
         }
         int letter = expr_type.letter;

@@ -10,6 +10,7 @@
 struct xml_doc;
 struct drill_spec;
 struct printer_entry;
+struct scr_window;
 
 // Run-state bits of xml_report::flags, beside the clause bits REPF_* of the report descriptor.
 enum : uint32_t {
@@ -56,6 +57,10 @@ struct xml_report {
     xml_doc* xml = nullptr;    // the XML report file's state, for an XML report
     printer_entry* printer_rec = nullptr;  // the printer job of a DIRECT report
     int page_procs = 0;        // header or footer procedures of this report now running
+    // Screen output: the window a program gives for it (else the frame's or the default one),
+    // and whether Escape at a wait for the reader ends the program with exit code 0.
+    scr_window* window = nullptr;
+    bool escape_ends = false;
 
     char* line_chars() { return chars + static_cast<size_t>(cur_set) * (width + 2); }
     uint16_t* line_attrs() { return attrs + static_cast<size_t>(cur_set) * (width + 2); }

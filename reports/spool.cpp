@@ -43,12 +43,18 @@ int direct_flush(xml_report* r) {
 // The window of the screen channel.
 scr_window* screen_window = nullptr;
 
+// The reader's wait at a full window or a page end; Escape ends the program when the report
+// asks for it.
+void reader_wait(const xml_report* r) {
+    if (win_wait_ok(screen_window) == -1 && r->escape_ends) tidy_up(0);
+}
+
 // One print line on the window: control characters replaced, the last column left free,
 // trailing blanks dropped; a full window waits for the reader first.
 int screen_line(xml_report* r) {
     scr_window* w = screen_window;
     if (w->height_c > 0 && w->cursor_row >= w->height_c - 1) {
-        win_wait_ok(w);
+        reader_wait(r);
         win_move(w, 0, 0);
         win_clear(w);
     }
@@ -491,7 +497,7 @@ int spool_newpage(xml_report* r, int soft) {
         return rc < 0 || xml_failed(r) ? -1 : 0;
     }
     if (screen_report == r) {
-        win_wait_ok(screen_window);
+        reader_wait(r);
         win_move(screen_window, 0, 0);
         win_clear(screen_window);
         return 0;
@@ -511,7 +517,7 @@ int open_spool(xml_report* r, const char* title) {
     bool screen = (r->flags & REPF_TO_SCREEN) && !is_xml(r);
     scr_window* w = nullptr;
     if (screen) {
-        w = cur_frame && cur_frame->window ? cur_frame->window : scr_default_window("");
+        w = r->window ? r->window : cur_frame && cur_frame->window ? cur_frame->window : scr_default_window("");
         if (!w) {
             errno = ENXIO;
             return -1;

@@ -92,6 +92,12 @@ uint16_t fmt_expr_compiler::computed_size(const fmt_expr* a, const fmt_expr* b) 
     return fld_number_size(FLD_FLOAT, ints, decs, true);
 }
 
+int fmt_compile_status() {
+    int line = diag_first_error;
+    if (line == -1 && lex_ended && lex_prev_line > 0) line = lex_prev_line;
+    return compile_exit_status(line == 0 ? -1 : line);
+}
+
 fmt_column* fmt_expr_compiler::first_field(const fmt_expr* e) {
     if (!e) return nullptr;
     if (e->kind == EK_FIELD) return e->field;
@@ -349,36 +355,13 @@ fmt_expr* fmt_expr_compiler::primary() {
 
 namespace {
 
-// Three digit groups separated by non-digits: year, month, day. Returns the text after the day.
-const char* date_groups(const char* p, long parts[3]) {
-    for (int i = 0; i < 3; ++i) {
-        while (*p && !std::isdigit(static_cast<unsigned char>(*p))) ++p;
-        if (!std::isdigit(static_cast<unsigned char>(*p))) return nullptr;
-        long v = 0;
-        while (std::isdigit(static_cast<unsigned char>(*p))) {
-            if (v < 100000) v = v * 10 + (*p - '0');
-            ++p;
-        }
-        parts[i] = v;
-    }
-    return p;
-}
-
 // The day number of a year-month-day text, 0 when it is no date.
 uint16_t day_of(const char* text, const char** rest) {
     long parts[3];
-    const char* r = date_groups(text, parts);
+    const char* r = typed_date_groups(text, parts);
     if (!r || parts[0] == 0 || parts[1] == 0 || parts[2] == 0) return 0;
     *rest = r;
     return date_make(static_cast<int>(parts[2]), static_cast<int>(parts[1]), static_cast<int>(parts[0]));
-}
-
-// Seconds of a time text cut at its first '.', or -1.
-int seconds_of(const char* text) {
-    char buf[LEX_TEXT_SIZE];
-    std::snprintf(buf, sizeof buf, "%s", text);
-    if (char* dot = std::strchr(buf, '.')) *dot = 0;
-    return time_parse(buf);
 }
 
 }  // namespace
@@ -401,7 +384,7 @@ fmt_expr* fmt_expr_compiler::typed_literal() {
         e->size = 0x2080;
         e->type = 'D';
     } else if (std::strcmp(kind, "t") == 0) {
-        int seconds = seconds_of(text);
+        int seconds = typed_time_seconds(text);
         if (seconds < 0) fail(100);
         e->number = seconds;
         e->size = 0x2100;
@@ -412,7 +395,7 @@ fmt_expr* fmt_expr_compiler::typed_literal() {
         uint16_t day = day_of(text, &rest);
         if (!day) fail(45);
         while (*rest == ' ' || *rest == '\t') ++rest;
-        int seconds = *rest ? seconds_of(rest) : 0;
+        int seconds = *rest ? typed_time_seconds(rest) : 0;
         if (seconds < 0) fail(100);
         e->number = (seconds > 86399 || day < 25568 || day > 49710) ? 0 : (day - 25567.0) * 86400 + seconds;
         e->size = fld_number_size(FLD_FLOAT, 10, 0, false);

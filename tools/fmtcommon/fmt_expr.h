@@ -140,6 +140,11 @@ struct fmt_eval_host {
     [[noreturn]] virtual void subscript_error(const fmt_column& f, long index) = 0;
 };
 
+// The status a compile with errors leaves, as an 8-bit exit status: the line of the first error
+// (255 from line 255 on, as for any other failure). An error met at the end of the file, whose
+// token carries no line, takes the line of the file's last word.
+int fmt_compile_status();
+
 fmt_value fmt_eval(const fmt_expr* e, fmt_eval_host& host);
 unsigned char* fmt_field_address(const fmt_column& f, const fmt_expr* subscript, fmt_eval_host& host);
 fmt_value fmt_field_value(const fmt_column& f, const fmt_expr* subscript, fmt_eval_host& host);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "foundation/catalogue.h"
@@ -16,6 +17,7 @@
 #include "reports/rpt_ctx.h"
 #include "tools/fmtcommon/fmt_expr.h"
 #include "tools/fmtcommon/fmt_message.h"
+#include "tools/fmtcommon/fmt_output.h"
 #include "tools/tvxlistfmt/messages.h"
 
 namespace {
@@ -247,6 +249,7 @@ struct lrunner {
     bool html_headings_pending = true;
     bool first = true;
     std::string line, mask;
+    std::vector<drill_spec*> links;  // the link of each line position (an XML report)
     std::vector<std::string> heads;
     std::vector<std::pair<int, int>> column_set;  // data start, column
     std::vector<std::string> label_lines;
@@ -261,6 +264,7 @@ struct lrunner {
     void blank() {
         line.assign(static_cast<size_t>(width()), ' ');
         mask.assign(static_cast<size_t>(width()), ' ');
+        links.assign(static_cast<size_t>(width()), nullptr);
     }
     void put(int at, const std::string& text, bool markup = false) {
         for (size_t i = 0; i < text.size(); ++i) {
@@ -270,6 +274,11 @@ struct lrunner {
             mask[p] = markup ? 'M' : ' ';
         }
     }
+    // A column by its name's first 30 characters (the first of an array's elements).
+    std::function<const fmt_column*(const char*)> find_column = [this](const char* name) -> const fmt_column* {
+        int i = d.find(name);
+        return i < 0 ? nullptr : &d.columns[static_cast<size_t>(i)];
+    };
     int ordinal(int column) const {
         for (size_t i = 0; i < column_set.size(); ++i)
             if (column_set[i].second == column) return static_cast<int>(i) + 1;
@@ -303,9 +312,16 @@ struct lrunner {
     }
 
     // --- writing lines ----------------------------------------------------------------------
-    void emit_spool(const std::string& text) {
+    // A line to the report output with the links of its positions (none for a heading line);
+    // writing it clears the output's line and links.
+    void emit_spool(const std::string& text, const std::vector<drill_spec*>* line_links = nullptr) {
         char* chars = io.rep->line_chars();
         for (int i = 0; i < d.width && i < static_cast<int>(text.size()); ++i) chars[i] = text[static_cast<size_t>(i)];
+        if (line_links) {
+            drill_spec** out = io.rep->line_drills();
+            for (int i = 0; i < d.width && i < static_cast<int>(line_links->size()); ++i)
+                out[i] = (*line_links)[static_cast<size_t>(i)];
+        }
         if (spool_line(io.rep) || spool_newline(io.rep, 1)) tidy_up(-1);
         page_empty = false;
         ++line_count;
@@ -342,7 +358,7 @@ struct lrunner {
             }
         }
         if (html()) emit_html(line, mask);
-        else emit_spool(line);
+        else emit_spool(line, &links);
         blank();
     }
 
@@ -504,6 +520,10 @@ struct lrunner {
             } else {
                 put(c.position, text);
                 if (d.headings_off) put(c.position + c.width(), "|");
+                // A value from the record whose column has a link template links its text.
+                if (!shows_sub && !html())
+                    if (drill_spec* link = fmt_link(*io.rep, c, c.link, find_column, rec))
+                        fmt_link_attach(links.data(), static_cast<int>(links.size()), c.position, text, link);
             }
         }
         if (table() && !column_set.empty()) blank_cells(used);

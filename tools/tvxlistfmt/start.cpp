@@ -27,6 +27,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tools/fmtcommon/fmt_message.h"
+#include "tools/fmtcommon/fmt_output.h"
 #include "tools/tvxlistfmt/messages.h"
 
 lfmt_state lfmt;
@@ -184,8 +185,15 @@ void open_output() {
     xml_report& r = lfmt.rep;
     r.width = static_cast<int16_t>(d.width);
     r.depth = -1;  // the formatter pages by its own line count
-    if (lfmt.spool_name.empty()) r.flags |= REPF_TO_SCREEN;
-    else std::snprintf(r.path, sizeof r.path, "%s", lfmt.spool_name.c_str());
+    if (lfmt.spool_name.empty()) {
+        r.flags |= REPF_TO_SCREEN;
+        if (!fmt_screen_window(r, d.width, lfmt.title.c_str(), &lfmt.window)) {
+            fmt_message("%s", msg_text(LM_NO_WINDOW));
+            tidy_up(-1);
+        }
+    } else {
+        std::snprintf(r.path, sizeof r.path, "%s", lfmt.spool_name.c_str());
+    }
     if (open_spool(&r, title.c_str()) != 0) {
         if (lfmt.spool_name.empty()) fmt_message("%s", msg_text(LM_NO_WINDOW));
         else fmt_message("%s '%s'", msg_text(LM_CANT_CREATE_SPOOL), lfmt.spool_name.c_str());
@@ -217,6 +225,10 @@ void run() {
     if (lfmt.html_mode != LHTML_NONE) html_end_page(lfmt.html);
     else close_xml_spool(&lfmt.rep);
     lfmt.output_open = false;
+    if (lfmt.window) {
+        win_delete(lfmt.window);
+        lfmt.window = nullptr;
+    }
 }
 
 }  // namespace
@@ -318,7 +330,7 @@ void lfmt_main(int argc, char** argv) {
     diag_reset_file();
     diag_set_listing(lfmt.err_path.c_str());
     compile_list(lfmt.def);
-    if (diag_errors > 0) lfmt.status = diag_first_error ? diag_first_error : -1;
+    if (diag_errors > 0) lfmt.status = fmt_compile_status();
     close_source();
     lfmt.def_open = false;
     std::string base = lfmt.listing_name.empty() ? lfmt.def_path : lfmt.listing_name;

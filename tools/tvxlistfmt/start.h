@@ -9,6 +9,8 @@
 #include "tools/tvxlistfmt/list.h"
 #include "tools/tvxlistfmt/run.h"
 
+struct scr_window;
+
 struct lfmt_state {
     std::string program = "tvxlistfmt";
     bool batch = false, check_only = false;
@@ -23,6 +25,7 @@ struct lfmt_state {
     xml_report rep;
     html_out html;
     bool output_open = false, def_open = false, sorting = false, screen_open = false, tidying = false;
+    scr_window* window = nullptr;  // the screen window made for a wide list
 };
 extern lfmt_state lfmt;
 

@@ -21,6 +21,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tools/fmtcommon/fmt_message.h"
+#include "tools/fmtcommon/fmt_output.h"
 #include "tools/tvxreportfmt/messages.h"
 
 fmt_value aggregate_value(const rpt_aggr& a) {
@@ -271,9 +272,13 @@ struct runner : fmt_eval_host {
                 if ((ca & 0x400) && (last == std::string::npos || i > last)) ca &= static_cast<uint16_t>(~0x400);
                 attrs[at] = static_cast<uint16_t>(ca | (font ? font : p.default_font));
             }
-            // Links are not kept by this output.
-            io.rep->line_drills()[at] = nullptr;
         }
+        // A bare field with a link template links the columns of its text.
+        drill_spec* link = nullptr;
+        if (const fmt_column* f = fmt_expr_compiler::single_field(it.expr))
+            link = fmt_link(*io.rep, *f, static_cast<const rpt_field*>(f)->title,
+                            [this](const char* name) -> const fmt_column* { return p.find_field(name); }, record());
+        fmt_link_attach(io.rep->line_drills(), p.width, column - 1, text, link);
     }
 
     void put_html(const print_item& it, int column, const std::string& text, bool numeric) {

@@ -27,6 +27,7 @@
 #include "screen/screen.h"
 #include "screen/state.h"
 #include "tools/fmtcommon/fmt_message.h"
+#include "tools/fmtcommon/fmt_output.h"
 #include "tools/tvxreportfmt/messages.h"
 
 rfmt_state rfmt;
@@ -180,6 +181,10 @@ void open_output() {
     if (rfmt.spool_name.empty()) {
         r.margin = 0;
         r.flags |= REPF_TO_SCREEN;
+        if (!fmt_screen_window(r, p.width, rfmt.title.c_str(), &rfmt.window)) {
+            fmt_message("%s", msg_text(RM_NO_WINDOW));
+            tidy_up(-1);
+        }
     } else {
         std::snprintf(r.path, sizeof r.path, "%s", rfmt.spool_name.c_str());
     }
@@ -213,6 +218,10 @@ void run() {
     if (rfmt.html_mode != HTML_NONE) html_end_page(rfmt.html);
     else close_xml_spool(&rfmt.rep);
     rfmt.output_open = false;
+    if (rfmt.window) {
+        win_delete(rfmt.window);
+        rfmt.window = nullptr;
+    }
 }
 
 }  // namespace
@@ -318,7 +327,7 @@ void rfmt_main(int argc, char** argv) {
         diag_reset_file();
         diag_set_listing(rfmt.err_path.c_str());
         compile_report_spec(rfmt.prog);
-        if (diag_errors > 0) rfmt.status = diag_first_error ? diag_first_error : -1;
+        if (diag_errors > 0) rfmt.status = fmt_compile_status();
         close_source();
         rfmt.spec_open = false;
     }

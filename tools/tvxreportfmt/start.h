@@ -9,6 +9,8 @@
 #include "tools/tvxreportfmt/run.h"
 #include "tools/tvxreportfmt/report_program.h"
 
+struct scr_window;
+
 struct rfmt_state {
     std::string program = "tvxreportfmt";
     bool batch = false, check_only = false;
@@ -26,6 +28,7 @@ struct rfmt_state {
     html_out html;
     bool output_open = false, spec_open = false, sorting = false, screen_open = false, tidying = false;
     std::string title;
+    scr_window* window = nullptr;       // the screen window made for a wide report
 };
 extern rfmt_state rfmt;
 

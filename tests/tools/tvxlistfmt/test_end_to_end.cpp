@@ -44,4 +44,41 @@ TEST_F(list_end_to_end, QueryRunnerStartsTheListFormatter) {
               "</PRE>\n</BODY>\n</HTML>\n");
 }
 
+// In XML report mode the runner spools to a numbered XML file and the list formatter writes
+// there; the dictionary's description of cname is its link template, so each customer's name
+// is a link whose words are the description's and the name itself.
+TEST_F(list_end_to_end, XmlSpoolFileHasTheDictionaryDescriptionsAsLinks) {
+    namespace fs = std::filesystem;
+    fs::path spool_dir = root.path() / "spool";
+    fs::create_directories(spool_dir);
+    scoped_env dir{"REPORTDIR", spool_dir.c_str()};
+    scoped_env mode{"TVXXMLREPORTS", "spool"};
+    write_query("q.enq", "select cname region from cust\norder by cname\nformat is lst\nreport width 40\n");
+    child_result r = run({"-b", "q"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    std::vector<fs::path> xml;
+    for (const auto& e : fs::directory_iterator(spool_dir))
+        if (e.path().extension() == ".xml") xml.push_back(e.path());
+    ASSERT_EQ(xml.size(), 1u);
+    std::string report = read_file(xml[0].string());
+    size_t body = report.find("<page_detail>");
+    ASSERT_NE(body, std::string::npos) << report;
+    EXPECT_EQ(report.substr(body),
+              "<page_detail>\r\n"
+              "<line><text>           TALVEX SQL/LST - q Page    1</text></line>\r\n"
+              "<line><text>           cname             region</text></line>\r\n"
+              "<line>&#160;</line>\r\n"
+              "<line><text>&#160;   </text><cname><text>Able</text></cname><text>                       AB</text></line>\r\n"
+              "<line><text>&#160;   </text><cname><text>Baker</text></cname><text>                      CD</text></line>\r\n"
+              "<line><text>&#160;   </text><cname><text>Carter</text></cname><text>                     AB</text></line>\r\n"
+              "</page_detail>\r\n</report>\r\n");
+    fs::path xsl = xml[0];
+    xsl.replace_extension(".xsl");
+    std::string sheet = read_file(xsl.string());
+    EXPECT_NE(sheet.find("<xsl:template match=\"cname\">"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("\" \"Customer\" \"name\" \"<xsl:value-of select=\"text\"/>\" \"\" \"\"</xsl:attribute>"),
+              std::string::npos)
+        << sheet;
+}
+
 }  // namespace
