@@ -669,7 +669,7 @@ int paint_command() {
         int key = read_key();
         if (ps.mode == PAINT_DISPLAY) {
             if (key == KEY_ENTER || key == KEY_HOME || key == KEY_MOUSE_POS || key == KEY_UP || key == KEY_DOWN ||
-                key == KEY_LEFT || key == KEY_RIGHT)
+                key == KEY_LEFT || key == KEY_RIGHT || key == KEY_EXITALL || key == KEY_INTERRUPTED)
                 return -10;
             continue;
         }
@@ -702,7 +702,8 @@ int paint_session() {
     ps.left_col = view_left_for_margin(rm.rpt_margin, ps.view_width);
     for (;;) {
         int r = paint_command();
-        if (r == -10) return 0;
+        // The end of every screen (or of the session) drops the painting.
+        if (r == -10 || r == KEY_EXITALL || r == KEY_INTERRUPTED) return 0;
         if (r == 66 || r == 65) {
             if (!ps.changed) return 65;
             int a = ask_confirm(msg_text(20059), 1);
@@ -755,7 +756,7 @@ int ask_confirm(const char* question, int yes_default) {
     int r;
     for (;;) {
         r = btn_bar_select(w, items, 3, yes_default ? 0 : 1, 1, 0);
-        if (r == 0 || r == 1 || r == 2 || r == KEY_HOME) break;
+        if (r != KEY_MOUSE_POS && r != KEY_FOCUS_MOVED && r != KEY_UP && r != KEY_DOWN) break;
     }
     win_delete(w);
     return r == 0 ? 1 : r == 1 ? 0 : -1;

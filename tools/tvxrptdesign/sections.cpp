@@ -229,7 +229,7 @@ int report_header_dialog() {
         char buf[16] = {};
         std::snprintf(buf, sizeof buf, "%s", f.text.c_str());
         int r = win_input(w, 0, 3 + i, 17, buf, f.width);
-        if (r == KEY_HOME || r == KEY_PAGEUP) break;
+        if (r < 0 && r != KEY_UP && r != KEY_DOWN && r != KEY_END && r != KEY_PAGEDOWN) break;
         if (r == KEY_UP) {
             if (i > 0) --i;
             continue;
@@ -298,7 +298,7 @@ std::vector<std::string> select_group_fields() {
         }
         int r = btn_bar_select(w, items, 3, 0, first ? 1 : 0, 0);
         first = false;
-        if (r == KEY_HOME) break;
+        if (r == KEY_HOME || r == KEY_EXITALL || r == KEY_INTERRUPTED) break;
         if (r == KEY_UP && current > 0) --current;
         if (r == KEY_DOWN && current + 1 < int(names.size())) ++current;
         if (r == 0 && !names.empty()) {
@@ -344,7 +344,7 @@ int add_group_dialog() {
         for (size_t i = 0; i < offer.size(); ++i)
             win_print(w, int(i) == current ? 0x20 : 0, 3 + int(i), 2, group_kinds[offer[i]]);
         int key = win_get_key(w, 0);
-        if (key == KEY_HOME) break;
+        if (key == KEY_HOME || key == KEY_EXITALL || key == KEY_INTERRUPTED) break;
         if (key == KEY_UP && current > 0) --current;
         if (key == KEY_DOWN && current + 1 < int(offer.size())) ++current;
         if ((key == KEY_ENTER || key == KEY_TEXT_DBLCLICK) && current >= 0) {
@@ -510,7 +510,7 @@ int section_list() {
         rm.whole_report = whole;
         int r = btn_bar_select(w, items.data(), int(items.size()), button, first ? 1 : 0, 0);
         first = false;
-        if (r == KEY_HOME) break;
+        if (r == KEY_HOME || r == KEY_EXITALL || r == KEY_INTERRUPTED) break;
         if (r == KEY_UP) {
             if (v.current == 0) status_show(msg_text(1));
             else --v.current;

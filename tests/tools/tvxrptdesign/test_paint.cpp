@@ -115,3 +115,42 @@ TEST(RptPaint, TypingAndItems) {
         {"not_saved.enq", "fix.enq", "Down \"p\" \"j\" \"dd\" Home Right Enter Home"},
     });
 }
+
+// E on an item: its statement goes to the editor named by EDIT (a script that takes its time),
+// and what the editor left comes back into the section once it has ended.
+TEST(RptPaint, EditStatementWaitsForTheEditor) {
+    temp_dir work;
+    std::string path = work.write("fix.enq", data("fix.enq"));
+    std::string editor = work.write("editor", "#!/bin/sh\nsleep 1\necho 'print \"edited\"' >> \"$1\"\n");
+    chmod(editor.c_str(), 0755);
+    painter_run r = run_keys(work, "fix.enq", "Down \"p\" \"E\" \"ZZ\" Home", editor);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    std::string want = data("fix.enq");
+    std::string line = "print region amount\n";
+    want.insert(want.find(line) + line.size(), "print \"edited\"\n");
+    EXPECT_EQ(read_file(path), want) << r.log;
+    EXPECT_FALSE(work_files_left(work));
+}
+
+// An edit that does not fit the section's 500 lines is refused: the section keeps its text, and
+// the edited file is left for the developer, named in the message.
+TEST(RptPaint, EditBeyondTheLineTableIsRefused) {
+    temp_dir work;
+    std::string path = work.write("fix.enq", data("fix.enq"));
+    std::string editor = work.write(
+        "editor", "#!/bin/sh\ni=0\nwhile [ $i -lt 600 ]; do echo 'print \"x\"' >> \"$1\"; i=$((i+1)); done\n");
+    chmod(editor.c_str(), 0755);
+    painter_run r = run_keys(work, "fix.enq", "Down \"p\" \"E\" \"ZZ\" Home", editor);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_EQ(read_file(path), data("fix.enq"));
+    EXPECT_NE(r.log.find("Too many lines added in editor - some lost"), std::string::npos) << r.log;
+    bool kept = false;
+    for (const auto& e : fs::directory_iterator(work.path())) {
+        std::string n = e.path().filename().string();
+        if (n.rfind("R2", 0) == 0 && n.back() == '3') {
+            kept = read_file(e.path().string()).find("print \"x\"") != std::string::npos;
+            EXPECT_NE(r.log.find(n), std::string::npos) << r.log;
+        }
+    }
+    EXPECT_TRUE(kept);
+}
