@@ -144,8 +144,11 @@ int skip_row_start(uint16_t code) {
 // text precedes the position.
 int open_line_at(lines_t& L, int line, int col) {
     if (line >= int(L.size())) return int(L.size());
-    if (!blank(L[size_t(line)].substr(0, size_t(std::min<int>(col, int(L[size_t(line)].size())))))) {
-        split_line(L, line, col);
+    const std::string& s = L[size_t(line)];
+    size_t at = size_t(std::min<int>(col, int(s.size())));
+    if (!blank(s.substr(0, at))) {
+        // Nothing after the position: the statement goes on the next line.
+        if (!blank(s.substr(at))) split_line(L, line, col);
         return line + 1;
     }
     return line;

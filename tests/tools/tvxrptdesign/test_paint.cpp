@@ -22,26 +22,34 @@ struct painter_run {
 };
 
 // Runs the painter in the folder on the keys; EDIT names the editor when one is given.
-painter_run run_keys(const temp_dir& work, const std::string& file, const std::string& keys,
-                     const std::string& editor = "") {
+// With own_root false the install root, dictionary and TEMP are the caller's.
+painter_run run_keys_in(const std::string& work, const std::string& file, const std::string& keys,
+                        const std::string& editor, bool own_root) {
     temp_dir files;
     std::string script = files.write("keys.txt", keys + "\n");
-    std::string root = make_user_root(files);
+    std::string root = own_root ? make_user_root(files) : std::getenv("TALVEX");
     std::string log = (files.path() / "log.txt").string();
     scoped_env install("TALVEX", root.c_str());
     scoped_env k("TVXKEYSCRIPT", script.c_str());
     scoped_env l("TVXKEYLOG", log.c_str());
-    scoped_env d("TVXDICT", work.str().c_str());
+    std::string dict = own_root ? work : std::getenv("TVXDICT");
+    std::string temp = own_root ? work : std::getenv("TEMP");
+    scoped_env d("TVXDICT", dict.c_str());
     scoped_env u("TVXUSRDICT", nullptr);
-    scoped_env t("TEMP", work.str().c_str());
+    scoped_env t("TEMP", temp.c_str());
     scoped_env e("EDIT", editor.empty() ? nullptr : editor.c_str());
     scoped_env x("DISPLAY", nullptr);
     scoped_env w("WAYLAND_DISPLAY", nullptr);
     scoped_env q("QT_QPA_PLATFORM", nullptr);
     painter_run r;
-    r.result = run_child(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work.str(), {file});
+    r.result = run_child(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work, {file});
     r.log = read_file(log);
     return r;
+}
+
+painter_run run_keys(const temp_dir& work, const std::string& file, const std::string& keys,
+                     const std::string& editor = "") {
+    return run_keys_in(work.str(), file, keys, editor, true);
 }
 
 std::string data(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/data/" + name); }

@@ -1,0 +1,74 @@
+// A report painted over the query runner's dictionary, saved, and run by the real tvxquery and
+// tvxreportfmt: the painted items print where they were placed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/tools/tvxquery/query_dict.h"
+#include "tests/support/user_root.h"
+
+namespace {
+
+class painted_report : public query_runner {
+protected:
+    void SetUp() override {
+        query_runner::SetUp();
+        ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
+                                             {{"custno", "2"}, {"cname", "Baker"}, {"region", "CD"}}}),
+                  0);
+        ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                                               {{"ordno", "11"}, {"custno", "2"}, {"amount", "7.25"}}}),
+                  0);
+        close_dictionaries();
+    }
+    // The painter on the keys, in the work folder with the fixture's install root.
+    child_result paint(const std::string& file, const std::string& keys, std::string* log) {
+        temp_dir files;
+        std::string script = files.write("keys.txt", keys + "\n");
+        std::string log_path = (files.path() / "log.txt").string();
+        scoped_env k("TVXKEYSCRIPT", script.c_str());
+        scoped_env l("TVXKEYLOG", log_path.c_str());
+        scoped_env x("DISPLAY", nullptr);
+        scoped_env w("WAYLAND_DISPLAY", nullptr);
+        scoped_env q("QT_QPA_PLATFORM", nullptr);
+        scoped_env e("EDIT", nullptr);
+        child_result r = run_child(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work.string(), {file});
+        *log = read_file(log_path);
+        return r;
+    }
+    void golden(const std::string& name, const std::string& got) {
+        std::string path = std::string(TVX_TEST_DATA) + "/data/paint/" + name;
+        if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << got;
+        EXPECT_EQ(got, read_file(path));
+    }
+};
+
+// The amount (a field of the dictionary: its width comes from there) is added beside the
+// customer's name, and "by region" is typed after the heading; the saved report prints them.
+TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
+    write_query("q.enq",
+                "// orders\n"
+                "select cust.region cust.cname orders.amount from cust orders\n"
+                "where cust.custno = orders.custno\n"
+                "order by region cname\n"
+                "format is rpt\n"
+                "report header\n"
+                "print \"Orders\"\n"
+                "detail\n"
+                "print cname col 4\n");
+    std::string log;
+    child_result p = paint("q.enq",
+                           "Down \"p\" \"lllllllllllllllllllllllll\" \"e\" \"amount\" Enter Enter Enter \"ZZ\" "
+                           "Up \"p\" \"lllllll\" \"i\" \"by region\" Enter \"ZZ\" Home",
+                           &log);
+    ASSERT_EQ(p.code, 0) << p.err << log;
+    golden("painted_query.enq", read_file((work / "q.enq").string()));
+    child_result r = run({"-h", "out.htm", "q"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    std::string page = read_file((work / "out.htm").string());
+    size_t title_end = page.find("</TITLE>");
+    ASSERT_NE(title_end, std::string::npos) << page;
+    golden("painted_query.htm", page.substr(title_end));
+}
+
+}  // namespace
