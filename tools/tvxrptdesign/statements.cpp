@@ -715,7 +715,7 @@ bool open_rows(int row, int n, bool above) {
     lines_t L = section_text();
     std::vector<uint16_t> items = row_items(row);
     uint16_t skip = cell_code(row, 0);
-    if ((skip & ITEM_KIND_MASK) == ITEM_SKIP && items.size() == 1) return set_skip_count(skip, n, true);
+    if ((skip & ITEM_KIND_MASK) == ITEM_SKIP && items.empty()) return set_skip_count(skip, n, true);
     if (items.empty()) {
         // An empty row: a skip for the empty rows down to the row after the new ones.
         int at = seek_row_position(L, row + n + 1);
@@ -751,14 +751,14 @@ bool open_rows(int row, int n, bool above) {
 
 bool remove_row(int row) {
     std::vector<uint16_t> items = row_items(row);
-    if (items.empty()) {
+    uint16_t first = cell_code(row, 0);
+    if (items.empty() && (first & ITEM_KIND_MASK) != ITEM_SKIP) {
         refuse_char(20055);
         return false;
     }
-    uint16_t first = items.front();
-    if ((first & ITEM_KIND_MASK) == ITEM_SKIP) {
+    if (items.empty()) {
         skip_item* s = rm.skip_items[first & ITEM_INDEX_MASK];
-        if (s->lines > 1 && !(s->flags & SKIP_TO)) return set_skip_count(first, -1, true);
+        if (s->lines > 1) return set_skip_count(first, -1, true);
         return delete_item(first);
     }
     lines_t L = section_text();

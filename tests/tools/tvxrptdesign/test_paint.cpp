@@ -79,7 +79,7 @@ void run_cases(const std::vector<paint_case>& cases) {
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
         std::string golden = std::string(TVX_TEST_DATA) + "/data/paint/" + c.name;
         std::string got = read_file(path);
-        if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << got;
+        if (std::getenv("RPT_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << got;
         EXPECT_EQ(got, read_file(golden)) << r.log;
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);

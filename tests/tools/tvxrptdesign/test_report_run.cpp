@@ -38,7 +38,7 @@ protected:
     }
     void golden(const std::string& name, const std::string& got) {
         std::string path = std::string(TVX_TEST_DATA) + "/data/paint/" + name;
-        if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << got;
+        if (std::getenv("RPT_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << got;
         EXPECT_EQ(got, read_file(path));
     }
 };
