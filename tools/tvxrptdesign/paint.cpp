@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/dict.h"
+#include "format/bigendian.h"
 #include "foundation/catalogue.h"
 #include "foundation/picture.h"
 #include "foundation/process.h"
@@ -319,20 +321,156 @@ void modify_expression() {
     ps.changed = 1;
 }
 
-// "Other field": a name typed in, then the expression dialog prefilled with it.
+// ---- the field browser -------------------------------------------------------------------------
+
+struct browse_entry {
+    std::string name;
+    int occurrence;  // 1 to n for an array field, -1 for a field of one occurrence
+};
+
+std::string dict_name(const unsigned char* rec) {
+    std::string n(reinterpret_cast<const char*>(rec + DF_NAME), 30);
+    size_t e = n.find_last_not_of(std::string(" \0", 2));
+    return e == std::string::npos ? "" : n.substr(0, e + 1);
+}
+
+// The occurrences of a field known to the file or to the dictionary; 0 when it is unknown.
+int known_occurs(const std::string& name) {
+    for (field_node* f = rm.field_list; f; f = f->next)
+        if (name == f->name) return f->occurs > 0 ? f->occurs : 1;
+    if (dict_count <= 0) return 0;
+    unsigned char rec[DICT_FIELD_BUF] = {};
+    std::memcpy(rec + DF_NAME, name.data(), std::min<size_t>(name.size(), 30));
+    if (dict_field_read(-1, rec, 1) < 0) return 0;
+    int occurs = get_be16(rec + DF_OCCURS);
+    return occurs > 0 ? occurs : 1;
+}
+
+// The dictionary fields from the key of the typed name's first four characters, while their
+// names begin so: at most 36 entries, occurrences expanded.
+std::vector<browse_entry> similar_fields(const std::string& typed) {
+    std::vector<browse_entry> out;
+    if (dict_count <= 0) return out;
+    std::string key = typed.substr(0, 4);
+    unsigned char rec[DICT_FIELD_BUF] = {};
+    std::memcpy(rec + DF_NAME, key.data(), key.size());
+    dict_field_start(0, rec, 1);
+    while (out.size() < 36 && dict_field_next(0, rec, 1) >= 0) {
+        std::string name = dict_name(rec);
+        if (name.compare(0, key.size(), key) != 0) break;
+        int occurs = get_be16(rec + DF_OCCURS);
+        if (occurs <= 1) out.push_back({name, -1});
+        for (int i = 1; occurs > 1 && i <= occurs && out.size() < 36; ++i) out.push_back({name, i});
+    }
+    return out;
+}
+
+// A list screen of two columns of 12 rows: the chosen entry's index, or -1.
+int list_screen(const std::string& heading, const std::vector<browse_entry>& entries) {
+    scr_window* w = win_create(nullptr, 0, 23, 80, 0, 0);
+    if (!w) {
+        status_show(msg_text(20100));
+        return -1;
+    }
+    win_print(w, 0, 0, 1, heading.c_str());
+    win_print(w, 0, 20, 1, msg_text(20105));
+    win_print(w, 0, 21, 1, msg_text(20107));
+    int top = 0, current = 0, result = -1;
+    for (;;) {
+        for (int i = 0; i < 24; ++i) {
+            int row = 2 + i % 12, col = i < 12 ? 2 : 40;
+            win_clear_area_i(w, row, col, 1, 36, 0);
+            size_t e = size_t(top + i);
+            if (e >= entries.size()) continue;
+            std::string t = entries[e].name;
+            if (entries[e].occurrence > 0) t += "[" + std::to_string(entries[e].occurrence) + "]";
+            win_print(w, int(e) == current ? HIGHLIGHT : 0, row, col, t.c_str());
+        }
+        int key = win_get_key(w, 0);
+        int last = int(entries.size()) - 1;
+        if (key == KEY_HOME || key == KEY_PAGEUP || key == KEY_EXITALL || key == KEY_INTERRUPTED) break;
+        if (key == KEY_ENTER || key == KEY_TEXT_DBLCLICK || key == KEY_END) {
+            result = current;
+            break;
+        }
+        if (key == KEY_UP && current > 0) --current;
+        if (key == KEY_DOWN && current < last) ++current;
+        if (key == KEY_RIGHT && current + 12 <= last) current += 12;
+        if (key == KEY_LEFT && current >= 12) current -= 12;
+        // The view moves one column (12 entries) at a time.
+        while (current >= top + 24) top += 12;
+        while (current < top) top -= 12;
+    }
+    win_delete(w);
+    return result;
+}
+
+// "f": Other field (a name, its subscript, or a list of similar dictionary names), then the
+// expression dialog prefilled with the chosen field. The browser defines no fields.
 void field_browser() {
     scr_window* w = win_create(nullptr, 0, 6, 80, 17, 0);
     if (!w) {
         status_show(msg_text(20100));
         return;
     }
-    win_print(w, 0, 1, 2, msg_text(20096));
-    win_print(w, 0, 3, 2, msg_text(20097));
-    std::string name;
-    int r = line_entry(w, 3, 21, 30, name);
+    std::string chosen;
+    for (;;) {
+        win_clear(w);
+        win_print(w, 0, 1, 2, msg_text(20096));
+        win_print(w, 0, 3, 2, msg_text(20097));
+        std::string name;
+        int r = line_entry(w, 3, 21, 30, name);
+        if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s", name.c_str());
+        if (check_name(buf) != 0) {
+            message_n(20098);
+            continue;
+        }
+        name = buf;
+        int occurs = known_occurs(name);
+        if (occurs == 0) {
+            win_print(w, 0, 4, 2, msg_text(20099));
+            std::string yes;
+            line_entry(w, 4, 2 + int(std::strlen(msg_text(20099))) + 1, 1, yes);
+            if (yes.empty() || std::toupper((unsigned char)yes[0]) != 'Y') continue;
+            std::vector<browse_entry> similar = similar_fields(name);
+            if (similar.empty()) {
+                message_n(20144);
+                continue;
+            }
+            std::string heading = std::string(msg_text(20121)) + " - " + name;
+            int i = list_screen(heading, similar);
+            if (i < 0) continue;
+            chosen = similar[size_t(i)].name;
+            if (similar[size_t(i)].occurrence > 0) chosen += "[" + std::to_string(similar[size_t(i)].occurrence) + "]";
+            break;
+        }
+        if (occurs == 1) {
+            chosen = name;
+            break;
+        }
+        win_print(w, 0, 4, 2, msg_text(20101));
+        std::string sub;
+        for (;;) {
+            int s = line_entry(w, 4, 21, 3, sub);
+            if (s < 0 && s != KEY_END && s != KEY_PAGEDOWN) break;
+            if (sub.empty() || sub == "0") {
+                chosen = name + (sub.empty() ? "" : "[]");
+                break;
+            }
+            int n = std::atoi(sub.c_str());
+            if (n > 0 && sub.find_first_not_of("0123456789") == std::string::npos) {
+                chosen = name + "[" + std::to_string(n) + "]";
+                break;
+            }
+            message_n(20102);
+            sub.clear();
+        }
+        if (!chosen.empty()) break;
+    }
     win_delete(w);
-    if ((r < 0 && r != KEY_END && r != KEY_PAGEDOWN) || name.empty()) return;
-    add_expression(name);
+    if (!chosen.empty()) add_expression(chosen);
 }
 
 void insert_text(int count) {

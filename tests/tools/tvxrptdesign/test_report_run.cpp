@@ -6,6 +6,8 @@
 
 #include "tests/tools/tvxquery/query_dict.h"
 #include "tests/support/user_root.h"
+#include "tests/tools/tvxrptdesign/rpt_fixture.h"
+#include "frontend/names.h"
 
 namespace {
 
@@ -69,6 +71,35 @@ TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
     size_t title_end = page.find("</TITLE>");
     ASSERT_NE(title_end, std::string::npos) << page;
     golden("painted_query.htm", page.substr(title_end));
+}
+
+// "f" on an empty row, Other field with a name the file and the dictionary lack, Y: the
+// dictionary's fields that begin with its first four characters are listed; Enter chooses
+// custno, which the expression dialog takes.
+TEST_F(painted_report, SimilarNamesFromTheDictionary) {
+    write_query("s.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+    std::string log;
+    child_result p = paint("s.enq", "\"j\" \"f\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
+    ASSERT_EQ(p.code, 0) << p.err << log;
+    EXPECT_NE(log.find("FIELDS FROM - custx"), std::string::npos) << log;
+    EXPECT_NE(log.find("'custno'"), std::string::npos) << log;
+    EXPECT_EQ(read_file((work / "s.enq").string()),
+              "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint custno in col 1\n");
+}
+
+// A name that the file does not define is looked up in the dictionary: the expression covers
+// the dictionary field's width, not one digit.
+TEST_F(painted_report, UnknownNamesComeFromTheDictionary) {
+    ASSERT_EQ(open_dictionaries(nullptr, 1), 0);
+    {
+        rpt_fixture f;
+        f.open_text("d.enq", "select x from t\nformat is rpt\ndetail\nprint amount cname\n");
+        ASSERT_EQ(f.lay_out(0), 1);
+        ASSERT_EQ(rm.expr_slots, 2);
+        EXPECT_EQ(rm.expr_items[0]->width, field_width('N', 0x2000 | 6 << 5 | 2, 0));
+        EXPECT_EQ(rm.expr_items[1]->width, 20);
+    }
+    close_dictionaries();
 }
 
 }  // namespace
