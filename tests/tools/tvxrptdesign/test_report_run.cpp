@@ -87,6 +87,17 @@ TEST_F(painted_report, SimilarNamesFromTheDictionary) {
               "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint custno in col 1\n");
 }
 
+// Compile on a source file runs the real compiler on it: the operations table appears.
+TEST_F(painted_report, CompileRunsTheCompiler) {
+    write_query("two.spl", "procedure head_part\n  report 'T'\n  print 'Hello'\n  do tail_part\nend-procedure\n"
+                           "procedure tail_part\n  print 'World'\nend-procedure\n");
+    std::string log;
+    child_result p = paint("two.spl", "\"c\" Home", &log);
+    ASSERT_EQ(p.code, 0) << p.err << log;
+    EXPECT_NE(log.find("'P head_part'"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(work / "two.op6")) << p.out << p.err;
+}
+
 // A name that the file does not define is looked up in the dictionary: the expression covers
 // the dictionary field's width, not one digit.
 TEST_F(painted_report, UnknownNamesComeFromTheDictionary) {
