@@ -162,3 +162,25 @@ TEST(RptPaint, EditBeyondTheLineTableIsRefused) {
     }
     EXPECT_TRUE(kept);
 }
+
+// Multi-Paint with a factor of 2 on the report header paints it with the detail; a marked group
+// (Display) is drawn under the group painted next. Neither painting changes the file.
+TEST(RptPaint, MultiPaintAndTheBackdrop) {
+    struct {
+        const char* keys;
+        const char* shown;  // a canvas row the painting draws
+    } cases[] = {
+        {"\"m\" Backspace \"2\" Enter \"ZZ\" Home", "'  Qty _ units'"},
+        {"\"d\" Down \"p\" \"ZZ\" Home", "'  _A_ES'"},  // SALES under the detail's fields
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        temp_dir work;
+        std::string path = work.write("fix.enq", data("fix.enq"));
+        painter_run r = run_keys(work, "fix.enq", c.keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        EXPECT_NE(r.log.find(c.shown), std::string::npos) << r.log;
+        EXPECT_EQ(read_file(path), data("fix.enq"));
+        EXPECT_FALSE(work_files_left(work));
+    }
+}
