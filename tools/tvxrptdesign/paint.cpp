@@ -626,6 +626,46 @@ int read_key() {
 }
 
 
+// N / P: the next or previous visible cell holding a text or an expression other than the item
+// under the cursor, cell by cell, wrapping from the last visible row to the first.
+void next_item(int step) {
+    uint16_t here = cell_code(ps.cur_row, ps.cur_col);
+    int width = std::min(ps.view_width, CANVAS_COLS - ps.left_col);
+    int cells = VIEW_ROWS * width;
+    int at = (ps.cur_row - ps.top_row) * width + (ps.cur_col - ps.left_col);
+    for (int i = 1; i < cells; ++i) {
+        int k = ((at + step * i) % cells + cells) % cells;
+        int r = ps.top_row + k / width, c = ps.left_col + k % width;
+        if (ps.transfer && r != ps.cur_row) return;
+        uint16_t code = cell_code(r, c), kind = code & ITEM_KIND_MASK;
+        if ((kind == ITEM_TEXT || kind == ITEM_EXPR) && code != here && c >= rm.rpt_margin) {
+            ps.cur_row = r;
+            ps.cur_col = c;
+            return;
+        }
+    }
+}
+
+// S: the loaded text, 22 lines a page.
+void list_text() {
+    std::vector<std::string> L = section_text();
+    for (size_t first = 0; first < L.size(); first += VIEW_ROWS) {
+        win_clear(ps.win);
+        for (size_t i = 0; i < size_t(VIEW_ROWS) && first + i < L.size(); ++i) {
+            std::string t = L[first + i];
+            for (char& c : t)
+                if (c == '\t') c = ' ';
+            win_printf(ps.win, 0, int(i), 0, "%.*s", ps.view_width, t.c_str());
+        }
+        win_print(ps.win, 0, STATUS_ROW, 0, msg_text(20079));
+        std::string answer;
+        int r = line_entry(ps.win, STATUS_ROW, int(std::strlen(msg_text(20079))) + 1, 1, answer);
+        if ((r < 0 && r != KEY_END && r != KEY_PAGEDOWN) || (!answer.empty() && std::toupper((unsigned char)answer[0]) == 'Q'))
+            break;
+    }
+    win_clear(ps.win);
+}
+
 // One command key: 0 to go on, else the loop's result.
 int command(int key) {
     int count = 1;
@@ -655,8 +695,8 @@ int command(int key) {
     switch (key) {
         case 'h': move_left(); break;
         case 'l': move_right(); break;
-        case 'k': case 'K': move_up(); break;
-        case 'j': case 'J': move_down(); break;
+        case 'k': case 'K': if (ps.transfer) scr_beep(); else move_up(); break;
+        case 'j': case 'J': if (ps.transfer) scr_beep(); else move_down(); break;
         case 'B':
             if (ps.cur_col == std::max<int>(ps.left_col, rm.rpt_margin)) move_left();
             else ps.cur_col = std::max<int>(ps.left_col, rm.rpt_margin);
@@ -680,7 +720,14 @@ int command(int key) {
                 ps.cur_row = ps.top_row + VIEW_ROWS - 1;
             }
             break;
-        case 'Q': case 'q': break;
+        case 'Q': case 'q': win_clear(ps.win); break;
+        case 'N': case 'n': next_item(1); break;
+        case 'P': case 'p': next_item(-1); break;
+        case 'S': list_text(); break;
+        case 'W':
+            // The other terminal width: the window is made again, the painting goes on.
+            ps.view_width = ps.view_width == 80 ? 132 : 80;
+            return 70;
         case 'V': case 'v': ps.help_line_on = !ps.help_line_on; break;
         case 'g': {
             cell_queue& q = cell_queues[ps.cur_row + 1][ps.cur_col + 1];
@@ -840,6 +887,14 @@ int paint_session() {
     ps.left_col = view_left_for_margin(rm.rpt_margin, ps.view_width);
     for (;;) {
         int r = paint_command();
+        if (r == 70) {
+            win_delete(ps.win);
+            ps.win = win_create(nullptr, 0, 23, ps.view_width, 0, 0);
+            if (!ps.win) return 0;
+            win_set_title(ps.win, msg_text(20185));
+            ps.left_col = view_left_for_margin(rm.rpt_margin, ps.view_width);
+            continue;
+        }
         // The end of every screen (or of the session) drops the painting.
         if (r == -10 || r == KEY_EXITALL || r == KEY_INTERRUPTED) return 0;
         if (r == 66 || r == 65) {
@@ -933,7 +988,7 @@ int paint_section(int mode) {
             remove_work_files();
             return 1;
         }
-        ps.view_width = scr_max_cols > 80 && std::getenv("TVXWIDE") ? 132 : 80;
+        if (ps.view_width != 132) ps.view_width = 80;
         ps.win = win_create(nullptr, 0, 23, ps.view_width, 0, 0);
         if (!ps.win) {
             status_show(msg_text(20100));

@@ -113,6 +113,8 @@ TEST(RptPaint, TypingAndItems) {
         {"deleted.enq", "fix.enq", "Down \"p\" \"j\" \"llll\" \"dd\" \"B\" \"X\" \"ZZ\" Home"},
         // The text "units" moved to column 30, then Qty and units swapped.
         {"moved.enq", "fix.enq", "Down \"p\" \"j\" \"FBllllllllll\" \"T\" \"llll\" \"T\" \"ZZ\" Home"},
+        // N to the next item (amount, beside region), dd on it.
+        {"next_deleted.enq", "fix.enq", "Down \"p\" \"N\" \"dd\" \"ZZ\" Home"},
         // Qty and the field beside it swapped: the pair keeps its outer columns.
         {"swapped.enq", "fix.enq", "Down \"p\" \"j\" \"s\" Right Right Right Right \"s\" \"ZZ\" Home"},
         // Two blank columns inserted before qty; "o" with a count of 3 below the first row.
