@@ -94,6 +94,10 @@ TEST(RptPaint, SectionListCommands) {
     run_cases({
         // Add, the kind "before" (the second offered), Select on region, Home, Home, Home.
         {"add_before.enq", "fix.enq", "\"a\" Down Enter Enter Home Home Home"},
+        // The new group painted at once: text typed into it asks after which line it goes (1, the
+        // heading).
+        {"add_and_type.enq", "fix.enq",
+         "\"a\" Down Enter Enter Home Home Down \"p\" \"i\" \"Reg\" Enter \"1\" Enter \"ZZ\" Home"},
         // Others, every value kept: only header statements are rewritten, the define stays.
         {"others_kept.enq", "fix.enq", "\"o\" Enter Enter Enter Enter Enter Home"},
         // Others with a width and a font: the statements follow the kept lines.
