@@ -89,6 +89,14 @@ void show_status_line() {
     } else {
         win_print(ps.win, HIGHLIGHT, STATUS_ROW, 1, msg_text(kind == ITEM_SKIP ? 20063 : 20066));
     }
+    // The cell's help goes to the message line once each time the kind under the cursor changes.
+    static int last_kind = -1;
+    if (ps.help_line_on && int(kind) != last_kind && !ps.swap && !ps.transfer) {
+        int a = kind == ITEM_EXPR ? 20060 : kind == ITEM_TEXT ? 20068 : 20064;
+        std::string help = std::string(msg_text(a)) + msg_text(a + 1);
+        status_show(help.c_str());
+    }
+    last_kind = int(kind);
     char pos[32];
     std::snprintf(pos, sizeof pos, "%d-%d", ps.cur_row + 1, ps.cur_col + 1);
     pos[8] = 0;
