@@ -117,6 +117,8 @@ TEST(RptPaint, TypingAndItems) {
         {"deleted.enq", "fix.enq", "Down \"p\" \"j\" \"llll\" \"dd\" \"B\" \"X\" \"ZZ\" Home"},
         // The text "units" moved to column 30, then Qty and units swapped.
         {"moved.enq", "fix.enq", "Down \"p\" \"j\" \"FBllllllllll\" \"T\" \"llll\" \"T\" \"ZZ\" Home"},
+        // e on region: the expression kept, a picture and underline given.
+        {"expr_modified.enq", "fix.enq", "Down \"p\" \"e\" Enter \"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
         // N to the next item (amount, beside region), dd on it.
         {"next_deleted.enq", "fix.enq", "Down \"p\" \"N\" \"dd\" \"ZZ\" Home"},
         // Qty and the field beside it swapped: the pair keeps its outer columns.
