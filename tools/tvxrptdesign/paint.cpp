@@ -373,17 +373,36 @@ std::vector<browse_entry> similar_fields(const std::string& typed) {
     return out;
 }
 
-// A list screen of two columns of 12 rows: the chosen entry's index, or -1.
-int list_screen(const std::string& heading, const std::vector<browse_entry>& entries) {
+// What a list screen answers besides an entry's index.
+enum { LS_LEAVE = -1, LS_BACK = -2, LS_OTHER = -3, LS_OBJECTS = -4, LS_NEXT_DICT = -5, LS_CODE = -6 };
+
+// A list screen of two columns of 12 rows with its command bar (in a query definition only
+// Select): the chosen entry's index, or one of the LS_ codes.
+int list_screen(const std::string& heading, const std::vector<browse_entry>& entries, bool objects) {
     scr_window* w = win_create(nullptr, 0, 23, 80, 0, 0);
     if (!w) {
         status_show(msg_text(20100));
-        return -1;
+        return LS_LEAVE;
     }
     win_print(w, 0, 0, 1, heading.c_str());
     win_print(w, 0, 20, 1, msg_text(20105));
-    win_print(w, 0, 21, 1, msg_text(20107));
-    int top = 0, current = 0, result = -1;
+    win_print(w, 0, 21, 1, msg_text(objects ? 20106 : 20107));
+    enum { SELECT, OTHER, CODE, NEXT_DICT };
+    std::vector<menu_item> items;
+    std::vector<int> codes;
+    auto add = [&](uint32_t label, uint32_t help, int code) {
+        items.push_back({int16_t(items.empty() ? 22 : -1), int16_t(items.empty() ? 1 : -1), label, help, 0, 0, 0,
+                         nullptr, nullptr});
+        codes.push_back(code);
+    };
+    add(17, objects ? 20009 : 20005, SELECT);
+    if (!rm.enq_mode) {
+        if (objects) add(20010, 20011, NEXT_DICT);
+        add(20007, 0, OTHER);
+        add(20008, 0, CODE);
+    }
+    int top = 0, current = 0, result = LS_LEAVE;
+    bool first = true;
     for (;;) {
         for (int i = 0; i < 24; ++i) {
             int row = 2 + i % 12, col = i < 12 ? 2 : 40;
@@ -394,18 +413,31 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
             if (entries[e].occurrence > 0) t += "[" + std::to_string(entries[e].occurrence) + "]";
             win_print(w, int(e) == current ? HIGHLIGHT : 0, row, col, t.c_str());
         }
-        int key = win_get_key(w, 0);
+        win_print(w, 0, 0, 69, top > 0 ? " <-- " : "     ");
+        win_print(w, 0, 0, 75, top + 24 < int(entries.size()) ? " --> " : "     ");
+        int r = btn_bar_select(w, items.data(), int(items.size()), 0, first ? 1 : 0, 0);
+        first = false;
         int last = int(entries.size()) - 1;
-        if (key == KEY_HOME || key == KEY_PAGEUP || key == KEY_EXITALL || key == KEY_INTERRUPTED) break;
-        if (key == KEY_ENTER || key == KEY_TEXT_DBLCLICK || key == KEY_END) {
-            result = current;
+        if (r == KEY_HOME || r == KEY_EXITALL || r == KEY_INTERRUPTED) break;
+        if (r == KEY_PAGEUP) {
+            result = LS_BACK;
             break;
         }
-        if (key == KEY_UP && current > 0) --current;
-        if (key == KEY_DOWN && current < last) ++current;
-        if (key == KEY_RIGHT && current + 12 <= last) current += 12;
-        if (key == KEY_LEFT && current >= 12) current -= 12;
-        // The view moves one column (12 entries) at a time.
+        int code = r >= 0 && r < int(codes.size()) ? codes[size_t(r)] : (r == KEY_END || r == KEY_TEXT_DBLCLICK) ? SELECT : -1;
+        if (code == SELECT) {
+            if (current <= last) result = current;
+            if (current <= last) break;
+            continue;
+        }
+        if (code == OTHER || code == CODE || code == NEXT_DICT) {
+            result = code == OTHER ? LS_OTHER : code == CODE ? LS_CODE : LS_NEXT_DICT;
+            break;
+        }
+        if (r == KEY_UP && current > 0) --current;
+        if (r == KEY_DOWN && current < last) ++current;
+        // Right in the second column, or Left in the first, moves the view by a column.
+        if (r == KEY_RIGHT && current + 12 <= last) current += 12;
+        if (r == KEY_LEFT && current >= 12) current -= 12;
         while (current >= top + 24) top += 12;
         while (current < top) top -= 12;
     }
@@ -413,13 +445,72 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
     return result;
 }
 
-// "f": Other field (a name, its subscript, or a list of similar dictionary names), then the
-// expression dialog prefilled with the chosen field. The browser defines no fields.
-void field_browser() {
+int browse_dict = 0;             // the dictionary listed
+std::string chosen_object;       // kept between calls
+
+std::vector<browse_entry> dict_objects() {
+    std::vector<browse_entry> out;
+    if (dict_count <= 0) return out;
+    unsigned char rec[DICT_OBJECT_LEN + 2] = {};
+    dict_object_start(browse_dict, rec, 1);
+    while (dict_object_next(browse_dict, rec, 1) >= 0) {
+        std::string n(reinterpret_cast<const char*>(rec + DO_NAME), 30);
+        size_t e = n.find_last_not_of(std::string(" \0", 2));
+        if (e == std::string::npos) continue;
+        n = n.substr(0, e + 1);
+        if (n[0] == '~') break;
+        out.push_back({n, -1});
+    }
+    return out;
+}
+
+std::vector<browse_entry> object_fields(const std::string& object) {
+    std::vector<browse_entry> out;
+    unsigned char obj[DICT_OBJECT_LEN + 2] = {};
+    std::memcpy(obj + DO_NAME, object.data(), std::min<size_t>(object.size(), 30));
+    if (dict_object_read(browse_dict, obj, 1) < 0) {
+        message_n(20111);
+        return out;
+    }
+    int id = get_be16(obj + DO_ID);
+    unsigned char member[DICT_RECORD_LEN] = {};
+    put_be16(member + DR_OBJ_ID, id);
+    if (dict_record_start(browse_dict, member, 1) < 0) return out;
+    while (dict_record_next(browse_dict, member, 1) >= 0 && get_be16(member + DR_OBJ_ID) == id) {
+        unsigned char fld[DICT_FIELD_BUF] = {};
+        put_be16(fld + DF_ID, get_be16(member + DR_FLD_ID));
+        if (dict_field_read(browse_dict, fld, 2) < 0) {
+            message_n(20112);
+            continue;
+        }
+        std::string name = dict_name(fld);
+        int occurs = get_be16(fld + DF_OCCURS);
+        if (occurs <= 1) out.push_back({name, -1});
+        for (int i = 1; occurs > 1 && i <= occurs; ++i) out.push_back({name, i});
+    }
+    return out;
+}
+
+std::vector<browse_entry> code_fields() {
+    std::vector<browse_entry> out;
+    for (field_node* f = rm.field_list; f; f = f->next) {
+        if (f->occurs <= 1) out.push_back({f->name, -1});
+        for (int i = 1; f->occurs > 1 && i <= f->occurs; ++i) out.push_back({f->name, i});
+    }
+    return out;
+}
+
+std::string entry_text(const browse_entry& e) {
+    return e.occurrence > 0 ? e.name + "[" + std::to_string(e.occurrence) + "]" : e.name;
+}
+
+// Other field: a name, its subscript, or a list of similar dictionary names; the chosen field
+// ("" when none). The browser defines no fields.
+std::string other_field() {
     scr_window* w = win_create(nullptr, 0, 6, 80, 17, 0);
     if (!w) {
         status_show(msg_text(20100));
-        return;
+        return "";
     }
     std::string chosen;
     for (;;) {
@@ -448,7 +539,7 @@ void field_browser() {
                 continue;
             }
             std::string heading = std::string(msg_text(20121)) + " - " + name;
-            int i = list_screen(heading, similar);
+            int i = list_screen(heading, similar, false);
             if (i < 0) continue;
             chosen = similar[size_t(i)].name;
             if (similar[size_t(i)].occurrence > 0) chosen += "[" + std::to_string(similar[size_t(i)].occurrence) + "]";
@@ -478,6 +569,62 @@ void field_browser() {
         if (!chosen.empty()) break;
     }
     win_delete(w);
+    return chosen;
+}
+
+// "f": the objects of the dictionary, an object's fields, the fields defined in the file or
+// Other field; the chosen field opens the expression dialog.
+void field_browser() {
+    if (dict_count <= 0) {
+        message_n(20143);
+        return;
+    }
+    if (browse_dict >= dict_count) browse_dict = 0;
+    int code = chosen_object.empty() ? LS_OBJECTS : 5;
+    std::string chosen;
+    std::vector<int> back;
+    while (chosen.empty()) {
+        int r;
+        if (code == LS_OBJECTS) {
+            std::vector<browse_entry> objects = dict_objects();
+            if (objects.empty()) {
+                message_n(20143);
+                break;
+            }
+            r = list_screen(msg_text(20119), objects, true);
+            if (r >= 0) {
+                chosen_object = objects[size_t(r)].name;
+                r = 5;
+            }
+        } else if (code == 5) {
+            std::vector<browse_entry> fields = object_fields(chosen_object);
+            r = list_screen(std::string(msg_text(20167)) + " - " + chosen_object, fields, false);
+            if (r >= 0) {
+                chosen = entry_text(fields[size_t(r)]);
+                break;
+            }
+            if (r == LS_BACK) r = LS_OBJECTS;
+        } else if (code == LS_CODE) {
+            std::vector<browse_entry> fields = code_fields();
+            r = list_screen(msg_text(20120), fields, false);
+            if (r >= 0) {
+                chosen_object.clear();
+                chosen = entry_text(fields[size_t(r)]);
+                break;
+            }
+            if (r == LS_BACK) r = LS_OBJECTS;
+        } else {
+            chosen = other_field();
+            break;
+        }
+        if (r == LS_LEAVE) break;
+        if (r == LS_NEXT_DICT) {
+            browse_dict = dict_count > 1 ? 1 - browse_dict : 0;
+            r = LS_OBJECTS;
+        }
+        code = r;
+    }
+    redraw();
     if (!chosen.empty()) add_expression(chosen);
 }
 

@@ -73,18 +73,46 @@ TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
     golden("painted_query.htm", page.substr(title_end));
 }
 
-// "f" on an empty row, Other field with a name the file and the dictionary lack, Y: the
-// dictionary's fields that begin with its first four characters are listed; Enter chooses
-// custno, which the expression dialog takes.
+// "f" on an empty row of a source file's procedure, Other field with a name the file and the
+// dictionary lack, Y: the dictionary's fields that begin with its first four characters are
+// listed; Enter chooses custno, which the expression dialog takes.
 TEST_F(painted_report, SimilarNamesFromTheDictionary) {
-    write_query("s.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+    write_query("s.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
     std::string log;
-    child_result p = paint("s.enq", "\"j\" \"f\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
+    child_result p =
+        paint("s.spl", "\"j\" \"f\" \"o\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
     ASSERT_EQ(p.code, 0) << p.err << log;
     EXPECT_NE(log.find("FIELDS FROM - custx"), std::string::npos) << log;
     EXPECT_NE(log.find("'custno'"), std::string::npos) << log;
-    EXPECT_EQ(read_file((work / "s.enq").string()),
-              "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint custno in col 1\n");
+    EXPECT_EQ(read_file((work / "s.spl").string()),
+              "procedure p\n  report 'T'\n  print cname\n\tprint custno in col 1\nend-procedure\n");
+}
+
+// In a query definition the browser lists the dictionary's objects, then the chosen object's
+// fields (the array field once per occurrence), with Select alone.
+TEST_F(painted_report, ObjectsAndTheirFields) {
+    write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+    struct {
+        const char* keys;
+        const char* line;  // the print line added
+    } cases[] = {
+        {"\"j\" \"f\" Enter Down Enter Enter Enter Enter \"ZZ\"", "\tprint cname in col 1\n"},
+        // stock is the sixth object; its second field is qty, of three occurrences.
+        {"\"j\" \"f\" Down Down Down Down Down Enter Down Down Enter Enter Enter Enter \"ZZ\"",
+         "\tprint qty[2] in col 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+        std::string log;
+        child_result p = paint("o.enq", c.keys, &log);
+        ASSERT_EQ(p.code, 0) << p.err << log;
+        EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Other-field"), std::string::npos) << log;
+        EXPECT_EQ(read_file((work / "o.enq").string()),
+                  std::string("select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n") + c.line)
+            << log;
+    }
 }
 
 // Compile on a source file runs the real compiler on it: the operations table appears.
