@@ -674,9 +674,6 @@ void edit_statement() {
         if (p) {
             from = size_t(p->stmt_line);
             // To the line where the next print or skip statement starts, at least one line.
-            to = from + 1;
-            for (int i = 0; i < rm.skip_slots + rm.text_slots + rm.expr_slots; ++i) {
-            }
             int next = int(L.size());
             auto consider = [&](const item_pos& q) {
                 if (q.stmt_line > int(from) && q.stmt_line < next) next = q.stmt_line;
