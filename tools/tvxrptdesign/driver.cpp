@@ -28,7 +28,11 @@
 #include "screen/screen.h"
 #include "tools/tvxrptdesign/model.h"
 #include "tools/tvxrptdesign/pool.h"
+#include "tools/tvxrptdesign/paint.h"
 #include "tools/tvxrptdesign/reader.h"
+#include "tools/tvxrptdesign/sections.h"
+#include "screen/input.h"
+#include "screen/print.h"
 
 namespace rptpaint {
 
@@ -161,6 +165,20 @@ std::string lines_text(const std::vector<std::string>& lines, size_t from, size_
 
 }  // namespace
 
+bool replace_file_text(const std::string& text) {
+    rs.work1 = make_work_file("R1");
+    if (rs.work1.empty() || !write_all(rs.work1, text)) {
+        char msg[700];
+        std::snprintf(msg, sizeof msg, "%s '%s' %s %d", msg_text(20151), rs.work1.c_str(), msg_text(20152), errno);
+        say(msg);
+        remove_file(rs.work1);
+        return false;
+    }
+    return replace_source();
+}
+
+bool read_file_lines(std::vector<std::string>& lines) { return read_lines(rs.file, lines); }
+
 void remove_work_files() {
     remove_file(rs.work1);
     remove_file(rs.work2);
@@ -285,6 +303,20 @@ namespace {
 
 void status_message(const char* text) { status_show(text); }
 
+// The Y/N question on row 22 of the screen: only "Y" answers yes.
+bool ask_yes_no(const char* question) {
+    scr_window* w = win_create(nullptr, 0, 1, 80, 22, 0);
+    if (!w) return false;
+    win_print(w, 0, 0, 1, question);
+    char answer[2] = {};
+    int r = win_input(w, 0, 0, int(std::strlen(question)) + 2, answer, 1);
+    win_delete(w);
+    return r >= 0 && (answer[0] == 'Y' || answer[0] == 'y');
+}
+
+// The first diagnostic of a load clears the screen.
+void clear_for_errors() { scr_clear(); }
+
 [[noreturn]] void usage(const char* program) {
     msg_printf("%s %s %s", msg_text(20147), program, "file[.enq] [.spl]");
     tidy_up(-1);
@@ -296,6 +328,8 @@ void status_message(const char* text) { status_show(text); }
 int rpaint_main(int argc, char** argv) {
     scr_open();
     rpt_out.message = status_message;
+    rpt_out.ask_yes = ask_yes_no;
+    rpt_out.first_error = clear_for_errors;
     if (argc != 2) usage(argv[0]);
     locale_init();
     user_identify();
@@ -331,12 +365,11 @@ int rpaint_main(int argc, char** argv) {
     rs.editor = edit && *edit ? edit : std::string(tvx_bin_dir) + "tvxtext";
     rm.whole_report = 0;
     if (rm.group_total == 1) {
-        // Painting itself is not part of this program yet: the one section is laid out and the
-        // file stays as it was.
         rm.cur_group = rm.sections;
         rm.group_index = 0;
-        if (load_section_text()) load_section_code();
-        remove_work_files();
+        paint_section(PAINT_NORMAL);
+    } else {
+        section_list();
     }
     tidy_up(0);
     return 0;

@@ -27,6 +27,11 @@ int load_section_text();
 void save_section();
 // The Edit command: the section (or the file) in the text editor, spliced back when it ends.
 int edit_section();
+// The file replaced by the text (through work file 1, a temporary file and a rename); false
+// when it could not be (the file is then as it was).
+bool replace_file_text(const std::string& text);
+// The file's lines, without their newlines.
+bool read_file_lines(std::vector<std::string>& lines);
 // Removes the work files left by a painting or edit.
 void remove_work_files();
 

@@ -22,19 +22,34 @@ constexpr int EXPR_CAPACITY = 233, TEXT_CAPACITY = 176, SKIP_CAPACITY = 208;
 constexpr int EXPR_LIMIT = 100, TEXT_LIMIT = 100, SKIP_LIMIT = 200;
 constexpr int MAX_SAVED_ROWS = 10;
 
+// Where an item's text lies in the loaded section (line indexes and columns of src_lines), noted
+// by the layout so that a change can rewrite the item's statement.
+struct item_pos {
+    int16_t stmt_line, stmt_col;  // the statement keyword ("print" or "skip")
+    int16_t line, col;            // the item's first character
+    int16_t expr_line, expr_col;  // just after the item's expression (its clauses follow)
+    int16_t end_line, end_col;    // just after the item's expression and its clauses
+    int16_t next_line, next_col;  // the next item of the statement, or where the statement ends
+    int16_t first, last;          // first / last item of its statement
+    int16_t open;                 // the item carried "no new_line" or "no_new_line"
+    int16_t has_col;              // the item names its column with "col" or "in col"
+};
 struct expr_item {
     char text[61];
     int16_t width, stmt, flags;
+    item_pos pos;
 };
 constexpr int16_t EXPR_FREE = 0x20;
 struct text_item {
     char text[182];
     int16_t attrs, stmt, flags;
+    item_pos pos;
 };
 constexpr int16_t TEXT_BOLD = 0x800, TEXT_UNDERLINE = 0x100;
 constexpr int16_t TEXT_SINGLE_QUOTES = 0x200, TEXT_REPEAT = 0x100;
 struct skip_item {
     int16_t lines, stmt, flags;
+    item_pos pos;
 };
 constexpr int16_t SKIP_TO = 4;
 

@@ -10,8 +10,11 @@
 #include <cstring>
 #include <fstream>
 
+#include "files/dict.h"
+#include "format/bigendian.h"
 #include "format/builtin_codes.h"
 #include "foundation/catalogue.h"
+#include "foundation/date.h"
 #include "foundation/hooks.h"
 #include "foundation/keywords.h"
 #include "foundation/value.h"
@@ -28,11 +31,12 @@ void default_message(const char* text) { std::fprintf(stderr, "%s\n", text); }
 bool default_ask(const char*) { return false; }
 }  // namespace
 
-rpt_output rpt_out = {default_message, default_ask};
+rpt_output rpt_out = {default_message, default_ask, nullptr};
 
 namespace {
 
 constexpr uint16_t ONE_DIGIT = 0x4020;  // size word of an unknown field: one integer digit
+constexpr uint16_t DATE_SIZE_WORD = 0x4080;  // size word of a date literal
 
 // ---- tokenizer -------------------------------------------------------------------------------
 
@@ -85,7 +89,7 @@ bool is_punct(const rpt_token& t, const char* p) { return t.code == RT_PUNCT && 
 
 void report_syntax_error(int n) {
     if (!sc.loading) return;
-    ++rm.error_count;
+    if (rm.error_count++ == 0 && rpt_out.first_error) rpt_out.first_error();
     char text[600];
     const char* what = n >= 0 && n < SYNTAX_ENTRIES && syntax_table[n].text ? syntax_table[n].text : "";
     std::snprintf(text, sizeof text, "%d: %s '%s' (line %d)", n, what, sc.tok.text.c_str(), sc.tok.line + 1);
@@ -135,6 +139,22 @@ rpt_token& next_tok() {
     } else if (std::isdigit((unsigned char)c) || (c == '.' && sc.pos + 1 < s.size() && std::isdigit((unsigned char)s[sc.pos + 1]))) {
         size_t p = sc.pos;
         while (p < s.size() && (std::isdigit((unsigned char)s[p]) || s[p] == '.')) ++p;
+        // A word of digits with slashes or letters is a date: a numeric literal of its day number.
+        size_t w = p;
+        while (w < s.size() && (word_char(s[w]) || s[w] == '/')) ++w;
+        if (w > p && s[p] != '\'' && s[p] != '"') {
+            std::string word = s.substr(sc.pos, w - sc.pos);
+            int day = date_from_text(word.c_str());
+            t.code = RT_NUMBER;
+            t.text = word;
+            t.date = true;
+            t.value = day > 0 ? day : 0;
+            sc.pos = w;
+            t.end_col = int(sc.pos);
+            sc.tok = t;
+            if (day <= 0) report_syntax_error(45);
+            return took(sc.tok);
+        }
         // A repeat literal: a count, a quote, one character and the same quote.
         if (p + 2 < s.size() && (s[p] == '\'' || s[p] == '"') && s[p + 2] == s[p] &&
             std::isprint((unsigned char)s[p + 1]) && (p + 3 >= s.size() || !word_char(s[p + 3]))) {
@@ -224,6 +244,16 @@ bool lookup_field(const std::string& name, item_scan& it) {
         it.size = f->size;
         return true;
     }
+    // Then the open dictionaries, in their search order.
+    if (dict_count > 0 && !name.empty()) {
+        unsigned char rec[DICT_FIELD_BUF] = {};
+        std::memcpy(rec + DF_NAME, name.data(), std::min<size_t>(name.size(), 30));
+        if (dict_field_read(-1, rec, 1) >= 0) {
+            it.type = char(rec[DF_TYPE]);
+            it.size = uint16_t(get_be16(rec + DF_DESC));
+            return true;
+        }
+    }
     it.type = 'N';
     it.size = ONE_DIGIT;
     it.unknown = true;
@@ -286,7 +316,11 @@ void scan_primary(item_scan& it, int depth) {
         ++it.operands;
         return;
     }
-    if (t.code == RT_NUMBER) {
+    if (t.code == RT_NUMBER && t.date) {
+        it.type = 'D';
+        it.size = DATE_SIZE_WORD;
+        ++it.operands;
+    } else if (t.code == RT_NUMBER) {
         size_t dot = t.text.find('.');
         int ints = int(dot == std::string::npos ? t.text.size() : dot);
         int decs = dot == std::string::npos ? 0 : int(t.text.size() - dot - 1);
@@ -769,18 +803,36 @@ bool leave_level(const rpt_token& t) {
 
 enum { ITEM_OK = 0, ITEM_STOP = -1 };
 
+bool ends_print_items(const rpt_token& t) {
+    return t.code == RT_END || (is_clause(t) && !is_verb(t) && !is_word(t, "input"));
+}
+
+// Notes where the item's text ends and what follows it.
+void note_end(item_pos& p) {
+    p.end_line = int16_t(sc.used_line);
+    p.end_col = int16_t(sc.used_end);
+    scan_mark m = mark_here();
+    rpt_token& n = next_tok();
+    p.next_line = int16_t(n.code == RT_END ? int(sc.lines.size()) : n.line);
+    p.next_col = int16_t(n.code == RT_END ? 0 : n.col);
+    bool last = ends_print_items(n);
+    go_back(m);
+    p.last = last;
+}
+
 // One print statement; -1 when an item table is full (the load stops).
-int read_print_stmt() {
+int read_print_stmt(int stmt_line, int stmt_col) {
     rpt_token& first = next_tok();
     if (is_word(first, "box")) {
         skip_stmt();
         return ITEM_OK;
     }
     push_back();
+    int first_line = first.line, first_col = first.col;
     bool open_line = false;
     for (;;) {
         rpt_token t = next_tok();
-        if (t.code == RT_END || (is_clause(t) && !is_verb(t) && !is_word(t, "input"))) {
+        if (ends_print_items(t)) {
             push_back();
             break;
         }
@@ -800,6 +852,7 @@ int read_print_stmt() {
         it.end_line = t.line;
         it.end_col = t.end_col;
         scan_expr(it);
+        int expr_line = sc.used_line, expr_col = sc.used_end;
         if (it.operands == 0 && it.literals == 0) {
             // Not an item: pass the word over.
             rpt_token& u = next_tok();
@@ -810,14 +863,15 @@ int read_print_stmt() {
             continue;
         }
         rm.print_col += 1;
-        bool placed = true;
+        bool placed = true, item_open = false, has_col = false;
         int16_t attrs = 0;
         for (;;) {
             rpt_token u = next_tok();
             if (is_word(u, "no")) {
-                if (is_word(next_tok(), "new_line")) open_line = true;
+                if (is_word(next_tok(), "new_line")) open_line = item_open = true;
                 else push_back();
             } else if (is_word(u, "no_new_line")) {
+                item_open = true;
                 if (!rm.flat_branches) open_line = true;
             } else if (is_punct(u, "@")) {
                 item_scan a, b;
@@ -837,6 +891,7 @@ int read_print_stmt() {
                 if (n.code == RT_NUMBER && !is_operator(after)) {
                     go_back(after_number);
                     rm.print_col = int(n.value);
+                    has_col = true;
                 } else {
                     go_back(before);
                     item_scan c;
@@ -845,7 +900,7 @@ int read_print_stmt() {
                 }
             } else if (is_word(u, "bold")) {
                 attrs |= TEXT_BOLD;
-            } else if (is_word(u, "underline")) {
+            } else if (is_word(u, "underline") || is_word(u, "underlined")) {
                 attrs |= TEXT_UNDERLINE;
             } else if (is_word(u, "blink") || is_word(u, "dim") || is_word(u, "inverse") || is_word(u, "italic") ||
                        is_word(u, "sub_script") || is_word(u, "super_script") || is_word(u, "bell")) {
@@ -865,6 +920,17 @@ int read_print_stmt() {
         if (!placed) continue;
         bool text = it.literals == 1 && it.operands == 0 && it.operators == 0;
         int col = rm.print_col + rm.rpt_margin;
+        item_pos pos{};
+        pos.stmt_line = int16_t(stmt_line);
+        pos.stmt_col = int16_t(stmt_col);
+        pos.line = int16_t(it.line);
+        pos.col = int16_t(it.col);
+        pos.expr_line = int16_t(expr_line);
+        pos.expr_col = int16_t(expr_col);
+        pos.first = it.line == first_line && it.col == first_col;
+        pos.open = item_open;
+        pos.has_col = has_col;
+        note_end(pos);
         if (text) {
             ++rm.n_texts;
             if (rm.build_items) {
@@ -873,6 +939,7 @@ int read_print_stmt() {
                 ti->attrs = attrs;
                 ti->stmt = int16_t(rm.n_texts);
                 ti->flags = int16_t((it.quote == '\'' ? TEXT_SINGLE_QUOTES : 0) | (it.repeat ? TEXT_REPEAT : 0));
+                ti->pos = pos;
                 int slot = rm.text_slots++;
                 rm.text_items[slot] = ti;
                 place_item(rm.print_row, col, ITEM_TEXT, slot);
@@ -893,6 +960,7 @@ int read_print_stmt() {
                 int width = it.input_width_one ? 1 : field_width(it.type, it.size, 0);
                 ei->width = int16_t(width < 1 ? 1 : width);
                 ei->stmt = int16_t(rm.n_exprs);
+                ei->pos = pos;
                 int slot = rm.expr_slots++;
                 rm.expr_items[slot] = ei;
                 place_item(rm.print_row, col, ITEM_EXPR, slot);
@@ -907,7 +975,7 @@ int read_print_stmt() {
     return ITEM_OK;
 }
 
-void read_skip_stmt() {
+void read_skip_stmt(int stmt_line, int stmt_col) {
     if (rm.print_col != 0) {
         ++rm.print_row;
         rm.print_col = 0;
@@ -948,6 +1016,10 @@ void read_skip_stmt() {
         s->lines = int16_t(count);
         s->stmt = int16_t(rm.n_skips);
         s->flags = to ? SKIP_TO : 0;
+        s->pos.stmt_line = s->pos.line = int16_t(stmt_line);
+        s->pos.stmt_col = s->pos.col = int16_t(stmt_col);
+        s->pos.first = 1;
+        note_end(s->pos);
         int slot = rm.skip_slots++;
         rm.skip_items[slot] = s;
         place_item(start, 1, ITEM_SKIP, slot);
@@ -1000,6 +1072,20 @@ int load_report_program(const std::string& path) {
         return 0;
     }
     return 1;
+}
+
+int test_expression(const std::string& text, char* type, uint16_t* size) {
+    scan_state kept = sc;
+    sc = scan_state{};
+    sc.lines.push_back(text + " print");
+    item_scan it;
+    scan_expr(it);
+    rpt_token& t = next_tok();
+    int result = it.operands + it.literals == 0 ? 0 : is_word(t, "print") ? 1 : 2;
+    if (type) *type = it.type;
+    if (size) *size = it.size;
+    sc = kept;
+    return result;
 }
 
 bool set_section_lines(const std::vector<std::string>& lines) {
@@ -1056,7 +1142,7 @@ int load_section_code(bool for_painting) {
                           w == "end_confirm" || w == "end_validation" || w == "end_on" || w == "end_record")) {
             leave_level(t);
         } else if (kw && w == "print") {
-            if (read_print_stmt() == ITEM_STOP) {
+            if (read_print_stmt(t.line, t.col) == ITEM_STOP) {
                 result = 0;
                 break;
             }
@@ -1067,7 +1153,7 @@ int load_section_code(bool for_painting) {
                 result = 0;
                 break;
             }
-            read_skip_stmt();
+            read_skip_stmt(t.line, t.col);
             continue;
         }
         skip_stmt();

@@ -24,6 +24,7 @@ struct rpt_token {
     double value = 0;
     char quote = 0;
     bool capitals = false;
+    bool date = false;  // a number written as a date (its value is the day number)
     int line = 0, col = 0, end_col = 0;  // line index and columns of the token
 };
 
@@ -32,6 +33,7 @@ struct rpt_token {
 struct rpt_output {
     void (*message)(const char* text);
     bool (*ask_yes)(const char* question);
+    void (*first_error)();  // the first diagnostic of a load is about to be shown (may be null)
 };
 extern rpt_output rpt_out;
 
@@ -43,6 +45,9 @@ int load_report_program(const std::string& path);
 // Lays out the lines in src_lines: 1 to paint, 0 to stop (a limit was passed, or errors were
 // found and the answer was not yes).
 int load_section_code(bool for_painting = true);
+// Scans one expression: 0 no terms, 1 an expression, 2 terms followed by something else; its
+// type letter and size word.
+int test_expression(const std::string& text, char* type, uint16_t* size);
 // Copies text lines into src_lines (each gets a trailing "\n"); false past the line limit.
 bool set_section_lines(const std::vector<std::string>& lines);
 

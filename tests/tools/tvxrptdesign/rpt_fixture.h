@@ -26,7 +26,7 @@ struct rpt_fixture {
     rpt_fixture() {
         rpt_messages_register();
         rpt_messages().clear();
-        rpt_out = {[](const char* t) { rpt_messages().push_back(t); }, [](const char*) { return true; }};
+        rpt_out = {[](const char* t) { rpt_messages().push_back(t); }, [](const char*) { return true; }, nullptr};
         rs = rpt_session{};
         rm.flat_branches = 0;
         rm.whole_report = 0;

@@ -1,0 +1,194 @@
+// The report painter run from the install tree on scripted keys (the recording back end): the
+// section list's commands and the paint editor's, checked by the files they leave.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/support.h"
+#include "tests/support/user_root.h"
+#include "tests/tools/child.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct painter_run {
+    child_result result;
+    std::string log;
+};
+
+// Runs the painter in the folder on the keys; EDIT names the editor when one is given.
+// With own_root false the install root, dictionary and TEMP are the caller's.
+painter_run run_keys_in(const std::string& work, const std::string& file, const std::string& keys,
+                        const std::string& editor, bool own_root) {
+    temp_dir files;
+    std::string script = files.write("keys.txt", keys + "\n");
+    std::string root = own_root ? make_user_root(files) : std::getenv("TALVEX");
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    std::string dict = own_root ? work : std::getenv("TVXDICT");
+    std::string temp = own_root ? work : std::getenv("TEMP");
+    scoped_env d("TVXDICT", dict.c_str());
+    scoped_env u("TVXUSRDICT", nullptr);
+    scoped_env t("TEMP", temp.c_str());
+    scoped_env e("EDIT", editor.empty() ? nullptr : editor.c_str());
+    scoped_env x("DISPLAY", nullptr);
+    scoped_env w("WAYLAND_DISPLAY", nullptr);
+    scoped_env q("QT_QPA_PLATFORM", nullptr);
+    painter_run r;
+    r.result = run_child(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work, {file});
+    r.log = read_file(log);
+    return r;
+}
+
+painter_run run_keys(const temp_dir& work, const std::string& file, const std::string& keys,
+                     const std::string& editor = "") {
+    return run_keys_in(work.str(), file, keys, editor, true);
+}
+
+std::string data(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/data/" + name); }
+
+bool work_files_left(const temp_dir& dir) {
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        std::string n = e.path().filename().string();
+        if (n.rfind("R1", 0) == 0 || n.rfind("R2", 0) == 0 || n.rfind(".R3", 0) == 0) return true;
+    }
+    return false;
+}
+
+struct paint_case {
+    const char* name;    // the golden file under data/paint
+    const char* source;  // the fixture under data
+    const char* keys;
+};
+
+// Each script runs on a fresh copy of the fixture; the file it leaves equals the golden one.
+void run_cases(const std::vector<paint_case>& cases) {
+    for (const paint_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_dir work;
+        std::string path = work.write(c.source, data(c.source));
+        chmod(path.c_str(), 0640);
+        painter_run r = run_keys(work, c.source, c.keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        std::string golden = std::string(TVX_TEST_DATA) + "/data/paint/" + c.name;
+        std::string got = read_file(path);
+        if (std::getenv("RPT_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << got;
+        EXPECT_EQ(got, read_file(golden)) << r.log;
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
+        EXPECT_FALSE(work_files_left(work));
+    }
+}
+
+}  // namespace
+
+TEST(RptPaint, SectionListCommands) {
+    run_cases({
+        // Add, the kind "before" (the second offered), Select on region, Home, Home, Home.
+        {"add_before.enq", "fix.enq", "\"a\" Down Enter Enter Home Home Home"},
+        // The new group painted at once: text typed into it asks after which line it goes (1, the
+        // heading).
+        {"add_and_type.enq", "fix.enq",
+         "\"a\" Down Enter Enter Home Home Down \"p\" \"i\" \"Reg\" Enter \"1\" Enter \"ZZ\" Home"},
+        // Others, every value kept: only header statements are rewritten, the define stays.
+        {"others_kept.enq", "fix.enq", "\"o\" Enter Enter Enter Enter Enter Home"},
+        // Others with a width and a font: the statements follow the kept lines.
+        {"others_set.enq", "fix.enq", "\"o\" Backspace \"80\" Enter Enter Enter Enter \"3\" Enter Home"},
+        // Remove the report footer (two lines: Yes to the question).
+        {"remove_footer.enq", "fix.enq", "Down Down \"r\" \"y\" Home"},
+    });
+}
+
+TEST(RptPaint, TypingAndItems) {
+    run_cases({
+        // Text typed on the empty row below the detail, and on a row past a gap (a skip line).
+        {"typed.enq", "fix.enq", "Down \"p\" \"jj\" \"i\" \"Hi\" Enter \"jj\" \"i\" \"x\" Enter \"ZZ\" Home"},
+        // An expression with a picture and bold on a new row.
+        {"expr_added.enq", "fix.enq", "Down \"p\" \"jj\" \"e\" \"qty\" Enter \"999\" Enter \"b\" Enter \"ZZ\" Home"},
+        // dd on the middle item of the second print, X on the first character of "Qty".
+        {"deleted.enq", "fix.enq", "Down \"p\" \"j\" \"llll\" \"dd\" \"B\" \"X\" \"ZZ\" Home"},
+        // The text "units" moved to column 30, then Qty and units swapped.
+        {"moved.enq", "fix.enq", "Down \"p\" \"j\" \"FBllllllllll\" \"T\" \"llll\" \"T\" \"ZZ\" Home"},
+        // e on region: the expression kept, a picture and underline given.
+        {"expr_modified.enq", "fix.enq", "Down \"p\" \"e\" Enter \"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
+        // N to the next item (amount, beside region), dd on it.
+        {"next_deleted.enq", "fix.enq", "Down \"p\" \"N\" \"dd\" \"ZZ\" Home"},
+        // Qty and the field beside it swapped: the pair keeps its outer columns.
+        {"swapped.enq", "fix.enq", "Down \"p\" \"j\" \"s\" Right Right Right Right \"s\" \"ZZ\" Home"},
+        // Two blank columns inserted before qty; "o" with a count of 3 below the first row.
+        {"shifted.enq", "fix.enq", "Down \"p\" \"j\" \"llll\" \"2 \" \"k\" \"3o\" \"ZZ\" Home"},
+        // R on the second row, confirmed.
+        {"row_removed.enq", "fix.enq", "Down \"p\" \"j\" \"R\" \"y\" Enter \"ZZ\" Home"},
+        // Home after a change, and No to the save question: the file stays as it was.
+        {"not_saved.enq", "fix.enq", "Down \"p\" \"j\" \"dd\" Home Right Enter Home"},
+    });
+}
+
+// E on an item: its statement goes to the editor named by EDIT (a script that takes its time),
+// and what the editor left comes back into the section once it has ended.
+TEST(RptPaint, EditStatementWaitsForTheEditor) {
+    temp_dir work;
+    std::string path = work.write("fix.enq", data("fix.enq"));
+    std::string editor = work.write("editor", "#!/bin/sh\nsleep 1\necho 'print \"edited\"' >> \"$1\"\n");
+    chmod(editor.c_str(), 0755);
+    painter_run r = run_keys(work, "fix.enq", "Down \"p\" \"E\" \"ZZ\" Home", editor);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    std::string want = data("fix.enq");
+    std::string line = "print region amount\n";
+    want.insert(want.find(line) + line.size(), "print \"edited\"\n");
+    EXPECT_EQ(read_file(path), want) << r.log;
+    EXPECT_FALSE(work_files_left(work));
+}
+
+// An edit that does not fit the section's 500 lines is refused: the section keeps its text, and
+// the edited file is left for the developer, named in the message.
+TEST(RptPaint, EditBeyondTheLineTableIsRefused) {
+    temp_dir work;
+    std::string path = work.write("fix.enq", data("fix.enq"));
+    std::string editor = work.write(
+        "editor", "#!/bin/sh\ni=0\nwhile [ $i -lt 600 ]; do echo 'print \"x\"' >> \"$1\"; i=$((i+1)); done\n");
+    chmod(editor.c_str(), 0755);
+    painter_run r = run_keys(work, "fix.enq", "Down \"p\" \"E\" \"ZZ\" Home", editor);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_EQ(read_file(path), data("fix.enq"));
+    EXPECT_NE(r.log.find("Too many lines added in editor - some lost"), std::string::npos) << r.log;
+    bool kept = false;
+    for (const auto& e : fs::directory_iterator(work.path())) {
+        std::string n = e.path().filename().string();
+        if (n.rfind("R2", 0) == 0 && n.back() == '3') {
+            kept = read_file(e.path().string()).find("print \"x\"") != std::string::npos;
+            EXPECT_NE(r.log.find(n), std::string::npos) << r.log;
+        }
+    }
+    EXPECT_TRUE(kept);
+}
+
+// Multi-Paint with a factor of 2 on the report header paints it with the detail; a marked group
+// (Display) is drawn under the group painted next. Neither painting changes the file.
+TEST(RptPaint, MultiPaintAndTheBackdrop) {
+    struct {
+        const char* keys;
+        const char* shown;  // a canvas row the painting draws
+    } cases[] = {
+        {"\"m\" Backspace \"2\" Enter \"ZZ\" Home", "'  Qty _ units'"},
+        {"\"d\" Down \"p\" \"ZZ\" Home", "'  _A_ES'"},  // SALES under the detail's fields
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        temp_dir work;
+        std::string path = work.write("fix.enq", data("fix.enq"));
+        painter_run r = run_keys(work, "fix.enq", c.keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        EXPECT_NE(r.log.find(c.shown), std::string::npos) << r.log;
+        EXPECT_EQ(read_file(path), data("fix.enq"));
+        EXPECT_FALSE(work_files_left(work));
+    }
+}

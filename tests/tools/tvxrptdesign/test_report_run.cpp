@@ -1,0 +1,144 @@
+// A report painted over the query runner's dictionary, saved, and run by the real tvxquery and
+// tvxreportfmt: the painted items print where they were placed.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/tools/tvxquery/query_dict.h"
+#include "tests/support/user_root.h"
+#include "tests/tools/tvxrptdesign/rpt_fixture.h"
+#include "frontend/names.h"
+
+namespace {
+
+class painted_report : public query_runner {
+protected:
+    void SetUp() override {
+        query_runner::SetUp();
+        ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
+                                             {{"custno", "2"}, {"cname", "Baker"}, {"region", "CD"}}}),
+                  0);
+        ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                                               {{"ordno", "11"}, {"custno", "2"}, {"amount", "7.25"}}}),
+                  0);
+        close_dictionaries();
+    }
+    // The painter on the keys, in the work folder with the fixture's install root.
+    child_result paint(const std::string& file, const std::string& keys, std::string* log) {
+        temp_dir files;
+        std::string script = files.write("keys.txt", keys + "\n");
+        std::string log_path = (files.path() / "log.txt").string();
+        scoped_env k("TVXKEYSCRIPT", script.c_str());
+        scoped_env l("TVXKEYLOG", log_path.c_str());
+        scoped_env x("DISPLAY", nullptr);
+        scoped_env w("WAYLAND_DISPLAY", nullptr);
+        scoped_env q("QT_QPA_PLATFORM", nullptr);
+        scoped_env e("EDIT", nullptr);
+        child_result r = run_child(std::string(TVX_BIN_DIR) + "/tvxrptdesign", "tvxrptdesign", work.string(), {file});
+        *log = read_file(log_path);
+        return r;
+    }
+    void golden(const std::string& name, const std::string& got) {
+        std::string path = std::string(TVX_TEST_DATA) + "/data/paint/" + name;
+        if (std::getenv("RPT_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << got;
+        EXPECT_EQ(got, read_file(path));
+    }
+};
+
+// The amount (a field of the dictionary: its width comes from there) is added beside the
+// customer's name, and "by region" is typed after the heading; the saved report prints them.
+TEST_F(painted_report, PaintedItemsPrintWhereTheyWerePlaced) {
+    write_query("q.enq",
+                "// orders\n"
+                "select cust.region cust.cname orders.amount from cust orders\n"
+                "where cust.custno = orders.custno\n"
+                "order by region cname\n"
+                "format is rpt\n"
+                "report header\n"
+                "print \"Orders\"\n"
+                "detail\n"
+                "print cname col 4\n");
+    std::string log;
+    child_result p = paint("q.enq",
+                           "Down \"p\" \"lllllllllllllllllllllllll\" \"e\" \"amount\" Enter Enter Enter \"ZZ\" "
+                           "Up \"p\" \"lllllll\" \"i\" \"by region\" Enter \"ZZ\" Home",
+                           &log);
+    ASSERT_EQ(p.code, 0) << p.err << log;
+    golden("painted_query.enq", read_file((work / "q.enq").string()));
+    child_result r = run({"-h", "out.htm", "q"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err;
+    std::string page = read_file((work / "out.htm").string());
+    size_t title_end = page.find("</TITLE>");
+    ASSERT_NE(title_end, std::string::npos) << page;
+    golden("painted_query.htm", page.substr(title_end));
+}
+
+// "f" on an empty row of a source file's procedure, Other field with a name the file and the
+// dictionary lack, Y: the dictionary's fields that begin with its first four characters are
+// listed; Enter chooses custno, which the expression dialog takes.
+TEST_F(painted_report, SimilarNamesFromTheDictionary) {
+    write_query("s.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
+    std::string log;
+    child_result p =
+        paint("s.spl", "\"j\" \"f\" \"o\" \"custx\" Enter \"y\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
+    ASSERT_EQ(p.code, 0) << p.err << log;
+    EXPECT_NE(log.find("FIELDS FROM - custx"), std::string::npos) << log;
+    EXPECT_NE(log.find("'custno'"), std::string::npos) << log;
+    EXPECT_EQ(read_file((work / "s.spl").string()),
+              "procedure p\n  report 'T'\n  print cname\n\tprint custno in col 1\nend-procedure\n");
+}
+
+// In a query definition the browser lists the dictionary's objects, then the chosen object's
+// fields (the array field once per occurrence), with Select alone.
+TEST_F(painted_report, ObjectsAndTheirFields) {
+    write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+    struct {
+        const char* keys;
+        const char* line;  // the print line added
+    } cases[] = {
+        {"\"j\" \"f\" Enter Down Enter Enter Enter Enter \"ZZ\"", "\tprint cname in col 1\n"},
+        // stock is the sixth object; its second field is qty, of three occurrences.
+        {"\"j\" \"f\" Down Down Down Down Down Enter Down Down Enter Enter Enter Enter \"ZZ\"",
+         "\tprint qty[2] in col 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+        std::string log;
+        child_result p = paint("o.enq", c.keys, &log);
+        ASSERT_EQ(p.code, 0) << p.err << log;
+        EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Other-field"), std::string::npos) << log;
+        EXPECT_EQ(read_file((work / "o.enq").string()),
+                  std::string("select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n") + c.line)
+            << log;
+    }
+}
+
+// Compile on a source file runs the real compiler on it: the operations table appears.
+TEST_F(painted_report, CompileRunsTheCompiler) {
+    write_query("two.spl", "procedure head_part\n  report 'T'\n  print 'Hello'\n  do tail_part\nend-procedure\n"
+                           "procedure tail_part\n  print 'World'\nend-procedure\n");
+    std::string log;
+    child_result p = paint("two.spl", "\"c\" Home", &log);
+    ASSERT_EQ(p.code, 0) << p.err << log;
+    EXPECT_NE(log.find("'P head_part'"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::exists(work / "two.op6")) << p.out << p.err;
+}
+
+// A name that the file does not define is looked up in the dictionary: the expression covers
+// the dictionary field's width, not one digit.
+TEST_F(painted_report, UnknownNamesComeFromTheDictionary) {
+    ASSERT_EQ(open_dictionaries(nullptr, 1), 0);
+    {
+        rpt_fixture f;
+        f.open_text("d.enq", "select x from t\nformat is rpt\ndetail\nprint amount cname\n");
+        ASSERT_EQ(f.lay_out(0), 1);
+        ASSERT_EQ(rm.expr_slots, 2);
+        EXPECT_EQ(rm.expr_items[0]->width, field_width('N', 0x2000 | 6 << 5 | 2, 0));
+        EXPECT_EQ(rm.expr_items[1]->width, 20);
+    }
+    close_dictionaries();
+}
+
+}  // namespace

@@ -1,0 +1,833 @@
+// Statement updates and editor operations. The text is the truth: an operation finds the item's
+// statement through the positions the layout noted, changes the text, and lays the section out
+// again; the canvas is never patched by hand.
+#include "tools/tvxrptdesign/statements.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/catalogue.h"
+#include "tools/tvxrptdesign/reader.h"
+
+namespace rptpaint {
+
+int (*choose_insert_line)() = nullptr;
+
+namespace {
+
+using lines_t = std::vector<std::string>;
+
+bool blank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
+bool word_char(char c) { return std::isalnum((unsigned char)c) || c == '_' || c == '$' || (unsigned char)c >= 128; }
+
+void warn_update() { rpt_out.message(msg_text(20089)); }
+
+// Removes the text between two positions; a line left blank goes, and on the last line the
+// characters before the end become blanks so that what follows keeps its column.
+void erase_range(lines_t& L, int l1, int c1, int l2, int c2) {
+    if (L.empty() || l1 >= int(L.size())) return;
+    if (l2 >= int(L.size())) {
+        l2 = int(L.size()) - 1;
+        c2 = int(L[size_t(l2)].size());
+    }
+    c1 = std::min<int>(c1, int(L[size_t(l1)].size()));
+    if (l1 == l2) {
+        std::string& s = L[size_t(l1)];
+        c2 = std::min<int>(c2, int(s.size()));
+        if (c2 > c1) s.erase(size_t(c1), size_t(c2 - c1));
+        if (blank(s)) L.erase(L.begin() + l1);
+        return;
+    }
+    std::string first = L[size_t(l1)].substr(0, size_t(c1));
+    std::string last = L[size_t(l2)];
+    for (int i = 0; i < c2 && i < int(last.size()); ++i)
+        if (!std::isspace((unsigned char)last[size_t(i)])) last[size_t(i)] = ' ';
+    L.erase(L.begin() + l1, L.begin() + l2 + 1);
+    int at = l1;
+    if (!blank(first)) L.insert(L.begin() + at++, first);
+    if (!blank(last)) L.insert(L.begin() + at, last);
+}
+
+void insert_text(lines_t& L, int line, int col, const std::string& text) {
+    if (line >= int(L.size())) {
+        L.push_back(text);
+        return;
+    }
+    std::string& s = L[size_t(line)];
+    s.insert(size_t(std::min<int>(col, int(s.size()))), text);
+}
+
+// The text from the column moves to a new line after it, behind two tabs.
+void split_line(lines_t& L, int line, int col) {
+    if (line >= int(L.size())) return;
+    std::string rest = L[size_t(line)].substr(size_t(col));
+    L[size_t(line)].erase(size_t(col));
+    L.insert(L.begin() + line + 1, "\t\t" + rest);
+}
+
+// A word (outside quotes) between two positions: its line and column, or line -1.
+struct text_at {
+    int line = -1, col = 0, end = 0;
+};
+std::vector<text_at> words_in(const lines_t& L, int l1, int c1, int l2, int c2) {
+    std::vector<text_at> out;
+    for (int l = l1; l <= l2 && l < int(L.size()); ++l) {
+        const std::string& s = L[size_t(l)];
+        int from = l == l1 ? c1 : 0, to = l == l2 ? std::min<int>(c2, int(s.size())) : int(s.size());
+        for (int i = from; i < to;) {
+            char c = s[size_t(i)];
+            if (c == '"' || c == '\'') {
+                size_t e = s.find(c, size_t(i) + 1);
+                i = e == std::string::npos ? to : int(e) + 1;
+            } else if (word_char(c)) {
+                int b = i;
+                while (i < int(s.size()) && word_char(s[size_t(i)])) ++i;
+                out.push_back({l, b, i});
+            } else {
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+std::string lower_word(const lines_t& L, const text_at& w) {
+    std::string t = L[size_t(w.line)].substr(size_t(w.col), size_t(w.end - w.col));
+    for (char& c : t) c = char(std::tolower((unsigned char)c));
+    return t;
+}
+
+// Writes the changed text back and lays the section out again.
+bool commit(const lines_t& L) {
+    if (!set_section_text(L)) {
+        rpt_out.message(msg_text(20090));
+        return false;
+    }
+    relayout();
+    return true;
+}
+
+int print_column(int canvas_col) { return canvas_col - rm.rpt_margin + 1; }
+
+bool row_has_items(int row, uint16_t except) {
+    for (int c = 0; c < CANVAS_COLS; ++c) {
+        uint16_t code = cell_code(row, c);
+        uint16_t kind = code & ITEM_KIND_MASK;
+        if ((kind == ITEM_TEXT || kind == ITEM_EXPR) && code != except) return true;
+        // Items hidden under another on a cell count too.
+        const cell_queue& q = cell_queues[row + 1][c + 1];
+        for (cell_node* n = q.head; n; n = n->next)
+            if (n->value != except && (n->value & ITEM_KIND_MASK) != ITEM_SKIP) return true;
+    }
+    return false;
+}
+
+// The item codes of a row's texts and expressions, one each, in canvas order.
+std::vector<uint16_t> row_items(int row) {
+    std::vector<uint16_t> out;
+    for (int c = 0; c < CANVAS_COLS; ++c) {
+        const cell_queue& q = cell_queues[row + 1][c + 1];
+        for (cell_node* n = q.head; n; n = n->next)
+            if (std::find(out.begin(), out.end(), n->value) == out.end()) out.push_back(n->value);
+    }
+    return out;
+}
+
+int skip_row_start(uint16_t code) {
+    for (int r = 0; r < CANVAS_ROWS; ++r)
+        if (cell_code(r, 0) == code) return r;
+    return -1;
+}
+
+// The line where a statement inserted at a text position goes: the line is split there when
+// text precedes the position.
+int open_line_at(lines_t& L, int line, int col) {
+    if (line >= int(L.size())) return int(L.size());
+    const std::string& s = L[size_t(line)];
+    size_t at = size_t(std::min<int>(col, int(s.size())));
+    if (!blank(s.substr(0, at))) {
+        // Nothing after the position: the statement goes on the next line.
+        if (!blank(s.substr(at))) split_line(L, line, col);
+        return line + 1;
+    }
+    return line;
+}
+
+// Where a new statement for an empty row goes (the line index), after writing a skip for the
+// empty rows above it; -1 when the developer chose no line.
+int seek_row_position(lines_t& L, int row) {
+    int found = -1;
+    for (int r = row - 1; r >= 0 && found < 0; --r)
+        for (int c = 0; c < CANVAS_COLS; ++c)
+            if (cell_code(r, c)) {
+                found = r;
+                break;
+            }
+    int at;
+    if (found < 0) {
+        int chosen = choose_insert_line ? choose_insert_line() : int(L.size());
+        if (chosen < 0) return -1;
+        at = std::min<int>(chosen, int(L.size()));
+    } else {
+        // Past the statement of the row's last item.
+        item_pos* last = nullptr;
+        for (int c = CANVAS_COLS - 1; c >= 0 && !last; --c)
+            if (uint16_t code = cell_code(found, c)) last = item_position(code);
+        if (!last) return -1;
+        at = open_line_at(L, last->next_line, last->next_col);
+    }
+    int gap = row - found - 1;
+    if (gap > 0) {
+        L.insert(L.begin() + at, gap > 1 ? "\tskip " + std::to_string(gap) : std::string("\tskip"));
+        ++at;
+    }
+    return at;
+}
+
+}  // namespace
+
+uint16_t cell_code(int row, int col) {
+    if (row < 0 || row >= CANVAS_ROWS || col < 0 || col >= CANVAS_COLS) return 0;
+    return rm.canvas[row + 1][col + 1];
+}
+
+int run_first_col(int row, int col) {
+    uint16_t code = cell_code(row, col);
+    while (col > 0 && cell_code(row, col - 1) == code) --col;
+    return col;
+}
+
+item_pos* item_position(uint16_t code) {
+    int index = code & ITEM_INDEX_MASK;
+    switch (code & ITEM_KIND_MASK) {
+        case ITEM_EXPR: return index < rm.expr_slots && rm.expr_items[index] ? &rm.expr_items[index]->pos : nullptr;
+        case ITEM_TEXT: return index < rm.text_slots && rm.text_items[index] ? &rm.text_items[index]->pos : nullptr;
+        case ITEM_SKIP: return index < rm.skip_slots && rm.skip_items[index] ? &rm.skip_items[index]->pos : nullptr;
+    }
+    return nullptr;
+}
+
+void relayout() { load_section_code(false); }
+
+std::vector<std::string> section_text() {
+    lines_t L;
+    for (int i = 0; i < rm.line_count; ++i) {
+        std::string l = rm.src_lines[i];
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+        L.push_back(l);
+    }
+    return L;
+}
+
+bool set_section_text(const std::vector<std::string>& lines) { return set_section_lines(lines); }
+
+namespace {
+
+// The statement text of an item is removed (see delete_item); the position where the item's
+// statement stood is left in *stmt_line.
+bool erase_item(lines_t& L, uint16_t code, int* stmt_line) {
+    item_pos* p = item_position(code);
+    if (!p) {
+        rpt_out.message(msg_text(20088));
+        return false;
+    }
+    item_pos pos = *p;
+    if (stmt_line) {
+        const std::string& s = L[size_t(pos.stmt_line)];
+        *stmt_line = blank(s.substr(0, size_t(pos.stmt_col))) ? pos.stmt_line : pos.stmt_line + 1;
+    }
+    if ((code & ITEM_KIND_MASK) == ITEM_SKIP || (pos.first && pos.last)) {
+        erase_range(L, pos.stmt_line, pos.stmt_col, pos.next_line, pos.next_col);
+    } else {
+        erase_range(L, pos.line, pos.col, pos.next_line, pos.next_col);
+        // The statement keeps leaving its line open.
+        if (!pos.first && pos.last && pos.open) insert_text(L, pos.line, pos.col, "no new_line ");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool delete_item(uint16_t code) {
+    lines_t L = section_text();
+    if (!erase_item(L, code, nullptr)) return false;
+    return commit(L);
+}
+
+bool set_item_literal(uint16_t code, const std::string& text) {
+    item_pos* p = item_position(code);
+    if (!p || (code & ITEM_KIND_MASK) != ITEM_TEXT) return false;
+    lines_t L = section_text();
+    std::string& s = L[size_t(p->line)];
+    size_t c = size_t(p->col);
+    size_t d = c;
+    while (d < s.size() && std::isdigit((unsigned char)s[d])) ++d;
+    if (d > c && d < s.size()) {  // a repeat literal: the count changes
+        s.replace(c, d - c, std::to_string(text.size()));
+    } else if (c < s.size() && (s[c] == '"' || s[c] == '\'')) {
+        size_t e = s.find(s[c], c + 1);
+        if (e == std::string::npos) e = s.size();
+        s.replace(c + 1, e - c - 1, text);
+    } else {
+        warn_update();
+        return false;
+    }
+    return commit(L);
+}
+
+bool set_item_col(uint16_t code, int canvas_col) {
+    item_pos* p = item_position(code);
+    if (!p) {
+        rpt_out.message(msg_text(20088));
+        return false;
+    }
+    int n = print_column(canvas_col);
+    if (n < 1) return true;
+    lines_t L = section_text();
+    if (p->has_col) {
+        auto words = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
+        for (size_t i = 0; i < words.size(); ++i)
+            if (lower_word(L, words[i]) == "col" && i + 1 < words.size() &&
+                std::isdigit((unsigned char)L[size_t(words[i + 1].line)][size_t(words[i + 1].col)])) {
+                const text_at& w = words[i + 1];
+                L[size_t(w.line)].replace(size_t(w.col), size_t(w.end - w.col), std::to_string(n));
+                return commit(L);
+            }
+        warn_update();
+        return false;
+    }
+    insert_text(L, p->end_line, p->end_col, " in col " + std::to_string(n));
+    return commit(L);
+}
+
+int item_attrs(uint16_t code) {
+    item_pos* p = item_position(code);
+    if (!p) return 0;
+    lines_t L = section_text();
+    int bits = 0;
+    for (const text_at& w : words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col)) {
+        std::string t = lower_word(L, w);
+        if (t == "bold") bits |= TEXT_BOLD;
+        if (t == "underline" || t == "underlined") bits |= TEXT_UNDERLINE;
+    }
+    return bits;
+}
+
+bool set_item_attrs(uint16_t code, int bits) {
+    item_pos* p = item_position(code);
+    if (!p) {
+        rpt_out.message(msg_text(20088));
+        return false;
+    }
+    std::string words = std::string(bits & TEXT_BOLD ? "bold " : "") + (bits & TEXT_UNDERLINE ? "underlined" : "");
+    lines_t L = section_text();
+    auto found = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
+    std::vector<text_at> old;
+    for (const text_at& w : found) {
+        std::string t = lower_word(L, w);
+        if (t == "bold" || t == "underline" || t == "underlined") old.push_back(w);
+    }
+    if (old.empty()) {
+        if (words.empty()) return true;
+        if (words.back() == ' ') words.pop_back();
+        insert_text(L, p->end_line, p->end_col, " " + words);
+        return commit(L);
+    }
+    // Removed from the last, so the earlier positions hold; the new words take the first's place.
+    for (size_t i = old.size(); i-- > 1;) {
+        std::string& s = L[size_t(old[i].line)];
+        size_t e = size_t(old[i].end);
+        while (e < s.size() && s[e] == ' ') ++e;
+        s.erase(size_t(old[i].col), e - size_t(old[i].col));
+    }
+    std::string& s = L[size_t(old[0].line)];
+    s.replace(size_t(old[0].col), size_t(old[0].end - old[0].col), words);
+    return commit(L);
+}
+
+std::string item_pic(uint16_t code) {
+    item_pos* p = item_position(code);
+    if (!p) return "";
+    lines_t L = section_text();
+    auto words = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::string t = lower_word(L, words[i]);
+        if (t != "pic" && t != "picture") continue;
+        size_t j = i + 1;
+        if (j < words.size() && lower_word(L, words[j]) == "is") ++j;
+        if (j >= words.size()) return "";
+        // The picture runs to the next blank.
+        const std::string& s = L[size_t(words[j].line)];
+        size_t e = s.find_first_of(" \t", size_t(words[j].col));
+        return s.substr(size_t(words[j].col), e == std::string::npos ? std::string::npos : e - size_t(words[j].col));
+    }
+    return "";
+}
+
+bool set_item_pic(uint16_t code, const std::string& pic) {
+    item_pos* p = item_position(code);
+    if (!p) {
+        rpt_out.message(msg_text(20088));
+        return false;
+    }
+    lines_t L = section_text();
+    auto words = words_in(L, p->expr_line, p->expr_col, p->end_line, p->end_col);
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::string t = lower_word(L, words[i]);
+        if (t != "pic" && t != "picture") continue;
+        size_t j = i + 1;
+        if (j < words.size() && lower_word(L, words[j]) == "is") ++j;
+        if (j >= words.size() || words[j].line != words[i].line) break;
+        std::string& s = L[size_t(words[j].line)];
+        size_t b = size_t(words[j].col);
+        size_t e = s.find_first_of(" \t", b);
+        if (e == std::string::npos) e = s.size();
+        if (pic.empty()) {
+            size_t from = size_t(words[i].col);
+            while (from > 0 && s[from - 1] == ' ') --from;
+            s.erase(from, e - from);
+        } else {
+            s.replace(b, e - b, pic);
+        }
+        return commit(L);
+    }
+    if (pic.empty()) return true;
+    insert_text(L, p->end_line, p->end_col, " pic " + pic);
+    return commit(L);
+}
+
+bool replace_item_expr(uint16_t code, const std::string& text) {
+    item_pos* p = item_position(code);
+    if (!p) {
+        rpt_out.message(msg_text(20088));
+        return false;
+    }
+    lines_t L = section_text();
+    item_pos pos = *p;
+    if (pos.expr_line == pos.line) {
+        L[size_t(pos.line)].replace(size_t(pos.col), size_t(pos.expr_col - pos.col), text);
+    } else {
+        erase_range(L, pos.line, pos.col, pos.expr_line, pos.expr_col);
+        insert_text(L, pos.line, pos.col, text);
+    }
+    return commit(L);
+}
+
+bool set_skip_count(uint16_t code, int n, bool add) {
+    item_pos* p = item_position(code);
+    if (!p || (code & ITEM_KIND_MASK) != ITEM_SKIP) {
+        warn_update();
+        return false;
+    }
+    lines_t L = section_text();
+    auto words = words_in(L, p->stmt_line, p->stmt_col + 4, p->end_line, p->end_col);
+    for (const text_at& w : words) {
+        std::string& s = L[size_t(w.line)];
+        if (!std::isdigit((unsigned char)s[size_t(w.col)])) continue;
+        int count = std::atoi(s.substr(size_t(w.col), size_t(w.end - w.col)).c_str());
+        int now = add ? count + n : n;
+        if (now <= 0) break;
+        s.replace(size_t(w.col), size_t(w.end - w.col), std::to_string(now));
+        return commit(L);
+    }
+    bool has_number = false;
+    for (const text_at& w : words)
+        if (std::isdigit((unsigned char)L[size_t(w.line)][size_t(w.col)])) has_number = true;
+    int now = add ? n + 1 : n;
+    if (has_number || now <= 0) {
+        warn_update();
+        return false;
+    }
+    insert_text(L, p->stmt_line, p->stmt_col + 4, " " + std::to_string(now));
+    return commit(L);
+}
+
+// ---- the print statement writer and the editor operations --------------------------------------
+
+bool add_print_item(int row, int col, const std::string& item) {
+    lines_t L = section_text();
+    std::string tail = item + " in col " + std::to_string(print_column(col));
+    // The row's item nearest the cursor: at or left of it, else right of it.
+    uint16_t near = 0;
+    bool right = false;
+    for (int c = col; c >= 0 && !near; --c) {
+        uint16_t k = cell_code(row, c) & ITEM_KIND_MASK;
+        if (k == ITEM_TEXT || k == ITEM_EXPR) near = cell_code(row, c);
+    }
+    for (int c = col + 1; c < CANVAS_COLS && !near; ++c) {
+        uint16_t k = cell_code(row, c) & ITEM_KIND_MASK;
+        if (k == ITEM_TEXT || k == ITEM_EXPR) {
+            near = cell_code(row, c);
+            right = true;
+        }
+    }
+    uint16_t here = cell_code(row, col);
+    if (near) {
+        // A further line of the same print statement.
+        item_pos* p = item_position(near);
+        if (!p) {
+            warn_update();
+            return false;
+        }
+        int at = right ? open_line_at(L, p->line, p->col) : open_line_at(L, p->end_line, p->end_col);
+        L.insert(L.begin() + at, "\t\t" + tail);
+        return commit(L);
+    }
+    if ((here & ITEM_KIND_MASK) == ITEM_SKIP) {
+        // The skip gives up the rows from the cursor row down; the rows below stay skipped.
+        item_pos* p = item_position(here);
+        skip_item* s = rm.skip_items[here & ITEM_INDEX_MASK];
+        int start = skip_row_start(here);
+        if (!p || start < 0) {
+            warn_update();
+            return false;
+        }
+        int j = start + s->lines - row;
+        int at;
+        if (j < s->lines) {
+            // The skip keeps its first rows; the new print goes after it.
+            lines_t kept = L;
+            auto words = words_in(L, p->stmt_line, p->stmt_col + 4, p->end_line, p->end_col);
+            bool done = false;
+            for (const text_at& w : words) {
+                std::string& t = L[size_t(w.line)];
+                if (!std::isdigit((unsigned char)t[size_t(w.col)])) continue;
+                int count = std::atoi(t.substr(size_t(w.col), size_t(w.end - w.col)).c_str());
+                t.replace(size_t(w.col), size_t(w.end - w.col), std::to_string(s->flags & SKIP_TO ? count - j : s->lines - j));
+                done = true;
+                break;
+            }
+            if (!done) {
+                warn_update();
+                return false;
+            }
+            at = open_line_at(L, p->next_line, p->next_col);
+        } else {
+            int stmt_line = 0;
+            erase_item(L, here, &stmt_line);
+            at = stmt_line;
+        }
+        L.insert(L.begin() + at, "\tprint " + tail);
+        if (j > 1) L.insert(L.begin() + at + 1, j - 1 > 1 ? "\tskip " + std::to_string(j - 1) : "\tskip");
+        return commit(L);
+    }
+    int at = seek_row_position(L, row);
+    if (at < 0) return false;
+    L.insert(L.begin() + at, "\tprint " + tail);
+    return commit(L);
+}
+
+namespace {
+
+text_item* text_of(uint16_t code) {
+    if ((code & ITEM_KIND_MASK) != ITEM_TEXT) return nullptr;
+    return rm.text_items[code & ITEM_INDEX_MASK];
+}
+
+// The code of the text whose run ends just left of col / starts just right of col.
+uint16_t text_left(int row, int col) {
+    uint16_t c = cell_code(row, col - 1);
+    return text_of(c) ? c : 0;
+}
+uint16_t text_right(int row, int col) {
+    uint16_t c = cell_code(row, col + 1);
+    return text_of(c) ? c : 0;
+}
+
+bool quote_refused(const text_item* t, char c) {
+    bool single = t->flags & TEXT_SINGLE_QUOTES;
+    return (c == '"' && !single) || (c == '\'' && single);
+}
+
+void refuse_char(int number) { rpt_out.message(msg_text(number)); }
+
+void refuse_repeat(const text_item* t) {
+    char text[200];
+    std::snprintf(text, sizeof text, " %s '%c'", msg_text(20049), t->text[0]);
+    rpt_out.message(text);
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+int type_char(int row, int col, char c, int count) {
+    uint16_t here = cell_code(row, col);
+    uint16_t kind = here & ITEM_KIND_MASK;
+    if (kind == ITEM_EXPR) {
+        refuse_char(20172);
+        return 0;
+    }
+    if (text_item* t = text_of(here)) {
+        if (count > 1 || (t->flags & TEXT_REPEAT)) {
+            if (t->flags & TEXT_REPEAT && c == t->text[0]) return 1;
+            refuse_repeat(t);
+            return 0;
+        }
+        if (quote_refused(t, c)) {
+            refuse_char(20182);
+            return 0;
+        }
+        std::string s = t->text;
+        size_t off = size_t(col - run_first_col(row, col));
+        if (off < s.size()) s[off] = c;
+        return set_item_literal(here, s) ? 1 : 0;
+    }
+    uint16_t left = count > 1 ? 0 : text_left(row, col);
+    uint16_t right = count > 1 ? 0 : text_right(row, col);
+    if (text_item* t = text_of(left); t && (t->flags & TEXT_REPEAT) && c != t->text[0]) left = 0;
+    if (text_item* t = text_of(right); t && (t->flags & TEXT_REPEAT) && c != t->text[0]) right = 0;
+    if (!left && !right) {
+        if (c == ' ') return 1;  // only moves the cursor
+        if (c == '"') {
+            refuse_char(20182);
+            return 0;
+        }
+        if (rm.line_count > 497) {
+            refuse_char(20090);
+            return 0;
+        }
+        if (rm.text_slots >= TEXT_LIMIT) {
+            refuse_char(20051);
+            return 0;
+        }
+        std::string item = count > 1 ? std::to_string(std::min(count, 180)) + quoted(std::string(1, c))
+                                     : quoted(std::string(1, c));
+        return add_print_item(row, col, item) ? 1 : 0;
+    }
+    text_item* lt = text_of(left);
+    text_item* rt = text_of(right);
+    if ((lt && quote_refused(lt, c)) || (rt && quote_refused(rt, c))) {
+        refuse_char(20182);
+        return 0;
+    }
+    if (lt && rt) {
+        // The gap closes: the left text takes the character and the right text's characters.
+        if ((lt->flags & TEXT_REPEAT) || (rt->flags & TEXT_REPEAT)) {
+            refuse_repeat(lt->flags & TEXT_REPEAT ? lt : rt);
+            return 0;
+        }
+        std::string joined = std::string(lt->text) + c + rt->text;
+        item_pos lp = lt->pos, rp = rt->pos;
+        // The later statement text changes first, so the earlier positions hold.
+        bool right_first = rp.line > lp.line || (rp.line == lp.line && rp.col > lp.col);
+        uint16_t first_code = right_first ? right : left;
+        uint16_t keep = left;
+        int left_col = run_first_col(row, col - 1);
+        if (right_first) {
+            if (!delete_item(first_code)) {
+                refuse_char(20053);
+                return 0;
+            }
+            // The left text's slot is the same after the layout when it comes earlier.
+            uint16_t now = cell_code(row, left_col);
+            if (!text_of(now)) {
+                refuse_char(20052);
+                return 0;
+            }
+            return set_item_literal(now, joined) ? 1 : 0;
+        }
+        if (!set_item_literal(keep, joined)) {
+            refuse_char(20052);
+            return 0;
+        }
+        // The right text now lies under the joined one: its statement goes.
+        for (uint16_t v : row_items(row))
+            if (text_item* t = text_of(v); t && t->pos.line == rp.line && t->pos.col == rp.col) return delete_item(v) ? 1 : 0;
+        refuse_char(20053);
+        return 0;
+    }
+    if (lt) {
+        if (lt->flags & TEXT_REPEAT) {
+            std::string s(std::strlen(lt->text) + 1, c);
+            return set_item_literal(left, s) ? 1 : 0;
+        }
+        return set_item_literal(left, std::string(lt->text) + c) ? 1 : 0;
+    }
+    // Before a text: it starts at the cursor now.
+    std::string s = rt->flags & TEXT_REPEAT ? std::string(std::strlen(rt->text) + 1, c) : c + std::string(rt->text);
+    if (!set_item_col(right, col)) return 0;
+    uint16_t now = cell_code(row, col);
+    if (!text_of(now)) return 0;
+    return set_item_literal(now, s) ? 1 : 0;
+}
+
+bool delete_item_at(int row, int col) {
+    uint16_t code = cell_code(row, col);
+    uint16_t kind = code & ITEM_KIND_MASK;
+    if (kind != ITEM_TEXT && kind != ITEM_EXPR) {
+        refuse_char(20172);
+        return false;
+    }
+    bool empties = !row_has_items(row, code);
+    lines_t L = section_text();
+    int stmt_line = 0;
+    if (!erase_item(L, code, &stmt_line)) return false;
+    // The emptied row keeps its place in the layout.
+    if (empties) L.insert(L.begin() + std::min<int>(stmt_line, int(L.size())), "\tskip");
+    return commit(L);
+}
+
+bool delete_text_char(int row, int col) {
+    uint16_t code = cell_code(row, col);
+    text_item* t = text_of(code);
+    if (!t) return false;
+    std::string s = t->text;
+    if (s.size() <= 1) return delete_item_at(row, col);
+    size_t off = size_t(col - run_first_col(row, col));
+    if (off < s.size()) s.erase(off, 1);
+    return set_item_literal(code, s);
+}
+
+bool shift_row(int row, int col, int n) {
+    // Every item that starts at or right of the cursor; one covering the cell left of it stays.
+    uint16_t covering = col > 0 ? cell_code(row, col - 1) : 0;
+    struct moved {
+        uint16_t code;
+        int col;
+        item_pos pos;
+    };
+    std::vector<moved> items;
+    for (int c = col; c < CANVAS_COLS; ++c) {
+        uint16_t code = cell_code(row, c);
+        uint16_t kind = code & ITEM_KIND_MASK;
+        if ((kind != ITEM_TEXT && kind != ITEM_EXPR) || code == covering) continue;
+        if (c > 0 && cell_code(row, c - 1) == code) continue;
+        if (item_pos* p = item_position(code)) items.push_back({code, c, *p});
+    }
+    // From the last in the text, so that the earlier positions hold.
+    std::sort(items.begin(), items.end(), [](const moved& a, const moved& b) {
+        return a.pos.line != b.pos.line ? a.pos.line > b.pos.line : a.pos.col > b.pos.col;
+    });
+    for (const moved& m : items) {
+        // The code may have changed with the layout: the item is found by its text position.
+        uint16_t now = 0;
+        for (uint16_t v : row_items(row))
+            if (item_pos* p = item_position(v); p && p->line == m.pos.line && p->col == m.pos.col) now = v;
+        if (!now || !set_item_col(now, std::max<int>(m.col + n, rm.rpt_margin))) return false;
+    }
+    return true;
+}
+
+bool open_rows(int row, int n, bool above) {
+    if (row >= CANVAS_ROWS - 1) return false;
+    lines_t L = section_text();
+    std::vector<uint16_t> items = row_items(row);
+    uint16_t skip = cell_code(row, 0);
+    if ((skip & ITEM_KIND_MASK) == ITEM_SKIP && items.empty()) return set_skip_count(skip, n, true);
+    if (items.empty()) {
+        // An empty row: a skip for the empty rows down to the row after the new ones.
+        int at = seek_row_position(L, row + n + 1);
+        if (at < 0) return false;
+        return commit(L);
+    }
+    uint16_t code = above ? items.front() : items.back();
+    item_pos* p = item_position(code);
+    if (!p) return false;
+    std::string stmt = n > 1 ? "\tskip " + std::to_string(n) : "\tskip";
+    int at = above ? open_line_at(L, p->stmt_line, p->stmt_col)
+                   : open_line_at(L, p->next_line, p->next_col);
+    L.insert(L.begin() + at, stmt);
+    // A "skip to" below aims n lines further.
+    for (int i = rm.skip_slots - 1; i >= 0; --i) {
+        skip_item* s = rm.skip_items[i];
+        if (!s || !(s->flags & SKIP_TO)) continue;
+        int start = skip_row_start(uint16_t(ITEM_SKIP | i));
+        if (start <= row) continue;
+        // Positions after the insertion moved one line down.
+        int line = s->pos.stmt_line >= at ? s->pos.stmt_line + 1 : s->pos.stmt_line;
+        auto words = words_in(L, line, 0, line, int(L[size_t(line)].size()));
+        for (const text_at& w : words) {
+            std::string& t = L[size_t(w.line)];
+            if (!std::isdigit((unsigned char)t[size_t(w.col)])) continue;
+            int target = std::atoi(t.substr(size_t(w.col), size_t(w.end - w.col)).c_str());
+            t.replace(size_t(w.col), size_t(w.end - w.col), std::to_string(target + n));
+            break;
+        }
+    }
+    return commit(L);
+}
+
+bool remove_row(int row) {
+    std::vector<uint16_t> items = row_items(row);
+    uint16_t first = cell_code(row, 0);
+    if (items.empty() && (first & ITEM_KIND_MASK) != ITEM_SKIP) {
+        refuse_char(20055);
+        return false;
+    }
+    if (items.empty()) {
+        skip_item* s = rm.skip_items[first & ITEM_INDEX_MASK];
+        if (s->lines > 1) return set_skip_count(first, -1, true);
+        return delete_item(first);
+    }
+    lines_t L = section_text();
+    std::vector<item_pos> pos;
+    for (uint16_t v : items)
+        if (item_pos* p = item_position(v)) pos.push_back(*p);
+    std::sort(pos.begin(), pos.end(), [](const item_pos& a, const item_pos& b) {
+        return a.line != b.line ? a.line > b.line : a.col > b.col;
+    });
+    for (const item_pos& p : pos) {
+        if (p.first && p.last) erase_range(L, p.stmt_line, p.stmt_col, p.next_line, p.next_col);
+        else if (p.first) erase_range(L, p.stmt_line, p.stmt_col, p.next_line, p.next_col);
+        else erase_range(L, p.line, p.col, p.next_line, p.next_col);
+    }
+    return commit(L);
+}
+
+bool move_item(uint16_t code, int col) { return set_item_col(code, col); }
+
+bool swap_items(int row1, int col1, int row2, int col2) {
+    uint16_t a = cell_code(row1, col1), b = cell_code(row2, col2);
+    uint16_t ka = a & ITEM_KIND_MASK, kb = b & ITEM_KIND_MASK;
+    if (a == b || (ka != ITEM_TEXT && ka != ITEM_EXPR) || (kb != ITEM_TEXT && kb != ITEM_EXPR)) {
+        refuse_char(20172);
+        return false;
+    }
+    int fa = run_first_col(row1, col1), fb = run_first_col(row2, col2);
+    auto width = [](uint16_t code, int row, int first) {
+        int w = 0;
+        while (first + w < CANVAS_COLS && cell_code(row, first + w) == code) ++w;
+        return w;
+    };
+    int wa = width(a, row1, fa), wb = width(b, row2, fb);
+    int to_a = fb, to_b = fa;  // the new first columns
+    if (row1 == row2) {
+        // Neighbours on one row keep the pair's outer columns.
+        bool a_left = fa < fb;
+        int l = a_left ? fa + wa : fb + wb, r = a_left ? fb : fa;
+        bool gap_blank = true;
+        for (int c = l; c < r; ++c)
+            if (cell_code(row1, c)) gap_blank = false;
+        if (gap_blank) {
+            if (a_left) {
+                to_b = fa;
+                to_a = fb + wb - wa;
+            } else {
+                to_a = fb;
+                to_b = fa + wa - wb;
+            }
+        }
+    }
+    item_pos pa = *item_position(a), pb = *item_position(b);
+    bool a_later = pa.line != pb.line ? pa.line > pb.line : pa.col > pb.col;
+    auto find = [&](const item_pos& p, int row) -> uint16_t {
+        for (int r = 0; r < CANVAS_ROWS; ++r) {
+            (void)row;
+            for (uint16_t v : row_items(r))
+                if (item_pos* q = item_position(v); q && q->line == p.line && q->col == p.col) return v;
+        }
+        return 0;
+    };
+    if (a_later) {
+        if (!set_item_col(a, to_a)) return false;
+        uint16_t nb = find(pb, row2);
+        return nb && set_item_col(nb, to_b);
+    }
+    if (!set_item_col(b, to_b)) return false;
+    uint16_t na = find(pa, row1);
+    return na && set_item_col(na, to_a);
+}
+
+}  // namespace rptpaint
