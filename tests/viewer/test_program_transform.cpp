@@ -205,3 +205,15 @@ TEST_F(transform, report_head_copies_and_readers) {
     EXPECT_EQ(get_file_size(report), static_cast<long long>(text.size()));
     EXPECT_EQ(get_file_size(dir.str() + "/none"), -1);
 }
+
+TEST_F(transform, outside_entities_of_a_page_are_not_read) {
+    // A report that arrives from elsewhere (a mailed packed report) must not make the
+    // transformation read another file into the page.
+    std::string secret = dir.write("secret.txt", "SECRET-TEXT");
+    std::string page = dir.write("page.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE report [<!ENTITY s SYSTEM \"file://" +
+                                                 secret + "\">]>\n<report><detail><line><text>a&s;b</text></line>"
+                                                          "</detail></report>\n");
+    std::string html = dir.str() + "/page.html", err;
+    transform_plain(page, pages_data("stock.xsl"), html, err);
+    EXPECT_EQ(read_file(html).find("SECRET"), std::string::npos) << read_file(html);
+}

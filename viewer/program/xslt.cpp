@@ -91,6 +91,7 @@ int xslt_transform(transform_request& req) {
     {
         html_output_sink sink(f);
         XalanTransformer transformer;
+        transformer.setEntityResolver(&no_outside_entities());
         XSLTInputSource xsl(req.xsl.c_str());
         XSLTInputSource xml(req.xml.c_str());
         rc = transformer.transform(xml, xsl, &sink, output_chunk, output_flush);
