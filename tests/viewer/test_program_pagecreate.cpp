@@ -132,6 +132,12 @@ TEST_F(page_creation, pages_the_engine_sends) {
     EXPECT_EQ(read_file(copy), "<report/><x/>");
     createXmlWithHeader("", copy, err);
     EXPECT_EQ(err, "Can't find fromFile. Method(createXmlWithHeader)");
+    // a link planted at the copy's name is not followed
+    std::string victim = dir.write("victim.txt", "keep");
+    fs::create_symlink(victim, dir.str() + "/planttmp.xml");
+    createXmlWithHeader(dir.write("plant.xml", "<x/>"), copy, err);
+    EXPECT_EQ(err, "Can't create " + dir.str() + "/planttmp.xml.");
+    EXPECT_EQ(read_file(victim), "keep");
 }
 
 TEST_F(page_creation, the_engine_mode_report_is_repaired_in_a_copy) {

@@ -106,7 +106,8 @@ void createXmlWithHeader(const std::string& page_file, std::string& header_copy,
     if (page_file.empty()) return void(error = "Can't find fromFile. Method(createXmlWithHeader)");
     std::FILE* in = std::fopen(page_file.c_str(), "rb");
     if (!in) return void(error = "Can't create " + page_file + ".");
-    std::FILE* out = std::fopen(header_copy.c_str(), "w+b");
+    // the copy is made beside a file the engine wrote, perhaps in a shared folder
+    std::FILE* out = create_own_file(header_copy);
     if (!out) {
         std::fclose(in);
         return void(error = "Can't create " + header_copy + ".");

@@ -55,6 +55,14 @@ std::string make_temp_beside(const std::string& path, std::FILE*& f) {
     return name;
 }
 
+std::FILE* create_own_file(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* f = fdopen(fd, "w+b");
+    if (!f) ::close(fd);
+    return f;
+}
+
 bool replace_file(const std::string& temp, const std::string& target) {
     if (std::rename(temp.c_str(), target.c_str()) == 0) return true;
     ::unlink(temp.c_str());

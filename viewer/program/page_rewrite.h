@@ -22,5 +22,8 @@ long long get_file_size(const std::string& path);  // -1 when the file cannot be
 
 // A new file of this user's own beside `path` (mode 0600): its name, "" when none could be made.
 std::string make_temp_beside(const std::string& path, std::FILE*& f);
+// Creates or empties a file for writing and reading (mode 0600 when new), never through a
+// symbolic link planted at its name: null when it cannot be made.
+std::FILE* create_own_file(const std::string& path);
 // Moves a finished temporary file over its target; the target stays as it was on failure.
 bool replace_file(const std::string& temp, const std::string& target);
