@@ -47,7 +47,7 @@ std::string report_file_of(const page_context& c) {
     return (the_view.run.engine_mode ? c.report_path : the_view.run.report_base) + ".xml";
 }
 
-[[noreturn]] void raise(page_context& c, const std::string& text) {
+[[noreturn]] void refuse(page_context& c, const std::string& text) {
     append_limited(c.error, text);
     throw TalvexXMLException(c.error);
 }
@@ -184,10 +184,10 @@ void buildXmlPagesDuringRun(const std::string& report, const std::string& page_f
 void load_head_text(page_context& c) {
     std::string path = report_file_of(c);
     c.head.clear();
-    if (!file_exists(path)) raise(c, "Can't find " + path + ".");
+    if (!file_exists(path)) refuse(c, "Can't find " + path + ".");
     file_closer in;
     in.f = std::fopen(path.c_str(), "rb");
-    if (!in.f) raise(c, "Can't open " + path + ".");
+    if (!in.f) refuse(c, "Can't open " + path + ".");
     char line[512];
     std::string text;
     while (std::fgets(line, sizeof line, in.f)) {
@@ -200,16 +200,16 @@ void load_head_text(page_context& c) {
             }
         }
     }
-    raise(c, "Can't find <report>.");
+    refuse(c, "Can't find <report>.");
 }
 
 void load_report_info_text(page_context& c) {
     std::string path = report_file_of(c);
     c.info.clear();
-    if (!file_exists(path)) raise(c, "Can't find " + path + ".");
+    if (!file_exists(path)) refuse(c, "Can't find " + path + ".");
     file_closer in;
     in.f = std::fopen(path.c_str(), "rb");
-    if (!in.f) raise(c, "Can't open " + path + " to read.");
+    if (!in.f) refuse(c, "Can't open " + path + " to read.");
     std::string seen, info;
     bool inside = false;
     int ch;

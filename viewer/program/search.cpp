@@ -10,6 +10,7 @@
 #include "viewer/program/sax.h"
 #include "viewer/program/services.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
