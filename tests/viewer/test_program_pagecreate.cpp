@@ -5,6 +5,7 @@
 #include "viewer/program/attrs.h"
 #include "viewer/program/page_create.h"
 #include "viewer/program/page_index.h"
+#include "viewer/program/search.h"
 #include "viewer/program/services.h"
 #include "viewer/program/zoom.h"
 
@@ -122,6 +123,21 @@ TEST_F(page_creation, pages_the_engine_sends) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(copy, sent + "tmp.xml");
     expect_golden(copy, "stock_sent_copy.xml");
+    // shown in engine mode: the copy is deleted, or handed to a search that is under way
+    std::string err2;
+    zoom_sheet_restore(40, err2);
+    create_display_html(sent, err);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(read_file(engine_page_html()).find("Nuts"), std::string::npos);
+    EXPECT_FALSE(fs::exists(copy));
+    the_view.run.engine_mode = 1;
+    create_page_search();
+    the_view.search->busy = 1;
+    create_display_html(sent, err);
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(the_view.search->received_page, work() + "/stockCSPage.xml");
+    EXPECT_EQ(read_file(the_view.search->received_page), read_file(pages_data("golden/stock_sent_copy.xml")));
+    the_view.run.engine_mode = 0;
     // a head of nine characters is written whole
     the_view.run.report_head.clear();
     the_view.run.report_head.append("<report/>");
