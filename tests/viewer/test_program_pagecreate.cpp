@@ -198,3 +198,18 @@ TEST_F(page_creation, save_as_text_locally_and_from_pages_the_engine_sent) {
     EXPECT_EQ(err, "");
     expect_golden(target, "stock_sent.txt");
 }
+
+TEST_F(page_creation, a_damaged_report_gives_the_parse_error_in_its_format) {
+    std::string full = read_file(pages_data("stock.xml"));
+    std::string damaged = full.substr(0, full.find("<SOFT_PAGE/>") + 12) + "\n<detail><b></detail>\n</report>\n";
+    std::string report = open_report("stock", "stock.xsl", 4, damaged);
+    std::string err;
+    zoom_sheet_restore(40, err);
+    createOnePageByParse(1, 3, err);
+    EXPECT_EQ(err.rfind("\nFatal Error at (file " + report + ", line ", 0), 0u) << err;
+    EXPECT_LE(err.size(), 1004u);
+    // the pages before the damage are still made
+    createOnePageByParse(1, 2, err);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(read_file(the_view.page_html).find("Nuts"), std::string::npos);
+}
