@@ -150,7 +150,7 @@ void createOnePageForWindow(int load_info, int page, std::string& error) {
     error.clear();
     if (page <= 0) return void(error = "Invalid page number. Method(createOnePageForWindow)");
     if (!the_view.run.report_complete)
-        return createFirstPageForWindow(load_info, the_view.run.report_base, page, page, error);
+        return createFirstPageForWindow(1, the_view.run.report_base, page, page, error);
     buildXmlPages(1, the_view.report_stem + ".xml", display_page_xml(), page, page, error);
     if (error.empty()) transform_to_html(display_page_xml(), the_view.zoom.path, display_html(), error);
     if (error.empty()) return raise_page_count(page);
