@@ -1,6 +1,8 @@
 #include "viewer/common/text_util.h"
 
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 #include <dirent.h>
 #include <fnmatch.h>
 
@@ -135,4 +137,9 @@ void trim_trailing_zeros(std::string& number) {
     size_t end = number.size();
     while (end > dot + 2 && number[end - 1] == '0') --end;
     number.erase(end);
+}
+
+bool ends_with_nocase(const std::string& text, const char* tail) {
+    size_t n = std::strlen(tail);
+    return text.size() >= n && strncasecmp(text.c_str() + text.size() - n, tail, n) == 0;
 }

@@ -2,6 +2,7 @@
 
 #include "viewer/common/cmdline.h"
 #include "viewer/common/image_cache.h"
+#include "viewer/program/page_index.h"
 #include "viewer/common/util.h"
 #include "viewer/program/html_reader.h"
 #include "viewer/program/page_fit.h"
@@ -158,9 +159,10 @@ void read_report_title(std::string& error) {
 }
 
 void loadHeadMsg(std::string& error) {
-    if (!viewer_hooks_installed.read_report_head) return;
+    page_context c;
+    c.report_path = the_view.run.report_base;
     try {
-        viewer_hooks_installed.read_report_head(the_view.run.report_base, error);
+        read_report_head(c, the_view.run.report_head, the_view.run.report_info_text);
     } catch (const TalvexXMLException& e) {
         error = std::string(e.what()).substr(0, 1004);
     } catch (...) {

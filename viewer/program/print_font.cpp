@@ -9,11 +9,6 @@
 #include <unistd.h>
 
 namespace {
-bool ends_with_nocase(const std::string& s, const char* tail) {
-    size_t n = std::char_traits<char>::length(tail);
-    return s.size() >= n && strncasecmp(s.data() + s.size() - n, tail, n) == 0;
-}
-
 // Reads up to and including the "@media print" marker; false at the end first.
 bool read_head(byte_reader& in, std::string& head) {
     int c;

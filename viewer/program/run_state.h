@@ -5,6 +5,9 @@
 
 #include "viewer/common/strbuf.h"
 #include "viewer/program/print_setting.h"
+#include "viewer/program/zoom.h"
+
+#include <memory>
 
 #include <string>
 
@@ -46,9 +49,10 @@ struct viewer_hooks {
     void (*set_info_file)(const std::string& path) = nullptr;
     // Starts a print command line, through the print queue when queue is set: 0, or -1.
     int (*start_print)(const std::string& cmdline, bool queue, std::string& error) = nullptr;
-    // Reads the report head and report information texts of the report "<base>.xml" into the
-    // run settings; may throw TalvexXMLException.
-    void (*read_report_head)(const std::string& report_base, std::string& error) = nullptr;
+    // The text of the main window's page box ("" when there is no window).
+    std::string (*page_box_text)() = nullptr;
+    // Writes the page number into the page box and makes the main window show the html file.
+    void (*show_page)(int page, const std::string& html) = nullptr;
 };
 extern viewer_hooks viewer_hooks_installed;
 
@@ -71,6 +75,10 @@ struct viewer_state {
     int print_file_counter = 0;
     int print_fonts_loaded = 0;
     int inch_units = 0;  // 1 when the user's locale measures in inches
+    strbuf page_index{"string2"};  // byte offsets of the page starts in the report file
+    zoom_sheet zoom;
+    int zoom_loaded = 0;  // the saved zoom of the report's width has been read
+    std::shared_ptr<class page_search> search;
     viewer_state();
 };
 

@@ -76,12 +76,12 @@ public:
         return new MemBufInputSource(blank, 1, system_id ? system_id : u"", false);
     }
 };
-empty_resolver no_outside_entities;
+empty_resolver blank_entities;
 
 // The viewer's parser settings, with outside entities left unread.
 std::unique_ptr<SAXParser> make_parser(viewer_handler& h, const parse_options& o) {
     auto p = std::make_unique<SAXParser>();
-    p->setEntityResolver(&no_outside_entities);
+    p->setEntityResolver(&blank_entities);
     p->setValidationScheme(static_cast<SAXParser::ValSchemes>(o.scheme));
     p->setDoNamespaces(o.namespaces);
     p->setDoSchema(o.schema);
@@ -157,6 +157,8 @@ public:
     std::string current, text;
 };
 }  // namespace
+
+EntityResolver& no_outside_entities() { return blank_entities; }
 
 void parse_and_raise(parse_request& req, viewer_handler& h, const parse_options& o) { run_parse(req, h, o, true); }
 

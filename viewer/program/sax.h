@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include <xercesc/sax/EntityResolver.hpp>
 #include <xercesc/sax/HandlerBase.hpp>
 
 class TalvexXMLException : public std::exception {
@@ -23,6 +24,10 @@ std::string xml_escaped(const XMLCh* text);
 std::string xml_escaped(const XMLCh* text, XMLSize_t length);
 // Appends more to text only when the text stays within 1023 characters.
 void append_limited(std::string& text, const std::string& more);
+
+// Reads every outside entity and DTD as one blank, so that no other file or address is opened;
+// the XSLT transformation uses it too.
+xercesc::EntityResolver& no_outside_entities();
 
 struct parse_request {
     std::string path;

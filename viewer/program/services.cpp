@@ -3,6 +3,9 @@
 #include "viewer/common/channel.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/util.h"
+#include "viewer/program/html_text.h"
+#include "viewer/program/page_create.h"
+#include "viewer/program/page_index.h"
 #include "viewer/program/print_font.h"
 #include "viewer/program/run_state.h"
 #include "viewer/program/sax.h"
@@ -153,10 +156,9 @@ void copy_file_text(const std::string& received, const std::string& target, std:
         return;
     }
     const run_settings& r = the_view.run;
-    std::string head = r.report_head.text() ? *r.report_head.text() : std::string();
-    if (head.size() >= 10) head.erase(head.size() - 9);
-    std::fputs(head.c_str(), out);
-    if (r.report_info_text.text()) std::fputs(r.report_info_text.text()->c_str(), out);
+    std::string opening = page_file_opening(r.report_head.text() ? *r.report_head.text() : std::string(),
+                                            r.report_info_text.text() ? *r.report_info_text.text() : std::string());
+    std::fwrite(opening.data(), 1, opening.size(), out);
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) std::fwrite(buf, 1, n, out);
@@ -216,6 +218,19 @@ int print_received_range(const std::string& received, std::string& error) {
         return -1;
     }
     return 0;
+}
+
+void save_pages_as_text(const std::string& target, int first, int last, std::string& error) {
+    error.clear();
+    if (target.empty()) return void(error = "wrong txt file name.");
+    create_print_pages(1, first, last, error);
+    if (error.empty()) convert_page_to_text(the_view.print_html, target, error);
+}
+
+void save_received_as_text(const std::string& received, const std::string& target, std::string& error) {
+    error.clear();
+    create_print_html(received, error);
+    if (error.empty()) convert_page_to_text(the_view.print_html, target, error);
 }
 
 void load_print_fonts() {

@@ -43,5 +43,9 @@ int set_end_flag(int deleted, std::string& error);  // "2" when the report was d
 // engine mode the key is removed once the count is final.
 void read_total_pages();
 int check_server_request();  // 1 when the engine asked for the window to be shown
+// Save As text in local mode: the print html of pages first..last converted to text.
+void save_pages_as_text(const std::string& target, int first, int last, std::string& error);
+// Save As text of pages the engine sent.
+void save_received_as_text(const std::string& received, const std::string& target, std::string& error);
 // Reads the print font of the report stylesheet, once per run.
 void load_print_fonts();

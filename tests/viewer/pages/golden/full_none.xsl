@@ -1,0 +1,94 @@
+<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:output method="html"/>
+<xsl:template match="/">
+ <style>
+  @media print {
+   STRONG {display: none}
+   CENTER {page-break-before: always}
+   HR {display: none}
+   BODY {font-family: &quot;Courier New&quot;;
+         font-size: 10pt; font-weight: 400;
+         line-height: 1.8em; white-space: nowrap}
+   A {color: black; text-decoration: none}
+  }
+  @media screen {
+   BODY {font-family: &quot;Courier New&quot;;
+       font-size: 10pt; font-weight: 400;
+         line-height: 1.2em; white-space: nowrap}
+  }
+ </style>
+ 
+ <script>
+  function ToggleView (row_id, image_id)
+   {
+   if (row_id.style.display == &quot;block&quot;)
+    { row_id.style.display = &quot;none&quot;; image_id.src = &quot;talvex:image/open.gif&quot; }
+   else
+    { row_id.style.display = &quot;block&quot;; image_id.src = &quot;talvex:image/close.gif&quot; }
+   }
+ </script>
+ <body topmargin="0" leftmargin="0" alink="blue" vlink="blue">
+  <xsl:apply-templates/>
+ </body>
+</xsl:template>
+
+<xsl:template match="/report/*">
+</xsl:template>
+
+<xsl:template match="/report/page">
+ <CENTER><HR/></CENTER>
+</xsl:template>
+
+<xsl:template match="/report/soft_page">
+ <CENTER><HR/></CENTER>
+</xsl:template>
+
+<xsl:template match="/report/br">
+ <br/>
+</xsl:template>
+
+<xsl:template match="/report/detail">
+ <div style="left: 0.0ex; position: absolute"><xsl:value-of select="./region"/></div>
+ <br/>
+ <xsl:apply-templates select="./cust"/>
+ <b><div style="left: 34.8ex; position: absolute; text-align:right; width: 12.0ex"><xsl:value-of select="./total_sum"/></div></b>
+ <br/>
+ <b><div style="left: 34.8ex; position: absolute; text-align:right; width: 12.0ex"><xsl:value-of select="./total_sum_1"/></div></b>
+ <br/>
+ <br/>
+</xsl:template>
+
+<xsl:template match="/report/detail/cust">
+ <div style="color:#ff0000">
+ <xsl:if test="./notes">
+ <div style="left: 0; position: absolute">
+  <strong><img src="talvex:image/close.gif">
+   <xsl:attribute name="id">I<xsl:value-of select="@tag"/></xsl:attribute>
+   <xsl:attribute name="onclick">ToggleView(S<xsl:value-of select="@tag"/>,I<xsl:value-of select="@tag"/>)</xsl:attribute>
+  </img></strong>
+ </div>
+ </xsl:if>
+ <div style="left: 2.4ex; position: absolute"><a href="#cust_no" style="color:#ff0000"><xsl:attribute name="href">talvex:&quot;<xsl:value-of select="/report/report_info/data_dir"/>&quot; &quot;custview&quot; &quot;<xsl:value-of select="xtra_drill_01"/>&quot; &quot;<xsl:value-of select="./cust_no"/>&quot; &quot;&quot; &quot;&quot;</xsl:attribute>
+<xsl:value-of select="./cust_no"/></a></div>
+ <div style="left: 8.4ex; position: absolute"><xsl:value-of select="./name"/></div>
+ <u><div style="left: 34.8ex; position: absolute; text-align:right; width: 12.0ex"><xsl:value-of select="./_2nd_balance"/></div></u>
+ <div style="left: 58.8ex; position: absolute"><xsl:value-of select="./ln1_expr_50"/></div>
+ <br/>
+ 
+ </div>
+</xsl:template>
+
+<xsl:template match="/report/detail/cust/notes">
+ <i><div style="left: 4.8ex; position: absolute"><xsl:value-of select="./note"/></div></i>
+ <br/>
+</xsl:template>
+
+<xsl:template match="/report/page_header">
+ <div class="page_header">
+ <b><div style="left: 0.0ex; position: absolute">Customer&#160;list</div></b>
+ <div style="left: 82.8ex; position: absolute; text-align:right; width: 6.0ex"><xsl:value-of select="./pageno"/></div>
+ <br/>
+ </div>
+</xsl:template>
+</xsl:stylesheet>
