@@ -23,6 +23,7 @@
 #include "spooler/recipients.h"
 #include "spooler/report_list.h"
 #include "spooler/report_text.h"
+#include "spooler/xml_convert.h"
 
 int spool_page_length = 70;
 int spool_read_only = 0;
@@ -327,8 +328,45 @@ int flag_reports() {
 namespace {
 
 // The one report's writer for its kind into the open target.
+// The lines of a converted XML report (up to 499 bytes each) through the writer; the file is
+// removed afterwards. 0, or -1.
+template <typename Put>
+int each_converted_line(const std::string& file, Put put_line) {
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) {
+        ::unlink(file.c_str());
+        return -1;
+    }
+    int r = 0;
+    char line[REPORT_LINE_MAX];
+    while (r == 0 && std::fgets(line, sizeof line, in)) r = put_line(line);
+    std::fclose(in);
+    ::unlink(file.c_str());
+    return r;
+}
+
+// An XML report into the target: converted through its stylesheet, a form feed at the start
+// of a line becoming a line feed when form feeds are not kept.
+int convert_xml(FILE* out, const char* target, bool html, bool keep_ff) {
+    std::string path = report_path(current_report.name);
+    close_report();
+    std::string result = xml_conversion_file(path, html);
+    if (result.empty()) return -1;
+    return each_converted_line(result, [&](char* line) {
+        if (!keep_ff && line[0] == '\f') line[0] = '\n';
+        if (std::fputs(line, out) == EOF) {
+            char text[600];
+            std::snprintf(text, sizeof text, "%s '%s' (%s=%d)", msg_text(SM_ERROR_WRITING), target, msg_text(SM_ERRNO),
+                          errno);
+            spool_msg(text);
+            return -1;
+        }
+        return 0;
+    });
+}
+
 int convert_one(FILE* out, const char* target, bool html, bool keep_ff, bool first) {
-    if (current_report.is_xml) return -1;  // XML reports go through their stylesheet (not here)
+    if (current_report.is_xml) return convert_xml(out, target, html, keep_ff);
     if (report_text_start() != 0) return -1;
     if (html) return write_html_lines(out, target, current_report.title);
     if (!first && keep_ff && report_paged_by_ff && std::fputc('\f', out) == EOF) return -1;
@@ -396,9 +434,23 @@ void mail_failed() {
     spool_msg(text);
 }
 
-// The current plain report into the mail being composed: an empty line, then its lines.
+// The current report into the mail being composed: a plain report's lines after an empty line,
+// an XML report's text as its stylesheet lays it out.
 int mail_report() {
-    if (current_report.is_xml || report_text_start() != 0 || mail_add("", 0) != 0) {
+    if (current_report.is_xml) {
+        std::string path = report_path(current_report.name);
+        close_report();
+        std::string text = xml_conversion_file(path, false);
+        if (text.empty()) return -1;
+        int r = each_converted_line(text, [](char* line) {
+            size_t n = std::strlen(line);
+            if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
+            return mail_add(line, int(n));
+        });
+        if (r != 0) mail_failed();
+        return r;
+    }
+    if (report_text_start() != 0 || mail_add("", 0) != 0) {
         mail_failed();
         return -1;
     }

@@ -243,3 +243,32 @@ TEST(spooler_modes, FileModeMailsTheReport) {
     EXPECT_NE(smtp.data.find("Widgets 7"), std::string::npos) << smtp.data;
     EXPECT_EQ(root.run({"#P00004", "-m"}).status, 254);
 }
+
+// An XML report goes through its stylesheet: -t -h gives the transformed HTML, -t its text;
+// no temporary file is left beside the report. A damaged stylesheet fails the conversion.
+TEST(spooler_modes, XmlReportConvertsThroughItsStylesheet) {
+    spooler_root root;
+    root.put("12345.xml",
+             "<?xml version=\"1.0\"?>\n<report><report_info><title>Sales</title><page_count>1</page_count>"
+             "<printed>N</printed></report_info><detail>Total &amp; 42</detail></report>\n");
+    root.put("12345.xsl",
+             "<?xml version=\"1.0\"?>\n<xsl:stylesheet version=\"1.0\" "
+             "xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:template match=\"/\"><html><body><pre>"
+             "<xsl:value-of select=\"report/detail\"/></pre></body></html></xsl:template></xsl:stylesheet>\n");
+    temp_dir out;
+    spooler_result html = root.run({"-t", "-h", "-q", "12345.xml", out.str() + "/out.htm"});
+    ASSERT_EQ(html.status, 0) << html.output;
+    std::string page = read_file(out.str() + "/out.htm");
+    EXPECT_NE(page.find("<pre>Total &amp; 42</pre>"), std::string::npos) << page;
+    spooler_result text = root.run({"-t", "-q", "12345.xml", out.str() + "/out.txt"});
+    ASSERT_EQ(text.status, 0) << text.output;
+    EXPECT_NE(read_file(out.str() + "/out.txt").find("Total & 42"), std::string::npos) << read_file(out.str() + "/out.txt");
+    for (const auto& e : std::filesystem::directory_iterator(root.reports()))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+    root.put("12345.xsl", "<xsl:stylesheet broken");
+    spooler_result bad = root.run({"-t", "12345.xml", out.str() + "/bad.txt"});
+    EXPECT_NE(bad.status, 0) << bad.output;
+    EXPECT_NE(bad.output.find("Can't send report"), std::string::npos) << bad.output;
+    for (const auto& e : std::filesystem::directory_iterator(root.reports()))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+}
