@@ -10,6 +10,10 @@
 
 #include "foundation/catalogue.h"
 #include "screen/form.h"
+#include "screen/keys.h"
+#include "screen/lists.h"
+#include "screen/menu.h"
+#include "screen/popup.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
@@ -17,6 +21,7 @@
 #include "spooler/messages.h"
 #include "spooler/print_checks.h"
 #include "spooler/printers.h"
+#include "spooler/report_dirs.h"
 #include "spooler/report_list.h"
 #include "spooler/report_text.h"
 #include "spooler/spool_ops.h"
@@ -261,3 +266,52 @@ int main_fields_entry(scr_window* w, bool print_fields_only) {
 }
 
 print_values main_screen_values() { return values_of(sf.from, sf.to, sf.copies, sf.length); }
+
+namespace {
+
+void draw_dir(int item, int row, scr_window* w) {
+    std::string d = item >= 0 && item < int(report_dir_list.size()) ? report_dir_list[size_t(item)] : "";
+    d = d.substr(0, 40);
+    d.resize(40, ' ');
+    win_print(w, 0, row, 1, d.c_str());
+}
+
+int dir_chosen = -1;
+
+int dir_command(scr_window*, int r) {
+    switch (r) {
+    case KEY_HOME: return -1;
+    case KEY_DOWN: slist_next(); break;
+    case KEY_UP: slist_prev(); break;
+    case 1:
+    case KEY_PAGEDOWN: slist_page_down(); break;
+    case 2:
+    case KEY_PAGEUP: slist_page_up(); break;
+    case 0:
+    case KEY_TEXT_DBLCLICK: {
+        int i = slist_current();
+        if (i < 0 || i >= int(report_dir_list.size())) {
+            spool_msg(msg_text(SM_NOT_ON_DIR));
+            break;
+        }
+        dir_chosen = i;
+        return -3;
+    }
+    default: break;
+    }
+    return r;
+}
+
+}  // namespace
+
+int report_dir_choose() {
+    form_label labels[] = {{0, 0, 0, 0, 0, SM_SELECT_DIR, nullptr}, {2, 1, 0, 0, 0, SM_DIR_PATH, nullptr}};
+    for (form_label& l : labels) l.text = msg_text(int(l.msg));
+    menu_item buttons[] = {{11, 1, 17, SM_SELECT_DIR, 0, 0, 0, "Select", nullptr},
+                           {-1, -1, 14, SM_NEXT_RECORDS_HELP, 0, 0, 0, "Next-Scr", nullptr},
+                           {-1, -1, 15, SM_PREV_RECORDS_HELP, 0, 0, 0, "Prev-Scr", nullptr}};
+    dir_chosen = -1;
+    int r = popup_list(12, 60, -1, -1, "", labels, 2, buttons, 3, 0, 3, 9, int(report_dir_list.size()), 0, 1, draw_dir,
+                       dir_command, 1);
+    return r == -3 ? dir_chosen : -1;
+}

@@ -25,3 +25,6 @@ void main_fields_show(scr_window* w, bool pages_open);
 int main_fields_entry(scr_window* w, bool print_fields_only);
 // The page, copies and page-length values on the screen.
 print_values main_screen_values();
+// The choice among the report directories of the list: the chosen index, or -1 when the user
+// left.
+int report_dir_choose();

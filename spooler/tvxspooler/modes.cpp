@@ -29,6 +29,7 @@
 #include "spooler/report_list.h"
 #include "spooler/spool_io.h"
 #include "spooler/spool_ops.h"
+#include "spooler/tvxspooler/main_screen.h"
 #include "spooler/tvxspooler/manager.h"
 #include "spooler/tvxspooler/spooler_main.h"
 #include "spooler/user_defaults.h"
@@ -86,26 +87,22 @@ void spool_setup(const char* command_line_dir = nullptr) {
     report_dirs(command_line_dir);
 }
 
-// The report directory: the first entry of the list (a remote one is not reachable here).
-int enter_report_dir() {
-    remote_reports = 0;
+// The report directory: with the choice offered and several entries, the one the user picks
+// (cancelled: -1 when one is already set, else the first entry); else the first entry.
+int enter_report_dir(bool offer_choice) {
     std::string dir = report_dir_list.empty() ? std::string() : report_dir_list[0];
-    char cwd[4096];
-    if (!dir.empty() && chdir(dir.c_str()) == 0 && getcwd(cwd, sizeof cwd)) {
-        report_dir = cwd;
-        return 1;
+    if (offer_choice && report_dir_list.size() > 1) {
+        int chosen = report_dir_choose();
+        if (chosen < 0 && !report_dir.empty()) return -1;
+        if (chosen >= 0) dir = report_dir_list[size_t(chosen)];
     }
-    int e = dir.empty() ? ENOENT : errno;
-    char text[600];
-    std::snprintf(text, sizeof text, "%s '%s' (%s=%d)", msg_text(SM_CANT_CD_REPORTS), dir.c_str(), msg_text(SM_ERRNO),
-                  e);
-    spool_msg(text);
-    report_dir.clear();
-    return 0;
+    int r = enter_report_dir_entry(dir);
+    if (r < 0) tidy_up(-1);  // the file server of a remote directory cannot be reached
+    return r;
 }
 
-void need_report_dir() {
-    if (enter_report_dir() != 1) tidy_up(-1);
+void need_report_dir(bool offer_choice = false) {
+    if (enter_report_dir(offer_choice) != 1) tidy_up(-1);
 }
 
 // Into the directory of a named spool file: it becomes the report directory.
@@ -127,7 +124,7 @@ void enter_file_dir(const std::string& dir, bool setup_first) {
 void manager_mode(int argc, char** argv, bool named, const std::string& cmd_dir) {
     batch_mode = 0;
     spool_setup(cmd_dir.empty() ? nullptr : cmd_dir.c_str());
-    need_report_dir();
+    need_report_dir(true);
     scr_open();
     report_manager(argc, argv, named);
 }

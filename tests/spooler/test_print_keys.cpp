@@ -306,3 +306,28 @@ TEST_F(print_keys, DefaultFormsPickTheUsersEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// Host mode: a host:path report directory is read through the file server on that host (the
+// test's server on loopback serves the spool-file drivers on local files).
+TEST_F(print_keys, HostModeReadsTheReportsThroughTheFileServer) {
+    temp_dir remote;
+    put_file(remote.str() + "/#P00007", plain_spool(' ', "Remote one", 1, "far away\n"), std::time(nullptr) - 3600);
+    spool_file_server server;
+    temp_dir t;
+    std::string keys = t.write("keys.txt", "Esc");
+    scoped_env k("TVXKEYSCRIPT", keys.c_str());
+    scoped_env l("TVXKEYLOG", (t.str() + "/calls.log").c_str());
+    scoped_env d("DISPLAY", nullptr);
+    scoped_env q("QT_QPA_PLATFORM", nullptr);
+    spooler_result r = root.run({"-h", server.host() + ":" + remote.str()});
+    std::string log = read_file(t.str() + "/calls.log");
+    EXPECT_EQ(r.status, 0) << r.output << log;
+    EXPECT_NE(log.find("Remote one"), std::string::npos) << r.output << log;
+    bool opened_remotely = false;
+    for (auto& rq : server.wire().with_op(IO_OPEN)) opened_remotely |= ((rq.payload[0] << 8) | rq.payload[1]) == 'B';
+    EXPECT_TRUE(opened_remotely);
+}
+
+}  // namespace
