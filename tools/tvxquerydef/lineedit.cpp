@@ -75,7 +75,8 @@ bool qd_check_condition(const std::vector<std::string>& lines) {
 }
 
 text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int last_row, int first_col, int last_col,
-                           int alias_mode, int bottom) {
+                           int alias_mode, int bottom, form_field* extra, int extra_count, bool* accepted) {
+    if (accepted) *accepted = false;
     std::vector<std::string> loaded;
     for (text_line* t = list; t; t = t->next) loaded.push_back(t->text);
     int rows = last_row - first_row + 1;
@@ -90,18 +91,21 @@ text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int la
     for (int i = 0; i < rows; ++i)
         fields[size_t(i)] = form_field{first_row + i, first_col, work[size_t(i)].data(), LINE_LEN, 1,
                                        last_col - first_col + 2, nullptr, 0, nullptr, nullptr, nullptr};
+    // Further entry fields of the caller (the label width and repeat count) follow the lines.
+    for (int i = 0; i < extra_count; ++i) fields.push_back(extra[i]);
+    int entered = rows + extra_count;
     int bar_row = w->height_c - bottom - 1;
     std::vector<std::string> result;
     for (;;) {
         // The rows are entered (none is mandatory), then Accept or Correct; Page Down or End
         // in the rows accepts at once, Escape abandons the edit.
-        int r = field_entry(w, fields.data(), rows, 0);
+        int r = field_entry(w, fields.data(), entered, 0);
         while (r == 0) {
             menu_item buttons[] = {{int16_t(bar_row), 2, 21, 0, 0, 0, 0, nullptr, nullptr},
                                    {-1, -1, 9, 0, 0, 0, 0, nullptr, nullptr}};
             int b = btn_bar_select(w, buttons, 2, 0, 1, 0);
             win_clear_area_i(w, bar_row, 0, 1, w->width_c, 1);
-            if (b == 1) r = field_entry(w, fields.data(), rows, 0);
+            if (b == 1) r = field_entry(w, fields.data(), entered, 0);
             else if (b == 0 || b == -4) r = -4;
             else r = -1;
         }
@@ -130,6 +134,7 @@ text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int la
         }
         break;
     }
+    if (accepted) *accepted = true;
     // Back into the list: old nodes are overwritten, new ones registered.
     text_line* head = list;
     text_line* prev = nullptr;

@@ -242,11 +242,13 @@ void modify_field() {
         status_printf("%s", qd_msg(QD_NOT_IN_EXCEL));
         return;
     }
-    if (!current_field()) {
+    sel_field* f = current_field();
+    if (!f) {
         status_printf("%s", qd_msg(QD_PUT_CURSOR));
         return;
     }
-    qd_not_built("the field attribute screen");
+    field_modify_screen(f);
+    qd.redraw = std::max(qd.redraw, 2);
 }
 
 enum command { C_FIELDS, C_MODIFY, C_WHERE, C_GROUP, C_HAVING, C_ORDER, C_COMMENT, C_EDIT, C_REPORT, C_EXTRA };
@@ -269,11 +271,7 @@ int qd_convert_to_rpt() {
     // renamed over the old one: a generator that fails leaves the definition as it was.
     std::string text = enq_write_text(qd.q, true);
     std::string generated;
-    if (!qd.gen_report) {
-        qd_not_built("the report program generator");
-        return -1;
-    }
-    if (!qd.gen_report(qd.q, generated)) {
+    if (!qd.gen_report || !qd.gen_report(qd.q, generated)) {
         msg_printf("%s", qd_msg(QD_CANT_CONVERT));
         return -1;
     }
@@ -347,8 +345,8 @@ int report_menu(scr_window* parent) {
                     return result;
                 }
                 break;
-            case 4: qd_not_built("the width window"); break;
-            case 5: qd_not_built("the label window"); break;
+            case 4: report_width_window(); break;
+            case 5: label_format_window(); break;
             case 6: output_format_window(); break;
             default: break;
         }
@@ -372,7 +370,7 @@ void extra_menu() {
         if (r < 0) break;
         qd.extra_item = r;
         if (r == 1) distinct_window();
-        else qd_not_built("the outer join window");
+        else optional_joins_window();
     }
     win_delete(w);
 }
@@ -427,7 +425,9 @@ int qd_main_screen() {
                 continue;
             }
             switch (cmd) {
-                case C_FIELDS: qd_not_built("the field picker"); break;
+                case C_FIELDS:
+                    if (pick_object_fields(nullptr, nullptr)) qd.redraw = std::max(qd.redraw, 2);
+                    break;
                 case C_MODIFY: modify_field(); break;
                 case C_WHERE: conditions_window(true); break;
                 case C_HAVING: conditions_window(false); break;

@@ -11,6 +11,7 @@
 #include "tools/enq/model.h"
 
 struct scr_window;
+struct form_field;
 
 // Message numbers of the tool's own table.
 enum : int {
@@ -98,6 +99,9 @@ struct qd_recovery {
     int code;
 };
 
+// Lst->Rpt's report program generator: the report-format query made from the list query.
+bool gen_report_program(query_def& q, std::string& out);
+
 struct qd_state {
     std::string prog_name = "tvxquerydef";
     std::string current_file;
@@ -135,7 +139,7 @@ struct qd_state {
     // Opens the named dictionary (empty: the default ones): 0 or -1.
     int (*open_dict_named)(const char* name) = nullptr;
     // The report program generator: appends the report-format query to `out`; false on failure.
-    bool (*gen_report)(query_def& q, std::string& out) = nullptr;
+    bool (*gen_report)(query_def& q, std::string& out) = gen_report_program;
 
     // Main query screen.
     int redraw = 0;
@@ -199,13 +203,20 @@ void extra_menu();
 void output_format_window();
 // Extra menu: whether only distinct records are selected.
 void distinct_window();
+// Report menu: the report width and the label format; Extra menu: the optional joins.
+void report_width_window();
+void label_format_window();
+void optional_joins_window();
 // Lst->Rpt: the comment copy of the list query and the generated report query, written as one
 // new file in place of the old one. 0 converted; -1 nothing changed.
 int qd_convert_to_rpt();
 
 // Line editor and text windows.
+// The line editor; `extra` entry fields of the caller are entered after the lines, and
+// *accepted tells whether the form was accepted (the list is returned unchanged otherwise).
 text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int last_row, int first_col, int last_col,
-                           int alias_mode, int bottom);
+                           int alias_mode, int bottom, form_field* extra = nullptr, int extra_count = 0,
+                           bool* accepted = nullptr);
 void conditions_window(bool wizard);
 void title_lines_window();
 void comments_window();
@@ -238,6 +249,25 @@ int pick_objects_loop(int row, int col_end, int page_first, bool alias_mode);
 void clear_object_names();
 // FIELDS IN OBJECT on the named object: -3 INSERT targets all set, -2 New-Object, else the key.
 int object_fields_screen(const std::string& object);
+
+// The FIELD MODIFY screen on a selected field (returns 0), the kind of attributes it offers
+// (0 refused to 6), and the FIELD CALCULATION window over a calculation's expression.
+int field_modify_screen(sel_field* f);
+int field_modify_kind(const sel_field* f);
+void field_calculation_window(sel_field* f);
+
+// The OBJECTS and FIELDS screen (both null: the Fields command): non-zero when the select list
+// or the FROM list changed; its table of picker objects.
+int pick_object_fields(const char* object, const char* alias);
+void build_object_fields();
+// "Ask for Calculation" for a field of an object with an alias: 0 cancelled, 1 a calculation
+// made, 2 the field added with the alias, 3 without it.
+int calc_field_dialog(const std::string& field, const std::string& alias);
+// Remove / Modify / Cancel: 22, 21 or 3.
+int remove_modify_cancel(const char* question, bool remove_first);
+
+// Installs the dictionary routines over the dictionaries opened with open_dictionaries.
+void qd_install_dictionaries();
 
 // Small helpers.
 // A command this build does not have: says so with the internal-error message.

@@ -116,12 +116,7 @@ TEST_P(not_built, SaysSoInsteadOfDoingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(commands, not_built,
-                         ::testing::Values(std::make_pair("\"s\"", "the field picker"),
-                                           std::make_pair("\"m\"", "the field attribute screen"),
-                                           std::make_pair("\"r\" \"w\"", "the width window"),
-                                           std::make_pair("\"r\" \"l\" \"y\"", "the report program generator"),
-                                           std::make_pair("\"r\" \"f\"", "the label window"),
-                                           std::make_pair("\"x\" \"o\"", "the outer join window")));
+                         ::testing::Values(std::make_pair("\"s\" \"c\"", "the calculation dialog")));
 
 }  // namespace
 
