@@ -1,0 +1,119 @@
+// A whole session on a real dictionary: a new SELECT built from the dictionary's objects, an
+// alias given in the OBJECTS and FIELDS screen and fields taken under it, a WHERE condition, a
+// subtotal with its break field, the order, the report width and the output format; the file
+// written equals the golden one, and the real tvxquery runs it over fixture rows to the golden
+// page.
+#include <fstream>
+
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/key_script.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/support/screen_hooks.h"
+#include "tests/tools/tvxquery/query_dict.h"
+#include "tools/tvxquerydef/querydef.h"
+
+namespace {
+
+struct session_ended {
+    int code;
+};
+
+class real_dict_session : public query_runner {
+protected:
+    scoped_env edit{"EDIT", nullptr};
+    poll_loop loop;
+    gui_recorder gui{loop};
+
+    void SetUp() override {
+        query_runner::SetUp();
+        ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
+                                             {{"custno", "2"}, {"cname", "Baker"}, {"region", "CD"}},
+                                             {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}}}),
+                  0);
+        ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                                               {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
+                                               {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
+                                               {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}}),
+                  0);
+        // A user who may add and change queries.
+        std::string users;
+        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
+            users += std::string(n) + ":9:N::Test User::A:::7:\n";
+        root.write("lib/tvxuser", users);
+        scr_reset_state();
+        reset_screen_hooks();
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        qd_reset_state();
+        qd_install_dictionaries();
+        qd.end_process = [](int code) -> void { throw session_ended{code}; };
+        qd.pick_objects = qd_pick_new_objects;
+    }
+    void TearDown() override {
+        qd_reset_state();
+        scr_reset_state();
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+        query_runner::TearDown();
+    }
+    std::string log() const {
+        std::string s;
+        for (const std::string& c : gui.calls) s += c + "\n";
+        return s;
+    }
+    int run_tool(std::vector<std::string> args) {
+        args.insert(args.begin(), "tvxquerydef");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        try {
+            enq_main(int(args.size()), argv.data());
+        } catch (const session_ended& e) {
+            return e.code;
+        }
+        return 1000;
+    }
+};
+
+void expect_golden(const std::string& name, const std::string& text) {
+    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
+    if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
+    EXPECT_EQ(text, read_file(path));
+}
+
+TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage) {
+    std::string error;
+    ASSERT_TRUE(key_script_parse(
+        "\"a\" \"byregion\" Enter Enter \"Orders by region\" Enter\n"   // Add
+        "Enter\n"                                                      // kind: SELECT
+        "Enter Enter Enter Enter Enter Esc Esc\n"                      // cust: custno cname region
+        "Esc\n"                                                        // WHERE lines
+        "\"s\" \"a\" Down Down Down Down Enter \"o\" F4 Esc\n"          // Fields, Alias: o = orders
+        "Down Right Enter \"n\" Enter Enter Enter\n"                   // o.ordno, with the alias
+        "Down Down Enter \"n\" Enter Enter Enter Esc\n"                // o.amount
+        "\"w\" \"cust.custno = o.custno\" F4\n"                        // Where
+        "\"m\" Enter Enter Enter Enter Enter Enter Enter\n"             // custno: Modify-Field
+        "\"y\" Enter Left Down Down Enter Esc\n"                       //   subtotal on region
+        "\"o\" Left Down Down Enter Enter Esc\n"                       // Order-by region
+        "\"r\" \"w\" \"60\" Enter Enter \"o\" Enter Esc\n"              // width 60, list format
+        "Esc \"y\" Esc\n",                                             // save, leave
+        gui, &error))
+        << error;
+    EXPECT_EQ(run_tool({"-s", work.string()}), 0) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+    EXPECT_TRUE(log().find("OBJECTS") != std::string::npos) << log();
+    std::string text = read_file((work / "byregion.enq").string());
+    expect_golden("byregion.enq", text);
+    // The real runner and list formatter over the fixture rows.
+    child_result r = run({"-h", "out.htm", "byregion"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err << text;
+    std::string page = read_file((work / "out.htm").string());
+    size_t pre = page.find("<PRE>");
+    ASSERT_NE(pre, std::string::npos) << page;
+    expect_golden("byregion.htm", page.substr(pre));
+}
+
+}  // namespace
