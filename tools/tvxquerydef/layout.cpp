@@ -144,7 +144,8 @@ void report_width_window() {
 
 void label_format_window() {
     query_def& q = qd.q;
-    if (q.list_flags & LF_TITLE_LINES) {
+    // Label lines are kept in the title-line list; title lines are that list without the flag.
+    if (q.title_lines && !(q.list_flags & LF_LABEL_LINES)) {
         msg_printf("%s", qd_msg(QD_LABEL_AND_TITLE));
         return;
     }

@@ -30,8 +30,8 @@ TEST_F(layout_dialogs, ReportWidthTakesAPositiveNumber) {
         const char* message;
     } cases[] = {
         {"\"80\" Enter Enter", "report width is 80\n", nullptr},
-        {"\"0\" Enter \"72\" Enter Enter", "report width is 72\n", "Number expected"},
-        {"\"ab\" Enter \"9\" Enter Enter", "report width is 9\n", "Number expected"},
+        {"\"0\" Enter Enter \"72\" Enter Enter", "report width is 72\n", "Number expected"},
+        {"\"ab\" Enter Enter \"9\" Enter Enter", "report width is 9\n", "Number expected"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -58,7 +58,7 @@ TEST_F(layout_dialogs, LabelFormatStoresLinesWidthAndRepeat) {
     EXPECT_TRUE(logged("LABEL FORMAT")) << log();
 
     // Removing every label line clears the width and repeat count too.
-    saved = session(saved, "\"r\" \"f\" Delete Delete Delete Delete Delete Delete Delete Delete End Esc");
+    saved = session(saved, "\"r\" \"f\" Delete Delete Delete Delete Delete Delete Delete Delete F4 Esc");
     EXPECT_EQ(saved.find("label"), std::string::npos) << saved << log();
 
     // Title lines exclude label lines.
@@ -76,7 +76,7 @@ TEST_F(layout_dialogs, OptionalJoinsStepThroughTheFromList) {
     EXPECT_TRUE(logged("OPTIONAL JOINS")) << log();
     // Prev-object from the first goes to the last; a name the FROM list does not hold is
     // refused and the field returns to the current object; Escape in the form undoes the typing.
-    saved = session(two, "\"x\" \"o\" \"p\" \"c\" Enter \"y\" Enter \"c\" \"zzz\" Enter Esc \"c\" Enter \"n\" Esc Esc Esc");
+    saved = session(two, "\"x\" \"o\" \"p\" \"c\" Enter \"y\" Enter \"c\" \"zzz\" Enter Enter Esc \"c\" Enter \"n\" Esc Esc Esc");
     EXPECT_NE(saved.find("\tcust\n\touter orders\n"), std::string::npos) << saved << log();
     EXPECT_TRUE(logged("object 'zzz' not selected")) << log();
 }
