@@ -308,8 +308,9 @@ int read_text_field(scr_window* w, int row, int col, int width, const char* curr
     }
 }
 
-int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse) {
+int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse, int length) {
     width = field_width(col, width);
+    if (length <= 0) length = width;
     std::string cur = current ? current : "";
     if (qd.skip_flag && cur.empty()) qd.skip_flag = false;
     qd.reentry_flag = false;
@@ -323,7 +324,7 @@ int read_text_field_nav(scr_window* w, int row, int col, int width, const char* 
     for (;;) {
         char buf[200];
         std::snprintf(buf, sizeof buf, "%s", cur.c_str());
-        int r = win_input_ex(w, 0, row, col, buf, std::min(width, int(sizeof buf) - 1), 0, 1, width);
+        int r = win_input_ex(w, 0, row, col, buf, std::min(length, int(sizeof buf) - 1), 0, 1, width);
         if (r == KEY_HOME || r == KEY_PAGEUP) return r;
         if (r == KEY_UP || r == KEY_LEFT) {
             win_put(w, 0, row, col, "", width);

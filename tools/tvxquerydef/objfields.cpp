@@ -232,14 +232,18 @@ void toggle_real(picker_object& p, picker_field& f) {
     if (qd.close_dicts) qd.close_dicts();
 }
 
-// A calculation or input field: removed, or left as it is (its dialog is not in this build).
+// A calculation or input field: removed, or changed in its dialog.
 void toggle_calculation(picker_object& p, size_t index) {
     int r = remove_modify_cancel(qd_msg(15319), false);
-    if (r != 22) {
-        if (r == 21) qd_not_built("the calculation dialog");
+    std::string name = p.fields[index].name;
+    if (r == 21) {
+        sel_field* e = nullptr;
+        for (sel_field* s = qd.q.fields; s && !e; s = s->next)
+            if (s->name == name && (s->expr || !s->prompt.empty())) e = s;
+        if (calc_input_dialog(e, nullptr, nullptr) == 1) rebuild();
         return;
     }
-    std::string name = p.fields[index].name;
+    if (r != 22) return;
     unmark_elsewhere(name, nullptr);
     for (sel_field** s = &qd.q.fields; *s; s = &(*s)->next) {
         std::string text = (*s)->alias.empty() ? (*s)->name : (*s)->alias + "." + (*s)->name;
@@ -344,7 +348,14 @@ int pick_object_fields(const char* object, const char* alias) {
                 break;
             case 0: object_list(false); break;
             case 2: object_list(true); break;
-            case 1: qd_not_built("the calculation dialog"); break;
+            case 1: {
+                const char* given = nullptr;
+                if (p->calculation && !p->fields.empty())
+                    given = p->fields[size_t(std::clamp(p->pane.current, 0, int(p->fields.size()) - 1))].name.c_str();
+                std::string name = given ? given : "";
+                if (calc_input_dialog(nullptr, given ? name.c_str() : nullptr, nullptr) == 1) rebuild();
+                break;
+            }
             case 3: qd_not_built("the validations window"); break;
             case 4: qd_not_built("the documentation window"); break;
             default: break;

@@ -236,9 +236,8 @@ void deselect_all(sel_field* f) {
 bool toggle_field(fields_screen& s, int dict_index) {
     query_def& q = qd.q;
     const object_field& f = s.fields[size_t(s.g.index())];
-    if (q.query_flags & QF_UPDATE) {
-        // Assigning a value needs the calculation dialog.
-        qd_not_built("the calculation dialog");
+    if ((q.query_flags & QF_UPDATE) && q.objects && q.objects->name != s.object && q.objects->object != s.object) {
+        msg_printf("%s '%s'", qd_msg(15303), q.objects->name.c_str());
         return false;
     }
     sel_field* e = find_sel_field(f.name, f.element);
@@ -260,6 +259,8 @@ bool toggle_field(fields_screen& s, int dict_index) {
             e = enq_add_sel_field(q, qd.dict, f.name, s.object, 0, dict_index);
             for (int k = 1; e && k < f.element; ++k) e = e->next;
         }
+        // UPDATE: the field is assigned the value the dialog gives it.
+        if (e && (q.query_flags & QF_UPDATE) && calc_input_dialog(e, nullptr, nullptr) != 1) return false;
         if (e) e->flags |= SF_SELECTED;
     }
     enq_add_from_obj(q, s.object, "");
@@ -364,7 +365,20 @@ int object_fields_screen(const std::string& object) {
             }
             case 1:
             case 'c':
-            case 'C': qd_not_built("the calculation dialog"); break;
+            case 'C': {
+                // A target or UPDATE field gets its value; elsewhere a new field is made.
+                sel_field* e = nullptr;
+                if (qd.picking_mode == 2 || (qd.q.query_flags & QF_INSERT)) {
+                    const object_field& f = s.fields[size_t(s.g.index())];
+                    e = find_sel_field(f.name, f.element);
+                }
+                if (calc_input_dialog(e, nullptr, nullptr) == 1) {
+                    if (e) e->flags |= SF_SELECTED;
+                    qd.q.modified = true;
+                }
+                full = true;
+                break;
+            }
             case 2:
             case 'v':
             case 'V': qd_not_built("the validations window"); break;
@@ -611,8 +625,12 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
             case 2:
             case 'c':
             case 'C':
-                if (qd.picking_mode != 2) qd_not_built("the calculation dialog");
-                else status_printf("%s", qd_msg(15202));
+                if (qd.picking_mode != 2) {
+                    if (calc_input_dialog(nullptr, nullptr, nullptr) == 1) qd.q.modified = true;
+                    full = true;
+                } else {
+                    status_printf("%s", qd_msg(15202));
+                }
                 break;
             case 4:
             case 'k':

@@ -223,7 +223,8 @@ void comments_window();
 // One value at a time in the tool's dialogs; the accepted text is left in qd_answer.
 extern std::string qd_answer;
 int read_text_field(scr_window* w, int row, int col, int width, const char* current);
-int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse);
+// `length`: the most characters taken (0: the width); a longer text scrolls in the field.
+int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse, int length = 0);
 int read_yes_no_field(scr_window* w, int row, int col, int current);
 // Checks a condition text through the definition reader: true when it parses.
 bool qd_check_condition(const std::vector<std::string>& lines);
@@ -263,6 +264,11 @@ void build_object_fields();
 // "Ask for Calculation" for a field of an object with an alias: 0 cancelled, 1 a calculation
 // made, 2 the field added with the alias, 3 without it.
 int calc_field_dialog(const std::string& field, const std::string& alias);
+// CALCULATION OR INPUT FIELD on an entry (or null for a new field), with a name given or a
+// default name: 1 a field made or changed, 0 the dialog left.
+int calc_input_dialog(sel_field* entry, const char* given_name, const char* default_name);
+// The next "temp-field-" name that no entry has.
+std::string new_temp_field_name();
 // Remove / Modify / Cancel: 22, 21 or 3.
 int remove_modify_cancel(const char* question, bool remove_first);
 

@@ -116,7 +116,7 @@ TEST_P(not_built, SaysSoInsteadOfDoingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(commands, not_built,
-                         ::testing::Values(std::make_pair("\"s\" \"c\"", "the calculation dialog")));
+                         ::testing::Values(std::make_pair("\"s\" \"d\"", "the documentation window")));
 
 }  // namespace
 
