@@ -37,7 +37,7 @@ std::string trimmed(const char* s) {
 
 }  // namespace
 
-bool qd_check_condition(const std::vector<std::string>& lines) {
+bool qd_check_condition(const std::vector<std::string>& lines, text_line** given) {
     // The query is written with the lines in place of its condition and read back from the
     // scratch file: the reader's verdict on the text in its context.
     std::vector<text_line> nodes(lines.size());
@@ -45,7 +45,7 @@ bool qd_check_condition(const std::vector<std::string>& lines) {
         nodes[i].text = lines[i];
         nodes[i].next = i + 1 < lines.size() ? &nodes[i + 1] : nullptr;
     }
-    text_line** slot = checked_list ? checked_list : &qd.q.having_lines;
+    text_line** slot = given ? given : checked_list ? checked_list : &qd.q.having_lines;
     text_line* old = *slot;
     *slot = nodes.empty() ? nullptr : &nodes[0];
     bool was_modified = qd.q.modified;
@@ -211,6 +211,11 @@ void comments_window() {
 
 void conditions_window(bool wizard) {
     query_def& q = qd.q;
+    // The WHERE clause has its own editor with the field choices and the wizard.
+    if (wizard) {
+        where_edit();
+        return;
+    }
     scr_window* w = win_create(scr_root, 0, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
     if (!w) {
         qd_cant_define();

@@ -25,19 +25,7 @@ bool digits_only(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-struct picker_field {
-    std::string name;
-    int subscript = 1, count = 1;
-    bool selected = false;
-    char type = 0;
-};
-struct picker_object {
-    std::string name, alias;
-    std::vector<picker_field> fields;
-    list_pane pane;
-    bool calculation = false;
-};
-std::vector<picker_object> picker;
+
 
 const char* const CALCULATION = "calculation";
 
@@ -51,6 +39,10 @@ bool entry_of_node(const sel_field* s, const std::string& name, const from_obj* 
 }
 
 }  // namespace
+
+std::vector<picker_object> picker;
+
+const std::vector<picker_object>& picker_objects() { return picker; }
 
 void build_object_fields() {
     picker.clear();

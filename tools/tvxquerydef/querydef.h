@@ -3,6 +3,7 @@
 // read and written through the .enq library.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -227,7 +228,8 @@ int read_text_field(scr_window* w, int row, int col, int width, const char* curr
 int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse, int length = 0);
 int read_yes_no_field(scr_window* w, int row, int col, int current);
 // Checks a condition text through the definition reader: true when it parses.
-bool qd_check_condition(const std::vector<std::string>& lines);
+// `slot`: the list the lines stand in for (null: the one the open window edits, else HAVING).
+bool qd_check_condition(const std::vector<std::string>& lines, text_line** slot = nullptr);
 
 // Ordered field lists.
 void display_order_screen(int mode);
@@ -257,6 +259,22 @@ int field_modify_screen(sel_field* f);
 int field_modify_kind(const sel_field* f);
 void field_calculation_window(sel_field* f);
 
+// The picker's table: the query's FROM objects with their dictionary fields (selected ones
+// marked), then the pseudo-object "calculation" with the calculation and input fields.
+struct picker_field {
+    std::string name;
+    int subscript = 1, count = 1;  // the element number; the element count
+    bool selected = false;
+    char type = 0;
+};
+struct picker_object {
+    std::string name, alias;
+    std::vector<picker_field> fields;
+    list_pane pane;
+    bool calculation = false;
+};
+const std::vector<picker_object>& picker_objects();
+
 // The OBJECTS and FIELDS screen (both null: the Fields command): non-zero when the select list
 // or the FROM list changed; its table of picker objects.
 int pick_object_fields(const char* object, const char* alias);
@@ -271,6 +289,22 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
 std::string new_temp_field_name();
 // Remove / Modify / Cancel: 22, 21 or 3.
 int remove_modify_cancel(const char* question, bool remove_first);
+
+// The WHERE condition editor and the field choices it and the wizards offer.
+struct field_choice {
+    std::string text;   // the name as offered, qualified and with its array suffix
+    char type = 0;      // the dictionary type letter; "A" or "N" for a calculation; 0 unknown
+    bool in_select = false;
+};
+extern std::vector<field_choice> field_choices;
+void build_field_choices();
+char calc_field_type(const std::string& name);
+bool field_choice_known(const std::string& name, size_t n);
+void where_edit();
+// The lines checked as a where clause (non-empty ones moved up): 1 valid, -1 not (unchanged);
+// stored into the query: 0, or -1 when they do not parse.
+int where_lines_check(std::array<std::string, 9>& lines);
+int where_lines_store(std::array<std::string, 9>& lines);
 
 // Installs the dictionary routines over the dictionaries opened with open_dictionaries.
 void qd_install_dictionaries();

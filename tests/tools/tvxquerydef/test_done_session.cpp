@@ -94,7 +94,7 @@ TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage
         "\"s\" \"a\" Down Down Down Down Enter \"o\" F4 Esc\n"          // Fields, Alias: o = orders
         "Down Right Enter \"n\" Enter Enter Enter\n"                   // o.ordno, with the alias
         "Down Down Enter \"n\" Enter Enter Enter Esc\n"                // o.amount
-        "\"w\" \"cust.custno = o.custno\" F4\n"                        // Where
+        "\"w\" \"c\" \"cust.custno = o.custno\" F4 \"a\"\n"              // Where: Correct, Accept
         "\"m\" Enter Enter Enter Enter Enter Enter Enter\n"             // custno: Modify-Field
         "\"y\" Enter Left Down Down Enter Esc\n"                       //   subtotal on region
         "\"o\" Left Down Down Enter Enter Esc\n"                       // Order-by region
