@@ -98,6 +98,20 @@ TEST_F(where_editor, ANameThatDoesNotFitGoesToTheNextLine) {
     EXPECT_TRUE(logged("Move to next line, because no more space in this line")) << log();
 }
 
+// Accept on a clause of eleven lines would keep nine: the editor does not open on it.
+TEST_F(where_editor, ElevenLinesAreNotCutOnAccept) {
+    std::string text = "select\n\tcust.custname\nfrom\n\tcust\nwhere\n";
+    for (int i = 0; i < 10; ++i) text += "\tcustname != \"" + std::to_string(i) + "\" and\n";
+    text += "\tcustname != \"z\"\n";
+    load(text);
+    std::vector<std::string> before = where();
+    ASSERT_EQ(before.size(), 11u);
+    play("\"a\"");
+    where_edit();
+    EXPECT_EQ(where(), before) << log();
+    EXPECT_TRUE(logged("Warning: lines exceed the limit, use editor to modify the lines")) << log();
+}
+
 }  // namespace
 
 namespace {
