@@ -306,6 +306,40 @@ void where_edit();
 int where_lines_check(std::array<std::string, 9>& lines);
 int where_lines_store(std::array<std::string, 9>& lines);
 
+// The WHERE-conditions wizard: a grid of the field choices by nine criteria columns; a cell
+// holds conditions joined by "[AND]", a column's cells are joined by AND, the columns by OR.
+struct criteria_grid {
+    std::vector<std::string> rows;
+    std::vector<char> types;
+    std::vector<bool> marks;
+    std::array<std::vector<std::string>, 9> cells;  // cells[column - 1][row]
+    int current = 1, or_group = 1;
+};
+extern criteria_grid qd_grid;
+class enq_scanner;
+// Empties the grid over the field choices.
+void grid_start();
+int relation_text(std::string& word);
+int connector_code(std::string& word);
+int where_token_kind(std::string& word);
+int where_read_part(enq_scanner& sc, std::string& out, bool reset);
+// Stores one condition: 0, or -1 when the grid cannot hold it (the clause is refused).
+int grid_put_condition(const std::string& field, const std::string& relation, const std::string& value,
+                       const std::string& connector, bool reset);
+// One condition per line without removable brackets: 1, or 0 when too complex.
+int where_normalise(std::array<std::string, 9>& lines);
+// The clause into the grid: 1, or 0 when too complex (reported).
+int where_to_grid(std::array<std::string, 9>& lines);
+// The grid as clause text: 0, or -1 when it needs more than nine lines (reported; `out` kept).
+int where_from_grid(std::array<std::string, 9>& out);
+// Writes the text from the line on, broken into pieces: the last line written, -1 past nine.
+int lines_append_broken(std::array<std::string, 9>& lines, const std::string& text, int line);
+bool column_is_compound(int column);
+// Corrects one condition as text: 1 when it may be stored back.
+int criterion_text_edit(std::string& text);
+// The wizard on the editor's nine lines: 1 rewritten, 0 unchanged.
+int where_wizard(std::array<std::string, 9>& lines);
+
 // Installs the dictionary routines over the dictionaries opened with open_dictionaries.
 void qd_install_dictionaries();
 

@@ -251,7 +251,11 @@ void where_edit() {
                 msg_printf("%s", qd_msg(QD_EXPR_ERRORS));
                 break;
             }
-            qd_not_built("the WHERE-conditions wizard");
+            // Stored when the wizard ends with its Accept and the lines then store.
+            if (where_wizard(s.lines) == 1) {
+                s.modified = true;
+                if (where_lines_store(s.lines) == 0) done = true;
+            }
             break;
         case KEY_UP:
             if (s.on_pane) list_line_up(s.pane);
