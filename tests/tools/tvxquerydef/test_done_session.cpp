@@ -116,4 +116,29 @@ TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage
     expect_golden("byregion.htm", page.substr(pre));
 }
 
+// The WHERE-conditions wizard on a real dictionary: two alternatives, the first of two
+// conditions, written into the definition as the golden lines; the runner's rows are golden.
+TEST_F(real_dict_session, WizardWritesTheGoldenWhereLines) {
+    root.write("work/custs.enq",
+               "// customers\nselect\n\tcust.custno\n\tcust.cname\n\tcust.region\nfrom\n\tcust\norder by custno \n");
+    std::string error;
+    ASSERT_TRUE(key_script_parse(
+        "\"w\" \"w\"\n"                                   // Where, Wizard
+        "Down Down \"c\" \"= \\\"AB\\\"\" Enter\n"             // Criteria1: region = "AB"
+        "Up Up \"c\" \"> 1\" Enter\n"                         //   and custno > 1
+        "Right \"c\" \"= 2\" Enter\n"                         // Criteria2: custno = 2
+        "\"a\"\n"                                          // Accept
+        "Esc \"y\"\n",                                      // leave, save
+        gui, &error))
+        << error;
+    EXPECT_EQ(run_tool({(work / "custs.enq").string()}), 0) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+    EXPECT_TRUE(log().find("WHERE CONDITIONS WIZARD") != std::string::npos) << log();
+    std::string text = read_file((work / "custs.enq").string());
+    expect_golden("custs.enq", text);
+    child_result r = run({"-e", "custs"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err << text;
+    expect_golden("custs.rows", r.out);
+}
+
 }  // namespace
