@@ -348,8 +348,13 @@ int pick_object_fields(const char* object, const char* alias) {
                 if (calc_input_dialog(nullptr, given ? name.c_str() : nullptr, nullptr) == 1) rebuild();
                 break;
             }
-            case 3: qd_not_built("the validations window"); break;
-            case 4: qd_not_built("the documentation window"); break;
+            case 3:
+            case 4:
+                // The validations or the documentation of the current field.
+                if (s.fields_current && !p->calculation && !p->fields.empty())
+                    documentation_window(r == 4, false,
+                                         p->fields[size_t(std::clamp(p->pane.current, 0, int(p->fields.size()) - 1))].name);
+                break;
             default: break;
         }
         if (!s.fields_current && s.objects.current != was_object && current_object()) current_object()->pane = list_pane{};

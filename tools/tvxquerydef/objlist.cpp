@@ -381,12 +381,16 @@ int object_fields_screen(const std::string& object) {
             }
             case 2:
             case 'v':
-            case 'V': qd_not_built("the validations window"); break;
+            case 'V':
+                if (s.g.has(s.g.index())) documentation_window(0, false, s.fields[size_t(s.g.index())].name);
+                break;
             case 3:
             case 'd':
-            case 'D': qd_not_built("the documentation window"); break;
+            case 'D':
+                if (s.g.has(s.g.index())) documentation_window(1, false, s.fields[size_t(s.g.index())].name);
+                break;
             case 'k':
-            case 'K': qd_not_built("the keys window"); break;
+            case 'K': keys_window(s.object); break;
             case ' ':
                 if (qd.picking_mode == 2) {
                     qd.target_field = next_target(qd.target_field);
@@ -634,10 +638,14 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
                 break;
             case 4:
             case 'k':
-            case 'K': qd_not_built("the keys window"); break;
+            case 'K':
+                if (s.g.has(s.g.index())) keys_window(object_names[size_t(s.g.index())]);
+                break;
             case 5:
             case 'd':
-            case 'D': qd_not_built("the documentation window"); break;
+            case 'D':
+                if (s.g.has(s.g.index())) documentation_window(1, true, object_names[size_t(s.g.index())]);
+                break;
             case ' ':
                 if (qd.picking_mode == 2) {
                     qd.target_field = next_target(qd.target_field);

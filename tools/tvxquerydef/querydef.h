@@ -340,6 +340,10 @@ int criterion_text_edit(std::string& text);
 // The wizard on the editor's nine lines: 1 rewritten, 0 unchanged.
 int where_wizard(std::array<std::string, 9>& lines);
 
+// The documentation (1) or validations (0) of an object or field, and an object's keys.
+void documentation_window(int documentation, bool object, const std::string& name);
+void keys_window(const std::string& name);
+
 // Installs the dictionary routines over the dictionaries opened with open_dictionaries.
 void qd_install_dictionaries();
 

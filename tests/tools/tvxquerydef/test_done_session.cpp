@@ -141,4 +141,18 @@ TEST_F(real_dict_session, WizardWritesTheGoldenWhereLines) {
     expect_golden("custs.rows", r.out);
 }
 
+// The keys of an indexed object, and an object without documentation, from the object list.
+TEST_F(real_dict_session, KeysAndDocumentationWindows) {
+    root.write("work/custs.enq", "// customers\nselect\n\tcust.custno\nfrom\n\tcust\n");
+    std::string error;
+    ASSERT_TRUE(key_script_parse("\"s\" \"o\" \"k\" Enter Enter \"d\" Enter Esc Esc Esc", gui, &error)) << error;
+    EXPECT_EQ(run_tool({(work / "custs.enq").string()}), 0) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+    std::string l = log();
+    EXPECT_NE(l.find("'Index no.'"), std::string::npos) << l;
+    EXPECT_NE(l.find("'custno"), std::string::npos) << l;
+    EXPECT_NE(l.find("'region"), std::string::npos) << l;
+    EXPECT_NE(l.find("No documentation for object"), std::string::npos) << l;
+}
+
 }  // namespace
