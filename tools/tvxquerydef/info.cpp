@@ -1,8 +1,10 @@
 // The dictionary information windows of the object and field lists: the documentation and
 // validation texts of an object or field, and the keys of an indexed object. They only read.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "files/dict.h"
 #include "format/bigendian.h"
@@ -127,4 +129,25 @@ void keys_window(const std::string& name) {
         win_wait_ok(w);
     }
     win_delete(w);
+}
+
+std::vector<std::string> load_key_fields(const std::string& object) {
+    std::vector<std::string> names;
+    unsigned char obj[DICT_OBJECT_LEN] = {};
+    put_name(obj + DO_NAME, object);
+    if (dict_object_read(-1, obj, 1) < 0 || obj[DO_TYPE] != 'I') return names;
+    int id = int16_t(get_be16(obj + DO_ID));
+    for (int index = 1; names.size() < 32; ++index) {
+        unsigned char key[DICT_KEY_LEN] = {};
+        put_be16(key + DK_OBJ_ID, id);
+        put_be16(key + DK_INDEX_NO, index);
+        if (dict_key_read(-1, key, 1) < 0) break;
+        int fields = std::min<int>(int16_t(get_be16(key + DK_NUM_FIELDS)), (int(DK_DESC_FLAG) - int(DK_FLD_ID)) / 2);
+        for (int i = 0; i < fields && names.size() < 32; ++i) {
+            unsigned char fld[DICT_FIELD_BUF] = {};
+            put_be16(fld + DF_ID, get_be16(key + DK_FLD_ID + 2 * i));
+            if (dict_field_read(-1, fld, 2) >= 0) names.push_back(text_of(fld + DF_NAME, 30));
+        }
+    }
+    return names;
 }

@@ -190,6 +190,7 @@ struct fields_screen {
     scr_window* w = nullptr;
     std::string object;
     std::vector<object_field> fields;
+    std::vector<std::string> key_fields;  // highlighted
     grid g;
 };
 
@@ -220,7 +221,8 @@ void paint_fields(fields_screen& s, bool full) {
             continue;
         }
         const object_field& f = s.fields[size_t(i)];
-        paint_cell(s.w, s.g, i, field_text(f), field_marked(f), i == s.g.index(), false);
+        bool key = std::find(s.key_fields.begin(), s.key_fields.end(), f.name) != s.key_fields.end();
+        paint_cell(s.w, s.g, i, field_text(f), field_marked(f), i == s.g.index(), key);
     }
 }
 
@@ -307,6 +309,7 @@ int object_fields_screen(const std::string& object) {
         return KEY_HOME;
     }
     s.g.count = int(s.fields.size());
+    s.key_fields = load_key_fields(object);
     s.w = win_create(scr_root, 0, 23, W, 0, 0);
     if (!s.w) {
         qd_cant_define();

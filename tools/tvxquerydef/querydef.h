@@ -343,6 +343,8 @@ int where_wizard(std::array<std::string, 9>& lines);
 // The documentation (1) or validations (0) of an object or field, and an object's keys.
 void documentation_window(int documentation, bool object, const std::string& name);
 void keys_window(const std::string& name);
+// The names of the key fields of an indexed object (at most 32), for highlighting.
+std::vector<std::string> load_key_fields(const std::string& object);
 
 // Installs the dictionary routines over the dictionaries opened with open_dictionaries.
 void qd_install_dictionaries();

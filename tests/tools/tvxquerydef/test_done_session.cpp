@@ -155,4 +155,13 @@ TEST_F(real_dict_session, KeysAndDocumentationWindows) {
     EXPECT_NE(l.find("No documentation for object"), std::string::npos) << l;
 }
 
+// FIELDS IN OBJECT highlights the key fields of an indexed object: those of its keys in order.
+TEST_F(real_dict_session, KeyFieldsOfAnIndexedObject) {
+    ASSERT_EQ(qd.open_dicts(), 0);
+    EXPECT_EQ(load_key_fields("cust"), (std::vector<std::string>{"custno", "region"}));
+    EXPECT_EQ(load_key_fields("item"), (std::vector<std::string>{"ordno", "seq"}));
+    EXPECT_TRUE(load_key_fields("memo").empty());  // not indexed
+    qd.close_dicts();
+}
+
 }  // namespace
