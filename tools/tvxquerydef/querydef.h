@@ -337,6 +337,8 @@ int lines_append_broken(std::array<std::string, 9>& lines, const std::string& te
 bool column_is_compound(int column);
 // Corrects one condition as text: 1 when it may be stored back.
 int criterion_text_edit(std::string& text);
+// A cell of several conditions: one corrected or deleted; 0 when the cell changed.
+int and_list_edit(std::string& cell);
 // The wizard on the editor's nine lines: 1 rewritten, 0 unchanged.
 int where_wizard(std::array<std::string, 9>& lines);
 

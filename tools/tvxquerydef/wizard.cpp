@@ -541,6 +541,86 @@ int criterion_text_edit(std::string& text) {
     return 1;
 }
 
+namespace {
+
+std::vector<std::string> and_items;
+
+void paint_and_item(scr_window* w, int row, int col, int index, int current, int width) {
+    if (index < 0) {
+        win_put(w, 0, row, col, "", width);
+        return;
+    }
+    win_put(w, index == current ? 0x20 : 0, row, col, and_items[size_t(index)].c_str(), width);
+}
+
+}  // namespace
+
+// A cell of several conditions: one corrected or deleted. 0 when the cell changed, -1 not.
+int and_list_edit(std::string& cell) {
+    and_items.clear();
+    for (size_t at = 0; at <= cell.size();) {
+        size_t end = cell.find(AND_MARK, at);
+        and_items.push_back(cell.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? cell.size() + 1 : end + std::strlen(AND_MARK);
+    }
+    scr_window* w = win_create(scr_root, 0, 11, SCR_NOMINAL_COLS, 10, 0);
+    if (!w) {
+        qd_cant_define();
+        return -1;
+    }
+    win_set_title(w, "");
+    win_print(w, 0x20, 1, 30, qd_msg(15431));
+    list_pane pane;
+    pane.row = 3;
+    pane.col = 1;
+    pane.rows = 5;
+    menu_item bar[] = {{9, 24, 9, 0, 0, 7, 0, nullptr, nullptr},
+                       {-1, -1, 0, 0, 0, 12, 0, "&Delete", nullptr},
+                       {-1, -1, 0, 0, 0, 14, 0, "&NewCriteria", nullptr}};
+    int result = -1;
+    for (bool done = false; !done;) {
+        pane.last_top = -1;
+        list_paint(w, pane, int(and_items.size()), true, paint_and_item, 77);
+        int r = pane_select(w, bar, 3, 0, 1, 0);
+        int count = int(and_items.size());
+        size_t i = size_t(std::clamp(pane.current, 0, count - 1));
+        switch (r) {
+        case 0:
+        case 1:
+        case KEY_END:
+        case KEY_TEXT_DBLCLICK: {
+            std::string item = and_items[i];
+            if (r != 1 && !criterion_text_edit(item)) {
+                done = true;
+                break;
+            }
+            if (r == 1) item.clear();
+            while (!item.empty() && item.back() == ' ') item.pop_back();
+            if (cell.size() - and_items[i].size() + item.size() > 288) {
+                msg_printf("%s", qd_msg(15433));
+                done = true;
+                break;
+            }
+            and_items[i] = item;
+            std::string rebuilt;
+            for (const std::string& t : and_items)
+                if (!t.empty()) rebuilt += (rebuilt.empty() ? "" : AND_MARK) + t;
+            cell = rebuilt;
+            result = 0;
+            done = true;
+            break;
+        }
+        case 2: qd_not_built("the condition builder"); break;
+        case KEY_UP: list_line_up(pane); break;
+        case KEY_DOWN: list_line_down(pane, count); break;
+        case KEY_HOME: done = true; break;
+        default: break;
+        }
+    }
+    win_delete(w);
+    return result;
+}
+
 int where_wizard(std::array<std::string, 9>& lines) {
     std::array<std::string, 9> copy = lines;
     grid_screen s;
@@ -587,7 +667,7 @@ int where_wizard(std::array<std::string, 9>& lines) {
         case KEY_END:
             if (!cell) break;
             if (cell->find(AND_MARK) != std::string::npos) {
-                qd_not_built("the list of a cell's conditions");
+                if (and_list_edit(*cell) == 0) changed = true;
                 break;
             }
             {
@@ -604,7 +684,7 @@ int where_wizard(std::array<std::string, 9>& lines) {
         case 3:
             if (!cell || cell->empty()) break;
             if (cell->find(AND_MARK) != std::string::npos) {
-                qd_not_built("the list of a cell's conditions");
+                if (and_list_edit(*cell) == 0) changed = true;
                 break;
             }
             cell->clear();

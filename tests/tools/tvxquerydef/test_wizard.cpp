@@ -106,4 +106,21 @@ TEST_F(where_grid, LongTextsBreakAtTheirWords) {
     EXPECT_EQ(out[1].compare(0, 3, "AND"), 0) << out[0] << "|" << out[1];
 }
 
+// The grid screen: Left from column 1 goes to column 9 and Right from 9 back to 1; Delete on a
+// cell of two conditions lists them and takes the one chosen; Accept writes the clause.
+TEST_F(where_grid, GridScreenDeletesOneOfTwoConditions) {
+    auto in = lines({"a = 1 and a = 2 or b = 3"});
+    play("Left \"d\" Right \"d\" Down \"d\" \"a\"");
+    EXPECT_EQ(where_wizard(in), 1) << log();
+    EXPECT_EQ(in, lines({"( a = 1 ) OR", "( b = 3 )"})) << log();
+    EXPECT_TRUE(logged("Criteria9")) << log();
+    EXPECT_TRUE(logged("Select Expresstion")) << log();
+    // Escape without a change leaves the lines as they were.
+    auto again = lines({"a = 1 "});
+    play("Esc");
+    EXPECT_EQ(where_wizard(again), 0);
+    EXPECT_EQ(again, lines({"a = 1 "}));
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+}
+
 }  // namespace
