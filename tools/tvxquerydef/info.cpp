@@ -151,3 +151,106 @@ std::vector<std::string> load_key_fields(const std::string& object) {
     }
     return names;
 }
+
+namespace {
+
+const char* type_name(char t) {
+    switch (t) {
+        case 'A': return "Alpha";
+        case 'D': return "Date";
+        case 'F': return "Float";
+        case 'N': return "Numeric";
+        case 'S': return "String";
+        case 'T': return "Time";
+        case 'Z': return "Zoned";
+    }
+    return "";
+}
+
+void put_number(scr_window* w, int row, int col, int value, int width) {
+    win_put(w, 0, row, col, std::to_string(value).c_str(), width);
+}
+
+void show_field_info(scr_window* w, const std::string& name) {
+    static const struct {
+        int msg, row, col;
+    } labels[] = {{15272, 15, 2}, {15273, 17, 2}, {15274, 19, 2}, {15275, 15, 60}, {15276, 16, 56}, {15277, 17, 60},
+                  {19, 19, 34},   {15278, 18, 45}, {15279, 19, 46}, {15280, 19, 53}, {15281, 19, 59}, {15282, 18, 67},
+                  {15283, 19, 69}};
+    for (auto& l : labels) win_print(w, 0x10, l.row, l.col, qd_msg(l.msg));
+    unsigned char rec[DICT_FIELD_BUF] = {};
+    put_name(rec + DF_NAME, name.substr(0, 30));
+    if (dict_field_read(-1, rec, 1) < 0) {
+        msg_printf("%s '%s'", qd_msg(15293), name.c_str());
+        return;
+    }
+    uint16_t size = uint16_t(get_be16(rec + DF_DESC));
+    char type = char(rec[DF_TYPE]);
+    win_put(w, 0, 15, 21, text_of(rec + DF_NAME, 30).c_str(), 30);
+    win_put(w, 0, 17, 21, text_of(rec + DF_DOC, 36).c_str(), 36);
+    put_number(w, 19, 21, int16_t(get_be16(rec + DF_SEC)), 5);
+    put_number(w, 15, 69, int16_t(get_be16(rec + DF_ID)), 6);
+    put_number(w, 16, 69, int16_t(get_be16(rec + DF_SIZE)), 6);
+    put_number(w, 17, 69, int16_t(get_be16(rec + DF_OLD_ID)), 6);
+    put_number(w, 20, 69, int16_t(get_be16(rec + DF_OCCURS)), 6);
+    win_put(w, 0, 20, 34, type_name(type), 7);
+    int total = 1, decimals = 0;
+    const char* sign = " ";
+    if (type == 'A' || type == 'S') {
+        total = size;
+    } else if (type == 'D') {
+        total = 4;
+    } else if (type == 'T') {
+        total = 8;
+    } else if (type == 'F' || type == 'N' || type == 'Z') {
+        decimals = size & 0x1F;
+        total = decimals + ((size >> 5) & 0x1F);
+        sign = (size & 0x400) ? "Y" : "N";
+    }
+    put_number(w, 20, 45, total, 3);
+    put_number(w, 20, 54, decimals, 5);
+    win_put(w, 0, 20, 62, sign, 1);
+}
+
+void show_object_fields_info(scr_window* w, const std::string& name) {
+    static const struct {
+        int msg, row, col;
+    } labels[] = {{15284, 15, 2}, {15273, 16, 2}, {15285, 17, 2}, {15286, 18, 2}, {15287, 19, 2},
+                  {15288, 18, 30}, {15289, 19, 30}, {15290, 17, 65}, {15291, 18, 62}, {15292, 19, 60}};
+    for (auto& l : labels) win_print(w, 0x10, l.row, l.col, qd_msg(l.msg));
+    unsigned char rec[DICT_OBJECT_LEN] = {};
+    put_name(rec + DO_NAME, name.substr(0, 30));
+    if (dict_object_read(-1, rec, 1) < 0) {
+        msg_printf("%s '%s'", qd_msg(15249), name.c_str());
+        return;
+    }
+    win_put(w, 0, 15, 23, text_of(rec + DO_NAME, 30).c_str(), 30);
+    win_put(w, 0, 16, 23, text_of(rec + DO_DOC, 40).c_str(), 40);
+    win_put(w, 0, 17, 23, text_of(rec + DO_FILE, 40).c_str(), 40);
+    win_put(w, 0, 18, 23, std::string(1, char(rec[DO_TYPE])).c_str(), 1);
+    win_put(w, 0, 19, 23, std::string(1, char(rec[DO_VERSION])).c_str(), 1);
+    put_number(w, 18, 51, int16_t(get_be16(rec + DO_SEC)), 5);
+    win_put(w, 0, 19, 51, std::string(1, char(rec[DO_SEP])).c_str(), 1);
+    put_number(w, 17, 72, int16_t(get_be16(rec + DO_OLD_ID)), 6);
+    put_number(w, 18, 72, int16_t(get_be16(rec + DO_ID)), 6);
+    put_number(w, 19, 72, int16_t(get_be16(rec + DO_RECSIZE)), 6);
+}
+
+}  // namespace
+
+void info_panel(scr_window* w, int kind, bool information, const std::string& name) {
+    win_clear_area_i(w, 14, 0, 11, SCR_NOMINAL_COLS, 1);
+    win_box_i(w, 0, 14, 0, 9, SCR_NOMINAL_COLS);
+    if (!information) {
+        win_print(w, 0x10, 15, 3, qd_msg(15267));
+        win_print(w, 0x10, 16, 3, qd_msg(15268));
+        win_put(w, 0, 15, 23, qd.global_dict.c_str(), 53);
+        win_put(w, 0, 16, 23, qd.local_dict.c_str(), 53);
+        win_put(w, 0, qd.local_open ? 16 : 15, 2, "*", 1);
+        win_print(w, 0, 21, 2, qd_msg(kind == 0 ? 15270 : 15271));
+        return;
+    }
+    if (name.empty()) return;
+    if (kind == 0) show_object_fields_info(w, name);
+    else show_field_info(w, name);
+}

@@ -192,6 +192,7 @@ struct fields_screen {
     std::vector<object_field> fields;
     std::vector<std::string> key_fields;  // highlighted
     grid g;
+    bool info = false;  // the panel shows the current field's record
 };
 
 std::string field_text(const object_field& f) {
@@ -224,6 +225,7 @@ void paint_fields(fields_screen& s, bool full) {
         bool key = std::find(s.key_fields.begin(), s.key_fields.end(), f.name) != s.key_fields.end();
         paint_cell(s.w, s.g, i, field_text(f), field_marked(f), i == s.g.index(), key);
     }
+    info_panel(s.w, 1, s.info, s.g.has(s.g.index()) ? s.fields[size_t(s.g.index())].name : std::string());
 }
 
 void deselect_all(sel_field* f) {
@@ -394,6 +396,9 @@ int object_fields_screen(const std::string& object) {
                 break;
             case 'k':
             case 'K': keys_window(s.object); break;
+            case KEY_HELP_SHIFT:  // the information key (F2)
+                s.info = !s.info;
+                break;
             case ' ':
                 if (qd.picking_mode == 2) {
                     qd.target_field = next_target(qd.target_field);
@@ -432,6 +437,7 @@ struct objects_screen {
     scr_window* w = nullptr;
     grid g;
     bool alias_mode = false;
+    bool info = false;  // the panel shows the current object's record
 };
 
 void paint_objects(objects_screen& s, bool full) {
@@ -454,6 +460,7 @@ void paint_objects(objects_screen& s, bool full) {
         const std::string& n = object_names[size_t(i)];
         paint_cell(s.w, s.g, i, n, in_from_list(n), i == s.g.index(), false);
     }
+    info_panel(s.w, 0, s.info, s.g.has(s.g.index()) ? object_names[size_t(s.g.index())] : std::string());
 }
 
 // Find: the cursor to the first object not less than the text typed. -1 nothing typed, 0 the
@@ -648,6 +655,9 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
             case 'd':
             case 'D':
                 if (s.g.has(s.g.index())) documentation_window(1, true, object_names[size_t(s.g.index())]);
+                break;
+            case KEY_HELP_SHIFT:  // the information key (F2)
+                s.info = !s.info;
                 break;
             case ' ':
                 if (qd.picking_mode == 2) {

@@ -345,6 +345,9 @@ int where_wizard(std::array<std::string, 9>& lines);
 // The documentation (1) or validations (0) of an object or field, and an object's keys.
 void documentation_window(int documentation, bool object, const std::string& name);
 void keys_window(const std::string& name);
+// The panel under the object (kind 0) and field (1) lists: the dictionary names, or with
+// `information` what the dictionary says of the named object or field.
+void info_panel(scr_window* w, int kind, bool information, const std::string& name);
 // The names of the key fields of an indexed object (at most 32), for highlighting.
 std::vector<std::string> load_key_fields(const std::string& object);
 

@@ -155,6 +155,28 @@ TEST_F(real_dict_session, KeysAndDocumentationWindows) {
     EXPECT_NE(l.find("No documentation for object"), std::string::npos) << l;
 }
 
+// The panel under the lists: the dictionary names, or the dictionary's record of the object or
+// field: a signed 4-digit number is Total 4, Decs 0, Signed Y.
+TEST_F(real_dict_session, InformationPanelShowsTheRecords) {
+    ASSERT_EQ(qd.open_dicts(), 0);
+    scr_window* w = win_create(scr_root, 0, 23, SCR_NOMINAL_COLS, 0, 0);
+    ASSERT_NE(w, nullptr);
+    info_panel(w, 0, false, "cust");
+    info_panel(w, 0, true, "cust");
+    info_panel(w, 1, true, "custno");
+    win_delete(w);
+    qd.close_dicts();
+    std::string l = log();
+    EXPECT_NE(l.find("Global dictionary :"), std::string::npos) << l;
+    EXPECT_NE(l.find("'      Object Name:'"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=17 col=23 '/data/cust"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=19 col=72 '24"), std::string::npos) << l;
+    EXPECT_NE(l.find("'       Field Name:'"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=20 col=34 'Numeric"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=20 col=45 '4"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=20 col=62 'Y'"), std::string::npos) << l;
+}
+
 // FIELDS IN OBJECT highlights the key fields of an indexed object: those of its keys in order.
 TEST_F(real_dict_session, KeyFieldsOfAnIndexedObject) {
     ASSERT_EQ(qd.open_dicts(), 0);
