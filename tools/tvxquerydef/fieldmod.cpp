@@ -260,7 +260,7 @@ int check_expression(char* t) {
     return -1;
 }
 
-struct field_spec {
+struct field_layout {
     int label;
     char* data;
     int length;
@@ -270,25 +270,25 @@ struct field_spec {
 
 // The main entry fields of a kind, from row 5; the labels are printed beside them.
 std::vector<form_field> build_modify_form(scr_window* w, int kind) {
-    std::vector<field_spec> specs;
+    std::vector<field_layout> layouts;
     int edge = std::min(w->width_c - 17, 100);
     if (kind >= 3) {
-        specs.push_back({15140, form.suppress, 1, check_yes_no, 15153});
-        specs.push_back({15141, form.unique, 1, check_yes_no, 15154});
-        specs.push_back({15142, form.title, std::min(edge - 1, 99), check_title, 15328});
-        specs.push_back({15143, form.picture, 29, nullptr, 15158});
-        specs.push_back({15144, form.disp_type, 1, check_display_type, 15159});
+        layouts.push_back({15140, form.suppress, 1, check_yes_no, 15153});
+        layouts.push_back({15141, form.unique, 1, check_yes_no, 15154});
+        layouts.push_back({15142, form.title, std::min(edge - 1, 99), check_title, 15328});
+        layouts.push_back({15143, form.picture, 29, nullptr, 15158});
+        layouts.push_back({15144, form.disp_type, 1, check_display_type, 15159});
     }
-    if (kind >= 3 && kind <= 5) specs.push_back({15145, form.total, 1, check_yes_no, 0});
+    if (kind >= 3 && kind <= 5) layouts.push_back({15145, form.total, 1, check_yes_no, 0});
     if (kind == 1 || kind == 3) {
-        specs.push_back({15147, form.input_type, 1, check_input_type, 15159});
-        specs.push_back({15148, form.prompt, std::min(edge - 1, 79), nullptr, 0});
-        specs.push_back({15149, form.case_letter, 1, check_case, 15161});
-        specs.push_back({15150, form.justify, 2, check_justify, 15163});
+        layouts.push_back({15147, form.input_type, 1, check_input_type, 15159});
+        layouts.push_back({15148, form.prompt, std::min(edge - 1, 79), nullptr, 0});
+        layouts.push_back({15149, form.case_letter, 1, check_case, 15161});
+        layouts.push_back({15150, form.justify, 2, check_justify, 15163});
     }
     std::vector<form_field> fields;
     int row = 5;
-    for (const field_spec& s : specs) {
+    for (const field_layout& s : layouts) {
         win_print(w, 0x10, row, 2, qd_msg(s.label));
         fields.push_back({row, 17, s.data, s.length, 1, std::min(s.length + 1, edge), s.check, uint32_t(s.help),
                           nullptr, nullptr, nullptr});

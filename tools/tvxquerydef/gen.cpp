@@ -5,6 +5,8 @@
 // report width; a title wider than its field is re-flowed over several lines.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 

@@ -30,7 +30,7 @@ protected:
     }
 };
 
-// The Part's example: a = 1 and b > 2 or a = 5.
+// The worked example: a = 1 and b > 2 or a = 5.
 TEST_F(where_grid, ClauseGridClauseRoundTrip) {
     auto in = lines({"a = 1 and b > 2 or a = 5"});
     ASSERT_EQ(where_to_grid(in), 1) << log();
