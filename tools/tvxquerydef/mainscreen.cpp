@@ -79,6 +79,22 @@ void build_columns() {
         c.width = std::min(c.width + 1, W - 4);
         columns.push_back(std::move(c));
     }
+    // With several objects, calculation and input fields belong to none of them: they get a
+    // column of their own.
+    if (objects > 1) {
+        panel_column c;
+        c.object = "calculation";
+        for (const sel_field* f = list; f; f = f->next)
+            if ((f->flags & SF_SELECTED) && (f->is_calc() || f->is_input()) && f->alias.empty() && f->object.empty() &&
+                f->occurrence == 1)
+                c.items.push_back(f->name);
+        if (!c.items.empty()) {
+            c.width = int(c.object.size());
+            for (auto& t : c.items) c.width = std::max(c.width, int(t.size()));
+            c.width = std::min(c.width + 1, W - 4);
+            columns.push_back(std::move(c));
+        }
+    }
 }
 
 panel_column* painting = nullptr;
@@ -230,6 +246,7 @@ sel_field* current_field() {
     name = name.substr(0, name.find('['));
     for (sel_field* f = qd.q.fields; f; f = f->next) {
         if (!(f->flags & SF_SELECTED) || f->name.compare(0, 30, name, 0, 30) != 0) continue;
+        if (c.object == "calculation" && !f->is_calc() && !f->is_input()) continue;
         if (!f->object.empty() && f->object != c.object) continue;
         if (!f->alias.empty() && f->alias != c.object) continue;
         return f;

@@ -109,6 +109,19 @@ TEST_F(field_modify, InputTypeChangeKeepsCaseAndJustify) {
     EXPECT_NE(saved.find("\task = input\n\t\tnumeric\n\t\tuppercase\n\t\tjustify 5\n"), std::string::npos) << saved << log();
 }
 
+// With two objects a calculation field has a column of its own on the main screen, and
+// Modify-Field there opens its attributes with the expression.
+TEST_F(field_modify, CalculationColumnOfATwoObjectQuery) {
+    const char* two = "// q\nselect\n\tcust.custname\n\torders.ordno\n\ttwice = credit * 2\nfrom\n\tcust\n\torders\n";
+    std::string keys = "Right Right \"m\" \"y\" Enter Enter Enter Enter Enter Enter Enter Enter Esc";
+    std::string saved = session(two, keys);
+    EXPECT_TRUE(logged("'calculation")) << log();
+    EXPECT_TRUE(logged("row=3 col=10 'twice")) << log();
+    EXPECT_TRUE(logged("Mod-Expression :")) << log();
+    EXPECT_TRUE(logged("FIELD CALCULATION - twice")) << log();
+    EXPECT_NE(saved.find("suppress twice\n"), std::string::npos) << saved << log();
+}
+
 // Under the report-writer format a plain field cannot be modified.
 TEST_F(field_modify, RptFormatRefusesAPlainField) {
     session("// q\nselect\n\tcust.custname\nfrom\n\tcust\nformat is rpt\ndetail\n\tprint custname\n", "\"m\"");
