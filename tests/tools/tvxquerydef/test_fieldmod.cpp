@@ -113,7 +113,7 @@ TEST_F(field_modify, InputTypeChangeKeepsCaseAndJustify) {
 // Modify-Field there opens its attributes with the expression.
 TEST_F(field_modify, CalculationColumnOfATwoObjectQuery) {
     const char* two = "// q\nselect\n\tcust.custname\n\torders.ordno\n\ttwice = credit * 2\nfrom\n\tcust\n\torders\n";
-    std::string keys = "Right Right \"m\" \"y\" Enter Enter Enter Enter Enter Enter Enter Enter Esc";
+    std::string keys = "Right Right \"m\" \"y\" Enter Enter Enter Enter Enter Enter Enter Enter Enter Esc";
     std::string saved = session(two, keys);
     EXPECT_TRUE(logged("'calculation")) << log();
     EXPECT_TRUE(logged("row=3 col=10 'twice")) << log();
