@@ -58,6 +58,8 @@ private:
     friend from_obj* enq_add_from_obj(query_def&, const std::string&, const std::string&);
     friend sel_field* enq_add_sel_field(query_def&, const enq_dictionary*, const std::string&, const std::string&,
                                         uint16_t, int);
+    friend sel_field* enq_add_sel_field_alias(query_def&, const enq_dictionary*, const std::string&,
+                                              const std::string&, uint16_t, int);
     // Tokens.
     int32_t next();
     int tok() const { return keyword_token(sc.token_code); }

@@ -774,3 +774,10 @@ sel_field* enq_add_sel_field(query_def& q, const enq_dictionary* dict, const std
     enq_parser p(q, dict, diag);
     return p.add_sel_field(name, object, !object.empty(), flags, dict_index);
 }
+
+sel_field* enq_add_sel_field_alias(query_def& q, const enq_dictionary* dict, const std::string& name,
+                                   const std::string& alias, uint16_t flags, int dict_index) {
+    enq_diag diag;
+    enq_parser p(q, dict, diag);
+    return p.add_sel_field(name, alias, false, flags, dict_index);
+}

@@ -32,3 +32,6 @@ int enq_load_text(query_def& q, const std::string& text, const std::string& name
 from_obj* enq_add_from_obj(query_def& q, const std::string& object, const std::string& alias);
 sel_field* enq_add_sel_field(query_def& q, const enq_dictionary* dict, const std::string& name,
                              const std::string& object, uint16_t flags, int dict_index);
+// The same for a field taken under an alias of its object (the FROM reference name).
+sel_field* enq_add_sel_field_alias(query_def& q, const enq_dictionary* dict, const std::string& name,
+                                   const std::string& alias, uint16_t flags, int dict_index);

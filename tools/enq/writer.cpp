@@ -51,6 +51,7 @@ std::string picture_text(const std::string& p) {
 class writer {
 public:
     writer(query_def& q, bool comment_mode) : q(q), comment_mode(comment_mode) {}
+    bool query_only = false;  // the comments and the query clauses, no format part
 
     std::string run();
     void write_union_tokens(const union_text& u, bool head);
@@ -102,7 +103,7 @@ std::string writer::run() {
             if ((qf & QF_SELECT) && q.order_by) write_order_by();
         }
     }
-    if (qf & QF_SELECT) {
+    if ((qf & QF_SELECT) && !query_only) {
         if (q.rpt_format) write_rpt_body();
         else if (q.list_flags & LF_LOTUS) line("format is lotus");
         else if (q.list_flags & LF_EXTERNAL) line("format is external");
@@ -367,6 +368,12 @@ void writer::write_rpt_body() {
 
 std::string enq_write_text(query_def& q, bool comment_mode) {
     writer w(q, comment_mode);
+    return w.run();
+}
+
+std::string enq_write_query_text(query_def& q) {
+    writer w(q, false);
+    w.query_only = true;
     return w.run();
 }
 

@@ -9,6 +9,8 @@
 // The whole definition as text. With comment_mode every line begins with "//". (INSERT values
 // given by input fields get generated value names, which are kept in the model.)
 std::string enq_write_text(query_def& q, bool comment_mode = false);
+// The comments and the query clauses alone, as the whole text has them (no format part).
+std::string enq_write_query_text(query_def& q);
 // The kept UNION parts as source text, without the leading "union".
 std::string enq_union_source(const union_text& u);
 

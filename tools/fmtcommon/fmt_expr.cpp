@@ -261,7 +261,7 @@ fmt_expr* fmt_expr_compiler::call(int32_t token) {
     bool repeats = false;
     for (int i = 0; i < BUILTIN_ARGS && b.kinds[i] != ARG_NONE; ++i) {
         if (b.kinds[i] < 0) repeats = true;
-        else ++needed;
+        else if (b.kinds[i] != ARG_REPORT) ++needed;  // a report argument may be left out
     }
     if (needed > 0 || repeats) {
         if (kw(in.next()) != KW_LPAREN) fail(55);

@@ -37,7 +37,7 @@ std::string trimmed(const char* s) {
 
 }  // namespace
 
-bool qd_check_condition(const std::vector<std::string>& lines) {
+bool qd_check_condition(const std::vector<std::string>& lines, text_line** given) {
     // The query is written with the lines in place of its condition and read back from the
     // scratch file: the reader's verdict on the text in its context.
     std::vector<text_line> nodes(lines.size());
@@ -45,7 +45,7 @@ bool qd_check_condition(const std::vector<std::string>& lines) {
         nodes[i].text = lines[i];
         nodes[i].next = i + 1 < lines.size() ? &nodes[i + 1] : nullptr;
     }
-    text_line** slot = checked_list ? checked_list : &qd.q.having_lines;
+    text_line** slot = given ? given : checked_list ? checked_list : &qd.q.having_lines;
     text_line* old = *slot;
     *slot = nodes.empty() ? nullptr : &nodes[0];
     bool was_modified = qd.q.modified;
@@ -75,7 +75,8 @@ bool qd_check_condition(const std::vector<std::string>& lines) {
 }
 
 text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int last_row, int first_col, int last_col,
-                           int alias_mode, int bottom) {
+                           int alias_mode, int bottom, form_field* extra, int extra_count, bool* accepted) {
+    if (accepted) *accepted = false;
     std::vector<std::string> loaded;
     for (text_line* t = list; t; t = t->next) loaded.push_back(t->text);
     int rows = last_row - first_row + 1;
@@ -90,18 +91,21 @@ text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int la
     for (int i = 0; i < rows; ++i)
         fields[size_t(i)] = form_field{first_row + i, first_col, work[size_t(i)].data(), LINE_LEN, 1,
                                        last_col - first_col + 2, nullptr, 0, nullptr, nullptr, nullptr};
+    // Further entry fields of the caller (the label width and repeat count) follow the lines.
+    for (int i = 0; i < extra_count; ++i) fields.push_back(extra[i]);
+    int entered = rows + extra_count;
     int bar_row = w->height_c - bottom - 1;
     std::vector<std::string> result;
     for (;;) {
         // The rows are entered (none is mandatory), then Accept or Correct; Page Down or End
         // in the rows accepts at once, Escape abandons the edit.
-        int r = field_entry(w, fields.data(), rows, 0);
+        int r = field_entry(w, fields.data(), entered, 0);
         while (r == 0) {
             menu_item buttons[] = {{int16_t(bar_row), 2, 21, 0, 0, 0, 0, nullptr, nullptr},
                                    {-1, -1, 9, 0, 0, 0, 0, nullptr, nullptr}};
             int b = btn_bar_select(w, buttons, 2, 0, 1, 0);
             win_clear_area_i(w, bar_row, 0, 1, w->width_c, 1);
-            if (b == 1) r = field_entry(w, fields.data(), rows, 0);
+            if (b == 1) r = field_entry(w, fields.data(), entered, 0);
             else if (b == 0 || b == -4) r = -4;
             else r = -1;
         }
@@ -130,6 +134,7 @@ text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int la
         }
         break;
     }
+    if (accepted) *accepted = true;
     // Back into the list: old nodes are overwritten, new ones registered.
     text_line* head = list;
     text_line* prev = nullptr;
@@ -206,6 +211,11 @@ void comments_window() {
 
 void conditions_window(bool wizard) {
     query_def& q = qd.q;
+    // The WHERE clause has its own editor with the field choices and the wizard.
+    if (wizard) {
+        where_edit();
+        return;
+    }
     scr_window* w = win_create(scr_root, 0, SCR_NOMINAL_ROWS - 1, SCR_NOMINAL_COLS, 0, 0);
     if (!w) {
         qd_cant_define();
@@ -303,8 +313,9 @@ int read_text_field(scr_window* w, int row, int col, int width, const char* curr
     }
 }
 
-int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse) {
+int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse, int length) {
     width = field_width(col, width);
+    if (length <= 0) length = width;
     std::string cur = current ? current : "";
     if (qd.skip_flag && cur.empty()) qd.skip_flag = false;
     qd.reentry_flag = false;
@@ -318,7 +329,7 @@ int read_text_field_nav(scr_window* w, int row, int col, int width, const char* 
     for (;;) {
         char buf[200];
         std::snprintf(buf, sizeof buf, "%s", cur.c_str());
-        int r = win_input_ex(w, 0, row, col, buf, std::min(width, int(sizeof buf) - 1), 0, 1, width);
+        int r = win_input_ex(w, 0, row, col, buf, std::min(length, int(sizeof buf) - 1), 0, 1, width);
         if (r == KEY_HOME || r == KEY_PAGEUP) return r;
         if (r == KEY_UP || r == KEY_LEFT) {
             win_put(w, 0, row, col, "", width);

@@ -79,6 +79,22 @@ void build_columns() {
         c.width = std::min(c.width + 1, W - 4);
         columns.push_back(std::move(c));
     }
+    // With several objects, calculation and input fields belong to none of them: they get a
+    // column of their own.
+    if (objects > 1) {
+        panel_column c;
+        c.object = "calculation";
+        for (const sel_field* f = list; f; f = f->next)
+            if ((f->flags & SF_SELECTED) && (f->is_calc() || f->is_input()) && f->alias.empty() && f->object.empty() &&
+                f->occurrence == 1)
+                c.items.push_back(f->name);
+        if (!c.items.empty()) {
+            c.width = int(c.object.size());
+            for (auto& t : c.items) c.width = std::max(c.width, int(t.size()));
+            c.width = std::min(c.width + 1, W - 4);
+            columns.push_back(std::move(c));
+        }
+    }
 }
 
 panel_column* painting = nullptr;
@@ -230,6 +246,7 @@ sel_field* current_field() {
     name = name.substr(0, name.find('['));
     for (sel_field* f = qd.q.fields; f; f = f->next) {
         if (!(f->flags & SF_SELECTED) || f->name.compare(0, 30, name, 0, 30) != 0) continue;
+        if (c.object == "calculation" && !f->is_calc() && !f->is_input()) continue;
         if (!f->object.empty() && f->object != c.object) continue;
         if (!f->alias.empty() && f->alias != c.object) continue;
         return f;
@@ -242,11 +259,13 @@ void modify_field() {
         status_printf("%s", qd_msg(QD_NOT_IN_EXCEL));
         return;
     }
-    if (!current_field()) {
+    sel_field* f = current_field();
+    if (!f) {
         status_printf("%s", qd_msg(QD_PUT_CURSOR));
         return;
     }
-    qd_not_built("the field attribute screen");
+    field_modify_screen(f);
+    qd.redraw = std::max(qd.redraw, 2);
 }
 
 enum command { C_FIELDS, C_MODIFY, C_WHERE, C_GROUP, C_HAVING, C_ORDER, C_COMMENT, C_EDIT, C_REPORT, C_EXTRA };
@@ -269,11 +288,7 @@ int qd_convert_to_rpt() {
     // renamed over the old one: a generator that fails leaves the definition as it was.
     std::string text = enq_write_text(qd.q, true);
     std::string generated;
-    if (!qd.gen_report) {
-        qd_not_built("the report program generator");
-        return -1;
-    }
-    if (!qd.gen_report(qd.q, generated)) {
+    if (!qd.gen_report || !qd.gen_report(qd.q, generated)) {
         msg_printf("%s", qd_msg(QD_CANT_CONVERT));
         return -1;
     }
@@ -347,8 +362,8 @@ int report_menu(scr_window* parent) {
                     return result;
                 }
                 break;
-            case 4: qd_not_built("the width window"); break;
-            case 5: qd_not_built("the label window"); break;
+            case 4: report_width_window(); break;
+            case 5: label_format_window(); break;
             case 6: output_format_window(); break;
             default: break;
         }
@@ -372,7 +387,7 @@ void extra_menu() {
         if (r < 0) break;
         qd.extra_item = r;
         if (r == 1) distinct_window();
-        else qd_not_built("the outer join window");
+        else optional_joins_window();
     }
     win_delete(w);
 }
@@ -427,7 +442,9 @@ int qd_main_screen() {
                 continue;
             }
             switch (cmd) {
-                case C_FIELDS: qd_not_built("the field picker"); break;
+                case C_FIELDS:
+                    if (pick_object_fields(nullptr, nullptr)) qd.redraw = std::max(qd.redraw, 2);
+                    break;
                 case C_MODIFY: modify_field(); break;
                 case C_WHERE: conditions_window(true); break;
                 case C_HAVING: conditions_window(false); break;

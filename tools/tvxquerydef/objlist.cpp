@@ -190,7 +190,9 @@ struct fields_screen {
     scr_window* w = nullptr;
     std::string object;
     std::vector<object_field> fields;
+    std::vector<std::string> key_fields;  // highlighted
     grid g;
+    bool info = false;  // the panel shows the current field's record
 };
 
 std::string field_text(const object_field& f) {
@@ -220,8 +222,10 @@ void paint_fields(fields_screen& s, bool full) {
             continue;
         }
         const object_field& f = s.fields[size_t(i)];
-        paint_cell(s.w, s.g, i, field_text(f), field_marked(f), i == s.g.index(), false);
+        bool key = std::find(s.key_fields.begin(), s.key_fields.end(), f.name) != s.key_fields.end();
+        paint_cell(s.w, s.g, i, field_text(f), field_marked(f), i == s.g.index(), key);
     }
+    info_panel(s.w, 1, s.info, s.g.has(s.g.index()) ? s.fields[size_t(s.g.index())].name : std::string());
 }
 
 void deselect_all(sel_field* f) {
@@ -236,9 +240,8 @@ void deselect_all(sel_field* f) {
 bool toggle_field(fields_screen& s, int dict_index) {
     query_def& q = qd.q;
     const object_field& f = s.fields[size_t(s.g.index())];
-    if (q.query_flags & QF_UPDATE) {
-        // Assigning a value needs the calculation dialog.
-        qd_not_built("the calculation dialog");
+    if ((q.query_flags & QF_UPDATE) && q.objects && q.objects->name != s.object && q.objects->object != s.object) {
+        msg_printf("%s '%s'", qd_msg(15303), q.objects->name.c_str());
         return false;
     }
     sel_field* e = find_sel_field(f.name, f.element);
@@ -260,6 +263,8 @@ bool toggle_field(fields_screen& s, int dict_index) {
             e = enq_add_sel_field(q, qd.dict, f.name, s.object, 0, dict_index);
             for (int k = 1; e && k < f.element; ++k) e = e->next;
         }
+        // UPDATE: the field is assigned the value the dialog gives it.
+        if (e && (q.query_flags & QF_UPDATE) && calc_input_dialog(e, nullptr, nullptr) != 1) return false;
         if (e) e->flags |= SF_SELECTED;
     }
     enq_add_from_obj(q, s.object, "");
@@ -306,6 +311,7 @@ int object_fields_screen(const std::string& object) {
         return KEY_HOME;
     }
     s.g.count = int(s.fields.size());
+    s.key_fields = load_key_fields(object);
     s.w = win_create(scr_root, 0, 23, W, 0, 0);
     if (!s.w) {
         qd_cant_define();
@@ -364,15 +370,35 @@ int object_fields_screen(const std::string& object) {
             }
             case 1:
             case 'c':
-            case 'C': qd_not_built("the calculation dialog"); break;
+            case 'C': {
+                // A target or UPDATE field gets its value; elsewhere a new field is made.
+                sel_field* e = nullptr;
+                if (qd.picking_mode == 2 || (qd.q.query_flags & QF_INSERT)) {
+                    const object_field& f = s.fields[size_t(s.g.index())];
+                    e = find_sel_field(f.name, f.element);
+                }
+                if (calc_input_dialog(e, nullptr, nullptr) == 1) {
+                    if (e) e->flags |= SF_SELECTED;
+                    qd.q.modified = true;
+                }
+                full = true;
+                break;
+            }
             case 2:
             case 'v':
-            case 'V': qd_not_built("the validations window"); break;
+            case 'V':
+                if (s.g.has(s.g.index())) documentation_window(0, false, s.fields[size_t(s.g.index())].name);
+                break;
             case 3:
             case 'd':
-            case 'D': qd_not_built("the documentation window"); break;
+            case 'D':
+                if (s.g.has(s.g.index())) documentation_window(1, false, s.fields[size_t(s.g.index())].name);
+                break;
             case 'k':
-            case 'K': qd_not_built("the keys window"); break;
+            case 'K': keys_window(s.object); break;
+            case KEY_HELP_SHIFT:  // the information key (F2)
+                s.info = !s.info;
+                break;
             case ' ':
                 if (qd.picking_mode == 2) {
                     qd.target_field = next_target(qd.target_field);
@@ -411,6 +437,7 @@ struct objects_screen {
     scr_window* w = nullptr;
     grid g;
     bool alias_mode = false;
+    bool info = false;  // the panel shows the current object's record
 };
 
 void paint_objects(objects_screen& s, bool full) {
@@ -433,6 +460,7 @@ void paint_objects(objects_screen& s, bool full) {
         const std::string& n = object_names[size_t(i)];
         paint_cell(s.w, s.g, i, n, in_from_list(n), i == s.g.index(), false);
     }
+    info_panel(s.w, 0, s.info, s.g.has(s.g.index()) ? object_names[size_t(s.g.index())] : std::string());
 }
 
 // Find: the cursor to the first object not less than the text typed. -1 nothing typed, 0 the
@@ -611,15 +639,26 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
             case 2:
             case 'c':
             case 'C':
-                if (qd.picking_mode != 2) qd_not_built("the calculation dialog");
-                else status_printf("%s", qd_msg(15202));
+                if (qd.picking_mode != 2) {
+                    if (calc_input_dialog(nullptr, nullptr, nullptr) == 1) qd.q.modified = true;
+                    full = true;
+                } else {
+                    status_printf("%s", qd_msg(15202));
+                }
                 break;
             case 4:
             case 'k':
-            case 'K': qd_not_built("the keys window"); break;
+            case 'K':
+                if (s.g.has(s.g.index())) keys_window(object_names[size_t(s.g.index())]);
+                break;
             case 5:
             case 'd':
-            case 'D': qd_not_built("the documentation window"); break;
+            case 'D':
+                if (s.g.has(s.g.index())) documentation_window(1, true, object_names[size_t(s.g.index())]);
+                break;
+            case KEY_HELP_SHIFT:  // the information key (F2)
+                s.info = !s.info;
+                break;
             case ' ':
                 if (qd.picking_mode == 2) {
                     qd.target_field = next_target(qd.target_field);

@@ -3,6 +3,7 @@
 // read and written through the .enq library.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tools/enq/model.h"
 
 struct scr_window;
+struct form_field;
 
 // Message numbers of the tool's own table.
 enum : int {
@@ -98,6 +100,9 @@ struct qd_recovery {
     int code;
 };
 
+// Lst->Rpt's report program generator: the report-format query made from the list query.
+bool gen_report_program(query_def& q, std::string& out);
+
 struct qd_state {
     std::string prog_name = "tvxquerydef";
     std::string current_file;
@@ -135,7 +140,7 @@ struct qd_state {
     // Opens the named dictionary (empty: the default ones): 0 or -1.
     int (*open_dict_named)(const char* name) = nullptr;
     // The report program generator: appends the report-format query to `out`; false on failure.
-    bool (*gen_report)(query_def& q, std::string& out) = nullptr;
+    bool (*gen_report)(query_def& q, std::string& out) = gen_report_program;
 
     // Main query screen.
     int redraw = 0;
@@ -199,23 +204,32 @@ void extra_menu();
 void output_format_window();
 // Extra menu: whether only distinct records are selected.
 void distinct_window();
+// Report menu: the report width and the label format; Extra menu: the optional joins.
+void report_width_window();
+void label_format_window();
+void optional_joins_window();
 // Lst->Rpt: the comment copy of the list query and the generated report query, written as one
 // new file in place of the old one. 0 converted; -1 nothing changed.
 int qd_convert_to_rpt();
 
 // Line editor and text windows.
+// The line editor; `extra` entry fields of the caller are entered after the lines, and
+// *accepted tells whether the form was accepted (the list is returned unchanged otherwise).
 text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int last_row, int first_col, int last_col,
-                           int alias_mode, int bottom);
+                           int alias_mode, int bottom, form_field* extra = nullptr, int extra_count = 0,
+                           bool* accepted = nullptr);
 void conditions_window(bool wizard);
 void title_lines_window();
 void comments_window();
 // One value at a time in the tool's dialogs; the accepted text is left in qd_answer.
 extern std::string qd_answer;
 int read_text_field(scr_window* w, int row, int col, int width, const char* current);
-int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse);
+// `length`: the most characters taken (0: the width); a longer text scrolls in the field.
+int read_text_field_nav(scr_window* w, int row, int col, int width, const char* current, int mouse, int length = 0);
 int read_yes_no_field(scr_window* w, int row, int col, int current);
 // Checks a condition text through the definition reader: true when it parses.
-bool qd_check_condition(const std::vector<std::string>& lines);
+// `slot`: the list the lines stand in for (null: the one the open window edits, else HAVING).
+bool qd_check_condition(const std::vector<std::string>& lines, text_line** slot = nullptr);
 
 // Ordered field lists.
 void display_order_screen(int mode);
@@ -238,6 +252,107 @@ int pick_objects_loop(int row, int col_end, int page_first, bool alias_mode);
 void clear_object_names();
 // FIELDS IN OBJECT on the named object: -3 INSERT targets all set, -2 New-Object, else the key.
 int object_fields_screen(const std::string& object);
+
+// The FIELD MODIFY screen on a selected field (returns 0), the kind of attributes it offers
+// (0 refused to 6), and the FIELD CALCULATION window over a calculation's expression.
+int field_modify_screen(sel_field* f);
+int field_modify_kind(const sel_field* f);
+void field_calculation_window(sel_field* f);
+
+// The picker's table: the query's FROM objects with their dictionary fields (selected ones
+// marked), then the pseudo-object "calculation" with the calculation and input fields.
+struct picker_field {
+    std::string name;
+    int subscript = 1, count = 1;  // the element number; the element count
+    bool selected = false;
+    char type = 0;
+};
+struct picker_object {
+    std::string name, alias;
+    std::vector<picker_field> fields;
+    list_pane pane;
+    bool calculation = false;
+};
+const std::vector<picker_object>& picker_objects();
+
+// The OBJECTS and FIELDS screen (both null: the Fields command): non-zero when the select list
+// or the FROM list changed; its table of picker objects.
+int pick_object_fields(const char* object, const char* alias);
+void build_object_fields();
+// "Ask for Calculation" for a field of an object with an alias: 0 cancelled, 1 a calculation
+// made, 2 the field added with the alias, 3 without it.
+int calc_field_dialog(const std::string& field, const std::string& alias);
+// CALCULATION OR INPUT FIELD on an entry (or null for a new field), with a name given or a
+// default name: 1 a field made or changed, 0 the dialog left.
+int calc_input_dialog(sel_field* entry, const char* given_name, const char* default_name);
+// The next "temp-field-" name that no entry has.
+std::string new_temp_field_name();
+// Remove / Modify / Cancel: 22, 21 or 3.
+int remove_modify_cancel(const char* question, bool remove_first);
+
+// The WHERE condition editor and the field choices it and the wizards offer.
+struct field_choice {
+    std::string text;   // the name as offered, qualified and with its array suffix
+    char type = 0;      // the dictionary type letter; "A" or "N" for a calculation; 0 unknown
+    bool in_select = false;
+};
+extern std::vector<field_choice> field_choices;
+void build_field_choices();
+char calc_field_type(const std::string& name);
+bool field_choice_known(const std::string& name, size_t n);
+void where_edit();
+// The lines checked as a where clause (non-empty ones moved up): 1 valid, -1 not (unchanged);
+// stored into the query: 0, or -1 when they do not parse.
+int where_lines_check(std::array<std::string, 9>& lines);
+int where_lines_store(std::array<std::string, 9>& lines);
+
+// The WHERE-conditions wizard: a grid of the field choices by nine criteria columns; a cell
+// holds conditions joined by "[AND]", a column's cells are joined by AND, the columns by OR.
+struct criteria_grid {
+    std::vector<std::string> rows;
+    std::vector<char> types;
+    std::vector<bool> marks;
+    std::array<std::vector<std::string>, 9> cells;  // cells[column - 1][row]
+    int current = 1, or_group = 1;
+};
+extern criteria_grid qd_grid;
+class enq_scanner;
+// Empties the grid over the field choices.
+void grid_start();
+int relation_text(std::string& word);
+int connector_code(std::string& word);
+int where_token_kind(std::string& word);
+int where_read_part(enq_scanner& sc, std::string& out, bool reset);
+// Stores one condition: 0, or -1 when the grid cannot hold it (the clause is refused).
+int grid_put_condition(const std::string& field, const std::string& relation, const std::string& value,
+                       const std::string& connector, bool reset);
+// One condition per line without removable brackets: 1, or 0 when too complex.
+int where_normalise(std::array<std::string, 9>& lines);
+// The clause into the grid: 1, or 0 when too complex (reported).
+int where_to_grid(std::array<std::string, 9>& lines);
+// The grid as clause text: 0, or -1 when it needs more than nine lines (reported; `out` kept).
+int where_from_grid(std::array<std::string, 9>& out);
+// Writes the text from the line on, broken into pieces: the last line written, -1 past nine.
+int lines_append_broken(std::array<std::string, 9>& lines, const std::string& text, int line);
+bool column_is_compound(int column);
+// Corrects one condition as text: 1 when it may be stored back.
+int criterion_text_edit(std::string& text);
+// A cell of several conditions: one corrected or deleted; 0 when the cell changed.
+int and_list_edit(std::string& cell);
+// The wizard on the editor's nine lines: 1 rewritten, 0 unchanged.
+int where_wizard(std::array<std::string, 9>& lines);
+
+// The documentation (1) or validations (0) of an object or field, and an object's keys.
+void documentation_window(int documentation, bool object, const std::string& name);
+void keys_window(const std::string& name);
+// The panel under the object (kind 0) and field (1) lists: the dictionary names, or with
+// `information` what the dictionary says of the named object or field.
+void info_panel(scr_window* w, int kind, bool information, const std::string& name);
+// The names of the key fields of an indexed object (at most 32), for highlighting.
+std::vector<std::string> load_key_fields(const std::string& object);
+
+// Installs the dictionary routines over the dictionaries opened with open_dictionaries.
+void qd_install_dictionaries();
 
 // Small helpers.
 // A command this build does not have: says so with the internal-error message.

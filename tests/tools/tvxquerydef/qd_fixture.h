@@ -57,7 +57,7 @@ protected:
         qd.close_dicts = nullptr;
         qd.end_process = [](int code) -> void { throw qd_ended{code}; };
         qd.pick_objects = nullptr;
-        qd.gen_report = nullptr;
+        qd.gen_report = gen_report_program;
     }
     void TearDown() override {
         qd_reset_state();

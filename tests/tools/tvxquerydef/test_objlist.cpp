@@ -79,16 +79,15 @@ TEST_F(objlist, AliasWindowAddsAndRemovesAliases) {
     EXPECT_EQ(from_list(), "cust ") << log();
 }
 
-// Find moves to the first object not before the text; the keys and documentation windows are
-// not in this build and say so instead of doing nothing.
-TEST_F(objlist, FindAndCommandsNotBuilt) {
+// Find moves to the first object not before the text; the keys and documentation windows say
+// when the dictionary files do not hold the object (the tests' dictionary is not in files).
+TEST_F(objlist, FindAndObjectsTheDictionaryFilesDoNotHold) {
     load("select\n\tcust.custname\nfrom\n\tcust\n");
     play("\"f\" \"s\" Enter Enter Enter Esc \"k\" Enter \"d\" Enter Esc");  // find s, view it, take x
     pick_objects_loop(0, 0, 0, false);
     EXPECT_EQ(from_list(), "cust s ");
     EXPECT_EQ(selected(), "custname#1 x#1 ");
-    EXPECT_TRUE(logged("Internal error - the keys window")) << log();
-    EXPECT_TRUE(logged("Internal error - the documentation window")) << log();
+    EXPECT_TRUE(logged("Can't access object 's'")) << log();
 }
 
 // A DELETE query takes the last object chosen with all its fields: only its fields are selected.
@@ -116,12 +115,7 @@ TEST_P(not_built, SaysSoInsteadOfDoingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(commands, not_built,
-                         ::testing::Values(std::make_pair("\"s\"", "the field picker"),
-                                           std::make_pair("\"m\"", "the field attribute screen"),
-                                           std::make_pair("\"r\" \"w\"", "the width window"),
-                                           std::make_pair("\"r\" \"l\" \"y\"", "the report program generator"),
-                                           std::make_pair("\"r\" \"f\"", "the label window"),
-                                           std::make_pair("\"x\" \"o\"", "the outer join window")));
+                         ::testing::Values(std::make_pair("\"s\" \"c\" \"x\" Enter Enter \"y\"", "the calculation wizard")));
 
 }  // namespace
 

@@ -1,0 +1,94 @@
+// The CALCULATION OR INPUT FIELD dialog and the "Ask for Calculation" dialog, played from key
+// scripts on the query in memory.
+#include "qd_fixture.h"
+
+namespace {
+
+class calc_dialog : public qd_test {
+protected:
+    void load(const std::string& text) {
+        enq_diag diag;
+        ASSERT_EQ(enq_load_text(qd.q, text, "t.enq", qd.dict, diag), 1);
+    }
+    sel_field* entry(const std::string& name) {
+        for (sel_field* f = qd.q.fields; f; f = f->next)
+            if (f->name == name) return f;
+        return nullptr;
+    }
+};
+
+const char* const base = "select\n\tcust.custname\nfrom\n\tcust\n";
+
+TEST_F(calc_dialog, NewCalculationIsAddedSelected) {
+    load(base);
+    play("\"twice\" Enter Enter \"n\" \"credit * 2\" Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    sel_field* f = entry("twice");
+    ASSERT_NE(f, nullptr) << log();
+    ASSERT_NE(f->expr, nullptr);
+    EXPECT_EQ(f->expr->text, "credit * 2");
+    EXPECT_TRUE(f->flags & SF_SELECTED);
+    EXPECT_TRUE(logged("CALCULATION OR INPUT FIELD")) << log();
+    EXPECT_TRUE(logged("Do you want use Calculation wizard ?")) << log();
+    // A name of digits only becomes the next generated expression name.
+    play("\"7\" Enter Enter \"n\" \"credit + 1\" Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    EXPECT_NE(entry("1"), nullptr) << enq_write_text(qd.q);
+    EXPECT_EQ(entry("7"), nullptr);
+}
+
+// 99 characters are stored; 100 are refused with a message and the dialog stays open, so a
+// dialog left afterwards reports that nothing was made.
+TEST_F(calc_dialog, LongExpressionIsRefusedNotReportedAsStored) {
+    load(base);
+    std::string e99 = "credit + " + std::string(90, '1');
+    ASSERT_EQ(e99.size(), 99u);
+    play("\"a99\" Enter Enter \"n\" \"" + e99 + "\" Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    ASSERT_NE(entry("a99"), nullptr);
+    EXPECT_EQ(entry("a99")->expr->text, e99);
+    gui.calls.clear();
+    play("\"a100\" Enter Enter \"n\" \"" + e99 + "1\" Enter Enter Esc");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 0) << log();
+    EXPECT_TRUE(logged("The expression is too long.")) << log();
+    EXPECT_EQ(entry("a100"), nullptr);
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+}
+
+// Typing the name of an input field loads its type, prompt, case and justify and preselects I;
+// Justify -1 is refused, an empty one stores 0.
+TEST_F(calc_dialog, ExistingInputFieldIsLoaded) {
+    load("select\n\tcust.custname\n\task = input\n\t\talpha\n\t\tuppercase\n\t\tjustify 5\n"
+         "\t\tprompt is \"Name?\"\nfrom\n\tcust\n");
+    play("\"ask\" Enter Enter Enter Enter Enter Delete \"-1\" Enter Enter Delete Delete Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    sel_field* f = entry("ask");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, 'A');
+    EXPECT_EQ(f->prompt, "\"Name?\"");
+    EXPECT_EQ(f->case_flags, CASE_UPPER);
+    EXPECT_EQ(f->justify, 0) << log();
+    EXPECT_TRUE(logged("Invalid length")) << log();
+    // A dictionary field is neither: the dialog says so and ends.
+    gui.calls.clear();
+    play("\"custname\" Enter Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 0);
+    EXPECT_TRUE(logged("Field 'custname' is not a calculation or an INPUT field")) << log();
+}
+
+// "Ask for Calculation": N and N add the plain field without the alias; Y, Y and a name make a
+// calculation of the alias-qualified field; an invalid name is asked again.
+TEST_F(calc_dialog, AskForCalculationAnswers) {
+    load("select\n\tcust.custname\nfrom\n\tcust\n\to = orders\n");
+    play("\"n\" Enter \"n\" Enter Enter");
+    EXPECT_EQ(calc_field_dialog("ordno", "o"), 3) << log();
+    ASSERT_NE(entry("ordno"), nullptr);
+    EXPECT_EQ(entry("ordno")->alias, "");
+    play("Enter Enter \"1x!\" Enter Enter \"twice\" Enter Enter");
+    EXPECT_EQ(calc_field_dialog("region", "o"), 1) << log();
+    ASSERT_NE(entry("twice"), nullptr) << log();
+    EXPECT_EQ(entry("twice")->expr->text, "o.region");
+    EXPECT_TRUE(logged("Invalid name")) << log();
+}
+
+}  // namespace

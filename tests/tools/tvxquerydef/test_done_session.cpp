@@ -1,0 +1,189 @@
+// A whole session on a real dictionary: a new SELECT built from the dictionary's objects, an
+// alias given in the OBJECTS and FIELDS screen and fields taken under it, a WHERE condition, a
+// subtotal with its break field, the order, the report width and the output format; the file
+// written equals the golden one, and the real tvxquery runs it over fixture rows to the golden
+// page.
+#include <fstream>
+
+#include "platform/eventloop/eventloop.h"
+#include "screen/app.h"
+#include "screen/gui_record.h"
+#include "screen/key_script.h"
+#include "screen/screen.h"
+#include "screen/state.h"
+#include "tests/support/screen_hooks.h"
+#include "tests/tools/tvxquery/query_dict.h"
+#include "tools/tvxquerydef/querydef.h"
+
+namespace {
+
+struct session_ended {
+    int code;
+};
+
+class real_dict_session : public query_runner {
+protected:
+    scoped_env edit{"EDIT", nullptr};
+    poll_loop loop;
+    gui_recorder gui{loop};
+
+    void SetUp() override {
+        query_runner::SetUp();
+        ASSERT_EQ(fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
+                                             {{"custno", "2"}, {"cname", "Baker"}, {"region", "CD"}},
+                                             {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}}}),
+                  0);
+        ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                                               {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
+                                               {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
+                                               {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}}),
+                  0);
+        // A user who may add and change queries.
+        std::string users;
+        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
+            users += std::string(n) + ":9:N::Test User::A:::7:\n";
+        root.write("lib/tvxuser", users);
+        scr_reset_state();
+        reset_screen_hooks();
+        set_app_loop(&loop);
+        gui_set_backend(&gui);
+        qd_reset_state();
+        qd_install_dictionaries();
+        qd.end_process = [](int code) -> void { throw session_ended{code}; };
+        qd.pick_objects = qd_pick_new_objects;
+    }
+    void TearDown() override {
+        qd_reset_state();
+        scr_reset_state();
+        gui_set_backend(nullptr);
+        set_app_loop(nullptr);
+        query_runner::TearDown();
+    }
+    std::string log() const {
+        std::string s;
+        for (const std::string& c : gui.calls) s += c + "\n";
+        return s;
+    }
+    int run_tool(std::vector<std::string> args) {
+        args.insert(args.begin(), "tvxquerydef");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        try {
+            enq_main(int(args.size()), argv.data());
+        } catch (const session_ended& e) {
+            return e.code;
+        }
+        return 1000;
+    }
+};
+
+void expect_golden(const std::string& name, const std::string& text) {
+    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
+    if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << text;
+    EXPECT_EQ(text, read_file(path));
+}
+
+TEST_F(real_dict_session, NewSelectWithAliasSubtotalAndFormatRunsToTheGoldenPage) {
+    std::string error;
+    ASSERT_TRUE(key_script_parse(
+        "\"a\" \"byregion\" Enter Enter \"Orders by region\" Enter\n"   // Add
+        "Enter\n"                                                      // kind: SELECT
+        "Enter Enter Enter Enter Enter Esc Esc\n"                      // cust: custno cname region
+        "Esc\n"                                                        // WHERE lines
+        "\"s\" \"a\" Down Down Down Down Enter \"o\" F4 Esc\n"          // Fields, Alias: o = orders
+        "Down Right Enter \"n\" Enter Enter Enter\n"                   // o.ordno, with the alias
+        "Down Down Enter \"n\" Enter Enter Enter Esc\n"                // o.amount
+        "\"w\" \"c\" \"cust.custno = o.custno\" F4 \"a\"\n"              // Where: Correct, Accept
+        "\"m\" Enter Enter Enter Enter Enter Enter Enter\n"             // custno: Modify-Field
+        "\"y\" Enter Left Down Down Enter Esc\n"                       //   subtotal on region
+        "\"o\" Left Down Down Enter Enter Esc\n"                       // Order-by region
+        "\"r\" \"w\" \"60\" Enter Enter \"o\" Enter Esc\n"              // width 60, list format
+        "Esc \"y\" Esc\n",                                             // save, leave
+        gui, &error))
+        << error;
+    EXPECT_EQ(run_tool({"-s", work.string()}), 0) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+    EXPECT_TRUE(log().find("OBJECTS") != std::string::npos) << log();
+    std::string text = read_file((work / "byregion.enq").string());
+    expect_golden("byregion.enq", text);
+    // The real runner and list formatter over the fixture rows.
+    child_result r = run({"-h", "out.htm", "byregion"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err << text;
+    std::string page = read_file((work / "out.htm").string());
+    size_t pre = page.find("<PRE>");
+    ASSERT_NE(pre, std::string::npos) << page;
+    expect_golden("byregion.htm", page.substr(pre));
+}
+
+// The WHERE-conditions wizard on a real dictionary: two alternatives, the first of two
+// conditions, written into the definition as the golden lines; the runner's rows are golden.
+TEST_F(real_dict_session, WizardWritesTheGoldenWhereLines) {
+    root.write("work/custs.enq",
+               "// customers\nselect\n\tcust.custno\n\tcust.cname\n\tcust.region\nfrom\n\tcust\norder by custno \n");
+    std::string error;
+    ASSERT_TRUE(key_script_parse(
+        "\"w\" \"w\"\n"                                   // Where, Wizard
+        "Down Down \"c\" \"= \\\"AB\\\"\" Enter\n"             // Criteria1: region = "AB"
+        "Up Up \"c\" \"> 1\" Enter\n"                         //   and custno > 1
+        "Right \"c\" \"= 2\" Enter\n"                         // Criteria2: custno = 2
+        "\"a\"\n"                                          // Accept
+        "Esc \"y\"\n",                                      // leave, save
+        gui, &error))
+        << error;
+    EXPECT_EQ(run_tool({(work / "custs.enq").string()}), 0) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+    EXPECT_TRUE(log().find("WHERE CONDITIONS WIZARD") != std::string::npos) << log();
+    std::string text = read_file((work / "custs.enq").string());
+    expect_golden("custs.enq", text);
+    child_result r = run({"-e", "custs"});
+    ASSERT_EQ(r.code, 0) << r.out << r.err << text;
+    expect_golden("custs.rows", r.out);
+}
+
+// The keys of an indexed object, and an object without documentation, from the object list.
+TEST_F(real_dict_session, KeysAndDocumentationWindows) {
+    root.write("work/custs.enq", "// customers\nselect\n\tcust.custno\nfrom\n\tcust\n");
+    std::string error;
+    ASSERT_TRUE(key_script_parse("\"s\" \"o\" \"k\" Enter Enter \"d\" Enter Esc Esc Esc", gui, &error)) << error;
+    EXPECT_EQ(run_tool({(work / "custs.enq").string()}), 0) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+    std::string l = log();
+    EXPECT_NE(l.find("'Index no.'"), std::string::npos) << l;
+    EXPECT_NE(l.find("'custno"), std::string::npos) << l;
+    EXPECT_NE(l.find("'region"), std::string::npos) << l;
+    EXPECT_NE(l.find("No documentation for object"), std::string::npos) << l;
+}
+
+// The panel under the lists: the dictionary names, or the dictionary's record of the object or
+// field: a signed 4-digit number is Total 4, Decs 0, Signed Y.
+TEST_F(real_dict_session, InformationPanelShowsTheRecords) {
+    ASSERT_EQ(qd.open_dicts(), 0);
+    scr_window* w = win_create(scr_root, 0, 23, SCR_NOMINAL_COLS, 0, 0);
+    ASSERT_NE(w, nullptr);
+    info_panel(w, 0, false, "cust");
+    info_panel(w, 0, true, "cust");
+    info_panel(w, 1, true, "custno");
+    win_delete(w);
+    qd.close_dicts();
+    std::string l = log();
+    EXPECT_NE(l.find("Global dictionary :"), std::string::npos) << l;
+    EXPECT_NE(l.find("'      Object Name:'"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=17 col=23 '/data/cust"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=19 col=72 '24"), std::string::npos) << l;
+    EXPECT_NE(l.find("'       Field Name:'"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=20 col=34 'Numeric"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=20 col=45 '4"), std::string::npos) << l;
+    EXPECT_NE(l.find("row=20 col=62 'Y'"), std::string::npos) << l;
+}
+
+// FIELDS IN OBJECT highlights the key fields of an indexed object: those of its keys in order.
+TEST_F(real_dict_session, KeyFieldsOfAnIndexedObject) {
+    ASSERT_EQ(qd.open_dicts(), 0);
+    EXPECT_EQ(load_key_fields("cust"), (std::vector<std::string>{"custno", "region"}));
+    EXPECT_EQ(load_key_fields("item"), (std::vector<std::string>{"ordno", "seq"}));
+    EXPECT_TRUE(load_key_fields("memo").empty());  // not indexed
+    qd.close_dicts();
+}
+
+}  // namespace
