@@ -135,13 +135,28 @@ bool on_error_follows() {
     return is_word(t, KW_ERROR);
 }
 
+// Reads the clauses up to the statement's end: words that `own` takes (it answers 1, or -1
+// when it reported an error and the statement is to be skipped, 0 for a word not its own), then
+// ON ERROR with the error list at `list_place` as the last clause. Any other word is syntax
+// error 5.
+template <class F>
+int trailing_clauses(uint32_t op_off, int list_place, F own) {
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) return 0;
+        if (int taken = own(t)) {
+            if (taken < 0) return skip_statement();
+            continue;
+        }
+        if (is_word(t, KW_ON)) return compile_on_error(op_off, true, list_place);
+        syntax_error(5);
+        return skip_statement();
+    }
+}
+
 // Reads the rest of a statement that takes only ON ERROR.
 int only_on_error(uint32_t op_off, int list_place) {
-    int32_t t = gettok();
-    if (at_statement_end(t)) return 0;
-    if (is_word(t, KW_ON)) return compile_on_error(op_off, true, list_place);
-    syntax_error(5);
-    return skip_statement();
+    return trailing_clauses(op_off, list_place, [](int32_t) { return 0; });
 }
 
 // LEAVING fields: 6-byte field nodes put at the head of the list at `head`.
@@ -315,24 +330,15 @@ int compile_close(int32_t keyword) {
     uint32_t op_off = op_offset(op);
     put_be24(op + OPR_A, object);
     note_access(object, false);
-    for (;;) {
-        t = gettok();
-        if (at_statement_end(t)) return 0;
-        if (is_word(t, KW_AND)) {
-            if (!next_word(remove)) {
-                syntax_error(0);
-                return skip_statement();
-            }
-            put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
-        } else if (is_word(t, remove)) {
-            put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
-        } else if (is_word(t, KW_ON)) {
-            return compile_on_error(op_off, true, ERRLIST_C);
-        } else {
-            syntax_error(5);
-            return skip_statement();
+    return trailing_clauses(op_off, ERRLIST_C, [&](int32_t t) {
+        if (is_word(t, KW_AND) && !next_word(remove)) {
+            syntax_error(0);
+            return -1;
         }
-    }
+        if (!is_word(t, KW_AND) && !is_word(t, remove)) return 0;
+        put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
+        return 1;
+    });
 }
 
 int compile_get(int32_t keyword) {
@@ -534,18 +540,11 @@ int compile_insert(int32_t keyword) {
     if (object_type(object) == 'C') syntax_error(50);
     add_object_flags(object, OBJF_WRITTEN);
     note_access(object, false);
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t)) return 0;
-        if (is_word(t, lock)) {
-            syntax_error(130);
-        } else if (is_word(t, KW_ON)) {
-            return compile_on_error(op_off, true, ERRLIST_C);
-        } else {
-            syntax_error(5);
-            return skip_statement();
-        }
-    }
+    return trailing_clauses(op_off, ERRLIST_C, [](int32_t t) {
+        if (!is_word(t, lock)) return 0;
+        syntax_error(130);  // a new record is never locked
+        return 1;
+    });
 }
 
 int compile_update(int32_t keyword) {
@@ -562,19 +561,12 @@ int compile_update(int32_t keyword) {
     if (type != 'I' && type != 'M' && type != 'S' && type != 'D') syntax_error(50);
     if (!next_word(no_warning)) check_locked(object);
     add_object_flags(object, OBJF_UPDATED);
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t)) return 0;
-        if (is_word(t, lock)) {
-            put_be16(rec(op_off) + OPR_W, UPDATEF_LOCK);
-            note_access(object, true);
-        } else if (is_word(t, KW_ON)) {
-            return compile_on_error(op_off, true, ERRLIST_D);
-        } else {
-            syntax_error(5);
-            return skip_statement();
-        }
-    }
+    return trailing_clauses(op_off, ERRLIST_D, [&](int32_t t) {
+        if (!is_word(t, lock)) return 0;
+        put_be16(rec(op_off) + OPR_W, UPDATEF_LOCK);
+        note_access(object, true);
+        return 1;
+    });
 }
 
 int compile_delete(int32_t keyword) {
