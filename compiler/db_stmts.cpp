@@ -154,6 +154,19 @@ int trailing_clauses(uint32_t op_off, int list_place, F own) {
     }
 }
 
+// A statement on the object named next: its operation with the object in slot A, its offset
+// returned and the object in `*object`; 0 with the statement skipped when no object is named.
+uint32_t object_operation(int opcode, uint32_t* object) {
+    *object = read_object();
+    if (!*object) {
+        skip_statement();
+        return 0;
+    }
+    unsigned char* op = genop(opcode);
+    put_be24(op + OPR_A, *object);
+    return op_offset(op);
+}
+
 // Reads the rest of a statement that takes only ON ERROR.
 int only_on_error(uint32_t op_off, int list_place) {
     return trailing_clauses(op_off, list_place, [](int32_t) { return 0; });
@@ -324,11 +337,9 @@ int compile_close(int32_t keyword) {
         return 0;
     }
     lex_flags |= LEX_PUSHBACK;
-    uint32_t object = read_object();
-    if (!object) return skip_statement();
-    unsigned char* op = genop(OP_CLOSE);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, object);
+    uint32_t object = 0;
+    uint32_t op_off = object_operation(OP_CLOSE, &object);
+    if (!op_off) return -1;
     note_access(object, false);
     return trailing_clauses(op_off, ERRLIST_C, [&](int32_t t) {
         if (is_word(t, KW_AND) && !next_word(remove)) {
@@ -532,11 +543,9 @@ int compile_insert(int32_t keyword) {
     static const int lock = w("lock");
     put_debug_op(keyword);
     next_word(KW_INTO);
-    uint32_t object = read_object();
-    if (!object) return skip_statement();
-    unsigned char* op = genop(OP_INSERT);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, object);
+    uint32_t object = 0;
+    uint32_t op_off = object_operation(OP_INSERT, &object);
+    if (!op_off) return -1;
     if (object_type(object) == 'C') syntax_error(50);
     add_object_flags(object, OBJF_WRITTEN);
     note_access(object, false);
@@ -573,11 +582,9 @@ int compile_delete(int32_t keyword) {
     static const int no_warning = w("no-warning");
     put_debug_op(keyword);
     next_word(KW_FROM);
-    uint32_t object = read_object();
-    if (!object) return skip_statement();
-    unsigned char* op = genop(OP_DELETE);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, object);
+    uint32_t object = 0;
+    uint32_t op_off = object_operation(OP_DELETE, &object);
+    if (!op_off) return -1;
     int type = object_type(object);
     if (type != 'I' && type != 'M') syntax_error(50);
     if (!next_word(no_warning)) check_locked(object);

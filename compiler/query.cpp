@@ -183,6 +183,22 @@ uint32_t field_entry_of(const std::string& prefix, const std::string& field, uin
     return e;
 }
 
+// The name of a computed item that names no column of its own.
+std::string calc_name() { return query_calc_name ? query_calc_name() : std::string("Calc"); }
+
+// A computed field of the query named `name`, of the size word and type letter, its value the
+// chain: the entry, or 0 with the statement skipped.
+uint32_t calc_entry(const std::string& name, uint16_t size, int letter, uint32_t chain) {
+    uint32_t field = define_calc_field(name.c_str(), size, letter);
+    uint32_t e = field ? add_field(0, name.c_str()) : 0;
+    if (!e) {
+        skip_statement();
+        return 0;
+    }
+    set24(e, SF_EXPR, chain);
+    return e;
+}
+
 bool clause_word(int32_t t) {
     return is_word(t, KW_WHEN) || is_word(t, KW_GROUP) || is_word(t, KW_HAVING) || is_word(t, KW_ORDER) ||
            is_word(t, KW_FOR) || is_word(t, KW_FOR_UPDATE) || is_word(t, KW_UNION);
@@ -413,14 +429,9 @@ int sql_computed_item(const char* first_name) {
     }
     std::string column;
     if (sql_column_name(column) != 0) return 1;
-    if (column.empty()) column = query_calc_name ? query_calc_name() : std::string("Calc");
-    uint32_t field = define_calc_field(column.c_str(), size, letter);
-    uint32_t e = field ? add_field(0, column.c_str()) : 0;
-    if (!e) {
-        skip_statement();
-        return 1;
-    }
-    set24(e, SF_EXPR, chain);
+    if (column.empty()) column = calc_name();
+    uint32_t e = calc_entry(column, size, letter, chain);
+    if (!e) return 1;
     uint16_t f = QF_COMPUTED | QF_SELECTED;
     if (be16(qs.query, SD_AGGR_COUNT) != aggrs_before) f |= QF_AGGREGATE;
     add_flags(e, SF_FLAGS, f);
@@ -502,7 +513,7 @@ int select_item(int32_t t) {
     if (!e) return 1;
     if (query_sql_items && (!column.empty() || (be16(e, SF_FLAGS) & QF_SELECTED))) {
         // A named field item, or a field selected twice: a computed copy of the field.
-        std::string copy = column.empty() ? (query_calc_name ? query_calc_name() : std::string("Calc")) : column;
+        std::string copy = column.empty() ? (calc_name()) : column;
         uint32_t chain = 0;
         expr_type = expr_type_state{0, 0, 0, 'N'};
         push_level();
@@ -511,13 +522,8 @@ int select_item(int32_t t) {
         if (rc) return 1;
         uint16_t size = get_be16(rec(be24(e, SF_FIELD)) + FD_SIZEWORD);
         int letter = rec(be24(e, SF_FIELD))[FD_TYPE];
-        uint32_t target = define_calc_field(copy.c_str(), size, letter);
-        uint32_t te = target ? add_field(0, copy.c_str()) : 0;
-        if (!te) {
-            skip_statement();
-            return 1;
-        }
-        set24(te, SF_EXPR, chain);
+        uint32_t te = calc_entry(copy, size, letter, chain);
+        if (!te) return 1;
         add_flags(te, SF_FLAGS, QF_COMPUTED | QF_SELECTED);
         return 0;
     }
