@@ -18,7 +18,6 @@ class ExprStack : public ::testing::Test {
 protected:
     void SetUp() override {
         expr_stack.top = -1;
-        expr_text_flags = 0;
         reset_hooks();
     }
     void TearDown() override {
@@ -199,12 +198,14 @@ TEST_F(ExprStack, CompareTexts) {
         EXPECT_EQ(expr_compare(c.flags), c.result) << c.left << " " << c.right << " " << std::hex << c.flags;
     }
     // The program's default text flags join comparisons that name neither 0x0008 nor 0x0010.
-    expr_text_flags = 0x0008;
-    expr_stack.top = -1;
-    text("ABC");
-    text("ABC ");
-    EXPECT_EQ(expr_compare(0x1000), 1);
-    EXPECT_EQ(collate_switch, 0);
+    {
+        expr_text_flags_scope collated(0x0008);
+        expr_stack.top = -1;
+        text("ABC");
+        text("ABC ");
+        EXPECT_EQ(expr_compare(0x1000), 1);
+        EXPECT_EQ(collate_switch, 0);
+    }
 }
 
 TEST_F(ExprStack, ChainedConditions) {
