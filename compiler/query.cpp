@@ -1165,7 +1165,9 @@ void make_union_head(uint32_t q, uint32_t member, const char* name) {
 
 // What follows UNION: [ALL] [(] SELECT ..., compiled as the next member and chained after `member`.
 void union_rest(uint32_t q, uint32_t member, uint32_t union_head) {
-    if (be24(member, SD_FLAGS) & QD_FOR_UPDATE) syntax_error(135);
+    // FOR UPDATE in either member is refused (a nested head's members were checked by its own
+    // compilation). The flags are a 16-bit word.
+    if (be16(member, SD_FLAGS) & QD_FOR_UPDATE) syntax_error(135);
     int32_t t = gettok();
     if (is_word(t, KW_ALL)) {
         set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_DISTINCT));
@@ -1182,6 +1184,7 @@ void union_rest(uint32_t q, uint32_t member, uint32_t union_head) {
     // Every later member resolves its ORDER BY against the outermost head.
     uint32_t next = compile_query(false, paren, union_head ? union_head : q, nullptr);
     if (!next) return;
+    if ((be16(next, SD_FLAGS) & (QD_UNION | QD_FOR_UPDATE)) == QD_FOR_UPDATE) syntax_error(135);
     uint32_t nested_union = be24(next, SD_UNION);
     // A nested head made for a further UNION hands its members on.
     uint32_t first_of_next = (be16(next, SD_FLAGS) & QD_UNION) ? nested_union : next;
