@@ -219,6 +219,205 @@ void store_accept(accept_desc& a, uint32_t op_off) {
     pending_accepts.pop_back();
 }
 
+// The clauses that only set a flag or a look bit. False for any other word.
+bool flag_clause(accept_desc& a, int word, bool dict) {
+    switch (word) {
+        case KW_OPTIONAL: a.flag(ACD_FLAGS, ACCF_OPTIONAL); return true;
+        case KW_READ_ONLY: a.flag(ACD_FLAGS, ACCF_READ_ONLY); return true;
+        case KW_SUPPRESS: a.flag(ACD_FLAGS, ACCF_SUPPRESS); return true;
+        case KW_UPPER_CASE:
+            if (!(dict && (a.flags() & ACCF_LOWER))) a.flag(ACD_FLAGS, ACCF_UPPER);
+            return true;
+        case KW_LOWER_CASE:
+            if (!(dict && (a.flags() & ACCF_UPPER))) a.flag(ACD_FLAGS, ACCF_LOWER);
+            return true;
+        case KW_BLANK: a.flag(ACD_FLAGS, ACCF_BLANK); return true;
+        case KW_SHOW_VALUE:
+            if (a.flags() & ACCF_NO_CLEAR) syntax_error(41);
+            a.flag(ACD_FLAGS, ACCF_SHOW_VALUE);
+            return true;
+        case KW_NO_CLEAR:
+            if (a.flags() & ACCF_SHOW_VALUE) syntax_error(41);
+            a.flag(ACD_FLAGS, ACCF_NO_CLEAR);
+            return true;
+        case KW_AUTO_RETURN:
+            compile_warning("AUTO-RETURN not currently implemented", nullptr);
+            a.flag(ACD_FLAGS, ACCF_AUTO_RETURN);
+            return true;
+        case KW_INVERSE: a.flag(ACD_LOOK, ACCL_INVERSE); return true;
+        case KW_DIM:
+        case KW_BACKGROUND: a.flag(ACD_LOOK, ACCL_DIM); return true;
+        case KW_FOREGROUND:
+            put_be16(a.d + ACD_LOOK, static_cast<uint16_t>(get_be16(a.d + ACD_LOOK) & ~ACCL_DIM));
+            return true;
+        case KW_SUNKEN: a.flag(ACD_LOOK, ACCL_SUNKEN); return true;
+        case KW_FIXED_WIDTH_FONT: a.flag(ACD_LOOK, ACCL_FIXED_WIDTH); return true;
+        case KW_ITALIC: a.flag(ACD_LOOK, ACCL_ITALIC); return true;
+        case KW_BOLD: a.flag(ACD_LOOK, ACCL_BOLD); return true;
+        case KW_BLINK: a.flag(ACD_LOOK, ACCL_BLINK); return true;
+        case KW_UNDERLINE: a.flag(ACD_LOOK, ACCL_UNDERLINE); return true;
+        case KW_RIGHT: a.flag(ACD_LOOK, ACCL_RIGHT); return true;
+        case KW_RIGHT_COORD: a.flag(ACD_LOOK, ACCL_RIGHT_COORD); return true;
+        case KW_CENTER: a.flag(ACD_LOOK, ACCL_CENTER); return true;
+        case KW_CENTER_COORD: a.flag(ACD_LOOK, ACCL_CENTER_COORD); return true;
+        case KW_LEFT: a.flag(ACD_LOOK, ACCL_LEFT); return true;
+        default: return false;
+    }
+}
+
+// HELP text: in the dictionary's validations a second one is read and dropped.
+void help_clause(accept_desc& a, bool dict) {
+    bool given = a.get24(ACD_HELP) != 0;
+    if (given && !dict) {
+        syntax_error(41);
+        skip_clause();
+        return;
+    }
+    unsigned char* mark = op_break();
+    uint32_t chain = text_value('H');
+    if (given) setbss(mark);
+    else if (chain) a.put24(ACD_HELP, chain);
+}
+
+// HELP-CONTEXT file number.
+void help_context_clause(accept_desc& a, bool dict) {
+    bool drop = dict && a.get24(ACD_HELP_CONTEXT);
+    skip_word(KW_ARE);
+    unsigned char* mark = op_break();
+    uint32_t chain = value_chain(true);
+    if (!chain) {
+        skip_clause();
+        return;
+    }
+    unsigned char number[3] = {};
+    if (num_operand(number, -1) != 0) return;
+    if (drop) {
+        setbss(mark);
+        return;
+    }
+    a.put24(ACD_HELP_CONTEXT, chain);
+    std::memcpy(a.d + ACD_HELP_NUMBER, number, 3);
+    a.used(ACD_HELP_NUMBER, 3);
+}
+
+// DEFAULT value: of the field's kind; the field becomes optional.
+void default_clause(accept_desc& a, bool dict, bool field_alpha) {
+    bool given = a.get24(ACD_DEFAULT) != 0;
+    if (given && !dict) {
+        syntax_error(41);
+        skip_clause();
+        return;
+    }
+    skip_word(KW_ARE);
+    unsigned char* mark = op_break();
+    expr_type = {};
+    uint32_t chain = value_chain(false);
+    if (!chain) return;
+    if ((expr_type.alpha != 0) != field_alpha) syntax_error(35);
+    if (given) {
+        setbss(mark);
+        return;
+    }
+    a.put24(ACD_DEFAULT, chain);
+    a.flag(ACD_FLAGS, ACCF_OPTIONAL);
+}
+
+// TIME-OUT seconds: a literal must be a whole number not below 0.
+void time_out_clause(accept_desc& a) {
+    skip_word(KW_ARE);
+    bool literal = false;
+    double value = 0;
+    if (num_operand_val(a.d + ACD_TIME_OUT, -1, &literal, &value) != 0) return;
+    if (literal && (value < 0 || value != static_cast<double>(static_cast<long>(value)))) syntax_error(10);
+    a.used(ACD_TIME_OUT, 3);
+    accept_now.time_out = true;
+}
+
+// TAG n: a literal 1 to 65535.
+void tag_clause(accept_desc& a) {
+    int32_t n = gettok();
+    double value = n == TOK_NUMBER ? lex_value : 0;
+    if (n != TOK_NUMBER || value < 1 || value > 65535 || value != static_cast<double>(static_cast<long>(value)))
+        syntax_error(10);
+    put_be16(a.d + ACD_TAG, static_cast<uint16_t>(static_cast<long>(value + 0.5)));
+    a.used(ACD_TAG, 2);
+}
+
+// SCALE n, given once.
+void scale_clause(accept_desc& a) {
+    if (a.get24(ACD_SCALE)) {
+        syntax_error(41);
+        skip_clause();
+        return;
+    }
+    skip_word(KW_ARE);
+    if (num_operand(a.d + ACD_SCALE, -2) == 0) a.used(ACD_SCALE, 3);
+    else put_be24(a.d + ACD_SCALE, 0);
+}
+
+// One clause of the entry. False where the statement's clauses end here.
+bool accept_clause(accept_desc& a, uint32_t op_off, int32_t t, bool dict, bool field_alpha) {
+    int word = word_of(t);
+    if (flag_clause(a, word, dict)) return true;
+    switch (word) {
+        case KW_AT_SIGN:
+            if (refused_in_dictionary()) return false;
+            if (accept_now.at_given) syntax_error(41);
+            accept_now.at_given = true;
+            if (read_position(a, ACD_ROW) == 0) check_review_row(a.d + ACD_ROW, a.d + ACD_COL, true);
+            return true;
+        case KW_PIC: return picture_clause(a);
+        case KW_TITLE:
+        case KW_PROMPT:
+        case KW_COLUMN_TITLE: title_clause(a, t); return true;
+        case KW_HELP: help_clause(a, dict); return true;
+        case KW_HELP_CONTEXT: help_context_clause(a, dict); return true;
+        case KW_HELP_SCREEN: return compile_help_screen(a, op_off) == 0;
+        case KW_DEFAULT: default_clause(a, dict, field_alpha); return true;
+        case KW_ALLOW:
+        case KW_DISALLOW: value_list_clause(a, word == KW_ALLOW ? ACD_ALLOW : ACD_DISALLOW); return true;
+        case KW_WHEN: {
+            if (refused_in_dictionary()) return false;
+            bool given = a.get24(ACD_WHEN) != 0;
+            uint32_t chain = cond_chain();
+            if (given) syntax_error(41);
+            else if (chain) a.put24(ACD_WHEN, chain);
+            return true;
+        }
+        case KW_VALIDATION:
+            if (refused_in_dictionary()) return false;
+            accept_block(a, ACD_VALIDATIONS, t, KW_END_VALIDATION, "END-VALIDATIONS missing", false);
+            return true;
+        case KW_BEFORE_ACCEPT:
+            accept_block(a, ACD_BEFORE, t, KW_END_BEFORE_ACCEPT, "END-BEFORE-ACCEPT missing", true);
+            return true;
+        case KW_ON:
+            if (refused_in_dictionary()) return false;
+            return on_clause(a, op_off, word_of(gettok())) == 0;
+        case KW_LOOK_UP: return lookup_clause(a, op_off) == 0;
+        case KW_FILL: fill_clause(a); return true;
+        case KW_JUSTIFY: justify_clause(a); return true;
+        case KW_TIME_OUT: time_out_clause(a); return true;
+        case KW_TAG: tag_clause(a); return true;
+        case KW_SCALE: scale_clause(a); return true;
+        case KW_COLOR: {
+            int key = colour_clause(a);
+            return !(key >= 0 && on_clause(a, op_off, key) != 0);
+        }
+        case KW_EDIT:
+            compile_error("EDIT clause no longer supported", nullptr);
+            skip_clause();
+            return true;
+        case KW_BLANK_WHEN_ZERO: blank_zero_clause(a, false); return true;
+        case KW_BLANK_DECIMALS_WHEN_ZERO: blank_zero_clause(a, true); return true;
+        case KW_NO_TITLE: accept_now.no_title = true; return true;
+        default:
+            syntax_error(5);
+            skip_statement();
+            return false;
+    }
+}
+
 }  // namespace
 
 void accept_clauses(accept_desc& a, uint32_t op_off) {
@@ -230,192 +429,7 @@ void accept_clauses(accept_desc& a, uint32_t op_off) {
     for (;;) {
         int32_t t = gettok();
         if (at_statement_end(t)) return;
-        int word = word_of(t);
-        switch (word) {
-            case KW_AT_SIGN:
-                if (refused_in_dictionary()) return;
-                if (accept_now.at_given) syntax_error(41);
-                accept_now.at_given = true;
-                if (read_position(a, ACD_ROW) == 0) check_review_row(a.d + ACD_ROW, a.d + ACD_COL, true);
-                break;
-            case KW_PIC:
-                if (!picture_clause(a)) return;
-                break;
-            case KW_TITLE:
-            case KW_PROMPT:
-            case KW_COLUMN_TITLE:
-                title_clause(a, t);
-                break;
-            case KW_HELP: {
-                bool given = a.get24(ACD_HELP) != 0;
-                if (given && !dict) {
-                    syntax_error(41);
-                    skip_clause();
-                    break;
-                }
-                unsigned char* mark = op_break();
-                uint32_t chain = text_value('H');
-                if (given) setbss(mark);
-                else if (chain) a.put24(ACD_HELP, chain);
-                break;
-            }
-            case KW_HELP_CONTEXT: {
-                bool drop = dict && a.get24(ACD_HELP_CONTEXT);
-                skip_word(KW_ARE);
-                unsigned char* mark = op_break();
-                uint32_t chain = value_chain(true);
-                if (!chain) {
-                    skip_clause();
-                    break;
-                }
-                unsigned char number[3] = {};
-                if (num_operand(number, -1) != 0) break;
-                if (drop) {
-                    setbss(mark);
-                    break;
-                }
-                a.put24(ACD_HELP_CONTEXT, chain);
-                std::memcpy(a.d + ACD_HELP_NUMBER, number, 3);
-                a.used(ACD_HELP_NUMBER, 3);
-                break;
-            }
-            case KW_HELP_SCREEN:
-                if (compile_help_screen(a, op_off) != 0) return;
-                break;
-            case KW_DEFAULT: {
-                bool given = a.get24(ACD_DEFAULT) != 0;
-                if (given && !dict) {
-                    syntax_error(41);
-                    skip_clause();
-                    break;
-                }
-                skip_word(KW_ARE);
-                unsigned char* mark = op_break();
-                expr_type = {};
-                uint32_t chain = value_chain(false);
-                if (!chain) break;
-                if ((expr_type.alpha != 0) != field_alpha) syntax_error(35);
-                if (given) {
-                    setbss(mark);
-                    break;
-                }
-                a.put24(ACD_DEFAULT, chain);
-                a.flag(ACD_FLAGS, ACCF_OPTIONAL);
-                break;
-            }
-            case KW_ALLOW:
-            case KW_DISALLOW:
-                value_list_clause(a, word == KW_ALLOW ? ACD_ALLOW : ACD_DISALLOW);
-                break;
-            case KW_WHEN: {
-                if (refused_in_dictionary()) return;
-                bool given = a.get24(ACD_WHEN) != 0;
-                uint32_t chain = cond_chain();
-                if (given) syntax_error(41);
-                else if (chain) a.put24(ACD_WHEN, chain);
-                break;
-            }
-            case KW_VALIDATION:
-                if (refused_in_dictionary()) return;
-                accept_block(a, ACD_VALIDATIONS, t, KW_END_VALIDATION, "END-VALIDATIONS missing", false);
-                break;
-            case KW_BEFORE_ACCEPT:
-                accept_block(a, ACD_BEFORE, t, KW_END_BEFORE_ACCEPT, "END-BEFORE-ACCEPT missing", true);
-                break;
-            case KW_ON:
-                if (refused_in_dictionary()) return;
-                if (on_clause(a, op_off, word_of(gettok())) != 0) return;
-                break;
-            case KW_LOOK_UP:
-                if (lookup_clause(a, op_off) != 0) return;
-                break;
-            case KW_FILL: fill_clause(a); break;
-            case KW_JUSTIFY: justify_clause(a); break;
-            case KW_TIME_OUT: {
-                skip_word(KW_ARE);
-                bool literal = false;
-                double value = 0;
-                if (num_operand_val(a.d + ACD_TIME_OUT, -1, &literal, &value) != 0) break;
-                if (literal && (value < 0 || value != static_cast<double>(static_cast<long>(value)))) syntax_error(10);
-                a.used(ACD_TIME_OUT, 3);
-                accept_now.time_out = true;
-                break;
-            }
-            case KW_TAG: {
-                int32_t n = gettok();
-                double value = n == TOK_NUMBER ? lex_value : 0;
-                if (n != TOK_NUMBER || value < 1 || value > 65535 || value != static_cast<double>(static_cast<long>(value)))
-                    syntax_error(10);
-                put_be16(a.d + ACD_TAG, static_cast<uint16_t>(static_cast<long>(value + 0.5)));
-                a.used(ACD_TAG, 2);
-                break;
-            }
-            case KW_SCALE:
-                if (a.get24(ACD_SCALE)) {
-                    syntax_error(41);
-                    skip_clause();
-                    break;
-                }
-                skip_word(KW_ARE);
-                if (num_operand(a.d + ACD_SCALE, -2) == 0) a.used(ACD_SCALE, 3);
-                else put_be24(a.d + ACD_SCALE, 0);
-                break;
-            case KW_COLOR: {
-                int key = colour_clause(a);
-                if (key >= 0 && on_clause(a, op_off, key) != 0) return;
-                break;
-            }
-            case KW_EDIT:
-                compile_error("EDIT clause no longer supported", nullptr);
-                skip_clause();
-                break;
-            case KW_OPTIONAL: a.flag(ACD_FLAGS, ACCF_OPTIONAL); break;
-            case KW_READ_ONLY: a.flag(ACD_FLAGS, ACCF_READ_ONLY); break;
-            case KW_SUPPRESS: a.flag(ACD_FLAGS, ACCF_SUPPRESS); break;
-            case KW_UPPER_CASE:
-                if (!(dict && (a.flags() & ACCF_LOWER))) a.flag(ACD_FLAGS, ACCF_UPPER);
-                break;
-            case KW_LOWER_CASE:
-                if (!(dict && (a.flags() & ACCF_UPPER))) a.flag(ACD_FLAGS, ACCF_LOWER);
-                break;
-            case KW_BLANK: a.flag(ACD_FLAGS, ACCF_BLANK); break;
-            case KW_BLANK_WHEN_ZERO: blank_zero_clause(a, false); break;
-            case KW_BLANK_DECIMALS_WHEN_ZERO: blank_zero_clause(a, true); break;
-            case KW_NO_TITLE: accept_now.no_title = true; break;
-            case KW_SHOW_VALUE:
-                if (a.flags() & ACCF_NO_CLEAR) syntax_error(41);
-                a.flag(ACD_FLAGS, ACCF_SHOW_VALUE);
-                break;
-            case KW_NO_CLEAR:
-                if (a.flags() & ACCF_SHOW_VALUE) syntax_error(41);
-                a.flag(ACD_FLAGS, ACCF_NO_CLEAR);
-                break;
-            case KW_AUTO_RETURN:
-                compile_warning("AUTO-RETURN not currently implemented", nullptr);
-                a.flag(ACD_FLAGS, ACCF_AUTO_RETURN);
-                break;
-            case KW_INVERSE: a.flag(ACD_LOOK, ACCL_INVERSE); break;
-            case KW_DIM:
-            case KW_BACKGROUND: a.flag(ACD_LOOK, ACCL_DIM); break;
-            case KW_FOREGROUND:
-                put_be16(a.d + ACD_LOOK, static_cast<uint16_t>(get_be16(a.d + ACD_LOOK) & ~ACCL_DIM));
-                break;
-            case KW_SUNKEN: a.flag(ACD_LOOK, ACCL_SUNKEN); break;
-            case KW_FIXED_WIDTH_FONT: a.flag(ACD_LOOK, ACCL_FIXED_WIDTH); break;
-            case KW_ITALIC: a.flag(ACD_LOOK, ACCL_ITALIC); break;
-            case KW_BOLD: a.flag(ACD_LOOK, ACCL_BOLD); break;
-            case KW_BLINK: a.flag(ACD_LOOK, ACCL_BLINK); break;
-            case KW_UNDERLINE: a.flag(ACD_LOOK, ACCL_UNDERLINE); break;
-            case KW_RIGHT: a.flag(ACD_LOOK, ACCL_RIGHT); break;
-            case KW_RIGHT_COORD: a.flag(ACD_LOOK, ACCL_RIGHT_COORD); break;
-            case KW_CENTER: a.flag(ACD_LOOK, ACCL_CENTER); break;
-            case KW_CENTER_COORD: a.flag(ACD_LOOK, ACCL_CENTER_COORD); break;
-            case KW_LEFT: a.flag(ACD_LOOK, ACCL_LEFT); break;
-            default:
-                syntax_error(5);
-                skip_statement();
-                return;
-        }
+        if (!accept_clause(a, op_off, t, dict, field_alpha)) return;
     }
 }
 

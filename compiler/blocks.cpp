@@ -252,10 +252,8 @@ bool only_in(int kind, bool keep) {
     return keep;
 }
 
-// One heading clause; false when the heading ends at this token.
-bool heading_clause(int32_t t) {
-    int token = keyword_token(t);
-    if (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER) token = -1;
+// A heading clause of any kind of block. False for a word that is none.
+bool block_heading_clause(int token) {
     switch (token) {
         case KW_WINDOW: compile_window(); return true;
         case KW_WINDOW_POSITION:
@@ -327,9 +325,13 @@ bool heading_clause(int32_t t) {
             else set_flag(PROC_FLAGS_C, mine);
             return true;
         }
-        default: break;
+        default: return false;
     }
-    // Clauses of SCREENs only.
+}
+
+// A SCREEN's heading clause that sets one flag bit, refused with incompatible bits set. False
+// for a word that is none.
+bool screen_flag_clause(int token) {
     struct flag_clause {
         int token;
         int pos;
@@ -364,6 +366,11 @@ bool heading_clause(int32_t t) {
         else set_flag(c.pos, c.bit);
         return true;
     }
+    return false;
+}
+
+// The other heading clauses of SCREENs only. False for a word that is none.
+bool screen_heading_clause(int token) {
     switch (token) {
         case KW_PROMPT:
             if (!only_in(PROC_KIND_SCREEN, false)) return true;
@@ -402,7 +409,15 @@ bool heading_clause(int32_t t) {
             put_be24(cur_entry + PROC_WHEN, chain);
             return true;
         }
+        default: return false;
     }
+}
+
+// One heading clause; false when the heading ends at this token.
+bool heading_clause(int32_t t) {
+    int token = keyword_token(t);
+    if (t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER) token = -1;
+    if (block_heading_clause(token) || screen_flag_clause(token) || screen_heading_clause(token)) return true;
     syntax_error(5);
     skip_statement();
     return true;

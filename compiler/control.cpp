@@ -38,6 +38,17 @@ uint32_t last_emitted() { return nest_levels[nest_top].last; }
 
 int32_t word(const char* w) { return lex_keyword(w); }
 
+// A branch's statements in a scope of their own, up to one of the stops (returned); the last
+// ACCEPT seen before the branch is the last one again after it.
+int32_t scoped_body(const int* stops) {
+    uint32_t saved_accept = last_accept;
+    begin_scope();
+    int32_t t = compile_body(stops);
+    end_scope();
+    last_accept = saved_accept;
+    return t;
+}
+
 bool next_is(int token) {
     int32_t t = gettok();
     if (t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && keyword_token(t) == token) {
@@ -101,11 +112,7 @@ int compile_if(int32_t keyword) {
         last_if = op_offset(op);
         put_be24(op + OPR_A, cond_chain());
         next_is(KW_THEN);
-        uint32_t saved_accept = last_accept;
-        begin_scope();
-        int32_t t = compile_body(stops_else_if_else_end_if);
-        end_scope();
-        last_accept = saved_accept;
+        int32_t t = scoped_body(stops_else_if_else_end_if);
         if (keyword_token(t) != KW_ELSE_IF || t == TOK_EOF) break;
         consume_keyword();
         marker = t;
@@ -115,11 +122,7 @@ int compile_if(int32_t keyword) {
         consume_keyword();
         put_be24(rec(last_if) + OPR_B, chain_goto(gotos));
         put_debug_op(t);
-        uint32_t saved_accept = last_accept;
-        begin_scope();
-        compile_body(stops_end_if);
-        end_scope();
-        last_accept = saved_accept;
+        scoped_body(stops_end_if);
     } else {
         lex_flags |= LEX_PUSHBACK;
         put_be24(rec(last_if) + OPR_B, last_emitted());
@@ -338,22 +341,14 @@ int compile_switch(int32_t keyword) {
         put_be24((last_case ? rec(last_case) : sw) + OPR_B, op_offset(c));
         last_case = op_offset(c);
         compile_case_values(c, alpha);
-        uint32_t saved_accept = last_accept;
-        begin_scope();
-        compile_body(stops_case_else_end_switch);
-        end_scope();
-        last_accept = saved_accept;
+        scoped_body(stops_case_else_end_switch);
         t = gettok();
     }
     if (t != TOK_EOF && keyword_token(t) == KW_ELSE && (t & KWC_STATEMENT)) {
         consume_keyword();
         put_be24(sw + OPR_C, chain_goto(gotos));
         put_debug_op(t);
-        uint32_t saved_accept = last_accept;
-        begin_scope();
-        compile_body(stops_end_switch);
-        end_scope();
-        last_accept = saved_accept;
+        scoped_body(stops_end_switch);
     } else {
         lex_flags |= LEX_PUSHBACK;
         put_be24(sw + OPR_C, last_emitted());

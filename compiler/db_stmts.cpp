@@ -135,13 +135,41 @@ bool on_error_follows() {
     return is_word(t, KW_ERROR);
 }
 
+// Reads the clauses up to the statement's end: words that `own` takes (it answers 1, or -1
+// when it reported an error and the statement is to be skipped, 0 for a word not its own), then
+// ON ERROR with the error list at `list_place` as the last clause. Any other word is syntax
+// error 5.
+template <class F>
+int trailing_clauses(uint32_t op_off, int list_place, F own) {
+    for (;;) {
+        int32_t t = gettok();
+        if (at_statement_end(t)) return 0;
+        if (int taken = own(t)) {
+            if (taken < 0) return skip_statement();
+            continue;
+        }
+        if (is_word(t, KW_ON)) return compile_on_error(op_off, true, list_place);
+        syntax_error(5);
+        return skip_statement();
+    }
+}
+
+// A statement on the object named next: its operation with the object in slot A, its offset
+// returned and the object in `*object`; 0 with the statement skipped when no object is named.
+uint32_t object_operation(int opcode, uint32_t* object) {
+    *object = read_object();
+    if (!*object) {
+        skip_statement();
+        return 0;
+    }
+    unsigned char* op = genop(opcode);
+    put_be24(op + OPR_A, *object);
+    return op_offset(op);
+}
+
 // Reads the rest of a statement that takes only ON ERROR.
 int only_on_error(uint32_t op_off, int list_place) {
-    int32_t t = gettok();
-    if (at_statement_end(t)) return 0;
-    if (is_word(t, KW_ON)) return compile_on_error(op_off, true, list_place);
-    syntax_error(5);
-    return skip_statement();
+    return trailing_clauses(op_off, list_place, [](int32_t) { return 0; });
 }
 
 // LEAVING fields: 6-byte field nodes put at the head of the list at `head`.
@@ -309,30 +337,19 @@ int compile_close(int32_t keyword) {
         return 0;
     }
     lex_flags |= LEX_PUSHBACK;
-    uint32_t object = read_object();
-    if (!object) return skip_statement();
-    unsigned char* op = genop(OP_CLOSE);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, object);
+    uint32_t object = 0;
+    uint32_t op_off = object_operation(OP_CLOSE, &object);
+    if (!op_off) return -1;
     note_access(object, false);
-    for (;;) {
-        t = gettok();
-        if (at_statement_end(t)) return 0;
-        if (is_word(t, KW_AND)) {
-            if (!next_word(remove)) {
-                syntax_error(0);
-                return skip_statement();
-            }
-            put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
-        } else if (is_word(t, remove)) {
-            put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
-        } else if (is_word(t, KW_ON)) {
-            return compile_on_error(op_off, true, ERRLIST_C);
-        } else {
-            syntax_error(5);
-            return skip_statement();
+    return trailing_clauses(op_off, ERRLIST_C, [&](int32_t t) {
+        if (is_word(t, KW_AND) && !next_word(remove)) {
+            syntax_error(0);
+            return -1;
         }
-    }
+        if (!is_word(t, KW_AND) && !is_word(t, remove)) return 0;
+        put_be16(rec(op_off) + OPR_W, CLOSEF_REMOVE);
+        return 1;
+    });
 }
 
 int compile_get(int32_t keyword) {
@@ -526,26 +543,17 @@ int compile_insert(int32_t keyword) {
     static const int lock = w("lock");
     put_debug_op(keyword);
     next_word(KW_INTO);
-    uint32_t object = read_object();
-    if (!object) return skip_statement();
-    unsigned char* op = genop(OP_INSERT);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, object);
+    uint32_t object = 0;
+    uint32_t op_off = object_operation(OP_INSERT, &object);
+    if (!op_off) return -1;
     if (object_type(object) == 'C') syntax_error(50);
     add_object_flags(object, OBJF_WRITTEN);
     note_access(object, false);
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t)) return 0;
-        if (is_word(t, lock)) {
-            syntax_error(130);
-        } else if (is_word(t, KW_ON)) {
-            return compile_on_error(op_off, true, ERRLIST_C);
-        } else {
-            syntax_error(5);
-            return skip_statement();
-        }
-    }
+    return trailing_clauses(op_off, ERRLIST_C, [](int32_t t) {
+        if (!is_word(t, lock)) return 0;
+        syntax_error(130);  // a new record is never locked
+        return 1;
+    });
 }
 
 int compile_update(int32_t keyword) {
@@ -562,30 +570,21 @@ int compile_update(int32_t keyword) {
     if (type != 'I' && type != 'M' && type != 'S' && type != 'D') syntax_error(50);
     if (!next_word(no_warning)) check_locked(object);
     add_object_flags(object, OBJF_UPDATED);
-    for (;;) {
-        int32_t t = gettok();
-        if (at_statement_end(t)) return 0;
-        if (is_word(t, lock)) {
-            put_be16(rec(op_off) + OPR_W, UPDATEF_LOCK);
-            note_access(object, true);
-        } else if (is_word(t, KW_ON)) {
-            return compile_on_error(op_off, true, ERRLIST_D);
-        } else {
-            syntax_error(5);
-            return skip_statement();
-        }
-    }
+    return trailing_clauses(op_off, ERRLIST_D, [&](int32_t t) {
+        if (!is_word(t, lock)) return 0;
+        put_be16(rec(op_off) + OPR_W, UPDATEF_LOCK);
+        note_access(object, true);
+        return 1;
+    });
 }
 
 int compile_delete(int32_t keyword) {
     static const int no_warning = w("no-warning");
     put_debug_op(keyword);
     next_word(KW_FROM);
-    uint32_t object = read_object();
-    if (!object) return skip_statement();
-    unsigned char* op = genop(OP_DELETE);
-    uint32_t op_off = op_offset(op);
-    put_be24(op + OPR_A, object);
+    uint32_t object = 0;
+    uint32_t op_off = object_operation(OP_DELETE, &object);
+    if (!op_off) return -1;
     int type = object_type(object);
     if (type != 'I' && type != 'M') syntax_error(50);
     if (!next_word(no_warning)) check_locked(object);

@@ -125,318 +125,348 @@ void title_clause(display_item& item, bool column_title, bool no_title) {
     else lex_flags |= LEX_PUSHBACK;
 }
 
-}  // namespace
+// What an item has had so far: its value's kind and size, and the clauses already given.
+struct item_state {
+    bool print = false;
+    bool alpha = false;
+    uint16_t alpha_width = 0;
+    int letter = 'N';
+    uint16_t size = 0;
+    uint32_t field = 0;  // the lone dictionary field shown, 0 for any other value
+    bool position = false, picture = false, blank_zero = false, scale = false, font = false;
+    bool background = false, foreground = false, no_title = false;
+};
 
-int compile_item(display_statement& st, display_item& item) {
-    bool print = st.print;
+// The item's value: its expression, type letter and size word. False (statement skipped) on an error.
+bool item_value(display_item& item, item_state& s) {
     push_level();
     int failed = parse_expr() != 0 || end_expr() != 0;
     uint32_t chain = pop_level();
     if (failed || !chain) {
         skip_statement();
-        return -1;
+        return false;
     }
     if (expr_type.alpha && (expr_type.digits || expr_type.decimals)) syntax_error(23);
-    bool alpha = expr_type.alpha != 0;
-    uint16_t alpha_width = expr_type.alpha;
-    int letter = expr_type.letter ? expr_type.letter : 'N';
-    int decimals = (letter == 'D' || letter == 'T') ? 0 : expr_type.decimals;
-    uint16_t size = 0;
-    uint32_t field = 0;
+    s.alpha = expr_type.alpha != 0;
+    s.alpha_width = expr_type.alpha;
+    s.letter = expr_type.letter ? expr_type.letter : 'N';
+    int decimals = (s.letter == 'D' || s.letter == 'T') ? 0 : expr_type.decimals;
     unsigned char* first = op_addr(chain);
     bool lone = !get_be24(first + OPR_NEXT);
     if (lone && first[OPR_OPCODE] == OP_PUSH_FIELD) {
-        field = get_be24(first + OPR_B);
-        size = static_cast<uint16_t>(get_be16(op_addr(field) + FD_SIZEWORD) & ~FD_ROUNDED);
-        if (print) load_drill_back(field);
-    } else if (alpha) {
-        if (lone && first[OPR_OPCODE] == OP_PUSH_LITERAL) make_text_op(first, print ? 'P' : 'D');
+        s.field = get_be24(first + OPR_B);
+        s.size = static_cast<uint16_t>(get_be16(op_addr(s.field) + FD_SIZEWORD) & ~FD_ROUNDED);
+        if (s.print) load_drill_back(s.field);
+    } else if (s.alpha) {
+        if (lone && first[OPR_OPCODE] == OP_PUSH_LITERAL) make_text_op(first, s.print ? 'P' : 'D');
     } else {
-        size = computed_size(expr_type.digits, decimals);
+        s.size = computed_size(expr_type.digits, decimals);
     }
     put_be24(item.d + DPI_VALUE, chain);
-    item.d[DPI_TYPE] = static_cast<unsigned char>(letter);
-    if (print) set_attr(item, DPA_EXTENDED);
+    item.d[DPI_TYPE] = static_cast<unsigned char>(s.letter);
+    if (s.print) set_attr(item, DPA_EXTENDED);
+    return true;
+}
 
-    bool position = false, picture = false, blank_zero = false, scale = false, font = false;
-    bool background = false, foreground = false, no_title = false;
-    for (;;) {
-        int32_t t = gettok();
-        bool name_or_literal = t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_DATE || t == TOK_TIME;
-        int word = name_or_literal || t == TOK_EOF ? -1 : keyword_token(t);
-        bool no_clause = print && (word == KW_NO || word == KW_NO_NEW_LINE);
-        if (!no_clause && (name_or_literal || at_statement_end(t) || !(t & KWC_CLAUSE) || (t & KWC_VALUE))) {
-            lex_flags |= LEX_PUSHBACK;
-            break;
+// The next clause's keyword, or -1 (token put back) where the item's clauses end.
+int next_clause(bool print) {
+    int32_t t = gettok();
+    bool name_or_literal = t == TOK_NAME || t == TOK_ALPHA || t == TOK_NUMBER || t == TOK_DATE || t == TOK_TIME;
+    int word = name_or_literal || t == TOK_EOF ? -1 : keyword_token(t);
+    bool no_clause = print && (word == KW_NO || word == KW_NO_NEW_LINE);
+    if (!no_clause && (name_or_literal || at_statement_end(t) || !(t & KWC_CLAUSE) || (t & KWC_VALUE))) {
+        lex_flags |= LEX_PUSHBACK;
+        return -1;
+    }
+    return word;
+}
+
+// True for a clause of the other statement only (DISPLAY's clause in PRINT, or PRINT's in DISPLAY).
+bool other_statements_clause(int word, bool print) {
+    switch (word) {
+        case KW_BACKGROUND: case KW_FOREGROUND: case KW_RIGHT_COORD: case KW_CENTER_COORD: case KW_BLINK:
+        case KW_DATA: case KW_PROMPT: case KW_SUNKEN: case KW_TITLE: case KW_COLUMN_TITLE: case KW_NO_TITLE:
+            return print;
+        case KW_IN: case KW_STATIC: case KW_SUB_SCRIPT: case KW_SUPER_SCRIPT: case KW_FONT: case KW_SECTION:
+        case KW_ON: case KW_NO_NEW_LINE: case KW_NO: case KW_PITCH: case KW_POINT:
+            return !print;
+        default: return false;
+    }
+}
+
+// A clause that may be given once: true when it was given before (reported, clause skipped).
+bool given_twice(bool& given) {
+    if (given) {
+        syntax_error(41);
+        skip_clause();
+        return true;
+    }
+    given = true;
+    return false;
+}
+
+// AT row, col: a screen position in DISPLAY, a line and column in PRINT.
+void at_clause(display_item& item, item_state& s) {
+    unsigned char spare[6] = {};
+    bool again = s.position;
+    if (again) syntax_error(41);
+    unsigned char* row = again ? spare : item.d + DPI_ROW;
+    unsigned char* col = again ? spare + 3 : item.d + DPI_COL;
+    s.position = true;
+    item.has_row = true;
+    int failed = 0;
+    if (s.print) {
+        bool literal = false;
+        double value = 0;
+        failed = num_operand_val(row, 999, &literal, &value);
+        if (!failed && literal && value == 0) failed = syntax_error(3);
+        if (!failed) failed = print_column(col, column_mode::print_position);
+    } else {
+        failed = read_row(row, col, true);
+        if (!failed) check_review_row(row, col, true);
+        if (section_marker != 0) set_attr(item, DPA_IN_SECTION);
+    }
+    if (failed) {  // reported: the position counts for nothing more
+        put_be24(row, 0);
+        put_be24(col, 0);
+    }
+}
+
+// COL n and IN COL n of PRINT (the COL keyword already read).
+void column_clause(display_item& item, item_state& s) {
+    if (given_twice(s.position)) return;
+    print_column(item.d + DPI_COL, column_mode::print_column);
+}
+
+// PIC: a numeric picture gives the size word; a text picture must go with a text value.
+void picture_clause(display_item& item, item_state& s) {
+    if (s.picture || s.blank_zero) {
+        syntax_error(41);
+        skip_clause();
+        return;
+    }
+    s.picture = true;
+    unsigned char operand[3] = {};
+    int kind = read_picture(operand);
+    if (kind < 0) return;
+    if (kind == 2) {
+        std::memcpy(item.d + DPI_PICTURE, operand, 3);
+        return;
+    }
+    bool numeric_picture = size_is_numeric(picture_sizeword);
+    if (numeric_picture == s.alpha) {
+        syntax_error(46);
+        return;
+    }
+    s.size = picture_sizeword;
+    if (numeric_picture) put_be24(item.d + DPI_PICTURE, op_offset(put_string(picture_text)));
+}
+
+// BLANK-WHEN-ZERO and BLANK-DECIMALS-WHEN-ZERO: a picture made from the size word.
+void blank_zero_clause(display_item& item, item_state& s, int word) {
+    if (s.alpha) {
+        syntax_error(86);
+        return;
+    }
+    if (s.picture || s.blank_zero) {
+        syntax_error(41);
+        return;
+    }
+    s.blank_zero = true;
+    put_be24(item.d + DPI_PICTURE,
+             op_offset(put_string(blank_zero_picture(s.size, word == KW_BLANK_DECIMALS_WHEN_ZERO).c_str())));
+}
+
+// TAG: a value chain in PRINT, a literal number 1 to 65535 in DISPLAY.
+void tag_clause(display_item& item, const item_state& s) {
+    skip_word(KW_ARE);
+    if (s.print) {
+        uint32_t tag = value_chain(true);
+        if (tag) put_be24(item.d + DPI_PRINT_TAG, tag);
+        return;
+    }
+    int32_t n = gettok();
+    double v = n == TOK_NUMBER ? lex_value : 0;
+    if (n != TOK_NUMBER) lex_flags |= LEX_PUSHBACK;
+    if (n != TOK_NUMBER || v < 1 || v > 65535 || v != std::floor(v)) {
+        syntax_error(10);
+        return;
+    }
+    set_attr(item, DPA_EXTENDED);
+    put_be16(item.d + DPI_TAG, static_cast<uint16_t>(v));
+}
+
+// FONT n: a literal 1 to 15.
+void font_clause(display_item& item, item_state& s) {
+    if (given_twice(s.font)) return;
+    skip_word(KW_ARE);
+    int32_t n = gettok();
+    if (n != TOK_NUMBER) {
+        syntax_error(9);
+        lex_flags |= LEX_PUSHBACK;
+        skip_clause();
+        return;
+    }
+    if (lex_value < 1 || lex_value > 15 || lex_value != std::floor(lex_value)) {
+        syntax_error(10);
+        return;
+    }
+    item.d[DPI_FONT] = static_cast<unsigned char>(lex_value);
+}
+
+// The clauses of appearance that only set attribute bits or the justification. False for any other.
+bool look_clause(display_item& item, item_state& s, int word) {
+    switch (word) {
+        case KW_BACKGROUND:
+            s.background = true;
+            set_attr(item, DPA_DIM);
+            return true;
+        case KW_FOREGROUND: s.foreground = true; return true;
+        case KW_INVERSE: set_attr(item, DPA_INVERSE); return true;
+        case KW_DIM: set_attr(item, DPA_DIM); return true;
+        case KW_FIXED_WIDTH_FONT: set_attr(item, DPA_FIXED_WIDTH); return true;
+        case KW_BOLD: set_attr(item, DPA_BOLD); return true;
+        case KW_ITALIC: set_attr(item, DPA_ITALIC); return true;
+        case KW_UNDERLINE: set_attr(item, DPA_UNDERLINE); return true;
+        case KW_BELL: set_attr(item, DPA_BELL); return true;
+        case KW_BLINK: set_attr(item, DPA_BLINK); return true;
+        case KW_LEFT: set_justify(item, DPA_LEFT); return true;
+        case KW_RIGHT: set_justify(item, DPA_RIGHT); return true;
+        case KW_CENTER: set_justify(item, DPA_CENTRE); return true;
+        case KW_RIGHT_COORD: set_justify(item, DPA_RIGHT_COORD); return true;
+        case KW_CENTER_COORD: set_justify(item, DPA_CENTRE_COORD); return true;
+        case KW_DATA:
+        case KW_SUNKEN:
+            if (attr(item) & DPA_PROMPT) syntax_error(41);
+            else set_attr(item, word == KW_DATA ? DPA_DATA : DPA_SUNKEN);
+            return true;
+        case KW_PROMPT:
+            if (attr(item) & DPA_DATA) syntax_error(41);
+            else set_attr(item, DPA_PROMPT);
+            return true;
+        case KW_STATIC: set_attr(item, DPA_STATIC); return true;
+        case KW_SUB_SCRIPT: set_attr(item, DPA_SUB_SCRIPT); return true;
+        case KW_SUPER_SCRIPT: set_attr(item, DPA_SUPER_SCRIPT); return true;
+        default: return false;
+    }
+}
+
+// The clauses of PRINT that belong to the whole statement: SECTION, ON report, NO-NEW-LINE.
+// -1 where the statement ends here (skipped), 1 when handled, 0 for any other clause.
+int statement_clause(display_statement& st, int word) {
+    switch (word) {
+        case KW_SECTION: {
+            skip_word(KW_ARE);
+            bool again = st.section_given;
+            if (again) syntax_error(41);
+            uint32_t section = value_chain(true);
+            st.section_given = true;
+            if (!again && section) st.section = section;
+            return 1;
         }
-        // Clauses of the other statement only.
-        bool display_only = false, print_only = false;
-        switch (word) {
-            case KW_BACKGROUND: case KW_FOREGROUND: case KW_RIGHT_COORD: case KW_CENTER_COORD: case KW_BLINK:
-            case KW_DATA: case KW_PROMPT: case KW_SUNKEN: case KW_TITLE: case KW_COLUMN_TITLE: case KW_NO_TITLE:
-                display_only = true;
-                break;
-            case KW_IN: case KW_STATIC: case KW_SUB_SCRIPT: case KW_SUPER_SCRIPT: case KW_FONT: case KW_SECTION:
-            case KW_ON: case KW_NO_NEW_LINE: case KW_NO: case KW_PITCH: case KW_POINT:
-                print_only = true;
-                break;
-            default: break;
-        }
-        if ((display_only && print) || (print_only && !print)) {
-            syntax_error(41);
-            skip_clause();
-            continue;
-        }
-        switch (word) {
-            case KW_AT_SIGN: {
-                unsigned char spare[6] = {};
-                bool again = position;
-                if (again) syntax_error(41);
-                unsigned char* row = again ? spare : item.d + DPI_ROW;
-                unsigned char* col = again ? spare + 3 : item.d + DPI_COL;
-                position = true;
-                item.has_row = true;
-                int failed = 0;
-                if (print) {
-                    bool literal = false;
-                    double value = 0;
-                    failed = num_operand_val(row, 999, &literal, &value);
-                    if (!failed && literal && value == 0) failed = syntax_error(3);
-                    if (!failed) failed = print_column(col, column_mode::print_position);
-                } else {
-                    failed = read_row(row, col, true);
-                    if (!failed) check_review_row(row, col, true);
-                    if (section_marker != 0) set_attr(item, DPA_IN_SECTION);
-                }
-                if (failed) {  // reported: the position counts for nothing more
-                    put_be24(row, 0);
-                    put_be24(col, 0);
-                }
-                break;
-            }
-            case KW_COL:
-                if (!print) {
-                    syntax_error(5);
-                    skip_clause();
-                    break;
-                }
-                if (position) {
-                    syntax_error(41);
-                    skip_clause();
-                    break;
-                }
-                position = true;
-                print_column(item.d + DPI_COL, column_mode::print_column);
-                break;
-            case KW_IN:
-                if (!is_keyword(gettok(), KW_COL)) {
-                    syntax_error(0);
-                    skip_clause();
-                    break;
-                }
-                if (position) {
-                    syntax_error(41);
-                    skip_clause();
-                    break;
-                }
-                position = true;
-                print_column(item.d + DPI_COL, column_mode::print_column);
-                break;
-            case KW_PIC: {
-                if (picture || blank_zero) {
-                    syntax_error(41);
-                    skip_clause();
-                    break;
-                }
-                picture = true;
-                unsigned char operand[3] = {};
-                int kind = read_picture(operand);
-                if (kind < 0) break;
-                if (kind == 2) {
-                    std::memcpy(item.d + DPI_PICTURE, operand, 3);
-                    break;
-                }
-                bool numeric_picture = size_is_numeric(picture_sizeword);
-                if (numeric_picture == alpha) {
-                    syntax_error(46);
-                    break;
-                }
-                size = picture_sizeword;
-                if (numeric_picture) put_be24(item.d + DPI_PICTURE, op_offset(put_string(picture_text)));
-                break;
-            }
-            case KW_BLANK_WHEN_ZERO:
-            case KW_BLANK_DECIMALS_WHEN_ZERO:
-                if (alpha) {
-                    syntax_error(86);
-                    break;
-                }
-                if (picture || blank_zero) {
-                    syntax_error(41);
-                    break;
-                }
-                blank_zero = true;
-                put_be24(item.d + DPI_PICTURE,
-                         op_offset(put_string(blank_zero_picture(size, word == KW_BLANK_DECIMALS_WHEN_ZERO).c_str())));
-                break;
-            case KW_COLOR:
-                set_attr(item, DPA_EXTENDED);
-                read_colours(item.d + DPI_FG, item.d + DPI_BG, false);
-                break;
-            case KW_BACKGROUND:
-                background = true;
-                set_attr(item, DPA_DIM);
-                break;
-            case KW_FOREGROUND: foreground = true; break;
-            case KW_INVERSE: set_attr(item, DPA_INVERSE); break;
-            case KW_DIM: set_attr(item, DPA_DIM); break;
-            case KW_FIXED_WIDTH_FONT: set_attr(item, DPA_FIXED_WIDTH); break;
-            case KW_BOLD: set_attr(item, DPA_BOLD); break;
-            case KW_ITALIC: set_attr(item, DPA_ITALIC); break;
-            case KW_UNDERLINE: set_attr(item, DPA_UNDERLINE); break;
-            case KW_BELL: set_attr(item, DPA_BELL); break;
-            case KW_BLINK: set_attr(item, DPA_BLINK); break;
-            case KW_LEFT: set_justify(item, DPA_LEFT); break;
-            case KW_RIGHT: set_justify(item, DPA_RIGHT); break;
-            case KW_CENTER: set_justify(item, DPA_CENTRE); break;
-            case KW_RIGHT_COORD: set_justify(item, DPA_RIGHT_COORD); break;
-            case KW_CENTER_COORD: set_justify(item, DPA_CENTRE_COORD); break;
-            case KW_DATA:
-            case KW_SUNKEN:
-                if (attr(item) & DPA_PROMPT) {
-                    syntax_error(41);
-                    break;
-                }
-                set_attr(item, word == KW_DATA ? DPA_DATA : DPA_SUNKEN);
-                break;
-            case KW_PROMPT:
-                if (attr(item) & DPA_DATA) {
-                    syntax_error(41);
-                    break;
-                }
-                set_attr(item, DPA_PROMPT);
-                break;
-            case KW_STATIC: set_attr(item, DPA_STATIC); break;
-            case KW_SUB_SCRIPT: set_attr(item, DPA_SUB_SCRIPT); break;
-            case KW_SUPER_SCRIPT: set_attr(item, DPA_SUPER_SCRIPT); break;
-            case KW_SCALE:
-                skip_word(KW_ARE);
-                if (scale) {
-                    syntax_error(41);
-                    skip_clause();
-                    break;
-                }
-                scale = true;
-                set_attr(item, DPA_EXTENDED);
-                num_operand(item.d + DPI_SCALE, -2);
-                break;
-            case KW_TAG:
-                skip_word(KW_ARE);
-                if (print) {
-                    uint32_t tag = value_chain(true);
-                    if (tag) put_be24(item.d + DPI_PRINT_TAG, tag);
-                } else {
-                    int32_t n = gettok();
-                    double v = n == TOK_NUMBER ? lex_value : 0;
-                    if (n != TOK_NUMBER) lex_flags |= LEX_PUSHBACK;
-                    if (n != TOK_NUMBER || v < 1 || v > 65535 || v != std::floor(v)) {
-                        syntax_error(10);
-                        break;
-                    }
-                    set_attr(item, DPA_EXTENDED);
-                    put_be16(item.d + DPI_TAG, static_cast<uint16_t>(v));
-                }
-                break;
-            case KW_TITLE:
-            case KW_COLUMN_TITLE:
-                title_clause(item, word == KW_COLUMN_TITLE, no_title);
-                break;
-            case KW_NO_TITLE:
-                no_title = true;
-                item.no_title = true;
-                break;
-            case KW_FONT: {
-                if (font) {
-                    syntax_error(41);
-                    skip_clause();
-                    break;
-                }
-                font = true;
-                skip_word(KW_ARE);
-                int32_t n = gettok();
-                if (n != TOK_NUMBER) {
-                    syntax_error(9);
-                    lex_flags |= LEX_PUSHBACK;
-                    skip_clause();
-                    break;
-                }
-                if (lex_value < 1 || lex_value > 15 || lex_value != std::floor(lex_value)) {
-                    syntax_error(10);
-                    break;
-                }
-                item.d[DPI_FONT] = static_cast<unsigned char>(lex_value);
-                break;
-            }
-            case KW_SECTION: {
-                skip_word(KW_ARE);
-                bool again = st.section_given;
-                if (again) syntax_error(41);
-                uint32_t section = value_chain(true);
-                st.section_given = true;
-                if (!again && section) st.section = section;
-                break;
-            }
-            case KW_ON: {
-                if (gettok() != TOK_NAME) {
-                    syntax_error(117);
-                    skip_statement();
-                    return -1;
-                }
-                if (st.report_given) {
-                    syntax_error(41);
-                    break;
-                }
-                st.report_given = true;
-                st.report = find_report(lex_text);
-                break;
-            }
-            case KW_NO_NEW_LINE: st.no_new_line = true; break;
-            case KW_NO:
-                if (!is_keyword(gettok(), KW_NEW_LINE)) {
-                    syntax_error(0);
-                    skip_clause();
-                    break;
-                }
-                st.no_new_line = true;
-                break;
-            case KW_PITCH:
-            case KW_POINT:
-                compile_error("Clause not implemented", lex_text);
-                skip_clause();
-                break;
-            default:
-                syntax_error(0);
+        case KW_ON:
+            if (gettok() != TOK_NAME) {
+                syntax_error(117);
                 skip_statement();
                 return -1;
-        }
-    }
-
-    put_be16(item.d + DPI_SIZEWORD, size);
-    int width = field_width(letter, size, 0);
-    item.d[DPI_WIDTH] = static_cast<unsigned char>(width < 256 ? width : 0);
-    if (!print) {
-        if (!get_be24(item.d + DPI_TITLE) && !no_title && in_data_grid_section()) {
-            uint32_t title = grid_title(field, item);
-            if (title) {
-                put_be24(item.d + DPI_TITLE, title);
-                set_attr(item, DPA_EXTENDED);
             }
-        }
-        if (background) set_attr(item, DPA_DIM);
-        else if (!foreground && !in_block_detail && !(attr(item) & DPA_DATA)) set_attr(item, DPA_DIM);
+            if (st.report_given) {
+                syntax_error(41);
+                return 1;
+            }
+            st.report_given = true;
+            st.report = find_report(lex_text);
+            return 1;
+        case KW_NO_NEW_LINE: st.no_new_line = true; return 1;
+        case KW_NO:
+            if (!is_keyword(gettok(), KW_NEW_LINE)) {
+                syntax_error(0);
+                skip_clause();
+                return 1;
+            }
+            st.no_new_line = true;
+            return 1;
+        default: return 0;
     }
+}
 
-    // How far the statement reaches: rows, and columns from the last literal column on.
+// One clause of the item. -1 where the statement ends here (reported and skipped).
+int item_clause(display_statement& st, display_item& item, item_state& s, int word) {
+    if (look_clause(item, s, word)) return 0;
+    switch (word) {
+        case KW_AT_SIGN: at_clause(item, s); return 0;
+        case KW_COL:
+            if (!s.print) {
+                syntax_error(5);
+                skip_clause();
+                return 0;
+            }
+            column_clause(item, s);
+            return 0;
+        case KW_IN:
+            if (!is_keyword(gettok(), KW_COL)) {
+                syntax_error(0);
+                skip_clause();
+                return 0;
+            }
+            column_clause(item, s);
+            return 0;
+        case KW_PIC: picture_clause(item, s); return 0;
+        case KW_BLANK_WHEN_ZERO:
+        case KW_BLANK_DECIMALS_WHEN_ZERO: blank_zero_clause(item, s, word); return 0;
+        case KW_COLOR:
+            set_attr(item, DPA_EXTENDED);
+            read_colours(item.d + DPI_FG, item.d + DPI_BG, false);
+            return 0;
+        case KW_SCALE:
+            skip_word(KW_ARE);
+            if (given_twice(s.scale)) return 0;
+            set_attr(item, DPA_EXTENDED);
+            num_operand(item.d + DPI_SCALE, -2);
+            return 0;
+        case KW_TAG: tag_clause(item, s); return 0;
+        case KW_TITLE:
+        case KW_COLUMN_TITLE: title_clause(item, word == KW_COLUMN_TITLE, s.no_title); return 0;
+        case KW_NO_TITLE:
+            s.no_title = true;
+            item.no_title = true;
+            return 0;
+        case KW_FONT: font_clause(item, s); return 0;
+        case KW_PITCH:
+        case KW_POINT:
+            compile_error("Clause not implemented", lex_text);
+            skip_clause();
+            return 0;
+        default: break;
+    }
+    int done = statement_clause(st, word);
+    if (done) return done < 0 ? -1 : 0;
+    syntax_error(0);
+    skip_statement();
+    return -1;
+}
+
+// After the clauses: size word and width, a data grid's column title, DISPLAY's default dimness.
+// Returns the width.
+int finish_item(display_item& item, const item_state& s) {
+    put_be16(item.d + DPI_SIZEWORD, s.size);
+    int width = field_width(s.letter, s.size, 0);
+    item.d[DPI_WIDTH] = static_cast<unsigned char>(width < 256 ? width : 0);
+    if (s.print) return width;
+    if (!get_be24(item.d + DPI_TITLE) && !s.no_title && in_data_grid_section()) {
+        uint32_t title = grid_title(s.field, item);
+        if (title) {
+            put_be24(item.d + DPI_TITLE, title);
+            set_attr(item, DPA_EXTENDED);
+        }
+    }
+    if (s.background) set_attr(item, DPA_DIM);
+    else if (!s.foreground && !in_block_detail && !(attr(item) & DPA_DATA)) set_attr(item, DPA_DIM);
+    return width;
+}
+
+// How far the statement reaches: rows, and columns from the last literal column on.
+void add_reach(display_statement& st, const display_item& item, const item_state& s, int width) {
     if (item.has_row) {
         st.any_row = true;
         long row = literal_operand(item.d + DPI_ROW) ? static_cast<long>(get_be24(item.d + DPI_ROW)) : 1;
@@ -444,8 +474,26 @@ int compile_item(display_statement& st, display_item& item) {
     }
     if (get_be24(item.d + DPI_COL) && literal_operand(item.d + DPI_COL)) st.column = static_cast<long>(get_be24(item.d + DPI_COL));
     // An alpha value has no size word: its own width counts.
-    st.column += (size == 0 && alpha) ? alpha_width : width;
+    st.column += (s.size == 0 && s.alpha) ? s.alpha_width : width;
     st.max_column = std::max(st.max_column, st.column);
+}
+
+}  // namespace
+
+int compile_item(display_statement& st, display_item& item) {
+    item_state s;
+    s.print = st.print;
+    if (!item_value(item, s)) return -1;
+    for (int word; (word = next_clause(s.print)) >= 0;) {
+        if (other_statements_clause(word, s.print)) {
+            syntax_error(41);
+            skip_clause();
+            continue;
+        }
+        if (item_clause(st, item, s, word) < 0) return -1;
+    }
+    int width = finish_item(item, s);
+    add_reach(st, item, s, width);
     return 0;
 }
 

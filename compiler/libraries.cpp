@@ -14,7 +14,7 @@
 #include "compiler/writer.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
 

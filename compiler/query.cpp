@@ -164,6 +164,41 @@ uint32_t object_entry_for(uint32_t object) {
     return o;
 }
 
+// The field entry of `field`, of the object named `prefix` when that is not empty (its object
+// entry in `*object_entry`, 0 without a prefix); 0 with the statement skipped when either
+// cannot be had.
+uint32_t field_entry_of(const std::string& prefix, const std::string& field, uint32_t* object_entry = nullptr) {
+    uint32_t oe = 0;
+    if (!prefix.empty()) {
+        uint32_t object = find_object(prefix.c_str());
+        if (!object) {
+            skip_statement();
+            return 0;
+        }
+        oe = object_entry_for(object);
+    }
+    if (object_entry) *object_entry = oe;
+    uint32_t e = add_field(oe, field.c_str());
+    if (!e) skip_statement();
+    return e;
+}
+
+// The name of a computed item that names no column of its own.
+std::string calc_name() { return query_calc_name ? query_calc_name() : std::string("Calc"); }
+
+// A computed field of the query named `name`, of the size word and type letter, its value the
+// chain: the entry, or 0 with the statement skipped.
+uint32_t calc_entry(const std::string& name, uint16_t size, int letter, uint32_t chain) {
+    uint32_t field = define_calc_field(name.c_str(), size, letter);
+    uint32_t e = field ? add_field(0, name.c_str()) : 0;
+    if (!e) {
+        skip_statement();
+        return 0;
+    }
+    set24(e, SF_EXPR, chain);
+    return e;
+}
+
 bool clause_word(int32_t t) {
     return is_word(t, KW_WHEN) || is_word(t, KW_GROUP) || is_word(t, KW_HAVING) || is_word(t, KW_ORDER) ||
            is_word(t, KW_FOR) || is_word(t, KW_FOR_UPDATE) || is_word(t, KW_UNION);
@@ -247,19 +282,8 @@ int from_object(int level, int parent, bool outer) {
                 std::string prefix, field;
                 split_name(lex_text, &prefix, &field);
                 uint32_t oe = 0;
-                if (!prefix.empty()) {
-                    uint32_t obj = find_object(prefix.c_str());
-                    if (!obj) {
-                        skip_statement();
-                        return 1;
-                    }
-                    oe = object_entry_for(obj);
-                }
-                side[s] = add_field(oe, field.c_str());
-                if (!side[s]) {
-                    skip_statement();
-                    return 1;
-                }
+                side[s] = field_entry_of(prefix, field, &oe);
+                if (!side[s]) return 1;
                 if (oe && !field_in_obj(obj_of_entry(oe), be24(side[s], SF_FIELD)))
                     compile_error("Column not in table", field.c_str());
                 if (s == 0 && !is_word(gettok(), KW_EQ)) {
@@ -405,14 +429,9 @@ int sql_computed_item(const char* first_name) {
     }
     std::string column;
     if (sql_column_name(column) != 0) return 1;
-    if (column.empty()) column = query_calc_name ? query_calc_name() : std::string("Calc");
-    uint32_t field = define_calc_field(column.c_str(), size, letter);
-    uint32_t e = field ? add_field(0, column.c_str()) : 0;
-    if (!e) {
-        skip_statement();
-        return 1;
-    }
-    set24(e, SF_EXPR, chain);
+    if (column.empty()) column = calc_name();
+    uint32_t e = calc_entry(column, size, letter, chain);
+    if (!e) return 1;
     uint16_t f = QF_COMPUTED | QF_SELECTED;
     if (be16(qs.query, SD_AGGR_COUNT) != aggrs_before) f |= QF_AGGREGATE;
     add_flags(e, SF_FLAGS, f);
@@ -490,23 +509,11 @@ int select_item(int32_t t) {
         if (!single) return sql_computed_item(name);
         if (sql_column_name(column) != 0) return 1;
     }
-    uint32_t oe = 0;
-    if (!prefix.empty()) {
-        uint32_t object = find_object(prefix.c_str());
-        if (!object) {
-            skip_statement();
-            return 1;
-        }
-        oe = object_entry_for(object);
-    }
-    uint32_t e = add_field(oe, field.c_str());
-    if (!e) {
-        skip_statement();
-        return 1;
-    }
+    uint32_t e = field_entry_of(prefix, field);
+    if (!e) return 1;
     if (query_sql_items && (!column.empty() || (be16(e, SF_FLAGS) & QF_SELECTED))) {
         // A named field item, or a field selected twice: a computed copy of the field.
-        std::string copy = column.empty() ? (query_calc_name ? query_calc_name() : std::string("Calc")) : column;
+        std::string copy = column.empty() ? (calc_name()) : column;
         uint32_t chain = 0;
         expr_type = expr_type_state{0, 0, 0, 'N'};
         push_level();
@@ -515,13 +522,8 @@ int select_item(int32_t t) {
         if (rc) return 1;
         uint16_t size = get_be16(rec(be24(e, SF_FIELD)) + FD_SIZEWORD);
         int letter = rec(be24(e, SF_FIELD))[FD_TYPE];
-        uint32_t target = define_calc_field(copy.c_str(), size, letter);
-        uint32_t te = target ? add_field(0, copy.c_str()) : 0;
-        if (!te) {
-            skip_statement();
-            return 1;
-        }
-        set24(te, SF_EXPR, chain);
+        uint32_t te = calc_entry(copy, size, letter, chain);
+        if (!te) return 1;
         add_flags(te, SF_FLAGS, QF_COMPUTED | QF_SELECTED);
         return 0;
     }
@@ -841,21 +843,8 @@ int sel_field_ref(const char* name) {
     bool host = name[0] == ':';
     std::string prefix, field;
     split_name(host ? name + 1 : name, &prefix, &field);
-    uint32_t oe = 0;
-    if (!host && !prefix.empty()) {
-        uint32_t object = find_object(prefix.c_str());
-        if (!object) {
-            skip_statement();
-            return 1;
-        }
-        oe = object_entry_for(object);
-    }
-    std::string full = host ? ":" + field : field;
-    uint32_t e = add_field(oe, full.c_str());
-    if (!e) {
-        skip_statement();
-        return 1;
-    }
+    uint32_t e = host ? field_entry_of("", ":" + field) : field_entry_of(prefix, field);
+    if (!e) return 1;
     uint16_t f = be16(e, SF_FLAGS);
     if (expr_in_aggregate) {
         if (f & QF_AGGREGATE) {
@@ -938,10 +927,28 @@ uint32_t find_sel_field(const char* name, bool add) {
     return e;
 }
 
-uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_head, const char* name) {
+namespace {
+
+// The state a query's compilation changes, given back when it ends (on every path).
+struct query_scope {
     query_state saved = qs;
-    qs = query_state{};
-    qs.union_head = union_head;
+    bool context = expr_query_context, aggregates = expr_aggregates_allowed;
+    query_scope() {
+        qs = query_state{};
+        expr_query_context = true;
+        expr_aggregates_allowed = true;
+    }
+    ~query_scope() {
+        expr_query_context = context;
+        expr_aggregates_allowed = aggregates;
+        qs = saved;
+    }
+    query_scope(const query_scope&) = delete;
+    query_scope& operator=(const query_scope&) = delete;
+};
+
+// The query's record, named and chained to the table's named queries when `name` is given.
+uint32_t new_query(const char* name) {
     uint32_t q = op_offset(alloc_op(SD_SIZE));
     qs.query = q;
     set16(q, SD_FLAGS, QD_COMPILING);
@@ -951,15 +958,11 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
         set24(q, SD_NEXT_NAMED, get_be24(op_area() + OPH_QUERIES));
         put_be24(op_area() + OPH_QUERIES, q);
     }
-    bool saved_context = expr_query_context, saved_aggr = expr_aggregates_allowed;
-    expr_query_context = true;
-    expr_aggregates_allowed = true;
-    auto restore = [&] {
-        expr_query_context = saved_context;
-        expr_aggregates_allowed = saved_aggr;
-        qs = saved;
-    };
-    // The select list.
+    return q;
+}
+
+// DISTINCT/ALL, *, and the select list up to FROM. False on an error (reported).
+bool select_list(uint32_t q) {
     int32_t t = gettok();
     if (is_word(t, KW_DISTINCT) || is_word(t, KW_DISTINCTROW)) add_flags(q, SD_FLAGS, QD_DISTINCT);
     else if (!is_word(t, KW_ALL)) lex_flags |= LEX_PUSHBACK;
@@ -970,41 +973,36 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
         t = gettok();
         if (is_word(t, KW_FROM) || t == TOK_EOF || (t & KWC_STATEMENT)) break;
         if (is_word(t, KW_COMMA)) continue;
-        if (select_item(t) != 0) {
-            restore();
-            return 0;
-        }
+        if (select_item(t) != 0) return false;
     }
     if (!is_word(t, KW_FROM)) {
         lex_flags |= LEX_PUSHBACK;
         compile_error("FROM expected", nullptr);
         skip_statement();
-        restore();
-        return 0;
+        return false;
     }
-    expr_aggregates_allowed = false;
-    qs.highest_level = 1;
-    if (from_list(1, 0) != 0) {
-        restore();
-        return 0;
-    }
-    // The clauses, each at most once.
+    return true;
+}
+
+// WHERE (written WHEN here), HAVING, GROUP BY and ORDER BY, each at most once. The token after
+// them in `*t`; false on an error (reported).
+bool query_clauses(uint32_t q, int32_t* t) {
     for (;;) {
-        t = gettok();
+        *t = gettok();
         int slot = 0;
-        if (is_word(t, KW_WHEN)) {
+        if (is_word(*t, KW_WHEN)) {
             slot = SD_WHERE;
-        } else if (is_word(t, KW_HAVING)) {
+        } else if (is_word(*t, KW_HAVING)) {
             slot = SD_HAVING;
-        } else if (is_word(t, KW_GROUP) || is_word(t, KW_ORDER)) {
-            bool order = is_word(t, KW_ORDER);
+        } else if (is_word(*t, KW_GROUP) || is_word(*t, KW_ORDER)) {
+            bool order = is_word(*t, KW_ORDER);
             int pos = order ? SD_ORDER : SD_GROUP;
             if (be24(q, pos)) syntax_error(41);
             uint32_t list = by_list(order);
             if (!be24(q, pos)) set24(q, pos, list);
             continue;
         } else {
-            break;
+            return true;
         }
         if (be24(q, slot)) syntax_error(41);
         bool having = slot == SD_HAVING;
@@ -1013,12 +1011,13 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
         uint32_t chain = query_condition();
         qs.having = false;
         expr_aggregates_allowed = false;
-        if (!chain) {
-            restore();
-            return 0;
-        }
+        if (!chain) return false;
         if (!be24(q, slot)) set24(q, slot, chain);
     }
+}
+
+// FOR UPDATE (one keyword or two) after the clauses; `t` is the token that ended them.
+void for_update_clause(uint32_t q, int32_t t) {
     if (is_word(t, KW_FOR_UPDATE)) {
         add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
     } else if (is_word(t, KW_FOR)) {
@@ -1034,6 +1033,11 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     } else {
         lex_flags |= LEX_PUSHBACK;
     }
+}
+
+// A screen's plain query of all fields of one object with row ids is for update unless a
+// UNION follows; a query for update must be one such object, and its object is written.
+void update_rules(uint32_t q, bool screen_query) {
     uint16_t flags = be16(q, SD_FLAGS);
     std::vector<uint32_t> objs = objects();
     if (screen_query && !(flags & (QD_DISTINCT | QD_FOR_UPDATE)) && objs.size() == 1 &&
@@ -1045,25 +1049,172 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
         if (!is_word(next, KW_UNION)) add_flags(q, SD_FLAGS, QD_FOR_UPDATE);
     }
     flags = be16(q, SD_FLAGS);
-    if (flags & QD_FOR_UPDATE) {
-        bool ok = true;
-        if (objs.size() > 1) syntax_error(128), ok = false;
-        if (be24(q, SD_GROUP) || be24(q, SD_HAVING) || be24(q, SD_AGGRS)) syntax_error(129), ok = false;
-        if (flags & QD_DISTINCT) syntax_error(134), ok = false;
-        for (uint32_t o : objs) {
-            uint32_t object = be24(o, FROM_OBJ);
-            int type = object_file_type(object);
-            if ((type != 'I' && type != 'M') || (object_flags(object) & OBJF_NO_ROWID)) syntax_error(50), ok = false;
-            if (ok) {
-                object_add_flags(object, OBJF_WRITTEN);
-                note_access(object, true);
-            }
+    if (!(flags & QD_FOR_UPDATE)) return;
+    bool ok = true;
+    if (objs.size() > 1) syntax_error(128), ok = false;
+    if (be24(q, SD_GROUP) || be24(q, SD_HAVING) || be24(q, SD_AGGRS)) syntax_error(129), ok = false;
+    if (flags & QD_DISTINCT) syntax_error(134), ok = false;
+    for (uint32_t o : objs) {
+        uint32_t object = be24(o, FROM_OBJ);
+        int type = object_file_type(object);
+        if ((type != 'I' && type != 'M') || (object_flags(object) & OBJF_NO_ROWID)) syntax_error(50), ok = false;
+        if (ok) {
+            object_add_flags(object, OBJF_WRITTEN);
+            note_access(object, true);
         }
     }
+}
+
+// Fields resolved, the plan optimised, the objects' field lists made; GROUP BY is the order
+// when no ORDER BY is given.
+void finish_query(uint32_t work, bool in_union, bool screen_query) {
+    qs.query = work;
+    resolve_fields(in_union, !screen_query);
+    optimise();
+    object_field_lists();
+    set16(work, SD_FLAGS, static_cast<uint16_t>(be16(work, SD_FLAGS) & ~QD_COMPILING));
+    uint32_t group = be24(work, SD_GROUP), order = be24(work, SD_ORDER);
+    if (group && !order) set24(work, SD_ORDER, group);
+    else if (group && lists_differ(group, order)) compile_warning("GROUP BY and ORDER BY lists are different", nullptr);
+}
+
+// The selected field entries of a query, in order.
+std::vector<uint32_t> selected_entries(uint32_t query) {
+    std::vector<uint32_t> selected;
+    for (uint32_t e = be24(query, SD_FIELDS); e; e = be24(e, SF_NEXT))
+        if (be16(e, SF_FLAGS) & QF_SELECTED) selected.push_back(e);
+    return selected;
+}
+
+// The members of a UNION select fields that match in number and kind.
+void check_union_fields(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size()) {
+        compile_error("Number of SELECTed fields must match in UNION", nullptr);
+        return;
+    }
+    auto dated = [](int l) { return l == 'D' || l == 'J' || l == 'L' || l == 'T'; };
+    for (size_t i = 0; i < a.size(); ++i) {
+        uint32_t fa = be24(a[i], SF_FIELD), fb = be24(b[i], SF_FIELD);
+        bool na = size_is_numeric(get_be16(rec(fa) + FD_SIZEWORD)), nb = size_is_numeric(get_be16(rec(fb) + FD_SIZEWORD));
+        int la = rec(fa)[FD_TYPE], lb = rec(fb)[FD_TYPE];
+        bool bad;
+        if (na != nb) bad = true;
+        else if (na && la != lb) bad = dated(la) || dated(lb);
+        else bad = get_be16(rec(fa) + FD_OCCURS) != get_be16(rec(fb) + FD_OCCURS);
+        if (bad) compile_error("Incompatible fields in UNION", name_of_field(fb));
+    }
+}
+
+// Where a field entry stands among the selected fields of its member (counted through the
+// members from `member` on), -1 when it is in none.
+int union_place(uint32_t member, uint32_t e) {
+    for (uint32_t m = member; m; m = be24(m, SD_UNION)) {
+        int k = 0;
+        for (uint32_t x = be24(m, SD_FIELDS); x; x = be24(x, SF_NEXT)) {
+            if (!(be16(x, SF_FLAGS) & QF_SELECTED)) continue;
+            if (x == e) return k;
+            ++k;
+        }
+    }
+    return -1;
+}
+
+// The final member's ORDER BY belongs to the outermost head (a nested head leaves it there):
+// its items name that head's fields `a`, taken in the same place.
+void order_to_head(uint32_t q, uint32_t member, uint32_t first_of_next, uint32_t union_head,
+                   const std::vector<uint32_t>& a) {
+    uint32_t last = first_of_next;
+    while (be24(last, SD_UNION)) last = be24(last, SD_UNION);
+    uint32_t order_list = union_head ? 0 : be24(last, SD_ORDER);
+    uint32_t order_end = be24(last, SD_GROUP);
+    uint32_t head_last = 0;
+    for (uint32_t n = order_list; n && n != order_end; n = be24(n, QN_NEXT)) {
+        uint32_t e = be24(n, QN_ENTRY);
+        int k = union_place(member, e);
+        if (k < 0 || k >= static_cast<int>(a.size())) {
+            syntax_error_ctx(113, name_of_field(be24(e, SF_FIELD)));
+            continue;
+        }
+        add_flags(a[k], SF_FLAGS, static_cast<uint16_t>(be16(e, SF_FLAGS) & (QF_ORDERED | QF_DESC)));
+        unsigned char* node = alloc_op(QN_SIZE);
+        put_be24(node + QN_ENTRY, a[k]);
+        uint32_t off = op_offset(node);
+        if (head_last) set24(head_last, QN_NEXT, off);
+        else set24(q, SD_ORDER, off);
+        head_last = off;
+    }
+    if (head_last) {
+        set24(last, SD_ORDER, be24(last, SD_GROUP));
+        set24(member, SD_ORDER, be24(member, SD_GROUP));
+    }
+}
+
+// The head of a UNION: the first member's objects and fields, its flags plus DISTINCT and the
+// union mark.
+void make_union_head(uint32_t q, uint32_t member, const char* name) {
+    std::memset(rec(q), 0, SD_SIZE);
+    for (int pos : {SD_FROM, SD_FIELDS}) set24(q, pos, be24(member, pos));
+    for (int pos : {SD_FIELD_COUNT, SD_OBJECT_COUNT}) set16(q, pos, be16(member, pos));
+    set16(q, SD_FLAGS, static_cast<uint16_t>(be16(member, SD_FLAGS) | QD_UNION | QD_DISTINCT));
+    set24(q, SD_UNION, member);
+    if (name) {
+        set24(q, SD_NAME, op_offset(put_name(name)));
+        set24(q, SD_NEXT_NAMED, be24(member, SD_NEXT_NAMED));
+    }
+}
+
+// What follows UNION: [ALL] [(] SELECT ..., compiled as the next member and chained after `member`.
+void union_rest(uint32_t q, uint32_t member, uint32_t union_head) {
+    // FOR UPDATE in either member is refused (a nested head's members were checked by its own
+    // compilation). The flags are a 16-bit word.
+    if (be16(member, SD_FLAGS) & QD_FOR_UPDATE) syntax_error(135);
+    int32_t t = gettok();
+    if (is_word(t, KW_ALL)) {
+        set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_DISTINCT));
+        t = gettok();
+    }
+    bool paren = is_word(t, KW_LPAREN);
+    if (paren) t = gettok();
+    if (!is_word(t, KW_SELECT)) {
+        compile_error("SELECT expected after UNION", nullptr);
+        skip_statement();
+        return;
+    }
+    if (t & KWC_STATEMENT) consume_keyword();
+    // Every later member resolves its ORDER BY against the outermost head.
+    uint32_t next = compile_query(false, paren, union_head ? union_head : q, nullptr);
+    if (!next) return;
+    if ((be16(next, SD_FLAGS) & (QD_UNION | QD_FOR_UPDATE)) == QD_FOR_UPDATE) syntax_error(135);
+    uint32_t nested_union = be24(next, SD_UNION);
+    // A nested head made for a further UNION hands its members on.
+    uint32_t first_of_next = (be16(next, SD_FLAGS) & QD_UNION) ? nested_union : next;
+    if (be24(member, SD_ORDER) && be24(member, SD_ORDER) != be24(member, SD_GROUP))
+        compile_error("ORDER BY only valid for final SELECT in UNION", nullptr);
+    set24(member, SD_UNION, first_of_next);
+    std::vector<uint32_t> a = selected_entries(member);
+    check_union_fields(a, selected_entries(first_of_next));
+    order_to_head(q, member, first_of_next, union_head, a);
+    if ((be16(next, SD_FLAGS) & QD_UNION) && !(be16(next, SD_FLAGS) & QD_DISTINCT))
+        set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_DISTINCT));
+}
+
+}  // namespace
+
+uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_head, const char* name) {
+    query_scope scope;
+    qs.union_head = union_head;
+    uint32_t q = new_query(name);
+    if (!select_list(q)) return 0;
+    expr_aggregates_allowed = false;
+    qs.highest_level = 1;
+    if (from_list(1, 0) != 0) return 0;
+    int32_t t = 0;
+    if (!query_clauses(q, &t)) return 0;
+    for_update_clause(q, t);
+    update_rules(q, screen_query);
     if (opened_by_paren && !is_word(gettok(), KW_RPAREN)) lex_flags |= LEX_PUSHBACK;
     uint32_t member = 0;
-    t = gettok();
-    if (is_word(t, KW_UNION)) {
+    if (is_word(gettok(), KW_UNION)) {
         // The caller's record becomes the head; a copy of it the first member.
         member = op_offset(alloc_op(SD_SIZE));
         std::memcpy(rec(member), rec(q), SD_SIZE);
@@ -1072,118 +1223,11 @@ uint32_t compile_query(bool screen_query, bool opened_by_paren, uint32_t union_h
     } else {
         lex_flags |= LEX_PUSHBACK;
     }
-    uint32_t work = member ? member : q;
-    qs.query = work;
-    resolve_fields(member != 0 || union_head != 0, !screen_query);
-    optimise();
-    object_field_lists();
-    set16(work, SD_FLAGS, static_cast<uint16_t>(be16(work, SD_FLAGS) & ~QD_COMPILING));
-    uint32_t group = be24(work, SD_GROUP), order = be24(work, SD_ORDER);
-    if (group && !order) set24(work, SD_ORDER, group);
-    else if (group && lists_differ(group, order)) compile_warning("GROUP BY and ORDER BY lists are different", nullptr);
+    finish_query(member ? member : q, member != 0 || union_head != 0, screen_query);
     if (member) {
-        // The head: the member's objects and fields, its flags plus DISTINCT and the union mark.
-        std::memset(rec(q), 0, SD_SIZE);
-        for (int pos : {SD_FROM, SD_FIELDS}) set24(q, pos, be24(member, pos));
-        for (int pos : {SD_FIELD_COUNT, SD_OBJECT_COUNT}) set16(q, pos, be16(member, pos));
-        set16(q, SD_FLAGS, static_cast<uint16_t>(be16(member, SD_FLAGS) | QD_UNION | QD_DISTINCT));
-        set24(q, SD_UNION, member);
-        if (name) {
-            set24(q, SD_NAME, op_offset(put_name(name)));
-            set24(q, SD_NEXT_NAMED, be24(member, SD_NEXT_NAMED));
-        }
-        uint32_t current = member;
-        for (;;) {
-            if (be24(current, SD_FLAGS) & QD_FOR_UPDATE) syntax_error(135);
-            t = gettok();
-            if (is_word(t, KW_ALL)) {
-                set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_DISTINCT));
-                t = gettok();
-            }
-            bool paren = is_word(t, KW_LPAREN);
-            if (paren) t = gettok();
-            if (!is_word(t, KW_SELECT)) {
-                compile_error("SELECT expected after UNION", nullptr);
-                skip_statement();
-                break;
-            }
-            if (t & KWC_STATEMENT) consume_keyword();
-            // Every later member resolves its ORDER BY against the outermost head.
-            uint32_t next = compile_query(false, paren, union_head ? union_head : q, nullptr);
-            if (!next) break;
-            uint32_t nested_union = be24(next, SD_UNION);
-            // A nested head made for a further UNION hands its members on.
-            uint32_t first_of_next = (be16(next, SD_FLAGS) & QD_UNION) ? nested_union : next;
-            if (be24(current, SD_ORDER) && be24(current, SD_ORDER) != be24(current, SD_GROUP))
-                compile_error("ORDER BY only valid for final SELECT in UNION", nullptr);
-            set24(current, SD_UNION, first_of_next);
-            // Selected fields must match in number and kind.
-            std::vector<uint32_t> a, b;
-            for (uint32_t e = be24(member, SD_FIELDS); e; e = be24(e, SF_NEXT))
-                if (be16(e, SF_FLAGS) & QF_SELECTED) a.push_back(e);
-            for (uint32_t e = be24(first_of_next, SD_FIELDS); e; e = be24(e, SF_NEXT))
-                if (be16(e, SF_FLAGS) & QF_SELECTED) b.push_back(e);
-            if (a.size() != b.size()) {
-                compile_error("Number of SELECTed fields must match in UNION", nullptr);
-            } else {
-                for (size_t i = 0; i < a.size(); ++i) {
-                    uint32_t fa = be24(a[i], SF_FIELD), fb = be24(b[i], SF_FIELD);
-                    bool na = size_is_numeric(get_be16(rec(fa) + FD_SIZEWORD)),
-                         nb = size_is_numeric(get_be16(rec(fb) + FD_SIZEWORD));
-                    int la = rec(fa)[FD_TYPE], lb = rec(fb)[FD_TYPE];
-                    auto dated = [](int l) { return l == 'D' || l == 'J' || l == 'L' || l == 'T'; };
-                    bool bad;
-                    if (na != nb) bad = true;
-                    else if (na && la != lb) bad = dated(la) || dated(lb);
-                    else bad = get_be16(rec(fa) + FD_OCCURS) != get_be16(rec(fb) + FD_OCCURS);
-                    if (bad) compile_error("Incompatible fields in UNION", name_of_field(fb));
-                }
-            }
-            // The final member's ORDER BY belongs to the outermost head (a nested head leaves it
-            // there): its items name that head's fields, taken in the same place.
-            uint32_t last = first_of_next;
-            while (be24(last, SD_UNION)) last = be24(last, SD_UNION);
-            uint32_t order_list = union_head ? 0 : be24(last, SD_ORDER);
-            uint32_t order_end = be24(last, SD_GROUP);
-            auto place = [&](uint32_t e) -> int {
-                for (uint32_t m = member; m; m = be24(m, SD_UNION)) {
-                    int k = 0;
-                    for (uint32_t x = be24(m, SD_FIELDS); x; x = be24(x, SF_NEXT)) {
-                        if (!(be16(x, SF_FLAGS) & QF_SELECTED)) continue;
-                        if (x == e) return k;
-                        ++k;
-                    }
-                }
-                return -1;
-            };
-            uint32_t head_last = 0;
-            for (uint32_t n = order_list; n && n != order_end; n = be24(n, QN_NEXT)) {
-                uint32_t e = be24(n, QN_ENTRY);
-                int k = place(e);
-                if (k < 0 || k >= static_cast<int>(a.size())) {
-                    syntax_error_ctx(113, name_of_field(be24(e, SF_FIELD)));
-                    continue;
-                }
-                add_flags(a[k], SF_FLAGS, static_cast<uint16_t>(be16(e, SF_FLAGS) & (QF_ORDERED | QF_DESC)));
-                unsigned char* node = alloc_op(QN_SIZE);
-                put_be24(node + QN_ENTRY, a[k]);
-                uint32_t off = op_offset(node);
-                if (head_last) set24(head_last, QN_NEXT, off);
-                else set24(q, SD_ORDER, off);
-                head_last = off;
-            }
-            if (head_last) {
-                set24(last, SD_ORDER, be24(last, SD_GROUP));
-                set24(member, SD_ORDER, be24(member, SD_GROUP));
-            }
-            if (be16(next, SD_FLAGS) & QD_UNION) {
-                if (!(be16(next, SD_FLAGS) & QD_DISTINCT))
-                    set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_DISTINCT));
-            }
-            break;
-        }
+        make_union_head(q, member, name);
+        union_rest(q, member, union_head);
     }
-    restore();
     return q;
 }
 

@@ -185,19 +185,210 @@ void lines_operand(unsigned char* scratch, int pos, bool* literal, double* value
     skip_word(KW_LINE);
 }
 
-int compile_report_definition(int32_t t) {
-    prog.report_defined = true;
-    unsigned char* op = genop(OP_REPORT);
-    uint32_t op_off = op_offset(op);
-    unsigned char scratch[REP_SIZE];
-    std::memset(scratch, 0, sizeof scratch);
+// The report record being built (in `scratch` until the end) and the clauses given.
+struct report_state {
+    unsigned char scratch[REP_SIZE] = {};
+    uint32_t op_off = 0;  // the REPORT operation
     uint16_t flags = 0;
-    uint32_t named = 0;
+    uint32_t named = 0;   // the record of NAME, 0 without
     bool name_given = false, title_given = false, length_given = false, depth_given = false, width_given = false;
     bool margin_given = false, font_given = false, pitch_given = false, point_given = false, form_given = false;
     bool header_given = false, footer_given = false, colour_given = false;
     bool length_lit = false, depth_lit = false;
     double length_val = 0, depth_val = 0;
+};
+
+// Marks a clause given; true when it was given before.
+bool again(bool& given) {
+    bool repeated = given;
+    given = true;
+    return repeated;
+}
+
+// NAME name: the report named before by a statement that used it.
+void name_clause(report_state& s, bool repeated) {
+    skip_word(KW_ARE);
+    int32_t n = gettok();
+    char name[LEX_TEXT_SIZE];
+    std::strncpy(name, lex_text, sizeof name - 1);
+    name[sizeof name - 1] = 0;
+    if (n != TOK_NAME || check_name(name) != 0) {
+        syntax_error(39);
+        return;
+    }
+    if (repeated) return;
+    uint32_t r = find_report(name);
+    if (!(get_be16(op_addr(r) + REP_FLAGS) & REPF_UNDEFINED)) {
+        syntax_error(116);
+        return;
+    }
+    s.named = r;
+}
+
+// LENGTH or DEPTH: a literal length shorter than a literal depth is an error.
+void lines_clause(report_state& s, bool length, bool repeated) {
+    skip_word(KW_ARE);
+    if (length) lines_operand(s.scratch, REP_LENGTH, &s.length_lit, &s.length_val);
+    else lines_operand(s.scratch, REP_DEPTH, &s.depth_lit, &s.depth_val);
+    if (!repeated && s.length_lit && s.length_val != 0 && s.depth_lit && s.depth_val != 0 && s.length_val < s.depth_val)
+        syntax_error(98);
+}
+
+// DEFAULT FONT, DEFAULT PITCH or DEFAULT POINT. True when given before.
+bool default_clause(report_state& s) {
+    int32_t d = gettok();
+    bool repeated = false;
+    if (is_keyword(d, KW_FONT)) {
+        repeated = again(s.font_given);
+        skip_word(KW_ARE);
+        num_operand(s.scratch + REP_FONT, 15);
+    } else if (is_keyword(d, KW_PITCH) || is_keyword(d, KW_POINT)) {
+        bool pitch = is_keyword(d, KW_PITCH);
+        repeated = again(pitch ? s.pitch_given : s.point_given);
+        skip_word(KW_ARE);
+        num_operand(s.scratch + (pitch ? REP_PITCH : REP_POINT), -2);
+    } else {
+        syntax_error(0);
+        skip_clause();
+    }
+    return repeated;
+}
+
+// HEADER or FOOTER procedure name.
+void header_footer_clause(report_state& s, bool header, bool repeated) {
+    skip_word(KW_ARE);
+    if (gettok() != TOK_NAME) {
+        syntax_error(39);
+        return;
+    }
+    uint32_t proc = find_proc(lex_text, false);
+    if (!repeated) put_be24(s.scratch + (header ? REP_HEADER : REP_FOOTER), proc);
+}
+
+// A clause that sets one of the report's output flags unless one it excludes was given. -1 for
+// any other word, else 1 when excluded (reported as repeated), 0 when taken.
+int output_flag_clause(report_state& s, int word) {
+    uint16_t bit = 0, excluded = 0;
+    switch (word) {
+        case KW_TO_SCREEN: bit = REPF_TO_SCREEN, excluded = REPF_FILE | REPF_DIRECT | REPF_SPOOL_ONLY; break;
+        case KW_SPOOL_ONLY: bit = REPF_SPOOL_ONLY, excluded = REPF_TO_SCREEN; break;
+        case KW_FULL_PAGE: bit = REPF_FULL_PAGE, excluded = REPF_FULL_PAGE | REPF_FULL_XML; break;
+        case KW_FULL_XML: bit = REPF_FULL_XML, excluded = REPF_FULL_XML | REPF_FULL_PAGE | REPF_NO_XML; break;
+        case KW_NO_XML: bit = REPF_NO_XML, excluded = REPF_NO_XML | REPF_FULL_XML; break;
+        default: return -1;
+    }
+    if (s.flags & excluded) return 1;
+    s.flags |= bit;
+    return 0;
+}
+
+// One clause of REPORT. 1 when given before, 0 when taken, 2 for a word that is no clause
+// (reported, clause skipped), -1 where the statement ends here.
+int report_clause(report_state& s, int word, bool title_first) {
+    if (int taken = output_flag_clause(s, word); taken >= 0) return taken;
+    bool repeated = false;
+    switch (word) {
+        case KW_TITLE: {
+            repeated = again(s.title_given);
+            if (!title_first) skip_word(KW_ARE);
+            uint32_t chain = alpha_chain(8);
+            if (!repeated) put_be24(s.scratch + REP_TITLE, chain);
+            break;
+        }
+        case KW_NAME:
+            repeated = again(s.name_given);
+            name_clause(s, repeated);
+            break;
+        case KW_LENGTH:
+        case KW_DEPTH: {
+            bool length = word == KW_LENGTH;
+            repeated = again(length ? s.length_given : s.depth_given);
+            lines_clause(s, length, repeated);
+            break;
+        }
+        case KW_WIDTH:
+        case KW_MARGIN:
+            repeated = again(word == KW_WIDTH ? s.width_given : s.margin_given);
+            skip_word(KW_ARE);
+            num_operand(s.scratch + (word == KW_WIDTH ? REP_WIDTH : REP_MARGIN), 300);
+            skip_columns();
+            break;
+        case KW_DEFAULT: repeated = default_clause(s); break;
+        case KW_FORM: {
+            repeated = again(s.form_given);
+            skip_word(KW_TYPE);
+            skip_word(KW_ARE);
+            uint32_t chain = alpha_chain(8);
+            if (!repeated) put_be24(s.scratch + REP_FORM, chain);
+            break;
+        }
+        case KW_HEADER:
+        case KW_FOOTER: {
+            bool header = word != KW_FOOTER;
+            repeated = again(header ? s.header_given : s.footer_given);
+            header_footer_clause(s, header, repeated);
+            break;
+        }
+        case KW_FILE:
+        case KW_DIRECT: {
+            repeated = s.flags & (REPF_FILE | REPF_DIRECT | REPF_TO_SCREEN);
+            if (!repeated) s.flags |= word == KW_FILE ? REPF_FILE : REPF_DIRECT;
+            skip_word(word == KW_FILE ? KW_ARE : KW_TO);
+            uint32_t chain = alpha_chain(8);
+            if (!repeated) put_be24(s.scratch + REP_FILE, chain);
+            break;
+        }
+        case KW_COLOR:
+            repeated = again(s.colour_given);
+            if (num_operand(s.scratch + REP_FG, -1) != 0) break;
+            if (is_keyword(gettok(), KW_ON)) num_operand(s.scratch + REP_BG, -1);
+            else lex_flags |= LEX_PUSHBACK;
+            break;
+        case KW_NO_MESSAGE: put_be16(op_addr(s.op_off) + OPR_W, REPORTF_NO_MESSAGE); break;
+        case KW_ON:
+            if (compile_on_error(s.op_off, false, ERRLIST_NONE) != 0) return -1;
+            break;
+        default:
+            syntax_error(5);
+            skip_clause();
+            return 2;
+    }
+    return repeated ? 1 : 0;
+}
+
+// The report's number and flags, then the record: the named one (checked against what used it)
+// or a new one.
+void store_report(report_state& s) {
+    unsigned char* header = op_area();
+    put_be16(s.scratch + REP_NUMBER, get_be16(header + OPH_REPORT_COUNT));
+    put_be16(header + OPH_REPORT_COUNT, static_cast<uint16_t>(get_be16(header + OPH_REPORT_COUNT) + 1));
+    put_be16(s.scratch + REP_FLAGS, s.flags);
+    uint32_t rec = s.named;
+    if (s.named) {
+        unsigned char* old = op_addr(s.named);
+        uint32_t rows = get_be24(old + REP_LENGTH), cols = get_be24(old + REP_WIDTH);
+        uint32_t width = get_be24(s.scratch + REP_WIDTH), length = get_be24(s.scratch + REP_LENGTH);
+        if ((cols && width < cols) || (rows && length < rows)) syntax_warning(125);
+        if (rows && !(s.flags & REPF_FULL_PAGE)) syntax_error(127);
+    } else {
+        rec = new_report(nullptr);
+    }
+    put_be24(op_addr(s.op_off) + OPR_A, rec);
+    unsigned char* r = op_addr(rec);
+    if (!r) return;  // never: the record was found or made above
+    std::memcpy(s.scratch + REP_NAME, r + REP_NAME, 3);
+    std::memcpy(s.scratch + REP_NEXT, r + REP_NEXT, 3);
+    std::memcpy(r, s.scratch, REP_SIZE);
+    if (s.flags & REPF_FULL_PAGE) {
+        if (!s.width_given || !s.length_given) compile_error("FULL-PAGE REPORT requires WIDTH and LENGTH", nullptr);
+        else if (!s.named) compile_error("FULL-PAGE only valid for named reports", nullptr);
+    }
+}
+
+int compile_report_definition(int32_t t) {
+    prog.report_defined = true;
+    report_state s;
+    s.op_off = op_offset(genop(OP_REPORT));
     bool first = true;
     for (;; t = gettok(), first = false) {
         if ((t & KWC_STATEMENT) || t == TOK_EOF) break;
@@ -207,182 +398,12 @@ int compile_report_definition(int32_t t) {
             lex_flags |= LEX_PUSHBACK;
             word = KW_TITLE;
         }
-        bool repeated = false;
-        switch (word) {
-            case KW_TITLE: {
-                repeated = title_given;
-                title_given = true;
-                if (!title_first) skip_word(KW_ARE);
-                uint32_t chain = alpha_chain(8);
-                if (!repeated) put_be24(scratch + REP_TITLE, chain);
-                break;
-            }
-            case KW_NAME: {
-                repeated = name_given;
-                name_given = true;
-                skip_word(KW_ARE);
-                int32_t n = gettok();
-                char name[LEX_TEXT_SIZE];
-                std::strncpy(name, lex_text, sizeof name - 1);
-                name[sizeof name - 1] = 0;
-                if (n != TOK_NAME || check_name(name) != 0) {
-                    syntax_error(39);
-                    break;
-                }
-                if (repeated) break;
-                uint32_t r = find_report(name);
-                if (!(get_be16(op_addr(r) + REP_FLAGS) & REPF_UNDEFINED)) {
-                    syntax_error(116);
-                    break;
-                }
-                named = r;
-                break;
-            }
-            case KW_LENGTH:
-                repeated = length_given;
-                length_given = true;
-                skip_word(KW_ARE);
-                lines_operand(scratch, REP_LENGTH, &length_lit, &length_val);
-                if (!repeated && length_lit && length_val != 0 && depth_lit && depth_val != 0 && length_val < depth_val)
-                    syntax_error(98);
-                break;
-            case KW_DEPTH:
-                repeated = depth_given;
-                depth_given = true;
-                skip_word(KW_ARE);
-                lines_operand(scratch, REP_DEPTH, &depth_lit, &depth_val);
-                if (!repeated && length_lit && length_val != 0 && depth_lit && depth_val != 0 && length_val < depth_val)
-                    syntax_error(98);
-                break;
-            case KW_WIDTH:
-            case KW_MARGIN: {
-                bool& given = word == KW_WIDTH ? width_given : margin_given;
-                repeated = given;
-                given = true;
-                skip_word(KW_ARE);
-                num_operand(scratch + (word == KW_WIDTH ? REP_WIDTH : REP_MARGIN), 300);
-                skip_columns();
-                break;
-            }
-            case KW_DEFAULT: {
-                int32_t d = gettok();
-                if (is_keyword(d, KW_FONT)) {
-                    repeated = font_given;
-                    font_given = true;
-                    skip_word(KW_ARE);
-                    num_operand(scratch + REP_FONT, 15);
-                } else if (is_keyword(d, KW_PITCH) || is_keyword(d, KW_POINT)) {
-                    bool pitch = is_keyword(d, KW_PITCH);
-                    bool& given = pitch ? pitch_given : point_given;
-                    repeated = given;
-                    given = true;
-                    skip_word(KW_ARE);
-                    num_operand(scratch + (pitch ? REP_PITCH : REP_POINT), -2);
-                } else {
-                    syntax_error(0);
-                    skip_clause();
-                }
-                break;
-            }
-            case KW_FORM: {
-                repeated = form_given;
-                form_given = true;
-                skip_word(KW_TYPE);
-                skip_word(KW_ARE);
-                uint32_t chain = alpha_chain(8);
-                if (!repeated) put_be24(scratch + REP_FORM, chain);
-                break;
-            }
-            case KW_HEADER:
-            case KW_FOOTER: {
-                bool header = word != KW_FOOTER;
-                bool& given = header ? header_given : footer_given;
-                repeated = given;
-                given = true;
-                skip_word(KW_ARE);
-                if (gettok() != TOK_NAME) {
-                    syntax_error(39);
-                    break;
-                }
-                uint32_t proc = find_proc(lex_text, false);
-                if (!repeated) put_be24(scratch + (header ? REP_HEADER : REP_FOOTER), proc);
-                break;
-            }
-            case KW_FILE:
-            case KW_DIRECT: {
-                repeated = flags & (REPF_FILE | REPF_DIRECT | REPF_TO_SCREEN);
-                if (!repeated) flags |= word == KW_FILE ? REPF_FILE : REPF_DIRECT;
-                skip_word(word == KW_FILE ? KW_ARE : KW_TO);
-                uint32_t chain = alpha_chain(8);
-                if (!repeated) put_be24(scratch + REP_FILE, chain);
-                break;
-            }
-            case KW_TO_SCREEN:
-                repeated = flags & (REPF_FILE | REPF_DIRECT | REPF_SPOOL_ONLY);
-                if (!repeated) flags |= REPF_TO_SCREEN;
-                break;
-            case KW_SPOOL_ONLY:
-                repeated = flags & REPF_TO_SCREEN;
-                if (!repeated) flags |= REPF_SPOOL_ONLY;
-                break;
-            case KW_FULL_PAGE:
-                repeated = flags & (REPF_FULL_PAGE | REPF_FULL_XML);
-                if (!repeated) flags |= REPF_FULL_PAGE;
-                break;
-            case KW_FULL_XML:
-                repeated = flags & (REPF_FULL_XML | REPF_FULL_PAGE | REPF_NO_XML);
-                if (!repeated) flags |= REPF_FULL_XML;
-                break;
-            case KW_NO_XML:
-                repeated = flags & (REPF_NO_XML | REPF_FULL_XML);
-                if (!repeated) flags |= REPF_NO_XML;
-                break;
-            case KW_COLOR:
-                repeated = colour_given;
-                colour_given = true;
-                if (num_operand(scratch + REP_FG, -1) != 0) break;
-                if (is_keyword(gettok(), KW_ON)) num_operand(scratch + REP_BG, -1);
-                else lex_flags |= LEX_PUSHBACK;
-                break;
-            case KW_NO_MESSAGE:
-                put_be16(op_addr(op_off) + OPR_W, REPORTF_NO_MESSAGE);
-                break;
-            case KW_ON:
-                if (compile_on_error(op_off, false, ERRLIST_NONE) != 0) return 0;
-                break;
-            default:
-                syntax_error(5);
-                skip_clause();
-                continue;
-        }
-        if (repeated) syntax_error(41);
+        int taken = report_clause(s, word, title_first);
+        if (taken < 0) return 0;
+        if (taken == 1) syntax_error(41);
     }
     lex_flags |= LEX_PUSHBACK;
-
-    unsigned char* header = op_area();
-    put_be16(scratch + REP_NUMBER, get_be16(header + OPH_REPORT_COUNT));
-    put_be16(header + OPH_REPORT_COUNT, static_cast<uint16_t>(get_be16(header + OPH_REPORT_COUNT) + 1));
-    put_be16(scratch + REP_FLAGS, flags);
-    uint32_t rec = named;
-    if (named) {
-        unsigned char* old = op_addr(named);
-        uint32_t rows = get_be24(old + REP_LENGTH), cols = get_be24(old + REP_WIDTH);
-        uint32_t width = get_be24(scratch + REP_WIDTH), length = get_be24(scratch + REP_LENGTH);
-        if ((cols && width < cols) || (rows && length < rows)) syntax_warning(125);
-        if (rows && !(flags & REPF_FULL_PAGE)) syntax_error(127);
-    } else {
-        rec = new_report(nullptr);
-    }
-    put_be24(op_addr(op_off) + OPR_A, rec);
-    unsigned char* r = op_addr(rec);
-    if (!r) return 0;  // never: the record was found or made above
-    std::memcpy(scratch + REP_NAME, r + REP_NAME, 3);
-    std::memcpy(scratch + REP_NEXT, r + REP_NEXT, 3);
-    std::memcpy(r, scratch, REP_SIZE);
-    if (flags & REPF_FULL_PAGE) {
-        if (!width_given || !length_given) compile_error("FULL-PAGE REPORT requires WIDTH and LENGTH", nullptr);
-        else if (!named) compile_error("FULL-PAGE only valid for named reports", nullptr);
-    }
+    store_report(s);
     return 0;
 }
 

@@ -75,9 +75,9 @@ int dat_local(int op, int flags, int handle, void* buffer, int length, int key_n
     int mode = flags & IOF_MODES;
     switch (op) {
     case IO_OPEN: {
-        int fd = open(dat_path(static_cast<const char*>(buffer)).c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return io_sys_fail();
-        return io_share_file(fd, false) < 0 ? -1 : fd;
+        unique_fd fd(open(dat_path(static_cast<const char*>(buffer)).c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd) return io_sys_fail();
+        return io_share_file(fd, false) < 0 ? -1 : fd.release();
     }
     case IO_CLOSE: return close(handle) == 0 ? 0 : io_sys_fail();
     case IO_POSITION: {

@@ -3,7 +3,7 @@
 #include "files/db_password.h"
 #include "files/crypto_lib.h"
 #include "foundation/install.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 
 
 #include <cerrno>
@@ -78,14 +78,14 @@ int create_secret(const std::string& path, db_secret* out) {
 
 // Reads the file: 0, 1 when there is none, -1 when it is unsafe or unreadable.
 int read_secret(const std::string& path, db_secret* out) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? 1 : -1;
+    unique_fd file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file) return errno == ENOENT ? 1 : -1;
     struct stat st;
     char buf[80];
     ssize_t n = -1;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & refused_bits) == 0)
-        n = read(fd, buf, sizeof buf);
-    close(fd);
+    if (fstat(file.get(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & refused_bits) == 0)
+        n = read(file.get(), buf, sizeof buf);
+    file.reset();
     bool ok = n > 0 && parse(buf, static_cast<size_t>(n), out);
     explicit_bzero(buf, sizeof buf);
     return ok ? 0 : -1;

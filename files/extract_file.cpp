@@ -121,11 +121,10 @@ extract_writer::~extract_writer() { close(); }
 int extract_writer::open_fd(int fd, const extract_layout& layout) {
     close();
     if (fd < 0) return -1;
-    fd_ = fd;
+    fd_.reset(fd);
     record_length_ = layout.record_length;
     std::vector<unsigned char> head = extract_header_bytes(layout);
-    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0 ||
-        write_all(fd_, head.data(), head.size()) != 0)
+    if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0 || write_all(fd, head.data(), head.size()) != 0)
         return -1;
     return 0;
 }
@@ -137,26 +136,18 @@ int extract_writer::create(const char* path, const extract_layout& layout) {
 }
 
 int extract_writer::write_record(const unsigned char* record) {
-    if (fd_ < 0) {
+    if (!fd_) {
         errno = EBADF;
         return -1;
     }
-    return write_all(fd_, record, size_t(record_length_));
+    return write_all(fd_.get(), record, size_t(record_length_));
 }
 
-int extract_writer::close() {
-    if (fd_ < 0) return 0;
-    int r = ::close(fd_);
-    fd_ = -1;
-    return r;
-}
+int extract_writer::close() { return fd_.close(); }
 
 extract_reader::~extract_reader() { close(); }
 
-void extract_reader::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-}
+void extract_reader::close() { fd_.reset(); }
 
 int extract_reader::open(const char* path, int max_record_length) {
     close();
@@ -170,10 +161,10 @@ int extract_reader::open(const char* path, int max_record_length) {
         problem_ = p;
         return p;
     };
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return fail(XF_IO_ERROR);
+    fd_.reset(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd_) return fail(XF_IO_ERROR);
     unsigned char h[XF_HEADER_SIZE];
-    ssize_t n = read_all(fd_, h, sizeof h);
+    ssize_t n = read_all(fd_.get(), h, sizeof h);
     if (n < 0) return fail(XF_IO_ERROR);
     if (n < XF_HEADER_SIZE) return fail(XF_SHORT_FILE);
     if (get_le16u(h + XFH_MAGIC) != XF_MAGIC) return fail(XF_BAD_MAGIC);
@@ -188,7 +179,7 @@ int extract_reader::open(const char* path, int max_record_length) {
     unsigned char d[XF_DESC_SIZE];
     long next_offset = 0;
     for (int i = 0; i < fields; ++i) {
-        n = read_all(fd_, d, sizeof d);
+        n = read_all(fd_.get(), d, sizeof d);
         if (n < 0) return fail(XF_IO_ERROR);
         if (n < XF_DESC_SIZE) return fail(XF_SHORT_FILE);
         extract_column c;
@@ -213,10 +204,10 @@ int extract_reader::open(const char* path, int max_record_length) {
 }
 
 int extract_reader::next(std::vector<unsigned char>& record) {
-    if (fd_ < 0) return 0;
+    if (!fd_) return 0;
     if (layout_.record_count > 0 && records_read_ >= layout_.record_count) return 0;
     record.assign(size_t(layout_.record_length), 0);
-    ssize_t n = read_all(fd_, record.data(), record.size());
+    ssize_t n = read_all(fd_.get(), record.data(), record.size());
     if (n < 0) {
         problem_ = XF_IO_ERROR;
         return -1;

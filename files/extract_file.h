@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fd/unique_fd.h"
+
 // Header (12 bytes).
 enum : int {
     XFH_MAGIC = 0,        // 9029
@@ -105,11 +107,11 @@ public:
     // One record of record-length bytes.
     int write_record(const unsigned char* record);
     int close();
-    bool is_open() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
+    bool is_open() const { return bool(fd_); }
+    int fd() const { return fd_.get(); }
 
 private:
-    int fd_ = -1;
+    unique_fd fd_;
     int record_length_ = 0;
 };
 
@@ -133,7 +135,7 @@ public:
     void close();
 
 private:
-    int fd_ = -1;
+    unique_fd fd_;
     extract_layout layout_;
     int records_read_ = 0;
     int problem_ = XF_OK;

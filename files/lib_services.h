@@ -9,6 +9,3 @@
 #include "foundation/value.h"
 #include "screen/wait.h"
 
-// Whether the process holds a ".tvx_db" symbol-file record not marked for removal: the drivers
-// call the file hooks only then.
-int file_hooks_active();

@@ -56,15 +56,12 @@ off_t io_stored_pos() {
     return v;
 }
 
-int io_share_file(int fd, bool exclusive) {
+int io_share_file(const unique_fd& fd, bool exclusive) {
     int r;
-    do r = flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    do r = flock(fd.get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
     while (r != 0 && errno == EINTR);
     if (r == 0) return 0;
-    int err = errno;
-    close(fd);
-    if (err == EWOULDBLOCK) return io_fail(ISE_LOCKED);
-    errno = err;
+    if (errno == EWOULDBLOCK) return io_fail(ISE_LOCKED);
     return io_sys_fail();
 }
 
@@ -77,17 +74,12 @@ int io_open_path(const char* path, int flags, bool text) {
     // A create truncates only once the file is shared with this open (never under another
     // process's exclusive open).
     if (flags & IOF_CREATE) mode |= O_CREAT;
-    int fd = open(path, mode | O_CLOEXEC, (flags & IOF_PRIVATE) ? 0600 : 0666);
-    if (fd < 0) return io_sys_fail();
+    unique_fd fd(open(path, mode | O_CLOEXEC, (flags & IOF_PRIVATE) ? 0600 : 0666));
+    if (!fd) return io_sys_fail();
     if (io_share_file(fd, text && (flags & IOF_LOCK)) < 0) return -1;
-    if ((flags & IOF_CREATE) && ftruncate(fd, 0) != 0) {
-        int err = errno;
-        close(fd);
-        errno = err;
-        return io_sys_fail();
-    }
-    if ((flags & IOF_CREATE) && file_hooks_active()) file_hook_created(fd, path);
-    return fd;
+    if ((flags & IOF_CREATE) && ftruncate(fd.get(), 0) != 0) return io_sys_fail();
+    if ((flags & IOF_CREATE) && file_hooks_active()) file_hook_created(fd.get(), path);
+    return fd.release();
 }
 
 int io_erase_path(const char* path) {

@@ -1,6 +1,8 @@
 // Helpers shared by the local file drivers (not part of the public interface).
 #pragma once
 
+#include "platform/fd/unique_fd.h"
+
 #include <sys/types.h>
 
 #include "files/desc.h"
@@ -37,9 +39,9 @@ off_t io_stored_pos();
 
 // Every local open of a file takes a whole-file lock that the opens of this system respect: an
 // exclusive open holds it alone, any other open shares it (the descriptor's own lock, so other
-// processes and other opens in this process alike). 0, or -1 with the descriptor closed and
-// iserrno 107 when the file is held against this open.
-int io_share_file(int fd, bool exclusive);
+// processes and other opens in this process alike). 0, or -1 with iserrno 107 when the file is
+// held against this open (the caller's handle then closes it).
+int io_share_file(const unique_fd& fd, bool exclusive);
 
 // Open, erase, exists, info and temporary name as the byte-file drivers share them. The
 // exclusive bit (IOF_LOCK) makes a text file's open exclusive.

@@ -14,9 +14,9 @@ int io_plain(int op, int flags, int handle, void* buffer, int length, void*, int
     case IO_OPEN: {
         if (flags & IOF_CREATE) return io_fail(ISE_BAD_ARG);
         int mode = (flags & IOF_READ_ONLY) ? O_RDONLY : O_WRONLY;
-        int fd = open(static_cast<const char*>(buffer), mode | O_CLOEXEC);
-        if (fd < 0) return io_sys_fail();
-        return io_share_file(fd, flags & IOF_LOCK) < 0 ? -1 : fd;
+        unique_fd fd(open(static_cast<const char*>(buffer), mode | O_CLOEXEC));
+        if (!fd) return io_sys_fail();
+        return io_share_file(fd, flags & IOF_LOCK) < 0 ? -1 : fd.release();
     }
     case IO_CLOSE: return close(handle) == 0 ? 0 : io_sys_fail();
     case IO_READ: {

@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include "files/lib_services.h"
+#include "platform/fd/unique_fd.h"
 
 namespace {
 
 int try_connect(const addrinfo* ai, int port) {
-    int fd = socket(ai->ai_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) return -1;
+    unique_fd sock(socket(ai->ai_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP));
+    if (!sock) return -1;
+    int fd = sock.get();
     sockaddr_storage addr{};
     memcpy(&addr, ai->ai_addr, ai->ai_addrlen);
     if (addr.ss_family == AF_INET) {
@@ -22,26 +24,18 @@ int try_connect(const addrinfo* ai, int port) {
         sockaddr_in any{};
         any.sin_family = AF_INET;
         any.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) {
-            close(fd);
-            return -1;
-        }
+        if (bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) != 0) return -1;
     } else {
         reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port = htons(uint16_t(port));
     }
     int r;
     do r = connect(fd, reinterpret_cast<sockaddr*>(&addr), ai->ai_addrlen);
     while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        int e = errno;
-        close(fd);
-        errno = e;
-        return -1;
-    }
+    if (r != 0) return -1;  // the handle's close keeps errno
     int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    return fd;
+    return sock.release();
 }
 
 }  // namespace

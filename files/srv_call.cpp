@@ -144,100 +144,93 @@ void srv_recv(int slot, void* bytes, int n) {
     if (sock_recv_all(srv_sockets[slot], bytes, n) != 0) srv_link_failed(slot, "SERVER READ", errno);
 }
 
-int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buffer, int length, void* keys,
-                 int key_no, unsigned char* desc, int field_list) {
-    int saved_slot = srv_cur_slot;
-    srv_cur_slot = slot;
-    int wire_op = op;
-    if (op == IO_FINISH && (remote_mode == 0 || slot != 0)) wire_op = IO_DISCONNECT;
+namespace {
 
+// One exchange's request as srv_exchange was given it, with the record's fields as pairs.
+struct request {
+    int slot = 0, letter = 0, op = 0, wire_op = 0, flags = 0, handle = 0;
+    void* buffer = nullptr;
+    int length = 0;
+    void* keys = nullptr;
+    int key_no = 0;
     field_pair fields[256];
-    int nfields = field_list ? field_pairs(desc, field_list, fields, 256) : 0;
-    if (nfields > 256) {
-        srv_cur_slot = saved_slot;
-        iserrno = ISE_BAD_ARG;
-        return -1;
-    }
-    int mode = flags & IOF_MODES;
-    auto* rec = static_cast<unsigned char*>(buffer);
-    bool names_path = op == IO_OPEN || op == IO_ERASE || op == IO_EXISTS || op == IO_CHDIR || op == IO_SERVER_VAR;
-    if (names_path && !buffer) {
-        srv_cur_slot = saved_slot;
-        iserrno = ISE_BAD_ARG;
-        return -1;
-    }
+    int nfields = 0;
+};
 
-    payload p;
-    switch (wire_op) {
-    case IO_OPEN: {
-        const keydesc* kd = static_cast<const keydesc*>(keys);
-        int nkeys = kd ? key_no : 0;
-        int kbytes = 0;
-        for (int i = 0; i < nkeys; i++) kbytes += 4 + 6 * kd[i].k_nparts;
-        const char* path = static_cast<const char*>(buffer);
-        int plen = int(strlen(path));
-        p.add16(letter);
-        p.add16(length);
-        p.add16(kbytes);
-        p.add16(plen);
-        for (int i = 0; i < nkeys; i++) {
-            p.add16(kd[i].k_flags);
-            p.add16(kd[i].k_nparts);
-            for (int j = 0; j < kd[i].k_nparts && j < MAX_KEY_PARTS; j++) {
-                p.add16(kd[i].k_part[j].kp_start);
-                p.add16(kd[i].k_part[j].kp_leng);
-                p.add16(kd[i].k_part[j].kp_type);
-            }
+// OPEN: file letter, record length, the key descriptions and the path.
+void add_open(payload& p, const request& q) {
+    const keydesc* kd = static_cast<const keydesc*>(q.keys);
+    int nkeys = kd ? q.key_no : 0;
+    int kbytes = 0;
+    for (int i = 0; i < nkeys; i++) kbytes += 4 + 6 * kd[i].k_nparts;
+    const char* path = static_cast<const char*>(q.buffer);
+    int plen = int(strlen(path));
+    p.add16(q.letter);
+    p.add16(q.length);
+    p.add16(kbytes);
+    p.add16(plen);
+    for (int i = 0; i < nkeys; i++) {
+        p.add16(kd[i].k_flags);
+        p.add16(kd[i].k_nparts);
+        for (int j = 0; j < kd[i].k_nparts && j < MAX_KEY_PARTS; j++) {
+            p.add16(kd[i].k_part[j].kp_start);
+            p.add16(kd[i].k_part[j].kp_leng);
+            p.add16(kd[i].k_part[j].kp_type);
         }
-        p.add(path, plen);
-        break;
     }
+    p.add(path, plen);
+}
+
+// The request's payload for its operation.
+void add_payload(payload& p, const request& q) {
+    int mode = q.flags & IOF_MODES;
+    auto* rec = static_cast<unsigned char*>(q.buffer);
+    switch (q.wire_op) {
+    case IO_OPEN: add_open(p, q); break;
     case IO_POSITION:
-        add_field_map(p, fields, nfields);
-        add_key_values(p, buffer, keys, key_no);
+        add_field_map(p, q.fields, q.nfields);
+        add_key_values(p, q.buffer, q.keys, q.key_no);
         break;
     case IO_READ:
         if (mode & (IOF_NEXT | IOF_PREV | IOF_FIRST | IOF_LAST)) {
-            if (nfields) add_field_map(p, fields, nfields);
+            if (q.nfields) add_field_map(p, q.fields, q.nfields);
         } else {
-            add_field_map(p, fields, nfields);
-            add_key_values(p, buffer, keys, key_no);
+            add_field_map(p, q.fields, q.nfields);
+            add_key_values(p, q.buffer, q.keys, q.key_no);
         }
         break;
     case IO_BEFORE_IMAGE:
-        if (nfields) add_field_map(p, fields, nfields);
+        if (q.nfields) add_field_map(p, q.fields, q.nfields);
         break;
-    case IO_WRITE: p.add(buffer, length); break;
+    case IO_WRITE: p.add(q.buffer, q.length); break;
     case IO_REWRITE:
-        add_field_map(p, fields, nfields);
+        add_field_map(p, q.fields, q.nfields);
         if (!rec)
             p.over = true;
-        else if (nfields)
-            for (int i = 0; i < nfields; i++) p.add(rec + fields[i].offset, fields[i].length);
+        else if (q.nfields)
+            for (int i = 0; i < q.nfields; i++) p.add(rec + q.fields[i].offset, q.fields[i].length);
         else
-            p.add(buffer, length);
+            p.add(q.buffer, q.length);
         break;
     case IO_ERASE:
     case IO_EXISTS:
-    case IO_CHDIR: add_path(p, buffer); break;
+    case IO_CHDIR: add_path(p, q.buffer); break;
     case IO_RESTORE_POS:
     case IO_RESTORE_POS_KEY: p.add(pos_block, PB_SIZE); break;
-    case IO_SERVER_VAR: p.add(buffer, int(strlen(static_cast<const char*>(buffer))) + 1); break;
+    case IO_SERVER_VAR: p.add(q.buffer, int(strlen(static_cast<const char*>(q.buffer))) + 1); break;
     default: break;
     }
-    if (p.over) {
-        srv_cur_slot = saved_slot;
-        iserrno = ISE_BAD_ARG;
-        return -1;
-    }
+}
 
+// The message header and the payload (packed where that is shorter), sent.
+void send_request(const request& q, const payload& p) {
     unsigned char msg[SRV_SEND_SIZE];
-    put_be16(msg + SRVQ_OP, wire_op);
-    put_be16(msg + SRVQ_HANDLE, handle);
-    bool letter_word = op == IO_ERASE || op == IO_EXISTS || op == IO_TEMP_NAME ||
-                       (op == IO_FINISH && slot == 0 && remote_mode == 1);
-    put_be16(msg + SRVQ_WORD, letter_word ? letter : (flags & 0xFFFF));
-    put_be16(msg + SRVQ_KEY, key_no);
+    put_be16(msg + SRVQ_OP, q.wire_op);
+    put_be16(msg + SRVQ_HANDLE, q.handle);
+    bool letter_word = q.op == IO_ERASE || q.op == IO_EXISTS || q.op == IO_TEMP_NAME ||
+                       (q.op == IO_FINISH && q.slot == 0 && remote_mode == 1);
+    put_be16(msg + SRVQ_WORD, letter_word ? q.letter : (q.flags & 0xFFFF));
+    put_be16(msg + SRVQ_KEY, q.key_no);
     int packed = srv_pack(p.bytes, p.n, msg + SRVQ_SIZE, PAYLOAD_MAX);
     if (packed > 0) {
         put_be16(msg + SRVQ_LENGTH, -packed);
@@ -245,23 +238,16 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
         memcpy(msg + SRVQ_SIZE, p.bytes, p.n);
         put_be16(msg + SRVQ_LENGTH, p.n);
     }
-    srv_send(slot, msg, SRVQ_SIZE + (packed > 0 ? packed : p.n));
+    srv_send(q.slot, msg, SRVQ_SIZE + (packed > 0 ? packed : p.n));
+}
 
-    if (wire_op == IO_DISCONNECT) {
-        errno = 0;
-        int r = close(srv_sockets[slot]);
-        iserrno = errno;
-        srv_sockets[slot] = -1;
-        srv_cur_slot = saved_slot;
-        return r;
-    }
-
+// The reply's header into `*result` and `*err`, its payload (unpacked) into `work`; its length.
+int receive_reply(int slot, unsigned char* work, int* result, int* err) {
     unsigned char head[SRVR_SIZE];
     srv_recv(slot, head, SRVR_SIZE);
-    int result = get_be16(head + SRVR_RESULT);
-    int err = get_be16(head + SRVR_ERROR) & 0xFFFF;
+    *result = get_be16(head + SRVR_RESULT);
+    *err = get_be16(head + SRVR_ERROR) & 0xFFFF;
     int plen = get_be16(head + SRVR_LENGTH);
-    unsigned char work[SRV_WORK_SIZE];
     int n = 0;
     if (plen > 0) {
         if (plen > SRV_WORK_SIZE) bad_reply(slot);
@@ -274,78 +260,129 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
         n = srv_unpack(packed_in, -plen, work, SRV_WORK_SIZE);
         if (n < 0) bad_reply(slot);
     }
+    return n;
+}
 
-    if (n > 0) {
-        switch (wire_op) {
-        case IO_READ:
-        case IO_BEFORE_IMAGE: {
-            if (n < PB_SIZE || (n > PB_SIZE && !rec)) bad_reply(slot);
-            memcpy(pos_block, work, PB_SIZE);
-            int at = PB_SIZE;
-            if (nfields) {
-                for (int i = 0; i < nfields && at < n; i++) {
-                    int len = fields[i].length;
-                    if (at + len > n || fields[i].offset + len > length) bad_reply(slot);
-                    memcpy(rec + fields[i].offset, work + at, len);
-                    at += len;
-                }
-            } else {
-                if (n - PB_SIZE > length) bad_reply(slot);
-                if (n > PB_SIZE) memcpy(rec, work + PB_SIZE, n - PB_SIZE);
-            }
-            break;
+// READ and BEFORE-IMAGE: the position block, then the record or its listed fields.
+void store_record(const request& q, const unsigned char* work, int n) {
+    auto* rec = static_cast<unsigned char*>(q.buffer);
+    if (n < PB_SIZE || (n > PB_SIZE && !rec)) bad_reply(q.slot);
+    memcpy(pos_block, work, PB_SIZE);
+    int at = PB_SIZE;
+    if (q.nfields) {
+        for (int i = 0; i < q.nfields && at < n; i++) {
+            int len = q.fields[i].length;
+            if (at + len > n || q.fields[i].offset + len > q.length) bad_reply(q.slot);
+            memcpy(rec + q.fields[i].offset, work + at, len);
+            at += len;
         }
-        case IO_WRITE:
-        case IO_SAVE_POS:
-            if (n < PB_SIZE) bad_reply(slot);
-            memcpy(pos_block, work, PB_SIZE);
-            break;
-        case IO_INFO:
-            if (!buffer) bad_reply(slot);
-            if (key_no == 0) {
-                if (n < 10) bad_reply(slot);
-                dict_info info{};
-                info.nkeys = int16_t(get_be16(work));
-                info.recsize = int16_t(get_be16(work + 2));
-                info.idxsize = int16_t(get_be16(work + 4));
-                info.nrecords = get_be32(work + 6);
-                memcpy(buffer, &info, sizeof info);
-            } else if (key_no > 0) {
-                keydesc k{};
-                if (n < 4) bad_reply(slot);
-                k.k_flags = int16_t(get_be16(work));
-                k.k_nparts = int16_t(get_be16(work + 2));
-                if (k.k_nparts < 0 || k.k_nparts > MAX_KEY_PARTS || n < 4 + 6 * k.k_nparts) bad_reply(slot);
-                for (int j = 0; j < k.k_nparts; j++) {
-                    k.k_part[j].kp_start = int16_t(get_be16(work + 4 + 6 * j));
-                    k.k_part[j].kp_leng = int16_t(get_be16(work + 6 + 6 * j));
-                    k.k_part[j].kp_type = int16_t(get_be16(work + 8 + 6 * j));
-                }
-                memcpy(buffer, &k, sizeof k);
-            } else {
-                if (n < 28) bad_reply(slot);
-                srv_file_status st{};
-                for (int j = 0; j < 3; j++) st.word[j] = uint16_t(get_be16(work + 2 * j));
-                st.size = get_be32(work + 10);
-                st.time = get_be32(work + 6);
-                memcpy(st.text, work + 14, sizeof st.text);
-                memcpy(buffer, &st, sizeof st);
-            }
-            break;
-        default: {
-            // Into the caller's buffer as it came, within its length; a text (working
-            // directory, variable value, temporary name) must end inside it. The path a
-            // request carried is no place for a reply.
-            bool text = wire_op == IO_GETCWD || wire_op == IO_SERVER_VAR || wire_op == IO_TEMP_NAME;
-            bool path = wire_op == IO_OPEN || wire_op == IO_ERASE || wire_op == IO_EXISTS || wire_op == IO_CHDIR;
-            int cap = length > 0 ? length : text ? ANY_TEXT : 0;
-            if (!buffer || path || n > cap) bad_reply(slot);
-            if (text && !memchr(work, 0, size_t(n))) bad_reply(slot);
-            memcpy(buffer, work, n);
-            break;
-        }
-        }
+    } else {
+        if (n - PB_SIZE > q.length) bad_reply(q.slot);
+        if (n > PB_SIZE) memcpy(rec, work + PB_SIZE, n - PB_SIZE);
     }
+}
+
+// INFO: the file's counts (key 0), one key's description (key > 0) or the file's status.
+void store_info(const request& q, const unsigned char* work, int n) {
+    if (!q.buffer) bad_reply(q.slot);
+    if (q.key_no == 0) {
+        if (n < 10) bad_reply(q.slot);
+        dict_info info{};
+        info.nkeys = int16_t(get_be16(work));
+        info.recsize = int16_t(get_be16(work + 2));
+        info.idxsize = int16_t(get_be16(work + 4));
+        info.nrecords = get_be32(work + 6);
+        memcpy(q.buffer, &info, sizeof info);
+    } else if (q.key_no > 0) {
+        keydesc k{};
+        if (n < 4) bad_reply(q.slot);
+        k.k_flags = int16_t(get_be16(work));
+        k.k_nparts = int16_t(get_be16(work + 2));
+        if (k.k_nparts < 0 || k.k_nparts > MAX_KEY_PARTS || n < 4 + 6 * k.k_nparts) bad_reply(q.slot);
+        for (int j = 0; j < k.k_nparts; j++) {
+            k.k_part[j].kp_start = int16_t(get_be16(work + 4 + 6 * j));
+            k.k_part[j].kp_leng = int16_t(get_be16(work + 6 + 6 * j));
+            k.k_part[j].kp_type = int16_t(get_be16(work + 8 + 6 * j));
+        }
+        memcpy(q.buffer, &k, sizeof k);
+    } else {
+        if (n < 28) bad_reply(q.slot);
+        srv_file_status st{};
+        for (int j = 0; j < 3; j++) st.word[j] = uint16_t(get_be16(work + 2 * j));
+        st.size = get_be32(work + 10);
+        st.time = get_be32(work + 6);
+        memcpy(st.text, work + 14, sizeof st.text);
+        memcpy(q.buffer, &st, sizeof st);
+    }
+}
+
+// A reply's payload where its operation puts it.
+void store_reply(const request& q, const unsigned char* work, int n) {
+    switch (q.wire_op) {
+    case IO_READ:
+    case IO_BEFORE_IMAGE: store_record(q, work, n); break;
+    case IO_WRITE:
+    case IO_SAVE_POS:
+        if (n < PB_SIZE) bad_reply(q.slot);
+        memcpy(pos_block, work, PB_SIZE);
+        break;
+    case IO_INFO: store_info(q, work, n); break;
+    default: {
+        // Into the caller's buffer as it came, within its length; a text (working
+        // directory, variable value, temporary name) must end inside it. The path a
+        // request carried is no place for a reply.
+        bool text = q.wire_op == IO_GETCWD || q.wire_op == IO_SERVER_VAR || q.wire_op == IO_TEMP_NAME;
+        bool path = q.wire_op == IO_OPEN || q.wire_op == IO_ERASE || q.wire_op == IO_EXISTS || q.wire_op == IO_CHDIR;
+        int cap = q.length > 0 ? q.length : text ? ANY_TEXT : 0;
+        if (!q.buffer || path || n > cap) bad_reply(q.slot);
+        if (text && !memchr(work, 0, size_t(n))) bad_reply(q.slot);
+        memcpy(q.buffer, work, n);
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buffer, int length, void* keys,
+                 int key_no, unsigned char* desc, int field_list) {
+    int saved_slot = srv_cur_slot;
+    srv_cur_slot = slot;
+    request q;
+    q.slot = slot;
+    q.letter = letter;
+    q.op = op;
+    q.wire_op = op;
+    if (op == IO_FINISH && (remote_mode == 0 || slot != 0)) q.wire_op = IO_DISCONNECT;
+    q.flags = flags;
+    q.handle = handle;
+    q.buffer = buffer;
+    q.length = length;
+    q.keys = keys;
+    q.key_no = key_no;
+    q.nfields = field_list ? field_pairs(desc, field_list, q.fields, 256) : 0;
+    bool names_path = op == IO_OPEN || op == IO_ERASE || op == IO_EXISTS || op == IO_CHDIR || op == IO_SERVER_VAR;
+    payload p;
+    if (q.nfields <= 256 && !(names_path && !buffer)) add_payload(p, q);
+    if (q.nfields > 256 || (names_path && !buffer) || p.over) {
+        srv_cur_slot = saved_slot;
+        iserrno = ISE_BAD_ARG;
+        return -1;
+    }
+    send_request(q, p);
+
+    if (q.wire_op == IO_DISCONNECT) {
+        errno = 0;
+        int r = close(srv_sockets[slot]);
+        iserrno = errno;
+        srv_sockets[slot] = -1;
+        srv_cur_slot = saved_slot;
+        return r;
+    }
+    unsigned char work[SRV_WORK_SIZE];
+    int result = 0, err = 0;
+    int n = receive_reply(slot, work, &result, &err);
+    if (n > 0) store_reply(q, work, n);
     errno = err;
     iserrno = err;
     srv_cur_slot = saved_slot;

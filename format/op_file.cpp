@@ -10,6 +10,7 @@
 
 #include "format/op_layout.h"
 #include "format/bigendian.h"
+#include "platform/fd/unique_fd.h"
 
 int op_header_check(const unsigned char* h, size_t file_size) {
     if (static_cast<uint32_t>(get_be32(h + OPH_MAGIC)) != OP_MAGIC) return OPFILE_MAGIC;
@@ -51,8 +52,9 @@ static bool write_all(int fd, const unsigned char* p, size_t n, uint64_t& counte
 int op_file_read(const char* path, op_table_image& out) {
     out.op.clear();
     out.data.clear();
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return OPFILE_OPEN;
+    unique_fd file(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!file) return OPFILE_OPEN;
+    int fd = file.get();
     struct stat st {};
     int status = OPFILE_OK;
     unsigned char header[OPH_SIZE];
@@ -76,10 +78,7 @@ int op_file_read(const char* path, op_table_image& out) {
             out.data.clear();
         }
     }
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return status;
+    return status;  // the handle closes the file and keeps errno
 }
 
 int op_file_write(const char* path, unsigned char* op, uint32_t op_len, const unsigned char* data,
@@ -98,18 +97,19 @@ int op_file_write(const char* path, unsigned char* op, uint32_t op_len, const un
         return OPFILE_WRITE;
     };
     std::string work;
-    int fd;
+    unique_fd file;
     if (temp) {
         work = temp;
         if (::unlink(temp) != 0 && errno != ENOENT) return failed(OPW_REMOVE, errno);
         // A new file only: whatever was planted under the name after the unlink (a symbolic
         // link above all) is never followed or written into.
-        fd = ::open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        file.reset(::open(temp, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     } else {
         work = std::string(path) + ".XXXXXX";
-        fd = mkstemp(work.data());
+        file.reset(mkstemp(work.data()));
     }
-    if (fd < 0) return failed(OPW_CREATE, errno);
+    if (!file) return failed(OPW_CREATE, errno);
+    int fd = file.get();
 
     static const unsigned char zeros[OP_ROUND] = {};
     int step = OPW_NONE, err = 0;
@@ -125,7 +125,7 @@ int op_file_write(const char* path, unsigned char* op, uint32_t op_len, const un
         if (fchmod(fd, 0666 & ~mask) != 0) step = OPW_CREATE;
     }
     if (step) err = errno;
-    if (::close(fd) != 0 && !step) {
+    if (file.close() != 0 && !step) {
         step = OPW_CLOSE;
         err = errno;
     }

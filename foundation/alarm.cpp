@@ -33,7 +33,7 @@ int alarm_seconds(int seconds) {
     }
     timer0_stop();
     if (seconds > 0) {
-        timer0_callback = on_timer0;
+        timer0_set_callback(on_timer0);
         // Milliseconds in 64 bits; an alarm of more than 49 days is timed in pieces.
         uint64_t ms = static_cast<uint64_t>(seconds) * 1000u;
         timer0_start(ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms));
@@ -41,7 +41,7 @@ int alarm_seconds(int seconds) {
         if (!deadline) deadline = 1;
     } else {
         deadline = 0;
-        timer0_callback = nullptr;
+        timer0_set_callback(nullptr);
     }
     return left;
 }
@@ -49,7 +49,7 @@ int alarm_seconds(int seconds) {
 int alarm_expired() {
     timer0_stop();
     deadline = 0;
-    timer0_callback = nullptr;
+    timer0_set_callback(nullptr);
     if (callback) return callback(0);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The one-shot alarm in seconds (input time-out, abort confirmation), on the main frame's
-// timer 0 (foundation/clock.h): while it is armed, timer0_callback is its expiry routine.
+// timer 0 (foundation/clock.h): while it is armed, its expiry routine is timer 0's routine
+// (timer0_set_callback).
 #pragma once
 
 using alarm_fn = int (*)(int);

@@ -5,7 +5,13 @@
 static uint64_t (*clock_fn)() = nullptr;
 static uint32_t timer0_interval = 0;
 static uint64_t timer0_next = 0;
-void (*timer0_callback)() = nullptr;
+static void (*timer0_callback)() = nullptr;
+
+void timer0_set_callback(void (*callback)()) { timer0_callback = callback; }
+bool timer0_has_callback() { return timer0_callback != nullptr; }
+void timer0_fire() {
+    if (timer0_callback) timer0_callback();
+}
 
 uint64_t tick_ms() {
     if (clock_fn) return clock_fn();

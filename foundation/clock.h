@@ -15,8 +15,11 @@ void timer0_start(uint32_t interval_ms);
 void timer0_stop();
 bool timer0_running();
 
-// The routine the main frame's timer-0 handler calls (null = none).
-extern void (*timer0_callback)();
+// The routine the main frame's timer-0 handler calls (null = none): set by the alarm.
+void timer0_set_callback(void (*callback)());
+bool timer0_has_callback();
+// The timer-0 handler's work: runs the routine when one is set.
+void timer0_fire();
 
 // Called by the event loop at each pump: when timer 0 is due it is re-armed for its next
 // interval and true is returned (the loop then runs the timer-0 handler).

@@ -7,6 +7,15 @@
 
 #include <cstring>
 
+namespace {
+
+uint16_t expr_text_flags = 0;  // the flags of the innermost expr_text_flags_scope
+
+}  // namespace
+
+expr_text_flags_scope::expr_text_flags_scope(uint16_t flags) : saved_(expr_text_flags) { expr_text_flags |= flags; }
+expr_text_flags_scope::~expr_text_flags_scope() { expr_text_flags = saved_; }
+
 int value_compare(const void* left, const void* right, uint16_t left_size, uint16_t right_size) {
     if (fld_is_number(left_size)) {
         double l, r;

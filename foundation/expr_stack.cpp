@@ -10,7 +10,6 @@
 #include <cstring>
 
 expr_stack_area expr_stack;
-uint16_t expr_text_flags = 0;
 
 namespace {
 

@@ -37,9 +37,18 @@ void expr_copy_slot(int to, int from);
 // Forgets every whole length: the storage of the long texts is about to be used again.
 void expr_forget_long_texts();
 
-// Flags added to text comparisons that name neither 0x0008 nor 0x0010 (normally 0; the record
-// and query engine sets 0x0008 around its sorting and selecting).
-extern uint16_t expr_text_flags;
+// Flags added to text comparisons that name neither 0x0008 nor 0x0010 while the scope lives
+// (normally none; the record and query engine adds 0x0008 around its sorting and selecting).
+class expr_text_flags_scope {
+public:
+    explicit expr_text_flags_scope(uint16_t flags);
+    ~expr_text_flags_scope();
+    expr_text_flags_scope(const expr_text_flags_scope&) = delete;
+    expr_text_flags_scope& operator=(const expr_text_flags_scope&) = delete;
+
+private:
+    uint16_t saved_;
+};
 
 // Compare flags of expr_compare.
 constexpr uint16_t CMP_EQUAL = 0x1000;    // accept "equal"

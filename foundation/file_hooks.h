@@ -3,6 +3,10 @@
 // record that is not marked for removal.
 #pragma once
 
+// Whether the process holds a ".tvx_db" symbol-file record not marked for removal: the drivers
+// call the file hooks only then.
+int file_hooks_active();
+
 int file_hook_opened(int fd, const char* path, int letter);  // audit log opened (letter 'T')
 int file_hook_closed(int fd, int letter);                    // audit log closed
 int file_hook_created(int fd, const char* path);             // an open created the file

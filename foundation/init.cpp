@@ -6,9 +6,7 @@
 
 namespace {
 
-void fire_timer0() {
-    if (timer0_callback) timer0_callback();
-}
+void fire_timer0() { timer0_fire(); }
 
 }  // namespace
 

@@ -29,8 +29,21 @@ inline double num_div(double left, double right, bool* by_zero) {
     return left / right;
 }
 
-// The remainder: the sign of the left operand, 0 for a remainder within 2e-8 of the divisor;
-// the left operand itself when the right one is 0.
+// The remainder through fmod with its corrections: the sign of the left operand, 0 for a
+// remainder within 2e-8 of the divisor; the left operand itself when the right one is 0.
+inline double num_remainder_by_fmod(double left, double right) {
+    double m = std::fabs(right);
+    if (m == 0) return left;
+    double v = std::fmod(left, m);
+    if (m - v > -2e-8 && m - v < 2e-8) v = 0;
+    if (left < 0 && v > 0)
+        v -= m;
+    else if (left >= 0 && v < 0)
+        v += m;
+    return v;
+}
+
+// The remainder, as num_remainder_by_fmod gives it, bit for bit.
 inline double num_remainder(double left, double right) {
     double m = std::fabs(right);
     if (m == 0) return left;
@@ -43,11 +56,5 @@ inline double num_remainder(double left, double right) {
             return rest ? double(rest) : std::copysign(0.0, left);
         }
     }
-    double v = std::fmod(left, m);
-    if (m - v > -2e-8 && m - v < 2e-8) v = 0;
-    if (left < 0 && v > 0)
-        v -= m;
-    else if (left >= 0 && v < 0)
-        v += m;
-    return v;
+    return num_remainder_by_fmod(left, right);
 }

@@ -26,9 +26,13 @@
 extern char** environ;
 
 int last_process = -1;
-int child_thread = 0;
 uint64_t busy_start = 0;
+namespace {
+int child_thread = 0;
 int refocus_timer = 0;
+}  // namespace
+int waited_child() { return child_thread; }
+int refocus_timer_id() { return refocus_timer; }
 
 // Cleared by run_program_wait just before its start, set by every start: a start is waited
 // exactly when it comes from there.

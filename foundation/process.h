@@ -10,9 +10,11 @@
 
 // Process globals.
 extern int last_process;         // handle of the process started last, -1 when none
-extern int child_thread;         // the waited program child (its pid), 0 otherwise
 extern uint64_t busy_start;      // tick when a not-waited child was started, 0 otherwise
-extern int refocus_timer;        // the one-second timer after a wait (its id), 0 when none runs
+// The waited program child (its pid), 0 when no wait is running.
+int waited_child();
+// The one-second timer after a wait (its id), 0 when none runs.
+int refocus_timer_id();
 
 // args: null-terminated, first entry the program name; env: null-terminated "name=value"
 // entries, null = this process's environment. Handle, or -1 (errno set).

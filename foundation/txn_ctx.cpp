@@ -1,11 +1,15 @@
 #include "foundation/txn_ctx.h"
 
+#include "foundation/file_hooks.h"
+
 #include "foundation/screen_services.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
 txn_ctx* txn_current = nullptr;
+
+int file_hooks_active() { return txn_current && !txn_current->temporary; }
 
 int txn_ctx_free(txn_ctx* ctx) {
     if (!ctx) return 0;

@@ -24,15 +24,6 @@ int fail(int n) {
     return 1;
 }
 
-void emit(double value, uint16_t size, int letter) {
-    unsigned char* op = genop(OP_PUSH_TYPED_LITERAL);
-    unsigned char* stored = alloc_op(static_cast<size_t>(fld_size_bytes(size)));
-    num_pack(&value, size, stored);
-    put_be24(op + OPR_A, op_offset(stored));
-    put_be16(op + OPR_W, size);
-    put_be16(op + OPR_B, static_cast<uint16_t>(letter));
-}
-
 }  // namespace
 
 const char* typed_date_groups(const char* p, long parts[3]) {
@@ -76,14 +67,14 @@ int datetime_literal() {
         if (!rest || *rest || parts[0] == 0 || parts[1] == 0 || parts[2] == 0) return fail(45);
         uint16_t day = date_make(static_cast<int>(parts[2]), static_cast<int>(parts[1]), static_cast<int>(parts[0]));
         if (day == 0) return fail(45);
-        emit(day, 0x2080, 'D');
+        emit_typed(day, 0x2080, 'D');
         merge_type(0x2080, 'D');
         return 0;
     }
     if (std::strcmp(kind, "t") == 0) {
         int seconds = typed_time_seconds(text);
         if (seconds < 0) return fail(100);
-        emit(seconds, 0x2100, 'T');
+        emit_typed(seconds, 0x2100, 'T');
         merge_type(0x2100, 'T');
         return 0;
     }
@@ -106,7 +97,7 @@ int datetime_literal() {
         }
         int letter = expr_type.letter;
         if (letter == 'D') {
-            emit(static_cast<double>(day), 0x2080, letter);
+            emit_typed(static_cast<double>(day), 0x2080, letter);
             return 0;
         }
         double value = seconds;
@@ -114,7 +105,7 @@ int datetime_literal() {
             value = (seconds > 86399 || day < 25568 || day > 49710) ? 0 : (day - 25567.0) * 86400 + seconds;
             if (letter == 'J' && value > 86400) value -= tz_offset();
         }
-        emit(value, 0x2100, letter);
+        emit_typed(value, 0x2100, letter);
         return 0;
     }
     compile_error("Conversion not supported for this data type", kind);

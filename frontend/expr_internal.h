@@ -20,6 +20,8 @@ uint32_t& level_flags();
 int implicit_test();
 // A literal binary zero (size word 0x2020).
 void emit_binary_zero();
+// A typed literal (opcode 65) of the value as a binary number of the size word.
+void emit_typed(double value, uint16_t size, int letter);
 // put_field_ref, then the mixed-type check of an operand.
 int put_field_ref_checked(const char* name, int mode);
 // The operand must not make the expression mixed: 0, or 1 after syntax error 23.

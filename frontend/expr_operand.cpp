@@ -54,16 +54,6 @@ void emit_number(double value, uint16_t lexed, bool negative) {
     merge_type(size, 'N');
 }
 
-// A typed literal (opcode 65) of the value as a binary number of the size word.
-void emit_typed(double value, uint16_t size, int letter) {
-    unsigned char* op = genop(OP_PUSH_TYPED_LITERAL);
-    unsigned char* stored = alloc_op(static_cast<size_t>(fld_size_bytes(size)));
-    num_pack(&value, size, stored);
-    put_be24(op + OPR_A, op_offset(stored));
-    put_be16(op + OPR_W, size);
-    put_be16(op + OPR_B, static_cast<uint16_t>(letter));
-}
-
 void emit_mode(int32_t mode) {
     unsigned char word[4];
     put_be32(word, static_cast<uint32_t>(mode));
@@ -153,6 +143,16 @@ int fail_clause(int n) {
 }
 
 }  // namespace
+
+// A typed literal (opcode 65) of the value as a binary number of the size word.
+void emit_typed(double value, uint16_t size, int letter) {
+    unsigned char* op = genop(OP_PUSH_TYPED_LITERAL);
+    unsigned char* stored = alloc_op(static_cast<size_t>(fld_size_bytes(size)));
+    num_pack(&value, size, stored);
+    put_be24(op + OPR_A, op_offset(stored));
+    put_be16(op + OPR_W, size);
+    put_be16(op + OPR_B, static_cast<uint16_t>(letter));
+}
 
 int check_mixed(int mode) {
     bool numeric = expr_type.digits || expr_type.decimals;

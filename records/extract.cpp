@@ -37,13 +37,11 @@ int op_code(int at) { return at > 0 ? op_at(uint32_t(at))[OPR_OPCODE] : 0; }
 
 // Runs a condition chain with collated text comparisons: its truth.
 bool condition(uint32_t chain) {
-    uint16_t saved = expr_text_flags;
-    expr_text_flags |= CMP_COLLATE;
+    expr_text_flags_scope collated(CMP_COLLATE);
     expr_stack.top = -1;
     engine_calls.run_ops(chain);
     bool truth = expr_stack.top >= 0 && expr_stack.value[expr_stack.top].number != 0;
     expr_stack.top = -1;
-    expr_text_flags = saved;
     return truth;
 }
 

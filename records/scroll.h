@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 
 // Stepping before the first item.
 constexpr int ISE_LIST_START = 10004;

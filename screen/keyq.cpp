@@ -100,5 +100,5 @@ void key_interrupt() {
 
 void main_frame_timer0() {
     if (alarm_interrupts_waits) key_interrupted = 1;
-    if (timer0_callback) timer0_callback();
+    timer0_fire();
 }

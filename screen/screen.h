@@ -71,8 +71,7 @@ enum : uint32_t {
     SW_PANE_POPUP = 0x100,
     SW_SCROLLS_WHOLE = 0x100,  // the wheel over a review or grid area moves it as a whole (KEY_WHEEL)
     SW_FIXED_WIDTH = 0x200,    // the width is measured with the fixed character width
-    SW_PANE_SELECT = 0x400,
-    SW_NO_DEFAULT_LOOK = 0x400,  // buttons never show the default look
+    SW_PANE_SELECT = 0x400,    // set by pane selection on its window: its buttons never show the default look
     SW_POPUP = 0x800,
     SW_MENU = 0x1000,          // a menu window: its buttons are chosen from a menu tree or pop-up
     SW_CANCEL = 0x2000,

@@ -1,5 +1,7 @@
 #include "platform/db/spool.h"
 
+#include "platform/fd/unique_fd.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +20,11 @@ size_t row_bytes(const db_row& row) {
 FILE* temp_file() {
     const char* dir = std::getenv("TMPDIR");
     std::string name = std::string(dir && *dir ? dir : "/tmp") + "/tvxrowsXXXXXX";
-    int fd = mkstemp(name.data());
-    if (fd < 0) return nullptr;
+    unique_fd fd(mkstemp(name.data()));
+    if (!fd) return nullptr;
     unlink(name.c_str());
-    FILE* f = fdopen(fd, "w+b");
-    if (!f) close(fd);
+    FILE* f = fdopen(fd.get(), "w+b");
+    if (f) fd.release();  // the stream owns it now
     return f;
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/fd/unique_fd.h"
+
 class event_loop {
 public:
     virtual ~event_loop() = default;
@@ -76,7 +78,7 @@ private:
 
     std::mutex mu_;
     std::deque<std::function<void()>> events_;
-    int wake_[2] = {-1, -1};
+    unique_fd wake_read_, wake_write_;  // the wake pipe: a posted event writes a byte
     bool quitting_ = false;
     int exit_code_ = 0;
     std::function<bool(long)> idle_;

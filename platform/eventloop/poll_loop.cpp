@@ -22,16 +22,17 @@ void poll_set_sources(const poll_sources& s) { sources = s; }
 void poll_run_signals() { sig_dispatch(); }
 
 poll_loop::poll_loop() {
-    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) wake_[0] = wake_[1] = -1;
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+        wake_read_.reset(wake[0]);
+        wake_write_.reset(wake[1]);
+    }
     timer0_ = [] {
         if (sources.timer0_fire) sources.timer0_fire();
     };
 }
 
-poll_loop::~poll_loop() {
-    if (wake_[0] >= 0) close(wake_[0]);
-    if (wake_[1] >= 0) close(wake_[1]);
-}
+poll_loop::~poll_loop() = default;
 
 bool poll_loop::events_waiting() {
     std::lock_guard<std::mutex> lock(mu_);
@@ -42,8 +43,8 @@ bool poll_loop::pending() { return events_waiting() || timer0_wait_ms() == 0; }
 
 void poll_loop::drain_wake_pipe() {
     char buf[64];
-    if (wake_[0] < 0) return;
-    while (read(wake_[0], buf, sizeof buf) > 0) {
+    if (!wake_read_) return;
+    while (read(wake_read_.get(), buf, sizeof buf) > 0) {
     }
 }
 
@@ -52,9 +53,9 @@ void poll_loop::post(std::function<void()> event) {
         std::lock_guard<std::mutex> lock(mu_);
         events_.push_back(std::move(event));
     }
-    if (wake_[1] >= 0) {
+    if (wake_write_) {
         char c = 1;
-        ssize_t n = write(wake_[1], &c, 1);
+        ssize_t n = write(wake_write_.get(), &c, 1);
         (void)n;  // a full pipe already wakes the loop
     }
 }
@@ -77,7 +78,7 @@ void poll_loop::wait(int64_t max_ms) {
     if (t < 0 || (max_ms >= 0 && max_ms < t)) t = max_ms;
     if (t > 1000000) t = 1000000;
     // Posted events and noted signals both wake the loop.
-    pollfd p[2] = {{wake_[0], POLLIN, 0}, {sig_pipe_fd(), POLLIN, 0}};
+    pollfd p[2] = {{wake_read_.get(), POLLIN, 0}, {sig_pipe_fd(), POLLIN, 0}};
     int r;
     do {
         r = poll(p, 2, int(t));

@@ -2,6 +2,7 @@
 // the target's type (from its desktop entry) when arguments go with it.
 #include "platform/process/spawn.h"
 #include "platform/process/xdg.h"
+#include "platform/fd/unique_fd.h"
 
 #include <cctype>
 #include <cerrno>
@@ -34,24 +35,25 @@ const char* env_value(const char* const* envp, const char* name) {
 std::string helper_first_line(const std::vector<std::string>& args, const char* const* envp) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "";
+    unique_fd from_child(fds[0]), child_end(fds[1]);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, child_end.get(), 1);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&fa, 3);
     pid_t pid = -1;
     char* const* ev = envp ? const_cast<char* const*>(envp) : environ;
     int r = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), ev);
     posix_spawn_file_actions_destroy(&fa);
-    close(fds[1]);
+    child_end.reset();
     std::string out;
     if (r == 0) {
         char buf[512];
         ssize_t n;
-        while ((n = read(fds[0], buf, sizeof buf)) != 0) {
+        while ((n = read(from_child.get(), buf, sizeof buf)) != 0) {
             if (n < 0) {
                 if (errno == EINTR) continue;
                 break;
@@ -59,7 +61,7 @@ std::string helper_first_line(const std::vector<std::string>& args, const char* 
             if (out.size() < 4096) out.append(buf, size_t(n));
         }
     }
-    close(fds[0]);
+    from_child.reset();
     if (r != 0) return "";
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -1,5 +1,7 @@
 #include "platform/process/spawn.h"
 
+#include "platform/fd/unique_fd.h"
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -60,14 +62,14 @@ pid_t reap(pid_t pid, int timeout_ms, int* status) {
         } while (r < 0 && errno == EINTR);
         return r;
     }
-    int fd = int(syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
+    unique_fd child(int(syscall(SYS_pidfd_open, pid, 0)));
+    if (child) {
+        pollfd p{child.get(), POLLIN, 0};
         int n;
         do {
             n = poll(&p, 1, timeout_ms);
         } while (n < 0 && errno == EINTR);
-        close(fd);
+        child.reset();
         do {
             r = waitpid(pid, status, WNOHANG);
         } while (r < 0 && errno == EINTR);

@@ -1,5 +1,7 @@
 #include "platform/registry/keystore.h"
 
+#include "platform/fd/unique_fd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -137,8 +139,9 @@ bool store(const std::string& dir, const ks_tree& tree, mode_t mode) {
         for (auto& v : k.values) text += "V\t" + escape(v.name) + "\t" + escape(v.data) + "\n";
     }
     std::string tmpl = dir + ".registry.XXXXXX";
-    int fd = mkstemp(tmpl.data());
-    if (fd < 0) return false;
+    unique_fd file(mkstemp(tmpl.data()));
+    if (!file) return false;
+    int fd = file.get();
     set_mode(fd, mode);
     const char* p = text.data();
     size_t left = text.size();
@@ -146,14 +149,14 @@ bool store(const std::string& dir, const ks_tree& tree, mode_t mode) {
         ssize_t n = write(fd, p, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            close(fd);
+            file.reset();
             unlink(tmpl.c_str());
             return false;
         }
         p += n;
         left -= size_t(n);
     }
-    if (fsync(fd) != 0 || close(fd) != 0 || rename(tmpl.c_str(), tree_file(dir).c_str()) != 0) {
+    if (fsync(fd) != 0 || file.close() != 0 || rename(tmpl.c_str(), tree_file(dir).c_str()) != 0) {
         unlink(tmpl.c_str());
         return false;
     }
@@ -192,13 +195,13 @@ bool update(ks_root root, F change) {
     std::string dir = ks_root_dir(root);
     if (dir.empty() || !make_dirs(dir.substr(0, dir.size() - 1), dir_mode(root))) return false;
     std::string lock_path = dir + ".registry.lock";
-    int lock = open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, file_mode(root));
-    if (lock < 0 && errno == EACCES) lock = open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);  // flock needs no write
-    if (lock < 0) return false;
-    set_mode(lock, file_mode(root));
+    unique_fd lock(open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, file_mode(root)));
+    if (!lock && errno == EACCES) lock.reset(open(lock_path.c_str(), O_RDONLY | O_CLOEXEC));  // flock needs no write
+    if (!lock) return false;
+    set_mode(lock.get(), file_mode(root));
     int r;
     do {
-        r = flock(lock, LOCK_EX);
+        r = flock(lock.get(), LOCK_EX);
     } while (r != 0 && errno == EINTR);
     ks_tree tree;
     bool ok = r == 0 && load(dir, tree);
@@ -206,8 +209,7 @@ bool update(ks_root root, F change) {
         ok = change(tree);
         if (ok) ok = store(dir, tree, file_mode(root));
     }
-    close(lock);  // releases the lock
-    return ok;
+    return ok;  // the handle's close releases the lock
 }
 
 bool read_tree(ks_root root, ks_tree& tree) {

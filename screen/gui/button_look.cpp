@@ -175,7 +175,7 @@ void paint_button(QPainter& p, const QRect& r, const button_paint& b, const QWid
 button_paint button_paint_of(const scr_object* o, const QString& caption, bool hovered) {
     const scr_window* w = o->window;
     button_paint b;
-    b.look = button_look(o->flags, w && w->focus == o, w && (w->flags & SW_NO_DEFAULT_LOOK), hovered);
+    b.look = button_look(o->flags, w && w->focus == o, w && (w->flags & SW_PANE_SELECT), hovered);
     b.flat = o->flags & SO_FLAT;
     b.theme = current_colours.button_theme;
     b.centred = true;

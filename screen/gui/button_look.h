@@ -21,7 +21,8 @@ struct scr_object;
 enum button_look_id : int { LOOK_NORMAL = 1, LOOK_HOT = 2, LOOK_PRESSED = 3, LOOK_DISABLED = 4, LOOK_DEFAULT = 5 };
 
 // The look of a button: its flags, whether it is its window's current object, whether the
-// window forbids the default look (window flag 0x400), whether it is under the mouse.
+// window forbids the default look (a pane selection's window, SW_PANE_SELECT), whether it is
+// under the mouse.
 int button_look(uint32_t flags, bool current, bool no_default_look, bool hovered);
 
 // The caption's placement by position code: alignment flags of the toolkit and whether the

@@ -264,7 +264,7 @@ void grid_column::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton || !grid_) return;
-    if (child_thread) {  // while a started program is waited for, only bring it to the front
+    if (waited_child()) {  // while a started program is waited for, only bring it to the front
         gui_to_front(0);
         return;
     }

@@ -570,7 +570,7 @@ void grid_view::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    if (child_thread) {  // while a started program is waited for, only bring it to the front
+    if (waited_child()) {  // while a started program is waited for, only bring it to the front
         gui_to_front(0);
         return;
     }

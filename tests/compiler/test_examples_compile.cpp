@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 
@@ -49,6 +50,11 @@ std::vector<std::string> matching(const std::string& text, const std::string& pa
     return out;
 }
 
+// Each pattern matches as many of the dump's lines as given.
+void expect_lines(const std::string& d, std::initializer_list<std::pair<const char*, size_t>> wanted) {
+    for (const auto& [pattern, count] : wanted) EXPECT_EQ(matching(d, pattern).size(), count) << pattern << "\n" << d;
+}
+
 class examples_compile : public dict_compile_test {
 protected:
     dict_content dictionary() const override { return shop(); }
@@ -84,8 +90,10 @@ TEST_P(examples_compile, FormEntryScreenWithAHelpScreen) {
               1u) << d;
     ASSERT_EQ(matching(d, "  entry @[0-9]+ \"help-screen\" number 1 kind 1 flags 0x0001 0x8091 0x0000 primary @[0-9]+ slot 0").size(),
               1u) << d;
-    EXPECT_EQ(matching(d, "    window 10,1 to 21,64").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "    review entries 8 lines 1 first row 11").size(), 1u) << d;
+    expect_lines(d, {
+        {"    window 10,1 to 21,64", 1},
+        {"    review entries 8 lines 1 first row 11", 1},
+    });
     // The number's ACCEPT reaches the help screen entry (78 bytes); the generated columns stand at
     // row 11, their titles at row 10.
     EXPECT_EQ(matching(d, "  @[0-9]+ accept ACCEPT descriptor=@[0-9]+ length=0x004e \\[flags=0x1000 look=0x0000 size=0x20c0 "
@@ -103,27 +111,35 @@ TEST_P(examples_compile, FormEntryScreenWithAHelpScreen) {
     // Upper case for the name, OPTIONAL for the city, READ-ONLY for the balance.
     EXPECT_EQ(matching(d, "  @[0-9]+ accept .* length=0x0035 \\[flags=0x1002 look=0x0000 size=0x001e width=30 row=6 col=20 .*").size(),
               1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ accept .* length=0x0035 \\[flags=0x1001 .* row=7 col=20 .*").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ accept .* length=0x0035 \\[flags=0x5001 .* row=8 col=20 .*").size(), 1u) << d;
+    expect_lines(d, {
+        {"  @[0-9]+ accept .* length=0x0035 \\[flags=0x1001 .* row=7 col=20 .*", 1},
+        {"  @[0-9]+ accept .* length=0x0035 \\[flags=0x5001 .* row=8 col=20 .*", 1},
+    });
     // The generated sections: BOX and SAVE before, RESTORE after, and the select test in the DETAIL.
-    EXPECT_EQ(matching(d, "  @[0-9]+ box box record=@[0-9]+ flags=0x0000").size(), 2u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ save object=@[0-9]+ push=0x0000").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ restore object=@[0-9]+ flags=0x0000").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ builtin built-in code=0x0049 arguments=0").size(), 1u) << d;
+    expect_lines(d, {
+        {"  @[0-9]+ box box record=@[0-9]+ flags=0x0000", 2},
+        {"  @[0-9]+ save object=@[0-9]+ push=0x0000", 1},
+        {"  @[0-9]+ restore object=@[0-9]+ flags=0x0000", 1},
+        {"  @[0-9]+ builtin built-in code=0x0049 arguments=0", 1},
+    });
     // The form's own statements.
-    EXPECT_EQ(matching(d, "  @[0-9]+ check_box .*").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ radio_button .*").size(), 3u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ message .*").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ display display item=@[0-9]+ .*").size(), 1u) << d;
+    expect_lines(d, {
+        {"  @[0-9]+ check_box .*", 1},
+        {"  @[0-9]+ radio_button .*", 3},
+        {"  @[0-9]+ message .*", 1},
+        {"  @[0-9]+ display display item=@[0-9]+ .*", 1},
+    });
 }
 
 TEST_P(examples_compile, ReviewScreen) {
     std::string d = compile_and_dump("customer_list.spl", true);
     EXPECT_EQ(matching(d, "  entry @[0-9]+ \"customer_list\" number 0 kind 1 flags 0x0021 0x0001 0x0000 primary @[0-9]+ slot 0").size(),
               1u) << d;
-    EXPECT_EQ(matching(d, "    window 3,5 to 20,75").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "    review entries 12 lines 1 first row 6").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "    query @[0-9]+ key fields 0 key 1").size(), 1u) << d;
+    expect_lines(d, {
+        {"    window 3,5 to 20,75", 1},
+        {"    review entries 12 lines 1 first row 6", 1},
+        {"    query @[0-9]+ key fields 0 key 1", 1},
+    });
     for (const char* column : {"8", "16", "48"})
         EXPECT_EQ(matching(d, std::string("  @[0-9]+ accept .* length=0x0035 \\[.* row=6 col=") + column + " .*").size(), 1u)
             << column << "\n" << d;
@@ -133,19 +149,25 @@ TEST_P(examples_compile, ReviewScreen) {
 
 TEST_P(examples_compile, ReportWithSections) {
     std::string d = compile_and_dump("sales_report.spl", false);
-    EXPECT_EQ(matching(d, "  counts objects 0 fields 2 screens 3 reports 1 items [0-9]+").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  report @[0-9]+ \"sales\" number 0 flags 0x0080 header @[0-9]+ footer @[0-9]+").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "    page length 66 depth 60 width 80 margin 2 font 0").size(), 1u) << d;
+    expect_lines(d, {
+        {"  counts objects 0 fields 2 screens 3 reports 1 items [0-9]+", 1},
+        {"  report @[0-9]+ \"sales\" number 0 flags 0x0080 header @[0-9]+ footer @[0-9]+", 1},
+        {"    page length 66 depth 60 width 80 margin 2 font 0", 1},
+    });
     // Three sections, the footer one CAN-HIDE; each ended by a REPORT SECTION FINISH.
-    EXPECT_EQ(matching(d, "    section name chain@[0-9]+ flags 0x0000 colours 0 0 scale 0 style chain@0").size(), 2u) << d;
-    EXPECT_EQ(matching(d, "    section name chain@[0-9]+ flags 0x0002 colours 0 0 scale 0 style chain@0").size(), 1u) << d;
+    expect_lines(d, {
+        {"    section name chain@[0-9]+ flags 0x0000 colours 0 0 scale 0 style chain@0", 2},
+        {"    section name chain@[0-9]+ flags 0x0002 colours 0 0 scale 0 style chain@0", 1},
+    });
     EXPECT_EQ(matching(d, "  @[0-9]+ report_section section=@[0-9]+").size(), 3u) << "the FINISH operations\n" << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ need lines=3 report=@[0-9]+").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ skip lines=1 to=0x0000 report=@[0-9]+").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ skip lines=2 to=0x0000 report=@[0-9]+").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ skip lines=64 to=0x0001 report=@[0-9]+").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ page report=@[0-9]+ flags=0x0000").size(), 1u) << d;
-    EXPECT_EQ(matching(d, "  @[0-9]+ finish_report report=@[0-9]+").size(), 1u) << d;
+    expect_lines(d, {
+        {"  @[0-9]+ need lines=3 report=@[0-9]+", 1},
+        {"  @[0-9]+ skip lines=1 to=0x0000 report=@[0-9]+", 1},
+        {"  @[0-9]+ skip lines=2 to=0x0000 report=@[0-9]+", 1},
+        {"  @[0-9]+ skip lines=64 to=0x0001 report=@[0-9]+", 1},
+        {"  @[0-9]+ page report=@[0-9]+ flags=0x0000", 1},
+        {"  @[0-9]+ finish_report report=@[0-9]+", 1},
+    });
     // The lines of the heading and of each section: a value, then one at column 40 that ends the line.
     EXPECT_EQ(matching(d, "  @[0-9]+ print_layout first layout item=@[0-9]+ report=@[0-9]+ \\[ value=.* attr=0x0001 .*").size(), 3u) << d;
     EXPECT_EQ(matching(d, "  @[0-9]+ print_layout first layout item=@[0-9]+ report=@[0-9]+ \\[ col=40 value=.* attr=0x0041 .*").size(), 3u)

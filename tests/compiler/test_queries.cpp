@@ -173,6 +173,11 @@ TEST_F(query_records, HeadingDiagnostics) {
         {"select a v from t u for update", "detail\n", "FOR-UPDATE only allowed for single object SELECT"},
         {"select a from t union select a b from t", "detail\n", "Number of SELECTed fields must match in UNION"},
         {"select a from t union select s from t", "detail\n", "Incompatible fields in UNION"},
+        // FOR UPDATE in either member of a UNION.
+        {"select a from t for update union select a from t", "detail\n", "FOR-UPDATE not allowed in a UNION"},
+        {"select a from t union select a from t for update", "detail\n", "FOR-UPDATE not allowed in a UNION"},
+        {"select a from t union select a from t union select a from t for update", "detail\n",
+         "FOR-UPDATE not allowed in a UNION"},
         {"select t.a from t u where a = 1", "detail\n", "All references must have all or no object prefixes"},
         {"select tot = sum(sum(b)) from t", "detail\n", "ERROR"},
         {"select tot = sum(b) from t having tot > 100", "detail\n", ""},

@@ -23,7 +23,7 @@ int on_alarm(int arg) {
 
 // One pump of the event loop: timer 0 first, then the signals noted meanwhile.
 void pump() {
-    if (timer0_due() && timer0_callback) timer0_callback();
+    if (timer0_due()) timer0_fire();
     sig_dispatch();
 }
 
@@ -49,12 +49,12 @@ void on_signal(int sig) { handled.push_back(sig); }
 TEST_F(fake_clock_fixture, SecondsLeftOfThePreviousAlarm) {
     EXPECT_EQ(alarm_seconds(5), 0);  // none armed
     EXPECT_TRUE(timer0_running());
-    EXPECT_NE(timer0_callback, nullptr);
+    EXPECT_TRUE(timer0_has_callback());
     EXPECT_EQ(alarm_seconds(10), 5);
     now_ms += 3000;
     EXPECT_EQ(alarm_seconds(0), 7);
     EXPECT_FALSE(timer0_running());
-    EXPECT_EQ(timer0_callback, nullptr);
+    EXPECT_FALSE(timer0_has_callback());
     EXPECT_EQ(alarm_seconds(0), 0);
     alarm_seconds(4);
     now_ms += 2500;
@@ -71,7 +71,7 @@ TEST_F(fake_clock_fixture, FiresOnceOnTheFakeClock) {
     pump();
     ASSERT_EQ(fired, std::vector<int>{0});
     EXPECT_FALSE(timer0_running());
-    EXPECT_EQ(timer0_callback, nullptr);
+    EXPECT_FALSE(timer0_has_callback());
     now_ms += 10000;
     pump();
     EXPECT_EQ(fired.size(), 1u);  // one-shot

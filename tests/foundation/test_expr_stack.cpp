@@ -1,6 +1,7 @@
 // The expression stack: pushes, pops, arithmetic, comparisons and its limits.
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
+#include "foundation/num_rules.h"
 #include "foundation/value.h"
 #include "screen/collate.h"
 #include "tests/support/support.h"
@@ -17,7 +18,6 @@ class ExprStack : public ::testing::Test {
 protected:
     void SetUp() override {
         expr_stack.top = -1;
-        expr_text_flags = 0;
         reset_hooks();
     }
     void TearDown() override {
@@ -115,20 +115,7 @@ TEST_F(ExprStack, Arithmetic) {
     }
 }
 
-// The remainder through fmod, with its corrections: what expr_mod gives for every operand pair,
-// whole or not.
-double mod_by_fmod(double left, double right) {
-    double m = std::fabs(right);
-    if (m == 0) return left;
-    double v = std::fmod(left, m);
-    if (m - v > -2e-8 && m - v < 2e-8) v = 0;
-    if (left < 0 && v > 0)
-        v -= m;
-    else if (left >= 0 && v < 0)
-        v += m;
-    return v;
-}
-
+// The shortcut for whole operands gives what the fmod path gives, for every operand pair.
 TEST_F(ExprStack, RemainderOfWholeNumbersMatchesFmodBitForBit) {
     const double big = 9007199254740992.0;  // 2^53
     const double edge[] = {0.0, -0.0, 1, -1, 2, 3, -3, 7, 10, 0.5, 2.5, -7.25, 1e9, 4294967297.0,
@@ -139,7 +126,7 @@ TEST_F(ExprStack, RemainderOfWholeNumbersMatchesFmodBitForBit) {
             num(l);
             num(r);
             expr_mod();
-            double expected = mod_by_fmod(l, r), got = top();
+            double expected = num_remainder_by_fmod(l, r), got = top();
             EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << l << " % " << r << " gave " << got;
         }
     }
@@ -211,12 +198,14 @@ TEST_F(ExprStack, CompareTexts) {
         EXPECT_EQ(expr_compare(c.flags), c.result) << c.left << " " << c.right << " " << std::hex << c.flags;
     }
     // The program's default text flags join comparisons that name neither 0x0008 nor 0x0010.
-    expr_text_flags = 0x0008;
-    expr_stack.top = -1;
-    text("ABC");
-    text("ABC ");
-    EXPECT_EQ(expr_compare(0x1000), 1);
-    EXPECT_EQ(collate_switch, 0);
+    {
+        expr_text_flags_scope collated(0x0008);
+        expr_stack.top = -1;
+        text("ABC");
+        text("ABC ");
+        EXPECT_EQ(expr_compare(0x1000), 1);
+        EXPECT_EQ(collate_switch, 0);
+    }
 }
 
 TEST_F(ExprStack, ChainedConditions) {

@@ -53,7 +53,7 @@ TEST_F(process, wait_returns_the_exit_status_while_the_pump_keeps_ticking) {
     const char* args[] = {child.c_str(), nullptr};
     EXPECT_EQ(run_program_wait(child.c_str(), args, nullptr), 768);
     EXPECT_GE(idle, 1);
-    EXPECT_EQ(child_thread, 0);
+    EXPECT_EQ(waited_child(), 0);
     int last = last_process;
     errno = 0;
     EXPECT_EQ(waitpid(last, nullptr, WNOHANG), -1);  // already reaped: no zombie
@@ -75,19 +75,19 @@ TEST_F(process, a_second_after_a_wait_the_window_comes_to_the_front_again) {
     const char* args[] = {child.c_str(), nullptr};
     // Pumps until the timer has ended, for at most a few seconds of real time.
     auto pump_until_ended = [&] {
-        for (int i = 0; i < 300 && refocus_timer; ++i) {
+        for (int i = 0; i < 300 && refocus_timer_id(); ++i) {
             loop.wait(10);
             loop.dispatch(false);
         }
     };
     ASSERT_EQ(run_program_wait(child.c_str(), args, nullptr), 0);
     EXPECT_EQ(gui.to_front_calls, 1);
-    EXPECT_NE(refocus_timer, 0);
+    EXPECT_NE(refocus_timer_id(), 0);
     loop.dispatch(false);
     EXPECT_EQ(gui.to_front_calls, 1) << "not before its second";
     clock_now += 1000;
     pump_until_ended();
-    EXPECT_EQ(refocus_timer, 0);
+    EXPECT_EQ(refocus_timer_id(), 0);
     EXPECT_EQ(gui.to_front_calls, 2);
     clock_now += 5000;
     loop.dispatch(false);
@@ -97,7 +97,7 @@ TEST_F(process, a_second_after_a_wait_the_window_comes_to_the_front_again) {
     ASSERT_EQ(run_program_wait(child.c_str(), args, nullptr), 0);
     EXPECT_EQ(gui.to_front_calls, 3);
     EXPECT_EQ(run_program("no-such-program-here", args, nullptr), -1);
-    EXPECT_EQ(refocus_timer, 0);
+    EXPECT_EQ(refocus_timer_id(), 0);
     clock_now += 2000;
     for (int i = 0; i < 5; ++i) loop.dispatch(false);
     EXPECT_FALSE(loop.pending());
@@ -106,7 +106,7 @@ TEST_F(process, a_second_after_a_wait_the_window_comes_to_the_front_again) {
     // A batch run has no window to bring back.
     batch_mode = 1;
     ASSERT_EQ(run_program_wait(child.c_str(), args, nullptr), 0);
-    EXPECT_EQ(refocus_timer, 0);
+    EXPECT_EQ(refocus_timer_id(), 0);
     batch_mode = 0;
     set_clock(nullptr);
 }

@@ -247,7 +247,7 @@ TEST_F(controls_test, push_buttons_paint_the_look_of_their_state) {
     EXPECT_EQ(look(off), LOOK_DISABLED);
     plain->flags |= 0x800;
     EXPECT_EQ(look(plain), LOOK_PRESSED);
-    w->flags |= 0x400;  // the window shows no default look
+    w->flags |= SW_PANE_SELECT;  // a pane selection's window shows no default look
     EXPECT_EQ(look(def), LOOK_NORMAL);
 }
 
