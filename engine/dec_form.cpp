@@ -58,8 +58,10 @@ struct slot {
     double scale = 1;
 };
 
-// X_LOGIC: a condition of comparisons joined by AND, OR and NOT (see lleaf).
-enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP, X_LOGIC };
+// X_LOGIC: a condition of comparisons joined by AND, OR and NOT (see lleaf). X_BUILTIN: a
+// built-in function with a numeric result, its code ki, flags its arguments (at most two: the
+// nodes a and b, pushed with the type letters s.type and s.element).
+enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP, X_LOGIC, X_BUILTIN };
 
 struct xnode;
 struct bases;
@@ -331,6 +333,9 @@ struct builder {
     dec_table* d;
     const unsigned char* ops;
     uint32_t proc = NO_PROC;
+    // Built-in functions may be compiled: the chain's value is taken where the walk would take
+    // it, in the same frame (the conditions of IF and WHILE, the source and subscript of a SET).
+    bool builtins = false;
 
     uint32_t local_size() const { return proc == NO_PROC ? 0 : get_u16(ops + proc + PROC_LOCAL_SIZE); }
 
@@ -460,6 +465,24 @@ struct builder {
                     x.op = X_NEG;
                     x.a = v.node;
                     stack[n - 1] = {node(x), uint16_t(v.size | FLD_SIGNED), v.type, v.known};
+                    break;
+                }
+                case OP_BUILTIN: {
+                    int code = get_u16(op + OPR_A_WORD), argc = op[OPR_A_BYTE];
+                    const bi_entry* e = bi_code(code);
+                    if (!builtins || !e || e->result != 'N' || !fld_is_number(e->size) || argc > 2 || argc > n) return 0;
+                    xnode x;
+                    x.op = X_BUILTIN;
+                    x.ki = code;
+                    x.flags = uint16_t(argc);
+                    for (int i = 0; i < argc; ++i) {
+                        const value& v = stack[n - argc + i];
+                        if (!v.known || v.size != FLD_STACK_NUMBER) return 0;
+                        (i ? x.b : x.a) = v.node;
+                        (i ? x.s.element : x.s.type) = v.type;
+                    }
+                    n -= argc;
+                    stack[n++] = {node(x), FLD_STACK_NUMBER, 'N', false};
                     break;
                 }
                 case OP_COMPARE: {
@@ -709,6 +732,7 @@ struct builder {
         const unsigned char* op = ops + off;
         int opcode = op[OPR_OPCODE];
         o.next_off = be24(op + OPR_NEXT);
+        builtins = opcode == OP_IF || opcode == OP_WHILE || opcode == OP_ASSIGN;
         switch (opcode) {
             case OP_NOP: case OP_LABEL: case OP_RESERVED_89: case OP_RESERVED_90: case OP_RESERVED_91:
             case OP_RESERVED_92:
@@ -1045,6 +1069,11 @@ bool int_binary_node(const xnode* X, const xnode& n, const bases& b, int64_t* ou
     else if constexpr (OP == B_SUB) *out = l - r;
     else if constexpr (OP == B_MUL) {
         if (__builtin_mul_overflow(l, r, out)) return false;
+    } else if constexpr (OP == B_DIV) {
+        // A whole quotient is exact on doubles too; by zero, or a quotient with a fraction, the
+        // tree is evaluated on doubles (which reports the division by zero).
+        if (r == 0 || (R == OK_CONST ? remainder_by(n.kd, l) : l % r) != 0) return false;
+        *out = l / r;
     } else if constexpr (R == OK_CONST) {
         // num_remainder on whole operands: by zero the dividend; a zero's sign does not show in
         // a whole number.
@@ -1130,6 +1159,23 @@ double logic_node(const xnode* X, const xnode& n, const bases& b) {
     }
 }
 double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
+// A built-in function: its arguments pushed on the expression stack as the walk pushes them, its
+// routine called there, its result taken off again.
+double builtin_node(const xnode* X, const xnode& n, const bases& b) {
+    int top = expr_stack.top;
+    for (int i = 0; i < n.flags; ++i) {
+        double v = eval(X, i ? n.b : n.a, b);
+        if (expr_stack.top >= EXPR_STACK_SIZE - 1) ops_stack_overflow();
+        int at = ++expr_stack.top;
+        expr_stack.value[at].number = v;
+        expr_stack.size[at] = FLD_STACK_NUMBER;
+        expr_stack.type[at] = i ? n.s.element : n.s.type;
+    }
+    bi_dispatch(int(n.ki), n.flags);
+    if (expr_stack.top != top + 1 || !fld_is_number(expr_stack.size[top + 1])) ops_table_error();
+    expr_stack.top = top;
+    return expr_stack.value[top + 1].number;
+}
 
 template <int OP, int L, int... R>
 constexpr std::array<eval_fn, sizeof...(R)> row(std::integer_sequence<int, R...>) {
@@ -1167,11 +1213,12 @@ template <int OP, int... L>
 constexpr std::array<std::array<ieval_fn, OK_COUNT>, sizeof...(L)> int_plane(std::integer_sequence<int, L...>) {
     return {int_row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
 }
-// By operator (add, subtract, multiply, remainder) and operand kinds.
-constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, 4> int_binary_fns = {
+// By operator (add, subtract, multiply, divide, remainder) and operand kinds.
+constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, B_CMP> int_binary_fns = {
     int_plane<B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
     int_plane<B_SUB>(std::make_integer_sequence<int, OK_COUNT>()),
     int_plane<B_MUL>(std::make_integer_sequence<int, OK_COUNT>()),
+    int_plane<B_DIV>(std::make_integer_sequence<int, OK_COUNT>()),
     int_plane<B_MOD>(std::make_integer_sequence<int, OK_COUNT>())};
 template <int... F>
 constexpr std::array<ieval_fn, sizeof...(F)> int_field_fns(std::integer_sequence<int, F...>) {
@@ -1468,7 +1515,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             double(int64_t(n.k)) == n.k) {
             n.k_int = 1;
             n.ki = int64_t(n.k);
-            if (n.op == X_MOD && n.ki) n.kd = make_divisor(n.ki);
+            if ((n.op == X_MOD || n.op == X_DIV) && n.ki) n.kd = make_divisor(n.ki);
         }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
@@ -1476,6 +1523,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
             case X_LOGIC: n.fn = logic_node; break;
+            case X_BUILTIN: n.fn = builtin_node; break;
             default: {
                 int op = n.op == X_ADD ? B_ADD : n.op == X_SUB ? B_SUB : n.op == X_MUL ? B_MUL : n.op == X_DIV ? B_DIV
                        : n.op == X_MOD ? B_MOD : B_CMP;
@@ -1484,8 +1532,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
                 n.int_children = has_int(X[n.a]) && has_int(X[n.b]);
                 // Whole-number evaluations for an operator on two operands read in place: deeper
                 // trees are quicker on doubles, exact there too below 2^53.
-                if (n.int_children && op != B_DIV && op != B_CMP && l != OK_NODE && r != OK_NODE)
-                    n.ifn = int_binary_fns[op == B_MOD ? 3 : op][l][r];
+                if (n.int_children && op != B_CMP && l != OK_NODE && r != OK_NODE) n.ifn = int_binary_fns[op][l][r];
             }
         }
         switch (n.op) {
@@ -1990,16 +2037,61 @@ inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + 
 
 namespace {
 
-// A chain is plain when every record it can reach has a decoded form that neither stops (no
-// ACCEPT, BREAK, RETURN and the like: those run by opcode), nor leaves the
-// decoded form, nor holds temporary storage beyond the statement: run_accepts would run it
-// exactly as run_ops does. A FOR or WHILE with a plain body runs it without run_accepts.
+// Whether a compiled tree calls a built-in function.
+bool calls_builtin(const dec_table* d, uint32_t i) {
+    const xnode& n = d->nodes[i];
+    switch (n.op) {
+        case X_BUILTIN: return true;
+        case X_LOAD: case X_CONST: return false;
+        case X_LOAD_SUB: case X_NEG: return calls_builtin(d, n.a);
+        case X_LOGIC:
+            for (uint32_t l = n.a; l < n.a + n.b; ++l)
+                if (calls_builtin(d, d->leaves[l].node)) return true;
+            return false;
+        default: return calls_builtin(d, n.a) || calls_builtin(d, n.b);
+    }
+}
+// Whether a record's compiled trees call a built-in function.
+bool record_calls_builtin(const dec_table* d, const dop& o) {
+    return (o.x && calls_builtin(d, o.x)) || (o.sub && calls_builtin(d, o.sub));
+}
+
+// A chain is plain when every record it can reach neither stops (no ACCEPT, BREAK, RETURN and
+// the like), nor leaves the decoded form, nor holds temporary storage beyond the statement:
+// run_accepts would run it exactly as run_ops does. A FOR or WHILE with a plain body runs it
+// without run_accepts.
 struct plain_finder {
     dec_table* d;
-    bool calls;  // a decoded call counts as plain (it ends where it began)
+    // A decoded call counts as plain (it ends where it began), and so does a record run by
+    // opcode whose operation goes on in place (see in_place). Without: the statements of a
+    // procedure run in its caller's dec_run, where a built-in function would not see the frame
+    // run_procedure makes.
+    bool calls;
     std::unordered_map<uint32_t, bool> known;  // by first record
 
     bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
+
+    // An operation run by opcode that never stops its chain nor runs code of another table, and
+    // goes on at its next operation or after the one its slot B names (an IF that does not hold;
+    // a GET or a write that succeeded, past its ON ERROR block): *after is the record that
+    // follows there (0: the chain ends there or B names none).
+    bool in_place(const dop& o, uint32_t* after) const {
+        const unsigned char* op = d->base + o.offset;
+        *after = 0;
+        switch (op[OPR_OPCODE]) {
+            case OP_ASSIGN: case OP_POSITION: case OP_INITIALISE: case OP_SAVE: case OP_RESTORE:
+            case OP_UNLOCK: case OP_COPY_FIELDS:
+                return true;
+            case OP_IF: case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
+            default: return false;
+        }
+        uint32_t b = be24(op + OPR_B);
+        if (!b) return true;
+        if (b >= d->length || d->length - b < OPR_HEAD) return false;
+        uint32_t next = be24(d->base + b + OPR_NEXT);
+        *after = next < d->length ? d->index[next] : 0;
+        return !next || *after;
+    }
 
     bool chain(uint32_t first, int depth) {
         if (!first || depth > 32) return false;
@@ -2015,6 +2107,7 @@ struct plain_finder {
             if (seen[i]) continue;
             seen[i] = true;
             const dop& o = d->ops[i];
+            if (!calls && record_calls_builtin(d, o)) plain = false;
             switch (o.kind) {
                 case K_NOP: case K_STATEMENT: case K_ASSIGN: case K_COPY: break;
                 case K_CALL:
@@ -2041,6 +2134,12 @@ struct plain_finder {
                     uint32_t body = o.body < d->length ? d->index[o.body] : 0;
                     uint32_t pass = o.pass < d->length ? d->index[o.pass] : 0;
                     if (!chain(body, depth + 1) || (o.pass && !o.pass_op && !chain(pass, depth + 1))) plain = false;
+                    break;
+                }
+                case K_GENERAL: {
+                    uint32_t after;
+                    if (!calls || !in_place(o, &after)) plain = false;
+                    else if (after) todo.push_back(after);
                     break;
                 }
                 default: plain = false; break;
@@ -2095,6 +2194,8 @@ struct carry_finder {
             if (seen[i]) continue;
             seen[i] = true;
             const dop& o = d->ops[i];
+            // A built-in function may let signals' work in.
+            if (record_calls_builtin(d, o)) return false;
             switch (o.kind) {
                 case K_NOP: break;
                 case K_GOTO:
