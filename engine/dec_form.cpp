@@ -98,6 +98,8 @@ constexpr uint16_t LEAF_END = 0xFFFF;
 struct lleaf {
     uint32_t node = 0;
     uint16_t on_true = LEAF_END, on_false = LEAF_END;
+    // The comparison on whole numbers (as dop::cond), when it has one.
+    int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
 };
 
 // One step of a flat whole-number program: a deeper tree of whole operands evaluated in one
@@ -1765,20 +1767,47 @@ constexpr std::array<std::array<cond_t, F_B8 + 1>, 4> cond_fc_fns = {
     cond_fc_row<B_MUL>(std::make_integer_sequence<int, F_B8 + 1>()),
     cond_fc_row<B_MOD>(std::make_integer_sequence<int, F_B8 + 1>())};
 
-// The condition of an IF or WHILE gets its whole-number evaluation when both operands have one.
-void choose_cond(dop& o, const std::vector<xnode>& X) {
-    if ((o.kind != K_IF && o.kind != K_WHILE) || !o.x) return;
-    const xnode& c = X[o.x];
-    if (c.op != X_CMP || !c.int_children) return;
-    o.cond = cond_fns[operand_kind(X[c.a])][operand_kind(X[c.b])];
+// A comparison's evaluation on whole numbers when both operands have one (null otherwise).
+cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
+    if (c.op != X_CMP || !c.int_children) return nullptr;
     const xnode& l = X[c.a];
     const xnode& r = X[c.b];
     bool arith = l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD;
     if (arith && l.ifn && X[l.a].op == X_LOAD && X[l.a].s.form != F_GENERAL && X[l.b].op == X_CONST &&
         X[l.b].k_int && r.op == X_CONST && r.k_int) {
         int op = l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3;
-        o.cond = cond_fc_fns[op][X[l.a].s.form];
+        return cond_fc_fns[op][X[l.a].s.form];
     }
+    return cond_fns[operand_kind(l)][operand_kind(r)];
+}
+
+// A joined condition on whole numbers, as logic_node walks it: 1 or 0, or -1 when a value is not
+// whole (curr_sub is set again when the tree is then evaluated).
+int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
+    const lleaf* l = n.leaves;
+    for (;;) {
+        const xnode& c = X[l->node];
+        int t = l->cond(X, c, b);
+        if (t < 0) return -1;
+        if (c.last_plain) curr_sub = 0;
+        uint16_t to = t ? l->on_true : l->on_false;
+        if (to == LEAF_END) return t;
+        l = n.leaves + to;
+    }
+}
+
+// The condition of an IF or WHILE gets its whole-number evaluation when every comparison's
+// operands have one.
+void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves) {
+    if ((o.kind != K_IF && o.kind != K_WHILE) || !o.x) return;
+    const xnode& c = X[o.x];
+    if (c.op != X_LOGIC) {
+        o.cond = compare_on_wholes(X, c);
+        return;
+    }
+    for (uint32_t i = c.a; i < c.a + c.b; ++i)
+        if (!(leaves[i].cond = compare_on_wholes(X, X[leaves[i].node]))) return;
+    o.cond = logic_on_wholes;
 }
 
 using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
@@ -1883,7 +1912,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
         at.local = s.local;
         at.storage = s.storage;
     };
-    if ((o.kind == K_IF || o.kind == K_WHILE) && o.cond && o.cond_plain) {
+    if ((o.kind == K_IF || o.kind == K_WHILE) && o.cond && o.cond_plain && X[o.x].op == X_CMP) {
         const xnode& c = X[o.x];
         const xnode& l = X[c.a];
         o.in_flags = c.flags;
@@ -2286,7 +2315,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
-        choose_cond(o, d->nodes);
+        choose_cond(o, d->nodes, d->leaves);
         if (o.x && (o.kind == K_IF || o.kind == K_WHILE)) o.cond_plain = d->nodes[o.x].last_plain;
         // A jump to the end of its chain ends the chain (after() found nothing to follow).
         if (o.kind == K_IF || o.kind == K_GOTO)
