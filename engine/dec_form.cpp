@@ -176,6 +176,7 @@ struct dop {
     uint32_t jump = 0;        // its record (0: none, see jump_next)
     uint8_t jump_ends = 0;    // K_IF when false, K_GOTO: the chain ends there
     uint8_t cond_plain = 0;   // K_IF, K_WHILE: the condition's last field is a plain one
+    uint8_t builtin = 0;      // a compiled chain calls a built-in function
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
@@ -338,6 +339,7 @@ struct builder {
     // Built-in functions may be compiled: the chain's value is taken where the walk would take
     // it, in the same frame (the conditions of IF and WHILE, the source and subscript of a SET).
     bool builtins = false;
+    bool made_builtin = false;  // the operation decoded last calls one
 
     uint32_t local_size() const { return proc == NO_PROC ? 0 : get_u16(ops + proc + PROC_LOCAL_SIZE); }
 
@@ -473,6 +475,7 @@ struct builder {
                     int code = get_u16(op + OPR_A_WORD), argc = op[OPR_A_BYTE];
                     const bi_entry* e = bi_code(code);
                     if (!builtins || !e || e->result != 'N' || !fld_is_number(e->size) || argc > 2 || argc > n) return 0;
+                    made_builtin = true;
                     xnode x;
                     x.op = X_BUILTIN;
                     x.ki = code;
@@ -735,6 +738,7 @@ struct builder {
         int opcode = op[OPR_OPCODE];
         o.next_off = be24(op + OPR_NEXT);
         builtins = opcode == OP_IF || opcode == OP_WHILE || opcode == OP_ASSIGN;
+        made_builtin = false;
         switch (opcode) {
             case OP_NOP: case OP_LABEL: case OP_RESERVED_89: case OP_RESERVED_90: case OP_RESERVED_91:
             case OP_RESERVED_92:
@@ -886,52 +890,6 @@ inline void store_scaled(const slot& s, unsigned char* p, double v) {
     }
 }
 
-inline double load(const slot& s, const unsigned char* p) {
-    switch (s.form) {
-        case F_B2S: return double(int16_t(uint16_t(read_be<2>(p))));
-        case F_B2U: return double(uint16_t(read_be<2>(p)));
-        case F_B4S: return double(int32_t(uint32_t(read_be<4>(p))));
-        case F_B4U: return double(uint32_t(read_be<4>(p)));
-        case F_B6S: {
-            uint64_t u = read_be<6>(p);
-            if (u & 0x800000000000ull) return double(int64_t(u | 0xFFFF000000000000ull));
-            return double(u);
-        }
-        case F_B6U: return double(read_be<6>(p));
-        case F_B8: return double(int64_t(read_be<8>(p)));
-        default: {
-            if (s.scaled_bytes) return load_scaled(s, p);
-            double v;
-            fld_to_double(p, s.size, &v);
-            return v;
-        }
-    }
-}
-
-// The store of the expression stack's pop (double_to_fld), by form.
-inline void store(const slot& s, unsigned char* p, double v) {
-    if (s.form != F_GENERAL && v > -9223372036854775808.0 && v < 9223372036854775808.0) {
-        auto whole = int64_t(v);
-        if (double(whole) == v) {
-            uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
-            switch (s.form) {
-                case F_B2S: if (whole < 0) u = ~u + 1; [[fallthrough]];
-                case F_B2U: write_be<2>(p, u); return;
-                case F_B4S: if (whole < 0) u = ~u + 1; [[fallthrough]];
-                case F_B4U: write_be<4>(p, u); return;
-                case F_B6S: if (whole < 0) u = ~u + 1; [[fallthrough]];
-                case F_B6U: write_be<6>(p, u); return;
-                default:
-                    if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
-                    write_be<8>(p, u);
-                    return;
-            }
-        }
-    }
-    if (s.scaled_bytes) return store_scaled(s, p, v);
-    double_to_fld(&v, s.size, p);
-}
-
 inline double eval(const xnode* X, uint32_t i, const bases& b);
 
 // The element a subscript chooses, as field_addr_sub chooses it; sets curr_sub.
@@ -979,6 +937,14 @@ inline double load_form(const slot& s, const unsigned char* p) {
         return v;
     }
 }
+
+using load_fn = double (*)(const slot&, const unsigned char*);
+template <int... F>
+constexpr std::array<load_fn, sizeof...(F)> load_row(std::integer_sequence<int, F...>) {
+    return {&load_form<F>...};
+}
+constexpr auto load_fns = load_row(std::make_integer_sequence<int, F_B8 + 1>());
+inline double load(const slot& s, const unsigned char* p) { return load_fns[s.form](s, p); }
 
 // The whole number a binary field of a known form holds (as load_form reads it, not converted).
 template <int F>
@@ -1605,6 +1571,19 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
 }
 
 
+using store_fn = void (*)(const slot&, unsigned char*, double);
+template <int... F>
+constexpr std::array<store_fn, sizeof...(F)> store_row(std::integer_sequence<int, F...>) {
+    return {&store_form<(F == F_GENERAL ? F_B8 : F)>...};
+}
+constexpr auto store_fns = store_row(std::make_integer_sequence<int, F_B8 + 1>());
+// The store of the expression stack's pop (double_to_fld), by form.
+inline void store(const slot& s, unsigned char* p, double v) {
+    if (s.form != F_GENERAL) return store_fns[s.form](s, p, v);
+    if (s.scaled_bytes) return store_scaled(s, p, v);
+    double_to_fld(&v, s.size, p);
+}
+
 // A binary field's whole number by its form, read in the interpreter's walk; false when an
 // eight-byte value is beyond what a double holds exactly.
 [[gnu::always_inline]] inline bool get_int(uint8_t form, const unsigned char* p, int64_t* v) {
@@ -2066,25 +2045,6 @@ inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + 
 
 namespace {
 
-// Whether a compiled tree calls a built-in function.
-bool calls_builtin(const dec_table* d, uint32_t i) {
-    const xnode& n = d->nodes[i];
-    switch (n.op) {
-        case X_BUILTIN: return true;
-        case X_LOAD: case X_CONST: return false;
-        case X_LOAD_SUB: case X_NEG: return calls_builtin(d, n.a);
-        case X_LOGIC:
-            for (uint32_t l = n.a; l < n.a + n.b; ++l)
-                if (calls_builtin(d, d->leaves[l].node)) return true;
-            return false;
-        default: return calls_builtin(d, n.a) || calls_builtin(d, n.b);
-    }
-}
-// Whether a record's compiled trees call a built-in function.
-bool record_calls_builtin(const dec_table* d, const dop& o) {
-    return (o.x && calls_builtin(d, o.x)) || (o.sub && calls_builtin(d, o.sub));
-}
-
 // A chain is plain when every record it can reach neither stops (no ACCEPT, BREAK, RETURN and
 // the like), nor leaves the decoded form, nor holds temporary storage beyond the statement:
 // run_accepts would run it exactly as run_ops does. A FOR or WHILE with a plain body runs it
@@ -2136,7 +2096,7 @@ struct plain_finder {
             if (seen[i]) continue;
             seen[i] = true;
             const dop& o = d->ops[i];
-            if (!calls && record_calls_builtin(d, o)) plain = false;
+            if (!calls && o.builtin) plain = false;
             switch (o.kind) {
                 case K_NOP: case K_STATEMENT: case K_ASSIGN: case K_COPY: break;
                 case K_CALL:
@@ -2224,7 +2184,7 @@ struct carry_finder {
             seen[i] = true;
             const dop& o = d->ops[i];
             // A built-in function may let signals' work in.
-            if (record_calls_builtin(d, o)) return false;
+            if (o.builtin) return false;
             switch (o.kind) {
                 case K_NOP: break;
                 case K_GOTO:
@@ -2290,6 +2250,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (off >= d->length) continue;
         b.proc = proc;
         b.decode(off, d->ops[d->index[off]]);
+        d->ops[d->index[off]].builtin = b.made_builtin;
     }
     auto index_of = [d](uint32_t off) { return off < d->length ? d->index[off] : 0; };
     for (size_t i = 1; i < d->ops.size(); ++i) {
