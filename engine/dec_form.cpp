@@ -753,9 +753,9 @@ struct builder {
             case OP_IF: {
                 int depth;
                 value v;
+                // A condition without a compiled form runs on the expression stack (x 0).
                 o.chain = be24(op + OPR_A);
                 o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
-                if (!o.x) return;
                 o.kind = K_IF;
                 o.jump_off = be24(op + OPR_B);
                 after(o.jump_off, &o.jump_next);
@@ -766,7 +766,6 @@ struct builder {
                 value v;
                 o.chain = be24(op + OPR_A);
                 o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
-                if (!o.x) return;
                 o.kind = K_WHILE;
                 o.body = be24(op + OPR_B);
                 o.pass = be24(op + OPR_C);
@@ -1959,24 +1958,6 @@ template <int S, bool NONNEG = false>
     }
 }
 
-// A condition of a shape above on whole numbers: 1 or 0, -1 when a value is not whole.
-[[gnu::always_inline]] inline int in_condition(const dop* o, const bases& B) {
-    int64_t l, r;
-    if (!get_int(o->in_a.form, B.area[o->in_a.local] + o->in_a.storage, &l)) return -1;
-    bool whole;
-    switch (o->in_shape) {
-        case IN_FK: whole = shape_operand<IN_FK>(o, B, l, r); break;
-        case IN_FF: whole = shape_operand<IN_FF>(o, B, l, r); break;
-        case IN_FOK: whole = shape_operand<IN_FOK>(o, B, l, r); break;
-        case IN_FOK_SUB: whole = shape_operand<IN_FOK_SUB>(o, B, l, r); break;
-        case IN_FOK_MUL: whole = shape_operand<IN_FOK_MUL>(o, B, l, r); break;
-        default: whole = shape_operand<IN_FOK_MOD>(o, B, l, r); break;
-    }
-    if (!whole) return -1;
-    uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
-    return (o->in_flags & bit) ? 1 : 0;
-}
-
 // The operand v of f = f + v of shape S.
 template <int S>
 [[gnu::always_inline]] inline bool accum_operand(const dop* o, const xnode* X, const bases& B, int64_t& r) {
@@ -2061,8 +2042,8 @@ struct plain_finder {
     bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
 
     // An operation run by opcode that never stops its chain nor runs code of another table, and
-    // goes on at its next operation or after the one its slot B names (an IF that does not hold;
-    // a GET or a write that succeeded, past its ON ERROR block): *after is the record that
+    // goes on at its next operation or after the one its slot B names (a GET or a write that
+    // succeeded, past its ON ERROR block): *after is the record that
     // follows there (0: the chain ends there or B names none).
     bool in_place(const dop& o, uint32_t* after) const {
         const unsigned char* op = d->base + o.offset;
@@ -2071,7 +2052,7 @@ struct plain_finder {
             case OP_ASSIGN: case OP_POSITION: case OP_INITIALISE: case OP_SAVE: case OP_RESTORE:
             case OP_UNLOCK: case OP_COPY_FIELDS:
                 return true;
-            case OP_IF: case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
+            case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
             default: return false;
         }
         uint32_t b = be24(op + OPR_B);
@@ -2801,21 +2782,19 @@ int if_holds(const dop* o, const xnode* X, const bases& B) {
             return t;
         }
     }
-    double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                    : condition_on_stack(o->chain, "Internal error in op table for IF");
+    double v = expr_stack.top == -1 && o->x ? run_chain(X, o->x, B)
+                                            : condition_on_stack(o->chain, "Internal error in op table for IF");
     return v != 0.0;
 }
 
 // A WHILE's condition: 1 or 0.
 int while_holds(const dop* o, const xnode* X, const bases& B) {
     int t = -1;
-    if (o->in_shape && expr_stack.top == -1 && (t = in_condition(o, B)) >= 0) {
-        curr_sub = 0;
-    } else if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
+    if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
         if (o->cond_plain) curr_sub = 0;
     } else {
-        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                        : condition_on_stack(o->chain, "Internal op table error for WHILE");
+        double v = expr_stack.top == -1 && o->x ? run_chain(X, o->x, B)
+                                                : condition_on_stack(o->chain, "Internal op table error for WHILE");
         t = v != 0.0;
     }
     return t;

@@ -63,14 +63,6 @@ int chain_value(uint32_t chain) {
     return expr_stack.top;
 }
 
-// The value a condition chain leaves, taken off the stack.
-double condition(uint32_t chain, const char* error) {
-    double v;
-    if (dec_number(chain, &v)) return v;
-    run_ops(chain);
-    return pop_condition(error);
-}
-
 void push_field(const unsigned char* op) {
     uint32_t fld = B(op);
     const unsigned char* f = at(fld);
@@ -319,22 +311,7 @@ int run_op(uint32_t* at_op, int* result) {
         case OP_EVAL: run_ops(A(op)); break;
         case OP_BUILTIN: bi_dispatch(get_u16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
         case OP_ASSIGN: assign(op); break;
-        case OP_IF:
-            if (condition(A(op), "Internal error in op table for IF") == 0.0) current = B(op);
-            break;
-        case OP_WHILE:
-            for (;;) {
-                signal_safe_point();
-                if (condition(A(op), "Internal op table error for WHILE") == 0.0) break;
-                bool leave;
-                int r = loop_result(screen_run.enter_chain(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
-                if (leave) {
-                    if (r) { *result = r; return 1; }
-                    break;
-                }
-                if (C(op)) run_ops(C(op));
-            }
-            break;
+        // IF and WHILE are decoded records of their own.
         case OP_REPEAT:
             for (;;) {
                 signal_safe_point();
