@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
-#include <utility>
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -1583,19 +1582,6 @@ inline void store(const slot& s, unsigned char* p, double v) {
     double_to_fld(&v, s.size, p);
 }
 
-// A binary field's whole number by its form, read in the interpreter's walk; false when an
-// eight-byte value is beyond what a double holds exactly.
-[[gnu::always_inline]] inline bool get_int(uint8_t form, const unsigned char* p, int64_t* v) {
-    switch (form) {
-        case F_B2S: *v = load_int<F_B2S>(p); return true;
-        case F_B2U: *v = load_int<F_B2U>(p); return true;
-        case F_B4S: *v = load_int<F_B4S>(p); return true;
-        case F_B4U: *v = load_int<F_B4U>(p); return true;
-        case F_B6S: *v = load_int<F_B6S>(p); return true;
-        case F_B6U: *v = load_int<F_B6U>(p); return true;
-        default: *v = load_int<F_B8>(p); return exact(*v);
-    }
-}
 // A whole number the field's form holds (see form_range) stored as it is.
 template <int F>
 inline void write_plain(unsigned char* p, int64_t v) {
@@ -1935,12 +1921,10 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
 // The second operand of a condition of shape S (see dop::in_shape), the first (l) read already
 // (never negative when NONNEG is set): false when a value is not whole.
 template <int S, bool NONNEG = false>
-[[gnu::always_inline]] inline bool shape_operand(const dop* o, const bases& B, int64_t& l, int64_t& r) {
+[[gnu::always_inline]] inline bool shape_operand(const dop* o, int64_t& l, int64_t& r) {
     if constexpr (S == IN_FK) {
         r = o->in_k2;
         return true;
-    } else if constexpr (S == IN_FF) {
-        return get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
     } else {
         if constexpr (S == IN_FOK) l += o->in_k1;
         else if constexpr (S == IN_FOK_SUB) l -= o->in_k1;
@@ -1964,8 +1948,6 @@ template <int S>
     if constexpr (S == IN_FK) {
         r = o->in_k2;
         return true;
-    } else if constexpr (S == IN_FF) {
-        return get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
     } else {
         const xnode& v = X[o->operand];
         return v.ifn(X, v, B, &r);
@@ -1979,14 +1961,6 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     return v;
 }
 
-// A condition run operation by operation on the expression stack: it leaves exactly one value.
-double condition_on_stack(uint32_t chain, const char* error) {
-    run_ops(chain);
-    if (expr_stack.top != 0) fatal_error("%s", error);
-    double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
-    expr_stack.top = -1;
-    return v;
-}
 
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
 [[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X, const bases& b) {
@@ -2339,9 +2313,10 @@ bool dec_run_chain(uint32_t chain, int* result) {
     return true;
 }
 
-dec_table* dec_current() { return current_form(); }
-
+namespace {
+// The record of the operation at an offset: 0 when it has none.
 uint32_t dec_index(const dec_table* d, uint32_t offset) { return offset < d->length ? d->index[offset] : 0; }
+}  // namespace
 
 const unsigned char* dec_local_image(uint32_t proc) {
     dec_table* d = current_form();
@@ -2352,7 +2327,7 @@ const unsigned char* dec_local_image(uint32_t proc) {
 
 bool dec_number(uint32_t chain, double* out) {
     if (expr_stack.top != -1 || !chain) return false;
-    dec_table* d = dec_current();
+    dec_table* d = current_form();
     if (!d) return false;
     uint32_t i = dec_index(d, chain);
     if (!i) return false;
@@ -2630,7 +2605,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         if (expr_stack.top != -1) goto if_op;                                                \
         const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
         int64_t l = pa == carried_at ? carried : load_int<F>(pa), r;                         \
-        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, B, l, r)) goto if_op; \
+        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, l, r)) goto if_op; \
         uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
         curr_sub = 0;                                                                        \
         if (o->in_flags & bit) NEXT();                                                       \

@@ -15,17 +15,13 @@
 #include "engine/plain_field.h"
 #include "engine/procedure.h"
 #include "engine/dec_form.h"
-#include "engine/prog_ctx.h"
 #include "engine/report_ops.h"
 #include "engine/screen_calls.h"
-#include "engine/be.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
-#include "foundation/number.h"
 #include "foundation/op_image.h"
 #include "foundation/text_compare.h"
-#include "foundation/value.h"
 #include "foundation/value_binary_int.h"
 #include "screen/collate.h"
 #include "screen/msg.h"
@@ -33,6 +29,14 @@
 
 uint32_t display_cursor = 0;
 int16_t sub_screen_return = 0;
+
+double condition_on_stack(uint32_t chain, const char* error) {
+    run_ops(chain);
+    if (expr_stack.top != 0) fatal_error("%s", error);
+    double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
+    expr_stack.top = -1;
+    return v;
+}
 
 namespace {
 
@@ -44,14 +48,6 @@ inline uint32_t C(const unsigned char* op) { return get_be24(op + OPR_C); }
 inline uint32_t D(const unsigned char* op) { return get_be24(op + OPR_D); }
 inline uint32_t E(const unsigned char* op) { return get_be24(op + OPR_E); }
 inline unsigned char* obj_at(uint32_t off) { return off ? const_cast<unsigned char*>(op_table_base) + off : nullptr; }
-
-// Pops the value a condition left; the stack must then be empty.
-double pop_condition(const char* error) {
-    if (expr_stack.top != 0) fatal_error("%s", error);
-    double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
-    expr_stack.top = -1;
-    return v;
-}
 
 // Runs a chain that computes one value and gives the stack index of that value. A chain that
 // left nothing above what the stack held before is a damaged table: reading on would take the
@@ -318,8 +314,7 @@ int run_op(uint32_t* at_op, int* result) {
                 uint32_t proc = cur_frame ? cur_frame->procedure : 0;
                 int r = screen_run.enter_chain(proc, B(op), 0);
                 if (r == 0) {
-                    run_ops(A(op));
-                    if (pop_condition("Internal op table error for UNTIL") != 0.0) break;
+                    if (condition_on_stack(A(op), "Internal op table error for UNTIL") != 0.0) break;
                     r = screen_run.enter_chain(proc, C(op), 0);
                 }
                 bool leave;
