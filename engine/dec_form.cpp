@@ -1202,7 +1202,6 @@ bool has_int(const xnode& c) {
     return c.op == X_LOAD ? c.s.form != F_GENERAL : c.op == X_CONST ? c.k_int != 0 : c.ifn != nullptr;
 }
 
-
 // Row times width plus column (and a constant) of three fields of form N, as load, mulf, addf
 // and addk make it: values of two-byte fields cannot leave the exact range there, wider ones are
 // checked (false when one does).
@@ -1568,7 +1567,6 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
     else write_be<8>(p, u);
 }
 
-
 using store_fn = void (*)(const slot&, unsigned char*, double);
 template <int... F>
 constexpr std::array<store_fn, sizeof...(F)> store_row(std::integer_sequence<int, F...>) {
@@ -1866,7 +1864,6 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
     o.for_step_fn = for_step_fns[p.target.form][operand_kind(r)];
 }
 
-
 // The shapes carried out in the interpreter's own walk (see dop::in_shape).
 void choose_inline(dop& o, const std::vector<xnode>& X) {
     auto binary_field = [&](uint32_t i) { return X[i].op == X_LOAD && X[i].s.form != F_GENERAL; };
@@ -1960,7 +1957,6 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     if (X[i].last_plain) curr_sub = 0;
     return v;
 }
-
 
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
 [[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X, const bases& b) {
@@ -2169,7 +2165,6 @@ struct carry_finder {
         return true;
     }
 };
-
 
 }  // namespace
 
@@ -2547,7 +2542,6 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         default: write_be<8>(p, uint64_t(v)); return;
     }
 }
-
 
 }  // namespace
 
