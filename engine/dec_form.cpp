@@ -339,6 +339,7 @@ struct builder {
     // it, in the same frame (the conditions of IF and WHILE, the source and subscript of a SET).
     bool builtins = false;
     bool made_builtin = false;  // the operation decoded last calls one
+    int last_seen = 0;          // the chain compiled last: its last field (see compile)
 
     uint32_t local_size() const { return proc == NO_PROC ? 0 : get_u16(ops + proc + PROC_LOCAL_SIZE); }
 
@@ -470,6 +471,16 @@ struct builder {
                     stack[n - 1] = {node(x), uint16_t(v.size | FLD_SIGNED), v.type, v.known};
                     break;
                 }
+                case OP_EVAL: {
+                    // A chain of its own leaving one value (a built-in function's argument).
+                    int sub_depth = 0;
+                    value v;
+                    if (n == MAX_DEPTH || !compile(be24(op + OPR_A), false, base + n, &sub_depth, &v)) return 0;
+                    most = std::max(most, sub_depth);
+                    if (last_seen) last_field = last_seen;
+                    stack[n++] = v;
+                    break;
+                }
                 case OP_BUILTIN: {
                     int code = get_u16(op + OPR_A_WORD), argc = op[OPR_A_BYTE];
                     const bi_entry* e = bi_code(code);
@@ -514,6 +525,7 @@ struct builder {
         }
         if (n != 1) return 0;
         d->nodes[stack[0].node].last_plain = last_field == 1;
+        last_seen = last_field;
         *depth = most;
         *result = stack[0];
         return result->node;

@@ -171,7 +171,6 @@ uint32_t branch_target(uint32_t op, int result) {
     return last;
 }
 
-
 namespace {
 
 // The screen, message and report operations: the operation after which execution goes on.
