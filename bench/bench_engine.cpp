@@ -584,12 +584,75 @@ print(string.format('%d', found))
 print(string.format('%d', qty_sum))
 )lua";
 
+// Two programs of shapes the interpreter was not tuned on, to check that a change serves
+// programs beyond the suite's: built-in functions with arguments in an IF and a SET inside a
+// WHILE, and digit sums (a WHILE nested in a FOR, a whole division).
+const char* const builtins_4gl = R"tvx(procedure bconds
+parameters n pic 9(9)
+returning hits pic 9(9) acc pic 9(15)
+local field i pic 9(9)
+  set hits = 0
+  set acc = 0
+  set i = 0
+  while i < n
+    set i += 1
+    if abs(i % 200 - 100) < 30 or a_and(i, 15) = 3 then
+      set hits += 1
+    end-if
+    set acc += integer(i / 7)
+  end-while
+end-procedure
+)tvx";
+const char* const builtins_lua = R"lua(local n = tonumber(arg[1])
+local hits, acc = 0, 0
+local i = 0
+while i < n do
+  i = i + 1
+  if math.abs(i % 200 - 100) < 30 or (i & 15) == 3 then
+    hits = hits + 1
+  end
+  acc = acc + i // 7
+end
+print(string.format('%d', hits))
+print(string.format('%d', acc))
+)lua";
+const char* const digits_4gl = R"tvx(procedure digits
+parameters n pic 9(9)
+returning dsum pic 9(15) steps pic 9(12)
+local field i pic 9(9) v pic 9(9)
+  set dsum = 0
+  set steps = 0
+  for i = 1 to n
+    set v = i
+    while v > 0
+      set dsum += v % 10
+      set v = (v - v % 10) / 10
+      set steps += 1
+    end-while
+  end-for
+end-procedure
+)tvx";
+const char* const digits_lua = R"lua(local n = tonumber(arg[1])
+local dsum, steps = 0, 0
+for i = 1, n do
+  local v = i
+  while v > 0 do
+    dsum = dsum + v % 10
+    v = (v - v % 10) // 10
+    steps = steps + 1
+  end
+end
+print(string.format('%d', dsum))
+print(string.format('%d', steps))
+)lua";
+
 struct program_case {
     const char* file;   // the ".spl" and ".lua" files' name
     const char* title;
     const char* source_4gl;
     const char* source_lua;
     const char* arg;    // the one parameter both sides take
+    bool extra = false; // a check of an unseen shape, left out of the suite's mean
 };
 
 const program_case cases[] = {
@@ -603,7 +666,9 @@ const program_case cases[] = {
     {"calls", "procedure calls", calls_4gl, calls_lua, "5000000"},
     {"amounts", "money arithmetic", amounts_4gl, amounts_lua, "2000000"},
     {"switch", "SWITCH", switch_4gl, switch_lua, "3000000"},
-    {"lookups", "memory-file GET", lookups_4gl, lookups_lua, "1000000"}
+    {"lookups", "memory-file GET", lookups_4gl, lookups_lua, "1000000"},
+    {"bconds", "built-ins (extra)", builtins_4gl, builtins_lua, "2000000", true},
+    {"digits", "digit sums (extra)", digits_4gl, digits_lua, "1000000", true}
 };
 constexpr int CASES = sizeof cases / sizeof cases[0];
 
@@ -699,8 +764,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    int failed = 0, measured = 0;
-    double log_sum = 0;
+    int failed = 0, measured = 0, extras = 0;
+    double log_sum = 0, extra_log_sum = 0;
     for (int c = 0; c < CASES; ++c) {
         const side_runs &a = runs_4gl[c], &b = runs_lua[c];
         if (a.seconds.empty() || b.seconds.empty()) continue;
@@ -716,12 +781,20 @@ int main(int argc, char** argv) {
         for (size_t r = 0; r < a.seconds.size() && r < b.seconds.size(); ++r) q.push_back(a.seconds[r] / b.seconds[r]);
         auto [lo, hi] = std::minmax_element(q.begin(), q.end());
         double m = median(q);
-        log_sum += std::log(m);
-        ++measured;
+        if (cases[c].extra) {
+            extra_log_sum += std::log(m);
+            ++extras;
+        } else {
+            log_sum += std::log(m);
+            ++measured;
+        }
         std::printf("%-18s tvxrun / lua5.4 %5.2f (%zu runs in turn, %.2f-%.2f; median times tvxrun %.3f s, "
                     "lua5.4 %.3f s)\n",
                     cases[c].title, m, q.size(), *lo, *hi, median(a.seconds), median(b.seconds));
     }
     if (measured) std::printf("geometric mean of %d ratios: %.2f\n", measured, std::exp(log_sum / measured));
+    if (extras)
+        std::printf("with the %d extra programs: %.2f\n", extras,
+                    std::exp((log_sum + extra_log_sum) / (measured + extras)));
     return failed ? 1 : 0;
 }

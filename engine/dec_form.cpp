@@ -176,6 +176,7 @@ struct dop {
     uint8_t jump_ends = 0;    // K_IF when false, K_GOTO: the chain ends there
     uint8_t cond_plain = 0;   // K_IF, K_WHILE: the condition's last field is a plain one
     uint8_t builtin = 0;      // a compiled chain calls a built-in function
+    uint8_t steady = 0;       // K_GENERAL: its operation leaves the table and the frame as they are
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
@@ -2182,6 +2183,13 @@ struct carry_finder {
 
 namespace {
 void fold_constant_args(call_rec& c, const xnode* X);
+
+// The expression operations, the built-in functions and SET: they change neither the table in
+// use nor the current frame, so a record run by opcode needs no check of them after it.
+bool steady_opcode(int opcode) {
+    return (opcode >= OP_COMPARE && opcode <= OP_ASSIGN) || opcode == OP_PUSH_TYPED_LITERAL ||
+           opcode == OP_PUSH_TEXT_ITEM;
+}
 }  // namespace
 
 void dec_free(prog_ctx* t) {
@@ -2244,6 +2252,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
+        if (o.kind == K_GENERAL) o.steady = steady_opcode(d->base[o.offset + OPR_OPCODE]);
         choose_assign_pair(o, d->nodes);
         choose_inline(o, d->nodes);
         if (o.kind == K_CALL) {
@@ -2717,7 +2726,7 @@ int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* re
     *result = 0;
     if (!cur) return BY_OPCODE_RETURN;
     // An operation by opcode may have switched the table (and back).
-    if (op_table_base != d->base || current_form() != d) {
+    if (!o->steady && (op_table_base != d->base || current_form() != d)) {
         *result = run_ops(get_be24(op_table_base + cur + OPR_NEXT));
         return BY_OPCODE_RETURN;
     }
@@ -2889,7 +2898,7 @@ general: {
     int result;
     int how = run_by_opcode(d, o, &after_off, &result);
     if (how == BY_OPCODE_RETURN) return result;
-    B = here();
+    if (!o->steady) B = here();
     if (how == BY_OPCODE_NEXT) NEXT();
     goto jump_to;
 }
