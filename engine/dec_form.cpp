@@ -175,7 +175,7 @@ struct dop {
     uint32_t jump = 0;        // its record (0: none, see jump_next)
     uint8_t jump_ends = 0;    // K_IF when false, K_GOTO: the chain ends there
     uint8_t cond_plain = 0;   // K_IF, K_WHILE: the condition's last field is a plain one
-    uint8_t builtin = 0;      // a compiled chain calls a built-in function
+    uint8_t builtin = 0;      // a chain calls a built-in function (or may: it runs on the stack)
     uint8_t steady = 0;       // K_GENERAL: its operation leaves the table and the frame as they are
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
@@ -2219,8 +2219,9 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     for (const auto& [off, proc] : operations) {
         if (off >= d->length) continue;
         b.proc = proc;
-        b.decode(off, d->ops[d->index[off]]);
-        d->ops[d->index[off]].builtin = b.made_builtin;
+        dop& o = d->ops[d->index[off]];
+        b.decode(off, o);
+        o.builtin = b.made_builtin || ((o.kind == K_IF || o.kind == K_WHILE) && !o.x);
     }
     auto index_of = [d](uint32_t off) { return off < d->length ? d->index[off] : 0; };
     for (size_t i = 1; i < d->ops.size(); ++i) {
