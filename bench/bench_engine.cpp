@@ -5,7 +5,8 @@
 // IFs with AND, OR and NOT; a WHILE of arithmetic; Collatz steps (nested WHILEs with AND/OR); a
 // matrix product and a bubble sort over array fields; text building with built-ins; DO calls with
 // parameters and a result; money arithmetic with two decimals; a SWITCH; a GET by key over a
-// memory file.
+// memory file; and two extra programs of shapes the interpreter was not tuned on, measured but
+// left out of the suite's geometric mean.
 // The two sides of a program run in turn, ROUNDS rounds of one run each, all on the core this
 // benchmark started on, and a program's ratio is the median of each run's ratio to the other
 // side's run next to it: this machine's cores differ in speed and a core's speed changes over
@@ -137,6 +138,53 @@
 // nested dec_run, and the IF on file_status() goes through run_op and the expression stack
 // (expr_compare, bi_dispatch). Not done this round: money's scaled node functions, hoisting the
 // frame and table checks out of records run by opcode, a plain body for loops holding a GET.
+//
+// Fifth round (loop bodies by opcode, built-ins, whole quotients and conditions), same build; the
+// shared machine at load 34-57, so the figures to trust are callgrind's instruction counts of
+// both sides at the same arguments (sum 10^6, AND/OR 2*10^5, WHILE 3*10^5, Collatz 10^4, matrix
+// 60, bubble 600, text 5*10^4, calls 5*10^5, money 2*10^5, SWITCH 3*10^5, GET 2*10^5; the
+// extras 2*10^5 and 10^5), millions of instructions before -> after, then tvxrun over lua5.4:
+//   FOR-loop sum       125 -> 123 (0.89x)      bubble sort        109 -> 108 (1.72x)
+//   AND/OR conditions  105 ->  83 (1.14x)      text building      493 -> 433 (1.55x)
+//   WHILE arithmetic   167 -> 159 (1.44x)      procedure calls    227 -> 225 (1.39x)
+//   Collatz steps      433 -> 366 (1.33x)      money arithmetic   160 -> 149 (1.96x)
+//   matrix product      70 ->  69 (0.73x)      SWITCH             107 -> 106 (1.11x)
+//   memory-file GET    604 -> 433 (8.46x)
+//   geometric mean of the instruction ratios 1.67 -> 1.52;
+//   extras, not tuned on: built-ins in conditions 670 -> 180 (1.36x), digit sums 237 -> 222 (1.42x).
+// This benchmark's run, 7 rounds (medians of the ratios of processor-bound whole runs, which move
+// by half at this load): sum 1.01, AND/OR 1.67, WHILE 1.39, Collatz 1.78, matrix 0.60, bubble 1.97,
+// text 1.68, calls 1.51, money 1.89, SWITCH 1.03, memory-file GET 12.78 (was 18.72); geometric
+// mean 1.69 (1.88 last round; 1.61 with the two extras at 1.35 and 1.13). Goals not met: every
+// program at most 1.5x and a mean of 1.0.
+// What changed: a record run by opcode whose operation goes on in place (GET, INSERT, UPDATE,
+// DELETE, SERIAL past their ON ERROR block; SET, POSITION and the like) no longer makes its loop
+// body "not plain", so a FOR holding a GET runs in the one decoded walk instead of run_accepts
+// and a nested dec_run each pass; every IF and WHILE is a decoded record (a condition with no
+// compiled form runs on the expression stack), and the walk's IF and WHILE by opcode are gone;
+// built-in functions with a numeric result are nodes of the compiled trees (their arguments,
+// chains of their own, compiled too, pushed as the walk pushes them, the routine called on the
+// stack), so IF file_status() = 0 and abs(...) < 30 are compiled conditions; a quotient is worked
+// on 64-bit integers when it is whole (by zero, or with a fraction, the doubles decide as
+// before, with the same rounding on store and the same division-by-zero handling); a condition
+// joined by AND and OR is decided on whole numbers when every comparison's operands are whole;
+// WHILE conditions of the in-line shapes go through their whole-number test; stores into fields
+// with decimals skip the whole-number test (by form through one table); a record run by opcode
+// whose operation cannot change the table or the frame (expressions, built-ins, SET) skips the
+// re-check after it (about 20 instructions each: text building -9%). Tried and not kept: IFs of
+// the in-line shapes through their whole-number test (the FOR-loop sum +27%, Collatz +5%).
+// Profile after it (callgrind, self): GET: find_leaf 11%, dec_run 11%, memfile_start 6%,
+// obj_read_key 4%, get_record 4%, then the GET path's layers at 1-2% each (read_mode, obj_state,
+// obj_driver_wait, mf_find_handle, obj_io_flags) and join_field of the key field's SET; about
+// 2,150 instructions a lookup, 1,540 of them the GET. Text building: dec_run 21% and run_op 11%
+// (texts still go operation by operation on the expression stack, each chain a nested dec_run),
+// join 9%. Money: dec_run 61% (the stores' scaling and rounding in line there), the double nodes
+// specialised by operand kind. Bubble sort: dec_run 33%, element reads 25%. Collatz: dec_run 43%,
+// the joined WHILE condition on whole numbers 31%. Still to do: money as scaled integers (nodes
+// specialised by operand kind, bounded so that the doubles' rounding agrees), texts by reference
+// through the compiled trees, the GET path below the interpreter (records/).
+// The compiler, measured the same day (bench_compile, medians of 9 whole runs in turn, load 34-56):
+// tvxcompile -l -n 113.4 ms (881,923 lines/s) against luac5.4 -p 78.8 ms (1.27 million): 0.69.
 //
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
@@ -584,12 +632,75 @@ print(string.format('%d', found))
 print(string.format('%d', qty_sum))
 )lua";
 
+// Two programs of shapes the interpreter was not tuned on, to check that a change serves
+// programs beyond the suite's: built-in functions with arguments in an IF and a SET inside a
+// WHILE, and digit sums (a WHILE nested in a FOR, a whole division).
+const char* const builtins_4gl = R"tvx(procedure bconds
+parameters n pic 9(9)
+returning hits pic 9(9) acc pic 9(15)
+local field i pic 9(9)
+  set hits = 0
+  set acc = 0
+  set i = 0
+  while i < n
+    set i += 1
+    if abs(i % 200 - 100) < 30 or a_and(i, 15) = 3 then
+      set hits += 1
+    end-if
+    set acc += integer(i / 7)
+  end-while
+end-procedure
+)tvx";
+const char* const builtins_lua = R"lua(local n = tonumber(arg[1])
+local hits, acc = 0, 0
+local i = 0
+while i < n do
+  i = i + 1
+  if math.abs(i % 200 - 100) < 30 or (i & 15) == 3 then
+    hits = hits + 1
+  end
+  acc = acc + i // 7
+end
+print(string.format('%d', hits))
+print(string.format('%d', acc))
+)lua";
+const char* const digits_4gl = R"tvx(procedure digits
+parameters n pic 9(9)
+returning dsum pic 9(15) steps pic 9(12)
+local field i pic 9(9) v pic 9(9)
+  set dsum = 0
+  set steps = 0
+  for i = 1 to n
+    set v = i
+    while v > 0
+      set dsum += v % 10
+      set v = (v - v % 10) / 10
+      set steps += 1
+    end-while
+  end-for
+end-procedure
+)tvx";
+const char* const digits_lua = R"lua(local n = tonumber(arg[1])
+local dsum, steps = 0, 0
+for i = 1, n do
+  local v = i
+  while v > 0 do
+    dsum = dsum + v % 10
+    v = (v - v % 10) // 10
+    steps = steps + 1
+  end
+end
+print(string.format('%d', dsum))
+print(string.format('%d', steps))
+)lua";
+
 struct program_case {
     const char* file;   // the ".spl" and ".lua" files' name
     const char* title;
     const char* source_4gl;
     const char* source_lua;
     const char* arg;    // the one parameter both sides take
+    bool extra = false; // a check of an unseen shape, left out of the suite's mean
 };
 
 const program_case cases[] = {
@@ -603,7 +714,9 @@ const program_case cases[] = {
     {"calls", "procedure calls", calls_4gl, calls_lua, "5000000"},
     {"amounts", "money arithmetic", amounts_4gl, amounts_lua, "2000000"},
     {"switch", "SWITCH", switch_4gl, switch_lua, "3000000"},
-    {"lookups", "memory-file GET", lookups_4gl, lookups_lua, "1000000"}
+    {"lookups", "memory-file GET", lookups_4gl, lookups_lua, "1000000"},
+    {"bconds", "built-ins (extra)", builtins_4gl, builtins_lua, "2000000", true},
+    {"digits", "digit sums (extra)", digits_4gl, digits_lua, "1000000", true}
 };
 constexpr int CASES = sizeof cases / sizeof cases[0];
 
@@ -699,8 +812,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    int failed = 0, measured = 0;
-    double log_sum = 0;
+    int failed = 0, measured = 0, extras = 0;
+    double log_sum = 0, extra_log_sum = 0;
     for (int c = 0; c < CASES; ++c) {
         const side_runs &a = runs_4gl[c], &b = runs_lua[c];
         if (a.seconds.empty() || b.seconds.empty()) continue;
@@ -716,12 +829,20 @@ int main(int argc, char** argv) {
         for (size_t r = 0; r < a.seconds.size() && r < b.seconds.size(); ++r) q.push_back(a.seconds[r] / b.seconds[r]);
         auto [lo, hi] = std::minmax_element(q.begin(), q.end());
         double m = median(q);
-        log_sum += std::log(m);
-        ++measured;
+        if (cases[c].extra) {
+            extra_log_sum += std::log(m);
+            ++extras;
+        } else {
+            log_sum += std::log(m);
+            ++measured;
+        }
         std::printf("%-18s tvxrun / lua5.4 %5.2f (%zu runs in turn, %.2f-%.2f; median times tvxrun %.3f s, "
                     "lua5.4 %.3f s)\n",
                     cases[c].title, m, q.size(), *lo, *hi, median(a.seconds), median(b.seconds));
     }
     if (measured) std::printf("geometric mean of %d ratios: %.2f\n", measured, std::exp(log_sum / measured));
+    if (extras)
+        std::printf("with the %d extra programs: %.2f\n", extras,
+                    std::exp((log_sum + extra_log_sum) / (measured + extras)));
     return failed ? 1 : 0;
 }

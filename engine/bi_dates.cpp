@@ -30,12 +30,10 @@ constexpr uint32_t DAY_SECONDS = 86400;
 
 // --- The stack ---------------------------------------------------------------------------------
 
-
 int32_t long_arg(int argc, int i) { return round_long(number_arg(argc, i)); }
 
 // A date argument: rounded, taken as an unsigned 16-bit day number.
 uint16_t date_arg(int argc, int i) { return static_cast<uint16_t>(long_arg(argc, i)); }
-
 
 void result_text(int argc, const char* text, size_t length) {
     int s = result_slot(argc);

@@ -46,13 +46,7 @@ namespace {
 
 using namespace bi_call;
 
-
 // ---- calling convention ----
-
-
-
-
-
 
 // A text argument as a fixed buffer of max bytes at most takes it: up to its length, stopping
 // at the first byte below `stop`, then trailing blanks cut (with `white`, every trailing byte

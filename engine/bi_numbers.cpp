@@ -54,7 +54,6 @@ const char* text_arg(int argc, int i, size_t* length) {
     return expr_stack.value[s].text;
 }
 
-
 // A number that keeps the size word and type letter of the first argument.
 void result_kept(int argc, double value) {
     int s = result_slot(argc);

@@ -197,7 +197,6 @@ bool holds(const watch_point* w) {
     }
 }
 
-
 void show_field(uint32_t f, int index, const unsigned char* locals) {
     if (storage(f) == 0) {
         debug_say("No storage space allocated for field");

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
-#include <utility>
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
@@ -58,8 +57,10 @@ struct slot {
     double scale = 1;
 };
 
-// X_LOGIC: a condition of comparisons joined by AND, OR and NOT (see lleaf).
-enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP, X_LOGIC };
+// X_LOGIC: a condition of comparisons joined by AND, OR and NOT (see lleaf). X_BUILTIN: a
+// built-in function with a numeric result, its code ki, flags its arguments (at most two: the
+// nodes a and b, pushed with the type letters s.type and s.element).
+enum xop : uint8_t { X_LOAD, X_LOAD_SUB, X_CONST, X_ADD, X_SUB, X_MUL, X_DIV, X_MOD, X_NEG, X_CMP, X_LOGIC, X_BUILTIN };
 
 struct xnode;
 struct bases;
@@ -96,6 +97,8 @@ constexpr uint16_t LEAF_END = 0xFFFF;
 struct lleaf {
     uint32_t node = 0;
     uint16_t on_true = LEAF_END, on_false = LEAF_END;
+    // The comparison on whole numbers (as dop::cond), when it has one.
+    int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
 };
 
 // One step of a flat whole-number program: a deeper tree of whole operands evaluated in one
@@ -172,6 +175,8 @@ struct dop {
     uint32_t jump = 0;        // its record (0: none, see jump_next)
     uint8_t jump_ends = 0;    // K_IF when false, K_GOTO: the chain ends there
     uint8_t cond_plain = 0;   // K_IF, K_WHILE: the condition's last field is a plain one
+    uint8_t builtin = 0;      // a chain calls a built-in function (or may: it runs on the stack)
+    uint8_t steady = 0;       // K_GENERAL: its operation leaves the table and the frame as they are
     uint32_t sub = 0;         // K_ASSIGN: compiled subscript of the target (0 none)
     uint32_t body = 0, pass = 0;  // K_WHILE: body chain and the chain run after each pass
     uint32_t pass_op = 0;     // K_WHILE: the record of a pass chain that is one K_ASSIGN
@@ -331,6 +336,11 @@ struct builder {
     dec_table* d;
     const unsigned char* ops;
     uint32_t proc = NO_PROC;
+    // Built-in functions may be compiled: the chain's value is taken where the walk would take
+    // it, in the same frame (the conditions of IF and WHILE, the source and subscript of a SET).
+    bool builtins = false;
+    bool made_builtin = false;  // the operation decoded last calls one
+    int last_seen = 0;          // the chain compiled last: its last field (see compile)
 
     uint32_t local_size() const { return proc == NO_PROC ? 0 : get_u16(ops + proc + PROC_LOCAL_SIZE); }
 
@@ -462,6 +472,35 @@ struct builder {
                     stack[n - 1] = {node(x), uint16_t(v.size | FLD_SIGNED), v.type, v.known};
                     break;
                 }
+                case OP_EVAL: {
+                    // A chain of its own leaving one value (a built-in function's argument).
+                    int sub_depth = 0;
+                    value v;
+                    if (n == MAX_DEPTH || !compile(be24(op + OPR_A), false, base + n, &sub_depth, &v)) return 0;
+                    most = std::max(most, sub_depth);
+                    if (last_seen) last_field = last_seen;
+                    stack[n++] = v;
+                    break;
+                }
+                case OP_BUILTIN: {
+                    int code = get_u16(op + OPR_A_WORD), argc = op[OPR_A_BYTE];
+                    const bi_entry* e = bi_code(code);
+                    if (!builtins || !e || e->result != 'N' || !fld_is_number(e->size) || argc > 2 || argc > n) return 0;
+                    made_builtin = true;
+                    xnode x;
+                    x.op = X_BUILTIN;
+                    x.ki = code;
+                    x.flags = uint16_t(argc);
+                    for (int i = 0; i < argc; ++i) {
+                        const value& v = stack[n - argc + i];
+                        if (!v.known || v.size != FLD_STACK_NUMBER) return 0;
+                        (i ? x.b : x.a) = v.node;
+                        (i ? x.s.element : x.s.type) = v.type;
+                    }
+                    n -= argc;
+                    stack[n++] = {node(x), FLD_STACK_NUMBER, 'N', false};
+                    break;
+                }
                 case OP_COMPARE: {
                     uint16_t flags = get_u16(op + OPR_W);
                     if (!allow_compare || n != 2 || (be24(op + OPR_A) && !last) || (flags & (CMP_LIKE | CMP_CHAIN | CMP_KEEP)))
@@ -487,6 +526,7 @@ struct builder {
         }
         if (n != 1) return 0;
         d->nodes[stack[0].node].last_plain = last_field == 1;
+        last_seen = last_field;
         *depth = most;
         *result = stack[0];
         return result->node;
@@ -709,6 +749,8 @@ struct builder {
         const unsigned char* op = ops + off;
         int opcode = op[OPR_OPCODE];
         o.next_off = be24(op + OPR_NEXT);
+        builtins = opcode == OP_IF || opcode == OP_WHILE || opcode == OP_ASSIGN;
+        made_builtin = false;
         switch (opcode) {
             case OP_NOP: case OP_LABEL: case OP_RESERVED_89: case OP_RESERVED_90: case OP_RESERVED_91:
             case OP_RESERVED_92:
@@ -723,9 +765,9 @@ struct builder {
             case OP_IF: {
                 int depth;
                 value v;
+                // A condition without a compiled form runs on the expression stack (x 0).
                 o.chain = be24(op + OPR_A);
                 o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
-                if (!o.x) return;
                 o.kind = K_IF;
                 o.jump_off = be24(op + OPR_B);
                 after(o.jump_off, &o.jump_next);
@@ -736,7 +778,6 @@ struct builder {
                 value v;
                 o.chain = be24(op + OPR_A);
                 o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
-                if (!o.x) return;
                 o.kind = K_WHILE;
                 o.body = be24(op + OPR_B);
                 o.pass = be24(op + OPR_C);
@@ -860,52 +901,6 @@ inline void store_scaled(const slot& s, unsigned char* p, double v) {
     }
 }
 
-inline double load(const slot& s, const unsigned char* p) {
-    switch (s.form) {
-        case F_B2S: return double(int16_t(uint16_t(read_be<2>(p))));
-        case F_B2U: return double(uint16_t(read_be<2>(p)));
-        case F_B4S: return double(int32_t(uint32_t(read_be<4>(p))));
-        case F_B4U: return double(uint32_t(read_be<4>(p)));
-        case F_B6S: {
-            uint64_t u = read_be<6>(p);
-            if (u & 0x800000000000ull) return double(int64_t(u | 0xFFFF000000000000ull));
-            return double(u);
-        }
-        case F_B6U: return double(read_be<6>(p));
-        case F_B8: return double(int64_t(read_be<8>(p)));
-        default: {
-            if (s.scaled_bytes) return load_scaled(s, p);
-            double v;
-            fld_to_double(p, s.size, &v);
-            return v;
-        }
-    }
-}
-
-// The store of the expression stack's pop (double_to_fld), by form.
-inline void store(const slot& s, unsigned char* p, double v) {
-    if (s.form != F_GENERAL && v > -9223372036854775808.0 && v < 9223372036854775808.0) {
-        auto whole = int64_t(v);
-        if (double(whole) == v) {
-            uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
-            switch (s.form) {
-                case F_B2S: if (whole < 0) u = ~u + 1; [[fallthrough]];
-                case F_B2U: write_be<2>(p, u); return;
-                case F_B4S: if (whole < 0) u = ~u + 1; [[fallthrough]];
-                case F_B4U: write_be<4>(p, u); return;
-                case F_B6S: if (whole < 0) u = ~u + 1; [[fallthrough]];
-                case F_B6U: write_be<6>(p, u); return;
-                default:
-                    if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
-                    write_be<8>(p, u);
-                    return;
-            }
-        }
-    }
-    if (s.scaled_bytes) return store_scaled(s, p, v);
-    double_to_fld(&v, s.size, p);
-}
-
 inline double eval(const xnode* X, uint32_t i, const bases& b);
 
 // The element a subscript chooses, as field_addr_sub chooses it; sets curr_sub.
@@ -953,6 +948,14 @@ inline double load_form(const slot& s, const unsigned char* p) {
         return v;
     }
 }
+
+using load_fn = double (*)(const slot&, const unsigned char*);
+template <int... F>
+constexpr std::array<load_fn, sizeof...(F)> load_row(std::integer_sequence<int, F...>) {
+    return {&load_form<F>...};
+}
+constexpr auto load_fns = load_row(std::make_integer_sequence<int, F_B8 + 1>());
+inline double load(const slot& s, const unsigned char* p) { return load_fns[s.form](s, p); }
 
 // The whole number a binary field of a known form holds (as load_form reads it, not converted).
 template <int F>
@@ -1045,6 +1048,11 @@ bool int_binary_node(const xnode* X, const xnode& n, const bases& b, int64_t* ou
     else if constexpr (OP == B_SUB) *out = l - r;
     else if constexpr (OP == B_MUL) {
         if (__builtin_mul_overflow(l, r, out)) return false;
+    } else if constexpr (OP == B_DIV) {
+        // A whole quotient is exact on doubles too; by zero, or a quotient with a fraction, the
+        // tree is evaluated on doubles (which reports the division by zero).
+        if (r == 0 || (R == OK_CONST ? remainder_by(n.kd, l) : l % r) != 0) return false;
+        *out = l / r;
     } else if constexpr (R == OK_CONST) {
         // num_remainder on whole operands: by zero the dividend; a zero's sign does not show in
         // a whole number.
@@ -1130,6 +1138,23 @@ double logic_node(const xnode* X, const xnode& n, const bases& b) {
     }
 }
 double neg_node(const xnode* X, const xnode& n, const bases& b) { return num_neg(eval(X, n.a, b)); }
+// A built-in function: its arguments pushed on the expression stack as the walk pushes them, its
+// routine called there, its result taken off again.
+double builtin_node(const xnode* X, const xnode& n, const bases& b) {
+    int top = expr_stack.top;
+    for (int i = 0; i < n.flags; ++i) {
+        double v = eval(X, i ? n.b : n.a, b);
+        if (expr_stack.top >= EXPR_STACK_SIZE - 1) ops_stack_overflow();
+        int at = ++expr_stack.top;
+        expr_stack.value[at].number = v;
+        expr_stack.size[at] = FLD_STACK_NUMBER;
+        expr_stack.type[at] = i ? n.s.element : n.s.type;
+    }
+    bi_dispatch(int(n.ki), n.flags);
+    if (expr_stack.top != top + 1 || !fld_is_number(expr_stack.size[top + 1])) ops_table_error();
+    expr_stack.top = top;
+    return expr_stack.value[top + 1].number;
+}
 
 template <int OP, int L, int... R>
 constexpr std::array<eval_fn, sizeof...(R)> row(std::integer_sequence<int, R...>) {
@@ -1167,11 +1192,12 @@ template <int OP, int... L>
 constexpr std::array<std::array<ieval_fn, OK_COUNT>, sizeof...(L)> int_plane(std::integer_sequence<int, L...>) {
     return {int_row<OP, L>(std::make_integer_sequence<int, OK_COUNT>())...};
 }
-// By operator (add, subtract, multiply, remainder) and operand kinds.
-constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, 4> int_binary_fns = {
+// By operator (add, subtract, multiply, divide, remainder) and operand kinds.
+constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, B_CMP> int_binary_fns = {
     int_plane<B_ADD>(std::make_integer_sequence<int, OK_COUNT>()),
     int_plane<B_SUB>(std::make_integer_sequence<int, OK_COUNT>()),
     int_plane<B_MUL>(std::make_integer_sequence<int, OK_COUNT>()),
+    int_plane<B_DIV>(std::make_integer_sequence<int, OK_COUNT>()),
     int_plane<B_MOD>(std::make_integer_sequence<int, OK_COUNT>())};
 template <int... F>
 constexpr std::array<ieval_fn, sizeof...(F)> int_field_fns(std::integer_sequence<int, F...>) {
@@ -1188,7 +1214,6 @@ constexpr auto int_subscripted_fns = int_element_fns(std::make_integer_sequence<
 bool has_int(const xnode& c) {
     return c.op == X_LOAD ? c.s.form != F_GENERAL : c.op == X_CONST ? c.k_int != 0 : c.ifn != nullptr;
 }
-
 
 // Row times width plus column (and a constant) of three fields of form N, as load, mulf, addf
 // and addk make it: values of two-byte fields cannot leave the exact range there, wider ones are
@@ -1468,7 +1493,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             double(int64_t(n.k)) == n.k) {
             n.k_int = 1;
             n.ki = int64_t(n.k);
-            if (n.op == X_MOD && n.ki) n.kd = make_divisor(n.ki);
+            if ((n.op == X_MOD || n.op == X_DIV) && n.ki) n.kd = make_divisor(n.ki);
         }
         switch (n.op) {
             case X_LOAD: n.fn = plain_fns[n.s.form]; break;
@@ -1476,6 +1501,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
             case X_LOGIC: n.fn = logic_node; break;
+            case X_BUILTIN: n.fn = builtin_node; break;
             default: {
                 int op = n.op == X_ADD ? B_ADD : n.op == X_SUB ? B_SUB : n.op == X_MUL ? B_MUL : n.op == X_DIV ? B_DIV
                        : n.op == X_MOD ? B_MOD : B_CMP;
@@ -1484,8 +1510,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
                 n.int_children = has_int(X[n.a]) && has_int(X[n.b]);
                 // Whole-number evaluations for an operator on two operands read in place: deeper
                 // trees are quicker on doubles, exact there too below 2^53.
-                if (n.int_children && op != B_DIV && op != B_CMP && l != OK_NODE && r != OK_NODE)
-                    n.ifn = int_binary_fns[op == B_MOD ? 3 : op][l][r];
+                if (n.int_children && op != B_CMP && l != OK_NODE && r != OK_NODE) n.ifn = int_binary_fns[op][l][r];
             }
         }
         switch (n.op) {
@@ -1555,20 +1580,19 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
     else write_be<8>(p, u);
 }
 
-
-// A binary field's whole number by its form, read in the interpreter's walk; false when an
-// eight-byte value is beyond what a double holds exactly.
-[[gnu::always_inline]] inline bool get_int(uint8_t form, const unsigned char* p, int64_t* v) {
-    switch (form) {
-        case F_B2S: *v = load_int<F_B2S>(p); return true;
-        case F_B2U: *v = load_int<F_B2U>(p); return true;
-        case F_B4S: *v = load_int<F_B4S>(p); return true;
-        case F_B4U: *v = load_int<F_B4U>(p); return true;
-        case F_B6S: *v = load_int<F_B6S>(p); return true;
-        case F_B6U: *v = load_int<F_B6U>(p); return true;
-        default: *v = load_int<F_B8>(p); return exact(*v);
-    }
+using store_fn = void (*)(const slot&, unsigned char*, double);
+template <int... F>
+constexpr std::array<store_fn, sizeof...(F)> store_row(std::integer_sequence<int, F...>) {
+    return {&store_form<(F == F_GENERAL ? F_B8 : F)>...};
 }
+constexpr auto store_fns = store_row(std::make_integer_sequence<int, F_B8 + 1>());
+// The store of the expression stack's pop (double_to_fld), by form.
+inline void store(const slot& s, unsigned char* p, double v) {
+    if (s.form != F_GENERAL) return store_fns[s.form](s, p, v);
+    if (s.scaled_bytes) return store_scaled(s, p, v);
+    double_to_fld(&v, s.size, p);
+}
+
 // A whole number the field's form holds (see form_range) stored as it is.
 template <int F>
 inline void write_plain(unsigned char* p, int64_t v) {
@@ -1718,20 +1742,47 @@ constexpr std::array<std::array<cond_t, F_B8 + 1>, 4> cond_fc_fns = {
     cond_fc_row<B_MUL>(std::make_integer_sequence<int, F_B8 + 1>()),
     cond_fc_row<B_MOD>(std::make_integer_sequence<int, F_B8 + 1>())};
 
-// The condition of an IF or WHILE gets its whole-number evaluation when both operands have one.
-void choose_cond(dop& o, const std::vector<xnode>& X) {
-    if ((o.kind != K_IF && o.kind != K_WHILE) || !o.x) return;
-    const xnode& c = X[o.x];
-    if (c.op != X_CMP || !c.int_children) return;
-    o.cond = cond_fns[operand_kind(X[c.a])][operand_kind(X[c.b])];
+// A comparison's evaluation on whole numbers when both operands have one (null otherwise).
+cond_t compare_on_wholes(const std::vector<xnode>& X, const xnode& c) {
+    if (c.op != X_CMP || !c.int_children) return nullptr;
     const xnode& l = X[c.a];
     const xnode& r = X[c.b];
     bool arith = l.op == X_ADD || l.op == X_SUB || l.op == X_MUL || l.op == X_MOD;
     if (arith && l.ifn && X[l.a].op == X_LOAD && X[l.a].s.form != F_GENERAL && X[l.b].op == X_CONST &&
         X[l.b].k_int && r.op == X_CONST && r.k_int) {
         int op = l.op == X_ADD ? 0 : l.op == X_SUB ? 1 : l.op == X_MUL ? 2 : 3;
-        o.cond = cond_fc_fns[op][X[l.a].s.form];
+        return cond_fc_fns[op][X[l.a].s.form];
     }
+    return cond_fns[operand_kind(l)][operand_kind(r)];
+}
+
+// A joined condition on whole numbers, as logic_node walks it: 1 or 0, or -1 when a value is not
+// whole (curr_sub is set again when the tree is then evaluated).
+int logic_on_wholes(const xnode* X, const xnode& n, const bases& b) {
+    const lleaf* l = n.leaves;
+    for (;;) {
+        const xnode& c = X[l->node];
+        int t = l->cond(X, c, b);
+        if (t < 0) return -1;
+        if (c.last_plain) curr_sub = 0;
+        uint16_t to = t ? l->on_true : l->on_false;
+        if (to == LEAF_END) return t;
+        l = n.leaves + to;
+    }
+}
+
+// The condition of an IF or WHILE gets its whole-number evaluation when every comparison's
+// operands have one.
+void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves) {
+    if ((o.kind != K_IF && o.kind != K_WHILE) || !o.x) return;
+    const xnode& c = X[o.x];
+    if (c.op != X_LOGIC) {
+        o.cond = compare_on_wholes(X, c);
+        return;
+    }
+    for (uint32_t i = c.a; i < c.a + c.b; ++i)
+        if (!(leaves[i].cond = compare_on_wholes(X, X[leaves[i].node]))) return;
+    o.cond = logic_on_wholes;
 }
 
 using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
@@ -1826,7 +1877,6 @@ void choose_for_step(dop& o, const std::vector<dop>& ops, const std::vector<xnod
     o.for_step_fn = for_step_fns[p.target.form][operand_kind(r)];
 }
 
-
 // The shapes carried out in the interpreter's own walk (see dop::in_shape).
 void choose_inline(dop& o, const std::vector<xnode>& X) {
     auto binary_field = [&](uint32_t i) { return X[i].op == X_LOAD && X[i].s.form != F_GENERAL; };
@@ -1836,7 +1886,7 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
         at.local = s.local;
         at.storage = s.storage;
     };
-    if ((o.kind == K_IF || o.kind == K_WHILE) && o.cond && o.cond_plain) {
+    if ((o.kind == K_IF || o.kind == K_WHILE) && o.cond && o.cond_plain && X[o.x].op == X_CMP) {
         const xnode& c = X[o.x];
         const xnode& l = X[c.a];
         o.in_flags = c.flags;
@@ -1881,12 +1931,10 @@ void choose_inline(dop& o, const std::vector<xnode>& X) {
 // The second operand of a condition of shape S (see dop::in_shape), the first (l) read already
 // (never negative when NONNEG is set): false when a value is not whole.
 template <int S, bool NONNEG = false>
-[[gnu::always_inline]] inline bool shape_operand(const dop* o, const bases& B, int64_t& l, int64_t& r) {
+[[gnu::always_inline]] inline bool shape_operand(const dop* o, int64_t& l, int64_t& r) {
     if constexpr (S == IN_FK) {
         r = o->in_k2;
         return true;
-    } else if constexpr (S == IN_FF) {
-        return get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
     } else {
         if constexpr (S == IN_FOK) l += o->in_k1;
         else if constexpr (S == IN_FOK_SUB) l -= o->in_k1;
@@ -1904,32 +1952,12 @@ template <int S, bool NONNEG = false>
     }
 }
 
-// A condition of a shape above on whole numbers: 1 or 0, -1 when a value is not whole.
-[[gnu::always_inline]] inline int in_condition(const dop* o, const bases& B) {
-    int64_t l, r;
-    if (!get_int(o->in_a.form, B.area[o->in_a.local] + o->in_a.storage, &l)) return -1;
-    bool whole;
-    switch (o->in_shape) {
-        case IN_FK: whole = shape_operand<IN_FK>(o, B, l, r); break;
-        case IN_FF: whole = shape_operand<IN_FF>(o, B, l, r); break;
-        case IN_FOK: whole = shape_operand<IN_FOK>(o, B, l, r); break;
-        case IN_FOK_SUB: whole = shape_operand<IN_FOK_SUB>(o, B, l, r); break;
-        case IN_FOK_MUL: whole = shape_operand<IN_FOK_MUL>(o, B, l, r); break;
-        default: whole = shape_operand<IN_FOK_MOD>(o, B, l, r); break;
-    }
-    if (!whole) return -1;
-    uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;
-    return (o->in_flags & bit) ? 1 : 0;
-}
-
 // The operand v of f = f + v of shape S.
 template <int S>
 [[gnu::always_inline]] inline bool accum_operand(const dop* o, const xnode* X, const bases& B, int64_t& r) {
     if constexpr (S == IN_FK) {
         r = o->in_k2;
         return true;
-    } else if constexpr (S == IN_FF) {
-        return get_int(o->in_b.form, B.area[o->in_b.local] + o->in_b.storage, &r);
     } else {
         const xnode& v = X[o->operand];
         return v.ifn(X, v, B, &r);
@@ -1940,15 +1968,6 @@ template <int S>
 inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
     if (X[i].last_plain) curr_sub = 0;
-    return v;
-}
-
-// A condition run operation by operation on the expression stack: it leaves exactly one value.
-double condition_on_stack(uint32_t chain, const char* error) {
-    run_ops(chain);
-    if (expr_stack.top != 0) fatal_error("%s", error);
-    double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
-    expr_stack.top = -1;
     return v;
 }
 
@@ -1990,16 +2009,42 @@ inline bool is_stop(uint32_t r, int opcode) { return r > 0 && op_table_base[r + 
 
 namespace {
 
-// A chain is plain when every record it can reach has a decoded form that neither stops (no
-// ACCEPT, BREAK, RETURN and the like: those run by opcode), nor leaves the
-// decoded form, nor holds temporary storage beyond the statement: run_accepts would run it
-// exactly as run_ops does. A FOR or WHILE with a plain body runs it without run_accepts.
+// A chain is plain when every record it can reach neither stops (no ACCEPT, BREAK, RETURN and
+// the like), nor leaves the decoded form, nor holds temporary storage beyond the statement:
+// run_accepts would run it exactly as run_ops does. A FOR or WHILE with a plain body runs it
+// without run_accepts.
 struct plain_finder {
     dec_table* d;
-    bool calls;  // a decoded call counts as plain (it ends where it began)
+    // A decoded call counts as plain (it ends where it began), and so does a record run by
+    // opcode whose operation goes on in place (see in_place). Without: the statements of a
+    // procedure run in its caller's dec_run, where a built-in function would not see the frame
+    // run_procedure makes.
+    bool calls;
     std::unordered_map<uint32_t, bool> known;  // by first record
 
     bool jump_ok(const dop& o) const { return !o.jump_off || o.jump || !o.jump_next; }
+
+    // An operation run by opcode that never stops its chain nor runs code of another table, and
+    // goes on at its next operation or after the one its slot B names (a GET or a write that
+    // succeeded, past its ON ERROR block): *after is the record that
+    // follows there (0: the chain ends there or B names none).
+    bool in_place(const dop& o, uint32_t* after) const {
+        const unsigned char* op = d->base + o.offset;
+        *after = 0;
+        switch (op[OPR_OPCODE]) {
+            case OP_ASSIGN: case OP_POSITION: case OP_INITIALISE: case OP_SAVE: case OP_RESTORE:
+            case OP_UNLOCK: case OP_COPY_FIELDS:
+                return true;
+            case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
+            default: return false;
+        }
+        uint32_t b = be24(op + OPR_B);
+        if (!b) return true;
+        if (b >= d->length || d->length - b < OPR_HEAD) return false;
+        uint32_t next = be24(d->base + b + OPR_NEXT);
+        *after = next < d->length ? d->index[next] : 0;
+        return !next || *after;
+    }
 
     bool chain(uint32_t first, int depth) {
         if (!first || depth > 32) return false;
@@ -2015,6 +2060,7 @@ struct plain_finder {
             if (seen[i]) continue;
             seen[i] = true;
             const dop& o = d->ops[i];
+            if (!calls && o.builtin) plain = false;
             switch (o.kind) {
                 case K_NOP: case K_STATEMENT: case K_ASSIGN: case K_COPY: break;
                 case K_CALL:
@@ -2041,6 +2087,12 @@ struct plain_finder {
                     uint32_t body = o.body < d->length ? d->index[o.body] : 0;
                     uint32_t pass = o.pass < d->length ? d->index[o.pass] : 0;
                     if (!chain(body, depth + 1) || (o.pass && !o.pass_op && !chain(pass, depth + 1))) plain = false;
+                    break;
+                }
+                case K_GENERAL: {
+                    uint32_t after;
+                    if (!calls || !in_place(o, &after)) plain = false;
+                    else if (after) todo.push_back(after);
                     break;
                 }
                 default: plain = false; break;
@@ -2095,6 +2147,8 @@ struct carry_finder {
             if (seen[i]) continue;
             seen[i] = true;
             const dop& o = d->ops[i];
+            // A built-in function may let signals' work in.
+            if (o.builtin) return false;
             switch (o.kind) {
                 case K_NOP: break;
                 case K_GOTO:
@@ -2125,11 +2179,17 @@ struct carry_finder {
     }
 };
 
-
 }  // namespace
 
 namespace {
 void fold_constant_args(call_rec& c, const xnode* X);
+
+// The expression operations, the built-in functions and SET: they change neither the table in
+// use nor the current frame, so a record run by opcode needs no check of them after it.
+bool steady_opcode(int opcode) {
+    return (opcode >= OP_COMPARE && opcode <= OP_ASSIGN) || opcode == OP_PUSH_TYPED_LITERAL ||
+           opcode == OP_PUSH_TEXT_ITEM;
+}
 }  // namespace
 
 void dec_free(prog_ctx* t) {
@@ -2159,7 +2219,9 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     for (const auto& [off, proc] : operations) {
         if (off >= d->length) continue;
         b.proc = proc;
-        b.decode(off, d->ops[d->index[off]]);
+        dop& o = d->ops[d->index[off]];
+        b.decode(off, o);
+        o.builtin = b.made_builtin || ((o.kind == K_IF || o.kind == K_WHILE) && !o.x);
     }
     auto index_of = [d](uint32_t off) { return off < d->length ? d->index[off] : 0; };
     for (size_t i = 1; i < d->ops.size(); ++i) {
@@ -2185,12 +2247,13 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
     for (size_t i = 1; i < d->ops.size(); ++i) choose_for_step(d->ops[i], d->ops, d->nodes);
     for (size_t i = 1; i < d->ops.size(); ++i) {
         dop& o = d->ops[i];
-        choose_cond(o, d->nodes);
+        choose_cond(o, d->nodes, d->leaves);
         if (o.x && (o.kind == K_IF || o.kind == K_WHILE)) o.cond_plain = d->nodes[o.x].last_plain;
         // A jump to the end of its chain ends the chain (after() found nothing to follow).
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
+        if (o.kind == K_GENERAL) o.steady = steady_opcode(d->base[o.offset + OPR_OPCODE]);
         choose_assign_pair(o, d->nodes);
         choose_inline(o, d->nodes);
         if (o.kind == K_CALL) {
@@ -2267,9 +2330,10 @@ bool dec_run_chain(uint32_t chain, int* result) {
     return true;
 }
 
-dec_table* dec_current() { return current_form(); }
-
+namespace {
+// The record of the operation at an offset: 0 when it has none.
 uint32_t dec_index(const dec_table* d, uint32_t offset) { return offset < d->length ? d->index[offset] : 0; }
+}  // namespace
 
 const unsigned char* dec_local_image(uint32_t proc) {
     dec_table* d = current_form();
@@ -2280,7 +2344,7 @@ const unsigned char* dec_local_image(uint32_t proc) {
 
 bool dec_number(uint32_t chain, double* out) {
     if (expr_stack.top != -1 || !chain) return false;
-    dec_table* d = dec_current();
+    dec_table* d = current_form();
     if (!d) return false;
     uint32_t i = dec_index(d, chain);
     if (!i) return false;
@@ -2501,7 +2565,6 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     }
 }
 
-
 }  // namespace
 
 // The code of the shapes carried out in line, made for each form (used inside dec_run).
@@ -2558,7 +2621,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
         if (expr_stack.top != -1) goto if_op;                                                \
         const unsigned char* pa = B.area[o->in_a.local] + o->in_a.storage;                   \
         int64_t l = pa == carried_at ? carried : load_int<F>(pa), r;                         \
-        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, B, l, r)) goto if_op; \
+        if ((F == F_B8 && !exact(l)) || !shape_operand<S, unsigned_form(F)>(o, l, r)) goto if_op; \
         uint16_t bit = l < r ? CMP_LESS : l > r ? CMP_GREATER : CMP_EQUAL;                  \
         curr_sub = 0;                                                                        \
         if (o->in_flags & bit) NEXT();                                                       \
@@ -2664,7 +2727,7 @@ int run_by_opcode(const dec_table* d, const dop* o, uint32_t* after_off, int* re
     *result = 0;
     if (!cur) return BY_OPCODE_RETURN;
     // An operation by opcode may have switched the table (and back).
-    if (op_table_base != d->base || current_form() != d) {
+    if (!o->steady && (op_table_base != d->base || current_form() != d)) {
         *result = run_ops(get_be24(op_table_base + cur + OPR_NEXT));
         return BY_OPCODE_RETURN;
     }
@@ -2710,21 +2773,19 @@ int if_holds(const dop* o, const xnode* X, const bases& B) {
             return t;
         }
     }
-    double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                    : condition_on_stack(o->chain, "Internal error in op table for IF");
+    double v = expr_stack.top == -1 && o->x ? run_chain(X, o->x, B)
+                                            : condition_on_stack(o->chain, "Internal error in op table for IF");
     return v != 0.0;
 }
 
 // A WHILE's condition: 1 or 0.
 int while_holds(const dop* o, const xnode* X, const bases& B) {
     int t = -1;
-    if (o->in_shape && expr_stack.top == -1 && (t = in_condition(o, B)) >= 0) {
-        curr_sub = 0;
-    } else if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
+    if (o->cond && expr_stack.top == -1 && (t = o->cond(X, X[o->x], B)) >= 0) {
         if (o->cond_plain) curr_sub = 0;
     } else {
-        double v = expr_stack.top == -1 ? run_chain(X, o->x, B)
-                                        : condition_on_stack(o->chain, "Internal op table error for WHILE");
+        double v = expr_stack.top == -1 && o->x ? run_chain(X, o->x, B)
+                                                : condition_on_stack(o->chain, "Internal op table error for WHILE");
         t = v != 0.0;
     }
     return t;
@@ -2838,7 +2899,7 @@ general: {
     int result;
     int how = run_by_opcode(d, o, &after_off, &result);
     if (how == BY_OPCODE_RETURN) return result;
-    B = here();
+    if (!o->steady) B = here();
     if (how == BY_OPCODE_NEXT) NEXT();
     goto jump_to;
 }

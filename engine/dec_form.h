@@ -21,10 +21,6 @@ struct dec_table;
 void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& operations);
 void dec_free(prog_ctx* t);
 
-// The decoded form of the current table, when it is the table in use (null otherwise).
-dec_table* dec_current();
-// The record of the operation at an offset: 0 when it has none.
-uint32_t dec_index(const dec_table* d, uint32_t offset);
 // Runs from a record: the same result as run_ops.
 int dec_run(dec_table* d, uint32_t index);
 // Runs a chain from its record when the current table's decoded form has one (true, with

@@ -6,6 +6,9 @@
 // Runs an operation chain; an expression chain leaves its value on top of the expression stack.
 // 0 when the chain ran to its end, -1 on an error, else the offset where it stopped.
 int run_ops(uint32_t chain);
+// Runs a condition chain operation by operation on the expression stack: the one value it left,
+// taken off (any other count of values ends the program with the error text).
+double condition_on_stack(uint32_t chain, const char* error);
 // Nonzero when the statement's ON ERROR list accepts the last I/O status; every status is
 // accepted when the program has no such lists.
 int on_error_match(uint32_t on_error);

@@ -49,11 +49,6 @@ int32_t int_operand(uint32_t operand, int32_t bound) {
     return v;
 }
 
-double real_operand(uint32_t operand) {
-    if (!(operand & NUM_CHAIN_BIT)) return static_cast<double>(operand & NUM_IMMEDIATE_MAX);
-    return static_cast<double>(round_long(chain_number(operand & NUM_IMMEDIATE_MAX)));
-}
-
 int32_t count_operand(uint32_t operand) {
     if (!(operand & NUM_CHAIN_BIT)) return static_cast<int32_t>(operand & NUM_IMMEDIATE_MAX);
     int32_t v = round_long(chain_number(operand & NUM_IMMEDIATE_MAX));

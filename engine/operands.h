@@ -17,7 +17,6 @@ void join_field(uint32_t fld, const unsigned char* obj);
 extern int16_t subscript_quiet;
 
 int32_t int_operand(uint32_t operand, int32_t bound);
-double real_operand(uint32_t operand);
 int32_t count_operand(uint32_t operand);
 double coord_operand(uint32_t operand);
 int cond_operand(uint32_t chain);

@@ -15,17 +15,13 @@
 #include "engine/plain_field.h"
 #include "engine/procedure.h"
 #include "engine/dec_form.h"
-#include "engine/prog_ctx.h"
 #include "engine/report_ops.h"
 #include "engine/screen_calls.h"
-#include "engine/be.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/iserrno.h"
-#include "foundation/number.h"
 #include "foundation/op_image.h"
 #include "foundation/text_compare.h"
-#include "foundation/value.h"
 #include "foundation/value_binary_int.h"
 #include "screen/collate.h"
 #include "screen/msg.h"
@@ -33,6 +29,14 @@
 
 uint32_t display_cursor = 0;
 int16_t sub_screen_return = 0;
+
+double condition_on_stack(uint32_t chain, const char* error) {
+    run_ops(chain);
+    if (expr_stack.top != 0) fatal_error("%s", error);
+    double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
+    expr_stack.top = -1;
+    return v;
+}
 
 namespace {
 
@@ -45,14 +49,6 @@ inline uint32_t D(const unsigned char* op) { return get_be24(op + OPR_D); }
 inline uint32_t E(const unsigned char* op) { return get_be24(op + OPR_E); }
 inline unsigned char* obj_at(uint32_t off) { return off ? const_cast<unsigned char*>(op_table_base) + off : nullptr; }
 
-// Pops the value a condition left; the stack must then be empty.
-double pop_condition(const char* error) {
-    if (expr_stack.top != 0) fatal_error("%s", error);
-    double v = (expr_stack.size[0] & FLD_NUMBER) ? expr_stack.value[0].number : 0.0;
-    expr_stack.top = -1;
-    return v;
-}
-
 // Runs a chain that computes one value and gives the stack index of that value. A chain that
 // left nothing above what the stack held before is a damaged table: reading on would take the
 // value below it, or a value below the stack.
@@ -61,14 +57,6 @@ int chain_value(uint32_t chain) {
     run_ops(chain);
     if (expr_stack.top <= below) ops_table_error();
     return expr_stack.top;
-}
-
-// The value a condition chain leaves, taken off the stack.
-double condition(uint32_t chain, const char* error) {
-    double v;
-    if (dec_number(chain, &v)) return v;
-    run_ops(chain);
-    return pop_condition(error);
 }
 
 void push_field(const unsigned char* op) {
@@ -182,7 +170,6 @@ uint32_t branch_target(uint32_t op, int result) {
     }
     return last;
 }
-
 
 namespace {
 
@@ -319,30 +306,14 @@ int run_op(uint32_t* at_op, int* result) {
         case OP_EVAL: run_ops(A(op)); break;
         case OP_BUILTIN: bi_dispatch(get_u16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
         case OP_ASSIGN: assign(op); break;
-        case OP_IF:
-            if (condition(A(op), "Internal error in op table for IF") == 0.0) current = B(op);
-            break;
-        case OP_WHILE:
-            for (;;) {
-                signal_safe_point();
-                if (condition(A(op), "Internal op table error for WHILE") == 0.0) break;
-                bool leave;
-                int r = loop_result(screen_run.enter_chain(cur_frame ? cur_frame->procedure : 0, B(op), 0), &leave);
-                if (leave) {
-                    if (r) { *result = r; return 1; }
-                    break;
-                }
-                if (C(op)) run_ops(C(op));
-            }
-            break;
+        // IF and WHILE are decoded records of their own.
         case OP_REPEAT:
             for (;;) {
                 signal_safe_point();
                 uint32_t proc = cur_frame ? cur_frame->procedure : 0;
                 int r = screen_run.enter_chain(proc, B(op), 0);
                 if (r == 0) {
-                    run_ops(A(op));
-                    if (pop_condition("Internal op table error for UNTIL") != 0.0) break;
+                    if (condition_on_stack(A(op), "Internal op table error for UNTIL") != 0.0) break;
                     r = screen_run.enter_chain(proc, C(op), 0);
                 }
                 bool leave;

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 void copy3(unsigned char* to, int to_at, const unsigned char* from, int from_at) {
     std::memcpy(to + to_at, from + from_at, 3);
 }

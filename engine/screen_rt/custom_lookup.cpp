@@ -17,7 +17,6 @@
 
 namespace {
 
-
 bool has_text(const char* s) { return s && *s; }
 bool same(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 

@@ -41,7 +41,6 @@
 
 namespace {
 
-
 // The parameter file of the 4GL trigger that runs now ("" when none).
 std::string param_file;
 

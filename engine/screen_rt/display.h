@@ -71,7 +71,6 @@ extern double field_date_shown;
 // offset. field_input_take hands it over and forgets it; null when none.
 void field_input_keep(uint32_t record, const char* text);
 char* field_input_take(uint32_t record);  // free() the result
-int field_input_has(uint32_t record);
 void field_input_forget_all();
 
 // --- Screen passes -------------------------------------------------------------------------------

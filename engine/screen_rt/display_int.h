@@ -64,7 +64,6 @@ enum : uint32_t {
 // An unsigned 16-bit word of the operations table.
 inline uint16_t u16(const unsigned char* p) { return static_cast<uint16_t>(get_be16(p)); }
 
-
 // The proc_entry of the running screen (0 none), and of a given one or the running one.
 inline uint32_t cur_proc() { return cur_frame ? cur_frame->procedure : 0; }
 inline uint32_t proc_or_cur(uint32_t proc) { return proc ? proc : cur_proc(); }

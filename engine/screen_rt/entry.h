@@ -39,8 +39,6 @@ enum : int { STYLE_FREE = 0, STYLE_SEQUENTIAL = 2, STYLE_SEQ_CORRECT = 4 };
 int current_mode_flags();
 // The mode descriptor of the running mode, 0 outside a mode of the screen's list.
 uint32_t current_mode_desc();
-// The name of the running mode, or null.
-const char* current_mode_name();
 // The names and flags of the running screen's current mode list (at most max): their count.
 int screen_mode_names(const char** names, uint16_t* flags, int max);
 

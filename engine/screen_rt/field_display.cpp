@@ -167,7 +167,6 @@ char* field_input_take(uint32_t record) {
     return text;
 }
 
-int field_input_has(uint32_t record) { return saved_inputs().count(record) ? 1 : 0; }
 void field_input_forget_all() { saved_inputs().clear(); }
 
 int field_value_text(acc_desc* d, char* buffer, int length) {

@@ -44,7 +44,6 @@ bool message_mark = false;
 const proc_frame* help_context_frame = nullptr;
 bool window_shown = false;
 
-
 scr_window* screen_window() { return cur_frame && cur_frame->window ? cur_frame->window : scr_default; }
 
 // The path of the dictionary that documents the field, or null.

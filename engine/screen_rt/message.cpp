@@ -27,7 +27,6 @@
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 
-
 namespace {
 
 constexpr int ITEM_MAX = 199;    // pictures and message items

@@ -110,11 +110,6 @@ int current_mode_flags() {
     return static_cast<mode_node*>(cur_frame->cur_mode)->flags;
 }
 
-const char* current_mode_name() {
-    if (!cur_frame || !cur_frame->cur_mode) return nullptr;
-    return static_cast<mode_node*>(cur_frame->cur_mode)->name;
-}
-
 void reset_screen_state() {
     proc_frame* f = cur_frame;
     if (!f) return;

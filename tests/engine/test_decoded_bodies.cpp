@@ -1,0 +1,93 @@
+// Loop bodies that hold statements run by opcode (a GET with its ON ERROR block over a memory
+// file), conditions and values that call built-in functions with and without arguments, and
+// divisions into whole fields (whole quotients, halves rounded on store, by zero at an ordinary
+// user's level): the results a program must give, worked out here from the same statements.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/engine/engine_run.h"
+
+namespace {
+
+const char* const source =
+    "object stock type memory\n"
+    "  record item_no pic 9(6) item_qty pic 9(6) end-record\n"
+    "  key is item_no unique\n"
+    "procedure main\n"
+    "parameters n pic 9(4) d pic s9(4)\n"
+    "returning found pic 9(6) qty pic 9(9) missed pic 9(6) small pic 9(6) halves pic s9(9) q pic s9(9)\n"
+    "          odd pic 9(6)\n"
+    "local field i pic 9(6) v pic s9(9) h pic s9(6)\n"
+    "  open stock create\n"
+    "  for i = 1 to 50\n"
+    "    set item_no = i * 3\n"
+    "    set item_qty = i % 17\n"
+    "    insert stock\n"
+    "  end-for\n"
+    "  set found = 0\n"
+    "  set qty = 0\n"
+    "  set missed = 0\n"
+    "  set small = 0\n"
+    "  set halves = 0\n"
+    "  set q = 0\n"
+    "  set odd = 0\n"
+    "  for i = 1 to n\n"
+    "    set item_no = i % 160\n"
+    "    get stock on error 111\n"
+    "      set missed += 1\n"
+    "    end-on\n"
+    "    if file_status() = 0 then\n"
+    "      set found += 1\n"
+    "      set qty += item_qty\n"
+    "    end-if\n"
+    "    if abs(i - 75) < 10 and integer(i / 7) * 7 = i or a_and(i, 31) = 5 then\n"
+    "      set small += 1\n"
+    "    end-if\n"
+    "    set v = 100 - i * 3\n"
+    "    set h = v / 2\n"
+    "    set halves += h\n"
+    "    set q += i * 7 / d\n"
+    "    while a_and(i + odd, 1) = 1\n"
+    "      set odd += 1\n"
+    "    end-while\n"
+    "  end-for\n"
+    "end-procedure\n";
+
+// A quotient stored into a whole field: rounded half away from zero.
+long long stored(double v) { return std::llround(v); }
+
+std::string expected(int n, int d) {
+    long long found = 0, qty = 0, small = 0, halves = 0, q = 0;
+    for (int i = 1; i <= n; ++i) {
+        int k = i % 160;
+        if (k % 3 == 0 && k >= 3 && k <= 150) {
+            ++found;
+            qty += (k / 3) % 17;
+        }
+        if ((std::abs(i - 75) < 10 && i / 7 * 7 == i) || (i & 31) == 5) ++small;
+        halves += stored((100 - 3.0 * i) / 2);
+        // By zero a division leaves its dividend.
+        q += d ? stored(7.0 * i / d) : 7LL * i;
+    }
+    std::string out;
+    for (long long x : {found, qty, n - found, small, halves, q, (long long)n}) out += std::to_string(x) + "\n";
+    return out;
+}
+
+TEST(decoded_bodies, BodiesWithGetsAndBuiltInsGiveTheirResults) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/bodies.spl") << source;
+    ASSERT_EQ(root.compile("bodies.spl"), 0);
+    for (int n : {0, 1, 7, 160, 333})
+        for (int d : {-2, 0, 3, 4}) {
+            run_result r = root.run("bodies", {std::to_string(n), std::to_string(d)});
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(r.params, expected(n, d)) << n << " " << d;
+        }
+}
+
+}  // namespace
