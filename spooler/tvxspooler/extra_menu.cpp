@@ -313,14 +313,15 @@ void extra_menu(scr_window*) {
     }
 }
 
-int no_report_menu(scr_window* w) {
+int no_report_menu(scr_window* w, bool in_list_screen) {
     for (;;) {
         menu_item items[] = {
-            {15, 1, SM_FORM_WORD, 11312, 0, 0, 0, nullptr, nullptr},
+            {int16_t(in_list_screen ? 22 : 15), 1, SM_FORM_WORD, 11312, 0, 0, 0, nullptr, nullptr},
             {-1, -1, 0, 11314, 0, 0, 0, "Forms-Ma&int", nullptr},
             {-1, -1, 10, 11318, 0, 0, 0, "Remove", nullptr},
             {-1, -1, 0, 11319, 0, 0, 0, "Defaults", nullptr},
-            {-1, -1, 9, 11323, 0, 0, 0, "Correct", nullptr},
+            in_list_screen ? menu_item{-1, -1, SM_ALL, 11322, 0, 0, 0, nullptr, nullptr}
+                           : menu_item{-1, -1, 9, 11323, 0, 0, 0, "Correct", nullptr},
         };
         int r = btn_bar_select(w, items, 5, 0, 1, 0);
         switch (r) {

@@ -256,7 +256,15 @@ void report_list_screen() {
     for (;;) {
         if (only_unprinted) filter_reports(is_unprinted);
         else clear_filter();
-        if (report_count() < 1) break;
+        if (report_count() < 1) {
+            // No report to list: the menu of an empty list, whose "All" shows the others.
+            list_header(w);
+            slist_init(w, 4, 20, 0, draw_row);
+            slist_show(0, -1);
+            if (no_report_menu(w, true) < 0) break;
+            only_unprinted = !only_unprinted;
+            continue;
+        }
         sort_reports();
         slist_init(w, 4, 20, report_count(), draw_row);
         int at = reports->current < report_count() ? reports->current : report_count() - 1;

@@ -331,3 +331,19 @@ TEST_F(print_keys, HostModeReadsTheReportsThroughTheFileServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list screen with every report printed and only unprinted ones listed: the menu of an
+// empty list comes, and its "All" lists the printed reports.
+TEST_F(print_keys, EmptyListOffersAllReports) {
+    root.put("#P00001", plain_spool('P', "Printed one", 1, "a\n"), 2);
+    root.put("#P00002", plain_spool('P', "Printed two", 1, "b\n"), 1);
+    session s = play("\"a\" Esc");
+    EXPECT_EQ(s.result.status, 0) << s.result.output << s.log;
+    size_t menu = s.log.find("Forms-Ma&int");
+    ASSERT_NE(menu, std::string::npos) << s.log;
+    EXPECT_NE(s.log.find("Printed two", menu), std::string::npos) << s.log;
+}
+
+}  // namespace
