@@ -55,14 +55,6 @@ bool object_end(const text_token& t) {
     return is_kind(t, KW_END_SCREEN) || is_kind(t, KW_END_MENU) || is_kind(t, KW_END_PROCEDURE);
 }
 
-// Inserts a line of text in front of line `at` of the object (at its end when past the last).
-void insert_line(int at, const std::string& text) {
-    if (at > int(pm.src_lines.size())) at = int(pm.src_lines.size());
-    pm.src_lines.insert(pm.src_lines.begin() + at, text);
-    shift_obj_lines(1, 1);
-    text_changed = 1;
-}
-
 // The statement position of an item: false (after the loader's message) when not found.
 bool item_stmt(uint16_t code, int* line, int* col) {
     if (!find_stmt(code & ITEM_INDEX_MASK, code & KIND_MASK)) return false;
@@ -71,15 +63,21 @@ bool item_stmt(uint16_t code, int* line, int* col) {
     return true;
 }
 
-// Reads the object again after its text changed and asks for the canvas to be drawn.
+}  // namespace
+
+void insert_line(int at, const std::string& text) {
+    if (at > int(pm.src_lines.size())) at = int(pm.src_lines.size());
+    pm.src_lines.insert(pm.src_lines.begin() + at, text);
+    shift_obj_lines(1, 1);
+    text_changed = 1;
+}
+
 void reread() {
     ld.found_item = 0;
     reload_object();
     ed.redraw = true;
     text_changed = 1;
 }
-
-}  // namespace
 
 int item_first_col() { return span_start(ed.cursor_row, ed.cursor_col); }
 
@@ -149,18 +147,32 @@ void seek_before_end(int* line, int* col) {
 
 void seek_detail_end(int* line, int* col) {
     std::vector<text_token> t = object_tokens();
-    bool detail = false;
-    for (const text_token& x : t) {
-        if (x.depth != 0) continue;
-        if (is_kind(x, KW_DETAIL)) detail = true;
-        if (is_kind(x, KW_CONFIRM) || object_end(x) || (detail && is_kind(x, KW_AFTER))) {
-            *line = x.line;
-            *col = x.col;
-            return;
+    size_t i = 0;
+    for (bool header = true; i < t.size(); ++i) {
+        if (header) {
+            header = !(is_kind(t[i], KW_SCREEN) || is_kind(t[i], KW_MENU) || is_kind(t[i], KW_PROC) ||
+                       is_kind(t[i], KW_API));
+            continue;
         }
+        if (t[i].depth == 0 && (is_kind(t[i], KW_CONFIRM) || is_kind(t[i], KW_DETAIL) || object_end(t[i]))) break;
     }
-    *line = int(pm.src_lines.size());
-    *col = 0;
+    obj_node* o = current_object();
+    bool at_end = i >= t.size() || object_end(t[i]);
+    if (at_end && !(o && (o->kind & OBJ_PROCEDURE))) {
+        // No detail section yet: one is opened in front of the object's end.
+        int at = i < t.size() ? t[i].line : int(pm.src_lines.size());
+        insert_line(at, "detail\n");
+        t = object_tokens();
+        for (i = 0; i < t.size() && !(is_kind(t[i], KW_DETAIL) && t[i].line == at); ++i) {}
+    }
+    if (i < t.size() && is_kind(t[i], KW_DETAIL)) {
+        for (++i; i < t.size(); ++i)
+            if (t[i].depth == 0 && (is_kind(t[i], KW_CONFIRM) || is_kind(t[i], KW_BEFORE) || is_kind(t[i], KW_AFTER) ||
+                                    object_end(t[i])))
+                break;
+    }
+    *line = i < t.size() ? t[i].line : int(pm.src_lines.size());
+    *col = i < t.size() ? t[i].col : 0;
 }
 
 void add_box() {
