@@ -158,7 +158,11 @@ void seek_detail_end(int* line, int* col) {
     }
     obj_node* o = current_object();
     bool at_end = i >= t.size() || object_end(t[i]);
-    if (at_end && !(o && (o->kind & OBJ_PROCEDURE))) {
+    // Statements ahead of any section word are the detail section already; only after a
+    // "before" section must one be opened (the compiler refuses a second start of it).
+    bool before = false;
+    for (size_t k = 0; k < i && k < t.size(); ++k) before = before || (t[k].depth == 0 && is_kind(t[k], KW_BEFORE));
+    if (at_end && before && !(o && (o->kind & OBJ_PROCEDURE))) {
         // No detail section yet: one is opened in front of the object's end.
         int at = i < t.size() ? t[i].line : int(pm.src_lines.size());
         insert_line(at, "detail\n");
