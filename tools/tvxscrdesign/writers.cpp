@@ -74,8 +74,6 @@ bool ends_in_colon(const std::string& s) {
     return !t.empty() && t.back() == ':';
 }
 
-int check_not_empty(char* text) { return *text ? 0 : -1; }
-
 int check_security(char* text) {
     if (!*text) return 0;
     int n = std::atoi(text);
@@ -115,6 +113,9 @@ int check_text_expr(char* text) {
     show_message(msg_text(19244));
     return -1;
 }
+
+// The option field: a text that can be made a text expression.
+int check_option_text(char* text) { return *text ? check_text_expr(text) : -1; }
 
 // The expression field: something the expression scanner reads as one expression.
 int check_expression(char* text) {
@@ -481,7 +482,7 @@ void add_menu_option() {
     const uint32_t labels[] = {19034, 19019, 19005, 19035, 19036, 19037};
     const int rows[] = {1, 2, 4, 6, 7, 8};
     for (int i = 0; i < 6; ++i) f.label(rows[i], 1, 10, labels[i]);
-    f.field(1, 12, 60, "", check_not_empty);
+    f.field(1, 12, 60, "", check_option_text);
     f.field(3, 0, 80, "", check_text_expr);
     f.field(5, 0, 80, "");
     f.field(6, 12, 3, "", check_security);
@@ -518,7 +519,7 @@ void modify_menu_option() {
     f.label(4, 0, 10, 19005);
     f.label(6, 0, 10, 19035);
     f.label(7, 0, 10, 19036);
-    f.field(1, 12, 60, old_text, check_text_expr);
+    f.field(1, 12, 60, old_text, check_option_text);
     f.field(3, 0, 79, old_help, check_text_expr);
     f.field(5, 0, 79, old_when);
     f.field(6, 12, 3, old_security, check_security);

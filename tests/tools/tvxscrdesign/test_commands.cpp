@@ -205,3 +205,80 @@ TEST(scrdesign_commands, the_display_settings_form) {
     EXPECT_NE(p.log.find("row=6 col=19 'XXXXXXXX'"), std::string::npos) << p.log;
     EXPECT_EQ(p.source, read_file(std::string(TVX_TEST_DATA) + "/src/commands.spl"));
 }
+
+// The item dialogs on scripted keys: each writes its statement into the object's text, which is
+// compared with its golden file and must compile. Typing into a form field replaces its text;
+// Enter walks on to the next field, past the last one it accepts the form.
+TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
+    const std::string enter7 = "Enter Enter Enter Enter Enter Enter Enter";
+    struct {
+        const char* name;
+        std::string keys;
+        const char* fixture;
+    } cases[] = {
+        // A new confirm block with a condition and a default answer.
+        {"confirm_new", "\"C\" \"Sure?\" Enter Enter Enter \"N\" Enter \"qty > 0\" Enter \"Y\" Enter Enter", "commands.spl"},
+        // The form's defaults alone: four lines.
+        {"confirm_defaults", "\"C\" " + enter7, "commands.spl"},
+        // A prompt holding a double quote is written in single quotes.
+        {"confirm_quoted_prompt", "\"C\" \"Say \\\"yes\\\"\" Enter Enter Enter Enter Enter Enter Enter", "commands.spl"},
+        // A hand-written block: "automatic" and the condition leave the line they share with
+        // other clauses, the line of "no_prompt" goes, the value after "is" is replaced and
+        // the missing prompt is added after "confirm".
+        {"confirm_update", "\"C\" \"Go?\" Enter Enter Enter \"N\" Enter Delete Backspace Enter \"N\" Enter \"N\" Enter",
+         "confirm.spl"},
+        // A label placed so that it ends at the cursor (row 16, column 21), a text holding a
+        // double quote, and an expression with attributes and a picture in the before section.
+        {"text_right_label", to(15, 20) + "\"I\" \"Customer:\" Enter Enter", "commands.spl"},
+        {"text_quoted", to(16, 25) + "\"i\" \"He said \\\"hi\\\"\" Enter", "commands.spl"},
+        {"text_changed", to(8, 1) + "\"x\" \"Be\\\"low\\\" it\" Enter", "commands.spl"},
+        {"expr_before", to(17, 30) + "\"e\" \"qty * 2\" Enter \"bu\" Enter \"zz9\" Enter Enter Enter \"b\" Enter", "commands.spl"},
+        {"expr_detail", to(18, 4) + "\"e\" \"note\" Enter Enter Enter Enter Enter Enter", "commands.spl"},
+        // An accept field changed: a help text (quoted), a disallowed value and lower case.
+        {"field_modified",
+         to(2, 19) + "\"f\" Enter \"Quantity\" Enter Enter Enter Enter \"9\" Enter Enter Enter Enter Enter Enter "
+                     "Enter Enter Enter Enter \"Y\" Enter",
+         "commands.spl"},
+        // "f" on an empty position: the field named, not for display only, with a default value.
+        {"field_added",
+         to(19, 9) + "\"f\" \"qty\" Enter Enter Enter Enter Enter Enter Enter Enter \"1\" Enter Enter Enter Enter "
+                     "Enter Enter Enter Enter Enter Enter",
+         "commands.spl"},
+        // An option with a help text, security 5, a log text holding a double quote and one
+        // statement line; the next four statement lines empty.
+        {"option_added",
+         to(5, 9) + "\"m\" \"Third\" Enter \"Third one\" Enter Enter \"5\" Enter \"say \\\"hi\\\"\" Enter \"exit\" Enter "
+                    "Enter Enter Enter Enter",
+         "menu.spl"},
+        // The first option renamed and given a condition.
+        {"option_modified", to(1, 9) + "\"m\" \"Renamed\" Enter Enter \"1 = 1\" Enter Enter Enter", "menu.spl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
+        painted p = paint(c.keys, "", c.fixture);
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        expect_golden(std::string("dlg_") + c.name + ".spl", p.source);
+        EXPECT_EQ(p.compiled, "") << p.source;
+    }
+}
+
+// A prompt, text or option holding both quote characters cannot be written as a literal: the
+// field is refused with a message and the source stays as it was after the form is cancelled.
+TEST(scrdesign_commands, texts_holding_both_quotes_are_refused) {
+    struct {
+        const char* label;
+        std::string keys;
+        const char* fixture;
+    } cases[] = {
+        {"confirm prompt", "\"C\" \"it's \\\"x\\\"\" Enter Enter Esc", "commands.spl"},
+        {"display text", to(16, 25) + "\"i\" \"it's \\\"x\\\"\" Enter Enter Esc", "commands.spl"},
+        {"option text", to(5, 9) + "\"m\" \"it's \\\"x\\\"\" Enter Enter Esc", "menu.spl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        painted p = paint(c.keys, "", c.fixture);
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        EXPECT_NE(p.log.find("A text cannot hold both quote characters"), std::string::npos) << p.log;
+        EXPECT_EQ(p.source, read_file(std::string(TVX_TEST_DATA) + "/src/" + c.fixture));
+    }
+}
