@@ -11,6 +11,7 @@
 #include "tools/tvxscrdesign/canvas.h"
 #include "tools/tvxscrdesign/dialogs.h"
 #include "tools/tvxscrdesign/editing.h"
+#include "tools/tvxscrdesign/language.h"
 #include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/pager.h"
@@ -237,7 +238,19 @@ int run_key(int key) {
             }
             break;
         case 'y':
-            if (ed.lang_view) invalid();
+            if (!ed.lang_view) break;
+            if (kind != ITEM_TEXT && kind != ITEM_OPTION && kind != ITEM_CONFIRM) return invalid(), 0;
+            if (translate_text() > 0) ed.redraw = true;
+            break;
+        case 'u':
+            if (kind == ITEM_FIELD) translate_field_help();
+            else if (kind == ITEM_OPTION) translate_option_help();
+            else return invalid(), 0;
+            break;
+        case 'v':
+            ed.lang_view = !ed.lang_view;
+            toggle_language_view();
+            ed.redraw = true;
             break;
         case 'Z': {
             int second = read_key();

@@ -282,3 +282,45 @@ TEST(scrdesign_commands, texts_holding_both_quotes_are_refused) {
         EXPECT_EQ(p.source, read_file(std::string(TVX_TEST_DATA) + "/src/" + c.fixture));
     }
 }
+
+// Translation: in the language view "y" on a display text stores its translation in the
+// language files (the source stays as it was); the next painter run shows it when the view is
+// switched on, and "v" again shows the default language. Without TVXLANGUAGE the form is not
+// shown and nothing is stored.
+TEST(scrdesign_commands, translating_a_text_in_the_language_view) {
+    temp_dir work, files;
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    std::string original = read_file((work.path() / "prog.spl").string());
+    std::string root = make_user_root(files);
+    fs::create_directories(files.path() / "lang");
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@lang");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    scoped_env lang_dir("TVXLANGDIR", (files.str() + "/lang").c_str());
+    scoped_env d("TVXDICT", work.str().c_str());
+    scoped_env t("TEMP", work.str().c_str());
+    auto run = [&](const char* language, const std::string& keys) {
+        scoped_env l("TVXLANGUAGE", language);
+        std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
+        std::string log = (files.path() / "log.txt").string();
+        scoped_env k("TVXKEYSCRIPT", script.c_str());
+        scoped_env kl("TVXKEYLOG", log.c_str());
+        child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return read_file(log);
+    };
+    std::string none = run(nullptr, to(0, 9) + "\"v\" \"y\" \"v\"");
+    EXPECT_EQ(none.find("Language translation"), std::string::npos) << none;
+    std::string first = run("FR", to(0, 9) + "\"v\" \"y\" \"Titre\" Enter Enter \"v\"");
+    EXPECT_NE(first.find("win_show 'Language translation'"), std::string::npos) << first;
+    EXPECT_NE(first.find("row=4 col=0 'Title'"), std::string::npos) << first;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), original);
+    std::string second = run("FR", "\"v\"");
+    size_t shown = second.find("row=0 col=9 'Titre'");
+    EXPECT_NE(shown, std::string::npos) << second;
+    std::string back = run("FR", "\"v\" \"v\"");
+    size_t translated = back.find("row=0 col=9 'Titre'");
+    ASSERT_NE(translated, std::string::npos) << back;
+    EXPECT_NE(back.find("row=0 col=9 'Title'", translated), std::string::npos) << back;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), original);
+}
