@@ -29,4 +29,12 @@ void browse_left(browse_list& l);
 // the verbose setting from its keys.
 int list_objects();
 
+// "f" on an empty position: the field browser over the objects and fields of the dictionaries
+// and the fields of the code, from which the field of a new accept field or display expression
+// is chosen, or another field is defined.
+void add_field_browse();
+// "Other-field": a field named, and created as a program or local field when unknown; 1 with
+// the chosen field set, -1 when cancelled.
+int define_field_dialog();
+
 }  // namespace painter

@@ -8,6 +8,7 @@
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
+#include "tools/tvxscrdesign/browser.h"
 #include "tools/tvxscrdesign/canvas.h"
 #include "tools/tvxscrdesign/dialogs.h"
 #include "tools/tvxscrdesign/editing.h"
@@ -142,7 +143,7 @@ int run_key(int key) {
             if (kind && kind != ITEM_FIELD) return invalid(), 0;
             checkpoint();
             if (kind) modify_accept_field();
-            else add_field_by_name();
+            else add_field_browse();
             break;
         case 'G': case 'g':
             cycle_overlap();

@@ -34,32 +34,6 @@ constexpr uint16_t KIND_MASK = uint16_t(~ITEM_INDEX_MASK);
 uint16_t at_cursor() { return pm.canvas[ed.cursor_row][ed.cursor_col]; }
 int col_off() { obj_node* o = current_object(); return o ? o->col_offset : 0; }
 
-// A pop-up form of labels and entry fields with the Accept and Correct buttons.
-struct form_spec {
-    std::vector<form_label> labels;
-    std::vector<form_field> fields;
-    std::deque<std::vector<char>> data;
-
-    void label(int row, int col, int length, uint32_t msg, uint32_t flags = 0) {
-        labels.push_back({row, col, 0, length, flags, msg, nullptr});
-    }
-    void field(int row, int col, int width, const std::string& start, int (*check)(char*) = nullptr) {
-        data.emplace_back(size_t(width) + 90, '\0');
-        std::snprintf(data.back().data(), size_t(width), "%s", start.c_str());
-        fields.push_back({row, col, data.back().data(), width - 1, 1, width, check, 0, nullptr, nullptr, nullptr});
-    }
-    // False when the form was cancelled.
-    bool run(uint32_t title, int height, int width) {
-        menu_item buttons[] = {{-1, -1, 21, 1021, 0, 0, 0, nullptr, nullptr},
-                               {-1, -1, 9, 1009, 0, 0, 0, nullptr, nullptr}};
-        int r = popup_form(height, width, -1, -1, msg_text(title), labels.data(), int(labels.size()), fields.data(),
-                           int(fields.size()), buttons, 2, 0, form_button_cb, -1);
-        return r != -1;
-    }
-    std::string text(size_t i) const { return fields[i].data; }
-    bool yes(size_t i) const { return std::toupper(static_cast<unsigned char>(fields[i].data[0])) == 'Y'; }
-};
-
 const char* yn(bool b) { return b ? "Y" : "N"; }
 
 bool is_kind(const text_token& t, int k) { return tok_is(t.tok, k); }
@@ -221,12 +195,6 @@ std::string position_line() {
     return text;
 }
 
-std::string subscript_text(int subscript) {
-    if (subscript < 0) return "";
-    if (subscript == 0) return "[]";
-    return "[" + std::to_string(subscript) + "]";
-}
-
 // A picture typed into a form: written when it compiles.
 bool usable_picture(const std::string& pic) { return !pic.empty() && picture_compile(pic.c_str()) >= 0; }
 
@@ -242,6 +210,31 @@ void finish_change() {
 }
 
 }  // namespace
+
+std::string subscript_text(int subscript) {
+    if (subscript < 0) return "";
+    if (subscript == 0) return "[]";
+    return "[" + std::to_string(subscript) + "]";
+}
+
+void form_spec::label(int row, int col, int length, uint32_t msg, uint32_t flags) {
+    labels.push_back({row, col, 0, length, flags, msg, nullptr});
+}
+
+void form_spec::field(int row, int col, int width, const std::string& start, int (*check)(char*)) {
+    data.emplace_back(size_t(width) + 90, '\0');
+    std::snprintf(data.back().data(), size_t(width), "%s", start.c_str());
+    fields.push_back({row, col, data.back().data(), width - 1, 1, width, check, 0, nullptr, nullptr, nullptr});
+}
+
+bool form_spec::run(uint32_t title, int height, int width) {
+    menu_item buttons[] = {{-1, -1, 21, 1021, 0, 0, 0, nullptr, nullptr}, {-1, -1, 9, 1009, 0, 0, 0, nullptr, nullptr}};
+    int r = popup_form(height, width, -1, -1, msg_text(title), labels.data(), int(labels.size()), fields.data(),
+                       int(fields.size()), buttons, 2, 0, form_button_cb, -1);
+    return r != -1;
+}
+
+bool form_spec::yes(size_t i) const { return std::toupper(static_cast<unsigned char>(fields[i].data[0])) == 'Y'; }
 
 bool quote_literal(const std::string& text, std::string* out) {
     bool single = text.find('\'') != std::string::npos, dbl = text.find('"') != std::string::npos;
@@ -583,8 +576,9 @@ int modify_display_expr() {
     int index = v & ITEM_INDEX_MASK;
     if ((v & KIND_MASK) != ITEM_EXPR || !find_stmt(index, ITEM_EXPR)) return 0;
     int line = cl.stmt_line, col = cl.stmt_col;
-    std::string old_text = pm.exprs[size_t(index)].text, old_pic = cl.picture;
-    int old_attrs = cl.attrs, old_options = cl.options;
+    const expr_item& item = pm.exprs[size_t(index)];
+    std::string old_text = item.text, old_pic = item.picture;
+    int old_attrs = item.attrs, old_options = cl.options;
     form_spec f;
     expr_form_fields(f, old_text, attr_letters(old_attrs), old_pic, old_options & ACO_BWZ, old_options & ACO_BDWZ);
     if (!f.run(19018, 10, 77)) return -1;
@@ -731,28 +725,6 @@ int modify_accept_field() {
         if ((a.options ^ old.options) & fl.second) update_stmt_text(line, col, fl.first, a.options & fl.second ? " " : "");
     finish_change();
     return 1;
-}
-
-void add_field_by_name() {
-    form_spec f;
-    f.label(1, 1, 16, 19044);
-    f.field(1, 18, 38, "");
-    if (!f.run(19043, 4, 57)) return;
-    std::string name = f.text(0);
-    if (name.empty()) return;
-    int subscript = -1;
-    int known = lookup_field(name);
-    if (!known || cur_field.occurs > 1) {
-        form_spec s;
-        s.label(1, 1, 16, 19048);
-        s.field(1, 18, 38, "");
-        if (!s.run(19043, 4, 57)) return;
-        if (!s.text(0).empty()) subscript = std::atoi(s.text(0).c_str());
-    }
-    int display = ask_box(msg_text(19034), 1, msg_text(19049));
-    if (display < 0) return;
-    if (display == 0) add_display_expr(name + subscript_text(subscript));
-    else add_accept_field(name, subscript);
 }
 
 }  // namespace painter

@@ -3,9 +3,29 @@
 // lines and reads the object again, so the canvas shows what the text says.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
+
+#include "screen/form.h"
+#include "screen/popup.h"
 
 namespace painter {
+
+// A pop-up form of labels and entry fields with the Accept and Correct buttons.
+struct form_spec {
+    std::vector<form_label> labels;
+    std::vector<form_field> fields;
+    std::deque<std::vector<char>> data;
+
+    void label(int row, int col, int length, uint32_t msg, uint32_t flags = 0);
+    void field(int row, int col, int width, const std::string& start, int (*check)(char*) = nullptr);
+    // False when the form was cancelled.
+    bool run(uint32_t title, int height, int width);
+    std::string text(size_t i) const { return fields[i].data; }
+    bool yes(size_t i) const;
+};
 
 // The text as a quoted literal: in double quotes, in single quotes when it holds a double one;
 // false (with message 19244) when it holds both.
@@ -37,8 +57,7 @@ int modify_display_expr();
 // "f" on an accept field changes it; add_accept_field adds one for the name at the cursor.
 int modify_accept_field();
 void add_accept_field(const std::string& name, int subscript);
-// "f" on an empty position: the field's name asked for ("Other field"), then whether it is for
-// display only; the item is added.
-void add_field_by_name();
+// "[n]" after a field's name ("[]" for 0, nothing for none).
+std::string subscript_text(int subscript);
 
 }  // namespace painter

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/install.h"
+#include "foundation/value.h"
+#include "tests/files/dict_support.h"
 #include "tests/support/support.h"
 #include "tests/support/user_root.h"
 #include "tests/tools/child.h"
@@ -239,10 +242,22 @@ TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
          to(2, 19) + "\"f\" Enter \"Quantity\" Enter Enter Enter Enter \"9\" Enter Enter Enter Enter Enter Enter "
                      "Enter Enter Enter Enter \"Y\" Enter",
          "commands.spl"},
-        // "f" on an empty position: the field named, not for display only, with a default value.
+        // "f" on an empty position: the first field of the code chosen in the field browser,
+        // not for display only, with a default value.
         {"field_added",
-         to(19, 9) + "\"f\" \"qty\" Enter Enter Enter Enter Enter Enter Enter Enter \"1\" Enter Enter Enter Enter "
+         to(19, 9) + "\"f\" Enter Enter Enter Enter Enter Enter Enter Enter \"1\" Enter Enter Enter Enter "
                      "Enter Enter Enter Enter Enter Enter",
+         "commands.spl"},
+        // "Other-field" in the browser: an unknown field created as a program field, its
+        // definition line put ahead of the screen, then accepted.
+        {"field_defined",
+         to(19, 9) + "\"f\" \"o\" \"extra\" Enter Enter Enter \"pic x(6)\" Enter Enter " +
+             "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter",
+         "commands.spl"},
+        // Added and then changed at once: the picture given, the blank answer switched on and
+        // off again leaves no clause.
+        {"expr_modified",
+         to(18, 4) + "\"e\" \"qty\" Enter Enter Enter \"Y\" Enter Enter Enter \"e\" Enter Enter \"zz9\" Enter \"N\" Enter Enter",
          "commands.spl"},
         // An option with a help text, security 5, a log text holding a double quote and one
         // statement line; the next four statement lines empty.
@@ -323,4 +338,45 @@ TEST(scrdesign_commands, translating_a_text_in_the_language_view) {
     ASSERT_NE(translated, std::string::npos) << back;
     EXPECT_NE(back.find("row=0 col=9 'Title'", translated), std::string::npos) << back;
     EXPECT_EQ(read_file((work.path() / "prog.spl").string()), original);
+}
+
+// The field browser over a dictionary: "f" turns from the fields of the code to the objects of
+// the dictionary, Enter on an object lists its fields (an array field once per occurrence) and
+// Enter on a field adds its accept field.
+TEST(scrdesign_commands, the_field_browser_over_a_dictionary) {
+    temp_dir work, files;
+    std::string root = make_user_root(files);
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@painter");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    fs::create_directories(fs::path(root) / "data");
+    fs::create_directories(files.path() / "dict");
+    install_root();
+    rdbms_reset();
+    std::string prefix = (files.path() / "dict" / "d_").string();
+    dict_content c;
+    c.objects = {{"cust", 1, 40, "/data/cust", 'I'}};
+    c.fields = {{"cust_name", 1, 24, -1, 'A', 1, ""}, {"cust_phone", 2, 12, -1, 'A', 3, ""}};
+    c.members = {{1, 1, 0}, {1, 2, 24}};
+    ASSERT_EQ(c.make(prefix), 0);
+    rdbms_reset();
+    install_root_reset();
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    std::string script = files.write("keys.txt", to(19, 9) + "\"f\" \"f\" Enter Down Down Enter Enter " +
+                                                      "Enter Enter Enter Enter Enter Enter Enter Enter Enter " +
+                                                      "Enter Enter Enter Enter Enter Enter Enter \"ZZ\"\n");
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", prefix.c_str());
+    scoped_env u("TVXUSRDICT", nullptr);
+    scoped_env t("TEMP", work.str().c_str());
+    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string shown = read_file(log);
+    EXPECT_NE(shown.find("'OBJECTS IN DICTIONARY'"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("'FIELDS IN OBJECT'"), std::string::npos) << shown;
+    for (const char* entry : {"'cust_name ", "'cust_phone[1] ", "'cust_phone[2] ", "'cust_phone[3] "})
+        EXPECT_NE(shown.find(entry), std::string::npos) << entry << "\n" << shown;
+    expect_golden("dlg_field_from_dictionary.spl", read_file((work.path() / "prog.spl").string()));
 }
