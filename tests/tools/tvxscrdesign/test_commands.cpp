@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "foundation/install.h"
 #include "foundation/value.h"
+#include "tests/engine/engine_run.h"
 #include "tests/files/dict_support.h"
 #include "tests/support/support.h"
 #include "tests/support/user_root.h"
@@ -379,4 +381,27 @@ TEST(scrdesign_commands, the_field_browser_over_a_dictionary) {
     for (const char* entry : {"'cust_name ", "'cust_phone[1] ", "'cust_phone[2] ", "'cust_phone[3] "})
         EXPECT_NE(shown.find(entry), std::string::npos) << entry << "\n" << shown;
     expect_golden("dlg_field_from_dictionary.spl", read_file((work.path() / "prog.spl").string()));
+}
+
+// A painted accept field runs as painted: the second procedure of a program gets an accept
+// field from the field browser; the compiled program then asks for it at that position on
+// scripted keys and returns what was typed.
+TEST(scrdesign_commands, a_painted_field_runs_as_painted) {
+    painted p = paint("Down Enter " + to(2, 4) + "\"f\" Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter "
+                      "Enter Enter Enter Enter Enter Enter Enter \"ZZ\" Esc Enter",
+                      "", "run.spl");
+    EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+    expect_golden("dlg_run.spl", p.source);
+    EXPECT_EQ(p.compiled, "") << p.source;
+    engine_root root;
+    std::ofstream(root.dir() + "/run.spl") << p.source;
+    ASSERT_EQ(root.compile("run.spl"), 0) << read_file(root.dir() + "/run.err");
+    std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
+    std::ofstream(script) << "\"Ann\" Enter\n";
+    scoped_env keys("TVXKEYSCRIPT", script.c_str());
+    scoped_env keylog("TVXKEYLOG", log.c_str());
+    run_result r = root.run_raw("-p params.txt run", 30);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "Ann\n") << read_file(log);
+    EXPECT_NE(read_file(log).find("edit kind=1 row=2 col=4 "), std::string::npos) << read_file(log);
 }
