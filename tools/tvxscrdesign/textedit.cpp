@@ -279,7 +279,14 @@ bool update_stmt_text(int line, int col, int k, const std::string& value) {
     std::string clause = name;
     if (!flag_clause(k)) {
         bool quote = (k == KW_HELP || k == KW_VALUE) && value[0] != '"' && value[0] != '\'';
-        clause += " " + (quote ? "\"" + value + "\"" : value);
+        // A text holding a double quote goes in single ones; one holding both is refused.
+        bool dbl = value.find('"') != std::string::npos, single = value.find('\'') != std::string::npos;
+        if (quote && dbl && single) {
+            refuse();
+            return false;
+        }
+        char q = quote && dbl ? '\'' : '"';
+        clause += " " + (quote ? q + value + q : value);
     }
     if (k == KW_PIC) {
         for (size_t a = 1; a < t.size(); ++a) {
