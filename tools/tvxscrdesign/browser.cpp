@@ -86,8 +86,8 @@ void draw_list(scr_window* w, const browse_list& l) {
     win_print(w, 0, 21, 16, msg_text(19163));
 }
 
-// The list's keys: 0 select (paint), 'e' edit, 'o' order, 'u' unorder, 'v' verbose, or the
-// negative key that left it.
+// The list's keys: 0 select (Enter or "p", paint), 'e' edit, 's' spool, 'o' order, 'u'
+// unorder, 'v' verbose, or the negative key that left it.
 int object_browser(scr_window* w, browse_list& l) {
     draw_list(w, l);
     for (;;) {
@@ -97,7 +97,7 @@ int object_browser(scr_window* w, browse_list& l) {
         if (key == 13 || key == '\n' || key == KEY_ENTER || key == 'p' || key == 'P') return 0;
         if (key == 27 || key == KEY_HOME || key == KEY_PAGEUP) return KEY_HOME;
         int lower = key > 0 ? std::tolower(key) : key;
-        if (lower == 'e' || lower == 'o' || lower == 'u' || lower == 'v') return lower;
+        if (lower == 'e' || lower == 'o' || lower == 'u' || lower == 'v' || lower == 's') return lower;
         int page = l.page_start;
         switch (key) {
             case KEY_UP: browse_prev_line(l); break;
@@ -512,6 +512,8 @@ int list_objects() {
             std::memset(pm.repeat_canvas, 0, sizeof pm.repeat_canvas);
         } else if (r == 'e') {
             if (edit_external(session.work, index)) session.changed = true;
+        } else if (r == 's') {
+            spool_source(index);
         } else if (r == 'o') {
             sorted = true;
         } else if (r == 'u') {

@@ -20,6 +20,7 @@
 #include "tools/tvxscrdesign/parser.h"
 #include "tools/tvxscrdesign/reader.h"
 #include "tools/tvxscrdesign/textedit.h"
+#include "tools/tvxscrdesign/writers.h"
 
 namespace painter {
 
@@ -258,12 +259,18 @@ void finish_corner_move() {
 
 void transfer_item() {
     uint16_t v = at_cursor();
-    if ((v & KIND_MASK) == ITEM_CONFIRM || (v & KIND_MASK) == ITEM_PROMPT) {
+    if ((v & KIND_MASK) == ITEM_PROMPT) {
         paint_msg(msg_text(19082));
         return;
     }
     int line, col;
-    if (!item_stmt(v, &line, &col)) return;
+    if ((v & KIND_MASK) == ITEM_CONFIRM) {
+        // The confirm block stands at the end of the detail section.
+        seek_detail_end(&line, &col);
+        ld.found_item = 0;
+    } else if (!item_stmt(v, &line, &col)) {
+        return;
+    }
     ed.move_code = v;
     ed.move_line = line;
     ed.move_col = col;
@@ -276,7 +283,14 @@ void transfer_item() {
 }
 
 void finish_transfer() {
-    move_item_stmt(ed.move_line, ed.move_col, ed.cursor_row, ed.cursor_col);
+    if ((ed.move_code & KIND_MASK) == ITEM_CONFIRM) {
+        // Its position is written as typed in its form, without the window's offsets.
+        pm.confirm.row = ed.cursor_row + 1;
+        pm.confirm.col = ed.cursor_col + 1;
+        update_confirm_stmt(ed.move_line, ed.move_col);
+    } else {
+        move_item_stmt(ed.move_line, ed.move_col, ed.cursor_row, ed.cursor_col);
+    }
     ed.moving = 0;
     ed.refresh_status = true;
     reread();
@@ -397,6 +411,22 @@ void delete_item_at_cursor() {
     }
     int line, col;
     if (!item_stmt(v, &line, &col)) return;
+    if (kind == ITEM_OPTION) {
+        // An option goes with the statements of its action: up to the next option, section
+        // word, confirm or the menu's end.
+        std::vector<text_token> t = object_tokens();
+        size_t i = 0;
+        while (i < t.size() && !(t[i].line == line && t[i].col == col)) ++i;
+        for (++i; i < t.size(); ++i)
+            if (t[i].depth == 0 && (is_kind(t[i], KW_OPTION) || is_kind(t[i], KW_CONFIRM) || is_kind(t[i], KW_BEFORE) ||
+                                    is_kind(t[i], KW_AFTER) || is_kind(t[i], KW_DETAIL) || object_end(t[i])))
+                break;
+        int to_line = i < t.size() ? t[i].line : int(pm.src_lines.size());
+        int to_col = i < t.size() ? t[i].col : 0;
+        delete_text_range(line, col, to_line, to_col);
+        reread();
+        return;
+    }
     delete_item_text(line, col);
     reread();
 }

@@ -227,6 +227,10 @@ TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
         {"confirm_defaults", "\"C\" " + enter7, "commands.spl"},
         // A prompt holding a double quote is written in single quotes.
         {"confirm_quoted_prompt", "\"C\" \"Say \\\"yes\\\"\" Enter Enter Enter Enter Enter Enter Enter", "commands.spl"},
+        // A new block at row 10, column 40, then moved two rows down and three columns right.
+        {"confirm_transferred",
+         "\"C\" Enter \"10\" Enter \"40\" Enter Enter Enter Enter Enter " + to(9, 39) + "\"t\" \"jjlll\" \"t\"",
+         "commands.spl"},
         // A hand-written block: "automatic" and the condition leave the line they share with
         // other clauses, the line of "no_prompt" goes, the value after "is" is replaced and
         // the missing prompt is added after "confirm".
@@ -267,6 +271,8 @@ TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
          to(5, 9) + "\"m\" \"Third\" Enter \"Third one\" Enter Enter \"5\" Enter \"say \\\"hi\\\"\" Enter \"exit\" Enter "
                     "Enter Enter Enter Enter",
          "menu.spl"},
+        // "dd" on an option takes the statements of its action with it.
+        {"option_deleted", to(1, 9) + "\"dd\"", "menu_actions.spl"},
         // The first option renamed and given a condition.
         {"option_modified", to(1, 9) + "\"m\" \"Renamed\" Enter Enter \"1 = 1\" Enter Enter Enter", "menu.spl"},
     };
