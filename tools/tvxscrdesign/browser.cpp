@@ -390,7 +390,7 @@ bool insert_definition(bool local, const std::string& name, const std::string& d
 }  // namespace
 
 int define_field_dialog() {
-    form_spec f;
+    entry_form f;
     f.label(1, 1, 16, 19044);
     f.field(1, 18, 38, "", check_field_name);
     if (!f.run(19043, 4, 57)) return -1;
@@ -409,7 +409,7 @@ int define_field_dialog() {
             int local = ask_box(msg_text(19032), 1, msg_text(19046));
             if (local < 0) return -1;
             for (;;) {
-                form_spec def;
+                entry_form def;
                 def.label(1, 1, 16, 19047);
                 def.field(1, 18, 38, "");
                 if (!def.run(19043, 4, 57)) return -1;
@@ -423,7 +423,7 @@ int define_field_dialog() {
     }
     chosen_sub = -1;
     if (several) {
-        form_spec s;
+        entry_form s;
         s.label(1, 1, 20, 19048);
         s.field(1, 22, 34, "", check_subscript);
         if (!s.run(19043, 4, 57)) return 1;

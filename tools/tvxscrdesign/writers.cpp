@@ -217,24 +217,24 @@ std::string subscript_text(int subscript) {
     return "[" + std::to_string(subscript) + "]";
 }
 
-void form_spec::label(int row, int col, int length, uint32_t msg, uint32_t flags) {
+void entry_form::label(int row, int col, int length, uint32_t msg, uint32_t flags) {
     labels.push_back({row, col, 0, length, flags, msg, nullptr});
 }
 
-void form_spec::field(int row, int col, int width, const std::string& start, int (*check)(char*)) {
+void entry_form::field(int row, int col, int width, const std::string& start, int (*check)(char*)) {
     data.emplace_back(size_t(width) + 90, '\0');
     std::snprintf(data.back().data(), size_t(width), "%s", start.c_str());
     fields.push_back({row, col, data.back().data(), width - 1, 1, width, check, 0, nullptr, nullptr, nullptr});
 }
 
-bool form_spec::run(uint32_t title, int height, int width) {
+bool entry_form::run(uint32_t title, int height, int width) {
     menu_item buttons[] = {{-1, -1, 21, 1021, 0, 0, 0, nullptr, nullptr}, {-1, -1, 9, 1009, 0, 0, 0, nullptr, nullptr}};
     int r = popup_form(height, width, -1, -1, msg_text(title), labels.data(), int(labels.size()), fields.data(),
                        int(fields.size()), buttons, 2, 0, form_button_cb, -1);
     return r != -1;
 }
 
-bool form_spec::yes(size_t i) const { return std::toupper(static_cast<unsigned char>(fields[i].data[0])) == 'Y'; }
+bool entry_form::yes(size_t i) const { return std::toupper(static_cast<unsigned char>(fields[i].data[0])) == 'Y'; }
 
 bool quote_literal(const std::string& text, std::string* out) {
     bool single = text.find('\'') != std::string::npos, dbl = text.find('"') != std::string::npos;
@@ -363,7 +363,7 @@ void edit_confirm() {
         c.row = 23;
         c.col = pm.right_col - int(c.prompt.size()) - 3;
     }
-    form_spec f;
+    entry_form f;
     const uint32_t labels[] = {19001, 19002, 19003, 19004, 19005, 19006, 19007};
     for (int i = 0; i < 7; ++i) f.label(i + 1, 1, 16, labels[i]);
     std::string answer = c.answer == 'Y' || c.answer == 'N' ? std::string(1, c.answer) : "";
@@ -401,7 +401,7 @@ namespace {
 // The "Insert text" form: false when cancelled.
 bool text_form(int room, std::string* text) {
     text_room = room;
-    form_spec f;
+    entry_form f;
     f.label(1, 1, 8, 19084);
     f.field(2, 0, 80, *text, check_text_length);
     if (!f.run(19083, 7, 80)) return false;
@@ -471,7 +471,7 @@ int add_display_text() {
 // ---- Menu options ----
 
 void add_menu_option() {
-    form_spec f;
+    entry_form f;
     const uint32_t labels[] = {19034, 19019, 19005, 19035, 19036, 19037};
     const int rows[] = {1, 2, 4, 6, 7, 8};
     for (int i = 0; i < 6; ++i) f.label(rows[i], 1, 10, labels[i]);
@@ -506,7 +506,7 @@ void modify_menu_option() {
     int line = cl.stmt_line, col = cl.stmt_col;
     std::string old_text = pm.options[size_t(index)].text, old_help = cl.help, old_when = cl.when,
                 old_security = cl.security, old_log = cl.log;
-    form_spec f;
+    entry_form f;
     f.label(1, 0, 10, 19034);
     f.label(2, 0, 10, 19019);
     f.label(4, 0, 10, 19005);
@@ -542,7 +542,7 @@ void write_display_clauses(int line, int col, const std::string& pic, int attrs,
     if (bdwz) update_stmt_text(line, col, KW_BLANK_DECIMALS_WHEN_ZERO, " ");
 }
 
-void expr_form_fields(form_spec& f, const std::string& expr, const std::string& attrs, const std::string& pic,
+void expr_form_fields(entry_form& f, const std::string& expr, const std::string& attrs, const std::string& pic,
                       bool bwz, bool bdwz) {
     const uint32_t labels[] = {19012, 19014, 19013, 19015, 19016};
     for (int i = 0; i < 5; ++i) f.label(i + 1, 1, 26, labels[i]);
@@ -556,7 +556,7 @@ void expr_form_fields(form_spec& f, const std::string& expr, const std::string& 
 }  // namespace
 
 void add_display_expr(const std::string& prefill) {
-    form_spec f;
+    entry_form f;
     expr_form_fields(f, prefill, "", "", false, false);
     f.label(6, 1, 26, 19017);
     f.field(6, 28, 8, "D", check_section);
@@ -579,7 +579,7 @@ int modify_display_expr() {
     const expr_item& item = pm.exprs[size_t(index)];
     std::string old_text = item.text, old_pic = item.picture;
     int old_attrs = item.attrs, old_options = cl.options;
-    form_spec f;
+    entry_form f;
     expr_form_fields(f, old_text, attr_letters(old_attrs), old_pic, old_options & ACO_BWZ, old_options & ACO_BDWZ);
     if (!f.run(19018, 10, 77)) return -1;
     std::string expr = f.text(0), pic = f.text(2);
@@ -607,7 +607,7 @@ struct accept_answers {
 
 // The FIELD form: false when cancelled.
 bool field_form(uint32_t title, const std::string& name, accept_answers* a) {
-    form_spec f;
+    entry_form f;
     struct {
         int label_row;
         uint32_t msg;

@@ -14,7 +14,7 @@
 namespace painter {
 
 // A pop-up form of labels and entry fields with the Accept and Correct buttons.
-struct form_spec {
+struct entry_form {
     std::vector<form_label> labels;
     std::vector<form_field> fields;
     std::deque<std::vector<char>> data;
