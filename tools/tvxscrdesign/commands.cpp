@@ -8,9 +8,11 @@
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
+#include "tools/tvxscrdesign/browser.h"
 #include "tools/tvxscrdesign/canvas.h"
 #include "tools/tvxscrdesign/dialogs.h"
 #include "tools/tvxscrdesign/editing.h"
+#include "tools/tvxscrdesign/language.h"
 #include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/pager.h"
@@ -19,6 +21,7 @@
 #include "tools/tvxscrdesign/textedit.h"
 #include "tools/tvxscrdesign/undo.h"
 #include "tools/tvxscrdesign/workfiles.h"
+#include "tools/tvxscrdesign/writers.h"
 
 namespace painter {
 
@@ -115,7 +118,8 @@ int run_key(int key) {
             add_box();
             break;
         case 'C':
-            break;  // the confirm statement's form is the confirm writer's
+            edit_confirm();
+            break;
         case 'd': {
             int second = read_key();
             if (second <= 0) break;
@@ -131,12 +135,16 @@ int run_key(int key) {
         case 'e':
             if (kind && kind != ITEM_EXPR) return invalid(), 0;
             checkpoint();
-            break;  // the expression dialog is the expression writer's
+            if (kind) modify_display_expr();
+            else add_display_expr("");
+            break;
         case 'F': case 'f':
             if (menu) return paint_msg(msg_text(19220)), 0;
             if (kind && kind != ITEM_FIELD) return invalid(), 0;
             checkpoint();
-            break;  // the field dialogs are the field writer's
+            if (kind) modify_accept_field();
+            else add_field_browse();
+            break;
         case 'G': case 'g':
             cycle_overlap();
             ed.redraw = true;
@@ -148,12 +156,15 @@ int run_key(int key) {
         case 'I': case 'c': case 'i': case 'r':
             if (kind && kind != ITEM_TEXT) return invalid(), 0;
             checkpoint();
-            break;  // the text dialog is the text writer's
+            add_display_text();
+            break;
         case 'M': case 'm':
             if (!menu) return paint_msg(msg_text(19219)), 0;
             if (kind && kind != ITEM_OPTION) return invalid(), 0;
             checkpoint();
-            break;  // the option dialog is the option writer's
+            if (kind) modify_menu_option();
+            else add_menu_option();
+            break;
         case 'N': case 'n': next_item(1); break;
         case 'p': next_item(-1); break;
         case 'O': case 'o':
@@ -216,8 +227,9 @@ int run_key(int key) {
         case 'X': case 'x':
             if (kind == ITEM_TEXT || kind == ITEM_PROMPT) {
                 checkpoint();
+                add_display_text();
                 ed.redraw = true;
-                break;  // the text dialog is the text writer's
+                break;
             }
             {
                 int right = o && o->win_right ? o->win_right - 1 + (o ? o->col_offset : 0) : pm.right_col;
@@ -227,7 +239,19 @@ int run_key(int key) {
             }
             break;
         case 'y':
-            if (ed.lang_view) invalid();
+            if (!ed.lang_view) break;
+            if (kind != ITEM_TEXT && kind != ITEM_OPTION && kind != ITEM_CONFIRM) return invalid(), 0;
+            if (translate_text() > 0) ed.redraw = true;
+            break;
+        case 'u':
+            if (kind == ITEM_FIELD) translate_field_help();
+            else if (kind == ITEM_OPTION) translate_option_help();
+            else return invalid(), 0;
+            break;
+        case 'v':
+            ed.lang_view = !ed.lang_view;
+            toggle_language_view();
+            ed.redraw = true;
             break;
         case 'Z': {
             int second = read_key();
@@ -263,6 +287,14 @@ int count_prefix(int digit) {
 // A double click on an item: the command that changes it (the dialogs are their writers').
 void double_click() {
     if (!cursor_to_mouse()) return;
+    switch (cursor_kind()) {
+        case ITEM_TEXT: checkpoint(); add_display_text(); break;
+        case ITEM_EXPR: checkpoint(); modify_display_expr(); break;
+        case ITEM_FIELD: checkpoint(); modify_accept_field(); break;
+        case ITEM_OPTION: checkpoint(); modify_menu_option(); break;
+        case ITEM_CONFIRM: edit_confirm(); break;
+        default: break;
+    }
 }
 
 }  // namespace
@@ -350,6 +382,8 @@ int paint_command() {
                 paint_msg(msg_text(19216));
             } else if (cursor_kind() == ITEM_OPTION && (key == 'i' || key == 'c' || key == 'r' || key == 'x')) {
                 paint_msg(msg_text(19217));
+                checkpoint();
+                modify_menu_option();
             } else if (key >= '1' && key <= '9') {
                 result = count_prefix(key);
             } else {

@@ -121,8 +121,10 @@ bool quote_text(std::string& text) {
         text = close == std::string::npos ? t + first : t.substr(0, close + 1);
         return true;
     }
-    if (last == '\'' || last == '"') {
-        text = last + t.substr(0, t.find(last) + 1);
+    bool single = t.find('\'') != std::string::npos, dbl = t.find('"') != std::string::npos;
+    if ((last == '\'' || last == '"') && t.find(last) + 1 == t.size() && !(single && dbl)) {
+        // Only a closing quote: the opening one is added.
+        text = last + t;
         return true;
     }
     size_t w = t.find_first_of(" (");
@@ -130,7 +132,6 @@ bool quote_text(std::string& text) {
     if (code && (code & KWC_VALUE)) return true;  // a function or constant: an expression already
     // A text holding one quote character is quoted with the other; one holding both cannot be
     // written as a literal.
-    bool single = t.find('\'') != std::string::npos, dbl = t.find('"') != std::string::npos;
     if (single && dbl) return false;
     char q = single ? '"' : '\'';
     text = q + t + q;

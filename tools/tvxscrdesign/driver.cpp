@@ -26,6 +26,7 @@
 #include "screen/popup.h"
 #include "screen/screen.h"
 #include "tools/tvxscrdesign/canvas.h"
+#include "tools/tvxscrdesign/browser.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/messages.h"
@@ -53,27 +54,6 @@ void diag_to_status(const char* text) {
 }
 
 bool ask_paint() { return ask_box(msg_text(19032), 0, msg_text(19147)) == 0; }
-
-// The object list: the names of the file's objects, one a row; Escape leaves it.
-void object_list() {
-    scr_window* w = session.main_window;
-    std::vector<scr_object*> rows;
-    scr_object* head = sobj_create_i(SK_TEXT, w, 0, 0, 1, 40, 1, 2);
-    sobj_set_text(head, msg_text(19155), 1);
-    rows.push_back(head);
-    int row = 3;
-    for (const obj_node& o : pm.objects) {
-        scr_object* t = sobj_create_i(SK_TEXT, w, 0, 0, 1, 40, row++, 4);
-        sobj_set_text(t, o.name.c_str(), 1);
-        rows.push_back(t);
-        if (row > 20) break;
-    }
-    for (;;) {
-        int key = win_get_key(w, 0);
-        if (key == -1 || key == 27) break;
-    }
-    for (scr_object* o : rows) sobj_delete(o);
-}
 
 }  // namespace
 
@@ -139,7 +119,7 @@ int paint_main(int argc, char** argv) {
     }
     if (pm.objects.empty()) status_show(msg_text(19181));
     for (int abandoned = 0;;) {
-        object_list();
+        list_objects();
         if (!session.changed) break;
         int answer = ask_box(msg_text(19032), 0, msg_text(19125));
         if (answer == 0) {

@@ -330,7 +330,17 @@ bool find_stmt(int index, uint16_t kind) {
             if (kw(KW_BEFORE)) break;
             if (object_end()) {
                 insert_before_line(rd.tok == TK_END ? int(pm.src_lines.size()) : rd.cur_line);
+                // The statements the walk passed over are the detail section's: the search
+                // starts again after the header.
+                rewind_lines();
+                for (;;) {
+                    next_tok();
+                    if (rd.tok == TK_END || object_keyword()) break;
+                    consume();
+                }
+                consume();
                 next_tok();
+                parse_header_clauses(*obj, false);
                 break;
             }
             consume();

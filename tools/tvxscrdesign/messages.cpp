@@ -1,4 +1,4 @@
-// The screen painter's own messages, 19000 to 19243, in order; a language file replaces them by number.
+// The screen painter's own messages, 19000 to 19244, in order; a language file replaces them by number.
 #include "tools/tvxscrdesign/messages.h"
 
 namespace painter {
@@ -248,6 +248,7 @@ msg_entry painter_msg_table[PAINTER_MSG_COUNT + 1] = {
     {19241, "The length of the text exceeds the avaible space, do you want to cut the length?", nullptr},
     {19242, "The file doesn't exist", nullptr},
     {19243, "Error limit exceeded - aborting , NOT save changes", nullptr},
+    {19244, "A text cannot hold both quote characters", nullptr},
     {0, "", nullptr},
 };
 

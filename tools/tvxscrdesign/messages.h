@@ -1,4 +1,4 @@
-// The screen painter's message table (numbers 19000 to 19243), registered at start-up so that
+// The screen painter's message table (numbers 19000 to 19244), registered at start-up so that
 // msg_text finds them and a language file can replace them.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 namespace painter {
 
-constexpr int PAINTER_MSG_COUNT = 244;
+constexpr int PAINTER_MSG_COUNT = 245;
 extern msg_entry painter_msg_table[PAINTER_MSG_COUNT + 1];
 // Registers the table with the message catalogue (once per process).
 void painter_messages_register();

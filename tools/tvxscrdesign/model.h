@@ -86,10 +86,18 @@ struct expr_item {
     int overlap = 0;
 };
 
+// The other-language view: the text in the default language while `text` shows its
+// translation, whether it does, and whether the translation is this program's own.
+struct translation_state {
+    std::string base_text;
+    int translated = 0, local = 0;
+};
+
 struct text_item {
     std::string text;
     int attrs = 0, stmt = 0, flags = 0;  // section, TEXTF_*
     int overlap = 0;
+    translation_state lang;
 };
 enum : int { TEXTF_REPEATED = 0x100, TEXTF_SINGLE_QUOTES = 0x400 };
 
@@ -97,6 +105,7 @@ struct option_item {
     std::string text;
     int stmt = 0, section = 0, attrs = 0x0800;
     int overlap = 0;
+    translation_state lang;
 };
 
 struct box_item {
@@ -111,6 +120,8 @@ struct confirm_stmt {
     char answer = 0;
     std::string when;
     int overlap = 0;
+    translation_state lang;
+    int mark = 0;  // the display mark of the other-language view
 };
 enum : int { CONFF_AUTO = 0x1000, CONFF_NO_PROMPT = 0x0800 };
 

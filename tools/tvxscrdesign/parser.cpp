@@ -241,8 +241,10 @@ void display_item_clauses(int* row, int* col, bool* has_row, int* attrs, std::st
         } else if (kw(KW_COL) || kw(KW_IN)) {
             *by_column = true;
             scan_expr(true);
-        } else if (kw(KW_BLANK_WHEN_ZERO) || kw(KW_BLANK_DECIMALS_WHEN_ZERO)) {
-            continue;
+        } else if (kw(KW_BLANK_WHEN_ZERO)) {
+            cl.options |= ACO_BWZ;
+        } else if (kw(KW_BLANK_DECIMALS_WHEN_ZERO)) {
+            cl.options |= ACO_BDWZ;
         } else if (is_clause(rd.tok) && !kw(KW_BOX)) {
             continue;
         } else {
@@ -858,6 +860,7 @@ int parse_display_stmt() {
         uint16_t size = item.alpha_len ? uint16_t(item.alpha_len)
                         : item.n_terms <= 1 ? uint16_t(0x4000 | item.int_digits << 5 | item.decimals | item.sign)
                                             : uint16_t((item.int_digits + 1) << 5 | item.decimals | 0x4400);
+        cl.options = 0;
         int row = 0, col = 0, attrs = 0;
         bool has_row = false, by_column = false;
         display_item_clauses(&row, &col, &has_row, &attrs, &picture, &pic_size, &by_column);

@@ -20,6 +20,7 @@
 #include "tools/tvxscrdesign/parser.h"
 #include "tools/tvxscrdesign/reader.h"
 #include "tools/tvxscrdesign/textedit.h"
+#include "tools/tvxscrdesign/writers.h"
 
 namespace painter {
 
@@ -55,14 +56,6 @@ bool object_end(const text_token& t) {
     return is_kind(t, KW_END_SCREEN) || is_kind(t, KW_END_MENU) || is_kind(t, KW_END_PROCEDURE);
 }
 
-// Inserts a line of text in front of line `at` of the object (at its end when past the last).
-void insert_line(int at, const std::string& text) {
-    if (at > int(pm.src_lines.size())) at = int(pm.src_lines.size());
-    pm.src_lines.insert(pm.src_lines.begin() + at, text);
-    shift_obj_lines(1, 1);
-    text_changed = 1;
-}
-
 // The statement position of an item: false (after the loader's message) when not found.
 bool item_stmt(uint16_t code, int* line, int* col) {
     if (!find_stmt(code & ITEM_INDEX_MASK, code & KIND_MASK)) return false;
@@ -71,15 +64,21 @@ bool item_stmt(uint16_t code, int* line, int* col) {
     return true;
 }
 
-// Reads the object again after its text changed and asks for the canvas to be drawn.
+}  // namespace
+
+void insert_line(int at, const std::string& text) {
+    if (at > int(pm.src_lines.size())) at = int(pm.src_lines.size());
+    pm.src_lines.insert(pm.src_lines.begin() + at, text);
+    shift_obj_lines(1, 1);
+    text_changed = 1;
+}
+
 void reread() {
     ld.found_item = 0;
     reload_object();
     ed.redraw = true;
     text_changed = 1;
 }
-
-}  // namespace
 
 int item_first_col() { return span_start(ed.cursor_row, ed.cursor_col); }
 
@@ -149,18 +148,36 @@ void seek_before_end(int* line, int* col) {
 
 void seek_detail_end(int* line, int* col) {
     std::vector<text_token> t = object_tokens();
-    bool detail = false;
-    for (const text_token& x : t) {
-        if (x.depth != 0) continue;
-        if (is_kind(x, KW_DETAIL)) detail = true;
-        if (is_kind(x, KW_CONFIRM) || object_end(x) || (detail && is_kind(x, KW_AFTER))) {
-            *line = x.line;
-            *col = x.col;
-            return;
+    size_t i = 0;
+    for (bool header = true; i < t.size(); ++i) {
+        if (header) {
+            header = !(is_kind(t[i], KW_SCREEN) || is_kind(t[i], KW_MENU) || is_kind(t[i], KW_PROC) ||
+                       is_kind(t[i], KW_API));
+            continue;
         }
+        if (t[i].depth == 0 && (is_kind(t[i], KW_CONFIRM) || is_kind(t[i], KW_DETAIL) || object_end(t[i]))) break;
     }
-    *line = int(pm.src_lines.size());
-    *col = 0;
+    obj_node* o = current_object();
+    bool at_end = i >= t.size() || object_end(t[i]);
+    // Statements ahead of any section word are the detail section already; only after a
+    // "before" section must one be opened (the compiler refuses a second start of it).
+    bool before = false;
+    for (size_t k = 0; k < i && k < t.size(); ++k) before = before || (t[k].depth == 0 && is_kind(t[k], KW_BEFORE));
+    if (at_end && before && !(o && (o->kind & OBJ_PROCEDURE))) {
+        // No detail section yet: one is opened in front of the object's end.
+        int at = i < t.size() ? t[i].line : int(pm.src_lines.size());
+        insert_line(at, "detail\n");
+        t = object_tokens();
+        for (i = 0; i < t.size() && !(is_kind(t[i], KW_DETAIL) && t[i].line == at); ++i) {}
+    }
+    if (i < t.size() && is_kind(t[i], KW_DETAIL)) {
+        for (++i; i < t.size(); ++i)
+            if (t[i].depth == 0 && (is_kind(t[i], KW_CONFIRM) || is_kind(t[i], KW_BEFORE) || is_kind(t[i], KW_AFTER) ||
+                                    object_end(t[i])))
+                break;
+    }
+    *line = i < t.size() ? t[i].line : int(pm.src_lines.size());
+    *col = i < t.size() ? t[i].col : 0;
 }
 
 void add_box() {
@@ -242,12 +259,18 @@ void finish_corner_move() {
 
 void transfer_item() {
     uint16_t v = at_cursor();
-    if ((v & KIND_MASK) == ITEM_CONFIRM || (v & KIND_MASK) == ITEM_PROMPT) {
+    if ((v & KIND_MASK) == ITEM_PROMPT) {
         paint_msg(msg_text(19082));
         return;
     }
     int line, col;
-    if (!item_stmt(v, &line, &col)) return;
+    if ((v & KIND_MASK) == ITEM_CONFIRM) {
+        // The confirm block stands at the end of the detail section.
+        seek_detail_end(&line, &col);
+        ld.found_item = 0;
+    } else if (!item_stmt(v, &line, &col)) {
+        return;
+    }
     ed.move_code = v;
     ed.move_line = line;
     ed.move_col = col;
@@ -260,7 +283,14 @@ void transfer_item() {
 }
 
 void finish_transfer() {
-    move_item_stmt(ed.move_line, ed.move_col, ed.cursor_row, ed.cursor_col);
+    if ((ed.move_code & KIND_MASK) == ITEM_CONFIRM) {
+        // Its position is written as typed in its form, without the window's offsets.
+        pm.confirm.row = ed.cursor_row + 1;
+        pm.confirm.col = ed.cursor_col + 1;
+        update_confirm_stmt(ed.move_line, ed.move_col);
+    } else {
+        move_item_stmt(ed.move_line, ed.move_col, ed.cursor_row, ed.cursor_col);
+    }
     ed.moving = 0;
     ed.refresh_status = true;
     reread();
@@ -381,6 +411,22 @@ void delete_item_at_cursor() {
     }
     int line, col;
     if (!item_stmt(v, &line, &col)) return;
+    if (kind == ITEM_OPTION) {
+        // An option goes with the statements of its action: up to the next option, section
+        // word, confirm or the menu's end.
+        std::vector<text_token> t = object_tokens();
+        size_t i = 0;
+        while (i < t.size() && !(t[i].line == line && t[i].col == col)) ++i;
+        for (++i; i < t.size(); ++i)
+            if (t[i].depth == 0 && (is_kind(t[i], KW_OPTION) || is_kind(t[i], KW_CONFIRM) || is_kind(t[i], KW_BEFORE) ||
+                                    is_kind(t[i], KW_AFTER) || is_kind(t[i], KW_DETAIL) || object_end(t[i])))
+                break;
+        int to_line = i < t.size() ? t[i].line : int(pm.src_lines.size());
+        int to_col = i < t.size() ? t[i].col : 0;
+        delete_text_range(line, col, to_line, to_col);
+        reread();
+        return;
+    }
     delete_item_text(line, col);
     reread();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace painter {
 
@@ -40,5 +41,10 @@ int item_first_col();
 // the object's end). The place as a line and column of the object's text.
 void seek_before_end(int* line, int* col);
 void seek_detail_end(int* line, int* col);
+// Inserts a line of text in front of line `at` of the object (at its end when past the last);
+// the objects after it move down a line.
+void insert_line(int at, const std::string& text);
+// Reads the object again after its text changed and asks for the canvas to be drawn.
+void reread();
 
 }  // namespace painter

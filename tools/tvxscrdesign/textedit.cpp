@@ -279,7 +279,14 @@ bool update_stmt_text(int line, int col, int k, const std::string& value) {
     std::string clause = name;
     if (!flag_clause(k)) {
         bool quote = (k == KW_HELP || k == KW_VALUE) && value[0] != '"' && value[0] != '\'';
-        clause += " " + (quote ? "\"" + value + "\"" : value);
+        // A text holding a double quote goes in single ones; one holding both is refused.
+        bool dbl = value.find('"') != std::string::npos, single = value.find('\'') != std::string::npos;
+        if (quote && dbl && single) {
+            refuse();
+            return false;
+        }
+        char q = quote && dbl ? '\'' : '"';
+        clause += " " + (quote ? q + value + q : value);
     }
     if (k == KW_PIC) {
         for (size_t a = 1; a < t.size(); ++a) {
@@ -366,7 +373,12 @@ void set_item_text(int line, int col, const std::string& text) {
         replace_tokens(item, item, text);
         if (l.empty() || l.back() != '\n') l += '\n';
     } else if (is_kw(t[0], KW_DISPLAY)) {
-        if (item.tok == TK_ALPHA) {
+        if (item.tok == TK_ALPHA && text.find(l[size_t(item.col)]) != std::string::npos) {
+            // The text holds the literal's quote: it is written in the other one.
+            char q = l[size_t(item.col)] == '"' ? '\'' : '"';
+            if (text.find(q) != std::string::npos) return;
+            replace_tokens(item, item, q + text + q);
+        } else if (item.tok == TK_ALPHA) {
             token inner = item;
             inner.col = item.col + 1;
             inner.end = item.end > inner.col && l[size_t(item.end) - 1] == l[size_t(item.col)] ? item.end - 1 : item.end;

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "foundation/install.h"
+#include "foundation/value.h"
+#include "tests/engine/engine_run.h"
+#include "tests/files/dict_support.h"
 #include "tests/support/support.h"
 #include "tests/support/user_root.h"
 #include "tests/tools/child.h"
@@ -204,4 +209,205 @@ TEST(scrdesign_commands, the_display_settings_form) {
     EXPECT_NE(p.log.find("row=2 col=19 '9999'"), std::string::npos) << p.log;
     EXPECT_NE(p.log.find("row=6 col=19 'XXXXXXXX'"), std::string::npos) << p.log;
     EXPECT_EQ(p.source, read_file(std::string(TVX_TEST_DATA) + "/src/commands.spl"));
+}
+
+// The item dialogs on scripted keys: each writes its statement into the object's text, which is
+// compared with its golden file and must compile. Typing into a form field replaces its text;
+// Enter walks on to the next field, past the last one it accepts the form.
+TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
+    const std::string enter7 = "Enter Enter Enter Enter Enter Enter Enter";
+    struct {
+        const char* name;
+        std::string keys;
+        const char* fixture;
+    } cases[] = {
+        // A new confirm block with a condition and a default answer.
+        {"confirm_new", "\"C\" \"Sure?\" Enter Enter Enter \"N\" Enter \"qty > 0\" Enter \"Y\" Enter Enter", "commands.spl"},
+        // The form's defaults alone: four lines.
+        {"confirm_defaults", "\"C\" " + enter7, "commands.spl"},
+        // A prompt holding a double quote is written in single quotes.
+        {"confirm_quoted_prompt", "\"C\" \"Say \\\"yes\\\"\" Enter Enter Enter Enter Enter Enter Enter", "commands.spl"},
+        // A new block at row 10, column 40, then moved two rows down and three columns right.
+        {"confirm_transferred",
+         "\"C\" Enter \"10\" Enter \"40\" Enter Enter Enter Enter Enter " + to(9, 39) + "\"t\" \"jjlll\" \"t\"",
+         "commands.spl"},
+        // A hand-written block: "automatic" and the condition leave the line they share with
+        // other clauses, the line of "no_prompt" goes, the value after "is" is replaced and
+        // the missing prompt is added after "confirm".
+        {"confirm_update", "\"C\" \"Go?\" Enter Enter Enter \"N\" Enter Delete Backspace Enter \"N\" Enter \"N\" Enter",
+         "confirm.spl"},
+        // A label placed so that it ends at the cursor (row 16, column 21), a text holding a
+        // double quote, and an expression with attributes and a picture in the before section.
+        {"text_right_label", to(15, 20) + "\"I\" \"Customer:\" Enter Enter", "commands.spl"},
+        {"text_quoted", to(16, 25) + "\"i\" \"He said \\\"hi\\\"\" Enter", "commands.spl"},
+        {"text_changed", to(8, 1) + "\"x\" \"Be\\\"low\\\" it\" Enter", "commands.spl"},
+        {"expr_before", to(17, 30) + "\"e\" \"qty * 2\" Enter \"bu\" Enter \"zz9\" Enter Enter Enter \"b\" Enter", "commands.spl"},
+        {"expr_detail", to(18, 4) + "\"e\" \"note\" Enter Enter Enter Enter Enter Enter", "commands.spl"},
+        // An accept field changed: a help text (quoted), a disallowed value and lower case.
+        {"field_modified",
+         to(2, 19) + "\"f\" Enter \"Quantity\" Enter Enter Enter Enter \"9\" Enter Enter Enter Enter Enter Enter "
+                     "Enter Enter Enter Enter \"Y\" Enter",
+         "commands.spl"},
+        // "f" on an empty position: the first field of the code chosen in the field browser,
+        // not for display only, with a default value.
+        {"field_added",
+         to(19, 9) + "\"f\" Enter Enter Enter Enter Enter Enter Enter Enter \"1\" Enter Enter Enter Enter "
+                     "Enter Enter Enter Enter Enter Enter",
+         "commands.spl"},
+        // "Other-field" in the browser: an unknown field created as a program field, its
+        // definition line put ahead of the screen, then accepted.
+        {"field_defined",
+         to(19, 9) + "\"f\" \"o\" \"extra\" Enter Enter Enter \"pic x(6)\" Enter Enter " +
+             "Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter",
+         "commands.spl"},
+        // Added and then changed at once: the picture given, the blank answer switched on and
+        // off again leaves no clause.
+        {"expr_modified",
+         to(18, 4) + "\"e\" \"qty\" Enter Enter Enter \"Y\" Enter Enter Enter \"e\" Enter Enter \"zz9\" Enter \"N\" Enter Enter",
+         "commands.spl"},
+        // An option with a help text, security 5, a log text holding a double quote and one
+        // statement line; the next four statement lines empty.
+        {"option_added",
+         to(5, 9) + "\"m\" \"Third\" Enter \"Third one\" Enter Enter \"5\" Enter \"say \\\"hi\\\"\" Enter \"exit\" Enter "
+                    "Enter Enter Enter Enter",
+         "menu.spl"},
+        // "dd" on an option takes the statements of its action with it.
+        {"option_deleted", to(1, 9) + "\"dd\"", "menu_actions.spl"},
+        // The first option renamed and given a condition.
+        {"option_modified", to(1, 9) + "\"m\" \"Renamed\" Enter Enter \"1 = 1\" Enter Enter Enter", "menu.spl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
+        painted p = paint(c.keys, "", c.fixture);
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        expect_golden(std::string("dlg_") + c.name + ".spl", p.source);
+        EXPECT_EQ(p.compiled, "") << p.source;
+    }
+}
+
+// A prompt, text or option holding both quote characters cannot be written as a literal: the
+// field is refused with a message and the source stays as it was after the form is cancelled.
+TEST(scrdesign_commands, texts_holding_both_quotes_are_refused) {
+    struct {
+        const char* label;
+        std::string keys;
+        const char* fixture;
+    } cases[] = {
+        {"confirm prompt", "\"C\" \"it's \\\"x\\\"\" Enter Enter Esc", "commands.spl"},
+        {"display text", to(16, 25) + "\"i\" \"it's \\\"x\\\"\" Enter Enter Esc", "commands.spl"},
+        {"option text", to(5, 9) + "\"m\" \"it's \\\"x\\\"\" Enter Enter Esc", "menu.spl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        painted p = paint(c.keys, "", c.fixture);
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        EXPECT_NE(p.log.find("A text cannot hold both quote characters"), std::string::npos) << p.log;
+        EXPECT_EQ(p.source, read_file(std::string(TVX_TEST_DATA) + "/src/" + c.fixture));
+    }
+}
+
+// Translation: in the language view "y" on a display text stores its translation in the
+// language files (the source stays as it was); the next painter run shows it when the view is
+// switched on, and "v" again shows the default language. Without TVXLANGUAGE the form is not
+// shown and nothing is stored.
+TEST(scrdesign_commands, translating_a_text_in_the_language_view) {
+    temp_dir work, files;
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    std::string original = read_file((work.path() / "prog.spl").string());
+    std::string root = make_user_root(files);
+    fs::create_directories(files.path() / "lang");
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@lang");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    scoped_env lang_dir("TVXLANGDIR", (files.str() + "/lang").c_str());
+    scoped_env d("TVXDICT", work.str().c_str());
+    scoped_env t("TEMP", work.str().c_str());
+    auto run = [&](const char* language, const std::string& keys) {
+        scoped_env l("TVXLANGUAGE", language);
+        std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
+        std::string log = (files.path() / "log.txt").string();
+        scoped_env k("TVXKEYSCRIPT", script.c_str());
+        scoped_env kl("TVXKEYLOG", log.c_str());
+        child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return read_file(log);
+    };
+    std::string none = run(nullptr, to(0, 9) + "\"v\" \"y\" \"v\"");
+    EXPECT_EQ(none.find("Language translation"), std::string::npos) << none;
+    std::string first = run("FR", to(0, 9) + "\"v\" \"y\" \"Titre\" Enter Enter \"v\"");
+    EXPECT_NE(first.find("win_show 'Language translation'"), std::string::npos) << first;
+    EXPECT_NE(first.find("row=4 col=0 'Title'"), std::string::npos) << first;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), original);
+    std::string second = run("FR", "\"v\"");
+    size_t shown = second.find("row=0 col=9 'Titre'");
+    EXPECT_NE(shown, std::string::npos) << second;
+    std::string back = run("FR", "\"v\" \"v\"");
+    size_t translated = back.find("row=0 col=9 'Titre'");
+    ASSERT_NE(translated, std::string::npos) << back;
+    EXPECT_NE(back.find("row=0 col=9 'Title'", translated), std::string::npos) << back;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), original);
+}
+
+// The field browser over a dictionary: "f" turns from the fields of the code to the objects of
+// the dictionary, Enter on an object lists its fields (an array field once per occurrence) and
+// Enter on a field adds its accept field.
+TEST(scrdesign_commands, the_field_browser_over_a_dictionary) {
+    temp_dir work, files;
+    std::string root = make_user_root(files);
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@painter");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    fs::create_directories(fs::path(root) / "data");
+    fs::create_directories(files.path() / "dict");
+    install_root();
+    rdbms_reset();
+    std::string prefix = (files.path() / "dict" / "d_").string();
+    dict_content c;
+    c.objects = {{"cust", 1, 40, "/data/cust", 'I'}};
+    c.fields = {{"cust_name", 1, 24, -1, 'A', 1, ""}, {"cust_phone", 2, 12, -1, 'A', 3, ""}};
+    c.members = {{1, 1, 0}, {1, 2, 24}};
+    ASSERT_EQ(c.make(prefix), 0);
+    rdbms_reset();
+    install_root_reset();
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    std::string script = files.write("keys.txt", to(19, 9) + "\"f\" \"f\" Enter Down Down Enter Enter " +
+                                                      "Enter Enter Enter Enter Enter Enter Enter Enter Enter " +
+                                                      "Enter Enter Enter Enter Enter Enter Enter \"ZZ\"\n");
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", prefix.c_str());
+    scoped_env u("TVXUSRDICT", nullptr);
+    scoped_env t("TEMP", work.str().c_str());
+    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string shown = read_file(log);
+    EXPECT_NE(shown.find("'OBJECTS IN DICTIONARY'"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("'FIELDS IN OBJECT'"), std::string::npos) << shown;
+    for (const char* entry : {"'cust_name ", "'cust_phone[1] ", "'cust_phone[2] ", "'cust_phone[3] "})
+        EXPECT_NE(shown.find(entry), std::string::npos) << entry << "\n" << shown;
+    expect_golden("dlg_field_from_dictionary.spl", read_file((work.path() / "prog.spl").string()));
+}
+
+// A painted accept field runs as painted: the second procedure of a program gets an accept
+// field from the field browser; the compiled program then asks for it at that position on
+// scripted keys and returns what was typed.
+TEST(scrdesign_commands, a_painted_field_runs_as_painted) {
+    painted p = paint("Down Enter " + to(2, 4) + "\"f\" Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter "
+                      "Enter Enter Enter Enter Enter Enter Enter \"ZZ\" Esc Enter",
+                      "", "run.spl");
+    EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+    expect_golden("dlg_run.spl", p.source);
+    EXPECT_EQ(p.compiled, "") << p.source;
+    engine_root root;
+    std::ofstream(root.dir() + "/run.spl") << p.source;
+    ASSERT_EQ(root.compile("run.spl"), 0) << read_file(root.dir() + "/run.err");
+    std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
+    std::ofstream(script) << "\"Ann\" Enter\n";
+    scoped_env keys("TVXKEYSCRIPT", script.c_str());
+    scoped_env keylog("TVXKEYLOG", log.c_str());
+    run_result r = root.run_raw("-p params.txt run", 30);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.params, "Ann\n") << read_file(log);
+    EXPECT_NE(read_file(log).find("edit kind=1 row=2 col=4 "), std::string::npos) << read_file(log);
 }

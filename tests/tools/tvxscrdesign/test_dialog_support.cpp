@@ -74,6 +74,9 @@ TEST(scrdesign_dialog_support, quoted_help_texts) {
         {"It's the total", true, "\"It's the total\""},
         {"Say \"yes\" here", true, "'Say \"yes\" here'"},
         {"It's \"both\" here", false, "It's \"both\" here"},
+        // A closing quote that is not the text's only quote of its kind is part of the text.
+        {"say \"hi\"", true, "'say \"hi\"'"},
+        {"it's \"x\"", false, "it's \"x\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in);

@@ -72,9 +72,9 @@ TEST(scrdesign_driver, lists_both_objects_and_leaves_the_source_alone) {
         painter_run r = run_painter(work, c.args, c.keys);
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
         EXPECT_NE(r.log.find("win_show 'TALVEX Screen Painter'"), std::string::npos) << r.log;
-        EXPECT_NE(r.log.find("sobj_show kind=2 row=1 col=2 'SCREENS IN FILE'"), std::string::npos) << r.log;
-        EXPECT_NE(r.log.find("sobj_show kind=2 row=3 col=4 'entry_screen'"), std::string::npos) << r.log;
-        EXPECT_NE(r.log.find("sobj_show kind=2 row=4 col=4 'list_screen'"), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("sobj_show kind=2 row=0 col=1 'SCREENS IN FILE'"), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("sobj_show kind=2 row=2 col=2 'entry_screen "), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("sobj_show kind=2 row=3 col=2 'list_screen "), std::string::npos) << r.log;
         EXPECT_EQ(r.log.find("ERROR"), std::string::npos) << r.log;
         EXPECT_EQ(read_file((work.path() / "two_screens.spl").string()), before);
         EXPECT_FALSE(work_copies_left(work));
@@ -116,7 +116,7 @@ TEST(scrdesign_driver, a_file_past_the_error_limit_is_still_listed) {
     painter_run r = run_painter(work, {"-S", "broken.spl"}, "Esc");
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     EXPECT_NE(r.log.find("Error limit exceeded - aborting , NOT save changes"), std::string::npos) << r.log;
-    EXPECT_NE(r.log.find("'whole'"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("'whole "), std::string::npos) << r.log;
     EXPECT_EQ(read_file((work.path() / "broken.spl").string()), first + src);
     EXPECT_FALSE(work_copies_left(work));
 }
@@ -191,4 +191,41 @@ TEST(scrdesign_driver, a_left_work_copy_is_kept) {
     EXPECT_NE(r.log.find("contains new file"), std::string::npos) << r.log;
     EXPECT_EQ(read_file((work.path() / "canvas.pnt").string()), "unsaved\n");
     EXPECT_EQ(read_file((work.path() / "canvas.spl").string()), before);
+}
+
+// The object list: 25 objects fill one page of 24 and one more; the right arrow from the right
+// column of the first page turns to the second. "o" sorts the list by name.
+TEST(scrdesign_driver, the_object_list_pages_and_sorts) {
+    temp_dir work;
+    std::string src;
+    for (int i = 25; i >= 1; --i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%02d", i);
+        src += std::string("screen ") + name + "\n  display 'x' @ 1, 1\nend-screen\n";
+    }
+    work.write("many.spl", src);
+    painter_run r = run_painter(work, {"-S", "many.spl"}, "Right Right Esc");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("row=0 col=71 'more ->'"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("row=0 col=68 '<- more'"), std::string::npos) << r.log;
+    // The second page holds the 25th object of the file alone.
+    EXPECT_NE(r.log.find("row=2 col=2 's01 "), std::string::npos) << r.log;
+    painter_run sorted = run_painter(work, {"-S", "many.spl"}, "\"o\" Esc");
+    size_t at = sorted.log.find("row=2 col=2 's01 ");
+    EXPECT_NE(at, std::string::npos) << sorted.log;
+    EXPECT_EQ(read_file((work.path() / "many.spl").string()), src);
+}
+
+// Enter on the second entry paints that object; what is changed there is saved when the
+// painter is left with the answer yes.
+TEST(scrdesign_driver, the_object_list_paints_the_object_under_the_cursor) {
+    temp_dir work;
+    copy_fixture(work, "two_screens.spl");
+    painter_run r = run_painter(work, {"-S", "two_screens.spl"},
+                                "Down Enter \"jjjjl\" \"dd\" \"ZZ\" Esc Enter");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    std::string now = read_file((work.path() / "two_screens.spl").string());
+    EXPECT_EQ(now.find("display qty @ 5, 2 bold"), std::string::npos) << now << r.log;
+    EXPECT_NE(now.find("display 'Hello' @ 4, 2"), std::string::npos) << now;
+    EXPECT_FALSE(work_copies_left(work));
 }

@@ -239,7 +239,9 @@ TEST(scrdesign_items, a_search_without_before_inserts_one) {
         << f.reports();
     ASSERT_EQ(f.load(0), 1) << f.reports();
     ASSERT_EQ(pm.src_lines.size(), 3u);
-    EXPECT_FALSE(find_stmt(0, ITEM_FIELD));  // the accept stands before the new BEFORE
+    // The accept ahead of the new BEFORE is the detail section's, and is found there.
+    EXPECT_TRUE(find_stmt(0, ITEM_FIELD));
+    EXPECT_EQ(cl.stmt_line, 1);
     EXPECT_EQ(pm.src_lines, (std::vector<std::string>{"screen s\n", "  accept qty @ 2, 2\n", "before\n", "end-screen\n"}));
     EXPECT_EQ(pm.objects[1].line, 6);
 }

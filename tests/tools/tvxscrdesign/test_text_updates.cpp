@@ -161,6 +161,24 @@ TEST(scrdesign_text_updates, a_long_value_is_kept_whole) {
     EXPECT_NE(object_text().find("help \"" + help + "\""), std::string::npos);
 }
 
+// A help text added without quotes is quoted with the quote it does not hold; one holding both
+// is refused and the text stays. A display literal given a text with its own quote character is
+// written in the other one.
+TEST(scrdesign_text_updates, quotes_inside_written_texts) {
+    painter_fixture f;
+    ASSERT_TRUE(f.scan(fixture("edits.spl"))) << f.reports();
+    ASSERT_EQ(f.load(0), 1) << f.reports();
+    auto [l, c] = stmt_of(0, ITEM_FIELD);
+    std::string before = object_text();
+    EXPECT_FALSE(update_stmt_text(l, c, KW_HELP, "it's \"x\""));
+    EXPECT_EQ(object_text(), before);
+    EXPECT_TRUE(update_stmt_text(l, c, KW_HELP, "Say \"hi\""));
+    EXPECT_NE(object_text().find("help 'Say \"hi\"'"), std::string::npos) << object_text();
+    auto [tl, tc] = stmt_of(0, ITEM_TEXT);
+    set_item_text(tl, tc, "He's");
+    EXPECT_NE(object_text().find("\"He's\""), std::string::npos) << object_text();
+}
+
 // A block that a clause opens belongs to its statement: a clause added to an ACCEPT with a
 // validation block goes after the block's end, and the DISPLAY inside the block is no item of
 // the statement. Expressions are replaced and attribute words rewritten, added and removed.

@@ -1,0 +1,527 @@
+// The object list of the source file.
+#include "tools/tvxscrdesign/browser.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "foundation/catalogue.h"
+#include "screen/input.h"
+#include "screen/keys.h"
+#include "screen/msg.h"
+#include "screen/print.h"
+#include "screen/screen.h"
+#include "tools/tvxscrdesign/canvas.h"
+#include "tools/tvxscrdesign/commands.h"
+#include "tools/tvxscrdesign/driver.h"
+#include "tools/tvxscrdesign/editing.h"
+#include "tools/tvxscrdesign/model.h"
+#include "files/dict.h"
+#include "format/bigendian.h"
+#include "screen/popup.h"
+#include "tools/tvxscrdesign/dialogs.h"
+#include "tools/tvxscrdesign/placement.h"
+#include "tools/tvxscrdesign/session.h"
+#include "tools/tvxscrdesign/textedit.h"
+#include "tools/tvxscrdesign/writers.h"
+
+namespace painter {
+
+namespace {
+
+constexpr int PAGE = 24, COL_ROWS = 12;
+
+int count(const browse_list& l) { return int(l.entries.size()); }
+bool holds(const browse_list& l, int row, int col) {
+    int i = l.page_start + (row - 2) + COL_ROWS * ((col - 2) / 40);
+    return i < count(l);
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+char kind_letter(int kind) {
+    if (kind & OBJ_MENU) return 'M';
+    if (kind & OBJ_PROCEDURE) return 'P';
+    return 'S';
+}
+
+void put(scr_window* w, uint32_t flags, int row, int col, const std::string& text, int width) {
+    std::string t = text.substr(0, size_t(width));
+    t.resize(size_t(width), ' ');
+    win_print(w, flags, row, col, t.c_str());
+}
+
+void draw_entry(scr_window* w, const browse_list& l, int i, bool current) {
+    int at = i - l.page_start;
+    int row = 2 + at % COL_ROWS, col = 2 + 40 * (at / COL_ROWS);
+    const browse_entry& e = l.entries[size_t(i)];
+    win_print(w, 0, row, col - 2, std::string(1, kind_letter(e.tag)).c_str());
+    put(w, current ? screen_attrs(ATTR_INVERSE) : 0, row, col, e.name, 36);
+}
+
+void draw_list(scr_window* w, const browse_list& l) {
+    win_clear_area_i(w, 0, 0, 24, 80, 0);
+    uint32_t reverse = screen_attrs(ATTR_INVERSE);
+    win_print(w, reverse, 0, 1, msg_text(19155));
+    win_print(w, reverse, 0, 17, "-");
+    win_print(w, reverse, 0, 19, session.source.c_str());
+    int pages = (count(l) - 1) / PAGE + 1, page = l.page_start / PAGE;
+    char more[64];
+    if (pages > 1) {
+        if (page == 0) std::snprintf(more, sizeof more, "%s ->", msg_text(19156));
+        else if (page + 1 < pages) std::snprintf(more, sizeof more, "<- %s ->", msg_text(19156));
+        else std::snprintf(more, sizeof more, "<- %s", msg_text(19156));
+        win_print(w, reverse, 0, page == 0 ? 71 : 68, more);
+    }
+    for (int i = l.page_start; i < count(l) && i < l.page_start + PAGE; ++i) draw_entry(w, l, i, false);
+    char help[200];
+    std::snprintf(help, sizeof help, "DEL - %s,                F2 - %s,                F3 - %s", msg_text(19160),
+                  msg_text(19161), msg_text(19162));
+    win_print(w, 0, 20, 6, help);
+    win_print(w, 0, 21, 16, msg_text(19163));
+}
+
+// The list's keys: 0 select (Enter or "p", paint), 'e' edit, 's' spool, 'o' order, 'u'
+// unorder, 'v' verbose, or the negative key that left it.
+int object_browser(scr_window* w, browse_list& l) {
+    draw_list(w, l);
+    for (;;) {
+        if (count(l) > 0) draw_entry(w, l, l.current(), true);
+        int key = win_get_key(w, 0);
+        if (count(l) > 0) draw_entry(w, l, l.current(), false);
+        if (key == 13 || key == '\n' || key == KEY_ENTER || key == 'p' || key == 'P') return 0;
+        if (key == 27 || key == KEY_HOME || key == KEY_PAGEUP) return KEY_HOME;
+        int lower = key > 0 ? std::tolower(key) : key;
+        if (lower == 'e' || lower == 'o' || lower == 'u' || lower == 'v' || lower == 's') return lower;
+        int page = l.page_start;
+        switch (key) {
+            case KEY_UP: browse_prev_line(l); break;
+            case KEY_DOWN: browse_next_line(l); break;
+            case KEY_LEFT:
+                if (l.col == 2 && l.page_start > 0) {
+                    l.page_start = std::max(0, l.page_start - PAGE);
+                    l.row = l.col = 2;
+                } else {
+                    browse_left(l);
+                }
+                break;
+            case KEY_RIGHT:
+                if (l.col == 42 && l.page_start + PAGE < count(l)) {
+                    l.page_start += PAGE;
+                    l.row = l.col = 2;
+                } else {
+                    browse_right(l);
+                }
+                break;
+            default: break;
+        }
+        if (page != l.page_start) draw_list(w, l);
+    }
+}
+
+}  // namespace
+
+void browse_next_line(browse_list& l) {
+    if (l.row < 2 + COL_ROWS - 1 && holds(l, l.row + 1, l.col)) ++l.row;
+    else l.row = 2;
+}
+
+void browse_prev_line(browse_list& l) {
+    if (l.row > 2) {
+        --l.row;
+        return;
+    }
+    int r = 2;
+    while (r < 2 + COL_ROWS - 1 && holds(l, r + 1, l.col)) ++r;
+    l.row = r;
+}
+
+void browse_right(browse_list& l) {
+    if (l.col == 2) {
+        if (holds(l, l.row, 42)) l.col = 42;
+        else if (l.row < 13 && holds(l, l.row + 1, 2)) ++l.row;
+        return;
+    }
+    if (l.row < 13 && holds(l, l.row + 1, 2)) {
+        l.col = 2;
+        ++l.row;
+    }
+}
+
+void browse_left(browse_list& l) {
+    if (l.col == 42) {
+        l.col = 2;
+        return;
+    }
+    if (l.row > 2 && holds(l, l.row - 1, 42)) {
+        l.col = 42;
+        --l.row;
+    }
+}
+
+// ---- The field browser ----
+
+namespace {
+
+enum : int { LIST_FIELDS, LIST_REFS, LIST_DICT, LIST_CODE };
+
+std::string browse_object;  // the object whose fields the "f" list shows
+std::string chosen_name;
+int chosen_sub = -1;
+bool field_defined = false;
+
+std::string padded_name(const unsigned char* p) {
+    std::string s(reinterpret_cast<const char*>(p), 30);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+    return s;
+}
+
+void put_name30(unsigned char* p, const std::string& name) {
+    std::memset(p, ' ', 30);
+    std::memcpy(p, name.data(), std::min<size_t>(name.size(), 30));
+}
+
+void add_occurrences(browse_list& l, const std::string& name, const std::string& qualifier, int occurs) {
+    if (occurs <= 1) l.entries.push_back({name, qualifier, -1});
+    else
+        for (int i = 1; i <= occurs; ++i) l.entries.push_back({name, qualifier, i});
+}
+
+std::string field_label(const browse_entry& e, char mode) {
+    std::string s = mode == 'c' && !e.qualifier.empty() ? e.qualifier + "." + e.name : e.name;
+    if ((mode == 'f' || mode == 'c') && e.tag > 0) s += "[" + std::to_string(e.tag) + "]";
+    return s;
+}
+
+void draw_field_list(scr_window* w, const browse_list& l, char mode) {
+    win_clear_area_i(w, 0, 0, 24, 80, 0);
+    uint32_t reverse = screen_attrs(ATTR_INVERSE);
+    if (mode == 'o') {
+        win_print(w, reverse, 0, 1, msg_text(19151));
+        win_print(w, reverse, 0, 23, "-");
+        win_print(w, reverse, 0, 25, dict_count > 0 ? dict_path(0) : "");
+    } else if (mode == 'f') {
+        win_print(w, reverse, 0, 1, msg_text(19152));
+        win_print(w, reverse, 0, 18, "-");
+        win_print(w, reverse, 0, 20, browse_object.c_str());
+    } else {
+        win_print(w, reverse, 0, 1, msg_text(19153));
+    }
+    for (int i = l.page_start; i < count(l) && i < l.page_start + PAGE; ++i) {
+        int at = i - l.page_start;
+        put(w, 0, 2 + at % COL_ROWS, 2 + 40 * (at / COL_ROWS), field_label(l.entries[size_t(i)], mode), 36);
+    }
+    win_print(w, 0, 21, 19, msg_text(mode == 'o' ? 19168 : 19169));
+}
+
+// The list's keys: Enter chooses (1 a field, 5 an object), "n" the other dictionary (2), "o"
+// another field (the dialog's result), "c" the fields of the code (6), "f" the objects of the
+// dictionary (4); Escape leaves (-1), PageUp goes back (-2).
+int field_list(scr_window* w, browse_list& l, char mode) {
+    draw_field_list(w, l, mode);
+    for (;;) {
+        if (count(l) > 0)
+            put(w, screen_attrs(ATTR_INVERSE), l.row, l.col, field_label(l.entries[size_t(l.current())], mode), 36);
+        int key = win_get_key(w, 0);
+        if (count(l) > 0) put(w, 0, l.row, l.col, field_label(l.entries[size_t(l.current())], mode), 36);
+        if (key == 13 || key == '\n' || key == KEY_ENTER) {
+            if (count(l) == 0) continue;
+            const browse_entry& e = l.entries[size_t(l.current())];
+            if (mode == 'o') {
+                browse_object = e.name;
+                return 5;
+            }
+            chosen_name = e.name;
+            chosen_sub = e.tag;
+            return 1;
+        }
+        if (key == 27 || key == KEY_HOME) return -1;
+        if (key == KEY_PAGEUP) return -2;
+        int lower = key > 0 ? std::tolower(key) : key;
+        if (lower == 'n' && mode != 'f') return 2;
+        if (lower == 'o') return define_field_dialog();
+        if (lower == 'c') return 6;
+        if (lower == 'f') return 4;
+        int page = l.page_start;
+        switch (key) {
+            case KEY_UP: browse_prev_line(l); break;
+            case KEY_DOWN: browse_next_line(l); break;
+            case KEY_LEFT:
+                if (l.col == 2 && l.page_start > 0) l.page_start = std::max(0, l.page_start - PAGE), l.row = l.col = 2;
+                else browse_left(l);
+                break;
+            case KEY_RIGHT:
+                if (l.col == 42 && l.page_start + PAGE < count(l)) l.page_start += PAGE, l.row = l.col = 2;
+                else browse_right(l);
+                break;
+            default: break;
+        }
+        if (page != l.page_start) draw_field_list(w, l, mode);
+    }
+}
+
+int read_dict_objects(scr_window* w) {
+    browse_list l;
+    unsigned char rec[DICT_OBJECT_LEN] = {};
+    put_name30(rec + DO_NAME, "a");
+    int d = dict_count > 0 ? dict_object_start(-1, rec, 1) : -1;
+    while (d >= 0 && dict_object_next(d, rec, 1) >= 0) {
+        std::string name = padded_name(rec + DO_NAME);
+        if (name.empty() || name[0] == '~') break;
+        l.entries.push_back({name, "", 0});
+    }
+    if (l.entries.empty()) {
+        msg_printf("%s", msg_text(19182));
+        return 0;
+    }
+    return field_list(w, l, 'o');
+}
+
+int read_ref_objects(scr_window* w) {
+    browse_list l;
+    if (obj_node* o = current_object())
+        for (const obj_ref& r : o->obj_refs) l.entries.push_back({r.name, "", 0});
+    return field_list(w, l, 'o');
+}
+
+int read_object_fields(scr_window* w) {
+    browse_list l;
+    unsigned char obj[DICT_OBJECT_LEN] = {};
+    put_name30(obj + DO_NAME, browse_object);
+    int d = dict_count > 0 ? dict_object_read(-1, obj, 1) : -1;
+    if (d < 0) {
+        // An "object" statement of the file.
+        for (const objdef_node& def : pm.objdefs)
+            if (def.name == browse_object)
+                for (size_t f : def.fields)
+                    if (f < pm.field_list.size())
+                        add_occurrences(l, pm.field_list[f].name, "", pm.field_list[f].occurs);
+    } else {
+        int id = int16_t(get_be16(obj + DO_ID));
+        unsigned char member[DICT_RECORD_LEN] = {};
+        put_be16(member + DR_OBJ_ID, uint16_t(id));
+        put_be16(member + DR_OFFSET, 0);
+        if (dict_record_start(d, member, 1) >= 0) {
+            while (dict_record_next(d, member, 1) >= 0) {
+                if (int16_t(get_be16(member + DR_OBJ_ID)) != id) break;
+                unsigned char fld[DICT_FIELD_BUF] = {};
+                put_be16(fld + DF_ID, get_be16(member + DR_FLD_ID));
+                if (dict_field_read(d, fld, 2) < 0) continue;
+                add_occurrences(l, padded_name(fld + DF_NAME), "", int16_t(get_be16(fld + DF_OCCURS)));
+            }
+        }
+    }
+    return field_list(w, l, 'f');
+}
+
+int read_code_fields(scr_window* w) {
+    browse_list l;
+    obj_node* o = current_object();
+    if (o)
+        for (const field_node& f : o->local_fields) add_occurrences(l, f.name, o->name, f.occurs);
+    for (const field_node& f : pm.field_list) {
+        bool local = false;
+        if (o)
+            for (const field_node& lf : o->local_fields) local = local || lf.name == f.name;
+        if (!local) add_occurrences(l, f.name, "", f.occurs);
+    }
+    int r = field_list(w, l, 'c');
+    if (r == 1) browse_object.clear();
+    return r;
+}
+
+bool valid_name(const std::string& s) {
+    if (s.empty() || s.size() > 30 || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+    return true;
+}
+
+int check_field_name(char* text) {
+    if (valid_name(text)) return 0;
+    show_message(msg_text(19186));
+    return -1;
+}
+
+int check_subscript(char* text) {
+    if (!*text || std::atoi(text) != 0) return 0;
+    show_message(msg_text(19188));
+    return -1;
+}
+
+bool starts_with_word(const std::string& line, const char* word) {
+    size_t s = line.find_first_not_of(" \t");
+    if (s == std::string::npos) return false;
+    size_t n = std::strlen(word);
+    if (line.compare(s, n, word) != 0) return false;
+    return s + n >= line.size() || !std::isalnum(static_cast<unsigned char>(line[s + n]));
+}
+
+// The definition line put into the object's text, read again: false (the line taken out)
+// when the field it defines is still unknown.
+bool insert_definition(bool local, const std::string& name, const std::string& definition) {
+    std::string line = std::string(local ? "local field " : "field ") + name + " " + definition + "\n";
+    int at = 0;
+    if (local) {
+        for (size_t i = 0; i < pm.src_lines.size(); ++i)
+            if (starts_with_word(pm.src_lines[i], "menu") || starts_with_word(pm.src_lines[i], "screen") ||
+                starts_with_word(pm.src_lines[i], "procedure")) {
+                at = int(i) + 1;
+                break;
+            }
+    } else {
+        while (size_t(at) < pm.src_lines.size() && starts_with_word(pm.src_lines[size_t(at)], "field")) ++at;
+    }
+    std::vector<std::string> kept = pm.src_lines;
+    insert_line(at, line);
+    reload_object();
+    if (lookup_field(name) == 1) return true;
+    pm.src_lines = kept;
+    shift_obj_lines(1, -1);
+    reload_object();
+    return false;
+}
+
+}  // namespace
+
+int define_field_dialog() {
+    entry_form f;
+    f.label(1, 1, 16, 19044);
+    f.field(1, 18, 38, "", check_field_name);
+    if (!f.run(19043, 4, 57)) return -1;
+    std::string name = f.text(0);
+    if (!valid_name(name)) return -1;
+    chosen_name = name;
+    bool several = false;
+    if (lookup_field(name) == 1) {
+        several = cur_field.occurs > 1;
+    } else {
+        int create = ask_box(msg_text(19032), 0, msg_text(19045));
+        if (create < 0) return -1;
+        if (create == 1) {
+            several = true;
+        } else {
+            int local = ask_box(msg_text(19032), 1, msg_text(19046));
+            if (local < 0) return -1;
+            for (;;) {
+                entry_form def;
+                def.label(1, 1, 16, 19047);
+                def.field(1, 18, 38, "");
+                if (!def.run(19043, 4, 57)) return -1;
+                if (insert_definition(local == 0, name, def.text(0))) break;
+                show_message(msg_text(19187));
+            }
+            field_defined = true;
+            text_changed = 1;
+            several = cur_field.occurs > 1;
+        }
+    }
+    chosen_sub = -1;
+    if (several) {
+        entry_form s;
+        s.label(1, 1, 20, 19048);
+        s.field(1, 22, 34, "", check_subscript);
+        if (!s.run(19043, 4, 57)) return 1;
+        if (!s.text(0).empty()) chosen_sub = std::atoi(s.text(0).c_str());
+    }
+    return 1;
+}
+
+void add_field_browse() {
+    scr_window* w = ed.window;
+    obj_node* o = current_object();
+    size_t refs = o ? o->obj_refs.size() : 0;
+    browse_object = refs ? o->obj_refs[0].name : "";
+    chosen_name.clear();
+    chosen_sub = -1;
+    field_defined = false;
+    int state = refs > 1 ? LIST_REFS : refs == 1 ? LIST_FIELDS : LIST_CODE, back = state;
+    for (;;) {
+        int r = state == LIST_FIELDS ? (browse_object.empty() ? read_dict_objects(w) : read_object_fields(w))
+                : state == LIST_REFS ? read_ref_objects(w)
+                : state == LIST_DICT ? read_dict_objects(w)
+                                     : read_code_fields(w);
+        if (r == 1 && !chosen_name.empty()) {
+            lookup_field(chosen_name);
+            if (cur_field.type == 'X' || cur_field.type == 'J') {
+                char text[200];
+                std::snprintf(text, sizeof text, "%s '%s' %s", msg_text(19183), chosen_name.c_str(), msg_text(19184));
+                paint_msg(text);
+            }
+        }
+        if (r == 2) {
+            back = state;
+            state = LIST_DICT;
+        } else if (r == -2) {
+            state = back;
+        } else if (r == 1) {
+            int display = ask_box(msg_text(19034), 1, msg_text(19049));
+            if (display == -2 || display == -7) continue;
+            ed.redraw = true;
+            if (display == 0) add_display_expr(chosen_name + subscript_text(chosen_sub));
+            else if (display == 1) add_accept_field(chosen_name, chosen_sub);
+            else if (field_defined) reread();
+            return;
+        } else if (r == 4 || r == 5 || r == 6 || r == 7) {
+            back = state;
+            state = r == 4 ? LIST_DICT : r == 5 ? LIST_FIELDS : r == 6 ? LIST_CODE : LIST_REFS;
+        } else {
+            ed.redraw = true;
+            if (field_defined) reread();
+            return;
+        }
+    }
+}
+
+int list_objects() {
+    if (pm.objects.empty()) {
+        msg_printf("%s", msg_text(19181));
+        return 0;
+    }
+    static browse_list kept;
+    static bool sorted = false;
+    scr_window* w = session.main_window;
+    for (;;) {
+        browse_list l;
+        for (const obj_node& o : pm.objects) l.entries.push_back({o.name, "", o.kind});
+        if (sorted)
+            std::stable_sort(l.entries.begin(), l.entries.end(),
+                             [](const browse_entry& a, const browse_entry& b) { return upper(a.name) < upper(b.name); });
+        l.page_start = std::min(kept.page_start, std::max(0, count(l) - 1) / PAGE * PAGE);
+        l.row = kept.row;
+        l.col = kept.col;
+        if (!holds(l, l.row, l.col)) l.row = l.col = 2;
+        int r = object_browser(w, l);
+        kept.page_start = l.page_start, kept.row = l.row, kept.col = l.col;
+        if (r < 0) return r;
+        // The entry's object by name: the model is read again after each paint or edit.
+        const std::string name = l.entries[size_t(l.current())].name;
+        int index = -1;
+        for (size_t i = 0; i < pm.objects.size(); ++i)
+            if (pm.objects[i].name == name) index = int(i);
+        if (index < 0) continue;
+        if (r == 0) {
+            ed.display_only = 0;
+            paint_object(index);
+            // The background of objects shown for display only is forgotten.
+            std::memset(pm.repeat_canvas, 0, sizeof pm.repeat_canvas);
+        } else if (r == 'e') {
+            if (edit_external(session.work, index)) session.changed = true;
+        } else if (r == 's') {
+            spool_source(index);
+        } else if (r == 'o') {
+            sorted = true;
+        } else if (r == 'u') {
+            sorted = false;
+        } else if (r == 'v') {
+            toggle_verbose();
+        }
+    }
+}
+
+}  // namespace painter
