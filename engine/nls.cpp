@@ -20,7 +20,7 @@
 #include "foundation/op_image.h"
 #include "foundation/paths.h"
 #include "foundation/process.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/print.h"

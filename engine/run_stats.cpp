@@ -17,7 +17,7 @@
 #include "format/op_layout.h"
 #include "foundation/date.h"
 #include "foundation/op_image.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include "foundation/user.h"
 #include "records/obj_close.h"
 #include "records/obj_info.h"

@@ -21,7 +21,7 @@
 #include "foundation/memory.h"
 #include "foundation/process.h"
 #include "foundation/tempfile.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include "foundation/user.h"
 #include "platform/printq/printq.h"
 #include "reports/printcap.h"

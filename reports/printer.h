@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 
 struct printq_job;
 

@@ -2,7 +2,7 @@
 // the report writer's process-wide state. Shared by the statements and the output channels.
 #pragma once
 
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include <cstddef>
 #include <cstdint>
 #include <ctime>

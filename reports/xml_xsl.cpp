@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/install.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include "reports/xml_private.h"
 #include "screen/msg.h"
 

@@ -18,7 +18,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/cipher.h"
 #include "foundation/hooks.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include "screen/msg.h"
 
 namespace {

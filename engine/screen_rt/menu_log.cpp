@@ -14,7 +14,7 @@
 #include "foundation/error_text.h"
 #include "foundation/install.h"
 #include "foundation/picture.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include "foundation/user.h"
 #include "screen/msg.h"
 

@@ -12,7 +12,7 @@
 
 #include "files/db_admin.h"
 #include "foundation/install.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 
 namespace {
 

@@ -166,6 +166,9 @@ enum : int {
     L_PRINT, L_SHOW, L_REMOVE, L_TAG, L_UNTAG, L_DETAIL, L_FLAG, L_ALL, L_UNPRINTED, L_OTHER, L_XTRA, L_WINDOW
 };
 
+// The list menu's last chosen option, repeated by a selection on a row.
+int last_choice = -1;
+
 // The list menu: the number of entries changing ends it (the list view is rebuilt).
 int report_list_menu(scr_window* w) {
     int entries = reports->entries->count;
@@ -187,13 +190,19 @@ int report_list_menu(scr_window* w) {
             {-1, -1, 0, 11374, 0, 0, 0, "Window", nullptr},
         };
         int r = btn_bar_select(w, items, 12, 0, 1, 0);
-        reports->current = slist_current();
         if (r == KEY_HOME) return -1;
         if (r == KEY_DOWN) slist_next();
         else if (r == KEY_UP) slist_prev();
         else if (r == KEY_PAGEDOWN) slist_page_down();
         else if (r == KEY_PAGEUP) slist_page_up();
+        else if (r == KEY_MOUSE_POS) slist_mouse();  // a click moves the cursor to the row
+        else if (r == KEY_TEXT_DBLCLICK && last_choice >= 0) {
+            slist_mouse();  // a selection on a row: the cursor there, the last option again
+            r = last_choice;
+        }
+        reports->current = slist_current();
         if (r < 0) continue;
+        last_choice = r;
         switch (r) {
         case L_PRINT:
         case L_OTHER: print_reports(r == L_OTHER); break;

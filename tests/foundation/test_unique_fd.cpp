@@ -1,5 +1,5 @@
 // The owning file descriptor: closed by its last owner on every way out, never twice.
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 
 #include <gtest/gtest.h>
 

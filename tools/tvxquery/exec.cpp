@@ -672,8 +672,8 @@ std::vector<key_step> key_steps(const query_header* h, const query_object* o) {
     for (key_part* p = o->chosen_key->parts; p && p->field->occurs == 1; p = p->next) {
         query_field* f = p->field;
         const query_field* partner = (f->f_flags & QF_JOINED) ? joined_partner(h, o, f) : nullptr;
-        if (partner) steps.push_back({f, partner});
-        else if ((f->f_flags & QF_RANGED) && f->ranges) steps.push_back({f, nullptr});
+        if (partner) steps.push_back({f, partner, {}, false});
+        else if ((f->f_flags & QF_RANGED) && f->ranges) steps.push_back({f, nullptr, {}, false});
         else break;
     }
     if (!(h->h_flags & QH_UPDATE))

@@ -953,7 +953,7 @@ void parse_option_clauses() {
     }
     int i = new_item(ITEM_OPTION);
     if (i < 0) return;
-    pm.options.push_back({cl.opt_text, stmt, ld.cur_section, 0x0800});
+    pm.options.push_back({cl.opt_text, stmt, ld.cur_section, 0x0800, 0, {}});
     obj_node* o = current_object();
     place_cells(uint16_t(ITEM_OPTION | i), row + (o ? o->row_offset : 0), col + (o ? o->col_offset : 0),
                 int(cl.opt_text.size()));

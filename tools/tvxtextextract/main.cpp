@@ -16,7 +16,7 @@
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
-#include "foundation/unique_fd.h"
+#include "platform/fd/unique_fd.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "frontend/lang_files.h"

@@ -29,7 +29,9 @@ struct canvas_fixture : painter_fixture {
     }
     ~canvas_fixture() { queues_init_all(); }
     int text(const std::string& t) {
-        pm.texts.push_back(text_item{t});
+        text_item item;
+        item.text = t;
+        pm.texts.push_back(item);
         return int(pm.texts.size()) - 1;
     }
     int field(int width) {
@@ -103,7 +105,9 @@ TEST(scrdesign_cell_queue, item_lengths) {
     canvas_fixture f;
     pm.objects[0].kind = OBJ_MENU;
     pm.objects[0].button_size = 20;
-    pm.options.push_back(option_item{"'Add'"});
+    option_item add;
+    add.text = "'Add'";
+    pm.options.push_back(add);
     EXPECT_EQ(item_length(ITEM_OPTION | 0), 20);
     pm.objects[0].button_size = 0;
     EXPECT_EQ(item_length(ITEM_OPTION | 0), 3);

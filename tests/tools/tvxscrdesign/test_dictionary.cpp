@@ -46,8 +46,8 @@ TEST(scrdesign_dictionary, fields_of_the_dictionary_are_known) {
         EXPECT_EQ(pm.fields[1].type, 'N');
         EXPECT_EQ(pm.fields[1].size, fld_number_size(FLD_BINARY, 7, 2, true));
         EXPECT_EQ(pm.fields[1].width, 11);  // 7 digits, 2 decimals, the point and the sign
-        EXPECT_EQ(pm.fields[2].flags, SECT_DETAIL | ITF_IN_CODE);
-        EXPECT_EQ(pm.fields[3].flags, SECT_DETAIL | ITF_UNKNOWN);
+        EXPECT_EQ(pm.fields[2].flags, int(SECT_DETAIL) | ITF_IN_CODE);
+        EXPECT_EQ(pm.fields[3].flags, int(SECT_DETAIL) | ITF_UNKNOWN);
         ASSERT_EQ(lookup_field("cust_total"), 1);
         EXPECT_EQ(cur_field.occurs, 3);
         EXPECT_EQ(cur_field.in_dict, 1);

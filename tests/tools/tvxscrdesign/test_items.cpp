@@ -59,10 +59,10 @@ TEST(scrdesign_items, items_their_numbers_and_canvas_codes) {
         const char* name;
         int stmt, flags, width;
     } fields[] = {
-        {"qty", 1, SECT_BEFORE | ITF_IN_CODE, 4},
-        {"note", 2, SECT_BEFORE | ITF_IN_CODE, 20},
-        {"price", 1, SECT_DETAIL | ITF_IN_CODE, 9},
-        {"tally", 2, SECT_DETAIL | ITF_IN_CODE, 3},
+        {"qty", 1, int(SECT_BEFORE) | ITF_IN_CODE, 4},
+        {"note", 2, int(SECT_BEFORE) | ITF_IN_CODE, 20},
+        {"price", 1, int(SECT_DETAIL) | ITF_IN_CODE, 9},
+        {"tally", 2, int(SECT_DETAIL) | ITF_IN_CODE, 3},
     };
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(fields[i].name);
@@ -77,7 +77,7 @@ TEST(scrdesign_items, items_their_numbers_and_canvas_codes) {
     // three counted; the DISPLAY after CONFIRM is not read.
     ASSERT_EQ(pm.texts.size(), 3u);
     EXPECT_EQ(pm.texts[0].text, "Total");
-    EXPECT_EQ(pm.texts[0].flags, SECT_DETAIL | TEXTF_SINGLE_QUOTES);
+    EXPECT_EQ(pm.texts[0].flags, int(SECT_DETAIL) | TEXTF_SINGLE_QUOTES);
     EXPECT_EQ(pm.texts[1].stmt, 2);
     EXPECT_EQ(pm.texts[2].text, "----------");
     EXPECT_EQ(pm.texts[2].flags & TEXTF_REPEATED, TEXTF_REPEATED);
