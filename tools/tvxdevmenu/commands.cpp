@@ -16,7 +16,7 @@ std::string dir_without_sep(const std::string& d) {
 }
 
 int refused() {
-    dm_msg.show("Sorry, you do not have permission to develop 4GL applications");
+    dm_msg.status("Sorry, you do not have permission to develop 4GL applications");
     return 0;
 }
 
@@ -96,7 +96,7 @@ void dm_background(bool compile, bool debug) {
     else
         dm.tool_argv = {tool("tvxjobs"), "-q", "s", "-b", dm.batch_queue, file_base()};
     dm_run_tool(true);
-    dm_msg.show("Output will be in mail");
+    dm_msg.status("Output will be in mail");
 }
 
 int dm_spl_command(int code) {

@@ -22,7 +22,10 @@ int dm_spawn_real(const std::vector<std::string>& argv, const std::vector<std::s
 
 // Messages to the user: replaceable so that tests see them.
 struct dm_messages {
+    // A message box.
     void (*show)(const std::string& text);
+    // A message on the status line (by default shown as show shows it).
+    void (*status)(const std::string& text);
     // A yes/no question: 1 yes, 0 no, negative when the user backed out.
     int (*ask_yes_no)(const std::string& question, int default_yes);
 };
