@@ -62,7 +62,7 @@ TEST_P(menu_compile, CompilesAndShowsErrors) {
 // errors are shown in a message box, and the good source gets its operations table.
 TEST_P(menu_compile, CompileFromTheCommandBar) {
     temp_dir t;
-    std::string keys = t.write("keys.txt", "Down \"c\" Down \"c\" Esc");
+    std::string keys = t.write("keys.txt", "Down \"c\" Enter Down \"c\" Esc");
     std::string log = t.str() + "/calls.log";
     scoped_env k("TVXKEYSCRIPT", keys.c_str());
     scoped_env l("TVXKEYLOG", log.c_str());

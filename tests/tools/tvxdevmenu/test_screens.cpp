@@ -110,7 +110,7 @@ TEST(menu_screens, PermissionGatesRefuse) {
     q.put("sales.enq");
     menu_result e = q.run({"-e", "-s", q.src()}, "\"s\" Esc");
     ASSERT_EQ(e.status, 0) << e.output << e.log;
-    EXPECT_TRUE(logged(e, "'ENQ'")) << e.log;
+    EXPECT_TRUE(logged(e, "'ENQ '")) << e.log;
     EXPECT_TRUE(logged(e, "'sales")) << e.log;
     EXPECT_TRUE(logged(e, "Sorry, you may only look at enquiries")) << e.log;
 }
@@ -143,7 +143,7 @@ TEST(menu_screens, JumpSelectAndGroupMarks) {
     size_t jumped = r.log.find("row=1 col=15 '" + m.src() + "/sub ");
     ASSERT_NE(jumped, std::string::npos) << r.log;
     EXPECT_NE(r.log.find("'three", jumped), std::string::npos) << r.log;
-    size_t enq = r.log.find("'ENQ'", jumped);
+    size_t enq = r.log.find("'ENQ '", jumped);
     ASSERT_NE(enq, std::string::npos) << r.log;
     EXPECT_NE(r.log.find("'q", enq), std::string::npos) << r.log;
 }

@@ -50,7 +50,7 @@ TEST_F(browser_window, BrowserScreenshot) {
     });
     dm_file_browser();
     EXPECT_TRUE(shot_taken);
-    for (const char* label : {"Compile", "Filing", "e&Xecute", "Work"})
+    for (const char* label : {"&Compile", "&Filing", "e&Xecute", "&Work"})
         EXPECT_TRUE(buttons.contains(label)) << label << ": " << buttons.join(",").toStdString();
     win_delete(dm_browser_window);
 }
