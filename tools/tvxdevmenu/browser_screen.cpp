@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "screen/input.h"
 #include "screen/manual.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -237,16 +238,14 @@ bool dispatch(int code) {
             int yes = dm_ask_yes_no(w, 3, 22, 0);
             win_delete(w);
             if (yes >= 0) {
-                dm.tool_argv = {dm.install_dir + "bin/tvxbuilder", yes ? "-B" : "-b"};
-                dm_run_tool();
+                dm_run_builder(yes ? "-B" : "-b");
                 dm.redraw = 1;
             }
             return true;
         }
         case 4: if (dm_dict_command()) dm.redraw = 1; return true;
         case 17: case 22:
-            dm.tool_argv = {dm.install_dir + "bin/tvxbuilder", code == 17 ? "-q" : "-v"};
-            if (dm_run_tool()) dm.redraw = 1;
+            if (dm_run_builder(code == 17 ? "-q" : "-v")) dm.redraw = 1;
             return true;
         case 6: dm_filing_menu(); return true;
         case 15: dm_other_menu(); return true;
@@ -438,4 +437,35 @@ int dm_screen_out_of_date(const std::string& question, int default_yes) {
     dm_fields.accept_rest = false;
     int r = dm_ask_yes_no(win(), 9, 32, default_yes);
     return r < 0 ? -1 : r;
+}
+
+int dm_add_object_menu() {
+    scr_window* w = win_create(nullptr, 0, 4, 80, 18, 0);
+    if (!w) {
+        status_show("Can't define the window");
+        return 0;
+    }
+    win_set_title(w, "Add a screen");
+    const char* question = "Add a Screen, Data-grid screen, Browse screen, Menu or Procedure :";
+    win_put(w, 0x20010, 2, 2, question, static_cast<int>(std::strlen(question)));
+    const char* option = nullptr;
+    while (!option) {
+        char buf[4] = "S";
+        int r = win_input(w, 0, 2, 69, buf, 1);
+        if (r < 0) {
+            win_delete(w);
+            return 0;
+        }
+        switch (r == 0 ? 's' : std::tolower(static_cast<unsigned char>(buf[0]))) {
+            case 's': option = "-s"; break;
+            case 'd': case 'r': option = "-r"; break;
+            case 'b': option = "-sr"; break;
+            case 'm': option = "-m"; break;
+            case 'p': option = "-p"; break;
+            default: status_show("Enter S, D, B, M or P only"); break;
+        }
+    }
+    win_delete(w);
+    dm_run_builder_on(option);
+    return 1;
 }

@@ -41,4 +41,5 @@ void install_program_hooks() {
     dm_msg.show = [](const std::string& text) { msg_show(text.c_str()); };
     dm_msg.status = [](const std::string& text) { status_show(text.c_str()); };
     dm_msg.ask_yes_no = dm_screen_out_of_date;
+    dm_msg.add_object = dm_add_object_menu;
 }

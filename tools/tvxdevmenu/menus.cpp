@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,14 +223,118 @@ menu_item make_item(int row, int col, const char* label, const char* help) {
     return m;
 }
 
-int run_builder(const char* option, bool on_target) {
-    dm.tool_argv = {dm.install_dir + "bin/tvxbuilder", option};
-    if (on_target) {
-        bool dir = !dm.current_name.empty() && dm.current_name[0] == '[';
-        dm.tool_argv.push_back(dir ? dm.source_dir : dm_real_file(dm.ext_slots[0]));
-        dm.reload = true;
+// The next token of a source for the information dialog: quoted texts whole, brackets and
+// '@' on their own, comments to the line end dropped; false at the end of the file.
+struct token_reader {
+    FILE* f = nullptr;
+    std::string line;
+    size_t pos = 0;
+    bool next(std::string* token) {
+        for (;;) {
+            while (pos >= line.size()) {
+                char buf[1024];
+                if (!std::fgets(buf, sizeof buf, f)) return false;
+                line = buf;
+                pos = 0;
+            }
+            while (pos < line.size() && std::strchr(" \t,;\r\n", line[pos])) ++pos;
+            if (pos >= line.size()) continue;
+            size_t start = pos;
+            char c = line[pos];
+            if (c == '\'' || c == '"') {
+                size_t end = line.find_first_of(std::string(1, c) + "\n", pos + 1);
+                if (end == std::string::npos) end = line.size();
+                *token = line.substr(pos + 1, end - pos - 1);
+                pos = end < line.size() && line[end] == c ? end + 1 : end;
+                if (token->empty()) continue;
+                return true;
+            }
+            if (std::strchr("()[]@", c)) {
+                ++pos;
+            } else {
+                while (pos < line.size() && !std::strchr(" \t,;\r\n()[]@", line[pos])) ++pos;
+            }
+            *token = line.substr(start, pos - start);
+            if (token->rfind("//", 0) == 0 || token->rfind("/*", 0) == 0) {
+                pos = line.size();
+                continue;
+            }
+            return true;
+        }
     }
-    return dm_run_tool();
+};
+
+std::string date_text(time_t t) {
+    char buf[32];
+    std::string s = ctime_r(&t, buf) ? buf : "";
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+void file_info() {
+    scr_window* w = dialog(12, 11, "Information on a file", 28);
+    if (!w) return;
+    for (;;) {
+        label(w, 3, 3, "File :");
+        int r = dm_ask_file(w, 3, 10, 0);
+        if (r < 0) break;
+        std::string name = dm_fields.answer;
+        win_clear_area_i(w, 3, 10, 1, 67, 0);
+        win_put(w, 0, 3, 10, name.c_str(), 31);
+        if (name.find("..") != std::string::npos) {
+            dm_fields.retry = true;
+            msg_show("Must give full path name");
+            continue;
+        }
+        name = name.substr(0, name.find('.', name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\")));
+        std::string base = has_sep(name) ? name : dm.source_dir + name;
+        if (dm.ext_slots[0] != ".spl") {
+            status_show("Information only available on SPL files");
+            continue;
+        }
+        std::string src = base + dm.ext_slots[0], op = base + dm.ext_slots[1];
+        struct stat s, o;
+        if (stat(src.c_str(), &s) != 0) {
+            dm_fields.retry = true;
+            msg_show(("File '" + src + "' not found").c_str());
+            continue;
+        }
+        win_put(w, 0x40, 4, 3, "File last modified", 18);
+        win_put(w, 0x40, 4, 29, "Source size", 11);
+        win_put(w, 0x40, 4, 41, "File last compiled", 18);
+        win_put(w, 0x40, 4, 67, "Object size", 11);
+        win_put(w, 0, 5, 3, date_text(s.st_mtime).c_str(), 24);
+        win_put(w, 0, 5, 29, std::to_string(static_cast<long>(s.st_size)).c_str(), 10);
+        if (stat(op.c_str(), &o) == 0) {
+            if (o.st_mtime < s.st_mtime) win_put(w, 0, 5, 40, "*", 1);
+            win_put(w, 0, 5, 41, date_text(o.st_mtime).c_str(), 24);
+            win_put(w, 0, 5, 67, std::to_string(static_cast<long>(o.st_size)).c_str(), 13);
+        }
+        win_put(w, 0x40, 7, 23, "Screens/Menus/Procedures in file", 32);
+        FILE* f = std::fopen(src.c_str(), "r");
+        if (!f) {
+            msg_show_flush(("Can't open file '" + src + "'").c_str());
+            break;
+        }
+        token_reader tr;
+        tr.f = f;
+        std::string token;
+        int shown = 0;
+        while (shown < 6 && tr.next(&token)) {
+            const char* kind = token == "screen" ? "S" : token == "menu" ? "M" : token == "procedure" ? "P" : nullptr;
+            if (!kind) continue;
+            std::string object;
+            if (!tr.next(&object)) break;
+            int row = 8 + shown % 3, col = shown < 3 ? 3 : 43;
+            win_put(w, 0, row, col, kind, 1);
+            win_put(w, 0, row, col + 2, object.c_str(), 30);
+            ++shown;
+        }
+        std::fclose(f);
+        win_wait_ok(w);
+        win_clear_area_i(w, 2, 0, 10, 80, 0);
+    }
+    win_delete(w);
 }
 
 void setting_dialog(dm_setting which, const char* title, int title_col, const std::string& current) {
@@ -289,7 +394,8 @@ void dm_filing_menu() {
             case 3: copy_rename_dialog(true); break;
             case 6: type_dialog(); break;
             case 9: mkdir_dialog(); break;
-            case 4: case 7: status_show("This function is not available."); break;
+            case 4: file_info(); break;
+            case 7: status_show("This function is not available."); break;
             case 5: case 8: status_show("This function is not available."); break;
             default: status_show("Sorry this function is not available"); break;
         }
@@ -323,9 +429,9 @@ void dm_other_menu() {
         case 2: setting_dialog(SET_LOCAL_DICT, "Local dictionary", 31, dm.local_dict); break;
         case 3: setting_dialog(SET_PATH_LIST, "Talvex path list", 31, dm.path_list); break;
         case 4: setting_dialog(SET_EDITOR, "Editor", 36, dm.editor); break;
-        case 6: if (run_builder("-i", false)) dm.redraw = 1; break;
-        case 7: if (run_builder("-c", true)) { dm.redraw = 1; dm.reload = true; } break;
-        case 8: if (run_builder("-o", false)) dm.redraw = 1; break;
+        case 6: if (dm_run_builder("-i")) dm.redraw = 1; break;
+        case 7: if (dm_run_builder_on("-c")) { dm.redraw = 1; dm.reload = true; } break;
+        case 8: if (dm_run_builder("-o")) dm.redraw = 1; break;
         default: break;
     }
     if (!dm.redraw) status_clear();

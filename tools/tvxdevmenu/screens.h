@@ -38,5 +38,7 @@ void dm_apply_to_group(int code);
 void dm_filing_menu();
 void dm_other_menu();
 void dm_work_file_list();
+// The Add command's dialog: 1 once the generator was started, 0 when left.
+int dm_add_object_menu();
 // The out-of-date question of the execute command on the screen.
 int dm_screen_out_of_date(const std::string& question, int default_yes);

@@ -4,6 +4,7 @@
 // the work list and its file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "tests/tools/tvxdevmenu/menu_run.h"
@@ -213,4 +214,54 @@ TEST(menu_screens, WorkFileRoundTrips) {
     ASSERT_EQ(look.status, 0) << look.output << look.log;
     EXPECT_TRUE(logged(look, "'other")) << look.log;
     EXPECT_EQ(read_file(work), first);
+}
+
+// Add asks what to generate and starts the generator on the file, or on the source directory
+// from a directory entry.
+TEST(menu_screens, AddStartsTheGenerator) {
+    menu_root m;
+    m.put("prog.spl");
+    menu_result r = m.run({"-s", m.src()}, "\"a\" Enter Down \"a\" \"q\" Enter \"m\" Enter Esc");
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "Add a Screen, Data-grid screen, Browse screen, Menu or Procedure :")) << r.log;
+    EXPECT_EQ(m.argv_of("tvxbuilder", 0), (strings{m.bin("tvxbuilder"), "-s", m.src() + "/"})) << r.log;
+    EXPECT_TRUE(logged(r, "Enter S, D, B, M or P only")) << r.log;
+    EXPECT_EQ(m.argv_of("tvxbuilder", 1), (strings{m.bin("tvxbuilder"), "-m", m.src() + "/prog.spl"})) << r.log;
+}
+
+// Information on a file: dates and sizes, "*" before an older table, the objects declared.
+TEST(menu_screens, InformationOnAFile) {
+    menu_root m;
+    m.put("prog.spl", "// screen notme\nscreen main\n{\n}\nmenu top; // menu hidden\nprocedure 'p q'\n");
+    m.put("prog.op6", "table");
+    std::filesystem::last_write_time(m.src() + "/prog.op6",
+                                     std::filesystem::last_write_time(m.src() + "/prog.spl") - std::chrono::hours(1));
+    menu_result r = m.run({"-s", m.src()}, "Down \"f\" Down Down Down Down Enter Enter Enter Esc Esc Esc");
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "row=5 col=40 '*'")) << r.log;
+    EXPECT_TRUE(logged(r, "row=5 col=67 '5 ")) << r.log;
+    EXPECT_TRUE(logged(r, "row=8 col=3 'S'")) << r.log;
+    EXPECT_TRUE(logged(r, "row=8 col=5 'main")) << r.log;
+    EXPECT_TRUE(logged(r, "row=9 col=5 'top")) << r.log;
+    EXPECT_TRUE(logged(r, "row=10 col=3 'P'")) << r.log;
+    EXPECT_TRUE(logged(r, "row=10 col=5 'p q")) << r.log;
+    EXPECT_FALSE(logged(r, "notme")) << r.log;
+    EXPECT_FALSE(logged(r, "'hidden")) << r.log;
+}
+
+// The dialog fields: Down in a file field offers the next file, skipping directories; a yes/no
+// field refuses other letters and takes its default on an empty answer.
+TEST(menu_screens, DialogFields) {
+    menu_root m;
+    m.put("a.spl", "first\n");
+    m.put("b.spl", "second\n");
+    std::filesystem::create_directories(m.src() + "/sub");
+    // On a: copy the next file (b) to c; then delete a, answering x (refused), then No.
+    std::string keys = "Down Down \"f\" Down Enter Down Enter \"c\" Enter Enter Esc "
+                       "Down Enter Up Enter \"x\" Enter \"n\" Enter Esc Esc Esc";
+    menu_result r = m.run({"-s", m.src()}, keys);
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_EQ(read_file(m.src() + "/c.spl"), "second\n") << r.log;
+    EXPECT_TRUE(logged(r, "Enter Y or N only")) << r.log;
+    EXPECT_TRUE(m.has("a.spl"));
 }
