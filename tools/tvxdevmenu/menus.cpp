@@ -150,13 +150,13 @@ void show_file(const std::string& path) {
         std::fclose(f);
         return;
     }
-    char piece[80];
+    char chunk[80];
     int row = 0;
     bool stopped = false;
-    while (std::fgets(piece, sizeof piece, f)) {
-        size_t n = std::strlen(piece);
-        if (n && piece[n - 1] == '\n') piece[--n] = 0;
-        win_put(w, 0x2000000, row++, 0, piece, 79);
+    while (std::fgets(chunk, sizeof chunk, f)) {
+        size_t n = std::strlen(chunk);
+        if (n && chunk[n - 1] == '\n') chunk[--n] = 0;
+        win_put(w, 0x2000000, row++, 0, chunk, 79);
         if (row == 23) {
             if (win_wait_ok(w) < 0) {
                 stopped = true;

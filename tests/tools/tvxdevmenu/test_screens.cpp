@@ -265,3 +265,36 @@ TEST(menu_screens, DialogFields) {
     EXPECT_TRUE(logged(r, "Enter Y or N only")) << r.log;
     EXPECT_TRUE(m.has("a.spl"));
 }
+
+// Execute on a source newer than its table asks whether to compile: No runs the old table,
+// Yes compiles first; the engine runs on beside the menu.
+TEST(menu_screens, ExecuteAsksWhenTheTableIsOutOfDate) {
+    menu_root m;
+    m.put("prog.spl");
+    m.put("prog.op6");
+    std::filesystem::last_write_time(m.src() + "/prog.op6",
+                                     std::filesystem::last_write_time(m.src() + "/prog.spl") - std::chrono::hours(1));
+    menu_result r = m.run({"-s", m.src()}, "Down \"x\" \"n\" Enter \"x\" Enter Esc");
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "*** OPERATIONS TABLE OUT OF DATE ***")) << r.log;
+    EXPECT_TRUE(logged(r, "COMPILE PROGRAM (Y/N)?")) << r.log;
+    EXPECT_EQ(m.argv_of("tvxrun", 0, true), (strings{m.bin("tvxrun"), m.src() + "/prog.op6"})) << r.log;
+    EXPECT_EQ(m.argv_of("tvxcompile", 0), (strings{m.bin("tvxcompile"), "-s", m.src() + "/prog"})) << r.log;
+    EXPECT_TRUE(m.argv_of("tvxcompile", 1).empty());
+    EXPECT_EQ(m.argv_of("tvxrun", 1, true), (strings{m.bin("tvxrun"), m.src() + "/prog.op6"})) << r.log;
+}
+
+// Type shows a file a window at a time; Create a directory makes it in the source directory,
+// and the list shows it.
+TEST(menu_screens, TypeAFileAndCreateADirectory) {
+    menu_root m;
+    m.put("prog.spl", "first line\nsecond line\n");
+    std::string keys = "Down \"f\" Down Down Down Down Down Down Enter Enter Enter Esc "
+                       "Up Up Up Up Right Enter \"newdir\" Enter Enter Esc Esc";
+    menu_result r = m.run({"-s", m.src()}, keys);
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "row=0 col=0 'first line")) << r.log;
+    EXPECT_TRUE(logged(r, "row=1 col=0 'second line")) << r.log;
+    EXPECT_TRUE(std::filesystem::is_directory(m.src() + "/newdir")) << r.log;
+    EXPECT_TRUE(logged(r, "'[newdir]")) << r.log;
+}
