@@ -298,3 +298,16 @@ TEST(menu_screens, TypeAFileAndCreateADirectory) {
     EXPECT_TRUE(std::filesystem::is_directory(m.src() + "/newdir")) << r.log;
     EXPECT_TRUE(logged(r, "'[newdir]")) << r.log;
 }
+
+// The site's administrator gets the full command set whatever the user file grants.
+TEST(menu_screens, AdministratorGetsEveryCommand) {
+    menu_root m(0, 3);
+    m.put("prog.spl");
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    m.extra_env.push_back(std::string("TVXADMINUSER=") + pw->pw_name);
+    menu_result r = m.run({"-s", m.src()}, "Down \"p\" Esc");
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "'SPL '")) << r.log;  // not sent to query definitions
+    EXPECT_EQ(m.argv_of("tvxscrdesign"), (strings{m.bin("tvxscrdesign"), m.src() + "/prog.spl"})) << r.log;
+}
