@@ -48,9 +48,8 @@ void fill_bar(menu_item* items, const bar_entry* from, int count) {
     for (int k = 0; k < count; ++k) {
         items[k] = menu_item{};
         items[k].row = k == 0 ? 20 : -1;
-        items[k].col = 1;
+        items[k].col = k == 0 ? 1 : -1;
         items[k].label = from[k].label;
-        items[k].id = static_cast<int16_t>(from[k].code + 100);
     }
 }
 
@@ -278,7 +277,7 @@ void dm_file_browser() {
             int count = enq ? BAR_ENQ : BAR_SPL;
             const bar_entry* codes = enq ? bar_enq : bar_spl;
             if (bar.last >= count) bar.last = 0;
-            int r = pane_select(win(), items, count, bar.last, bar.fresh ? 1 : 0, 80);
+            int r = pane_select(win(), items, count, bar.last, bar.fresh ? 1 : 0, 0);
             bar.fresh = false;
             show_current(false);
             int code = r;
