@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/paths.h"
 #include "platform/process/spawn.h"
 #include "tools/tvxdevmenu/devmenu.h"
 
@@ -200,6 +201,7 @@ int dm_apply_setting(dm_setting which, const std::string& value) {
             }
             dm_set_env("CWD", value);
             dm.data_dir = value;
+            set_cur_dir(value.c_str());
             break;
         case SET_GLOBAL_DICT: dm_set_env("TVXDICT", value); dm.global_dict = value; break;
         case SET_LOCAL_DICT: dm_set_env("TVXUSRDICT", value); dm.local_dict = value; break;
