@@ -16,7 +16,7 @@ std::string dir_without_sep(const std::string& d) {
 }
 
 int refused() {
-    dm_msg.show("Sorry, you do not have permission to develop 4GL applications");
+    dm_msg.status("Sorry, you do not have permission to develop 4GL applications");
     return 0;
 }
 
@@ -44,12 +44,18 @@ void show_errors() {
     if (!text.str().empty()) dm_msg.show(text.str());
 }
 
-int run_builder_on(const char* option) {
+}  // namespace
+
+int dm_run_builder(const char* option) {
+    dm.tool_argv = {tool("tvxbuilder"), option};
+    return dm_run_tool();
+}
+
+int dm_run_builder_on(const char* option) {
     dm.tool_argv = {tool("tvxbuilder"), option, on_directory() ? dm.source_dir : dm_real_file(dm.ext_slots[0])};
     dm.reload = true;
     return dm_run_tool();
 }
-}  // namespace
 
 int dm_compile_file() {
     dm.redraw = 1;
@@ -96,7 +102,7 @@ void dm_background(bool compile, bool debug) {
     else
         dm.tool_argv = {tool("tvxjobs"), "-q", "s", "-b", dm.batch_queue, file_base()};
     dm_run_tool(true);
-    dm_msg.show("Output will be in mail");
+    dm_msg.status("Output will be in mail");
 }
 
 int dm_spl_command(int code) {
@@ -108,7 +114,7 @@ int dm_spl_command(int code) {
     }
     if (!(dm.perms & PERM_4GL)) return refused();
     switch (code) {
-        case 1: if (run_builder_on("-s")) dm.redraw = 1; return handled();
+        case 1: if (dm_msg.add_object ? dm_msg.add_object() : dm_run_builder_on("-s")) dm.redraw = 1; return handled();
         case 3: dm_compile_file(); return handled();
         case 16: dm.tool_argv = {tool("tvxscrdesign"), dm_real_file(dm.ext_slots[0])}; dm_run_tool(); dm.redraw = 1; return handled();
         case 18: dm.tool_argv = {tool("tvxrptdesign"), dm_real_file(dm.ext_slots[0])}; dm_run_tool(); dm.redraw = 1; return handled();

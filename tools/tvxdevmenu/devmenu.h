@@ -22,9 +22,14 @@ int dm_spawn_real(const std::vector<std::string>& argv, const std::vector<std::s
 
 // Messages to the user: replaceable so that tests see them.
 struct dm_messages {
+    // A message box.
     void (*show)(const std::string& text);
+    // A message on the status line (by default shown as show shows it).
+    void (*status)(const std::string& text);
     // A yes/no question: 1 yes, 0 no, negative when the user backed out.
     int (*ask_yes_no)(const std::string& question, int default_yes);
+    // The Add command's choice of what to generate; null starts the generator for a screen.
+    int (*add_object)();
 };
 extern dm_messages dm_msg;
 
@@ -111,6 +116,11 @@ int dm_enq_command(int code);
 int dm_opt_command(int code);
 int dm_hlp_command(int code);
 int dm_compile_file();
+// Starts the program generator with the option on the current entry (the source directory
+// on a directory entry): 1 when it ran.
+int dm_run_builder_on(const char* option);
+// Starts the program generator with the option alone: 1 when it ran.
+int dm_run_builder(const char* option);
 void dm_execute_file();
 void dm_background(bool compile, bool debug);
 int dm_dict_command();

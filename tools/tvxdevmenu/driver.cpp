@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/paths.h"
 #include "platform/process/spawn.h"
 #include "tools/tvxdevmenu/devmenu.h"
 
@@ -27,7 +28,7 @@ std::vector<const char*> c_vector(const std::vector<std::string>& v) {
 bool ends_in_sep(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 }  // namespace
 
-dm_messages dm_msg = {show_stderr, answer_default};
+dm_messages dm_msg = {show_stderr, [](const std::string& text) { dm_msg.show(text); }, answer_default, nullptr};
 dm_spawner dm_spawn = {dm_spawn_real};
 
 int dm_spawn_real(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool wait,
@@ -200,6 +201,7 @@ int dm_apply_setting(dm_setting which, const std::string& value) {
             }
             dm_set_env("CWD", value);
             dm.data_dir = value;
+            set_cur_dir(value.c_str());
             break;
         case SET_GLOBAL_DICT: dm_set_env("TVXDICT", value); dm.global_dict = value; break;
         case SET_LOCAL_DICT: dm_set_env("TVXUSRDICT", value); dm.local_dict = value; break;

@@ -101,7 +101,7 @@ bool dm_check_name_length(const std::string& path) {
 // The target is created new (it must not exist); a failed copy leaves no part-written target.
 int dm_copy_file(const std::string& from, const std::string& to, bool message) {
     if (from == to) {
-        dm_msg.show("Can't copy to same file");
+        dm_msg.status("Can't copy to same file");
         return 0;
     }
     int in = open(from.c_str(), O_RDONLY);

@@ -1,11 +1,45 @@
-// The development menu's program hooks: its messages go to standard error until the
-// browser's screen shows them.
-#include <cstdio>
+// The development menu's program hooks: every end, normal or fatal, closes the screen when it
+// was opened and ends the process with the code; messages are message boxes and the
+// execute command's out-of-date question is asked on the screen.
+#include "tools/tvxdevmenu/hooks.h"
 
-#include "tools/tvxdevmenu/devmenu.h"
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/hooks.h"
+#include "screen/keys.h"
+#include "screen/msg.h"
+#include "screen/scrctl.h"
+#include "screen/screen.h"
+#include "tools/tvxdevmenu/screens.h"
+
+bool dm_screen_open = false;
 
 namespace {
-void show_message(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+void end_menu(int code) {
+    static bool ending = false;
+    if (!ending) {
+        ending = true;
+        if (dm_screen_open && !scr_closed) scr_close();
+    }
+    std::fflush(nullptr);
+    std::_Exit(code & 0xFF);
+}
+
+int help_key() {
+    scr_help("talvex", 0);
+    return 0;
+}
 }  // namespace
 
-void dm_install_hooks() { dm_msg.show = show_message; }
+void install_program_hooks() {
+    program_hooks_install(program_hooks_common(end_menu, [](const char* text) { msg_show(text); }));
+    key_commands keys = key_commands_none();
+    keys.field_help = help_key;
+    keys.context_help = help_key;
+    key_commands_install(keys);
+    dm_msg.show = [](const std::string& text) { msg_show(text.c_str()); };
+    dm_msg.status = [](const std::string& text) { status_show(text.c_str()); };
+    dm_msg.ask_yes_no = dm_screen_out_of_date;
+    dm_msg.add_object = dm_add_object_menu;
+}

@@ -1,38 +1,78 @@
-// tvxdevmenu: the development menu. Start-up: the settings from the environment, the options,
-// the mode and the work file; at the end the work file is written back.
-#include <climits>
+// tvxdevmenu: the development menu. Start-up: the screen, the install root, the user, the
+// settings from the environment, the options, the mode and the work file; then the browser
+// until Escape, and the work file written back. With a display it runs in the application
+// shell's window; with TVXKEYSCRIPT set it plays a key script on the recording back end.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
-#include <unistd.h>
 
-#include "tools/tvxdevmenu/devmenu.h"
-
-void dm_install_hooks();
+#include "foundation/hooks.h"
+#include "foundation/install.h"
+#include "foundation/paths.h"
+#include "foundation/signals.h"
+#include "foundation/site.h"
+#include "foundation/user.h"
+#include "screen/init.h"
+#include "screen/key_script.h"
+#include "screen/msg.h"
+#include "screen/screen.h"
+#include "shell/app.h"
+#include "tools/tvxdevmenu/hooks.h"
+#include "tools/tvxdevmenu/screens.h"
 
 namespace {
-// The install root: the folder above the program's "bin".
-std::string install_root(const char* argv0) {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    std::string exe = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argv0);
-    size_t sep = exe.find_last_of('/');
-    std::string bin = sep == std::string::npos ? "." : exe.substr(0, sep);
-    sep = bin.find_last_of('/');
-    return sep == std::string::npos ? "./" : bin.substr(0, sep + 1);
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// The site's administrator: the login name that TVXADMINUSER names gets the full command set.
+void apply_administrator() {
+    const char* admin = std::getenv("TVXADMINUSER");
+    if (admin && *admin && strcasecmp(admin, login_name) == 0) dm.perms |= PERM_SHELL | PERM_QUERY | PERM_4GL;
+}
+
+int menu_main(int argc, char** argv) {
+    std::string program = argc > 0 ? argv[0] : "tvxdevmenu";
+    sig_catch(SIGINT, [](int) { tidy_up(0); });
+    scr_open();
+    dm_screen_open = true;
+    locale_init();
+    user_identify();
+    // The environment table children receive: this process's, site settings included.
+    dm_reset();
+    dm.program_name = program;
+    dm.install_dir = tvx_root;
+    dm.perms = permission_bits;
+    dm.security = security_level;
+    apply_administrator();
+    dm_read_environment();
+    set_cur_dir(dm.data_dir.c_str());
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    int code = dm_parse_options(args);
+    if (code != 0) {
+        status_flush();
+        tidy_up(-1);
+    }
+    if (!dm.work_file_name.empty()) dm_load_work_file(dm.work_file_name);
+    dm_file_browser();
+    if (!dm.work_file_name.empty()) dm_save_work_file(dm.work_file_name);
+    tidy_up(0);
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-    dm_install_hooks();
-    dm_reset();
-    dm.program_name = argc > 0 ? argv[0] : "tvxdevmenu";
-    dm.install_dir = install_root(dm.program_name.c_str());
-    dm.perms = PERM_SHELL | PERM_QUERY | PERM_4GL;
-    dm_read_environment();
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    int code = dm_parse_options(args);
-    if (code != 0) return code;
-    if (!dm.work_file_name.empty()) dm_load_work_file(dm.work_file_name);
-    if (!dm_load_directory()) return 255;
-    if (!dm.work_file_name.empty()) dm_save_work_file(dm.work_file_name);
-    return 0;
+    install_program_hooks();
+    screen_init();
+    std::string why;
+    int script = key_script_from_env(&why);
+    if (script < 0) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 255;
+    }
+    if (script == 0 && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM")))
+        shell_run(argc, argv, menu_main, [](int) { tidy_up(0); });
+    return menu_main(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "tests/files/dict_support.h"
+#include "tests/support/support.h"
 #include "tools/tvxdevmenu/devmenu.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +23,7 @@ protected:
         dict_engines::SetUp();
         if (HasFatalFailure()) return;
         const passwd* pw = getpwuid(geteuid());
-        std::ofstream(root.path() / "lib" / "tvxuser") << (pw ? pw->pw_name : "root") << ":9:N::Test User::A:::0:\n";
+        std::ofstream(root.path() / "lib" / "tvxuser") << (pw ? pw->pw_name : "root") << ":9:N::Test User::A:::7:\n";
         fs::create_directory_symlink(TVX_BIN_DIR, root.path() / "bin");
         std::string dict = prefix("dict");
         dict_content c;
@@ -55,6 +56,28 @@ TEST_P(menu_compile, CompilesAndShowsErrors) {
     EXPECT_FALSE(fs::exists(root.path() / "src" / "bad.op6"));
     ASSERT_FALSE(shown.empty());
     EXPECT_NE(shown.back().find("nosuch"), std::string::npos) << shown.back();
+}
+
+// The same through the program: Compile chosen from the command bar on each file; the compiler's
+// errors are shown in a message box, and the good source gets its operations table.
+TEST_P(menu_compile, CompileFromTheCommandBar) {
+    temp_dir t;
+    std::string keys = t.write("keys.txt", "Down \"c\" Enter Down \"c\" Esc");
+    std::string log = t.str() + "/calls.log";
+    scoped_env k("TVXKEYSCRIPT", keys.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("DISPLAY", nullptr);
+    scoped_env q("QT_QPA_PLATFORM", nullptr);
+    scoped_env dict("TVXDICT", dm_getenv("TVXDICT"));
+    std::string src = root.str() + "/src";
+    std::string cmd = "cd " + src + " && " + std::string(TVX_BIN_DIR) + "/tvxdevmenu -s " + src + " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    std::string text = read_file(log);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_FALSE(fs::exists(root.path() / "src" / "bad.op6"));
+    EXPECT_TRUE(fs::exists(root.path() / "src" / "good.op6")) << text;
+    EXPECT_NE(text.find("nosuch"), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(engines, menu_compile, ::testing::Values(rdbms_engine::sqlite),

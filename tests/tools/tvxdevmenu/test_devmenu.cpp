@@ -98,15 +98,6 @@ TEST_F(DevMenu, OptionsAndExitCodes) {
     EXPECT_EQ(dm.file_mode, 'E');
 }
 
-TEST_F(DevMenu, ProgramExitCodes) {
-    std::string prog = std::string(TVX_BIN_DIR) + "/tvxdevmenu";
-    std::string d = dir.string();
-    EXPECT_EQ(WEXITSTATUS(std::system((prog + " -q 2>/dev/null").c_str())), 255);
-    EXPECT_EQ(WEXITSTATUS(std::system((prog + " -s " + d + "/none 2>/dev/null").c_str())), 255);
-    EXPECT_EQ(WEXITSTATUS(std::system((prog + " -s " + d + " -w " + d + "/w.dat").c_str())), 0);
-    EXPECT_EQ(fs::file_size(dir / "w.dat"), static_cast<uintmax_t>(WORK_FILE_SIZE));
-}
-
 TEST_F(DevMenu, ListKeepsRealNamesAndSortsSigned) {
     touch(dir / "PROG.SPL");
     touch(dir / "alpha.spl");

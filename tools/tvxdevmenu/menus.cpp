@@ -1,0 +1,484 @@
+// The Filing menu and its dialogs, the Other menu with the settings dialogs, and the work-list
+// window.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "screen/input.h"
+#include "screen/menu.h"
+#include "screen/msg.h"
+#include "screen/print.h"
+#include "screen/screen.h"
+#include "tools/tvxdevmenu/screens.h"
+
+namespace {
+enum { K_ESC = -1, K_PGUP = -2, K_END = -3, K_PGDN = -4, K_UP = -7, K_DOWN = -8, K_CLICK = -20, K_DBLCLICK = -23 };
+
+bool exists(const std::string& p) {
+    struct stat st;
+    return stat(p.c_str(), &st) == 0;
+}
+bool has_sep(const std::string& s) { return s.find_first_of("/\\") != std::string::npos; }
+
+scr_window* dialog(int rows, int row, const char* title, int title_col) {
+    scr_window* w = win_create(nullptr, 0, rows, 80, row, 0);
+    if (!w) {
+        status_show("Can't define the window");
+        return nullptr;
+    }
+    win_put(w, 0x20, 1, title_col, title, static_cast<int>(std::strlen(title)));
+    return w;
+}
+
+void label(scr_window* w, int row, int col, const char* text) {
+    win_put(w, 0x20010, row, col, text, static_cast<int>(std::strlen(text)));
+}
+
+// The one file a typed name names with slot 0 only; empty (with the message shown) when refused.
+std::string single_file(const std::string& typed) {
+    std::string error;
+    std::vector<std::string> files = dm_named_files(typed, true, &error);
+    if (files.empty()) {
+        dm_fields.retry = true;
+        msg_show(error.c_str());
+        return "";
+    }
+    return files[0];
+}
+
+void create_dialog() {
+    scr_window* w = dialog(5, 18, "File creation", 34);
+    if (!w) return;
+    label(w, 3, 3, "File to create :");
+    for (;;) {
+        int r = dm_ask_text(w, 3, 20, 0, "");
+        if (r == K_UP) continue;
+        if (r < 0) break;
+        std::string path = single_file(dm_fields.answer);
+        if (path.empty()) continue;
+        if (exists(path)) {
+            dm_fields.retry = true;
+            msg_show(("File '" + path + "' already exists").c_str());
+            continue;
+        }
+        if (!dm_check_name_length(path)) continue;
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            msg_show_flush(("Can't create '" + path + "' (errno=" + std::to_string(errno) + ")").c_str());
+        } else {
+            close(fd);
+            msg_show(("File '" + path + "' created").c_str());
+        }
+        std::string name = path.substr(path.find_last_of("/\\") + 1);
+        dm.current_name = name.substr(0, name.find('.'));
+        dm.reload = true;
+    }
+    win_delete(w);
+}
+
+void delete_dialog() {
+    scr_window* w = dialog(6, 17, "File deletion", 34);
+    if (!w) return;
+    label(w, 3, 3, "File to delete :");
+    for (;;) {
+        int r = dm_ask_file(w, 3, 20, 0);
+        if (r < 0) break;
+        std::string typed = dm_fields.answer, error;
+        std::vector<std::string> files = dm_named_files(typed, false, &error);
+        if (files.empty() || !exists(files[0])) {
+            dm_fields.retry = true;
+            msg_show(files.empty() ? error.c_str() : ("File '" + files[0] + "' does not exist").c_str());
+            continue;
+        }
+        dm_fields.accept_rest = false;
+        label(w, 4, 5, "Confirm (Y/N)?");
+        int yes = dm_ask_yes_no(w, 4, 20, 0);
+        win_clear_area_i(w, 4, 3, 1, 24, 0);
+        if (yes == K_UP) continue;
+        if (yes != 1) break;
+        dm.reload = true;
+        dm_delete_files(typed);
+    }
+    win_delete(w);
+}
+
+// Copy and rename: the source, then the target; the operation itself tests every target.
+void copy_rename_dialog(bool rename) {
+    scr_window* w = dialog(6, 17, rename ? "File rename" : "File copy", 34);
+    if (!w) return;
+    int col = rename ? 19 : 21;
+    label(w, 3, rename ? 3 : 6, rename ? "Old file name :" : "File to copy :");
+    label(w, 4, 3, rename ? "New file name :" : "File to copy to :");
+    for (;;) {
+        win_clear_area_i(w, 4, col, 1, 77 - col, 0);
+        int r = dm_ask_file(w, 3, col, 0);
+        if (r < 0) break;
+        std::string from = dm_fields.answer, error;
+        std::vector<std::string> files = dm_named_files(from, false, &error);
+        if (files.empty() || !exists(files[0])) {
+            dm_fields.retry = true;
+            msg_show(files.empty() ? error.c_str() : ("File '" + files[0] + "' not found").c_str());
+            continue;
+        }
+        int t;
+        for (;;) {
+            t = dm_ask_text(w, 4, col, 0, "");
+            if (t < 0) break;
+            dm.reload = true;
+            if (rename ? dm_rename_files(from, dm_fields.answer) : dm_copy_files(from, dm_fields.answer)) break;
+            dm_fields.retry = true;
+        }
+        if (t == K_UP) continue;
+        if (t < 0) break;
+    }
+    win_delete(w);
+}
+
+void show_file(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        msg_show(("Can't open file '" + path + "'").c_str());
+        return;
+    }
+    scr_window* w = win_create(nullptr, 0, 24, 80, 0, 0);
+    if (!w) {
+        status_show("Can't define the window");
+        std::fclose(f);
+        return;
+    }
+    char chunk[80];
+    int row = 0;
+    bool stopped = false;
+    while (std::fgets(chunk, sizeof chunk, f)) {
+        size_t n = std::strlen(chunk);
+        if (n && chunk[n - 1] == '\n') chunk[--n] = 0;
+        win_put(w, 0x2000000, row++, 0, chunk, 79);
+        if (row == 23) {
+            if (win_wait_ok(w) < 0) {
+                stopped = true;
+                break;
+            }
+            win_clear(w);
+            row = 0;
+        }
+    }
+    if (!stopped) win_wait_ok(w);
+    win_delete(w);
+    std::fclose(f);
+}
+
+void type_dialog() {
+    scr_window* w = dialog(9, 14, "Show a file", 33);
+    if (!w) return;
+    label(w, 3, 2, "Name of file : ");
+    for (;;) {
+        int r = dm_ask_file(w, 3, 18, 0);
+        if (r < 0) break;
+        std::string path = single_file(dm_fields.answer);
+        if (path.empty()) continue;
+        if (!exists(path)) {
+            dm_fields.retry = true;
+            msg_show(("File '" + path + "' does not exist").c_str());
+            continue;
+        }
+        show_file(path);
+    }
+    win_delete(w);
+}
+
+void mkdir_dialog() {
+    scr_window* w = dialog(5, 18, "Create a directory", 30);
+    if (!w) return;
+    label(w, 3, 3, "Directory name :");
+    for (;;) {
+        int r = dm_ask_text(w, 3, 20, 0, "");
+        if (r == K_UP) continue;
+        if (r < 0) break;
+        std::string path = has_sep(dm_fields.answer) ? dm_fields.answer : dm.source_dir + dm_fields.answer;
+        if (exists(path)) {
+            dm_fields.retry = true;
+            msg_show(("Directory '" + path + "' already exists").c_str());
+            continue;
+        }
+        if (mkdir(path.c_str(), 0777) != 0)
+            msg_show_flush(("Can't create this directory, errno = " + std::to_string(errno)).c_str());
+        else
+            msg_show_flush(("Directory '" + path + "' created").c_str());
+        dm.reload = true;
+        break;
+    }
+    win_delete(w);
+}
+
+menu_item make_item(int row, int col, const char* label, const char* help) {
+    menu_item m{};
+    m.row = static_cast<int16_t>(row);
+    m.col = static_cast<int16_t>(col);
+    m.label = label;
+    m.help = help;
+    return m;
+}
+
+// The next token of a source for the information dialog: quoted texts whole, brackets and
+// '@' on their own, comments to the line end dropped; false at the end of the file.
+struct token_reader {
+    FILE* f = nullptr;
+    std::string line;
+    size_t pos = 0;
+    bool next(std::string* token) {
+        for (;;) {
+            while (pos >= line.size()) {
+                char buf[1024];
+                if (!std::fgets(buf, sizeof buf, f)) return false;
+                line = buf;
+                pos = 0;
+            }
+            while (pos < line.size() && std::strchr(" \t,;\r\n", line[pos])) ++pos;
+            if (pos >= line.size()) continue;
+            size_t start = pos;
+            char c = line[pos];
+            if (c == '\'' || c == '"') {
+                size_t end = line.find_first_of(std::string(1, c) + "\n", pos + 1);
+                if (end == std::string::npos) end = line.size();
+                *token = line.substr(pos + 1, end - pos - 1);
+                pos = end < line.size() && line[end] == c ? end + 1 : end;
+                if (token->empty()) continue;
+                return true;
+            }
+            if (std::strchr("()[]@", c)) {
+                ++pos;
+            } else {
+                while (pos < line.size() && !std::strchr(" \t,;\r\n()[]@", line[pos])) ++pos;
+            }
+            *token = line.substr(start, pos - start);
+            if (token->rfind("//", 0) == 0 || token->rfind("/*", 0) == 0) {
+                pos = line.size();
+                continue;
+            }
+            return true;
+        }
+    }
+};
+
+std::string date_text(time_t t) {
+    char buf[32];
+    std::string s = ctime_r(&t, buf) ? buf : "";
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+void file_info() {
+    scr_window* w = dialog(12, 11, "Information on a file", 28);
+    if (!w) return;
+    for (;;) {
+        label(w, 3, 3, "File :");
+        int r = dm_ask_file(w, 3, 10, 0);
+        if (r < 0) break;
+        std::string name = dm_fields.answer;
+        win_clear_area_i(w, 3, 10, 1, 67, 0);
+        win_put(w, 0, 3, 10, name.c_str(), 31);
+        if (name.find("..") != std::string::npos) {
+            dm_fields.retry = true;
+            msg_show("Must give full path name");
+            continue;
+        }
+        name = name.substr(0, name.find('.', name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\")));
+        std::string base = has_sep(name) ? name : dm.source_dir + name;
+        if (dm.ext_slots[0] != ".spl") {
+            status_show("Information only available on SPL files");
+            continue;
+        }
+        std::string src = base + dm.ext_slots[0], op = base + dm.ext_slots[1];
+        struct stat s, o;
+        if (stat(src.c_str(), &s) != 0) {
+            dm_fields.retry = true;
+            msg_show(("File '" + src + "' not found").c_str());
+            continue;
+        }
+        win_put(w, 0x40, 4, 3, "File last modified", 18);
+        win_put(w, 0x40, 4, 29, "Source size", 11);
+        win_put(w, 0x40, 4, 41, "File last compiled", 18);
+        win_put(w, 0x40, 4, 67, "Object size", 11);
+        win_put(w, 0, 5, 3, date_text(s.st_mtime).c_str(), 24);
+        win_put(w, 0, 5, 29, std::to_string(static_cast<long>(s.st_size)).c_str(), 10);
+        if (stat(op.c_str(), &o) == 0) {
+            if (o.st_mtime < s.st_mtime) win_put(w, 0, 5, 40, "*", 1);
+            win_put(w, 0, 5, 41, date_text(o.st_mtime).c_str(), 24);
+            win_put(w, 0, 5, 67, std::to_string(static_cast<long>(o.st_size)).c_str(), 13);
+        }
+        win_put(w, 0x40, 7, 23, "Screens/Menus/Procedures in file", 32);
+        FILE* f = std::fopen(src.c_str(), "r");
+        if (!f) {
+            msg_show_flush(("Can't open file '" + src + "'").c_str());
+            break;
+        }
+        token_reader tr;
+        tr.f = f;
+        std::string token;
+        int shown = 0;
+        while (shown < 6 && tr.next(&token)) {
+            const char* kind = token == "screen" ? "S" : token == "menu" ? "M" : token == "procedure" ? "P" : nullptr;
+            if (!kind) continue;
+            std::string object;
+            if (!tr.next(&object)) break;
+            int row = 8 + shown % 3, col = shown < 3 ? 3 : 43;
+            win_put(w, 0, row, col, kind, 1);
+            win_put(w, 0, row, col + 2, object.c_str(), 30);
+            ++shown;
+        }
+        std::fclose(f);
+        win_wait_ok(w);
+        win_clear_area_i(w, 2, 0, 10, 80, 0);
+    }
+    win_delete(w);
+}
+
+void setting_dialog(dm_setting which, const char* title, int title_col, const std::string& current) {
+    scr_window* w = dialog(5, 18, title, title_col);
+    if (!w) return;
+    for (;;) {
+        int r = dm_ask_text(w, 3, 3, 74, current);
+        if (r == K_UP) continue;
+        if (r < 0) break;
+        if (!dm_apply_setting(which, dm_fields.answer)) {
+            dm_fields.retry = true;
+            continue;
+        }
+        break;
+    }
+    win_delete(w);
+}
+}  // namespace
+
+void dm_filing_menu() {
+    bool dir = !dm.current_name.empty() && dm.current_name[0] == '[';
+    dm_fields.file_default = dir ? std::string() : dm.current_name;
+    dm_fields.file_position = dm_current_index();
+    menu_item items[] = {
+        make_item(1, 3, "Create a file", "Create a new file"),
+        make_item(2, 3, "Copy a file", "Copy a file to a new file"),
+        make_item(3, 3, "Delete a file", "Delete a file"),
+        make_item(4, 3, "Rename a file", "Change the name of a file"),
+        make_item(5, 3, "Information on a file", "Show screens and modification dates of an SPL file"),
+        make_item(6, 3, "String search", "Search for a pattern in a number of files"),
+        make_item(7, 3, "Type a file", "List a file on the screen"),
+        make_item(1, 43, "Print a file", "Print a file"),
+        make_item(2, 43, "Show directory", "List the source directory on the screen"),
+        make_item(3, 43, "Create a directory", "Create a sub-directory to the source directory"),
+        make_item(4, 43, "About Release ", "Release Status Menu"),
+        make_item(5, 43, "Force Release file", "Release file or system immediately"),
+        make_item(6, 43, "Marked Release", "Release programs marked for release"),
+        make_item(7, 43, "QA Functions", "QA Not Available Yet "),
+    };
+    scr_window* w = win_create(nullptr, 0, 9, 80, 14, 0);
+    if (!w) {
+        status_show("Can't define the window");
+        return;
+    }
+    int current = 0;
+    bool fresh = true;
+    for (;;) {
+        int r = menu_select(w, items, 14, current, fresh ? 1 : 0, 0);
+        fresh = false;
+        dm_fields.accept_rest = false;
+        if (r < 0) break;
+        current = r;
+        switch (r) {
+            case 0: create_dialog(); break;
+            case 1: copy_rename_dialog(false); break;
+            case 2: delete_dialog(); break;
+            case 3: copy_rename_dialog(true); break;
+            case 6: type_dialog(); break;
+            case 9: mkdir_dialog(); break;
+            case 4: file_info(); break;
+            case 7: status_show("This function is not available."); break;
+            case 5: case 8: status_show("This function is not available."); break;
+            default: status_show("Sorry this function is not available"); break;
+        }
+    }
+    status_clear();
+    win_delete(w);
+}
+
+void dm_other_menu() {
+    menu_item items[] = {
+        make_item(1, 3, "Data directory", "Change the directory where the data is stored (system directory)"),
+        make_item(2, 3, "Global dictionary", "Change the TALVEX global (main) dictionary"),
+        make_item(3, 3, "Local dictionary", "Change the TALVEX local dictionary"),
+        make_item(4, 3, "Talvex path list", "Change the TALVEX list of paths to look for files"),
+        make_item(5, 3, "Editor", "Change the TALVEX editor"),
+        make_item(1, 43, "Change password", "Password"),
+        make_item(2, 43, "Integrity of Data base", "Check the Data Base"),
+        make_item(3, 43, "File copy/conversion", "Copy to/from flat files"),
+        make_item(4, 43, "Object Create/Delete file", "Create files for objects"),
+    };
+    scr_window* w = win_create(nullptr, 0, 7, 80, 16, 0);
+    if (!w) {
+        status_show("Can't define the window");
+        return;
+    }
+    int r = menu_select(w, items, 9, 0, 1, 0);
+    dm_fields.accept_rest = false;
+    switch (r) {
+        case 0: setting_dialog(SET_DATA_DIR, "Data directory", 32, dm.data_dir); break;
+        case 1: setting_dialog(SET_GLOBAL_DICT, "Global dictionary", 31, dm.global_dict); break;
+        case 2: setting_dialog(SET_LOCAL_DICT, "Local dictionary", 31, dm.local_dict); break;
+        case 3: setting_dialog(SET_PATH_LIST, "Talvex path list", 31, dm.path_list); break;
+        case 4: setting_dialog(SET_EDITOR, "Editor", 36, dm.editor); break;
+        case 6: if (dm_run_builder("-i")) dm.redraw = 1; break;
+        case 7: if (dm_run_builder_on("-c")) { dm.redraw = 1; dm.reload = true; } break;
+        case 8: if (dm_run_builder("-o")) dm.redraw = 1; break;
+        default: break;
+    }
+    if (!dm.redraw) status_clear();
+    win_delete(w);
+}
+
+void dm_work_file_list() {
+    int count = dm_work_count();
+    if (count == 0) {
+        status_show("No work files");
+        return;
+    }
+    scr_window* w = win_create(nullptr, 0, 19, 20, 1, 59);
+    if (!w) {
+        status_show("Can't define the window");
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (work_list[i][WE_MARK] == 'd') work_list[i][WE_MARK] = ' ';
+        win_put(w, 0, 1 + i, 2, dm_work_field(i, WE_NAME).c_str(), 15);
+    }
+    menu_item bar[] = {make_item(17, 2, "select", "Go to this file"), make_item(17, 9, "Delete", "Delete from work list")};
+    int current = 0, chosen = -1;
+    for (;;) {
+        win_put(w, 0x40020, 1 + current, 2, dm_work_field(current, WE_NAME).c_str(), 15);
+        int r = pane_select(w, bar, 2, 0, 1, 0);
+        if (r == K_UP || r == K_DOWN) {
+            win_put(w, 0, 1 + current, 2, dm_work_field(current, WE_NAME).c_str(), 15);
+            current = r == K_UP ? (current + count - 1) % count : (current + 1) % count;
+            continue;
+        }
+        if (r == K_ESC || r == K_PGDN) break;
+        if (r == 0 || r == K_END) {
+            if (work_list[current][WE_MARK] == 'd') {
+                status_show("Can't select a deleted entry");
+                continue;
+            }
+            chosen = current;
+            break;
+        }
+        if (r == 1) {
+            bool marked = work_list[current][WE_MARK] == 'd';
+            work_list[current][WE_MARK] = marked ? ' ' : 'd';
+            win_put(w, 0, 1 + current, 17, marked ? " " : "*", 1);
+        }
+    }
+    status_clear();
+    win_delete(w);
+    dm_choose_work_entry(chosen);
+}
