@@ -1,7 +1,6 @@
 // The viewer's window on a 1,000-page report under the offscreen platform: from the Next key
 // to the next page loaded and painted in the web engine (the page cut from the report through
 // the page index, transformed, and loaded). Reports the 99th percentile over the iterations.
-#include "shell/shell_backend.h"
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
 #include "tests/support/support.h"
@@ -109,7 +108,6 @@ BENCHMARK(BM_viewer_next_page_key_to_paint)->UseManualTime()->Iterations(300)->U
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
-    web_view_prepare();
     register_viewer_schemes();
     xslt_platform xslt;
     QApplication app(argc, argv);

@@ -41,7 +41,7 @@ protected:
     QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 };
 
-class guarded_web_view : public html_view {
+class guarded_web_view : public html_page_view {
 public:
     guarded_web_view(QWidget* parent, QWebEngineProfile* profile, std::function<void()> loaded)
         : view_(new QWebEngineView(parent)) {
@@ -54,11 +54,6 @@ public:
     QWidget* widget() override { return view_; }
     void navigate(const QString& url) override { view_->setUrl(QUrl(url)); }
     QString location() const override { return view_->url().toString(); }
-    void back() override { view_->back(); }
-    void forward() override { view_->forward(); }
-    void reload() override { view_->reload(); }
-    void stop() override { view_->stop(); }
-    QString title() const override { return view_->title(); }
     void page_text(std::function<void(const QString&)> done) override {
         view_->page()->toPlainText([done](const QString& text) { done(text); });
     }
@@ -68,7 +63,7 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<html_view> make_guarded_web_view(QWidget* parent, QWebEngineProfile* profile,
+std::unique_ptr<html_page_view> make_guarded_web_view(QWidget* parent, QWebEngineProfile* profile,
                                                  std::function<void()> loaded) {
     return std::make_unique<guarded_web_view>(parent, profile, std::move(loaded));
 }

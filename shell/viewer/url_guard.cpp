@@ -3,12 +3,16 @@
 #include "viewer/common/image_cache.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+
+#include <cstdlib>
+#include <unistd.h>
 
 namespace {
 const char* const image_scheme = "talvex";
@@ -85,6 +89,8 @@ void image_scheme_handler::requestStarted(QWebEngineUrlRequestJob* job) {
 }
 
 void register_viewer_schemes() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     if (QWebEngineUrlScheme::schemeByName(image_scheme).name() == image_scheme) return;
     QWebEngineUrlScheme scheme(image_scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);

@@ -40,7 +40,8 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 };
 
-// The image address's scheme; registered before the application object exists.
+// Before the application object exists: the image address's scheme registered, the web
+// engine's contexts shared, and Chromium's sandbox off when the process runs as root.
 void register_viewer_schemes();
 // A private profile (nothing kept on disk) with the guard and the image handler, and the
 // settings of the viewer's pages: scripts on, no plugins, no remote access, no new windows.

@@ -4,9 +4,8 @@
 // and go-to-page dialogs.
 #pragma once
 
-#include "shell/browser.h"
-
 #include <QDialog>
+#include <QString>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
@@ -32,12 +31,23 @@ class report_view;
 enum viewer_box : int { box_plain = 0, box_yes_no = 4, box_error = 0x10, box_question = 0x20, box_warning = 0x30 };
 constexpr int answer_yes = 6;
 
+// The control that shows the pages.
+class html_page_view {
+public:
+    virtual ~html_page_view() = default;
+    virtual QWidget* widget() = 0;
+    virtual void navigate(const QString& url) = 0;
+    virtual QString location() const = 0;
+    // The loaded page's text (it may arrive later: called back with it).
+    virtual void page_text(std::function<void(const QString&)> done) = 0;
+};
+
 // The web control of the view: the guarded web engine unless a test puts another in. loaded is
 // called when a page has finished loading.
 using viewer_view_maker =
-    std::function<std::unique_ptr<html_view>(QWidget* parent, QWebEngineProfile* profile, std::function<void()> loaded)>;
+    std::function<std::unique_ptr<html_page_view>(QWidget* parent, QWebEngineProfile* profile, std::function<void()> loaded)>;
 extern viewer_view_maker viewer_view_factory;
-std::unique_ptr<html_view> make_guarded_web_view(QWidget* parent, QWebEngineProfile* profile,
+std::unique_ptr<html_page_view> make_guarded_web_view(QWidget* parent, QWebEngineProfile* profile,
                                                  std::function<void()> loaded);
 
 // The up/down control beside the page box.
@@ -57,7 +67,7 @@ class report_view : public QWidget {
 public:
     report_view(viewer_frame* frame, QWidget* parent);
     ~report_view() override;
-    html_view* control() { return view_.get(); }
+    html_page_view* control() { return view_.get(); }
     viewer_url_guard* guard() { return guard_; }
 
     void initial_update();
@@ -85,7 +95,7 @@ private:
     viewer_frame* frame_;
     viewer_url_guard* guard_;
     QWebEngineProfile* profile_ = nullptr;
-    std::unique_ptr<html_view> view_;
+    std::unique_ptr<html_page_view> view_;
     QTimer refresh_timer_, unix_timer_, server_timer_, setting_timer_;
     int raised_for_server_ = 0, setting_flag_ = 0, kind_shown_ = 0, loads_ = 0;
     QPointer<class search_dialog> search_dialog_;

@@ -1,6 +1,5 @@
 // leafscope: the report viewer. It reads its run from the argument text, builds the first page
 // and shows the report in its window until the user closes it.
-#include "shell/shell_backend.h"
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
 #include "viewer/leafscope/hooks.h"
@@ -13,7 +12,6 @@
 int main(int argc, char** argv) {
     install_program_hooks();
     xslt_platform xslt;
-    web_view_prepare();
     register_viewer_schemes();
     // The argument text: the quoted viewer path followed by the pairs, as one argument.
     const std::string args = argc > 1 ? argv[1] : "";

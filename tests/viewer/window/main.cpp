@@ -1,6 +1,5 @@
 // The test program of the viewer's window: the toolkit on its offscreen platform, the web
 // engine without GPU (and without its sandbox when run as root), the image scheme registered.
-#include "shell/shell_backend.h"
 #include "shell/viewer/url_guard.h"
 #include "tests/support/support.h"
 #include "viewer/program/xslt.h"
@@ -10,7 +9,6 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --disable-gpu-compositing");
-    web_view_prepare();
     register_viewer_schemes();
     xslt_platform xslt;
     QApplication app(argc, argv);

@@ -41,7 +41,7 @@ int record_box(const std::string& text, const std::string&, int) {
     return 1;
 }
 
-std::string page_text(html_view* v) {
+std::string page_text(html_page_view* v) {
     QString text;
     bool done = false;
     v->page_text([&](const QString& t) {
@@ -53,7 +53,7 @@ std::string page_text(html_view* v) {
 }
 
 // Waits until the shown page's text holds `want`.
-bool shows(html_view* v, const std::string& want) {
+bool shows(html_page_view* v, const std::string& want) {
     return QTest::qWaitFor([&] { return page_text(v).find(want) != std::string::npos; }, 20000);
 }
 
@@ -91,7 +91,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));  // the keys are the window's shortcuts
         frame->view()->initial_update();
     }
-    html_view* view() { return frame->view()->control(); }
+    html_page_view* view() { return frame->view()->control(); }
     std::string shown_file() { return QUrl(view()->location()).toLocalFile().toStdString(); }
     void save_shot(const std::string& name) {
         fs::create_directories(TVX_ARTIFACTS);
