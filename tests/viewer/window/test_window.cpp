@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -57,6 +58,35 @@ bool shows(html_page_view* v, const std::string& want) {
     return QTest::qWaitFor([&] { return page_text(v).find(want) != std::string::npos; }, 20000);
 }
 
+// The toolkit's web engine trips the sanitizer inside its own libraries (its page teardown
+// deletes with a mismatched size): under the sanitizer the window shows its pages in a
+// stand-in that loads the file and gives its text, so the window's own code is still checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool real_engine = false;
+#else
+constexpr bool real_engine = true;
+#endif
+
+class file_page_view : public html_page_view {
+public:
+    file_page_view(QWidget* parent, std::function<void()> loaded) : widget_(new QWidget(parent)), loaded_(loaded) {}
+    QWidget* widget() override { return widget_; }
+    void navigate(const QString& url) override {
+        url_ = url;
+        QTimer::singleShot(0, widget_, [this] { loaded_(); });
+    }
+    QString location() const override { return url_; }
+    void page_text(std::function<void(const QString&)> done) override {
+        QString t = QString::fromStdString(read_file(QUrl(url_).toLocalFile().toStdString()));
+        done(t.remove(QRegularExpression("<[^>]*>")));
+    }
+
+private:
+    QWidget* widget_;
+    std::function<void()> loaded_;
+    QString url_;
+};
+
 std::string pages_data(const std::string& name) { return read_file(std::string(TVX_VIEWER_PAGES) + "/" + name); }
 
 class viewer_window : public ::testing::Test {
@@ -70,12 +100,17 @@ protected:
         boxes.clear();
         ks_set_root_dir(ks_root::current_user, dir.str() + "/cfg");
         page_retry_wait = [] {};
+        if (!real_engine)
+            viewer_view_factory = [](QWidget* parent, QWebEngineProfile*, std::function<void()> loaded) {
+                return std::unique_ptr<html_page_view>(new file_page_view(parent, loaded));
+            };
         fs::create_directories(dir.str() + "/reports");
         xml = dir.write("reports/stock.xml", pages_data("stock.xml"));
         xsl = dir.write("reports/stock.xsl", pages_data("stock.xsl"));
     }
     void TearDown() override {
         frame.reset();
+        viewer_view_factory = make_guarded_web_view;
         the_view = viewer_state();
         viewer_hooks_installed = viewer_hooks();
         ks_set_root_dir(ks_root::current_user, "");
@@ -149,8 +184,8 @@ TEST_F(viewer_window, local_pages_are_shown_paged_zoomed_and_searched) {
     QTest::keyClick(frame.get(), Qt::Key_N);
     EXPECT_EQ(frame->page_box()->text(), "2");
     ASSERT_TRUE(shows(view(), "Nuts"));
-    EXPECT_GT(frame->view()->loads(), loads);
-    save_shot("viewer_page2.png");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->view()->loads() > loads; }, 10000));
+    if (real_engine) save_shot("viewer_page2.png");
     frame->command(32833);  // Last page
     EXPECT_EQ(frame->page_box()->text(), "4");
     ASSERT_TRUE(shows(view(), "Washers"));
@@ -172,7 +207,10 @@ TEST_F(viewer_window, local_pages_are_shown_paged_zoomed_and_searched) {
     }
     ASSERT_TRUE(shows(view(), "Bolts"));
 
-    // 150%: the zoom stylesheet changes and the page is built again with it.
+    // 150%: the zoom stylesheet changes and the page is built again with it (zooming waits
+    // for the report to be complete, which the page-count check finds).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->status_text(0) == "Done"; }, 10000));
+    EXPECT_EQ(frame->status_text(3), "Page: 1 of 4");
     frame->command(32856);
     EXPECT_EQ(the_view.zoom.current, 150);
     EXPECT_NE(read_file(the_view.zoom.path).find("zoom: 1.50;"), std::string::npos);
@@ -229,6 +267,7 @@ TEST_F(viewer_window, local_pages_are_shown_paged_zoomed_and_searched) {
 }
 
 TEST_F(viewer_window, a_page_gets_nothing_from_the_network_or_other_files) {
+    if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
     // A listener on loopback stands for the network: nothing may connect to it.
     QTcpServer net;
     ASSERT_TRUE(net.listen(QHostAddress::LocalHost));
