@@ -74,15 +74,17 @@ void BM_viewer_next_page_key_to_paint(benchmark::State& state) {
         frame.resize(900, 700);
         frame.show();
         frame.activateWindow();
-        QTest::qWaitForWindowActive(&frame);
+        if (!QTest::qWaitForWindowActive(&frame)) return state.SkipWithError("the window never became active");
         frame.view()->initial_update();
-        QTest::qWaitFor([&] { return frame.view()->loads() > 0; }, 20000);
+        if (!QTest::qWaitFor([&] { return frame.view()->loads() > 0; }, 20000))
+            return state.SkipWithError("the first page never loaded");
         std::vector<double> ms;
         for (auto _ : state) {
             if (frame.page_box()->text() == QString::number(pages)) {
                 frame.command(32832);  // back to the start, untimed
                 const int n = frame.view()->loads();
-                QTest::qWaitFor([&] { return frame.view()->loads() > n; }, 20000);
+                if (!QTest::qWaitFor([&] { return frame.view()->loads() > n; }, 20000))
+                    return state.SkipWithError("the first page never loaded again");
             }
             QElapsedTimer t;
             t.start();
