@@ -7,6 +7,7 @@
 #include "platform/registry/keystore.h"
 #include "tests/support/support.h"
 #include "viewer/common/channel.h"
+#include "platform/process/spawn.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/util.h"
 #include "viewer/leafscope/startup.h"
@@ -28,6 +29,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -355,6 +360,49 @@ TEST_F(viewer_window, engine_pages_come_through_the_channel) {
     ASSERT_EQ(read_reg_string(ks_root::current_user, channel_key(engine.name()), "EndFlag", flag), 0);
     EXPECT_EQ(flag, "1");
     engine.close();
+}
+
+// The program itself: started as the viewer library starts it, it builds the first page of the
+// report in its work folder and shows it until it is ended.
+TEST(leafscope_program, starts_on_a_report_and_shows_its_first_page) {
+    temp_dir d;
+    fs::create_directories(d.path() / "reports");
+    fs::create_directories(d.path() / "run");
+    const std::string report = d.write("reports/stock.xml", pages_data("stock.xml"));
+    const std::string sheet = d.write("reports/stock.xsl", pages_data("stock.xsl"));
+    const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
+    const std::string args = cmdline_argument_text(cmdline_start(folder, report, sheet, 4, "FALSE"));
+    const std::string runtime = "XDG_RUNTIME_DIR=" + d.str() + "/run", config = "XDG_CONFIG_HOME=" + d.str() + "/cfg";
+    std::vector<std::string> env = {runtime, config, "QT_QPA_PLATFORM=offscreen",
+                                    "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-gpu-compositing",
+                                    "HOME=" + d.str()};
+    if (const char* p = std::getenv("PATH")) env.push_back(std::string("PATH=") + p);
+    std::vector<const char*> envp;
+    for (auto& e : env) envp.push_back(e.c_str());
+    envp.push_back(nullptr);
+    const char* argv[] = {TVX_LEAFSCOPE_PROGRAM, args.c_str(), nullptr};
+    pid_t pid = proc_spawn(TVX_LEAFSCOPE_PROGRAM, argv, envp.data(), false);
+    ASSERT_GT(pid, 0);
+    auto first_page = [&] {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(d.path() / "run", ec); it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (it->path().filename().string().find("html.html") != std::string::npos &&
+                read_file(it->path().string()).find("Bolts") != std::string::npos)
+                return true;
+        return false;
+    };
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; ++i) {
+        shown = first_page();
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(running);  // the window stays until it is closed
 }
 
 TEST(colour_label, paints_its_text_in_its_colour_on_white) {
