@@ -111,7 +111,10 @@ void report_view::navigate(const std::string& file) {
 
 void report_view::document_complete() {
     ++loads_;
-    frame_->setWindowTitle(QString::fromStdString(the_view.run.report_title));
+    // the document's title is the report's, whatever the page's own title is
+    const std::string& title = the_view.run.report_title;
+    frame_->setWindowTitle(QString::fromLatin1(
+        (title.empty() ? std::string() : title + " - ").append("TALVEX-Ko Report Viewer").c_str()));
     update_page_status("");
 }
 
