@@ -1,0 +1,28 @@
+// leafscope: the report viewer. It reads its run from the argument text, builds the first page
+// and shows the report in its window until the user closes it.
+#include "shell/viewer/url_guard.h"
+#include "shell/viewer/viewer_window.h"
+#include "viewer/leafscope/hooks.h"
+#include "viewer/leafscope/startup.h"
+#include "viewer/program/xslt.h"
+
+#include <QApplication>
+#include <QScreen>
+
+int main(int argc, char** argv) {
+    install_program_hooks();
+    xslt_platform xslt;
+    register_viewer_schemes();
+    // The argument text: the quoted viewer path followed by the pairs, as one argument.
+    const std::string args = argc > 1 ? argv[1] : "";
+    int qargc = 1;
+    QApplication app(qargc, argv);
+    if (!prepare_run(args)) return 1;
+    viewer_frame frame;
+    QRect screen = app.primaryScreen() ? app.primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    frame.resize(screen.width() * 9 / 10, screen.height() * 9 / 10);
+    frame.move(screen.center() - frame.rect().center());
+    frame.show();
+    frame.view()->initial_update();
+    return app.exec();
+}
