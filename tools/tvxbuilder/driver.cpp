@@ -286,7 +286,7 @@ void add_screen_dialog(bool view_first) {
                     if (n < 0) break;
                     char* end = nullptr;
                     long r = std::strtol(dlg.answer.c_str(), &end, 10);
-                    if (*end || r < 0 || r > 21) {
+                    if (*end || r < 1 || r > 21) {
                         dlg.retry = true;
                         show_box(msg(16189));
                         continue;
