@@ -85,9 +85,12 @@ bool gen_screen_head(generation& g) {
         put_line(g, "\twindow " + at_text(s.win_from_row, s.win_from_col) + " to " + at_text(s.win_to_row, s.win_to_col));
     if (!s.procedure) {
         if (!s.in_window) put_line(g, "\twindow");
+        // An empty literal is no literal to the compiler: without a heading there is no title.
         std::string q;
-        if (!literal(g, s.heading, q)) return false;
-        put_line(g, "\ttitle " + q);
+        if (!s.heading.empty()) {
+            if (!literal(g, s.heading, q)) return false;
+            put_line(g, "\ttitle " + q);
+        }
         put_line(g, "before");
     }
     if (s.audit) put_line(g, "\taudit " + first_object(g));
