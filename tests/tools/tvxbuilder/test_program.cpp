@@ -35,10 +35,16 @@ struct builder_site {
         rdbms_reset();
         dict = root + "/dict/d_";
         dict_content c;
-        c.objects = {{"members", 1, 12, "gen_members", 'I', '4', ' ', ' '}};
+        c.objects = {{"members", 1, 12, "gen_members", 'I', '4', ' ', ' '},
+                     {"wide", 2, 160, "gen_wide", 'I', '4', ' ', ' '}};
         c.fields = {{"mem_no", 1, int(fld_number_size(FLD_BINARY, 4, 0, false)), -1, 'N', 1, ""},
                     {"mem_name", 2, 10, -1, 'A', 1, ""}};
         c.members = {{1, 1, 0}, {1, 2, 2}};
+        // "wide": twenty fields w1 to w20 of 8 characters.
+        for (int i = 1; i <= 20; i++) {
+            c.fields.push_back({"w" + std::to_string(i), 10 + i, 8, -1, 'A', 1, ""});
+            c.members.push_back({2, 10 + i, 8 * (i - 1)});
+        }
         EXPECT_EQ(c.make(dict), 0);
         rdbms_reset();
         close_dictionaries();
@@ -108,6 +114,37 @@ TEST(builder_program, dialogs_append_golden_text) {
         expect_golden(c.golden, r.appended);
         EXPECT_EQ(compile_errors(object_source() + r.appended), "");
     }
+}
+
+// Twenty fields from start row 3: nineteen on the screen, the twentieth on its continuation.
+TEST(builder_program, twenty_fields_make_a_continuation_screen) {
+    builder_site site;
+    std::string keys = "\"wide\" Enter Enter Enter Enter Enter Enter Enter \"wide\" Enter";
+    for (int i = 0; i < 20; i++) keys += " Enter";
+    keys += " PgDn Enter Enter";  // the does-not-fit warning, then the closing message
+    builder_run r = site.run({"-s", "prog.spl"}, keys);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("Warning: Can't fit all fields onto 1 screen"), std::string::npos) << r.log;
+    expect_golden("dialog_twenty.spl", r.appended);
+    std::string object = "object wide type indexed file \"gen_wide\"\n  record";
+    for (int i = 1; i <= 20; i++) object += " w" + std::to_string(i) + " pic x(8)";
+    EXPECT_EQ(compile_errors(object + " end-record\n  key is w1 unique\n" + r.appended), "");
+}
+
+// A procedure in a window: a To corner only 3 columns right of From is refused with its
+// message, 4 columns are taken; the first field moves inside the window.
+TEST(builder_program, window_corners_are_checked) {
+    builder_site site;
+    builder_run r = site.run({"-p", "prog.spl"},
+                             std::string("\"boxed\" Enter Enter Enter Enter Enter \"y\" Enter \"5,10\" Enter "
+                                         "\"10,13\" Enter Enter \"9,20\" Enter Enter \"11,40\" Enter") +
+                                 fields_keys);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("To col not large enough"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("To row not large enough"), std::string::npos) << r.log;
+    EXPECT_NE(r.appended.find("\twindow @5,10 to @11,40\n"), std::string::npos) << r.appended;
+    EXPECT_NE(r.appended.find("\tdisplay \"mem_no\" @6,12\n"), std::string::npos) << r.appended;
+    EXPECT_EQ(compile_errors(object_source() + r.appended), "");
 }
 
 TEST(builder_program, start_row_zero_is_refused_with_its_message) {
