@@ -85,7 +85,7 @@ TEST(builder_menus, a_menu_past_its_lines_is_refused) {
     ASSERT_TRUE(menu_add_option(m, "One", 0, ""));
     std::vector<std::string> six(6, "message 'x'");
     int added = 0;
-    while (menu_add_other(m, six)) added++;
+    while (added < 100 && menu_add_other(m, six)) added++;
     EXPECT_EQ(m.error, msg(MSG_MENU_FULL));
     EXPECT_LE(m.lines.size(), static_cast<size_t>(MENU_MAX_LINES));
     EXPECT_EQ(m.lines.size(), 2 + 6u * added);
