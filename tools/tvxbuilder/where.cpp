@@ -200,3 +200,37 @@ std::string sql_enquiry_text(const std::vector<gen_object>& objects, const std::
 }
 
 }  // namespace builder
+
+namespace builder {
+
+bool browse_program_text(generation& g, int security_level) {
+    screen_settings& s = g.s;
+    std::string object = g.objects.empty() ? std::string() : g.objects[0].name;
+    s.heading = object + " browse";
+    s.modes = (security_level == 9 && object.rfind("dict-", 0) != 0) ? (SM_SEARCH | SM_ENTRY | SM_REMOVE | SM_CORRECT)
+                                                                     : SM_SEARCH;
+    s.start_row = 3;
+    s.box_fields = false;
+    s.full_desc = false;
+    s.in_window = false;
+    if (s.browse_mode == 0) s.browse_mode = 1;
+    g.out += "mode go-screen prompt is \"Screen\"\n";
+    if (s.browse_mode == 2 && !s.drill_program.empty()) g.out += "mode go-drill prompt is \"Detail\"\n";
+    if (!g.objects.empty() && g.objects[0].file_type == 'E') {
+        g.out += "mode get-first prompt is \"Get-first\"\n";
+        s.modes |= SM_GET_FIRST;
+    }
+    g.screen_no = 1;
+    s.review = true;
+    s.name = "temp-r";
+    layout_grid(g, 2, 80, false);
+    if (!gen_screen_fields(g)) return false;
+    s.review = false;
+    restore_prompts(g);
+    g.screen_no = 1;
+    s.name = "temp-s";
+    layout_fields(g, false);
+    return gen_screen_fields(g);
+}
+
+}  // namespace builder

@@ -22,3 +22,14 @@ std::string sql_enquiry_text(const std::vector<gen_object>& objects, const std::
                              const std::vector<std::string>& where);
 
 }  // namespace builder
+
+namespace builder {
+
+// The source of a generated browse program over the first object: a review screen "temp-r"
+// and its companion "temp-s", with the modes the user's security level allows (search only
+// below 9 and for the dictionary's own objects), get-first for an object of file type 'E', and
+// the drill mode of the selective browse. The generation's settings are set here; the text is
+// in g.out.
+bool browse_program_text(generation& g, int security_level);
+
+}  // namespace builder
