@@ -234,8 +234,9 @@ bool choose_fields(generation& g) {
 
 // ---- Screen and procedure addition ----
 
-void add_screen_dialog(bool view_first) {
-    (void)view_first;
+// The view-first flag (-sv) would show the data browser before the dialog; the fields are
+// chosen after it here either way.
+void add_screen_dialog() {
     if (ds.dir_given && ask_target_file() != 1) return;
     generation g;
     screen_settings& s = g.s;
@@ -320,9 +321,8 @@ void add_screen_dialog(bool view_first) {
         }
         if (n == KEY_UP) {
             // Back to the field before, past the ones this kind of screen does not ask.
-            do step = step > 1 ? step - 1 : 1;
+            do step = step > 0 ? step - 1 : 0;
             while ((step == 2 && proc) || ((step == 4 || step == 5) && review));
-            if (step == 1 && n == KEY_UP && s.name.empty()) step = 0;
             continue;
         }
         if (++step > 7) break;
@@ -431,7 +431,6 @@ int add_statement(scr_window* sw, menu_text& m, int& statement_no) {
         if (is_leave(n)) return n;
         if (n <= 0) continue;
         char t = static_cast<char>(std::toupper(static_cast<unsigned char>(dlg.answer[0])));
-        size_t before = m.lines.size();
         int r;
         if (t == 'S' || t == 'E' || t == 'C') r = ask_run_statement(sw, m, t);
         else if (t == 'D') r = ask_do_statement(sw, m);
@@ -443,7 +442,7 @@ int add_statement(scr_window* sw, menu_text& m, int& statement_no) {
         }
         if (r == KEY_UP) continue;
         if (is_leave(r)) return r;
-        return m.lines.size() > before ? 1 : 1;
+        return 1;
     }
 }
 
@@ -622,7 +621,7 @@ int builder_main(int argc, char** argv) {
         } else if (ask_target_file() != 1) {
             end_builder(0);
         }
-        if (o.s || o.p || o.r || o.both_screens) add_screen_dialog(o.v);
+        if (o.s || o.p || o.r || o.both_screens) add_screen_dialog();
         else gen_menu();
         end_builder(0);
     }

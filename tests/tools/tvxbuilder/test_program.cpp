@@ -147,6 +147,16 @@ TEST(builder_program, window_corners_are_checked) {
     EXPECT_EQ(compile_errors(object_source() + r.appended), "");
 }
 
+// Up on the heading goes back to the name, which is typed again.
+TEST(builder_program, up_goes_back_to_the_field_before) {
+    builder_site site;
+    builder_run r = site.run({"-s", "prog.spl"}, std::string("\"memo_one\" Enter Up \"memo_two\" Enter Enter Enter Enter Enter Enter "
+                                                            "Enter") +
+                                                     fields_keys);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.appended.find("\nscreen memo_two\n"), std::string::npos) << r.appended << r.log;
+}
+
 TEST(builder_program, start_row_zero_is_refused_with_its_message) {
     builder_site site;
     builder_run r = site.run({"-s", "prog.spl"},
