@@ -1,0 +1,189 @@
+// tvxbuilder run from the install tree on scripted keys (the recording back end) over a
+// dictionary of its own: the screen, procedure and menu dialogs append text equal to golden
+// files, and what they append compiles.
+#include "foundation/install.h"
+#include "foundation/value.h"
+#include "tests/files/dict_support.h"
+#include "tests/support/user_root.h"
+#include "tests/tools/tvxbuilder/builder_fixture.h"
+
+namespace {
+
+const std::string builder_bin = std::string(TVX_BIN_DIR) + "/tvxbuilder";
+const char* const head = "// generated below\n";
+
+struct builder_run {
+    child_result result;
+    std::string appended;  // what the run added behind the file's first text
+    std::string log;
+};
+
+// A private install root with a dictionary holding the object "members" (mem_no 9(4) and
+// mem_name x(10)); the run's program and dictionary settings last as long as the object.
+struct builder_site {
+    temp_dir top;
+    std::string root, dict;
+    scoped_env talvex, database, engine;
+    builder_site()
+        : root(make_user_root(top)),
+          talvex("TALVEX", root.c_str()),
+          database("TVXDATABASE", "@builder"),
+          engine("TVXDBENGINE", nullptr) {
+        fs::create_directories(fs::path(root) / "data");
+        fs::create_directories(fs::path(root) / "dict");
+        install_root();
+        rdbms_reset();
+        dict = root + "/dict/d_";
+        dict_content c;
+        c.objects = {{"members", 1, 12, "gen_members", 'I', '4', ' ', ' '},
+                     {"wide", 2, 160, "gen_wide", 'I', '4', ' ', ' '}};
+        c.fields = {{"mem_no", 1, int(fld_number_size(FLD_BINARY, 4, 0, false)), -1, 'N', 1, ""},
+                    {"mem_name", 2, 10, -1, 'A', 1, ""}};
+        c.members = {{1, 1, 0}, {1, 2, 2}};
+        // "wide": twenty fields w1 to w20 of 8 characters.
+        for (int i = 1; i <= 20; i++) {
+            c.fields.push_back({"w" + std::to_string(i), 10 + i, 8, -1, 'A', 1, ""});
+            c.members.push_back({2, 10 + i, 8 * (i - 1)});
+        }
+        EXPECT_EQ(c.make(dict), 0);
+        rdbms_reset();
+        close_dictionaries();
+    }
+    ~builder_site() {
+        rdbms_reset();
+        install_root_reset();
+    }
+
+    builder_run run(const std::vector<std::string>& args, const std::string& keys) {
+        temp_dir work, files;
+        std::string target = work.write("prog.spl", head);
+        std::string script = files.write("keys.txt", keys + "\n");
+        std::string log = (files.path() / "log.txt").string();
+        scoped_env k("TVXKEYSCRIPT", script.c_str());
+        scoped_env l("TVXKEYLOG", log.c_str());
+        scoped_env d("TVXDICT", dict.c_str());
+        scoped_env u("TVXUSRDICT", nullptr);
+        scoped_env t("TEMP", work.str().c_str());
+        builder_run r;
+        r.result = run_child(builder_bin, "tvxbuilder", work.str(), args);
+        std::string all = read_file(target);
+        r.appended = all.rfind(head, 0) == 0 ? all.substr(std::strlen(head)) : "changed head: " + all;
+        r.log = read_file(log);
+        return r;
+    }
+};
+
+// The object and the two fields chosen in the field list, then Page Down; the closing message
+// box.
+const char* const fields_keys = " \"members\" Enter Enter Enter PgDn Enter";
+
+std::string object_source() {
+    return "object members type indexed file \"gen_members\"\n"
+           "  record mem_no pic 9(4) mem_name pic x(10) end-record\n"
+           "  key is mem_no unique\n";
+}
+
+}  // namespace
+
+TEST(builder_program, dialogs_append_golden_text) {
+    struct {
+        const char* golden;
+        std::vector<std::string> args;
+        std::string keys;
+    } cases[] = {
+        // name, heading, modes, start row, full description, box, full screen
+        {"dialog_screen.spl", {"-s", "prog.spl"},
+         std::string("\"maint\" Enter \"Members\" Enter Enter Enter Enter \"y\" Enter Enter") + fields_keys},
+        // A start row of 0 is refused with its message; 5 is taken.
+        {"dialog_start_row.spl", {"-s", "prog"},
+         std::string("\"layout\" Enter Enter Enter \"0\" Enter Enter \"5\" Enter Enter Enter Enter") + fields_keys},
+        {"dialog_review.spl", {"-r", "prog.spl"}, std::string("\"grid\" Enter \"All\" Enter Enter Enter Enter") + fields_keys},
+        {"dialog_both.spl", {"-s", "-r", "prog.spl"},
+         std::string("\"pair\" Enter Enter Enter Enter Enter Enter Enter") + fields_keys},
+        // name, heading, start row, full description, box, window (no)
+        {"dialog_procedure.spl", {"-p", "prog.spl"},
+         std::string("\"steps\" Enter Enter Enter Enter Enter Enter") + fields_keys},
+        // Page Down on the heading takes every default after it.
+        {"dialog_defaults.spl", {"-s", "prog.spl"}, std::string("\"quick\" Enter PgDn") + fields_keys},
+    };
+    builder_site site;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        builder_run r = site.run(c.args, c.keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        expect_golden(c.golden, r.appended);
+        EXPECT_EQ(compile_errors(object_source() + r.appended), "");
+    }
+}
+
+// Twenty fields from start row 3: nineteen on the screen, the twentieth on its continuation.
+TEST(builder_program, twenty_fields_make_a_continuation_screen) {
+    builder_site site;
+    std::string keys = "\"wide\" Enter Enter Enter Enter Enter Enter Enter \"wide\" Enter";
+    for (int i = 0; i < 20; i++) keys += " Enter";
+    keys += " PgDn Enter Enter";  // the does-not-fit warning, then the closing message
+    builder_run r = site.run({"-s", "prog.spl"}, keys);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("Warning: Can't fit all fields onto 1 screen"), std::string::npos) << r.log;
+    expect_golden("dialog_twenty.spl", r.appended);
+    std::string object = "object wide type indexed file \"gen_wide\"\n  record";
+    for (int i = 1; i <= 20; i++) object += " w" + std::to_string(i) + " pic x(8)";
+    EXPECT_EQ(compile_errors(object + " end-record\n  key is w1 unique\n" + r.appended), "");
+}
+
+// A procedure in a window: a To corner only 3 columns right of From is refused with its
+// message, 4 columns are taken; the first field moves inside the window.
+TEST(builder_program, window_corners_are_checked) {
+    builder_site site;
+    builder_run r = site.run({"-p", "prog.spl"},
+                             std::string("\"boxed\" Enter Enter Enter Enter Enter \"y\" Enter \"5,10\" Enter "
+                                         "\"10,13\" Enter Enter \"9,20\" Enter Enter \"11,40\" Enter") +
+                                 fields_keys);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("To col not large enough"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("To row not large enough"), std::string::npos) << r.log;
+    EXPECT_NE(r.appended.find("\twindow @5,10 to @11,40\n"), std::string::npos) << r.appended;
+    EXPECT_NE(r.appended.find("\tdisplay \"mem_no\" @6,12\n"), std::string::npos) << r.appended;
+    EXPECT_EQ(compile_errors(object_source() + r.appended), "");
+}
+
+// Up on the heading goes back to the name, which is typed again.
+TEST(builder_program, up_goes_back_to_the_field_before) {
+    builder_site site;
+    builder_run r = site.run({"-s", "prog.spl"}, std::string("\"memo_one\" Enter Up \"memo_two\" Enter Enter Enter Enter Enter Enter "
+                                                            "Enter") +
+                                                     fields_keys);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.appended.find("\nscreen memo_two\n"), std::string::npos) << r.appended << r.log;
+}
+
+TEST(builder_program, start_row_zero_is_refused_with_its_message) {
+    builder_site site;
+    builder_run r = site.run({"-s", "prog.spl"},
+                             std::string("\"layout\" Enter Enter Enter \"0\" Enter Enter \"5\" Enter Enter Enter Enter") +
+                                 fields_keys);
+    EXPECT_NE(r.log.find("Row is out of range"), std::string::npos) << r.log;
+    EXPECT_NE(r.appended.find("\taccept mem_no @5,"), std::string::npos) << r.appended;
+}
+
+TEST(builder_program, menu_dialog_appends_a_menu) {
+    builder_site site;
+    // Menu name and heading; option text, security, help; statement type D, name, modes;
+    // Escape at the next statement type; Escape at the next option ends the menu.
+    builder_run r = site.run({"-m", "prog.spl"},
+                             "\"main\" Enter \"Main menu\" Enter \"Members\" Enter \"5\" Enter \"Keep members\" Enter "
+                             "Enter \"maint\" Enter Enter Enter Esc Enter Esc Enter");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    expect_golden("dialog_menu.spl", r.appended);
+    EXPECT_NE(r.log.find("Menu added to"), std::string::npos) << r.log;
+    EXPECT_EQ(compile_errors("field f pic x\nscreen maint\ndetail\n\taccept f @3,3\nend-screen\n" + r.appended), "");
+}
+
+TEST(builder_program, an_unknown_letter_shows_the_usage_and_ends_with_minus_one) {
+    builder_site site;
+    builder_run r = site.run({"-x"}, "Enter");
+    EXPECT_EQ(r.result.code, 255);
+    EXPECT_NE(r.log.find("TVXBUILDER USAGE"), std::string::npos) << r.log;
+    EXPECT_EQ(r.appended, "");
+}
+
