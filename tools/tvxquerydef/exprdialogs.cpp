@@ -1,0 +1,224 @@
+// The argument dialogs of the expression builder: ABS, the CONCAT and IN lists. Each returns
+// the construct's argument text for the builder to append after its keyword.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "screen/keys.h"
+#include "screen/menu.h"
+#include "screen/msg.h"
+#include "screen/print.h"
+#include "screen/screen.h"
+#include "tools/tvxquerydef/expr.h"
+#include "tools/tvxquerydef/exprscreen.h"
+#include "tools/tvxquerydef/querydef.h"
+
+namespace {
+
+enum { MAX_ITEMS = 399, MAX_ARGS = 289 };
+
+int abs_dialog(expr_ctx& c, std::string& out) {
+    scr_window* w = win_create(scr_root, 0, 5, SCR_NOMINAL_COLS, 18, 0);
+    if (!w) {
+        qd_cant_define();
+        return 0;
+    }
+    win_set_title(w, "");
+    win_print(w, 0x20, 1, 37, "ABS");
+    win_print(w, 0, 3, 16, "ABS");
+    win_print(w, 0, 3, 20, "(");
+    win_print(w, 0, 3, 29, "or");
+    win_print(w, 0, 3, 47, "or");
+    win_print(w, 0, 3, 63, ")");
+    menu_item bar[] = {{3, 22, 15301, 0, 0, 1, 0, nullptr, nullptr},
+                       {3, 32, 0, 0, 0, 2, 0, "Literal &Value", nullptr},
+                       {3, 50, 15165, 0, 0, 3, 0, nullptr, nullptr}};
+    int result = -1;
+    while (result < 0) {
+        int r = btn_bar_select(w, bar, 3, 0, 1, 0);
+        std::string arg;
+        if (r == 0) {
+            if (expr_pick_field(c.type, true, 20, 38, 3, 35, 4, 10, arg) == 1) {
+                out = "( " + arg + " )";
+                result = 1;
+            }
+        } else if (r == 1) {
+            std::string typed;
+            for (;;) {
+                if (!literal_entry(typed, arg)) break;
+                int msg = 0;
+                std::string checked;
+                if (expr_string_type(c.type) || expr_literal_check(c.type, arg, checked, msg)) {
+                    text_trim(arg);
+                    out = "( " + arg + " )";
+                    result = 1;
+                    break;
+                }
+                msg_printf("%s", qd_msg(msg));
+                typed = arg;
+            }
+        } else if (r == 2) {
+            if (numeric_expr_builder("ABS  (  Expression  )", c.type, arg) && !arg.empty()) {
+                if (arg.size() + 4 > 297) result = 0;
+                else {
+                    out = "( " + arg + " )";
+                    result = 1;
+                }
+            }
+        } else if (r < 0) {
+            result = 0;
+        }
+    }
+    win_delete(w);
+    return result;
+}
+
+std::vector<std::string>* list_items = nullptr;
+
+void paint_item(scr_window* w, int row, int col, int index, int current, int width) {
+    if (index < 0) {
+        win_put(w, 0, row, col, "", width);
+        return;
+    }
+    win_put(w, index == current ? 0x20 : 0, row, col, (*list_items)[size_t(index)].c_str(), width);
+}
+
+// CONCAT (kind "C") and IN ("I").
+int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string& out) {
+    bool concat = kind == 'C';
+    std::vector<std::string> items = list_text_split(removed, kind);
+    scr_window* w = win_create(scr_root, 0, 10, SCR_NOMINAL_COLS, 13, 0);
+    if (!w) {
+        qd_cant_define();
+        return 0;
+    }
+    win_set_title(w, "");
+    if (concat) {
+        win_print(w, 0x20, 1, 34, "CONCAT");
+        win_print(w, 0, 3, 20, "CONCAT");
+        win_print(w, 0, 3, 28, "(");
+        win_print(w, 0, 3, 38, ",");
+        win_print(w, 0, 3, 40, " ... ");
+        win_print(w, 0, 3, 45, ")");
+    } else {
+        win_print(w, 0x20, 1, 38, "IN");
+        win_print(w, 0, 3, 26, "IN");
+        win_print(w, 0, 3, 30, "{");
+        win_print(w, 0, 3, 40, ",");
+        win_print(w, 0, 3, 43, "...");
+        win_print(w, 0, 3, 48, "}");
+    }
+    menu_item bar[] = {{3, int16_t(concat ? 30 : 33), 0, 0, 0, 1, 0, concat ? "STRING" : "Value", nullptr},
+                       {3, 63, 0, 0, 0, 2, 0, "Delete", nullptr},
+                       {3, 70, 21, 0, 0, 3, 0, nullptr, nullptr}};
+    list_pane p;
+    p.row = 5;
+    p.col = 1;
+    p.rows = 4;
+    list_items = &items;
+    int result = -1;
+    while (result < 0) {
+        int count = int(items.size());
+        p.last_top = -1;
+        list_paint(w, p, count, true, paint_item, 77);
+        int r = pane_select(w, bar, 3, 0, 1, 0);
+        switch (r) {
+            case 0:
+            case KEY_END: {
+                std::string text;
+                bool ok = concat ? concat_string_builder(c.type, text) : in_value_builder(c.type, text);
+                list_items = &items;
+                if (!ok || text.empty()) break;
+                if (count >= MAX_ITEMS) {
+                    msg_printf("%s", qd_msg(15474));
+                    break;
+                }
+                items.push_back(text);
+                p.current = int(items.size()) - 1;
+                break;
+            }
+            case 1:
+                if (count == 0) break;
+                items.erase(items.begin() + std::clamp(p.current, 0, count - 1));
+                p.current = std::clamp(p.current, 0, std::max(0, int(items.size()) - 1));
+                break;
+            case 2: {
+                if (count == 0) {
+                    msg_printf("%s", qd_msg(concat ? 15475 : 15458));
+                    break;
+                }
+                std::string text = concat ? "( " : "{ ";
+                bool too_long = false;
+                for (size_t i = 0; i < items.size(); ++i) {
+                    if (text.size() + items[i].size() > MAX_ARGS) {
+                        too_long = true;
+                        break;
+                    }
+                    text += (i ? ", " : "") + items[i];
+                }
+                if (too_long) {
+                    msg_printf("%s", qd_msg(15476));
+                    result = 0;
+                    break;
+                }
+                out = text + (concat ? " )" : " }");
+                result = 1;
+                break;
+            }
+            case KEY_UP: list_line_up(p); break;
+            case KEY_DOWN: list_line_down(p, count); break;
+            case KEY_PAGEUP: list_page_up(p); break;
+            case KEY_PAGEDOWN: list_page_down(p, count); break;
+            case KEY_MOUSE_POS: list_hit_test(p, count, 77); break;
+            case KEY_HOME: result = 0; break;
+            default: break;
+        }
+    }
+    list_items = nullptr;
+    win_delete(w);
+    return result;
+}
+
+}  // namespace
+
+std::vector<std::string> list_text_split(const std::string& text, char kind) {
+    std::vector<std::string> items;
+    std::string t = text;
+    char open = kind == 'C' ? '(' : '{', close = kind == 'C' ? ')' : '}';
+    size_t a = t.find(open), b = t.rfind(close);
+    if (a == std::string::npos || b == std::string::npos || b <= a) return items;
+    t[a] = ' ';
+    t[b] = ' ';
+    int depth = 0;
+    std::string piece;
+    auto add = [&]() {
+        text_trim(piece);
+        if (!piece.empty()) items.push_back(piece);
+        piece.clear();
+    };
+    for (char ch : t) {
+        if (ch == '(') ++depth;
+        if (ch == ')') --depth;
+        if (ch == ',' && depth == 0) {
+            add();
+            continue;
+        }
+        piece += ch;
+    }
+    add();
+    return items;
+}
+
+int expr_dialog(expr_ctx& c, int code, const std::string& removed, std::string& out) {
+    out.clear();
+    switch (code) {
+        case 33:
+        case 219: return abs_dialog(c, out);
+        case 31:
+        case 218: return list_dialog(c, 'C', removed, out);
+        case 34: return list_dialog(c, 'I', removed, out);
+        default:
+            qd_not_built(code == 29 ? "the INPUT VALUE dialog" : "the SUBSTRING dialog");
+            return 0;
+    }
+}
