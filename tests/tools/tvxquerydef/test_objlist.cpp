@@ -115,7 +115,8 @@ TEST_P(not_built, SaysSoInsteadOfDoingNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(commands, not_built,
-                         ::testing::Values(std::make_pair("\"s\" \"c\" \"x\" Enter Enter \"y\"", "the calculation wizard")));
+                         ::testing::Values(std::make_pair("\"s\" \"c\" \"x\" Enter Enter \"y\" \"a\" \"u\" Enter",
+                                                           "the SUBSTRING dialog")));
 
 }  // namespace
 
