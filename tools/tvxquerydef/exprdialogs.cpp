@@ -1,9 +1,13 @@
 // The argument dialogs of the expression builder: ABS, the CONCAT and IN lists. Each returns
 // the construct's argument text for the builder to append after its keyword.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -179,7 +183,131 @@ int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string&
     return result;
 }
 
+// One field of the INPUT VALUE form, empty allowed: the key that ended it (text in `value`).
+int read_form_field(scr_window* w, int row, int width, std::string& value) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "%s", value.c_str());
+    int r = win_input_ex(w, 0, row, 10, buf, std::min(width, int(sizeof buf) - 1), 0, 1, width);
+    if (r >= 0 || r == KEY_END || r == KEY_DOWN) value = buf;
+    return r;
+}
+
+int input_value_dialog(expr_ctx& c, const std::string& removed, std::string& out) {
+    std::string prompt, help, letter, justify;
+    if (!removed.empty()) input_attrs_parse(removed, prompt, help, letter, justify);
+    bool str = expr_string_type(c.type);
+    scr_window* w = win_create(scr_root, 0, str ? 9 : 7, SCR_NOMINAL_COLS, str ? 14 : 16, 0);
+    if (!w) {
+        qd_cant_define();
+        return 0;
+    }
+    win_set_title(w, "");
+    win_print(w, 0x20, 1, 30, qd_msg(15447));
+    win_print(w, 0, 3, 0, qd_msg(15263));
+    win_print(w, 0, 4, 0, qd_msg(15448));
+    if (str) {
+        win_print(w, 0, 5, 0, qd_msg(15264));
+        win_print(w, 0, 6, 0, qd_msg(15265));
+    }
+    std::string* fields[] = {&prompt, &help, &letter, &justify};
+    const int widths[] = {68, 68, 2, 3};
+    const int helps[] = {0, 15457, 15161, 15163};
+    int count = str ? 4 : 2;
+    for (int i = 0; i < count; ++i) win_put(w, 0, 3 + i, 10, fields[i]->c_str(), widths[i]);
+    int result = -1;
+    for (int i = 0; result < 0;) {
+        if (helps[i]) status_printf("%s", qd_msg(helps[i]));
+        std::string& v = *fields[i];
+        int r = read_form_field(w, 3 + i, widths[i], v);
+        if (r == KEY_HOME || r == KEY_PAGEUP) {
+            result = 0;
+            break;
+        }
+        if (r == KEY_UP) {
+            i = std::max(0, i - 1);
+            continue;
+        }
+        text_trim(v);
+        bool ok = true;
+        if (i == 0) {
+            if (v.empty()) {
+                msg_printf("%s", qd_msg(15449));
+                ok = false;
+            } else {
+                v = text_quote(v);
+            }
+        } else if (i == 1) {
+            if (!v.empty()) v = text_quote(v);
+        } else if (i == 2) {
+            for (char& ch : v) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            if (!v.empty() && v != "L" && v != "U") {
+                msg_printf("%s", qd_msg(15162));
+                v.clear();
+                ok = false;
+            }
+        } else if (!v.empty() && std::atoi(v.c_str()) < 1) {
+            msg_printf("%s", qd_msg(15164));
+            v.clear();
+            ok = false;
+        }
+        win_put(w, 0, 3 + i, 10, v.c_str(), widths[i]);
+        if (!ok) continue;
+        if (++i < count) continue;
+        if (prompt.empty()) {
+            msg_printf("%s", qd_msg(15449));
+            i = 0;
+            continue;
+        }
+        result = 1;
+    }
+    status_printf("%s", "");
+    win_delete(w);
+    if (result != 1) return 0;
+    switch (std::toupper(static_cast<unsigned char>(c.type))) {
+        case 'N': out += "NUMERIC "; break;
+        case 'S': out += "STRING "; break;
+        case 'A': out += "ALPHA "; break;
+        case 'D': out += "DATE "; break;
+        case 'T': out += "TIME "; break;
+        default: break;
+    }
+    if (str) {
+        if (letter == "U") out += "uppercase ";
+        else if (!letter.empty()) out += "lowercase ";
+        if (!justify.empty()) out += "right-justify " + justify + " ";
+    }
+    if (!help.empty()) out += "help is " + help + " ";
+    out += "prompt is " + prompt + " ";
+    return 1;
+}
+
 }  // namespace
+
+void input_attrs_parse(std::string text, std::string& prompt, std::string& help, std::string& letter,
+                       std::string& justify) {
+    for (char& ch : text) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    if (text.find("UPPERCASE") != std::string::npos) letter = "U";
+    else if (text.find("LOWERCASE") != std::string::npos) letter = "L";
+    size_t at = text.find("RIGHT-JUSTIFY");
+    if (at != std::string::npos) {
+        size_t a = text.find_first_not_of(' ', at + 13);
+        if (a != std::string::npos) {
+            std::string n = text.substr(a, text.find(' ', a) - a);
+            if (std::atoi(n.c_str()) != 0) justify = n;
+        }
+    }
+    auto quoted = [&](const char* word, std::string& into) {
+        size_t w = text.find(word);
+        if (w == std::string::npos) return;
+        size_t q = text.find_first_of("\"'", w);
+        if (q == std::string::npos) return;
+        size_t e = text.find_first_of("\"'", q + 1);
+        if (e == std::string::npos) return;
+        into = text.substr(q, e - q + 1);
+    };
+    quoted("HELP IS", help);
+    quoted("PROMPT IS", prompt);
+}
 
 std::vector<std::string> list_text_split(const std::string& text, char kind) {
     std::vector<std::string> items;
@@ -217,8 +345,9 @@ int expr_dialog(expr_ctx& c, int code, const std::string& removed, std::string& 
         case 31:
         case 218: return list_dialog(c, 'C', removed, out);
         case 34: return list_dialog(c, 'I', removed, out);
+        case 29: return input_value_dialog(c, removed, out);
         default:
-            qd_not_built(code == 29 ? "the INPUT VALUE dialog" : "the SUBSTRING dialog");
+            qd_not_built("the SUBSTRING dialog");
             return 0;
     }
 }

@@ -26,3 +26,6 @@ char expr_type_dialog();
 int expr_dialog(expr_ctx& c, int code, const std::string& removed, std::string& out);
 // A CONCAT ("C", parentheses) or IN ("I", braces) list text taken apart into its items.
 std::vector<std::string> list_text_split(const std::string& text, char kind);
+// The fields of a previous INPUT VALUE text (read back in upper case).
+void input_attrs_parse(std::string text, std::string& prompt, std::string& help, std::string& letter,
+                       std::string& justify);

@@ -58,6 +58,20 @@ TEST_F(calc_dialog, WizardBuildsTheExpression) {
     EXPECT_EQ(entry("once")->expr->text, "credit");
 }
 
+// Input value at runtime in the wizard: the INPUT VALUE dialog asks for the prompt (an empty one
+// is refused) and an optional help text; a numeric one has no case or justify fields.
+TEST_F(calc_dialog, WizardInputValueDialog) {
+    load(base);
+    play("\"ask\" Enter Enter \"y\" \"n\" \"i\" Enter Enter \"Qty\" Enter Enter Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    sel_field* f = entry("ask");
+    ASSERT_NE(f, nullptr) << log();
+    EXPECT_TRUE(logged("Please enter prompt")) << log();
+    EXPECT_TRUE(logged("INPUT VALUE")) << log();
+    EXPECT_FALSE(logged("Case    :")) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+}
+
 // 99 characters are stored; 100 are refused with a message and the dialog stays open, so a
 // dialog left afterwards reports that nothing was made.
 TEST_F(calc_dialog, LongExpressionIsRefusedNotReportedAsStored) {

@@ -227,3 +227,39 @@ TEST(expr_builder, ResultLinesWrapAndRunOut) {
 }
 
 }  // namespace
+
+#include "tools/tvxquerydef/exprscreen.h"
+
+namespace {
+
+// A list text going back into its dialog: commas inside brackets stay in their item.
+TEST(expr_dialogs, ListTextsAreTakenApart) {
+    struct {
+        const char* text;
+        char kind;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"( \"A\" , CODE  )", 'C', {"\"A\"", "CODE"}},
+        {"( SUBSTRING ( name, 1, 2) , \"x\"  )", 'C', {"SUBSTRING ( name, 1, 2)", "\"x\""}},
+        {"{ 1 , 2 , 3  }", 'I', {"1", "2", "3"}},
+        {"", 'I', {}},
+    };
+    for (auto& k : cases) EXPECT_EQ(list_text_split(k.text, k.kind), k.items) << k.text;
+}
+
+TEST(expr_dialogs, InputAttributesAreReadBack) {
+    std::string prompt, help, letter, justify;
+    input_attrs_parse("ALPHA uppercase right-justify 5 help is \"Say\" prompt is 'Name?' ", prompt, help, letter,
+                      justify);
+    EXPECT_EQ(prompt, "'NAME?'");
+    EXPECT_EQ(help, "\"SAY\"");
+    EXPECT_EQ(letter, "U");
+    EXPECT_EQ(justify, "5");
+    prompt = help = letter = justify = "";
+    input_attrs_parse("STRING lowercase right-justify 0 prompt is \"unclosed ", prompt, help, letter, justify);
+    EXPECT_EQ(letter, "L");
+    EXPECT_EQ(justify, "");
+    EXPECT_EQ(prompt, "");
+}
+
+}  // namespace
