@@ -1,6 +1,8 @@
-// The argument dialogs of the expression builder: ABS, the CONCAT and IN lists. Each returns
+// The argument dialogs of the expression builder: ABS, SUBSTRING, the CONCAT and IN lists and
+// the INPUT VALUE attributes. Each returns
 // the construct's argument text for the builder to append after its keyword.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -281,7 +283,125 @@ int input_value_dialog(expr_ctx& c, const std::string& removed, std::string& out
     return 1;
 }
 
+// A small SELECT menu of the labels at the position: the index chosen, -1 Escape or the last
+// item (Go Back).
+int small_menu(int row, int col, const std::vector<const char*>& labels) {
+    scr_window* w = win_create(scr_root, 0, int(labels.size()) + 4, 30, row, col);
+    if (!w) {
+        qd_cant_define();
+        return -1;
+    }
+    win_set_title(w, "");
+    win_print(w, 0x20, 1, 2, qd_msg(15427));
+    std::vector<menu_item> items;
+    for (size_t i = 0; i < labels.size(); ++i)
+        items.push_back({int16_t(3 + i), 2, 0, 0, 0, int16_t(i + 1), 0, labels[i], nullptr});
+    int r = menu_select(w, items.data(), int(items.size()), 0, 1, 0);
+    win_delete(w);
+    return r < 0 || r >= int(labels.size()) - 1 ? -1 : r;
+}
+
+bool blank(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
+
+int substring_dialog(expr_ctx& c, const std::string& removed, std::string& out) {
+    std::array<std::string, 3> args;
+    if (!removed.empty()) substring_args_split(removed, args[0], args[1], args[2]);
+    scr_window* w = win_create(scr_root, 0, 9, SCR_NOMINAL_COLS, 14, 0);
+    if (!w) {
+        qd_cant_define();
+        return 0;
+    }
+    win_set_title(w, "");
+    win_print(w, 0x20, 1, 34, "SUBSTRING");
+    win_print(w, 0, 3, 16, "SUBSTRING");
+    win_print(w, 0, 3, 26, "(");
+    win_print(w, 0, 3, 37, ",");
+    win_print(w, 0, 3, 46, ",");
+    win_print(w, 0, 3, 57, ")");
+    const char* labels[] = {" STRING:", "   FROM:", "     TO:"};
+    for (int i = 0; i < 3; ++i) {
+        win_print(w, 0, 5 + i, 1, labels[i]);
+        win_put(w, 0, 5 + i, 10, args[size_t(i)].c_str(), 67);
+    }
+    menu_item bar[] = {{3, 30, 0, 0, 0, 1, 0, "STRING", nullptr},
+                       {3, 41, 0, 0, 0, 2, 0, "FROM", nullptr},
+                       {3, 51, 0, 0, 0, 3, 0, "TO", nullptr},
+                       {3, 70, 21, 0, 0, 4, 0, nullptr, nullptr}};
+    int focus = 0, result = -1;
+    while (result < 0) {
+        int r = btn_bar_select(w, bar, 4, focus, 1, 0);
+        if (r < 0 && r != KEY_END) {
+            result = 0;
+            break;
+        }
+        if (r == 0) {
+            int m = small_menu(14, 37, {"Literal &Value", "Field", "Go Back"});
+            std::string v = args[0];
+            if (m == 0) {
+                if (read_form_field(w, 5, 67, v) >= 0) args[0] = text_quote(v);
+            } else if (m == 1) {
+                std::string name;
+                if (expr_pick_field(c.type, true, 20, 38, 3, 35, 4, 10, name) == 1) args[0] = name;
+            }
+            focus = 1;
+        } else if (r == 1 || r == 2) {
+            char saved = c.type;
+            c.type = 'N';
+            int m = small_menu(14, r == 1 ? 46 : 54, {"Literal &Value", "Expression", "Go Back"});
+            std::string& arg = args[size_t(r)];
+            if (m == 0) {
+                status_printf("%s", qd_msg(15450));
+                std::string v = arg;
+                while (read_form_field(w, 5 + r, 10, v) >= 0) {
+                    std::string checked;
+                    int msg = 0;
+                    if (expr_literal_check('N', v, checked, msg)) {
+                        arg = checked;
+                        break;
+                    }
+                    msg_printf("%s", qd_msg(msg));
+                }
+            } else if (m == 1) {
+                std::string e;
+                if (numeric_expr_builder("SUBSTRING (  String,  Expression,  Expression  ) ", 'N', e) && !e.empty())
+                    arg = e;
+            }
+            c.type = saved;
+            focus = r == 1 ? 2 : 0;
+        } else if (r == 3 || r == KEY_END) {
+            if (blank(args[0]) || blank(args[1]) || blank(args[2])) {
+                msg_printf("%s", qd_msg(15473));
+            } else if (args[0].size() + args[1].size() + args[2].size() > 289) {
+                msg_printf("%s", qd_msg(15472));
+                result = 0;
+            } else {
+                out = "( " + args[0] + ", " + args[1] + ", " + args[2] + ")";
+                result = 1;
+            }
+        }
+        for (int i = 0; i < 3; ++i) win_put(w, 0, 5 + i, 10, args[size_t(i)].c_str(), 67);
+    }
+    win_delete(w);
+    return result;
+}
+
 }  // namespace
+
+void substring_args_split(std::string text, std::string& string, std::string& from, std::string& to) {
+    size_t a = text.find('('), b = text.rfind(')');
+    if (a != std::string::npos) text[a] = ' ';
+    if (b != std::string::npos && b != a) text[b] = ' ';
+    std::string* parts[] = {&string, &from, &to};
+    size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos) return;
+    for (int i = 0; i < 3; ++i) {
+        size_t comma = i < 2 ? text.find(',', at) : std::string::npos;
+        *parts[i] = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        text_trim(*parts[i]);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+}
 
 void input_attrs_parse(std::string text, std::string& prompt, std::string& help, std::string& letter,
                        std::string& justify) {
@@ -346,8 +466,8 @@ int expr_dialog(expr_ctx& c, int code, const std::string& removed, std::string& 
         case 218: return list_dialog(c, 'C', removed, out);
         case 34: return list_dialog(c, 'I', removed, out);
         case 29: return input_value_dialog(c, removed, out);
-        default:
-            qd_not_built("the SUBSTRING dialog");
-            return 0;
+        case 30:
+        case 217: return substring_dialog(c, removed, out);
+        default: return 0;
     }
 }

@@ -29,3 +29,5 @@ std::vector<std::string> list_text_split(const std::string& text, char kind);
 // The fields of a previous INPUT VALUE text (read back in upper case).
 void input_attrs_parse(std::string text, std::string& prompt, std::string& help, std::string& letter,
                        std::string& justify);
+// A SUBSTRING argument text taken apart at its first two commas.
+void substring_args_split(std::string text, std::string& string, std::string& from, std::string& to);

@@ -72,6 +72,25 @@ TEST_F(calc_dialog, WizardInputValueDialog) {
     EXPECT_EQ(gui.script_left(), 0u) << log();
 }
 
+// A SUBSTRING built in the wizard: an empty TO is refused at Accept, a FROM of 12.5 is refused
+// as not numeric, the string literal is quoted.
+TEST_F(calc_dialog, WizardSubstringDialog) {
+    load(base);
+    play("\"part\" Enter Enter \"y\" \"a\" \"u\" \"s\" "
+         "Enter Enter \"abc\" Enter "                   // STRING: Literal Value abc
+         "Enter Enter \"12.5\" Enter Enter \"2\" Enter "  // FROM: 12.5 refused, 2
+         "\"a\" Enter "                                  // Accept without TO
+         "Enter Enter \"4\" Enter \"a\" Enter");          // TO: 4, Accept; the expression
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    sel_field* f = entry("part");
+    ASSERT_NE(f, nullptr) << log();
+    ASSERT_NE(f->expr, nullptr);
+    EXPECT_EQ(f->expr->text, "SUBSTRING ( \"abc\", 2, 4)");
+    EXPECT_TRUE(logged("Need finish all the entry.")) << log();
+    EXPECT_TRUE(logged("please enter numeric value.")) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+}
+
 // 99 characters are stored; 100 are refused with a message and the dialog stays open, so a
 // dialog left afterwards reports that nothing was made.
 TEST_F(calc_dialog, LongExpressionIsRefusedNotReportedAsStored) {
