@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "foundation/date.h"
+#include "tools/tvxquerydef/querydef.h"
 
 namespace {
 
@@ -121,16 +122,10 @@ int push_next(expr_ctx& c, int code) {
     return code;
 }
 
-void message(expr_ctx& c, int number);
-
-}  // namespace
-
-const char* qd_msg(int number);
-
-namespace {
 void message(expr_ctx& c, int number) {
     if (c.ui && c.ui->message) c.ui->message(qd_msg(number));
 }
+
 }  // namespace
 
 bool expr_string_type(char type) { return type == 'A' || type == 'a' || type == 'S' || type == 's'; }

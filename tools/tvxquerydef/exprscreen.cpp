@@ -226,7 +226,7 @@ bool run_builder(int start, const char* title, const char* example, char type, s
     win_print(s.w, 0, 5, 57, qd_msg(15425));
     for (int r = 5; r < 22; ++r) win_print(s.w, 0, r, 36, "|");
     s.ui.menu = run_menu;
-    s.ui.field = [type](expr_ctx& c, std::string& name) {
+    s.ui.field = [](expr_ctx& c, std::string& name) {
         return expr_pick_field(c.type, false, 19, 33, 4, 0, 1, 6, name);
     };
     s.ui.literal = [](expr_ctx&, const std::string& removed, std::string& value) { return literal_entry(removed, value); };
