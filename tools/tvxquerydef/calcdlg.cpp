@@ -15,6 +15,7 @@
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/enq/reader.h"
+#include "tools/tvxquerydef/exprscreen.h"
 #include "tools/tvxquerydef/querydef.h"
 
 namespace {
@@ -190,7 +191,14 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
                     step = LEAVE;
                     break;
                 }
-                if (a == 1) qd_not_built("the calculation wizard");
+                if (a == 1) {
+                    char type = 0;
+                    std::string built;
+                    if (calc_wizard(built, type)) {
+                        while (!built.empty() && built.back() == ' ') built.pop_back();
+                        expression = built;
+                    }
+                }
             }
             int r = read_text_field_nav(w, 5, 10, SCR_NOMINAL_COLS - 11, expression.c_str(), 0, 2 * EXPR_LIMIT - 1);
             qd.skip_flag = false;

@@ -17,6 +17,7 @@
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/enq/scanner.h"
+#include "tools/tvxquerydef/exprscreen.h"
 #include "tools/tvxquerydef/querydef.h"
 
 criteria_grid qd_grid;
@@ -435,6 +436,18 @@ struct grid_screen {
 };
 grid_screen* gs = nullptr;
 
+// The condition builder on the current row's field: the relation and value built, trailing
+// blank dropped; empty when abandoned.
+std::string build_condition() {
+    std::string out;
+    int count = int(qd_grid.rows.size());
+    if (!gs || count == 0) return out;
+    size_t row = size_t(std::clamp(gs->pane.current, 0, count - 1));
+    if (!criterion_builder(qd_grid.rows[row], qd_grid.types[row], out)) out.clear();
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
 int and_join_width(const std::string& t) {
     size_t at = t.find(AND_MARK);
     return at == std::string::npos ? int(t.size()) : int(at) + 7;
@@ -610,7 +623,15 @@ int and_list_edit(std::string& cell) {
             done = true;
             break;
         }
-        case 2: qd_not_built("the condition builder"); break;
+        case 2: {
+            std::string t = build_condition();
+            if (!t.empty() && cell.size() + t.size() + 5 < 298) {
+                cell += AND_MARK + t;
+                result = 0;
+                done = true;
+            }
+            break;
+        }
         case KEY_UP: list_line_up(pane); break;
         case KEY_DOWN: list_line_down(pane, count); break;
         case KEY_HOME: done = true; break;
@@ -661,7 +682,22 @@ int where_wizard(std::array<std::string, 9>& lines) {
         };
         switch (r) {
         case 0: accept(); break;
-        case 1: qd_not_built("the condition builder"); break;
+        case 1: {
+            if (!cell) break;
+            std::string t = build_condition();
+            if (t.empty()) break;
+            if (cell->empty()) {
+                *cell = t;
+            } else if (cell->size() + t.size() < 288) {
+                *cell += AND_MARK + t;
+            } else {
+                msg_printf("%s", qd_msg(15433));
+                break;
+            }
+            changed = true;
+            s.first = qd_grid.current;
+            break;
+        }
         case 2:
         case KEY_TEXT_DBLCLICK:
         case KEY_END:
@@ -670,8 +706,16 @@ int where_wizard(std::array<std::string, 9>& lines) {
                 if (and_list_edit(*cell) == 0) changed = true;
                 break;
             }
+            if (cell->empty()) {
+                std::string t = build_condition();
+                if (!t.empty()) {
+                    *cell = t;
+                    changed = true;
+                    s.first = qd_grid.current;
+                }
+                break;
+            }
             {
-                // Without the condition builder an empty cell is written as text, too.
                 std::string t = *cell;
                 if (criterion_text_edit(t)) {
                     while (!t.empty() && t.back() == ' ') t.pop_back();

@@ -37,6 +37,60 @@ TEST_F(calc_dialog, NewCalculationIsAddedSelected) {
     EXPECT_EQ(entry("7"), nullptr);
 }
 
+// The calculation wizard builds the expression the dialog then offers: Numeric, Expression,
+// Literal 3, Operator, Multiply, Literal 2, Expression - End; 12.5 is refused as not numeric.
+TEST_F(calc_dialog, WizardBuildsTheExpression) {
+    load(base);
+    play("\"thrice\" Enter Enter \"y\" \"n\" \"e\" \"v\" \"12.5\" Enter Enter \"3\" Enter \"o\" \"m\" \"v\" \"2\" Enter \"e\" Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    sel_field* f = entry("thrice");
+    ASSERT_NE(f, nullptr) << log();
+    ASSERT_NE(f->expr, nullptr);
+    EXPECT_EQ(f->expr->text, "3 * 2");
+    EXPECT_TRUE(logged("CALCULATION WIZARD")) << log();
+    EXPECT_TRUE(logged("please enter numeric value.")) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+    // Go Back in the wizard's first menu leaves it without an expression; the expression is
+    // then typed.
+    play("\"once\" Enter Enter \"y\" \"n\" \"g\" \"credit\" Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    ASSERT_NE(entry("once"), nullptr) << log();
+    EXPECT_EQ(entry("once")->expr->text, "credit");
+}
+
+// Input value at runtime in the wizard: the INPUT VALUE dialog asks for the prompt (an empty one
+// is refused) and an optional help text; a numeric one has no case or justify fields.
+TEST_F(calc_dialog, WizardInputValueDialog) {
+    load(base);
+    play("\"ask\" Enter Enter \"y\" \"n\" \"i\" Enter Enter \"Qty\" Enter Enter Enter");
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    sel_field* f = entry("ask");
+    ASSERT_NE(f, nullptr) << log();
+    EXPECT_TRUE(logged("Please enter prompt")) << log();
+    EXPECT_TRUE(logged("INPUT VALUE")) << log();
+    EXPECT_FALSE(logged("Case    :")) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+}
+
+// A SUBSTRING built in the wizard: an empty TO is refused at Accept, a FROM of 12.5 is refused
+// as not numeric, the string literal is quoted.
+TEST_F(calc_dialog, WizardSubstringDialog) {
+    load(base);
+    play("\"part\" Enter Enter \"y\" \"a\" \"u\" \"s\" "
+         "Enter Enter \"abc\" Enter "                   // STRING: Literal Value abc
+         "Enter Enter \"12.5\" Enter Enter \"2\" Enter "  // FROM: 12.5 refused, 2
+         "\"a\" Enter "                                  // Accept without TO
+         "Enter Enter \"4\" Enter \"a\" Enter");          // TO: 4, Accept; the expression
+    EXPECT_EQ(calc_input_dialog(nullptr, nullptr, nullptr), 1) << log();
+    sel_field* f = entry("part");
+    ASSERT_NE(f, nullptr) << log();
+    ASSERT_NE(f->expr, nullptr);
+    EXPECT_EQ(f->expr->text, "SUBSTRING ( \"abc\", 2, 4)");
+    EXPECT_TRUE(logged("Need finish all the entry.")) << log();
+    EXPECT_TRUE(logged("please enter numeric value.")) << log();
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+}
+
 // 99 characters are stored; 100 are refused with a message and the dialog stays open, so a
 // dialog left afterwards reports that nothing was made.
 TEST_F(calc_dialog, LongExpressionIsRefusedNotReportedAsStored) {

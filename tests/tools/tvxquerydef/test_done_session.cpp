@@ -124,9 +124,11 @@ TEST_F(real_dict_session, WizardWritesTheGoldenWhereLines) {
     std::string error;
     ASSERT_TRUE(key_script_parse(
         "\"w\" \"w\"\n"                                   // Where, Wizard
-        "Down Down \"c\" \"= \\\"AB\\\"\" Enter\n"             // Criteria1: region = "AB"
-        "Up Up \"c\" \"> 1\" Enter\n"                         //   and custno > 1
-        "Right \"c\" \"= 2\" Enter\n"                         // Criteria2: custno = 2
+        // Correct on an empty cell runs the condition builder: Relationship, the relation,
+        // Literal Value and the value.
+        "Down Down \"c\" \"r\" \"e\" \"v\" \"AB\" Enter\n"       // Criteria1: region = "AB"
+        "Up Up \"c\" \"r\" \"r\" \"v\" \"1\" Enter\n"          //   and custno > 1
+        "Right \"c\" \"r\" \"e\" \"v\" \"2\" Enter\n"          // Criteria2: custno = 2
         "\"a\"\n"                                          // Accept
         "Esc \"y\"\n",                                      // leave, save
         gui, &error))

@@ -103,24 +103,6 @@ TEST_F(objlist, DeleteTakesOnlyTheLastObjectsFields) {
 
 namespace {
 
-// Commands whose windows this build does not have answer with the internal-error message,
-// never with silence.
-class not_built : public qd_test, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
-
-TEST_P(not_built, SaysSoInsteadOfDoingNothing) {
-    top.write("queries/sales.enq", "// q\nselect\n\tcust.custname\nfrom\n\tcust\n");
-    play(std::string("\"s\" ") + GetParam().first + " Enter Esc Esc Esc Esc");
-    run({"-s", work.string()});
-    EXPECT_TRUE(logged(std::string("Internal error - ") + GetParam().second)) << log();
-}
-
-INSTANTIATE_TEST_SUITE_P(commands, not_built,
-                         ::testing::Values(std::make_pair("\"s\" \"c\" \"x\" Enter Enter \"y\"", "the calculation wizard")));
-
-}  // namespace
-
-namespace {
-
 class output_format : public qd_test {};
 
 // The output format chosen from the Report menu is written; Escape in the Excel name keeps the

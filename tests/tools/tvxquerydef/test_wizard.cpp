@@ -123,4 +123,20 @@ TEST_F(where_grid, GridScreenDeletesOneOfTwoConditions) {
     EXPECT_EQ(gui.script_left(), 0u) << log();
 }
 
+// NewCriteria on a cell that holds a condition runs the condition builder and joins its result
+// with [AND]: In, an IN list of two values (Accept without values says so and stays); the
+// field is of a string type, so the literals are quoted.
+TEST_F(where_grid, NewCriteriaBuildsAnInList) {
+    auto in = lines({"a = 1"});
+    play("\"n\" \"i\" \"a\" Enter \"v\" \"v\" \"5\" Enter \"v\" \"v\" \"7\" Enter \"a\" \"a\"");
+    EXPECT_EQ(where_wizard(in), 1) << log();
+    EXPECT_EQ(cell(1, "a"), "= 1[AND]IN { \"5\" , \"7\"  }") << log();
+    EXPECT_TRUE(logged("please select VALUE.")) << log();
+    EXPECT_TRUE(logged("WHERE CONDITIONS WIZARD")) << log();
+    std::string all;
+    for (const std::string& l : in) all += l + "\n";
+    EXPECT_NE(all.find("IN { \"5\" , \"7\"  }"), std::string::npos) << all;
+    EXPECT_EQ(gui.script_left(), 0u) << log();
+}
+
 }  // namespace
