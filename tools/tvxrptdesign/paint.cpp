@@ -15,6 +15,7 @@
 #include "files/dict.h"
 #include "format/bigendian.h"
 #include "foundation/catalogue.h"
+#include "foundation/install.h"
 #include "foundation/picture.h"
 #include "foundation/process.h"
 #include "frontend/names.h"
@@ -22,6 +23,7 @@
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
+#include "screen/popup.h"
 #include "screen/print.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
@@ -35,6 +37,7 @@ namespace rptpaint {
 
 paint_state ps;
 char backdrop[176][181];
+bool browsing = false;
 
 namespace {
 
@@ -575,6 +578,11 @@ std::string other_field() {
 // "f": the objects of the dictionary, an object's fields, the fields defined in the file or
 // Other field; the chosen field opens the expression dialog.
 void field_browser() {
+    // The help key is not the painter's while a field is being chosen.
+    struct browsing_now {
+        browsing_now() { browsing = true; }
+        ~browsing_now() { browsing = false; }
+    } now;
     if (dict_count <= 0) {
         message_n(20143);
         return;
@@ -817,6 +825,48 @@ void list_text() {
     }
     win_clear(ps.win);
 }
+
+}  // namespace
+
+int help_key_cmd() {
+    if (browsing) return -1;
+    install_root_once();
+    std::string path = std::string(tvx_root) + "bin/tvxrptdesign.hlp";
+    std::ifstream in(path);
+    if (!in) {
+        char text[600];
+        std::snprintf(text, sizeof text, "%s '%s' %s", msg_text(20076), path.c_str(), msg_text(20077));
+        message(text);
+        return 0;
+    }
+    // 22 lines a page at rows 1 to 22, an acknowledgement after each full page and at the end.
+    scr_window* w = win_create(nullptr, 0, 24, 80, 0, 0);
+    if (!w) {
+        status_show(msg_text(20100));
+        return 0;
+    }
+    win_clear(w);
+    int shown = 0;
+    bool stopped = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > 79) line.resize(79);
+        if (shown == VIEW_ROWS) {
+            if (msg_box(msg_text(20185), msg_text(26)) < 0) {
+                stopped = true;
+                break;
+            }
+            win_clear_area_i(w, 1, 0, VIEW_ROWS, 80, 0);
+            shown = 0;
+        }
+        win_put(w, 0, 1 + shown++, 0, line.c_str(), int(line.size()));
+    }
+    if (!stopped) msg_box(msg_text(20185), msg_text(26));
+    win_delete(w);
+    return 0;
+}
+
+namespace {
 
 // One command key: 0 to go on, else the loop's result.
 int command(int key) {
