@@ -17,6 +17,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/install.h"
 #include "foundation/picture.h"
+#include "foundation/user.h"
 #include "foundation/process.h"
 #include "frontend/names.h"
 #include "screen/input.h"
@@ -390,7 +391,7 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
     win_print(w, 0, 0, 1, heading.c_str());
     win_print(w, 0, 20, 1, msg_text(20105));
     win_print(w, 0, 21, 1, msg_text(objects ? 20106 : 20107));
-    enum { SELECT, OTHER, CODE, NEXT_DICT };
+    enum { SELECT, OTHER, CODE, NEXT_DICT, FIND };
     std::vector<menu_item> items;
     std::vector<int> codes;
     auto add = [&](uint32_t label, uint32_t help, int code) {
@@ -400,6 +401,7 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
     };
     add(17, objects ? 20009 : 20005, SELECT);
     if (!rm.enq_mode) {
+        add(11, 20006, FIND);
         if (objects) add(20010, 20011, NEXT_DICT);
         add(20007, 0, OTHER);
         add(20008, 0, CODE);
@@ -432,6 +434,32 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
             if (current <= last) break;
             continue;
         }
+        if (code == FIND && !objects) {
+            result = LS_OBJECTS;
+            break;
+        }
+        if (code == FIND) {
+            // The first object whose name is not lower than the typed text (over its length),
+            // shown in the first column of its block of 12.
+            std::string typed;
+            scr_window* f = win_create(nullptr, 0, 5, 80, 18, 0);
+            if (!f) {
+                status_show(msg_text(20100));
+                continue;
+            }
+            win_print(f, 0, 1, 1, msg_text(20095));
+            int fr = line_entry(f, 1, 11, 30, typed);
+            win_delete(f);
+            if ((fr < 0 && fr != KEY_END && fr != KEY_PAGEDOWN) || typed.empty()) continue;
+            for (size_t e = 0; e < entries.size(); ++e) {
+                if (entries[e].name.compare(0, typed.size(), typed) >= 0) {
+                    current = int(e);
+                    top = current / 12 * 12;
+                    break;
+                }
+            }
+            continue;
+        }
         if (code == OTHER || code == CODE || code == NEXT_DICT) {
             result = code == OTHER ? LS_OTHER : code == CODE ? LS_CODE : LS_NEXT_DICT;
             break;
@@ -462,6 +490,8 @@ std::vector<browse_entry> dict_objects() {
         if (e == std::string::npos) continue;
         n = n.substr(0, e + 1);
         if (n[0] == '~') break;
+        // Objects above the user's security level are not offered.
+        if (int16_t(get_be16(rec + DO_SEC)) > security_level) continue;
         out.push_back({n, -1});
     }
     return out;
