@@ -195,7 +195,7 @@ int attr_entry(scr_window* w, int row, int col, int current) {
     for (;;) {
         std::string t = attr_letters(current).substr(0, 1);
         int r = line_entry(w, row, col, 1, t);
-        if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return -1;
+        if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return r;
         if (t.empty()) return 0;
         char c = char(std::toupper((unsigned char)t[0]));
         if (c == 'B') return TEXT_BOLD;
@@ -231,35 +231,47 @@ int expression_window(expr_entry& e, bool modify) {
     }
     int result = 0;
     int step = 0;
+    // Changing an expression, the up and down keys move to the previous and the next field,
+    // wrapping around; true when the key was such a move.
+    auto moved = [&](int r) {
+        if (!modify) return false;
+        if (r == KEY_UP || r == KEY_LEFT) step = (step + 2) % 3;
+        else if (r == KEY_DOWN || r == KEY_RIGHT) step = (step + 1) % 3;
+        else return false;
+        return true;
+    };
     while (step < 3) {
         if (step == 0) {
             int r = line_entry(w, 3, 15, 62, e.text);
-            if (r == KEY_UP) continue;
-            if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+            bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
+            if (!modify && r == KEY_UP) continue;
+            if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
             int t = e.text.empty() ? 0 : test_expression(e.text, &e.type, &e.size);
             if (t == 0) {
                 message_n(20041);
                 continue;
             }
             if (t == 2) message_n(20040);
-            step = 1;
+            if (!move || !moved(r)) step = 1;
         } else if (step == 1) {
             char actual[200];
             std::snprintf(actual, sizeof actual, " %s %s", msg_text(20043), e.pic.c_str());
             message(actual);
             int r = line_entry(w, 4, 15, 50, e.pic);
-            if (r == KEY_UP) {
+            bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
+            if (!move && r == KEY_UP) {
                 step = 0;
                 continue;
             }
-            if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+            if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
             if (!e.pic.empty() && picture_compile(e.pic.c_str()) < 0) {
                 message_n(20046);
                 continue;
             }
-            step = 2;
+            if (!move || !moved(r)) step = 2;
         } else {
             int a = attr_entry(w, 5, 15, e.attrs);
+            if (moved(a)) continue;
             if (a < 0) break;
             e.attrs = a;
             result = 1;

@@ -132,6 +132,18 @@ TEST(RptPaint, TypingAndItems) {
     });
 }
 
+// Changing an expression, Down and Up move between the expression, picture and attribute
+// fields, wrapping around; the changes are applied as when the fields are entered in turn.
+TEST(RptPaint, ModifyWindowFieldMoves) {
+    run_cases({
+        // Down three times comes back to the expression: as "e Enter x(5) Enter u Enter".
+        {"expr_modified.enq", "fix.enq", "Down \"p\" \"e\" Down Down Down Enter \"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
+        // Down twice reaches the attributes; Up from the expression reaches them too.
+        {"expr_underlined.enq", "fix.enq", "Down \"p\" \"e\" Down Down \"u\" Enter \"ZZ\" Home"},
+        {"expr_underlined.enq", "fix.enq", "Down \"p\" \"e\" Up \"u\" Enter \"ZZ\" Home"},
+    });
+}
+
 // E on an item: its statement goes to the editor named by EDIT (a script that takes its time),
 // and what the editor left comes back into the section once it has ended.
 TEST(RptPaint, EditStatementWaitsForTheEditor) {
