@@ -23,6 +23,7 @@ struct dict_obj_row {
     char version = '4';
     char sep = ' ';
     char filler1 = ' ';
+    int security = 0;
 };
 struct dict_fld_row {
     std::string name;
@@ -56,6 +57,7 @@ inline std::vector<unsigned char> object_record(const dict_obj_row& o) {
     put_text(&r[DO_NAME], o.name, 30);
     put_be16(&r[DO_ID], o.id);
     put_be16(&r[DO_RECSIZE], o.recsize);
+    put_be16(&r[DO_SEC], o.security);
     put_text(&r[DO_FILE], o.file, 40);
     r[DO_VERSION] = o.version;
     r[DO_TYPE] = o.type;

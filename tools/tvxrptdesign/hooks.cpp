@@ -17,6 +17,7 @@
 #include "tools/tvxrptdesign/driver.h"
 #include "tools/tvxrptdesign/messages.h"
 #include "tools/tvxrptdesign/model.h"
+#include "tools/tvxrptdesign/paint.h"
 #include "tools/tvxrptdesign/pool.h"
 
 using namespace rptpaint;
@@ -44,5 +45,7 @@ void end_painter(int code) {
 
 void install_program_hooks() {
     program_hooks_install(program_hooks_common(end_painter, msg_show_flush, 1));
-    key_commands_install(key_commands_none());
+    key_commands k = key_commands_none();
+    k.field_help = help_key_cmd;
+    key_commands_install(k);
 }

@@ -15,13 +15,16 @@
 #include "files/dict.h"
 #include "format/bigendian.h"
 #include "foundation/catalogue.h"
+#include "foundation/install.h"
 #include "foundation/picture.h"
+#include "foundation/user.h"
 #include "foundation/process.h"
 #include "frontend/names.h"
 #include "screen/input.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
+#include "screen/popup.h"
 #include "screen/print.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
@@ -35,6 +38,7 @@ namespace rptpaint {
 
 paint_state ps;
 char backdrop[176][181];
+bool browsing = false;
 
 namespace {
 
@@ -191,7 +195,7 @@ int attr_entry(scr_window* w, int row, int col, int current) {
     for (;;) {
         std::string t = attr_letters(current).substr(0, 1);
         int r = line_entry(w, row, col, 1, t);
-        if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return -1;
+        if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return r;
         if (t.empty()) return 0;
         char c = char(std::toupper((unsigned char)t[0]));
         if (c == 'B') return TEXT_BOLD;
@@ -227,35 +231,47 @@ int expression_window(expr_entry& e, bool modify) {
     }
     int result = 0;
     int step = 0;
+    // Changing an expression, the up and down keys move to the previous and the next field,
+    // wrapping around; true when the key was such a move.
+    auto moved = [&](int r) {
+        if (!modify) return false;
+        if (r == KEY_UP || r == KEY_LEFT) step = (step + 2) % 3;
+        else if (r == KEY_DOWN || r == KEY_RIGHT) step = (step + 1) % 3;
+        else return false;
+        return true;
+    };
     while (step < 3) {
         if (step == 0) {
             int r = line_entry(w, 3, 15, 62, e.text);
-            if (r == KEY_UP) continue;
-            if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+            bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
+            if (!modify && r == KEY_UP) continue;
+            if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
             int t = e.text.empty() ? 0 : test_expression(e.text, &e.type, &e.size);
             if (t == 0) {
                 message_n(20041);
                 continue;
             }
             if (t == 2) message_n(20040);
-            step = 1;
+            if (!move || !moved(r)) step = 1;
         } else if (step == 1) {
             char actual[200];
             std::snprintf(actual, sizeof actual, " %s %s", msg_text(20043), e.pic.c_str());
             message(actual);
             int r = line_entry(w, 4, 15, 50, e.pic);
-            if (r == KEY_UP) {
+            bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
+            if (!move && r == KEY_UP) {
                 step = 0;
                 continue;
             }
-            if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+            if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
             if (!e.pic.empty() && picture_compile(e.pic.c_str()) < 0) {
                 message_n(20046);
                 continue;
             }
-            step = 2;
+            if (!move || !moved(r)) step = 2;
         } else {
             int a = attr_entry(w, 5, 15, e.attrs);
+            if (moved(a)) continue;
             if (a < 0) break;
             e.attrs = a;
             result = 1;
@@ -387,7 +403,7 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
     win_print(w, 0, 0, 1, heading.c_str());
     win_print(w, 0, 20, 1, msg_text(20105));
     win_print(w, 0, 21, 1, msg_text(objects ? 20106 : 20107));
-    enum { SELECT, OTHER, CODE, NEXT_DICT };
+    enum { SELECT, OTHER, CODE, NEXT_DICT, FIND };
     std::vector<menu_item> items;
     std::vector<int> codes;
     auto add = [&](uint32_t label, uint32_t help, int code) {
@@ -397,6 +413,7 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
     };
     add(17, objects ? 20009 : 20005, SELECT);
     if (!rm.enq_mode) {
+        add(11, 20006, FIND);
         if (objects) add(20010, 20011, NEXT_DICT);
         add(20007, 0, OTHER);
         add(20008, 0, CODE);
@@ -429,6 +446,32 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
             if (current <= last) break;
             continue;
         }
+        if (code == FIND && !objects) {
+            result = LS_OBJECTS;
+            break;
+        }
+        if (code == FIND) {
+            // The first object whose name is not lower than the typed text (over its length),
+            // shown in the first column of its block of 12.
+            std::string typed;
+            scr_window* f = win_create(nullptr, 0, 5, 80, 18, 0);
+            if (!f) {
+                status_show(msg_text(20100));
+                continue;
+            }
+            win_print(f, 0, 1, 1, msg_text(20095));
+            int fr = line_entry(f, 1, 11, 30, typed);
+            win_delete(f);
+            if ((fr < 0 && fr != KEY_END && fr != KEY_PAGEDOWN) || typed.empty()) continue;
+            for (size_t e = 0; e < entries.size(); ++e) {
+                if (entries[e].name.compare(0, typed.size(), typed) >= 0) {
+                    current = int(e);
+                    top = current / 12 * 12;
+                    break;
+                }
+            }
+            continue;
+        }
         if (code == OTHER || code == CODE || code == NEXT_DICT) {
             result = code == OTHER ? LS_OTHER : code == CODE ? LS_CODE : LS_NEXT_DICT;
             break;
@@ -459,6 +502,8 @@ std::vector<browse_entry> dict_objects() {
         if (e == std::string::npos) continue;
         n = n.substr(0, e + 1);
         if (n[0] == '~') break;
+        // Objects above the user's security level are not offered.
+        if (int16_t(get_be16(rec + DO_SEC)) > security_level) continue;
         out.push_back({n, -1});
     }
     return out;
@@ -575,6 +620,11 @@ std::string other_field() {
 // "f": the objects of the dictionary, an object's fields, the fields defined in the file or
 // Other field; the chosen field opens the expression dialog.
 void field_browser() {
+    // The help key is not the painter's while a field is being chosen.
+    struct browsing_now {
+        browsing_now() { browsing = true; }
+        ~browsing_now() { browsing = false; }
+    } now;
     if (dict_count <= 0) {
         message_n(20143);
         return;
@@ -817,6 +867,48 @@ void list_text() {
     }
     win_clear(ps.win);
 }
+
+}  // namespace
+
+int help_key_cmd() {
+    if (browsing) return -1;
+    install_root_once();
+    std::string path = std::string(tvx_root) + "bin/tvxrptdesign.hlp";
+    std::ifstream in(path);
+    if (!in) {
+        char text[600];
+        std::snprintf(text, sizeof text, "%s '%s' %s", msg_text(20076), path.c_str(), msg_text(20077));
+        message(text);
+        return 0;
+    }
+    // 22 lines a page at rows 1 to 22, an acknowledgement after each full page and at the end.
+    scr_window* w = win_create(nullptr, 0, 24, 80, 0, 0);
+    if (!w) {
+        status_show(msg_text(20100));
+        return 0;
+    }
+    win_clear(w);
+    int shown = 0;
+    bool stopped = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > 79) line.resize(79);
+        if (shown == VIEW_ROWS) {
+            if (msg_box(msg_text(20185), msg_text(26)) < 0) {
+                stopped = true;
+                break;
+            }
+            win_clear_area_i(w, 1, 0, VIEW_ROWS, 80, 0);
+            shown = 0;
+        }
+        win_put(w, 0, 1 + shown++, 0, line.c_str(), int(line.size()));
+    }
+    if (!stopped) msg_box(msg_text(20185), msg_text(26));
+    win_delete(w);
+    return 0;
+}
+
+namespace {
 
 // One command key: 0 to go on, else the loop's result.
 int command(int key) {

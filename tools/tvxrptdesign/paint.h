@@ -32,6 +32,10 @@ void clear_backdrop();
 int paint_section(int mode);
 // 1 yes, 0 no, -1 cancel.
 int ask_confirm(const char* question, int yes_default);
+// The help key's routine: pages the painter's help file; -1 (declined) while the field browser
+// chooses a field, else 0.
+int help_key_cmd();
+
 // The view's first column for the margin and the view width.
 int view_left_for_margin(int margin, int width);
 

@@ -132,6 +132,18 @@ TEST(RptPaint, TypingAndItems) {
     });
 }
 
+// Changing an expression, Down and Up move between the expression, picture and attribute
+// fields, wrapping around; the changes are applied as when the fields are entered in turn.
+TEST(RptPaint, ModifyWindowFieldMoves) {
+    run_cases({
+        // Down three times comes back to the expression: as "e Enter x(5) Enter u Enter".
+        {"expr_modified.enq", "fix.enq", "Down \"p\" \"e\" Down Down Down Enter \"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
+        // Down twice reaches the attributes; Up from the expression reaches them too.
+        {"expr_underlined.enq", "fix.enq", "Down \"p\" \"e\" Down Down \"u\" Enter \"ZZ\" Home"},
+        {"expr_underlined.enq", "fix.enq", "Down \"p\" \"e\" Up \"u\" Enter \"ZZ\" Home"},
+    });
+}
+
 // E on an item: its statement goes to the editor named by EDIT (a script that takes its time),
 // and what the editor left comes back into the section once it has ended.
 TEST(RptPaint, EditStatementWaitsForTheEditor) {
@@ -188,6 +200,44 @@ TEST(RptPaint, MultiPaintAndTheBackdrop) {
         painter_run r = run_keys(work, "fix.enq", c.keys);
         EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
         EXPECT_NE(r.log.find(c.shown), std::string::npos) << r.log;
+        EXPECT_EQ(read_file(path), data("fix.enq"));
+        EXPECT_FALSE(work_files_left(work));
+    }
+}
+
+// F2 in the paint editor pages the help file of the install tree, 22 lines a page with an
+// acknowledgement after each page; painting goes on and the file stays as it was. Without the
+// file its path is named.
+TEST(RptPaint, HelpKeyPagesTheHelpFile) {
+    for (bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        temp_dir work, files;
+        std::string path = work.write("fix.enq", data("fix.enq"));
+        std::string root = make_user_root(files);
+        fs::remove(fs::path(root) / "bin");
+        fs::create_directories(fs::path(root) / "bin");
+        std::string help;
+        for (int i = 1; i <= 23; ++i) help += "help line " + std::to_string(i) + "\n";
+        if (present) files.write("root/bin/tvxrptdesign.hlp", help);
+        scoped_env install("TALVEX", root.c_str());
+        scoped_env d("TVXDICT", work.str().c_str());
+        scoped_env t("TEMP", work.str().c_str());
+        painter_run r = run_keys_in(work.str(), "fix.enq",
+                                    present ? "Down \"p\" F2 Enter Enter \"ZZ\" Home" : "Down \"p\" F2 \"ZZ\" Home", "",
+                                    false);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        if (present) {
+            EXPECT_NE(r.log.find("help line 22"), std::string::npos) << r.log;
+            EXPECT_NE(r.log.find("help line 23"), std::string::npos) << r.log;
+            size_t acks = 0;
+            for (size_t p = r.log.find("Press OK to continue"); p != std::string::npos;
+                 p = r.log.find("Press OK to continue", p + 1))
+                ++acks;
+            EXPECT_GE(acks, 2u) << r.log;
+        } else {
+            std::string said = "Help file '" + (fs::path(root) / "bin/tvxrptdesign.hlp").string() + "' not found";
+            EXPECT_NE(r.log.find(said), std::string::npos) << r.log;
+        }
         EXPECT_EQ(read_file(path), data("fix.enq"));
         EXPECT_FALSE(work_files_left(work));
     }

@@ -115,6 +115,43 @@ TEST_F(painted_report, ObjectsAndTheirFields) {
     }
 }
 
+// Find on the object list of a source file's procedure moves to the first object whose name is
+// not lower than the typed text ("or": orders); F4 lists its fields and the first is printed.
+TEST_F(painted_report, FindMovesToTheTypedObject) {
+    write_query("f.spl", "procedure p\n  report 'T'\n  print cname\nend-procedure\n");
+    std::string log;
+    child_result p = paint("f.spl", "\"j\" \"f\" \"f\" \"or\" Enter End Enter Enter Enter Enter Enter \"ZZ\"", &log);
+    ASSERT_EQ(p.code, 0) << p.err << log;
+    EXPECT_NE(log.find("Object :"), std::string::npos) << log;
+    EXPECT_NE(log.find("FIELDS IN OBJECT"), std::string::npos) << log;
+    EXPECT_EQ(read_file((work / "f.spl").string()),
+              "procedure p\n  report 'T'\n  print cname\n\tprint ordno in col 1\nend-procedure\n")
+        << log;
+}
+
+// An object above the user's security level is not offered: with cust at level 5 and the user
+// at level 3 the list starts with item, whose first field is printed.
+TEST_F(painted_report, ObjectsAboveTheUsersLevelAreLeftOut) {
+    std::string prefix = (root.path() / "dict").string() + "/s_";
+    dict_content c = query_test_dict();
+    c.objects[0].security = 5;
+    ASSERT_EQ(c.make(prefix), 0);
+    close_dictionaries();
+    std::string users;
+    for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
+        users += std::string(n) + ":3:N::Test User::A:::0:\n";
+    root.write("lib/tvxuser", users);
+    scoped_env dict_env("TVXDICT", prefix.c_str());
+    write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+    std::string log;
+    child_result p = paint("o.enq", "\"j\" \"f\" Enter Enter Enter Enter Enter \"ZZ\"", &log);
+    ASSERT_EQ(p.code, 0) << p.err << log;
+    EXPECT_NE(log.find("OBJECTS IN DICTIONARY"), std::string::npos) << log;
+    EXPECT_EQ(read_file((work / "o.enq").string()),
+              "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint ordno in col 1\n")
+        << log;
+}
+
 // Compile on a source file runs the real compiler on it: the operations table appears.
 TEST_F(painted_report, CompileRunsTheCompiler) {
     write_query("two.spl", "procedure head_part\n  report 'T'\n  print 'Hello'\n  do tail_part\nend-procedure\n"
