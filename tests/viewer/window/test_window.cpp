@@ -10,7 +10,7 @@
 #include "platform/process/spawn.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/util.h"
-#include "viewer/leafscope/startup.h"
+#include "shell/viewer/leafscope/startup.h"
 #include "viewer/program/page_create.h"
 #include "viewer/program/run_state.h"
 #include "viewer/program/search.h"

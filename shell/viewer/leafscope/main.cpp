@@ -2,8 +2,8 @@
 // and shows the report in its window until the user closes it.
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
-#include "viewer/leafscope/hooks.h"
-#include "viewer/leafscope/startup.h"
+#include "shell/viewer/leafscope/hooks.h"
+#include "shell/viewer/leafscope/startup.h"
 #include "viewer/program/xslt.h"
 
 #include <QApplication>

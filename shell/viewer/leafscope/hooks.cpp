@@ -1,5 +1,5 @@
 // The viewer program's hooks: the layers below show their boxes and pages through the window.
-#include "viewer/leafscope/hooks.h"
+#include "shell/viewer/leafscope/hooks.h"
 
 #include "shell/viewer/viewer_window.h"
 #include "viewer/program/run_state.h"

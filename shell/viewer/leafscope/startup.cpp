@@ -1,4 +1,4 @@
-#include "viewer/leafscope/startup.h"
+#include "shell/viewer/leafscope/startup.h"
 
 #include "viewer/program/page_create.h"
 #include "viewer/program/run_state.h"
