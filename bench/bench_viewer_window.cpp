@@ -3,6 +3,7 @@
 // the page index, transformed, and loaded). Reports the 99th percentile over the iterations.
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
+#include "bench/viewer_report.h"
 #include "tests/support/support.h"
 #include "viewer/program/page_create.h"
 #include "viewer/program/run_state.h"
@@ -21,35 +22,12 @@
 #include <vector>
 
 namespace {
-constexpr int pages = 1000;
-
-const char* const stylesheet =
-    "<?xml version=\"1.0\"?>\n"
-    "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
-    "<xsl:output method=\"html\"/>\n"
-    "<xsl:template match=\"/\">\n <style>\n  @media screen {\n   BODY {font-size: 10pt}\n   }\n </style>\n"
-    " <body>\n  <xsl:apply-templates/>\n </body>\n</xsl:template>\n"
-    "<xsl:template match=\"/report/*\">\n</xsl:template>\n"
-    "<xsl:template match=\"/report/page_header\">\n <h1><pre><xsl:apply-templates/></pre></h1>\n</xsl:template>\n"
-    "<xsl:template match=\"/report/detail\">\n <pre><xsl:apply-templates/></pre>\n</xsl:template>\n"
-    "<xsl:template match=\"/report/page\">\n <center><hr/></center>\n</xsl:template>\n"
-    "<xsl:template match=\"line\">\n <xsl:apply-templates/>\n</xsl:template>\n"
-    "<xsl:template match=\"text\">\n <xsl:apply-templates/>\n</xsl:template>\n"
-    "</xsl:stylesheet>\n";
+using viewer_bench::pages;
+using viewer_bench::stylesheet;
 
 void BM_viewer_next_page_key_to_paint(benchmark::State& state) {
     temp_dir dir;
-    std::string text = "<?xml version=\"1.0\"?>\n<report>\n<report_info>\n<title>Bench</title>\n<width>80</width>\n"
-                       "<style_sheet_type>basic</style_sheet_type>\n</report_info>\n";
-    for (int p = 1; p <= pages; ++p) {
-        if (p > 1) text += "<page/>\n";
-        text += "<page_header>\n<line><text>Stock list      page " + std::to_string(p) +
-                "</text></line>\n</page_header>\n<detail>\n";
-        for (int l = 0; l < 50; ++l)
-            text += "<line><text>  item " + std::to_string(p * 100 + l) + "   a description   12,345.67</text></line>\n";
-        text += "</detail>\n";
-    }
-    text += "</report>\n";
+    std::string text = viewer_bench::report_text();
     std::filesystem::create_directories(dir.path() / "work");
     run_settings& r = the_view.run;
     r.xml_path = dir.write("bench.xml", text);
