@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/catalogue.h"
+#include "spooler/field_text.h"
 #include "spooler/forms.h"
 #include "spooler/messages.h"
 #include "spooler/printers.h"
@@ -24,12 +25,6 @@ long number_of(const std::string& s) {
     return n;
 }
 
-std::string trimmed(const std::string& s) {
-    size_t a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 int refuse(int message) {
     spool_msg(msg_text(message));
     return -1;
@@ -43,6 +38,14 @@ void take_form(const form_entry* f) {
 
 }  // namespace
 
+int refuse_range(long upper) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%s 0 %s %ld %s", msg_text(SM_RANGE_FROM), msg_text(SM_RANGE_TO), upper,
+                  msg_text(SM_RANGE_INCLUSIVE));
+    spool_msg(text);
+    return -1;
+}
+
 std::string no_form() { return std::string("<") + msg_text(SM_NONE) + ">"; }
 
 int check_from_page(std::string& field, unsigned page_count) {
@@ -50,11 +53,7 @@ int check_from_page(std::string& field, unsigned page_count) {
     if (!all_digits(t)) return refuse(SM_FROM_NUMERIC);
     if (page_count > 0 && number_of(t) > long(page_count)) {
         field = std::to_string(page_count);
-        char text[200];
-        std::snprintf(text, sizeof text, "%s 0 %s %u %s", msg_text(SM_RANGE_FROM), msg_text(SM_RANGE_TO), page_count,
-                      msg_text(SM_RANGE_INCLUSIVE));
-        spool_msg(text);
-        return -1;
+        return refuse_range(long(page_count));
     }
     return 0;
 }

@@ -38,5 +38,7 @@ print_values values_of(const std::string& from, const std::string& to, const std
 // The personal option asks before a printed report is printed again: true when the current
 // report may be printed (not printed, no question asked, or the question answered yes).
 bool reprint_confirmed();
+// "Must be in range from 0 to <upper> inclusive": -1.
+int refuse_range(long upper);
 // "<none>", the form of no stationery.
 std::string no_form();

@@ -25,6 +25,7 @@
 #include "screen/popup.h"
 #include "screen/screen.h"
 #include "spooler/messages.h"
+#include "spooler/field_text.h"
 #include "spooler/forms.h"
 #include "spooler/print_checks.h"
 #include "spooler/printers.h"
@@ -33,20 +34,6 @@
 #include "spooler/spool_ops.h"
 
 namespace {
-
-template <size_t N>
-void put(char (&field)[N], const std::string& value) {
-    size_t n = std::min(value.size(), N - 1);
-    std::memcpy(field, value.data(), n);
-    field[n] = '\0';
-}
-
-std::string trimmed(const char* s) {
-    std::string t = s;
-    size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
 
 // --- Text file dialog ---
 
@@ -58,7 +45,7 @@ struct {
 // who answers yes.
 int target_check(char*) {
     std::string name = trimmed(tf.name);
-    put(tf.name, name);
+    put_field(tf.name, name);
     if (name.empty()) {
         spool_msg(msg_text(SM_FILE_MANDATORY));
         return -1;
@@ -77,7 +64,7 @@ template <size_t N>
 int yes_no(char (&field)[N]) {
     std::string v = trimmed(field);
     for (char& c : v) c = char(std::toupper(static_cast<unsigned char>(c)));
-    put(field, v);
+    put_field(field, v);
     if (v.empty() || v == "Y" || v == "N") return 0;
     spool_msg(msg_text(SM_YES_OR_NO));
     return -1;
@@ -86,9 +73,9 @@ int remove_ff_check(char*) { return yes_no(tf.remove_ff); }
 int html_check(char*) { return yes_no(tf.html); }
 
 int text_file_dialog() {
-    put(tf.name, "");
-    put(tf.remove_ff, "Y");
-    put(tf.html, "N");
+    put_field(tf.name, "");
+    put_field(tf.remove_ff, "Y");
+    put_field(tf.html, "N");
     form_label labels[] = {{1, 0, 0, 12, 0, SM_TEXT_FILE_LABEL, nullptr},
                            {2, 0, 0, 12, 0, SM_REMOVE_FF_LABEL, nullptr},
                            {3, 0, 0, 12, 0, SM_HTML_LABEL, nullptr}};
@@ -121,15 +108,15 @@ int pcl_check(char*) {
         if (c == '\\') c = '/';
     if (name.empty()) {
         spool_msg(msg_text(SM_FILE_MANDATORY));
-        put(pd.pcl, "");
+        put_field(pd.pcl, "");
         return -1;
     }
     if (size_t blank = name.find(' '); blank != std::string::npos) {
         spool_msg(msg_text(SM_NO_SPACES));
-        put(pd.pcl, name.substr(0, blank));
+        put_field(pd.pcl, name.substr(0, blank));
         return -1;
     }
-    put(pd.pcl, name);
+    put_field(pd.pcl, name);
     struct stat st;
     char text[400];
     if (::stat(name.c_str(), &st) != 0) {
@@ -140,40 +127,40 @@ int pcl_check(char*) {
     if (S_ISDIR(st.st_mode)) {
         std::snprintf(text, sizeof text, "'%s' %s", name.c_str(), msg_text(SM_IS_DIRECTORY));
         spool_msg(text);
-        put(pd.pcl, "");
+        put_field(pd.pcl, "");
         return -1;
     }
     // The form file beside it: the last extension replaced by ".frm", or ".frm" added.
     size_t slash = name.find_last_of('/'), dot = name.find_last_of('.');
     std::string form = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
-    put(pd.form, form + ".frm");
+    put_field(pd.form, form + ".frm");
     return 0;
 }
 
 int form_file_check(char*) {
     if (trimmed(pd.form) == trimmed(pd.pcl)) {
         spool_msg(msg_text(SM_SAME_NAMES));
-        put(pd.form, "");
+        put_field(pd.form, "");
         return -1;
     }
-    put(tf.name, trimmed(pd.form));
+    put_field(tf.name, trimmed(pd.form));
     return target_check(tf.name);
 }
 
 int kind_check(char*) {
     std::string v = trimmed(pd.kind);
     for (char& c : v) c = char(std::toupper(static_cast<unsigned char>(c)));
-    put(pd.kind, v);
+    put_field(pd.kind, v);
     if (v.empty() || v == "N" || v == "W") return 0;
     spool_msg(msg_text(SM_NORMAL_OR_WIDE));
-    put(pd.kind, "N");
+    put_field(pd.kind, "N");
     return -1;
 }
 
 void pcl_command() {
-    put(pd.pcl, "");
-    put(pd.form, "");
-    put(pd.kind, "N");
+    put_field(pd.pcl, "");
+    put_field(pd.form, "");
+    put_field(pd.kind, "N");
     form_label labels[] = {{1, 0, 0, 15, 0, SM_PCL_LABEL, nullptr},     {2, 0, 0, 15, 0, SM_FORM_FILE_LABEL, nullptr},
                            {3, 0, 0, 15, 0, SM_KIND_LABEL, nullptr},    {5, 0, 0, 15, 0, SM_WARNING_LABEL, nullptr},
                            {5, 16, 0, 0, 0, SM_PCL_WARNING1, nullptr},  {6, 16, 0, 0, 0, SM_PCL_WARNING2, nullptr}};
@@ -209,30 +196,30 @@ struct {
 int form_type_printer_check(char*) {
     std::string field = ft.printer;
     int r = formtype_printer_key(field, ft.sysname);
-    put(ft.printer, field);
+    put_field(ft.printer, field);
     if (r != 0) return -1;
     std::string form;
     if (formtype_get(ft.sysname.c_str(), form) != 0) form = no_form();
-    put(ft.form_type, form.substr(0, 29));
+    put_field(ft.form_type, form.substr(0, 29));
     return 3;  // the form type field shows the printer's record
 }
 
 int blank_to_default(char*) {
-    if (trimmed(ft.form_type).empty()) put(ft.form_type, no_form());
+    if (trimmed(ft.form_type).empty()) put_field(ft.form_type, no_form());
     return 0;
 }
 
 int form_type_printer_list(int) {
     if (printer_choose() != 0) return -1;
-    put(ft.printer, print_selection.printer_name);
+    put_field(ft.printer, print_selection.printer_name);
     return 0;
 }
 
 void form_type_command() {
     const std::string saved_printer = print_selection.printer_name;
     print_selection.form_name.clear();
-    put(ft.printer, saved_printer);
-    put(ft.form_type, "");
+    put_field(ft.printer, saved_printer);
+    put_field(ft.form_type, "");
     ft.sysname.clear();
     form_label labels[] = {{1, 0, 0, 16, 0, SM_FT_PRINTER_LABEL, nullptr}, {2, 0, 0, 16, 0, SM_FT_FORM_LABEL, nullptr}};
     for (form_label& l : labels) l.text = msg_text(int(l.msg));
@@ -252,7 +239,7 @@ char days_text[11];
 
 int days_check(char*) {
     std::string d = trimmed(days_text);
-    put(days_text, d);
+    put_field(days_text, d);
     if (d.find_first_not_of("0123456789") != std::string::npos) {
         spool_msg(msg_text(SM_BAD_DAYS));
         return -1;
@@ -268,7 +255,7 @@ void remove_many_command() {
     int which = popup_menu(4, 50, -1, -1, msg_text(SM_DELETE_REPORTS), question, 1, choice, 2, 0, nullptr, 0);
     if (which != 0 && which != 1) return;
     const bool all = which == 1;
-    put(days_text, all ? "7" : "0");
+    put_field(days_text, all ? "7" : "0");
     form_label labels[] = {{1, 0, 0, 0, 0, SM_DAYS_LABEL, nullptr}};
     labels[0].text = msg_text(SM_DAYS_LABEL);
     form_field fields[] = {{1, 17, days_text, 10, 1, 11, days_check, SM_DAYS_HELP, nullptr, nullptr, nullptr}};

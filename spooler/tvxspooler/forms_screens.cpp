@@ -23,6 +23,7 @@
 #include "screen/popup.h"
 #include "screen/print.h"
 #include "screen/screen.h"
+#include "spooler/field_text.h"
 #include "spooler/forms.h"
 #include "spooler/forms_lock.h"
 #include "spooler/messages.h"
@@ -31,23 +32,10 @@
 #include "spooler/profile.h"
 #include "spooler/report_list.h"
 #include "spooler/user_defaults.h"
+#include "spooler/tvxspooler/pick_list.h"
 #include "spooler/tvxspooler/print_dialog.h"
 
 namespace {
-
-template <size_t N>
-void put(char (&field)[N], const std::string& value) {
-    size_t n = std::min(value.size(), N - 1);
-    std::memcpy(field, value.data(), n);
-    field[n] = '\0';
-}
-
-std::string trimmed(const char* s) {
-    std::string t = s;
-    size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
 
 std::string cell(const std::string& text, size_t width) {
     std::string t = text.substr(0, width);
@@ -67,11 +55,11 @@ int form_name_check(char*) {
     std::string low = v;
     for (char& c : low) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (v.empty() || low == "<none>") {
-        put(mf.form, "");
+        put_field(mf.form, "");
         spool_msg(msg_text(SM_FORM_MANDATORY));
         return -1;
     }
-    put(mf.form, v);
+    put_field(mf.form, v);
     return 0;
 }
 
@@ -79,11 +67,11 @@ int printer_name_check(char*) {
     std::string v = trimmed(mf.printer);
     if (v.empty()) {
         spool_msg(msg_text(SM_PRINTER_MANDATORY));
-        put(mf.printer, mf.last_printer);
+        put_field(mf.printer, mf.last_printer);
         return -1;
     }
     int r = check_printer_name(v);
-    put(mf.printer, v);
+    put_field(mf.printer, v);
     if (r == 0) mf.last_printer = v;
     return r;
 }
@@ -92,7 +80,7 @@ int preprinted_check(char*) {
     std::string v = trimmed(mf.preprinted);
     for (char& c : v)
         if (c == '\\') c = '/';
-    put(mf.preprinted, v);
+    put_field(mf.preprinted, v);
     if (v.empty()) return 0;
     if (v.find(' ') != std::string::npos) {
         spool_msg(msg_text(SM_NO_SPACES));
@@ -112,17 +100,17 @@ int any_text(char*) { return 0; }
 
 int printer_list_key(int) {
     if (printer_choose() != 0) return -1;
-    put(mf.printer, print_selection.printer_name);
+    put_field(mf.printer, print_selection.printer_name);
     return 0;
 }
 
 // The form over the values: field entry first (Add), or the button bar first (Correct). The
 // values when accepted with a form name; false otherwise.
 bool system_form_dialog(print_selection_rec& values, bool entry_first) {
-    put(mf.form, values.form_name);
-    put(mf.printer, values.printer_name);
-    put(mf.preprinted, values.preprinted_form);
-    put(mf.description, values.description);
+    put_field(mf.form, values.form_name);
+    put_field(mf.printer, values.printer_name);
+    put_field(mf.preprinted, values.preprinted_form);
+    put_field(mf.description, values.description);
     mf.last_printer = values.printer_name;
     form_label labels[] = {{2, 0, 0, 17, 0, SM_SF_FORM_LABEL, nullptr},
                            {3, 0, 0, 17, 0, SM_SF_PRINTER_LABEL, nullptr},
@@ -211,14 +199,11 @@ form_entry* current_entry() {
 enum : int { F_ADD, F_CORRECT, F_REMOVE, F_NEXT, F_PREV, F_ALL, F_DEFAULT };
 
 int forms_list_command(scr_window* w, int r) {
+    if (list_moved(r)) return r;
     switch (r) {
     case KEY_HOME: return -1;
-    case KEY_DOWN: slist_next(); break;
-    case KEY_UP: slist_prev(); break;
-    case F_NEXT:
-    case KEY_PAGEDOWN: slist_page_down(); break;
-    case F_PREV:
-    case KEY_PAGEUP: slist_page_up(); break;
+    case F_NEXT: slist_page_down(); break;
+    case F_PREV: slist_page_up(); break;
     case F_ADD: {
         print_selection_rec saved = print_selection, values;
         values.form_name = current_form_type();
@@ -317,12 +302,9 @@ void show_preprinted(scr_window* w) {
 }
 
 int choose_command(scr_window* w, int r) {
+    if (list_moved(r)) return show_preprinted(w), r;
     switch (r) {
     case KEY_HOME: return -1;
-    case KEY_DOWN: slist_next(); break;
-    case KEY_UP: slist_prev(); break;
-    case KEY_PAGEDOWN: slist_page_down(); break;
-    case KEY_PAGEUP: slist_page_up(); break;
     case KEY_TEXT_DBLCLICK:
     case 0: {
         int i = slist_current();
@@ -389,11 +371,11 @@ struct {
 int default_printer_check(char*) {
     std::string v = trimmed(pd_fields.printer);
     if (v.empty()) {
-        put(pd_fields.printer, "");
+        put_field(pd_fields.printer, "");
         return 0;
     }
     int r = check_printer_name(v);
-    put(pd_fields.printer, v);
+    put_field(pd_fields.printer, v);
     return r;
 }
 
@@ -402,7 +384,7 @@ template <size_t N>
 int letter_check(char (&field)[N], char a, char b, int message) {
     std::string v = trimmed(field);
     for (char& c : v) c = char(std::toupper(static_cast<unsigned char>(c)));
-    put(field, v);
+    put_field(field, v);
     if (v.empty() || v[0] == a || v[0] == b) return 0;
     spool_msg(msg_text(message));
     return -1;
@@ -427,7 +409,7 @@ int default_scale_check(char*) {
 
 int default_printer_list(int) {
     if (printer_choose() != 0) return -1;
-    put(pd_fields.printer, print_selection.printer_name);
+    put_field(pd_fields.printer, print_selection.printer_name);
     return 0;
 }
 
@@ -459,16 +441,12 @@ void draw_same_name(int item, int row, scr_window* w) {
 }
 
 int same_name_command(scr_window* w, int r) {
-    switch (r) {
-    case KEY_HOME: return -1;
-    case KEY_DOWN: slist_next(); break;
-    case KEY_UP: slist_prev(); break;
-    case KEY_PAGEDOWN: slist_page_down(); break;
-    case KEY_PAGEUP: slist_page_up(); break;
-    case 0:
-    case KEY_TEXT_DBLCLICK: same_name_chosen = slist_current(); return -3;
-    default: break;
-    }
+    if (!list_moved(r)) switch (r) {
+        case KEY_HOME: return -1;
+        case 0:
+        case KEY_TEXT_DBLCLICK: same_name_chosen = slist_current(); return -3;
+        default: break;
+        }
     int i = slist_current();
     std::string p = i >= 0 && i < int(same_name_entries.size()) ? same_name_entries[size_t(i)]->preprinted_form : "";
     win_print(w, 0, 15, 19, cell(p, 55).c_str());
@@ -516,14 +494,11 @@ void choose_user_default(scr_window* w) {
 enum : int { D_NEXT, D_PREV, D_MAINTAIN, D_PRINTER, D_ADMIN };
 
 int default_forms_command(scr_window* w, int r) {
+    if (list_moved(r)) return r;
     switch (r) {
     case KEY_HOME: return -1;
-    case KEY_DOWN: slist_next(); break;
-    case KEY_UP: slist_prev(); break;
-    case D_NEXT:
-    case KEY_PAGEDOWN: slist_page_down(); break;
-    case D_PREV:
-    case KEY_PAGEUP: slist_page_up(); break;
+    case D_NEXT: slist_page_down(); break;
+    case D_PREV: slist_page_up(); break;
     case D_MAINTAIN:
     case KEY_TEXT_DBLCLICK: choose_user_default(w); break;
     case D_PRINTER: {
@@ -532,7 +507,7 @@ int default_forms_command(scr_window* w, int r) {
         if (field_entry(w, f, 1, 0) != -1) {
             std::string v = trimmed(forms_printer);
             if (!v.empty() && check_printer_name(v) != 0) v = before;
-            put(forms_printer, v);
+            put_field(forms_printer, v);
         }
         form_show_fields(w, f, 1);
         break;
@@ -554,7 +529,7 @@ int default_forms_command(scr_window* w, int r) {
 void edit_default_forms() {
     print_selection_rec saved = print_selection;
     print_selection.printer_name = user_settings.default_printer;
-    put(forms_printer, user_settings.default_printer);
+    put_field(forms_printer, user_settings.default_printer);
     default_list = build_default_forms();
     form_label labels[] = {{0, 50, 0, 0, 0, 11165, "Defaults"},          {0, 59, 0, 0, 0, SM_SYSTEM_WIDE, nullptr},
                            {1, 59, 0, 0, 0, SM_USER_MARK, nullptr},      {2, 0, 0, 0, 0, SM_PRINTER_NAME_LABEL, nullptr},
@@ -582,12 +557,12 @@ void edit_default_forms() {
 
 void edit_personal_defaults() {
     print_selection_rec saved = print_selection;
-    put(pd_fields.printer, user_settings.default_printer);
-    put(pd_fields.option_first, user_settings.print_option_first);
-    put(pd_fields.scale, user_settings.default_scale);
-    put(pd_fields.confirm, user_settings.confirm_reprint);
-    put(pd_fields.sort, user_settings.list_sort);
-    put(pd_fields.filter, user_settings.list_filter);
+    put_field(pd_fields.printer, user_settings.default_printer);
+    put_field(pd_fields.option_first, user_settings.print_option_first);
+    put_field(pd_fields.scale, user_settings.default_scale);
+    put_field(pd_fields.confirm, user_settings.confirm_reprint);
+    put_field(pd_fields.sort, user_settings.list_sort);
+    put_field(pd_fields.filter, user_settings.list_filter);
     form_label labels[] = {{1, 0, 0, 0, 0, SM_PD_PRINTER_LABEL, nullptr}, {2, 0, 0, 0, 0, SM_PD_OPTION_LABEL, nullptr},
                            {3, 0, 0, 0, 0, SM_SCALE_LABEL, nullptr},      {4, 0, 0, 0, 0, SM_CONFIRM_REPRINT, nullptr},
                            {6, 0, 0, 0, 0, SM_PD_REVIEW, nullptr},        {7, 0, 0, 0, 0, SM_PD_SORT_LABEL, nullptr},

@@ -16,6 +16,7 @@
 #include "screen/popup.h"
 #include "screen/print.h"
 #include "screen/screen.h"
+#include "spooler/field_text.h"
 #include "spooler/messages.h"
 #include "spooler/recipients.h"
 #include "spooler/report_list.h"
@@ -109,17 +110,10 @@ struct {
     recipient_list* list = nullptr;
 } md;
 
-template <size_t N>
-void put(char (&field)[N], const std::string& value) {
-    size_t n = std::min(value.size(), N - 1);
-    std::memcpy(field, value.data(), n);
-    field[n] = '\0';
-}
-
 // The list key of the user-names field.
 int users_list_key(int) {
     if (user_picker_window(md.list) == 0 && count_selected_recipients(md.list) == 0) return 0;
-    put(md.users, recipient_field_text(md.list, md.users));
+    put_field(md.users, recipient_field_text(md.list, md.users));
     return 0;
 }
 
@@ -139,7 +133,7 @@ int users_check(char*) {
                 if (strcasecmp(r->user_name.c_str(), word.c_str()) == 0) set_recipient_selected(md.list, r, 1);
         joined += (joined.empty() ? "" : " ") + word;
     }
-    put(md.users, joined);
+    put_field(md.users, joined);
     if (joined.empty()) {
         spool_msg(msg_text(SM_USERS_MANDATORY));
         return -1;
@@ -154,7 +148,7 @@ int any_text(char*) { return 0; }
 
 int mail_dialog() {
     md.list = recipient_list_new();
-    put(md.users, "");
+    put_field(md.users, "");
     for (auto& t : md.text) t[0] = '\0';
     const bool tagged = reports && reports->in_list_screen && reports->tagged_count > 0;
     std::string subject;
@@ -167,7 +161,7 @@ int mail_dialog() {
         subject = current_report.title;
         close_report();
     }
-    put(md.subject, subject);
+    put_field(md.subject, subject);
     form_label labels[] = {{1, 0, 0, 0, 0, SM_USERS_LABEL, nullptr},
                            {3, 0, 0, 0, 0, SM_SUBJECT_LABEL, nullptr},
                            {5, 0, 0, 0, 0, SM_MAIL_TEXT_LABEL, nullptr}};

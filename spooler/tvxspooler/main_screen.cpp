@@ -17,6 +17,7 @@
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
+#include "spooler/field_text.h"
 #include "spooler/forms.h"
 #include "spooler/messages.h"
 #include "spooler/print_checks.h"
@@ -26,6 +27,7 @@
 #include "spooler/report_text.h"
 #include "spooler/spool_ops.h"
 #include "spooler/user_defaults.h"
+#include "spooler/tvxspooler/pick_list.h"
 
 bool keep_screen_values = false;
 
@@ -39,20 +41,6 @@ std::string last_form;
 int32_t pattern_state = 1, pages_state = 1, length_state = 1;
 scr_window* entry_window = nullptr;
 
-template <size_t N>
-void put(char (&field)[N], const std::string& value) {
-    size_t n = std::min(value.size(), N - 1);
-    std::memcpy(field, value.data(), n);
-    field[n] = '\0';
-}
-
-std::string trimmed(const char* s) {
-    std::string t = s;
-    size_t a = t.find_first_not_of(' ');
-    if (a == std::string::npos) return "";
-    return t.substr(a, t.find_last_not_of(' ') - a + 1);
-}
-
 form_field fields[] = {
     {2, 18, sf.pattern, 10, 1, 11, nullptr, SM_PATTERN_HELP, &pattern_state, nullptr, nullptr},
     {6, 18, sf.form, 30, 1, 31, nullptr, SM_FORM_HELP, nullptr, nullptr, nullptr},
@@ -65,8 +53,8 @@ form_field fields[] = {
 constexpr int FIELD_COUNT = int(sizeof fields / sizeof fields[0]);
 
 void sync_selection_fields() {
-    put(sf.form, print_selection.form_name.empty() ? no_form() : print_selection.form_name);
-    put(sf.printer, print_selection.printer_name);
+    put_field(sf.form, print_selection.form_name.empty() ? no_form() : print_selection.form_name);
+    put_field(sf.printer, print_selection.printer_name);
 }
 
 // The user check of a wildcard: every user's reports are searched (the pattern names no user).
@@ -75,8 +63,8 @@ int search_reports() {
     status_show(msg_text(SM_SEARCHING));
     report_user[0] = '\0';
     scan_reports();
-    put(sf.from, "1");
-    put(sf.to, "9999");
+    put_field(sf.from, "1");
+    put_field(sf.to, "9999");
     if (report_count() != 1) return 2;
     reports->current = 0;
     if (!load_current_report(true, true)) return 0;
@@ -90,7 +78,7 @@ int pattern_check(char*) {
     if (p.rfind("#p", 0) == 0) p[1] = 'P';
     if (p == "*.xml" || p == "*.XML") p = "?*.xml";
     if (p == "*") p = "?*";
-    put(sf.pattern, p);
+    put_field(sf.pattern, p);
     if (p.empty() || p.find_first_of("? ") != std::string::npos) {
         full_name = false;
         std::snprintf(report_pattern, sizeof report_pattern, "%s", p.empty() ? "?*" : p.c_str());
@@ -99,9 +87,9 @@ int pattern_check(char*) {
     full_name = true;
     std::snprintf(report_pattern, sizeof report_pattern, "%s", p.c_str());
     scan_reports();
-    put(sf.from, "1");
+    put_field(sf.from, "1");
     if (report_count() == 0) {
-        put(sf.to, "1");
+        put_field(sf.to, "1");
         char text[200];
         std::snprintf(text, sizeof text, "'%s' %s", p.c_str(), msg_text(SM_NOT_THERE));
         spool_msg(text);
@@ -117,7 +105,7 @@ int pattern_check(char*) {
 int form_check(char*) {
     std::string s = sf.form;
     int r = check_form_field(s, current_report.form_type[0] ? current_report.form_type : no_form(), last_form);
-    put(sf.form, s);
+    put_field(sf.form, s);
     return r < 0 ? -1 : 0;
 }
 
@@ -125,11 +113,11 @@ int printer_check(char*) {
     std::string s = trimmed(sf.printer);
     if (s.empty()) {
         print_selection.printer_name.clear();
-        put(sf.printer, "");
+        put_field(sf.printer, "");
         return 0;
     }
     int r = check_print_printer(s);
-    put(sf.printer, s);
+    put_field(sf.printer, s);
     if (r != 0) return -1;
     sync_selection_fields();
     return 3;  // form and description may have changed: every field is shown again
@@ -138,7 +126,7 @@ int printer_check(char*) {
 int from_check(char*) {
     std::string s = sf.from;
     int r = check_from_page(s, current_report.pages);
-    put(sf.from, s);
+    put_field(sf.from, s);
     return r < 0 ? -1 : 0;
 }
 int to_check(char*) { return check_to_page(sf.to, values_of(sf.from, "", "", "").from_page) < 0 ? -1 : 0; }
@@ -228,18 +216,18 @@ int load_current_report(bool show_errors, bool check_owner) {
     }
     last_form = print_selection.form_name;
     sync_selection_fields();
-    put(sf.from, "1");
-    put(sf.to, "9999");
-    put(sf.copies, "1");
+    put_field(sf.from, "1");
+    put_field(sf.to, "9999");
+    put_field(sf.copies, "1");
     bool paged = !current_report.is_xml && report_text_start() == 0 && report_paged_by_ff;
-    put(sf.length, std::to_string(paged && current_report.length > 0 ? current_report.length : spool_page_length));
+    put_field(sf.length, std::to_string(paged && current_report.length > 0 ? current_report.length : spool_page_length));
     length_state = paged ? 0 : 1;
     return 1;
 }
 
 void main_fields_clear_pattern() {
     full_name = false;
-    put(sf.pattern, "");
+    put_field(sf.pattern, "");
 }
 
 bool main_pattern_is_full_name() { return full_name; }
@@ -248,15 +236,15 @@ void main_fields_show(scr_window* w, bool pages_open) {
     set_validators();
     pages_state = pages_open ? 1 : 0;
     pattern_state = spool_read_only ? 0 : 1;
-    if (std::strcmp(sf.pattern, "?*") == 0) put(sf.pattern, "");
+    if (std::strcmp(sf.pattern, "?*") == 0) put_field(sf.pattern, "");
     form_show_fields(w, fields, FIELD_COUNT);
 }
 
 int main_fields_entry(scr_window* w, bool print_fields_only) {
     set_validators();
     pattern_state = spool_read_only || print_fields_only ? 0 : 1;
-    if (!sf.copies[0]) put(sf.copies, "1");
-    if (!sf.length[0]) put(sf.length, std::to_string(spool_page_length));
+    if (!sf.copies[0]) put_field(sf.copies, "1");
+    if (!sf.length[0]) put_field(sf.length, std::to_string(spool_page_length));
     entry_window = w;
     int r = field_entry(w, fields, FIELD_COUNT, 0);
     entry_window = nullptr;
@@ -279,14 +267,11 @@ void draw_dir(int item, int row, scr_window* w) {
 int dir_chosen = -1;
 
 int dir_command(scr_window*, int r) {
+    if (list_moved(r)) return r;
     switch (r) {
     case KEY_HOME: return -1;
-    case KEY_DOWN: slist_next(); break;
-    case KEY_UP: slist_prev(); break;
-    case 1:
-    case KEY_PAGEDOWN: slist_page_down(); break;
-    case 2:
-    case KEY_PAGEUP: slist_page_up(); break;
+    case 1: slist_page_down(); break;
+    case 2: slist_page_up(); break;
     case 0:
     case KEY_TEXT_DBLCLICK: {
         int i = slist_current();

@@ -49,3 +49,13 @@ int pick_list_run(scr_window* w, const pick_list& p) {
         if (p.moved) p.moved(w, clist_current());
     }
 }
+
+bool list_moved(int key) {
+    switch (key) {
+    case KEY_DOWN: slist_next(); return true;
+    case KEY_UP: slist_prev(); return true;
+    case KEY_PAGEDOWN: slist_page_down(); return true;
+    case KEY_PAGEUP: slist_page_up(); return true;
+    default: return false;
+    }
+}

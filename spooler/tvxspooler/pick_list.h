@@ -22,3 +22,7 @@ struct pick_list {
 // Runs the loop over the list the caller set up (clist_init on the window): the chosen index,
 // or -1 when the user left (with toggles: -1 always).
 int pick_list_run(scr_window* window, const pick_list& p);
+
+// The line and page keys of a scrolling list (the list state of the caller): true when the key
+// was one of them and the list moved.
+bool list_moved(int key);

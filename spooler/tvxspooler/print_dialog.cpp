@@ -22,6 +22,7 @@
 #include "screen/popup.h"
 #include "screen/print.h"
 #include "screen/screen.h"
+#include "spooler/field_text.h"
 #include "spooler/forms.h"
 #include "spooler/messages.h"
 #include "spooler/print_checks.h"
@@ -115,18 +116,11 @@ struct dialog_fields {
     unsigned pages = 0;
 } dlg;
 
-// The value in the field's buffer, cut to its size.
-void put(char* field, size_t size, const std::string& value) {
-    size_t n = std::min(value.size(), size - 1);
-    std::memcpy(field, value.data(), n);
-    field[n] = '\0';
-}
-
 template <size_t N>
 int checked(char (&field)[N], int (*check)(std::string&)) {
     std::string s = field;
     int r = check(s);
-    put(field, N, s);
+    put_field(field, N, s);
     return r < 0 ? -1 : 0;
 }
 
@@ -137,7 +131,7 @@ int form_check(char* text) {
 int printer_check(char*) {
     int r = checked(dlg.printer, [](std::string& s) { return check_print_printer(s); });
     if (r != 0) return r;
-    put(dlg.form, sizeof dlg.form, print_selection.form_name);
+    put_field(dlg.form, sizeof dlg.form, print_selection.form_name);
     return 3;  // the form may have changed: every field is shown again
 }
 int from_check(char*) { return checked(dlg.from, [](std::string& s) { return check_from_page(s, dlg.pages); }); }
@@ -149,15 +143,15 @@ int length_check(char*) { return checked(dlg.length, [](std::string& s) { return
 
 int form_list_key(int) {
     if (form_choose_all() != 0) return -1;
-    put(dlg.form, sizeof dlg.form, print_selection.form_name);
-    put(dlg.printer, sizeof dlg.printer, print_selection.printer_name);
+    put_field(dlg.form, sizeof dlg.form, print_selection.form_name);
+    put_field(dlg.printer, sizeof dlg.printer, print_selection.printer_name);
     return 0;
 }
 
 int printer_list_key(int) {
     if (printer_field_list() != 0) return -1;
-    put(dlg.printer, sizeof dlg.printer, print_selection.printer_name);
-    put(dlg.form, sizeof dlg.form, print_selection.form_name);
+    put_field(dlg.printer, sizeof dlg.printer, print_selection.printer_name);
+    put_field(dlg.form, sizeof dlg.form, print_selection.form_name);
     return 0;
 }
 
@@ -165,12 +159,12 @@ int printer_list_key(int) {
 
 int print_settings_dialog(bool length_closed, print_values& values) {
     const bool tagged = tagged_set();
-    put(dlg.form, sizeof dlg.form, print_selection.form_name.empty() ? no_form() : print_selection.form_name);
-    put(dlg.printer, sizeof dlg.printer, print_selection.printer_name);
-    put(dlg.from, sizeof dlg.from, "1");
-    put(dlg.to, sizeof dlg.to, "9999");
-    put(dlg.copies, sizeof dlg.copies, "1");
-    put(dlg.length, sizeof dlg.length, std::to_string(spool_page_length));
+    put_field(dlg.form, sizeof dlg.form, print_selection.form_name.empty() ? no_form() : print_selection.form_name);
+    put_field(dlg.printer, sizeof dlg.printer, print_selection.printer_name);
+    put_field(dlg.from, sizeof dlg.from, "1");
+    put_field(dlg.to, sizeof dlg.to, "9999");
+    put_field(dlg.copies, sizeof dlg.copies, "1");
+    put_field(dlg.length, sizeof dlg.length, std::to_string(spool_page_length));
     dlg.report_form = print_selection.form_name;
     dlg.last_form = print_selection.form_name;
     dlg.pages = tagged ? 0 : current_report.pages;

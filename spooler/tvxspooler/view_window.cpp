@@ -121,13 +121,7 @@ int page_check(char* t) {
 }
 int hold_check(char* t) {
     if (!digits(t, false)) return spool_msg(msg_text(SM_BAD_HOLD)), -1;
-    if (std::atoi(t) > MAX_HELD) {
-        char text[200];
-        std::snprintf(text, sizeof text, "%s 0 %s %d %s", msg_text(SM_RANGE_FROM), msg_text(SM_RANGE_TO), MAX_HELD,
-                      msg_text(SM_RANGE_INCLUSIVE));
-        spool_msg(text);
-        return -1;
-    }
+    if (std::atoi(t) > MAX_HELD) return refuse_range(MAX_HELD);
     return 0;
 }
 int scale_check(char* t) {
