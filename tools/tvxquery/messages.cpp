@@ -9,7 +9,7 @@ msg_entry query_msg_table[] = {
     {21005, "You require level 9 security for data manipulation", nullptr},
     {21006, "Usage", nullptr},
     {21007, "file", nullptr},
-    {21008, "Can't find query specification file", nullptr},
+    {21008, "Can't find query definition file", nullptr},
     {21009, "Errors during preprocessing", nullptr},
     {21011, "Processing Data...", nullptr},
     {21012, "Sorting Data", nullptr},

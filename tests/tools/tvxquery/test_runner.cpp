@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(cases, runner_forms,
 TEST_F(runner, MissingQueryFileIsAnError) {
     child_result r = run({"-e", "nothere"});
     EXPECT_EQ(r.code, 255);
-    EXPECT_NE(r.err.find("Can't find query specification file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Can't find query definition file"), std::string::npos) << r.err;
 }
 
 // -f names the query: the listing takes that name, and the query file is removed at the end
