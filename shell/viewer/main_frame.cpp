@@ -1,6 +1,7 @@
 // The main frame: command bands, page navigator, status bar, zoom and hold heading, delete
 // and close.
 #include "shell/viewer/viewer_window.h"
+#include "shell/viewer/status_log.h"
 
 #include "viewer/program/page_create.h"
 #include "viewer/program/run_state.h"
@@ -209,7 +210,10 @@ void viewer_frame::update_command_states() {
 }
 
 std::string viewer_frame::status_text(int pane) const { return panes_[pane]->text().toStdString(); }
-void viewer_frame::set_status(int pane, const std::string& text) { panes_[pane]->setText(QString::fromStdString(text)); }
+void viewer_frame::set_status(int pane, const std::string& text) {
+    if (panes_[pane]->text().toStdString() != text) viewer_status_log(pane, text);
+    panes_[pane]->setText(QString::fromStdString(text));
+}
 
 void viewer_frame::set_page_range(int last) { spin_->setRange(1, std::max(1, last)); }
 

@@ -7,6 +7,8 @@
 #include "platform/registry/keystore.h"
 
 #include <chrono>
+#include <csignal>
+#include <regex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,68 @@ TEST(engine_reports, xml_report_viewed_through_the_viewer_library) {
     ASSERT_EQ(calls.rfind(start, 0), 0u) << calls;
     EXPECT_NE(calls.find(";num="), std::string::npos) << calls;
     EXPECT_NE(calls.find("\ntotal=1Y\n"), std::string::npos) << calls;
+}
+
+// The demonstration application's sales report, run from its menu by the real engine in its
+// view mode, opens in the real viewer program, which is started through the real library; the
+// page count that the viewer's window reports (its status record) equals the report's own.
+TEST(engine_reports, the_demo_report_opens_in_the_viewer_with_the_reports_page_count) {
+    temp_dir dir;
+    const std::string source = fs::path(TVX_EXAMPLES).parent_path().string();
+    const std::string build = fs::path(TVX_TREE).parent_path().string();
+    const std::string work = dir.str() + "/demo", app = work + "/app", root = work + "/root";
+    std::string out;
+    ASSERT_EQ(run_command("cd '" + source + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u TVXDBENGINE -u TVXDATABASE TVXDEMODIR='" +
+                              work + "' sh scripts/demo '" + build + "' --no-display",
+                          &out),
+              0)
+        << out;
+    // The demonstration's own run had no viewer: its report is a plain file. This run has one.
+    for (const auto& e : fs::directory_iterator(app))
+        if (e.path().extension() == ".xml" || e.path().extension() == ".xsl") fs::remove(e.path());
+    fs::create_directory_symlink(std::string(TVX_TREE) + "/Util", root + "/Util");
+    fs::create_directories(dir.path() / "run");
+    const std::string log = dir.str() + "/viewer.log";
+    // The engine's output goes to a file: the viewer it starts inherits it and outlives it.
+    int status = run_command("cd '" + app + "' && env -u DISPLAY -u WAYLAND_DISPLAY -u TVXXMLREPORTS TALVEX='" + root +
+                                 "' TVXDATABASE=@orders TVXDICT=dict/orders_ TVXPATH= TVXKEYSCRIPT='" + source +
+                                 "/examples/orders/report.keys' TVXVIEWERLOG='" + log + "' HOME='" + dir.str() +
+                                 "' XDG_RUNTIME_DIR='" + dir.str() + "/run' XDG_CONFIG_HOME='" + dir.str() +
+                                 "/cfg' QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS='--disable-gpu "
+                                 "--disable-gpu-compositing' timeout -k 10 120 '" + root + "/bin/tvxrun' orders > '" +
+                                 dir.str() + "/engine.out' 2>&1",
+                             &out);
+    ASSERT_EQ(status, 0) << read_file(dir.str() + "/engine.out");
+
+    // The viewer says Done once the engine has marked the report complete; its page pane then
+    // holds the final count.
+    ASSERT_TRUE(until([&] { return read_file(log).find("\nstatus 0 Done\n") != std::string::npos; }))
+        << read_file(log) << read_file(dir.str() + "/engine.out");
+    const std::string record = read_file(log);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(record, m, std::regex("^pid ([0-9]+)\n"))) << record;
+    const pid_t viewer = static_cast<pid_t>(std::stol(m[1]));
+    int shown = -1;
+    const std::regex pane("status 3 Page: [0-9]+ of ([0-9]+)\n");
+    for (auto it = std::sregex_iterator(record.begin(), record.end(), pane); it != std::sregex_iterator(); ++it)
+        shown = std::stoi((*it)[1]);
+    // the page on display, made in the viewer's work folder from the engine's report
+    bool first_page = false;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path() / "run"))
+        if (e.path().filename().string().find("html.html") != std::string::npos &&
+            read_file(e.path().string()).find("Ada Lovelace") != std::string::npos)
+            first_page = true;
+    ::kill(viewer, SIGTERM);
+    EXPECT_TRUE(until([&] { return ::kill(viewer, 0) != 0; }));
+    EXPECT_TRUE(first_page);
+
+    std::string report;
+    for (const auto& e : fs::directory_iterator(app))
+        if (e.path().extension() == ".xml") report = read_file(e.path().string());
+    ASSERT_TRUE(std::regex_search(report, m, std::regex("<page_count>0*([0-9]+)</page_count>"))) << report;
+    const int pages = std::stoi(m[1]);
+    EXPECT_GT(pages, 0);
+    EXPECT_EQ(shown, pages) << record;
 }
 
 }  // namespace
