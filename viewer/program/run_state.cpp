@@ -1,6 +1,8 @@
 #include "viewer/program/run_state.h"
 
+#include "viewer/common/cmdline.h"
 #include "viewer/program/attrs.h"
+#include "viewer/program/packed_report.h"
 #include "viewer/program/services.h"
 
 #include <cstdlib>
@@ -72,8 +74,13 @@ int print_page_option(int option, long long size, bool local_port_ok) {
 
 bool start_run(const std::string& args, std::string& print_xsl) {
     std::string error;
-    if (is_packed_report_start(args)) error = "Can't open the packed report file.";
-    else set_up_run(args, print_xsl, error);
+    if (is_packed_report_start(args)) {
+        std::string unpacked;
+        ProcessTqr(args, unpacked, error);
+        if (error.empty()) set_up_run(cmdline_argument_text(unpacked), print_xsl, error);
+    } else {
+        set_up_run(args, print_xsl, error);
+    }
     if (error.empty()) return true;
     show_viewer_message(error, viewer_caption, 0x10);
     return false;

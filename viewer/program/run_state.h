@@ -102,8 +102,8 @@ bool is_packed_report_start(const std::string& cmdline);
 // `local_port_ok` tells whether the private printer on a local port could be made (option 2).
 int print_page_option(int option, long long size, bool local_port_ok);
 
-// The start of a run up to its page creation: a packed report is refused here (its opening
-// is not part of this layer yet); the command line is read and the work files named. An
+// The start of a run up to its page creation: a packed report is unpacked into the work
+// folder and its report read instead; the command line is read and the work files named. An
 // error is shown through the viewer's message routine (the spool error file in a spool run)
 // and false returned.
 bool start_run(const std::string& args, std::string& print_xsl);

@@ -4,6 +4,7 @@
 #include "shell/viewer/viewer_window.h"
 #include "shell/viewer/leafscope/hooks.h"
 #include "shell/viewer/leafscope/startup.h"
+#include "viewer/program/packed_report.h"
 #include "viewer/program/xslt.h"
 
 #include <QApplication>
@@ -14,7 +15,7 @@ int main(int argc, char** argv) {
     xslt_platform xslt;
     register_viewer_schemes();
     // The argument text: the quoted viewer path followed by the pairs, as one argument.
-    const std::string args = argc > 1 ? argv[1] : "";
+    const std::string args = argc > 1 ? packed_report_argument(argv[1]) : "";
     int qargc = 1;
     QApplication app(qargc, argv);
     if (!prepare_run(args)) return 1;
