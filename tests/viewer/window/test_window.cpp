@@ -405,6 +405,57 @@ TEST(leafscope_program, starts_on_a_report_and_shows_its_first_page) {
     EXPECT_TRUE(running);  // the window stays until it is closed
 }
 
+// A packed report opened as the desktop opens it (its path bare as the one argument): the
+// program unpacks it into a folder of its run inside the work folder and shows its first page;
+// the files of the same name beside the packed file are left as they are.
+TEST(leafscope_program, opens_a_packed_report_from_the_work_folder) {
+    temp_dir d;
+    fs::create_directories(d.path() / "mail");
+    fs::create_directories(d.path() / "run");
+    const std::string packed =
+        d.write("mail/stock.tqr", pages_data("stock.xsl") + "****** This is seaprate line for xsl file and xml file in TQR "
+                                  "file. 123456789 ******\r\n" + pages_data("stock.xml"));
+    const std::string mine = d.write("mail/stock.xml", "the receiver's own file");
+    const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + d.str() + "/run", "XDG_CONFIG_HOME=" + d.str() + "/cfg",
+                                          "QT_QPA_PLATFORM=offscreen",
+                                          "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --disable-gpu-compositing",
+                                          "HOME=" + d.str(), std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "")};
+    std::vector<const char*> envp;
+    for (auto& e : env) envp.push_back(e.c_str());
+    envp.push_back(nullptr);
+    const char* argv[] = {TVX_LEAFSCOPE_PROGRAM, packed.c_str(), nullptr};
+    pid_t pid = proc_spawn(TVX_LEAFSCOPE_PROGRAM, argv, envp.data(), false);
+    ASSERT_GT(pid, 0);
+    const fs::path work = d.path() / "run" / "tmpxml";
+    std::string unpacked;
+    auto first_page = [&] {
+        std::error_code ec;
+        bool page = false;
+        for (auto it = fs::recursive_directory_iterator(work, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            if (name == "stock.xml" && it->path().parent_path().filename().string().rfind("tqr", 0) == 0)
+                unpacked = it->path().string();
+            if (name.find("html.html") != std::string::npos && read_file(it->path().string()).find("Bolts") != std::string::npos)
+                page = true;
+        }
+        return page && !unpacked.empty();
+    };
+    bool shown = false;
+    for (int i = 0; i < 600 && !shown; ++i) {
+        shown = first_page();
+        if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    int status = 0;
+    const bool running = ::waitpid(pid, &status, WNOHANG) == 0;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(shown) << unpacked;
+    EXPECT_TRUE(running);
+    EXPECT_NE(read_file(unpacked).find("Bolts"), std::string::npos);
+    EXPECT_EQ(read_file(mine), "the receiver's own file");
+    EXPECT_FALSE(fs::exists(d.path() / "mail" / "stock.xsl"));
+}
+
 TEST(colour_label, paints_its_text_in_its_colour_on_white) {
     struct { int r, g, b; QColor want; } cases[] = {
         {0, 0, 0, QColor(0, 0, 0)},
