@@ -2,6 +2,7 @@
 // channel (the test plays the engine's side), paging, zoom, the search dialog, the go-to-page
 // rules, and the guard that keeps pages away from the network and from other files.
 #include "shell/viewer/colour_label.h"
+#include "shell/viewer/mail_dialog.h"
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
 #include "platform/registry/keystore.h"
@@ -35,6 +36,7 @@
 #include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -360,6 +362,67 @@ TEST_F(viewer_window, engine_pages_come_through_the_channel) {
     ASSERT_EQ(read_reg_string(ks_root::current_user, channel_key(engine.name()), "EndFlag", flag), 0);
     EXPECT_EQ(flag, "1");
     engine.close();
+}
+
+// Mail: the dialog's format rules, then a compressed xml mail of the report composed through
+// a stand-in xdg-email on the path, whose zip holds the files by their base names.
+TEST_F(viewer_window, mail_sends_the_report_to_the_compose_window) {
+    mail_dialog d(nullptr);
+    EXPECT_TRUE(d.packed()->isChecked());
+    EXPECT_FALSE(d.compressed()->isEnabled());
+    d.xml()->click();
+    EXPECT_FALSE(d.packed()->isChecked());
+    EXPECT_TRUE(d.compressed()->isEnabled());
+    d.html()->click();
+    EXPECT_FALSE(d.xml()->isChecked());
+    d.compressed()->setChecked(true);
+    d.packed()->click();
+    EXPECT_FALSE(d.html()->isChecked());
+    EXPECT_FALSE(d.compressed()->isEnabled());
+    d.accept();
+    EXPECT_EQ(d.mail_kind, 3);
+    EXPECT_EQ(d.compress, 0);
+
+    fs::create_directories(dir.path() / "bin");
+    fs::create_directories(dir.path() / "got");
+    const std::string log = dir.str() + "/mail.log";
+    const std::string stub = dir.write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log +
+                                                            "'; done\nwhile [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" +
+                                                            dir.str() + "/got/'; shift; done\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    const std::string path = dir.str() + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    scoped_env path_env{"PATH", path.c_str()};
+    auto saved_mail = mail_prompt;
+    auto saved_zip = zip_prompt;
+    mail_prompt = [](QWidget*, int& kind, int& compress) { return kind = 2, compress = 1, true; };
+    int zipped = -1;
+    zip_prompt = [&](QWidget* parent, temp_file_set& p) {
+        zip_dialog z(parent, p, 0);
+        z.exec();
+        return (zipped = z.zipped) == 1;
+    };
+    open(4, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->status_text(0) == "Done"; }, 10000));
+    ASSERT_TRUE(frame->action(32794)->isEnabled());
+    frame->command(32794);
+    mail_prompt = saved_mail;
+    zip_prompt = saved_zip;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(zipped, 1);
+    std::vector<std::string> args;
+    std::istringstream in(read_file(log));
+    for (std::string l; std::getline(in, l);) args.push_back(l);
+    ASSERT_EQ(args.size(), 6u) << read_file(log);
+    EXPECT_EQ(args[0], "--subject");
+    EXPECT_EQ(args[2], "--body");
+    EXPECT_EQ(args[3], "Xml Report:");
+    const fs::path zip = args[5];
+    EXPECT_EQ(zip.parent_path(), the_view.work_folder);
+    const std::string listed = dir.str() + "/listing.txt";
+    ASSERT_EQ(std::system(("unzip -Z1 '" + dir.str() + "/got/" + zip.filename().string() + "' > '" + listed + "'").c_str()), 0);
+    const std::string listing = read_file(listed);
+    const std::string stem = zip.stem().string();
+    EXPECT_EQ(listing, stem + ".xml\n" + stem + ".xsl\n");
 }
 
 // The program itself: started as the viewer library starts it, it builds the first page of the
