@@ -425,6 +425,62 @@ TEST_F(viewer_window, mail_sends_the_report_to_the_compose_window) {
     EXPECT_EQ(listing, stem + ".xml\n" + stem + ".xsl\n");
 }
 
+// Mail in engine mode: the pages of the range come from the engine, and the packed report made
+// of them (with the report's header) reaches the compose window.
+TEST_F(viewer_window, mail_in_engine_mode_packs_the_pages_the_engine_sent) {
+    fs::create_directories(dir.path() / "bin");
+    fs::create_directories(dir.path() / "got");
+    const std::string log = dir.str() + "/mail.log";
+    const std::string stub = dir.write("bin/xdg-email", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + log +
+                                                            "'; done\nwhile [ $# -gt 0 ]; do [ \"$1\" = --attach ] && cp \"$2\" '" +
+                                                            dir.str() + "/got/'; shift; done\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    const std::string path = dir.str() + "/bin:" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    scoped_env path_env{"PATH", path.c_str()};
+    engine_channel engine;
+    std::string error;
+    ASSERT_TRUE(engine.open(xml, error)) << error;
+    ASSERT_TRUE(engine.set_total_pages(3, error));
+    ASSERT_TRUE(engine.mark_pages_complete(error));
+    open(3, true);
+    std::vector<std::string> requests;
+    QTimer engine_side;
+    QObject::connect(&engine_side, &QTimer::timeout, [&] {
+        std::string request, err;
+        if (engine.take_request(request, err) != 1) return;
+        requests.push_back(request);
+        if (channel_field(request, "FROMPAGE") == "0") return void(engine.put_response("FLAG=NONE;", err));
+        const std::string file = dir.str() + "/reports/range.xml";
+        std::ofstream(file) << "<page_header>\n<line><text>Stock list</text></line>\n</page_header>\n<detail>\n"
+                               "<line><text>Mailed pages</text></line>\n</detail>\n";
+        engine.put_response("FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=1;TOPAGE=3;", err);
+    });
+    engine_side.start(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->status_text(0) == "Done"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return the_view.request_state == 0 && !requests.empty(); }, 10000));
+    auto saved = mail_prompt;
+    mail_prompt = [](QWidget*, int& kind, int& compress) { return kind = 3, compress = 0, true; };
+    frame->command(32794);
+    mail_prompt = saved;
+    EXPECT_EQ(the_view.request_state, 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(log); }, 10000));
+    engine_side.stop();
+    EXPECT_EQ(requests.back(), "FLAG=GET;FROMPAGE=1;TOPAGE=3;");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    std::vector<std::string> args;
+    std::istringstream in(read_file(log));
+    for (std::string l; std::getline(in, l);) args.push_back(l);
+    ASSERT_EQ(args.size(), 6u) << read_file(log);
+    const std::string packed = dir.str() + "/got/" + fs::path(args[5]).filename().string();
+    EXPECT_EQ(fs::path(packed).extension(), ".tqr");
+    const std::string text = read_file(packed);
+    EXPECT_NE(text.find("Mailed pages"), std::string::npos);
+    EXPECT_NE(text.find("<report_info>"), std::string::npos);  // the report's header came with them
+    EXPECT_FALSE(fs::exists(dir.str() + "/reports/range.xml"));  // the engine's file is used up
+    frame->close();
+    engine.close();
+}
+
 // The program itself: started as the viewer library starts it, it builds the first page of the
 // report in its work folder and shows it until it is ended.
 TEST(leafscope_program, starts_on_a_report_and_shows_its_first_page) {
