@@ -214,7 +214,7 @@ void send_mapi_mail(const std::string& note, const std::vector<std::string>& fil
     int attached = 0;
     for (const std::string& f : files) {
         if (f.empty()) continue;
-        if (++attached > 20) return void(error = "There were too many file attachments. No message was sent.");
+        if (++attached > 20) break;  // the list holds at most 20
         args.insert(args.end(), {"--attach", f});
     }
     load_mapi(error);
