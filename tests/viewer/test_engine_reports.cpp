@@ -5,6 +5,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/support/support.h"
 #include "platform/registry/keystore.h"
+#include "viewer/common/print_queue.h"
 
 #include <chrono>
 #include <csignal>
@@ -94,6 +95,49 @@ TEST(engine_reports, xml_report_printed_through_the_viewer_library) {
     ASSERT_EQ(r.status, 0) << r.output << root.error_log();
     EXPECT_EQ(read_file(log), "spoolkeeper\n");
     EXPECT_EQ(ks_value_names(ks_root::current_user, "Software\\TALVEX\\LEAFSCOPEINIT\\PRINTQUEUE").size(), 1u);
+}
+
+// The whole road of a queued print: the engine's report for the printer "viewer" is queued by
+// the real library, which starts the real queue program; that prints the job through the
+// viewer named on the job's command line (a stand-in here that notes what it was given, with
+// the job information file's text) and ends when the queue is empty.
+TEST(engine_reports, a_queued_print_is_worked_off_by_the_queue_program) {
+    engine_root root;
+    const fs::path util = fs::path(root.root()) / "Util";
+    fs::create_directories(util);
+    fs::copy_file(TVX_LEAFSCOPE_LIBRARY, util / "libleafscope.so");
+    fs::create_symlink(TVX_SPOOLKEEPER_PROGRAM, util / "spoolkeeper");
+    temp_dir user;
+    const std::string log = user.str() + "/printed.log";
+    std::ofstream(util / "leafscope") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << log
+                                       << "'\ninfo=${1##*info=}\ncat \"${info%;}\" >> '" << log << "'\necho >> '" << log << "'\n";
+    fs::permissions(util / "leafscope", fs::perms::owner_all);
+    scoped_env config{"XDG_CONFIG_HOME", (user.str() + "/cfg").c_str()};
+    scoped_env runtime{"XDG_RUNTIME_DIR", user.str().c_str()};
+    scoped_env platform{"QT_QPA_PLATFORM", "offscreen"};
+    scoped_env no_dir{"REPORTDIR", nullptr};
+    scoped_env net{"NETTALVEX", nullptr};
+    scoped_env mode{"TVXXMLREPORTS", "spool"};
+    const std::string lib = root.root() + "/lib/";
+    std::string printers = read_file(reports_data("printers/printers"));
+    for (size_t at; (at = printers.find("@DIR@")) != std::string::npos;) printers.replace(at, 5, root.dir());
+    std::ofstream(lib + "printers", std::ios::binary) << printers;
+    std::ofstream(lib + "printcap", std::ios::binary) << read_file(reports_data("printers/printcap"));
+    ASSERT_EQ(root.compile(root.copy_program(reports_data("programs/xml_direct.spl"))), 0);
+
+    // The engine's run ends with the queue program's: both hold its output.
+    run_result r = root.run("xml_direct", {});
+    ASSERT_EQ(r.status, 0) << r.output << root.error_log();
+    ASSERT_TRUE(until([&] { return read_file(log).find("Title: ") != std::string::npos; })) << read_file(log);
+    const std::string printed = read_file(log);
+    EXPECT_EQ(printed.rfind("\"" + util.string() + "/leafscope\" xml=", 0), 0u) << printed;
+    EXPECT_NE(printed.find(";pMode=TRUE;info="), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\nTitle: Invoices\n"), std::string::npos) << printed;
+    ASSERT_TRUE(until([] {
+        named_mutex presence(queue_presence_name);
+        return presence.lock(0) == nm_wait::obtained;
+    }));
+    EXPECT_TRUE(ks_value_names(ks_root::current_user, "Software\\TALVEX\\LEAFSCOPEINIT\\PRINTQUEUE").empty());
 }
 
 // Viewed: the engine starts the viewer on the growing report, hands over its pages and marks
