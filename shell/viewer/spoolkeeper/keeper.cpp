@@ -86,6 +86,7 @@ queue_keeper::queue_keeper(std::unique_ptr<job_printer> printer, int tick_ms)
     connect(about, &QAction::triggered, this, [] { keeper_box(keeper_caption, "spoolkeeper Version 1.0", false); });
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    resize(360, 320);
     connect(cancel_, &QPushButton::clicked, this, [this] { ask_cancel(); });
     connect(information_, &QPushButton::clicked, this, [this] { show_information(); });
     work_timer_.setSingleShot(true);

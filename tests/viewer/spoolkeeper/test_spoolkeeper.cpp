@@ -109,6 +109,10 @@ TEST_F(spoolkeeper, three_jobs_are_printed_in_order_and_the_program_ends) {
     EXPECT_EQ(rows(k), (std::vector<std::string>{"Sales (printing)", "Stock", "Orders"}));
     EXPECT_EQ(k.title_line()->text(), "Sales");
     EXPECT_TRUE(k.progress()->isVisibleTo(&k));
+    // a picture of the window with its queue, for people to look at
+    k.showNormal();
+    fs::create_directories(TVX_ARTIFACTS);
+    k.grab().save(TVX_ARTIFACTS "/spoolkeeper_queue.png");
     stub.hold = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return k.ended(); }, 20000));
 
