@@ -52,8 +52,11 @@ public:
         s_.infos.push_back(read_file(info_));
         return true;
     }
-    bool running(int) override { return s_.hold && exists(info_); }
-    void stop() override { ++s_.stopped; }
+    bool running(int) override { return s_.hold && (info_.empty() || exists(info_)); }
+    void stop() override {
+        ++s_.stopped;
+        s_.hold = false;
+    }
     void release() override { info_.clear(); }
 
 private:
@@ -163,6 +166,24 @@ TEST_F(spoolkeeper, the_printing_row_and_a_waiting_row_are_cancelled_on_the_next
     stub.hold = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return k.ended(); }, 20000));
     EXPECT_EQ(stub.jobs.size(), 2u);
+}
+
+// A job without an information file (here one cannot be written: a folder has its name) is
+// cancelled by ending its viewer; its report and stylesheet go.
+TEST_F(spoolkeeper, a_printing_job_without_an_information_file_is_ended) {
+    queue("a", "Sales", std::time(nullptr));
+    fs::create_directories(dir.path() / "reports" / "a.info" / "held");
+    stub.hold = true;
+    queue_keeper k(std::make_unique<stub_printer>(stub), 20);
+    ASSERT_TRUE(k.begin());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows(k).size() == 1; }, 20000));
+    EXPECT_EQ(cmdline_value(stub.jobs.at(0), "info"), "");
+    k.list()->item(0)->setSelected(true);
+    k.ask_cancel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return k.ended(); }, 20000));
+    EXPECT_EQ(stub.stopped, 1);
+    EXPECT_FALSE(exists(dir.str() + "/reports/a.xml"));
+    EXPECT_FALSE(exists(dir.str() + "/reports/a.xsl"));
 }
 
 TEST_F(spoolkeeper, failures_become_the_last_error_and_the_work_goes_on) {
