@@ -1,0 +1,13 @@
+// Readers of the page-range XML of a full report: the section tree with its column paths, and
+// the values of the chosen columns written as lines of a data file ("<EXCELCOLUMNNAME>" heading
+// lines and "<EXCELDATA>" data lines, every item between '<' and '>').
+#pragma once
+
+#include "viewer/common/strbuf.h"
+
+#include <string>
+
+void getXmlTree(const std::string& xml, export_section_table& sections, strbuf_list& columns, std::string& error);
+// The row number reached at the end of the reading.
+int getDataForWindow(int field_names, const std::string& xml, const std::string& data_file,
+                     export_section_table& grouped, std::string& error);
