@@ -58,28 +58,38 @@ struct writer {
     int formatted;
     bool failed = false;
 
-    bool put_cell(int row, int col, std::string text) {
-        if (failed) return false;
-        if (x.cancel) return !(failed = true);
-        if (text.empty()) return true;
+    // A poke's text: "&#160;" is a blank, trailing blanks go.
+    static std::string poked(std::string text) {
         for (size_t at; (at = text.find("&#160;")) != std::string::npos;) text.replace(at, 6, " ");
         while (!text.empty() && text.back() == ' ') text.pop_back();
-        if (text.empty()) return true;
-        x.progress++;
-        if (s.put_cell(row, col, text) != 0) failed = true;
-        return !failed;
+        return text;
     }
-    bool put_text_cell(int row, int col, std::string text) {
-        if (text.empty()) return !failed;
-        if (!is_numeric_text(text)) return put_cell(row, col, text);
+    bool write(int row, int col, const std::string& text, bool as_text) {
         if (failed) return false;
         if (x.cancel) return !(failed = true);
-        text.erase(0, text.find_first_not_of(' '));
+        x.progress++;
+        int r = as_text ? s.put_text(row, col, text) : s.put_cell(row, col, text);
+        if (r != 0) failed = true;
+        return !failed;
+    }
+    bool put_cell(int row, int col, const std::string& text) {
+        std::string t = poked(text);
+        return t.empty() ? !failed : write(row, col, t, false);
+    }
+    // A value of a String column: a text cell whatever it holds. Digits (with blanks and full
+    // stops) lose their leading blanks and get the text format first, so that they stay as
+    // typed.
+    bool put_text_cell(int row, int col, const std::string& text) {
+        if (text.empty()) return !failed;
+        if (!is_numeric_text(text)) {
+            std::string t = poked(text);
+            return t.empty() ? !failed : write(row, col, t, true);
+        }
+        if (failed || x.cancel) return write(row, col, text, true);
+        std::string t = text.substr(text.find_first_not_of(' ') == std::string::npos ? 0 : text.find_first_not_of(' '));
         s.select(row, col, row, col);
         s.text_format();
-        x.progress++;
-        if (s.put_text(row, col, text) != 0) failed = true;
-        return !failed;
+        return write(row, col, t, true);
     }
     bool range_ok(int r1, int r2, int c1, int c2) const {
         return formatted && r1 >= 1 && r2 >= 1 && c1 >= 1 && c2 >= 1 && r2 >= r1 && c2 >= c1;
