@@ -250,3 +250,21 @@ std::vector<merge_header_record> parse_merged_header_string(const std::string& i
     }
     return out;
 }
+
+std::string column_entry_text(const strbuf& path) {
+    std::string out;
+    for (const std::string& s : path.items()) out += "<" + s + "> ";
+    return out;
+}
+
+int find_column_entry(const std::vector<std::string>& entries, const std::string& text) {
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    std::string t = lower(text);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (lower(entries[i]) == t) return static_cast<int>(i);
+    return -1;
+}

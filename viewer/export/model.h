@@ -115,3 +115,9 @@ std::string exclusion_string(const std::vector<std::string>& exclusions);
 bool parse_exclusion_string(const std::string& item, std::vector<std::string>& out);
 std::string merged_header_string(const std::vector<merge_header_record>& records);
 std::vector<merge_header_record> parse_merged_header_string(const std::string& item);
+
+// The text of a column path in the column list of the full-report wizard: "<item> " per item.
+std::string column_entry_text(const strbuf& path);
+// The index of the list entry equal to text (ASCII letters compared case-blind), -1 for none:
+// whole entries, so an entry that merely begins with the text does not count.
+int find_column_entry(const std::vector<std::string>& entries, const std::string& text);

@@ -9,6 +9,9 @@
 #include <cstdio>
 
 excel_export the_export;
+namespace {
+constexpr int box_error_icon = 0x10;  // the viewer's message routine: the error icon
+}
 const char* const export_caption = "TALVEX-Ko Report Viewer Message";
 
 std::vector<std::string> full_line_items(const std::string& line) {
@@ -124,7 +127,7 @@ bool open_sink(excel_export& x, spreadsheet_sink& s) {
     if (x.cancel || s.open() != 0) {
         if (!x.cancel) {
             x.message = "Can't initiate Excel.";
-            x.message_icon = 1;
+            x.message_icon = box_error_icon;
         }
         x.reset();
         return false;

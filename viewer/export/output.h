@@ -30,7 +30,7 @@ struct excel_export {
     // the desktop's spreadsheet program.
     std::function<std::unique_ptr<spreadsheet_sink>()> make_sink;
 
-    // A message the worker leaves for the window thread: text, and the error icon flag.
+    // A message the worker leaves for the window thread: its text and message-box type.
     std::string message;
     int message_icon = 0;
 

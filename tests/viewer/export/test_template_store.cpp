@@ -119,3 +119,20 @@ TEST_F(export_run, full_template_round_trip) {
     EXPECT_EQ(n.field_names, 0);
     EXPECT_EQ(n.formatted, 1);
 }
+
+TEST(column_entries, a_column_is_refused_only_when_the_whole_entry_is_listed) {
+    std::vector<std::string> listed = {"<qty> <line> <order> <report> ", "<Item> <line> <order> <report> <report> "};
+    struct {
+        std::string text;
+        int found;
+    } cases[] = {
+        {"<qty> <line> <order> <report> ", 0},
+        {"<QTY> <Line> <order> <report> ", 0},          // case-blind
+        {"<item> <line> <order> <report> ", -1},        // the beginning of a listed entry
+        {"<item> <line> <order> <report> <report> ", 1},
+        {"<qty> <line> ", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(find_column_entry(listed, c.text), c.found) << c.text;
+    strbuf p = column_path_from_text("<qty><line><order><report>");
+    EXPECT_EQ(column_entry_text(p), listed[0]);
+}
