@@ -6,6 +6,7 @@
 #include "viewer/export/output.h"
 
 #include <QDialog>
+#include <QPoint>
 
 #include <string>
 #include <vector>
@@ -114,7 +115,34 @@ protected:
     basic_export& m_;
 };
 
-class break_ruler;
+// The ruler of step 4: the selected heading lines and the sample lines in a fixed font, with
+// the column breaks drawn over them; a click makes a break, a drag moves it, a right click or
+// a double click removes it.
+class break_ruler : public QWidget {
+public:
+    break_ruler(QWidget* parent, basic_export& m);
+    double char_width;
+    int row_height;
+    int column0 = 0, heading0 = 0, sample0 = 0;  // the scroll positions
+    static constexpr int margin = 4;
+    int visible_columns() const;
+    int x_of(int visible) const;          // the left edge of a visible column
+    int column_at(QPoint p) const;        // the visible column under a point, -1 off the ruler
+    bool has_break(int column) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void remove_break(int column);
+    basic_export& m_;
+    int dragging_ = -1, drag_mark_ = -1;
+};
+
 class column_breaks_page : public wizard_page {
 public:
     column_breaks_page(QWidget* parent, basic_export& m);

@@ -125,118 +125,107 @@ bool heading_lines_page::leave(int code) {
     return true;
 }
 
-// The ruler of step 4: the selected heading lines and the sample lines in a fixed font, with
-// the column breaks drawn over them; a click makes a break, a drag moves it, a right click or
-// a double click removes it.
-class break_ruler : public QWidget {
-public:
-    break_ruler(QWidget* parent, basic_export& m) : QWidget(parent), m_(m) {
-        setObjectName("ruler");
-        setFont(fixed_font());
-        QFontMetricsF fm(font());
-        char_width = fm.horizontalAdvance(QString(65, 'M')) / 65.0;
-        if (char_width <= 0) char_width = 2.4375;
-        row_height = static_cast<int>(fm.height()) + 2;
-        setMinimumSize(static_cast<int>(char_width * 80) + 2 * margin, row_height * 9);
-        setMouseTracking(true);
-    }
-    double char_width;
-    int row_height;
-    int column0 = 0, heading0 = 0, sample0 = 0;
-    static constexpr int margin = 4;
+break_ruler::break_ruler(QWidget* parent, basic_export& m) : QWidget(parent), m_(m) {
+    setObjectName("ruler");
+    setFont(fixed_font());
+    QFontMetricsF fm(font());
+    char_width = fm.horizontalAdvance(QString(65, 'M')) / 65.0;
+    if (char_width <= 0) char_width = 2.4375;
+    row_height = static_cast<int>(fm.height()) + 2;
+    setMinimumSize(static_cast<int>(char_width * 80) + 2 * margin, row_height * 9);
+    setMouseTracking(true);
+}
 
-    int visible_columns() const { return static_cast<int>((width() - 2 * margin) / char_width); }
-    // The x of a visible column's left edge, and the column under a point (-1 off the ruler).
-    int x_of(int visible) const { return margin + static_cast<int>(visible * char_width); }
-    int column_at(QPoint p) const {
-        if (p.x() < margin || p.x() >= width() - margin || p.y() < 0 || p.y() >= height()) return -1;
-        return static_cast<int>((p.x() - margin) / char_width);
-    }
-    bool has_break(int column) const {
-        return std::find(m_.breaks.begin(), m_.breaks.end(), std::to_string(column)) != m_.breaks.end();
-    }
+int break_ruler::visible_columns() const { return static_cast<int>((width() - 2 * margin) / char_width); }
+int break_ruler::x_of(int visible) const { return margin + static_cast<int>(visible * char_width); }
+int break_ruler::column_at(QPoint p) const {
+    if (p.x() < margin || p.x() >= width() - margin || p.y() < 0 || p.y() >= height()) return -1;
+    return static_cast<int>((p.x() - margin) / char_width);
+}
+bool break_ruler::has_break(int column) const {
+    return std::find(m_.breaks.begin(), m_.breaks.end(), std::to_string(column)) != m_.breaks.end();
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::white);
-        p.setFont(font());
-        auto row_text = [&](const std::string& line, int y) {
-            std::string t = without_line_end(line);
-            if (static_cast<int>(t.size()) > column0) p.drawText(margin, y, q(t.substr(static_cast<size_t>(column0))));
-        };
-        for (int k = 0; k < 3; ++k) {
-            size_t i = static_cast<size_t>(heading0 + k);
-            if (i < m_.selected_headings.size()) row_text(m_.selected_headings[i], row_height * (k + 1));
-        }
-        for (int k = 0; k < 5; ++k) {
-            size_t i = static_cast<size_t>(sample0 + k);
-            if (i < m_.sample_lines.size()) row_text(m_.sample_lines[i], row_height * (k + 4));
-        }
-        p.setPen(Qt::black);
-        for (const std::string& b : m_.breaks) {
-            int v = std::atoi(b.c_str()) - column0;
-            if (v >= 0 && v < visible_columns()) p.drawLine(x_of(v + 1), 0, x_of(v + 1), height());
-        }
-        if (drag_mark_ >= 0) {
-            p.setPen(Qt::red);
-            for (int y = 0; y < height(); y += 26) p.drawLine(x_of(drag_mark_ + 1), y, x_of(drag_mark_ + 1), y + 13);
-        }
+void break_ruler::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setFont(font());
+    auto row_text = [&](const std::string& line, int y) {
+        std::string t = without_line_end(line);
+        if (static_cast<int>(t.size()) > column0) p.drawText(margin, y, q(t.substr(static_cast<size_t>(column0))));
+    };
+    for (int k = 0; k < 3; ++k) {
+        size_t i = static_cast<size_t>(heading0 + k);
+        if (i < m_.selected_headings.size()) row_text(m_.selected_headings[i], row_height * (k + 1));
     }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return;
-        int c = column_at(e->position().toPoint());
-        if (c < 0) return;
-        int column = c + column0;
-        if (!has_break(column)) m_.breaks.push_back(std::to_string(column));
-        else dragging_ = column;
-        m_.columns.undefined = 1;
+    for (int k = 0; k < 5; ++k) {
+        size_t i = static_cast<size_t>(sample0 + k);
+        if (i < m_.sample_lines.size()) row_text(m_.sample_lines[i], row_height * (k + 4));
+    }
+    p.setPen(Qt::black);
+    for (const std::string& b : m_.breaks) {
+        int v = std::atoi(b.c_str()) - column0;
+        if (v >= 0 && v < visible_columns()) p.drawLine(x_of(v + 1), 0, x_of(v + 1), height());
+    }
+    if (drag_mark_ >= 0) {
+        p.setPen(Qt::red);
+        for (int y = 0; y < height(); y += 26) p.drawLine(x_of(drag_mark_ + 1), y, x_of(drag_mark_ + 1), y + 13);
+    }
+}
+
+void break_ruler::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    int c = column_at(e->position().toPoint());
+    if (c < 0) return;
+    int column = c + column0;
+    if (!has_break(column)) m_.breaks.push_back(std::to_string(column));
+    else dragging_ = column;
+    m_.columns.undefined = 1;
+    update();
+}
+
+void break_ruler::mouseMoveEvent(QMouseEvent* e) {
+    int c = column_at(e->position().toPoint());
+    if (dragging_ >= 0) {
+        drag_mark_ = c;
         update();
+        return;
     }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        int c = column_at(e->position().toPoint());
-        if (dragging_ >= 0) {
-            drag_mark_ = c;
-            update();
-            return;
-        }
-        setCursor(c >= 0 && has_break(c + column0) ? Qt::SplitHCursor : Qt::ArrowCursor);
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        int c = column_at(e->position().toPoint());
-        if (e->button() == Qt::RightButton) {
-            if (c >= 0) remove_break(c + column0);
-            return;
-        }
-        if (e->button() != Qt::LeftButton || dragging_ < 0) return;
-        int from = dragging_;
-        dragging_ = drag_mark_ = -1;
-        if (c >= 0 && c + column0 != from) {
-            m_.breaks.erase(std::find(m_.breaks.begin(), m_.breaks.end(), std::to_string(from)));
-            if (!has_break(c + column0)) m_.breaks.push_back(std::to_string(c + column0));
-            m_.modified = 1;
-            m_.columns.undefined = 1;
-        }
-        update();
-    }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        int c = column_at(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && c >= 0) remove_break(c + column0);
-    }
+    setCursor(c >= 0 && has_break(c + column0) ? Qt::SplitHCursor : Qt::ArrowCursor);
+}
 
-private:
-    void remove_break(int column) {
-        auto at = std::find(m_.breaks.begin(), m_.breaks.end(), std::to_string(column));
-        if (at == m_.breaks.end()) return;
-        m_.breaks.erase(at);
-        dragging_ = drag_mark_ = -1;
+void break_ruler::mouseReleaseEvent(QMouseEvent* e) {
+    int c = column_at(e->position().toPoint());
+    if (e->button() == Qt::RightButton) {
+        if (c >= 0) remove_break(c + column0);
+        return;
+    }
+    if (e->button() != Qt::LeftButton || dragging_ < 0) return;
+    int from = dragging_;
+    dragging_ = drag_mark_ = -1;
+    if (c >= 0 && c + column0 != from) {
+        m_.breaks.erase(std::find(m_.breaks.begin(), m_.breaks.end(), std::to_string(from)));
+        if (!has_break(c + column0)) m_.breaks.push_back(std::to_string(c + column0));
         m_.modified = 1;
         m_.columns.undefined = 1;
-        update();
     }
-    basic_export& m_;
-    int dragging_ = -1, drag_mark_ = -1;
-};
+    update();
+}
+
+void break_ruler::mouseDoubleClickEvent(QMouseEvent* e) {
+    int c = column_at(e->position().toPoint());
+    if (e->button() == Qt::LeftButton && c >= 0) remove_break(c + column0);
+}
+
+void break_ruler::remove_break(int column) {
+    auto at = std::find(m_.breaks.begin(), m_.breaks.end(), std::to_string(column));
+    if (at == m_.breaks.end()) return;
+    m_.breaks.erase(at);
+    dragging_ = drag_mark_ = -1;
+    m_.modified = 1;
+    m_.columns.undefined = 1;
+    update();
+}
 
 // Step 4.
 column_breaks_page::column_breaks_page(QWidget* parent, basic_export& m)
