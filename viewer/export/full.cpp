@@ -5,11 +5,29 @@
 #include "viewer/program/page_rewrite.h"
 #include "viewer/program/run_state.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
 namespace {
+
+bool same_nocase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// The top-down path of a section: its parents from the top, then its name.
+strbuf top_down(const export_section& s) {
+    strbuf p;
+    p.push_all_reversed(s.path);
+    p.push(s.name);
+    return p;
+}
 
 
 void fill_head(full_export& m, const std::string& from) {
@@ -103,7 +121,41 @@ void full_export_split(full_export& m, std::string& message) {
         m.grouped.get(s)->columns.push_unique(*p.get(0));
     }
     if (m.merge == 1) {
-        message = "The merged output (one line per report detail line) is not available.";
+        // Sections under the page header give the page-header columns.
+        for (int s = 0; s < m.grouped.size();) {
+            export_section* sec = m.grouped.get(s);
+            strbuf p = top_down(*sec);
+            if (p.size() >= 2 && same_nocase(*p.get(0), "report") && same_nocase(*p.get(1), "page_header")) {
+                for (const std::string& c : sec->columns.items())
+                    if (std::find(m.page_header_names.begin(), m.page_header_names.end(), c) == m.page_header_names.end())
+                        m.page_header_names.push_back(c);
+                m.grouped.remove(s);
+                continue;
+            }
+            ++s;
+        }
+        full_export_remove_files(m);
+        std::string base = m.data_file;
+        if (base.size() > 3 && base.compare(base.size() - 4, 4, ".txt") == 0) base.resize(base.size() - 4);
+        for (int j = 0; j < m.grouped.size(); ++j) m.section_files.push_back(base + "-" + std::to_string(j) + ".txt");
+        // The section paths: the first three levels of each section, each path listed once and
+        // none that begins with another.
+        strbuf_list paths;
+        for (int j = 0; j < m.grouped.size(); ++j) {
+            strbuf full = top_down(*m.grouped.get(j)), p;
+            for (int k = 0; k < full.size() && k < 3; ++k) p.push(*full.get(k));
+            bool covered = false;
+            for (int i = 0; i < paths.size() && !covered; ++i) {
+                int c = p.compare_prefix(*paths.get(i));
+                covered = c == 0 || c == 1;
+            }
+            if (covered) continue;
+            for (int i = paths.size() - 1; i >= 0; --i)
+                if (p.compare_prefix(*paths.get(i)) == -2) paths.remove(i);
+            paths.add(p);
+        }
+        getDataForWindow(m.field_names, m.range_xml, m.data_file, m.section_files, paths, m.grouped,
+                         m.page_header_names, message);
         return;
     }
     m.rows = getDataForWindow(m.field_names, m.range_xml, m.data_file, m.grouped, message);

@@ -6,8 +6,15 @@
 #include "viewer/common/strbuf.h"
 
 #include <string>
+#include <vector>
 
 void getXmlTree(const std::string& xml, export_section_table& sections, strbuf_list& columns, std::string& error);
 // The row number reached at the end of the reading.
 int getDataForWindow(int field_names, const std::string& xml, const std::string& data_file,
                      export_section_table& grouped, std::string& error);
+// The merged form: one data line per innermost row with the values of its enclosing sections
+// in front, through one file per grouped section (section_files, same order); the values of
+// the page-header columns go into their entries of page_header_names as "<name><value>".
+void getDataForWindow(int field_names, const std::string& xml, const std::string& data_file,
+                      const std::vector<std::string>& section_files, const strbuf_list& section_paths,
+                      export_section_table& grouped, std::vector<std::string>& page_header_names, std::string& error);
