@@ -124,11 +124,13 @@ struct writer {
 // Opens the sink; on failure the output ends with the message of a spreadsheet that cannot be
 // reached. The state becomes 2 once it is open.
 bool open_sink(excel_export& x, spreadsheet_sink& s) {
-    if (x.cancel || s.open() != 0) {
-        if (!x.cancel) {
-            x.message = "Can't initiate Excel.";
-            x.message_icon = box_error_icon;
-        }
+    if (!x.cancel && s.open() != 0) {
+        x.message = "Can't initiate Excel.";
+        x.message_icon = box_error_icon;
+        x.reset();
+        return false;
+    }
+    if (x.cancel) {  // told to stop before or while opening
         x.reset();
         return false;
     }

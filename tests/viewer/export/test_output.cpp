@@ -177,9 +177,11 @@ class stuck_sink : public recording_sink {
 public:
     stuck_sink(log& l, excel_export& x) : recording_sink(l), x_(x) {}
     int open() override {
+        opening = true;
         while (!x_.cancel) std::this_thread::yield();
         return 0;
     }
+    static inline std::atomic<bool> opening{false};
 
 private:
     excel_export& x_;
@@ -188,7 +190,9 @@ private:
 TEST_F(output_run, a_worker_that_never_opens_is_stopped_and_joined_after_fifty_ticks) {
     laid_out_basic();
     the_export.make_sink = [this] { return std::make_unique<stuck_sink>(log, the_export); };
+    stuck_sink::opening = false;
     ASSERT_EQ(the_export.start(1), 0);
+    while (!stuck_sink::opening) std::this_thread::yield();  // the worker waits in the opening
     int ticks = 0;
     while (the_export.tick() != 0 && ticks < 100) ++ticks;
     EXPECT_EQ(ticks, 50);
