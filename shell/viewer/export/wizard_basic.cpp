@@ -28,6 +28,11 @@ namespace {
 int box(const std::string& text, int type) { return show_viewer_message(text, export_caption, type); }
 QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
 std::string s8(const QString& s) { return s.toLatin1().toStdString(); }
+QLabel* help_text(const char* text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
 
 QFont fixed_font() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -68,9 +73,8 @@ int first_break(const basic_export& m) { return m.breaks.empty() ? 0 : std::atoi
 heading_lines_page::heading_lines_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 3, "Choose Heading Lines"), m_(m) {
     auto* g = new QGridLayout(body);
-    g->addWidget(new QLabel("Use the checkboxes to mark the lines you want to export to Excel. You can use the scroll "
-                            "bars to move through the heading section of the report.",
-                            body),
+    g->addWidget(help_text("Use the checkboxes to mark the lines you want to export to Excel. You can use the scroll "
+                            "bars to move through the heading section of the report.", body),
                  0, 0, 1, 3);
     for (int k = 0; k < 5; ++k) {
         checks[k] = new QCheckBox(body);
@@ -231,9 +235,8 @@ void break_ruler::remove_break(int column) {
 column_breaks_page::column_breaks_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 4, "Select Report Columns to Export"), m_(m) {
     auto* g = new QGridLayout(body);
-    g->addWidget(new QLabel("Click within the report lines at the point you want to create a new column break. Right "
-                            "click on a break line to remove the break. You can also drag break lines to move them.",
-                            body),
+    g->addWidget(help_text("Click within the report lines at the point you want to create a new column break. Right "
+                            "click on a break line to remove the break. You can also drag break lines to move them.", body),
                  0, 0, 1, 3);
     ruler = new break_ruler(body, m);
     g->addWidget(ruler, 1, 0, 2, 1);
@@ -273,10 +276,9 @@ void column_breaks_page::refresh() {
 exclude_lines_page::exclude_lines_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 5, "Exclude Lines from Export"), m_(m) {
     auto* g = new QGridLayout(body);
-    g->addWidget(new QLabel("Highlight text within the report and press the Exclude Line button to remove the line "
+    g->addWidget(help_text("Highlight text within the report and press the Exclude Line button to remove the line "
                             "that contains that text from the Excel export. Use the Undo button to reverse your last "
-                            "selection.",
-                            body),
+                            "selection.", body),
                  0, 0, 1, 3);
     for (int k = 0; k < 8; ++k) {
         rows[k] = new QLineEdit(body);
@@ -415,10 +417,9 @@ bool exclude_lines_page::leave(int) { return true; }
 merge_header_page::merge_header_page(QWidget* parent, basic_export& m)
     : wizard_page(parent, m, 1, 6, "Merge Header Sections into Rows"), m_(m) {
     auto* v = new QVBoxLayout(body);
-    v->addWidget(new QLabel("Highlight text, then use the select button to select it. Highlight a field then use the "
+    v->addWidget(help_text("Highlight text, then use the select button to select it. Highlight a field then use the "
                             "add column button to add it to the list. Press the remove column button to remove a "
-                            "column from the list or press clear button to remove all columns.",
-                            body));
+                            "column from the list or press clear button to remove all columns.", body));
     text = new QTextEdit(body);
     text->setObjectName("merge_text");
     text->setReadOnly(true);

@@ -20,15 +20,19 @@ namespace {
 int box(const std::string& text, int type) { return show_viewer_message(text, export_caption, type); }
 QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
 std::string s8(const QString& s) { return s.toLatin1().toStdString(); }
+QLabel* help_text(const char* text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
 }  // namespace
 
 select_columns_page::select_columns_page(QWidget* parent, full_export& m)
     : wizard_page(parent, m, 0, 3, "Select Report Columns to Export"), m_(m) {
     auto* g = new QGridLayout(body);
-    g->addWidget(new QLabel("Select the report columns you want to export to Excel. If you have excluded a report "
+    g->addWidget(help_text("Select the report columns you want to export to Excel. If you have excluded a report "
                             "section the fields in that section will not be export, regardless of the settings made "
-                            "here.",
-                            body),
+                            "here.", body),
                  0, 0, 1, 3);
     tree = new QTreeWidget(body);
     tree->setObjectName("sections");

@@ -202,3 +202,58 @@ TEST_F(wizard_run, full_report_picks_columns_from_the_tree_and_finishes) {
               messages_seen().texts.end());
     expect_golden(m.data_file, "orders_full_wizard_data.txt");
 }
+
+TEST_F(wizard_run, page_range_checks_of_step_one) {
+    open_basic();
+    the_view.run.page_count = 12;
+    basic_export& m = the_export.basic;
+    m.reset();
+    struct {
+        const char* from;
+        const char* to;
+        bool message;
+        int result;
+    } cases[] = {
+        {"5", "4", true, result_cancel}, {"1", "13", true, result_cancel}, {"0", "3", false, result_cancel},
+        {"3", "0", false, result_cancel}, {"2", "7", false, result_next},
+    };
+    for (const auto& c : cases) {
+        select_pages_page p(nullptr, m, 1);
+        p.refresh();
+        EXPECT_TRUE(p.range->isChecked());
+        EXPECT_EQ(p.to->text(), "12");
+        messages_seen().texts.clear();
+        p.range->setChecked(true);
+        p.from->setText(c.from);
+        p.to->setText(c.to);
+        QTest::mouseClick(p.next, Qt::LeftButton);
+        EXPECT_EQ(p.result_code, c.result) << c.from << "-" << c.to;
+        EXPECT_EQ(!messages_seen().texts.empty(), c.message) << c.from << "-" << c.to;
+        if (c.message) {
+            EXPECT_EQ(messages_seen().texts[0], "Please enter correct page range.");
+        }
+    }
+    EXPECT_EQ(m.first_page, 2);
+    EXPECT_EQ(m.last_page, 7);
+    EXPECT_EQ(m.rebuild, 1);
+}
+
+TEST_F(wizard_run, saving_under_an_existing_name_and_answering_no_keeps_the_dialog) {
+    open_basic();
+    basic_export& m = the_export.basic;
+    m.template_name = "t1";
+    std::string msg;
+    m.save_template(msg);
+    ASSERT_EQ(msg, "");
+    m.template_name.clear();
+    save_template_dialog d(nullptr, m);
+    EXPECT_EQ(d.name->text(), "new_Template");
+    d.show();
+    d.name->setText("t1");
+    QTest::mouseClick(d.findChild<QPushButton*>("ok"), Qt::LeftButton);  // the hook answers No
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.name->text(), "t1");
+    EXPECT_EQ(m.template_name, "");
+    ASSERT_FALSE(messages_seen().texts.empty());
+    EXPECT_EQ(messages_seen().texts.back(), "t1 already exists.\nDo you want to replace it ?");
+}
