@@ -49,6 +49,22 @@ int typed_number(const std::string& text, double& value) {
 
 namespace {
 
+// The viewer's 8-bit texts (each byte one character, as the report reader makes them) in the
+// UTF-8 that the workbook's XML holds.
+std::string utf8_of(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 // The palette of the spreadsheet's colour indexes used by the output.
 lxw_color_t palette(int index) {
     switch (index) {
@@ -135,7 +151,7 @@ public:
             double v = 0;
             if (!c.has_value) worksheet_write_blank(ws, row, column, f);
             else if (!c.is_text && typed_number(c.text, v)) worksheet_write_number(ws, row, column, v, f);
-            else worksheet_write_string(ws, row, column, c.text.c_str(), f);
+            else worksheet_write_string(ws, row, column, utf8_of(c.text).c_str(), f);
             widths[col] = std::max(widths[col], c.text.size());
         }
         for (int c : fit_)

@@ -160,6 +160,24 @@ TEST_F(output_run, xlsx_file_holds_typed_string_cells_and_no_formula) {
     for (const auto& [ref, c] : cells) EXPECT_NE(c.first, "f") << ref;
 }
 
+TEST_F(output_run, xlsx_texts_are_utf8_and_numbers_numbers) {
+    std::string file = work() + "/texts.xlsx";
+    auto sink = make_xlsx_sink(file, false);
+    ASSERT_EQ(sink->open(), 0);
+    sink->put_cell(1, 1, "Caf\xe9 \"M6\" <b>");
+    sink->put_cell(1, 2, "1,234.50");
+    sink->put_cell(2, 1, "=HYPERLINK(\"x\")");
+    sink->put_text(2, 2, "1,234.50");
+    sink->finish();
+    EXPECT_EQ(run({"unzip", "-tq", file}).rfind("No errors", 0), 0u);
+    auto cells = sheet_cells(file);
+    using cell = std::pair<std::string, std::string>;
+    EXPECT_EQ(cells["A1"], cell("s", "Caf\xc3\xa9 \"M6\" &lt;b&gt;"));
+    EXPECT_EQ(cells["B1"], cell("n", "1234.5"));
+    EXPECT_EQ(cells["A2"], cell("s", "=HYPERLINK(\"x\")"));  // a text, not a formula
+    EXPECT_EQ(cells["B2"], cell("s", "1,234.50"));
+}
+
 TEST(typed_numbers, what_a_spreadsheet_takes_as_a_number) {
     struct {
         const char* text;
