@@ -2,10 +2,12 @@
 
 #include "platform/process/spawn.h"
 #include "platform/process/xdg.h"
+#include "viewer/program/page_rewrite.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <tuple>
@@ -136,8 +138,20 @@ public:
         if (pid > 0) proc_reap_in_background(pid, {});
     }
 
+    // Writes the workbook into a private file beside the target and moves it into place.
     int write() {
-        lxw_workbook* wb = workbook_new(path_.c_str());
+        std::FILE* f = nullptr;
+        std::string temp = make_temp_beside(path_, f);
+        if (temp.empty()) return -1;
+        std::fclose(f);
+        int r = write_to(temp);
+        if (r == 0 && replace_file(temp, path_)) return 0;
+        std::remove(temp.c_str());
+        return -1;
+    }
+
+    int write_to(const std::string& file) {
+        lxw_workbook* wb = workbook_new(file.c_str());
         if (!wb) return -1;
         lxw_worksheet* ws = workbook_add_worksheet(wb, "Sheet1");
         std::map<decltype(cell_style().key()), lxw_format*> formats;
