@@ -62,3 +62,16 @@ TEST_F(export_run, merged_lines_carry_the_enclosing_values_and_the_page_header) 
     run_full_excel_export(the_export, s);
     expect_golden_text(log.text(), "orders_full_merged_sink.log");
 }
+
+TEST_F(export_run, without_field_names_the_data_file_holds_only_data_lines) {
+    full_export& m = open_full();
+    std::string msg;
+    full_export_read_pages(m, msg);
+    for (const char* c : {"<order_no><order><report>", "<code><line><order><report>"})
+        m.selected.add(column_path_from_text(c));
+    m.field_names = 0;
+    full_export_split(m, msg);
+    ASSERT_EQ(msg, "");
+    EXPECT_EQ(read_file(m.data_file),
+              "<EXCELDATA><10001>\n<EXCELDATA><007>\n<EXCELDATA><A12>\n<EXCELDATA><10002>\n<EXCELDATA><0042>\n");
+}

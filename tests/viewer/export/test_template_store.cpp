@@ -136,3 +136,15 @@ TEST(column_entries, a_column_is_refused_only_when_the_whole_entry_is_listed) {
     strbuf p = column_path_from_text("<qty><line><order><report>");
     EXPECT_EQ(column_entry_text(p), listed[0]);
 }
+
+TEST_F(export_run, only_the_values_numbered_below_one_hundred_are_read) {
+    std::vector<std::string> items;
+    for (int i = 0; i < 120; ++i) items.push_back(std::string(300, static_cast<char>('a' + i % 26)));
+    std::string msg;
+    ASSERT_EQ(write_template_list("t", "Columns", items, msg), 0);
+    EXPECT_EQ(stored_values("t", "Columns").size(), 120u);
+    std::vector<std::string> back;
+    read_template_list("t", "Columns", back);
+    ASSERT_EQ(back.size(), 100u);
+    EXPECT_EQ(back[99], items[99]);
+}
