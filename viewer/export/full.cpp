@@ -21,15 +21,6 @@ bool same_nocase(const std::string& a, const std::string& b) {
     return true;
 }
 
-// The top-down path of a section: its parents from the top, then its name.
-strbuf top_down(const export_section& s) {
-    strbuf p;
-    p.push_all_reversed(s.path);
-    p.push(s.name);
-    return p;
-}
-
-
 void fill_head(full_export& m, const std::string& from) {
     std::string t;
     read_report_info_head(from, t);
@@ -124,7 +115,7 @@ void full_export_split(full_export& m, std::string& message) {
         // Sections under the page header give the page-header columns.
         for (int s = 0; s < m.grouped.size();) {
             export_section* sec = m.grouped.get(s);
-            strbuf p = top_down(*sec);
+            strbuf p = section_top_down(*sec);
             if (p.size() >= 2 && same_nocase(*p.get(0), "report") && same_nocase(*p.get(1), "page_header")) {
                 for (const std::string& c : sec->columns.items())
                     if (std::find(m.page_header_names.begin(), m.page_header_names.end(), c) == m.page_header_names.end())
@@ -142,7 +133,7 @@ void full_export_split(full_export& m, std::string& message) {
         // none that begins with another.
         strbuf_list paths;
         for (int j = 0; j < m.grouped.size(); ++j) {
-            strbuf full = top_down(*m.grouped.get(j)), p;
+            strbuf full = section_top_down(*m.grouped.get(j)), p;
             for (int k = 0; k < full.size() && k < 3; ++k) p.push(*full.get(k));
             bool covered = false;
             for (int i = 0; i < paths.size() && !covered; ++i) {

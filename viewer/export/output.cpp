@@ -3,6 +3,7 @@
 #include "viewer/common/util.h"
 #include "viewer/export/basic.h"
 #include "viewer/export/full.h"
+#include "viewer/export/readers.h"
 #include "viewer/program/run_state.h"
 
 #include <algorithm>
@@ -13,23 +14,6 @@ namespace {
 constexpr int box_error_icon = 0x10;  // the viewer's message routine: the error icon
 }
 const char* const export_caption = "TALVEX-Ko Report Viewer Message";
-
-std::vector<std::string> full_line_items(const std::string& line) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while ((i = line.find('<', i)) != std::string::npos) {
-        int depth = 0;
-        size_t start = i + 1;
-        for (; i < line.size(); ++i) {
-            if (line[i] == '<') ++depth;
-            else if (line[i] == '>' && --depth == 0) break;
-        }
-        if (i >= line.size()) break;
-        out.push_back(line.substr(start, i - start));
-        ++i;
-    }
-    return out;
-}
 
 std::vector<std::string> basic_line_items(const std::string& line) {
     std::vector<std::string> out;

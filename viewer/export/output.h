@@ -54,8 +54,6 @@ extern excel_export the_export;
 void export_basic_to_excel(excel_export& x, spreadsheet_sink& s);
 void run_full_excel_export(excel_export& x, spreadsheet_sink& s);
 
-// The items of a full-report line: each '<' opens an item that ends at its matching '>'.
-std::vector<std::string> full_line_items(const std::string& line);
 // The items of a basic-report line: an item opens at a '<' that starts the line or follows a
 // '>', and ends at a '>' that ends the line or is followed by '<'.
 std::vector<std::string> basic_line_items(const std::string& line);

@@ -215,14 +215,6 @@ private:
     int next_ = 1, last_ = -1;
 };
 
-// The top-down path of a grouped section: its parents from the top, then its name.
-strbuf top_down(const export_section& s) {
-    strbuf p;
-    p.push_all_reversed(s.path);
-    p.push(s.name);
-    return p;
-}
-
 class merged_data_handler : public viewer_handler {
 public:
     merged_data_handler(int field_names, const std::string& out, const std::vector<std::string>& files,
@@ -394,29 +386,13 @@ private:
         std::string line;
         for (int c; (c = in.next()) != byte_reader::end;) {
             if (c == '\n' && !line.empty() && line.back() == '>') {
-                out.push_back(full_items(line));
+                out.push_back(full_line_items(line));
                 line.clear();
                 continue;
             }
             line += static_cast<char>(c);
         }
-        if (!line.empty()) out.push_back(full_items(line));
-        return out;
-    }
-    static std::vector<std::string> full_items(const std::string& line) {
-        std::vector<std::string> out;
-        size_t i = 0;
-        while ((i = line.find('<', i)) != std::string::npos) {
-            int depth = 0;
-            size_t start = i + 1;
-            for (; i < line.size(); ++i) {
-                if (line[i] == '<') ++depth;
-                else if (line[i] == '>' && --depth == 0) break;
-            }
-            if (i >= line.size()) break;
-            out.push_back(line.substr(start, i - start));
-            ++i;
-        }
+        if (!line.empty()) out.push_back(full_line_items(line));
         return out;
     }
     void remember(size_t at, const std::string& v) {
@@ -473,7 +449,7 @@ private:
         const strbuf& path = *section_paths_.get(e);
         std::vector<int> member_index;
         for (int s = 0; s < grouped_.size(); ++s) {
-            int c = top_down(*grouped_.get(s)).compare_prefix(path);
+            int c = section_top_down(*grouped_.get(s)).compare_prefix(path);
             if (c == 0 || c == 1) member_index.push_back(s);
         }
         if (member_index.empty()) return;
@@ -579,4 +555,28 @@ void getDataForWindow(int field_names, const std::string& xml, const std::string
         req.path = xml;
         parse_and_raise(req, h);
     });
+}
+
+std::vector<std::string> full_line_items(const std::string& line) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while ((i = line.find('<', i)) != std::string::npos) {
+        int depth = 0;
+        size_t start = i + 1;
+        for (; i < line.size(); ++i) {
+            if (line[i] == '<') ++depth;
+            else if (line[i] == '>' && --depth == 0) break;
+        }
+        if (i >= line.size()) break;
+        out.push_back(line.substr(start, i - start));
+        ++i;
+    }
+    return out;
+}
+
+strbuf section_top_down(const export_section& s) {
+    strbuf p;
+    p.push_all_reversed(s.path);
+    p.push(s.name);
+    return p;
 }

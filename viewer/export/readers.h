@@ -18,3 +18,8 @@ int getDataForWindow(int field_names, const std::string& xml, const std::string&
 void getDataForWindow(int field_names, const std::string& xml, const std::string& data_file,
                       const std::vector<std::string>& section_files, const strbuf_list& section_paths,
                       export_section_table& grouped, std::vector<std::string>& page_header_names, std::string& error);
+
+// The items of a line of these files: each '<' opens an item that ends at its matching '>'.
+std::vector<std::string> full_line_items(const std::string& line);
+// The top-down path of a section: its parents from the top, then its name.
+strbuf section_top_down(const export_section& s);
