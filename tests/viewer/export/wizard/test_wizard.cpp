@@ -1,0 +1,259 @@
+// The Export to Excel wizard played page by page under the offscreen platform: a basic report
+// laid out through every step writes the golden final text file and sends the golden command
+// sequence; a full report gets its columns picked from the section tree and finishes.
+#include "shell/viewer/export/wizard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+#include <functional>
+
+// TVX_TEST_DATA is this folder; the fixtures and golden files are the export tests' own.
+#undef TVX_TEST_DATA
+#define TVX_TEST_DATA TVX_EXPORT_DATA
+#include "tests/viewer/export/export_fixture.h"
+#include "tests/viewer/export/recording_sink.h"
+
+namespace {
+
+// Plays one step for every page the wizard shows, in order; each step ends by pressing the
+// button that closes its page.
+class page_script {
+public:
+    using step = std::function<void(wizard_page*)>;
+    explicit page_script(std::deque<step> steps) : steps_(std::move(steps)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(10);
+    }
+    std::vector<std::string> titles;  // the window title of each page played
+    size_t left() const { return steps_.size(); }
+
+private:
+    void poll() {
+        auto* page = dynamic_cast<wizard_page*>(QApplication::activeModalWidget());
+        if (!page || !page->isVisible() || steps_.empty()) return;
+        step s = steps_.front();
+        steps_.pop_front();
+        titles.push_back(page->windowTitle().toStdString());
+        s(page);
+    }
+    std::deque<step> steps_;
+    QTimer timer_;
+};
+
+template <class T>
+T* find(QWidget* page, const char* name) {
+    T* w = page->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+void press(QWidget* page, const char* name) {
+    if (auto* b = find<QPushButton>(page, name)) QTest::mouseClick(b, Qt::LeftButton);
+}
+
+}  // namespace
+
+class wizard_run : public export_run {
+protected:
+    void SetUp() override {
+        export_run::SetUp();
+        viewer_hooks_installed.page_box_text = [] { return std::string("1"); };  // the page on display
+    }
+};
+
+TEST_F(wizard_run, basic_report_through_every_step_writes_the_final_text_file) {
+    open_basic();
+    basic_export& m = the_export.basic;
+    m.reset();
+    m.first_page = m.last_page = 0;
+    page_script script({
+        [](wizard_page* p) {  // step 1: the whole report
+            EXPECT_TRUE(find<QRadioButton>(p, "range")->isChecked());
+            EXPECT_EQ(find<QLineEdit>(p, "to")->text(), "2");
+            find<QRadioButton>(p, "all")->setChecked(true);
+            press(p, "next");
+        },
+        [](wizard_page* p) {  // step 2: no template saved yet
+            EXPECT_TRUE(find<QRadioButton>(p, "new")->isChecked());
+            EXPECT_FALSE(find<QRadioButton>(p, "new")->isEnabled());
+            press(p, "next");
+        },
+        [](wizard_page* p) {  // step 3: the first heading line
+            find<QCheckBox>(p, "heading_check0")->click();
+            press(p, "next");
+        },
+        [](wizard_page* p) {  // step 4: breaks made in the order 6, 24, 19
+            auto* page = static_cast<column_breaks_page*>(p);
+            break_ruler* ru = page->ruler;
+            for (int c : {6, 24, 19})
+                QTest::mouseClick(ru, Qt::LeftButton, {}, QPoint(ru->x_of(c) + static_cast<int>(ru->char_width / 2), 5));
+            QTest::mouseClick(ru, Qt::LeftButton, {}, QPoint(ru->x_of(6) + 1, 5));  // a second click: no new break
+            QImage shot = p->grab().toImage();
+            std::filesystem::create_directories(TVX_ARTIFACTS);
+            shot.save(QString(TVX_ARTIFACTS) + "/export_wizard_breaks.png");
+            press(p, "next");
+        },
+        [](wizard_page* p) {  // step 5: leave out the lines holding "A12"
+            for (int k = 0; k < 8; ++k) {
+                auto* row = find<QLineEdit>(p, ("exclude_row" + std::to_string(k)).c_str());
+                int at = row->text().indexOf("A12");
+                if (at >= 0) {
+                    row->setSelection(at, 3);
+                    break;
+                }
+            }
+            press(p, "exclude");
+            EXPECT_TRUE(find<QLineEdit>(p, "exclude_row4")->property("excluded").toBool());
+            press(p, "next");
+        },
+        [](wizard_page* p) {  // step 6: the customer line merged into the rows
+            auto* text = find<QTextEdit>(p, "merge_text");
+            QTextCursor c(text->document());
+            c.setPosition(0);
+            c.setPosition(9, QTextCursor::KeepAnchor);  // "Customer:"
+            text->setTextCursor(c);
+            press(p, "select");
+            c.setPosition(10);
+            c.setPosition(22, QTextCursor::KeepAnchor);  // "ACME Ltd" and its blanks
+            text->setTextCursor(c);
+            press(p, "add_column");
+            press(p, "next");
+        },
+        [](wizard_page* p) {  // step 7: the code column as text
+            EXPECT_EQ(find<QComboBox>(p, "column_name1")->currentText(), "Order  ");
+            find<QComboBox>(p, "column_type4")->setCurrentIndex(1);
+            press(p, "next");
+        },
+        [](wizard_page* p) {  // step 8
+            EXPECT_FALSE(find<QPushButton>(p, "next")->isEnabled());
+            EXPECT_TRUE(find<QCheckBox>(p, "options_selected")->isChecked());
+            press(p, "finish");
+        },
+    });
+    EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
+    EXPECT_EQ(script.left(), 0u);
+    ASSERT_EQ(script.titles.size(), 8u);
+    EXPECT_EQ(script.titles[6], "Select Column Definition");
+    EXPECT_EQ(m.breaks, (std::vector<std::string>{"6", "24", "19"}));
+    expect_golden(m.final_text, "orders_final.txt");
+    // "Save the template ?" was asked on Finish and answered No.
+    EXPECT_NE(std::find(messages_seen().texts.begin(), messages_seen().texts.end(), "Save the template ?"),
+              messages_seen().texts.end());
+
+    recording_sink::log log;
+    the_export.make_sink = [&log] { return std::make_unique<recording_sink>(log); };
+    ASSERT_EQ(the_export.start(1), 0);
+    while (the_export.state != 0) std::this_thread::yield();
+    EXPECT_EQ(the_export.tick(), 0);
+    expect_golden_text(log.text(), "orders_basic_sink.log");
+}
+
+TEST_F(wizard_run, full_report_picks_columns_from_the_tree_and_finishes) {
+    open_full();
+    full_export& m = the_export.full;
+    m.reset();
+    auto item = [](QTreeWidget* t, const char* name) {
+        QList<QTreeWidgetItem*> found = t->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(found.isEmpty()) << name;
+        return found.isEmpty() ? nullptr : found.first();
+    };
+    page_script script({
+        [](wizard_page* p) { press(p, "next"); },
+        [](wizard_page* p) { press(p, "next"); },
+        [&](wizard_page* p) {
+            auto* tree = find<QTreeWidget>(p, "sections");
+            auto* list = find<QListWidget>(p, "columns");
+            press(p, "next");  // nothing chosen yet: the page stays
+            tree->setCurrentItem(item(tree, "order_no"));
+            press(p, "add");
+            tree->setCurrentItem(item(tree, "line"));  // a whole section
+            press(p, "add");
+            EXPECT_NE(item(tree, "line"), nullptr);  // the section stays in the tree
+            tree->setCurrentItem(item(tree, "customer"));
+            press(p, "add");
+            ASSERT_EQ(list->count(), 5);
+            EXPECT_EQ(list->item(0)->text(), "<order_no> <order> <report> ");
+            list->setCurrentRow(4);  // customer goes back to its section
+            press(p, "remove");
+            EXPECT_EQ(list->count(), 4);
+            EXPECT_EQ(list->currentRow(), 3);
+            press(p, "next");
+        },
+        [](wizard_page* p) {
+            EXPECT_TRUE(find<QRadioButton>(p, "per_line")->isChecked());
+            press(p, "finish");
+        },
+    });
+    EXPECT_EQ(run_export_wizard(nullptr, the_export, 0), result_finish);
+    EXPECT_EQ(script.left(), 0u);
+    ASSERT_EQ(m.selected.size(), 4);
+    EXPECT_EQ(column_path_text(*m.selected.get(3)), "<code><line><order><report>");
+    EXPECT_NE(std::find(messages_seen().texts.begin(), messages_seen().texts.end(), "Please select columns."),
+              messages_seen().texts.end());
+    expect_golden(m.data_file, "orders_full_wizard_data.txt");
+}
+
+TEST_F(wizard_run, page_range_checks_of_step_one) {
+    open_basic();
+    the_view.run.page_count = 12;
+    basic_export& m = the_export.basic;
+    m.reset();
+    struct {
+        const char* from;
+        const char* to;
+        bool message;
+        int result;
+    } cases[] = {
+        {"5", "4", true, result_cancel}, {"1", "13", true, result_cancel}, {"0", "3", false, result_cancel},
+        {"3", "0", false, result_cancel}, {"2", "7", false, result_next},
+    };
+    for (const auto& c : cases) {
+        select_pages_page p(nullptr, m, 1);
+        p.refresh();
+        EXPECT_TRUE(p.range->isChecked());
+        EXPECT_EQ(p.to->text(), "12");
+        messages_seen().texts.clear();
+        p.range->setChecked(true);
+        p.from->setText(c.from);
+        p.to->setText(c.to);
+        QTest::mouseClick(p.next, Qt::LeftButton);
+        EXPECT_EQ(p.result_code, c.result) << c.from << "-" << c.to;
+        EXPECT_EQ(!messages_seen().texts.empty(), c.message) << c.from << "-" << c.to;
+        if (c.message) {
+            EXPECT_EQ(messages_seen().texts[0], "Please enter correct page range.");
+        }
+    }
+    EXPECT_EQ(m.first_page, 2);
+    EXPECT_EQ(m.last_page, 7);
+    EXPECT_EQ(m.rebuild, 1);
+}
+
+TEST_F(wizard_run, saving_under_an_existing_name_and_answering_no_keeps_the_dialog) {
+    open_basic();
+    basic_export& m = the_export.basic;
+    m.template_name = "t1";
+    std::string msg;
+    m.save_template(msg);
+    ASSERT_EQ(msg, "");
+    m.template_name.clear();
+    save_template_dialog d(nullptr, m);
+    EXPECT_EQ(d.name->text(), "new_Template");
+    d.show();
+    d.name->setText("t1");
+    QTest::mouseClick(d.findChild<QPushButton*>("ok"), Qt::LeftButton);  // the hook answers No
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.name->text(), "t1");
+    EXPECT_EQ(m.template_name, "");
+    ASSERT_FALSE(messages_seen().texts.empty());
+    EXPECT_EQ(messages_seen().texts.back(), "t1 already exists.\nDo you want to replace it ?");
+}
