@@ -18,12 +18,13 @@ struct builder_run {
 };
 
 // A private install root with a dictionary holding the object "members" (mem_no 9(4) and
-// mem_name x(10), keyed by mem_no) and "wide" (w1 to w20, keyed by w1); the run's program and dictionary settings last as long as the object.
+// mem_name x(10), keyed by mem_no) and "wide" (w1 to w20, keyed by w1 and by w2 and w3); the run's program and dictionary settings last as long as the object.
 struct builder_site {
     temp_dir top;
     std::string root, dict;
     scoped_env talvex, database, engine;
-    builder_site()
+    // `more`: further objects (without fields) for the browser's lists.
+    explicit builder_site(const std::vector<dict_obj_row>& more = {})
         : root(make_user_root(top)),
           talvex("TALVEX", root.c_str()),
           database("TVXDATABASE", "@builder"),
@@ -36,6 +37,7 @@ struct builder_site {
         dict_content c;
         c.objects = {{"members", 1, 12, "gen_members", 'I', '4', ' ', ' '},
                      {"wide", 2, 160, "gen_wide", 'I', '4', ' ', ' '}};
+        c.objects.insert(c.objects.end(), more.begin(), more.end());
         c.fields = {{"mem_no", 1, int(fld_number_size(FLD_BINARY, 4, 0, false)), -1, 'N', 1, ""},
                     {"mem_name", 2, 10, -1, 'A', 1, ""}};
         c.members = {{1, 1, 0}, {1, 2, 2}};
@@ -45,7 +47,7 @@ struct builder_site {
             c.members.push_back({2, 10 + i, 8 * (i - 1)});
         }
         // Each object is keyed by its first field; "members" has its documentation.
-        c.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{11, false}}}};
+        c.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{11, false}}}, {2, 2, 1, {{12, false}, {13, true}}}};
         c.docs = {{1, 1, 1, "Members of the club"}, {1, 1, 2, "one record a member"}};
         EXPECT_EQ(c.make(dict), 0);
         rdbms_reset();
