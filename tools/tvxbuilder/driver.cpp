@@ -167,11 +167,19 @@ bool choose_fields(generation& g) {
 
 // ---- Screen and procedure addition ----
 
-// The view-first flag (-sv) would show the data browser before the dialog; the fields are
-// chosen after it here either way.
+// With the view-first flag (-sv, -pv, -rv) the fields are chosen before the dialog and the
+// target file is asked again; otherwise after it.
 void add_screen_dialog() {
-    if (ds.dir_given && ask_target_file() != 1) return;
     generation g;
+    bool view_first = ds.opt.v;
+    if (view_first && !choose_fields(g)) {
+        close_out();
+        return;
+    }
+    if (ds.dir_given || view_first) {
+        close_out();
+        if (ask_target_file() != 1) return;
+    }
     screen_settings& s = g.s;
     bool proc = ds.opt.p && !ds.opt.s && !ds.opt.r && !ds.opt.both_screens;
     bool review = ds.opt.r;
@@ -261,7 +269,9 @@ void add_screen_dialog() {
         if (++step > 7) break;
     }
     adjust_start_row(s);
-    if (!choose_fields(g)) {
+    if (view_first && s.full_desc && !review)
+        for (gen_field& f : g.fields) f.prompt = f.description + subscript_text(f.subscript) + " :";
+    if (!view_first && !choose_fields(g)) {
         close_out();
         return;
     }

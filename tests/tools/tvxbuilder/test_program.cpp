@@ -136,3 +136,20 @@ TEST(builder_program, the_thirty_eighth_option_writes_the_menu_at_once) {
     EXPECT_NE(r.appended.find("\"o38\""), std::string::npos) << r.appended;
     EXPECT_EQ(compile_errors("field f pic x\nscreen maint\ndetail\n\taccept f @3,3\nend-screen\n" + r.appended), "");
 }
+
+// -sv: the fields are chosen in the data browser first, then the target file is asked (its
+// name offered) and the dialog follows.
+TEST(builder_program, view_first_chooses_the_fields_before_the_dialog) {
+    builder_site site;
+    builder_run r = site.run({"-sv", "prog.spl"}, std::string(" Enter Enter Enter Enter PgDn PgDn PgDn Enter") +
+                                                      " \"viewed\" Enter Enter Enter Enter Enter Enter Enter Enter");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    size_t fields = r.log.find("FIELDS IN OBJECT"), target = r.log.find("Name of file to add screen to :"),
+           dialog = r.log.find("SCREEN ADDITION");
+    ASSERT_NE(dialog, std::string::npos) << r.log;
+    EXPECT_LT(fields, target) << r.log;
+    EXPECT_LT(target, dialog) << r.log;
+    EXPECT_NE(r.appended.find("\nscreen viewed\n"), std::string::npos) << r.appended;
+    EXPECT_NE(r.appended.find("\taccept mem_no "), std::string::npos) << r.appended;
+    EXPECT_EQ(compile_errors(object_source() + r.appended), "");
+}
