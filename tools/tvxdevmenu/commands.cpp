@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "tools/tvxdevmenu/devmenu.h"
+#include "tools/tvxdevmenu/messages.h"
 
 namespace {
 bool on_directory() { return !dm.current_name.empty() && dm.current_name[0] == '['; }
@@ -16,7 +17,7 @@ std::string dir_without_sep(const std::string& d) {
 }
 
 int refused() {
-    dm_msg.status("Sorry, you do not have permission to develop 4GL applications");
+    dm_msg.status(dm_text(17372));
     return 0;
 }
 
@@ -62,7 +63,7 @@ int dm_compile_file() {
     dm.tool_argv = {tool("tvxcompile"), "-s", file_base()};
     int code = dm_spawn.start(dm.tool_argv, dm.env, true, false);
     if (code < 0) {
-        dm_msg.show("Can't execute '" + dm.tool_argv[0] + "'");
+        dm_msg.show(dm_named(17411, dm.tool_argv[0]));
         return 0;
     }
     if (code != 0) {
@@ -82,7 +83,7 @@ void dm_execute_file() {
                      (o.st_mtim.tv_sec == s.st_mtim.tv_sec && o.st_mtim.tv_nsec < s.st_mtim.tv_nsec))) {
         dm.redraw = 1;
         // Out of date: compiled on request; a failed compile stops the run.
-        int yes = dm_msg.ask_yes_no("COMPILE PROGRAM (Y/N)?", 1);
+        int yes = dm_msg.ask_yes_no(dm_text(17413), 1);
         if (yes < 0) return;
         if (yes == 1) {
             if (!dm_compile_file()) return;
@@ -102,7 +103,7 @@ void dm_background(bool compile, bool debug) {
     else
         dm.tool_argv = {tool("tvxjobs"), "-q", "s", "-b", dm.batch_queue, file_base()};
     dm_run_tool(true);
-    dm_msg.status("Output will be in mail");
+    dm_msg.status(dm_text(17242));
 }
 
 int dm_spl_command(int code) {
@@ -179,7 +180,7 @@ int dm_hlp_command(int code) {
 
 int dm_dict_command() {
     if (!(dm.perms & (PERM_QUERY | PERM_4GL))) {
-        dm_msg.show("You must have SQL or 4GL development access");
+        dm_msg.show(dm_text(17393));
         return 0;
     }
     dm.tool_argv = {tool("tvxrun"), tool("tvxdict"), dm.local_dict.empty() ? dm.global_dict : dm.local_dict};

@@ -311,3 +311,18 @@ TEST(menu_screens, AdministratorGetsEveryCommand) {
     EXPECT_TRUE(logged(r, "'SPL '")) << r.log;  // not sent to query definitions
     EXPECT_EQ(m.argv_of("tvxscrdesign"), (strings{m.bin("tvxscrdesign"), m.src() + "/prog.spl"})) << r.log;
 }
+
+// Every text comes from the menu's numbered message table: a language's message file replaces
+// the browser's title and a command label by number.
+TEST(menu_screens, TextsComeFromTheNumberedMessageTable) {
+    menu_root m;
+    m.put("PROG.SPL");
+    std::filesystem::create_directories(m.root() + "/nls/fr");
+    std::ofstream(m.root() + "/nls/fr/17999.txt") << "17476 \"Maintenance des applications\"\n17005 \"Editer\"\n";
+    m.extra_env = {"TVXLANGUAGE=fr"};
+    menu_result r = m.run({"-s", m.src()}, "Esc");
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "'Maintenance des applications'")) << r.log;
+    EXPECT_TRUE(logged(r, "'&Editer'")) << r.log;
+    EXPECT_FALSE(logged(r, "'TALVEX Application Maintenance'")) << r.log;
+}
