@@ -139,7 +139,7 @@ void screen_pass(bool first) {
         bar.fresh = true;
     }
     if (dm.panel_dirty) show_settings();
-    if (first) status_show("TALVEX development menu: choose a command for the file under the cursor");
+    if (first) status_show(dm_text(17000));
 }
 
 void show_current(bool highlight) {
@@ -365,7 +365,7 @@ void dm_select_extension() {
     scr_window* w = win_create(nullptr, 0, 5, 80, 18, 0);
     if (!w) return;
     win_put(w, 0x20, 1, 31, dm_text(17521), 16);
-    win_put(w, 0x20010, 3, 2, "Spl, Enq, Opt or Hlp (S/E/O/H)?", 31);
+    win_put(w, 0x20010, 3, 2, dm_text(17522), 31);
     for (;;) {
         dm_fields.accept_rest = false;
         int r = dm_ask_text(w, 3, 34, 1, "");

@@ -7,6 +7,7 @@
 namespace {
 
 msg_entry table[] = {
+    {17000, "TALVEX development menu: choose a command for the file under the cursor", nullptr},
     {17001, "Add", nullptr},
     {17002, "Browse", nullptr},
     {17003, "Compile", nullptr},
@@ -168,6 +169,7 @@ msg_entry table[] = {
     {17519, "Environment variable", nullptr},
     {17520, "Sorry, you may only look at enquiries", nullptr},
     {17521, "Select Extension", nullptr},
+    {17522, "Spl, Enq, Opt or Hlp (S/E/O/H)?", nullptr},
     {17523, "Enter S, E, O or H only", nullptr},
     {17527, "Invalid option", nullptr},
     {17528, "No work files", nullptr},
