@@ -1,5 +1,6 @@
 // The Filing menu and its dialogs, the Other menu with the settings dialogs, and the work-list
 // window.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "format/op_layout.h"
+#include "reports/rpt_ctx.h"
 #include "screen/input.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -172,8 +175,66 @@ void show_file(const std::string& path) {
     std::fclose(f);
 }
 
-void type_dialog() {
-    scr_window* w = dialog(9, 14, dm_text(17158), 33);
+// Prints the file into a new spool file: a heading of the time, the path and the page number at
+// the top of each page, then every line with its number; tabs go to the next column 1 + 8k.
+void print_file(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        msg_show_flush((dm_named(17163, path) + " - " + dm_text(17156) + " " + std::to_string(errno)).c_str());
+        return;
+    }
+    xml_report r;
+    r.flags |= REPF_NO_XML;
+    if (open_spool(&r, "TVXDEVMENU FILE PRINT") != 0) {
+        msg_show_flush(dm_named(17165, r.path).c_str());
+        free_line_buffers(&r);
+        std::fclose(f);
+        return;
+    }
+    time_t now = std::time(nullptr);
+    char when[32] = {};
+    std::string stamp = ctime_r(&now, when) ? when : "";
+    if (!stamp.empty() && stamp.back() == '\n') stamp.pop_back();
+    auto put = [&r](const std::string& text) {
+        char* chars = r.line_chars();
+        int col = 0;
+        for (char c : text) {
+            if (col >= r.width) break;
+            if (c == '\t') {
+                col = std::min<int>(r.width, (col / 8 + 1) * 8);
+                continue;
+            }
+            chars[col++] = c;
+        }
+        return spool_line(&r) == 0 && spool_newline(&r, 1) == 0;
+    };
+    bool ok = true;
+    int page = 1, number = 1;
+    char piece[200];
+    while (ok && std::fgets(piece, sizeof piece, f)) {
+        size_t n = std::strlen(piece);
+        if (n && piece[n - 1] == '\n') piece[--n] = 0;  // a longer line goes on in the next piece
+        if (r.depth > 0 && r.line > r.depth) {
+            ok = spool_newpage(&r, 0) == 0;
+            ++page;
+        }
+        if (ok && r.line <= 2) ok = put(stamp + " " + path + " page " + std::to_string(page)) && put("");
+        char text[220];
+        std::snprintf(text, sizeof text, "%-7d %s", number++, piece);
+        ok = ok && put(text);
+    }
+    std::fclose(f);
+    close_xml_spool(&r);
+    if (!ok) {
+        msg_show_flush(dm_named(17165, last_spool_name).c_str());
+        return;
+    }
+    msg_show_flush(dm_named(17169, last_spool_name, 17113).c_str());
+}
+
+// Type a file (show it) or Print a file.
+void type_print_dialog(bool print) {
+    scr_window* w = dialog(9, 14, dm_text(print ? 17157 : 17158), 33);
     if (!w) return;
     label(w, 3, 2, dm_text(17159));
     for (;;) {
@@ -183,10 +244,11 @@ void type_dialog() {
         if (path.empty()) continue;
         if (!exists(path)) {
             dm_fields.retry = true;
-            msg_show((dm_named(17109, path, 17117)).c_str());
+            msg_show((dm_named(17109, path, 17161)).c_str());
             continue;
         }
-        show_file(path);
+        if (print) print_file(path);
+        else show_file(path);
     }
     win_delete(w);
 }
@@ -393,10 +455,10 @@ void dm_filing_menu() {
             case 1: copy_rename_dialog(false); break;
             case 2: delete_dialog(); break;
             case 3: copy_rename_dialog(true); break;
-            case 6: type_dialog(); break;
+            case 6: type_print_dialog(false); break;
+            case 7: type_print_dialog(true); break;
             case 9: mkdir_dialog(); break;
             case 4: file_info(); break;
-            case 7: status_show(dm_text(17557)); break;
             case 5: case 8: status_show(dm_text(17557)); break;
             default: status_show(dm_text(17105)); break;
         }

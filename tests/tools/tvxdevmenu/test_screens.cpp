@@ -326,3 +326,29 @@ TEST(menu_screens, TextsComeFromTheNumberedMessageTable) {
     EXPECT_TRUE(logged(r, "'&Editer'")) << r.log;
     EXPECT_FALSE(logged(r, "'TALVEX Application Maintenance'")) << r.log;
 }
+
+// Print a file: a new spool file in the report directory holds the heading (time, path, page 1),
+// an empty line and every line of the file with its number; tabs reach the next column 1 + 8k.
+TEST(menu_screens, PrintAFileMakesASpoolFile) {
+    menu_root m;
+    m.put("prog.spl", "first line\n\tsecond\n");
+    temp_dir reports;
+    m.extra_env.push_back("REPORTDIR=" + reports.str());
+    menu_result r = m.run({"-s", m.src()}, "Down \"f\" Right Enter Enter Enter Esc Esc Esc");
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "'Print a file'")) << r.log;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(reports.path()))
+        if (e.is_regular_file()) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u) << r.log;
+    EXPECT_TRUE(logged(r, "Spool file '" + files[0].string() + "' created")) << r.log;
+    // The spool file's text with its repeat counts (0x80 and a count, then the byte) written out.
+    std::string raw = read_file(files[0].string()), text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if ((c & 0x80) && i + 1 < raw.size()) text.append(c & 0x7F, raw[++i]);
+        else text += char(c);
+    }
+    EXPECT_NE(text.find(m.src() + "/prog.spl page 1\n\n1       first line\n2               second\n"), std::string::npos)
+        << text;
+}
