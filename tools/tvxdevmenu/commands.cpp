@@ -35,6 +35,17 @@ void edit_in_source_dir(const std::string& file) {
     if (chdir(dm.data_dir.c_str()) == 0) dm_set_env("CWD", dm.data_dir);
 }
 
+// Edit of a source: the editor in a host window over the whole screen.
+void edit_spl() {
+    if (dm_msg.host_open && !dm_msg.host_open()) {
+        dm_msg.status(dm_text(17541));
+        return;
+    }
+    edit_in_source_dir(dm_real_file(".spl"));
+    if (dm_msg.host_close) dm_msg.host_close();
+    dm.redraw = 0;
+}
+
 // The compiler's listing of errors, shown after a failed compile.
 void show_errors() {
     std::ifstream in(dm_real_file(".err").c_str());
@@ -109,7 +120,7 @@ void dm_background(bool compile, bool debug) {
 int dm_spl_command(int code) {
     switch (code) {
         case 0: case 24: dm_execute_file(); return handled();
-        case 5: edit_in_source_dir(dm_real_file(".spl")); dm.redraw = 0; return handled();
+        case 5: edit_spl(); return handled();
         case 25: dm_background(false, false); return handled();
         default: break;
     }
@@ -156,7 +167,7 @@ int dm_enq_command(int code) {
 int dm_opt_command(int code) {
     switch (code) {
         case 0: case 24: dm_execute_file(); return handled();
-        case 5: edit_in_source_dir(dm_real_file(".spl")); dm.redraw = 0; return handled();
+        case 5: edit_spl(); return handled();
         case 25: dm_background(false, false); return handled();
         default: break;
     }

@@ -29,7 +29,8 @@ std::vector<const char*> c_vector(const std::vector<std::string>& v) {
 bool ends_in_sep(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 }  // namespace
 
-dm_messages dm_msg = {show_stderr, [](const std::string& text) { dm_msg.show(text); }, answer_default, nullptr};
+dm_messages dm_msg = {show_stderr, [](const std::string& text) { dm_msg.show(text); }, answer_default, nullptr,
+                      nullptr, nullptr};
 dm_spawner dm_spawn = {dm_spawn_real};
 
 int dm_spawn_real(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool wait,

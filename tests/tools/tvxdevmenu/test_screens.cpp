@@ -352,3 +352,21 @@ TEST(menu_screens, PrintAFileMakesASpoolFile) {
     EXPECT_NE(text.find(m.src() + "/prog.spl page 1\n\n1       first line\n2               second\n"), std::string::npos)
         << text;
 }
+
+// Edit of a source runs the editor in a host window over the whole screen: one window more is
+// opened and closed than in the same run without Edit.
+TEST(menu_screens, EditOpensAHostWindowForTheEditor) {
+    menu_root m;
+    m.put("PROG.SPL");
+    auto count = [](const std::string& log, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    menu_result plain = m.run({"-s", m.src()}, "Esc");
+    menu_result edit = m.run({"-s", m.src()}, "\"e\" Esc");
+    ASSERT_EQ(edit.status, 0) << edit.output << edit.log;
+    EXPECT_EQ(m.argv_of("tvxtext", 0, true), (strings{m.bin("tvxtext"), m.src() + "/PROG.SPL"})) << edit.log;
+    EXPECT_EQ(count(edit.log, "win_show ''"), count(plain.log, "win_show ''") + 1) << edit.log;
+    EXPECT_EQ(count(edit.log, "win_destroy ''"), count(plain.log, "win_destroy ''") + 1) << edit.log;
+}
