@@ -81,7 +81,7 @@ scr_window* small_window() {
 }
 
 // The index to browse by: 1 to n_indexes, or the leaving key.
-int ask_index_no(int n_indexes, const std::string& object) {
+int ask_index_no(int n_indexes) {
     scr_window* w = small_window();
     if (!w) return 1;
     win_print(w, 0x20010, 2, 2, msg(16164));
@@ -98,7 +98,6 @@ int ask_index_no(int n_indexes, const std::string& object) {
             win_delete(w);
             return k;
         }
-        (void)object;
         dlg.retry = true;
         show_box(msg(16165));
     }
@@ -270,7 +269,7 @@ void file_browse() {
         if (r == -1 || r == -2 || g.objects.size() != 1) break;
         int n_indexes = read_object_keys(g.objects[0].name);
         if (n_indexes > 1) {
-            g.s.index_no = ask_index_no(n_indexes, g.objects[0].name);
+            g.s.index_no = ask_index_no(n_indexes);
             if (g.s.index_no < 0) {
                 g.s.index_no = 0;
                 win_clear(main_window());
@@ -321,7 +320,7 @@ void query_by_form(int browse_mode, const std::string& target, const std::string
         if (browse_mode == 2) {
             int n_indexes = read_object_keys(g.objects[0].name);
             if (n_indexes > 1) {
-                g.s.index_no = ask_index_no(n_indexes, g.objects[0].name);
+                g.s.index_no = ask_index_no(n_indexes);
                 if (g.s.index_no < 0) {
                     win_clear(main_window());
                     continue;
