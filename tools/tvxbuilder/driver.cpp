@@ -28,11 +28,16 @@
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/enq/dictionary.h"
+#include "tools/tvxbuilder/browser.h"
+#include "tools/tvxbuilder/convert.h"
 #include "tools/tvxbuilder/dialogs.h"
+#include "tools/tvxbuilder/fieldadd.h"
+#include "tools/tvxbuilder/tools.h"
 #include "tools/tvxbuilder/generate.h"
 #include "tools/tvxbuilder/menu.h"
 #include "tools/tvxbuilder/messages.h"
 #include "tools/tvxbuilder/options.h"
+#include "tools/tvxbuilder/qbf.h"
 
 namespace builder {
 
@@ -149,96 +154,32 @@ int ask_target_file() {
     }
 }
 
-// ---- Field selection: the fields of one dictionary object, chosen in a list ----
+// ---- Field selection through the data browser ----
 
-struct choice {
-    std::string name;
-    char type;
-    uint16_t size;
-    int occurs;
-    bool chosen;
-};
-std::vector<choice> choices;
-
-void draw_choice(int item, int row, scr_window* w) {
-    win_clear_area_i(w, row, 0, 1, 80, 0);
-    if (item < 0 || item >= static_cast<int>(choices.size())) return;
-    std::string line = std::string(choices[item].chosen ? "* " : "  ") + choices[item].name;
-    win_print(w, item == slist_current() ? 0x40020 : 0, row, 2, line.c_str());
-}
-
-// Asks the object and lets the developer choose its fields (Enter marks or unmarks one, End or
-// Page Down takes the marked ones in the order marked). false when left or nothing chosen.
+// The fields of the screen addition, chosen in the data browser's field mode.
 bool choose_fields(generation& g) {
-    win_clear(ds.window);
-    win_print(ds.window, 0x20010, 1, 2, msg(16108));
-    dlg.accept_rest = false;
-    std::string object;
-    for (;;) {
-        int n = input_required(ds.window, 1, 34, 30, "");
-        if (n == KEY_UP) continue;
-        if (n < 0) return false;
-        object = dlg.answer;
-        if (open_dictionaries(nullptr, 1) != 0) {
-            show_box(msg(16016));
-            return false;
-        }
-        const enq_dictionary* d = enq_files_dictionary();
-        int di = d->object_dict(object.c_str());
-        std::vector<std::string> names;
-        if (di < 0 || d->object_fields(di, object.c_str(), &names) != 0 || names.empty()) {
-            show_box(std::string(msg(16108)) + " " + object);
-            continue;
-        }
-        choices.clear();
-        for (const std::string& name : names) {
-            enq_field_info info;
-            if (!d->field(di, name.c_str(), &info)) continue;
-            choices.push_back({name, info.type, info.size, info.occurs, false});
-        }
-        break;
-    }
-    std::vector<int> order;
-    slist_init(ds.window, 3, 21, static_cast<int>(choices.size()), draw_choice);
-    slist_show(0, 1);
-    for (;;) {
-        int k = win_get_key(ds.window, 0);
-        int cur = slist_current();
-        if (k == KEY_HOME || k == KEY_PAGEUP) return false;
-        if (k == KEY_END || k == KEY_PAGEDOWN) break;
-        if (k == KEY_DOWN) slist_next();
-        else if (k == KEY_UP) slist_prev();
-        else if (k == KEY_ENTER && cur >= 0) {
-            choices[cur].chosen = !choices[cur].chosen;
-            if (choices[cur].chosen) order.push_back(cur);
-            else order.erase(std::remove(order.begin(), order.end(), cur), order.end());
-            slist_draw_current();
-            slist_next();
-        }
-    }
-    g.objects.push_back(gen_object{object, "", 'I', 0});
-    for (int i : order) {
-        const choice& c = choices[i];
-        gen_field f;
-        f.name = c.name;
-        f.type = c.type;
-        f.occurs = c.occurs;
-        f.subscript = c.occurs > 1 ? 1 : -1;
-        f.width = field_width(c.type, c.size, 0);
-        f.description = c.name;
-        default_clauses(f, g.s.full_desc);
-        g.fields.push_back(f);
-    }
-    return !g.fields.empty();
+    browse_settings bs;
+    bs.keep_dicts = true;
+    bs.field_addition = [](gen_field& f) { return f.flags & GF_DISPLAY ? ask_display_clauses(f) : ask_field_clauses(f); };
+    int r = browse_dictionary(bs, nullptr, g);
+    return r != -1 && r != -2 && !g.fields.empty();
 }
 
 // ---- Screen and procedure addition ----
 
-// The view-first flag (-sv) would show the data browser before the dialog; the fields are
-// chosen after it here either way.
+// With the view-first flag (-sv, -pv, -rv) the fields are chosen before the dialog and the
+// target file is asked again; otherwise after it.
 void add_screen_dialog() {
-    if (ds.dir_given && ask_target_file() != 1) return;
     generation g;
+    bool view_first = ds.opt.v;
+    if (view_first && !choose_fields(g)) {
+        close_out();
+        return;
+    }
+    if (ds.dir_given || view_first) {
+        close_out();
+        if (ask_target_file() != 1) return;
+    }
     screen_settings& s = g.s;
     bool proc = ds.opt.p && !ds.opt.s && !ds.opt.r && !ds.opt.both_screens;
     bool review = ds.opt.r;
@@ -328,7 +269,9 @@ void add_screen_dialog() {
         if (++step > 7) break;
     }
     adjust_start_row(s);
-    if (!choose_fields(g)) {
+    if (view_first && s.full_desc && !review)
+        for (gen_field& f : g.fields) f.prompt = f.description + subscript_text(f.subscript) + " :";
+    if (!view_first && !choose_fields(g)) {
         close_out();
         return;
     }
@@ -583,6 +526,11 @@ void gen_menu() {
 
 }  // namespace
 
+int ask_target() { return ask_target_file(); }
+bool append_target(const std::string& text) { return append_out(text); }
+void close_target() { close_out(); }
+const std::string& target_name_in_use() { return ds.target_file; }
+
 void end_builder(int code) {
     static bool ending = false;
     if (!ending) {
@@ -614,6 +562,10 @@ int builder_main(int argc, char** argv) {
     const builder_options& o = ds.opt;
     if (o.bad_letter) usage();
     std::signal(SIGINT, SIG_DFL);
+    if (o.browse_mode != 0 && security_level < 8) {
+        show_box(msg(16000));
+        end_builder(-1);
+    }
     if (o.p || o.s || o.m || o.r || o.both_screens) {
         if (o.operands.size() == 1) {
             ds.target_file = target_name(o.operands[0], &ds.dir_given);
@@ -625,8 +577,47 @@ int builder_main(int argc, char** argv) {
         else gen_menu();
         end_builder(0);
     }
-    // The browsers and utility menus are not part of this program yet.
-    usage();
+    if (o.c) {
+        if (o.operands.size() == 1) {
+            ds.target_file = o.operands[0];
+            ds.dir_given = !ds.target_file.empty() && (ds.target_file.back() == '/' || ds.target_file.back() == '\\');
+        }
+        file_copy_menu();
+        end_builder(0);
+    }
+    if (o.browse_mode == 0) {
+        if (!o.operands.empty()) usage();
+        if (o.i) integrity_check_menu();
+        else if (o.o) object_files_menu();
+        else if (o.v) {
+            browse_settings bs;
+            bs.view_only = true;
+            generation g;
+            browse_dictionary(bs, nullptr, g);
+        } else {
+            usage();
+        }
+        end_builder(0);
+    }
+    if (o.browse_mode == 3) {
+        if (o.operands.size() != 1) usage();
+        query_by_form(3, "", o.operands[0]);
+    } else if (o.browse_mode == 2) {
+        if (o.operands.size() != 1) usage();
+        std::string name = o.operands[0];
+        struct stat st {};
+        if (stat(name.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            show_box(msg(16001));
+            end_builder(-1);
+        }
+        size_t dot = name.find_last_of('.');
+        size_t slash = name.find_last_of("/\\");
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+        query_by_form(2, name, "");
+    } else {
+        file_browse();
+    }
+    end_builder(0);
 }
 
 }  // namespace builder

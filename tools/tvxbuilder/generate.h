@@ -32,6 +32,7 @@ struct gen_field {
     int32_t prompt_row = 0, prompt_col = 0, value_row = 0, value_col = 0;
     bool placed = false;     // on the screen being written (a row of 0 is a real row)
     int32_t width = 0;
+    uint16_t size_word = 0;  // the dictionary size word (the pictures are checked against it)
     char type = 'A';
     uint32_t flags = 0;
     uint32_t clause_flags = 0;

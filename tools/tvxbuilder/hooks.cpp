@@ -6,8 +6,12 @@
 #include "screen/keys.h"
 #include "screen/msg.h"
 #include "tools/tvxbuilder/driver.h"
+#include "tools/tvxbuilder/tools.h"
 
 void install_program_hooks() {
     program_hooks_install(program_hooks_common(builder::end_builder, msg_show_flush, 1));
-    key_commands_install(key_commands_none());
+    key_commands keys = key_commands_none();
+    keys.field_help = builder::help_key_cmd;
+    keys.context_help = builder::help_key_cmd;
+    key_commands_install(keys);
 }

@@ -220,6 +220,7 @@ msg_entry table[] = {
     {MSG_BOTH_QUOTES, "Text holds both quote characters and cannot be written:", nullptr},
     {MSG_NO_ROOM, "No room for a field on the screen", nullptr},
     {MSG_MENU_FULL, "The menu is full: no more lines can be added", nullptr},
+    {MSG_NO_CHECKER, "The file checker is not available (TVXBCHECK is not set)", nullptr},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@ enum : int {
     MSG_BOTH_QUOTES = 16227,  // a text that no literal can carry
     MSG_NO_ROOM = 16228,      // a continuation screen on which no field fits
     MSG_MENU_FULL = 16229,    // a menu whose lines would pass the table
+    MSG_NO_CHECKER = 16230,   // the site names no outside file checker
 };
 
 const char* msg(int number);

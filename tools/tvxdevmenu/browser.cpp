@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "tools/tvxdevmenu/devmenu.h"
+#include "tools/tvxdevmenu/messages.h"
 
 namespace {
 constexpr int PAGE = 55;
@@ -45,7 +46,7 @@ int dm_load_directory() {
     std::string dir = dir_without_sep(dm.source_dir);
     DIR* d = opendir(dir.c_str());
     if (!d) {
-        dm_msg.show("Can't open directory '" + dir + "'");
+        dm_msg.show(dm_named(17509, dir));
         return 0;
     }
     dm.file_list.clear();

@@ -14,6 +14,7 @@
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "tools/tvxdevmenu/screens.h"
+#include "tools/tvxdevmenu/messages.h"
 
 scr_window* dm_browser_window = nullptr;
 
@@ -23,20 +24,20 @@ enum { K_ESC = -1, K_PGUP = -2, K_END = -3, K_PGDN = -4, K_UP = -7, K_DOWN = -8,
 constexpr uint32_t HIGHLIGHT = 0x40020;
 
 struct bar_entry {
-    const char* label;
+    int label_msg;  // the label's message number
     int code;
 };
 const bar_entry bar_spl[] = {
-    {"Add", 1},     {"Browse", 2}, {"Compile", 3},  {"Dict", 4},   {"Edit", 5},     {"Filing", 6},    {"Group", 7},
-    {"Help", 8},    {"Info", 9},   {"Jump", 10},    {"Kcomment", 11}, {"Lrel", 12}, {"Nrel", 14},     {"Other", 15},
-    {"Paint", 16},  {"Query", 17}, {"Rpaint", 18},  {"Select", 19}, {"Tcomp", 20},  {"View", 22},     {"Work", 23},
-    {"e&Xecute", 24}, {"Yexec", 25}, {"Zcomp", 26}, {"[&..]", 27},  {"All", 28},
+    {17001, 1},     {17002, 2}, {17003, 3},  {17004, 4},   {17005, 5},     {17006, 6},    {17007, 7},
+    {17008, 8},    {17009, 9},   {17010, 10},    {17021, 11}, {17011, 12}, {17012, 14},     {17013, 15},
+    {17014, 16},  {17015, 17}, {17016, 18},  {17017, 19}, {17018, 20},  {17019, 22},     {17020, 23},
+    {17022, 24}, {17023, 25}, {17024, 26}, {17025, 27},  {17027, 28},
 };
 const bar_entry bar_enq[] = {
-    {"Add", 1},    {"Browse", 2}, {"Compile", 3}, {"Dict", 4},  {"Edit", 5},       {"Filing", 6},
-    {"Help", 8},   {"Info", 9},   {"Jump", 10},   {"Lrel", 12}, {"Modify", 13},    {"Other", 15},
-    {"Paint", 16}, {"Query", 17}, {"Rpaint", 18}, {"Select", 19}, {"Tcomp", 20},   {"View", 22},
-    {"Work", 23},  {"e&Xecute", 24}, {"Yexec", 25}, {"[&..]", 27}, {"All", 28},
+    {17001, 1},    {17002, 2}, {17003, 3}, {17004, 4},  {17005, 5},       {17006, 6},
+    {17008, 8},   {17009, 9},   {17010, 10},   {17011, 12}, {17026, 13},    {17013, 15},
+    {17014, 16}, {17015, 17}, {17016, 18}, {17017, 19}, {17018, 20},   {17019, 22},
+    {17020, 23},  {17022, 24}, {17023, 25}, {17025, 27}, {17027, 28},
 };
 constexpr int BAR_SPL = sizeof bar_spl / sizeof bar_spl[0];
 constexpr int BAR_ENQ = sizeof bar_enq / sizeof bar_enq[0];
@@ -49,7 +50,7 @@ void fill_bar(menu_item* items, const bar_entry* from, int count) {
         items[k] = menu_item{};
         items[k].row = k == 0 ? 20 : -1;
         items[k].col = k == 0 ? 1 : -1;
-        items[k].label = from[k].label;
+        items[k].label_msg = uint32_t(from[k].label_msg);
     }
 }
 
@@ -110,10 +111,10 @@ std::string type_label() {
 
 void screen_pass(bool first) {
     if (dm.redraw == 1) {
-        win_set_title(win(), "TALVEX Application Maintenance");
+        win_set_title(win(), dm_text(17476));
         win_clear(win());
         win_put(win(), 0, 1, 1, type_label().c_str(), 4);
-        win_put(win(), 0x20010, 1, 5, "files in", 8);
+        win_put(win(), 0x20010, 1, 5, dm_text(17477), 8);
     } else {
         win_clear_area_i(win(), 1, 14, 1, 66, 0);
         win_clear_area_i(win(), 3, 0, 11, 80, 0);
@@ -131,14 +132,14 @@ void screen_pass(bool first) {
     show_page();
     if (dm.redraw == 1) {
         win_box_i(win(), 0, 14, 0, 9, 80);
-        const char* labels[] = {"Global dictionary :", "Local dictionary  :", "Data directory    :",
-                                "Talvex path list  :"};
+        const char* labels[] = {dm_text(17482), dm_text(17483), dm_text(17484),
+                                dm_text(17485)};
         for (int k = 0; k < 4; ++k) win_put(win(), 0x20010, 15 + k, 3, labels[k], 19);
         show_settings();
         bar.fresh = true;
     }
     if (dm.panel_dirty) show_settings();
-    if (first) status_show("TALVEX development menu: choose a command for the file under the cursor");
+    if (first) status_show(dm_text(17000));
 }
 
 void show_current(bool highlight) {
@@ -165,25 +166,25 @@ void help_command() {
 
 void dispatch_other(int code) {
     if (on_directory_entry() && code != 1) {
-        status_show("Press return to change source directory");
+        status_show(dm_text(17504));
         return;
     }
     switch (dm.file_mode) {
         case 'E':
-            if (!dm_enq_command(code)) status_show("Invalid option, or not available for ENQ files");
+            if (!dm_enq_command(code)) status_show(dm_text(17506));
             break;
         case 'O':
-            if (!dm_opt_command(code)) status_show("Invalid option, or not available for OPT files");
+            if (!dm_opt_command(code)) status_show(dm_text(17507));
             break;
         case 'H':
-            if (!dm_hlp_command(code)) status_show("Invalid option, or not available for HLP files");
+            if (!dm_hlp_command(code)) status_show(dm_text(17508));
             break;
         default:
             if (code == 7) {
                 dm_toggle_group_mark();
                 dm_remember_work_entry();
             } else if (dm_is_group_marked(dm.current_name)) dm_apply_to_group(code);
-            else if (!dm_spl_command(code)) status_show("Invalid option, or not available for SPL files");
+            else if (!dm_spl_command(code)) status_show(dm_text(17505));
             break;
     }
 }
@@ -223,16 +224,16 @@ bool dispatch(int code) {
         }
         case 2: {
             if (dm.security < 8) {
-                status_show("Security must be level 8");
+                status_show(dm_text(17061));
                 return true;
             }
             scr_window* w = win_create(nullptr, 0, 6, 80, 17, 0);
             if (!w) {
-                status_show("Can't define the window");
+                status_show(dm_text(17541));
                 return true;
             }
-            win_put(w, 0x20, 1, 33, "File browse", 11);
-            win_put(w, 0x20010, 3, 3, "Selective browse :", 18);
+            win_put(w, 0x20, 1, 33, dm_text(17062), 11);
+            win_put(w, 0x20010, 3, 3, dm_text(17063), 18);
             dm_fields.accept_rest = false;
             int yes = dm_ask_yes_no(w, 3, 22, 0);
             win_delete(w);
@@ -301,8 +302,8 @@ void dm_file_browser() {
 void dm_jump_dialog() {
     scr_window* w = win_create(nullptr, 0, 5, 80, 18, 0);
     if (!w) return;
-    win_put(w, 0x20, 1, 26, "Source directory and file", 25);
-    status_show("Enter source directory and/or file to position on");
+    win_put(w, 0x20, 1, 26, dm_text(17516), 25);
+    status_show(dm_text(17517));
     int r;
     do r = dm_ask_text_opt(w, 3, 3, 74, ""); while (r == K_UP);
     win_delete(w);
@@ -315,7 +316,7 @@ void dm_jump_dialog() {
             std::string name = in.substr(k + 1, e - k - 1);
             const char* v = dm_getenv(name);
             if (!v) {
-                msg_show(("Environment variable '" + name + "' not found").c_str());
+                msg_show((dm_named(17519, name, 17264)).c_str());
                 return;
             }
             out += v;
@@ -342,7 +343,7 @@ void dm_jump_dialog() {
     if (sep == std::string::npos) return;
     std::string dir = out.substr(0, sep + 1);
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        msg_show(("Directory '" + dir + "' not found").c_str());
+        msg_show(dm_named(17173, dir, 17264).c_str());
         return;
     }
     dm.current_name = out.substr(sep + 1);
@@ -358,13 +359,13 @@ void dm_jump_dialog() {
 
 void dm_select_extension() {
     if (dm.started_for_queries && !(dm.perms & (PERM_SHELL | PERM_4GL))) {
-        status_show("Sorry, you may only look at enquiries");
+        status_show(dm_text(17520));
         return;
     }
     scr_window* w = win_create(nullptr, 0, 5, 80, 18, 0);
     if (!w) return;
-    win_put(w, 0x20, 1, 31, "Select Extension", 16);
-    win_put(w, 0x20010, 3, 2, "Spl, Enq, Opt or Hlp (S/E/O/H)?", 31);
+    win_put(w, 0x20, 1, 31, dm_text(17521), 16);
+    win_put(w, 0x20010, 3, 2, dm_text(17522), 31);
     for (;;) {
         dm_fields.accept_rest = false;
         int r = dm_ask_text(w, 3, 34, 1, "");
@@ -379,7 +380,7 @@ void dm_select_extension() {
             break;
         }
         dm_fields.retry = true;
-        status_show("Enter S, E, O or H only");
+        status_show(dm_text(17523));
     }
     dm.redraw = 1;
     dm.reload = true;
@@ -411,7 +412,7 @@ void dm_clear_group_marks() {
 
 void dm_apply_to_group(int code) {
     if (code != 3 && code != 5 && code != 12 && code != 20 && code != 26) {
-        if (!dm_spl_command(code)) status_show("Invalid option");
+        if (!dm_spl_command(code)) status_show(dm_text(17527));
         return;
     }
     std::string dir = dm.source_dir, name = dm.current_name;
@@ -431,7 +432,7 @@ void dm_apply_to_group(int code) {
 // The execute command's question when the operations table is older than its source.
 int dm_screen_out_of_date(const std::string& question, int default_yes) {
     win_clear(win());
-    win_put(win(), 0, 0, 0, "*** OPERATIONS TABLE OUT OF DATE ***", 36);
+    win_put(win(), 0, 0, 0, dm_text(17412), 36);
     win_put(win(), 0, 9, 9, question.c_str(), static_cast<int>(question.size()));
     dm_fields.accept_rest = false;
     int r = dm_ask_yes_no(win(), 9, 32, default_yes);
@@ -441,11 +442,11 @@ int dm_screen_out_of_date(const std::string& question, int default_yes) {
 int dm_add_object_menu() {
     scr_window* w = win_create(nullptr, 0, 4, 80, 18, 0);
     if (!w) {
-        status_show("Can't define the window");
+        status_show(dm_text(17541));
         return 0;
     }
-    win_set_title(w, "Add a screen");
-    const char* question = "Add a Screen, Data-grid screen, Browse screen, Menu or Procedure :";
+    win_set_title(w, dm_text(17394));
+    const char* question = dm_text(17395);
     win_put(w, 0x20010, 2, 2, question, static_cast<int>(std::strlen(question)));
     const char* option = nullptr;
     while (!option) {
@@ -461,7 +462,7 @@ int dm_add_object_menu() {
             case 'b': option = "-sr"; break;
             case 'm': option = "-m"; break;
             case 'p': option = "-p"; break;
-            default: status_show("Enter S, D, B, M or P only"); break;
+            default: status_show(dm_text(17397)); break;
         }
     }
     win_delete(w);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "tools/tvxdevmenu/devmenu.h"
+#include "tools/tvxdevmenu/messages.h"
 
 namespace {
 bool on_directory() { return !dm.current_name.empty() && dm.current_name[0] == '['; }
@@ -16,7 +17,7 @@ std::string dir_without_sep(const std::string& d) {
 }
 
 int refused() {
-    dm_msg.status("Sorry, you do not have permission to develop 4GL applications");
+    dm_msg.status(dm_text(17372));
     return 0;
 }
 
@@ -32,6 +33,17 @@ void edit_in_source_dir(const std::string& file) {
     if (chdir(dir.c_str()) == 0) dm_set_env("CWD", dir);
     dm_run_tool();
     if (chdir(dm.data_dir.c_str()) == 0) dm_set_env("CWD", dm.data_dir);
+}
+
+// Edit of a source: the editor in a host window over the whole screen.
+void edit_spl() {
+    if (dm_msg.host_open && !dm_msg.host_open()) {
+        dm_msg.status(dm_text(17541));
+        return;
+    }
+    edit_in_source_dir(dm_real_file(".spl"));
+    if (dm_msg.host_close) dm_msg.host_close();
+    dm.redraw = 0;
 }
 
 // The compiler's listing of errors, shown after a failed compile.
@@ -62,7 +74,7 @@ int dm_compile_file() {
     dm.tool_argv = {tool("tvxcompile"), "-s", file_base()};
     int code = dm_spawn.start(dm.tool_argv, dm.env, true, false);
     if (code < 0) {
-        dm_msg.show("Can't execute '" + dm.tool_argv[0] + "'");
+        dm_msg.show(dm_named(17411, dm.tool_argv[0]));
         return 0;
     }
     if (code != 0) {
@@ -82,7 +94,7 @@ void dm_execute_file() {
                      (o.st_mtim.tv_sec == s.st_mtim.tv_sec && o.st_mtim.tv_nsec < s.st_mtim.tv_nsec))) {
         dm.redraw = 1;
         // Out of date: compiled on request; a failed compile stops the run.
-        int yes = dm_msg.ask_yes_no("COMPILE PROGRAM (Y/N)?", 1);
+        int yes = dm_msg.ask_yes_no(dm_text(17413), 1);
         if (yes < 0) return;
         if (yes == 1) {
             if (!dm_compile_file()) return;
@@ -102,13 +114,13 @@ void dm_background(bool compile, bool debug) {
     else
         dm.tool_argv = {tool("tvxjobs"), "-q", "s", "-b", dm.batch_queue, file_base()};
     dm_run_tool(true);
-    dm_msg.status("Output will be in mail");
+    dm_msg.status(dm_text(17242));
 }
 
 int dm_spl_command(int code) {
     switch (code) {
         case 0: case 24: dm_execute_file(); return handled();
-        case 5: edit_in_source_dir(dm_real_file(".spl")); dm.redraw = 0; return handled();
+        case 5: edit_spl(); return handled();
         case 25: dm_background(false, false); return handled();
         default: break;
     }
@@ -155,7 +167,7 @@ int dm_enq_command(int code) {
 int dm_opt_command(int code) {
     switch (code) {
         case 0: case 24: dm_execute_file(); return handled();
-        case 5: edit_in_source_dir(dm_real_file(".spl")); dm.redraw = 0; return handled();
+        case 5: edit_spl(); return handled();
         case 25: dm_background(false, false); return handled();
         default: break;
     }
@@ -179,7 +191,7 @@ int dm_hlp_command(int code) {
 
 int dm_dict_command() {
     if (!(dm.perms & (PERM_QUERY | PERM_4GL))) {
-        dm_msg.show("You must have SQL or 4GL development access");
+        dm_msg.show(dm_text(17393));
         return 0;
     }
     dm.tool_argv = {tool("tvxrun"), tool("tvxdict"), dm.local_dict.empty() ? dm.global_dict : dm.local_dict};

@@ -30,6 +30,10 @@ struct dm_messages {
     int (*ask_yes_no)(const std::string& question, int default_yes);
     // The Add command's choice of what to generate; null starts the generator for a screen.
     int (*add_object)();
+    // The full-screen window that hosts the editor of a source: false when it cannot be made
+    // (null: no window).
+    bool (*host_open)();
+    void (*host_close)();
 };
 extern dm_messages dm_msg;
 

@@ -9,6 +9,7 @@
 #include "foundation/paths.h"
 #include "platform/process/spawn.h"
 #include "tools/tvxdevmenu/devmenu.h"
+#include "tools/tvxdevmenu/messages.h"
 
 extern char** environ;
 
@@ -28,7 +29,8 @@ std::vector<const char*> c_vector(const std::vector<std::string>& v) {
 bool ends_in_sep(const std::string& s) { return !s.empty() && (s.back() == '/' || s.back() == '\\'); }
 }  // namespace
 
-dm_messages dm_msg = {show_stderr, [](const std::string& text) { dm_msg.show(text); }, answer_default, nullptr};
+dm_messages dm_msg = {show_stderr, [](const std::string& text) { dm_msg.show(text); }, answer_default, nullptr,
+                      nullptr, nullptr};
 dm_spawner dm_spawn = {dm_spawn_real};
 
 int dm_spawn_real(const std::vector<std::string>& argv, const std::vector<std::string>& env, bool wait,
@@ -117,7 +119,8 @@ void dm_read_environment() {
 }
 
 std::string dm_usage_text() {
-    return "Usage: " + dm.program_name + " [-epr] [-s source directory] [-w work file]";
+    return std::string(dm_text(17366)) + " " + dm.program_name + " [-epr] [-s " + dm_text(17365) + "] [-w " +
+           dm_text(17364) + "]";
 }
 
 int dm_parse_options(const std::vector<std::string>& args) {
@@ -144,7 +147,7 @@ int dm_parse_options(const std::vector<std::string>& args) {
                 }
                 struct stat st;
                 if (stat(val.c_str(), &st) != 0) {
-                    dm_msg.show("Directory '" + val + "' not found");
+                    dm_msg.show(dm_named(17173, val, 17126));
                     return 255;
                 }
                 dm.source_dir = val;
@@ -186,7 +189,7 @@ int dm_run_tool(bool quiet_stdout) {
     dm.no_wait = false;
     int r = dm_spawn.start(dm.tool_argv, dm.env, wait, quiet_stdout);
     if (r < 0) {
-        dm_msg.show("Can't execute '" + (dm.tool_argv.empty() ? std::string() : dm.tool_argv[0]) + "'");
+        dm_msg.show(dm_named(17411, (dm.tool_argv.empty() ? std::string() : dm.tool_argv[0])));
         return 0;
     }
     return r >= 128 ? 0 : 1;
@@ -196,7 +199,7 @@ int dm_apply_setting(dm_setting which, const std::string& value) {
     switch (which) {
         case SET_DATA_DIR:
             if (chdir(value.c_str()) != 0) {
-                dm_msg.show("Can't change to directory '" + value + "'");
+                dm_msg.show(dm_named(17051, value));
                 return 0;
             }
             dm_set_env("CWD", value);

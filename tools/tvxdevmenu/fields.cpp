@@ -6,6 +6,7 @@
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "tools/tvxdevmenu/screens.h"
+#include "tools/tvxdevmenu/messages.h"
 
 dm_field_state dm_fields;
 
@@ -129,7 +130,7 @@ int dm_ask_yes_no(scr_window* w, int row, int col, int def) {
         } else if (dm_fields.answer[0] == 'n' || dm_fields.answer[0] == 'N') {
             result = 0;
         } else {
-            status_show("Enter Y or N only");
+            status_show(dm_text(17471));
             continue;
         }
         win_put(w, 1, row, col, result ? "Y" : "N", 1);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "tools/tvxdevmenu/devmenu.h"
+#include "tools/tvxdevmenu/messages.h"
 
 namespace {
 bool exists(const std::string& p) {
@@ -39,7 +40,7 @@ bool build_pairs(const std::string& from, std::string to, int bit, pair_list* ou
         return false;
     }
     if (!exists(src[0])) {
-        dm_msg.show("File '" + src[0] + "' not found");
+        dm_msg.show(dm_named(17109, src[0], 17126));
         return false;
     }
     if (is_dir(to)) {
@@ -68,7 +69,7 @@ bool build_pairs(const std::string& from, std::string to, int bit, pair_list* ou
     // Every target is tested before anything is touched: none may exist.
     for (const auto& t : out->to)
         if (exists(t)) {
-            dm_msg.show("File '" + t + "' already exists");
+            dm_msg.show(dm_named(17109, t, 17111));
             return false;
         }
     return true;
@@ -77,7 +78,7 @@ bool build_pairs(const std::string& from, std::string to, int bit, pair_list* ou
 
 std::vector<std::string> dm_named_files(const std::string& typed, bool first_slot_only, std::string* error) {
     if (typed.find("..") != std::string::npos) {
-        *error = "Must give full path name";
+        *error = dm_text(17116);
         return {};
     }
     std::string path = has_sep(typed) ? typed : dm.source_dir + typed;
@@ -92,7 +93,7 @@ std::vector<std::string> dm_named_files(const std::string& typed, bool first_slo
 
 bool dm_check_name_length(const std::string& path) {
     if (last_component(path).size() > 14) {
-        dm_msg.show("File name too long");
+        dm_msg.show(dm_text(17145));
         return false;
     }
     return true;
@@ -101,17 +102,17 @@ bool dm_check_name_length(const std::string& path) {
 // The target is created new (it must not exist); a failed copy leaves no part-written target.
 int dm_copy_file(const std::string& from, const std::string& to, bool message) {
     if (from == to) {
-        dm_msg.status("Can't copy to same file");
+        dm_msg.status(dm_text(17130));
         return 0;
     }
     int in = open(from.c_str(), O_RDONLY);
     if (in < 0) {
-        dm_msg.show("Can't open '" + from + "'");
+        dm_msg.show(dm_named(17131, from));
         return 0;
     }
     int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (out < 0) {
-        dm_msg.show("Can't create '" + to + "'");
+        dm_msg.show(dm_named(17132, to));
         close(in);
         return 0;
     }
@@ -137,10 +138,10 @@ int dm_copy_file(const std::string& from, const std::string& to, bool message) {
     if (close(out) != 0) ok = false;
     if (!ok) {
         unlink(to.c_str());
-        dm_msg.show("Can't create '" + to + "'");
+        dm_msg.show(dm_named(17132, to));
         return 0;
     }
-    if (message) dm_msg.show("File '" + to + "' created");
+    if (message) dm_msg.show(dm_named(17109, to, 17113));
     return 1;
 }
 
@@ -152,7 +153,7 @@ int dm_delete_files(const std::string& typed) {
         return 0;
     }
     if (!exists(files[0])) {
-        dm_msg.show("File '" + files[0] + "' does not exist");
+        dm_msg.show(dm_named(17109, files[0], 17117));
         return 0;
     }
     dm.reload = true;
@@ -161,9 +162,9 @@ int dm_delete_files(const std::string& typed) {
         if (!single && !(dm.slot_flags[k] & 1)) continue;
         if (exists(files[k])) {
             if (unlink(files[k].c_str()) != 0)
-                dm_msg.show("Can't delete '" + files[k] + "'");
+                dm_msg.show(dm_named(17120, files[k]));
             else
-                dm_msg.show("File '" + files[k] + "' deleted");
+                dm_msg.show(dm_named(17109, files[k], 17121));
         }
         if (single) break;
     }
@@ -186,11 +187,11 @@ int dm_rename_files(const std::string& from, const std::string& to) {
     for (size_t k = 0; k < pairs.from.size(); ++k) {
         if (!dm_copy_file(pairs.from[k], pairs.to[k], false)) return 0;
         if (unlink(pairs.from[k].c_str()) != 0) {
-            dm_msg.show("Can't remove  '" + pairs.from[k] + "'");
+            dm_msg.show(dm_named(17143, pairs.from[k]));
             unlink(pairs.to[k].c_str());
             return 0;
         }
-        dm_msg.show(("File '" + pairs.from[k] + "' renamed to '" + pairs.to[k] + "'").substr(0, 79));
+        dm_msg.show((dm_named(17109, pairs.from[k], 17144) + " '" + pairs.to[k] + "'").substr(0, 79));
     }
     return 1;
 }

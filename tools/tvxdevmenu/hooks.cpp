@@ -10,6 +10,7 @@
 #include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/scrctl.h"
+#include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/tvxdevmenu/screens.h"
 
@@ -24,6 +25,19 @@ void end_menu(int code) {
     }
     std::fflush(nullptr);
     std::_Exit(code & 0xFF);
+}
+
+scr_window* edit_host = nullptr;
+
+bool open_edit_host() {
+    edit_host = win_create(nullptr, 0, 24, 80, 0, 0);
+    if (edit_host) win_set_title(edit_host, "");
+    return edit_host != nullptr;
+}
+
+void close_edit_host() {
+    if (edit_host) win_delete(edit_host);
+    edit_host = nullptr;
 }
 
 int help_key() {
@@ -42,4 +56,6 @@ void install_program_hooks() {
     dm_msg.status = [](const std::string& text) { status_show(text.c_str()); };
     dm_msg.ask_yes_no = dm_screen_out_of_date;
     dm_msg.add_object = dm_add_object_menu;
+    dm_msg.host_open = open_edit_host;
+    dm_msg.host_close = close_edit_host;
 }

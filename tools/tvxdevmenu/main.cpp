@@ -20,6 +20,7 @@
 #include "screen/screen.h"
 #include "shell/app.h"
 #include "tools/tvxdevmenu/hooks.h"
+#include "tools/tvxdevmenu/messages.h"
 #include "tools/tvxdevmenu/screens.h"
 
 namespace {
@@ -65,6 +66,7 @@ int menu_main(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     install_program_hooks();
+    dm_messages_register();
     screen_init();
     std::string why;
     int script = key_script_from_env(&why);

@@ -1,5 +1,6 @@
 // The Filing menu and its dialogs, the Other menu with the settings dialogs, and the work-list
 // window.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,12 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "format/op_layout.h"
+#include "reports/rpt_ctx.h"
 #include "screen/input.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/tvxdevmenu/screens.h"
+#include "tools/tvxdevmenu/messages.h"
 
 namespace {
 enum { K_ESC = -1, K_PGUP = -2, K_END = -3, K_PGDN = -4, K_UP = -7, K_DOWN = -8, K_CLICK = -20, K_DBLCLICK = -23 };
@@ -27,7 +31,7 @@ bool has_sep(const std::string& s) { return s.find_first_of("/\\") != std::strin
 scr_window* dialog(int rows, int row, const char* title, int title_col) {
     scr_window* w = win_create(nullptr, 0, rows, 80, row, 0);
     if (!w) {
-        status_show("Can't define the window");
+        status_show(dm_text(17541));
         return nullptr;
     }
     win_put(w, 0x20, 1, title_col, title, static_cast<int>(std::strlen(title)));
@@ -51,9 +55,9 @@ std::string single_file(const std::string& typed) {
 }
 
 void create_dialog() {
-    scr_window* w = dialog(5, 18, "File creation", 34);
+    scr_window* w = dialog(5, 18, dm_text(17107), 34);
     if (!w) return;
-    label(w, 3, 3, "File to create :");
+    label(w, 3, 3, dm_text(17108));
     for (;;) {
         int r = dm_ask_text(w, 3, 20, 0, "");
         if (r == K_UP) continue;
@@ -62,16 +66,16 @@ void create_dialog() {
         if (path.empty()) continue;
         if (exists(path)) {
             dm_fields.retry = true;
-            msg_show(("File '" + path + "' already exists").c_str());
+            msg_show((dm_named(17109, path, 17111)).c_str());
             continue;
         }
         if (!dm_check_name_length(path)) continue;
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            msg_show_flush(("Can't create '" + path + "' (errno=" + std::to_string(errno) + ")").c_str());
+            msg_show_flush((dm_named(17112, path) + " (errno=" + std::to_string(errno) + ")").c_str());
         } else {
             close(fd);
-            msg_show(("File '" + path + "' created").c_str());
+            msg_show((dm_named(17109, path, 17113)).c_str());
         }
         std::string name = path.substr(path.find_last_of("/\\") + 1);
         dm.current_name = name.substr(0, name.find('.'));
@@ -81,9 +85,9 @@ void create_dialog() {
 }
 
 void delete_dialog() {
-    scr_window* w = dialog(6, 17, "File deletion", 34);
+    scr_window* w = dialog(6, 17, dm_text(17114), 34);
     if (!w) return;
-    label(w, 3, 3, "File to delete :");
+    label(w, 3, 3, dm_text(17115));
     for (;;) {
         int r = dm_ask_file(w, 3, 20, 0);
         if (r < 0) break;
@@ -91,11 +95,11 @@ void delete_dialog() {
         std::vector<std::string> files = dm_named_files(typed, false, &error);
         if (files.empty() || !exists(files[0])) {
             dm_fields.retry = true;
-            msg_show(files.empty() ? error.c_str() : ("File '" + files[0] + "' does not exist").c_str());
+            msg_show(files.empty() ? error.c_str() : (dm_named(17109, files[0], 17117)).c_str());
             continue;
         }
         dm_fields.accept_rest = false;
-        label(w, 4, 5, "Confirm (Y/N)?");
+        label(w, 4, 5, dm_text(17118));
         int yes = dm_ask_yes_no(w, 4, 20, 0);
         win_clear_area_i(w, 4, 3, 1, 24, 0);
         if (yes == K_UP) continue;
@@ -108,11 +112,11 @@ void delete_dialog() {
 
 // Copy and rename: the source, then the target; the operation itself tests every target.
 void copy_rename_dialog(bool rename) {
-    scr_window* w = dialog(6, 17, rename ? "File rename" : "File copy", 34);
+    scr_window* w = dialog(6, 17, rename ? dm_text(17135) : dm_text(17122), 34);
     if (!w) return;
     int col = rename ? 19 : 21;
-    label(w, 3, rename ? 3 : 6, rename ? "Old file name :" : "File to copy :");
-    label(w, 4, 3, rename ? "New file name :" : "File to copy to :");
+    label(w, 3, rename ? 3 : 6, rename ? dm_text(17136) : dm_text(17123));
+    label(w, 4, 3, rename ? dm_text(17137) : dm_text(17124));
     for (;;) {
         win_clear_area_i(w, 4, col, 1, 77 - col, 0);
         int r = dm_ask_file(w, 3, col, 0);
@@ -121,7 +125,7 @@ void copy_rename_dialog(bool rename) {
         std::vector<std::string> files = dm_named_files(from, false, &error);
         if (files.empty() || !exists(files[0])) {
             dm_fields.retry = true;
-            msg_show(files.empty() ? error.c_str() : ("File '" + files[0] + "' not found").c_str());
+            msg_show(files.empty() ? error.c_str() : (dm_named(17109, files[0], 17126)).c_str());
             continue;
         }
         int t;
@@ -141,12 +145,12 @@ void copy_rename_dialog(bool rename) {
 void show_file(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "r");
     if (!f) {
-        msg_show(("Can't open file '" + path + "'").c_str());
+        msg_show(dm_named(17056, path).c_str());
         return;
     }
     scr_window* w = win_create(nullptr, 0, 24, 80, 0, 0);
     if (!w) {
-        status_show("Can't define the window");
+        status_show(dm_text(17541));
         std::fclose(f);
         return;
     }
@@ -171,10 +175,68 @@ void show_file(const std::string& path) {
     std::fclose(f);
 }
 
-void type_dialog() {
-    scr_window* w = dialog(9, 14, "Show a file", 33);
+// Prints the file into a new spool file: a heading of the time, the path and the page number at
+// the top of each page, then every line with its number; tabs go to the next column 1 + 8k.
+void print_file(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) {
+        msg_show_flush((dm_named(17163, path) + " - " + dm_text(17156) + " " + std::to_string(errno)).c_str());
+        return;
+    }
+    xml_report r;
+    r.flags |= REPF_NO_XML;
+    if (open_spool(&r, "TVXDEVMENU FILE PRINT") != 0) {
+        msg_show_flush(dm_named(17165, r.path).c_str());
+        free_line_buffers(&r);
+        std::fclose(f);
+        return;
+    }
+    time_t now = std::time(nullptr);
+    char when[32] = {};
+    std::string stamp = ctime_r(&now, when) ? when : "";
+    if (!stamp.empty() && stamp.back() == '\n') stamp.pop_back();
+    auto put = [&r](const std::string& text) {
+        char* chars = r.line_chars();
+        int col = 0;
+        for (char c : text) {
+            if (col >= r.width) break;
+            if (c == '\t') {
+                col = std::min<int>(r.width, (col / 8 + 1) * 8);
+                continue;
+            }
+            chars[col++] = c;
+        }
+        return spool_line(&r) == 0 && spool_newline(&r, 1) == 0;
+    };
+    bool ok = true;
+    int page = 1, number = 1;
+    char piece[200];
+    while (ok && std::fgets(piece, sizeof piece, f)) {
+        size_t n = std::strlen(piece);
+        if (n && piece[n - 1] == '\n') piece[--n] = 0;  // a longer line goes on in the next piece
+        if (r.depth > 0 && r.line > r.depth) {
+            ok = spool_newpage(&r, 0) == 0;
+            ++page;
+        }
+        if (ok && r.line <= 2) ok = put(stamp + " " + path + " page " + std::to_string(page)) && put("");
+        char text[220];
+        std::snprintf(text, sizeof text, "%-7d %s", number++, piece);
+        ok = ok && put(text);
+    }
+    std::fclose(f);
+    close_xml_spool(&r);
+    if (!ok) {
+        msg_show_flush(dm_named(17165, last_spool_name).c_str());
+        return;
+    }
+    msg_show_flush(dm_named(17169, last_spool_name, 17113).c_str());
+}
+
+// Type a file (show it) or Print a file.
+void type_print_dialog(bool print) {
+    scr_window* w = dialog(9, 14, dm_text(print ? 17157 : 17158), 33);
     if (!w) return;
-    label(w, 3, 2, "Name of file : ");
+    label(w, 3, 2, dm_text(17159));
     for (;;) {
         int r = dm_ask_file(w, 3, 18, 0);
         if (r < 0) break;
@@ -182,18 +244,19 @@ void type_dialog() {
         if (path.empty()) continue;
         if (!exists(path)) {
             dm_fields.retry = true;
-            msg_show(("File '" + path + "' does not exist").c_str());
+            msg_show((dm_named(17109, path, 17161)).c_str());
             continue;
         }
-        show_file(path);
+        if (print) print_file(path);
+        else show_file(path);
     }
     win_delete(w);
 }
 
 void mkdir_dialog() {
-    scr_window* w = dialog(5, 18, "Create a directory", 30);
+    scr_window* w = dialog(5, 18, dm_text(17086), 30);
     if (!w) return;
-    label(w, 3, 3, "Directory name :");
+    label(w, 3, 3, dm_text(17171));
     for (;;) {
         int r = dm_ask_text(w, 3, 20, 0, "");
         if (r == K_UP) continue;
@@ -201,13 +264,13 @@ void mkdir_dialog() {
         std::string path = has_sep(dm_fields.answer) ? dm_fields.answer : dm.source_dir + dm_fields.answer;
         if (exists(path)) {
             dm_fields.retry = true;
-            msg_show(("Directory '" + path + "' already exists").c_str());
+            msg_show((dm_named(17173, path, 17111)).c_str());
             continue;
         }
         if (mkdir(path.c_str(), 0777) != 0)
-            msg_show_flush(("Can't create this directory, errno = " + std::to_string(errno)).c_str());
+            msg_show_flush((std::string(dm_text(17556)) + ", errno = " + std::to_string(errno)).c_str());
         else
-            msg_show_flush(("Directory '" + path + "' created").c_str());
+            msg_show_flush((dm_named(17173, path, 17113)).c_str());
         dm.reload = true;
         break;
     }
@@ -272,10 +335,10 @@ std::string date_text(time_t t) {
 }
 
 void file_info() {
-    scr_window* w = dialog(12, 11, "Information on a file", 28);
+    scr_window* w = dialog(12, 11, dm_text(17076), 28);
     if (!w) return;
     for (;;) {
-        label(w, 3, 3, "File :");
+        label(w, 3, 3, dm_text(17261));
         int r = dm_ask_file(w, 3, 10, 0);
         if (r < 0) break;
         std::string name = dm_fields.answer;
@@ -283,26 +346,26 @@ void file_info() {
         win_put(w, 0, 3, 10, name.c_str(), 31);
         if (name.find("..") != std::string::npos) {
             dm_fields.retry = true;
-            msg_show("Must give full path name");
+            msg_show(dm_text(17116));
             continue;
         }
         name = name.substr(0, name.find('.', name.find_last_of("/\\") == std::string::npos ? 0 : name.find_last_of("/\\")));
         std::string base = has_sep(name) ? name : dm.source_dir + name;
         if (dm.ext_slots[0] != ".spl") {
-            status_show("Information only available on SPL files");
+            status_show(dm_text(17263));
             continue;
         }
         std::string src = base + dm.ext_slots[0], op = base + dm.ext_slots[1];
         struct stat s, o;
         if (stat(src.c_str(), &s) != 0) {
             dm_fields.retry = true;
-            msg_show(("File '" + src + "' not found").c_str());
+            msg_show((dm_named(17109, src, 17126)).c_str());
             continue;
         }
-        win_put(w, 0x40, 4, 3, "File last modified", 18);
-        win_put(w, 0x40, 4, 29, "Source size", 11);
-        win_put(w, 0x40, 4, 41, "File last compiled", 18);
-        win_put(w, 0x40, 4, 67, "Object size", 11);
+        win_put(w, 0x40, 4, 3, dm_text(17265), 18);
+        win_put(w, 0x40, 4, 29, dm_text(17266), 11);
+        win_put(w, 0x40, 4, 41, dm_text(17267), 18);
+        win_put(w, 0x40, 4, 67, dm_text(17268), 11);
         win_put(w, 0, 5, 3, date_text(s.st_mtime).c_str(), 24);
         win_put(w, 0, 5, 29, std::to_string(static_cast<long>(s.st_size)).c_str(), 10);
         if (stat(op.c_str(), &o) == 0) {
@@ -310,10 +373,10 @@ void file_info() {
             win_put(w, 0, 5, 41, date_text(o.st_mtime).c_str(), 24);
             win_put(w, 0, 5, 67, std::to_string(static_cast<long>(o.st_size)).c_str(), 13);
         }
-        win_put(w, 0x40, 7, 23, "Screens/Menus/Procedures in file", 32);
+        win_put(w, 0x40, 7, 23, dm_text(17273), 32);
         FILE* f = std::fopen(src.c_str(), "r");
         if (!f) {
-            msg_show_flush(("Can't open file '" + src + "'").c_str());
+            msg_show_flush(dm_named(17274, src).c_str());
             break;
         }
         token_reader tr;
@@ -359,24 +422,24 @@ void dm_filing_menu() {
     dm_fields.file_default = dir ? std::string() : dm.current_name;
     dm_fields.file_position = dm_current_index();
     menu_item items[] = {
-        make_item(1, 3, "Create a file", "Create a new file"),
-        make_item(2, 3, "Copy a file", "Copy a file to a new file"),
-        make_item(3, 3, "Delete a file", "Delete a file"),
-        make_item(4, 3, "Rename a file", "Change the name of a file"),
-        make_item(5, 3, "Information on a file", "Show screens and modification dates of an SPL file"),
-        make_item(6, 3, "String search", "Search for a pattern in a number of files"),
-        make_item(7, 3, "Type a file", "List a file on the screen"),
-        make_item(1, 43, "Print a file", "Print a file"),
-        make_item(2, 43, "Show directory", "List the source directory on the screen"),
-        make_item(3, 43, "Create a directory", "Create a sub-directory to the source directory"),
-        make_item(4, 43, "About Release ", "Release Status Menu"),
-        make_item(5, 43, "Force Release file", "Release file or system immediately"),
-        make_item(6, 43, "Marked Release", "Release programs marked for release"),
-        make_item(7, 43, "QA Functions", "QA Not Available Yet "),
+        make_item(1, 3, dm_text(17068), dm_text(17067)),
+        make_item(2, 3, dm_text(17070), dm_text(17069)),
+        make_item(3, 3, dm_text(17071), dm_text(17071)),
+        make_item(4, 3, dm_text(17074), dm_text(17073)),
+        make_item(5, 3, dm_text(17076), dm_text(17075)),
+        make_item(6, 3, dm_text(17078), dm_text(17077)),
+        make_item(7, 3, dm_text(17080), dm_text(17079)),
+        make_item(1, 43, dm_text(17081), dm_text(17081)),
+        make_item(2, 43, dm_text(17084), dm_text(17083)),
+        make_item(3, 43, dm_text(17086), dm_text(17085)),
+        make_item(4, 43, dm_text(17088), dm_text(17087)),
+        make_item(5, 43, dm_text(17090), dm_text(17089)),
+        make_item(6, 43, dm_text(17092), dm_text(17091)),
+        make_item(7, 43, dm_text(17094), dm_text(17093)),
     };
     scr_window* w = win_create(nullptr, 0, 9, 80, 14, 0);
     if (!w) {
-        status_show("Can't define the window");
+        status_show(dm_text(17541));
         return;
     }
     int current = 0;
@@ -392,12 +455,12 @@ void dm_filing_menu() {
             case 1: copy_rename_dialog(false); break;
             case 2: delete_dialog(); break;
             case 3: copy_rename_dialog(true); break;
-            case 6: type_dialog(); break;
+            case 6: type_print_dialog(false); break;
+            case 7: type_print_dialog(true); break;
             case 9: mkdir_dialog(); break;
             case 4: file_info(); break;
-            case 7: status_show("This function is not available."); break;
-            case 5: case 8: status_show("This function is not available."); break;
-            default: status_show("Sorry this function is not available"); break;
+            case 5: case 8: status_show(dm_text(17557)); break;
+            default: status_show(dm_text(17105)); break;
         }
     }
     status_clear();
@@ -406,29 +469,29 @@ void dm_filing_menu() {
 
 void dm_other_menu() {
     menu_item items[] = {
-        make_item(1, 3, "Data directory", "Change the directory where the data is stored (system directory)"),
-        make_item(2, 3, "Global dictionary", "Change the TALVEX global (main) dictionary"),
-        make_item(3, 3, "Local dictionary", "Change the TALVEX local dictionary"),
-        make_item(4, 3, "Talvex path list", "Change the TALVEX list of paths to look for files"),
-        make_item(5, 3, "Editor", "Change the TALVEX editor"),
-        make_item(1, 43, "Change password", "Password"),
-        make_item(2, 43, "Integrity of Data base", "Check the Data Base"),
-        make_item(3, 43, "File copy/conversion", "Copy to/from flat files"),
-        make_item(4, 43, "Object Create/Delete file", "Create files for objects"),
+        make_item(1, 3, dm_text(17050), dm_text(17028)),
+        make_item(2, 3, dm_text(17058), dm_text(17030)),
+        make_item(3, 3, dm_text(17059), dm_text(17032)),
+        make_item(4, 3, dm_text(17053), dm_text(17034)),
+        make_item(5, 3, dm_text(17037), dm_text(17036)),
+        make_item(1, 43, dm_text(17039), dm_text(17038)),
+        make_item(2, 43, dm_text(17041), dm_text(17040)),
+        make_item(3, 43, dm_text(17043), dm_text(17042)),
+        make_item(4, 43, dm_text(17045), dm_text(17044)),
     };
     scr_window* w = win_create(nullptr, 0, 7, 80, 16, 0);
     if (!w) {
-        status_show("Can't define the window");
+        status_show(dm_text(17541));
         return;
     }
     int r = menu_select(w, items, 9, 0, 1, 0);
     dm_fields.accept_rest = false;
     switch (r) {
-        case 0: setting_dialog(SET_DATA_DIR, "Data directory", 32, dm.data_dir); break;
-        case 1: setting_dialog(SET_GLOBAL_DICT, "Global dictionary", 31, dm.global_dict); break;
-        case 2: setting_dialog(SET_LOCAL_DICT, "Local dictionary", 31, dm.local_dict); break;
-        case 3: setting_dialog(SET_PATH_LIST, "Talvex path list", 31, dm.path_list); break;
-        case 4: setting_dialog(SET_EDITOR, "Editor", 36, dm.editor); break;
+        case 0: setting_dialog(SET_DATA_DIR, dm_text(17050), 32, dm.data_dir); break;
+        case 1: setting_dialog(SET_GLOBAL_DICT, dm_text(17058), 31, dm.global_dict); break;
+        case 2: setting_dialog(SET_LOCAL_DICT, dm_text(17059), 31, dm.local_dict); break;
+        case 3: setting_dialog(SET_PATH_LIST, dm_text(17053), 31, dm.path_list); break;
+        case 4: setting_dialog(SET_EDITOR, dm_text(17037), 36, dm.editor); break;
         case 6: if (dm_run_builder("-i")) dm.redraw = 1; break;
         case 7: if (dm_run_builder_on("-c")) { dm.redraw = 1; dm.reload = true; } break;
         case 8: if (dm_run_builder("-o")) dm.redraw = 1; break;
@@ -441,19 +504,19 @@ void dm_other_menu() {
 void dm_work_file_list() {
     int count = dm_work_count();
     if (count == 0) {
-        status_show("No work files");
+        status_show(dm_text(17528));
         return;
     }
     scr_window* w = win_create(nullptr, 0, 19, 20, 1, 59);
     if (!w) {
-        status_show("Can't define the window");
+        status_show(dm_text(17541));
         return;
     }
     for (int i = 0; i < count; ++i) {
         if (work_list[i][WE_MARK] == 'd') work_list[i][WE_MARK] = ' ';
         win_put(w, 0, 1 + i, 2, dm_work_field(i, WE_NAME).c_str(), 15);
     }
-    menu_item bar[] = {make_item(17, 2, "select", "Go to this file"), make_item(17, 9, "Delete", "Delete from work list")};
+    menu_item bar[] = {make_item(17, 2, dm_text(17529), dm_text(17530)), make_item(17, 9, dm_text(17531), dm_text(17532))};
     int current = 0, chosen = -1;
     for (;;) {
         win_put(w, 0x40020, 1 + current, 2, dm_work_field(current, WE_NAME).c_str(), 15);
@@ -466,7 +529,7 @@ void dm_work_file_list() {
         if (r == K_ESC || r == K_PGDN) break;
         if (r == 0 || r == K_END) {
             if (work_list[current][WE_MARK] == 'd') {
-                status_show("Can't select a deleted entry");
+                status_show(dm_text(17535));
                 continue;
             }
             chosen = current;

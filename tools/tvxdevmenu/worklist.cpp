@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "tools/tvxdevmenu/devmenu.h"
+#include "tools/tvxdevmenu/messages.h"
 
 unsigned char work_list[WORK_ENTRIES][WE_SIZE];
 
@@ -30,7 +31,7 @@ void put_field(unsigned char* e, int offset, const std::string& value) {
 bool valid_type(unsigned char t) { return t == 'S' || t == 'E' || t == 'O' || t == 'H'; }
 
 void error_message(const std::string& name) {
-    dm_msg.show("Error '" + std::to_string(errno) + "' opening work file '" + name + "'");
+    dm_msg.show(std::string(dm_text(17453)) + " '" + std::to_string(errno) + "' " + dm_text(17540) + " '" + name + "'");
 }
 }  // namespace
 

@@ -23,17 +23,24 @@
 namespace {
 
 constexpr int W = SCR_NOMINAL_COLS;
-constexpr int FIRST_LIST_ROW = 4;
+constexpr int FIRST_LIST_ROW = 4;  // the list of an INSERT query's columns
 constexpr int LIST_ROWS = 16;
 
+// One column of the selected-fields panel: an object with its selected fields (for an INSERT
+// query the target values qualified by it), or the "calculation" pseudo-object.
 struct panel_column {
-    std::string object;  // the reference name of the object
-    std::vector<std::string> items;
+    std::string object;  // the reference name of the object (its alias when it has one)
+    std::string name, alias;
+    std::vector<std::string> items;  // as shown
+    std::vector<std::string> names;  // the fields' names
     int width = 0;
     int col = 0;
+    bool calculation = false;
     list_pane pane;
 };
 std::vector<panel_column> columns;
+bool panel_aliases = false;  // some object of the panel has an alias: its header is a row higher
+bool picker_fresh = false;   // the field picker has just rebuilt the picker tables
 
 const char* kind_text(const query_def& q) {
     if (q.query_flags & QF_INSERT) return "INSERT";
@@ -55,16 +62,27 @@ void draw_format() {
     win_put(qd.main_window, 0, 1, 22, format_text(qd.q), 12);
 }
 
-// One column per object of the query with the selected fields qualified by it.
-void build_columns() {
-    columns.clear();
+bool all_digits(const std::string& s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// A field of the panel: "<expr n>" for a calculation named by digits only, else the name with
+// the element number (UPDATE) or count of an array.
+std::string panel_field_text(const picker_field& f) {
+    if (all_digits(f.name)) return "<expr " + f.name + ">";
+    std::string t = f.name;
+    if (f.count > 1) t += "[" + std::to_string((qd.q.query_flags & QF_UPDATE) ? f.subscript : f.count) + "]";
+    return t;
+}
+
+// An INSERT query: one column per object with the target values qualified by it.
+void build_insert_columns() {
     const query_def& q = qd.q;
-    const sel_field* list = (q.query_flags & QF_INSERT) ? q.insert_values : q.fields;
     int objects = list_count(q.objects);
     for (const from_obj* o = q.objects; o; o = o->next) {
         panel_column c;
-        c.object = o->name;
-        for (const sel_field* f = list; f; f = f->next) {
+        c.object = c.name = o->name;
+        for (const sel_field* f = q.insert_values; f; f = f->next) {
             if (!(f->flags & SF_SELECTED)) continue;
             bool mine = f->alias == o->name || f->object == o->name ||
                         (f->alias.empty() && f->object.empty() && objects == 1);
@@ -72,6 +90,7 @@ void build_columns() {
             std::string t = f->name;
             if (f->occurs > 1) t += "[" + std::to_string(f->occurrence) + "]";
             c.items.push_back(t);
+            c.names.push_back(f->name);
         }
         if (c.items.empty()) continue;
         c.width = int(c.object.size());
@@ -79,21 +98,34 @@ void build_columns() {
         c.width = std::min(c.width + 1, W - 4);
         columns.push_back(std::move(c));
     }
-    // With several objects, calculation and input fields belong to none of them: they get a
-    // column of their own.
-    if (objects > 1) {
+}
+
+// The panel's items from the picker tables: each object with at least one selected field, with
+// only those fields, then the "calculation" pseudo-object with all its fields.
+void build_selected_items() {
+    columns.clear();
+    panel_aliases = false;
+    if (qd.q.query_flags & QF_INSERT) {
+        build_insert_columns();
+        return;
+    }
+    for (const picker_object& p : picker_objects()) {
         panel_column c;
-        c.object = "calculation";
-        for (const sel_field* f = list; f; f = f->next)
-            if ((f->flags & SF_SELECTED) && (f->is_calc() || f->is_input()) && f->alias.empty() && f->object.empty() &&
-                f->occurrence == 1)
-                c.items.push_back(f->name);
-        if (!c.items.empty()) {
-            c.width = int(c.object.size());
-            for (auto& t : c.items) c.width = std::max(c.width, int(t.size()));
-            c.width = std::min(c.width + 1, W - 4);
-            columns.push_back(std::move(c));
+        c.name = p.name;
+        c.alias = p.alias;
+        c.object = p.alias.empty() ? p.name : p.alias;
+        c.calculation = p.calculation;
+        c.width = p.calculation ? 11 : std::max(int(p.name.size()), p.alias.empty() ? 0 : int(p.alias.size()) + 2);
+        for (const picker_field& f : p.fields) {
+            if (!p.calculation && !f.selected) continue;
+            c.items.push_back(panel_field_text(f));
+            c.names.push_back(f.name);
+            c.width = std::max(c.width, int(c.items.back().size()));
         }
+        if (c.items.empty()) continue;
+        c.width = std::min(c.width, W - 5);
+        if (!c.alias.empty()) panel_aliases = true;
+        columns.push_back(std::move(c));
     }
 }
 
@@ -116,24 +148,43 @@ void paint_column(size_t i, bool full) {
     list_paint(qd.main_window, c.pane, int(c.items.size()), full, paint_item, c.width);
 }
 
+// The frame of a column (rows 3 to 21, its width plus four) with its header box: the object's
+// name and, under it, its alias.
+void draw_panel_object(const panel_column& c) {
+    scr_window* w = qd.main_window;
+    int left = c.col - 2;
+    win_box_i(w, 0, 3, left, 19, c.width + 4);
+    win_box_i(w, 0, 3, left, panel_aliases ? 4 : 3, c.width + 4);
+    win_put(w, 0x10, 4, c.col, c.name.c_str(), c.width);
+    if (!c.alias.empty()) win_put(w, 0x10, 5, c.col, ("(" + c.alias + ")").c_str(), c.width);
+}
+
 void draw_panel() {
-    int col = 0;
+    scr_window* w = qd.main_window;
+    bool insert = (qd.q.query_flags & QF_INSERT) != 0;
+    int col = insert ? 0 : 3;
     qd.visible_columns = 0;
     for (size_t i = size_t(qd.first_column); i < columns.size(); ++i) {
         panel_column& c = columns[i];
-        if (col + c.width > W) break;
+        if (insert ? col + c.width > W : col + c.width + 1 > W) break;
         c.col = col;
-        c.pane.row = FIRST_LIST_ROW;
         c.pane.col = col;
-        c.pane.rows = LIST_ROWS;
+        if (insert) {
+            c.pane.row = FIRST_LIST_ROW;
+            c.pane.rows = LIST_ROWS;
+            win_put(w, 0x10, FIRST_LIST_ROW - 1, col, c.object.c_str(), c.width);
+        } else {
+            c.pane.row = panel_aliases ? 7 : 6;
+            c.pane.rows = (panel_aliases ? 14 : 15) - (c.calculation ? 1 : 0);
+            draw_panel_object(c);
+        }
         c.pane.last_top = -1;
-        win_put(qd.main_window, 0x10, FIRST_LIST_ROW - 1, col, c.object.c_str(), c.width);
         paint_column(i, true);
         ++qd.visible_columns;
         col += c.width + 3;
     }
-    if (qd.first_column > 0) win_print(qd.main_window, 0, 2, 69, "<<<<");
-    if (qd.first_column + qd.visible_columns < int(columns.size())) win_print(qd.main_window, 0, 2, 75, ">>>>>");
+    if (qd.first_column > 0) win_print(w, 0, 2, 69, " <-- ");
+    if (qd.first_column + qd.visible_columns < int(columns.size())) win_print(w, 0, 2, 75, " --> ");
 }
 
 // The cursor stays on its screen row when the column changes.
@@ -242,11 +293,10 @@ sel_field* current_field() {
     if (columns.empty()) return nullptr;
     panel_column& c = columns[size_t(qd.cur_column)];
     if (c.pane.current < 0 || c.pane.current >= int(c.items.size())) return nullptr;
-    std::string name = c.items[size_t(c.pane.current)];
-    name = name.substr(0, name.find('['));
+    const std::string& name = c.names[size_t(c.pane.current)];
     for (sel_field* f = qd.q.fields; f; f = f->next) {
         if (!(f->flags & SF_SELECTED) || f->name.compare(0, 30, name, 0, 30) != 0) continue;
-        if (c.object == "calculation" && !f->is_calc() && !f->is_input()) continue;
+        if (c.calculation && !f->is_calc() && !f->is_input()) continue;
         if (!f->object.empty() && f->object != c.object) continue;
         if (!f->alias.empty() && f->alias != c.object) continue;
         return f;
@@ -401,7 +451,11 @@ int qd_main_screen() {
             win_clear_area_i(w, 2, 0, 19, W, 1);
             if (qd.redraw >= 2) {
                 status_printf("%s", qd_msg(QD_LOADING));
-                build_columns();
+                // The picker tables follow the select list, which the commands may have changed;
+                // the field picker leaves them up to date itself.
+                if (qd.redraw == 4 || !picker_fresh) build_object_fields();
+                picker_fresh = false;
+                build_selected_items();
                 status_clear();
                 if (columns.empty()) {
                     qd_write();
@@ -444,6 +498,7 @@ int qd_main_screen() {
             switch (cmd) {
                 case C_FIELDS:
                     if (pick_object_fields(nullptr, nullptr)) qd.redraw = std::max(qd.redraw, 2);
+                    picker_fresh = true;
                     break;
                 case C_MODIFY: modify_field(); break;
                 case C_WHERE: conditions_window(true); break;
@@ -487,6 +542,41 @@ int qd_main_screen() {
             case KEY_END: modify_field(); break;
             case KEY_MOUSE_POS:
             case KEY_TEXT_DBLCLICK:
+                if (r == KEY_MOUSE_POS && mouse_row == 2) {
+                    if (mouse_col >= 75 && mouse_col <= 79 && qd.first_column + qd.visible_columns < int(columns.size())) {
+                        int old = qd.cur_column;
+                        qd.first_column += qd.visible_columns;
+                        qd.cur_column = qd.first_column;
+                        carry_row(old, qd.cur_column);
+                        qd.redraw = std::max(qd.redraw, 1);
+                    } else if (mouse_col >= 69 && mouse_col <= 72 && qd.first_column > 0) {
+                        qd.cur_column = qd.first_column;
+                        move_left();
+                    }
+                    break;
+                }
+                if (r == KEY_TEXT_DBLCLICK && !(qd.q.query_flags & QF_INSERT)) {
+                    // A double click on a column's header opens the field picker on its object.
+                    bool opened = false;
+                    for (int i = qd.first_column; i < qd.first_column + qd.visible_columns; ++i) {
+                        panel_column& c = columns[size_t(i)];
+                        if (c.calculation || mouse_row < 3 || mouse_row >= c.pane.row || mouse_col < c.col - 2 ||
+                            mouse_col > c.col + c.width + 1)
+                            continue;
+                        opened = true;
+                        qd.q.modified = true;
+                        int changed = pick_object_fields(c.name.c_str(), c.alias.c_str());
+                        picker_fresh = true;
+                        if (changed) {
+                            qd.cur_column = qd.first_column = 0;
+                            qd.redraw = std::max(qd.redraw, 2);
+                        } else {
+                            qd.redraw = std::max(qd.redraw, 1);
+                        }
+                        break;
+                    }
+                    if (opened) break;
+                }
                 for (int i = qd.first_column; i < qd.first_column + qd.visible_columns; ++i) {
                     panel_column& c = columns[size_t(i)];
                     if (list_hit_test(c.pane, int(c.items.size()), c.width)) {

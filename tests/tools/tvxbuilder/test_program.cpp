@@ -1,87 +1,16 @@
 // tvxbuilder run from the install tree on scripted keys (the recording back end) over a
 // dictionary of its own: the screen, procedure and menu dialogs append text equal to golden
 // files, and what they append compiles.
-#include "foundation/install.h"
-#include "foundation/value.h"
-#include "tests/files/dict_support.h"
-#include "tests/support/user_root.h"
-#include "tests/tools/tvxbuilder/builder_fixture.h"
+#include "tests/tools/tvxbuilder/builder_site.h"
 
 namespace {
 
-const std::string builder_bin = std::string(TVX_BIN_DIR) + "/tvxbuilder";
-const char* const head = "// generated below\n";
+// In the data browser: Enter on "members" (the first object), N to "Select all fields", the two
+// fields chosen in the FIELDS IN OBJECT list (each: not display only, Page Down in the FIELD
+// ADDITION window takes its defaults), Page Down back to the objects and Page Down to end; the
+// closing message box.
+const char* const fields_keys = " Enter Enter Enter Enter PgDn Enter Enter PgDn PgDn PgDn Enter";
 
-struct builder_run {
-    child_result result;
-    std::string appended;  // what the run added behind the file's first text
-    std::string log;
-};
-
-// A private install root with a dictionary holding the object "members" (mem_no 9(4) and
-// mem_name x(10)); the run's program and dictionary settings last as long as the object.
-struct builder_site {
-    temp_dir top;
-    std::string root, dict;
-    scoped_env talvex, database, engine;
-    builder_site()
-        : root(make_user_root(top)),
-          talvex("TALVEX", root.c_str()),
-          database("TVXDATABASE", "@builder"),
-          engine("TVXDBENGINE", nullptr) {
-        fs::create_directories(fs::path(root) / "data");
-        fs::create_directories(fs::path(root) / "dict");
-        install_root();
-        rdbms_reset();
-        dict = root + "/dict/d_";
-        dict_content c;
-        c.objects = {{"members", 1, 12, "gen_members", 'I', '4', ' ', ' '},
-                     {"wide", 2, 160, "gen_wide", 'I', '4', ' ', ' '}};
-        c.fields = {{"mem_no", 1, int(fld_number_size(FLD_BINARY, 4, 0, false)), -1, 'N', 1, ""},
-                    {"mem_name", 2, 10, -1, 'A', 1, ""}};
-        c.members = {{1, 1, 0}, {1, 2, 2}};
-        // "wide": twenty fields w1 to w20 of 8 characters.
-        for (int i = 1; i <= 20; i++) {
-            c.fields.push_back({"w" + std::to_string(i), 10 + i, 8, -1, 'A', 1, ""});
-            c.members.push_back({2, 10 + i, 8 * (i - 1)});
-        }
-        EXPECT_EQ(c.make(dict), 0);
-        rdbms_reset();
-        close_dictionaries();
-    }
-    ~builder_site() {
-        rdbms_reset();
-        install_root_reset();
-    }
-
-    builder_run run(const std::vector<std::string>& args, const std::string& keys) {
-        temp_dir work, files;
-        std::string target = work.write("prog.spl", head);
-        std::string script = files.write("keys.txt", keys + "\n");
-        std::string log = (files.path() / "log.txt").string();
-        scoped_env k("TVXKEYSCRIPT", script.c_str());
-        scoped_env l("TVXKEYLOG", log.c_str());
-        scoped_env d("TVXDICT", dict.c_str());
-        scoped_env u("TVXUSRDICT", nullptr);
-        scoped_env t("TEMP", work.str().c_str());
-        builder_run r;
-        r.result = run_child(builder_bin, "tvxbuilder", work.str(), args);
-        std::string all = read_file(target);
-        r.appended = all.rfind(head, 0) == 0 ? all.substr(std::strlen(head)) : "changed head: " + all;
-        r.log = read_file(log);
-        return r;
-    }
-};
-
-// The object and the two fields chosen in the field list, then Page Down; the closing message
-// box.
-const char* const fields_keys = " \"members\" Enter Enter Enter PgDn Enter";
-
-std::string object_source() {
-    return "object members type indexed file \"gen_members\"\n"
-           "  record mem_no pic 9(4) mem_name pic x(10) end-record\n"
-           "  key is mem_no unique\n";
-}
 
 }  // namespace
 
@@ -119,9 +48,10 @@ TEST(builder_program, dialogs_append_golden_text) {
 // Twenty fields from start row 3: nineteen on the screen, the twentieth on its continuation.
 TEST(builder_program, twenty_fields_make_a_continuation_screen) {
     builder_site site;
-    std::string keys = "\"wide\" Enter Enter Enter Enter Enter Enter Enter \"wide\" Enter";
-    for (int i = 0; i < 20; i++) keys += " Enter";
-    keys += " PgDn Enter Enter";  // the does-not-fit warning, then the closing message
+    std::string keys = "\"wide\" Enter Enter Enter Enter Enter Enter Enter Down Enter Enter";
+    // Down from the last row of a column goes back to its first row: Right to the second column.
+    for (int i = 0; i < 20; i++) keys += std::string(i == 13 ? " Right" : "") + " Enter Enter PgDn";
+    keys += " PgDn PgDn Enter Enter";  // the does-not-fit warning, then the closing message
     builder_run r = site.run({"-s", "prog.spl"}, keys);
     EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
     EXPECT_NE(r.log.find("Warning: Can't fit all fields onto 1 screen"), std::string::npos) << r.log;
@@ -187,3 +117,39 @@ TEST(builder_program, an_unknown_letter_shows_the_usage_and_ends_with_minus_one)
     EXPECT_EQ(r.appended, "");
 }
 
+
+// The 38th option fills the menu: message 16094, and the menu is written at once, without a
+// further Escape.
+TEST(builder_program, the_thirty_eighth_option_writes_the_menu_at_once) {
+    builder_site site;
+    std::string keys = "\"full\" Enter Enter";
+    for (int i = 1; i <= 38; i++)
+        keys += " \"o" + std::to_string(i) + "\" Enter Enter Enter Enter \"maint\" Enter Enter Enter Esc Enter";
+    keys += " Enter";  // the closing message
+    builder_run r = site.run({"-m", "prog.spl"}, keys);
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    size_t full = r.log.find("No more options can be added"), added = r.log.find("Menu added to");
+    ASSERT_NE(full, std::string::npos) << r.log;
+    ASSERT_NE(added, std::string::npos) << r.log;
+    // Nothing more is asked between the two messages.
+    EXPECT_EQ(r.log.substr(full, added - full).find("edit kind=1"), std::string::npos) << r.log.substr(full);
+    EXPECT_NE(r.appended.find("\"o38\""), std::string::npos) << r.appended;
+    EXPECT_EQ(compile_errors("field f pic x\nscreen maint\ndetail\n\taccept f @3,3\nend-screen\n" + r.appended), "");
+}
+
+// -sv: the fields are chosen in the data browser first, then the target file is asked (its
+// name offered) and the dialog follows.
+TEST(builder_program, view_first_chooses_the_fields_before_the_dialog) {
+    builder_site site;
+    builder_run r = site.run({"-sv", "prog.spl"}, std::string(" Enter Enter Enter Enter PgDn PgDn PgDn Enter") +
+                                                      " \"viewed\" Enter Enter Enter Enter Enter Enter Enter Enter");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    size_t fields = r.log.find("FIELDS IN OBJECT"), target = r.log.find("Name of file to add screen to :"),
+           dialog = r.log.find("SCREEN ADDITION");
+    ASSERT_NE(dialog, std::string::npos) << r.log;
+    EXPECT_LT(fields, target) << r.log;
+    EXPECT_LT(target, dialog) << r.log;
+    EXPECT_NE(r.appended.find("\nscreen viewed\n"), std::string::npos) << r.appended;
+    EXPECT_NE(r.appended.find("\taccept mem_no "), std::string::npos) << r.appended;
+    EXPECT_EQ(compile_errors(object_source() + r.appended), "");
+}

@@ -311,3 +311,62 @@ TEST(menu_screens, AdministratorGetsEveryCommand) {
     EXPECT_TRUE(logged(r, "'SPL '")) << r.log;  // not sent to query definitions
     EXPECT_EQ(m.argv_of("tvxscrdesign"), (strings{m.bin("tvxscrdesign"), m.src() + "/prog.spl"})) << r.log;
 }
+
+// Every text comes from the menu's numbered message table: a language's message file replaces
+// the browser's title and a command label by number.
+TEST(menu_screens, TextsComeFromTheNumberedMessageTable) {
+    menu_root m;
+    m.put("PROG.SPL");
+    std::filesystem::create_directories(m.root() + "/nls/fr");
+    std::ofstream(m.root() + "/nls/fr/17999.txt") << "17476 \"Maintenance des applications\"\n17005 \"Editer\"\n";
+    m.extra_env = {"TVXLANGUAGE=fr"};
+    menu_result r = m.run({"-s", m.src()}, "Esc");
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "'Maintenance des applications'")) << r.log;
+    EXPECT_TRUE(logged(r, "'&Editer'")) << r.log;
+    EXPECT_FALSE(logged(r, "'TALVEX Application Maintenance'")) << r.log;
+}
+
+// Print a file: a new spool file in the report directory holds the heading (time, path, page 1),
+// an empty line and every line of the file with its number; tabs reach the next column 1 + 8k.
+TEST(menu_screens, PrintAFileMakesASpoolFile) {
+    menu_root m;
+    m.put("prog.spl", "first line\n\tsecond\n");
+    temp_dir reports;
+    m.extra_env.push_back("REPORTDIR=" + reports.str());
+    menu_result r = m.run({"-s", m.src()}, "Down \"f\" Right Enter Enter Enter Esc Esc Esc");
+    ASSERT_EQ(r.status, 0) << r.output << r.log;
+    EXPECT_TRUE(logged(r, "'Print a file'")) << r.log;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(reports.path()))
+        if (e.is_regular_file()) files.push_back(e.path());
+    ASSERT_EQ(files.size(), 1u) << r.log;
+    EXPECT_TRUE(logged(r, "Spool file '" + files[0].string() + "' created")) << r.log;
+    // The spool file's text with its repeat counts (0x80 and a count, then the byte) written out.
+    std::string raw = read_file(files[0].string()), text;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(raw[i]);
+        if ((c & 0x80) && i + 1 < raw.size()) text.append(c & 0x7F, raw[++i]);
+        else text += char(c);
+    }
+    EXPECT_NE(text.find(m.src() + "/prog.spl page 1\n\n1       first line\n2               second\n"), std::string::npos)
+        << text;
+}
+
+// Edit of a source runs the editor in a host window over the whole screen: one window more is
+// opened and closed than in the same run without Edit.
+TEST(menu_screens, EditOpensAHostWindowForTheEditor) {
+    menu_root m;
+    m.put("PROG.SPL");
+    auto count = [](const std::string& log, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
+        return n;
+    };
+    menu_result plain = m.run({"-s", m.src()}, "Esc");
+    menu_result edit = m.run({"-s", m.src()}, "\"e\" Esc");
+    ASSERT_EQ(edit.status, 0) << edit.output << edit.log;
+    EXPECT_EQ(m.argv_of("tvxtext", 0, true), (strings{m.bin("tvxtext"), m.src() + "/PROG.SPL"})) << edit.log;
+    EXPECT_EQ(count(edit.log, "win_show ''"), count(plain.log, "win_show ''") + 1) << edit.log;
+    EXPECT_EQ(count(edit.log, "win_destroy ''"), count(plain.log, "win_destroy ''") + 1) << edit.log;
+}

@@ -105,7 +105,8 @@ TEST_F(field_modify, InputTypeChangeKeepsCaseAndJustify) {
     const char* input =
         "// q\nselect\n\tcust.custname\n\task = input\n\t\talpha\n\t\tuppercase\n\t\tjustify 5\n"
         "\t\tprompt is \"Name?\"\nfrom\n\tcust\n";
-    std::string saved = session(input, "Down \"m\" Enter Enter Enter Enter Enter Enter \"n\" Enter Enter Enter Enter Enter Enter");
+    // The input field stands in the "calculation" column, right of the object's.
+    std::string saved = session(input, "Right \"m\" Enter Enter Enter Enter Enter Enter \"n\" Enter Enter Enter Enter Enter Enter");
     EXPECT_NE(saved.find("\task = input\n\t\tnumeric\n\t\tuppercase\n\t\tjustify 5\n"), std::string::npos) << saved << log();
 }
 

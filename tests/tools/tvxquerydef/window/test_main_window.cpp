@@ -1,4 +1,4 @@
-// The main query screen in the terminal window: header, a column per object and the command
+// The main query screen in the terminal window: header, a framed column per object and the command
 // bar, saved as a picture (build artifact) for a person to look at.
 #include <QApplication>
 #include <QDir>
@@ -19,6 +19,7 @@ protected:
     void SetUp() override {
         start_backend();
         qd_reset_state();
+        qd.dict = test_dictionary();  // the panel shows the objects' selected fields from it
     }
     void TearDown() override {
         qd_reset_state();
