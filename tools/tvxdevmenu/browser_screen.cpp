@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "screen/input.h"
+#include "screen/keys.h"
 #include "screen/manual.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -19,9 +20,6 @@
 scr_window* dm_browser_window = nullptr;
 
 namespace {
-enum { K_ESC = -1, K_PGUP = -2, K_END = -3, K_PGDN = -4, K_UP = -7, K_DOWN = -8, K_RIGHT = -9, K_LEFT = -10,
-       K_CLICK = -20, K_DBLCLICK = -23 };
-constexpr uint32_t HIGHLIGHT = 0x40020;
 
 struct bar_entry {
     int label_msg;  // the label's message number
@@ -143,7 +141,7 @@ void screen_pass(bool first) {
 }
 
 void show_current(bool highlight) {
-    win_put(win(), highlight ? HIGHLIGHT : 0, dm.list_row, dm.list_col - 13, dm.current_name.substr(0, 13).c_str(), 13);
+    win_put(win(), highlight ? uint32_t(SO_REVERSE | SO_LEFT) : 0, dm.list_row, dm.list_col - 13, dm.current_name.substr(0, 13).c_str(), 13);
 }
 
 // Paging: the cursor goes to the first row of the first column.
@@ -192,25 +190,25 @@ void dispatch_other(int code) {
 // Returns false when the browser ends.
 bool dispatch(int code) {
     switch (code) {
-        case K_UP: dm_cursor_up(); return true;
-        case K_DOWN: dm_cursor_down(); return true;
-        case K_LEFT:
+        case KEY_UP: dm_cursor_up(); return true;
+        case KEY_DOWN: dm_cursor_down(); return true;
+        case KEY_LEFT:
             if (col_index() == 0 && dm.list_first > 0) page_to(dm.list_first - 55);
             else dm_cursor_left();
             return true;
-        case K_RIGHT:
+        case KEY_RIGHT:
             if (col_index() == 4 && dm.list_first / 55 < dm_page_count() - 1) page_to(dm.list_first + 55);
             else dm_cursor_right();
             return true;
-        case K_PGUP:
+        case KEY_PAGEUP:
             if (dm.list_first > 0) page_to(dm.list_first - 55);
             else scr_beep();
             return true;
-        case K_PGDN:
+        case KEY_PAGEDOWN:
             if (dm.list_first / 55 < dm_page_count() - 1) page_to(dm.list_first + 55);
             else scr_beep();
             return true;
-        case K_ESC: return false;
+        case KEY_HOME: return false;
         case 0:
             if (on_directory_entry()) dm_enter_directory();
             else dispatch_other(0);
@@ -285,7 +283,7 @@ void dm_file_browser() {
             if (r >= 0) {
                 bar.last = r;
                 code = codes[r].code;
-            } else if (r == K_END || r == K_DBLCLICK) {
+            } else if (r == KEY_END || r == KEY_TEXT_DBLCLICK) {
                 code = 0;
             }
             dm.redraw = 0;
@@ -305,7 +303,7 @@ void dm_jump_dialog() {
     win_put(w, 0x20, 1, 26, dm_text(17516), 25);
     status_show(dm_text(17517));
     int r;
-    do r = dm_ask_text_opt(w, 3, 3, 74, ""); while (r == K_UP);
+    do r = dm_ask_text_opt(w, 3, 3, 74, ""); while (r == KEY_UP);
     win_delete(w);
     if (r <= 0) return;
     std::string in = dm_fields.answer, out;
@@ -369,7 +367,7 @@ void dm_select_extension() {
     for (;;) {
         dm_fields.accept_rest = false;
         int r = dm_ask_text(w, 3, 34, 1, "");
-        if (r == K_UP) continue;
+        if (r == KEY_UP) continue;
         if (r < 0) {
             win_delete(w);
             return;

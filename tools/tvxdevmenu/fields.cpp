@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "screen/input.h"
+#include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "tools/tvxdevmenu/screens.h"
@@ -11,7 +12,6 @@
 dm_field_state dm_fields;
 
 namespace {
-enum { K_ESC = -1, K_PGUP = -2, K_END = -3, K_PGDN = -4, K_UP = -7, K_DOWN = -8, K_RIGHT = -9, K_LEFT = -10 };
 
 int field_width(int col, int width) { return width > 0 ? width : 77 - col; }
 
@@ -48,23 +48,23 @@ int text_field(scr_window* w, int row, int col, int width, const std::string& de
             show_default(w, row, col, width, current);
         dm_fields.answer.clear();
         int r = dm_fields.accept_rest ? 0 : read_field(w, row, col, width, current);
-        if (r == K_ESC || r == K_PGUP) {
+        if (r == KEY_HOME || r == KEY_PAGEUP) {
             dm_fields.retry = false;
             return r;
         }
-        if (file && (r == K_UP || r == K_LEFT || r == K_DOWN || r == K_RIGHT)) {
+        if (file && (r == KEY_UP || r == KEY_LEFT || r == KEY_DOWN || r == KEY_RIGHT)) {
             win_clear_area_i(w, row, col, 1, width, 0);
-            dm_step_file_default(r == K_UP || r == K_LEFT ? -1 : 1);
+            dm_step_file_default(r == KEY_UP || r == KEY_LEFT ? -1 : 1);
             continue;
         }
-        if (r == K_UP || r == K_LEFT) {
+        if (r == KEY_UP || r == KEY_LEFT) {
             win_clear_area_i(w, row, col, 1, width, 0);
             dm_fields.retry = false;
-            return K_UP;
+            return KEY_UP;
         }
-        bool take_default = r == K_END || r == K_PGDN || r == 0;
+        bool take_default = r == KEY_END || r == KEY_PAGEDOWN || r == 0;
         if (take_default && (optional || !current.empty())) {
-            if (r == K_END || r == K_PGDN) dm_fields.accept_rest = true;
+            if (r == KEY_END || r == KEY_PAGEDOWN) dm_fields.accept_rest = true;
             dm_fields.answer = current;
             return accept(w, row, col, width);
         }
@@ -112,13 +112,13 @@ int dm_ask_yes_no(scr_window* w, int row, int col, int def) {
             r = win_input(w, 0, row, col, buf, 1);
             if (r >= 0) dm_fields.answer = buf;
         }
-        if (r == K_ESC || r == K_PGUP) return r;
-        if (r == K_UP || r == K_LEFT) {
+        if (r == KEY_HOME || r == KEY_PAGEUP) return r;
+        if (r == KEY_UP || r == KEY_LEFT) {
             win_clear_area_i(w, row, col, 1, 1, 0);
-            return K_UP;
+            return KEY_UP;
         }
         int result;
-        if (r == K_END || r == K_PGDN) {
+        if (r == KEY_END || r == KEY_PAGEDOWN) {
             dm_fields.accept_rest = true;
             result = def == 1 ? 1 : 0;
         } else if (r < 0) {

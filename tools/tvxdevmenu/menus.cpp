@@ -12,6 +12,7 @@
 #include "format/op_layout.h"
 #include "reports/rpt_ctx.h"
 #include "screen/input.h"
+#include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"
@@ -20,7 +21,6 @@
 #include "tools/tvxdevmenu/messages.h"
 
 namespace {
-enum { K_ESC = -1, K_PGUP = -2, K_END = -3, K_PGDN = -4, K_UP = -7, K_DOWN = -8, K_CLICK = -20, K_DBLCLICK = -23 };
 
 bool exists(const std::string& p) {
     struct stat st;
@@ -60,7 +60,7 @@ void create_dialog() {
     label(w, 3, 3, dm_text(17108));
     for (;;) {
         int r = dm_ask_text(w, 3, 20, 0, "");
-        if (r == K_UP) continue;
+        if (r == KEY_UP) continue;
         if (r < 0) break;
         std::string path = single_file(dm_fields.answer);
         if (path.empty()) continue;
@@ -102,7 +102,7 @@ void delete_dialog() {
         label(w, 4, 5, dm_text(17118));
         int yes = dm_ask_yes_no(w, 4, 20, 0);
         win_clear_area_i(w, 4, 3, 1, 24, 0);
-        if (yes == K_UP) continue;
+        if (yes == KEY_UP) continue;
         if (yes != 1) break;
         dm.reload = true;
         dm_delete_files(typed);
@@ -136,7 +136,7 @@ void copy_rename_dialog(bool rename) {
             if (rename ? dm_rename_files(from, dm_fields.answer) : dm_copy_files(from, dm_fields.answer)) break;
             dm_fields.retry = true;
         }
-        if (t == K_UP) continue;
+        if (t == KEY_UP) continue;
         if (t < 0) break;
     }
     win_delete(w);
@@ -259,7 +259,7 @@ void mkdir_dialog() {
     label(w, 3, 3, dm_text(17171));
     for (;;) {
         int r = dm_ask_text(w, 3, 20, 0, "");
-        if (r == K_UP) continue;
+        if (r == KEY_UP) continue;
         if (r < 0) break;
         std::string path = has_sep(dm_fields.answer) ? dm_fields.answer : dm.source_dir + dm_fields.answer;
         if (exists(path)) {
@@ -405,7 +405,7 @@ void setting_dialog(dm_setting which, const char* title, int title_col, const st
     if (!w) return;
     for (;;) {
         int r = dm_ask_text(w, 3, 3, 74, current);
-        if (r == K_UP) continue;
+        if (r == KEY_UP) continue;
         if (r < 0) break;
         if (!dm_apply_setting(which, dm_fields.answer)) {
             dm_fields.retry = true;
@@ -521,13 +521,13 @@ void dm_work_file_list() {
     for (;;) {
         win_put(w, 0x40020, 1 + current, 2, dm_work_field(current, WE_NAME).c_str(), 15);
         int r = pane_select(w, bar, 2, 0, 1, 0);
-        if (r == K_UP || r == K_DOWN) {
+        if (r == KEY_UP || r == KEY_DOWN) {
             win_put(w, 0, 1 + current, 2, dm_work_field(current, WE_NAME).c_str(), 15);
-            current = r == K_UP ? (current + count - 1) % count : (current + 1) % count;
+            current = r == KEY_UP ? (current + count - 1) % count : (current + 1) % count;
             continue;
         }
-        if (r == K_ESC || r == K_PGDN) break;
-        if (r == 0 || r == K_END) {
+        if (r == KEY_HOME || r == KEY_PAGEDOWN) break;
+        if (r == 0 || r == KEY_END) {
             if (work_list[current][WE_MARK] == 'd') {
                 status_show(dm_text(17535));
                 continue;
