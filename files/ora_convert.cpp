@@ -245,9 +245,26 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
             expr_push_native(p, static_cast<uint16_t>(b->size), type);
         }
         break;
-    case ORA_INTEGER:
+    case ORA_INTEGER: {
+        // a whole number the binary field holds exactly goes straight in, as the pop stores it
+        int64_t x;
+        if (b->size == 2) {
+            int16_t y;
+            std::memcpy(&y, p, 2);
+            x = y;
+        } else {
+            int32_t y;
+            std::memcpy(&y, p, 4);
+            x = y;
+        }
+        uint64_t m = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+        int digits = fld_integers(size);
+        if (number && digits <= 18 && m < pow10_u64(digits) && (x >= 0 || fld_is_signed(size)) &&
+            parts_to_binary(m, 0, x < 0, size, field))
+            return;
         expr_push_native(p, b->size == 2 ? 0x2480 : 0x2500, 'N');
         break;
+    }
     case ORA_NUMBER:
     case ORA_VARNUM: {
         unsigned char vn[24];

@@ -330,6 +330,21 @@ int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
             }
             // a value that surely fits the define is made in place (copying it from a
             // buffer just written byte by byte would stall on the wide loads of the copy)
+            if (type == SQLITE_INTEGER && d.type == DBT_INTEGER) {
+                // as db_value_out stores an integer: cut to the define's width
+                int64_t x = sqlite3_value_int64(c);
+                if (d.size == 2) {
+                    int16_t y = static_cast<int16_t>(x);
+                    std::memcpy(p, &y, 2);
+                } else if (d.size == 8) {
+                    std::memcpy(p, &x, 8);
+                } else {
+                    int32_t y = static_cast<int32_t>(x);
+                    std::memcpy(p, &y, 4);
+                }
+                if (ind) *ind = 0;
+                return 0;
+            }
             if (type == SQLITE_INTEGER && d.type == DBT_VARNUM) {
                 unsigned char tmp[24];
                 int64_t x = sqlite3_value_int64(c);

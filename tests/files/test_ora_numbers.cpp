@@ -3,6 +3,7 @@
 // decimals and cut to the column's precision, over zero, signs, rounding, 15 to 18 digits and
 // values beyond a column's precision or the database's range.
 #include "files/ora_types.h"
+#include "foundation/expr_stack.h"
 #include "foundation/value.h"
 #include "platform/db/varnum.h"
 
@@ -351,6 +352,45 @@ TEST(number_form_fields, read_and_write_as_their_varnums) {
         }
     }
     EXPECT_GT(in_parts, 20000);  // most numbers are held in parts
+}
+
+// Integer columns read into number fields store what the expression stack's pop of the integer
+// stores, for values the field holds, values beyond its digits and negatives into unsigned fields.
+TEST(integer_fields, read_as_the_pop_of_their_integer_stores_them) {
+    std::vector<int64_t> values = {0, 1, -1, 9, -9, 99, 100, 999, 1000, -1000, 9999, -9999, 10000,
+                                   32767, -32768, 65535, 99999, 1234567, -1234567, 9999999,
+                                   10000000, 2147483647, -2147483647 - 1};
+    for (int digits = 1; digits <= 7; ++digits)
+        for (bool is_signed : {true, false})
+            for (uint16_t kind : {FLD_BINARY, FLD_DECIMAL}) {
+                uint16_t size = fld_number_size(kind, digits, 0, is_signed);
+                ora_bind_desc bind{};
+                int off = 0;
+                ora_col_type(&bind, &off, size, 'N');
+                if (kind == FLD_DECIMAL) bind = {ORA_INTEGER, 4, nullptr, nullptr};  // not binary
+                ASSERT_EQ(bind.type, ORA_INTEGER);
+                for (int64_t v : values) {
+                    unsigned char col[4];
+                    if (bind.size == 2) {
+                        if (v < -32768 || v > 32767) continue;
+                        int16_t y = static_cast<int16_t>(v);
+                        std::memcpy(col, &y, 2);
+                    } else {
+                        int32_t y = static_cast<int32_t>(v);
+                        std::memcpy(col, &y, 4);
+                    }
+                    unsigned char got[16], want[16];
+                    std::memset(got, 0xA5, sizeof got);
+                    std::memset(want, 0xA5, sizeof want);
+                    expr_stack.top = -1;
+                    expr_push_native(col, bind.size == 2 ? 0x2480 : 0x2500, 'N');
+                    expr_pop(want, size, 'N');
+                    bind.data = col;
+                    value_from_ora(&bind, got, size, 'N', 0);
+                    EXPECT_EQ(0, std::memcmp(got, want, sizeof got))
+                        << v << " into " << digits << (is_signed ? " signed" : " unsigned");
+                }
+            }
 }
 
 }  // namespace
