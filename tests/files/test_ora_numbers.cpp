@@ -393,4 +393,54 @@ TEST(integer_fields, read_as_the_pop_of_their_integer_stores_them) {
             }
 }
 
+// VARNUM columns read into base-100 decimal fields store what the double nearest to the column's
+// value stores, over signs, rounding beyond the field, integer digits beyond it, 15 to 18 digits
+// and values beyond the double path's exact range.
+TEST(varnum_fields, decimal_fields_read_as_their_doubles_store_them) {
+    struct shape {
+        int integers, decimals;
+        bool is_signed;
+    } shapes[] = {{7, 2, true}, {7, 2, false}, {4, 0, true}, {1, 1, true}, {9, 4, true},
+                  {15, 2, true}, {18, 0, false}, {3, 5, true}, {12, 6, true}, {2, 0, true}};
+    std::vector<std::string> texts = {"0", "1", "-1", "0.5", "-0.5", "0.01", "-0.01", "0.005",
+                                      "1.005", "99.99", "-99.99", "99.995", "100", "1000", "12.34",
+                                      "-12.34", "1234567.89", "-1234567.89", "12345678.9",
+                                      "9999999.99", "10000000", "0.0000001", "123456789012345",
+                                      "-999999999999999999", "1125899906842623", "1125899906842624",
+                                      "0.00000000000000000000000000000000000000000001",
+                                      "12345678901234567890123456789"};
+    std::mt19937_64 gen(23);
+    for (int i = 0; i < 4000; ++i) {
+        uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
+        int scale = static_cast<int>(gen() % 10) - 2;
+        std::string digits = std::to_string(m);
+        if (scale < 0 && m) digits += std::string(-scale, '0');
+        if (scale > 0) {
+            if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale - digits.size() + 1, '0');
+            digits.insert(digits.size() - scale, ".");
+        }
+        texts.push_back((gen() % 2 ? "-" : "") + digits);
+    }
+    for (auto& sh : shapes) {
+        uint16_t size = fld_number_size(FLD_DECIMAL, sh.integers, sh.decimals, sh.is_signed);
+        ora_bind_desc bind{};
+        int off = 0;
+        ora_col_type(&bind, &off, size, 'N');
+        ASSERT_EQ(bind.type, ORA_VARNUM);
+        for (const std::string& text : texts) {
+            unsigned char vn[24] = {};
+            if (!varnum_from_decimal(text, vn)) continue;
+            double d = std::strtod(varnum_to_decimal(vn).c_str(), nullptr);
+            unsigned char got[40], want[40];
+            std::memset(got, 0xA5, sizeof got);
+            std::memset(want, 0xA5, sizeof want);
+            double_to_fld(&d, size, want);
+            bind.data = vn;
+            value_from_ora(&bind, got, size, 'N', 0);
+            EXPECT_EQ(0, std::memcmp(got, want, sizeof got))
+                << text << " in " << sh.integers << "," << sh.decimals << (sh.is_signed ? "" : " unsigned");
+        }
+    }
+}
+
 }  // namespace
