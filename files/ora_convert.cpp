@@ -166,6 +166,10 @@ double varnum_value(const unsigned char* p) {
 
 }  // namespace
 
+bool ora_parts_to_decimal(uint64_t m, int k, bool neg, uint16_t size, void* field) {
+    return parts_to_decimal(m, k, neg, size, field);
+}
+
 void ora_varchar_to_text(const unsigned char* p, int bind_size, void* field, uint16_t size,
                          uint16_t type) {
     // what the push and pop of the text would store

@@ -298,10 +298,6 @@ int rdbms_start(int h, int mode, const unsigned char* record, int key_no, unsign
     if (!(s.flags & RS_OPENING)) {
         if (c->batches < c->fetched || c->demand < c->batches) c->demand = c->batches;
         n = fetch_count(s, *c);
-        // where the reads that follow come straight into the record one row at a time, the
-        // start brings only the row it positions on: a positioning that reads a few rows (or
-        // none, when the caller starts elsewhere next) converts no array of rows for nothing
-        if (n > 1 && c->direct != -1 && !s.direct.empty() && ora_direct_capable(c->cursor)) n = 1;
     }
     if (fresh) {
         const sql_key* key = nullptr;

@@ -42,7 +42,9 @@ struct sqlite_result : db_result {
         int offset = 0, size = 0, scale = 0;
         bool is_signed = false;
         unsigned char trim = 0, pad = 0;
-        int room = 0;          // DBD_TEXT: the define's room; DBD_SCALED: its VARNUM room
+        int room = 0;          // DBD_TEXT: the define's room; DBD_SCALED, DBD_PARTS: its VARNUM room
+        bool (*parts_out)(uint64_t, int, bool, uint16_t, void*) = nullptr;  // DBD_PARTS
+        uint16_t form = 0;
         uint64_t bound = 0;    // DBD_SCALED: from here a VARNUM may not fit the room;
                                // DBD_INTEGER: 10^digits
     };
@@ -482,6 +484,12 @@ void sqlite_result::check_plan(const std::vector<db_define>& defs,
                 plan_ok = false;
             ps.bound = pow10_u64(p->digits < 1 ? 1 : p->digits > 9 ? 9 : p->digits);
             break;
+        case DBD_PARTS:
+            if (d.type != DBT_VARNUM || !p->parts_out) plan_ok = false;
+            ps.room = d.size;
+            ps.parts_out = p->parts_out;
+            ps.form = p->form;
+            break;
         default: plan_ok = false; break;
         }
     }
@@ -619,6 +627,28 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
         if (neg && u && p.is_signed) u = ~u + 1;
         put_be(out, u, p.size);
         return true;
+    }
+    case DBD_PARTS: {
+        // the parts of the VARNUM the define would hold, when it fits the define
+        uint64_t m;
+        int k;
+        bool neg;
+        if (type == SQLITE_INTEGER) {
+            int64_t x = sqlite3_value_int64(c);
+            neg = x < 0;
+            m = neg ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+            k = 0;
+        } else if (type == SQLITE_FLOAT) {
+            double x = sqlite3_value_double(c);
+            if (!real15_scaled(x, m, k)) return false;
+            k = -k;
+            neg = x < 0 && m != 0;
+        } else {
+            return false;
+        }
+        strip_trailing_zeros(m, k);
+        if (varnum_parts_bytes(m, k, neg) > p.room) return false;
+        return p.parts_out(m, k, neg, p.form, out);
     }
     case DBD_INTEGER: {
         if (type != SQLITE_INTEGER) return false;

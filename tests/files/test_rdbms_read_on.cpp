@@ -159,10 +159,9 @@ TEST_P(read_on, the_short_way_leaves_what_the_general_way_leaves) {
     struct {
         const char* what;
         std::vector<step> between;  // after the scan's first reads
-        // whether reads on take the short way again after them, before the next start (the
-        // transaction a lock begins ends at its release, and a write outside a transaction
-        // commits: the commit sets the scan's rows aside, and the scan reads on through them
-        // the general way)
+        // whether reads on take the short way again after them (the transaction a lock
+        // begins ends at its release: the commit sets the scan's rows aside, and the scan
+        // reads on through them the general way)
         bool again = true;
     } cases[] = {
         {"reads on to the end and past it", {}},
@@ -174,9 +173,9 @@ TEST_P(read_on, the_short_way_leaves_what_the_general_way_leaves) {
          {{"current locked", IO_READ, IOF_CURRENT | IOF_LOCK}, {"release", IO_RELEASE, 0}}, false},
         {"a turn and a turn back", {{"back", 0, IOF_PREV}, {"back", 0, IOF_PREV}, {"on", 0, IOF_NEXT}}},
         {"a read on another key", {{"other key", 0, IOF_NEXT, 2}}},
-        {"an insert", {{"insert", IO_WRITE, 0, 1, {3, 7, "new"}}}, false},
-        {"a rewrite", {{"rewrite", IO_REWRITE, 0, 1, {}}}, false},
-        {"a delete", {{"delete", IO_DELETE, 0, 1, {}}}, false},
+        {"an insert", {{"insert", IO_WRITE, 0, 1, {3, 7, "new"}}}},
+        {"a rewrite", {{"rewrite", IO_REWRITE, 0, 1, {}}}},
+        {"a delete", {{"delete", IO_DELETE, 0, 1, {}}}},
         {"a start", {{"start", IO_POSITION, IOF_AFTER, 1, {3, 2, ""}}}},
         {"a saved position restored",
          {{"save", IO_SAVE_POS, 0}, on, on, {"restore", IO_RESTORE_POS, 0}}},
@@ -195,10 +194,8 @@ TEST_P(read_on, the_short_way_leaves_what_the_general_way_leaves) {
         steps.push_back({"equal", IO_POSITION, 0, 1, {3, 2, ""}});
         for (int i = 0; i < 6; ++i) steps.push_back(on);
         int n = 0;
-        // reads on after the calls between that found the row before straight in the record,
-        // before the equal start and after it
-        int quick_reads = 0, quick_after_start = 0;
-        const int equal_at = 5 + static_cast<int>(k.between.size()) + 17;
+        // reads on after the calls between that found the row before straight in the record
+        int quick_reads = 0;
         for (auto& st : steps) {
             SCOPED_TRACE(std::to_string(++n) + " " + st.what);
             after got[2];
@@ -212,7 +209,7 @@ TEST_P(read_on, the_short_way_leaves_what_the_general_way_leaves) {
                 if (st.op == 0) {
                     if (which == 0 && !st.on_other && n > 5 + static_cast<int>(k.between.size()) &&
                         rdbms_slots[h].lazy_cursor >= 0)
-                        ++(n > equal_at ? quick_after_start : quick_reads);
+                        ++quick_reads;
                     std::fill(rec.begin(), rec.end(), 0x5a);
                     r = which == 0 ? call(t, IO_READ, st.mode, h, rec.data(), st.key)
                                    : general_read_on(t, st.mode, h, rec.data(), st.key);
@@ -236,8 +233,6 @@ TEST_P(read_on, the_short_way_leaves_what_the_general_way_leaves) {
             ASSERT_EQ(got[0], got[1]) << "short way: " << describe(got[0]) << "\ngeneral way: " << describe(got[1]);
         }
         EXPECT_EQ(quick_reads > 0, k.again) << quick_reads;
-        // (a start brings the row it positions on alone: the reads on after it come straight)
-        EXPECT_GT(quick_after_start, 0);
         // (the next case reads the rows as they now stand on both sides)
     }
 }
