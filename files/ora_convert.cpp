@@ -131,13 +131,13 @@ bool parts_to_decimal(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     int e = (int_digits + 1) / 2;
     if (e > pairs) return false;
     int shift = k + 2 * (pairs - e);
-    if (shift < 0) return false;
-    uint64_t r = m;
-    for (int i = 0; i < shift; ++i) {
-        if (r >= (1ULL << 50) / 10 + 1) return false;
-        r *= 10;
+    uint64_t r = 0;
+    if (m != 0) {
+        if (shift < 0 || shift > 15) return false;
+        uint64_t ten = pow10_u64(shift);
+        if (m >= ((1ULL << 50) + ten - 1) / ten) return false;
+        r = m * ten;
     }
-    if (r >= (1ULL << 50)) return false;
     bool negative = neg && fld_is_signed(size) && r != 0;
     auto out = static_cast<unsigned char*>(field);
     for (int i = n - 1; i >= 1; --i) {
