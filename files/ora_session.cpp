@@ -59,7 +59,7 @@ void run_quietly(const char* statement) {
 
 }  // namespace
 
-std::string ora_logon_string(const char* connect) {
+std::string ora_logon_string(const char* connect, bool with_password) {
     ora_db_name[0] = '\0';
     if (connect && *connect) {
         const char* at = std::strchr(connect, '@');
@@ -87,7 +87,9 @@ std::string ora_logon_string(const char* connect) {
     std::string user = "talvex_";
     user.append(srv_user_name());
     for (char& ch : user) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    std::string connect_string = user + "/" + db_account_password(user.c_str());
+    // (an engine that checks no password is given none: the derivation loads the crypto library
+    // and reads the installation's secret for nothing)
+    std::string connect_string = user + "/" + (with_password ? db_account_password(user.c_str()) : "");
     if (!value.empty()) {
         copy_name(ora_db_name, sizeof ora_db_name, value.substr(1));
         connect_string += value;
@@ -115,13 +117,14 @@ static void note_created_database(const std::string& path, const std::string& ro
 }
 
 int ora_connect(const char* connect) {
-    std::string cs = ora_logon_string(connect);
-    const char* rbs = std::getenv("TVXRBS");
-    copy_name(ora_rollback_seg, sizeof ora_rollback_seg, rbs ? rbs : "");
     install_root_once();
     std::string root = tvx_root;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     db_options options = db_site_options(root);
+    // the embedded engine has no accounts: only the server's log-on checks the password
+    std::string cs = ora_logon_string(connect, options.engine == db_engine::postgres);
+    const char* rbs = std::getenv("TVXRBS");
+    copy_name(ora_rollback_seg, sizeof ora_rollback_seg, rbs ? rbs : "");
     if (int e = session.logon(cs, options)) {
         ora_logon_error = 0;
         ora_logon_error = ora_error_map(e);
