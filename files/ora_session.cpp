@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -192,9 +193,11 @@ int ora_bind(int c, const ora_bind_desc* in, int n_in, const ora_bind_desc* out,
     cursor_slot* s = slot_of(c);
     if (!s) return fail(1001);
     for (int i = 0; i < n_in; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, ":%d", i + 1);
-        if (int e = s->cursor.bind(name, in[i].data, in[i].size, session_type(in[i]), step))
+        // the placeholder's name (":1", ":2" ...), made without a format call for every bind
+        char name[16] = {':'};
+        auto end = std::to_chars(name + 1, name + sizeof name, i + 1).ptr;
+        if (int e = s->cursor.bind(std::string_view(name, static_cast<size_t>(end - name)), in[i].data,
+                                   in[i].size, session_type(in[i]), step))
             return fail(e);
     }
     for (int i = 0; i < n_out; ++i)
