@@ -18,6 +18,17 @@
 // table driver's value path (column to engine number form, back to the field's storage, row to
 // record) about 2,100, the record layer's read and row copy about 700; the channel is no longer
 // what limits the figure.
+// Later: one Fetch about 3,950 instructions (5,020 before; callgrind over the three runs): the
+// base-100 amount now goes straight from the SQLite column into the record (the engine hands the
+// number's parts to the driver, which writes the decimal digits in integer arithmetic where the
+// double path's result is exact), so the row takes the short read of the other two columns and
+// no longer passes through the engine's number form, the row buffer and a double; the driver's
+// part is 2,570 a Fetch (3,630), of which the SQLite step 1,245 and the decimal digits 250. At load
+// 40 to 45 the wall figures do not separate the change from the load: 142,000 to 265,000 rows per
+// second against 171,000 to 224,000 for the old server in alternate runs, ratio 0.03 to 0.06 (the
+// bare round trip alone varied from 0.9 to 3.6 us in those runs). The log-on's PBKDF2 check
+// (600,000 rounds, about 4 billion instructions, once a connection) is not part of the figure and
+// is kept.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

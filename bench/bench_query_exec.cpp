@@ -10,6 +10,22 @@
 // own work is under 450 a row. The fixed part (runner_start_only) is about 14 ms of processor
 // time: the process and the preprocessor's, the database log-on (password derivation, loading
 // the SQLite and crypto libraries) and the dictionary.
+// Later (callgrind, one run): 591 -> 557 million instructions for the join, 20.9 -> 10.9 million
+// for runner_start_only; processor time of ten runs (user + system) 90 -> 81 ms a run for the
+// join and 13 -> 10 ms for the start, raw SQLite 16 ms at best: 0.18 -> 0.20 of it by processor
+// time; wall times at load 40 to 45 (0.11 to 0.15 of raw) move with the load more than with the
+// change. The positionings were no new statements: each finds its kept cursor and SQLite's
+// kept statement, and costs about 50,000 instructions mostly for the rows its first fetch
+// converts into the row buffer and the widened restart when the key's rows run out. What went:
+// integer columns through the general value path into the row buffer and back through the
+// expression stack (about 20,000 a positioning), the account password derived for the
+// embedded engine that checks none (HMAC, loading libcrypto: 9 million at start), and a format
+// call for every key bind name. What stays: the SQLite step itself is about 1,050 instructions a
+// row here (the key's index, then the table row by its row id, for every row; the raw
+// statement counts from the index alone), 40 % of the run; the record layer and the runner
+// about 900 a row. A start that fetches only its own row (reads on then come straight into the
+// record) saves another 16 million, but a position restored by key (a FOR UPDATE grid's
+// replay) finds its row only among the rows of the start's array, so it was left out.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>

@@ -107,11 +107,55 @@ bool parts_to_binary(uint64_t m, int k, bool neg, uint16_t size, void* field) {
     return true;
 }
 
-bool varnum_to_binary(const unsigned char* p, uint16_t size, void* field) {
+// A number in parts into a base-100 decimal field as double_to_fld stores the double nearest
+// to it, in integer arithmetic: the field's digit pairs hold the value times 100^(pairs - e),
+// where e pairs take the integer digits. When that product is a whole number below 2^50 (no
+// digit falls off the field), the double path's two roundings stay within 0.26 of it and its
+// rounding brings it back; other values (and integer digits beyond the field) answer false.
+bool parts_to_decimal(uint64_t m, int k, bool neg, uint16_t size, void* field) {
+    if ((size & FLD_NUMBER) != FLD_DECIMAL) return false;
+    int n = fld_size_bytes(size), pairs = n - 1;
+    if (pairs < 1 || pairs > 11) return false;
+    if (m == 0) k = 0;
+    while (m != 0 && m % 10 == 0) {
+        m /= 10;
+        ++k;
+    }
+    if (m >= (1ULL << 50) || k > 22 || k < -22) return false;
+    // the integer digits of the value
+    int int_digits = 0;
+    if (m != 0) {
+        int digits = decimal_digits(m);
+        int_digits = digits + k > 0 ? digits + k : 0;
+    }
+    int e = (int_digits + 1) / 2;
+    if (e > pairs) return false;
+    int shift = k + 2 * (pairs - e);
+    uint64_t r = 0;
+    if (m != 0) {
+        if (shift < 0 || shift > 15) return false;
+        uint64_t ten = pow10_u64(shift);
+        if (m >= ((1ULL << 50) + ten - 1) / ten) return false;
+        r = m * ten;
+    }
+    bool negative = neg && fld_is_signed(size) && r != 0;
+    auto out = static_cast<unsigned char*>(field);
+    for (int i = n - 1; i >= 1; --i) {
+        int d = static_cast<int>(r % 100);
+        r /= 100;
+        out[i] = static_cast<unsigned char>(negative ? 99 - d : d);
+    }
+    out[0] = static_cast<unsigned char>(negative ? 63 - e : 0xC0 + e);
+    return true;
+}
+
+// A VARNUM into a binary or base-100 decimal field, as value_from_ora's double path stores it.
+bool varnum_to_field(const unsigned char* p, uint16_t size, void* field) {
     uint64_t m;
     int k;
     bool neg;
-    return varnum_split(p, m, k, neg) && parts_to_binary(m, k, neg, size, field);
+    return varnum_split(p, m, k, neg) &&
+           (parts_to_binary(m, k, neg, size, field) || parts_to_decimal(m, k, neg, size, field));
 }
 
 double varnum_value(const unsigned char* p) {
@@ -121,6 +165,10 @@ double varnum_value(const unsigned char* p) {
 }
 
 }  // namespace
+
+bool ora_parts_to_decimal(uint64_t m, int k, bool neg, uint16_t size, void* field) {
+    return parts_to_decimal(m, k, neg, size, field);
+}
 
 void ora_varchar_to_text(const unsigned char* p, int bind_size, void* field, uint16_t size,
                          uint16_t type) {
@@ -245,9 +293,26 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
             expr_push_native(p, static_cast<uint16_t>(b->size), type);
         }
         break;
-    case ORA_INTEGER:
+    case ORA_INTEGER: {
+        // a whole number the binary field holds exactly goes straight in, as the pop stores it
+        int64_t x;
+        if (b->size == 2) {
+            int16_t y;
+            std::memcpy(&y, p, 2);
+            x = y;
+        } else {
+            int32_t y;
+            std::memcpy(&y, p, 4);
+            x = y;
+        }
+        uint64_t m = x < 0 ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+        int digits = fld_integers(size);
+        if (number && digits <= 18 && m < pow10_u64(digits) && (x >= 0 || fld_is_signed(size)) &&
+            parts_to_binary(m, 0, x < 0, size, field))
+            return;
         expr_push_native(p, b->size == 2 ? 0x2480 : 0x2500, 'N');
         break;
+    }
     case ORA_NUMBER:
     case ORA_VARNUM: {
         unsigned char vn[24];
@@ -260,7 +325,7 @@ void value_from_ora(const ora_bind_desc* b, void* field, uint16_t size, uint16_t
             number_to_varnum(p, vn);
             p = vn;
         }
-        if (number && varnum_to_binary(p, size, field)) return;
+        if (number && varnum_to_field(p, size, field)) return;
         double v = varnum_value(p);
         if (number) {  // what the pop would store
             double_to_fld(&v, size, field);

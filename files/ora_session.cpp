@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,7 @@ void run_quietly(const char* statement) {
 
 }  // namespace
 
-std::string ora_logon_string(const char* connect) {
+std::string ora_logon_string(const char* connect, bool with_password) {
     ora_db_name[0] = '\0';
     if (connect && *connect) {
         const char* at = std::strchr(connect, '@');
@@ -87,7 +88,9 @@ std::string ora_logon_string(const char* connect) {
     std::string user = "talvex_";
     user.append(srv_user_name());
     for (char& ch : user) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    std::string connect_string = user + "/" + db_account_password(user.c_str());
+    // (an engine that checks no password is given none: the derivation loads the crypto library
+    // and reads the installation's secret for nothing)
+    std::string connect_string = user + "/" + (with_password ? db_account_password(user.c_str()) : "");
     if (!value.empty()) {
         copy_name(ora_db_name, sizeof ora_db_name, value.substr(1));
         connect_string += value;
@@ -115,13 +118,14 @@ static void note_created_database(const std::string& path, const std::string& ro
 }
 
 int ora_connect(const char* connect) {
-    std::string cs = ora_logon_string(connect);
-    const char* rbs = std::getenv("TVXRBS");
-    copy_name(ora_rollback_seg, sizeof ora_rollback_seg, rbs ? rbs : "");
     install_root_once();
     std::string root = tvx_root;
     while (root.size() > 1 && root.back() == '/') root.pop_back();
     db_options options = db_site_options(root);
+    // the embedded engine has no accounts: only the server's log-on checks the password
+    std::string cs = ora_logon_string(connect, options.engine == db_engine::postgres);
+    const char* rbs = std::getenv("TVXRBS");
+    copy_name(ora_rollback_seg, sizeof ora_rollback_seg, rbs ? rbs : "");
     if (int e = session.logon(cs, options)) {
         ora_logon_error = 0;
         ora_logon_error = ora_error_map(e);
@@ -189,9 +193,11 @@ int ora_bind(int c, const ora_bind_desc* in, int n_in, const ora_bind_desc* out,
     cursor_slot* s = slot_of(c);
     if (!s) return fail(1001);
     for (int i = 0; i < n_in; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, ":%d", i + 1);
-        if (int e = s->cursor.bind(name, in[i].data, in[i].size, session_type(in[i]), step))
+        // the placeholder's name (":1", ":2" ...), made without a format call for every bind
+        char name[16] = {':'};
+        auto end = std::to_chars(name + 1, name + sizeof name, i + 1).ptr;
+        if (int e = s->cursor.bind(std::string_view(name, static_cast<size_t>(end - name)), in[i].data,
+                                   in[i].size, session_type(in[i]), step))
             return fail(e);
     }
     for (int i = 0; i < n_out; ++i)

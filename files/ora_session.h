@@ -20,8 +20,9 @@ extern void (*ora_schema_end)();
 
 // The connect string for a log-on given connect (usually empty: TVXDATABASE decides); sets
 // ora_db_name. A password taken from TVXDATABASE is removed from the environment so that
-// child processes never see it.
-std::string ora_logon_string(const char* connect);
+// child processes never see it. Without with_password the system's own account goes without
+// its derived password (for an engine that checks none).
+std::string ora_logon_string(const char* connect, bool with_password = true);
 
 int ora_connect(const char* connect);
 void ora_disconnect();  // logs the session off (end of program)

@@ -35,6 +35,9 @@ void value_from_ora(const ora_bind_desc* bind, void* field, uint16_t size, uint1
 // A number form held in parts into a binary field as value_from_ora stores it; false when
 // the form or the field needs value_from_ora's other ways.
 bool ora_number_to_binary(const unsigned char* form, uint16_t size, void* field);
+// A number +-m x 10^k into a base-100 decimal field as value_from_ora stores its VARNUM; false
+// (nothing written) where only the double path gives what it stores.
+bool ora_parts_to_decimal(uint64_t m, int k, bool neg, uint16_t size, void* field);
 
 // A VARCHAR value of a bind of bind_size bytes into a text field, as value_from_ora stores it
 // (value_from_ora also empties the expression stack).

@@ -151,6 +151,11 @@ int rdbms_row_layout(rdbms_slot& s, const unsigned char* desc) {
                 d.kind = DBD_INTEGER;
                 d.size = bytes;
                 d.digits = fld_integers(c.size);
+            } else if (c.bind.type == ORA_VARNUM && (c.size & FLD_NUMBER) == FLD_DECIMAL) {
+                d.kind = DBD_PARTS;
+                d.size = fld_size_bytes(c.size);
+                d.parts_out = ora_parts_to_decimal;
+                d.form = c.size;
             } else if (c.bind.type == ORA_VARCHAR && !fld_is_number(c.size)) {
                 // as ora_varchar_to_text stores it
                 d.kind = DBD_TEXT;

@@ -76,6 +76,9 @@ enum : int {
                      // 0 <= k + scale <= 15 and m is below 2^50 / 10^(k + scale)
     DBD_INTEGER = 3, // integer, for a DBT_INTEGER define: below 10^digits in magnitude (and not
                      // negative unless signed), as a big-endian integer of size bytes
+    DBD_PARTS = 4,   // number, for a DBT_VARNUM define: the parts +-m x 10^k of the VARNUM it
+                     // would hold (m without trailing zeros) handed to parts_out with form,
+                     // which writes the value at its place or answers false (the define's way)
 };
 struct db_direct {
     int pos = 0;     // the output column, from 1
@@ -86,6 +89,9 @@ struct db_direct {
     int digits = 0;  // DBD_INTEGER: the bound's digits
     bool is_signed = false;
     unsigned char trim = ' ', pad = ' ';  // DBD_TEXT
+    // DBD_PARTS: the writer of the caller's form of a number, and that form
+    bool (*parts_out)(uint64_t m, int k, bool negative, uint16_t form, void* at) = nullptr;
+    uint16_t form = 0;
 };
 
 class db_cursor;

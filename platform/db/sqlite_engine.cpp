@@ -42,7 +42,9 @@ struct sqlite_result : db_result {
         int offset = 0, size = 0, scale = 0;
         bool is_signed = false;
         unsigned char trim = 0, pad = 0;
-        int room = 0;          // DBD_TEXT: the define's room; DBD_SCALED: its VARNUM room
+        int room = 0;          // DBD_TEXT: the define's room; DBD_SCALED, DBD_PARTS: its VARNUM room
+        bool (*parts_out)(uint64_t, int, bool, uint16_t, void*) = nullptr;  // DBD_PARTS
+        uint16_t form = 0;
         uint64_t bound = 0;    // DBD_SCALED: from here a VARNUM may not fit the room;
                                // DBD_INTEGER: 10^digits
     };
@@ -330,6 +332,21 @@ int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
             }
             // a value that surely fits the define is made in place (copying it from a
             // buffer just written byte by byte would stall on the wide loads of the copy)
+            if (type == SQLITE_INTEGER && d.type == DBT_INTEGER) {
+                // as db_value_out stores an integer: cut to the define's width
+                int64_t x = sqlite3_value_int64(c);
+                if (d.size == 2) {
+                    int16_t y = static_cast<int16_t>(x);
+                    std::memcpy(p, &y, 2);
+                } else if (d.size == 8) {
+                    std::memcpy(p, &x, 8);
+                } else {
+                    int32_t y = static_cast<int32_t>(x);
+                    std::memcpy(p, &y, 4);
+                }
+                if (ind) *ind = 0;
+                return 0;
+            }
             if (type == SQLITE_INTEGER && d.type == DBT_VARNUM) {
                 unsigned char tmp[24];
                 int64_t x = sqlite3_value_int64(c);
@@ -466,6 +483,12 @@ void sqlite_result::check_plan(const std::vector<db_define>& defs,
                 p->digits < 1 || p->digits > (p->size == 2 ? 4 : 9) || p->digits > (d.size == 2 ? 4 : 9))
                 plan_ok = false;
             ps.bound = pow10_u64(p->digits < 1 ? 1 : p->digits > 9 ? 9 : p->digits);
+            break;
+        case DBD_PARTS:
+            if (d.type != DBT_VARNUM || !p->parts_out) plan_ok = false;
+            ps.room = d.size;
+            ps.parts_out = p->parts_out;
+            ps.form = p->form;
             break;
         default: plan_ok = false; break;
         }
@@ -604,6 +627,28 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
         if (neg && u && p.is_signed) u = ~u + 1;
         put_be(out, u, p.size);
         return true;
+    }
+    case DBD_PARTS: {
+        // the parts of the VARNUM the define would hold, when it fits the define
+        uint64_t m;
+        int k;
+        bool neg;
+        if (type == SQLITE_INTEGER) {
+            int64_t x = sqlite3_value_int64(c);
+            neg = x < 0;
+            m = neg ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+            k = 0;
+        } else if (type == SQLITE_FLOAT) {
+            double x = sqlite3_value_double(c);
+            if (!real15_scaled(x, m, k)) return false;
+            k = -k;
+            neg = x < 0 && m != 0;
+        } else {
+            return false;
+        }
+        strip_trailing_zeros(m, k);
+        if (varnum_parts_bytes(m, k, neg) > p.room) return false;
+        return p.parts_out(m, k, neg, p.form, out);
     }
     case DBD_INTEGER: {
         if (type != SQLITE_INTEGER) return false;

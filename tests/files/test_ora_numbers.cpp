@@ -3,6 +3,7 @@
 // decimals and cut to the column's precision, over zero, signs, rounding, 15 to 18 digits and
 // values beyond a column's precision or the database's range.
 #include "files/ora_types.h"
+#include "foundation/expr_stack.h"
 #include "foundation/value.h"
 #include "platform/db/varnum.h"
 
@@ -351,6 +352,95 @@ TEST(number_form_fields, read_and_write_as_their_varnums) {
         }
     }
     EXPECT_GT(in_parts, 20000);  // most numbers are held in parts
+}
+
+// Integer columns read into number fields store what the expression stack's pop of the integer
+// stores, for values the field holds, values beyond its digits and negatives into unsigned fields.
+TEST(integer_fields, read_as_the_pop_of_their_integer_stores_them) {
+    std::vector<int64_t> values = {0, 1, -1, 9, -9, 99, 100, 999, 1000, -1000, 9999, -9999, 10000,
+                                   32767, -32768, 65535, 99999, 1234567, -1234567, 9999999,
+                                   10000000, 2147483647, -2147483647 - 1};
+    for (int digits = 1; digits <= 7; ++digits)
+        for (bool is_signed : {true, false})
+            for (uint16_t kind : {FLD_BINARY, FLD_DECIMAL}) {
+                uint16_t size = fld_number_size(kind, digits, 0, is_signed);
+                ora_bind_desc bind{};
+                int off = 0;
+                ora_col_type(&bind, &off, size, 'N');
+                if (kind == FLD_DECIMAL) bind = {ORA_INTEGER, 4, nullptr, nullptr};  // not binary
+                ASSERT_EQ(bind.type, ORA_INTEGER);
+                for (int64_t v : values) {
+                    unsigned char col[4];
+                    if (bind.size == 2) {
+                        if (v < -32768 || v > 32767) continue;
+                        int16_t y = static_cast<int16_t>(v);
+                        std::memcpy(col, &y, 2);
+                    } else {
+                        int32_t y = static_cast<int32_t>(v);
+                        std::memcpy(col, &y, 4);
+                    }
+                    unsigned char got[16], want[16];
+                    std::memset(got, 0xA5, sizeof got);
+                    std::memset(want, 0xA5, sizeof want);
+                    expr_stack.top = -1;
+                    expr_push_native(col, bind.size == 2 ? 0x2480 : 0x2500, 'N');
+                    expr_pop(want, size, 'N');
+                    bind.data = col;
+                    value_from_ora(&bind, got, size, 'N', 0);
+                    EXPECT_EQ(0, std::memcmp(got, want, sizeof got))
+                        << v << " into " << digits << (is_signed ? " signed" : " unsigned");
+                }
+            }
+}
+
+// VARNUM columns read into base-100 decimal fields store what the double nearest to the column's
+// value stores, over signs, rounding beyond the field, integer digits beyond it, 15 to 18 digits
+// and values beyond the double path's exact range.
+TEST(varnum_fields, decimal_fields_read_as_their_doubles_store_them) {
+    struct shape {
+        int integers, decimals;
+        bool is_signed;
+    } shapes[] = {{7, 2, true}, {7, 2, false}, {4, 0, true}, {1, 1, true}, {9, 4, true},
+                  {15, 2, true}, {18, 0, false}, {3, 5, true}, {12, 6, true}, {2, 0, true}};
+    std::vector<std::string> texts = {"0", "1", "-1", "0.5", "-0.5", "0.01", "-0.01", "0.005",
+                                      "1.005", "99.99", "-99.99", "99.995", "100", "1000", "12.34",
+                                      "-12.34", "1234567.89", "-1234567.89", "12345678.9",
+                                      "9999999.99", "10000000", "0.0000001", "123456789012345",
+                                      "-999999999999999999", "1125899906842623", "1125899906842624",
+                                      "0.00000000000000000000000000000000000000000001",
+                                      "12345678901234567890123456789"};
+    std::mt19937_64 gen(23);
+    for (int i = 0; i < 4000; ++i) {
+        uint64_t m = gen() % (i % 3 == 0 ? 100000000000000000ull : i % 3 == 1 ? 10000000ull : 1000ull);
+        int scale = static_cast<int>(gen() % 10) - 2;
+        std::string digits = std::to_string(m);
+        if (scale < 0 && m) digits += std::string(-scale, '0');
+        if (scale > 0) {
+            if (static_cast<int>(digits.size()) <= scale) digits.insert(0, scale - digits.size() + 1, '0');
+            digits.insert(digits.size() - scale, ".");
+        }
+        texts.push_back((gen() % 2 ? "-" : "") + digits);
+    }
+    for (auto& sh : shapes) {
+        uint16_t size = fld_number_size(FLD_DECIMAL, sh.integers, sh.decimals, sh.is_signed);
+        ora_bind_desc bind{};
+        int off = 0;
+        ora_col_type(&bind, &off, size, 'N');
+        ASSERT_EQ(bind.type, ORA_VARNUM);
+        for (const std::string& text : texts) {
+            unsigned char vn[24] = {};
+            if (!varnum_from_decimal(text, vn)) continue;
+            double d = std::strtod(varnum_to_decimal(vn).c_str(), nullptr);
+            unsigned char got[40], want[40];
+            std::memset(got, 0xA5, sizeof got);
+            std::memset(want, 0xA5, sizeof want);
+            double_to_fld(&d, size, want);
+            bind.data = vn;
+            value_from_ora(&bind, got, size, 'N', 0);
+            EXPECT_EQ(0, std::memcmp(got, want, sizeof got))
+                << text << " in " << sh.integers << "," << sh.decimals << (sh.is_signed ? "" : " unsigned");
+        }
+    }
 }
 
 }  // namespace

@@ -73,6 +73,28 @@ TEST_F(ora_env, connect_strings_from_tvxdatabase) {
     EXPECT_STREQ(ora_db_name, "db2");
 }
 
+// The embedded engine checks no password: its log-on derives none, so that no secret is read
+// or made for it; a connect string for the server still carries the derived one.
+TEST(ora_logon, the_embedded_engine_derives_no_password) {
+    temp_dir root;
+    scoped_env talvex{"TALVEX", root.str().c_str()};
+    scoped_env net{"NETTALVEX", nullptr};
+    scoped_env engine{"TVXDBENGINE", nullptr};
+    scoped_env database{"TVXDATABASE", "@plain"};
+    std::filesystem::create_directories(root.path() / "lib");
+    install_root();
+    db_password_secret_reset();
+    std::strcpy(login_name, "smith");
+    ASSERT_EQ(ora_connect(""), 0) << iserrno;
+    ora_disconnect();
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "lib" / "dbsecret"));
+    EXPECT_EQ(ora_logon_string("", false), "talvex_smith/@plain");
+    std::string pw = db_account_password("talvex_smith");
+    ASSERT_EQ(pw.size(), 11u);
+    EXPECT_EQ(ora_logon_string(""), "talvex_smith/" + pw + "@plain");
+    db_password_secret_reset();
+}
+
 TEST_F(ora_env, error_translation) {
     struct {
         int oracle, status;

@@ -78,6 +78,14 @@ const std::vector<column_case>& columns() {
          {"'abcdefghijklmnopq'", "''", "'ab'", "'abcdefghijklmnopqrstuvwxyz01234567'",
           "'abcdefghijklmnopqrstuvwxyz012345678'", "'abcdefghijklmnopqrstuvwxy   '",
           "printf('%-34s', 'abc')"}},
+        // base-100 decimals: reals with more digits than the field, integer digits beyond it,
+        // negatives into an unsigned field
+        {"d7_2", fld_number_size(FLD_DECIMAL, 7, 2, true), 'N',
+         {"12.5", "0", "-12.5", "0.01", "-0.01", "1.005", "2.345", "9999999.99", "-9999999.99",
+          "12345678.9", "100000000", "1/4.0", "0.1", "0.0001", "7", "-7", "1234567890.12",
+          "1e20", "null", "'3.25'", "99.995", "-0.0"}},
+        {"d9_4u", fld_number_size(FLD_DECIMAL, 9, 4, false), 'N',
+         {"1.5", "-1.5", "0.00015", "123456789.1234", "2", "null", "1125899906842.62"}},
     };
     return all;
 }
@@ -306,6 +314,12 @@ TEST_F(direct_reads, known_values) {
     EXPECT_EQ(number("u6_3"), 1.5);
     at("u6_3", 2);  // 0.0005 into three decimals rounds half up
     EXPECT_EQ(number("u6_3"), 0.001);
+    at("d7_2", 2);
+    EXPECT_EQ(number("d7_2"), -12.5);
+    at("d7_2", 6);  // a base-100 field keeps the digits its pairs hold: 2.345 stays 2.345
+    EXPECT_EQ(number("d7_2"), 2.345);
+    at("d9_4u", 1);  // -1.5 into an unsigned field keeps the magnitude
+    EXPECT_EQ(number("d9_4u"), 1.5);
 }
 
 // A rewrite of listed fields writes the other columns as the row was read: the row buffer is
