@@ -216,8 +216,10 @@ TEST_F(viewer_window, local_pages_are_shown_paged_zoomed_and_searched) {
 
     // 150%: the zoom stylesheet changes and the page is built again with it (zooming waits
     // for the report to be complete, which the page-count check finds).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->status_text(0) == "Done"; }, 10000));
-    EXPECT_EQ(frame->status_text(3), "Page: 1 of 4");
+    // The page pane follows the page's load, which may still be under way under load.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return frame->status_text(0) == "Done" && frame->status_text(3) == "Page: 1 of 4";
+    }, 10000)) << frame->status_text(0) << " / " << frame->status_text(3);
     frame->command(32856);
     EXPECT_EQ(the_view.zoom.current, 150);
     EXPECT_NE(read_file(the_view.zoom.path).find("zoom: 1.50;"), std::string::npos);
