@@ -57,6 +57,15 @@ public:
     void page_text(std::function<void(const QString&)> done) override {
         view_->page()->toPlainText([done](const QString& text) { done(text); });
     }
+    void print(QPrinter* printer, std::function<void(bool)> done) override {
+        auto* conn = new QMetaObject::Connection;
+        *conn = QObject::connect(view_, &QWebEngineView::printFinished, view_, [conn, done](bool ok) {
+            QObject::disconnect(*conn);
+            delete conn;
+            done(ok);
+        });
+        view_->print(printer);
+    }
 
 private:
     QPointer<QWebEngineView> view_;

@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QWebEngineProfile;
 class viewer_url_guard;
@@ -40,6 +41,9 @@ public:
     virtual QString location() const = 0;
     // The loaded page's text (it may arrive later: called back with it).
     virtual void page_text(std::function<void(const QString&)> done) = 0;
+    // Prints the loaded page on the printer, which must live until done is called with the
+    // outcome. A control that cannot print answers false at once.
+    virtual void print(QPrinter*, std::function<void(bool)> done) { done(false); }
 };
 
 // The web control of the view: the guarded web engine unless a test puts another in. loaded is
