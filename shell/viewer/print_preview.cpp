@@ -49,17 +49,31 @@ int run_print_preview(QWidget* parent, const std::string& html, const print_sett
     if (!loaded) loading.exec();
     QPrintPreviewDialog dialog(printer.get(), parent);
     dialog.setWindowTitle("Print Preview");
+    int painted = 0;
+    bool painting = false;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* p) {
         // the dialog draws what is printed before it returns: the page's print is waited for
         QEventLoop printing;
         bool done = false;
+        painting = true;
         view->print(p, [&](bool) {
             done = true;
             printing.quit();
         });
         if (!done) printing.exec();
+        painting = false;
+        ++painted;
     });
-    if (print_preview_shown) QTimer::singleShot(0, &dialog, [&] { print_preview_shown(dialog); });
+    QTimer shown;
+    if (print_preview_shown) {
+        // once the dialog is up and has drawn its pages
+        QObject::connect(&shown, &QTimer::timeout, &dialog, [&] {
+            if (!dialog.isVisible() || painted == 0 || painting) return;
+            shown.stop();
+            print_preview_shown(dialog);
+        });
+        shown.start(100);
+    }
     dialog.exec();
     view.reset();  // the page goes before its profile
     ::unlink((the_view.work_folder + "/" + the_view.run.report_name + "pview.pdf").c_str());

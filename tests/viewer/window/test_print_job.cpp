@@ -3,6 +3,9 @@
 // its information file's removal cancels, the bounded wait for another run's print mutex),
 // and raw documents reaching a queue's device unchanged.
 #include "platform/process/spawn.h"
+#include "platform/registry/keystore.h"
+#include "shell/viewer/leafscope/startup.h"
+#include "shell/viewer/print_job.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/support.h"
 #include "viewer/common/cmdline.h"
@@ -10,10 +13,15 @@
 #include "viewer/common/util.h"
 #include "viewer/program/port_print.h"
 #include "viewer/program/print_env.h"
+#include "viewer/program/print_preview.h"
 #include "viewer/program/print_setting.h"
 #include "viewer/program/run_state.h"
 
 #include <QImage>
+#include <QPageLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -356,4 +364,117 @@ TEST(raw_printing, the_port_printer_is_made_for_an_installed_target_only) {
     EXPECT_FALSE(fs::exists(job.port_file));  // an old port file is gone
     EXPECT_EQ(resolve_printer_name("RAW"), "raw");
     the_view = viewer_state();
+}
+
+namespace {
+std::vector<std::string> preview_boxes;
+int record_preview_box(const std::string& text, const std::string&, int) {
+    preview_boxes.push_back(text);
+    return 1;
+}
+}  // namespace
+
+// Print Preview in a viewing run: the range is built as it will print and drawn in the preview
+// dialog on the chosen printer's layout; when the dialog closes the preview's files are gone and
+// nothing that other programs share has changed: the print system's default printer and the
+// user's page setup stay as they were. While another run holds the print mutex no preview opens.
+TEST(print_preview, opens_and_closes_and_changes_nothing_shared) {
+    print_system* sys = shared_print_system();
+    if (!sys) GTEST_SKIP() << "cupsd is not installed";
+    ASSERT_TRUE(sys->ok()) << sys->reason();
+    temp_dir d;
+    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
+    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
+    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
+    run("lpadmin -h '" + sys->server().socket() + "' -d raw");
+    const std::string default_before = run("lpstat -h '" + sys->server().socket() + "' -d");
+    const char* page_setup = "Software\\Microsoft\\Internet Explorer\\PageSetup";
+    ASSERT_EQ(create_reg_string(ks_root::current_user, page_setup, "margin_top", "0.750000"), 0);
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
+    viewer_hooks_installed.message_box = record_preview_box;
+    viewer_hooks_installed.read_printer_metrics = read_job_printer_metrics;
+    preview_boxes.clear();
+    fs::create_directories(d.path() / "reports");
+    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
+    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const std::string line = cmdline_start(d.str() + "/Util", xml, xsl, 4, "FALSE");
+    ASSERT_TRUE(prepare_run(cmdline_argument_text(line))) << (preview_boxes.empty() ? "" : preview_boxes.back());
+    // the report's own stored layout: landscape on the preview's printer
+    print_setting stored;
+    print_setting_init(stored, 0);
+    stored.orientation = 2;
+    write_print_setting_key(std::string(print_setting_key) + "\\ReportDefault\\" + the_view.run.report_title, stored);
+
+    int shown = 0;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    print_preview_shown = [&](QPrintPreviewDialog& dialog) {
+        ++shown;
+        orientation = dialog.printer()->pageLayout().orientation();
+        QTest::qWait(500);
+        fs::create_directories(TVX_ARTIFACTS);
+        dialog.grab().save(QString::fromStdString(std::string(TVX_ARTIFACTS) + "/viewer_print_preview.png"));
+        dialog.reject();
+    };
+    EXPECT_EQ(preview_pages(nullptr, "pdf", 2, 3), 0) << (preview_boxes.empty() ? "" : preview_boxes.back());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    for (auto& e : fs::directory_iterator(the_view.work_folder))
+        EXPECT_EQ(e.path().filename().string().find("pview"), std::string::npos) << e.path();
+    EXPECT_EQ(run("lpstat -h '" + sys->server().socket() + "' -d"), default_before);
+    std::string top;
+    EXPECT_EQ(read_reg_string(ks_root::current_user, page_setup, "margin_top", top), 0);
+    EXPECT_EQ(top, "0.750000");
+    for (const char* name : {"footer", "header", "margin_bottom", "margin_left", "margin_right", "printer"}) {
+        std::string v;
+        EXPECT_NE(read_reg_string(ks_root::current_user, page_setup, name, v), 0) << name;
+    }
+
+    // another run holds the print mutex: the message, no dialog
+    named_mutex other(print_mutex_name);
+    ASSERT_EQ(other.lock(0), nm_wait::obtained);
+    EXPECT_EQ(preview_pages(nullptr, "pdf", 2, 3), -1);
+    EXPECT_EQ(shown, 1);
+    ASSERT_FALSE(preview_boxes.empty());
+    EXPECT_EQ(preview_boxes.back(), preview_busy_text);
+    other.unlock();
+    print_preview_shown = nullptr;
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
+}
+
+// The preview of the whole report transforms the report file itself: no range file is made.
+TEST(print_preview, the_whole_report_is_transformed_without_a_range_file) {
+    temp_dir d;
+    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
+    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
+    viewer_hooks_installed.message_box = record_preview_box;
+    fs::create_directories(d.path() / "reports");
+    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
+    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    ASSERT_TRUE(prepare_run(cmdline_argument_text(cmdline_start(d.str() + "/Util", xml, xsl, 4, "FALSE"))));
+    struct { int first, last; bool page1, page4; } cases[] = {{1, 4, true, true}, {2, 3, false, false}};
+    for (auto& c : cases) {
+        const std::string html = d.str() + "/preview.html";
+        print_setting layout;
+        std::string error;
+        pview_range_build(xml, xsl, "", html, c.first, c.last, layout, error);
+        ASSERT_EQ(error, "");
+        const std::string text = read_file(html);
+        auto has_page = [&](int n) {
+            const std::string want = "Long list page " + std::to_string(n);
+            for (size_t at = text.find(want); at != std::string::npos; at = text.find(want, at + 1))
+                if (!std::isdigit(static_cast<unsigned char>(text[at + want.size()]))) return true;
+            return false;
+        };
+        EXPECT_EQ(has_page(1), c.page1) << c.first;
+        EXPECT_EQ(has_page(4), c.page4) << c.first;
+        EXPECT_TRUE(has_page(2));
+        for (auto& e : fs::directory_iterator(the_view.work_folder))
+            EXPECT_EQ(e.path().filename().string().find("pview"), std::string::npos) << e.path();
+    }
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
 }
