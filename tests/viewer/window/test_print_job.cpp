@@ -14,6 +14,8 @@
 #include "viewer/program/port_print.h"
 #include "viewer/program/print_env.h"
 #include "viewer/program/print_preview.h"
+#include "viewer/program/print_run.h"
+#include "viewer/program/services.h"
 #include "viewer/program/print_setting.h"
 #include "viewer/program/run_state.h"
 
@@ -53,6 +55,14 @@ std::string run(const std::string& command) {
         ::pclose(p);
     }
     return out;
+}
+
+// True when the text holds the heading of page n of a long_report.
+bool has_page(const std::string& text, int n) {
+    const std::string want = "Long list page " + std::to_string(n);
+    for (size_t at = text.find(want); at != std::string::npos; at = text.find(want, at + 1))
+        if (!std::isdigit(static_cast<unsigned char>(text[at + want.size()]))) return true;
+    return false;
 }
 
 int dark_pixels(const QImage& image) {
@@ -217,6 +227,12 @@ protected:
     size_t before = 0;
 };
 
+std::vector<std::string> preview_boxes;
+int record_preview_box(const std::string& text, const std::string&, int) {
+    preview_boxes.push_back(text);
+    return 1;
+}
+
 }  // namespace
 
 TEST_F(print_run, a_page_range_in_two_copies_prints_the_range_twice) {
@@ -366,13 +382,6 @@ TEST(raw_printing, the_port_printer_is_made_for_an_installed_target_only) {
     the_view = viewer_state();
 }
 
-namespace {
-std::vector<std::string> preview_boxes;
-int record_preview_box(const std::string& text, const std::string&, int) {
-    preview_boxes.push_back(text);
-    return 1;
-}
-}  // namespace
 
 // Print Preview in a viewing run: the range is built as it will print and drawn in the preview
 // dialog on the chosen printer's layout; when the dialog closes the preview's files are gone and
@@ -463,18 +472,91 @@ TEST(print_preview, the_whole_report_is_transformed_without_a_range_file) {
         pview_range_build(xml, xsl, "", html, c.first, c.last, layout, error);
         ASSERT_EQ(error, "");
         const std::string text = read_file(html);
-        auto has_page = [&](int n) {
-            const std::string want = "Long list page " + std::to_string(n);
-            for (size_t at = text.find(want); at != std::string::npos; at = text.find(want, at + 1))
-                if (!std::isdigit(static_cast<unsigned char>(text[at + want.size()]))) return true;
-            return false;
-        };
-        EXPECT_EQ(has_page(1), c.page1) << c.first;
-        EXPECT_EQ(has_page(4), c.page4) << c.first;
-        EXPECT_TRUE(has_page(2));
+        EXPECT_EQ(has_page(text, 1), c.page1) << c.first;
+        EXPECT_EQ(has_page(text, 4), c.page4) << c.first;
+        EXPECT_TRUE(has_page(text, 2));
         for (auto& e : fs::directory_iterator(the_view.work_folder))
             EXPECT_EQ(e.path().filename().string().find("pview"), std::string::npos) << e.path();
     }
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
+}
+
+namespace {
+struct started_print {
+    std::string line;
+    bool queue = false;
+};
+std::vector<started_print> started_prints;
+int record_print_start(const std::string& line, bool queue, std::string&) {
+    started_prints.push_back({line, queue});
+    return 0;
+}
+}  // namespace
+
+// A print job started from a viewing run: the report (or its range cut out) and the stylesheet
+// copied to numbered work files, the command line of the hidden run, the queue chosen by the
+// user's setting; the command line then prints the range through the real program.
+TEST_F(print_run, a_print_job_is_started_on_copies_of_the_report) {
+    scoped_env runtime{"XDG_RUNTIME_DIR", (d.str() + "/run").c_str()};
+    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
+    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
+    viewer_hooks_installed.message_box = record_preview_box;
+    viewer_hooks_installed.start_print = record_print_start;
+    preview_boxes.clear();
+    started_prints.clear();
+    const std::string xml = d.write("reports/long.xml", long_report(4, 10));
+    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
+    ASSERT_TRUE(prepare_run(cmdline_argument_text(cmdline_start(folder, xml, xsl, 4, "FALSE"))));
+    print_setting& ps = the_view.print_settings;
+    ps.printer = "pdf";
+    ps.copies = 1;
+    struct { int first, last, to; bool page1, page4; } cases[] = {{1, 4, 4, true, true}, {2, 3, 2, false, false}};
+    for (auto& c : cases) {
+        ps.first_page = c.first;
+        ps.last_page = c.last;
+        started_prints.clear();
+        ASSERT_EQ(start_print_job(), 0) << (preview_boxes.empty() ? "" : preview_boxes.back());
+        ASSERT_EQ(started_prints.size(), 1u);
+        const std::string& line = started_prints[0].line;
+        const std::string args = cmdline_argument_text(line);
+        EXPECT_EQ(cmdline_value(args, "fromPage"), "1");
+        EXPECT_EQ(cmdline_value(args, "toPage"), std::to_string(c.to));
+        EXPECT_EQ(cmdline_value(args, "printerName"), "pdf");
+        const std::string copy = read_file(cmdline_value(args, "xml"));
+        EXPECT_EQ(has_page(copy, 1), c.page1);
+        EXPECT_EQ(has_page(copy, 4), c.page4);
+        EXPECT_TRUE(has_page(copy, 3));
+        EXPECT_EQ(read_file(cmdline_value(args, "xsl")).find("page-break-before") != std::string::npos, true);
+        EXPECT_TRUE(started_prints[0].queue);  // no queue setting: the job is queued
+        EXPECT_EQ(ps.busy, "");
+        EXPECT_EQ(the_view.last_printer, "pdf");
+    }
+    // The last command line prints the range through the hidden run.
+    pid_t pid = start(started_prints[0].line);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(finish(pid), 0);
+    ASSERT_TRUE(sys->server().idle());
+    auto jobs = new_jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(pdf_pages(jobs[0]), 2);
+
+    // Print directly when the user says so; a stylesheet that cannot be copied leaves no copy.
+    set_report_queue_flag(0);
+    started_prints.clear();
+    ASSERT_EQ(start_print_job(), 0);
+    ASSERT_EQ(started_prints.size(), 1u);
+    EXPECT_FALSE(started_prints[0].queue);
+    const int before_missing = the_view.print_file_counter;
+    the_view.xsl_copy = d.str() + "/missing.xsl";
+    started_prints.clear();
+    EXPECT_EQ(start_print_job(), -1);
+    EXPECT_TRUE(started_prints.empty());
+    EXPECT_FALSE(fs::exists(print_range_file(before_missing + 1, ".xml")));
+    EXPECT_FALSE(fs::exists(print_range_file(before_missing + 1, ".xsl")));
     the_view = viewer_state();
     viewer_hooks_installed = viewer_hooks();
 }
