@@ -217,9 +217,9 @@ protected:
         return -1;
     }
     std::string print_line(const std::string& xml, const std::string& xsl, int from, int to, int copies,
-                           const std::string& extra = "") {
+                           const std::string& extra = "", const std::string& printer = "pdf") {
         const std::string folder = fs::path(TVX_LEAFSCOPE_PROGRAM).parent_path().string();
-        return cmdline_print(folder, xml, xsl, from, to, "pdf", copies, 1) + extra;
+        return cmdline_print(folder, xml, xsl, from, to, printer, copies, 1) + extra;
     }
 
     print_system* sys = nullptr;
@@ -279,6 +279,29 @@ TEST_F(print_run, the_split_option_prints_every_file) {
     std::vector<int> pages;
     for (auto& j : jobs) pages.push_back(pdf_pages(j));
     EXPECT_EQ(pages, (std::vector<int>{3, 3, 2}));
+}
+
+// Page option 2: each page group is printed into the user's port file and its bytes go to the
+// target printer as a raw document of their own.
+TEST_F(print_run, the_port_option_sends_each_group_raw_to_the_printer) {
+    scoped_env cfg{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
+    set_page_option(2);
+    set_pages_per_job(4);
+    const std::string xml = d.write("reports/long.xml", long_report(8, 30));
+    const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const int ended = sys->server().ended_jobs("raw");
+    sys->server().clear("raw");
+    pid_t pid = start(print_line(xml, xsl, 1, 8, 1, "", "raw"));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(finish(pid), 0);
+    ASSERT_TRUE(sys->server().idle());
+    EXPECT_EQ(sys->server().ended_jobs("raw") - ended, 2);  // pages 1-4 and 5-8
+    const std::string device = d.str() + "/device.pdf";
+    fs::copy_file(sys->server().device("raw"), device);
+    EXPECT_EQ(pdf_pages(device), 4);  // the device holds the last group as it was printed
+    EXPECT_TRUE(new_jobs().empty());
+    for (auto& e : fs::recursive_directory_iterator(d.path() / "run"))
+        EXPECT_EQ(e.path().filename().string().find("largePt"), std::string::npos) << e.path();
 }
 
 // The print queue cancels a job by deleting its information file: the run stops printing at its
