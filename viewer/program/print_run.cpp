@@ -13,6 +13,7 @@
 
 print_job_files the_split_print;
 port_print_job the_port_print;
+std::string pending_print_request;
 
 namespace {
 bool split_into(print_job_files& job, int pages) {

@@ -12,6 +12,9 @@
 extern print_job_files the_split_print;
 extern port_print_job the_port_print;
 
+// A page request of the print sheet in engine mode, sent when the sheet has closed.
+extern std::string pending_print_request;
+
 // The print-job branch of the start-up, after the command line was read: true when the job can
 // print. Otherwise the reason is in error and box_type (0 plain, 0x10 error icon) is the box it
 // is shown in.
