@@ -185,6 +185,7 @@ void viewer_frame::command(int id) {
     else if (id == cmd_default_zoom) apply_zoom(the_view.zoom.default_zoom);
     else if (id == cmd_hold) toggle_hold_heading();
     else if (id == cmd_print) print_command(this);
+    else if (id == cmd_save_as) save_as_command(this);
     else if (id == cmd_preview) preview_command(this);
     else if (id == cmd_about) message("TALVEX-Ko Report Viewer Version: 2.0.0.8", box_plain);
     else view_->run_command(id);
@@ -205,11 +206,12 @@ void viewer_frame::update_command_states() {
     actions_[cmd_hold]->setChecked(z.hold_heading != 0);
     actions_[cmd_default_zoom]->setEnabled(!searching);
     actions_[cmd_help]->setEnabled(false);
-    for (int id : {cmd_save_as, cmd_mail, cmd_excel, cmd_copy})
+    for (int id : {cmd_mail, cmd_excel, cmd_copy})
         actions_[id]->setEnabled(false);  // the export commands come with their own handlers
     const viewer_state& pv = the_view;
     actions_[cmd_print]->setEnabled(!pv.run.print_job && view_->report_done && pv.print_settings.busy.empty() &&
                                     !searching && !pv.waiting_for_pages);
+    actions_[cmd_save_as]->setEnabled(!pv.run.print_job && view_->report_done && !searching);
     actions_[cmd_preview]->setEnabled(!pv.run.print_job && view_->report_done && pv.request_state == 0);
     for (int id : {cmd_prev, cmd_next, cmd_start, cmd_last, cmd_refresh, cmd_goto, cmd_search})
         actions_[id]->setEnabled(view_->command_enabled(id));

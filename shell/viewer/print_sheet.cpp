@@ -76,6 +76,7 @@ void fill_printer_list(QComboBox* combo, const std::string& chosen) {
 
 printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Printing Report");
+    setMinimumWidth(480);
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     layout->addWidget(tabs_);
@@ -687,13 +688,16 @@ void select_printer_dialog::accept() {
     QDialog::accept();
 }
 
-void print_command(QWidget* parent) {
+void print_command(viewer_frame* frame) {
     viewer_state& v = the_view;
+    if (v.request_state != 0) return;
     pending_print_request.clear();
     print_setting_set_from_page(v.print_settings, 1);
     print_setting_set_to_page(v.print_settings, std::max(1, v.run.page_count));
-    printer_sheet sheet(parent);
-    print_dialog_exec(sheet);
+    load_print_fonts();
+    printer_sheet sheet(frame);
+    const int result = print_dialog_exec(sheet);
+    if (v.run.engine_mode && result == QDialog::Accepted && frame) send_pending_print_request(frame);
 }
 
 void preview_command(viewer_frame* frame) {
@@ -701,5 +705,6 @@ void preview_command(viewer_frame* frame) {
     unlock_print_mutex();
     select_printer_dialog d(std::max(1, the_view.run.page_count), frame);
     if (print_dialog_exec(d) != QDialog::Accepted) return;
+    if (the_view.run.engine_mode) return send_preview_request(frame, d.chosen_printer, d.first, d.last);
     preview_pages(frame, d.chosen_printer, d.first, d.last);
 }

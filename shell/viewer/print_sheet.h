@@ -105,5 +105,14 @@ private:
 
 // The window's Print and Print Preview commands; tests replace the dialogs' runs.
 extern std::function<int(QDialog&)> print_dialog_exec;
-void print_command(QWidget* parent);
-void preview_command(class viewer_frame* frame);
+class viewer_frame;
+void print_command(viewer_frame* frame);
+void preview_command(viewer_frame* frame);
+
+// Save As: the target chosen, then the report written as its ending says (engine mode: the pages
+// asked for first). Tests replace the file dialog's run.
+extern std::function<std::string(QWidget*)> save_as_prompt;
+void save_as_command(viewer_frame* frame);
+// Engine mode: the page requests of Print (prepared by the sheet) and of Print Preview.
+void send_pending_print_request(viewer_frame* frame);
+void send_preview_request(viewer_frame* frame, const std::string& printer, int first, int last);

@@ -10,6 +10,7 @@
 #include "viewer/program/print_run.h"
 #include "viewer/program/print_setting.h"
 #include "viewer/program/run_state.h"
+#include "viewer/program/save_as.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -242,4 +243,24 @@ TEST_F(print_sheet, the_preview_dialog_keeps_its_range_within_the_report) {
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.first, 2);
     EXPECT_EQ(dlg.last, 3);
+}
+
+// Save As in local mode writes the whole report in the kind its name ends in; the files match
+// the golden files kept beside the fixture.
+TEST_F(print_sheet, save_as_writes_each_kind) {
+    struct { const char *name, *golden; } cases[] = {
+        {"out.html", "stock_saved.html"}, {"OUT.HTM", "stock_saved.htm"}, {"out.xml", "stock_saved.xml"},
+        {"out.Txt", "stock_saved.txt"},
+    };
+    for (auto& c : cases) {
+        const std::string target = d.str() + "/" + c.name;
+        std::string error;
+        save_report_as(target, error);
+        ASSERT_EQ(error, "") << c.name;
+        const std::string golden = std::string(TVX_VIEWER_PAGES) + "/golden/" + c.golden;
+        if (std::getenv("TVX_WRITE_GOLDEN")) fs::copy_file(target, golden, fs::copy_options::overwrite_existing);
+        EXPECT_EQ(read_file(target), read_file(golden)) << c.name;
+    }
+    EXPECT_EQ(save_as_kind("a.doc"), 0);
+    EXPECT_EQ(save_as_kind("html"), 0);  // the name is the ending alone
 }
