@@ -43,6 +43,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The toolkit's web engine trips the sanitizer inside its own libraries (see the window tests):
+// the runs that print through it are left to the plain build there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool real_engine = false;
+#else
+constexpr bool real_engine = true;
+#endif
+
 std::string pages_data(const std::string& name) { return read_file(std::string(TVX_VIEWER_PAGES) + "/" + name); }
 
 // Runs a command and gives its standard output.
@@ -174,6 +182,7 @@ print_system* shared_print_system() {
 class print_run : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
         sys = shared_print_system();
         if (!sys) GTEST_SKIP() << "cupsd is not installed";
         ASSERT_TRUE(sys->ok()) << sys->reason();
@@ -411,6 +420,7 @@ TEST(raw_printing, the_port_printer_is_made_for_an_installed_target_only) {
 // nothing that other programs share has changed: the print system's default printer and the
 // user's page setup stay as they were. While another run holds the print mutex no preview opens.
 TEST(print_preview, opens_and_closes_and_changes_nothing_shared) {
+    if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
     print_system* sys = shared_print_system();
     if (!sys) GTEST_SKIP() << "cupsd is not installed";
     ASSERT_TRUE(sys->ok()) << sys->reason();
