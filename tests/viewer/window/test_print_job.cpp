@@ -247,9 +247,12 @@ int record_preview_box(const std::string& text, const std::string&, int) {
 TEST_F(print_run, a_page_range_in_two_copies_prints_the_range_twice) {
     const std::string xml = d.write("reports/long.xml", long_report(4, 10));
     const std::string xsl = d.write("reports/long.xsl", pages_data("stock.xsl"));
+    const std::string default_before = run("lpstat -h '" + sys->server().socket() + "' -d");
     pid_t pid = start(print_line(xml, xsl, 2, 3, 2));
     ASSERT_GT(pid, 0);
     EXPECT_EQ(finish(pid), 0);
+    // the job printed on its own printer: the default printer is what it was
+    EXPECT_EQ(run("lpstat -h '" + sys->server().socket() + "' -d"), default_before);
     ASSERT_TRUE(sys->server().idle());
     auto jobs = new_jobs();
     ASSERT_EQ(jobs.size(), 2u);  // one print per copy
