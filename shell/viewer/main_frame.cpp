@@ -1,5 +1,6 @@
 // The main frame: command bands, page navigator, status bar, zoom and hold heading, delete
 // and close.
+#include "shell/viewer/print_sheet.h"
 #include "shell/viewer/viewer_window.h"
 #include "shell/viewer/mail_dialog.h"
 #include "shell/viewer/status_log.h"
@@ -185,6 +186,9 @@ void viewer_frame::command(int id) {
     if (id == cmd_page_width || (id >= cmd_zoom_first && id <= cmd_zoom_last)) apply_zoom(zoom_of(id));
     else if (id == cmd_default_zoom) apply_zoom(the_view.zoom.default_zoom);
     else if (id == cmd_hold) toggle_hold_heading();
+    else if (id == cmd_print) print_command(this);
+    else if (id == cmd_save_as) save_as_command(this);
+    else if (id == cmd_preview) preview_command(this);
     else if (id == cmd_about) message("TALVEX-Ko Report Viewer Version: 2.0.0.8", box_plain);
     else if (id == cmd_mail) run_mail_command(this);
     else view_->run_command(id);
@@ -205,9 +209,14 @@ void viewer_frame::update_command_states() {
     actions_[cmd_hold]->setChecked(z.hold_heading != 0);
     actions_[cmd_default_zoom]->setEnabled(!searching);
     actions_[cmd_help]->setEnabled(false);
-    for (int id : {cmd_save_as, cmd_print, cmd_preview, cmd_excel, cmd_copy})
+    for (int id : {cmd_excel, cmd_copy})
         actions_[id]->setEnabled(false);  // the export commands come with their own handlers
-    actions_[cmd_mail]->setEnabled(!the_view.run.print_job && view_->report_done && !searching);
+    const viewer_state& pv = the_view;
+    actions_[cmd_mail]->setEnabled(!pv.run.print_job && view_->report_done && !searching);
+    actions_[cmd_print]->setEnabled(!pv.run.print_job && view_->report_done && pv.print_settings.busy.empty() &&
+                                    !searching && !pv.waiting_for_pages);
+    actions_[cmd_save_as]->setEnabled(!pv.run.print_job && view_->report_done && !searching);
+    actions_[cmd_preview]->setEnabled(!pv.run.print_job && view_->report_done && pv.request_state == 0);
     for (int id : {cmd_prev, cmd_next, cmd_start, cmd_last, cmd_refresh, cmd_goto, cmd_search})
         actions_[id]->setEnabled(view_->command_enabled(id));
 }

@@ -57,6 +57,15 @@ public:
     void page_text(std::function<void(const QString&)> done) override {
         view_->page()->toPlainText([done](const QString& text) { done(text); });
     }
+    void print(QPrinter* printer, std::function<void(bool)> done) override {
+        auto* conn = new QMetaObject::Connection;
+        *conn = QObject::connect(view_, &QWebEngineView::printFinished, view_, [conn, done](bool ok) {
+            QObject::disconnect(*conn);
+            delete conn;
+            done(ok);
+        });
+        view_->print(printer);
+    }
 
 private:
     QPointer<QWebEngineView> view_;
@@ -135,6 +144,19 @@ void report_view::update_page_status(const std::string& text) {
         else std::snprintf(pane, sizeof pane, "Page: %s of %d+", shown.c_str(), last);
     }
     frame_->set_status(3, pane);
+}
+
+std::map<int, std::function<void(const std::string& file)>>& view_answer_handlers() {
+    static std::map<int, std::function<void(const std::string& file)>> handlers;
+    return handlers;
+}
+
+bool report_view::send_request(int kind, const std::string& request, const std::string& progress) {
+    if (send_engine_request(request) != 1) return false;
+    the_view.request_state = kind;
+    frame_->set_progress(progress);
+    unix_timer_.start(answer_ms);
+    return true;
 }
 
 void report_view::end_request() {
@@ -217,7 +239,11 @@ void report_view::answer_poll() {
     if (got == 0) return void(unix_timer_.start(answer_ms));
     if (!answer.empty() && get_answer_value(answer, 1) == "SEND" && the_view.request_state == 1)
         return display_answer(answer);
-    end_request();  // the export kinds are answered by their own commands
+    const int kind = the_view.request_state;
+    end_request();
+    auto handler = view_answer_handlers().find(kind);
+    if (handler != view_answer_handlers().end() && !answer.empty() && get_answer_value(answer, 1) == "SEND")
+        handler->second(get_answer_value(answer, 5));
 }
 
 void report_view::display_answer(const std::string& answer) {

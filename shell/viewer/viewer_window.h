@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPrinter;
 class QPushButton;
 class QWebEngineProfile;
 class viewer_url_guard;
@@ -40,6 +41,9 @@ public:
     virtual QString location() const = 0;
     // The loaded page's text (it may arrive later: called back with it).
     virtual void page_text(std::function<void(const QString&)> done) = 0;
+    // Prints the loaded page on the printer, which must live until done is called with the
+    // outcome. A control that cannot print answers false at once.
+    virtual void print(QPrinter*, std::function<void(bool)> done) { done(false); }
 };
 
 // The web control of the view: the guarded web engine unless a test puts another in. loaded is
@@ -82,6 +86,9 @@ public:
     void open_search();
     class search_dialog* search() { return search_dialog_; }
     int loads() const { return loads_; }  // pages that finished loading
+    // Sends a request of a kind to the engine and polls for its answer, showing the progress
+    // text meanwhile: false when a request is outstanding or it could not be sent.
+    bool send_request(int kind, const std::string& request, const std::string& progress);
     int report_done = 0;
 
 private:
@@ -180,6 +187,11 @@ private:
     QLineEdit* edit_;
     QSpinBox* spin_;
 };
+
+// The handlers of the engine's answers to the view's requests other than a page for display, by
+// request kind: each command registers its own (print 2, mail 4, exports 5 and 10 to 12, Save As
+// 6 to 9, print preview 21) and is called with the answer's page file once the request ended.
+std::map<int, std::function<void(const std::string& file)>>& view_answer_handlers();
 
 // The go-to-page dialog's run: the chosen page, 0 when cancelled. Tests replace it.
 extern std::function<int(QWidget* parent)> go_to_page_prompt;

@@ -1,5 +1,6 @@
 #include "viewer/common/util.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -125,4 +126,10 @@ void byte_reader::close() {
 temp_file_set::~temp_file_set() {
     for (const std::string* f : {&zip_file, &packed_file, &html_file, &xml_file, &xsl_file})
         if (!f->empty()) ::unlink(f->c_str());
+}
+
+int viewer_wait_seconds() {
+    const char* text = std::getenv("TVXVIEWERWAIT");
+    long v = text ? std::strtol(text, nullptr, 10) : 0;
+    return v > 0 ? static_cast<int>(v) : 1800;
 }

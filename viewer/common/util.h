@@ -28,6 +28,10 @@ int count_reg_subkeys(ks_root root, const std::string& key);
 // Writes key + '\' + the name of the subkey at index into out: 0, else -1 with out empty.
 int enum_reg_subkey(ks_root root, int index, const std::string& key, std::string& out);
 
+// The longest wait for another viewer process (a spooling viewer, a print run holding the
+// printer): the site setting TVXVIEWERWAIT in seconds, else half an hour.
+int viewer_wait_seconds();
+
 // Reads a file byte by byte through a 1,024-byte buffer; CR LF pairs read as LF.
 class byte_reader {
 public:

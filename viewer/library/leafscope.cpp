@@ -8,6 +8,7 @@
 #include "viewer/common/image_cache.h"
 #include "viewer/common/print_queue.h"
 #include "viewer/common/text_file.h"
+#include "viewer/common/util.h"
 
 #include <cerrno>
 #include <chrono>
@@ -117,12 +118,6 @@ int viewer_alive(const std::string& report) {
     return ch->check_viewer_alive(error);
 }
 
-// The longest wait for a spooling viewer: the site setting TVXVIEWERWAIT in seconds, else half
-// an hour.
-int viewer_wait_seconds() {
-    long v = std::strtol(env("TVXVIEWERWAIT").c_str(), nullptr, 10);
-    return v > 0 ? static_cast<int>(v) : 1800;
-}
 
 // Ends a viewer that outlived its wait: asked first, then killed; always reaped.
 void end_viewer(pid_t pid) {

@@ -186,6 +186,16 @@ int next_print_file_number() {
     return n;
 }
 
+std::string print_command_line(const std::string& xml, const std::string& xsl, int from, int to) {
+    const print_setting& ps = the_view.print_settings;
+    return "\"" + the_view.run.viewer_path + "\" \"" + the_view.run.viewer_path + "\" xml=" + xml + ";xsl=" + xsl +
+           ";fromPage=" + std::to_string(from) + ";toPage=" + std::to_string(to) + ";printerName=" + ps.printer +
+           ";copy=" + std::to_string(ps.copies) + ";orien=" + std::to_string(ps.orientation) +
+           ";fontname=" + ps.font_name + ";fontsize=" + ps.font_size + ";lineheight=" + ps.line_height +
+           ";unit=" + std::to_string(ps.unit) + ";left=" + ps.left + ";right=" + ps.right + ";top=" + ps.top +
+           ";bottom=" + ps.bottom + ";colprint=" + std::to_string(ps.colour) + ";";
+}
+
 int print_received_range(const std::string& received, std::string& error) {
     viewer_state& v = the_view;
     int n = next_print_file_number();
@@ -201,13 +211,7 @@ int print_received_range(const std::string& received, std::string& error) {
         return -1;
     }
     const print_setting& ps = v.print_settings;
-    std::string line = "\"" + v.run.viewer_path + "\" \"" + v.run.viewer_path + "\" xml=" + xml + ";xsl=" + xsl +
-                       ";fromPage=" + std::to_string(ps.first_page) + ";toPage=" + std::to_string(ps.last_page) +
-                       ";printerName=" + ps.printer + ";copy=" + std::to_string(ps.copies) +
-                       ";orien=" + std::to_string(ps.orientation) + ";fontname=" + ps.font_name +
-                       ";fontsize=" + ps.font_size + ";lineheight=" + ps.line_height +
-                       ";unit=" + std::to_string(ps.unit) + ";left=" + ps.left + ";right=" + ps.right +
-                       ";top=" + ps.top + ";bottom=" + ps.bottom + ";colprint=" + std::to_string(ps.colour) + ";";
+    std::string line = print_command_line(xml, xsl, ps.first_page, ps.last_page);
     if (!ps.printer.empty()) v.last_printer = ps.printer;
     int rc = -1;
     if (viewer_hooks_installed.start_print) rc = viewer_hooks_installed.start_print(line, ps.report_queue != 0, error);

@@ -25,6 +25,9 @@ void make_ie_temp_folder();
 // Writes a complete report file from a page file the engine sent: the report head, the
 // report information, the received lines and the closing tags of what is left open.
 void copy_file_text(const std::string& received, const std::string& target, std::string& error);
+// The print command line of a hidden viewer for the report copy xml with its stylesheet copy,
+// pages from..to, with the run's print settings.
+std::string print_command_line(const std::string& xml, const std::string& xsl, int from, int to);
 // Starts printing a page range the engine sent: 0, or -1 with error.
 int print_received_range(const std::string& received, std::string& error);
 // The number of the next range file: the counter goes up and wraps after 100, and a number

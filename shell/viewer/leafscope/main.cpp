@@ -1,10 +1,12 @@
 // leafscope: the report viewer. It reads its run from the argument text, builds the first page
 // and shows the report in its window until the user closes it.
+#include "shell/viewer/print_job.h"
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
 #include "shell/viewer/leafscope/hooks.h"
 #include "shell/viewer/leafscope/startup.h"
 #include "viewer/program/packed_report.h"
+#include "viewer/program/run_state.h"
 #include "viewer/program/xslt.h"
 
 #include <QApplication>
@@ -19,6 +21,12 @@ int main(int argc, char** argv) {
     int qargc = 1;
     QApplication app(qargc, argv);
     if (!prepare_run(args)) return 1;
+    if (the_view.run.print_job) {
+        // a print job shows no window: it prints and ends
+        print_job_driver job;
+        job.start();
+        return app.exec();
+    }
     viewer_frame frame;
     QRect screen = app.primaryScreen() ? app.primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
     frame.resize(screen.width() * 9 / 10, screen.height() * 9 / 10);

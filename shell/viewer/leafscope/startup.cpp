@@ -1,6 +1,7 @@
 #include "shell/viewer/leafscope/startup.h"
 
 #include "viewer/program/page_create.h"
+#include "viewer/program/print_run.h"
 #include "viewer/program/run_state.h"
 #include "viewer/program/search.h"
 #include "viewer/program/services.h"
@@ -10,7 +11,9 @@ bool prepare_run(const std::string& args) {
     if (!start_run(args, print_xsl)) return false;
     viewer_state& v = the_view;
     if (v.run.print_job) {
-        show_viewer_message("Printing from the viewer window is not available.", viewer_caption, 0x10);
+        int box = 0;
+        if (prepare_print_run(print_xsl, error, box)) return true;
+        show_viewer_message(error, viewer_caption, box);
         return false;
     }
     if (v.run.engine_mode) {

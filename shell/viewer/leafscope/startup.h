@@ -1,6 +1,6 @@
 // The start of a viewing run between the command line and the window: the run read and its
 // work files named, the first page (or the engine's report so far) built, the channel taken
-// and the search object made. Print jobs are not started here.
+// and the search object made; for a print job the print mutex taken and its html built.
 #pragma once
 
 #include <string>
