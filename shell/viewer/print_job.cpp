@@ -29,11 +29,6 @@ double margin(const std::string& text) {
 
 int message(const std::string& text, int type) { return show_viewer_message(text, viewer_caption, type); }
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
 long long file_size(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
