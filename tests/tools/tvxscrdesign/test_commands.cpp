@@ -116,6 +116,33 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
     }
 }
 
+// Field prompts and the confirm block move like other items: a prompt's own position is
+// rewritten; a prompt without one, which stands in front of its field, gets one after its
+// text, and the field keeps its place; the confirm block takes the place it is swapped to.
+TEST(scrdesign_commands, prompts_and_the_confirm_transfer_and_swap) {
+    struct {
+        const char* name;
+        std::string keys;
+    } cases[] = {
+        // "Note" from row 5 to row 7.
+        {"prompt_transfer", to(4, 4) + "\"t\" \"jj\" \"t\""},
+        // "Qty:" (in front of its field at row 3) to row 9, column 20; the field stays at column 24.
+        {"prompt_transfer_unplaced", to(2, 19) + "\"t\" \"jjjjjj\" \"t\""},
+        // "Note" and "Here" exchange places.
+        {"prompt_swap", to(4, 4) + "\"s\" \"jjj" + std::string(25, 'l') + "\" \"s\""},
+        // The confirm block and "Here" exchange places.
+        {"confirm_swap", to(11, 42) + "\"s\" \"kkkk" + std::string(13, 'h') + "\" \"s\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
+        painted p = paint(c.keys, "", "prompts.spl");
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        EXPECT_EQ(p.log.find("Invalid on current position"), std::string::npos) << p.log;
+        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
+        EXPECT_EQ(p.compiled, "") << p.source;
+    }
+}
+
 // "E" hands the item's statement (or, on an empty position, the object's whole text) to the
 // editor named by EDIT; what the editor changed comes back into the object, and an editor that
 // changes nothing leaves the source as it was. No work file is left.
