@@ -241,6 +241,7 @@ int key_script_from_env(std::string* error) {
     }
     if (const char* log = std::getenv("TVXKEYLOG"); log && *log && !recorder->calls.transcript)
         recorder->calls.transcript = std::fopen(log, "w");
+    if (const char* flags = std::getenv("TVXKEYLOGFLAGS"); flags && *flags) recorder->log_flags = true;
     recorder->on_wait = key_script_wait_seconds;
     key_script_clock_install();
     gui_set_backend(recorder);
@@ -249,5 +250,6 @@ int key_script_from_env(std::string* error) {
     // say) neither plays the script again nor truncates the transcript.
     unsetenv("TVXKEYSCRIPT");
     unsetenv("TVXKEYLOG");
+    unsetenv("TVXKEYLOGFLAGS");
     return 1;
 }

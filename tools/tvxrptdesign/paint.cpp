@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "files/dict.h"
 #include "format/bigendian.h"
@@ -65,14 +66,41 @@ char cell_char(int row, int col) {
     return ' ';
 }
 
+// Whether the run of an item that a cell belongs to is drawn highlighted: items overlap at the
+// run's first cell in view.
+bool overlapped_run(int row, int col, int first_view_col) {
+    uint16_t code = cell_code(row, col);
+    uint16_t kind = code & ITEM_KIND_MASK;
+    if (kind != ITEM_EXPR && kind != ITEM_TEXT) return false;
+    int first = std::max(run_first_col(row, col), first_view_col);
+    return cell_queues[row + 1][first + 1].count > 1;
+}
+
 void draw_canvas() {
     for (int r = 0; r < VIEW_ROWS; ++r) {
+        int row = ps.top_row + r;
         std::string line;
-        for (int c = 0; c < ps.view_width && ps.left_col + c < CANVAS_COLS; ++c)
-            line += cell_char(ps.top_row + r, ps.left_col + c);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        std::vector<bool> high;
+        for (int c = 0; c < ps.view_width && ps.left_col + c < CANVAS_COLS; ++c) {
+            line += cell_char(row, ps.left_col + c);
+            high.push_back(overlapped_run(row, ps.left_col + c, ps.left_col));
+        }
+        while (!line.empty() && line.back() == ' ' && !high[line.size() - 1]) line.pop_back();
         win_clear_area_i(ps.win, r, 0, 1, ps.view_width, 0);
-        if (!line.empty()) win_print(ps.win, 0, r, 0, line.c_str());
+        if (line.empty()) continue;
+        if (std::find(high.begin(), high.begin() + long(line.size()), true) == high.begin() + long(line.size())) {
+            win_print(ps.win, 0, r, 0, line.c_str());
+            continue;
+        }
+        // The plain stretches and the overlapping runs as texts of their own.
+        for (size_t c = 0; c < line.size();) {
+            size_t e = c;
+            while (e < line.size() && high[e] == high[c]) ++e;
+            std::string part = line.substr(c, e - c);
+            if (high[c] || part.find_first_not_of(' ') != std::string::npos)
+                win_print(ps.win, high[c] ? HIGHLIGHT : 0, r, int(c), part.c_str());
+            c = e;
+        }
     }
 }
 
