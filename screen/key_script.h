@@ -7,6 +7,8 @@
 //   BackTab             Shift+Tab
 //   wait N              N seconds pass on the run's clock before the next input
 //   code N              key code N put straight into the key queue
+//   mouse N R C         mouse code N (a click -20, a double click -23, ...) at character row R
+//                       and column C (the mouse registers the program reads)
 //   sort "Heading" [descending]
 //                       the column menu of the data-grid column headed so: a new sort order
 //   filter "Heading" COMPARISON "values"

@@ -9,7 +9,9 @@
 
 #include "foundation/catalogue.h"
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/keys.h"
+#include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
@@ -56,12 +58,89 @@ void put(scr_window* w, uint32_t flags, int row, int col, const std::string& tex
     win_print(w, flags, row, col, t.c_str());
 }
 
+// The objects read for display only since the last painting: their entries show "*".
+std::vector<std::string> displayed;
+
+bool was_displayed(const std::string& name) {
+    return std::find(displayed.begin(), displayed.end(), name) != displayed.end();
+}
+
 void draw_entry(scr_window* w, const browse_list& l, int i, bool current) {
     int at = i - l.page_start;
     int row = 2 + at % COL_ROWS, col = 2 + 40 * (at / COL_ROWS);
     const browse_entry& e = l.entries[size_t(i)];
-    win_print(w, 0, row, col - 2, std::string(1, kind_letter(e.tag)).c_str());
+    win_print(w, 0, row, col - 2, std::string(1, was_displayed(e.name) ? '*' : kind_letter(e.tag)).c_str());
     put(w, current ? screen_attrs(ATTR_INVERSE) : 0, row, col, e.name, 36);
+}
+
+// The entry under the mouse (row 2 to 13, the column of either half), or -1.
+int entry_at_mouse(const browse_list& l) {
+    if (mouse_row < 2 || mouse_row > 13) return -1;
+    int half = mouse_col >= 42 ? 1 : mouse_col >= 2 && mouse_col < 38 ? 0 : -1;
+    if (half < 0 || (half == 1 && mouse_col >= 78)) return -1;
+    int i = l.page_start + (mouse_row - 2) + COL_ROWS * half;
+    return i < int(l.entries.size()) ? i : -1;
+}
+
+void go_to_entry(browse_list& l, int i) {
+    l.page_start = i / PAGE * PAGE;
+    l.row = 2 + (i - l.page_start) % COL_ROWS;
+    l.col = 2 + 40 * ((i - l.page_start) / COL_ROWS);
+}
+
+// What the keys and clicks of a list's pane do to the page and cursor: true when the key was
+// one of them (a page turn, a cursor move); `chosen` set for a double click on an entry.
+bool list_move(browse_list& l, int key, bool* chosen) {
+    *chosen = false;
+    int n = int(l.entries.size());
+    switch (key) {
+        case KEY_UP: browse_prev_line(l); return true;
+        case KEY_DOWN: browse_next_line(l); return true;
+        case KEY_LEFT:
+            if (l.col == 2 && l.page_start > 0) {
+                l.page_start = std::max(0, l.page_start - PAGE);
+                l.row = l.col = 2;
+            } else {
+                browse_left(l);
+            }
+            return true;
+        case KEY_RIGHT:
+            if (l.col == 42 && l.page_start + PAGE < n) {
+                l.page_start = std::min(l.page_start + PAGE, std::max(0, n - 1) / PAGE * PAGE);
+                l.row = l.col = 2;
+            } else {
+                browse_right(l);
+            }
+            return true;
+        case KEY_MOUSE_POS:
+            if (mouse_row == 0 && mouse_col >= 68 && mouse_col <= 70 && l.page_start > 0) {
+                l.page_start = std::max(0, l.page_start - PAGE);
+                l.row = l.col = 2;
+                return true;
+            }
+            if (mouse_row == 0 && mouse_col >= 76 && mouse_col <= 77 && l.page_start + PAGE < n) {
+                l.page_start += PAGE;
+                l.row = l.col = 2;
+                return true;
+            }
+            [[fallthrough]];
+        case KEY_FOCUS_MOVED:
+        case KEY_TEXT_DBLCLICK: {
+            int i = entry_at_mouse(l);
+            if (i < 0) return true;
+            go_to_entry(l, i);
+            *chosen = key == KEY_TEXT_DBLCLICK;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first entry whose name holds the text anywhere, or -1.
+int locate(const browse_list& l, const std::string& pattern) {
+    for (size_t i = 0; i < l.entries.size(); ++i)
+        if (l.entries[i].name.find(pattern) != std::string::npos) return int(i);
+    return -1;
 }
 
 void draw_list(scr_window* w, const browse_list& l) {
@@ -86,41 +165,76 @@ void draw_list(scr_window* w, const browse_list& l) {
     win_print(w, 0, 21, 16, msg_text(19163));
 }
 
-// The list's keys: 0 select (Enter or "p", paint), 'e' edit, 's' spool, 'o' order, 'u'
-// unorder, 'v' verbose, or the negative key that left it.
+// The commands of the object list's pane; their codes are their places from 1.
+menu_item object_pane[] = {
+    {23, 2, 19061, 19062, 0, 0, 0, nullptr, nullptr},  {-1, -1, 19063, 19064, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19065, 19066, 0, 0, 0, nullptr, nullptr}, {-1, -1, 19067, 19068, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19069, 19070, 0, 0, 0, nullptr, nullptr}, {-1, -1, 19071, 0, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19072, 19073, 0, 0, 0, nullptr, nullptr}, {-1, -1, 19074, 19075, 0, 0, 0, nullptr, nullptr},
+};
+enum : int { CMD_SELECT = 0, CMD_PAINT = 1, CMD_EDIT, CMD_ORDER, CMD_UNORDER, CMD_SPOOL, CMD_DISPLAY, CMD_LOCATE, CMD_VERBOSE };
+
+// The pane's answer as a command code: a button's code, 0 for Enter (and a double click on an
+// entry), or the key (negative) that is no command.
+int pane_command(scr_window* w, menu_item* pane, int count, browse_list& l, bool* moved) {
+    *moved = false;
+    int r = pane_select(w, pane, count, 0, 1, 0);
+    if (r >= 0) return r + 1;
+    if (r == KEY_END) return CMD_SELECT;
+    bool chosen = false;
+    if (list_move(l, r, &chosen)) {
+        *moved = true;
+        return chosen ? CMD_SELECT : r;
+    }
+    return r;
+}
+
+// The "Locate" form: the entry holding the pattern becomes current; "No match" otherwise.
+void locate_entry(browse_list& l) {
+    entry_form f;
+    f.label(1, 1, 16, 19039);
+    f.field(1, 18, 38, "");
+    if (!f.run(19038, 4, 57)) return;
+    int i = locate(l, f.text(0));
+    if (i < 0) show_message(msg_text(19159));
+    else go_to_entry(l, i);
+}
+
+// The object list's commands on its current entry: 0 select, 'p' paint, 'e' edit, 'o' order,
+// 'u' unorder, 'v' verbose, 's' spool, 'd' display, or the negative key that left the list.
 int object_browser(scr_window* w, browse_list& l) {
     draw_list(w, l);
     for (;;) {
         if (count(l) > 0) draw_entry(w, l, l.current(), true);
-        int key = win_get_key(w, 0);
-        if (count(l) > 0) draw_entry(w, l, l.current(), false);
-        if (key == 13 || key == '\n' || key == KEY_ENTER || key == 'p' || key == 'P') return 0;
-        if (key == 27 || key == KEY_HOME || key == KEY_PAGEUP) return KEY_HOME;
-        int lower = key > 0 ? std::tolower(key) : key;
-        if (lower == 'e' || lower == 'o' || lower == 'u' || lower == 'v' || lower == 's') return lower;
         int page = l.page_start;
-        switch (key) {
-            case KEY_UP: browse_prev_line(l); break;
-            case KEY_DOWN: browse_next_line(l); break;
-            case KEY_LEFT:
-                if (l.col == 2 && l.page_start > 0) {
-                    l.page_start = std::max(0, l.page_start - PAGE);
-                    l.row = l.col = 2;
-                } else {
-                    browse_left(l);
-                }
-                break;
-            case KEY_RIGHT:
-                if (l.col == 42 && l.page_start + PAGE < count(l)) {
-                    l.page_start += PAGE;
-                    l.row = l.col = 2;
-                } else {
-                    browse_right(l);
-                }
-                break;
-            default: break;
+        bool moved = false;
+        int code = pane_command(w, object_pane, int(sizeof object_pane / sizeof object_pane[0]), l, &moved);
+        if (count(l) > 0 && page == l.page_start) draw_entry(w, l, std::min(l.current(), count(l) - 1), false);
+        if (moved && code != CMD_SELECT) {
+            if (page != l.page_start) draw_list(w, l);
+            continue;
         }
-        if (page != l.page_start) draw_list(w, l);
+        switch (code) {
+            case CMD_SELECT: return count(l) > 0 ? 0 : KEY_HOME;
+            case CMD_PAINT: return count(l) > 0 ? 'p' : KEY_HOME;
+            case CMD_EDIT: return 'e';
+            case CMD_ORDER: return 'o';
+            case CMD_UNORDER: return 'u';
+            case CMD_SPOOL: return 's';
+            case CMD_DISPLAY: return 'd';
+            case CMD_VERBOSE: return 'v';
+            case CMD_LOCATE:
+                locate_entry(l);
+                draw_list(w, l);
+                continue;
+            case KEY_HOME:
+            case KEY_PAGEUP:
+                return KEY_HOME;
+            default:
+                if (code < 0) continue;
+                show_message(msg_text(19158));
+                continue;
+        }
     }
 }
 
@@ -505,11 +619,17 @@ int list_objects() {
         for (size_t i = 0; i < pm.objects.size(); ++i)
             if (pm.objects[i].name == name) index = int(i);
         if (index < 0) continue;
-        if (r == 0) {
+        if (r == 0 || r == 'p') {
             ed.display_only = 0;
             paint_object(index);
             // The background of objects shown for display only is forgotten.
             std::memset(pm.repeat_canvas, 0, sizeof pm.repeat_canvas);
+            displayed.clear();
+        } else if (r == 'd') {
+            // Read for display only: the background of the objects painted next.
+            ed.display_only = 1;
+            if (paint_object(index) == 1 && !was_displayed(name)) displayed.push_back(name);
+            ed.display_only = 0;
         } else if (r == 'e') {
             if (edit_external(session.work, index)) session.changed = true;
         } else if (r == 's') {
