@@ -375,6 +375,61 @@ TEST(scrdesign_commands, translating_a_text_in_the_language_view) {
     EXPECT_EQ(read_file((work.path() / "prog.spl").string()), original);
 }
 
+// The "Local text" answer of the translation form decides where the translation is stored:
+// "Y" under this program alone, so that another program with the same text does not see it;
+// "N" for every program. An accept field without a help clause offers the dictionary's help
+// line of its field for translation ("u").
+TEST(scrdesign_commands, a_local_translation_belongs_to_its_program) {
+    temp_dir work, files;
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "other.spl");
+    std::string root = make_user_root(files);
+    fs::create_directories(files.path() / "lang");
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@lang");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    fs::create_directories(fs::path(root) / "data");
+    fs::create_directories(files.path() / "dict");
+    install_root();
+    rdbms_reset();
+    std::string prefix = (files.path() / "dict" / "d_").string();
+    dict_content c;
+    c.objects = {{"stock", 1, 12, "/data/stock", 'I'}};
+    c.fields = {{"qty", 1, 4, -1, 'N', 1, ""}, {"note", 2, 8, -1, 'A', 1, ""}};
+    c.members = {{1, 1, 0}, {1, 2, 4}};
+    c.docs = {{3, 1, 1, "Counted in boxes"}, {3, 1, 2, "  Help Quantity in stock"}};
+    ASSERT_EQ(c.make(prefix), 0);
+    rdbms_reset();
+    install_root_reset();
+    scoped_env lang_dir("TVXLANGDIR", (files.str() + "/lang").c_str());
+    scoped_env language("TVXLANGUAGE", "FR");
+    scoped_env d("TVXDICT", prefix.c_str());
+    scoped_env u("TVXUSRDICT", nullptr);
+    scoped_env t("TEMP", work.str().c_str());
+    auto run = [&](const char* file, const std::string& keys) {
+        std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
+        std::string log = (files.path() / "log.txt").string();
+        scoped_env k("TVXKEYSCRIPT", script.c_str());
+        scoped_env kl("TVXKEYLOG", log.c_str());
+        child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", file});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return read_file(log);
+    };
+    // "Title" for prog alone, "Below" for every program.
+    run("prog.spl", to(0, 9) + "\"v\" \"y\" \"Titre\" Enter Backspace \"Y\" Enter \"v\"");
+    run("prog.spl", to(8, 1) + "\"v\" \"y\" \"Dessous\" Enter Enter \"v\"");
+    std::string own = run("prog.spl", "\"v\"");
+    EXPECT_NE(own.find("row=0 col=9 'Titre'"), std::string::npos) << own;
+    EXPECT_NE(own.find("row=8 col=1 'Dessous'"), std::string::npos) << own;
+    std::string other = run("other.spl", "\"v\"");
+    EXPECT_EQ(other.find("'Titre'"), std::string::npos) << other;
+    EXPECT_NE(other.find("row=8 col=1 'Dessous'"), std::string::npos) << other;
+    // "u" on the field qty, which has no help clause: its dictionary help line is the source.
+    std::string help = run("prog.spl", to(2, 19) + "\"u\" Esc");
+    EXPECT_NE(help.find("win_show 'Help line for current field'"), std::string::npos) << help;
+    EXPECT_NE(help.find("'Quantity in stock'"), std::string::npos) << help;
+}
+
 // The field browser over a dictionary: "f" turns from the fields of the code to the objects of
 // the dictionary, Enter on an object lists its fields (an array field once per occurrence) and
 // Enter on a field adds its accept field.
