@@ -726,13 +726,28 @@ void insert_text(int count) {
     win_delete(w);
     if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return;
     int row = ps.cur_row, col = ps.cur_col;
+    size_t from = 0;
     if (on_text) {
         col = run_first_col(row, col);
         ps.cur_col = col;
-        delete_item_at(row, col);
-        ps.changed = 1;
+        bool alone = cell_queues[row + 1][col + 1].count <= 1;
+        if (alone || entry.empty()) {
+            delete_item_at(row, col);
+            ps.changed = 1;
+        } else {
+            // The text shares its first cell with another item: it is typed over character by
+            // character, so that the item under it stays as it is.
+            if (!type_char(row, col, entry[0], 1)) return;
+            ps.changed = 1;
+            from = 1;
+            ++col;
+            for (int guard = 0; guard < CANVAS_COLS && col < CANVAS_COLS; ++guard) {
+                if ((cell_code(row, col) & ITEM_KIND_MASK) != ITEM_TEXT) break;
+                if (!delete_text_char(row, col)) break;
+            }
+        }
     }
-    for (char c : entry) {
+    for (char c : entry.substr(from)) {
         if (!type_char(row, col, c, count)) break;
         ps.changed = 1;
         col += count > 1 ? std::min(count, 180) : 1;

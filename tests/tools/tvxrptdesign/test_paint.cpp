@@ -243,6 +243,14 @@ TEST(RptPaint, HelpKeyPagesTheHelpFile) {
     }
 }
 
+// The insert window over a text that shares its first cell with another: the text is typed
+// over character by character, and the text under it stays as it was.
+TEST(RptPaint, InsertOverAnOverlappedTextKeepsTheOtherText) {
+    run_cases({
+        {"overtyped.enq", "overlap.enq", "\"p\" Up \"C\" \"New\" Enter \"ZZ\" Home"},
+    });
+}
+
 // Two texts that start on the same cell overlap there: the one shown is drawn highlighted
 // (reverse video), as a text of its own; the items of rows without an overlap are drawn plain.
 TEST(RptPaint, OverlappingItemsAreHighlighted) {
