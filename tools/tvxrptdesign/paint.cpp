@@ -22,6 +22,7 @@
 #include "foundation/process.h"
 #include "frontend/names.h"
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -953,8 +954,34 @@ int help_key_cmd() {
 
 namespace {
 
+int command(int key);
+
+// A click on a canvas row puts the cursor there (not left of the margin, not below the last
+// view row; during a transfer only on the cursor's own row); a double click then acts as "e"
+// on an expression and "a" on a text.
+int mouse_command(int key) {
+    bool twice = key == KEY_TEXT_DBLCLICK || key == KEY_AREA_DBLCLICK;
+    if (mouse_row < 0 || mouse_row >= VIEW_ROWS || mouse_col < 0 || mouse_col >= ps.view_width) return 0;
+    int row = ps.top_row + mouse_row;
+    int col = std::max<int>(ps.left_col + mouse_col, rm.rpt_margin);
+    if (row >= CANVAS_ROWS || col >= CANVAS_COLS) return 0;
+    if (ps.transfer && row != ps.cur_row) {
+        scr_beep();
+        return 0;
+    }
+    ps.cur_row = row;
+    ps.cur_col = col;
+    if (!twice) return 0;
+    uint16_t kind = cell_code(row, col) & ITEM_KIND_MASK;
+    if (kind == ITEM_EXPR) return command('e');
+    if (kind == ITEM_TEXT) return command('a');
+    return 0;
+}
+
 // One command key: 0 to go on, else the loop's result.
 int command(int key) {
+    if (key == KEY_MOUSE_POS || key == KEY_AREA_CLICK || key == KEY_TEXT_DBLCLICK || key == KEY_AREA_DBLCLICK)
+        return mouse_command(key);
     int count = 1;
     if (key >= '1' && key <= '9') {
         count = key - '0';
@@ -1159,7 +1186,8 @@ int paint_command() {
             ps.swap = ps.transfer = 0;
             continue;
         }
-        if (key < 0) return key;
+        bool mouse = key == KEY_MOUSE_POS || key == KEY_AREA_CLICK || key == KEY_TEXT_DBLCLICK || key == KEY_AREA_DBLCLICK;
+        if (key < 0 && !mouse) return key;
         int r = command(key);
         if (r) return r;
     }

@@ -243,6 +243,14 @@ TEST(RptPaint, HelpKeyPagesTheHelpFile) {
     }
 }
 
+// Clicks in the paint window: a click puts the cursor on the cell ("X" there takes the last
+// letter of "units"), a double click on a text opens its attributes ("b": bold).
+TEST(RptPaint, ClicksMoveTheCursorAndOpenTheItem) {
+    run_cases({
+        {"clicked.enq", "fix.enq", "Down \"p\" mouse -20 1 12 \"X\" mouse -23 1 3 \"b\" Enter \"ZZ\" Home"},
+    });
+}
+
 // The insert window over a text that shares its first cell with another: the text is typed
 // over character by character, and the text under it stays as it was.
 TEST(RptPaint, InsertOverAnOverlappedTextKeepsTheOtherText) {
