@@ -104,6 +104,10 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
         {"attributes_later_item", to(4, 9) + "\"a\" \"i\" Enter"},
         // During a box addition "h" is refused, Escape cancels it; nothing is written.
         {"box_cancelled", to(3, 3) + "\"B\" \"h\" Esc"},
+        // A click puts the cursor on "Below", which "dd" deletes; a double click on it opens
+        // its text for a change (the result of the editor's change above).
+        {"delete_text", "mouse -20 8 1 \"dd\""},
+        {"edit_statement", "mouse -23 8 1 \"Under\" Enter"},
         // A block of rows 1 to 5 moved one row down and two columns right.
         {"block_move", "\"T\" \"jjjjlllllllllllllllllllllllllllllllll\" \"T\" \"jll\" \"T\""},
     };
