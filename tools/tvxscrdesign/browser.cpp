@@ -315,10 +315,6 @@ std::string field_label(const browse_entry& e, char mode) {
     return s;
 }
 
-// Which of the two dictionaries the browser has open: the local one (TVXUSRDICT) or the
-// global one (TVXDICT).
-bool local_dict_open = true;
-
 const char* dict_env(bool local) {
     const char* p = std::getenv(local ? "TVXUSRDICT" : "TVXDICT");
     return p ? p : "";
@@ -327,9 +323,10 @@ const char* dict_env(bool local) {
 // Opens only the browser's dictionary (the local one only when its path is not empty).
 void open_browser_dict() {
     close_dictionaries();
-    if (local_dict_open && !*dict_env(true)) local_dict_open = false;
+    // pm.cur_dict: 1 the local one (TVXUSRDICT), 0 the global one (TVXDICT).
+    if (pm.cur_dict && !*dict_env(true)) pm.cur_dict = 0;
     dict_quiet = 1;
-    if (*dict_env(local_dict_open)) open_dict(dict_env(local_dict_open), 1);
+    if (*dict_env(pm.cur_dict != 0)) open_dict(dict_env(pm.cur_dict != 0), 1);
 }
 
 // The painter's dictionaries again, as it opened them.
@@ -394,7 +391,7 @@ void draw_key_help(scr_window* w, char mode) {
     win_put(w, 0, 15, 23, dict_env(false), 53);
     win_print(w, 0, 16, 3, msg_text(19165));
     win_put(w, 0, 16, 23, dict_env(true), 53);
-    win_print(w, 0, local_dict_open ? 16 : 15, 2, "*");
+    win_print(w, 0, pm.cur_dict ? 16 : 15, 2, "*");
     char help[300];
     std::snprintf(help, sizeof help, "DEL - %s, PageUp - %s, F2 - %s, F3 - %s, F4 - %s", msg_text(19160), msg_text(19166),
                   msg_text(19161), msg_text(19162), msg_text(19167));
@@ -715,7 +712,7 @@ bool insert_definition(bool local, const std::string& name, const std::string& d
 }  // namespace
 
 void switch_dict() {
-    local_dict_open = !local_dict_open;
+    pm.cur_dict = !pm.cur_dict;
     open_browser_dict();
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "foundation/install.h"
 #include "foundation/value.h"
@@ -498,22 +499,16 @@ TEST(scrdesign_commands, a_painted_field_runs_as_painted) {
     EXPECT_NE(read_file(log).find("edit kind=1 row=2 col=4 "), std::string::npos) << read_file(log);
 }
 
-// The field browser's panes over two dictionaries: the fields of the code that an accept field
-// already takes are marked "*"; Find in the fields turns to the objects of the browser's
-// dictionary (the local one first), where F2 shows the information panel; Next-dict turns to
-// the global one, where
-// an object above the user's security level is left out; Find with an object's whole name
-// lists its fields, the key field underlined.
-TEST(scrdesign_commands, the_field_browser_panes_and_dictionaries) {
-    temp_dir work, files;
-    std::string root = make_user_root(files);
+namespace {
+
+// Two dictionaries for the field browser: a global one with "cust" (indexed on cust_name; an
+// array field cust_phone) and "secret" (security level 5), a local one with "other". The
+// install root's users have level 3. Returns the global and local prefixes.
+std::pair<std::string, std::string> two_dictionaries(const temp_dir& files, const std::string& root) {
     std::string users;
     for (const char* n : {std::getenv("USER") ? std::getenv("USER") : "root", "root"})
         users += std::string(n) + ":3:N::Test User::A:::0:\n";
     files.write("root/lib/tvxuser", users);
-    scoped_env install("TALVEX", root.c_str());
-    scoped_env database("TVXDATABASE", "@painter");
-    scoped_env engine("TVXDBENGINE", nullptr);
     fs::create_directories(fs::path(root) / "data");
     fs::create_directories(files.path() / "dict");
     install_root();
@@ -525,15 +520,32 @@ TEST(scrdesign_commands, the_field_browser_panes_and_dictionaries) {
     g.fields = {{"cust_name", 1, 24, -1, 'A', 1, ""}, {"cust_phone", 2, 12, -1, 'A', 3, ""}, {"code", 3, 8, -1, 'A', 1, ""}};
     g.members = {{1, 1, 0}, {1, 2, 24}, {2, 3, 0}};
     g.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{3, false}}}};
-    ASSERT_EQ(g.make(global), 0);
+    EXPECT_EQ(g.make(global), 0);
     rdbms_reset();
     dict_content l;
     l.objects = {{"other", 1, 8, "/data/other", 'I'}};
     l.fields = {{"other_code", 1, 8, -1, 'A', 1, ""}};
     l.members = {{1, 1, 0}};
-    ASSERT_EQ(l.make(local), 0);
+    EXPECT_EQ(l.make(local), 0);
     rdbms_reset();
     install_root_reset();
+    return {global, local};
+}
+
+}  // namespace
+
+// The field browser's panes over two dictionaries: the fields of the code that an accept field
+// already takes are marked "*"; Find in the fields turns to the objects of the browser's
+// dictionary (the local one first), where F2 shows the information panel; Next-dict turns to
+// the global one, where an object above the user's security level is left out; Find with an
+// object's whole name lists its fields, the key field underlined.
+TEST(scrdesign_commands, the_field_browser_panes_and_dictionaries) {
+    temp_dir work, files;
+    std::string root = make_user_root(files);
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@painter");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    auto [global, local] = two_dictionaries(files, root);
     fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
     std::string before = read_file((work.path() / "prog.spl").string());
     std::string script = files.write("keys.txt", to(19, 9) + "\"f\" \"f\" F2 F2 \"n\" \"f\" \"cust\" Enter Esc Esc \"ZZ\"\n");
@@ -564,4 +576,31 @@ TEST(scrdesign_commands, the_field_browser_panes_and_dictionaries) {
     EXPECT_NE(shown.find("flags=0x40040 'cust_name", fields), std::string::npos) << shown;
     EXPECT_NE(shown.find("flags=0x0 'cust_phone[1]", fields), std::string::npos) << shown;
     EXPECT_EQ(read_file((work.path() / "prog.spl").string()), before);
+}
+
+// A screen whose primary object the global dictionary holds makes that dictionary the
+// browser's: "f" lists the object's fields at once, though the local dictionary comes first.
+TEST(scrdesign_commands, the_primary_objects_dictionary_is_the_browsers) {
+    temp_dir work, files;
+    std::string root = make_user_root(files);
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@painter");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    auto [global, local] = two_dictionaries(files, root);
+    std::string source = "screen orders\nprimary cust\ndetail\n  display 'Orders' @ 1, 2\nend-screen\n";
+    work.write("prog.spl", source);
+    std::string script = files.write("keys.txt", to(5, 9) + "\"f\" Esc \"ZZ\"\n");
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env lg("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", global.c_str());
+    scoped_env u("TVXUSRDICT", local.c_str());
+    scoped_env t("TEMP", work.str().c_str());
+    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string shown = read_file(log);
+    size_t fields = shown.find("'FIELDS IN OBJECT'");
+    ASSERT_NE(fields, std::string::npos) << shown;
+    EXPECT_NE(shown.find("'cust_name ", fields), std::string::npos) << shown;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), source);
 }
