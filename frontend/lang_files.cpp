@@ -339,4 +339,7 @@ int update_lang_text(const char* text, int length, const char* translation, int 
     return 0;
 }
 
+bool lang_local() { return own_translation; }
+void lang_set_local(bool local) { own_translation = local; }
+
 int lang_program_id() { return active ? current_id() : 0; }

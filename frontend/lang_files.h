@@ -14,5 +14,10 @@ void add_lang_program(const char* system_name, const char* source_name);
 const char* insert_lang_text(const char* text, int length, char kind);
 // Stores a translation of a text; 0 when stored, -1 otherwise.
 int update_lang_text(const char* text, int length, const char* translation, int translation_length, char kind);
+// The local flag: set by insert_lang_text when the text's translation is the current program's
+// own; while it is set update_lang_text stores under the program's own number, else under the
+// number common to all programs. A caller may set it (the painter's "local text" answer).
+bool lang_local();
+void lang_set_local(bool local);
 // The current program's id (0 when conversion is inactive).
 int lang_program_id();

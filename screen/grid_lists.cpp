@@ -138,3 +138,29 @@ void win_lists_refresh(scr_window* window, uint32_t grid_id) {
     for (scr_object* o = window->oldest; o; o = o->newer)
         if (o->kind == SK_GRID && (grid_id == 0 || o->id == grid_id)) gui_grid_refresh(o);
 }
+
+unsigned char col_stops[COL_STOPS];
+
+void cols_clear() { std::memset(col_stops, 0, sizeof col_stops); }
+
+int cols_mark(int col, int width) {
+    if (col < 0 || col >= COL_STOPS) return 0;
+    if (col_stops[col] == 0) col_stops[col] = 1;
+    int end = col + width;
+    for (int i = col + 1; i < end && i < COL_STOPS; ++i) col_stops[i] = 2;
+    return end > COL_STOPS ? end - COL_STOPS : 0;
+}
+
+void cols_attach(scr_object* review) {
+    if (!review) return;
+    size_t width = review->window ? review->window->width_c : COL_STOPS;
+    if (width > COL_STOPS) width = COL_STOPS;
+    auto* block = static_cast<unsigned char*>(std::calloc(1, REVIEW_EXTRA_LINES + width + 1));
+    if (!block) return;
+    unsigned char* list = block + REVIEW_EXTRA_LINES;
+    size_t n = 0;
+    for (size_t i = 1; i < size_t(COL_STOPS) && n < width; ++i)
+        if (col_stops[i] == 1) list[n++] = static_cast<unsigned char>(i);
+    std::free(review->extra);
+    review->extra = block;
+}

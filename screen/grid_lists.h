@@ -60,3 +60,15 @@ void win_region_scroll(scr_window* window, scr_object* object, int first, int la
 void win_region_clear(scr_window* window, scr_object* object, int first, int last);
 // Repaints the navigators and column headers of the window's data grids with that id (0: all).
 void win_lists_refresh(scr_window* window, uint32_t grid_id);
+
+// The column-stop table of the scrolling region being built: 132 positions, 0 free, 1 a field
+// starts here, 2 covered by a field.
+constexpr int COL_STOPS = 132;
+extern unsigned char col_stops[COL_STOPS];
+void cols_clear();
+// Marks a free position as a column start (1) and the next width - 1 positions as covered (2);
+// how many of those fell past the last position. Positions outside the table mark nothing.
+int cols_mark(int col, int width);
+// Gives the column starts to a review-area object as its column-line list (screen/screen.h):
+// the starts at positions 1 to 131, ascending, ended by 0.
+void cols_attach(scr_object* review);

@@ -246,8 +246,12 @@ int gui_recorder::sobj_show(scr_object* object, const char* text, int activate) 
             if (*p != '&') caption += *p;
         if (caption == msg_text(3)) windows[object->window].ok_button = true;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "sobj_show kind=%d row=%d col=%d '", object->kind, object->row_c, object->col_c);
+    char buf[96];
+    if (log_flags)
+        std::snprintf(buf, sizeof buf, "sobj_show kind=%d row=%d col=%d flags=0x%x '", object->kind, object->row_c,
+                      object->col_c, unsigned(object->flags));
+    else
+        std::snprintf(buf, sizeof buf, "sobj_show kind=%d row=%d col=%d '", object->kind, object->row_c, object->col_c);
     calls.push_back(buf + o.text + "'");
     return 0;
 }

@@ -82,6 +82,9 @@ public:
         }
     };
     call_log calls;
+    // With log_flags set, each shown object's line also carries its flags ("flags=0x..."), so that
+    // attributes such as reverse video (0x20) can be checked; off by default.
+    bool log_flags = false;
     std::string status;                                // status pane text
     int status_style = 0;
     // Message box texts: the system boxes, and every pop-up with an OK button when it closes

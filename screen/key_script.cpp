@@ -41,10 +41,11 @@ bool parse_int(const std::string& s, int& v) {
 
 // One input waiting to be appended.
 struct item {
-    enum { chr, vk, code, wait, sort, filter } kind;
+    enum { chr, vk, code, wait, sort, filter, mouse } kind;
     int value;
     bool shift, ctrl;
     std::string title{}, values{};  // a column command's column heading and filter values
+    int row = 0, col = 0;           // the mouse registers of a mouse code
 };
 
 // The comparisons of a filter, as the filter dialog codes them; a leading '!' negates one.
@@ -172,6 +173,19 @@ bool key_script_parse(const char* text, gui_recorder& recorder, std::string* err
             items.push_back({wait ? item::wait : item::code, n, false, false});
             continue;
         }
+        // A mouse code with the character row and column it happened at.
+        if (strcasecmp(word.c_str(), "mouse") == 0) {
+            int n[3];
+            for (int& v : n) {
+                std::string number = next_word();
+                if (!parse_int(number, v)) return fail("mouse needs a code, a row and a column: '" + number + "'");
+            }
+            item m{item::mouse, n[0], false, false};
+            m.row = n[1];
+            m.col = n[2];
+            items.push_back(m);
+            continue;
+        }
         // A data grid's column menu: sort "Heading" [ascending|descending], or
         // filter "Heading" COMPARISON "values" (COMPARISON none removes the column's filter).
         if (strcasecmp(word.c_str(), "sort") == 0 || strcasecmp(word.c_str(), "filter") == 0) {
@@ -201,6 +215,7 @@ bool key_script_parse(const char* text, gui_recorder& recorder, std::string* err
         case item::wait: recorder.script_wait(i.value); break;
         case item::sort: recorder.script_grid_sort(i.title, i.value != 0); break;
         case item::filter: recorder.script_grid_filter(i.title, i.value, i.values); break;
+        case item::mouse: recorder.script_mouse(i.value, 0, i.row, i.col); break;
         }
     }
     return true;
@@ -241,6 +256,7 @@ int key_script_from_env(std::string* error) {
     }
     if (const char* log = std::getenv("TVXKEYLOG"); log && *log && !recorder->calls.transcript)
         recorder->calls.transcript = std::fopen(log, "w");
+    if (const char* flags = std::getenv("TVXKEYLOGFLAGS"); flags && *flags) recorder->log_flags = true;
     recorder->on_wait = key_script_wait_seconds;
     key_script_clock_install();
     gui_set_backend(recorder);
@@ -249,5 +265,6 @@ int key_script_from_env(std::string* error) {
     // say) neither plays the script again nor truncates the transcript.
     unsetenv("TVXKEYSCRIPT");
     unsetenv("TVXKEYLOG");
+    unsetenv("TVXKEYLOGFLAGS");
     return 1;
 }

@@ -7,6 +7,8 @@
 //   BackTab             Shift+Tab
 //   wait N              N seconds pass on the run's clock before the next input
 //   code N              key code N put straight into the key queue
+//   mouse N R C         mouse code N (a click -20, a double click -23, ...) at character row R
+//                       and column C (the mouse registers the program reads)
 //   sort "Heading" [descending]
 //                       the column menu of the data-grid column headed so: a new sort order
 //   filter "Heading" COMPARISON "values"
@@ -29,7 +31,8 @@ void key_script_wait_seconds(int seconds);
 
 // The setting kept for tests: when TVXKEYSCRIPT names a key script, a recording back end playing
 // it becomes the GUI (the waits of the script move the run's clock on), and when TVXKEYLOG names
-// a file every call the back end records is written there, one line each. 1 when installed,
+// a file every call the back end records is written there, one line each; with TVXKEYLOGFLAGS
+// set (not empty) as well, each shown object's line carries its flags. 1 when installed,
 // 0 without the setting; -1 when the script cannot be read or understood (`error` says why).
 int key_script_from_env(std::string* error);
 // True once key_script_from_env has installed a script's back end: the run has no display.

@@ -19,8 +19,6 @@
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 
-unsigned char col_stops[COL_STOPS];
-
 namespace {
 
 constexpr uint32_t F_HIDDEN = ACCF_SUPPRESS & ~ACCF_OPTIONAL;
@@ -69,30 +67,6 @@ int position_row(uint32_t proc, uint32_t operand, bool map) {
 }
 
 }  // namespace
-
-void cols_clear() { std::memset(col_stops, 0, sizeof col_stops); }
-
-int cols_mark(int col, int width) {
-    if (col < 0 || col >= COL_STOPS) return 0;
-    if (col_stops[col] == 0) col_stops[col] = 1;
-    int end = col + width;
-    for (int i = col + 1; i < end && i < COL_STOPS; ++i) col_stops[i] = 2;
-    return end > COL_STOPS ? end - COL_STOPS : 0;
-}
-
-void cols_attach(scr_object* review) {
-    if (!review) return;
-    size_t width = review->window ? review->window->width_c : COL_STOPS;
-    if (width > COL_STOPS) width = COL_STOPS;
-    auto* block = static_cast<unsigned char*>(std::calloc(1, REVIEW_EXTRA_LINES + width + 1));
-    if (!block) return;
-    unsigned char* list = block + REVIEW_EXTRA_LINES;
-    size_t n = 0;
-    for (size_t i = 1; i < size_t(COL_STOPS) && n < width; ++i)
-        if (col_stops[i] == 1) list[n++] = static_cast<unsigned char>(i);
-    std::free(review->extra);
-    review->extra = block;
-}
 
 void refresh_fields(uint32_t proc, int pass) {
     proc = proc_or_cur(proc);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "screen/grid_lists.h"
+
 struct acc_desc;
 struct custom_entry;
 struct custom_list;
@@ -102,13 +104,3 @@ void review_area_object();
 void review_scroll_down(uint32_t proc, int from_current);
 void review_scroll_up(uint32_t proc);
 
-// The column-stop table of the review area's column lines: 132 positions.
-constexpr int COL_STOPS = 132;
-extern unsigned char col_stops[COL_STOPS];
-void cols_clear();
-// Marks a free position as a column start (1) and the next width - 1 positions as covered (2);
-// how many of those fell past the last position. Positions outside the table mark nothing.
-int cols_mark(int col, int width);
-// Gives the column starts to a review-area object as its column-line list (screen/screen.h):
-// the starts at positions 1 to 131, ascending, ended by 0.
-void cols_attach(scr_object* review);

@@ -47,6 +47,15 @@ TEST_F(key_script, a_wait_moves_the_clock_on) {
     EXPECT_EQ(calls_with("wait"), std::vector<std::string>{"wait 90"});
 }
 
+// A mouse item queues its code with the row and column the program then reads.
+TEST_F(key_script, a_mouse_item_sets_the_mouse_registers) {
+    play("mouse -23 5 42");
+    while (gui.script_left()) app_pump();
+    EXPECT_EQ(ring_codes(), std::vector<int>{-23});
+    EXPECT_EQ(mouse_row, 5);
+    EXPECT_EQ(mouse_col, 42);
+}
+
 TEST_F(key_script, faults_name_their_line_and_add_nothing) {
     struct {
         const char* script;
@@ -62,6 +71,7 @@ TEST_F(key_script, faults_name_their_line_and_add_nothing) {
         {"Enter\nfilter \"Status\" ~ \"N\"", "line 2: unknown comparison '~'"},
         {"filter \"Status\" = N", "line 1: filter needs its values in quotes"},
         {"filter \"Status\"", "line 1: unknown comparison ''"},
+        {"mouse -20 3", "line 1: mouse needs a code, a row and a column: ''"},
     };
     for (auto& c : cases) {
         std::string error;

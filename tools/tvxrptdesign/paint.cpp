@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "files/dict.h"
 #include "format/bigendian.h"
@@ -21,6 +22,7 @@
 #include "foundation/process.h"
 #include "frontend/names.h"
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -65,14 +67,41 @@ char cell_char(int row, int col) {
     return ' ';
 }
 
+// Whether the run of an item that a cell belongs to is drawn highlighted: items overlap at the
+// run's first cell in view.
+bool overlapped_run(int row, int col, int first_view_col) {
+    uint16_t code = cell_code(row, col);
+    uint16_t kind = code & ITEM_KIND_MASK;
+    if (kind != ITEM_EXPR && kind != ITEM_TEXT) return false;
+    int first = std::max(run_first_col(row, col), first_view_col);
+    return cell_queues[row + 1][first + 1].count > 1;
+}
+
 void draw_canvas() {
     for (int r = 0; r < VIEW_ROWS; ++r) {
+        int row = ps.top_row + r;
         std::string line;
-        for (int c = 0; c < ps.view_width && ps.left_col + c < CANVAS_COLS; ++c)
-            line += cell_char(ps.top_row + r, ps.left_col + c);
-        while (!line.empty() && line.back() == ' ') line.pop_back();
+        std::vector<bool> high;
+        for (int c = 0; c < ps.view_width && ps.left_col + c < CANVAS_COLS; ++c) {
+            line += cell_char(row, ps.left_col + c);
+            high.push_back(overlapped_run(row, ps.left_col + c, ps.left_col));
+        }
+        while (!line.empty() && line.back() == ' ' && !high[line.size() - 1]) line.pop_back();
         win_clear_area_i(ps.win, r, 0, 1, ps.view_width, 0);
-        if (!line.empty()) win_print(ps.win, 0, r, 0, line.c_str());
+        if (line.empty()) continue;
+        if (std::find(high.begin(), high.begin() + long(line.size()), true) == high.begin() + long(line.size())) {
+            win_print(ps.win, 0, r, 0, line.c_str());
+            continue;
+        }
+        // The plain stretches and the overlapping runs as texts of their own.
+        for (size_t c = 0; c < line.size();) {
+            size_t e = c;
+            while (e < line.size() && high[e] == high[c]) ++e;
+            std::string part = line.substr(c, e - c);
+            if (high[c] || part.find_first_not_of(' ') != std::string::npos)
+                win_print(ps.win, high[c] ? HIGHLIGHT : 0, r, int(c), part.c_str());
+            c = e;
+        }
     }
 }
 
@@ -698,13 +727,28 @@ void insert_text(int count) {
     win_delete(w);
     if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return;
     int row = ps.cur_row, col = ps.cur_col;
+    size_t from = 0;
     if (on_text) {
         col = run_first_col(row, col);
         ps.cur_col = col;
-        delete_item_at(row, col);
-        ps.changed = 1;
+        bool alone = cell_queues[row + 1][col + 1].count <= 1;
+        if (alone || entry.empty()) {
+            delete_item_at(row, col);
+            ps.changed = 1;
+        } else {
+            // The text shares its first cell with another item: it is typed over character by
+            // character, so that the item under it stays as it is.
+            if (!type_char(row, col, entry[0], 1)) return;
+            ps.changed = 1;
+            from = 1;
+            ++col;
+            for (int guard = 0; guard < CANVAS_COLS && col < CANVAS_COLS; ++guard) {
+                if ((cell_code(row, col) & ITEM_KIND_MASK) != ITEM_TEXT) break;
+                if (!delete_text_char(row, col)) break;
+            }
+        }
     }
-    for (char c : entry) {
+    for (char c : entry.substr(from)) {
         if (!type_char(row, col, c, count)) break;
         ps.changed = 1;
         col += count > 1 ? std::min(count, 180) : 1;
@@ -910,8 +954,34 @@ int help_key_cmd() {
 
 namespace {
 
+int command(int key);
+
+// A click on a canvas row puts the cursor there (not left of the margin, not below the last
+// view row; during a transfer only on the cursor's own row); a double click then acts as "e"
+// on an expression and "a" on a text.
+int mouse_command(int key) {
+    bool twice = key == KEY_TEXT_DBLCLICK || key == KEY_AREA_DBLCLICK;
+    if (mouse_row < 0 || mouse_row >= VIEW_ROWS || mouse_col < 0 || mouse_col >= ps.view_width) return 0;
+    int row = ps.top_row + mouse_row;
+    int col = std::max<int>(ps.left_col + mouse_col, rm.rpt_margin);
+    if (row >= CANVAS_ROWS || col >= CANVAS_COLS) return 0;
+    if (ps.transfer && row != ps.cur_row) {
+        scr_beep();
+        return 0;
+    }
+    ps.cur_row = row;
+    ps.cur_col = col;
+    if (!twice) return 0;
+    uint16_t kind = cell_code(row, col) & ITEM_KIND_MASK;
+    if (kind == ITEM_EXPR) return command('e');
+    if (kind == ITEM_TEXT) return command('a');
+    return 0;
+}
+
 // One command key: 0 to go on, else the loop's result.
 int command(int key) {
+    if (key == KEY_MOUSE_POS || key == KEY_AREA_CLICK || key == KEY_TEXT_DBLCLICK || key == KEY_AREA_DBLCLICK)
+        return mouse_command(key);
     int count = 1;
     if (key >= '1' && key <= '9') {
         count = key - '0';
@@ -1116,7 +1186,8 @@ int paint_command() {
             ps.swap = ps.transfer = 0;
             continue;
         }
-        if (key < 0) return key;
+        bool mouse = key == KEY_MOUSE_POS || key == KEY_AREA_CLICK || key == KEY_TEXT_DBLCLICK || key == KEY_AREA_DBLCLICK;
+        if (key < 0 && !mouse) return key;
         int r = command(key);
         if (r) return r;
     }

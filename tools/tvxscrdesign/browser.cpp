@@ -8,8 +8,12 @@
 #include <cstring>
 
 #include "foundation/catalogue.h"
+#include "foundation/user.h"
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/keys.h"
+#include "screen/collate.h"
+#include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
@@ -17,6 +21,7 @@
 #include "tools/tvxscrdesign/commands.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/editing.h"
+#include "tools/tvxscrdesign/pager.h"
 #include "tools/tvxscrdesign/model.h"
 #include "files/dict.h"
 #include "format/bigendian.h"
@@ -56,12 +61,89 @@ void put(scr_window* w, uint32_t flags, int row, int col, const std::string& tex
     win_print(w, flags, row, col, t.c_str());
 }
 
+// The objects read for display only since the last painting: their entries show "*".
+std::vector<std::string> displayed;
+
+bool was_displayed(const std::string& name) {
+    return std::find(displayed.begin(), displayed.end(), name) != displayed.end();
+}
+
 void draw_entry(scr_window* w, const browse_list& l, int i, bool current) {
     int at = i - l.page_start;
     int row = 2 + at % COL_ROWS, col = 2 + 40 * (at / COL_ROWS);
     const browse_entry& e = l.entries[size_t(i)];
-    win_print(w, 0, row, col - 2, std::string(1, kind_letter(e.tag)).c_str());
+    win_print(w, 0, row, col - 2, std::string(1, was_displayed(e.name) ? '*' : kind_letter(e.tag)).c_str());
     put(w, current ? screen_attrs(ATTR_INVERSE) : 0, row, col, e.name, 36);
+}
+
+// The entry under the mouse (row 2 to 13, the column of either half), or -1.
+int entry_at_mouse(const browse_list& l) {
+    if (mouse_row < 2 || mouse_row > 13) return -1;
+    int half = mouse_col >= 42 ? 1 : mouse_col >= 2 && mouse_col < 38 ? 0 : -1;
+    if (half < 0 || (half == 1 && mouse_col >= 78)) return -1;
+    int i = l.page_start + (mouse_row - 2) + COL_ROWS * half;
+    return i < int(l.entries.size()) ? i : -1;
+}
+
+void go_to_entry(browse_list& l, int i) {
+    l.page_start = i / PAGE * PAGE;
+    l.row = 2 + (i - l.page_start) % COL_ROWS;
+    l.col = 2 + 40 * ((i - l.page_start) / COL_ROWS);
+}
+
+// What the keys and clicks of a list's pane do to the page and cursor: true when the key was
+// one of them (a page turn, a cursor move); `chosen` set for a double click on an entry.
+bool list_move(browse_list& l, int key, bool* chosen) {
+    *chosen = false;
+    int n = int(l.entries.size());
+    switch (key) {
+        case KEY_UP: browse_prev_line(l); return true;
+        case KEY_DOWN: browse_next_line(l); return true;
+        case KEY_LEFT:
+            if (l.col == 2 && l.page_start > 0) {
+                l.page_start = std::max(0, l.page_start - PAGE);
+                l.row = l.col = 2;
+            } else {
+                browse_left(l);
+            }
+            return true;
+        case KEY_RIGHT:
+            if (l.col == 42 && l.page_start + PAGE < n) {
+                l.page_start = std::min(l.page_start + PAGE, std::max(0, n - 1) / PAGE * PAGE);
+                l.row = l.col = 2;
+            } else {
+                browse_right(l);
+            }
+            return true;
+        case KEY_MOUSE_POS:
+            if (mouse_row == 0 && mouse_col >= 68 && mouse_col <= 70 && l.page_start > 0) {
+                l.page_start = std::max(0, l.page_start - PAGE);
+                l.row = l.col = 2;
+                return true;
+            }
+            if (mouse_row == 0 && mouse_col >= 76 && mouse_col <= 77 && l.page_start + PAGE < n) {
+                l.page_start += PAGE;
+                l.row = l.col = 2;
+                return true;
+            }
+            [[fallthrough]];
+        case KEY_FOCUS_MOVED:
+        case KEY_TEXT_DBLCLICK: {
+            int i = entry_at_mouse(l);
+            if (i < 0) return true;
+            go_to_entry(l, i);
+            *chosen = key == KEY_TEXT_DBLCLICK;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first entry whose name holds the text anywhere, or -1.
+int locate(const browse_list& l, const std::string& pattern) {
+    for (size_t i = 0; i < l.entries.size(); ++i)
+        if (l.entries[i].name.find(pattern) != std::string::npos) return int(i);
+    return -1;
 }
 
 void draw_list(scr_window* w, const browse_list& l) {
@@ -86,41 +168,76 @@ void draw_list(scr_window* w, const browse_list& l) {
     win_print(w, 0, 21, 16, msg_text(19163));
 }
 
-// The list's keys: 0 select (Enter or "p", paint), 'e' edit, 's' spool, 'o' order, 'u'
-// unorder, 'v' verbose, or the negative key that left it.
+// The commands of the object list's pane; their codes are their places from 1.
+menu_item object_pane[] = {
+    {23, 2, 19061, 19062, 0, 0, 0, nullptr, nullptr},  {-1, -1, 19063, 19064, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19065, 19066, 0, 0, 0, nullptr, nullptr}, {-1, -1, 19067, 19068, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19069, 19070, 0, 0, 0, nullptr, nullptr}, {-1, -1, 19071, 0, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19072, 19073, 0, 0, 0, nullptr, nullptr}, {-1, -1, 19074, 19075, 0, 0, 0, nullptr, nullptr},
+};
+enum : int { CMD_SELECT = 0, CMD_PAINT = 1, CMD_EDIT, CMD_ORDER, CMD_UNORDER, CMD_SPOOL, CMD_DISPLAY, CMD_LOCATE, CMD_VERBOSE };
+
+// The pane's answer as a command code: a button's code, 0 for Enter (and a double click on an
+// entry), or the key (negative) that is no command.
+int pane_command(scr_window* w, menu_item* pane, int count, browse_list& l, bool* moved) {
+    *moved = false;
+    int r = pane_select(w, pane, count, 0, 1, 0);
+    if (r >= 0) return r + 1;
+    if (r == KEY_END) return CMD_SELECT;
+    bool chosen = false;
+    if (list_move(l, r, &chosen)) {
+        *moved = true;
+        return chosen ? CMD_SELECT : r;
+    }
+    return r;
+}
+
+// The "Locate" form: the entry holding the pattern becomes current; "No match" otherwise.
+void locate_entry(browse_list& l) {
+    entry_form f;
+    f.label(1, 1, 16, 19039);
+    f.field(1, 18, 38, "");
+    if (!f.run(19038, 4, 57)) return;
+    int i = locate(l, f.text(0));
+    if (i < 0) show_message(msg_text(19159));
+    else go_to_entry(l, i);
+}
+
+// The object list's commands on its current entry: 0 select, 'p' paint, 'e' edit, 'o' order,
+// 'u' unorder, 'v' verbose, 's' spool, 'd' display, or the negative key that left the list.
 int object_browser(scr_window* w, browse_list& l) {
     draw_list(w, l);
     for (;;) {
         if (count(l) > 0) draw_entry(w, l, l.current(), true);
-        int key = win_get_key(w, 0);
-        if (count(l) > 0) draw_entry(w, l, l.current(), false);
-        if (key == 13 || key == '\n' || key == KEY_ENTER || key == 'p' || key == 'P') return 0;
-        if (key == 27 || key == KEY_HOME || key == KEY_PAGEUP) return KEY_HOME;
-        int lower = key > 0 ? std::tolower(key) : key;
-        if (lower == 'e' || lower == 'o' || lower == 'u' || lower == 'v' || lower == 's') return lower;
         int page = l.page_start;
-        switch (key) {
-            case KEY_UP: browse_prev_line(l); break;
-            case KEY_DOWN: browse_next_line(l); break;
-            case KEY_LEFT:
-                if (l.col == 2 && l.page_start > 0) {
-                    l.page_start = std::max(0, l.page_start - PAGE);
-                    l.row = l.col = 2;
-                } else {
-                    browse_left(l);
-                }
-                break;
-            case KEY_RIGHT:
-                if (l.col == 42 && l.page_start + PAGE < count(l)) {
-                    l.page_start += PAGE;
-                    l.row = l.col = 2;
-                } else {
-                    browse_right(l);
-                }
-                break;
-            default: break;
+        bool moved = false;
+        int code = pane_command(w, object_pane, int(sizeof object_pane / sizeof object_pane[0]), l, &moved);
+        if (count(l) > 0 && page == l.page_start) draw_entry(w, l, std::min(l.current(), count(l) - 1), false);
+        if (moved && code != CMD_SELECT) {
+            if (page != l.page_start) draw_list(w, l);
+            continue;
         }
-        if (page != l.page_start) draw_list(w, l);
+        switch (code) {
+            case CMD_SELECT: return count(l) > 0 ? 0 : int(KEY_HOME);
+            case CMD_PAINT: return count(l) > 0 ? int('p') : int(KEY_HOME);
+            case CMD_EDIT: return 'e';
+            case CMD_ORDER: return 'o';
+            case CMD_UNORDER: return 'u';
+            case CMD_SPOOL: return 's';
+            case CMD_DISPLAY: return 'd';
+            case CMD_VERBOSE: return 'v';
+            case CMD_LOCATE:
+                locate_entry(l);
+                draw_list(w, l);
+                continue;
+            case KEY_HOME:
+            case KEY_PAGEUP:
+                return KEY_HOME;
+            default:
+                if (code < 0) continue;
+                show_message(msg_text(19158));
+                continue;
+        }
     }
 }
 
@@ -198,6 +315,90 @@ std::string field_label(const browse_entry& e, char mode) {
     return s;
 }
 
+const char* dict_env(bool local) {
+    const char* p = std::getenv(local ? "TVXUSRDICT" : "TVXDICT");
+    return p ? p : "";
+}
+
+// Opens only the browser's dictionary (the local one only when its path is not empty).
+void open_browser_dict() {
+    close_dictionaries();
+    // pm.cur_dict: 1 the local one (TVXUSRDICT), 0 the global one (TVXDICT).
+    if (pm.cur_dict && !*dict_env(true)) pm.cur_dict = 0;
+    dict_quiet = 1;
+    if (*dict_env(pm.cur_dict != 0)) open_dict(dict_env(pm.cur_dict != 0), 1);
+}
+
+// The painter's dictionaries again, as it opened them.
+void reopen_painter_dicts() {
+    close_dictionaries();
+    dict_quiet = 1;
+    open_dictionaries(nullptr, 1);
+}
+
+// The key fields of the "f" list's object (an indexed object's key parts), underlined there.
+std::vector<std::string> key_fields;
+bool info_panel = false;
+
+void load_key_fields(int d, const unsigned char* obj) {
+    key_fields.clear();
+    if (obj[DO_TYPE] != 'I') return;
+    int id = int16_t(get_be16(obj + DO_ID));
+    for (int index = 1; key_fields.size() < 32; ++index) {
+        unsigned char key[DICT_KEY_LEN] = {};
+        put_be16(key + DK_OBJ_ID, uint16_t(id));
+        put_be16(key + DK_INDEX_NO, uint16_t(index));
+        if (dict_key_read(d, key, 1) < 0) break;
+        int fields = int16_t(get_be16(key + DK_NUM_FIELDS));
+        for (int i = 0; i < fields && i < 8 && key_fields.size() < 32; ++i) {
+            unsigned char fld[DICT_FIELD_BUF] = {};
+            put_be16(fld + DF_ID, get_be16(key + DK_FLD_ID + 2 * i));
+            if (dict_field_read(d, fld, 2) >= 0) key_fields.push_back(padded_name(fld + DF_NAME));
+        }
+    }
+}
+
+// True when an accept field of the painted object already takes the field with the subscript.
+bool already_accepted(const browse_entry& e) {
+    for (const field_item& f : pm.fields)
+        if (f.name == e.name && f.subscript == e.tag) return true;
+    return false;
+}
+
+void draw_field_entry(scr_window* w, const browse_list& l, int i, char mode, bool current) {
+    int at = i - l.page_start;
+    int row = 2 + at % COL_ROWS, col = 2 + 40 * (at / COL_ROWS);
+    const browse_entry& e = l.entries[size_t(i)];
+    if (mode == 'f' || mode == 'c') win_print(w, 0, row, col - 2, already_accepted(e) ? "*" : " ");
+    bool key = mode == 'f' && std::find(key_fields.begin(), key_fields.end(), e.name) != key_fields.end();
+    uint32_t flags = (current ? screen_attrs(ATTR_INVERSE) : 0) | (key ? 0x40040 : 0);
+    put(w, flags, row, col, field_label(e, mode), 36);
+}
+
+// The bottom panel: the dictionaries and the keys, or the current entry's information.
+void draw_key_help(scr_window* w, char mode) {
+    win_clear_area_i(w, 14, 0, 9, 80, 0);
+    win_box_i(w, 0, 14, 0, 9, 80);
+    if (info_panel) {
+        win_print(w, 0, 15, 2, msg_text(19170));
+        if (mode != 'o') {
+            win_print(w, 0, 16, 2, msg_text(19013));
+            win_print(w, 0, 16, 57, msg_text(19171));
+        }
+        return;
+    }
+    win_print(w, 0, 15, 3, msg_text(19164));
+    win_put(w, 0, 15, 23, dict_env(false), 53);
+    win_print(w, 0, 16, 3, msg_text(19165));
+    win_put(w, 0, 16, 23, dict_env(true), 53);
+    win_print(w, 0, pm.cur_dict ? 16 : 15, 2, "*");
+    char help[300];
+    std::snprintf(help, sizeof help, "DEL - %s, PageUp - %s, F2 - %s, F3 - %s, F4 - %s", msg_text(19160), msg_text(19166),
+                  msg_text(19161), msg_text(19162), msg_text(19167));
+    win_print(w, 0, 20, 2, help);
+    win_print(w, 0, 21, 19, msg_text(mode == 'o' ? 19168 : 19169));
+}
+
 void draw_field_list(scr_window* w, const browse_list& l, char mode) {
     win_clear_area_i(w, 0, 0, 24, 80, 0);
     uint32_t reverse = screen_attrs(ATTR_INVERSE);
@@ -212,56 +413,174 @@ void draw_field_list(scr_window* w, const browse_list& l, char mode) {
     } else {
         win_print(w, reverse, 0, 1, msg_text(19153));
     }
-    for (int i = l.page_start; i < count(l) && i < l.page_start + PAGE; ++i) {
-        int at = i - l.page_start;
-        put(w, 0, 2 + at % COL_ROWS, 2 + 40 * (at / COL_ROWS), field_label(l.entries[size_t(i)], mode), 36);
+    int pages = (count(l) - 1) / PAGE + 1, page = l.page_start / PAGE;
+    if (pages > 1) {
+        char more[64];
+        if (page == 0) std::snprintf(more, sizeof more, "%s ->", msg_text(19156));
+        else if (page + 1 < pages) std::snprintf(more, sizeof more, "<- %s ->", msg_text(19156));
+        else std::snprintf(more, sizeof more, "<- %s", msg_text(19156));
+        win_print(w, reverse, 0, page == 0 ? 71 : 68, more);
     }
-    win_print(w, 0, 21, 19, msg_text(mode == 'o' ? 19168 : 19169));
+    for (int i = l.page_start; i < count(l) && i < l.page_start + PAGE; ++i) draw_field_entry(w, l, i, mode, false);
+    draw_key_help(w, mode);
 }
 
-// The list's keys: Enter chooses (1 a field, 5 an object), "n" the other dictionary (2), "o"
-// another field (the dialog's result), "c" the fields of the code (6), "f" the objects of the
-// dictionary (4); Escape leaves (-1), PageUp goes back (-2).
+std::string text_of(const unsigned char* p, size_t n) {
+    std::string s(reinterpret_cast<const char*>(p), n);
+    size_t e = s.find('\0');
+    if (e != std::string::npos) s.resize(e);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+// The information panel of the current entry: its description, a field's picture and type,
+// and the documentation lines.
+void show_field_info(scr_window* w, const browse_entry& e, char mode) {
+    int d = -1;
+    std::string doc;
+    int doc_type = 0, id = 0;
+    win_put(w, 0, 15, 15, "", 44);
+    if (mode == 'o') {
+        unsigned char obj[DICT_OBJECT_LEN] = {};
+        put_name30(obj + DO_NAME, e.name);
+        if (dict_count <= 0 || (d = dict_object_read(-1, obj, 1)) < 0) {
+            char text[200];
+            std::snprintf(text, sizeof text, "%s '%s'", msg_text(19172), e.name.c_str());
+            paint_msg(text);
+            return;
+        }
+        doc = text_of(obj + DO_DOC, 40);
+        doc_type = 1, id = int16_t(get_be16(obj + DO_ID));
+        win_clear_area_i(w, 16, 1, 6, 78, 0);
+    } else {
+        unsigned char fld[DICT_FIELD_BUF] = {};
+        put_name30(fld + DF_NAME, e.name);
+        if (dict_count <= 0 || (d = dict_field_read(-1, fld, 1)) < 0) {
+            char text[200];
+            std::snprintf(text, sizeof text, "%s '%s'", msg_text(19173), e.name.c_str());
+            paint_msg(text);
+            return;
+        }
+        doc = text_of(fld + DF_DOC, 40);
+        doc_type = 2, id = int16_t(get_be16(fld + DF_ID));
+        win_put(w, 0, 16, 11, "", 44);
+        win_put(w, 0, 16, 63, "", 14);
+        win_clear_area_i(w, 17, 1, 5, 78, 0);
+        std::string pic = default_picture(get_be16(fld + DF_DESC), fld[DF_TYPE], false);
+        win_put(w, 0, 16, 12, pic.substr(0, 45).c_str(), 45);
+        int type_msg = 0;
+        switch (fld[DF_TYPE]) {
+            case 'N': type_msg = 19174; break;
+            case 'Z': type_msg = 19175; break;
+            case 'F': type_msg = 19176; break;
+            case 'A': type_msg = 19177; break;
+            case 'S': type_msg = 19178; break;
+            case 'D': type_msg = 19179; break;
+            case 'T': type_msg = 19180; break;
+        }
+        win_put(w, 0, 16, 64, type_msg ? msg_text(type_msg) : "", 13);
+    }
+    win_put(w, 0, 15, 15, doc.c_str(), 40);
+    int first_row = mode == 'o' ? 16 : 17;
+    for (int line = 1; first_row + line - 1 <= 21; ++line) {
+        unsigned char rec[DICT_DOC_LEN] = {};
+        put_be16(rec + DD_TYPE, uint16_t(doc_type));
+        put_be16(rec + DD_ID, uint16_t(id));
+        put_be16(rec + DD_LINE_NO, uint16_t(line));
+        if (dict_documentation_read(d, rec, 1) < 0) break;
+        std::string text = text_of(rec + DD_LINE, 79);
+        win_put(w, 0, first_row + line - 1, 2, text.c_str(), 75);
+    }
+}
+
+// The commands of the field lists' panes ("o" and "c" lists; the "f" list has no Next-dict).
+menu_item dict_pane[] = {
+    {23, 2, 19042, 19076, 0, 0, 0, nullptr, nullptr}, {-1, -1, 19079, 19080, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19077, 0, 0, 0, 0, nullptr, nullptr},    {-1, -1, 19078, 0, 0, 0, 0, nullptr, nullptr},
+};
+menu_item field_pane[] = {
+    {23, 2, 19042, 19076, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19077, 0, 0, 0, 0, nullptr, nullptr},
+    {-1, -1, 19078, 0, 0, 0, 0, nullptr, nullptr},
+};
+enum : int { FCMD_SELECT = 0, FCMD_FIND = 1, FCMD_NEXT_DICT, FCMD_OTHER, FCMD_CODE };
+
+// "Find" in the objects of a dictionary: the first entry at or after the typed text becomes
+// current; one named exactly so is chosen (true).
+bool find_object(browse_list& l) {
+    entry_form f;
+    f.label(1, 1, 16, 19041);
+    f.field(1, 18, 38, "");
+    if (!f.run(19042, 4, 57)) return false;
+    std::string typed = f.text(0);
+    if (l.entries.empty()) return false;
+    size_t i = 0;
+    for (; i + 1 < l.entries.size(); ++i) {
+        const std::string& n = l.entries[i].name;
+        if (str_collate_cmp(n.c_str(), typed.c_str(), int(std::min(n.size(), typed.size())), int(typed.size())) >= 0)
+            break;
+    }
+    go_to_entry(l, int(i));
+    return l.entries[i].name.size() == typed.size() &&
+           str_collate_cmp(l.entries[i].name.c_str(), typed.c_str(), int(typed.size()), int(typed.size())) == 0;
+}
+
+// A list of the field browser: 1 a field was chosen (or defined), 2 the other dictionary, 4 the
+// objects of the dictionary, 5 an object was chosen, 6 the fields of the code; -1 left, -2
+// back (PageUp); or the Other-field dialog's result.
 int field_list(scr_window* w, browse_list& l, char mode) {
+    info_panel = false;
     draw_field_list(w, l, mode);
+    menu_item* pane = mode == 'f' ? field_pane : dict_pane;
+    int pane_count = mode == 'f' ? 3 : 4;
     for (;;) {
-        if (count(l) > 0)
-            put(w, screen_attrs(ATTR_INVERSE), l.row, l.col, field_label(l.entries[size_t(l.current())], mode), 36);
-        int key = win_get_key(w, 0);
-        if (count(l) > 0) put(w, 0, l.row, l.col, field_label(l.entries[size_t(l.current())], mode), 36);
-        if (key == 13 || key == '\n' || key == KEY_ENTER) {
-            if (count(l) == 0) continue;
-            const browse_entry& e = l.entries[size_t(l.current())];
-            if (mode == 'o') {
-                browse_object = e.name;
-                return 5;
-            }
-            chosen_name = e.name;
-            chosen_sub = e.tag;
-            return 1;
+        if (count(l) > 0) {
+            if (info_panel) show_field_info(w, l.entries[size_t(l.current())], mode);
+            draw_field_entry(w, l, l.current(), mode, true);
         }
-        if (key == 27 || key == KEY_HOME) return -1;
-        if (key == KEY_PAGEUP) return -2;
-        int lower = key > 0 ? std::tolower(key) : key;
-        if (lower == 'n' && mode != 'f') return 2;
-        if (lower == 'o') return define_field_dialog();
-        if (lower == 'c') return 6;
-        if (lower == 'f') return 4;
         int page = l.page_start;
-        switch (key) {
-            case KEY_UP: browse_prev_line(l); break;
-            case KEY_DOWN: browse_next_line(l); break;
-            case KEY_LEFT:
-                if (l.col == 2 && l.page_start > 0) l.page_start = std::max(0, l.page_start - PAGE), l.row = l.col = 2;
-                else browse_left(l);
-                break;
-            case KEY_RIGHT:
-                if (l.col == 42 && l.page_start + PAGE < count(l)) l.page_start += PAGE, l.row = l.col = 2;
-                else browse_right(l);
-                break;
-            default: break;
+        bool moved = false;
+        int code = pane_command(w, pane, pane_count, l, &moved);
+        if (mode == 'f' && code >= FCMD_NEXT_DICT) ++code;  // no Next-dict in this pane
+        if (count(l) > 0 && page == l.page_start) draw_field_entry(w, l, std::min(l.current(), count(l) - 1), mode, false);
+        if (moved && code != FCMD_SELECT) {
+            if (page != l.page_start) draw_field_list(w, l, mode);
+            continue;
         }
-        if (page != l.page_start) draw_field_list(w, l, mode);
+        switch (code) {
+            case FCMD_SELECT: {
+                if (count(l) == 0) continue;
+                const browse_entry& e = l.entries[size_t(l.current())];
+                if (mode == 'o') {
+                    browse_object = e.name;
+                    return 5;
+                }
+                chosen_name = e.name;
+                chosen_sub = e.tag;
+                return 1;
+            }
+            case FCMD_FIND:
+                if (mode != 'o') return 4;
+                if (find_object(l)) {
+                    browse_object = l.entries[size_t(l.current())].name;
+                    return 5;
+                }
+                draw_field_list(w, l, mode);
+                continue;
+            case FCMD_NEXT_DICT: return 2;
+            case FCMD_OTHER: return define_field_dialog();
+            case FCMD_CODE: return 6;
+            case KEY_HOME: return -1;
+            case KEY_PAGEUP: return -2;
+            case KEY_HELP_SHIFT:
+                info_panel = !info_panel;
+                draw_key_help(w, mode);
+                continue;
+            default:
+                if (code < 0) continue;
+                show_message(msg_text(19158));
+                continue;
+        }
     }
 }
 
@@ -273,6 +592,7 @@ int read_dict_objects(scr_window* w) {
     while (d >= 0 && dict_object_next(d, rec, 1) >= 0) {
         std::string name = padded_name(rec + DO_NAME);
         if (name.empty() || name[0] == '~') break;
+        if (int16_t(get_be16(rec + DO_SEC)) > security_level) continue;
         l.entries.push_back({name, "", 0});
     }
     if (l.entries.empty()) {
@@ -294,6 +614,7 @@ int read_object_fields(scr_window* w) {
     unsigned char obj[DICT_OBJECT_LEN] = {};
     put_name30(obj + DO_NAME, browse_object);
     int d = dict_count > 0 ? dict_object_read(-1, obj, 1) : -1;
+    key_fields.clear();
     if (d < 0) {
         // An "object" statement of the file.
         for (const objdef_node& def : pm.objdefs)
@@ -302,6 +623,7 @@ int read_object_fields(scr_window* w) {
                     if (f < pm.field_list.size())
                         add_occurrences(l, pm.field_list[f].name, "", pm.field_list[f].occurs);
     } else {
+        load_key_fields(d, obj);
         int id = int16_t(get_be16(obj + DO_ID));
         unsigned char member[DICT_RECORD_LEN] = {};
         put_be16(member + DR_OBJ_ID, uint16_t(id));
@@ -389,6 +711,11 @@ bool insert_definition(bool local, const std::string& name, const std::string& d
 
 }  // namespace
 
+void switch_dict() {
+    pm.cur_dict = !pm.cur_dict;
+    open_browser_dict();
+}
+
 int define_field_dialog() {
     entry_form f;
     f.label(1, 1, 16, 19044);
@@ -441,6 +768,16 @@ void add_field_browse() {
     chosen_sub = -1;
     field_defined = false;
     int state = refs > 1 ? LIST_REFS : refs == 1 ? LIST_FIELDS : LIST_CODE, back = state;
+    open_browser_dict();
+    browsing = true;
+    // Leaving the browser: the help key pages the help file again, the painter's dictionaries
+    // are open again.
+    struct leave_browser {
+        ~leave_browser() {
+            browsing = false;
+            reopen_painter_dicts();
+        }
+    } leave;
     for (;;) {
         int r = state == LIST_FIELDS ? (browse_object.empty() ? read_dict_objects(w) : read_object_fields(w))
                 : state == LIST_REFS ? read_ref_objects(w)
@@ -455,6 +792,7 @@ void add_field_browse() {
             }
         }
         if (r == 2) {
+            switch_dict();
             back = state;
             state = LIST_DICT;
         } else if (r == -2) {
@@ -462,6 +800,8 @@ void add_field_browse() {
         } else if (r == 1) {
             int display = ask_box(msg_text(19034), 1, msg_text(19049));
             if (display == -2 || display == -7) continue;
+            browsing = false;
+            reopen_painter_dicts();
             ed.redraw = true;
             if (display == 0) add_display_expr(chosen_name + subscript_text(chosen_sub));
             else if (display == 1) add_accept_field(chosen_name, chosen_sub);
@@ -505,11 +845,17 @@ int list_objects() {
         for (size_t i = 0; i < pm.objects.size(); ++i)
             if (pm.objects[i].name == name) index = int(i);
         if (index < 0) continue;
-        if (r == 0) {
+        if (r == 0 || r == 'p') {
             ed.display_only = 0;
             paint_object(index);
             // The background of objects shown for display only is forgotten.
             std::memset(pm.repeat_canvas, 0, sizeof pm.repeat_canvas);
+            displayed.clear();
+        } else if (r == 'd') {
+            // Read for display only: the background of the objects painted next.
+            ed.display_only = 1;
+            if (paint_object(index) == 1 && !was_displayed(name)) displayed.push_back(name);
+            ed.display_only = 0;
         } else if (r == 'e') {
             if (edit_external(session.work, index)) session.changed = true;
         } else if (r == 's') {

@@ -36,5 +36,8 @@ void add_field_browse();
 // "Other-field": a field named, and created as a program or local field when unknown; 1 with
 // the chosen field set, -1 when cancelled.
 int define_field_dialog();
+// Closes the dictionaries and opens the other of the two the browser knows (the local one only
+// when TVXUSRDICT is not empty).
+void switch_dict();
 
 }  // namespace painter

@@ -7,13 +7,16 @@
 #include <cstring>
 
 #include "foundation/catalogue.h"
+#include "screen/grid_lists.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
 #include "tools/tvxscrdesign/cellqueue.h"
 #include "tools/tvxscrdesign/dialogs.h"
+#include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/parser.h"
+#include "tools/tvxscrdesign/writers.h"
 
 namespace painter {
 
@@ -329,6 +332,51 @@ void draw_second_pass_text(uint16_t v, int r, int c, int run, int option_width) 
     }
 }
 
+// The review region of this drawing: one region object over the repeated detail rows of a
+// review object, whose column stops the detail fields and expressions mark.
+scr_object* review_region = nullptr;
+
+// True for a detail-section item of a review object with 2 or more review rows whose row
+// (0-based canvas row) lies in the review area.
+bool in_review_area(int section, int r) {
+    obj_node* o = current_object();
+    if (!o || !(o->kind & OBJ_REVIEW) || !(section & SECT_DETAIL) || o->review_rows < 2) return false;
+    int step = o->review_step ? o->review_step : 1;
+    int row = r + 1 - o->row_offset;  // the statement's row
+    return !o->review_top || (row >= o->review_top && row <= o->review_top + o->review_rows * step - 1);
+}
+
+// Makes sure the review region exists (its column stops cleared when it is made) and marks the
+// item's columns in them.
+void mark_review_columns(int section, int r, int c, int width) {
+    if (!in_review_area(section, r)) return;
+    obj_node* o = current_object();
+    if (!review_region) {
+        int step = o->review_step ? o->review_step : 1;
+        review_region = sobj_create_i(SK_REVIEW, ed.window, 0, 0, o->review_rows * step, o->win_right - o->win_left + 1, r,
+                                      o->win_left - 1);
+        cols_clear();
+    }
+    cols_mark(c, width);
+}
+
+// The review region's entry fields: one a field or expression of the review rows.
+void draw_grid_item(uint16_t v, int r, int c) {
+    uint16_t kind = kind_of(v);
+    int i = index_of(v), width = 0, section = 0;
+    if (kind == ITEM_FIELD) {
+        const field_item* f = item_at(pm.fields, i);
+        if (!f) return;
+        width = f->width, section = f->flags & 7;
+    } else {
+        const expr_item* e = item_at(pm.exprs, i);
+        if (!e) return;
+        width = e->width, section = e->section;
+    }
+    if (!in_review_area(section, r) || width <= 0) return;
+    sobj_create_i(SK_ENTRY, ed.window, 0, overlap_mark(i, kind) ? 0x2020 : 0x2040, 1, width, r, c);
+}
+
 void draw_second_pass_entry(uint16_t v, int r, int c, int run) {
     uint16_t kind = kind_of(v);
     int i = index_of(v);
@@ -343,6 +391,7 @@ void draw_second_pass_entry(uint16_t v, int r, int c, int run) {
         int width = f ? f->width : run;
         bool overlapped = overlap_mark(i, kind) || run < width;
         clear_overlap_mark(i, kind);
+        if (f) mark_review_columns(f->flags & 7, r, c, width);
         win_clear_area_i(w, r, c, 1, width, 0);
         sobj_create_i(1, w, 0, ed.show_attrs ? screen_attrs(f ? f->attrs : 0) : overlapped ? 0x20 : 0, 1, width, r, c);
     } else {
@@ -350,6 +399,7 @@ void draw_second_pass_entry(uint16_t v, int r, int c, int run) {
         int width = e ? e->width : run;
         bool overlapped = overlap_mark(i, kind) || run < width;
         clear_overlap_mark(i, kind);
+        if (e) mark_review_columns(e->section, r, c, width);
         win_clear_area_i(w, r, c, 1, width, 0);
         scr_object* obj = sobj_create_i(2, w, 0, ed.show_attrs ? screen_attrs(e ? e->attrs : 0) : overlapped ? 0x40020 : 1,
                                         1, width, r, c);
@@ -360,11 +410,9 @@ void draw_second_pass_entry(uint16_t v, int r, int c, int run) {
 // The rows a detail item of a review object repeats on: row + step * k (0-based canvas rows).
 std::vector<int> review_rows_of(int item_flags_section, int r) {
     std::vector<int> rows;
+    if (!in_review_area(item_flags_section, r)) return rows;
     obj_node* o = current_object();
-    if (!o || !(o->kind & OBJ_REVIEW) || !(item_flags_section & SECT_DETAIL) || o->review_rows < 2) return rows;
     int step = o->review_step ? o->review_step : 1;
-    int row = r + 1 - o->row_offset;  // the statement's row
-    if (o->review_top && (row < o->review_top || row > o->review_top + o->review_rows * step - 1)) return rows;
     for (int k = 1; k < o->review_rows; ++k) rows.push_back(r + step * k);
     return rows;
 }
@@ -413,6 +461,7 @@ void redraw_canvas(int mark_boxes) {
     int option_width = 0;
     if (o && o->kind == OBJ_MENU) option_width = o->button_size > 0 ? o->button_size : widest_option();
     boxes_drawn.clear();
+    review_region = nullptr;
     win_clear(ed.window);
     for (int pass = 0; pass < 2; ++pass) {
         ed.display_only = pass == 0;
@@ -469,8 +518,62 @@ void redraw_canvas(int mark_boxes) {
         }
     }
     ed.display_only = 0;
+    if (review_region && !ed.show_pictures) {
+        cols_attach(review_region);
+        for (int r = 0; r <= pm.max_row && r < CANVAS_ROWS; ++r)
+            for (int c = 0; c <= pm.right_col && c < CANVAS_COLS;) {
+                uint16_t v = pm.canvas[r][c];
+                int run = v ? run_length(pm.canvas, r, c, false) : 1;
+                if (kind_of(v) == ITEM_FIELD || kind_of(v) == ITEM_EXPR) draw_grid_item(v, r, c);
+                c += run;
+            }
+    }
     ed.refresh_status = true;
 }
+
+void show_field_status(int index) {
+    const field_item* f = item_at(pm.fields, index);
+    if (!f || !ed.window) return;
+    int row = pm.max_row + 1;
+    std::string name = f->name + subscript_text(f->subscript);
+    win_put(ed.window, 0, row, 8, name.c_str(), 30);
+    if (ed.lang_view && find_stmt(index, ITEM_FIELD)) {
+        const char* mark = cl.has_help ? "H" : !(f->flags & (ITF_IN_CODE | ITF_UNKNOWN)) ? "L" : " ";
+        win_print(ed.window, 0, row, 56, mark);
+    }
+}
+
+void show_expr_status(int index) {
+    const expr_item* e = item_at(pm.exprs, index);
+    if (!e || !ed.window) return;
+    win_put(ed.window, 0, pm.max_row + 1, 13, e->text.c_str(), 43);
+}
+
+void show_option_status(int index) {
+    const option_item* o = item_at(pm.options, index);
+    if (!o || !ed.window) return;
+    int row = pm.max_row + 1;
+    win_put(ed.window, 0, row, 14, o->text.c_str(), 42);
+    if (ed.lang_view && find_stmt(index, ITEM_OPTION)) win_print(ed.window, 0, row, 56, cl.has_help ? "H" : " ");
+}
+
+namespace {
+
+// The details of the item under the cursor on the status row.
+void describe_item(uint16_t v) {
+    int i = index_of(v);
+    switch (kind_of(v)) {
+        case ITEM_FIELD: show_field_status(i); break;
+        case ITEM_EXPR: show_expr_status(i); break;
+        case ITEM_OPTION: show_option_status(i); break;
+        case ITEM_TEXT:
+            if (const text_item* t = item_at(pm.texts, i))
+                win_put(ed.window, 0, pm.max_row + 1, 13, attr_letters(t->attrs).c_str(), 7);
+            break;
+    }
+}
+
+}  // namespace
 
 void show_status_line() {
     scr_window* w = ed.window;
@@ -523,7 +626,9 @@ void show_status_line() {
             if (ed.help_text != help) ed.help_changed = true;
             ed.help_text = help;
             ed.shown_kind = kind;
+            ed.described_item = 0xFFFF;  // the description was cleared with the row
         }
+        if (v != ed.described_item) describe_item(v);
         ed.described_item = v;
     }
     if (ed.refresh_status) {

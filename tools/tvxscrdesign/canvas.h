@@ -61,6 +61,11 @@ int ends_with_colon(const std::string& text);
 // new column; -1 when the text does not end in ":".
 int prompt_align(const std::string& text, int col, std::string* shortened);
 void show_cursor_pos(int row, int col);
+// The item parts of the status row: a field's name and subscript, an expression's text, a
+// menu option's text; in the other-language view a mark of the help line at column 56.
+void show_field_status(int index);
+void show_expr_status(int index);
+void show_option_status(int index);
 // The screen library's text flags for item attribute bits.
 uint32_t screen_attrs(int attrs);
 

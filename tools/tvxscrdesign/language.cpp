@@ -17,6 +17,7 @@
 #include "tools/tvxscrdesign/loader.h"
 #include "tools/tvxscrdesign/model.h"
 #include "tools/tvxscrdesign/parser.h"
+#include "tools/tvxscrdesign/writers.h"
 
 namespace painter {
 
@@ -94,16 +95,25 @@ std::vector<uint16_t> lang_items() {
 int help_translation(int type, uint16_t kind) {
     uint16_t code = pm.canvas[ed.cursor_row][ed.cursor_col];
     if ((code & KIND_MASK) != kind || !find_stmt(code & ITEM_INDEX_MASK, kind)) return -1;
+    // An accept field without a help clause has the dictionary's help line of its field.
+    if (kind == ITEM_FIELD && !cl.has_help && size_t(code & ITEM_INDEX_MASK) < pm.fields.size())
+        dict_help_line(pm.fields[code & ITEM_INDEX_MASK].name);
     std::string help = strip_quotes(cl.help);
     if (help.size() > 80) help.resize(80);
     if (std::getenv("TVXLANGUAGE") == nullptr || !*std::getenv("TVXLANGUAGE")) return 0;
     if (!open_program()) return -1;
+    lang_set_local(false);
     std::string start = help.empty() ? "" : lookup(help, 'H');
     if (start == help) start.clear();
+    // The answer starts from where the translation was found: this program's own ("Y").
+    std::string old_local = lang_local() ? "Y" : "N";
     close_lang_files();
-    std::string translation = start, local = "N";
-    if (translation_form(type, help, &translation, &local) != 1 || translation == start || help.empty()) return 0;
+    std::string translation = start, local = old_local;
+    if (translation_form(type, help, &translation, &local) != 1 || help.empty()) return 0;
+    bool own = local == "Y" || local == "y";
+    if (translation == start && own == (old_local == "Y")) return 0;
     if (!open_program()) return -1;
+    lang_set_local(own);
     int r = update_lang_text(help.c_str(), -1, translation.c_str(), -1, 'H');
     close_lang_files();
     return r == 0 ? 1 : -1;
@@ -147,7 +157,9 @@ int toggle_language_view() {
             lang_target t;
             if (!target_at(code, &t) || t.lang->translated == 1) continue;
             std::string base = lookup_form(t, *t.text);
+            lang_set_local(false);
             std::string found = lookup(base, t.kind);
+            t.lang->local = lang_local();
             if (found != base) {
                 t.lang->base_text = *t.text;
                 *t.text = t.option ? "'" + found + "'" : found;
@@ -186,6 +198,8 @@ int translate_text() {
     if (translation_form(1, source, &translation, &local) != 1 || translation == start) return 0;
     t.lang->local = local == "Y" || local == "y";
     if (!open_program()) return -1;
+    // The answer decides whether the translation is this program's own or every program's.
+    lang_set_local(t.lang->local != 0);
     int r = update_lang_text(source.c_str(), -1, translation.c_str(), -1, t.kind);
     close_lang_files();
     if (r != 0) return -1;

@@ -330,23 +330,24 @@ bool find_stmt(int index, uint16_t kind) {
             if (kw(KW_BEFORE)) break;
             if (object_end()) {
                 insert_before_line(rd.tok == TK_END ? int(pm.src_lines.size()) : rd.cur_line);
-                // The statements the walk passed over are the detail section's: the search
-                // starts again after the header.
-                rewind_lines();
-                for (;;) {
-                    next_tok();
-                    if (rd.tok == TK_END || object_keyword()) break;
-                    consume();
-                }
-                consume();
-                next_tok();
-                parse_header_clauses(*obj, false);
                 break;
             }
             consume();
             if (kw(KW_EXTRACT) || kw(KW_FOR) || kw(KW_WHILE)) parse_block_stmt();
             else if (kw(KW_SELECT)) parse_select_clause(nullptr, false);
         }
+        // The search counts the statements as the load does, from the header on: statements
+        // ahead of "before" (a detail section written first, or one that a "before" line put
+        // at the end now follows) are the detail section's.
+        rewind_lines();
+        for (;;) {
+            next_tok();
+            if (rd.tok == TK_END || object_keyword()) break;
+            consume();
+        }
+        consume();
+        next_tok();
+        parse_header_clauses(*obj, false);
         ld.found_item = code;
     }
     ld.in_block = true;

@@ -64,6 +64,48 @@ bool item_stmt(uint16_t code, int* line, int* col) {
     return true;
 }
 
+// The statement place of an item that moves: the confirm block stands at the end of the
+// detail section; a prompt's is its field's statement.
+bool move_stmt(uint16_t code, int* line, int* col) {
+    if ((code & KIND_MASK) == ITEM_CONFIRM) {
+        seek_detail_end(line, col);
+        ld.found_item = 0;
+        return true;
+    }
+    return item_stmt(code, line, col);
+}
+
+// Where a field starts on the canvas (its cell-queue entry); false when it is not placed.
+bool field_place(int index, int* row, int* col) {
+    uint16_t code = uint16_t(ITEM_FIELD | index);
+    for (int r = 0; r < CANVAS_ROWS; ++r)
+        for (int c = 0; c < CANVAS_COLS; ++c)
+            for (cell_node* n = cell_queues[r][c].head; n; n = n->next)
+                if (n->value == code) {
+                    *row = n->row;
+                    *col = n->col;
+                    return true;
+                }
+    return false;
+}
+
+// Writes an item's new canvas place into its statement.
+void write_move(uint16_t code, int line, int col, int row, int column) {
+    uint16_t kind = code & KIND_MASK;
+    if (kind == ITEM_CONFIRM) {
+        // Its position is written as typed in its form, without the window's offsets.
+        pm.confirm.row = row + 1;
+        pm.confirm.col = column + 1;
+        update_confirm_stmt(line, col);
+    } else if (kind == ITEM_PROMPT) {
+        int frow = -1, fcol = -1;
+        field_place(code & ITEM_INDEX_MASK, &frow, &fcol);
+        move_prompt_stmt(line, col, row, column, frow, fcol);
+    } else {
+        move_item_stmt(line, col, row, column);
+    }
+}
+
 }  // namespace
 
 void insert_line(int at, const std::string& text) {
@@ -259,18 +301,8 @@ void finish_corner_move() {
 
 void transfer_item() {
     uint16_t v = at_cursor();
-    if ((v & KIND_MASK) == ITEM_PROMPT) {
-        paint_msg(msg_text(19082));
-        return;
-    }
     int line, col;
-    if ((v & KIND_MASK) == ITEM_CONFIRM) {
-        // The confirm block stands at the end of the detail section.
-        seek_detail_end(&line, &col);
-        ld.found_item = 0;
-    } else if (!item_stmt(v, &line, &col)) {
-        return;
-    }
+    if (!move_stmt(v, &line, &col)) return;
     ed.move_code = v;
     ed.move_line = line;
     ed.move_col = col;
@@ -283,14 +315,7 @@ void transfer_item() {
 }
 
 void finish_transfer() {
-    if ((ed.move_code & KIND_MASK) == ITEM_CONFIRM) {
-        // Its position is written as typed in its form, without the window's offsets.
-        pm.confirm.row = ed.cursor_row + 1;
-        pm.confirm.col = ed.cursor_col + 1;
-        update_confirm_stmt(ed.move_line, ed.move_col);
-    } else {
-        move_item_stmt(ed.move_line, ed.move_col, ed.cursor_row, ed.cursor_col);
-    }
+    write_move(ed.move_code, ed.move_line, ed.move_col, ed.cursor_row, ed.cursor_col);
     ed.moving = 0;
     ed.refresh_status = true;
     reread();
@@ -298,12 +323,8 @@ void finish_transfer() {
 
 void swap_items() {
     uint16_t v = at_cursor();
-    if ((v & KIND_MASK) == ITEM_CONFIRM || (v & KIND_MASK) == ITEM_PROMPT) {
-        paint_msg(msg_text(19082));
-        return;
-    }
     int line, col;
-    if (!item_stmt(v, &line, &col)) return;
+    if (!move_stmt(v, &line, &col)) return;
     ed.move_code = v;
     ed.move_line = line;
     ed.move_col = col;
@@ -316,12 +337,12 @@ void swap_items() {
 
 void finish_swap() {
     uint16_t v = at_cursor();
-    if ((v & KIND_MASK) == ITEM_CONFIRM || (v & KIND_MASK) == ITEM_PROMPT || v == ed.move_code) {
+    if (v == ed.move_code) {
         paint_msg(msg_text(19082));
         return;
     }
     int line, col;
-    if (!item_stmt(v, &line, &col)) return;
+    if (!move_stmt(v, &line, &col)) return;
     int first_col = item_first_col(), row = ed.cursor_row;
     // Destinations: each to the other's place; two neighbours on one row with only blanks
     // between them keep the room between them.
@@ -339,13 +360,18 @@ void finish_swap() {
             dest2_col = left_first ? rnew : lnew;
         }
     }
-    // The later statement first, so that the earlier one's place stays right.
+    // The later statement first, so that the earlier one's place stays right; a prompt and its
+    // own field share a statement: the prompt's position, written after the field's, first.
     struct move {
+        uint16_t code;
         int line, col, row, column;
-    } moves[] = {{ed.move_line, ed.move_col, dest1_row, dest1_col}, {line, col, dest2_row, dest2_col}};
-    if (moves[0].line < moves[1].line || (moves[0].line == moves[1].line && moves[0].col < moves[1].col))
-        std::swap(moves[0], moves[1]);
-    for (const move& m : moves) move_item_stmt(m.line, m.col, m.row, m.column);
+    } moves[] = {{ed.move_code, ed.move_line, ed.move_col, dest1_row, dest1_col}, {v, line, col, dest2_row, dest2_col}};
+    auto later = [](const move& a, const move& b) {
+        if (a.line != b.line || a.col != b.col) return a.line > b.line || (a.line == b.line && a.col > b.col);
+        return (a.code & KIND_MASK) == ITEM_PROMPT;
+    };
+    if (!later(moves[0], moves[1])) std::swap(moves[0], moves[1]);
+    for (const move& m : moves) write_move(m.code, m.line, m.col, m.row, m.column);
     ed.moving = ed.swap_pending = 0;
     ed.refresh_status = true;
     reread();

@@ -139,7 +139,7 @@ int save_question() {
 
 int paint_object(int index) {
     if (!begin_object_text(session.work, index)) return -1;
-    ld.reporting = 1;
+    ld.reporting = ed.display_only ? 0 : 1;
     int loaded = load_object_code();
     ld.reporting = 0;
     if (!loaded) {
@@ -147,7 +147,8 @@ int paint_object(int index) {
         restore_field_checkpoint();
         return 0;
     }
-    int result = paint_session();
+    // An object read for display only leaves its items in the background layer.
+    int result = ed.display_only ? 0 : paint_session();
     if (result >= 1 && result <= 3) {
         scr_window* w = win_create(nullptr, 0, 4, 30, 10, 25);
         win_print(w, 0, 1, 1, msg_text(19236));

@@ -362,6 +362,41 @@ bool move_item_stmt(int line, int col, int row, int column) {
     return false;
 }
 
+bool move_prompt_stmt(int line, int col, int row, int column, int field_row, int field_col) {
+    size_t old = pm.src_lines.size();
+    token next;
+    std::vector<token> t = stmt_tokens(line, col, &next);
+    obj_node* o = current_object();
+    int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
+    size_t q = t.size();
+    for (size_t a = 1; a + 1 < t.size(); ++a)
+        if (!t[a].nested && (is_kw(t[a], KW_PROMPT) || is_kw(t[a], KW_TITLE))) {
+            q = a + 1;
+            if (q < t.size() && is_kw(t[q], KW_ARE)) ++q;
+            break;
+        }
+    if (q >= t.size() || t[q].tok != TK_ALPHA) {
+        refuse();
+        return false;
+    }
+    if (q + 1 < t.size() && is_at(t[q + 1])) {
+        set_position_text(t[q + 1].line, t[q + 1].end, row - ro, column - co);
+        settle_lines(old);
+        return true;
+    }
+    // A prompt without a position of its own stands in front of its field, which then starts
+    // after it: the prompt gets the position, and the field its own place as it stands.
+    insert_text(t[q].line, t[q].end, " @ " + std::to_string(row - ro + 1) + ", " + std::to_string(column - co + 1));
+    if (field_row >= 0)
+        for (size_t a = 1; a < q; ++a)
+            if (is_at(t[a])) {
+                set_position_text(t[a].line, t[a].end, field_row - ro, field_col - co);
+                break;
+            }
+    settle_lines(old);
+    return true;
+}
+
 void set_item_text(int line, int col, const std::string& text) {
     size_t old = pm.src_lines.size();
     token next;

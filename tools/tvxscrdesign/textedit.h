@@ -19,6 +19,12 @@ bool update_stmt_text(int line, int col, int keyword, const std::string& value);
 // Rewrites the "@" position of the statement at (line, col) for a canvas row and column
 // (0-based, window offsets included): false with message 19150 when it has none.
 bool move_item_stmt(int line, int col, int row, int column);
+// Rewrites the position of the prompt ("title" or "prompt" text) of the accept statement at
+// (line, col) for a canvas row and column; a prompt without one gets one after its text, and
+// the field's own position becomes (field_row, field_col) so that the field stays where it
+// stood after its prompt (left alone when field_row is negative). False with message 19150
+// when the statement has no prompt text.
+bool move_prompt_stmt(int line, int col, int row, int column, int field_row, int field_col);
 // Replaces the first item text of the OPTION or DISPLAY statement at (line, col): an option's
 // text wholly; a display's quoted literal between its quotes, a repeated character's count by the
 // text's length, a name by the text; anything else stays.

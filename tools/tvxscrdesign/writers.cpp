@@ -2,6 +2,7 @@
 // object's lines; the object is then read again, which places every item anew.
 #include "tools/tvxscrdesign/writers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 
 #include "foundation/catalogue.h"
 #include "foundation/keywords.h"
+#include "files/dict.h"
+#include "format/bigendian.h"
 #include "foundation/picture.h"
 #include "screen/form.h"
 #include "screen/popup.h"
@@ -210,6 +213,40 @@ void finish_change() {
 }
 
 }  // namespace
+
+void dict_help_line(const std::string& name) {
+    unsigned char fld[DICT_FIELD_BUF] = {};
+    std::memset(fld + DF_NAME, ' ', 30);
+    std::memcpy(fld + DF_NAME, name.data(), std::min<size_t>(name.size(), 30));
+    int d = dict_count > 0 ? dict_field_read(-1, fld, 1) : -1;
+    if (d < 0) {
+        char text[200];
+        std::snprintf(text, sizeof text, "%s '%s'", msg_text(19173), name.c_str());
+        painter_status(text);
+        return;
+    }
+    for (int line = 1;; ++line) {
+        unsigned char rec[DICT_DOC_LEN] = {};
+        put_be16(rec + DD_TYPE, 3);
+        put_be16(rec + DD_ID, get_be16(fld + DF_ID));
+        put_be16(rec + DD_LINE_NO, uint16_t(line));
+        if (dict_documentation_read(d, rec, 1) < 0) return;
+        std::string text(reinterpret_cast<const char*>(rec + DD_LINE), size_t(int(DICT_DOC_LEN) - int(DD_LINE)));
+        size_t nul = text.find('\0');
+        if (nul != std::string::npos) text.resize(nul);
+        size_t b = text.find_first_not_of(' ');
+        if (b == std::string::npos) continue;
+        size_t e = text.find(' ', b);
+        std::string word = text.substr(b, e == std::string::npos ? std::string::npos : e - b);
+        for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (word.compare(0, 4, "help") != 0) continue;
+        std::string rest = e != std::string::npos && e < 78 ? text.substr(e + 1) : "";
+        while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+        if (rest.size() > 79) rest.resize(79);
+        cl.help = rest;
+        return;
+    }
+}
 
 std::string subscript_text(int subscript) {
     if (subscript < 0) return "";

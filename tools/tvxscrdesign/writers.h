@@ -59,5 +59,9 @@ int modify_accept_field();
 void add_accept_field(const std::string& name, int subscript);
 // "[n]" after a field's name ("[]" for 0, nothing for none).
 std::string subscript_text(int subscript);
+// The help line of a dictionary field into cl.help: the rest of the first line of the field's
+// documentation (kind 3) whose first word begins with "help"; "Can't access field" on the
+// status line when the dictionary has no such field.
+void dict_help_line(const std::string& name);
 
 }  // namespace painter

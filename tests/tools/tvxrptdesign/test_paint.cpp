@@ -242,3 +242,34 @@ TEST(RptPaint, HelpKeyPagesTheHelpFile) {
         EXPECT_FALSE(work_files_left(work));
     }
 }
+
+// Clicks in the paint window: a click puts the cursor on the cell ("X" there takes the last
+// letter of "units"), a double click on a text opens its attributes ("b": bold).
+TEST(RptPaint, ClicksMoveTheCursorAndOpenTheItem) {
+    run_cases({
+        {"clicked.enq", "fix.enq", "Down \"p\" mouse -20 1 12 \"X\" mouse -23 1 3 \"b\" Enter \"ZZ\" Home"},
+    });
+}
+
+// The insert window over a text that shares its first cell with another: the text is typed
+// over character by character, and the text under it stays as it was.
+TEST(RptPaint, InsertOverAnOverlappedTextKeepsTheOtherText) {
+    run_cases({
+        {"overtyped.enq", "overlap.enq", "\"p\" Up \"C\" \"New\" Enter \"ZZ\" Home"},
+    });
+}
+
+// Two texts that start on the same cell overlap there: the one shown is drawn highlighted
+// (reverse video), as a text of its own; the items of rows without an overlap are drawn plain.
+TEST(RptPaint, OverlappingItemsAreHighlighted) {
+    temp_dir work;
+    work.write("overlap.enq", data("overlap.enq"));
+    scoped_env flags("TVXKEYLOGFLAGS", "1");
+    painter_run r = run_keys(work, "overlap.enq", "\"p\" \"ZZ\" Home");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_NE(r.log.find("sobj_show kind=2 row=1 col=2 flags=0x20 'Same'\n"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("sobj_show kind=2 row=1 col=6 flags=0x0 '             _'\n"), std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("sobj_show kind=2 row=2 col=0 flags=0x0 'Plain'\n"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("flags=0x20 'Plain'"), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("flags=0x20 'ABC"), std::string::npos) << r.log;
+}

@@ -3,6 +3,7 @@
 // the recording back end against a golden screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "foundation/keywords.h"
@@ -262,5 +263,79 @@ TEST_F(scrdesign_session, the_status_line_follows_the_cursor) {
         << rows[size_t(pm.max_row) + 2];
     toggle_verbose();
     EXPECT_EQ(pm.max_row, max_row);
+    ed.window = nullptr;
+}
+
+// A review screen's detail fields and expression get one region object over the repeated rows
+// (four rows two apart: 8 rows, the screen's width, at the first detail row), whose column
+// lines are the items' first columns; each of them also gets the region's entry field. The
+// before-section field on row 1 marks no column.
+TEST_F(scrdesign_session, a_review_screen_draws_its_region_with_column_stops) {
+    painter_fixture f;
+    ASSERT_TRUE(f.scan(fixture("review.spl"))) << f.reports();
+    ed = paint_editor{};
+    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
+    ASSERT_EQ(f.load(0), 1) << f.reports();
+    redraw_canvas(0);
+    std::vector<scr_object*> regions, grid_entries;
+    for (scr_object* o = ed.window->oldest; o; o = o->newer) {
+        if (o->kind == SK_REVIEW) regions.push_back(o);
+        if (o->kind == SK_ENTRY && (o->flags & 0x2040) == 0x2040) grid_entries.push_back(o);
+    }
+    ASSERT_EQ(regions.size(), 1u);
+    scr_object* region = regions[0];
+    EXPECT_EQ(region->row_c, 2);
+    EXPECT_EQ(region->col_c, 0);
+    EXPECT_EQ(region->height_c, 8);
+    EXPECT_EQ(region->width_c, 80);
+    ASSERT_NE(region->extra, nullptr);
+    const auto* lines = static_cast<const unsigned char*>(region->extra) + REVIEW_EXTRA_LINES;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(lines)), std::string("\x04\x13\x27"));
+    ASSERT_EQ(grid_entries.size(), 3u);
+    EXPECT_EQ(grid_entries[0]->col_c, 4);
+    EXPECT_EQ(grid_entries[0]->width_c, 5);
+    EXPECT_EQ(grid_entries[1]->col_c, 19);
+    EXPECT_EQ(grid_entries[2]->col_c, 39);
+    for (scr_object* o : grid_entries) EXPECT_EQ(o->row_c, 2);
+    // With pictures shown there is no region: the repeated rows are drawn as pictures.
+    ed.show_pictures = 1;
+    redraw_canvas(0);
+    for (scr_object* o = ed.window->oldest; o; o = o->newer) EXPECT_NE(o->kind, SK_REVIEW);
+    ed.window = nullptr;
+}
+
+// The status row describes the item under the cursor: a field by its name and subscript at
+// column 8, an expression by its text at column 13, a display text by its attribute letters at
+// column 13; moving along the same item describes it once.
+TEST_F(scrdesign_session, the_status_line_describes_the_item_under_the_cursor) {
+    painter_fixture f;
+    ASSERT_TRUE(f.scan(fixture("canvas.spl"))) << f.reports();
+    ed = paint_editor{};
+    ed.window = win_create(nullptr, 0, 24, 80, 0, 0);
+    ASSERT_EQ(f.load(0), 1) << f.reports();
+    redraw_canvas(0);
+    struct {
+        int row, col;
+        const char* shown;  // the status row from column 2
+    } cases[] = {
+        {2, 22, "Field qty"},
+        {7, 20, "Expression:qty * 2"},
+        {4, 40, "Attributes B"},
+        {5, 19, "Field note"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ed.cursor_row = c.row;
+        ed.cursor_col = c.col;
+        show_status_line();
+        std::string status = screen_of(ed.window)[size_t(pm.max_row) + 1];
+        EXPECT_EQ(status.substr(2, std::strlen(c.shown)), c.shown) << status;
+    }
+    size_t before = gui.calls.size();
+    ed.cursor_col = 20;  // the same field
+    show_status_line();
+    int described = 0;
+    for (size_t i = before; i < gui.calls.size(); ++i) described += gui.calls[i].find("'note") != std::string::npos;
+    EXPECT_EQ(described, 0);
     ed.window = nullptr;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "foundation/install.h"
 #include "foundation/value.h"
@@ -104,6 +105,10 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
         {"attributes_later_item", to(4, 9) + "\"a\" \"i\" Enter"},
         // During a box addition "h" is refused, Escape cancels it; nothing is written.
         {"box_cancelled", to(3, 3) + "\"B\" \"h\" Esc"},
+        // A click puts the cursor on "Below", which "dd" deletes; a double click on it opens
+        // its text for a change (the result of the editor's change above).
+        {"delete_text", "mouse -20 8 1 \"dd\""},
+        {"edit_statement", "mouse -23 8 1 \"Under\" Enter"},
         // A block of rows 1 to 5 moved one row down and two columns right.
         {"block_move", "\"T\" \"jjjjlllllllllllllllllllllllllllllllll\" \"T\" \"jll\" \"T\""},
     };
@@ -111,6 +116,33 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         painted p = paint(c.keys);
         EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
+        EXPECT_EQ(p.compiled, "") << p.source;
+    }
+}
+
+// Field prompts and the confirm block move like other items: a prompt's own position is
+// rewritten; a prompt without one, which stands in front of its field, gets one after its
+// text, and the field keeps its place; the confirm block takes the place it is swapped to.
+TEST(scrdesign_commands, prompts_and_the_confirm_transfer_and_swap) {
+    struct {
+        const char* name;
+        std::string keys;
+    } cases[] = {
+        // "Note" from row 5 to row 7.
+        {"prompt_transfer", to(4, 4) + "\"t\" \"jj\" \"t\""},
+        // "Qty:" (in front of its field at row 3) to row 9, column 20; the field stays at column 24.
+        {"prompt_transfer_unplaced", to(2, 19) + "\"t\" \"jjjjjj\" \"t\""},
+        // "Note" and "Here" exchange places.
+        {"prompt_swap", to(4, 4) + "\"s\" \"jjj" + std::string(25, 'l') + "\" \"s\""},
+        // The confirm block and "Here" exchange places.
+        {"confirm_swap", to(11, 42) + "\"s\" \"kkkk" + std::string(13, 'h') + "\" \"s\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
+        painted p = paint(c.keys, "", "prompts.spl");
+        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
+        EXPECT_EQ(p.log.find("Invalid on current position"), std::string::npos) << p.log;
         expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
         EXPECT_EQ(p.compiled, "") << p.source;
     }
@@ -348,6 +380,61 @@ TEST(scrdesign_commands, translating_a_text_in_the_language_view) {
     EXPECT_EQ(read_file((work.path() / "prog.spl").string()), original);
 }
 
+// The "Local text" answer of the translation form decides where the translation is stored:
+// "Y" under this program alone, so that another program with the same text does not see it;
+// "N" for every program. An accept field without a help clause offers the dictionary's help
+// line of its field for translation ("u").
+TEST(scrdesign_commands, a_local_translation_belongs_to_its_program) {
+    temp_dir work, files;
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "other.spl");
+    std::string root = make_user_root(files);
+    fs::create_directories(files.path() / "lang");
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@lang");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    fs::create_directories(fs::path(root) / "data");
+    fs::create_directories(files.path() / "dict");
+    install_root();
+    rdbms_reset();
+    std::string prefix = (files.path() / "dict" / "d_").string();
+    dict_content c;
+    c.objects = {{"stock", 1, 12, "/data/stock", 'I'}};
+    c.fields = {{"qty", 1, 4, -1, 'N', 1, ""}, {"note", 2, 8, -1, 'A', 1, ""}};
+    c.members = {{1, 1, 0}, {1, 2, 4}};
+    c.docs = {{3, 1, 1, "Counted in boxes"}, {3, 1, 2, "  Help Quantity in stock"}};
+    ASSERT_EQ(c.make(prefix), 0);
+    rdbms_reset();
+    install_root_reset();
+    scoped_env lang_dir("TVXLANGDIR", (files.str() + "/lang").c_str());
+    scoped_env language("TVXLANGUAGE", "FR");
+    scoped_env d("TVXDICT", prefix.c_str());
+    scoped_env u("TVXUSRDICT", nullptr);
+    scoped_env t("TEMP", work.str().c_str());
+    auto run = [&](const char* file, const std::string& keys) {
+        std::string script = files.write("keys.txt", keys + " \"ZZ\"\n");
+        std::string log = (files.path() / "log.txt").string();
+        scoped_env k("TVXKEYSCRIPT", script.c_str());
+        scoped_env kl("TVXKEYLOG", log.c_str());
+        child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", file});
+        EXPECT_EQ(r.code, 0) << r.err;
+        return read_file(log);
+    };
+    // "Title" for prog alone, "Below" for every program.
+    run("prog.spl", to(0, 9) + "\"v\" \"y\" \"Titre\" Enter Backspace \"Y\" Enter \"v\"");
+    run("prog.spl", to(8, 1) + "\"v\" \"y\" \"Dessous\" Enter Enter \"v\"");
+    std::string own = run("prog.spl", "\"v\"");
+    EXPECT_NE(own.find("row=0 col=9 'Titre'"), std::string::npos) << own;
+    EXPECT_NE(own.find("row=8 col=1 'Dessous'"), std::string::npos) << own;
+    std::string other = run("other.spl", "\"v\"");
+    EXPECT_EQ(other.find("'Titre'"), std::string::npos) << other;
+    EXPECT_NE(other.find("row=8 col=1 'Dessous'"), std::string::npos) << other;
+    // "u" on the field qty, which has no help clause: its dictionary help line is the source.
+    std::string help = run("prog.spl", to(2, 19) + "\"u\" Esc");
+    EXPECT_NE(help.find("win_show 'Help line for current field'"), std::string::npos) << help;
+    EXPECT_NE(help.find("'Quantity in stock'"), std::string::npos) << help;
+}
+
 // The field browser over a dictionary: "f" turns from the fields of the code to the objects of
 // the dictionary, Enter on an object lists its fields (an array field once per occurrence) and
 // Enter on a field adds its accept field.
@@ -410,4 +497,110 @@ TEST(scrdesign_commands, a_painted_field_runs_as_painted) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.params, "Ann\n") << read_file(log);
     EXPECT_NE(read_file(log).find("edit kind=1 row=2 col=4 "), std::string::npos) << read_file(log);
+}
+
+namespace {
+
+// Two dictionaries for the field browser: a global one with "cust" (indexed on cust_name; an
+// array field cust_phone) and "secret" (security level 5), a local one with "other". The
+// install root's users have level 3. Returns the global and local prefixes.
+std::pair<std::string, std::string> two_dictionaries(const temp_dir& files, const std::string& root) {
+    std::string users;
+    for (const char* n : {std::getenv("USER") ? std::getenv("USER") : "root", "root"})
+        users += std::string(n) + ":3:N::Test User::A:::0:\n";
+    files.write("root/lib/tvxuser", users);
+    fs::create_directories(fs::path(root) / "data");
+    fs::create_directories(files.path() / "dict");
+    install_root();
+    rdbms_reset();
+    std::string global = (files.path() / "dict" / "g_").string(), local = (files.path() / "dict" / "l_").string();
+    dict_content g;
+    g.objects = {{"cust", 1, 40, "/data/cust", 'I'}, {"secret", 2, 8, "/data/secret", 'I'}};
+    g.objects[1].security = 5;
+    g.fields = {{"cust_name", 1, 24, -1, 'A', 1, ""}, {"cust_phone", 2, 12, -1, 'A', 3, ""}, {"code", 3, 8, -1, 'A', 1, ""}};
+    g.members = {{1, 1, 0}, {1, 2, 24}, {2, 3, 0}};
+    g.keys = {{1, 1, 0, {{1, false}}}, {2, 1, 0, {{3, false}}}};
+    EXPECT_EQ(g.make(global), 0);
+    rdbms_reset();
+    dict_content l;
+    l.objects = {{"other", 1, 8, "/data/other", 'I'}};
+    l.fields = {{"other_code", 1, 8, -1, 'A', 1, ""}};
+    l.members = {{1, 1, 0}};
+    EXPECT_EQ(l.make(local), 0);
+    rdbms_reset();
+    install_root_reset();
+    return {global, local};
+}
+
+}  // namespace
+
+// The field browser's panes over two dictionaries: the fields of the code that an accept field
+// already takes are marked "*"; Find in the fields turns to the objects of the browser's
+// dictionary (the local one first), where F2 shows the information panel; Next-dict turns to
+// the global one, where an object above the user's security level is left out; Find with an
+// object's whole name lists its fields, the key field underlined.
+TEST(scrdesign_commands, the_field_browser_panes_and_dictionaries) {
+    temp_dir work, files;
+    std::string root = make_user_root(files);
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@painter");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    auto [global, local] = two_dictionaries(files, root);
+    fs::copy_file(fs::path(TVX_TEST_DATA) / "src" / "commands.spl", work.path() / "prog.spl");
+    std::string before = read_file((work.path() / "prog.spl").string());
+    std::string script = files.write("keys.txt", to(19, 9) + "\"f\" \"f\" F2 F2 \"n\" \"f\" \"cust\" Enter Esc Esc \"ZZ\"\n");
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env lg("TVXKEYLOG", log.c_str());
+    scoped_env fl("TVXKEYLOGFLAGS", "1");
+    scoped_env d("TVXDICT", global.c_str());
+    scoped_env u("TVXUSRDICT", local.c_str());
+    scoped_env t("TEMP", work.str().c_str());
+    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string shown = read_file(log);
+    size_t code_list = shown.find("'FIELDS DEFINED IN CODE'");
+    ASSERT_NE(code_list, std::string::npos) << shown;
+    EXPECT_NE(shown.find("row=2 col=0 flags=0x0 '*'", code_list), std::string::npos) << shown;
+    size_t objects = shown.find("'OBJECTS IN DICTIONARY'", code_list);
+    ASSERT_NE(objects, std::string::npos) << shown;
+    size_t other = shown.find("'other ", objects);
+    EXPECT_NE(other, std::string::npos) << shown;
+    EXPECT_NE(shown.find("'Description :'", other), std::string::npos) << shown;
+    size_t global_list = shown.find("'" + global + "'", other);
+    ASSERT_NE(global_list, std::string::npos) << shown;
+    EXPECT_NE(shown.find("'cust ", global_list), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("'secret"), std::string::npos) << shown;
+    size_t fields = shown.find("'FIELDS IN OBJECT'", global_list);
+    ASSERT_NE(fields, std::string::npos) << shown;
+    EXPECT_NE(shown.find("flags=0x40040 'cust_name", fields), std::string::npos) << shown;
+    EXPECT_NE(shown.find("flags=0x0 'cust_phone[1]", fields), std::string::npos) << shown;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), before);
+}
+
+// A screen whose primary object the global dictionary holds makes that dictionary the
+// browser's: "f" lists the object's fields at once, though the local dictionary comes first.
+TEST(scrdesign_commands, the_primary_objects_dictionary_is_the_browsers) {
+    temp_dir work, files;
+    std::string root = make_user_root(files);
+    scoped_env install("TALVEX", root.c_str());
+    scoped_env database("TVXDATABASE", "@painter");
+    scoped_env engine("TVXDBENGINE", nullptr);
+    auto [global, local] = two_dictionaries(files, root);
+    std::string source = "screen orders\nprimary cust\ndetail\n  display 'Orders' @ 1, 2\nend-screen\n";
+    work.write("prog.spl", source);
+    std::string script = files.write("keys.txt", to(5, 9) + "\"f\" Esc \"ZZ\"\n");
+    std::string log = (files.path() / "log.txt").string();
+    scoped_env k("TVXKEYSCRIPT", script.c_str());
+    scoped_env lg("TVXKEYLOG", log.c_str());
+    scoped_env d("TVXDICT", global.c_str());
+    scoped_env u("TVXUSRDICT", local.c_str());
+    scoped_env t("TEMP", work.str().c_str());
+    child_result r = run_child(painter_bin, "tvxscrdesign", work.str(), {"-S", "prog.spl"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::string shown = read_file(log);
+    size_t fields = shown.find("'FIELDS IN OBJECT'");
+    ASSERT_NE(fields, std::string::npos) << shown;
+    EXPECT_NE(shown.find("'cust_name ", fields), std::string::npos) << shown;
+    EXPECT_EQ(read_file((work.path() / "prog.spl").string()), source);
 }

@@ -229,3 +229,33 @@ TEST(scrdesign_driver, the_object_list_paints_the_object_under_the_cursor) {
     EXPECT_NE(now.find("display 'Hello' @ 4, 2"), std::string::npos) << now;
     EXPECT_FALSE(work_copies_left(work));
 }
+
+// The object list's command pane: "Display" reads the second object for display only (its
+// entry shows "*", and its prompt is drawn under the first object when that is painted);
+// "Locate" makes the entry holding the typed text current, and says "No match" for a text no
+// name holds; a double click on an entry paints it.
+TEST(scrdesign_driver, the_object_list_displays_locates_and_takes_clicks) {
+    temp_dir work;
+    copy_fixture(work, "two_screens.spl");
+    std::string before = read_file((work.path() / "two_screens.spl").string());
+    scoped_env flags("TVXKEYLOGFLAGS", "1");
+    painter_run r = run_painter(work, {"-S", "two_screens.spl"},
+                                "Down \"d\" Up Enter \"ZZ\" \"l\" \"list\" Enter \"l\" \"zzz\" Enter Enter "
+                                "mouse -23 2 5 \"ZZ\" Esc");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    const std::string& log = r.log;
+    size_t star = log.find("row=3 col=0 flags=0x0 '*'");
+    ASSERT_NE(star, std::string::npos) << log;
+    // The first object painted over the second's background: "Note" is the second's prompt.
+    size_t note = log.find("'Note'", star);
+    EXPECT_NE(note, std::string::npos) << log;
+    size_t located = log.find("win_destroy 'Locate Screen/Procedure/Menu'", note);
+    ASSERT_NE(located, std::string::npos) << log;
+    EXPECT_NE(log.find("row=3 col=2 flags=0x20 'list_screen", located), std::string::npos) << log;
+    size_t no_match = log.find("'No match'", located);
+    ASSERT_NE(no_match, std::string::npos) << log;
+    // The double click on the first entry paints it again.
+    EXPECT_NE(log.find("'Hello'", no_match), std::string::npos) << log;
+    EXPECT_EQ(read_file((work.path() / "two_screens.spl").string()), before);
+    EXPECT_FALSE(work_copies_left(work));
+}
