@@ -67,7 +67,7 @@ void compile_choice_block(bool use_pred, uint32_t pred, int32_t start_kw, int en
 int common_checks(bool radio) {
     if (choice_group_depth > 0) syntax_error(20);
     max_opt_ver(5);
-    bool review = block_kind == PROC_KIND_SCREEN && cur_entry && (get_be16(cur_entry + PROC_FLAGS_B) & 0x0001);
+    bool review = block_kind == PROC_KIND_SCREEN && cur_entry && (get_be16(cur_entry + PROC_FLAGS_B) & PROCB_REVIEW);
     if (cur_entry && get_be24(cur_entry + PROC_CONFIRM)) {
         syntax_error(36);
     } else if (radio && review) {

@@ -398,7 +398,7 @@ uint32_t define_field(const char* given, bool local) {
             case KW_JUSTIFY: flags |= FDF_JUSTIFY; break;
             case KW_OCCURS: {
                 t = gettok();
-                if (t != TOK_NUMBER || (lex_size & 0x001F) || lex_value < 1 || lex_value > 32767) {
+                if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 1 || lex_value > 32767) {
                     syntax_error(78);
                     skip_clause();
                     break;

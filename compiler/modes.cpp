@@ -128,7 +128,7 @@ int small_number(int max, bool constants) {
         skip_clause();
         return -1;
     }
-    if ((lex_size & 0x041F) || lex_value < 0 || lex_value > max) {
+    if (!lex_unsigned_whole() || lex_value < 0 || lex_value > max) {
         syntax_error(10);
         return -1;
     }
@@ -181,9 +181,9 @@ uint32_t need_mode(const char* name) {
     }
     uint16_t action = get_be16(rec(m) + MODE_ACTION);
     if (action & MODEA_PROCESS) {
-        if (action & MODEA_ENTRY) block_mode_flags |= 0x0100;
-        if (action & MODEA_CORRECT) block_mode_flags |= 0x2400;
-        if (action & MODEA_REMOVE) block_mode_flags |= 0x2200;
+        if (action & MODEA_ENTRY) block_mode_flags |= OBJF_WRITTEN;
+        if (action & MODEA_CORRECT) block_mode_flags |= OBJF_READ_LOCK | OBJF_UPDATED;
+        if (action & MODEA_REMOVE) block_mode_flags |= OBJF_READ_LOCK | OBJF_DELETED;
     }
     return m;
 }
@@ -319,10 +319,10 @@ void add_default_modes() {
         uint16_t b = get_be16(entry + PROC_FLAGS_B);
         unsigned char* list = entry + PROC_MODES;
         if (primary || select) {
-            if (b & 0x0004) {
+            if (b & PROCB_REVIEW_FROM_END) {
                 allow_mode(list, "prev-scr");
                 allow_mode(list, "next-scr");
-            } else if (b & 0x0001) {
+            } else if (b & PROCB_REVIEW) {
                 allow_mode(list, "next-scr");
                 allow_mode(list, "prev-scr");
             }

@@ -1462,7 +1462,7 @@ void conv_primary() {
     uint32_t q = qs.query;
     uint32_t o = be24(q, SD_FROM);
     uint16_t a = entry_flags_a(), b = entry_flags_b();
-    bool different = a & 0x0100;
+    bool different = a & PROCA_PRIMARY_DIFFERENT;
     if (different) {
         add_flags(q, SD_FLAGS, QD_DISTINCT);
     } else {
@@ -1490,14 +1490,14 @@ void conv_primary() {
         if (!be24(q, SD_WHERE)) conv_primary_when(false);
         set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() & ~PROCA_PRIMARY_SAME));
     } else if (!(b & (PROCB_REVIEW_FROM_END | PROCB_REVIEW_FROM_START))) {
-        set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() | 0x0020));
+        set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() | PROCA_START_ON_CURRENT));
     }
     resolve_fields(true, false);
     optimise();
     object_field_lists();
     set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_COMPILING));
     if (b & PROCB_REVIEW_FROM_END)
-        set_entry_flags(PROC_FLAGS_B, static_cast<uint16_t>((entry_flags_b() & ~PROCB_REVIEW_FROM_END) | 0x0002));
+        set_entry_flags(PROC_FLAGS_B, static_cast<uint16_t>((entry_flags_b() & ~PROCB_REVIEW_FROM_END) | PROCB_BOTTOM_TO_TOP));
     put_be24(cur_entry + PROC_QUERY, q);
     qs = query_state{};
 }
@@ -1526,7 +1526,7 @@ int compile_primary_clause() {
     if (object_flags(object) & OBJF_NO_ROWID) compile_error("PRIMARY objects cannot be NO-ROWID", lex_text);
     put_be24(cur_entry + PROC_PRIMARY, object);
     uint32_t acc = start_access(object);
-    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | 0x0800));
+    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | ACCM_ALWAYS));
     for (;;) {
         t = gettok();
         if (is_word(t, KW_ON)) {
@@ -1543,8 +1543,8 @@ int compile_primary_clause() {
     uint16_t mode = be16(acc, ACC_MODE);
     uint16_t a = entry_flags_a();
     if (mode & ACCM_SAME) a |= PROCA_PRIMARY_SAME;
-    else if (mode & ACCM_DIFFERENT) a |= 0x0100;
-    if (mode & ACCM_PARTIAL_KEY) a |= 0x0080;
+    else if (mode & ACCM_DIFFERENT) a |= PROCA_PRIMARY_DIFFERENT;
+    if (mode & ACCM_PARTIAL_KEY) a |= PROCA_PRIMARY_PARTIAL;
     set_entry_flags(PROC_FLAGS_A, a);
     start_primary_query();
     return 0;

@@ -40,7 +40,7 @@ int row_number() {
         lex_flags |= LEX_PUSHBACK;
         return -1;
     }
-    if ((lex_size & 0x041F) || lex_value < 1 || lex_value > 255) {
+    if (!lex_unsigned_whole() || lex_value < 1 || lex_value > 255) {
         syntax_error(10);
         return -2;
     }
