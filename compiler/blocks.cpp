@@ -64,6 +64,16 @@ bool params_from_do = false;   // lists an earlier DO built when the heading beg
 bool returns_from_do = false;
 bool referenced_without_args = false;
 
+// A clause given once: true the first time, syntax error 41 after.
+bool first_time(bool& given) {
+    if (given) {
+        syntax_error(41);
+        return false;
+    }
+    given = true;
+    return true;
+}
+
 int compile_window() {
     if (window_given || has_flag(PROC_FLAGS_A, PROCA_LEAVE_PARENT)) {
         syntax_error(41);
@@ -110,21 +120,13 @@ int compile_window() {
 
 // A numeric operand clause (WINDOW-POSITION, BUTTON-SIZE).
 int operand_clause(bool& given, int pos) {
-    if (given) {
-        syntax_error(41);
-        return skip_clause();
-    }
-    given = true;
+    if (!first_time(given)) return skip_clause();
     skip_is();
     return num_operand(cur_entry + pos, -1);  // a negative literal is kept as a chain
 }
 
 int compile_title() {
-    if (title_given) {
-        syntax_error(41);
-        return skip_clause();
-    }
-    title_given = true;
+    if (!first_time(title_given)) return skip_clause();
     skip_is();
     uint32_t chain = value_chain(true);
     if (!chain) return -1;
@@ -135,11 +137,7 @@ int compile_title() {
 }
 
 int compile_colour() {
-    if (colour_given) {
-        syntax_error(41);
-        return skip_clause();
-    }
-    colour_given = true;
+    if (!first_time(colour_given)) return skip_clause();
     skip_is();
     if (num_operand(cur_entry + PROC_FOREGROUND, -1) != 0) return -1;
     if (next_is(KW_ON)) return num_operand(cur_entry + PROC_BACKGROUND, -1);
@@ -288,22 +286,18 @@ bool block_heading_clause(int token) {
             else set_flag(PROC_FLAGS_C, token == KW_NO_OVERRIDE ? PROCC_NO_OVERRIDE : PROCC_CAN_OVERRIDE);
             return true;
         case KW_PARAMETER:
-            if (params_given) {
-                syntax_error(41);
+            if (!first_time(params_given)) {
                 skip_clause();
                 return true;
             }
-            params_given = true;
             if (referenced_without_args) syntax_error(110);
             compile_field_list(1);
             return true;
         case KW_RETURN:
-            if (returns_given) {
-                syntax_error(41);
+            if (!first_time(returns_given)) {
                 skip_clause();
                 return true;
             }
-            returns_given = true;
             compile_field_list(2);
             return true;
         case KW_LOCAL: compile_field_list(0); return true;

@@ -107,6 +107,17 @@ void add_flag(uint32_t rec, int pos, uint16_t flag) {
     put_be16(op_addr(rec) + pos, static_cast<uint16_t>(get_be16(op_addr(rec) + pos) | flag));
 }
 
+// DEFAULT value of the field into the place; false after syntax error 41 for a second one.
+bool read_default(uint32_t rec, int place, uint32_t field) {
+    if (get_be24(op_addr(rec) + place)) {
+        syntax_error(41);
+        return false;
+    }
+    uint32_t chain = read_choice_value(field, true);
+    put_be24(op_addr(rec) + place, chain);
+    return true;
+}
+
 // WHEN condition into the place; a second one is syntax error 41.
 void read_when(uint32_t rec, int place) {
     bool given = get_be24(op_addr(rec) + place) != 0;
@@ -162,15 +173,9 @@ int compile_check_box(int32_t keyword) {
                 put_be24(op_addr(rec) + CHK_UNTICKED, unticked);
                 break;
             }
-            case KW_DEFAULT: {
-                if (get_be24(op_addr(rec) + CHK_DEFAULT)) {
-                    syntax_error(41);
-                    return skip_statement();
-                }
-                uint32_t chain = read_choice_value(field, true);
-                put_be24(op_addr(rec) + CHK_DEFAULT, chain);
+            case KW_DEFAULT:
+                if (!read_default(rec, CHK_DEFAULT, field)) return skip_statement();
                 break;
-            }
             case KW_VALIDATION:
                 compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, CHK_VALIDATIONS);
                 break;
@@ -218,15 +223,9 @@ int compile_radio_button(int32_t keyword) {
             case KW_HELP:
                 put_be24(op_addr(rec) + RAD_HELP, text_value('H'));
                 continue;
-            case KW_DEFAULT: {
-                if (get_be24(op_addr(rec) + RAD_DEFAULT)) {
-                    syntax_error(41);
-                    return skip_statement();
-                }
-                uint32_t chain = read_choice_value(field, true);
-                put_be24(op_addr(rec) + RAD_DEFAULT, chain);
+            case KW_DEFAULT:
+                if (!read_default(rec, RAD_DEFAULT, field)) return skip_statement();
                 continue;
-            }
             case KW_VALIDATION:
                 compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, RAD_VALIDATIONS);
                 continue;

@@ -111,14 +111,7 @@ bool node_holds(uint32_t head, uint32_t field) {
 void append_node(unsigned char* list_head, uint32_t field) {
     unsigned char* node = alloc_op(PARAM_SIZE);
     put_be24(node + PARAM_FIELD, field);
-    uint32_t off = op_offset(node);
-    uint32_t n = get_be24(list_head);
-    if (!n) {
-        put_be24(list_head, off);
-        return;
-    }
-    while (get_be24(rec(n) + PARAM_NEXT)) n = get_be24(rec(n) + PARAM_NEXT);
-    put_be24(rec(n) + PARAM_NEXT, off);
+    chain_append(list_head, PARAM_NEXT, op_offset(node));
 }
 
 // Copies the type of the field named after LIKE.

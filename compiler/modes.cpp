@@ -98,9 +98,7 @@ uint32_t new_mode(const char* name, bool at_head) {
         put_be24(m + MODE_NEXT, get_be24(head));
         put_be24(head, off);
     } else {
-        uint32_t last = get_be24(head);
-        while (get_be24(rec(last) + MODE_NEXT)) last = get_be24(rec(last) + MODE_NEXT);
-        put_be24(rec(last) + MODE_NEXT, off);
+        chain_append(head, MODE_NEXT, off);
     }
     modes.added(off, name);
     return off;
@@ -160,11 +158,7 @@ void add_builtin_modes() {
         put_be24(rec(m) + MODE_PROMPT, text_item_chain(b.display, 'N'));
         put_be24(rec(m) + MODE_HELP, text_item_chain(b.help, 'H'));
     }
-    if (old) {
-        uint32_t last = get_be24(head);
-        while (get_be24(rec(last) + MODE_NEXT)) last = get_be24(rec(last) + MODE_NEXT);
-        put_be24(rec(last) + MODE_NEXT, old);
-    }
+    if (old) chain_append(head, MODE_NEXT, old);
     modes.valid = false;
 }
 

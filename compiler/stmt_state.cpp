@@ -68,6 +68,18 @@ uint32_t value_chain(bool alpha_required) {
     return chain;
 }
 
+int text_expression(uint32_t& chain) {
+    push_level();
+    int failed = parse_expr() != 0 || end_expr() != 0;
+    chain = pop_level();
+    if (failed) return -1;
+    if (!expr_type.alpha) {
+        syntax_error(8);
+        return 0;
+    }
+    return 1;
+}
+
 uint32_t cond_chain() {
     push_level();
     if (parse_cond() != 0 || end_expr() != 0) {

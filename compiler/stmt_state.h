@@ -30,6 +30,9 @@ bool token_in(int32_t code, const int* stops);
 // A value expression in its own nesting level; the chain offset, 0 after an error (reported).
 // With `alpha_required` a numeric expression is syntax error 51.
 uint32_t value_chain(bool alpha_required);
+// A value expression in its own nesting level for a clause that takes a text: 1 with its chain,
+// 0 for a number (syntax error 8), -1 when it could not be read (reported).
+int text_expression(uint32_t& chain);
 // A condition in its own nesting level; the chain offset, 0 after an error.
 uint32_t cond_chain();
 
