@@ -36,6 +36,15 @@ char picture_text[LEX_TEXT_SIZE];
 
 namespace {
 
+// UPPER-CASE or LOWER-CASE: the other one given before goes, with warning 118.
+void set_case(uint16_t& flags, uint16_t mine, uint16_t other) {
+    if (flags & other) {
+        syntax_warning(118);
+        flags = static_cast<uint16_t>(flags & ~other);
+    }
+    flags |= mine;
+}
+
 constexpr int NAME_COMPARE = 30;  // names are compared on their first 30 characters
 constexpr int CACHE_SIZE = 10;
 
@@ -212,16 +221,7 @@ void give_storage(uint32_t field) {
 }
 
 // A zero-filled field record named `name`, numbered after the last one; on no list yet.
-uint32_t new_field(const char* name) {
-    unsigned char* header = op_area();
-    unsigned char* f = alloc_op(FD_SIZE);
-    uint32_t field = op_offset(f);
-    put_be24(f + FD_NAME, op_offset(put_name(name)));
-    uint16_t number = get_be16(header + OPH_FIELD_COUNT);
-    put_be16(f + FD_NUMBER, number);
-    put_be16(header + OPH_FIELD_COUNT, static_cast<uint16_t>(number + 1));
-    return field;
-}
+uint32_t new_field(const char* name) { return numbered_record(FD_SIZE, FD_NAME, name, FD_NUMBER, OPH_FIELD_COUNT); }
 
 // Puts a field at the end of the global list.
 void append_field(uint32_t field) {
@@ -374,20 +374,8 @@ uint32_t define_field(const char* given, bool local) {
         if (local && !is_field_clause(token)) break;
         f = rec(field);
         switch (token) {
-            case KW_UPPER_CASE:
-                if (flags & FDF_LOWER) {
-                    syntax_warning(118);
-                    flags &= ~FDF_LOWER;
-                }
-                flags |= FDF_UPPER;
-                break;
-            case KW_LOWER_CASE:
-                if (flags & FDF_UPPER) {
-                    syntax_warning(118);
-                    flags &= ~FDF_UPPER;
-                }
-                flags |= FDF_LOWER;
-                break;
+            case KW_UPPER_CASE: set_case(flags, FDF_UPPER, FDF_LOWER); break;
+            case KW_LOWER_CASE: set_case(flags, FDF_LOWER, FDF_UPPER); break;
             case KW_JUSTIFY: flags |= FDF_JUSTIFY; break;
             case KW_OCCURS: {
                 t = gettok();

@@ -69,12 +69,8 @@ uint32_t new_object(const char* name) {
     char shown[OBJ_NAME_COMPARE + 1];
     std::snprintf(shown, sizeof shown, "%s", name);
     unsigned char* header = op_area();
-    unsigned char* o = alloc_op(OBJ_SIZE);
-    uint32_t obj = op_offset(o);
-    put_be24(o + OBJ_NAME, op_offset(put_name(shown)));
-    uint16_t number = u16(header + OPH_OBJECT_COUNT);
-    put_be16(o + OBJ_NUMBER, number);
-    put_be16(header + OPH_OBJECT_COUNT, static_cast<uint16_t>(number + 1));
+    uint32_t obj = numbered_record(OBJ_SIZE, OBJ_NAME, shown, OBJ_NUMBER, OPH_OBJECT_COUNT);
+    unsigned char* o = rec(obj);
     put_be16(o + OBJ_DICT, DICT_PROGRAM);
     if (object_tail) put_be24(rec(object_tail) + OBJ_NEXT, obj);
     else put_be24(header + OPH_OBJECTS, obj);

@@ -18,6 +18,16 @@ param_form param_node_form(uint32_t node) {
     return {f == 1, get_be24(n + PARAM_OCCURS)};
 }
 
+uint32_t numbered_record(size_t size, int name_pos, const char* name, int number_pos, int count_pos) {
+    unsigned char* r = alloc_op(size);
+    put_be24(r + name_pos, op_offset(put_name(name)));
+    unsigned char* header = op_area();
+    uint16_t number = static_cast<uint16_t>(get_be16(header + count_pos));
+    put_be16(r + number_pos, number);
+    put_be16(header + count_pos, static_cast<uint16_t>(number + 1));
+    return op_offset(r);
+}
+
 bool is_type(uint16_t size, int letter) {
     switch (letter) {
         case 'A': case 'S': return (size & 0x7800) == 0;

@@ -14,6 +14,10 @@ struct param_form {
 };
 param_form param_node_form(uint32_t node);
 
+// A zero-filled record of `size` bytes named `name` (its name at name_pos), numbered (at
+// number_pos) by the header's count at count_pos, which it raises.
+uint32_t numbered_record(size_t size, int name_pos, const char* name, int number_pos, int count_pos);
+
 // Whether a size word fits a declared type letter.
 bool is_type(uint16_t size, int letter);
 // Whether a token ends the statement: a statement keyword or the end of the source.
