@@ -59,20 +59,6 @@ bool next_is(int token) {
     return false;
 }
 
-// Ends a construct at END or its own end word; else the error.
-void end_construct(int end_word, const char* missing, const char* marker) {
-    int32_t t = gettok();
-    const int stops[] = {KW_END, end_word, 0};
-    if (token_in(t, stops)) {
-        consume_keyword();
-    } else {
-        lex_flags |= LEX_PUSHBACK;
-        compile_error(missing, nullptr);
-    }
-    put_debug_op(word(marker));
-    prog.no_path = false;
-}
-
 // A goto at the end of the previous branch, chained to the earlier ones through slot A.
 uint32_t chain_goto(uint32_t& gotos) {
     unsigned char* g = genop(OP_GOTO);

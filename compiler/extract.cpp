@@ -207,15 +207,7 @@ int compile_extract(int32_t keyword) {
         last_accept = saved_accept;
     }
     last_accept = saved_accept;
-    int32_t t = gettok();
-    if (is_word(t, KW_END) || is_word(t, KW_END_EXTRACT)) {
-        consume_keyword();
-    } else {
-        lex_flags |= LEX_PUSHBACK;
-        compile_error("END-EXTRACT missing", nullptr);
-    }
-    put_debug_op(lex_keyword("end-extract"));
-    prog.no_path = false;
+    end_construct(KW_END_EXTRACT, "END-EXTRACT missing", "end-extract");
     --prog.extract_depth;
     --prog.loop_depth;
     --prog.cond_depth;

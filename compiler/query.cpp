@@ -1311,16 +1311,8 @@ int compile_select(int32_t keyword) {
     }
     last_accept = saved_accept;
     expr_aggregates_allowed = saved_aggr;
-    int32_t t = gettok();
-    if (is_word(t, KW_END) || is_word(t, KW_END_SELECT)) {
-        consume_keyword();
-    } else {
-        lex_flags |= LEX_PUSHBACK;
-        compile_error("END-SELECT missing", nullptr);
-    }
+    end_construct(KW_END_SELECT, "END-SELECT missing", "end-select");
     if (!any) compile_error("Missing BEFORE, AFTER or DETAIL sections", nullptr);
-    put_debug_op(lex_keyword("end-select"));
-    prog.no_path = false;
     qs = saved;
     --prog.extract_depth;
     --prog.loop_depth;
