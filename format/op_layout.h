@@ -332,6 +332,9 @@ enum : int {
     MODEA_ONCE = 0x2000,
     MODEA_PROCESS = 0x4000,   // the standard processing of the mode runs
     MODEA_DUPLICATE = 0x8000,
+    // The kinds of a mode's processing, one to a mode (CORRECT goes with ENTRY or DUPLICATE).
+    MODEA_KINDS = MODEA_ENTRY | MODEA_CORRECT | MODEA_REMOVE | MODEA_FIND | MODEA_NEXT_SCR | MODEA_PREV_SCR |
+                  MODEA_DUPLICATE,
 };
 
 // --- Report (report_desc), 52 bytes --------------------------------------------------------------
