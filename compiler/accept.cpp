@@ -157,6 +157,20 @@ void blank_zero_clause(accept_desc& a, bool decimals) {
     (decimals ? accept_now.blank_decimals : accept_now.blank_when_zero) = true;
 }
 
+// Whether FILL or JUSTIFY may set the fill character: once (a second one in the dictionary's
+// validations is passed over), on an alpha field; `refused` is the error text otherwise.
+bool fill_allowed(accept_desc& a, const char* refused) {
+    if (a.d[ACD_FILL]) {
+        if (!in_dict_validations()) syntax_error(41);
+        return false;
+    }
+    if (!accept_is_alpha(a)) {
+        compile_error(refused, nullptr);
+        return false;
+    }
+    return true;
+}
+
 // FILL [WITH] [LEADING | TRAILING] character.
 void fill_clause(accept_desc& a) {
     skip_word(KW_WITH);
@@ -181,28 +195,14 @@ void fill_clause(accept_desc& a) {
         skip_clause();
         return;
     }
-    if (a.d[ACD_FILL]) {
-        if (!in_dict_validations()) syntax_error(41);
-        return;
-    }
-    if (!accept_is_alpha(a)) {
-        compile_error("Can only fill an alpha field", nullptr);
-        return;
-    }
+    if (!fill_allowed(a, "Can only fill an alpha field")) return;
     a.d[ACD_FILL] = static_cast<unsigned char>(fill);
     a.used(ACD_FILL, 1);
     if (leading) a.flag(ACD_FLAGS, ACCF_FILL_LEFT);
 }
 
 void justify_clause(accept_desc& a) {
-    if (a.d[ACD_FILL]) {
-        if (!in_dict_validations()) syntax_error(41);
-        return;
-    }
-    if (!accept_is_alpha(a)) {
-        compile_error("Can only justify an alpha field", nullptr);
-        return;
-    }
+    if (!fill_allowed(a, "Can only justify an alpha field")) return;
     a.d[ACD_FILL] = ' ';
     a.used(ACD_FILL, 1);
     a.flag(ACD_FLAGS, ACCF_FILL_LEFT);

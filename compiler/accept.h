@@ -54,8 +54,6 @@ extern accept_state accept_now;
 
 // Set while an ON LEFT-ARROW or ON UP-ARROW block of an ACCEPT is compiled.
 extern bool accept_arrow_block;
-// VALIDATIONS, BEFORE-ACCEPT and ON blocks of ACCEPTs being compiled.
-extern int accept_group_depth;
 
 // The clauses of an ACCEPT until a statement keyword (also reads dictionary validation text).
 void accept_clauses(accept_desc& a, uint32_t accept_op);

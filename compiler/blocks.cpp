@@ -64,8 +64,18 @@ bool params_from_do = false;   // lists an earlier DO built when the heading beg
 bool returns_from_do = false;
 bool referenced_without_args = false;
 
+// A clause given once: true the first time, syntax error 41 after.
+bool first_time(bool& given) {
+    if (given) {
+        syntax_error(41);
+        return false;
+    }
+    given = true;
+    return true;
+}
+
 int compile_window() {
-    if (window_given || has_flag(PROC_FLAGS_A, 0x0010)) {
+    if (window_given || has_flag(PROC_FLAGS_A, PROCA_LEAVE_PARENT)) {
         syntax_error(41);
         return skip_clause();
     }
@@ -110,21 +120,13 @@ int compile_window() {
 
 // A numeric operand clause (WINDOW-POSITION, BUTTON-SIZE).
 int operand_clause(bool& given, int pos) {
-    if (given) {
-        syntax_error(41);
-        return skip_clause();
-    }
-    given = true;
+    if (!first_time(given)) return skip_clause();
     skip_is();
     return num_operand(cur_entry + pos, -1);  // a negative literal is kept as a chain
 }
 
 int compile_title() {
-    if (title_given) {
-        syntax_error(41);
-        return skip_clause();
-    }
-    title_given = true;
+    if (!first_time(title_given)) return skip_clause();
     skip_is();
     uint32_t chain = value_chain(true);
     if (!chain) return -1;
@@ -135,11 +137,7 @@ int compile_title() {
 }
 
 int compile_colour() {
-    if (colour_given) {
-        syntax_error(41);
-        return skip_clause();
-    }
-    colour_given = true;
+    if (!first_time(colour_given)) return skip_clause();
     skip_is();
     if (num_operand(cur_entry + PROC_FOREGROUND, -1) != 0) return -1;
     if (next_is(KW_ON)) return num_operand(cur_entry + PROC_BACKGROUND, -1);
@@ -178,7 +176,7 @@ int review_occurs() {
         syntax_error(9);
         return skip_clause();
     }
-    if ((lex_size & 0x041F) || lex_value < 2) {
+    if (!lex_unsigned_whole() || lex_value < 2) {
         syntax_error(10);
         return skip_clause();
     }
@@ -190,14 +188,14 @@ int review_occurs() {
             syntax_error(9);
             return skip_clause();
         }
-        if ((lex_size & 0x041F) || lex_value < 1 || lex_value > 5) {
+        if (!lex_unsigned_whole() || lex_value < 1 || lex_value > 5) {
             syntax_error(10);
             return skip_clause();
         }
         lines = static_cast<long>(lex_value);
         put_be16(cur_entry + PROC_REVIEW_LINES, static_cast<uint16_t>(lines));
     }
-    set_flag(PROC_FLAGS_B, 0x0001);
+    set_flag(PROC_FLAGS_B, PROCB_REVIEW);
     if (!diag_errors && entries * lines > 24) compile_warning("Review area may exceed window", nullptr);
     return 0;
 }
@@ -262,7 +260,7 @@ bool block_heading_clause(int token) {
             return true;
         case KW_LEAVE_PARENT_SCREEN:
             if (window_given) syntax_error(41);
-            else set_flag(PROC_FLAGS_A, 0x0010);
+            else set_flag(PROC_FLAGS_A, PROCA_LEAVE_PARENT);
             return true;
         case KW_TITLE: compile_title(); return true;
         case KW_COLOR: compile_colour(); return true;
@@ -288,33 +286,29 @@ bool block_heading_clause(int token) {
             else set_flag(PROC_FLAGS_C, token == KW_NO_OVERRIDE ? PROCC_NO_OVERRIDE : PROCC_CAN_OVERRIDE);
             return true;
         case KW_PARAMETER:
-            if (params_given) {
-                syntax_error(41);
+            if (!first_time(params_given)) {
                 skip_clause();
                 return true;
             }
-            params_given = true;
             if (referenced_without_args) syntax_error(110);
             compile_field_list(1);
             return true;
         case KW_RETURN:
-            if (returns_given) {
-                syntax_error(41);
+            if (!first_time(returns_given)) {
                 skip_clause();
                 return true;
             }
-            returns_given = true;
             compile_field_list(2);
             return true;
         case KW_LOCAL: compile_field_list(0); return true;
-        case KW_STOP_EXIT_ALL: set_flag(PROC_FLAGS_A, 0x0040); return true;
-        case KW_ALWAYS_ADD: set_flag(PROC_FLAGS_A, 0x4000); return true;
+        case KW_STOP_EXIT_ALL: set_flag(PROC_FLAGS_A, PROCA_STOP_EXIT_ALL); return true;
+        case KW_ALWAYS_ADD: set_flag(PROC_FLAGS_A, PROCA_ALWAYS_SHOW); return true;
         case KW_BUTTON_SIZE:
             if (only_in(PROC_KIND_MENU, true)) operand_clause(button_given, PROC_BUTTON_SIZE);
             return true;
         case KW_TREE_MENU:
             only_in(PROC_KIND_MENU, true);
-            set_flag(PROC_FLAGS_A, 0x0008);
+            set_flag(PROC_FLAGS_A, PROCA_TREE_MENU);
             return true;
         case KW_FORM_ENTRY:
         case KW_SEQUENTIAL_ENTRY: {
@@ -341,20 +335,22 @@ bool screen_flag_clause(int token) {
         uint16_t refused_c;  // of flags word C
     };
     static const flag_clause screen_flags[] = {
-        {KW_REVIEW_BOTTOM_TO_TOP, PROC_FLAGS_B, 0x0002, 0, 0, 0},
-        {KW_REVIEW_FROM_CURRENT, PROC_FLAGS_B, 0x0008, 0, 0x0014, 0},
-        {KW_REVIEW_FROM_END, PROC_FLAGS_B, 0x0004, 0x0020, 0x0018, 0},
-        {KW_REVIEW_FROM_START, PROC_FLAGS_B, 0x0010, 0x0020, 0x000C, 0},
-        {KW_NO_REVIEW_COLUMN_SEPARATORS, PROC_FLAGS_B, 0x0040, 0, 0, 0},
-        {KW_NO_REVIEW_ROW_SEPARATORS, PROC_FLAGS_B, 0x0020, 0, 0, 0},
-        {KW_NO_REVIEW_SEPARATORS, PROC_FLAGS_B, 0x0060, 0, 0, 0},
-        {KW_START_ON_CURRENT_RECORD, PROC_FLAGS_A, 0x0020, 0, 0x0014, 0},
-        {KW_STAY_IN_CORRECT, PROC_FLAGS_A, 0x2000, 0, 0, 0},
-        {KW_FIND_FOR_CURRENCY, PROC_FLAGS_A, 0x1000, 0, 0, 0},
-        {KW_PROMPT_FOR_SEARCH, PROC_FLAGS_A, 0x0800, 0, 0, 0},
-        {KW_NO_PROMPT_FOR_SEARCH, PROC_FLAGS_A, 0x0400, 0, 0, 0},
-        {KW_NO_OK_CANCEL, PROC_FLAGS_C, 0x0001, 0, 0, 0x0003},
-        {KW_POSITION_ON_OK, PROC_FLAGS_C, 0x0002, 0, 0, 0x0003},
+        {KW_REVIEW_BOTTOM_TO_TOP, PROC_FLAGS_B, PROCB_BOTTOM_TO_TOP, 0, 0, 0},
+        {KW_REVIEW_FROM_CURRENT, PROC_FLAGS_B, PROCB_REVIEW_FROM_CURRENT, 0, PROCB_REVIEW_FROM_END | PROCB_REVIEW_FROM_START, 0},
+        {KW_REVIEW_FROM_END, PROC_FLAGS_B, PROCB_REVIEW_FROM_END, PROCA_START_ON_CURRENT,
+         PROCB_REVIEW_FROM_CURRENT | PROCB_REVIEW_FROM_START, 0},
+        {KW_REVIEW_FROM_START, PROC_FLAGS_B, PROCB_REVIEW_FROM_START, PROCA_START_ON_CURRENT,
+         PROCB_REVIEW_FROM_END | PROCB_REVIEW_FROM_CURRENT, 0},
+        {KW_NO_REVIEW_COLUMN_SEPARATORS, PROC_FLAGS_B, PROCB_NO_COLUMN_LINES, 0, 0, 0},
+        {KW_NO_REVIEW_ROW_SEPARATORS, PROC_FLAGS_B, PROCB_REVIEW_FRAME, 0, 0, 0},
+        {KW_NO_REVIEW_SEPARATORS, PROC_FLAGS_B, PROCB_NO_COLUMN_LINES | PROCB_REVIEW_FRAME, 0, 0, 0},
+        {KW_START_ON_CURRENT_RECORD, PROC_FLAGS_A, PROCA_START_ON_CURRENT, 0, PROCB_REVIEW_FROM_END | PROCB_REVIEW_FROM_START, 0},
+        {KW_STAY_IN_CORRECT, PROC_FLAGS_A, PROCA_STAY_IN_CORRECT, 0, 0, 0},
+        {KW_FIND_FOR_CURRENCY, PROC_FLAGS_A, PROCA_FIND_FOR_CURRENCY, 0, 0, 0},
+        {KW_PROMPT_FOR_SEARCH, PROC_FLAGS_A, PROCA_PROMPT_FOR_SEARCH, 0, 0, 0},
+        {KW_NO_PROMPT_FOR_SEARCH, PROC_FLAGS_A, PROCA_NO_PROMPT_FOR_SEARCH, 0, 0, 0},
+        {KW_NO_OK_CANCEL, PROC_FLAGS_C, PROCC_NO_OK_CANCEL, 0, 0, PROCC_NO_OK_CANCEL | PROCC_POSITION_ON_OK},
+        {KW_POSITION_ON_OK, PROC_FLAGS_C, PROCC_POSITION_ON_OK, 0, 0, PROCC_NO_OK_CANCEL | PROCC_POSITION_ON_OK},
     };
     for (const flag_clause& c : screen_flags) {
         if (c.token != token) continue;
@@ -386,7 +382,7 @@ bool screen_heading_clause(int token) {
             return true;
         case KW_DATA_GRID:
             if (only_in(PROC_KIND_SCREEN, false)) {
-                set_flag(PROC_FLAGS_B, 0x0080);
+                set_flag(PROC_FLAGS_B, PROCB_DATA_GRID);
                 compile_review();
             }
             return true;
@@ -439,14 +435,14 @@ void end_of_heading() {
     bool primary = get_be24(cur_entry + PROC_PRIMARY) != 0;
     bool select = get_be24(cur_entry + PROC_QUERY) != 0;
     heading_select = select;
-    if ((get_be24(cur_entry + PROC_WHEN) && !primary) || (has_flag(PROC_FLAGS_B, 0x0001) && !primary && !select))
+    if ((get_be24(cur_entry + PROC_WHEN) && !primary) || (has_flag(PROC_FLAGS_B, PROCB_REVIEW) && !primary && !select))
         syntax_error(6);
     if ((params_from_do && !params_given) || (returns_from_do && !returns_given)) syntax_error(110);
     if (full_window) {
         uint32_t pos = get_be24(cur_entry + PROC_WIN_POSITION);
         unsigned char* chain = (pos & NUM_CHAIN_BIT) ? op_addr(pos & ~NUM_CHAIN_BIT) : nullptr;
         if (chain && chain[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(chain + OPR_NEXT) &&
-            (get_be16(chain + OPR_W) & 0x0400)) {
+            fld_is_signed(static_cast<uint16_t>(get_be16(chain + OPR_W)))) {
             put_be24(cur_entry + PROC_WIN_BOTTOM, 255);
             put_be24(cur_entry + PROC_WIN_RIGHT, 255);
         }
@@ -456,13 +452,13 @@ void end_of_heading() {
         if (colour_given) compile_warning("COLOR requires WINDOW to be specified", nullptr);
         if (title_given) compile_warning("TITLE requires WINDOW to be specified", nullptr);
     }
-    if (has_flag(PROC_FLAGS_B, 0x0002 | 0x0004)) order_review_modes();
-    if ((get_be16(cur_entry + PROC_FLAGS_B) & 0x001E) && !has_flag(PROC_FLAGS_B, 0x0001))
+    if (has_flag(PROC_FLAGS_B, PROCB_BOTTOM_TO_TOP | PROCB_REVIEW_FROM_END)) order_review_modes();
+    if (has_flag(PROC_FLAGS_B, PROCB_REVIEW_OPTIONS) && !has_flag(PROC_FLAGS_B, PROCB_REVIEW))
         compile_warning("REVIEW options on non-REVIEW screen", nullptr);
     if (primary && !select) conv_primary();
     if (uint32_t object = get_be24(cur_entry + PROC_PRIMARY)) {
         // The modes the screen allows decide what its primary object must permit.
-        if (!get_be24(cur_entry + PROC_MODES)) block_mode_flags = 0x2700;
+        if (!get_be24(cur_entry + PROC_MODES)) block_mode_flags = OBJF_EVERY_CHANGE;
         unsigned char* o = op_addr(object);
         put_be16(o + OBJ_FLAGS, static_cast<uint16_t>(get_be16(o + OBJ_FLAGS) | block_mode_flags));
     }
@@ -510,14 +506,14 @@ void check_find_mode() {
 void end_of_block() {
     emit_reset();
     check_local_fields();
-    if (block_kind == PROC_KIND_SCREEN && !has_flag(PROC_FLAGS_B, 0x0001)) {
+    if (block_kind == PROC_KIND_SCREEN && !has_flag(PROC_FLAGS_B, PROCB_REVIEW)) {
         disallow_mode(cur_entry + PROC_MODES, "next-scr");
         disallow_mode(cur_entry + PROC_MODES, "prev-scr");
     }
     if (block_kind == PROC_KIND_SCREEN && (get_be24(cur_entry + PROC_PRIMARY) || get_be24(cur_entry + PROC_QUERY)))
         check_find_mode();
     if (block_kind == PROC_KIND_MENU && menu_option_count >= 26 && !menu_has_bitmap &&
-        !has_flag(PROC_FLAGS_A, 0x4000 | 0x0008))
+        !has_flag(PROC_FLAGS_A, PROCA_ALWAYS_SHOW | PROCA_TREE_MENU))
         compile_warning("Popup menus only support 25 items", proc_entry_name(op_offset(cur_entry)));
     block_kind = 0;
     prog.section = SECTION_NONE;
@@ -587,7 +583,7 @@ int compile_screen(int32_t keyword) {
     if (!get_be24(header + OPH_ENTRY) || std::strcmp(name, "main") == 0) put_be24(header + OPH_ENTRY, e);
     if (proc_entry_kind(e)) syntax_error(4);
     uint16_t b = get_be16(cur_entry + PROC_FLAGS_B);
-    block_mode_flags = (b & PROCB_SAME_FORWARD) ? 0x2710 : 0x0010;
+    block_mode_flags = (b & PROCB_SAME_FORWARD) ? OBJF_EVERY_CHANGE | OBJF_DEFINED : OBJF_DEFINED;
     put_be16(cur_entry + PROC_FLAGS_A, static_cast<uint16_t>(kind | (api ? PROCA_API : 0)));
     put_be16(cur_entry + PROC_FLAGS_B, static_cast<uint16_t>(b & PROCB_REFERENCED));
     put_be16(cur_entry + PROC_REVIEW_LINES, 1);

@@ -67,7 +67,7 @@ void compile_choice_block(bool use_pred, uint32_t pred, int32_t start_kw, int en
 int common_checks(bool radio) {
     if (choice_group_depth > 0) syntax_error(20);
     max_opt_ver(5);
-    bool review = block_kind == PROC_KIND_SCREEN && cur_entry && (get_be16(cur_entry + PROC_FLAGS_B) & 0x0001);
+    bool review = block_kind == PROC_KIND_SCREEN && cur_entry && (get_be16(cur_entry + PROC_FLAGS_B) & PROCB_REVIEW);
     if (cur_entry && get_be24(cur_entry + PROC_CONFIRM)) {
         syntax_error(36);
     } else if (radio && review) {
@@ -105,6 +105,17 @@ bool read_choice_field(uint32_t rec, int field_pos, int object_pos, int subscrip
 
 void add_flag(uint32_t rec, int pos, uint16_t flag) {
     put_be16(op_addr(rec) + pos, static_cast<uint16_t>(get_be16(op_addr(rec) + pos) | flag));
+}
+
+// DEFAULT value of the field into the place; false after syntax error 41 for a second one.
+bool read_default(uint32_t rec, int place, uint32_t field) {
+    if (get_be24(op_addr(rec) + place)) {
+        syntax_error(41);
+        return false;
+    }
+    uint32_t chain = read_choice_value(field, true);
+    put_be24(op_addr(rec) + place, chain);
+    return true;
 }
 
 // WHEN condition into the place; a second one is syntax error 41.
@@ -162,15 +173,9 @@ int compile_check_box(int32_t keyword) {
                 put_be24(op_addr(rec) + CHK_UNTICKED, unticked);
                 break;
             }
-            case KW_DEFAULT: {
-                if (get_be24(op_addr(rec) + CHK_DEFAULT)) {
-                    syntax_error(41);
-                    return skip_statement();
-                }
-                uint32_t chain = read_choice_value(field, true);
-                put_be24(op_addr(rec) + CHK_DEFAULT, chain);
+            case KW_DEFAULT:
+                if (!read_default(rec, CHK_DEFAULT, field)) return skip_statement();
                 break;
-            }
             case KW_VALIDATION:
                 compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, CHK_VALIDATIONS);
                 break;
@@ -218,15 +223,9 @@ int compile_radio_button(int32_t keyword) {
             case KW_HELP:
                 put_be24(op_addr(rec) + RAD_HELP, text_value('H'));
                 continue;
-            case KW_DEFAULT: {
-                if (get_be24(op_addr(rec) + RAD_DEFAULT)) {
-                    syntax_error(41);
-                    return skip_statement();
-                }
-                uint32_t chain = read_choice_value(field, true);
-                put_be24(op_addr(rec) + RAD_DEFAULT, chain);
+            case KW_DEFAULT:
+                if (!read_default(rec, RAD_DEFAULT, field)) return skip_statement();
                 continue;
-            }
             case KW_VALIDATION:
                 compile_choice_block(false, 0, t, KW_END_VALIDATION, rec, RAD_VALIDATIONS);
                 continue;

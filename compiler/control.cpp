@@ -59,20 +59,6 @@ bool next_is(int token) {
     return false;
 }
 
-// Ends a construct at END or its own end word; else the error.
-void end_construct(int end_word, const char* missing, const char* marker) {
-    int32_t t = gettok();
-    const int stops[] = {KW_END, end_word, 0};
-    if (token_in(t, stops)) {
-        consume_keyword();
-    } else {
-        lex_flags |= LEX_PUSHBACK;
-        compile_error(missing, nullptr);
-    }
-    put_debug_op(word(marker));
-    prog.no_path = false;
-}
-
 // A goto at the end of the previous branch, chained to the earlier ones through slot A.
 uint32_t chain_goto(uint32_t& gotos) {
     unsigned char* g = genop(OP_GOTO);
@@ -142,29 +128,43 @@ int compile_if(int32_t keyword) {
     return 0;
 }
 
-int compile_while(int32_t keyword) {
+// The opening of WHILE or REPEAT: one more nesting of conditions and loops, the statement's
+// marker and its operation.
+static unsigned char* open_loop(int32_t keyword, int opcode) {
     ++prog.cond_depth;
     ++prog.loop_depth;
     put_debug_op(keyword);
-    unsigned char* op = genop(OP_WHILE);
-    put_be24(op + OPR_A, cond_chain());
-    next_is(KW_DETAIL);
-    push_level();
-    uint32_t saved_accept = last_accept;
-    compile_body(stops_end_while);
-    last_accept = saved_accept;
-    put_be24(op + OPR_B, pop_level());
-    end_construct(KW_END_WHILE, "END-WHILE missing", "end-while");
+    return genop(opcode);
+}
+
+// Its end: the end word (or the error that it is missing), and the nesting closed.
+static void close_loop(int end_word, const char* missing, const char* marker) {
+    end_construct(end_word, missing, marker);
     --prog.loop_depth;
     --prog.cond_depth;
+}
+
+// The statements of a loop up to one of its stop words, in their own nesting level; an ACCEPT
+// among them does not count as the last one after the loop. Their chain.
+static uint32_t loop_body(const int* stops) {
+    push_level();
+    uint32_t saved_accept = last_accept;
+    compile_body(stops);
+    last_accept = saved_accept;
+    return pop_level();
+}
+
+int compile_while(int32_t keyword) {
+    unsigned char* op = open_loop(keyword, OP_WHILE);
+    put_be24(op + OPR_A, cond_chain());
+    next_is(KW_DETAIL);
+    put_be24(op + OPR_B, loop_body(stops_end_while));
+    close_loop(KW_END_WHILE, "END-WHILE missing", "end-while");
     return 0;
 }
 
 int compile_repeat(int32_t keyword) {
-    ++prog.cond_depth;
-    ++prog.loop_depth;
-    put_debug_op(keyword);
-    unsigned char* op = genop(OP_REPEAT);
+    unsigned char* op = open_loop(keyword, OP_REPEAT);
     uint32_t saved_accept = last_accept;
     push_level();
     int32_t t = compile_body(stops_until_end_repeat);
@@ -181,9 +181,7 @@ int compile_repeat(int32_t keyword) {
         compile_error("UNTIL missing", nullptr);
     }
     last_accept = saved_accept;
-    end_construct(KW_END_REPEAT, "END-REPEAT missing", "end-repeat");
-    --prog.loop_depth;
-    --prog.cond_depth;
+    close_loop(KW_END_REPEAT, "END-REPEAT missing", "end-repeat");
     return 0;
 }
 
@@ -245,20 +243,14 @@ int compile_for(int32_t keyword) {
     next_is(KW_DETAIL);
     ++prog.cond_depth;
     ++prog.loop_depth;
-    push_level();
-    uint32_t saved_accept = last_accept;
-    compile_body(stops_end_for);
-    last_accept = saved_accept;
-    put_be24(loop + OPR_B, pop_level());
+    put_be24(loop + OPR_B, loop_body(stops_end_for));
     push_level();
     put_debug_op(word("set"));
     unsigned char* step = genop(OP_ASSIGN);
     std::memcpy(step + OPR_B, assign + OPR_B, 9);  // B, C and D of the first assign
     put_be24(step + OPR_A, increment);
     put_be24(loop + OPR_C, pop_level());
-    end_construct(KW_END_FOR, "END-FOR missing", "end-for");
-    --prog.loop_depth;
-    --prog.cond_depth;
+    close_loop(KW_END_FOR, "END-FOR missing", "end-for");
     return 0;
 }
 

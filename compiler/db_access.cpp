@@ -43,6 +43,16 @@ std::vector<uint32_t> key_parts(uint32_t key) {
 uint16_t mode_of(uint32_t access) { return static_cast<uint16_t>(get_be16(rec(access) + ACC_MODE)); }
 void add_mode(uint32_t access, int bits) { put_be16(rec(access) + ACC_MODE, static_cast<uint16_t>(mode_of(access) | bits)); }
 
+// The next word when it names a field, copied to name; any other token is left for the caller.
+bool next_field_name(char (&name)[LEX_TEXT_SIZE]) {
+    if (gettok() != TOK_NAME || !is_field_name(lex_text)) {
+        lex_flags |= LEX_PUSHBACK;
+        return false;
+    }
+    std::memcpy(name, lex_text, sizeof name);
+    return true;
+}
+
 }  // namespace
 
 bool is_word(int32_t t, int token) {
@@ -185,14 +195,8 @@ int compile_on_index(uint32_t access, bool after_key_values) {
     lex_flags |= LEX_PUSHBACK;
     std::vector<uint32_t> fields;
     std::vector<bool> desc;
-    for (;;) {
-        t = gettok();
-        if (t != TOK_NAME || !is_field_name(lex_text)) {
-            lex_flags |= LEX_PUSHBACK;
-            break;
-        }
-        char name[LEX_TEXT_SIZE];
-        std::memcpy(name, lex_text, sizeof name);
+    char name[LEX_TEXT_SIZE];
+    while (next_field_name(name)) {
         uint32_t field = find_field(name, nullptr);
         if (!field) return skip_clause();
         if (!object_has_field(object, field)) {
@@ -262,14 +266,8 @@ int compile_next_prev(uint32_t access) {
     }
     add_mode(access, bit);
     same_diff_given = true;
-    for (;;) {
-        t = gettok();
-        if (t != TOK_NAME || !is_field_name(lex_text)) {
-            lex_flags |= LEX_PUSHBACK;
-            break;
-        }
-        char name[LEX_TEXT_SIZE];
-        std::memcpy(name, lex_text, sizeof name);
+    char name[LEX_TEXT_SIZE];
+    while (next_field_name(name)) {
         uint32_t prefix = 0;
         uint32_t field = find_field(name, &prefix);
         if (!field) continue;

@@ -258,14 +258,10 @@ int compile_open(int32_t keyword) {
         if (at_statement_end(t)) break;
         if (is_word(t, file)) {
             skip_is();
-            push_level();
-            int failed = parse_expr() != 0 || end_expr() != 0;
-            uint32_t chain = pop_level();
-            if (failed) return -1;
-            if (!expr_type.alpha) {
-                syntax_error(8);
-                continue;
-            }
+            uint32_t chain = 0;
+            int text = text_expression(chain);
+            if (text < 0) return -1;
+            if (!text) continue;
             put_be24(rec(orec_off) + OPEN_FILE, chain);
             has_file = true;
         } else if (is_word(t, append)) {
@@ -854,14 +850,10 @@ int compile_audit(int32_t keyword) {
         syntax_error(5);
         return skip_statement();
     }
-    push_level();
-    int failed = parse_expr() != 0 || end_expr() != 0;
-    uint32_t chain = pop_level();
-    if (failed) return -1;
-    if (!expr_type.alpha) {
-        syntax_error(8);
-        return skip_statement();
-    }
+    uint32_t chain = 0;
+    int text = text_expression(chain);
+    if (text < 0) return -1;
+    if (!text) return skip_statement();
     put_be24(rec(op_off) + OPR_B, chain);
     return 0;
 }

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int DATA_GRID = 0x0080;  // PROC_FLAGS_B: a DATA-GRID screen
-
 bool is_keyword(int32_t t, int token) {
     return t != TOK_NAME && t != TOK_ALPHA && t != TOK_NUMBER && t != TOK_EOF && keyword_token(t) == token;
 }
@@ -32,7 +30,7 @@ long window_corner(int pos) {
 
 bool in_data_grid_detail() {
     return cur_entry && block_kind == PROC_KIND_SCREEN && section_marker == 1 &&
-           (get_be16(cur_entry + PROC_FLAGS_B) & DATA_GRID);
+           (get_be16(cur_entry + PROC_FLAGS_B) & PROCB_DATA_GRID);
 }
 
 bool whole(double v) { return v == std::floor(v); }
@@ -150,7 +148,7 @@ void check_review_row(const unsigned char* row, const unsigned char* column, boo
         put_be16(cur_entry + PROC_REVIEW_ROW, static_cast<uint16_t>(r));
         if (!entry_start) syntax_error(142);
     }
-    if (!(flags & DATA_GRID) && literal_operand(column)) {
+    if (!(flags & PROCB_DATA_GRID) && literal_operand(column)) {
         long c = static_cast<long>(get_be24(column));
         if (c == 1 || c == window_corner(PROC_WIN_LEFT)) compile_warning("Currency indicator will be overwritten", nullptr);
     }

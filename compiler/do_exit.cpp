@@ -58,21 +58,11 @@ void match_list(unsigned char* list_head, const std::string& kinds, bool first_r
             skip_statement();
             return;
         }
-        const unsigned char* node = rec(n);
-        uint32_t f = get_be24(node + PARAM_FIELD);
-        bool numeric;
-        uint32_t occurs;
-        if (f > 1) {
-            numeric = (get_be16(rec(f) + FD_SIZEWORD) & 0x7800) != 0;
-            occurs = get_be16(rec(f) + FD_OCCURS);
-        } else {
-            numeric = f == 1;
-            occurs = get_be24(node + PARAM_OCCURS);
-        }
+        auto [numeric, occurs] = param_node_form(n);
         uint32_t given = static_cast<uint8_t>(kinds[i + 1]) | static_cast<uint8_t>(kinds[i + 2]) << 8;
         if (numeric != (kinds[i] == 'n')) syntax_error(57);
         else if (occurs != given) syntax_error(140);
-        n = get_be24(node + PARAM_NEXT);
+        n = get_be24(rec(n) + PARAM_NEXT);
     }
     if (n && is_params) syntax_error(110);
 }

@@ -31,9 +31,10 @@
 compile_options copts;
 const char* compiler_prog_name = "tvxcompile";
 int recovery_phase = 0;
-bool table_in_memory = false;
 
 namespace {
+
+bool table_in_memory = false;  // the last file left a table in memory (for the summary)
 
 volatile std::sig_atomic_t stop_signal = 0;
 

@@ -59,5 +59,3 @@ struct compile_recovery {
 };
 // Bytes written into the table of the last file (both areas).
 extern long table_bytes_written;
-// Whether the last file left a table in memory (for the summary).
-extern bool table_in_memory;

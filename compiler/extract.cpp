@@ -10,6 +10,7 @@
 #include "compiler/objects.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -183,13 +184,7 @@ int compile_extract(int32_t keyword) {
             unsigned char* g = alloc_op(GRP_SIZE);
             uint32_t group = op_offset(g);
             int head = before ? EXB_BEFORE : EXB_AFTER;
-            uint32_t last = get_be24(rec(block_off) + head);
-            if (!last) {
-                put_be24(rec(block_off) + head, group);
-            } else {
-                while (get_be24(rec(last) + GRP_NEXT)) last = get_be24(rec(last) + GRP_NEXT);
-                put_be24(rec(last) + GRP_NEXT, group);
-            }
+            chain_append(rec(block_off) + head, GRP_NEXT, group);
             put_be24(rec(group) + GRP_FIELDS, break_fields(acc));
             push_level();
             put_debug_op(t);
@@ -212,15 +207,7 @@ int compile_extract(int32_t keyword) {
         last_accept = saved_accept;
     }
     last_accept = saved_accept;
-    int32_t t = gettok();
-    if (is_word(t, KW_END) || is_word(t, KW_END_EXTRACT)) {
-        consume_keyword();
-    } else {
-        lex_flags |= LEX_PUSHBACK;
-        compile_error("END-EXTRACT missing", nullptr);
-    }
-    put_debug_op(lex_keyword("end-extract"));
-    prog.no_path = false;
+    end_construct(KW_END_EXTRACT, "END-EXTRACT missing", "end-extract");
     --prog.extract_depth;
     --prog.loop_depth;
     --prog.cond_depth;

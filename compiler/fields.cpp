@@ -36,6 +36,15 @@ char picture_text[LEX_TEXT_SIZE];
 
 namespace {
 
+// UPPER-CASE or LOWER-CASE: the other one given before goes, with warning 118.
+void set_case(uint16_t& flags, uint16_t mine, uint16_t other) {
+    if (flags & other) {
+        syntax_warning(118);
+        flags = static_cast<uint16_t>(flags & ~other);
+    }
+    flags |= mine;
+}
+
 constexpr int NAME_COMPARE = 30;  // names are compared on their first 30 characters
 constexpr int CACHE_SIZE = 10;
 
@@ -111,14 +120,7 @@ bool node_holds(uint32_t head, uint32_t field) {
 void append_node(unsigned char* list_head, uint32_t field) {
     unsigned char* node = alloc_op(PARAM_SIZE);
     put_be24(node + PARAM_FIELD, field);
-    uint32_t off = op_offset(node);
-    uint32_t n = get_be24(list_head);
-    if (!n) {
-        put_be24(list_head, off);
-        return;
-    }
-    while (get_be24(rec(n) + PARAM_NEXT)) n = get_be24(rec(n) + PARAM_NEXT);
-    put_be24(rec(n) + PARAM_NEXT, off);
+    chain_append(list_head, PARAM_NEXT, op_offset(node));
 }
 
 // Copies the type of the field named after LIKE.
@@ -219,16 +221,7 @@ void give_storage(uint32_t field) {
 }
 
 // A zero-filled field record named `name`, numbered after the last one; on no list yet.
-uint32_t new_field(const char* name) {
-    unsigned char* header = op_area();
-    unsigned char* f = alloc_op(FD_SIZE);
-    uint32_t field = op_offset(f);
-    put_be24(f + FD_NAME, op_offset(put_name(name)));
-    uint16_t number = get_be16(header + OPH_FIELD_COUNT);
-    put_be16(f + FD_NUMBER, number);
-    put_be16(header + OPH_FIELD_COUNT, static_cast<uint16_t>(number + 1));
-    return field;
-}
+uint32_t new_field(const char* name) { return numbered_record(FD_SIZE, FD_NAME, name, FD_NUMBER, OPH_FIELD_COUNT); }
 
 // Puts a field at the end of the global list.
 void append_field(uint32_t field) {
@@ -381,24 +374,12 @@ uint32_t define_field(const char* given, bool local) {
         if (local && !is_field_clause(token)) break;
         f = rec(field);
         switch (token) {
-            case KW_UPPER_CASE:
-                if (flags & FDF_LOWER) {
-                    syntax_warning(118);
-                    flags &= ~FDF_LOWER;
-                }
-                flags |= FDF_UPPER;
-                break;
-            case KW_LOWER_CASE:
-                if (flags & FDF_UPPER) {
-                    syntax_warning(118);
-                    flags &= ~FDF_UPPER;
-                }
-                flags |= FDF_LOWER;
-                break;
+            case KW_UPPER_CASE: set_case(flags, FDF_UPPER, FDF_LOWER); break;
+            case KW_LOWER_CASE: set_case(flags, FDF_LOWER, FDF_UPPER); break;
             case KW_JUSTIFY: flags |= FDF_JUSTIFY; break;
             case KW_OCCURS: {
                 t = gettok();
-                if (t != TOK_NUMBER || (lex_size & 0x001F) || lex_value < 1 || lex_value > 32767) {
+                if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 1 || lex_value > 32767) {
                     syntax_error(78);
                     skip_clause();
                     break;

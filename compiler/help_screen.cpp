@@ -139,7 +139,7 @@ void read_occurs(help_clause& h) {
         skip_clause();
         return;
     }
-    if ((lex_size & 0x041F) || lex_value < 1 || lex_value > OCCURS_MAX) {
+    if (!lex_unsigned_whole() || lex_value < 1 || lex_value > OCCURS_MAX) {
         syntax_error(10);
         return;
     }

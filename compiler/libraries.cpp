@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/writer.h"
 #include "format/bigendian.h"
 #include "format/op_layout.h"
+#include "foundation/value.h"
 #include "platform/fd/unique_fd.h"
 #include "frontend/areas.h"
 #include "frontend/diag.h"
@@ -45,23 +47,13 @@ void check_params(const unsigned char* lib, uint32_t prog_list, uint32_t lib_lis
             if (!returning) syntax_error_ctx(110, ctx.c_str());
             return;
         }
-        bool lnum = (u16(lf + FD_SIZEWORD) & 0x7800) != 0;
+        bool lnum = fld_is_number(u16(lf + FD_SIZEWORD));
         uint32_t locc = u16(lf + FD_OCCURS) ? u16(lf + FD_OCCURS) : 1;
-        const unsigned char* node = rec(p);
-        uint32_t f = get_be24(node + PARAM_FIELD);
-        bool pnum;
-        uint32_t pocc;
-        if (f > 1) {
-            pnum = (u16(rec(f) + FD_SIZEWORD) & 0x7800) != 0;
-            pocc = u16(rec(f) + FD_OCCURS);
-        } else {
-            pnum = f == 1;
-            pocc = get_be24(node + PARAM_OCCURS);
-        }
+        auto [pnum, pocc] = param_node_form(p);
         if (!pocc) pocc = 1;
         if (lnum != pnum) syntax_error_ctx(57, ctx.c_str());
         else if (locc != pocc) syntax_error_ctx(140, ctx.c_str());
-        p = get_be24(node + PARAM_NEXT);
+        p = get_be24(rec(p) + PARAM_NEXT);
     }
     if (p) syntax_error_ctx(110, routine);
 }

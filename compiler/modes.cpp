@@ -32,20 +32,21 @@ struct builtin_mode {
     uint16_t action;
 };
 const builtin_mode builtin_modes[] = {
-    {"next-scr", "Next-scr", "Get next screen of records", 0x4080},
-    {"prev-scr", "Prev-scr", "Get previous screen of records", 0x4100},
-    {"find", "Find", "Find record by key", 0x4010},
-    {"next", "Next", "Get next record", 0x4020},
-    {"prev", "Prev", "Get previous record", 0x4040},
-    {"entry", "Entry", "Enter values on the screen", 0x4002},
-    {"correct", "Correct", "Correct values on the screen", 0x4005},
-    {"remove", "Remove", "Remove current record", 0x4009},
-    {"entry-once", "Entry", "Enter values on the screen", 0x6002},
-    {"entry_once", "Entry", "Enter values on the screen", 0x6002},
-    {"duplicate", "Duplicate", "Duplicate/copy current record", 0xC005},
-    {"~-show", "Show", "Show current values", 0x1000},
-    {"~-select", "Select", "Select this entry", 0x0001},
-    {"~-custom", "Custom", "User defined mode", 0x0000},
+    {"next-scr", "Next-scr", "Get next screen of records", MODEA_PROCESS | MODEA_NEXT_SCR},
+    {"prev-scr", "Prev-scr", "Get previous screen of records", MODEA_PROCESS | MODEA_PREV_SCR},
+    {"find", "Find", "Find record by key", MODEA_PROCESS | MODEA_FIND},
+    {"next", "Next", "Get next record", MODEA_PROCESS | MODEA_NEXT},
+    {"prev", "Prev", "Get previous record", MODEA_PROCESS | MODEA_PREV},
+    {"entry", "Entry", "Enter values on the screen", MODEA_PROCESS | MODEA_ENTRY},
+    {"correct", "Correct", "Correct values on the screen", MODEA_PROCESS | MODEA_CORRECT | MODEA_CURRENCY},
+    {"remove", "Remove", "Remove current record", MODEA_PROCESS | MODEA_REMOVE | MODEA_CURRENCY},
+    {"entry-once", "Entry", "Enter values on the screen", MODEA_PROCESS | MODEA_ONCE | MODEA_ENTRY},
+    {"entry_once", "Entry", "Enter values on the screen", MODEA_PROCESS | MODEA_ONCE | MODEA_ENTRY},
+    {"duplicate", "Duplicate", "Duplicate/copy current record",
+     MODEA_DUPLICATE | MODEA_PROCESS | MODEA_CORRECT | MODEA_CURRENCY},
+    {"~-show", "Show", "Show current values", MODEA_SHOW_CURRENT},
+    {"~-select", "Select", "Select this entry", MODEA_CURRENCY},
+    {"~-custom", "Custom", "User defined mode", 0},
 };
 
 unsigned char* rec(uint32_t off) { return op_addr(off); }
@@ -98,9 +99,7 @@ uint32_t new_mode(const char* name, bool at_head) {
         put_be24(m + MODE_NEXT, get_be24(head));
         put_be24(head, off);
     } else {
-        uint32_t last = get_be24(head);
-        while (get_be24(rec(last) + MODE_NEXT)) last = get_be24(rec(last) + MODE_NEXT);
-        put_be24(rec(last) + MODE_NEXT, off);
+        chain_append(head, MODE_NEXT, off);
     }
     modes.added(off, name);
     return off;
@@ -128,7 +127,7 @@ int small_number(int max, bool constants) {
         skip_clause();
         return -1;
     }
-    if ((lex_size & 0x041F) || lex_value < 0 || lex_value > max) {
+    if (!lex_unsigned_whole() || lex_value < 0 || lex_value > max) {
         syntax_error(10);
         return -1;
     }
@@ -160,11 +159,7 @@ void add_builtin_modes() {
         put_be24(rec(m) + MODE_PROMPT, text_item_chain(b.display, 'N'));
         put_be24(rec(m) + MODE_HELP, text_item_chain(b.help, 'H'));
     }
-    if (old) {
-        uint32_t last = get_be24(head);
-        while (get_be24(rec(last) + MODE_NEXT)) last = get_be24(rec(last) + MODE_NEXT);
-        put_be24(rec(last) + MODE_NEXT, old);
-    }
+    if (old) chain_append(head, MODE_NEXT, old);
     modes.valid = false;
 }
 
@@ -181,9 +176,9 @@ uint32_t need_mode(const char* name) {
     }
     uint16_t action = get_be16(rec(m) + MODE_ACTION);
     if (action & MODEA_PROCESS) {
-        if (action & MODEA_ENTRY) block_mode_flags |= 0x0100;
-        if (action & MODEA_CORRECT) block_mode_flags |= 0x2400;
-        if (action & MODEA_REMOVE) block_mode_flags |= 0x2200;
+        if (action & MODEA_ENTRY) block_mode_flags |= OBJF_WRITTEN;
+        if (action & MODEA_CORRECT) block_mode_flags |= OBJF_READ_LOCK | OBJF_UPDATED;
+        if (action & MODEA_REMOVE) block_mode_flags |= OBJF_READ_LOCK | OBJF_DELETED;
     }
     return m;
 }
@@ -234,11 +229,19 @@ int compile_mode() {
         uint16_t refused;
     };
     static const action_clause actions[] = {
-        {KW_ENTRY, 0x0002, 0x8198},    {KW_ENTRY_ONCE, 0x2002, 0x8198}, {KW_CORRECT, 0x0004, 0x8198},
-        {KW_DUPLICATE, 0xC004, 0x019A}, {KW_REMOVE, 0x0008, 0x8196},    {KW_FIND, 0x0010, 0x818E},
-        {KW_NEXT_SCR, 0x0080, 0x811E}, {KW_PREV_SCR, 0x0100, 0x809E},   {KW_ONCE, 0x2000, 0},
-        {KW_PROCESS, 0x4000, 0},       {KW_CURRENCY, 0x0001, 0},
-        {KW_ALWAYS_ADD, 0x0200, 0},   {KW_LOCK, 0x0400, 0},
+        {KW_ENTRY, MODEA_ENTRY, MODEA_KINDS & ~(MODEA_ENTRY | MODEA_CORRECT)},
+        {KW_ENTRY_ONCE, MODEA_ONCE | MODEA_ENTRY, MODEA_KINDS & ~(MODEA_ENTRY | MODEA_CORRECT)},
+        {KW_CORRECT, MODEA_CORRECT, MODEA_KINDS & ~(MODEA_ENTRY | MODEA_CORRECT)},
+        {KW_DUPLICATE, MODEA_DUPLICATE | MODEA_PROCESS | MODEA_CORRECT, MODEA_KINDS & ~(MODEA_DUPLICATE | MODEA_CORRECT)},
+        {KW_REMOVE, MODEA_REMOVE, MODEA_KINDS & ~MODEA_REMOVE},
+        {KW_FIND, MODEA_FIND, MODEA_KINDS & ~MODEA_FIND},
+        {KW_NEXT_SCR, MODEA_NEXT_SCR, MODEA_KINDS & ~MODEA_NEXT_SCR},
+        {KW_PREV_SCR, MODEA_PREV_SCR, MODEA_KINDS & ~MODEA_PREV_SCR},
+        {KW_ONCE, MODEA_ONCE, 0},
+        {KW_PROCESS, MODEA_PROCESS, 0},
+        {KW_CURRENCY, MODEA_CURRENCY, 0},
+        {KW_ALWAYS_ADD, MODEA_ALWAYS_SHOW, 0},
+        {KW_LOCK, MODEA_LOCK, 0},
     };
     bool icon_given = false;
     for (;;) {
@@ -319,10 +322,10 @@ void add_default_modes() {
         uint16_t b = get_be16(entry + PROC_FLAGS_B);
         unsigned char* list = entry + PROC_MODES;
         if (primary || select) {
-            if (b & 0x0004) {
+            if (b & PROCB_REVIEW_FROM_END) {
                 allow_mode(list, "prev-scr");
                 allow_mode(list, "next-scr");
-            } else if (b & 0x0001) {
+            } else if (b & PROCB_REVIEW) {
                 allow_mode(list, "next-scr");
                 allow_mode(list, "prev-scr");
             }

@@ -14,6 +14,7 @@
 #include "compiler/fields.h"
 #include "compiler/program.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "files/db_perm.h"
 #include "files/dict.h"
@@ -68,12 +69,8 @@ uint32_t new_object(const char* name) {
     char shown[OBJ_NAME_COMPARE + 1];
     std::snprintf(shown, sizeof shown, "%s", name);
     unsigned char* header = op_area();
-    unsigned char* o = alloc_op(OBJ_SIZE);
-    uint32_t obj = op_offset(o);
-    put_be24(o + OBJ_NAME, op_offset(put_name(shown)));
-    uint16_t number = u16(header + OPH_OBJECT_COUNT);
-    put_be16(o + OBJ_NUMBER, number);
-    put_be16(header + OPH_OBJECT_COUNT, static_cast<uint16_t>(number + 1));
+    uint32_t obj = numbered_record(OBJ_SIZE, OBJ_NAME, shown, OBJ_NUMBER, OPH_OBJECT_COUNT);
+    unsigned char* o = rec(obj);
     put_be16(o + OBJ_DICT, DICT_PROGRAM);
     if (object_tail) put_be24(rec(object_tail) + OBJ_NEXT, obj);
     else put_be24(header + OPH_OBJECTS, obj);
@@ -97,13 +94,7 @@ uint32_t add_member(uint32_t obj, uint32_t field, int pos) {
     put_be24(m + RECF_NEXT_FIELD, get_be24(rec(field) + FD_MEMBERS));
     put_be24(rec(field) + FD_MEMBERS, member);
     put_be16(m + RECF_POS, static_cast<uint16_t>(pos));
-    uint32_t last = get_be24(rec(obj) + OBJ_MEMBERS);
-    if (!last) {
-        put_be24(rec(obj) + OBJ_MEMBERS, member);
-    } else {
-        while (get_be24(rec(last) + RECF_NEXT_OBJ)) last = get_be24(rec(last) + RECF_NEXT_OBJ);
-        put_be24(rec(last) + RECF_NEXT_OBJ, member);
-    }
+    chain_append(rec(obj) + OBJ_MEMBERS, RECF_NEXT_OBJ, member);
     return member;
 }
 
@@ -119,13 +110,7 @@ uint32_t add_key(uint32_t obj, int number, uint16_t flags) {
     uint32_t key = op_offset(k);
     k[KEY_NUMBER] = static_cast<unsigned char>(number);
     put_be16(k + KEY_FLAGS, flags);
-    uint32_t last = get_be24(rec(obj) + OBJ_KEYS);
-    if (!last) {
-        put_be24(rec(obj) + OBJ_KEYS, key);
-    } else {
-        while (get_be24(rec(last) + KEY_NEXT)) last = get_be24(rec(last) + KEY_NEXT);
-        put_be24(rec(last) + KEY_NEXT, key);
-    }
+    chain_append(rec(obj) + OBJ_KEYS, KEY_NEXT, key);
     key_tail = key;
     return key;
 }
@@ -408,19 +393,7 @@ bool sound_definition(const unsigned char* f) {
     if (occurs < 1) return false;
     long total = static_cast<long>(bytes) * occurs;
     if (total < 0 || total > OBJ_RECORD_MAX) return false;
-    uint16_t word = static_cast<uint16_t>(size & 0x7FFF);
-    switch (f[DF_TYPE]) {
-        case 'A': case 'S': return kind == 0;
-        case 'B': return word == 0x1020;
-        case 'D': return word == 0x2080;
-        case 'F': return (word & 0x4000) != 0;
-        case 'J': case 'L': case 'T': return word == 0x2100;
-        case 'N': return (word & 0x2000) != 0;
-        case 'P': return (word & 0x0800) != 0;
-        case 'X': return word == 1;
-        case 'Z': return (word & 0x1000) != 0;
-    }
-    return false;
+    return is_type(static_cast<uint16_t>(size & ~FD_ROUNDED), f[DF_TYPE]);
 }
 
 }  // namespace
@@ -572,6 +545,29 @@ int compile_object(int32_t) {
     return 0;
 }
 
+namespace {
+
+// The object `name` made (or `obj`, waiting as undefined, completed) from the dictionary's
+// description d of `table` (dict: what read_dict_object answered); 0 after an error.
+uint32_t object_of_dict(uint32_t obj, const char* name, const char* table, const unsigned char* d, int dict) {
+    if (dict < 0) {
+        set_lookup_name(table);
+        syntax_error(15);
+        return 0;
+    }
+    if (sql_table_refused(table, d)) return 0;
+    if (obj) std::erase(undefined_objects, obj);
+    else obj = new_object(name);
+    copy_dict_attributes(obj, d, dict);
+    // The key fields are declared on the way; they take no part in the expression being compiled.
+    expr_type_state saved = expr_type;
+    load_keys(obj);
+    expr_type = saved;
+    return obj;
+}
+
+}  // namespace
+
 uint32_t find_object(const char* name) {
     if (uint32_t obj = find_program_object(name)) return obj;
     unsigned char d[DICT_OBJECT_LEN];
@@ -581,19 +577,7 @@ uint32_t find_object(const char* name) {
         undefined_objects.push_back(obj);
         return obj;
     }
-    if (dict < 0) {
-        set_lookup_name(name);
-        syntax_error(15);
-        return 0;
-    }
-    if (sql_table_refused(name, d)) return 0;
-    uint32_t obj = new_object(name);
-    copy_dict_attributes(obj, d, dict);
-    // The key fields are declared on the way; they take no part in the expression being compiled.
-    expr_type_state saved = expr_type;
-    load_keys(obj);
-    expr_type = saved;
-    return obj;
+    return object_of_dict(0, name, name, d, dict);
 }
 
 uint32_t find_object_as(const char* alias, const char* table) {
@@ -605,19 +589,7 @@ uint32_t find_object_as(const char* alias, const char* table) {
     }
     unsigned char d[DICT_OBJECT_LEN];
     int dict = read_dict_object(table, d);
-    if (dict < 0) {
-        set_lookup_name(table);
-        syntax_error(15);
-        return 0;
-    }
-    if (sql_table_refused(table, d)) return 0;
-    if (obj) std::erase(undefined_objects, obj);
-    else obj = new_object(alias);
-    copy_dict_attributes(obj, d, dict);
-    expr_type_state saved = expr_type;
-    load_keys(obj);
-    expr_type = saved;
-    return obj;
+    return object_of_dict(obj, alias, table, d, dict);
 }
 
 int field_in_obj(uint32_t object, uint32_t field) {

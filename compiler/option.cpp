@@ -41,7 +41,7 @@ bool option_place() {
     bool screen = block_kind == PROC_KIND_SCREEN && section_marker == 1;
     bool menu = block_kind == PROC_KIND_MENU && section_marker == 1;
     if (screen) {
-        if (get_be16(cur_entry + PROC_FLAGS_B) & 0x0001) syntax_error(142);
+        if (get_be16(cur_entry + PROC_FLAGS_B) & PROCB_REVIEW) syntax_error(142);
         else if (!(get_be16(cur_entry + PROC_FLAGS_C) & PROCC_FORM_ENTRY)) syntax_warning(143);
         put_be16(cur_entry + PROC_FLAGS_C, static_cast<uint16_t>(get_be16(cur_entry + PROC_FLAGS_C) | PROCC_HAS_OPTIONS));
         max_opt_ver(5);
@@ -142,7 +142,7 @@ void scale_clause(option_state& s) {
 void security_clause(option_state& s) {
     skip_word(KW_LEVEL);
     skip_word(KW_ARE);
-    if (gettok() != TOK_NUMBER || (lex_size & 0x041F)) {
+    if (gettok() != TOK_NUMBER || !lex_unsigned_whole()) {
         syntax_error(10);
         skip_clause();
         return;

@@ -14,6 +14,7 @@
 #include "compiler/program.h"
 #include "compiler/query.h"
 #include "compiler/statements.h"
+#include "compiler/stmt_helpers.h"
 #include "compiler/stmt_state.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -47,6 +48,7 @@ uint32_t be24(uint32_t off, int pos) { return get_be24(rec(off) + pos); }
 void set16(uint32_t off, int pos, uint16_t v) { put_be16(rec(off) + pos, v); }
 void set24(uint32_t off, int pos, uint32_t v) { put_be24(rec(off) + pos, v); }
 void add_flags(uint32_t off, int pos, uint16_t bits) { set16(off, pos, static_cast<uint16_t>(be16(off, pos) | bits)); }
+void append_node(uint32_t holder, int head, int next, uint32_t node) { chain_append(rec(holder) + head, next, node); }
 
 // Compile-time state of the query being compiled; nested compilations save and restore it.
 struct query_state {
@@ -73,15 +75,7 @@ std::vector<uint32_t> objects() {
     return v;
 }
 
-void append_entry(uint32_t e) {
-    uint32_t last = be24(qs.query, SD_FIELDS);
-    if (!last) {
-        set24(qs.query, SD_FIELDS, e);
-    } else {
-        while (be24(last, SF_NEXT)) last = be24(last, SF_NEXT);
-        set24(last, SF_NEXT, e);
-    }
-}
+void append_entry(uint32_t e) { append_node(qs.query, SD_FIELDS, SF_NEXT, e); }
 
 // Takes an entry out of the field list and appends it again.
 void move_entry_to_end(uint32_t e) {
@@ -153,13 +147,7 @@ uint32_t object_entry_for(uint32_t object) {
     uint16_t count = be16(qs.query, SD_OBJECT_COUNT);
     set16(o, FROM_POSITION, count);
     set16(qs.query, SD_OBJECT_COUNT, static_cast<uint16_t>(count + 1));
-    uint32_t last = be24(qs.query, SD_FROM);
-    if (!last) {
-        set24(qs.query, SD_FROM, o);
-    } else {
-        while (be24(last, FROM_NEXT)) last = be24(last, FROM_NEXT);
-        set24(last, FROM_NEXT, o);
-    }
+    append_node(qs.query, SD_FROM, FROM_NEXT, o);
     note_access(object, false);
     return o;
 }
@@ -364,16 +352,6 @@ int from_list(int level, int parent) {
     }
 }
 
-// A condition in query context: its chain, or 0 after an error.
-uint32_t query_condition() {
-    push_level();
-    if (parse_cond() != 0 || end_expr() != 0) {
-        pop_level();
-        return 0;
-    }
-    return pop_level();
-}
-
 // Whether a token can be a column name after an item: a name, a quoted text, or a word of the
 // language (TOTAL, COUNT, ...) that neither ends the list nor is an operator.
 bool sql_column_word(int32_t t) {
@@ -403,9 +381,10 @@ int sql_column_name(std::string& out) {
     return 0;
 }
 
-// A computed column of a SQL select list: the expression (starting with the field name already
-// read, when given), its column name, and the column itself typed by the expression.
-int sql_computed_item(const char* first_name) {
+// The expression of a computed column, aggregates allowed (starting with the field name already
+// read, when given): its chain, and the flags of its entry (QF_AGGREGATE when it used one).
+// False after an error.
+bool computed_expression(const char* first_name, uint32_t& chain, uint16_t& flags) {
     bool saved_aggr = false;
     std::swap(saved_aggr, expr_aggregates_allowed);
     expr_aggregates_allowed = true;
@@ -413,9 +392,19 @@ int sql_computed_item(const char* first_name) {
     expr_type = expr_type_state{0, 0, 0, 'N'};
     push_level();
     int rc = (first_name ? parse_field_expr(first_name) : parse_expr()) != 0 || end_expr() != 0;
-    uint32_t chain = pop_level();
+    chain = pop_level();
     expr_aggregates_allowed = saved_aggr;
-    if (rc) return 1;
+    flags = static_cast<uint16_t>(QF_COMPUTED | QF_SELECTED);
+    if (be16(qs.query, SD_AGGR_COUNT) != aggrs_before) flags |= QF_AGGREGATE;
+    return rc == 0;
+}
+
+// A computed column of a SQL select list: the expression (starting with the field name already
+// read, when given), its column name, and the column itself typed by the expression.
+int sql_computed_item(const char* first_name) {
+    uint32_t chain = 0;
+    uint16_t flags = 0;
+    if (!computed_expression(first_name, chain, flags)) return 1;
     uint16_t size = 0;
     int letter = 'A';
     if (expr_type.alpha) {
@@ -432,9 +421,7 @@ int sql_computed_item(const char* first_name) {
     if (column.empty()) column = calc_name();
     uint32_t e = calc_entry(column, size, letter, chain);
     if (!e) return 1;
-    uint16_t f = QF_COMPUTED | QF_SELECTED;
-    if (be16(qs.query, SD_AGGR_COUNT) != aggrs_before) f |= QF_AGGREGATE;
-    add_flags(e, SF_FLAGS, f);
+    add_flags(e, SF_FLAGS, flags);
     return 0;
 }
 
@@ -482,22 +469,13 @@ int select_item(int32_t t) {
             skip_statement();
             return 1;
         }
-        bool saved_aggr = false;
-        std::swap(saved_aggr, expr_aggregates_allowed);
-        expr_aggregates_allowed = true;
-        uint32_t aggrs_before = be16(qs.query, SD_AGGR_COUNT);
-        expr_type = expr_type_state{0, 0, 0, 'N'};
-        push_level();
-        int rc = parse_expr() != 0 || end_expr() != 0;
-        uint32_t chain = pop_level();
-        expr_aggregates_allowed = saved_aggr;
-        if (rc) return 1;
+        uint32_t chain = 0;
+        uint16_t flags = 0;
+        if (!computed_expression(nullptr, chain, flags)) return 1;
         bool target_alpha = !size_is_numeric(get_be16(rec(be24(target, SF_FIELD)) + FD_SIZEWORD));
         if ((expr_type.alpha != 0) != target_alpha) syntax_error(23);
         set24(target, SF_EXPR, chain);
-        uint16_t f = QF_COMPUTED | QF_SELECTED;
-        if (be16(qs.query, SD_AGGR_COUNT) != aggrs_before) f |= QF_AGGREGATE;
-        add_flags(target, SF_FLAGS, f);
+        add_flags(target, SF_FLAGS, flags);
         return 0;
     }
     lex_flags |= LEX_PUSHBACK;
@@ -743,14 +721,7 @@ void attach_late_entry(uint32_t e) {
         if (be24(n, FLN_FIELD) == field) return;
     unsigned char* node = alloc_op(FLN_SIZE);
     put_be24(node + FLN_FIELD, field);
-    uint32_t off = op_offset(node);
-    uint32_t last = be24(o, FROM_FIELD_LIST);
-    if (!last) {
-        set24(o, FROM_FIELD_LIST, off);
-        return;
-    }
-    while (be24(last, FLN_NEXT)) last = be24(last, FLN_NEXT);
-    set24(last, FLN_NEXT, off);
+    append_node(o, FROM_FIELD_LIST, FLN_NEXT, op_offset(node));
 }
 
 void optimise() {
@@ -1008,7 +979,7 @@ bool query_clauses(uint32_t q, int32_t* t) {
         bool having = slot == SD_HAVING;
         qs.having = having;
         expr_aggregates_allowed = having;
-        uint32_t chain = query_condition();
+        uint32_t chain = cond_chain();
         qs.having = false;
         expr_aggregates_allowed = false;
         if (!chain) return false;
@@ -1314,13 +1285,7 @@ int compile_select(int32_t keyword) {
             consume_keyword();
             uint32_t s = op_offset(alloc_op(SC_SIZE));
             int head = before ? OPR_C : OPR_D;
-            uint32_t last = be24(op, head);
-            if (!last) {
-                set24(op, head, s);
-            } else {
-                while (be24(last, SC_NEXT)) last = be24(last, SC_NEXT);
-                set24(last, SC_NEXT, s);
-            }
+            append_node(op, head, SC_NEXT, s);
             set24(s, SC_BREAKS, section_breaks());
             qs.in_section = !before;
             qs.section_aggrs = 0;
@@ -1346,16 +1311,8 @@ int compile_select(int32_t keyword) {
     }
     last_accept = saved_accept;
     expr_aggregates_allowed = saved_aggr;
-    int32_t t = gettok();
-    if (is_word(t, KW_END) || is_word(t, KW_END_SELECT)) {
-        consume_keyword();
-    } else {
-        lex_flags |= LEX_PUSHBACK;
-        compile_error("END-SELECT missing", nullptr);
-    }
+    end_construct(KW_END_SELECT, "END-SELECT missing", "end-select");
     if (!any) compile_error("Missing BEFORE, AFTER or DETAIL sections", nullptr);
-    put_debug_op(lex_keyword("end-select"));
-    prog.no_path = false;
     qs = saved;
     --prog.extract_depth;
     --prog.loop_depth;
@@ -1462,7 +1419,7 @@ void conv_primary() {
     uint32_t q = qs.query;
     uint32_t o = be24(q, SD_FROM);
     uint16_t a = entry_flags_a(), b = entry_flags_b();
-    bool different = a & 0x0100;
+    bool different = a & PROCA_PRIMARY_DIFFERENT;
     if (different) {
         add_flags(q, SD_FLAGS, QD_DISTINCT);
     } else {
@@ -1490,14 +1447,14 @@ void conv_primary() {
         if (!be24(q, SD_WHERE)) conv_primary_when(false);
         set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() & ~PROCA_PRIMARY_SAME));
     } else if (!(b & (PROCB_REVIEW_FROM_END | PROCB_REVIEW_FROM_START))) {
-        set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() | 0x0020));
+        set_entry_flags(PROC_FLAGS_A, static_cast<uint16_t>(entry_flags_a() | PROCA_START_ON_CURRENT));
     }
     resolve_fields(true, false);
     optimise();
     object_field_lists();
     set16(q, SD_FLAGS, static_cast<uint16_t>(be16(q, SD_FLAGS) & ~QD_COMPILING));
     if (b & PROCB_REVIEW_FROM_END)
-        set_entry_flags(PROC_FLAGS_B, static_cast<uint16_t>((entry_flags_b() & ~PROCB_REVIEW_FROM_END) | 0x0002));
+        set_entry_flags(PROC_FLAGS_B, static_cast<uint16_t>((entry_flags_b() & ~PROCB_REVIEW_FROM_END) | PROCB_BOTTOM_TO_TOP));
     put_be24(cur_entry + PROC_QUERY, q);
     qs = query_state{};
 }
@@ -1526,7 +1483,7 @@ int compile_primary_clause() {
     if (object_flags(object) & OBJF_NO_ROWID) compile_error("PRIMARY objects cannot be NO-ROWID", lex_text);
     put_be24(cur_entry + PROC_PRIMARY, object);
     uint32_t acc = start_access(object);
-    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | 0x0800));
+    put_be16(rec(acc) + ACC_MODE, static_cast<uint16_t>(be16(acc, ACC_MODE) | ACCM_ALWAYS));
     for (;;) {
         t = gettok();
         if (is_word(t, KW_ON)) {
@@ -1543,8 +1500,8 @@ int compile_primary_clause() {
     uint16_t mode = be16(acc, ACC_MODE);
     uint16_t a = entry_flags_a();
     if (mode & ACCM_SAME) a |= PROCA_PRIMARY_SAME;
-    else if (mode & ACCM_DIFFERENT) a |= 0x0100;
-    if (mode & ACCM_PARTIAL_KEY) a |= 0x0080;
+    else if (mode & ACCM_DIFFERENT) a |= PROCA_PRIMARY_DIFFERENT;
+    if (mode & ACCM_PARTIAL_KEY) a |= PROCA_PRIMARY_PARTIAL;
     set_entry_flags(PROC_FLAGS_A, a);
     start_primary_query();
     return 0;

@@ -79,6 +79,25 @@ uint32_t alpha_chain(int error) {
 
 bool is_literal_zero(bool literal, double value) { return literal && value == 0; }
 
+// The operation of a report statement (SKIP, NEED, PAGE), after its statement marker.
+uint32_t report_statement(int32_t keyword, int opcode) {
+    prog.report_used = true;
+    put_debug_op(keyword);
+    return op_offset(genop(opcode));
+}
+
+// The line count of SKIP or NEED (1 to 999) into slot A of the operation, then an optional
+// LINE; t is the token after them. False when the count cannot be read.
+bool line_count(uint32_t op_off, int32_t& t) {
+    bool literal = false;
+    double value = 0;
+    if (num_operand_val(op_addr(op_off) + OPR_A, 999, &literal, &value) != 0) return false;
+    if (is_literal_zero(literal, value)) syntax_error(10);
+    t = gettok();
+    if (is_keyword(t, KW_LINE)) t = gettok();
+    return true;
+}
+
 // After the statement's operands: an optional ON report, stored in the operation's slot at `slot`;
 // any other token stays for the dispatcher. Always 0.
 int report_tail(int32_t t, uint32_t op_off, size_t slot) {
@@ -440,9 +459,7 @@ int compile_report(int32_t keyword) {
 }
 
 int compile_skip(int32_t keyword) {
-    prog.report_used = true;
-    put_debug_op(keyword);
-    uint32_t op_off = op_offset(genop(OP_SKIP));
+    uint32_t op_off = report_statement(keyword, OP_SKIP);
     int32_t t = gettok();
     bool to = is_keyword(t, KW_TO);
     if (to) {
@@ -458,33 +475,20 @@ int compile_skip(int32_t keyword) {
         put_be24(op_addr(op_off) + OPR_A, 1);
     } else {
         lex_flags |= LEX_PUSHBACK;
-        bool literal = false;
-        double value = 0;
-        if (num_operand_val(op_addr(op_off) + OPR_A, 999, &literal, &value) != 0) return skip_statement();
-        if (is_literal_zero(literal, value)) syntax_error(10);
-        t = gettok();
-        if (is_keyword(t, KW_LINE) ) t = gettok();
+        if (!line_count(op_off, t)) return skip_statement();
     }
     return report_tail(t, op_off, OPR_B);
 }
 
 int compile_need(int32_t keyword) {
-    prog.report_used = true;
-    put_debug_op(keyword);
-    uint32_t op_off = op_offset(genop(OP_NEED));
-    bool literal = false;
-    double value = 0;
-    if (num_operand_val(op_addr(op_off) + OPR_A, 999, &literal, &value) != 0) return skip_statement();
-    if (is_literal_zero(literal, value)) syntax_error(10);
-    int32_t t = gettok();
-    if (is_keyword(t, KW_LINE) ) t = gettok();
+    uint32_t op_off = report_statement(keyword, OP_NEED);
+    int32_t t = 0;
+    if (!line_count(op_off, t)) return skip_statement();
     return report_tail(t, op_off, OPR_B);
 }
 
 int compile_page(int32_t keyword) {
-    prog.report_used = true;
-    put_debug_op(keyword);
-    uint32_t op_off = op_offset(genop(OP_PAGE));
+    uint32_t op_off = report_statement(keyword, OP_PAGE);
     uint16_t flags = 0;
     for (;;) {
         int32_t t = gettok();

@@ -40,7 +40,7 @@ int row_number() {
         lex_flags |= LEX_PUSHBACK;
         return -1;
     }
-    if ((lex_size & 0x041F) || lex_value < 1 || lex_value > 255) {
+    if (!lex_unsigned_whole() || lex_value < 1 || lex_value > 255) {
         syntax_error(10);
         return -2;
     }
@@ -95,15 +95,10 @@ int compile_box(int32_t keyword) {
             if (title) syntax_error(41);  // the second title is compiled and dropped
             bool again = title;
             if (!is_word(gettok(), KW_ARE)) lex_flags |= LEX_PUSHBACK;
-            push_level();
-            int failed = parse_expr() != 0 || end_expr() != 0;
-            uint32_t chain = pop_level();
-            if (failed) return skip_statement();
-            if (!expr_type.alpha) {
-                syntax_error(8);
-                continue;
-            }
-            if (again) continue;
+            uint32_t chain = 0;
+            int text = text_expression(chain);
+            if (text < 0) return skip_statement();
+            if (!text || again) continue;
             title = true;
             unsigned char* first = op_addr(chain);
             if (first[OPR_OPCODE] == OP_PUSH_LITERAL && !get_be24(first + OPR_NEXT)) make_text_op(first, 'D');

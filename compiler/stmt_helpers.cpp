@@ -4,8 +4,29 @@
 #include "format/op_layout.h"
 #include "format/bigendian.h"
 #include "foundation/keywords.h"
+#include "foundation/value.h"
 #include "frontend/areas.h"
 #include "frontend/lexer.h"
+
+param_form param_node_form(uint32_t node) {
+    const unsigned char* n = op_addr(node);
+    uint32_t f = get_be24(n + PARAM_FIELD);
+    if (f > 1) {  // 1 and 0 mark a forward reference's numeric and text argument
+        const unsigned char* field = op_addr(f);
+        return {fld_is_number(static_cast<uint16_t>(get_be16(field + FD_SIZEWORD))), static_cast<uint32_t>(get_be16(field + FD_OCCURS))};
+    }
+    return {f == 1, get_be24(n + PARAM_OCCURS)};
+}
+
+uint32_t numbered_record(size_t size, int name_pos, const char* name, int number_pos, int count_pos) {
+    unsigned char* r = alloc_op(size);
+    put_be24(r + name_pos, op_offset(put_name(name)));
+    unsigned char* header = op_area();
+    uint16_t number = static_cast<uint16_t>(get_be16(header + count_pos));
+    put_be16(r + number_pos, number);
+    put_be16(header + count_pos, static_cast<uint16_t>(number + 1));
+    return op_offset(r);
+}
 
 bool is_type(uint16_t size, int letter) {
     switch (letter) {
@@ -26,12 +47,16 @@ bool at_statement_end(int32_t token) { return (token & KWC_STATEMENT) || token =
 
 unsigned char* append_node(unsigned char* head, size_t size) {
     unsigned char* node = alloc_op(size);
-    uint32_t n = get_be24(head);
-    if (!n) {
-        put_be24(head, op_offset(node));
-    } else {
-        while (get_be24(op_addr(n) + NODE_NEXT)) n = get_be24(op_addr(n) + NODE_NEXT);
-        put_be24(op_addr(n) + NODE_NEXT, op_offset(node));
-    }
+    chain_append(head, NODE_NEXT, op_offset(node));
     return node;
+}
+
+void chain_append(unsigned char* head, int next, uint32_t node) {
+    uint32_t last = get_be24(head);
+    if (!last) {
+        put_be24(head, node);
+        return;
+    }
+    while (get_be24(op_addr(last) + next)) last = get_be24(op_addr(last) + next);
+    put_be24(op_addr(last) + next, node);
 }

@@ -6,6 +6,18 @@
 
 #include "frontend/names.h"
 
+// What the parameter node at offset `node` asks for: a number or a text, and its occurrences (the
+// field's; for a forward reference, those of the first call).
+struct param_form {
+    bool numeric;
+    uint32_t occurs;
+};
+param_form param_node_form(uint32_t node);
+
+// A zero-filled record of `size` bytes named `name` (its name at name_pos), numbered (at
+// number_pos) by the header's count at count_pos, which it raises.
+uint32_t numbered_record(size_t size, int name_pos, const char* name, int number_pos, int count_pos);
+
 // Whether a size word fits a declared type letter.
 bool is_type(uint16_t size, int letter);
 // Whether a token ends the statement: a statement keyword or the end of the source.
@@ -13,3 +25,6 @@ bool at_statement_end(int32_t token);
 // Appends a zeroed node of `size` bytes to the operation-area list whose head link is at `head`
 // (each node's first three bytes link to the next); returns the new node.
 unsigned char* append_node(unsigned char* head, size_t size);
+// Links the node at offset `node` at the end of the operation-area list whose head link is at
+// `head`, each node linking to the next through its field at `next`.
+void chain_append(unsigned char* head, int next, uint32_t node);

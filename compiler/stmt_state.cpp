@@ -68,6 +68,32 @@ uint32_t value_chain(bool alpha_required) {
     return chain;
 }
 
+// Ends a construct at END or its own end word; else the error.
+void end_construct(int end_word, const char* missing, const char* marker) {
+    int32_t t = gettok();
+    const int stops[] = {KW_END, end_word, 0};
+    if (token_in(t, stops)) {
+        consume_keyword();
+    } else {
+        lex_flags |= LEX_PUSHBACK;
+        compile_error(missing, nullptr);
+    }
+    put_debug_op(lex_keyword(marker));
+    prog.no_path = false;
+}
+
+int text_expression(uint32_t& chain) {
+    push_level();
+    int failed = parse_expr() != 0 || end_expr() != 0;
+    chain = pop_level();
+    if (failed) return -1;
+    if (!expr_type.alpha) {
+        syntax_error(8);
+        return 0;
+    }
+    return 1;
+}
+
 uint32_t cond_chain() {
     push_level();
     if (parse_cond() != 0 || end_expr() != 0) {

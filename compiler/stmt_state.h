@@ -30,6 +30,13 @@ bool token_in(int32_t code, const int* stops);
 // A value expression in its own nesting level; the chain offset, 0 after an error (reported).
 // With `alpha_required` a numeric expression is syntax error 51.
 uint32_t value_chain(bool alpha_required);
+// Ends a construct at END or its own end word (else the error `missing`), then its statement
+// marker, the keyword `marker`.
+void end_construct(int end_word, const char* missing, const char* marker);
+
+// A value expression in its own nesting level for a clause that takes a text: 1 with its chain,
+// 0 for a number (syntax error 8), -1 when it could not be read (reported).
+int text_expression(uint32_t& chain);
 // A condition in its own nesting level; the chain offset, 0 after an error.
 uint32_t cond_chain();
 

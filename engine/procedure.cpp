@@ -9,6 +9,7 @@
 
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "format/op_read.h"
 #include "engine/dec_form.h"
 #include "engine/exit.h"
 #include "engine/libraries.h"
@@ -73,14 +74,13 @@ int occurrences(const unsigned char* f) { return get_u16(f + FD_OCCURS) ? get_u1
 // Whether two fields store their values the same way (size word, type letter, occurrences),
 // so that a parameter or result can be copied as it is stored.
 bool same_form(const unsigned char* a, const unsigned char* b) {
-    return (get_u16(a + FD_SIZEWORD) & 0x7FFF) == (get_u16(b + FD_SIZEWORD) & 0x7FFF) && a[FD_TYPE] == b[FD_TYPE] &&
-           occurrences(a) == occurrences(b);
+    return fd_size_word(a) == fd_size_word(b) && a[FD_TYPE] == b[FD_TYPE] && occurrences(a) == occurrences(b);
 }
 
 void store_argument(const unsigned char* f, unsigned char* dest, const char* arg) {
-    uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+    uint16_t size = fd_size_word(f);
     uint16_t type = f[FD_TYPE];
-    if (size & 0x7800) {
+    if (fld_is_number(size)) {
         double v = 0;
         if (type == 'D') {
             int d = date_from_text(arg);
@@ -92,7 +92,7 @@ void store_argument(const unsigned char* f, unsigned char* dest, const char* arg
             uint16_t sw;
             if (parse_number(arg, &v, &sw) != 0) v = 0;
         }
-        expr_push_double(&v, 0x4000);
+        expr_push_double(&v, FLD_STACK_NUMBER);
     } else {
         expr_push_value(arg, static_cast<uint16_t>(std::strlen(arg)), 'A');
     }
@@ -215,9 +215,9 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
                     to_caller();
                     unsigned char* src = field_addr_sub(nullptr, sfld, obj, 0, i + 1);
                     expr_stack.top = -1;
-                    expr_push(src, get_u16(sf + FD_SIZEWORD) & 0x7FFF, sf[FD_TYPE]);
+                    expr_push(src, fd_size_word(sf), sf[FD_TYPE]);
                     to_callee();
-                    expr_pop(dest + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+                    expr_pop(dest + size_t(i) * element, fd_size_word(f), f[FD_TYPE]);
                 }
                 curr_sub = 0;
                 to_callee();
@@ -228,7 +228,7 @@ void load_params(uint32_t proc, proc_frame* frame, uint32_t args_in, prog_ctx* c
             fatal_error("Internal error 1 in load_params");
         }
         expr_stack.top = -1;
-        uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+        uint16_t size = fd_size_word(f);
         double v;
         if (fld_is_number(size) && dec_number(chain, &v)) {
             // A numeric value chain computed from the decoded table: the store of the pop.
@@ -294,10 +294,10 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
                 for (int i = 0; i < occurs; ++i) {
                     to_callee();
                     expr_stack.top = -1;
-                    expr_push(src + size_t(i) * element, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+                    expr_push(src + size_t(i) * element, fd_size_word(f), f[FD_TYPE]);
                     to_caller();
                     unsigned char* dest = field_addr_sub(nullptr, dfld, nullptr, 0, i + 1);
-                    expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
+                    expr_pop(dest, fd_size_word(df), df[FD_TYPE]);
                     curr_sub = i;
                     join_field(dfld, nullptr);
                 }
@@ -311,11 +311,11 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
                 fatal_error("Internal error 2 in return_params");
             }
             expr_stack.top = -1;
-            expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+            expr_push(src, fd_size_word(f), f[FD_TYPE]);
             to_caller();
             unsigned char* dest = field_addr(nullptr, dfld, dsub, nullptr);
             int32_t sub = curr_sub;
-            expr_pop(dest, get_u16(df + FD_SIZEWORD) & 0x7FFF, df[FD_TYPE]);
+            expr_pop(dest, fd_size_word(df), df[FD_TYPE]);
             curr_sub = sub;
             join_field(dfld, nullptr);
             curr_sub = 0;
@@ -344,7 +344,7 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
                 }
                 unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
                 expr_stack.top = -1;
-                uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+                uint16_t size = fd_size_word(f);
                 expr_push(src, size, f[FD_TYPE]);
                 char text[1124];
                 stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
@@ -375,9 +375,9 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
         for (int i = 0; i < occurs; ++i) {
             unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
             expr_stack.top = -1;
-            expr_push(src, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+            expr_push(src, fd_size_word(f), f[FD_TYPE]);
             char text[1124];
-            uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
+            uint16_t size = fd_size_word(f);
             stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
             std::fprintf(out, "%s\n", text);
         }
@@ -430,18 +430,18 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     // window, a review screen has room for a scroll bar, and a data grid over a SELECT offers
     // column sorting. Without ALWAYS-SHOW a window of any kind is made hidden: it appears when
     // its first object that shows a window is shown.
-    uint32_t win_flags = 0x42000;
+    uint32_t win_flags = SW_CANCEL | SW_KEEPS_EDITS;
     bool always = get_u16(p + PROC_FLAGS_A) & PROCA_ALWAYS_SHOW;
     if (kind == PROC_KIND_MENU) {
         uint16_t a = get_u16(p + PROC_FLAGS_A);
         win_flags |= SW_MENU;
-        if (a & PROCA_TREE_MENU) win_flags |= 0x8000;
-        else if (always) win_flags |= 0x20000;
+        if (a & PROCA_TREE_MENU) win_flags |= SW_TREE_MENU;
+        else if (always) win_flags |= SW_KEEP_SIZE;
     } else if (kind == PROC_KIND_SCREEN) {
         uint16_t fb = get_u16(p + PROC_FLAGS_B);
-        win_flags |= 0x20000;
-        if (fb & PROCB_REVIEW) win_flags |= 0x40;
-        if ((fb & PROCB_DATA_GRID) && get_be24(p + PROC_QUERY)) win_flags |= 0x10000;
+        win_flags |= SW_KEEP_SIZE;
+        if (fb & PROCB_REVIEW) win_flags |= SW_SCROLL_ROOM;
+        if ((fb & PROCB_DATA_GRID) && get_be24(p + PROC_QUERY)) win_flags |= SW_GRID_SELECT;
     }
     win_flags |= always ? SW_POPUP : SW_HIDDEN;
     if (get_be24(p + PROC_WIN_TOP)) {
@@ -460,18 +460,19 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         int rows = SCR_NOMINAL_ROWS, cols = SCR_NOMINAL_COLS;
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
-        if (height + top == rows) height -= 1, frame.flags |= 0x40;
+        if (height + top == rows) height -= 1, frame.flags |= FRAME_NO_LAST_ROW;
         frame.window = win_create(parent, win_flags, height, width, top, left);
         own_window = true;
     } else if (frame.previous) {
         frame.window = frame.previous->window;
         frame.row_origin = frame.previous->row_origin;
         frame.col_origin = frame.previous->col_origin;
-        frame.flags |= frame.previous->flags & 0x2040;
+        frame.flags |= frame.previous->flags & FRAME_INHERITED;
     } else {
-        frame.window = win_create(parent, win_flags | 0x40, custom_rows > 0 ? custom_rows : 23,
-                                  custom_cols > 0 ? custom_cols : 80, 0, 0);
-        frame.flags |= 0x40;
+        int rows = custom_rows > 0 ? custom_rows : SCR_NOMINAL_ROWS - 1;
+        int cols = custom_cols > 0 ? custom_cols : SCR_NOMINAL_COLS;
+        frame.window = win_create(parent, win_flags | SW_SCROLL_ROOM, rows, cols, 0, 0);
+        frame.flags |= FRAME_NO_LAST_ROW;
         own_window = true;
     }
     if (!frame.window) {
@@ -490,12 +491,12 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         }
     }
     // (Hidden and shown-always never go to a window borrowed, nor a menu's own-window marks.)
-    uint32_t kind_flags = kind == PROC_KIND_MENU ? 0x42000u : win_flags & ~uint32_t(SW_HIDDEN | SW_POPUP);
+    uint32_t kind_flags = kind == PROC_KIND_MENU ? uint32_t(SW_CANCEL | SW_KEEPS_EDITS) : win_flags & ~uint32_t(SW_HIDDEN | SW_POPUP);
     if (!own_window && (frame.window->flags & kind_flags) != kind_flags)
         win_set_flags(frame.window, 0, kind_flags & ~frame.window->flags);
     prog_exit_status = 0;
     frame.mode_counter = 0;
-    if (frame.custom) screen_run.custom_trigger(frame.custom, 0x80000, proc_name);
+    if (frame.custom) screen_run.custom_trigger(frame.custom, CUSTOM_SCREEN_LOAD, proc_name);
     screen_run.apply_modes(proc, flags, modes);
     if (!frame.mode_list || !frame.cur_mode) {
         screen_run.paint_screen(proc, 0);
@@ -510,7 +511,7 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
             }
         }
     }
-    if (frame.custom) screen_run.custom_trigger(frame.custom, 0x40000, proc_name);
+    if (frame.custom) screen_run.custom_trigger(frame.custom, CUSTOM_SCREEN_EXIT, proc_name);
     if (frame.step_over && frame.previous) frame.previous->step_over = 1;
     prog_exit_status = frame.exit_status;
     cur_frame = frame.previous;

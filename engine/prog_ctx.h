@@ -33,6 +33,14 @@ struct map_slot {
     struct prog_ctx* next_ctx = nullptr;
 };
 
+// Bits of proc_frame::flags that the procedure runner sets; a procedure drawing in its caller's
+// window takes both from the caller.
+enum : uint32_t {
+    FRAME_NO_LAST_ROW = 0x0040,  // the window's last row is not available (the status line)
+    FRAME_EXPORT = 0x2000,       // export mode: nothing is drawn
+    FRAME_INHERITED = FRAME_NO_LAST_ROW | FRAME_EXPORT,
+};
+
 struct proc_frame {
     proc_frame* previous = nullptr;  // the caller's frame
     uint32_t procedure = 0;          // its proc_entry
@@ -48,7 +56,7 @@ struct proc_frame {
     uint32_t entry_word = 0;
     int16_t mode_counter = 0;
     int32_t row_origin = 0, col_origin = 0;
-    uint32_t flags = 0;              // 0x40: last row not available; 0x2000: screen run time
+    uint32_t flags = 0;              // FRAME_* here, the screen run time's own bits beside them
     int16_t exit_status = 0;         // becomes the program exit status when the frame ends
     int16_t step_over = 0;
     int16_t menu_word = 0;

@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The trigger points of a procedure's customisation that the procedure runner fires.
+enum : uint32_t { CUSTOM_SCREEN_EXIT = 0x40000, CUSTOM_SCREEN_LOAD = 0x80000 };
+
 struct scr_window;
 struct prog_ctx;
 
@@ -48,7 +51,7 @@ struct screen_run_time {
     void (*custom_loaded)();             // the current table's, after it was loaded
     void (*custom_released)(prog_ctx* table);
     void* (*custom_list_of)(const char* procedure_name);
-    // The screen-load (0x80000) and screen-exit (0x40000) triggers of a list.
+    // The screen-load and screen-exit triggers of a list (point: CUSTOM_SCREEN_LOAD or _EXIT).
     int (*custom_trigger)(void* list, uint32_t point, const char* procedure_name);
     // The list's window entry: its rows and columns (0: not given) and its title (null: none).
     // Null until installed: no window is customised.

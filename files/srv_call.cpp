@@ -32,16 +32,16 @@ void srv_set_remote_mode(int mode) {
     srv_remote_mode = mode == 1;
 }
 
-// The server's directory state for the path layer: op 24 answers a 16-bit value and a
-// 60-character text.
+// The server's directory state for the path layer: SERVER-ID answers a 16-bit value and a
+// text.
 static int srv_identity(int16_t* value, char* text, int size) {
-    unsigned char reply[62] = {};
+    unsigned char reply[SRVID_SIZE] = {};
     int r = srv_call(0, IO_SERVER_ID, 0, 0, reply, sizeof reply, nullptr, 0, nullptr, 0);
     if (r < 0) return r;
-    *value = int16_t(get_be16(reply));
+    *value = int16_t(get_be16(reply + SRVID_VALUE));
     if (size > 0) {
-        int n = size - 1 < 60 ? size - 1 : 60;
-        memcpy(text, reply + 2, n);
+        int n = size - 1 < SRVID_TEXT_SIZE ? size - 1 : SRVID_TEXT_SIZE;
+        memcpy(text, reply + SRVID_TEXT, n);
         text[n] = '\0';
     }
     return r;
@@ -56,6 +56,7 @@ static const bool hook_installed = [] {
 namespace {
 
 enum : int { PAYLOAD_MAX = int(SRV_SEND_SIZE) - int(SRVQ_SIZE), ANY_TEXT = 260 };
+constexpr int FIELDS_MAX = 256;  // fields a request's field map names at the most
 
 struct payload {
     unsigned char bytes[PAYLOAD_MAX];
@@ -96,7 +97,7 @@ void add_field_map(payload& p, const field_pair* fields, int n) {
         p.add16(0);
         return;
     }
-    p.add16(4 * n + 4);
+    p.add16(SRVF_PAIR_SIZE * (n + 1));
     for (int i = 0; i < n; i++) {
         p.add16(fields[i].offset);
         p.add16(fields[i].length);
@@ -125,7 +126,8 @@ void add_path(payload& p, const void* buffer) {
 // A reply that breaks the protocol's bounds is a read failure of the connection.
 [[noreturn]] void bad_reply(int slot) { srv_link_failed(slot, "SERVER READ", EPROTO); }
 
-bool builds_request(int op) { return op >= 1 && op <= 28 && op != 5 && op != 6; }
+// The operations that travel to the server; the numbers between READ and WRITE are unused.
+bool builds_request(int op) { return op >= IO_OPEN && op <= IO_BEFORE_IMAGE && !(op > IO_READ && op < IO_WRITE); }
 
 }  // namespace
 
@@ -153,7 +155,7 @@ struct request {
     int length = 0;
     void* keys = nullptr;
     int key_no = 0;
-    field_pair fields[256];
+    field_pair fields[FIELDS_MAX];
     int nfields = 0;
 };
 
@@ -162,7 +164,7 @@ void add_open(payload& p, const request& q) {
     const keydesc* kd = static_cast<const keydesc*>(q.keys);
     int nkeys = kd ? q.key_no : 0;
     int kbytes = 0;
-    for (int i = 0; i < nkeys; i++) kbytes += 4 + 6 * kd[i].k_nparts;
+    for (int i = 0; i < nkeys; i++) kbytes += SRVK_PARTS + SRVK_PART_SIZE * kd[i].k_nparts;
     const char* path = static_cast<const char*>(q.buffer);
     int plen = int(strlen(path));
     p.add16(q.letter);
@@ -286,32 +288,35 @@ void store_record(const request& q, const unsigned char* work, int n) {
 void store_info(const request& q, const unsigned char* work, int n) {
     if (!q.buffer) bad_reply(q.slot);
     if (q.key_no == 0) {
-        if (n < 10) bad_reply(q.slot);
+        if (n < SRVI_COUNTS_SIZE) bad_reply(q.slot);
         dict_info info{};
-        info.nkeys = int16_t(get_be16(work));
-        info.recsize = int16_t(get_be16(work + 2));
-        info.idxsize = int16_t(get_be16(work + 4));
-        info.nrecords = get_be32(work + 6);
+        info.nkeys = int16_t(get_be16(work + SRVI_NKEYS));
+        info.recsize = int16_t(get_be16(work + SRVI_RECSIZE));
+        info.idxsize = int16_t(get_be16(work + SRVI_IDXSIZE));
+        info.nrecords = get_be32(work + SRVI_NRECORDS);
         memcpy(q.buffer, &info, sizeof info);
     } else if (q.key_no > 0) {
         keydesc k{};
-        if (n < 4) bad_reply(q.slot);
-        k.k_flags = int16_t(get_be16(work));
-        k.k_nparts = int16_t(get_be16(work + 2));
-        if (k.k_nparts < 0 || k.k_nparts > MAX_KEY_PARTS || n < 4 + 6 * k.k_nparts) bad_reply(q.slot);
+        if (n < SRVK_PARTS) bad_reply(q.slot);
+        k.k_flags = int16_t(get_be16(work + SRVK_FLAGS));
+        k.k_nparts = int16_t(get_be16(work + SRVK_NPARTS));
+        if (k.k_nparts < 0 || k.k_nparts > MAX_KEY_PARTS || n < SRVK_PARTS + SRVK_PART_SIZE * k.k_nparts)
+            bad_reply(q.slot);
         for (int j = 0; j < k.k_nparts; j++) {
-            k.k_part[j].kp_start = int16_t(get_be16(work + 4 + 6 * j));
-            k.k_part[j].kp_leng = int16_t(get_be16(work + 6 + 6 * j));
-            k.k_part[j].kp_type = int16_t(get_be16(work + 8 + 6 * j));
+            const unsigned char* part = work + SRVK_PARTS + SRVK_PART_SIZE * j;
+            k.k_part[j].kp_start = int16_t(get_be16(part + SRVKP_START));
+            k.k_part[j].kp_leng = int16_t(get_be16(part + SRVKP_LENGTH));
+            k.k_part[j].kp_type = int16_t(get_be16(part + SRVKP_TYPE));
         }
         memcpy(q.buffer, &k, sizeof k);
     } else {
-        if (n < 28) bad_reply(q.slot);
+        if (n < SRVS_SIZE) bad_reply(q.slot);
         srv_file_status st{};
-        for (int j = 0; j < 3; j++) st.word[j] = uint16_t(get_be16(work + 2 * j));
-        st.size = get_be32(work + 10);
-        st.time = get_be32(work + 6);
-        memcpy(st.text, work + 14, sizeof st.text);
+        static_assert(sizeof st.text == SRVS_TEXT_SIZE && sizeof st.word / sizeof st.word[0] == SRVS_WORD_COUNT);
+        for (int j = 0; j < SRVS_WORD_COUNT; j++) st.word[j] = uint16_t(get_be16(work + SRVS_WORDS + 2 * j));
+        st.size = get_be32(work + SRVS_LENGTH);
+        st.time = get_be32(work + SRVS_TIME);
+        memcpy(st.text, work + SRVS_TEXT, sizeof st.text);
         memcpy(q.buffer, &st, sizeof st);
     }
 }
@@ -360,11 +365,11 @@ int srv_exchange(int slot, int letter, int op, int flags, int handle, void* buff
     q.length = length;
     q.keys = keys;
     q.key_no = key_no;
-    q.nfields = field_list ? field_pairs(desc, field_list, q.fields, 256) : 0;
+    q.nfields = field_list ? field_pairs(desc, field_list, q.fields, FIELDS_MAX) : 0;
     bool names_path = op == IO_OPEN || op == IO_ERASE || op == IO_EXISTS || op == IO_CHDIR || op == IO_SERVER_VAR;
     payload p;
-    if (q.nfields <= 256 && !(names_path && !buffer)) add_payload(p, q);
-    if (q.nfields > 256 || (names_path && !buffer) || p.over) {
+    if (q.nfields <= FIELDS_MAX && !(names_path && !buffer)) add_payload(p, q);
+    if (q.nfields > FIELDS_MAX || (names_path && !buffer) || p.over) {
         srv_cur_slot = saved_slot;
         iserrno = ISE_BAD_ARG;
         return -1;

@@ -9,26 +9,18 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "format/bigendian.h"
+#include "format/dump_text.h"
 
 namespace {
 
-struct dumper {
+struct dumper : dump_text {
     const unsigned char* base;
     size_t len;
     bool debug;
-    std::string out;
     std::deque<uint32_t> chains;  // chains still to print
     std::set<uint32_t> queued;
     std::set<uint32_t> reports{};  // report records: REPORT SECTION FINISH names one instead of a section
 
-    void put(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
-        char buf[512];
-        va_list ap;
-        va_start(ap, fmt);
-        vsnprintf(buf, sizeof buf, fmt, ap);
-        va_end(ap);
-        out += buf;
-    }
     bool fits(uint32_t off, size_t n) const { return off != 0 && off < len && n <= len - off; }
     uint32_t be24(uint32_t off, int pos) const { return fits(off, pos + 3) ? get_be24(base + off + pos) : 0; }
     int be16(uint32_t off, int pos) const {
@@ -221,13 +213,22 @@ struct dumper {
 
 }  // namespace
 
+void dump_text::put(const char* fmt, ...) {
+    char buf[512];
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    out += buf;
+}
+
 std::string op_dump_op(const unsigned char* base, size_t len, uint32_t off, bool debug) {
-    dumper d{base, len, debug, {}, {}, {}};
+    dumper d{{}, base, len, debug, {}, {}};
     return d.operation(off, false);
 }
 
 std::string op_dump_chain(const unsigned char* base, size_t len, uint32_t first, bool debug) {
-    dumper d{base, len, debug, {}, {}, {}};
+    dumper d{{}, base, len, debug, {}, {}};
     d.queue_chain(first);
     d.drain();
     return d.out;
@@ -237,7 +238,7 @@ std::string op_dump(const op_table_image& image) {
     const unsigned char* h = image.op.data();
     if (image.op.size() < OPH_SIZE) return "(no header)\n";
     int flags = static_cast<uint16_t>(get_be16(h + OPH_FLAGS));
-    dumper d{h, image.op.size(), (flags & OPF_DEBUG) != 0, {}, {}, {}};
+    dumper d{{}, h, image.op.size(), (flags & OPF_DEBUG) != 0, {}, {}};
     auto u16 = [&](int pos) { return static_cast<uint16_t>(get_be16(h + pos)); };
     d.put("header\n");
     d.put("  time %u\n", static_cast<uint32_t>(get_be32(h + OPH_TIME)));

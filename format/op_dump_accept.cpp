@@ -68,6 +68,18 @@ struct accept_view {
         }
         s += ')';
     }
+    // PICTURE: a chain, or the text itself.
+    void picture(std::string& s) {
+        uint32_t p = u24(ACD_PICTURE);
+        if (!p) return;
+        if (p & NUM_CHAIN_BIT) {
+            chain(s, "picture", p & NUM_IMMEDIATE_MAX);
+        } else if (fits(p, 1)) {
+            std::string text;
+            for (uint32_t i = p; i < len && base[i] && text.size() < 80; ++i) text += static_cast<char>(base[i]);
+            s += " picture='" + text + "'";
+        }
+    }
     // Function-key blocks: "(0xKEY:chain@N ...)".
     void keys(std::string& s) {
         if (!has(ACD_KEYS, 3) || !u24(ACD_KEYS)) return;
@@ -89,6 +101,44 @@ struct accept_view {
     }
 };
 
+// The slots of the descriptor after its words, in the order they are shown.
+enum class slot_kind { operand, offset, chain, values, keys, picture, fill, tag };
+struct accept_slot {
+    slot_kind kind;
+    const char* name;
+    int pos;
+};
+const accept_slot accept_slots[] = {
+    {slot_kind::operand, "row", ACD_ROW},
+    {slot_kind::operand, "col", ACD_COL},
+    {slot_kind::offset, "prev", ACD_PREV},
+    {slot_kind::offset, "field", ACD_FIELD},
+    {slot_kind::chain, "subscript", ACD_SUBSCRIPT},
+    {slot_kind::picture, "picture", ACD_PICTURE},
+    {slot_kind::chain, "help", ACD_HELP},
+    {slot_kind::chain, "title", ACD_TITLE},
+    {slot_kind::chain, "default", ACD_DEFAULT},
+    {slot_kind::chain, "validations", ACD_VALIDATIONS},
+    {slot_kind::values, "allow", ACD_ALLOW},
+    {slot_kind::chain, "when", ACD_WHEN},
+    {slot_kind::keys, "keys", ACD_KEYS},
+    {slot_kind::operand, "title_row", ACD_TITLE_ROW},
+    {slot_kind::operand, "title_col", ACD_TITLE_COL},
+    {slot_kind::values, "disallow", ACD_DISALLOW},
+    {slot_kind::fill, "fill", ACD_FILL},
+    {slot_kind::offset, "object", ACD_OBJECT},
+    {slot_kind::offset, "lookup", ACD_LOOKUP},
+    {slot_kind::chain, "before", ACD_BEFORE},
+    {slot_kind::operand, "fg", ACD_FG},
+    {slot_kind::operand, "bg", ACD_BG},
+    {slot_kind::operand, "time_out", ACD_TIME_OUT},
+    {slot_kind::offset, "help_screen", ACD_HELP_SCREEN},
+    {slot_kind::tag, "tag", ACD_TAG},
+    {slot_kind::chain, "help_context", ACD_HELP_CONTEXT},
+    {slot_kind::operand, "help_number", ACD_HELP_NUMBER},
+    {slot_kind::operand, "scale", ACD_SCALE},
+};
+
 }  // namespace
 
 std::string op_dump_accept_desc(const unsigned char* base, size_t len, uint32_t desc, int length,
@@ -100,45 +150,25 @@ std::string op_dump_accept_desc(const unsigned char* base, size_t len, uint32_t 
     std::snprintf(b, sizeof b, "flags=0x%04x look=0x%04x size=0x%04x width=%u", v.u16(ACD_FLAGS), v.u16(ACD_LOOK),
                   v.u16(ACD_SIZEWORD), v.u16(ACD_WIDTH));
     s += b;
-    v.operand(s, "row", ACD_ROW);
-    v.operand(s, "col", ACD_COL);
-    v.offset(s, "prev", ACD_PREV);
-    v.offset(s, "field", ACD_FIELD);
-    v.chain_at(s, "subscript", ACD_SUBSCRIPT);
-    if (uint32_t p = v.u24(ACD_PICTURE)) {
-        if (p & NUM_CHAIN_BIT) {
-            v.chain(s, "picture", p & NUM_IMMEDIATE_MAX);
-        } else if (v.fits(p, 1)) {
-            std::string text;
-            for (uint32_t i = p; i < len && base[i] && text.size() < 80; ++i) text += static_cast<char>(base[i]);
-            s += " picture='" + text + "'";
+    for (const accept_slot& slot : accept_slots) {
+        switch (slot.kind) {
+            case slot_kind::operand: v.operand(s, slot.name, slot.pos); break;
+            case slot_kind::offset: v.offset(s, slot.name, slot.pos); break;
+            case slot_kind::chain: v.chain_at(s, slot.name, slot.pos); break;
+            case slot_kind::values: v.values(s, slot.name, slot.pos); break;
+            case slot_kind::keys: v.keys(s); break;
+            case slot_kind::picture: v.picture(s); break;
+            case slot_kind::fill:
+                if (v.has(ACD_FILL, 1) && base[desc + ACD_FILL]) {
+                    std::snprintf(b, sizeof b, " fill='%c'", base[desc + ACD_FILL]);
+                    s += b;
+                }
+                break;
+            case slot_kind::tag:
+                if (v.has(ACD_TAG, 2) && v.u16(ACD_TAG)) s += " tag=" + std::to_string(v.u16(ACD_TAG));
+                break;
         }
     }
-    v.chain_at(s, "help", ACD_HELP);
-    v.chain_at(s, "title", ACD_TITLE);
-    v.chain_at(s, "default", ACD_DEFAULT);
-    v.chain_at(s, "validations", ACD_VALIDATIONS);
-    v.values(s, "allow", ACD_ALLOW);
-    v.chain_at(s, "when", ACD_WHEN);
-    v.keys(s);
-    v.operand(s, "title_row", ACD_TITLE_ROW);
-    v.operand(s, "title_col", ACD_TITLE_COL);
-    v.values(s, "disallow", ACD_DISALLOW);
-    if (v.has(ACD_FILL, 1) && base[desc + ACD_FILL]) {
-        std::snprintf(b, sizeof b, " fill='%c'", base[desc + ACD_FILL]);
-        s += b;
-    }
-    v.offset(s, "object", ACD_OBJECT);
-    v.offset(s, "lookup", ACD_LOOKUP);
-    v.chain_at(s, "before", ACD_BEFORE);
-    v.operand(s, "fg", ACD_FG);
-    v.operand(s, "bg", ACD_BG);
-    v.operand(s, "time_out", ACD_TIME_OUT);
-    v.offset(s, "help_screen", ACD_HELP_SCREEN);
-    if (v.has(ACD_TAG, 2) && v.u16(ACD_TAG)) s += " tag=" + std::to_string(v.u16(ACD_TAG));
-    v.chain_at(s, "help_context", ACD_HELP_CONTEXT);
-    v.operand(s, "help_number", ACD_HELP_NUMBER);
-    v.operand(s, "scale", ACD_SCALE);
     s += ']';
     return s;
 }

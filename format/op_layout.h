@@ -144,6 +144,7 @@ enum : int {
     OBJF_DELETED = 0x0200,     // access: records are deleted
     OBJF_UPDATED = 0x0400,     // access: records are updated
     OBJF_READ_LOCK = 0x2000,   // access: read with a lock
+    OBJF_EVERY_CHANGE = OBJF_WRITTEN | OBJF_DELETED | OBJF_UPDATED | OBJF_READ_LOCK,  // a screen without ALLOW
     OBJF_STORED = 0x0072,      // the bits a stored table keeps
 };
 
@@ -256,7 +257,11 @@ enum : int {
     PROCA_API = 0x0004,          // an API procedure
     PROCA_NO_FIND = 0x0008,      // no key field is accepted: the screen has no "find" mode
     PROCA_TREE_MENU = 0x0008,    // a MENU shown as a tree (TREE-MENU)
+    PROCA_LEAVE_PARENT = 0x0010, // LEAVE-PARENT-SCREEN (excludes WINDOW)
     PROCA_START_ON_CURRENT = 0x0020,      // START-ON-CURRENT-RECORD
+    PROCA_STOP_EXIT_ALL = 0x0040,         // STOP-EXIT-ALL
+    PROCA_PRIMARY_PARTIAL = 0x0080,       // the PRIMARY key is given in part
+    PROCA_PRIMARY_DIFFERENT = 0x0100,     // PRIMARY ... DIFFERENT
     PROCA_PRIMARY_SAME = 0x0200, // PRIMARY SAME: a data grid starts at the key values
     PROCA_NO_PROMPT_FOR_SEARCH = 0x0400,  // NO-PROMPT-FOR-SEARCH
     PROCA_PROMPT_FOR_SEARCH = 0x0800,     // PROMPT-FOR-SEARCH
@@ -268,9 +273,11 @@ enum : int {
     PROCB_REVIEW_FROM_END = 0x0004,    // REVIEW-FROM-END: backwards from the last record
     PROCB_REVIEW_FROM_CURRENT = 0x0008,  // REVIEW-FROM-CURRENT
     PROCB_REVIEW_FROM_START = 0x0010,  // REVIEW-FROM-START: from the first record
-    PROCB_REVIEW_FRAME = 0x0020,       // the review area shows a frame
+    PROCB_REVIEW_FRAME = 0x0020,       // NO-REVIEW-ROW-SEPARATORS: the review area shows a frame
     PROCB_NO_COLUMN_LINES = 0x0040,    // the review area draws no column lines
     PROCB_DATA_GRID = 0x0080,          // a DATA-GRID screen (with PROCB_REVIEW)
+    PROCB_REVIEW_START = PROCB_REVIEW_FROM_END | PROCB_REVIEW_FROM_CURRENT | PROCB_REVIEW_FROM_START,
+    PROCB_REVIEW_OPTIONS = PROCB_BOTTOM_TO_TOP | PROCB_REVIEW_START,  // only a REVIEW screen takes them
     PROCB_SAME_FORWARD = 0x4000, // a DO ... SAME named the entry before its definition
     PROCB_REFERENCED = 0x8000,   // named by a DO or other reference
     PROCC_NO_OK_CANCEL = 0x0001,
@@ -325,6 +332,9 @@ enum : int {
     MODEA_ONCE = 0x2000,
     MODEA_PROCESS = 0x4000,   // the standard processing of the mode runs
     MODEA_DUPLICATE = 0x8000,
+    // The kinds of a mode's processing, one to a mode (CORRECT goes with ENTRY or DUPLICATE).
+    MODEA_KINDS = MODEA_ENTRY | MODEA_CORRECT | MODEA_REMOVE | MODEA_FIND | MODEA_NEXT_SCR | MODEA_PREV_SCR |
+                  MODEA_DUPLICATE,
 };
 
 // --- Report (report_desc), 52 bytes --------------------------------------------------------------

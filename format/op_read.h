@@ -22,6 +22,11 @@ inline uint32_t op_offset_of(const unsigned char* base, const unsigned char* p) 
     return p ? static_cast<uint32_t>(p - base) : 0;
 }
 
+// The size word of a field description (fld_desc) without its ROUNDED mark.
+inline uint16_t fd_size_word(const unsigned char* f) {
+    return static_cast<uint16_t>(get_be16(f + FD_SIZEWORD) & ~FD_ROUNDED);
+}
+
 // --- Operand slots of an operation record (OPR_*) -----------------------------------------------
 inline uint32_t op_next(const unsigned char* op) { return get_be24(op + OPR_NEXT); }  // next operation, 0 ends
 inline int op_opcode(const unsigned char* op) { return op[OPR_OPCODE]; }              // opcode

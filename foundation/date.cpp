@@ -73,7 +73,8 @@ int year_window(int which) {
     return which ? w.offset_century : w.century;
 }
 
-uint16_t date_make(int day, int month, int year) {
+// A month number outside 1 to 12 carried into the year.
+static void carry_month(int& month, int& year) {
     while (month > 12) {
         month -= 12;
         ++year;
@@ -82,6 +83,10 @@ uint16_t date_make(int day, int month, int year) {
         month += 12;
         --year;
     }
+}
+
+uint16_t date_make(int day, int month, int year) {
+    carry_month(month, year);
     if (year >= 0 && year <= 99) {
         year = date_expand_year(year, true);
     } else if (year < 1900 || year > 2079) {
@@ -100,14 +105,7 @@ uint16_t date_add_months(uint16_t day_number, int months, bool keep_last) {
     int d = split_day, m = split_month, y = split_year;
     bool was_last = keep_last && d == month_length(m, y);
     m += months;
-    while (m > 12) {
-        m -= 12;
-        ++y;
-    }
-    while (m < 1) {
-        m += 12;
-        --y;
-    }
+    carry_month(m, y);
     if (y < 1900 || y > 2079) return 0;
     int len = month_length(m, y);
     if (was_last || d > len) d = len;

@@ -138,23 +138,20 @@ void expr_neg() {
     expr_stack.size[i] |= FLD_SIGNED;
 }
 
-void expr_add() {
+namespace {
+
+// The two numbers on top replaced by op of them.
+void arithmetic(double (*op)(double, double)) {
     double r;
     int i = pop_operands(r);
-    set_number(i, num_add(expr_stack.value[i].number, r));
+    set_number(i, op(expr_stack.value[i].number, r));
 }
 
-void expr_sub() {
-    double r;
-    int i = pop_operands(r);
-    set_number(i, num_sub(expr_stack.value[i].number, r));
-}
+}  // namespace
 
-void expr_mul() {
-    double r;
-    int i = pop_operands(r);
-    set_number(i, num_mul(expr_stack.value[i].number, r));
-}
+void expr_add() { arithmetic(num_add); }
+void expr_sub() { arithmetic(num_sub); }
+void expr_mul() { arithmetic(num_mul); }
 
 void expr_div() {
     double r;

@@ -74,31 +74,23 @@ int fmt_typed(char* out, const double* value, uint16_t size, const char* code, u
         else
             suppress = false;
     };
+    // A position of a floating run: its first holds the character, each further one a digit.
+    auto floating_run = [&](bool& placed, char ch, int& at) {
+        if (!placed) {
+            placed = true;
+            out[o] = ch;
+            at = o;
+            return;
+        }
+        char d = take();
+        note_digit(d);
+        floating(ch, at, d);
+    };
 
     for (const char* c = code; *c; ++c) {
         switch (*c) {
-        case '$':
-            if (!currency_placed) {
-                currency_placed = true;
-                out[o] = currency;
-                currency_at = o;
-            } else {
-                char d = take();
-                note_digit(d);
-                floating(currency, currency_at, d);
-            }
-            break;
-        case '-':
-            if (!sign_placed) {
-                sign_placed = true;
-                out[o] = sign;
-                sign_at = o;
-            } else {
-                char d = take();
-                note_digit(d);
-                floating(sign, sign_at, d);
-            }
-            break;
+        case '$': floating_run(currency_placed, currency, currency_at); break;
+        case '-': floating_run(sign_placed, sign, sign_at); break;
         case '9': {
             char d = take();
             note_digit(d);

@@ -18,7 +18,10 @@ bool expert_mode = false;
 char default_task[41];
 char group_letter = ' ';
 uint16_t permission_bits = 0;
-std::string user_full_name;
+
+namespace {
+std::string user_full_name;  // the record's full name, which user_apply_record answers
+}  // namespace
 
 static void copy_lower(char* dst, const char* src, size_t size) {
     size_t i = 0;

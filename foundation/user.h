@@ -24,7 +24,6 @@ extern bool expert_mode;       // mode letter 'E', not in batch mode
 extern char default_task[41];  // empty keeps the engine's own default
 extern char group_letter;      // 'A'-'Z' or blank
 extern uint16_t permission_bits;
-extern std::string user_full_name;
 
 // Identifies the user; returns the full name. An unknown user ends the program (tidy_up -1).
 const char* user_identify();

@@ -20,26 +20,26 @@ area op_store, data_store;
 unsigned char* items = nullptr;  // text item table, TEXT_ITEM_ENTRIES entries of 5 bytes
 int item_count = 0;
 
+// The area's space, zeroed, made with its first use; `refused` is the fatal error without it.
+area& store_ready(area& a, size_t size, const char* refused) {
+    if (!a.start) {
+        a.start = static_cast<unsigned char*>(std::calloc(size, 1));
+        if (!a.start) compile_fatal(refused, nullptr);
+        a.brk = a.start;
+        a.free = size;
+    }
+    return a;
+}
+
 area& op_store_ready() {
     if (!op_store.start) {
-        op_store.start = static_cast<unsigned char*>(std::calloc(OP_AREA_SIZE, 1));
-        if (!op_store.start) compile_fatal("Can't malloc procedure header space", nullptr);
-        op_store.brk = op_store.start;
-        op_store.free = OP_AREA_SIZE;
+        store_ready(op_store, OP_AREA_SIZE, "Can't malloc procedure header space");
         areas_detail::op_start = op_store.start;
     }
     return op_store;
 }
 
-area& data_store_ready() {
-    if (!data_store.start) {
-        data_store.start = static_cast<unsigned char*>(std::calloc(DATA_AREA_SIZE, 1));
-        if (!data_store.start) compile_fatal("Can't malloc data table space", nullptr);
-        data_store.brk = data_store.start;
-        data_store.free = DATA_AREA_SIZE;
-    }
-    return data_store;
-}
+area& data_store_ready() { return store_ready(data_store, DATA_AREA_SIZE, "Can't malloc data table space"); }
 
 void reset_break(area& a, size_t size, unsigned char* brk, const char* above, const char* outside) {
     if (!brk) brk = a.start;

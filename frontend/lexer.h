@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "foundation/value.h"
+
 // Token codes other than keyword codes.
 enum : int32_t {
     TOK_NAME = 0,       // any other word
@@ -46,6 +48,9 @@ extern line_reader lex_reader;           // installed line reader
 extern long lex_words;                   // words read
 extern long lex_lines;                   // source lines read
 extern bool lex_ended;                   // the input has ended: the EOF token is sticky
+
+// Whether the numeric literal just read is a whole number without a sign.
+inline bool lex_unsigned_whole() { return !(lex_size & (FLD_SIGNED | FLD_DECIMALS)); }
 
 // Options; all off in the compiler.
 struct lex_option_set {

@@ -78,6 +78,7 @@ enum : uint32_t {
     SW_ASKS_BUTTON_KEY = 0x4000,  // a button chosen while keys are read gives key -32
     SW_TREE_MENU = 0x8000,     // a menu window shown as a menu tree (with SW_MENU)
     SW_GRID_SELECT = 0x10000,  // a data grid over a SELECT: its columns offer the sort menu
+    SW_KEEP_SIZE = 0x20000,    // the window keeps the size the user gives it
     SW_KEEPS_EDITS = 0x40000,  // an entry left by Left, Right, Up or back-tab keeps the typing
     SW_FULL = 0x200000,
     SW_LISTS_STALE = 0x4000000,  // the data-grid lists need refreshing

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/screen_calls.h"
 #include "engine/screen_rt/customiser.h"
 
 // Entry kinds: the word that opens an entry block.
@@ -33,8 +34,8 @@ enum : uint32_t {
     CF_BEFORE_CONFIRM = 0x8000,
     CF_AFTER_ACCEPT = 0x10000,
     CF_BEFORE_ACCEPT = 0x20000,
-    CF_SCREEN_EXIT = 0x40000,
-    CF_SCREEN_LOAD = 0x80000,
+    CF_SCREEN_EXIT = CUSTOM_SCREEN_EXIT,
+    CF_SCREEN_LOAD = CUSTOM_SCREEN_LOAD,
     CF_POINTS = 0xFFF00,          // every trigger-point bit
     CF_SUPPRESS = 0x100000,
     CF_READ_ONLY = 0x200000,

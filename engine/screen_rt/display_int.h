@@ -12,7 +12,7 @@
 enum : uint32_t {
     SCF_REVIEW_ROW = 0x0002,    // a statement chain of the screen runs: rows map onto the review row
     SCF_NO_ROW_MARK = 0x0008,   // paging: the current review row is not marked
-    SCF_EXPORT = 0x2000,        // export mode: nothing is drawn
+    SCF_EXPORT = FRAME_EXPORT,  // export mode: nothing is drawn
     SCF_LIST_MARK = 0x4000,     // review rows are list-marked
     SCF_LIST_MARK_B = 0x8000,
     SCF_FILTER_ROW = 0x10000,   // the current row is highlighted by a filter (kind of mark)

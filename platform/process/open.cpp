@@ -1,6 +1,7 @@
 // Opening documents and addresses: the desktop's opener for a target alone, the application of
 // the target's type (from its desktop entry) when arguments go with it.
 #include "platform/process/spawn.h"
+#include "platform/process/envp.h"
 #include "platform/process/xdg.h"
 #include "platform/fd/unique_fd.h"
 
@@ -17,18 +18,6 @@
 #include <vector>
 
 extern char** environ;
-
-namespace {
-
-const char* env_value(const char* const* envp, const char* name) {
-    if (!envp) return std::getenv(name);
-    size_t n = std::strlen(name);
-    for (const char* const* e = envp; *e; ++e)
-        if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
-    return nullptr;
-}
-
-}  // namespace
 
 // Runs a helper program (looked up on PATH) and returns the first line it writes, "" when it
 // cannot be run, fails or writes nothing.
@@ -93,12 +82,12 @@ std::string scheme_of(const std::string& target) {
 std::string xdg_desktop_file(const std::string& id, const char* const* envp) {
     if (id.empty() || id.find('/') != std::string::npos) return "";
     std::vector<std::string> dirs;
-    const char* home = env_value(envp, "XDG_DATA_HOME");
+    const char* home = env_lookup(envp, "XDG_DATA_HOME");
     if (home && *home)
         dirs.push_back(home);
-    else if (const char* h = env_value(envp, "HOME"); h && *h)
+    else if (const char* h = env_lookup(envp, "HOME"); h && *h)
         dirs.push_back(std::string(h) + "/.local/share");
-    const char* data = env_value(envp, "XDG_DATA_DIRS");
+    const char* data = env_lookup(envp, "XDG_DATA_DIRS");
     std::string list = data && *data ? data : "/usr/local/share:/usr/share";
     for (size_t pos = 0; pos <= list.size();) {
         size_t end = list.find(':', pos);

@@ -1,6 +1,8 @@
 // File-type associations of the desktop: MIME globs and default applications.
 #include "platform/process/xdg.h"
 
+#include "platform/process/envp.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -8,14 +10,6 @@
 #include <fstream>
 
 namespace {
-
-const char* env_of(const char* const* envp, const char* name) {
-    if (!envp) return std::getenv(name);
-    size_t n = std::strlen(name);
-    for (const char* const* e = envp; *e; ++e)
-        if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
-    return nullptr;
-}
 
 void split_into(const std::string& list, std::vector<std::string>& out) {
     for (size_t pos = 0; pos <= list.size();) {
@@ -30,12 +24,12 @@ void split_into(const std::string& list, std::vector<std::string>& out) {
 std::vector<std::string> dirs(const char* const* envp, const char* home_var, const char* home_default,
                               const char* list_var, const char* list_default) {
     std::vector<std::string> out;
-    const char* home = env_of(envp, home_var);
+    const char* home = env_lookup(envp, home_var);
     if (home && *home)
         out.push_back(home);
-    else if (const char* h = env_of(envp, "HOME"); h && *h)
+    else if (const char* h = env_lookup(envp, "HOME"); h && *h)
         out.push_back(std::string(h) + home_default);
-    const char* list = env_of(envp, list_var);
+    const char* list = env_lookup(envp, list_var);
     split_into(list && *list ? list : list_default, out);
     return out;
 }
@@ -46,6 +40,14 @@ std::string lower(std::string s) {
 }
 
 }  // namespace
+
+const char* env_lookup(const char* const* envp, const char* name) {
+    if (!envp) return std::getenv(name);
+    size_t n = std::strlen(name);
+    for (const char* const* e = envp; *e; ++e)
+        if (std::strncmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
+    return nullptr;
+}
 
 std::string xdg_mime_type_of(const std::string& file_name, const char* const* envp) {
     std::string base = file_name.substr(file_name.find_last_of('/') == std::string::npos ? 0 : file_name.find_last_of('/') + 1);

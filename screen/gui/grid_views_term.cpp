@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t SW_KEEP_SIZE = 0x20000;  // the window keeps the size the user gives it
-
 bool ask_modal(const char* caption, const char* text) {
     return QMessageBox::question(QApplication::activeWindow(), q_text(caption), q_text(text),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -218,7 +216,7 @@ const char* qt_gui::win_view_name(scr_window* w) {
 }
 
 // The user resized the window: its data grids widen with it, and a window with a grid (or flag
-// 0x20000) keeps the new size for its view, none when it is the natural size again.
+// SW_KEEP_SIZE) keeps the new size for its view, none when it is the natural size again.
 void term_window::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     QWidget* outer = frame ? static_cast<QWidget*>(frame) : static_cast<QWidget*>(this);

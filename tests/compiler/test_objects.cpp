@@ -157,6 +157,8 @@ TEST_F(objects, SmallSourcesGiveTheirDiagnostics) {
         {"EXTRACT with two WHERE clauses",
          SALES "procedure p\nextract s where a > 1 where a > 2\nset a = 1\nend-extract\nend-procedure\n",
          {"ERROR  Duplicate or incompatible clause - 'where'"}},
+        {"EXTRACT without its end", SALES "procedure p\nextract s\nset a = 1\nend-procedure\n",
+         {"ERROR  Incorrect nesting of conditional statements - 'end-procedure'", "ERROR  END-EXTRACT missing"}},
         {"RE-ENTER inside EXTRACT", SALES "procedure p\nextract s\nre-enter\nend-extract\nend-procedure\n",
          {"ERROR  Can't leave an EXTRACT loop this way - 're-enter'", "ERROR  No previous ACCEPT statement in screen - 're-enter'"}},
     };

@@ -197,6 +197,14 @@ TEST_F(query_records, HeadingDiagnostics) {
     }
 }
 
+// A SELECT block left open: the end word is missing, and what follows is read after it.
+TEST_F(query_records, SelectWithoutItsEndIsReported) {
+    compile(std::string(objects_source) + "procedure p\nselect a from t\ndetail\nset a = 1\nend-procedure\n");
+    EXPECT_EQ(diagnostics(), (std::vector<std::string>{"ERROR  Incorrect nesting of conditional statements - 'end-procedure'",
+                                                        "ERROR  END-SELECT missing"}))
+        << result.output;
+}
+
 TEST_F(query_records, ReselectOutsideAScreenIsRefused) {
     ASSERT_FALSE(compile("procedure p\nre-select\nend-procedure\n"));
     EXPECT_NE(result.output.find("Statement only valid in a SCREEN"), std::string::npos) << result.output;

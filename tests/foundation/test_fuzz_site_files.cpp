@@ -92,7 +92,6 @@ TEST(fuzz_site_files, MutatedUserFiles) {
     default_task[0] = '\0';
     security_level = 0;
     permission_bits = 0;
-    user_full_name.clear();
     group_letter = ' ';
     expert_mode = false;
     std::printf("fuzz tvxuser: %d files, %d users found\n", runs, found);

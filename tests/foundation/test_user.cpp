@@ -26,7 +26,6 @@ struct user_fixture : ::testing::Test {
         default_task[0] = '\0';
         group_letter = ' ';
         permission_bits = 0;
-        user_full_name.clear();
         batch_mode = 0;
     }
     void users(const std::string& content) { root.write("lib/tvxuser", content); }

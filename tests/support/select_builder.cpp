@@ -13,6 +13,17 @@ uint32_t select_builder::alloc(size_t n) {
     return at;
 }
 
+namespace {
+
+// The nodes of the chain from first, linked at link_at.
+int chain_length(const unsigned char* p, uint32_t first, int link_at) {
+    int n = 0;
+    for (uint32_t f = first; f; f = get_be24(p + f + link_at)) n++;
+    return n;
+}
+
+}  // namespace
+
 // Appends node to the chain whose head is at head_at, nodes linked at link_at.
 void select_builder::append(uint32_t head_at, uint32_t node, int link_at) {
     unsigned char* p = b_.ops.data();
@@ -30,8 +41,7 @@ uint32_t select_builder::select(uint16_t flags) {
 uint32_t select_builder::from(uint32_t sd, uint32_t obj, uint16_t flags, int hint, uint16_t group, uint16_t parent) {
     uint32_t fd = alloc(FROM_SIZE);
     unsigned char* p = b_.ops.data();
-    int pos = 1;
-    for (uint32_t f = get_be24(p + sd + SD_FROM); f; f = get_be24(p + f + FROM_NEXT)) pos++;
+    int pos = chain_length(p, get_be24(p + sd + SD_FROM), FROM_NEXT) + 1;
     put_be16(p + fd + FROM_POSITION, static_cast<uint16_t>(pos));
     put_be24(p + fd + FROM_OBJ, obj);
     put_be16(p + fd + FROM_FLAGS, flags | 0x0010);
@@ -47,8 +57,7 @@ uint32_t select_builder::field(uint32_t sd, const std::string& name, uint32_t fr
     uint32_t fld = b_.field_offset(name);
     uint32_t e = alloc(SF_SIZE);
     unsigned char* p = b_.ops.data();
-    int n = 1;
-    for (uint32_t f = get_be24(p + sd + SD_FIELDS); f; f = get_be24(p + f + SF_NEXT)) n++;
+    int n = chain_length(p, get_be24(p + sd + SD_FIELDS), SF_NEXT) + 1;
     put_be16(p + e + SF_NUMBER, static_cast<uint16_t>(n));
     put_be24(p + e + SF_FIELD, fld);
     put_be24(p + e + SF_FROM, from);
