@@ -218,6 +218,7 @@ struct dop {
     // emit_scaled; index into the table's programs, 0 none, and its address once made).
     uint32_t scaled_prog = 0;
     const iop* scaled_code = nullptr;
+    void (*put_units)(const slot& s, unsigned char* p, int64_t units) = nullptr;  // by scaled_form
     // Carried out in the interpreter's own walk, on whole numbers (each falls back to the forms
     // above when a value is not whole):
     // - K_WHILE with for_step_fn, the bound a whole constant or a plain binary field (for_shape,
@@ -1503,6 +1504,14 @@ constexpr int SCALED_MAX_DEC = 4, SCALED_TERMS = 16;
 constexpr int64_t SCALED_BOUND = int64_t(1) << 40;
 constexpr int64_t ten_units[SCALED_MAX_DEC + 1] = {1, 10, 100, 1000, 10000};
 
+// The form whose whole numbers are a binary field with decimals' units, as load_scaled reads
+// them and store_scaled stores them.
+int scaled_form(const slot& s) {
+    bool sgn = fld_is_signed(s.size);
+    int b = s.scaled_bytes;
+    return b == 2 ? (sgn ? F_B2S : F_B2U) : b == 4 ? (sgn ? F_B4S : F_B4U) : b == 6 ? (sgn ? F_B6S : F_B6U) : F_B8;
+}
+
 // A tree of whole operands without subscripts, built-ins or comparisons (exact on the doubles).
 bool whole_pure(const std::vector<xnode>& X, uint32_t i) {
     const xnode& c = X[i];
@@ -1555,12 +1564,8 @@ bool emit_scaled_leaf(const std::vector<xnode>& X, uint32_t i, std::vector<iop>&
     if (own == 0) {
         if (!emit_code(X, i, out, depth)) return false;
     } else {
-        // its whole number of units read as load_scaled reads it
-        bool sgn = fld_is_signed(n.s.size);
-        int b = n.s.scaled_bytes;
         iop c;
-        c.code = uint8_t(int(I_LOAD) + (b == 2 ? (sgn ? F_B2S : F_B2U) : b == 4 ? (sgn ? F_B4S : F_B4U)
-                                   : b == 6 ? (sgn ? F_B6S : F_B6U) : F_B8));
+        c.code = uint8_t(int(I_LOAD) + scaled_form(n.s));
         c.local = n.s.local;
         c.storage = n.s.storage;
         out.push_back(c);
@@ -1659,30 +1664,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
     }
 }
 
-// The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
-template <int F>
-inline void store_form(const slot& s, unsigned char* p, double v) {
-    if (v > -9223372036854775808.0 && v < 9223372036854775808.0) {
-        auto whole = int64_t(v);
-        if (double(whole) == v) {
-            uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
-            constexpr bool sgn = F == F_B2S || F == F_B4S || F == F_B6S;
-            if constexpr (F == F_B8) {
-                if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
-            } else if constexpr (sgn) {
-                if (whole < 0) u = ~u + 1;
-            }
-            if constexpr (F == F_B2S || F == F_B2U) write_be<2>(p, u);
-            else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
-            else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
-            else write_be<8>(p, u);
-            return;
-        }
-    }
-    double_to_fld(&v, s.size, p);
-}
-
-// The store of a whole number below 2^53 in magnitude: store_form's branch for whole values.
+// The store of a whole number below 2^53 in magnitude: the bytes of the field's form (for F_B8 signed as its size word says).
 template <int F>
 inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
     uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
@@ -1696,6 +1678,16 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
     else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
     else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
     else write_be<8>(p, u);
+}
+
+// The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
+template <int F>
+inline void store_form(const slot& s, unsigned char* p, double v) {
+    if (v > -9223372036854775808.0 && v < 9223372036854775808.0) {
+        auto whole = int64_t(v);
+        if (double(whole) == v) return store_whole<F>(s, p, whole);
+    }
+    double_to_fld(&v, s.size, p);
 }
 
 using store_fn = void (*)(const slot&, unsigned char*, double);
@@ -1903,6 +1895,13 @@ void choose_cond(dop& o, const std::vector<xnode>& X, std::vector<lleaf>& leaves
     o.cond = logic_on_wholes;
 }
 
+using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
+template <int... F>
+constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_sequence<int, F...>) {
+    return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
+}
+constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+
 // SET of a binary field with decimals from a tree with a program on its units.
 void choose_scaled(dop& o, const std::vector<xnode>& X, std::vector<iop>& code) {
     int t = fld_decimals(o.target.size), terms = 0;
@@ -1911,17 +1910,11 @@ void choose_scaled(dop& o, const std::vector<xnode>& X, std::vector<iop>& code) 
     if (emit_scaled(X, o.x, code, 0, t, &terms)) {
         code.emplace_back();  // I_END
         o.scaled_prog = uint32_t(start);
+        o.put_units = put_whole_fns[scaled_form(o.target)];
     } else {
         code.resize(start);
     }
 }
-
-using put_whole_t = void (*)(const slot&, unsigned char*, int64_t);
-template <int... F>
-constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
-}
-constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
 // See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one.
 template <int F, int OP, int L, bool K>
 bool assign_pair(const dop* o, const bases& b) {
@@ -2096,19 +2089,12 @@ template <int S>
 }
 
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
-// A value in units of a binary field with decimals stored as store_scaled stores it; false,
+// The money program's value stored in units of the target, as store_scaled stores it; false,
 // nothing stored, when a value on the way leaves its bound.
-inline bool put_scaled(const slot& s, unsigned char* p, const iop* code, const bases& b) {
+inline bool put_scaled(const dop* o, unsigned char* p, const bases& b) {
     int64_t v;
-    if (!run_code(code, b, &v)) return false;
-    uint64_t u = v < 0 ? 0 - uint64_t(v) : uint64_t(v);
-    if (v < 0 && fld_is_signed(s.size)) u = ~u + 1;
-    switch (s.scaled_bytes) {
-        case 2: write_be<2>(p, u); break;
-        case 4: write_be<4>(p, u); break;
-        case 6: write_be<6>(p, u); break;
-        default: write_be<8>(p, u); break;
-    }
+    if (!run_code(o->scaled_code, b, &v)) return false;
+    o->put_units(o->target, p, v);
     return true;
 }
 
@@ -2143,7 +2129,7 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     } else if (o->put_whole && X[o->x].ifn && X[o->x].ifn(X, X[o->x], b, &whole)) {
         // A whole value stored into a binary field (the chain's curr_sub is overwritten below).
         o->put_whole(t, target, whole);
-    } else if (o->scaled_code && put_scaled(t, target, o->scaled_code, b)) {
+    } else if (o->scaled_code && put_scaled(o, target, b)) {
         // money in scaled units (curr_sub likewise)
     } else {
         store(t, target, run_chain(X, o->x, b));
@@ -3121,7 +3107,7 @@ while_pass:
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
     if (o->scaled_code && !o->sub && expr_stack.top == -1 &&
-        put_scaled(o->target, B.at(o->target) + o->target.storage, o->scaled_code, B)) {
+        put_scaled(o, B.at(o->target) + o->target.storage, B)) {
         // as assign_number leaves a plain target
         curr_sub = 0;
         if (o->target.joins) join_field(o->target.fld, nullptr);
