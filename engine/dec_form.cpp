@@ -1013,12 +1013,6 @@ constexpr int B_ADD = 0, B_SUB = 1, B_MUL = 2, B_DIV = 3, B_MOD = 4, B_CMP = 5, 
 // bytes. On such values the rules on doubles and on 64-bit integers give the same results.
 constexpr bool small_whole(int K) { return K >= OK_FIELD + F_B2S && K <= OK_FIELD + F_B6U; }
 
-template <int K>
-inline int64_t fetch_int(const xnode* X, uint32_t i, const bases& b) {
-    const xnode& c = X[i];
-    return load_int<K - OK_FIELD>(b.at(c.s) + c.s.storage);
-}
-
 // Whole values below this in magnitude are exact in a double, and so is every sum, difference
 // and product of them that stays below it: there the rules on doubles and on integers agree.
 constexpr int64_t EXACT = int64_t(1) << 53;
