@@ -88,22 +88,14 @@ void bi_neutral_result(int code, int argc) {
     }
 }
 
-namespace {
-// The routine of every code that has one, found once through the families.
-inline bi_fn route_of(int code) {
+void bi_dispatch(int code, int argc) {
+    // The routine of every code that has one, found once through the families.
     static const auto routes = [] {
         std::array<bi_fn, BI_LAST + 1> fn{};
         for (int c = 1; c <= BI_LAST; ++c) fn[c] = bi_has_body(c) && !is_ole(c) ? bi_family(c) : nullptr;
         return fn;
     }();
-    return code >= 1 && code <= BI_LAST ? routes[code] : nullptr;
-}
-}  // namespace
-
-bi_fn bi_routine(int code) { return route_of(code); }
-
-void bi_dispatch(int code, int argc) {
-    bi_fn f = route_of(code);
+    bi_fn f = code >= 1 && code <= BI_LAST ? routes[code] : nullptr;
     // A code without a body ends the program, and so does one of a family whose routines are not
     // built yet: a made-up 0 or empty text would be taken for the function's answer.
     if (!f && !(bi_has_body(code) && is_ole(code))) fatal_error("Function unknown - code = %d", code);

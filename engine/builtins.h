@@ -21,8 +21,6 @@ using bi_fn = void (*)(int code, int argc);
 // The function that serves a code, or null while its family is not built (the call then ends
 // the program).
 bi_fn bi_family(int code);
-// The routine bi_dispatch calls for a code, null for one it does not call (see bi_dispatch).
-bi_fn bi_routine(int code);
 
 // Replaces the argc arguments by a neutral result of the code's declared type (0 or "").
 void bi_neutral_result(int code, int argc);

@@ -86,7 +86,6 @@ struct xnode {
     uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
     const struct iop* code = nullptr;  // the same, once every program is made
     const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
-    bi_fn bi = nullptr;       // X_BUILTIN: its routine (bi_routine)
     slot s;
     const_divisor kd;         // a remainder by the whole constant k other than zero: k as a divisor
 };
@@ -1151,9 +1150,7 @@ double builtin_node(const xnode* X, const xnode& n, const bases& b) {
         expr_stack.size[at] = FLD_STACK_NUMBER;
         expr_stack.type[at] = i ? n.s.element : n.s.type;
     }
-    // its arguments are on the stack: the routine is called as bi_dispatch would call it
-    if (n.bi) n.bi(int(n.ki), n.flags);
-    else bi_dispatch(int(n.ki), n.flags);
+    bi_dispatch(int(n.ki), n.flags);
     if (expr_stack.top != top + 1 || !fld_is_number(expr_stack.size[top + 1])) ops_table_error();
     expr_stack.top = top;
     return expr_stack.value[top + 1].number;
@@ -1621,7 +1618,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             case X_CONST: n.fn = const_node; break;
             case X_NEG: n.fn = neg_node; break;
             case X_LOGIC: n.fn = logic_node; break;
-            case X_BUILTIN: n.fn = builtin_node; n.bi = bi_routine(int(n.ki)); break;
+            case X_BUILTIN: n.fn = builtin_node; break;
             default: {
                 int op = n.op == X_ADD ? B_ADD : n.op == X_SUB ? B_SUB : n.op == X_MUL ? B_MUL : n.op == X_DIV ? B_DIV
                        : n.op == X_MOD ? B_MOD : B_CMP;
