@@ -2098,6 +2098,15 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     return v;
 }
 
+// SET of a plain binary field with decimals from its money program, as assign_number does it;
+// false, nothing done, when the program leaves its bound.
+inline bool assign_scaled(const dop* o, const bases& b) {
+    if (o->sub || expr_stack.top != -1 || !put_scaled(o, b.at(o->target) + o->target.storage, b)) return false;
+    curr_sub = 0;  // as a plain target leaves it
+    if (o->target.joins) join_field(o->target.fld, nullptr);
+    return true;
+}
+
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
 [[gnu::always_inline]] inline void assign_number(const dop* o, const xnode* X, const bases& b) {
     const slot& t = o->target;
@@ -3031,8 +3040,7 @@ int dec_run(dec_table* d, uint32_t index) {
     DISPATCH();
 
 general: {
-    int result;
-    int how = run_by_opcode(d, o, &after_off, &result);
+    int result, how = run_by_opcode(d, o, &after_off, &result);
     if (how == BY_OPCODE_RETURN) return result;
     if (!o->steady) B = here();
     if (how == BY_OPCODE_NEXT) NEXT();
@@ -3100,13 +3108,7 @@ while_pass:
     goto while_op;
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
-    if (o->scaled_code && !o->sub && expr_stack.top == -1 &&
-        put_scaled(o, B.at(o->target) + o->target.storage, B)) {
-        // as assign_number leaves a plain target
-        curr_sub = 0;
-        if (o->target.joins) join_field(o->target.fld, nullptr);
-        NEXT();
-    }
+    if (o->scaled_code && assign_scaled(o, B)) NEXT();
     assign_number(o, X, B);
     NEXT();
 copy:
