@@ -186,6 +186,45 @@
 // The compiler, measured the same day (bench_compile, medians of 9 whole runs in turn, load 34-56):
 // tvxcompile -l -n 113.4 ms (881,923 lines/s) against luac5.4 -p 78.8 ms (1.27 million): 0.69.
 //
+// Sixth round (money as scaled integers, the keyed read's layers), same build, callgrind at the
+// fifth round's arguments, millions of instructions before -> after, then tvxrun over lua5.4:
+//   FOR-loop sum       123 -> 123 (0.89x)      bubble sort        109 -> 109 (1.72x)
+//   AND/OR conditions   83 ->  83 (1.14x)      text building      433 -> 425 (1.52x)
+//   WHILE arithmetic   161 -> 161 (1.46x)      procedure calls    225 -> 226 (1.40x)
+//   Collatz steps      368 -> 368 (1.34x)      money arithmetic   149 -> 124 (1.64x)
+//   matrix product      70 ->  70 (0.74x)      SWITCH             107 -> 107 (1.12x)
+//   memory-file GET    433 -> 415 (8.11x)
+//   geometric mean of the instruction ratios 1.52 -> 1.49 (1.48 with the extras: built-ins in
+//   conditions 181, 1.36x; digit sums 225, 1.44x). Goals not met: bubble, text building, money and the GET
+//   above 1.5x, the mean above 1.0.
+// What changed: a SET of a binary field with decimals whose tree is sums and differences of
+// binary fields with decimals, whole operands (a whole tree without subscripts or built-ins),
+// constants of up to four places and products of two of those, of no more decimals than the
+// target's, is a flat program on whole numbers of the target's units (the whole-number programs'
+// codes, one more: a bound), stored as a whole number of the field's form. Every operand and
+// product is held below 2^40 units and a tree has at most 16 of them, so the exact result is a
+// whole number of units and the doubles' evaluation lies within a twentieth of a unit of it: the
+// rounding on store gives the same number; a value past the bound runs on the doubles as before
+// (products of sums, quotients, more places than the target's also). The keyed read takes its
+// driver mode and flags from the state it already holds, and the driver's search of the file
+// types starts from the entry found last. The release of a statement's temporary texts no
+// longer clears the expression stack's whole table of long texts when none was noted (about 200
+// instructions a pass of the text program). Tried and not kept: subscripts of a plain field (plus a
+// constant) read in place in the element's address (bubble sort 109 -> 118: the address
+// computation no longer inlined), argument chains of built-ins run without dec_run's set-up
+// (text building 433 -> 453: the records by opcode's calls cost more than the set-up saved), a
+// compiled built-in calling its routine found at load (built-ins in conditions 181 -> 172, but
+// the larger node cost the whole-number loops 3-10%: AND/OR 83 -> 92, Collatz 368 -> 395).
+// Profile after it (callgrind, self): money: the money programs 48%, dec_run 40% (six statements
+// and the FOR step a pass, ~250 instructions); memory-file GET: find_leaf 15% (~390 instructions
+// a search: the descent, the leaf's values, the probe of the record it ends on), dec_run 11%, the
+// memory file's start and read 10%, then the layers between GET and the driver at 1-4% each
+// (obj_read_key, get_record, memfile_call, obj_driver_wait, mf_find_handle); text building:
+// dec_run of the argument chains 22% (about 18 nested chains a pass, ~100 instructions each
+// besides their records), run_op 16%, join 9%;
+// bubble sort: dec_run 34%, element reads with their subscripts 30%, the FOR step 8%.
+// The compiler was not changed this round (0.69 of luac5.4 -p, the fifth round's figure).
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>

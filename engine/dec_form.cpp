@@ -115,7 +115,8 @@ enum icode : uint8_t {
     I_ROWCOL,                 // + form: f * g + h + k of three plain fields of one form pushed
     I_ELEMZ1 = I_ROWCOL + 8,  // I_ELEMZ of an unsigned field of one digit
     I_ROWCOL_Z1,              // + form: I_ROWCOL then I_ELEMZ1 (the element's field local4, storage4)
-    I_COUNT = I_ROWCOL_Z1 + 8
+    I_BOUND = I_ROWCOL_Z1 + 8,  // fails when the value on top is not below k in magnitude
+    I_COUNT
 };
 struct iop {
     uint8_t code = I_END;
@@ -213,6 +214,11 @@ struct dop {
     int (*cond)(const xnode* X, const xnode& n, const bases& b) = nullptr;
     // K_ASSIGN to a binary field: the store of a whole value, chosen for the field's form.
     void (*put_whole)(const slot& s, unsigned char* p, int64_t whole) = nullptr;
+    // K_ASSIGN to a binary field with decimals: the tree as a program on its units (see
+    // emit_scaled; index into the table's programs, 0 none, and its address once made).
+    uint32_t scaled_prog = 0;
+    const iop* scaled_code = nullptr;
+    void (*put_units)(const slot& s, unsigned char* p, int64_t units) = nullptr;  // by scaled_form
     // Carried out in the interpreter's own walk, on whole numbers (each falls back to the forms
     // above when a value is not whole):
     // - K_WHILE with for_step_fn, the bound a whole constant or a plain binary field (for_shape,
@@ -1007,12 +1013,6 @@ constexpr int B_ADD = 0, B_SUB = 1, B_MUL = 2, B_DIV = 3, B_MOD = 4, B_CMP = 5, 
 // bytes. On such values the rules on doubles and on 64-bit integers give the same results.
 constexpr bool small_whole(int K) { return K >= OK_FIELD + F_B2S && K <= OK_FIELD + F_B6U; }
 
-template <int K>
-inline int64_t fetch_int(const xnode* X, uint32_t i, const bases& b) {
-    const xnode& c = X[i];
-    return load_int<K - OK_FIELD>(b.at(c.s) + c.s.storage);
-}
-
 // Whole values below this in magnitude are exact in a double, and so is every sum, difference
 // and product of them that stays below it: there the rules on doubles and on integers agree.
 constexpr int64_t EXACT = int64_t(1) << 53;
@@ -1238,18 +1238,17 @@ template <int N>
 // The flat whole-number program of a node (see iop): false when a value on the way reaches 2^53
 // in magnitude or a subscript leaves its field (the tree is then evaluated on doubles, which
 // reports the subscript). Only curr_sub is touched before that, and evaluating again sets it.
-bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) {
+bool run_code(const iop* c, const bases& b, int64_t* out) {
 #define FORMS(P) &&fail, &&P##1, &&P##2, &&P##3, &&P##4, &&P##5, &&P##6, &&P##7
     static void* const labels[I_COUNT] = {
         &&end, &&cnst, &&add, &&sub, &&mul, &&mod, &&neg, &&addk, &&subk, &&mulk, &&modk,
         FORMS(load), FORMS(elem), FORMS(addf), FORMS(subf), FORMS(mulf), &&elemz, FORMS(rowcol), &&elemz1,
-        FORMS(rowcol_z)};
+        FORMS(rowcol_z), &&bound};
 #undef FORMS
     // The value on top is kept in t, the ones below it in stack.
     int64_t stack[MAX_DEPTH + 1];
     int64_t* below = stack;
     int64_t t = 0;
-    const iop* c = n.code;
 #define STEP() goto* labels[(++c)->code]
     goto* labels[c->code];
 end:
@@ -1291,6 +1290,9 @@ subk:
     STEP();
 mulk:
     if (__builtin_mul_overflow(t, c->k, &t) || !exact(t)) return false;
+    STEP();
+bound:
+    if (t <= -c->k || t >= c->k) return false;
     STEP();
 modk:
     // By a constant: its reciprocal, made at load.
@@ -1382,6 +1384,7 @@ elemz:
     STEP();
 #undef STEP
 }
+bool code_node(const xnode*, const xnode& n, const bases& b, int64_t* out) { return run_code(n.code, b, out); }
 
 // Whether the tree at i is f * g + h or f * g + h + k, f, g and h plain binary fields of one form
 // of up to six bytes (a subscript of row times width plus column): its I_ROWCOL.
@@ -1485,6 +1488,120 @@ bool emit_code(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, i
     return true;
 }
 
+// Money as scaled integers: a tree of sums and differences of binary fields with decimals, whole
+// operands, constants of few places, and products of two of those, is a flat program on whole
+// numbers of the target's units (10^-t). Every operand and product stays below 2^40 of them and
+// a tree has at most SCALED_TERMS of those, so the exact result is a whole number of units below
+// 2^45 and the doubles' evaluation lies within a twentieth of a unit of it: the rounding of their
+// store gives the same number. A value beyond the bound falls back to the doubles.
+constexpr int SCALED_MAX_DEC = 4, SCALED_TERMS = 16;
+constexpr int64_t SCALED_BOUND = int64_t(1) << 40;
+constexpr int64_t ten_units[SCALED_MAX_DEC + 1] = {1, 10, 100, 1000, 10000};
+
+// The form whose whole numbers are a binary field with decimals' units, as load_scaled reads
+// them and store_scaled stores them.
+int scaled_form(const slot& s) {
+    bool sgn = fld_is_signed(s.size);
+    int b = s.scaled_bytes;
+    return b == 2 ? (sgn ? F_B2S : F_B2U) : b == 4 ? (sgn ? F_B4S : F_B4U) : b == 6 ? (sgn ? F_B6S : F_B6U) : F_B8;
+}
+
+// A tree of whole operands without subscripts, built-ins or comparisons (exact on the doubles).
+bool whole_pure(const std::vector<xnode>& X, uint32_t i) {
+    const xnode& c = X[i];
+    if (c.op == X_LOAD || c.op == X_CONST) return true;
+    if (c.op == X_NEG) return whole_pure(X, c.a);
+    if (c.op == X_ADD || c.op == X_SUB || c.op == X_MUL || c.op == X_DIV || c.op == X_MOD)
+        return whole_pure(X, c.a) && whole_pure(X, c.b);
+    return false;
+}
+
+// The decimals an operand (a binary field with decimals, a constant, a whole tree) is worked
+// in: its own, -1 when it has none of these forms.
+int scaled_places(const std::vector<xnode>& X, uint32_t i) {
+    const xnode& n = X[i];
+    if (n.ifn && whole_pure(X, i)) return 0;
+    if (n.op == X_LOAD && n.s.scaled_bytes) return fld_decimals(n.s.size) <= SCALED_MAX_DEC ? fld_decimals(n.s.size) : -1;
+    if (n.op != X_CONST) return -1;
+    for (int d = 0; d <= SCALED_MAX_DEC; ++d) {
+        double units = std::round(n.k * double(ten_units[d]));
+        // the constant is the double nearest to its units over ten to the power of its places
+        if (std::fabs(units) < double(SCALED_BOUND) && units / double(ten_units[d]) == n.k) return d;
+    }
+    return -1;
+}
+
+void emit_op(std::vector<iop>& out, uint8_t code, int64_t k = 0) {
+    iop c;
+    c.code = code;
+    c.k = k;
+    out.push_back(c);
+}
+// I_ADD, I_SUB or I_MUL of the operand emitted from `right` on: a constant there is the
+// operation's own (I_ADDK, I_SUBK, I_MULK).
+void emit_binary(std::vector<iop>& out, size_t right, uint8_t code) {
+    if (out.size() == right + 1 && out[right].code == I_CONST) out[right].code = uint8_t(code - I_ADD + I_ADDK);
+    else emit_op(out, code);
+}
+
+// An operand in units of 10^-d (d at least its places), as scaled_places found it.
+bool emit_scaled_leaf(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, int depth, int d) {
+    const xnode& n = X[i];
+    int own = scaled_places(X, i);
+    if (own < 0 || own > d || depth >= MAX_DEPTH) return false;
+    if (n.op == X_CONST) {
+        int64_t units = int64_t(std::round(n.k * double(ten_units[own]))) * ten_units[d - own];
+        if (units <= -SCALED_BOUND || units >= SCALED_BOUND) return false;
+        emit_op(out, I_CONST, units);
+        return true;
+    }
+    if (own == 0) {
+        if (!emit_code(X, i, out, depth)) return false;
+    } else {
+        iop c;
+        c.code = uint8_t(int(I_LOAD) + scaled_form(n.s));
+        c.local = n.s.local;
+        c.storage = n.s.storage;
+        out.push_back(c);
+    }
+    if (d > own) emit_op(out, I_MULK, ten_units[d - own]);
+    return true;
+}
+
+// A sum of terms (operands and products of two operands) in units of 10^-t, each term bounded;
+// *terms counts them.
+bool emit_scaled(const std::vector<xnode>& X, uint32_t i, std::vector<iop>& out, int depth, int t, int* terms) {
+    const xnode& n = X[i];
+    if ((n.op == X_ADD || n.op == X_SUB) && !(n.ifn && whole_pure(X, i))) {
+        if (!emit_scaled(X, n.a, out, depth, t, terms)) return false;
+        size_t right = out.size();
+        if (!emit_scaled(X, n.b, out, depth + 1, t, terms)) return false;
+        emit_binary(out, right, n.op == X_ADD ? I_ADD : I_SUB);
+        return true;
+    }
+    if (n.op == X_NEG && !(n.ifn && whole_pure(X, i))) {
+        if (!emit_scaled(X, n.a, out, depth, t, terms)) return false;
+        emit_op(out, I_NEG);
+        return true;
+    }
+    if (++*terms > SCALED_TERMS) return false;
+    if (n.op == X_MUL && !(n.ifn && whole_pure(X, i))) {
+        int l = scaled_places(X, n.a), r = scaled_places(X, n.b);
+        size_t right = 0;
+        if (l < 0 || r < 0 || l + r > t || !emit_scaled_leaf(X, n.a, out, depth, l) ||
+            !emit_scaled_leaf(X, n.b, out, depth + 1, (right = out.size(), r)))
+            return false;
+        emit_binary(out, right, I_MUL);
+        if (l + r < t) emit_op(out, I_MULK, ten_units[t - l - r]);
+    } else if (!emit_scaled_leaf(X, i, out, depth, t)) {
+        return false;
+    } else if (n.op == X_CONST || (n.op == X_LOAD && n.s.scaled_bytes <= 4 && fld_decimals(n.s.size) == t)) {
+        return true;  // below the bound as it is
+    }
+    emit_op(out, I_BOUND, SCALED_BOUND);
+    return true;
+}
+
 // Chooses every node's evaluation once the table's nodes are all made.
 void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector<lleaf>& leaves) {
     for (uint32_t at = 1; at < X.size(); ++at) {
@@ -1541,30 +1658,7 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
     }
 }
 
-// The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
-template <int F>
-inline void store_form(const slot& s, unsigned char* p, double v) {
-    if (v > -9223372036854775808.0 && v < 9223372036854775808.0) {
-        auto whole = int64_t(v);
-        if (double(whole) == v) {
-            uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
-            constexpr bool sgn = F == F_B2S || F == F_B4S || F == F_B6S;
-            if constexpr (F == F_B8) {
-                if (whole < 0 && fld_is_signed(s.size)) u = ~u + 1;
-            } else if constexpr (sgn) {
-                if (whole < 0) u = ~u + 1;
-            }
-            if constexpr (F == F_B2S || F == F_B2U) write_be<2>(p, u);
-            else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
-            else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
-            else write_be<8>(p, u);
-            return;
-        }
-    }
-    double_to_fld(&v, s.size, p);
-}
-
-// The store of a whole number below 2^53 in magnitude: store_form's branch for whole values.
+// The store of a whole number below 2^53 in magnitude: the bytes of the field's form (for F_B8 signed as its size word says).
 template <int F>
 inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
     uint64_t u = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
@@ -1578,6 +1672,16 @@ inline void store_whole(const slot& s, unsigned char* p, int64_t whole) {
     else if constexpr (F == F_B4S || F == F_B4U) write_be<4>(p, u);
     else if constexpr (F == F_B6S || F == F_B6U) write_be<6>(p, u);
     else write_be<8>(p, u);
+}
+
+// The store of the expression stack's pop (double_to_fld) into a binary field of a known form.
+template <int F>
+inline void store_form(const slot& s, unsigned char* p, double v) {
+    if (v > -9223372036854775808.0 && v < 9223372036854775808.0) {
+        auto whole = int64_t(v);
+        if (double(whole) == v) return store_whole<F>(s, p, whole);
+    }
+    double_to_fld(&v, s.size, p);
 }
 
 using store_fn = void (*)(const slot&, unsigned char*, double);
@@ -1791,6 +1895,20 @@ constexpr std::array<put_whole_t, sizeof...(F)> put_whole_row(std::integer_seque
     return {(F == F_GENERAL ? nullptr : &store_whole<(F == F_GENERAL ? F_B8 : F)>)...};
 }
 constexpr auto put_whole_fns = put_whole_row(std::make_integer_sequence<int, F_B8 + 1>());
+
+// SET of a binary field with decimals from a tree with a program on its units.
+void choose_scaled(dop& o, const std::vector<xnode>& X, std::vector<iop>& code) {
+    int t = fld_decimals(o.target.size), terms = 0;
+    if (o.kind != K_ASSIGN || !o.x || !o.target.scaled_bytes || t > SCALED_MAX_DEC) return;
+    size_t start = code.size();
+    if (emit_scaled(X, o.x, code, 0, t, &terms)) {
+        code.emplace_back();  // I_END
+        o.scaled_prog = uint32_t(start);
+        o.put_units = put_whole_fns[scaled_form(o.target)];
+    } else {
+        code.resize(start);
+    }
+}
 // See dop::assign_pair: the tree's int_binary_node and the store of assign_number in one.
 template <int F, int OP, int L, bool K>
 bool assign_pair(const dop* o, const bases& b) {
@@ -1965,10 +2083,28 @@ template <int S>
 }
 
 // A whole compiled chain; curr_sub as the chain's field address computations leave it.
+// The money program's value stored in units of the target, as store_scaled stores it; false,
+// nothing stored, when a value on the way leaves its bound.
+inline bool put_scaled(const dop* o, unsigned char* p, const bases& b) {
+    int64_t v;
+    if (!run_code(o->scaled_code, b, &v)) return false;
+    o->put_units(o->target, p, v);
+    return true;
+}
+
 inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     double v = eval(X, i, b);
     if (X[i].last_plain) curr_sub = 0;
     return v;
+}
+
+// SET of a plain binary field with decimals from its money program, as assign_number does it;
+// false, nothing done, when the program leaves its bound.
+inline bool assign_scaled(const dop* o, const bases& b) {
+    if (o->sub || expr_stack.top != -1 || !put_scaled(o, b.at(o->target) + o->target.storage, b)) return false;
+    curr_sub = 0;  // as a plain target leaves it
+    if (o->target.joins) join_field(o->target.fld, nullptr);
+    return true;
 }
 
 // SET of a numeric field from a compiled chain; b: the areas of the current frame.
@@ -1996,6 +2132,8 @@ inline double run_chain(const xnode* X, uint32_t i, const bases& b) {
     } else if (o->put_whole && X[o->x].ifn && X[o->x].ifn(X, X[o->x], b, &whole)) {
         // A whole value stored into a binary field (the chain's curr_sub is overwritten below).
         o->put_whole(t, target, whole);
+    } else if (o->scaled_code && put_scaled(o, target, b)) {
+        // money in scaled units (curr_sub likewise)
     } else {
         store(t, target, run_chain(X, o->x, b));
     }
@@ -2253,6 +2391,7 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
         if (o.kind == K_IF || o.kind == K_GOTO)
             o.jump_ends = !o.jump_off || (o.jump_off + OPR_HEAD <= d->length && !o.jump_next);
         if (o.kind == K_ASSIGN) o.put_whole = put_whole_fns[o.target.form];
+        choose_scaled(o, d->nodes, d->code);
         if (o.kind == K_GENERAL) o.steady = steady_opcode(d->base[o.offset + OPR_OPCODE]);
         choose_assign_pair(o, d->nodes);
         choose_inline(o, d->nodes);
@@ -2266,6 +2405,11 @@ void dec_build(prog_ctx* t, const std::vector<std::pair<uint32_t, uint32_t>>& op
                 }
         }
     }
+    // the programs' addresses again: the money programs were added after them
+    for (xnode& n : d->nodes)
+        if (n.prog) n.code = &d->code[n.prog];
+    for (dop& o : d->ops)
+        if (o.scaled_prog) o.scaled_code = &d->code[o.scaled_prog];
     for (const auto& [off, proc] : operations) {
         if (proc == NO_PROC || proc >= d->length || d->length - proc < PROC_SIZE || d->locals.count(proc)) continue;
         // An entry only named (kind 0) is never run, and its local fields were not checked.
@@ -2896,8 +3040,7 @@ int dec_run(dec_table* d, uint32_t index) {
     DISPATCH();
 
 general: {
-    int result;
-    int how = run_by_opcode(d, o, &after_off, &result);
+    int result, how = run_by_opcode(d, o, &after_off, &result);
     if (how == BY_OPCODE_RETURN) return result;
     if (!o->steady) B = here();
     if (how == BY_OPCODE_NEXT) NEXT();
@@ -2965,6 +3108,7 @@ while_pass:
     goto while_op;
 assign:
     if (o->assign_pair && expr_stack.top == -1 && o->assign_pair(o, B)) NEXT();
+    if (o->scaled_code && assign_scaled(o, B)) NEXT();
     assign_number(o, X, B);
     NEXT();
 copy:

@@ -17,6 +17,7 @@ namespace {
 // with the size word EXPR_TEXT_SIZE_MAX.
 const char* long_text[EXPR_STACK_SIZE];
 uint16_t long_length[EXPR_STACK_SIZE];
+bool any_long_text = false;  // a long text was noted since they were last forgotten
 
 }  // namespace
 
@@ -26,6 +27,7 @@ void expr_set_text(int slot, const char* text, size_t length, uint16_t type) {
     expr_stack.size[slot] = static_cast<uint16_t>(length < EXPR_TEXT_SIZE_MAX ? length : EXPR_TEXT_SIZE_MAX);
     expr_stack.type[slot] = type;
     long_text[slot] = length > EXPR_TEXT_SIZE_MAX ? text : nullptr;
+    if (length > EXPR_TEXT_SIZE_MAX) any_long_text = true;
     long_length[slot] = static_cast<uint16_t>(length);
 }
 
@@ -45,7 +47,9 @@ void expr_copy_slot(int to, int from) {
 }
 
 void expr_forget_long_texts() {
+    if (!any_long_text) return;
     for (const char*& t : long_text) t = nullptr;
+    any_long_text = false;
 }
 
 void ops_table_error() {

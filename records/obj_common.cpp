@@ -19,7 +19,7 @@ bool pos_is_null(const unsigned char* pos) {
     return true;
 }
 
-int read_mode(int nav) {
+int read_mode_of_directions(int nav) {
     int mode = 0;
     if (nav & NAV_NEXT) mode = IOF_NEXT;
     else if (nav & NAV_PREVIOUS) mode = IOF_PREV;

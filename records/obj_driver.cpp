@@ -17,10 +17,17 @@ io_driver cur_driver = nullptr;
 unsigned char* cur_obj_desc = nullptr;
 
 void choose_file_driver(unsigned char* obj, obj_info* info) {
+    // the entry found last (its driver read again: a driver may be registered later)
+    static const file_type_entry* last = file_type_table;
     if (!info->kind) info->kind = static_cast<char>(obj_letter(obj));
     cur_obj_desc = obj;
+    if (last->letter == info->kind) {
+        cur_driver = last->driver;
+        return;
+    }
     for (const file_type_entry* e = file_type_table; e->letter; e++) {
         if (e->letter == info->kind) {
+            last = e;
             cur_driver = e->driver;
             return;
         }

@@ -43,7 +43,7 @@ void read_done(unsigned char* obj, obj_info* info, int nav, unsigned char* dest,
 
 // Positioning of an object begun (its state and driver chosen).
 int start_begun(unsigned char* obj, obj_info* info, int nav, void* buffer, uint32_t field_list) {
-    int r = obj_driver(IO_POSITION, read_mode(nav) | obj_io_flags(obj), info->handle, dest_of(obj, buffer),
+    int r = obj_driver(IO_POSITION, read_mode(nav) | obj_io_flags_of(info), info->handle, dest_of(obj, buffer),
                        obj_reclen(obj), keys_of(info), info->cur_key, obj, static_cast<int>(field_list));
     lock_wait_done();
     if (nav & (NAV_PREVIOUS | NAV_LAST | NAV_BEFORE)) {
@@ -99,7 +99,7 @@ int set_index(unsigned char* obj, int key_no) {
 int obj_read_key(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
     obj_info* info = obj_begin(obj, field_list, true, true);
     if (!info) return -1;
-    int flags = obj_io_flags(obj);
+    int flags = obj_io_flags_of(info);
     bool released = obj_release_before(obj, info, flags);
     clear_pos_for_local_db(obj, info);
     unsigned char* dest = dest_of(obj, buffer);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "files/io.h"
+
 // Navigation flags (nav_flags) of the record operations.
 enum : int {
     NAV_NEXT = 0x0001,
@@ -32,7 +34,12 @@ enum : int {
 
 // Driver mode bits of nav_flags: the first of next, previous, first, last, before, after,
 // current that is set; lock adds 0x8000.
-int read_mode(int nav_flags);
+int read_mode_of_directions(int nav_flags);
+inline int read_mode(int nav_flags) {
+    constexpr int directions = NAV_NEXT | NAV_PREVIOUS | NAV_FIRST | NAV_LAST | NAV_BEFORE | NAV_AFTER | NAV_CURRENT;
+    if (!(nav_flags & directions)) return (nav_flags & NAV_LOCK) ? IOF_LOCK : 0;  // a keyed read
+    return read_mode_of_directions(nav_flags);
+}
 // True when all 18 bytes are zero.
 bool pos_is_null(const unsigned char* pos);
 

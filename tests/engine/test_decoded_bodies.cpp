@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "tests/engine/engine_run.h"
 
@@ -87,6 +88,83 @@ TEST(decoded_bodies, BodiesWithGetsAndBuiltInsGiveTheirResults) {
             run_result r = root.run("bodies", {std::to_string(n), std::to_string(d)});
             ASSERT_EQ(r.status, 0) << r.output;
             EXPECT_EQ(r.params, expected(n, d)) << n << " " << d;
+        }
+}
+
+// Money on binary fields with decimals: sums, differences and products by whole numbers and
+// constants of few places, into fields of two and four decimals, an unsigned field given a
+// negative value, magnitudes beyond what the scaled whole numbers hold, a quotient with a
+// fraction. The results in cents (or units of 10^-4) worked out exactly here.
+const char* const money_source =
+    "procedure main\n"
+    "parameters n pic 9(6) base pic s9(10).99\n"
+    "returning sum_all pic s9(15).99 fee pic 9(11).99 unsigned_left pic 9(7).99 fine pic s9(9).9999\n"
+    "          big pic s9(15).99 mixed pic s9(13).99 last_amount pic s9(11).99 tiny pic s9(5).99\n"
+    "local field i pic 9(6) price pic 9(7).99 amount pic s9(11).99\n"
+    "  set sum_all = 0\n"
+    "  set fee = 0\n"
+    "  set fine = 0\n"
+    "  set mixed = 0\n"
+    "  set tiny = 0\n"
+    "  for i = 1 to n\n"
+    "    set price = i % 1000 + 0.25\n"
+    "    set amount = price * 3 - 1.10 + base\n"
+    "    set sum_all = sum_all + amount - i * 0.01\n"
+    "    set fee = fee + 0.05\n"
+    "    set unsigned_left = 1.5 - price\n"
+    "    set fine = fine + price + 0.0125 - 3 * 0.0001\n"
+    "    set big = base * 1000 + i\n"
+    "    set mixed = mixed - (amount - price) + i / 4\n"
+    "    set tiny = 0 - tiny + 0.07 * 3\n"
+    "  end-for\n"
+    "  set last_amount = amount\n"
+    "end-procedure\n";
+
+// A number as the -p file shows it: no trailing zeros after the point, no point for a whole one.
+std::string shown(long long units, int places) {
+    long long scale = 1;
+    for (int i = 0; i < places; ++i) scale *= 10;
+    long long whole = std::llabs(units) / scale, frac = std::llabs(units) % scale;
+    std::string text = (units < 0 ? "-" : "") + std::to_string(whole);
+    if (frac) {
+        std::string f = std::to_string(frac + scale).substr(1);
+        while (f.back() == '0') f.pop_back();
+        text += "." + f;
+    }
+    return text;
+}
+
+std::string money_expected(long long n, long long base) {
+    long long sum = 0, fee = 0, left = 0, fine = 0, big = 0, mixed = 0, amount = 0, tiny = 0;
+    for (long long i = 1; i <= n; ++i) {
+        long long price = i % 1000 * 100 + 25;
+        amount = price * 3 - 110 + base;
+        sum += amount - i;
+        fee += 5;
+        left = std::llabs(150 - price);  // an unsigned field keeps the magnitude
+        fine += price * 100 + 125 - 3;
+        big = base * 1000 + i * 100;
+        mixed = mixed - (amount - price) + i * 25;
+        tiny = 21 - tiny;
+    }
+    std::string out;
+    for (auto [v, places] : {std::pair{sum, 2}, {fee, 2}, {left, 2}, {fine, 4}, {big, 2}, {mixed, 2}, {amount, 2},
+                             {tiny, 2}})
+        out += shown(v, places) + "\n";
+    return out;
+}
+
+TEST(decoded_bodies, MoneyOnFieldsWithDecimalsIsExact) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/money.spl") << money_source;
+    ASSERT_EQ(root.compile("money.spl"), 0);
+    // base in cents: none, a few, past the scaled bound once multiplied, large and negative
+    for (long long n : {0, 1, 7, 1001, 2500})
+        for (long long base : {0LL, -250LL, 1234LL, 500000000025LL, -99999999999LL}) {
+            std::string b = shown(base, 2);
+            run_result r = root.run("money", {std::to_string(n), b});
+            ASSERT_EQ(r.status, 0) << r.output;
+            EXPECT_EQ(r.params, money_expected(n, base)) << n << " " << b;
         }
 }
 
