@@ -287,15 +287,7 @@ int db_value_out(const db_define& d, int r, const db_value& v) {
     case DBT_INTEGER: {
         int64_t x;
         if (int e = as_int(v, x)) return e;
-        if (d.size == 2) {
-            int16_t y = static_cast<int16_t>(x);
-            std::memcpy(p, &y, 2);
-        } else if (d.size == 8) {
-            std::memcpy(p, &x, 8);
-        } else {
-            int32_t y = static_cast<int32_t>(x);
-            std::memcpy(p, &y, 4);
-        }
+        db_store_integer(p, d.size, x);
         break;
     }
     case DBT_VARNUM: {

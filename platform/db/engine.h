@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,19 @@ struct db_value {
     unsigned char vn[22] = {};  // varnum: a bound VARNUM, length byte first
 };
 using db_row = std::vector<db_value>;
+
+// An integer into an integer define of 2, 4 or 8 bytes (any other size holds 4), cut to its width.
+inline void db_store_integer(void* p, int size, int64_t x) {
+    if (size == 2) {
+        int16_t y = static_cast<int16_t>(x);
+        std::memcpy(p, &y, 2);
+    } else if (size == 8) {
+        std::memcpy(p, &x, 8);
+    } else {
+        int32_t y = static_cast<int32_t>(x);
+        std::memcpy(p, &y, 4);
+    }
+}
 
 // A system statement as its engine runs it.
 struct db_prepared {

@@ -334,16 +334,7 @@ int sqlite_result::put(const db_define& d, int r, int n, db_value& v) {
             // buffer just written byte by byte would stall on the wide loads of the copy)
             if (type == SQLITE_INTEGER && d.type == DBT_INTEGER) {
                 // as db_value_out stores an integer: cut to the define's width
-                int64_t x = sqlite3_value_int64(c);
-                if (d.size == 2) {
-                    int16_t y = static_cast<int16_t>(x);
-                    std::memcpy(p, &y, 2);
-                } else if (d.size == 8) {
-                    std::memcpy(p, &x, 8);
-                } else {
-                    int32_t y = static_cast<int32_t>(x);
-                    std::memcpy(p, &y, 4);
-                }
+                db_store_integer(p, d.size, sqlite3_value_int64(c));
                 if (ind) *ind = 0;
                 return 0;
             }
@@ -543,6 +534,25 @@ static inline void copy_short(unsigned char* out, const void* from, size_t n) {
     }
 }
 
+// An integer or real column value as m x 10^k with its sign; a real is tried first at *scale
+// places when a scale is given. False for other kinds and reals of more than 15 digits.
+static bool value_parts(sqlite3_value* c, int type, const int* scale, uint64_t& m, int& k, bool& neg) {
+    if (type == SQLITE_INTEGER) {
+        int64_t x = sqlite3_value_int64(c);
+        neg = x < 0;
+        m = neg ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+        k = 0;
+        return true;
+    }
+    if (type != SQLITE_FLOAT) return false;
+    double x = sqlite3_value_double(c);
+    if (scale && real15_at_scale(x, *scale, m)) k = -*scale;
+    else if (real15_scaled(x, m, k)) k = -k;
+    else return false;
+    neg = x < 0 && m != 0;
+    return true;
+}
+
 static inline void fill_short(unsigned char* out, unsigned char c, size_t n) {
     uint64_t w = 0x0101010101010101ULL * c;
     if (n >= 8 && n <= 32) {
@@ -586,21 +596,7 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
         uint64_t m;
         int k;
         bool neg;
-        if (type == SQLITE_INTEGER) {
-            int64_t x = sqlite3_value_int64(c);
-            neg = x < 0;
-            m = neg ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
-            k = 0;
-            if (m >= 1000000000000000000ULL) return false;
-        } else if (type == SQLITE_FLOAT) {
-            double x = sqlite3_value_double(c);
-            if (real15_at_scale(x, p.scale, m)) k = -p.scale;
-            else if (real15_scaled(x, m, k)) k = -k;
-            else return false;
-            neg = x < 0 && m != 0;
-        } else {
-            return false;
-        }
+        if (!value_parts(c, type, &p.scale, m, k, neg) || m >= 1000000000000000000ULL) return false;
         // (m's trailing zeros matter only to a VARNUM's length, or to a shift below zero)
         if (m >= p.bound) {
             strip_trailing_zeros(m, k);
@@ -633,19 +629,7 @@ inline bool sqlite_result::put_direct(const plan_step& p, unsigned char* buf) {
         uint64_t m;
         int k;
         bool neg;
-        if (type == SQLITE_INTEGER) {
-            int64_t x = sqlite3_value_int64(c);
-            neg = x < 0;
-            m = neg ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
-            k = 0;
-        } else if (type == SQLITE_FLOAT) {
-            double x = sqlite3_value_double(c);
-            if (!real15_scaled(x, m, k)) return false;
-            k = -k;
-            neg = x < 0 && m != 0;
-        } else {
-            return false;
-        }
+        if (!value_parts(c, type, nullptr, m, k, neg)) return false;
         strip_trailing_zeros(m, k);
         if (varnum_parts_bytes(m, k, neg) > p.room) return false;
         return p.parts_out(m, k, neg, p.form, out);
