@@ -50,11 +50,17 @@ std::string db_real_text(double d) {
     if (!std::strchr(b, 'e') && !std::strchr(b, 'E')) return b;
     std::snprintf(b, sizeof b, "%.0f", d);
     if (std::fabs(d) >= 1) return b;
-    std::snprintf(b, sizeof b, "%.30f", d);
-    std::string s = b;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
+    // below 1e-4: the 15 significant digits "%.15g" gives, written without the exponent (the
+    // binary value's own digits would fill 30 places with noise)
+    std::snprintf(b, sizeof b, "%.14e", std::fabs(d));
+    std::string digits(1, b[0]);
+    digits.append(b + 2, 14);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exp10 = std::atoi(std::strchr(b, 'e') + 1);  // negative here
+    if (exp10 < -130) return "0";                       // below what a number holds
+    std::string s = d < 0 ? "-0." : "0.";
+    s.append(static_cast<size_t>(-exp10 - 1), '0');
+    return s + digits;
 }
 
 // ---- session ----

@@ -2,6 +2,7 @@
 // the defines match those of rows set aside first, reads that bring their first rows with the
 // execute, the transaction such a read ends, and a failing or lost read.
 #include "platform/db/db.h"
+#include "platform/db/engine.h"
 #include "platform/db/varnum.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
@@ -132,6 +133,31 @@ TEST_P(session_reads, values_fetched_straight_match_rows_set_aside_first) {
         EXPECT_EQ(o.ind[5], 0);
         EXPECT_EQ(std::string(o.rowid, 18).find_first_not_of("0123456789"), std::string::npos);
     }
+}
+
+// Small reals read as the decimals they are: 15 significant digits, not the binary value's
+// 30 places (which made a number define refuse 0.00005 as too large).
+TEST_P(session_reads, small_reals_read_as_their_decimals) {
+    ASSERT_EQ(run("create table f (x number)"), 0) << s.message();
+    const char* values[] = {"0.00005", "-0.000000125", "0.0001", "0.00000000000000000001"};
+    for (const char* v : values)
+        ASSERT_EQ(run(std::string("insert into f values (") + v + ")"), 0) << s.message();
+    db_cursor c;
+    ASSERT_EQ(s.open(c), 0);
+    c.parse("select x from f tbl_alias order by rowid");
+    unsigned char x[22];
+    c.define(1, x, sizeof x, DBT_VARNUM, nullptr, 3, 0);
+    ASSERT_EQ(c.execute(), 0);
+    for (const char* v : values) {
+        std::memset(x, 0, sizeof x);
+        ASSERT_EQ(c.fetch(1), 0) << v;
+        EXPECT_EQ(varnum_to_decimal(x), v);
+    }
+    // and as texts: the shortest of 15 significant digits, never an exponent
+    struct { double d; const char* text; } texts[] = {
+        {5e-05, "0.00005"}, {-1.25e-7, "-0.000000125"}, {1e-20, "0.00000000000000000001"},
+        {1.0 / 3 * 1e-5, "0.00000333333333333333"}, {0.1 + 0.2, "0.3"}, {1e20, "100000000000000000000"}, {1e-200, "0"}};
+    for (auto& t : texts) EXPECT_EQ(db_real_text(t.d), t.text) << t.d;
 }
 
 // A number define too small for a value answers 1438 for that row, whichever way the row came.
