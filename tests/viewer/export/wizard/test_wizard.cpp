@@ -39,13 +39,19 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start(10);
     }
-    std::vector<std::string> titles;  // the window title of each page played
+    std::vector<std::string> titles;  // the window title of each page shown
     size_t left() const { return steps_.size(); }
 
 private:
     void poll() {
         auto* page = dynamic_cast<wizard_page*>(QApplication::activeModalWidget());
-        if (!page || !page->isVisible() || steps_.empty()) return;
+        if (!page || !page->isVisible()) return;
+        if (steps_.empty()) {
+            // A page the script did not expect: noted and cancelled, so that the run ends.
+            titles.push_back("unexpected: " + page->windowTitle().toStdString());
+            page->reject();
+            return;
+        }
         step s = steps_.front();
         steps_.pop_front();
         titles.push_back(page->windowTitle().toStdString());
@@ -351,6 +357,7 @@ TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_basic_report) {
     page_script script(steps);
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
     EXPECT_EQ(script.left(), 0u);
+    EXPECT_EQ(script.titles.size(), 10u);
     EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
     EXPECT_EQ(engine.states, std::vector<int>{request_basic_pages});
     EXPECT_EQ(the_view.request_state, 0);
@@ -369,6 +376,7 @@ TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_full_report) {
     page_script script(full_steps());
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 0), result_finish);
     EXPECT_EQ(script.left(), 0u);
+    EXPECT_EQ(script.titles.size(), 4u);
     EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
     EXPECT_EQ(engine.states, std::vector<int>{request_full_pages});
     EXPECT_EQ(the_view.request_state, 0);
@@ -389,6 +397,7 @@ TEST_F(wizard_run, engine_pages_for_a_finish_on_step_one) {
         press(p, "finish");
     }});
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
+    EXPECT_EQ(script.titles.size(), 1u);
     EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
     EXPECT_EQ(engine.states, std::vector<int>{request_basic_export});
     EXPECT_EQ(the_view.request_state, 0);
@@ -409,6 +418,7 @@ TEST_F(wizard_run, an_engine_answer_without_pages_ends_the_wizard) {
         page_script script({[](wizard_page* p) { press(p, "next"); }, [](wizard_page* p) { press(p, "next"); }});
         EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_cancel);
         EXPECT_EQ(script.left(), 0u);
+        EXPECT_EQ(script.titles.size(), 2u);
         EXPECT_EQ(engine.requests.size(), 1u);
         EXPECT_EQ(the_view.request_state, 0);
         EXPECT_EQ(messages_seen().texts, std::vector<std::string>{"The report engine sent no pages."});
