@@ -424,3 +424,28 @@ TEST_F(wizard_run, an_engine_answer_without_pages_ends_the_wizard) {
         EXPECT_EQ(messages_seen().texts, std::vector<std::string>{"The report engine sent no pages."});
     }
 }
+
+// The viewer's Excel command in engine mode: it returns to the window's event loop while the
+// engine's pages are awaited (the window stays usable), and once they have come it builds the
+// export data and starts the output, whose timer ends it.
+TEST_F(wizard_run, the_excel_command_starts_the_output_when_the_engine_pages_have_come) {
+    the_view.run.engine_mode = 1;
+    open_basic();
+    stub_engine engine;
+    engine.open(the_view.run.xml_path, dir.str());
+    recording_sink::log log;
+    the_export.make_sink = [&log] { return std::make_unique<recording_sink>(log); };
+    page_script script({[](wizard_page* p) {
+        find<QRadioButton>(p, "all")->setChecked(true);
+        press(p, "finish");
+    }});
+    excel_command(nullptr, the_export, 1);
+    EXPECT_EQ(the_view.request_state, request_basic_export);  // asked, not yet answered
+    EXPECT_EQ(the_export.state, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.requests.empty() && the_view.request_state == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return the_export.state == 0 && !log.text().empty(); }, 20000));
+    EXPECT_EQ(script.titles.size(), 1u);
+    const std::string sent = log.text();
+    EXPECT_EQ(sent.rfind("[NEW(5)]\n", 0), 0u) << sent;
+    EXPECT_NE(sent.find("Bolts"), std::string::npos) << sent;
+}
