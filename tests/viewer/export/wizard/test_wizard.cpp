@@ -449,3 +449,26 @@ TEST_F(wizard_run, the_excel_command_starts_the_output_when_the_engine_pages_hav
     EXPECT_EQ(sent.rfind("[NEW(5)]\n", 0), 0u) << sent;
     EXPECT_NE(sent.find("Bolts"), std::string::npos) << sent;
 }
+
+// While another request of the viewer is out (here a page request), the wizard's request waits
+// for it to end and then goes.
+TEST_F(wizard_run, the_engine_request_waits_for_the_viewers_own_request) {
+    the_view.run.engine_mode = 1;
+    open_full();
+    stub_engine engine;
+    engine.open(the_view.run.xml_path, dir.str());
+    the_export.full.reset();
+    page_script script({[](wizard_page* p) { press(p, "next"); },
+                        [](wizard_page* p) {
+                            the_view.request_state = 1;  // the view's page request, answered later
+                            QTimer::singleShot(200, [] { the_view.request_state = 0; });
+                            press(p, "next");
+                        },
+                        [](wizard_page* p) { press(p, "cancel"); }});
+    EXPECT_EQ(run_export_wizard(nullptr, the_export, 0), result_cancel);
+    EXPECT_EQ(script.titles, (std::vector<std::string>{"Export to Excel Wizard", "Export to Excel Wizard",
+                                                        "Export to Excel Wizard"}));
+    EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
+    EXPECT_EQ(engine.states, std::vector<int>{request_full_pages});
+    EXPECT_TRUE(messages_seen().texts.empty()) << messages_seen().texts.front();
+}
