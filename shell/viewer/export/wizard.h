@@ -7,7 +7,10 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
+#include <QTimer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +29,54 @@ class colour_label;
 
 enum wizard_result : int { result_back = 1, result_cancel = 2, result_next = 3, result_finish = 6 };
 
-// Runs the wizard over the model of the kind (the caller has reset it). result_finish when the
-// export data is built and the output may start; otherwise result_cancel.
+// The view's request states of the wizard's engine requests: the pages for the later steps of
+// a basic or a full report, and the pages of a Finish on step 1 or 2.
+enum wizard_request : int { request_basic_pages = 5, request_full_pages = 11, request_basic_export = 12,
+                            request_full_export = 10 };
+
+class wizard_page;
+
+// One run of the wizard over the model of the kind (the caller has reset it). The pages are made
+// once per run and shown again when the user goes back. When the viewer gets its pages from the
+// engine, the run asks the engine for the model's page range and waits for the answer with the
+// window's event loop running; the steps go on once the pages have arrived.
+class export_wizard : public QObject {
+public:
+    export_wizard(QWidget* parent, excel_export& x, int basic_report);
+    ~export_wizard() override;
+    void start();
+    // Called once at the end: result_finish when the export data is built and the output may
+    // start, otherwise result_cancel.
+    std::function<void(int)> ended;
+    // The request kind the run waits for, 0 for none.
+    int waiting() const { return waiting_; }
+
+private:
+    void steps_from(int step);  // steps 1 and 2
+    void later_steps(const std::string* received);
+    void finish_early(const std::string* received);
+    // Asks the engine for the model's page range, then calls `then` with the received file.
+    void ask_engine(int kind, void (export_wizard::*then)(const std::string*));
+    void send_request();
+    void poll_answer();
+    void end(int result);
+    void status(const std::string& text);
+
+    QWidget* parent_;
+    excel_export& x_;
+    export_model& m_;
+    int basic_;
+    std::vector<QPointer<wizard_page>> pages_;  // steps 1 and 2, then the later steps once made
+    QTimer timer_;
+    int waiting_ = 0, sent_ = 0, done_ = 0;
+    void (export_wizard::*then_)(const std::string*) = nullptr;
+};
+
+// Runs the wizard to its end: result_finish or result_cancel.
 int run_export_wizard(QWidget* parent, excel_export& x, int basic_report);
 
-// The viewer's Excel command: reset the model, run the wizard and, on Finish, start the output
-// on its worker thread with the one-second timer that watches it.
+// The viewer's Excel command: reset the model, start the wizard and, when it finishes, start
+// the output on its worker thread with the one-second timer that watches it.
 void excel_command(QWidget* parent, excel_export& x, int basic_report);
 
 // What every page shares: the step and title labels, the five wizard buttons and the result.

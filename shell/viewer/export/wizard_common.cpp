@@ -9,11 +9,13 @@
 #include "viewer/export/template_store.h"
 #include "viewer/program/run_state.h"
 #include "viewer/program/services.h"
+#include "viewer/program/view_channel_side.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -356,94 +358,204 @@ void save_template_dialog::accept() {
 }
 
 // The sequence.
-int run_export_wizard(QWidget* parent, excel_export& x, int basic_report) {
-    export_model& m = basic_report ? static_cast<export_model&>(x.basic) : x.full;
-    select_pages_page p1(parent, m, basic_report);
-    load_template_page p2(parent, m, basic_report);
-    std::vector<std::unique_ptr<wizard_page>> later;
-    auto run_page = [](wizard_page& p) {
-        p.result_code = result_cancel;
-        p.refresh();
-        p.exec();
-        return p.result_code;
-    };
-    auto finish_early = [&]() {
-        std::string msg;
-        {
-            wait_cursor w;
-            if (basic_report) basic_export_prepare_pages(x.basic, msg);
-            else full_export_load_pages(x.full, msg);
-        }
-        if (!msg.empty()) {
-            box(msg, box_error);
-            return result_cancel;
-        }
-        return result_finish;
-    };
-    int step = 1;
-    while (true) {
-        if (step == 1) {
-            int r = run_page(p1);
-            if (r == result_next) step = 2;
-            else if (r == result_finish) return finish_early();
-            else return result_cancel;
+namespace {
+constexpr int answer_ms = 300;
+}
+
+export_wizard::export_wizard(QWidget* parent, excel_export& x, int basic_report)
+    : parent_(parent), x_(x), m_(basic_report ? static_cast<export_model&>(x.basic) : x.full), basic_(basic_report) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { sent_ ? poll_answer() : send_request(); });
+    pages_.emplace_back(new select_pages_page(parent, m_, basic_));
+    pages_.emplace_back(new load_template_page(parent, m_, basic_));
+}
+
+export_wizard::~export_wizard() {
+    timer_.stop();
+    if (waiting_ && the_view.request_state == waiting_) {
+        // Gone before the answer came: the request is given up so that the viewer may send again.
+        the_view.request_state = 0;
+        status("");
+    }
+    for (QPointer<wizard_page>& p : pages_) delete p.data();
+}
+
+void export_wizard::status(const std::string& text) {
+    if (viewer_frame* f = the_viewer_frame()) f->set_progress(text);
+}
+
+void export_wizard::end(int result) {
+    if (done_) return;
+    done_ = 1;
+    if (ended) ended(result);
+}
+
+void export_wizard::start() { steps_from(1); }
+
+namespace {
+int run_page(wizard_page& p) {
+    p.result_code = result_cancel;
+    p.refresh();
+    p.exec();
+    return p.result_code;
+}
+}  // namespace
+
+void export_wizard::steps_from(int step) {
+    while (!done_) {
+        wizard_page* p = pages_[step == 1 ? 0 : 1];
+        if (!p) return end(result_cancel);
+        int r = run_page(*p);
+        if (step == 1 && r == result_next) {
+            step = 2;
             continue;
         }
-        int r = run_page(p2);
-        if (r == result_back) {
+        if (step == 2 && r == result_back) {
             step = 1;
             continue;
         }
-        if (r == result_finish) return finish_early();
-        if (r != result_next) return result_cancel;
-        // The later steps.
-        std::string msg;
-        {
-            wait_cursor w;
-            if (basic_report) basic_export_load_pages(x.basic, msg);
-            else full_export_read_pages(x.full, msg);
+        if (r == result_finish) {
+            // A basic report always builds its data afresh; a full report only when the range
+            // or the template changed.
+            if (the_view.run.engine_mode && (basic_ || m_.rebuild))
+                return ask_engine(basic_ ? request_basic_export : request_full_export, &export_wizard::finish_early);
+            return finish_early(nullptr);
         }
-        if (!msg.empty()) {
-            box(msg, box_error);
-            return result_cancel;
+        if (step == 2 && r == result_next) {
+            if (the_view.run.engine_mode && m_.rebuild)
+                return ask_engine(basic_ ? request_basic_pages : request_full_pages, &export_wizard::later_steps);
+            return later_steps(nullptr);
         }
-        if (later.empty()) {
-            if (basic_report) {
-                later.emplace_back(new heading_lines_page(parent, x.basic));
-                later.emplace_back(new column_breaks_page(parent, x.basic));
-                later.emplace_back(new exclude_lines_page(parent, x.basic));
-                later.emplace_back(new merge_header_page(parent, x.basic));
-                later.emplace_back(new column_definition_page(parent, x.basic));
-                later.emplace_back(new format_output_page(parent, x.basic));
-            } else {
-                later.emplace_back(new select_columns_page(parent, x.full));
-                later.emplace_back(new output_format_page(parent, x.full));
-            }
-        }
-        bool headings = !basic_report || !x.basic.heading_lines.empty();
-        size_t at = basic_report && !headings ? 1 : 0;
-        while (true) {
-            int rr = run_page(*later[at]);
-            if (rr == result_finish) return result_finish;
-            if (rr == result_next && at + 1 < later.size()) {
-                ++at;
-                continue;
-            }
-            if (rr == result_back) {
-                size_t first = basic_report && !headings ? 1 : 0;
-                if (at == first) break;  // back to step 2
-                --at;
-                continue;
-            }
-            return result_cancel;
-        }
+        return end(result_cancel);
     }
 }
 
-void excel_command(QWidget* parent, excel_export& x, int basic_report) {
-    x.basic_kind = basic_report ? 1 : 0;
-    x.model().reset();
-    if (run_export_wizard(parent, x, basic_report) != result_finish) return;
+void export_wizard::ask_engine(int kind, void (export_wizard::*then)(const std::string*)) {
+    waiting_ = kind;
+    then_ = then;
+    sent_ = 0;
+    send_request();
+}
+
+void export_wizard::send_request() {
+    if (the_view.request_state != 0) {
+        // Another request of the viewer is still out: it ends by itself, then the wizard's goes.
+        timer_.start(answer_ms);
+        return;
+    }
+    char request[80];
+    std::snprintf(request, sizeof request, "FLAG=GET;FROMPAGE=%d;TOPAGE=%d;", m_.first_page, m_.last_page);
+    if (send_engine_request(request) != 1) {
+        waiting_ = 0;
+        box("Can't send the page request to the report engine.", box_error);
+        return end(result_cancel);
+    }
+    the_view.request_state = waiting_;
+    sent_ = 1;
+    status("Loading ...");
+    timer_.start(answer_ms);
+}
+
+void export_wizard::poll_answer() {
+    if (the_view.request_state != waiting_) return end(result_cancel);  // the request was ended elsewhere
+    std::string answer, error;
+    int got = take_view_response(the_view.channel_key, &answer, error);
+    if (got == 0) return timer_.start(answer_ms);
+    the_view.request_state = 0;
+    waiting_ = sent_ = 0;
+    status("");
+    if (got < 0) {
+        if (!error.empty()) box(error, box_error);
+        return end(result_cancel);
+    }
+    const std::string file = get_answer_value(answer, 5);
+    if (get_answer_value(answer, 1) != "SEND" || file.empty()) {
+        box("The report engine sent no pages.", box_error);
+        return end(result_cancel);
+    }
+    (this->*then_)(&file);
+}
+
+void export_wizard::finish_early(const std::string* received) {
+    std::string msg;
+    {
+        status("Loading ...");
+        wait_cursor w;
+        if (basic_) received ? basic_export_prepare_xml(x_.basic, *received, msg) : basic_export_prepare_pages(x_.basic, msg);
+        else received ? full_export_load_xml(x_.full, *received, msg) : full_export_load_pages(x_.full, msg);
+        status("");
+    }
+    if (received) std::remove(received->c_str());  // also when the build did not take it
+    if (!msg.empty()) {
+        box(msg, box_error);
+        return end(result_cancel);
+    }
+    end(result_finish);
+}
+
+void export_wizard::later_steps(const std::string* received) {
+    std::string msg;
+    {
+        status("Loading ...");
+        wait_cursor w;
+        if (basic_) received ? basic_export_load_xml(x_.basic, *received, msg) : basic_export_load_pages(x_.basic, msg);
+        else received ? full_export_read_xml(x_.full, *received, msg) : full_export_read_pages(x_.full, msg);
+        status("");
+    }
+    if (received) std::remove(received->c_str());
+    if (!msg.empty()) {
+        box(msg, box_error);
+        return end(result_cancel);
+    }
+    if (pages_.size() == 2) {
+        if (basic_) {
+            pages_.emplace_back(new heading_lines_page(parent_, x_.basic));
+            pages_.emplace_back(new column_breaks_page(parent_, x_.basic));
+            pages_.emplace_back(new exclude_lines_page(parent_, x_.basic));
+            pages_.emplace_back(new merge_header_page(parent_, x_.basic));
+            pages_.emplace_back(new column_definition_page(parent_, x_.basic));
+            pages_.emplace_back(new format_output_page(parent_, x_.basic));
+        } else {
+            pages_.emplace_back(new select_columns_page(parent_, x_.full));
+            pages_.emplace_back(new output_format_page(parent_, x_.full));
+        }
+    }
+    // Without heading lines a basic report skips step 3 both ways.
+    const size_t first = basic_ && x_.basic.heading_lines.empty() ? 3 : 2;
+    size_t at = first;
+    while (!done_) {
+        wizard_page* p = pages_[at];
+        if (!p) return end(result_cancel);
+        int r = run_page(*p);
+        if (r == result_finish) return end(result_finish);
+        if (r == result_next && at + 1 < pages_.size()) {
+            ++at;
+            continue;
+        }
+        if (r == result_back) {
+            if (at == first) return steps_from(2);
+            --at;
+            continue;
+        }
+        return end(result_cancel);
+    }
+}
+
+int run_export_wizard(QWidget* parent, excel_export& x, int basic_report) {
+    int result = -1;
+    QEventLoop loop;
+    export_wizard w(parent, x, basic_report);
+    w.ended = [&](int r) {
+        result = r;
+        loop.quit();
+    };
+    w.start();
+    if (result < 0) loop.exec();
+    return result;
+}
+
+namespace {
+void start_output(QWidget* parent, excel_export& x, int basic_report) {
     if (x.start(basic_report) != 0) {
         box(x.message, box_plain);
         x.message.clear();
@@ -455,4 +567,18 @@ void excel_command(QWidget* parent, excel_export& x, int basic_report) {
         if (x.tick() == 0) timer->deleteLater();
     });
     timer->start();
+}
+}  // namespace
+
+void excel_command(QWidget* parent, excel_export& x, int basic_report) {
+    x.basic_kind = basic_report ? 1 : 0;
+    x.model().reset();
+    // The run lives until it ends (or with the window, when that goes first).
+    auto* w = new export_wizard(parent, x, basic_report);
+    w->setParent(parent);
+    w->ended = [w, parent, &x, basic_report](int r) {
+        w->deleteLater();
+        if (r == result_finish) start_output(parent, x, basic_report);
+    };
+    w->start();
 }

@@ -75,3 +75,62 @@ TEST_F(export_run, without_field_names_the_data_file_holds_only_data_lines) {
     EXPECT_EQ(read_file(m.data_file),
               "<EXCELDATA><10001>\n<EXCELDATA><007>\n<EXCELDATA><A12>\n<EXCELDATA><10002>\n<EXCELDATA><0042>\n");
 }
+
+// The merged form across page markers: an order continued on the next page without its own
+// order values. After a soft page break the continuation repeats the values remembered from
+// the page before, in the outer block (no order line) and in the inner block (no item line);
+// after a hard break they are forgotten and blanks stand in. The repeat lasts only while the
+// remembered values are used: a complete order after the soft break ends it.
+TEST_F(export_run, merged_lines_after_soft_and_hard_page_breaks) {
+    auto report = [](const std::string& body) {
+        return "<?xml version=\"1.0\"?>\n<report>\n<report_info>\n<title>Orders tagged</title>\n"
+               "<style_sheet_type>full</style_sheet_type>\n</report_info>\n"
+               "<order>\n<order_no>1</order_no><customer>ACME</customer>\n"
+               "<line>\n<item>Bolts</item><qty>120</qty>\n</line>\n</order>\n" +
+               body + "</report>\n";
+    };
+    const std::string lines_only = "<order>\n<line>\n<item>Nuts</item><qty>30</qty>\n</line>\n</order>\n";
+    const std::string values_only = "<order>\n<order_no>2</order_no><customer>Baker</customer>\n</order>\n";
+    const std::string complete =
+        "<order>\n<order_no>3</order_no><customer>Carr</customer>\n<line>\n<item>Pins</item><qty>5</qty>\n</line>\n"
+        "</order>\n";
+    const std::string first = "<EXCELCOLUMNNAME><order_no><customer><item><qty>\n<EXCELDATA><1><ACME><Bolts><120>\n";
+    struct {
+        const char* what;
+        std::string body, data;
+    } cases[] = {
+        {"soft break, order lines only", "<soft_page/>\n" + lines_only, first + "<EXCELDATA><1><ACME><Nuts><30>\n"},
+        {"hard break, order lines only", "<page/>\n" + lines_only, first + "<EXCELDATA>< >< ><Nuts><30>\n"},
+        {"soft break, order values only", "<soft_page/>\n" + values_only, first + "<EXCELDATA><2><Baker><Bolts><120>\n"},
+        {"hard break, order values only", "<page/>\n" + values_only, first + "<EXCELDATA><2><Baker>\n"},
+        {"soft break, two continuations", "<soft_page/>\n" + lines_only + lines_only,
+         first + "<EXCELDATA><1><ACME><Nuts><30>\n<EXCELDATA><1><ACME><Nuts><30>\n"},
+        {"soft break ended by a complete order", "<soft_page/>\n" + complete + lines_only,
+         first + "<EXCELDATA><3><Carr><Pins><5>\n<EXCELDATA>< >< ><Nuts><30>\n"},
+        {"hard break after a soft one", "<soft_page/>\n<page/>\n" + lines_only, first + "<EXCELDATA>< >< ><Nuts><30>\n"},
+        {"soft break after a hard one", "<page/>\n<soft_page/>\n" + lines_only, first + "<EXCELDATA>< >< ><Nuts><30>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int pages = 1;
+        for (size_t at = c.body.find("page/>"); at != std::string::npos; at = c.body.find("page/>", at + 1)) ++pages;
+        open_report("orders_breaks", "orders.xsl", pages, report(c.body));
+        full_export& m = the_export.full;
+        m = full_export();
+        full_export_set_paths(m);
+        m.first_page = 1;
+        m.last_page = pages;
+        m.rebuild = 1;
+        std::string msg;
+        full_export_read_pages(m, msg);
+        ASSERT_EQ(msg, "");
+        for (const char* col : {"<order_no><order><report>", "<customer><order><report>", "<item><line><order><report>",
+                                "<qty><line><order><report>"})
+            m.selected.add(column_path_from_text(col));
+        m.merge = 1;
+        full_export_split(m, msg);
+        ASSERT_EQ(msg, "");
+        EXPECT_EQ(read_file(m.data_file), c.data);
+        for (const std::string& f : m.section_files) EXPECT_FALSE(std::filesystem::exists(f)) << f;
+    }
+}

@@ -2,6 +2,7 @@
 // laid out through every step writes the golden final text file and sends the golden command
 // sequence; a full report gets its columns picked from the section tree and finishes.
 #include "shell/viewer/export/wizard.h"
+#include "viewer/common/channel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,7 +16,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 
 // TVX_TEST_DATA is this folder; the fixtures and golden files are the export tests' own.
@@ -35,13 +39,19 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
         timer_.start(10);
     }
-    std::vector<std::string> titles;  // the window title of each page played
+    std::vector<std::string> titles;  // the window title of each page shown
     size_t left() const { return steps_.size(); }
 
 private:
     void poll() {
         auto* page = dynamic_cast<wizard_page*>(QApplication::activeModalWidget());
-        if (!page || !page->isVisible() || steps_.empty()) return;
+        if (!page || !page->isVisible()) return;
+        if (steps_.empty()) {
+            // A page the script did not expect: noted and cancelled, so that the run ends.
+            titles.push_back("unexpected: " + page->windowTitle().toStdString());
+            page->reject();
+            return;
+        }
         step s = steps_.front();
         steps_.pop_front();
         titles.push_back(page->windowTitle().toStdString());
@@ -61,22 +71,11 @@ void press(QWidget* page, const char* name) {
     if (auto* b = find<QPushButton>(page, name)) QTest::mouseClick(b, Qt::LeftButton);
 }
 
-}  // namespace
-
-class wizard_run : public export_run {
-protected:
-    void SetUp() override {
-        export_run::SetUp();
-        viewer_hooks_installed.page_box_text = [] { return std::string("1"); };  // the page on display
-    }
-};
-
-TEST_F(wizard_run, basic_report_through_every_step_writes_the_final_text_file) {
-    open_basic();
-    basic_export& m = the_export.basic;
-    m.reset();
-    m.first_page = m.last_page = 0;
-    page_script script({
+// The basic report laid out through every step: the whole report, no template, the first
+// heading line, breaks made in the order 6, 24, 19, the lines holding "A12" left out, the
+// customer line merged into the rows, the code column as text; Finish on step 8.
+std::deque<page_script::step> basic_steps() {
+    return {
         [](wizard_page* p) {  // step 1: the whole report
             EXPECT_TRUE(find<QRadioButton>(p, "range")->isChecked());
             EXPECT_EQ(find<QLineEdit>(p, "to")->text(), "2");
@@ -139,38 +138,23 @@ TEST_F(wizard_run, basic_report_through_every_step_writes_the_final_text_file) {
             EXPECT_TRUE(find<QCheckBox>(p, "options_selected")->isChecked());
             press(p, "finish");
         },
-    });
-    EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
-    EXPECT_EQ(script.left(), 0u);
-    ASSERT_EQ(script.titles.size(), 8u);
-    EXPECT_EQ(script.titles[6], "Select Column Definition");
-    EXPECT_EQ(m.breaks, (std::vector<std::string>{"6", "24", "19"}));
-    expect_golden(m.final_text, "orders_final.txt");
-    // "Save the template ?" was asked on Finish and answered No.
-    EXPECT_NE(std::find(messages_seen().texts.begin(), messages_seen().texts.end(), "Save the template ?"),
-              messages_seen().texts.end());
-
-    recording_sink::log log;
-    the_export.make_sink = [&log] { return std::make_unique<recording_sink>(log); };
-    ASSERT_EQ(the_export.start(1), 0);
-    while (the_export.state != 0) std::this_thread::yield();
-    EXPECT_EQ(the_export.tick(), 0);
-    expect_golden_text(log.text(), "orders_basic_sink.log");
+    };
 }
 
-TEST_F(wizard_run, full_report_picks_columns_from_the_tree_and_finishes) {
-    open_full();
-    full_export& m = the_export.full;
-    m.reset();
-    auto item = [](QTreeWidget* t, const char* name) {
-        QList<QTreeWidgetItem*> found = t->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        EXPECT_FALSE(found.isEmpty()) << name;
-        return found.isEmpty() ? nullptr : found.first();
-    };
-    page_script script({
+QTreeWidgetItem* item(QTreeWidget* t, const char* name) {
+    QList<QTreeWidgetItem*> found = t->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    EXPECT_FALSE(found.isEmpty()) << name;
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+// The full report: steps 1 and 2 passed; on step 3 Next without a column stays, then order_no,
+// the whole line section and customer are added and customer is removed again; Finish on
+// step 4.
+std::deque<page_script::step> full_steps() {
+    return {
         [](wizard_page* p) { press(p, "next"); },
         [](wizard_page* p) { press(p, "next"); },
-        [&](wizard_page* p) {
+        [](wizard_page* p) {
             auto* tree = find<QTreeWidget>(p, "sections");
             auto* list = find<QListWidget>(p, "columns");
             press(p, "next");  // nothing chosen yet: the page stays
@@ -193,7 +177,48 @@ TEST_F(wizard_run, full_report_picks_columns_from_the_tree_and_finishes) {
             EXPECT_TRUE(find<QRadioButton>(p, "per_line")->isChecked());
             press(p, "finish");
         },
-    });
+    };
+}
+
+}  // namespace
+
+class wizard_run : public export_run {
+protected:
+    void SetUp() override {
+        export_run::SetUp();
+        viewer_hooks_installed.page_box_text = [] { return std::string("1"); };  // the page on display
+    }
+};
+
+TEST_F(wizard_run, basic_report_through_every_step_writes_the_final_text_file) {
+    open_basic();
+    basic_export& m = the_export.basic;
+    m.reset();
+    m.first_page = m.last_page = 0;
+    page_script script(basic_steps());
+    EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
+    EXPECT_EQ(script.left(), 0u);
+    ASSERT_EQ(script.titles.size(), 8u);
+    EXPECT_EQ(script.titles[6], "Select Column Definition");
+    EXPECT_EQ(m.breaks, (std::vector<std::string>{"6", "24", "19"}));
+    expect_golden(m.final_text, "orders_final.txt");
+    // "Save the template ?" was asked on Finish and answered No.
+    EXPECT_NE(std::find(messages_seen().texts.begin(), messages_seen().texts.end(), "Save the template ?"),
+              messages_seen().texts.end());
+
+    recording_sink::log log;
+    the_export.make_sink = [&log] { return std::make_unique<recording_sink>(log); };
+    ASSERT_EQ(the_export.start(1), 0);
+    while (the_export.state != 0) std::this_thread::yield();
+    EXPECT_EQ(the_export.tick(), 0);
+    expect_golden_text(log.text(), "orders_basic_sink.log");
+}
+
+TEST_F(wizard_run, full_report_picks_columns_from_the_tree_and_finishes) {
+    open_full();
+    full_export& m = the_export.full;
+    m.reset();
+    page_script script(full_steps());
     EXPECT_EQ(run_export_wizard(nullptr, the_export, 0), result_finish);
     EXPECT_EQ(script.left(), 0u);
     ASSERT_EQ(m.selected.size(), 4);
@@ -256,4 +281,194 @@ TEST_F(wizard_run, saving_under_an_existing_name_and_answering_no_keeps_the_dial
     EXPECT_EQ(m.template_name, "");
     ASSERT_FALSE(messages_seen().texts.empty());
     EXPECT_EQ(messages_seen().texts.back(), "t1 already exists.\nDo you want to replace it ?");
+}
+
+namespace {
+
+// Pages from..to of a report as the engine writes them into the file of its answer: the page
+// elements without the report's head and end, the page markers between them kept.
+std::string report_pages(const std::string& report, int from, int to) {
+    size_t begin = report.find('\n', report.find("</report_info>")) + 1;
+    const std::string body = report.substr(begin, report.rfind("</report>") - begin);
+    std::string out;
+    size_t at = 0;
+    for (int page = 1;; ++page) {
+        const size_t hard = body.find("<page/>", at), soft = body.find("<soft_page/>", at);
+        const size_t cut = std::min(hard, soft);
+        if (page >= from && page <= to) out += body.substr(at, cut == std::string::npos ? cut : cut - at);
+        if (cut == std::string::npos) break;
+        const size_t after = cut + (cut == hard ? 7 : 12);
+        if (page >= from && page < to) out += body.substr(cut, after - cut);
+        at = after;
+    }
+    return out;
+}
+
+// The engine's side of the viewer's channel: each request is taken, the viewer's request state
+// at that moment noted, and answered with a file of the asked pages, or with `answer` when set.
+struct stub_engine {
+    engine_channel channel;
+    std::vector<std::string> requests, files;
+    std::vector<int> states;
+    std::string answer;
+    QTimer timer;
+
+    void open(const std::string& xml, const std::string& folder) {
+        std::string error;
+        ASSERT_TRUE(channel.open(xml, error)) << error;
+        the_view.channel_key = channel_key(channel.name());
+        const std::string report = read_file(xml);
+        QObject::connect(&timer, &QTimer::timeout, [this, report, folder] {
+            std::string request, err;
+            if (channel.take_request(request, err) != 1) return;
+            requests.push_back(request);
+            states.push_back(the_view.request_state);
+            if (!answer.empty()) return void(channel.put_response(answer, err));
+            const int from = std::atoi(channel_field(request, "FROMPAGE").c_str());
+            const int to = std::atoi(channel_field(request, "TOPAGE").c_str());
+            const std::string file = folder + "/engine" + std::to_string(requests.size()) + ".xml";
+            std::ofstream(file, std::ios::binary) << report_pages(report, from, to);
+            files.push_back(file);
+            channel.put_response("FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=" + std::to_string(from) +
+                                     ";TOPAGE=" + std::to_string(to) + ";",
+                                 err);
+        });
+        timer.start(20);
+    }
+    ~stub_engine() { channel.close(); }
+};
+
+}  // namespace
+
+// In engine mode the wizard asks the engine for the chosen pages through the channel before
+// the later steps, waits for them with the event loop running and builds the steps from the
+// received file: the same final text file as from the report itself. Going back to step 2 and
+// on again with the range unchanged asks nothing more.
+TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_basic_report) {
+    the_view.run.engine_mode = 1;
+    open_basic();
+    stub_engine engine;
+    engine.open(the_view.run.xml_path, dir.str());
+    basic_export& m = the_export.basic;
+    m.reset();
+    std::deque<page_script::step> steps = basic_steps();
+    steps.insert(steps.begin() + 2, {[](wizard_page* p) { press(p, "back"); },  // step 3
+                                     [](wizard_page* p) { press(p, "next"); }});  // step 2 again
+    page_script script(steps);
+    EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
+    EXPECT_EQ(script.left(), 0u);
+    EXPECT_EQ(script.titles.size(), 10u);
+    EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
+    EXPECT_EQ(engine.states, std::vector<int>{request_basic_pages});
+    EXPECT_EQ(the_view.request_state, 0);
+    ASSERT_EQ(engine.files.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(engine.files[0]));  // the received file is used up
+    expect_golden(m.final_text, "orders_final.txt");
+}
+
+TEST_F(wizard_run, engine_pages_for_the_later_steps_of_a_full_report) {
+    the_view.run.engine_mode = 1;
+    open_full();
+    stub_engine engine;
+    engine.open(the_view.run.xml_path, dir.str());
+    full_export& m = the_export.full;
+    m.reset();
+    page_script script(full_steps());
+    EXPECT_EQ(run_export_wizard(nullptr, the_export, 0), result_finish);
+    EXPECT_EQ(script.left(), 0u);
+    EXPECT_EQ(script.titles.size(), 4u);
+    EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
+    EXPECT_EQ(engine.states, std::vector<int>{request_full_pages});
+    EXPECT_EQ(the_view.request_state, 0);
+    expect_golden(m.data_file, "orders_full_wizard_data.txt");
+}
+
+// Finish on step 1 asks the engine for the chosen range as an export request and builds the
+// export data from the received file.
+TEST_F(wizard_run, engine_pages_for_a_finish_on_step_one) {
+    the_view.run.engine_mode = 1;
+    open_basic();
+    stub_engine engine;
+    engine.open(the_view.run.xml_path, dir.str());
+    basic_export& m = the_export.basic;
+    m.reset();
+    page_script script({[](wizard_page* p) {
+        find<QRadioButton>(p, "all")->setChecked(true);
+        press(p, "finish");
+    }});
+    EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_finish);
+    EXPECT_EQ(script.titles.size(), 1u);
+    EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
+    EXPECT_EQ(engine.states, std::vector<int>{request_basic_export});
+    EXPECT_EQ(the_view.request_state, 0);
+    expect_golden(m.final_text, "orders_final_plain.txt");
+}
+
+// An answer without pages ends the wizard with a message and leaves no request outstanding.
+TEST_F(wizard_run, an_engine_answer_without_pages_ends_the_wizard) {
+    for (const char* answer : {"FLAG=NONE;", "FLAG=SEND;FROMPAGE=1;TOPAGE=2;"}) {
+        SCOPED_TRACE(answer);
+        the_view.run.engine_mode = 1;
+        open_basic();
+        stub_engine engine;
+        engine.answer = answer;
+        engine.open(the_view.run.xml_path, dir.str());
+        the_export.basic.reset();
+        messages_seen().texts.clear();
+        page_script script({[](wizard_page* p) { press(p, "next"); }, [](wizard_page* p) { press(p, "next"); }});
+        EXPECT_EQ(run_export_wizard(nullptr, the_export, 1), result_cancel);
+        EXPECT_EQ(script.left(), 0u);
+        EXPECT_EQ(script.titles.size(), 2u);
+        EXPECT_EQ(engine.requests.size(), 1u);
+        EXPECT_EQ(the_view.request_state, 0);
+        EXPECT_EQ(messages_seen().texts, std::vector<std::string>{"The report engine sent no pages."});
+    }
+}
+
+// The viewer's Excel command in engine mode: it returns to the window's event loop while the
+// engine's pages are awaited (the window stays usable), and once they have come it builds the
+// export data and starts the output, whose timer ends it.
+TEST_F(wizard_run, the_excel_command_starts_the_output_when_the_engine_pages_have_come) {
+    the_view.run.engine_mode = 1;
+    open_basic();
+    stub_engine engine;
+    engine.open(the_view.run.xml_path, dir.str());
+    recording_sink::log log;
+    the_export.make_sink = [&log] { return std::make_unique<recording_sink>(log); };
+    page_script script({[](wizard_page* p) {
+        find<QRadioButton>(p, "all")->setChecked(true);
+        press(p, "finish");
+    }});
+    excel_command(nullptr, the_export, 1);
+    EXPECT_EQ(the_view.request_state, request_basic_export);  // asked, not yet answered
+    EXPECT_EQ(the_export.state, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine.requests.empty() && the_view.request_state == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return the_export.state == 0 && !log.text().empty(); }, 20000));
+    EXPECT_EQ(script.titles.size(), 1u);
+    const std::string sent = log.text();
+    EXPECT_EQ(sent.rfind("[NEW(5)]\n", 0), 0u) << sent;
+    EXPECT_NE(sent.find("Bolts"), std::string::npos) << sent;
+}
+
+// While another request of the viewer is out (here a page request), the wizard's request waits
+// for it to end and then goes.
+TEST_F(wizard_run, the_engine_request_waits_for_the_viewers_own_request) {
+    the_view.run.engine_mode = 1;
+    open_full();
+    stub_engine engine;
+    engine.open(the_view.run.xml_path, dir.str());
+    the_export.full.reset();
+    page_script script({[](wizard_page* p) { press(p, "next"); },
+                        [](wizard_page* p) {
+                            the_view.request_state = 1;  // the view's page request, answered later
+                            QTimer::singleShot(200, [] { the_view.request_state = 0; });
+                            press(p, "next");
+                        },
+                        [](wizard_page* p) { press(p, "cancel"); }});
+    EXPECT_EQ(run_export_wizard(nullptr, the_export, 0), result_cancel);
+    EXPECT_EQ(script.titles, (std::vector<std::string>{"Export to Excel Wizard", "Export to Excel Wizard",
+                                                        "Export to Excel Wizard"}));
+    EXPECT_EQ(engine.requests, std::vector<std::string>{"FLAG=GET;FROMPAGE=1;TOPAGE=2;"});
+    EXPECT_EQ(engine.states, std::vector<int>{request_full_pages});
+    EXPECT_TRUE(messages_seen().texts.empty()) << messages_seen().texts.front();
 }
