@@ -78,6 +78,13 @@ struct fmt_reader {
     void error(const char* text);
 };
 
+// Takes one level off a nesting count (of blocks, parentheses) when the part of the source that
+// opened it has been compiled, however its compile ends.
+struct fmt_nesting_exit {
+    int& depth;
+    ~fmt_nesting_exit() { --depth; }
+};
+
 class fmt_expr_compiler;
 
 // What a formatter gives the expression compiler.
@@ -121,6 +128,8 @@ private:
     fmt_expr_host& host;
     fmt_expr* or_expr();
     fmt_expr* and_expr();
+    // Operands joined by the keyword into a left-leaning chain of kind (a truth value).
+    fmt_expr* joined(int keyword, int kind, fmt_expr* (fmt_expr_compiler::*operand)());
     fmt_expr* not_expr();
     fmt_expr* relation();
     fmt_expr* term();

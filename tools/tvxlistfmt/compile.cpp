@@ -343,10 +343,7 @@ struct compiler : fmt_expr_host {
     // if condition statements {else_if condition statements} [else statements] end
     list_stmt* if_statement() {
         if (++blocks > 200) syntax_fatal(25);
-        struct leave {
-            int& n;
-            ~leave() { --n; }
-        } guard{blocks};
+        fmt_nesting_exit guard{blocks};
         list_stmt* s = new_stmt(LS_IF);
         auto cond = [&] {
             fmt_expr* e = ex.condition();

@@ -591,10 +591,7 @@ struct compiler : fmt_expr_host {
             in.back();
             syntax_fatal(25);
         }
-        struct leave {
-            int& n;
-            ~leave() { --n; }
-        } guard{blocks};
+        fmt_nesting_exit guard{blocks};
         stmt_list body;
         for (;;) {
             int32_t t = in.next();
@@ -778,10 +775,7 @@ struct compiler : fmt_expr_host {
 
     rpt_stmt* switch_statement() {
         if (++blocks > 200) syntax_fatal(25);
-        struct leave {
-            int& n;
-            ~leave() { --n; }
-        } guard{blocks};
+        fmt_nesting_exit guard{blocks};
         rpt_stmt* s = new_stmt(SK_SWITCH);
         optional(KW_ON);
         int w = kw(in.next());
