@@ -21,33 +21,13 @@
 #include "foundation/value.h"
 #include "tests/engine/engine_run.h"
 #include "tests/files/dict_support.h"
+#include "tests/support/db_site.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The database settings of one engine for the programs this process starts.
-class db_site {
-public:
-    db_site(db_engine engine, const std::string& database)
-        : engine_env_("TVXDBENGINE", engine == db_engine::postgres ? "postgres" : nullptr),
-          database_env_("TVXDATABASE", ("postgres@" + database).c_str()) {
-        if (engine != db_engine::postgres) return;
-        server_ = shared_pg_server();
-        if (!server_) return;
-        server_->export_env();
-        server_->sql("drop database if exists " + database + " with (force)");
-        ready_ = server_->sql("create database " + database);
-    }
-    bool ready(db_engine engine) const { return engine == db_engine::sqlite || ready_; }
-
-private:
-    scoped_env engine_env_, database_env_;
-    pg_server* server_ = nullptr;
-    bool ready_ = false;
-};
 
 std::string database_name(const char* base, db_engine engine) {
     return std::string(base) + (engine == db_engine::postgres ? "_pg" : "_lite");

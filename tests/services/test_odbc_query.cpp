@@ -20,6 +20,7 @@
 #include "tests/engine/engine_run.h"
 #include "tests/files/dict_support.h"
 #include "tests/services/odbc_client.h"
+#include "tests/support/db_site.h"
 #include "tests/support/pg_server.h"
 #include "tests/support/support.h"
 
@@ -59,27 +60,6 @@ struct fixture_row {
 };
 const std::vector<fixture_row> fixture = {
     {1, 120.50, "Anvil", 42, 2.5}, {2, -3.25, "Bellows", 7, -0.125}, {3, 0, "Chisel", 0, 1000.75}};
-
-// The database settings of one engine for this process and the programs it starts.
-class db_site {
-public:
-    db_site(db_engine engine, const std::string& database)
-        : engine_env_("TVXDBENGINE", engine == db_engine::postgres ? "postgres" : nullptr),
-          database_env_("TVXDATABASE", ("postgres@" + database).c_str()) {
-        if (engine != db_engine::postgres) return;
-        server_ = shared_pg_server();
-        if (!server_) return;
-        server_->export_env();
-        server_->sql("drop database if exists " + database + " with (force)");
-        ready_ = server_->sql("create database " + database);
-    }
-    bool ready(db_engine engine) const { return engine == db_engine::sqlite || ready_; }
-
-private:
-    scoped_env engine_env_, database_env_;
-    pg_server* server_ = nullptr;
-    bool ready_ = false;
-};
 
 // A column as Get Col Info describes it.
 struct column {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/spooler/spool_support.h"
+#include "tests/support/run_captured.h"
 #include "tests/support/support.h"
 
 struct spooler_result {
@@ -61,31 +62,8 @@ public:
 
     // Runs bin/tvxspooler with the arguments in the folder (the report directory when empty).
     spooler_result run(const std::vector<std::string>& args, const std::string& cwd = "") const {
-        int p[2];
-        spooler_result r;
-        if (pipe(p) != 0) return r;
-        std::string program = std::string(TVX_BIN_DIR) + "/tvxspooler";
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(p[1], 1);
-            dup2(p[1], 2);
-            close(p[0]);
-            close(p[1]);
-            if (chdir((cwd.empty() ? reports_.str() : cwd).c_str()) != 0) _exit(120);
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(121);
-        }
-        close(p[1]);
-        char buf[4096];
-        for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) r.output.append(buf, size_t(n));
-        close(p[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return r;
+        captured_run c = run_captured(std::string(TVX_BIN_DIR) + "/tvxspooler", args, cwd.empty() ? reports_.str() : cwd);
+        return {c.status, c.output};
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "foundation/iserrno.h"
 #include "foundation/value.h"
 #include "tests/files/dict_support.h"
+#include "tests/support/dict_root.h"
 #include "tests/tools/child.h"
 
 // cust (custno, cname, region; key 1 custno unique, key 2 region), orders (ordno, custno,
@@ -118,37 +119,18 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
 // A private install root (SQLite database) with the tree's bin/, a registered user at level 9,
 // the dictionary and a work folder (the query files go there). Base is the GoogleTest fixture.
 template <class Base>
-class query_runner_base : public Base {
+class query_runner_base : public Base, protected dict_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
-    scoped_env engine{"TVXDBENGINE", nullptr};
-    scoped_env database{"TVXDATABASE", "@work"};
-    scoped_env usr{"TVXUSRDICT", nullptr};
-    scoped_env dist{"TVXDISTDICT", nullptr};
-    scoped_env server{"TVXSERVER", nullptr};
-    std::filesystem::path work = root.path() / "work", tmp = root.path() / "tmp";
-    std::string dict_prefix = (root.path() / "dict").string() + "/d_";
-    scoped_env temp{"TEMP", tmp.c_str()};
     scoped_env path{"TVXPATH", work.c_str()};
-    scoped_env dict{"TVXDICT", dict_prefix.c_str()};
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        fs::create_directories(root.path() / "lib");
-        fs::create_directories(root.path() / "dict");
-        fs::create_directories(work);
-        fs::create_directories(tmp);
+        make_folders();
         install_root();
         rdbms_reset();
         close_dictionaries();
         dict_quiet = 0;
-        fs::create_symlink(TVX_BIN_DIR, root.path() / "bin");
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
-        root.write("lib/tvxuser", users);
+        std::filesystem::create_symlink(TVX_BIN_DIR, root.path() / "bin");
+        write_users();
         ASSERT_EQ(query_test_dict().make(dict_prefix), 0);
         close_dictionaries();
     }

@@ -23,6 +23,7 @@
 #include "foundation/iserrno.h"
 #include "foundation/value.h"
 #include "tests/files/dict_support.h"
+#include "tests/support/dict_root.h"
 #include "tests/support/pg_server.h"
 #include "tests/tools/child.h"
 
@@ -39,32 +40,16 @@ struct old_id {
 };
 
 template <class Base>
-class transfer_base : public Base {
+class transfer_base : public Base, protected dict_root {
 protected:
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
-    scoped_env engine{"TVXDBENGINE", nullptr};
-    scoped_env database{"TVXDATABASE", "@work"};
-    scoped_env usr{"TVXUSRDICT", nullptr};
-    scoped_env dist{"TVXDISTDICT", nullptr};
-    scoped_env server{"TVXSERVER", nullptr};
     scoped_env jobs{"TVXJOBSLOG", nullptr};
-    std::filesystem::path work = root.path() / "work", tmp = root.path() / "tmp";
-    std::string dict_prefix = (root.path() / "dict").string() + "/d_";
-    scoped_env temp{"TEMP", tmp.c_str()};
-    scoped_env dict{"TVXDICT", dict_prefix.c_str()};
     dict_content content;
 
     virtual bool postgres() const { return false; }
 
     void SetUp() override {
-        namespace fs = std::filesystem;
-        fs::create_directories(root.path() / "lib");
-        fs::create_directories(root.path() / "dict");
-        fs::create_directories(root.path() / "bin");
-        fs::create_directories(work);
-        fs::create_directories(tmp);
+        make_folders();
+        std::filesystem::create_directories(root.path() / "bin");
         if (postgres()) {
             pg_server* pg = shared_pg_server();
             ASSERT_NE(pg, nullptr);
@@ -76,10 +61,7 @@ protected:
         }
         install_root();
         reset_session();
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
-        root.write("lib/tvxuser", users);
+        write_users();
         content = test_dict();
     }
     void TearDown() override {
