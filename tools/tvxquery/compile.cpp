@@ -780,14 +780,22 @@ void format_clause() {
     if (qc_next() != TOK_EOF) qc_error(21095, qc.tok.text.c_str());
 }
 
+// The object a changing statement names, after its optional word (from, into; 0: none): the
+// statement's flag is set, and null after the syntax error of a missing name.
+query_object* statement_object(uint16_t flag, int word) {
+    qc.current->h_flags |= flag;
+    int32_t t = qc_next();
+    if (word != 0 && qc_kw(t) == word) t = qc_next();
+    if (t != TOK_NAME) {
+        syntax_error(11);
+        return nullptr;
+    }
+    return declare_object(qc.tok.text, qc.tok.text);
+}
+
 void update_statement() {
     query_header* h = qc.current;
-    h->h_flags |= QH_UPDATE;
-    if (qc_next() != TOK_NAME) {
-        syntax_error(11);
-        return;
-    }
-    declare_object(qc.tok.text, qc.tok.text);
+    if (!statement_object(QH_UPDATE, 0)) return;
     if (qc_kw(qc_next()) != KW_SET) qc_pushback();
     query_op* first = nullptr;
     query_op** tail = &first;
@@ -828,28 +836,15 @@ void update_statement() {
 
 void delete_statement() {
     query_header* h = qc.current;
-    h->h_flags |= QH_DELETE;
-    int32_t t = qc_next();
-    if (qc_kw(t) == KW_FROM) t = qc_next();
-    if (t != TOK_NAME) {
-        syntax_error(11);
-        return;
-    }
-    declare_object(qc.tok.text, qc.tok.text);
+    if (!statement_object(QH_DELETE, KW_FROM)) return;
     if (qc_kw(qc_next()) == KW_WHEN) h->where = qc_condition();
     else qc_pushback();
 }
 
 void insert_statement() {
     query_header* h = qc.current;
-    h->h_flags |= QH_INSERT;
-    int32_t t = qc_next();
-    if (qc_kw(t) == KW_INTO) t = qc_next();
-    if (t != TOK_NAME) {
-        syntax_error(11);
-        return;
-    }
-    query_object* target = declare_object(qc.tok.text, qc.tok.text);
+    query_object* target = statement_object(QH_INSERT, KW_INTO);
+    if (!target) return;
     target->o_flags |= QO_ALL_FIELDS;
     // The object's fields and keys first: the targets take their record offsets.
     if (target->dict_entry >= 0) {
@@ -857,7 +852,7 @@ void insert_statement() {
         load_keys(target);
     }
     std::vector<query_field*> targets;
-    t = qc_next();
+    int32_t t = qc_next();
     if (qc_kw(t) == KW_LPAREN) {
         for (t = qc_next(); t == TOK_NAME; t = qc_next()) {
             query_field* f = make_field(qc.tok.text, target, false);
