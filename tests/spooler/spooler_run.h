@@ -71,3 +71,25 @@ private:
     mutable std::string root_path_;
     scoped_env root_env_, net_, printers_env_, dir_env_, spool_env_, alt_, length_, home_;
 };
+
+// A run of the spooler on the recording back end with a key script: its result and the back
+// end's calls.
+struct spooler_session {
+    spooler_result result;
+    std::string log;
+};
+
+inline spooler_session play_keys(const spooler_root& root, const std::string& script,
+                                 const std::vector<std::string>& args = {}) {
+    temp_dir t;
+    std::string keys = t.write("keys.txt", script);
+    std::string log = t.str() + "/calls.log";
+    scoped_env k("TVXKEYSCRIPT", keys.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("DISPLAY", nullptr);
+    scoped_env q("QT_QPA_PLATFORM", nullptr);
+    spooler_session s;
+    s.result = root.run(args);
+    s.log = read_file(log);
+    return s;
+}

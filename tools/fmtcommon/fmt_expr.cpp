@@ -20,6 +20,13 @@
 bool fmt_is_keyword(int32_t t) { return t != TOK_EOF && t > TOK_RAW; }
 int fmt_keyword(int32_t t) { return fmt_is_keyword(t) ? keyword_token(t) : -1; }
 
+bool fmt_whole_number(int32_t t, long* out) {
+    if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 0 || lex_text[0] == '-' || lex_text[0] == '+')
+        return false;
+    *out = static_cast<long>(lex_value);
+    return true;
+}
+
 namespace {
 int kw(int32_t t) { return fmt_keyword(t); }
 }  // namespace

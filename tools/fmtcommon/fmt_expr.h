@@ -56,6 +56,8 @@ struct fmt_value {
 bool fmt_is_keyword(int32_t t);
 // The keyword code of a token, -1 when it is no keyword.
 int fmt_keyword(int32_t t);
+// Whether the token just read is a whole number written without sign or decimals: its value.
+bool fmt_whole_number(int32_t t, long* out);
 
 struct fmt_failed {};  // an error that skips the rest of the statement
 

@@ -49,12 +49,7 @@ struct compiler : fmt_expr_host {
     }
     [[noreturn]] void fail(int n) { in.fail(n); }
     void message(int n) { compile_error(msg_text(n), lex_text); }
-    bool whole(int32_t t, long* out) {
-        if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 0 || lex_text[0] == '-' || lex_text[0] == '+')
-            return false;
-        *out = static_cast<long>(lex_value);
-        return true;
-    }
+    bool whole(int32_t t, long* out) { return fmt_whole_number(t, out); }
 
     // A column by name with its optional literal subscript.
     int column_ref() {

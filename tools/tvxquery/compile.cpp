@@ -298,6 +298,21 @@ void insert_column(query_field* after, query_field* f) {
     }
 }
 
+// The query's field of the object named as the dictionary's field record names it (the last
+// such when there are more); a new one defined by the record when there is none.
+query_field* object_field(query_object* o, const unsigned char* rec) {
+    std::string name = name_of(rec + DF_NAME);
+    query_field* f = nullptr;
+    for (query_field* g = qc.current->h_fields; g; g = g->f_next)
+        if (g->object == o && same_name(g->f_name, name)) f = g;
+    if (!f) {
+        f = new_query_field(qc.current, name.c_str());
+        f->object = o;
+        take_field_definition(f, rec, o->dict_entry);
+    }
+    return f;
+}
+
 // Every record entry of an object in record order (SELECT *, object.*, load all fields).
 void load_all_fields(query_object* o, bool as_columns) {
     unsigned char m[DICT_RECORD_LEN] = {};
@@ -314,15 +329,7 @@ void load_all_fields(query_object* o, bool as_columns) {
             std::fprintf(stderr, "%s: %s %s\n", qrun.program.c_str(), msg_text(21123), o->o_name);
             tidy_up(-1);
         }
-        std::string name = name_of(rec + DF_NAME);
-        query_field* f = nullptr;
-        for (query_field* g = qc.current->h_fields; g; g = g->f_next)
-            if (g->object == o && same_name(g->f_name, name)) f = g;
-        if (!f) {
-            f = new_query_field(qc.current, name.c_str());
-            f->object = o;
-            take_field_definition(f, rec, o->dict_entry);
-        }
+        query_field* f = object_field(o, rec);
         f->record_offset = static_cast<int16_t>(get_be16(m + DR_OFFSET));
         if (f->f_fldobj == QF_UNLINKED) {
             f->f_fldobj = nullptr;
@@ -376,15 +383,7 @@ void load_keys(query_object* o) {
                 std::printf("%s '%s'\n", msg_text(21124), o->o_name);
                 tidy_up(-1);
             }
-            std::string name = name_of(rec + DF_NAME);
-            query_field* f = nullptr;
-            for (query_field* g = qc.current->h_fields; g; g = g->f_next)
-                if (g->object == o && same_name(g->f_name, name)) f = g;
-            if (!f) {
-                f = new_query_field(qc.current, name.c_str());
-                f->object = o;
-                take_field_definition(f, rec, o->dict_entry);
-            }
+            query_field* f = object_field(o, rec);
             int16_t offset;
             if (member_offset(o, f->dict_number, &offset) != 0) {
                 std::printf("%s '%s' %s '%s'\n", msg_text(21125), f->f_name, msg_text(21126), o->o_name);
