@@ -511,6 +511,17 @@ std::vector<std::string> spool_words(const char* line, const char* sysname, cons
     return words;
 }
 
+void print_failed(int status, bool screen) {
+    if (screen) {
+        scr_hook_exec_fail(0);
+        status_pending = 1;
+        status_flush();
+        scr_resume(1);
+    }
+    msg_printf("Error printing file (status %d)", status);
+    status_flush();
+}
+
 int spool_command(int copies) {
     printer_entry* e = printer_current;
     if (!e->lpr || !e->lpr[0]) return 0;
@@ -543,12 +554,7 @@ int spool_command(int copies) {
     }
     if (!e->leave || status != 0) ::unlink(e->path);
     if (status != 0 && screen_open) {
-        scr_hook_exec_fail(0);
-        status_pending = 1;
-        status_flush();
-        scr_resume(1);
-        msg_printf("Error printing file (status %d)", status);
-        status_flush();
+        print_failed(status, true);
     } else if (screen_open && std::strcmp(e->lpr, "lp -d$0 -n$2 -s -c $1") != 0) {
         scr_resume(1);
     }

@@ -15,6 +15,7 @@
 #include "foundation/tempfile.h"
 #include "reports/leafscope.h"
 #include "reports/printer.h"
+#include "reports/printer_int.h"
 #include "screen/msg.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
@@ -52,14 +53,7 @@ int xml_spool(const char* file, const char* sysname, const char* xmlspool, int f
               int copies) {
     int status = run_waited(xml_spool_args(file, sysname, xmlspool, from_page, to_page, copies));
     if (status == 0) return 0;
-    if (screen_open()) {
-        scr_hook_exec_fail(0);
-        status_pending = 1;
-        status_flush();
-        scr_resume(1);
-    }
-    msg_printf("Error printing file (status %d)", status);
-    status_flush();
+    print_failed(status, screen_open());
     return -1;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include "screen/app.h"
+#include "screen/key_script.h"
 #include "screen/gui/filter_dialog.h"
 #include "screen/gui/grid_views.h"
 #include "screen/gui/images.h"
@@ -19,8 +20,10 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 int exit_code = 0;
@@ -101,4 +104,20 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
     });
     app->exec();
     std::exit(exit_code);
+}
+
+int shell_start(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int), bool windows) {
+    std::string why;
+    int script = key_script_from_env(&why);
+    if (script < 0) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
+        return 1;
+    }
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (script == 0 && windows && (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")))
+        shell_run(argc, argv, main_routine, abort_routine);
+    return main_routine(argc, argv);
 }

@@ -8,3 +8,10 @@
 // abort_routine (with 0) when one is given, else with the exit status so far.
 [[noreturn]] void shell_run(int argc, char** argv, int (*main_routine)(int, char**),
                             void (*abort_routine)(int) = nullptr);
+
+// The start of a program that may show windows: the key script the tests name in the
+// environment (one that cannot be read ends with its reason on standard error and status 1),
+// then, without a script and with a display, when `windows` holds, the program inside the shell
+// (shell_run); else main_routine runs headless and its result is returned.
+int shell_start(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int),
+                bool windows = true);

@@ -16,6 +16,7 @@
 #include "screen/msg.h"
 #include "screen/state.h"
 #include "screen/wait.h"
+#include "spooler/host_words.h"
 #include "spooler/messages.h"
 
 namespace {
@@ -26,22 +27,6 @@ struct lock_image {
     unsigned char rec[FLR_SIZE];
     unsigned char holders[FLH_SLOTS * FLH_SIZE];
 };
-
-int16_t get16(const unsigned char* p) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-int32_t get32(const unsigned char* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-void put16(unsigned char* p, int v) {
-    int16_t s = int16_t(v);
-    std::memcpy(p, &s, 2);
-}
-void put32(unsigned char* p, int32_t v) { std::memcpy(p, &v, 4); }
 
 void this_host(char* out) {
     char name[256] = {};
@@ -66,19 +51,19 @@ void clear_stale(lock_image& img) {
     this_host(host);
     for (int i = 0; i < FLH_SLOTS; i++) {
         unsigned char* h = img.holders + i * FLH_SIZE;
-        int32_t pid = get32(h + FLH_PID);
+        int32_t pid = host_get32(h + FLH_PID);
         if (pid <= 0 || std::memcmp(h + FLH_HOST, host, FLH_HOST_SIZE) != 0) continue;
         if (kill(pid, 0) == 0 || errno != ESRCH) continue;
-        int mode = get32(h + FLH_MODE);
+        int mode = host_get32(h + FLH_MODE);
         if (mode == FORMS_LOCK_READ) {
-            int r = get16(img.rec + FLR_READERS);
-            put16(img.rec + FLR_READERS, r > 0 ? r - 1 : 0);
+            int r = host_get16(img.rec + FLR_READERS);
+            host_put16(img.rec + FLR_READERS, r > 0 ? r - 1 : 0);
         } else if (mode == FORMS_LOCK_WRITE) {
-            put16(img.rec + FLR_WRITER, 0);
+            host_put16(img.rec + FLR_WRITER, 0);
         } else if (mode == FORMS_LOCK_ADMIN) {
             std::memset(img.rec + FLR_ADMIN_USER, 0, FLR_ADMIN_USER_SIZE);
-            put32(img.rec + FLR_RESERVED, 0);
-            put32(img.rec + FLR_ADMIN_SINCE, 0);
+            host_put32(img.rec + FLR_RESERVED, 0);
+            host_put32(img.rec + FLR_ADMIN_SINCE, 0);
         }
         std::memset(h, 0, FLH_SIZE);
     }
@@ -87,10 +72,10 @@ void clear_stale(lock_image& img) {
 void add_holder(lock_image& img, int mode) {
     for (int i = 0; i < FLH_SLOTS; i++) {
         unsigned char* h = img.holders + i * FLH_SIZE;
-        if (get32(h + FLH_PID) != 0) continue;
-        put32(h + FLH_PID, int32_t(getpid()));
-        put32(h + FLH_MODE, mode);
-        put32(h + FLH_SINCE, int32_t(time(nullptr)));
+        if (host_get32(h + FLH_PID) != 0) continue;
+        host_put32(h + FLH_PID, int32_t(getpid()));
+        host_put32(h + FLH_MODE, mode);
+        host_put32(h + FLH_SINCE, int32_t(time(nullptr)));
         char host[FLH_HOST_SIZE];
         this_host(host);
         std::memcpy(h + FLH_HOST, host, FLH_HOST_SIZE);
@@ -103,7 +88,7 @@ void drop_holder(lock_image& img, int mode) {
     this_host(host);
     for (int i = 0; i < FLH_SLOTS; i++) {
         unsigned char* h = img.holders + i * FLH_SIZE;
-        if (get32(h + FLH_PID) == int32_t(getpid()) && get32(h + FLH_MODE) == mode &&
+        if (host_get32(h + FLH_PID) == int32_t(getpid()) && host_get32(h + FLH_MODE) == mode &&
             std::memcmp(h + FLH_HOST, host, FLH_HOST_SIZE) == 0) {
             std::memset(h, 0, FLH_SIZE);
             return;
@@ -132,19 +117,19 @@ int attempt(int fd, int mode, lock_image& img) {
     int granted = 0;
     if (read_image(fd, img)) {
         clear_stale(img);
-        if (mode == FORMS_LOCK_READ && get16(img.rec + FLR_WRITER) == 0) {
-            put16(img.rec + FLR_READERS, get16(img.rec + FLR_READERS) + 1);
+        if (mode == FORMS_LOCK_READ && host_get16(img.rec + FLR_WRITER) == 0) {
+            host_put16(img.rec + FLR_READERS, host_get16(img.rec + FLR_READERS) + 1);
             granted = 1;
         } else if (mode == FORMS_LOCK_ADMIN && img.rec[FLR_ADMIN_USER] == 0) {
             std::memset(img.rec + FLR_ADMIN_USER, 0, FLR_ADMIN_USER_SIZE);
             const char* user = srv_user_name();
             std::memcpy(img.rec + FLR_ADMIN_USER, user, strnlen(user, FLR_ADMIN_USER_SIZE));
-            put32(img.rec + FLR_RESERVED, 0);
-            put32(img.rec + FLR_ADMIN_SINCE, int32_t(time(nullptr)));
+            host_put32(img.rec + FLR_RESERVED, 0);
+            host_put32(img.rec + FLR_ADMIN_SINCE, int32_t(time(nullptr)));
             granted = 1;
-        } else if (mode == FORMS_LOCK_WRITE && get16(img.rec + FLR_WRITER) == 0 &&
-                   get16(img.rec + FLR_READERS) == 0) {
-            put16(img.rec + FLR_WRITER, 1);
+        } else if (mode == FORMS_LOCK_WRITE && host_get16(img.rec + FLR_WRITER) == 0 &&
+                   host_get16(img.rec + FLR_READERS) == 0) {
+            host_put16(img.rec + FLR_WRITER, 1);
             granted = 1;
         }
         if (granted) add_holder(img, mode);
@@ -160,7 +145,7 @@ std::string refusal(int mode, const lock_image& img) {
     if (mode == FORMS_LOCK_ADMIN) {
         char user[FLR_ADMIN_USER_SIZE + 1] = {};
         std::memcpy(user, img.rec + FLR_ADMIN_USER, FLR_ADMIN_USER_SIZE);
-        time_t since = get32(img.rec + FLR_ADMIN_SINCE);
+        time_t since = host_get32(img.rec + FLR_ADMIN_SINCE);
         char when[32] = {};
         ctime_r(&since, when);
         when[24] = '\0';
@@ -232,14 +217,14 @@ int unlock_forms_file(int mode, int report) {
         lock_image img;
         if (read_image(fd, img)) {
             if (mode == FORMS_LOCK_READ) {
-                int r = get16(img.rec + FLR_READERS);
-                if (r > 0) put16(img.rec + FLR_READERS, r - 1);
+                int r = host_get16(img.rec + FLR_READERS);
+                if (r > 0) host_put16(img.rec + FLR_READERS, r - 1);
             } else if (mode == FORMS_LOCK_ADMIN) {
                 std::memset(img.rec + FLR_ADMIN_USER, 0, FLR_ADMIN_USER_SIZE);
-                put32(img.rec + FLR_RESERVED, 0);
-                put32(img.rec + FLR_ADMIN_SINCE, 0);
+                host_put32(img.rec + FLR_RESERVED, 0);
+                host_put32(img.rec + FLR_ADMIN_SINCE, 0);
             } else if (mode == FORMS_LOCK_WRITE) {
-                put16(img.rec + FLR_WRITER, 0);
+                host_put16(img.rec + FLR_WRITER, 0);
             }
             drop_holder(img, mode);
             rc = write_image(fd, img) ? 0 : -1;

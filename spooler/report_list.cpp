@@ -14,6 +14,7 @@
 #include "files/io.h"
 #include "foundation/user.h"
 #include "spooler/block_reader.h"
+#include "spooler/host_words.h"
 #include "spooler/messages.h"
 #include "spooler/spool_io.h"
 
@@ -116,16 +117,6 @@ void clear_header() {
     current_report.is_xml = 0;
 }
 
-int32_t get32(const unsigned char* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-int16_t get16(const unsigned char* p) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
 
 
 }  // namespace
@@ -464,9 +455,9 @@ int stat_report(const char* name, int flags, int owner_check) {
     if (open_report(name, BLOCK, false) < 0) return -1;
     unsigned char st[SFS_SIZE] = {};
     if (io_binary(IO_INFO, 0, open_handle, st, SFS_SIZE, nullptr, -1, nullptr, 0) < 0) return -1;
-    current_report.owner_uid = uint16_t(get16(st + SFS_OWNER));
-    current_report.mtime = uint32_t(get32(st + SFS_MTIME));
-    current_report.size = uint32_t(get32(st + SFS_BYTES));
+    current_report.owner_uid = uint16_t(host_get16(st + SFS_OWNER));
+    current_report.mtime = uint32_t(host_get32(st + SFS_MTIME));
+    current_report.size = uint32_t(host_get32(st + SFS_BYTES));
     copy_limit(current_report.owner_name, sizeof current_report.owner_name, reinterpret_cast<char*>(st + SFS_NAME),
                10);
     if (!current_report.owner_name[0] && !remote_reports) {

@@ -10,17 +10,11 @@
 #include "files/init.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
-#include "screen/key_script.h"
 #include "shell/app.h"
 #include "spooler/messages.h"
 #include "spooler/tvxspooler/spooler_main.h"
 
 namespace {
-
-bool env_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
 
 // Only the report manager and the show mode are screens of their own.
 bool interactive(int argc, char** argv) {
@@ -38,14 +32,5 @@ int main(int argc, char** argv) {
     install_program_hooks();
     files_init();
     msg_set_program_table(spool_msg_table, spool_msg_count);
-    std::string why;
-    int script = key_script_from_env(&why);
-    if (script < 0) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
-        return 1;
-    }
-    if (script == 0 && interactive(argc, argv) &&
-        (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM")))
-        shell_run(argc, argv, spool_main, abort_manager);
-    return spool_main(argc, argv);
+    return shell_start(argc, argv, spool_main, abort_manager, interactive(argc, argv));
 }

@@ -13,21 +13,13 @@
 #include "screen/state.h"
 #include "tests/engine/engine_run.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/need_cups.h"
 #include "tests/reports/printer_fixture.h"
 #include "tests/support/support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The private scheduler, or a skip when none can run here.
-#define NEED_CUPS(server)                                                                   \
-    cups_server* server = shared_cups_server();                                             \
-    if (!server) {                                                                          \
-        if (cupsd_program().empty()) GTEST_SKIP() << "cupsd is not installed (package cups)"; \
-        FAIL() << "the private CUPS scheduler did not start (see standard error)";          \
-    }                                                                                       \
-    scoped_env cups_env("CUPS_SERVER", server->socket().c_str())
 
 class print_queue : public printer_root_test {
 protected:

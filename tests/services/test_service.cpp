@@ -68,6 +68,23 @@ protected:
         return r;
     }
 
+    // Waits (up to 20 seconds) until done() holds; whether it does.
+    template <class F>
+    static bool wait_until(F done) {
+        for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    }
+
+    // A call that waits for its release file (started: the started file is written), then
+    // SIGTERM, which the verbose service notes.
+    void stop_during_a_call(service_process& p) {
+        broker.send_bytes("call wait_release\n");
+        ASSERT_TRUE(wait_until([&] { return fs::exists(env.dir() + "/started"); }));
+        p.signal(SIGTERM);
+        ASSERT_TRUE(wait_until([&] { return p.error_output().find("stop requested during a call") != std::string::npos; }))
+            << p.error_output();
+    }
+
     engine_root env;
     test_broker broker;
     std::string program;
@@ -212,15 +229,7 @@ TEST_F(ServiceTest, CloseRequestFromTheManagerEndsWithZero) {
 
 TEST_F(ServiceTest, SigtermDuringACallLetsTheCallBeAnswered) {
     auto p = serve({"-v", "-a", "ds"});
-    broker.send_bytes("call wait_release\n");
-    auto until = [](auto done) {
-        for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done();
-    };
-    ASSERT_TRUE(until([&] { return fs::exists(env.dir() + "/started"); }));
-    p->signal(SIGTERM);
-    ASSERT_TRUE(until([&] { return p->error_output().find("stop requested during a call") != std::string::npos; }))
-        << p->error_output();
+    ASSERT_NO_FATAL_FAILURE(stop_during_a_call(*p));
     std::ofstream(env.dir() + "/release") << "go\n";
     std::string line;
     ASSERT_TRUE(broker.read_line(&line));
@@ -233,15 +242,7 @@ TEST_F(ServiceTest, SigtermDuringACallLetsTheCallBeAnswered) {
 
 TEST_F(ServiceTest, SecondStopDuringACallAnswersItAsFatal) {
     auto p = serve({"-v", "-a", "ds"});
-    broker.send_bytes("call wait_release\n");
-    auto until = [](auto done) {
-        for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done();
-    };
-    ASSERT_TRUE(until([&] { return fs::exists(env.dir() + "/started"); }));
-    p->signal(SIGTERM);
-    ASSERT_TRUE(until([&] { return p->error_output().find("stop requested during a call") != std::string::npos; }))
-        << p->error_output();
+    ASSERT_NO_FATAL_FAILURE(stop_during_a_call(*p));
     p->signal(SIGTERM);
     std::string line;
     ASSERT_TRUE(broker.read_line(&line));
@@ -258,8 +259,7 @@ TEST_F(ServiceTest, BrokerThatClosesWhileRepliesAreDueDoesNotKillTheService) {
     std::string requests = "call wait_release\n";
     for (int i = 0; i < 50; ++i) requests += "ping\n";
     broker.send_bytes(requests);
-    for (int i = 0; i < 2000 && !fs::exists(env.dir() + "/started"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wait_until([&] { return fs::exists(env.dir() + "/started"); });
     broker.close_client();
     std::ofstream(env.dir() + "/release") << "go\n";
     // The lost connection ends the service through its own end, not through SIGPIPE.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/spooler/spool_support.h"
+#include "tests/support/run_captured.h"
 #include "tests/support/support.h"
 
 struct spooler_result {
@@ -61,31 +62,8 @@ public:
 
     // Runs bin/tvxspooler with the arguments in the folder (the report directory when empty).
     spooler_result run(const std::vector<std::string>& args, const std::string& cwd = "") const {
-        int p[2];
-        spooler_result r;
-        if (pipe(p) != 0) return r;
-        std::string program = std::string(TVX_BIN_DIR) + "/tvxspooler";
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(p[1], 1);
-            dup2(p[1], 2);
-            close(p[0]);
-            close(p[1]);
-            if (chdir((cwd.empty() ? reports_.str() : cwd).c_str()) != 0) _exit(120);
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(121);
-        }
-        close(p[1]);
-        char buf[4096];
-        for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) r.output.append(buf, size_t(n));
-        close(p[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return r;
+        captured_run c = run_captured(std::string(TVX_BIN_DIR) + "/tvxspooler", args, cwd.empty() ? reports_.str() : cwd);
+        return {c.status, c.output};
     }
 
 private:
@@ -93,3 +71,25 @@ private:
     mutable std::string root_path_;
     scoped_env root_env_, net_, printers_env_, dir_env_, spool_env_, alt_, length_, home_;
 };
+
+// A run of the spooler on the recording back end with a key script: its result and the back
+// end's calls.
+struct spooler_session {
+    spooler_result result;
+    std::string log;
+};
+
+inline spooler_session play_keys(const spooler_root& root, const std::string& script,
+                                 const std::vector<std::string>& args = {}) {
+    temp_dir t;
+    std::string keys = t.write("keys.txt", script);
+    std::string log = t.str() + "/calls.log";
+    scoped_env k("TVXKEYSCRIPT", keys.c_str());
+    scoped_env l("TVXKEYLOG", log.c_str());
+    scoped_env d("DISPLAY", nullptr);
+    scoped_env q("QT_QPA_PLATFORM", nullptr);
+    spooler_session s;
+    s.result = root.run(args);
+    s.log = read_file(log);
+    return s;
+}

@@ -9,23 +9,10 @@
 
 namespace {
 
-struct session {
-    spooler_result result;
-    std::string log;
-};
+using session = spooler_session;
 
 session play(const spooler_root& root, const std::string& script, const std::vector<std::string>& args = {}) {
-    temp_dir t;
-    std::string keys = t.write("keys.txt", script);
-    std::string log = t.str() + "/calls.log";
-    scoped_env k("TVXKEYSCRIPT", keys.c_str());
-    scoped_env l("TVXKEYLOG", log.c_str());
-    scoped_env d("DISPLAY", nullptr);
-    scoped_env q("QT_QPA_PLATFORM", nullptr);
-    session s;
-    s.result = root.run(args);
-    s.log = read_file(log);
-    return s;
+    return play_keys(root, script, args);
 }
 
 char mark(const spooler_root& root, const std::string& name) { return read_file(root.report(name))[0]; }

@@ -9,14 +9,12 @@
 #include <string>
 
 #include "tests/foundation/fake_mail.h"
+#include "tests/spooler/spooler_mail.h"
 #include "tests/spooler/spooler_run.h"
 
 namespace {
 
-struct session {
-    spooler_result result;
-    std::string log;
-};
+using session = spooler_session;
 
 class print_keys : public ::testing::Test {
 protected:
@@ -26,19 +24,7 @@ protected:
             << "file|a file device, dev=" << root.root() << "/file.out,\n"
             << "fax|a second file device, dev=" << root.root() << "/fax.out,\n";
     }
-    session play(const std::string& script) {
-        temp_dir t;
-        std::string keys = t.write("keys.txt", script);
-        std::string log = t.str() + "/calls.log";
-        scoped_env k("TVXKEYSCRIPT", keys.c_str());
-        scoped_env l("TVXKEYLOG", log.c_str());
-        scoped_env d("DISPLAY", nullptr);
-        scoped_env q("QT_QPA_PLATFORM", nullptr);
-        session s;
-        s.result = root.run({});
-        s.log = read_file(log);
-        return s;
-    }
+    session play(const std::string& script) { return play_keys(root, script); }
     std::string printed(const std::string& device) { return read_file(root.root() + "/" + device + ".out"); }
     char mark(const std::string& name) { return read_file(root.report(name))[0]; }
     void three_reports(char third = ' ') {
@@ -210,11 +196,8 @@ namespace {
 // Mail from the extra menu: the recipient picker on F2 (type-ahead "sm", Enter picks smith,
 // Escape ends it), the subject as offered, a line of text; the mail reaches the server.
 TEST_F(print_keys, MailDialogPicksRecipientsAndSends) {
-    fake_mail::fake_server smtp(fake_mail::smtp_talk);
-    std::string port = std::to_string(smtp.port());
-    scoped_env host("TVXMAILSERVER", "127.0.0.1");
-    scoped_env port_env("TVXMAILPORT", port.c_str());
-    scoped_env from("TVXMAILFROM", "spooler@example.com");
+    spooler_mail mail;
+    fake_mail::fake_server& smtp = mail.smtp;
     root.put("#P00001", plain_spool(' ', "Stock list", 1, "Widgets 7\n"));
     session s = play("\"x\" \"m\" F2 \"sm\" Enter Esc Enter Enter \"Please see\" Enter Enter Enter Enter Enter "
                      "Enter Esc");

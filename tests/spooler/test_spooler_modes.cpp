@@ -7,18 +7,12 @@
 #include <string>
 
 #include "tests/foundation/fake_mail.h"
+#include "tests/spooler/spooler_mail.h"
 #include "tests/spooler/spooler_run.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/need_cups.h"
 
 namespace {
-
-#define NEED_CUPS(server)                                                                     \
-    cups_server* server = shared_cups_server();                                               \
-    if (!server) {                                                                            \
-        if (cupsd_program().empty()) GTEST_SKIP() << "cupsd is not installed (package cups)"; \
-        FAIL() << "the private CUPS scheduler did not start (see standard error)";            \
-    }                                                                                         \
-    scoped_env cups_env("CUPS_SERVER", server->socket().c_str())
 
 std::string golden(const std::string& name) { return read_file(std::string(TVX_TEST_DATA) + "/golden/" + name); }
 
@@ -208,11 +202,8 @@ TEST(spooler_modes, TextModeQuietOnFailure) {
 
 // -b -m: the batched reports mailed, each alone, to the addresses and the users named.
 TEST(spooler_modes, BatchMailReachesTheServer) {
-    fake_mail::fake_server smtp(fake_mail::smtp_talk);
-    std::string port = std::to_string(smtp.port());
-    scoped_env host("TVXMAILSERVER", "127.0.0.1");
-    scoped_env port_env("TVXMAILPORT", port.c_str());
-    scoped_env from("TVXMAILFROM", "spooler@example.com");
+    spooler_mail mail;
+    fake_mail::fake_server& smtp = mail.smtp;
     spooler_root root;
     root.put("#P00001", plain_spool('B', "Batched run", 1, "Total 42\n"));
     root.put("#P00002", plain_spool(' ', "Interactive run", 1, "not mailed\n"));
@@ -229,11 +220,8 @@ TEST(spooler_modes, BatchMailReachesTheServer) {
 
 // A named spool file mailed: its title is the subject.
 TEST(spooler_modes, FileModeMailsTheReport) {
-    fake_mail::fake_server smtp(fake_mail::smtp_talk);
-    std::string port = std::to_string(smtp.port());
-    scoped_env host("TVXMAILSERVER", "127.0.0.1");
-    scoped_env port_env("TVXMAILPORT", port.c_str());
-    scoped_env from("TVXMAILFROM", "spooler@example.com");
+    spooler_mail mail;
+    fake_mail::fake_server& smtp = mail.smtp;
     spooler_root root;
     root.put("#P00004", plain_spool(' ', "Stock list", 1, "Widgets 7\n"));
     spooler_result r = root.run({"#P00004", "-m", "clerk@example.com"});

@@ -106,6 +106,9 @@ private:
     from_obj* add_from_obj(const std::string& name, const std::string& alias);
     void add_object_fields(from_obj* o, uint16_t flags);
     field_ref* new_ref(sel_field* f);
+    // After "[": the number and "]", and f moved on to that occurrence; false after the syntax
+    // error of a number outside the field's occurrences (the statement skipped).
+    bool occurrence_subscript(sel_field*& f);
 
     // List-format statements.
     bool list_statement(int kw);

@@ -557,6 +557,18 @@ void enq_parser::collect_union() {
     }
 }
 
+bool enq_parser::occurrence_subscript(sel_field*& f) {
+    int32_t c = next();
+    int n = c == ET_NUMBER ? static_cast<int>(sc.token_value) : 0;
+    if (!is_kw(next(), KW_RBRACKET) || n < 1 || n > f->occurs) {
+        syntax_error(10);
+        sc.skip_statement();
+        return false;
+    }
+    for (int i = 1; i < n && f->next; ++i) f = f->next;
+    return true;
+}
+
 bool enq_parser::parse_update() {
     q.query_flags |= QF_UPDATE;
     if (next() != ET_NAME) {
@@ -579,14 +591,7 @@ bool enq_parser::parse_update() {
         sel_field* f = add_sel_field(name, "", false, 0, -1);
         c = next();
         if (is_kw(c, KW_LBRACKET)) {
-            c = next();
-            int n = c == ET_NUMBER ? static_cast<int>(sc.token_value) : 0;
-            if (!is_kw(next(), KW_RBRACKET) || n < 1 || n > f->occurs) {
-                syntax_error(10);
-                sc.skip_statement();
-                return false;
-            }
-            for (int i = 1; i < n && f->next; ++i) f = f->next;
+            if (!occurrence_subscript(f)) return false;
             c = next();
         }
         f->flags |= SF_SELECTED;
@@ -660,14 +665,7 @@ bool enq_parser::parse_insert() {
             }
             int count = f->occurs;
             if (is_kw(next(), KW_LBRACKET)) {
-                c = next();
-                int n = c == ET_NUMBER ? static_cast<int>(sc.token_value) : 0;
-                if (!is_kw(next(), KW_RBRACKET) || n < 1 || n > f->occurs) {
-                    syntax_error(10);
-                    sc.skip_statement();
-                    return false;
-                }
-                for (int i = 1; i < n && f->next; ++i) f = f->next;
+                if (!occurrence_subscript(f)) return false;
                 count = 1;
             } else {
                 sc.push_back();

@@ -20,6 +20,13 @@
 bool fmt_is_keyword(int32_t t) { return t != TOK_EOF && t > TOK_RAW; }
 int fmt_keyword(int32_t t) { return fmt_is_keyword(t) ? keyword_token(t) : -1; }
 
+bool fmt_whole_number(int32_t t, long* out) {
+    if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 0 || lex_text[0] == '-' || lex_text[0] == '+')
+        return false;
+    *out = static_cast<long>(lex_value);
+    return true;
+}
+
 namespace {
 int kw(int32_t t) { return fmt_keyword(t); }
 }  // namespace
@@ -129,11 +136,11 @@ fmt_expr* fmt_expr_compiler::binary(int kind, fmt_expr* l, fmt_expr* r) {
 
 fmt_expr* fmt_expr_compiler::condition() { return or_expr(); }
 
-fmt_expr* fmt_expr_compiler::or_expr() {
-    fmt_expr* l = and_expr();
-    while (kw(in.next()) == KW_OR) {
-        fmt_expr* r = and_expr();
-        fmt_expr* e = new_expr(EK_OR);
+fmt_expr* fmt_expr_compiler::joined(int keyword, int kind, fmt_expr* (fmt_expr_compiler::*operand)()) {
+    fmt_expr* l = (this->*operand)();
+    while (kw(in.next()) == keyword) {
+        fmt_expr* r = (this->*operand)();
+        fmt_expr* e = new_expr(kind);
         e->left = l;
         e->right = r;
         e->size = fld_number_size(FLD_FLOAT, 1, 0, false);
@@ -143,19 +150,9 @@ fmt_expr* fmt_expr_compiler::or_expr() {
     return l;
 }
 
-fmt_expr* fmt_expr_compiler::and_expr() {
-    fmt_expr* l = not_expr();
-    while (kw(in.next()) == KW_AND) {
-        fmt_expr* r = not_expr();
-        fmt_expr* e = new_expr(EK_AND);
-        e->left = l;
-        e->right = r;
-        e->size = fld_number_size(FLD_FLOAT, 1, 0, false);
-        l = e;
-    }
-    in.back();
-    return l;
-}
+fmt_expr* fmt_expr_compiler::or_expr() { return joined(KW_OR, EK_OR, &fmt_expr_compiler::and_expr); }
+
+fmt_expr* fmt_expr_compiler::and_expr() { return joined(KW_AND, EK_AND, &fmt_expr_compiler::not_expr); }
 
 fmt_expr* fmt_expr_compiler::not_expr() {
     if (kw(in.next()) == KW_NOT) {

@@ -56,6 +56,8 @@ struct fmt_value {
 bool fmt_is_keyword(int32_t t);
 // The keyword code of a token, -1 when it is no keyword.
 int fmt_keyword(int32_t t);
+// Whether the token just read is a whole number written without sign or decimals: its value.
+bool fmt_whole_number(int32_t t, long* out);
 
 struct fmt_failed {};  // an error that skips the rest of the statement
 
@@ -76,6 +78,13 @@ struct fmt_reader {
     [[noreturn]] void fail(int n);
     // Reports a compile error with its text, likewise for the token before the one read ahead.
     void error(const char* text);
+};
+
+// Takes one level off a nesting count (of blocks, parentheses) when the part of the source that
+// opened it has been compiled, however its compile ends.
+struct fmt_nesting_exit {
+    int& depth;
+    ~fmt_nesting_exit() { --depth; }
 };
 
 class fmt_expr_compiler;
@@ -121,6 +130,8 @@ private:
     fmt_expr_host& host;
     fmt_expr* or_expr();
     fmt_expr* and_expr();
+    // Operands joined by the keyword into a left-leaning chain of kind (a truth value).
+    fmt_expr* joined(int keyword, int kind, fmt_expr* (fmt_expr_compiler::*operand)());
     fmt_expr* not_expr();
     fmt_expr* relation();
     fmt_expr* term();

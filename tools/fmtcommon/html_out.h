@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <string>
 
+// A formatter's output: the report output (screen or spool file), or an HTML page of lines in
+// one block (-h) or of table rows (-H).
+enum : int { FHTML_NONE = 0, FHTML_PRE = 1, FHTML_TABLE = 2 };
+
 struct html_out {
     std::string path;              // the HTML file
     int line_width = 0;            // characters of the line buffer

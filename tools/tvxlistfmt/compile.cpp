@@ -49,12 +49,7 @@ struct compiler : fmt_expr_host {
     }
     [[noreturn]] void fail(int n) { in.fail(n); }
     void message(int n) { compile_error(msg_text(n), lex_text); }
-    bool whole(int32_t t, long* out) {
-        if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 0 || lex_text[0] == '-' || lex_text[0] == '+')
-            return false;
-        *out = static_cast<long>(lex_value);
-        return true;
-    }
+    bool whole(int32_t t, long* out) { return fmt_whole_number(t, out); }
 
     // A column by name with its optional literal subscript.
     int column_ref() {
@@ -343,10 +338,7 @@ struct compiler : fmt_expr_host {
     // if condition statements {else_if condition statements} [else statements] end
     list_stmt* if_statement() {
         if (++blocks > 200) syntax_fatal(25);
-        struct leave {
-            int& n;
-            ~leave() { --n; }
-        } guard{blocks};
+        fmt_nesting_exit guard{blocks};
         list_stmt* s = new_stmt(LS_IF);
         auto cond = [&] {
             fmt_expr* e = ex.condition();

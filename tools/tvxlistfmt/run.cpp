@@ -257,8 +257,8 @@ struct lrunner {
 
     lrunner(list_def& def, list_io& o, std::string p) : d(def), io(o), program(std::move(p)) {}
 
-    bool html() const { return io.html_mode != LHTML_NONE; }
-    bool table() const { return io.html_mode == LHTML_TABLE; }
+    bool html() const { return io.html_mode != FHTML_NONE; }
+    bool table() const { return io.html_mode == FHTML_TABLE; }
     int width() const { return html() ? io.html->line_width : d.width; }
 
     void blank() {

@@ -9,10 +9,8 @@
 
 struct xml_report;
 
-enum : int { LHTML_NONE = 0, LHTML_PRE = 1, LHTML_TABLE = 2 };
-
 struct list_io {
-    int html_mode = LHTML_NONE;
+    int html_mode = FHTML_NONE;
     xml_report* rep = nullptr;
     html_out* html = nullptr;
     bool screen = false;

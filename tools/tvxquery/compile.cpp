@@ -298,6 +298,21 @@ void insert_column(query_field* after, query_field* f) {
     }
 }
 
+// The query's field of the object named as the dictionary's field record names it (the last
+// such when there are more); a new one defined by the record when there is none.
+query_field* object_field(query_object* o, const unsigned char* rec) {
+    std::string name = name_of(rec + DF_NAME);
+    query_field* f = nullptr;
+    for (query_field* g = qc.current->h_fields; g; g = g->f_next)
+        if (g->object == o && same_name(g->f_name, name)) f = g;
+    if (!f) {
+        f = new_query_field(qc.current, name.c_str());
+        f->object = o;
+        take_field_definition(f, rec, o->dict_entry);
+    }
+    return f;
+}
+
 // Every record entry of an object in record order (SELECT *, object.*, load all fields).
 void load_all_fields(query_object* o, bool as_columns) {
     unsigned char m[DICT_RECORD_LEN] = {};
@@ -314,15 +329,7 @@ void load_all_fields(query_object* o, bool as_columns) {
             std::fprintf(stderr, "%s: %s %s\n", qrun.program.c_str(), msg_text(21123), o->o_name);
             tidy_up(-1);
         }
-        std::string name = name_of(rec + DF_NAME);
-        query_field* f = nullptr;
-        for (query_field* g = qc.current->h_fields; g; g = g->f_next)
-            if (g->object == o && same_name(g->f_name, name)) f = g;
-        if (!f) {
-            f = new_query_field(qc.current, name.c_str());
-            f->object = o;
-            take_field_definition(f, rec, o->dict_entry);
-        }
+        query_field* f = object_field(o, rec);
         f->record_offset = static_cast<int16_t>(get_be16(m + DR_OFFSET));
         if (f->f_fldobj == QF_UNLINKED) {
             f->f_fldobj = nullptr;
@@ -376,15 +383,7 @@ void load_keys(query_object* o) {
                 std::printf("%s '%s'\n", msg_text(21124), o->o_name);
                 tidy_up(-1);
             }
-            std::string name = name_of(rec + DF_NAME);
-            query_field* f = nullptr;
-            for (query_field* g = qc.current->h_fields; g; g = g->f_next)
-                if (g->object == o && same_name(g->f_name, name)) f = g;
-            if (!f) {
-                f = new_query_field(qc.current, name.c_str());
-                f->object = o;
-                take_field_definition(f, rec, o->dict_entry);
-            }
+            query_field* f = object_field(o, rec);
             int16_t offset;
             if (member_offset(o, f->dict_number, &offset) != 0) {
                 std::printf("%s '%s' %s '%s'\n", msg_text(21125), f->f_name, msg_text(21126), o->o_name);
@@ -780,14 +779,22 @@ void format_clause() {
     if (qc_next() != TOK_EOF) qc_error(21095, qc.tok.text.c_str());
 }
 
+// The object a changing statement names, after its optional word (from, into; 0: none): the
+// statement's flag is set, and null after the syntax error of a missing name.
+query_object* statement_object(uint16_t flag, int word) {
+    qc.current->h_flags |= flag;
+    int32_t t = qc_next();
+    if (word != 0 && qc_kw(t) == word) t = qc_next();
+    if (t != TOK_NAME) {
+        syntax_error(11);
+        return nullptr;
+    }
+    return declare_object(qc.tok.text, qc.tok.text);
+}
+
 void update_statement() {
     query_header* h = qc.current;
-    h->h_flags |= QH_UPDATE;
-    if (qc_next() != TOK_NAME) {
-        syntax_error(11);
-        return;
-    }
-    declare_object(qc.tok.text, qc.tok.text);
+    if (!statement_object(QH_UPDATE, 0)) return;
     if (qc_kw(qc_next()) != KW_SET) qc_pushback();
     query_op* first = nullptr;
     query_op** tail = &first;
@@ -828,28 +835,15 @@ void update_statement() {
 
 void delete_statement() {
     query_header* h = qc.current;
-    h->h_flags |= QH_DELETE;
-    int32_t t = qc_next();
-    if (qc_kw(t) == KW_FROM) t = qc_next();
-    if (t != TOK_NAME) {
-        syntax_error(11);
-        return;
-    }
-    declare_object(qc.tok.text, qc.tok.text);
+    if (!statement_object(QH_DELETE, KW_FROM)) return;
     if (qc_kw(qc_next()) == KW_WHEN) h->where = qc_condition();
     else qc_pushback();
 }
 
 void insert_statement() {
     query_header* h = qc.current;
-    h->h_flags |= QH_INSERT;
-    int32_t t = qc_next();
-    if (qc_kw(t) == KW_INTO) t = qc_next();
-    if (t != TOK_NAME) {
-        syntax_error(11);
-        return;
-    }
-    query_object* target = declare_object(qc.tok.text, qc.tok.text);
+    query_object* target = statement_object(QH_INSERT, KW_INTO);
+    if (!target) return;
     target->o_flags |= QO_ALL_FIELDS;
     // The object's fields and keys first: the targets take their record offsets.
     if (target->dict_entry >= 0) {
@@ -857,7 +851,7 @@ void insert_statement() {
         load_keys(target);
     }
     std::vector<query_field*> targets;
-    t = qc_next();
+    int32_t t = qc_next();
     if (qc_kw(t) == KW_LPAREN) {
         for (t = qc_next(); t == TOK_NAME; t = qc_next()) {
             query_field* f = make_field(qc.tok.text, target, false);

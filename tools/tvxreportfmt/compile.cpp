@@ -91,12 +91,7 @@ struct compiler : fmt_expr_host {
     void message_error(int n) { compile_error(msg_text(n), lex_text); }
 
     // A whole number without sign or decimals.
-    bool whole_number(int32_t t, long* out) {
-        if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 0 || lex_text[0] == '-' || lex_text[0] == '+')
-            return false;
-        *out = static_cast<long>(lex_value);
-        return true;
-    }
+    bool whole_number(int32_t t, long* out) { return fmt_whole_number(t, out); }
     void optional(int token) {
         if (kw(in.next()) != token) in.back();
     }
@@ -591,10 +586,7 @@ struct compiler : fmt_expr_host {
             in.back();
             syntax_fatal(25);
         }
-        struct leave {
-            int& n;
-            ~leave() { --n; }
-        } guard{blocks};
+        fmt_nesting_exit guard{blocks};
         stmt_list body;
         for (;;) {
             int32_t t = in.next();
@@ -778,10 +770,7 @@ struct compiler : fmt_expr_host {
 
     rpt_stmt* switch_statement() {
         if (++blocks > 200) syntax_fatal(25);
-        struct leave {
-            int& n;
-            ~leave() { --n; }
-        } guard{blocks};
+        fmt_nesting_exit guard{blocks};
         rpt_stmt* s = new_stmt(SK_SWITCH);
         optional(KW_ON);
         int w = kw(in.next());

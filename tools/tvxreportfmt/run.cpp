@@ -68,7 +68,7 @@ struct runner : fmt_eval_host {
 
     runner(rpt_program& prog, report_io& o, std::string name) : p(prog), io(o), program(std::move(name)) {}
 
-    bool html() const { return io.html_mode != HTML_NONE; }
+    bool html() const { return io.html_mode != FHTML_NONE; }
     int width() const { return html() ? io.html->line_width : p.width; }
     int line_number() const { return html() ? html_line : io.rep->line; }
 
@@ -284,7 +284,7 @@ struct runner : fmt_eval_host {
     void put_html(const print_item& it, int column, const std::string& text, bool numeric) {
         html_out& h = *io.html;
         h.line_has_text = 1;
-        const column_member* m = io.html_mode == HTML_TABLE && !heading_mode ? p.column_of(column) : nullptr;
+        const column_member* m = io.html_mode == FHTML_TABLE && !heading_mode ? p.column_of(column) : nullptr;
         if (!m) {
             html_put(h, column - 1, text);
             position = column + static_cast<int>(text.size()) + 1;
@@ -311,7 +311,7 @@ struct runner : fmt_eval_host {
             html_blank_line(h);
             return;
         }
-        if (io.html_mode == HTML_PRE) {
+        if (io.html_mode == FHTML_PRE) {
             if (!h.pre_open) html_pre_start(h);
             if (!h.font_open) {
                 if (heading_mode) html_font_start(h, h.heading_color, h.heading_font, h.heading_size);

@@ -10,10 +10,8 @@
 
 struct xml_report;
 
-enum : int { HTML_NONE = 0, HTML_PRE = 1, HTML_TABLE = 2 };
-
 struct report_io {
-    int html_mode = HTML_NONE;
+    int html_mode = FHTML_NONE;
     xml_report* rep = nullptr;     // the report output (screen or spool) when not HTML
     html_out* html = nullptr;      // the page in HTML mode
     bool screen = false;

@@ -8,17 +8,11 @@
 #include "tools/tvxscrdesign/hooks.h"
 #include "files/init.h"
 #include "foundation/hooks.h"
-#include "screen/key_script.h"
 #include "shell/app.h"
 #include "tools/tvxscrdesign/driver.h"
 #include "tools/tvxscrdesign/messages.h"
 
 namespace {
-
-bool env_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
 
 // A second close of the main frame while the painter runs ends it as an interrupt does.
 void abort_painter(int) { tidy_up(-1); }
@@ -29,13 +23,5 @@ int main(int argc, char** argv) {
     install_program_hooks();
     files_init();
     painter::painter_messages_register();
-    std::string why;
-    int script = key_script_from_env(&why);
-    if (script < 0) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
-        return 1;
-    }
-    if (script == 0 && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM")))
-        shell_run(argc, argv, painter::paint_main, abort_painter);
-    return painter::paint_main(argc, argv);
+    return shell_start(argc, argv, painter::paint_main, abort_painter);
 }

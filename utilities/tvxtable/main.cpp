@@ -10,17 +10,11 @@
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
 #include "records/init.h"
-#include "screen/key_script.h"
 #include "shell/app.h"
 #include "utilities/tvxtable/messages.h"
 #include "utilities/tvxtable/table.h"
 
 namespace {
-
-bool env_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
 
 int run_table(int argc, char** argv) { table_main(argc, argv); }
 
@@ -33,13 +27,5 @@ int main(int argc, char** argv) {
     files_init();
     records_init();
     msg_set_program_table(table_msg_table, table_msg_count);
-    std::string why;
-    int script = key_script_from_env(&why);
-    if (script < 0) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
-        return 1;
-    }
-    if (script == 0 && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM")))
-        shell_run(argc, argv, run_table, abort_table);
-    table_main(argc, argv);
+    return shell_start(argc, argv, run_table, abort_table);
 }

@@ -6,7 +6,6 @@
 #include "utilities/tvxtext/hooks.h"
 #include "foundation/hooks.h"
 #include "foundation/user.h"
-#include "screen/key_script.h"
 #include "screen/msg.h"
 #include "screen/print.h"
 #include "screen/screen.h"
@@ -15,11 +14,6 @@
 #include "utilities/tvxtext/text.h"
 
 namespace {
-
-bool env_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
 
 bool screen_open = false;
 
@@ -63,13 +57,5 @@ void text_close_screen() {
 
 int main(int argc, char** argv) {
     install_program_hooks();
-    std::string why;
-    int script = key_script_from_env(&why);
-    if (script < 0) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
-        return 1;
-    }
-    if (script == 0 && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM")))
-        shell_run(argc, argv, text_main, abort_editor);
-    return text_main(argc, argv);
+    return shell_start(argc, argv, text_main, abort_editor);
 }

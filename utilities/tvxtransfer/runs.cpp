@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "files/desc.h"
@@ -59,6 +60,38 @@ void reopen_dictionaries() {
     if (dict_count == 0 && open_dictionaries(cset.dict_name.c_str(), 0) != 0) {
         copy_print("%s '%s' (errno=%d)", msg_text(14097), cset.dict_name.c_str(), iserrno);
         copy_exit(2);
+    }
+}
+
+// Every object of the dictionary in name order from "a" (the names from "~" on once more after
+// the first of them; names that start with a digit are passed over), with a copy of its record
+// and its name. The walk goes on after the name of the object done, so `each` may close and
+// reopen the dictionaries.
+void each_object(const std::function<void(const unsigned char* rec, const std::string& name)>& each) {
+    unsigned char rec[DICT_OBJECT_LEN] = {};
+    rec[DO_NAME] = 'a';
+    bool tilde_seen = false;
+    dict_object_start(0, rec, 1);
+    while (dict_object_next(0, rec, 1) >= 0) {
+        std::string name = text_field(rec + DO_NAME, 30);
+        if (name.empty()) continue;
+        if (name[0] == '~') {
+            if (tilde_seen) break;
+            tilde_seen = true;
+            std::memset(rec, 0, sizeof rec);
+            std::memset(rec + DO_NAME, '~', 30);
+            dict_object_start(0, rec, 1);
+            continue;
+        }
+        if (std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        unsigned char copy[DICT_OBJECT_LEN];
+        std::memcpy(copy, rec, sizeof copy);
+        each(copy, name);
+        // Back to the object just done, so that the walk goes on after it.
+        std::memset(rec, 0, sizeof rec);
+        std::strncpy(reinterpret_cast<char*>(rec + DO_NAME), name.c_str(), 30);
+        dict_object_start(0, rec, 1);
+        dict_object_next(0, rec, 1);
     }
 }
 
@@ -516,32 +549,10 @@ void dictionary_run() {
             run_object(rec);
         }
     } else {
-        bool tilde_seen = false;
-        std::memset(rec, 0, sizeof rec);
-        rec[DO_NAME] = 'a';
-        dict_object_start(0, rec, 1);
-        while (dict_object_next(0, rec, 1) >= 0) {
-            std::string name = text_field(rec + DO_NAME, 30);
-            if (name.empty()) continue;
-            if (name[0] == '~') {
-                if (tilde_seen) break;
-                tilde_seen = true;
-                std::memset(rec, 0, sizeof rec);
-                std::memset(rec + DO_NAME, '~', 30);
-                dict_object_start(0, rec, 1);
-                continue;
-            }
-            if (std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-            unsigned char copy[DICT_OBJECT_LEN];
-            std::memcpy(copy, rec, sizeof copy);
-            run_object(copy);
+        each_object([](const unsigned char* obj, const std::string&) {
+            run_object(obj);
             reopen_dictionaries();
-            // Back to the object just done, so that the walk goes on after it.
-            std::memset(rec, 0, sizeof rec);
-            std::strncpy(reinterpret_cast<char*>(rec + DO_NAME), name.c_str(), 30);
-            dict_object_start(0, rec, 1);
-            dict_object_next(0, rec, 1);
-        }
+        });
     }
     if (children_in_use()) wait_child_copies(true);
     if (!child()) {
@@ -608,24 +619,7 @@ void copy_data_area(const std::string& src_arg, const std::string& dest_dir) {
     if (open_dictionaries(cset.dict_name.c_str(), 0) != 0) dict_reload();
     dict_check(true);
 
-    unsigned char rec[DICT_OBJECT_LEN] = {};
-    rec[DO_NAME] = 'a';
-    bool tilde_seen = false;
-    dict_object_start(0, rec, 1);
-    while (dict_object_next(0, rec, 1) >= 0) {
-        std::string name = text_field(rec + DO_NAME, 30);
-        if (name.empty()) continue;
-        if (name[0] == '~') {
-            if (tilde_seen) break;
-            tilde_seen = true;
-            std::memset(rec, 0, sizeof rec);
-            std::memset(rec + DO_NAME, '~', 30);
-            dict_object_start(0, rec, 1);
-            continue;
-        }
-        if (std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-        unsigned char obj[DICT_OBJECT_LEN];
-        std::memcpy(obj, rec, sizeof obj);
+    each_object([&](const unsigned char* obj, const std::string& name) {
         cst.object_fatal = false;
         if (cset.verbose) copy_print("%s %s", msg_text(14033), name.c_str());
         bool relational = obj[DO_TYPE] == 'I' || obj[DO_TYPE] == 'D';
@@ -675,11 +669,7 @@ void copy_data_area(const std::string& src_arg, const std::string& dest_dir) {
                 reopen_dictionaries();
             }
         }
-        std::memset(rec, 0, sizeof rec);
-        std::strncpy(reinterpret_cast<char*>(rec + DO_NAME), name.c_str(), 30);
-        dict_object_start(0, rec, 1);
-        dict_object_next(0, rec, 1);
-    }
+    });
     close_dictionaries();
     copy_exit(0);
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_captured.h"
 #include "tests/support/support.h"
 
 extern char** environ;
@@ -94,35 +95,8 @@ public:
         std::string keys = t.write("keys.txt", script);
         std::string log = t.str() + "/calls.log";
         std::vector<std::string> env = menu_env(keys, log);
-        int p[2];
-        menu_result r;
-        if (pipe(p) != 0) return r;
-        std::string program = std::string(TVX_BIN_DIR) + "/tvxdevmenu";
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(p[1], 1);
-            dup2(p[1], 2);
-            close(p[0]);
-            close(p[1]);
-            if (chdir(src().c_str()) != 0) _exit(120);
-            std::vector<char*> argv{const_cast<char*>(program.c_str())};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            std::vector<char*> envp;
-            for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-            envp.push_back(nullptr);
-            execve(program.c_str(), argv.data(), envp.data());
-            _exit(121);
-        }
-        close(p[1]);
-        char buf[4096];
-        for (ssize_t n; (n = read(p[0], buf, sizeof buf)) > 0;) r.output.append(buf, size_t(n));
-        close(p[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.log = read_file(log);
-        return r;
+        captured_run c = run_captured(std::string(TVX_BIN_DIR) + "/tvxdevmenu", args, src(), &env);
+        return {c.status, c.output, read_file(log)};
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/tvxreportfmt/fmt_fixture.h"
+#include "tests/support/html_parse_py.h"
 
 namespace {
 
@@ -149,16 +150,7 @@ TEST_F(list, HtmlPagesAreGoldenAndEscaped) {
     r = list_run("no heading\n", {"-H", "q.enq", "x.xtr", "bare.htm"});
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(read("bare.htm").find("<TITLE></TITLE>"), std::string::npos) << read("bare.htm");
-    write("check.py",
-          "import sys\n"
-          "from html.parser import HTMLParser\n"
-          "class P(HTMLParser):\n"
-          "    def __init__(self):\n"
-          "        super().__init__(convert_charrefs=True)\n"
-          "        self.tags = set(); self.text = ''\n"
-          "    def handle_starttag(self, tag, attrs): self.tags.add(tag)\n"
-          "    def handle_data(self, data): self.text += data\n"
-          "p = P(); p.feed(open(sys.argv[1]).read()); p.close()\n"
+    write("check.py", std::string(html_parse_py) +
           "print('b' in p.tags, 'Able & Co' in p.text, '<b>Baker</b>' in p.text)\n");
     for (const char* page : {"pre.htm", "table.htm"}) {
         child_result py = run_child("/usr/bin/python3", "python3", work.string(), {"check.py", page});

@@ -21,14 +21,8 @@ protected:
     }
     void SetUp() override {
         query_runner::SetUp();
-        fill("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
-                      {{"custno", "2"}, {"cname", "Baker \"B\""}, {"region", "CD"}},
-                      {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}},
-                      {{"custno", "4"}, {"cname", "Dane"}, {"region", "EF"}}});
-        fill("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
-                        {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
-                        {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
-                        {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}});
+        ASSERT_EQ(fill_customers(), 0);
+        ASSERT_EQ(fill_orders(), 0);
     }
     child_result lines(const char* option, const std::string& query) {
         write_query("q.enq", query);

@@ -62,14 +62,7 @@ struct engine_root : query_runner {
             database_env = std::make_unique<scoped_env>("TVXDATABASE", "postgres@tvx_qexec");
         }
         SetUp();
-        return fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
-                                          {{"custno", "2"}, {"cname", "Baker \"B\""}, {"region", "CD"}},
-                                          {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}},
-                                          {{"custno", "4"}, {"cname", "Dane"}, {"region", "EF"}}}) == 0 &&
-               fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
-                                            {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
-                                            {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
-                                            {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}}) == 0;
+        return fill_customers() == 0 && fill_orders() == 0;
     }
     ~engine_root() override { TearDown(); }
 };

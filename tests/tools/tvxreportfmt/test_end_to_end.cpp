@@ -14,11 +14,7 @@ protected:
                                              {{"custno", "2"}, {"cname", "Baker <B>"}, {"region", "CD"}},
                                              {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}}}),
                   0);
-        ASSERT_EQ(fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
-                                               {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
-                                               {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
-                                               {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}}),
-                  0);
+        ASSERT_EQ(fill_orders(), 0);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/tvxreportfmt/fmt_fixture.h"
+#include "tests/support/html_parse_py.h"
 
 namespace {
 
@@ -180,16 +181,7 @@ TEST_F(program, MarkupInDataIsEscaped) {
                   {{"<script>alert(1)</script>", "1"}, {"Smith & \"Sons\" <Ltd>", "2"}});
     write("m.enq", "select who amount from t\nformat is rpt\nreport header\n  print \"A<B & C\" col 1\n"
                    "detail\n  print who col 1 amount col 40\n");
-    write("check.py",
-          "import sys\n"
-          "from html.parser import HTMLParser\n"
-          "class P(HTMLParser):\n"
-          "    def __init__(self):\n"
-          "        super().__init__(convert_charrefs=True)\n"
-          "        self.tags = set(); self.text = ''\n"
-          "    def handle_starttag(self, tag, attrs): self.tags.add(tag)\n"
-          "    def handle_data(self, data): self.text += data\n"
-          "p = P(); p.feed(open(sys.argv[1]).read()); p.close()\n"
+    write("check.py", std::string(html_parse_py) +
           "bad = p.tags - {'html','head','title','body','center','font','h4','pre','br','table','tr','td','p','b'}\n"
           "print('tags:' + ','.join(sorted(bad)))\n"
           "for want in ['<script>alert(1)</script>', 'Smith & \"Sons\" <Ltd>', 'A<B & C']:\n"
