@@ -3,6 +3,7 @@
 // its work and temporary folders, and the dictionary files (d_ under dict/) are its own.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -26,5 +27,12 @@ struct work_root {
     void create_folders() const {
         namespace fs = std::filesystem;
         for (const fs::path& p : {root.path() / "lib", root.path() / "dict", work, tmp}) fs::create_directories(p);
+    }
+    // A user file that gives the running user and root level 9.
+    void write_users() const {
+        std::string users;
+        for (const char* n : {std::getenv("USER") ? std::getenv("USER") : "root", "root"})
+            users += std::string(n) + ":9:N::Test User::A:::0:\n";
+        root.write("lib/tvxuser", users);
     }
 };

@@ -116,6 +116,23 @@ inline int fill_query_object(const char* object, const std::vector<query_row>& r
     return result;
 }
 
+// The four customers of the query tests (regions AB, CD, AB, EF). 0, or -1.
+inline int fill_customers() {
+    return fill_query_object("cust", {{{"custno", "1"}, {"cname", "Able"}, {"region", "AB"}},
+                                      {{"custno", "2"}, {"cname", "Baker \"B\""}, {"region", "CD"}},
+                                      {{"custno", "3"}, {"cname", "Carter"}, {"region", "AB"}},
+                                      {{"custno", "4"}, {"cname", "Dane"}, {"region", "EF"}}});
+}
+
+// The four orders of the query tests: 10 and 11 of customer 1, 12 of customer 3, 13 of
+// customer 2. 0, or -1.
+inline int fill_orders() {
+    return fill_query_object("orders", {{{"ordno", "10"}, {"custno", "1"}, {"amount", "12.50"}},
+                                        {{"ordno", "11"}, {"custno", "1"}, {"amount", "7.25"}},
+                                        {{"ordno", "12"}, {"custno", "3"}, {"amount", "100"}},
+                                        {{"ordno", "13"}, {"custno", "2"}, {"amount", "1"}}});
+}
+
 // A private install root (SQLite database) with the tree's bin/, a registered user at level 9,
 // the dictionary and a work folder (the query files go there). Base is the GoogleTest fixture.
 template <class Base>
@@ -124,17 +141,13 @@ protected:
     scoped_env path{"TVXPATH", work.c_str()};
 
     void SetUp() override {
-        namespace fs = std::filesystem;
         create_folders();
         install_root();
         rdbms_reset();
         close_dictionaries();
         dict_quiet = 0;
-        fs::create_symlink(TVX_BIN_DIR, root.path() / "bin");
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
-        root.write("lib/tvxuser", users);
+        std::filesystem::create_symlink(TVX_BIN_DIR, root.path() / "bin");
+        write_users();
         ASSERT_EQ(query_test_dict().make(dict_prefix), 0);
         close_dictionaries();
     }

@@ -23,8 +23,8 @@
 #include "foundation/iserrno.h"
 #include "foundation/value.h"
 #include "tests/files/dict_support.h"
-#include "tests/support/pg_server.h"
 #include "tests/support/work_root.h"
+#include "tests/support/pg_server.h"
 #include "tests/tools/child.h"
 
 // A fixture object's row: its values by field name (numbers as text).
@@ -48,9 +48,8 @@ protected:
     virtual bool postgres() const { return false; }
 
     void SetUp() override {
-        namespace fs = std::filesystem;
         create_folders();
-        fs::create_directories(root.path() / "bin");
+        std::filesystem::create_directories(root.path() / "bin");
         if (postgres()) {
             pg_server* pg = shared_pg_server();
             ASSERT_NE(pg, nullptr);
@@ -62,10 +61,7 @@ protected:
         }
         install_root();
         reset_session();
-        std::string users;
-        for (const char* n : {getenv("USER") ? getenv("USER") : "root", "root"})
-            users += std::string(n) + ":9:N::Test User::A:::0:\n";
-        root.write("lib/tvxuser", users);
+        write_users();
         content = test_dict();
     }
     void TearDown() override {
