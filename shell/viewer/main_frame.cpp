@@ -178,6 +178,22 @@ QAction* viewer_frame::action(int id) const {
     return it == actions_.end() ? nullptr : it->second;
 }
 
+namespace {
+excel_command_hooks excel_hooks;
+int excel_registered = -1;  // asked once a run: -1 not yet, 0 no, 1 yes
+
+bool excel_available() {
+    if (!excel_hooks.run || !excel_hooks.program_registered) return false;
+    if (excel_registered < 0) excel_registered = excel_hooks.program_registered() ? 1 : 0;
+    return excel_registered == 1;
+}
+}  // namespace
+
+void install_excel_command(const excel_command_hooks& hooks) {
+    excel_hooks = hooks;
+    excel_registered = -1;
+}
+
 void viewer_frame::command(int id) {
     update_command_states();
     if (QAction* a = action(id); a && !a->isEnabled()) return;
@@ -191,6 +207,7 @@ void viewer_frame::command(int id) {
     else if (id == cmd_preview) preview_command(this);
     else if (id == cmd_about) message("TALVEX-Ko Report Viewer Version: 2.0.0.8", box_plain);
     else if (id == cmd_mail) run_mail_command(this);
+    else if (id == cmd_excel) excel_hooks.run(this, the_view.report_kind == 1);
     else view_->run_command(id);
     update_command_states();
 }
@@ -209,9 +226,11 @@ void viewer_frame::update_command_states() {
     actions_[cmd_hold]->setChecked(z.hold_heading != 0);
     actions_[cmd_default_zoom]->setEnabled(!searching);
     actions_[cmd_help]->setEnabled(false);
-    for (int id : {cmd_excel, cmd_copy})
-        actions_[id]->setEnabled(false);  // the export commands come with their own handlers
+    actions_[cmd_copy]->setEnabled(false);
     const viewer_state& pv = the_view;
+    actions_[cmd_excel]->setEnabled(!pv.run.print_job && view_->report_done == 1 && pv.request_state == 0 &&
+                                    !searching && excel_available() &&
+                                    !(excel_hooks.export_running && excel_hooks.export_running()));
     actions_[cmd_mail]->setEnabled(!pv.run.print_job && view_->report_done && !searching);
     actions_[cmd_print]->setEnabled(!pv.run.print_job && view_->report_done && pv.print_settings.busy.empty() &&
                                     !searching && !pv.waiting_for_pages);

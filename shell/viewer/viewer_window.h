@@ -108,6 +108,15 @@ private:
     QPointer<class search_dialog> search_dialog_;
 };
 
+// The Excel command, served by the spreadsheet export above the window; the program installs
+// it at start-up. Without it the command stays disabled.
+struct excel_command_hooks {
+    bool (*program_registered)() = nullptr;  // a spreadsheet program is there (asked once a run)
+    bool (*export_running)() = nullptr;      // an output or its wizard is under way
+    void (*run)(QWidget* parent, int basic_report) = nullptr;
+};
+void install_excel_command(const excel_command_hooks& hooks);
+
 class viewer_frame : public QMainWindow {
 public:
     viewer_frame();

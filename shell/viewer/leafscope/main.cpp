@@ -1,5 +1,6 @@
 // leafscope: the report viewer. It reads its run from the argument text, builds the first page
 // and shows the report in its window until the user closes it.
+#include "shell/viewer/export/wizard.h"
 #include "shell/viewer/print_job.h"
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
@@ -7,6 +8,8 @@
 #include "shell/viewer/leafscope/startup.h"
 #include "viewer/program/packed_report.h"
 #include "viewer/program/run_state.h"
+#include "viewer/export/output.h"
+#include "viewer/export/sink.h"
 #include "viewer/program/xslt.h"
 
 #include <QApplication>
@@ -27,6 +30,8 @@ int main(int argc, char** argv) {
         job.start();
         return app.exec();
     }
+    install_excel_command({spreadsheet_program_registered, [] { return the_export.state != 0; },
+                           [](QWidget* parent, int basic) { excel_command(parent, the_export, basic); }});
     viewer_frame frame;
     QRect screen = app.primaryScreen() ? app.primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
     frame.resize(screen.width() * 9 / 10, screen.height() * 9 / 10);

@@ -427,6 +427,37 @@ TEST_F(viewer_window, mail_sends_the_report_to_the_compose_window) {
     EXPECT_EQ(listing, stem + ".xml\n" + stem + ".xsl\n");
 }
 
+// The Excel command is the installed export's: disabled without it, without a spreadsheet
+// program or while an export runs; otherwise it runs the export with the report's kind.
+namespace excel_stub {
+bool registered = true, running = false;
+int runs = 0, basic = -1;
+}  // namespace excel_stub
+
+TEST_F(viewer_window, the_excel_command_is_the_installed_exports) {
+    using namespace excel_stub;
+    install_excel_command({});
+    open(4, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->status_text(0) == "Done"; }, 10000));
+    frame->update_command_states();
+    EXPECT_FALSE(frame->action(32822)->isEnabled()) << "no export installed";
+    struct { bool registered, running, enabled; } cases[] = {
+        {false, false, false}, {true, true, false}, {true, false, true}};
+    for (auto& c : cases) {
+        registered = c.registered;
+        running = c.running;
+        install_excel_command({[] { return registered; }, [] { return running; },
+                               [](QWidget*, int b) { ++runs, basic = b; }});
+        frame->update_command_states();
+        EXPECT_EQ(frame->action(32822)->isEnabled(), c.enabled) << c.registered << c.running;
+    }
+    runs = 0;
+    frame->command(32822);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(basic, the_view.report_kind == 1 ? 1 : 0);
+    install_excel_command({});
+}
+
 // Mail in engine mode: the pages of the range come from the engine, and the packed report made
 // of them (with the report's header) reaches the compose window.
 TEST_F(viewer_window, mail_in_engine_mode_packs_the_pages_the_engine_sent) {
