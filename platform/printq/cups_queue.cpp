@@ -20,10 +20,13 @@ struct cups_api {
     decltype(&::cupsEncryption) cupsEncryption;
     decltype(&::cupsFreeDests) cupsFreeDests;
     decltype(&::cupsFinishDocument) cupsFinishDocument;
+    decltype(&::cupsFreeJobs) cupsFreeJobs;
     decltype(&::cupsGetDests2) cupsGetDests2;
+    decltype(&::cupsGetJobs2) cupsGetJobs2;
     decltype(&::cupsLastError) cupsLastError;
     decltype(&::cupsServer) cupsServer;
     decltype(&::cupsStartDocument) cupsStartDocument;
+    decltype(&::cupsUser) cupsUser;
     decltype(&::cupsWriteRequestData) cupsWriteRequestData;
     decltype(&::httpClose) httpClose;
     decltype(&::httpConnect2) httpConnect2;
@@ -40,10 +43,13 @@ const cups_api* cups_library() {
         ok = ok && (api.cupsEncryption = reinterpret_cast<decltype(&::cupsEncryption)>(dlsym(lib, "cupsEncryption")));
         ok = ok && (api.cupsFinishDocument = reinterpret_cast<decltype(&::cupsFinishDocument)>(dlsym(lib, "cupsFinishDocument")));
         ok = ok && (api.cupsFreeDests = reinterpret_cast<decltype(&::cupsFreeDests)>(dlsym(lib, "cupsFreeDests")));
+        ok = ok && (api.cupsFreeJobs = reinterpret_cast<decltype(&::cupsFreeJobs)>(dlsym(lib, "cupsFreeJobs")));
         ok = ok && (api.cupsGetDests2 = reinterpret_cast<decltype(&::cupsGetDests2)>(dlsym(lib, "cupsGetDests2")));
+        ok = ok && (api.cupsGetJobs2 = reinterpret_cast<decltype(&::cupsGetJobs2)>(dlsym(lib, "cupsGetJobs2")));
         ok = ok && (api.cupsLastError = reinterpret_cast<decltype(&::cupsLastError)>(dlsym(lib, "cupsLastError")));
         ok = ok && (api.cupsServer = reinterpret_cast<decltype(&::cupsServer)>(dlsym(lib, "cupsServer")));
         ok = ok && (api.cupsStartDocument = reinterpret_cast<decltype(&::cupsStartDocument)>(dlsym(lib, "cupsStartDocument")));
+        ok = ok && (api.cupsUser = reinterpret_cast<decltype(&::cupsUser)>(dlsym(lib, "cupsUser")));
         ok = ok && (api.cupsWriteRequestData = reinterpret_cast<decltype(&::cupsWriteRequestData)>(dlsym(lib, "cupsWriteRequestData")));
         ok = ok && (api.httpClose = reinterpret_cast<decltype(&::httpClose)>(dlsym(lib, "httpClose")));
         ok = ok && (api.httpConnect2 = reinterpret_cast<decltype(&::httpConnect2)>(dlsym(lib, "httpConnect2")));
@@ -61,10 +67,13 @@ const cups_api* cups_library() {
 #define cupsEncryption cups_library()->cupsEncryption
 #define cupsFinishDocument cups_library()->cupsFinishDocument
 #define cupsFreeDests cups_library()->cupsFreeDests
+#define cupsFreeJobs cups_library()->cupsFreeJobs
 #define cupsGetDests2 cups_library()->cupsGetDests2
+#define cupsGetJobs2 cups_library()->cupsGetJobs2
 #define cupsLastError cups_library()->cupsLastError
 #define cupsServer cups_library()->cupsServer
 #define cupsStartDocument cups_library()->cupsStartDocument
+#define cupsUser cups_library()->cupsUser
 #define cupsWriteRequestData cups_library()->cupsWriteRequestData
 #define httpClose cups_library()->httpClose
 #define httpConnect2 cups_library()->httpConnect2
@@ -161,4 +170,41 @@ std::vector<std::string> printq_queue_names() {
         if (dests[i].name && !dests[i].instance) out.emplace_back(dests[i].name);
     cupsFreeDests(n, dests);
     return out;
+}
+
+int printq_queue_jobs(const char* queue, std::vector<printq_job_info>& jobs, int* error) {
+    *error = 0;
+    jobs.clear();
+    if (!queue || !queue[0]) {
+        *error = static_cast<int>(IPP_STATUS_ERROR_NOT_FOUND);
+        return -1;
+    }
+    if (!cups_library()) {
+        *error = static_cast<int>(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE);
+        return -1;
+    }
+    cups_job_t* list = nullptr;
+    int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &list, queue, 0, CUPS_WHICHJOBS_ALL);
+    if (n < 0 || (n == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING)) {
+        *error = last_status();
+        if (n > 0) cupsFreeJobs(n, list);
+        return -1;
+    }
+    for (int i = 0; i < n; i++) {
+        printq_job_info j;
+        j.id = list[i].id;
+        if (list[i].title) j.title = list[i].title;
+        if (list[i].user) j.user = list[i].user;
+        j.created = static_cast<long long>(list[i].creation_time);
+        j.state = static_cast<int>(list[i].state);
+        jobs.push_back(std::move(j));
+    }
+    cupsFreeJobs(n, list);
+    return 0;
+}
+
+std::string printq_user() {
+    if (!cups_library()) return {};
+    const char* u = cupsUser();
+    return u ? u : "";
 }

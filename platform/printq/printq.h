@@ -23,3 +23,17 @@ int printq_close(printq_job* job, int* error);
 // The names of the scheduler's queues (instances left out); empty when there is no scheduler
 // or libcups is not installed.
 std::vector<std::string> printq_queue_names();
+
+// A job the scheduler knows of on a queue, in any state.
+struct printq_job_info {
+    int id = 0;
+    std::string title;  // the document name it was submitted with
+    std::string user;   // the user who submitted it
+    long long created = 0;  // submission time, seconds since 1 January 1970
+    int state = 0;          // IPP job state: 3 pending ... 9 completed
+};
+// The jobs of the queue, pending and ended: 0, or -1 with *error set to the scheduler's status
+// code when it could not be asked.
+int printq_queue_jobs(const char* queue, std::vector<printq_job_info>& jobs, int* error);
+// The user name this program submits its jobs under.
+std::string printq_user();

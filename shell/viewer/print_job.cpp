@@ -3,6 +3,7 @@
 #include "shell/viewer/url_guard.h"
 #include "shell/viewer/viewer_window.h"
 #include "viewer/program/print_env.h"
+#include "viewer/program/print_monitor.h"
 #include "viewer/program/print_run.h"
 #include "viewer/program/run_state.h"
 #include "viewer/program/services.h"
@@ -28,6 +29,12 @@ double margin(const std::string& text) {
 }
 
 int message(const std::string& text, int type) { return show_viewer_message(text, viewer_caption, type); }
+
+// The printer monitor watches the run's prints on the printer, except through the local port.
+bool monitor_on() {
+    const print_setting& s = the_view.print_settings;
+    return s.monitor != 0 && s.page_option != 2;
+}
 
 long long file_size(const std::string& path) {
     struct stat st;
@@ -153,6 +160,11 @@ int print_job_driver::start_print() {
         message(error, box_error);
         return -1;
     }
+    if (monitor_on()) {
+        // once per run; a monitor that could not start answers nothing, the print goes on
+        std::string ignored;
+        print_monitor_start(printer_->printerName().toStdString(), printer_->docName().toStdString(), ignored);
+    }
     checks_ = 0;
     print_state_ = 1;
     view_->print(printer_.get(), [this](bool ok) {
@@ -163,6 +175,22 @@ int print_job_driver::start_print() {
 }
 
 int print_job_driver::check_progress() {
+    int r = 0;
+    if (monitor_on()) {
+        if (monitor_wait_ == -1) {
+            std::string ignored;
+            if (wait_printing(ignored) == 3) monitor_wait_ = 0;
+        } else if (++monitor_wait_ * wait_print_ms > 90000) {
+            // on the printer for a while: taken as printed
+            r = 3;
+        }
+    }
+    if (r == 0) r = check_print();
+    if (r != 2) monitor_wait_ = -1;
+    return r;
+}
+
+int print_job_driver::check_print() {
     if (print_state_ == 2) return 3;
     if (print_state_ == 3) {
         message("Can't print the report(" + the_view.run.report_title + ") on " + the_view.print_settings.printer + ".",
@@ -292,6 +320,10 @@ void print_job_driver::end_job(int result) {
     ::unlink(v.print_html.c_str());
     ::unlink(v.page_xml.c_str());
     if (v.run.delete_xml_after_print) ::unlink((v.report_stem + ".xml").c_str());
+    if (monitor_on()) {
+        unlock_locker();
+        print_monitor_stop();
+    }
     restore_print_environment();
     // queued: the run may end before the event loop has started
     QMetaObject::invokeMethod(qApp, [result] { QApplication::exit(result); }, Qt::QueuedConnection);

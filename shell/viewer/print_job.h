@@ -46,7 +46,8 @@ private:
     void step_split();
     void step_port();
     int start_print();
-    int check_progress();
+    int check_progress();  // with the printer monitor's answer
+    int check_print();     // the print's own end, time-out and memory question
     void rearm(int result);
     void next_file(class print_job_files& job);
     void end_job(int result);
@@ -59,6 +60,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QTimer timer_;
     int copies_left_ = 0, step_ = 0, checks_ = 0, port_wait_ = 0;
+    int monitor_wait_ = -1;  // checks since the monitor saw the job on the printer, -1 not counting
     int print_state_ = 0;  // 0 none, 1 printing, 2 printed, 3 failed
     timeout time_limit_;
     int result_ = 1;

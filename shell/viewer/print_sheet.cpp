@@ -29,7 +29,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextCharFormat>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -61,6 +63,26 @@ const char* margin_default(int unit, int side) {  // side 0 top/bottom, 1 left/r
 }
 page_margins margins_of(const print_setting& s) { return {s.orientation, s.unit, s.left, s.right, s.top, s.bottom}; }
 QLineEdit* edit(QWidget* parent) { return new QLineEdit(parent); }
+
+// An edit with an up and a down arrow beside it (named after the edit: "<name>_up",
+// "<name>_down"); disabling the row disables the arrows with the edit.
+QWidget* with_arrows(QLineEdit* field, const char* name, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    field->setParent(row);
+    field->setObjectName(name);
+    l->addWidget(field);
+    for (int k = 0; k < 2; k++) {
+        auto* b = new QToolButton(row);
+        b->setArrowType(k == 0 ? Qt::UpArrow : Qt::DownArrow);
+        b->setAutoRepeat(true);
+        b->setObjectName(QString::fromLatin1(name) + (k == 0 ? "_up" : "_down"));
+        l->addWidget(b);
+    }
+    return row;
+}
 }  // namespace
 
 void fill_printer_list(QComboBox* combo, const std::string& chosen) {
@@ -110,8 +132,8 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     al->addRow("Font:", font);
     font_size = edit(a);
     line_height = edit(a);
-    al->addRow("Font size:", font_size);
-    al->addRow("Line height:", line_height);
+    al->addRow("Font size:", with_arrows(font_size, "font_size", a));
+    al->addRow("Line height:", with_arrows(line_height, "line_height", a));
     a_portrait = new QRadioButton("Portrait", a);
     a_landscape = new QRadioButton("Landscape", a);
     auto* ao = new QHBoxLayout;
@@ -134,10 +156,17 @@ printer_sheet::printer_sheet(QWidget* parent) : QDialog(parent) {
     right = edit(a);
     top = edit(a);
     bottom = edit(a);
-    al->addRow("Left:", left);
-    al->addRow("Right:", right);
-    al->addRow("Top:", top);
-    al->addRow("Bottom:", bottom);
+    al->addRow("Left:", with_arrows(left, "left", a));
+    al->addRow("Right:", with_arrows(right, "right", a));
+    al->addRow("Top:", with_arrows(top, "top", a));
+    al->addRow("Bottom:", with_arrows(bottom, "bottom", a));
+    for (QLineEdit* field : {font_size, line_height, left, right, top, bottom}) {
+        QWidget* row = field->parentWidget();
+        connect(row->findChild<QToolButton*>(field->objectName() + "_up"), &QToolButton::clicked, this,
+                [this, field] { step(field, -1); });
+        connect(row->findChild<QToolButton*>(field->objectName() + "_down"), &QToolButton::clicked, this,
+                [this, field] { step(field, 1); });
+    }
     colour = new QCheckBox("Allow Color Printing", a);
     al->addRow(colour);
     a_scaling = new QComboBox(a);
@@ -333,8 +362,23 @@ std::string printer_sheet::validate_general_page() {
 }
 
 void printer_sheet::enable_font_fields(bool on) {
-    font_size->setEnabled(on);
-    line_height->setEnabled(on);
+    // the rows: each edit with its arrows
+    font_size->parentWidget()->setEnabled(on);
+    line_height->parentWidget()->setEnabled(on);
+}
+
+void printer_sheet::step(QLineEdit* field, int delta) {
+    double low = 0, high = 0;
+    const bool is_margin = field != font_size && field != line_height;
+    if (field == font_size) high = 74;
+    else if (field == line_height) low = 0.5, high = 5;
+    else high = margin_max(record().unit);
+    double v = std::strtod(field->text().toLatin1().constData(), nullptr) + (delta < 0 ? 0.1 : -0.1);
+    if (v < low || v > high) v = delta < 0 ? high : low;
+    std::string text = fixed(v);
+    trim_trailing_zeros(text);
+    field->setText(QString::fromStdString(text));
+    if (is_margin && (a_scaling->currentIndex() == 1 || a_scaling->currentIndex() == 2)) advanced_scaling_changed();
 }
 
 void printer_sheet::refresh_advanced_scaling() {
@@ -579,6 +623,7 @@ void printer_sheet::build_information() {
     std::string key;
     const int found = load_print_setting(v.run.report_title, s.printer, v.stylesheet_width, fresh, key);
     std::string family, size, height;
+    const size_t defaults_line = t.size();
     if (found == -1) {
         t += "Field defaults based on style sheet  \n\n";
         load_print_fonts();
@@ -599,6 +644,16 @@ void printer_sheet::build_information() {
     t += "Margin Left:  " + fresh.left + " (" + unit + ")\n\n";
     t += "Margin Right:  " + fresh.right + " (" + unit + ")";
     info->setPlainText(QString::fromStdString(t));
+    // the heading and the line that says where the defaults come from are underlined
+    QTextCharFormat underlined;
+    underlined.setFontUnderline(true);
+    const int defaults_at = static_cast<int>(QString::fromStdString(t.substr(0, defaults_line)).size());
+    for (auto [from, count] : {std::pair<int, int>{0, 7}, {defaults_at, 37}}) {
+        QTextCursor u(info->document());
+        u.setPosition(from);
+        u.setPosition(from + count, QTextCursor::KeepAnchor);
+        u.mergeCharFormat(underlined);
+    }
     QTextCursor c = info->textCursor();
     c.setPosition(0);
     info->setTextCursor(c);

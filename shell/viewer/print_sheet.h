@@ -55,6 +55,11 @@ public:
     // The validations of the pages: "" when the values are taken.
     std::string validate_general_page();
     std::string validate_advanced_page();
+    // An arrow of an Advanced page edit: delta -1 (up) adds 0.1, +1 (down) takes 0.1 away; a
+    // value out of the field's bounds after the step becomes the maximum (up) or minimum (down).
+    void step(QLineEdit* field, int delta);
+    // The font size and line height edits with their arrows, on or off.
+    void enable_font_fields(bool on);
 
 private:
     void page_changed(int page);
@@ -65,7 +70,6 @@ private:
     void fill_advanced_page();
     void refresh_advanced_scaling();
     void advanced_scaling_changed();
-    void enable_font_fields(bool on);
     void clamp_margins();
     void unit_clicked(int unit);
     void orientation_clicked(int orientation);

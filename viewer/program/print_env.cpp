@@ -41,6 +41,22 @@ int lock_print_mutex_wait(std::string& error) {
 
 void unlock_print_mutex() { the_printer.print_mutex.unlock(); }
 
+int lock_locker(const std::string& name, int ms) {
+    unlock_locker();
+    auto m = std::make_unique<named_mutex>(name);
+    switch (m->lock(ms)) {
+    case nm_wait::obtained: the_printer.locker = std::move(m); return 1;
+    case nm_wait::error: return 1;
+    case nm_wait::timed_out: break;
+    }
+    return 0;
+}
+
+void unlock_locker() {
+    if (the_printer.locker) the_printer.locker->unlock();
+    the_printer.locker.reset();
+}
+
 void set_info_file(const std::string& path) {
     the_printer.info_file = !path.empty() && ::access(path.c_str(), F_OK) == 0 ? path : std::string();
 }
@@ -53,5 +69,6 @@ void restore_print_environment() {
     if (the_printer.restored) return;
     the_printer.restored = 1;
     if (!the_printer.info_file.empty()) ::unlink(the_printer.info_file.c_str());
+    unlock_locker();
     unlock_print_mutex();
 }

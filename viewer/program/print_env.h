@@ -7,6 +7,7 @@
 
 #include "viewer/common/named_mutex.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ extern const char* const default_printer_name;  // "DEFAULTPRINTER": the user's 
 
 struct printer_control {
     named_mutex print_mutex{print_mutex_name};
+    std::unique_ptr<named_mutex> locker;  // held while the printer monitor runs, else null
     std::string info_file;  // the job's information file, empty when none was given
     int restored = 0;       // the end of the run has been dealt with
 };
@@ -32,6 +34,10 @@ int lock_print_mutex(int ms);
 // cannot be made, 1 another run kept it for the whole wait; error tells which.
 int lock_print_mutex_wait(std::string& error);
 void unlock_print_mutex();
+// The locker mutex of the printer monitor (named by the run id), the same way: 1 obtained (or
+// not makeable: nothing held), 0 timed out. The unlock releases and forgets it.
+int lock_locker(const std::string& name, int ms);
+void unlock_locker();
 
 // Remembers the job's information file when it exists, else forgets it.
 void set_info_file(const std::string& path);

@@ -6,6 +6,9 @@
 #include "platform/registry/keystore.h"
 #include "shell/viewer/leafscope/startup.h"
 #include "shell/viewer/print_job.h"
+#include "shell/viewer/print_sheet.h"
+#include "shell/viewer/viewer_window.h"
+#include "viewer/common/channel.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/support.h"
 #include "viewer/common/cmdline.h"
@@ -13,6 +16,8 @@
 #include "viewer/common/util.h"
 #include "viewer/program/port_print.h"
 #include "viewer/program/print_env.h"
+#include "viewer/program/print_monitor.h"
+#include "platform/printq/printq.h"
 #include "viewer/program/print_preview.h"
 #include "viewer/program/print_run.h"
 #include "viewer/program/services.h"
@@ -24,6 +29,9 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTest>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +40,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 #include <sys/stat.h>
@@ -352,6 +361,120 @@ TEST_F(print_run, the_wait_for_another_print_run_is_bounded) {
     other.unlock();
 }
 
+// With the printer monitor on, a print run still prints each copy once and ends when done.
+TEST_F(print_run, the_printer_monitor_watches_the_runs_prints) {
+    scoped_env cfg{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
+    set_monitor_flag(1);
+    const std::string xml = d.write("reports/stock.xml", pages_data("stock.xml"));
+    const std::string xsl = d.write("reports/stock.xsl", pages_data("stock.xsl"));
+    pid_t pid = start(print_line(xml, xsl, 1, 1, 2));
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(finish(pid), 0);
+    ASSERT_TRUE(sys->server().idle());
+    EXPECT_EQ(new_jobs().size(), 2u);
+    // the monitor held the run's locker (a lock named by the six-character run id); it is free now
+    std::vector<std::string> lockers;
+    for (auto& e : fs::directory_iterator(d.path() / "run" / "talvex")) {
+        const std::string n = e.path().filename().string();
+        if (n.size() == 6 + 5 && n.compare(6, 5, ".lock") == 0) lockers.push_back(n.substr(0, 6));
+    }
+    ASSERT_EQ(lockers.size(), 1u);
+    scoped_env runtime{"XDG_RUNTIME_DIR", (d.str() + "/run").c_str()};
+    named_mutex locker(lockers[0]);
+    EXPECT_EQ(locker.lock(0), nm_wait::obtained);
+}
+
+namespace {
+// Sends a small raw job with that document name to the queue.
+void submit(const char* queue, const char* document) {
+    int error = 0;
+    printq_job* job = printq_open(queue, document, &error);
+    ASSERT_NE(job, nullptr) << error;
+    ASSERT_EQ(printq_write(job, "x\n", 2, &error), 0) << error;
+    ASSERT_EQ(printq_close(job, &error), 0) << error;
+}
+
+class monitor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sys = shared_print_system();
+        if (!sys) GTEST_SKIP() << "cupsd is not installed";
+        ASSERT_TRUE(sys->ok()) << sys->reason();
+        the_view = viewer_state();
+        the_print_monitor = print_monitor();
+    }
+    void TearDown() override {
+        unlock_locker();
+        print_monitor_stop();
+        the_print_monitor = print_monitor();
+        the_view = viewer_state();
+    }
+    // The locker of the run, as another process would find it: free or held.
+    bool locker_free() {
+        named_mutex other(the_view.run_id);
+        const bool free = other.lock(0) == nm_wait::obtained;
+        other.unlock();
+        return free;
+    }
+    print_system* sys = nullptr;
+    temp_dir d;
+    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
+};
+}  // namespace
+
+// The monitor answers 3 once for each job of the run's document name that this user submitted
+// to the watched queue since it started, 2 while there is none; it holds the run's locker.
+TEST_F(monitor, reports_each_job_of_the_run_once_it_is_on_the_queue) {
+    std::string error;
+    ASSERT_EQ(print_monitor_start("raw", "Monitored stock list", error), 0) << error;
+    EXPECT_EQ(the_print_monitor.active, 1);
+    EXPECT_FALSE(locker_free());
+    EXPECT_EQ(wait_printing(error), 2);
+    submit("raw", "Another document");
+    EXPECT_EQ(wait_printing(error), 2);
+    submit("raw", "Monitored stock list");
+    EXPECT_EQ(wait_printing(error), 3) << error;
+    EXPECT_EQ(wait_printing(error), 2);  // the same job is not reported for the next copy
+    submit("raw", "Monitored stock list");
+    EXPECT_EQ(wait_printing(error), 3);
+    EXPECT_EQ(wait_printing(error), 2);
+    // a later start in the run starts nothing new
+    EXPECT_EQ(print_monitor_start("raw", "Monitored stock list", error), 0);
+    // a job submitted before the monitor started is not the run's
+    the_print_monitor.start_time += 3600;
+    submit("raw", "Monitored stock list");
+    EXPECT_EQ(wait_printing(error), 2);
+    ASSERT_TRUE(sys->server().idle());
+
+    unlock_locker();
+    print_monitor_stop();
+    EXPECT_TRUE(locker_free());
+    EXPECT_EQ(wait_printing(error), -1);
+    EXPECT_EQ(error, "Error:active is FALSE");
+}
+
+// A start that fails leaves the monitor off for the whole run, without a second attempt.
+TEST_F(monitor, a_failed_start_keeps_it_off_for_the_run) {
+    named_mutex other(the_view.run_id);
+    ASSERT_EQ(other.lock(0), nm_wait::obtained);
+    std::string error;
+    EXPECT_EQ(print_monitor_start("raw", "Stock list", error), -1);
+    EXPECT_EQ(error, "Can't set locker(" + the_view.run_id + "). Method(Startqueuewatch)");
+    other.unlock();
+    EXPECT_EQ(print_monitor_start("raw", "Stock list", error), -1);
+    EXPECT_EQ(error, "Error:active is FALSE");
+    EXPECT_TRUE(locker_free());  // not taken by a second attempt
+    EXPECT_EQ(wait_printing(error), -1);
+    EXPECT_EQ(error, "Error:active is FALSE");
+
+    // a queue the print system does not have: the locker is given back
+    the_print_monitor = print_monitor();
+    EXPECT_EQ(print_monitor_start("nosuchqueue", "Stock list", error), -1);
+    EXPECT_EQ(error.rfind("Can't watch the print queue nosuchqueue (status ", 0), 0u) << error;
+    EXPECT_TRUE(locker_free());
+    EXPECT_EQ(the_print_monitor.active, 0);
+}
+
 // A spool file's bytes, every byte value among them, reach the raw queue's device unchanged, in
 // one document; a file that cannot be read gives its error and ends the document.
 TEST(raw_printing, a_spool_file_reaches_the_device_byte_for_byte) {
@@ -595,4 +718,158 @@ TEST_F(print_run, a_print_job_is_started_on_copies_of_the_report) {
     EXPECT_FALSE(fs::exists(print_range_file(before_missing + 1, ".xsl")));
     the_view = viewer_state();
     viewer_hooks_installed = viewer_hooks();
+}
+
+namespace {
+std::vector<std::string> engine_started;
+int record_engine_start(const std::string& line, bool, std::string&) {
+    engine_started.push_back(line);
+    return 0;
+}
+}  // namespace
+
+// A window whose pages come from the engine (the test plays the engine's side of the channel):
+// Save As, Print and Print Preview each ask the engine for their pages, and the engine's answer
+// is written to the target, started as a print job of that range, or shown in the preview.
+TEST(engine_mode, print_preview_and_save_as_ask_the_engine_for_their_pages) {
+    if (!real_engine) GTEST_SKIP() << "the web engine under the sanitizer";
+    print_system* sys = shared_print_system();
+    if (!sys) GTEST_SKIP() << "cupsd is not installed";
+    ASSERT_TRUE(sys->ok()) << sys->reason();
+    temp_dir d;
+    scoped_env runtime{"XDG_RUNTIME_DIR", d.str().c_str()};
+    scoped_env config{"XDG_CONFIG_HOME", (d.str() + "/cfg").c_str()};
+    scoped_env temp_env{"TEMP", nullptr}, tmp_env{"TMP", nullptr};
+    ks_set_root_dir(ks_root::current_user, d.str() + "/cfg");
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
+    viewer_hooks_installed.message_box = record_preview_box;
+    viewer_hooks_installed.page_box_text = window_page_box_text;
+    viewer_hooks_installed.show_page = window_show_page;
+    viewer_hooks_installed.start_print = record_engine_start;
+    viewer_hooks_installed.read_printer_metrics = read_job_printer_metrics;
+    preview_boxes.clear();
+    engine_started.clear();
+    fs::create_directories(d.path() / "reports");
+    const std::string xml = d.write("reports/stock.xml", pages_data("stock.xml"));
+    const std::string xsl = d.write("reports/stock.xsl", pages_data("stock.xsl"));
+    engine_channel engine;
+    std::string error;
+    ASSERT_TRUE(engine.open(xml, error)) << error;
+    ASSERT_TRUE(engine.set_total_pages(3, error));
+    ASSERT_TRUE(engine.mark_pages_complete(error));
+    ASSERT_TRUE(prepare_run(cmdline_argument_text(cmdline_start(d.str() + "/Util", xml, xsl, 3, "TRUE"))))
+        << (preview_boxes.empty() ? "" : preview_boxes.back());
+    ASSERT_EQ(the_view.run.engine_mode, 1);
+    auto frame = std::make_unique<viewer_frame>();
+    frame->resize(900, 600);
+    frame->show();
+    frame->view()->initial_update();
+
+    // The engine's side: each page request answered with a file of the pages asked for.
+    std::vector<std::string> requests;
+    std::map<std::string, std::string> answered;  // request -> the file sent
+    QTimer engine_side;
+    QObject::connect(&engine_side, &QTimer::timeout, [&] {
+        std::string request, err;
+        if (engine.take_request(request, err) != 1) return;
+        requests.push_back(request);
+        const int from = std::atoi(channel_field(request, "FROMPAGE").c_str());
+        const int to = std::atoi(channel_field(request, "TOPAGE").c_str());
+        if (channel_field(request, "FLAG") != "GET" || from == 0) return void(engine.put_response("FLAG=NONE;", err));
+        std::string text;
+        for (int p = from; p <= to; ++p) {
+            if (p > from) text += "<page/>";
+            text += "<page_header>\n<line><text>Stock list</text></line>\n</page_header>\n<detail>\n"
+                    "<line><text>Engine page " + std::to_string(p) + "</text></line>\n</detail>\n";
+        }
+        const std::string file = d.str() + "/reports/answer" + std::to_string(requests.size()) + ".xml";
+        std::ofstream(file) << text;
+        answered[request] = text;
+        engine.put_response("FLAG=SEND;TMPFILE=" + file + ";FROMPAGE=" + std::to_string(from) +
+                                ";TOPAGE=" + std::to_string(to) + ";",
+                            err);
+    });
+    engine_side.start(20);
+    auto settled = [&] {
+        return QTest::qWaitFor([&] { return the_view.request_state == 0 && !requests.empty(); }, 20000);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->status_text(0) == "Done"; }, 20000));
+    ASSERT_TRUE(settled());
+    const std::string all = "FLAG=GET;FROMPAGE=1;TOPAGE=3;";
+
+    // Save As: the whole report asked for, then written as its ending says.
+    for (const char* name : {"saved.xml", "saved.html"}) {
+        const std::string target = d.str() + "/" + name;
+        save_as_prompt = [&](QWidget*) { return target; };
+        const size_t asked = requests.size();
+        frame->command(57604);  // Save As
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(target) && the_view.request_state == 0; }, 20000))
+            << name << " " << (preview_boxes.empty() ? "" : preview_boxes.back());
+        ASSERT_EQ(requests.size(), asked + 1);
+        EXPECT_EQ(requests.back(), all);
+        const std::string saved = read_file(target);
+        // the xml is the received pages as a whole report under the report's own header
+        if (fs::path(target).extension() == ".xml") {
+            EXPECT_EQ(saved.rfind("<?xml", 0), 0u);
+            EXPECT_NE(saved.find("<report><report_info>"), std::string::npos);
+            EXPECT_NE(saved.find(answered[all]), std::string::npos);
+        }
+        for (const char* page : {"Engine page 1", "Engine page 3"}) EXPECT_NE(saved.find(page), std::string::npos) << name;
+    }
+    save_as_prompt = nullptr;
+
+    // Print: the sheet's range asked for once the sheet has closed, then printed as a job of
+    // the received pages, numbered from 1.
+    print_dialog_exec = [](QDialog& dialog) {
+        auto& sheet = dynamic_cast<printer_sheet&>(dialog);
+        sheet.start_page->setText("2");
+        sheet.end_page->setText("3");
+        sheet.ok();
+        return sheet.result();
+    };
+    frame->command(57607);  // Print
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !engine_started.empty(); }, 20000))
+        << (preview_boxes.empty() ? "" : preview_boxes.back());
+    EXPECT_EQ(requests.back(), "FLAG=GET;FROMPAGE=2;TOPAGE=3;");
+    const std::string args = cmdline_argument_text(engine_started[0]);
+    EXPECT_EQ(cmdline_value(args, "fromPage"), "1");
+    EXPECT_EQ(cmdline_value(args, "toPage"), "2");
+    const std::string range = read_file(cmdline_value(args, "xml"));
+    EXPECT_NE(range.find(answered["FLAG=GET;FROMPAGE=2;TOPAGE=3;"]), std::string::npos);
+    EXPECT_EQ(range.find("Engine page 1"), std::string::npos);
+    EXPECT_EQ(the_view.print_settings.busy, "");
+    ASSERT_TRUE(settled());
+
+    // Print Preview: the chosen range asked for and shown; its files are gone afterwards.
+    print_dialog_exec = [](QDialog& dialog) {
+        auto& select = dynamic_cast<select_printer_dialog&>(dialog);
+        select.printer->setCurrentIndex(select.printer->findText("pdf"));
+        select.start_page->setText("1");
+        select.end_page->setText("2");
+        select.end_spin->setValue(2);
+        select.accept();
+        return select.result();
+    };
+    int shown = 0;
+    print_preview_shown = [&](QPrintPreviewDialog& dialog) {
+        ++shown;
+        dialog.reject();
+    };
+    frame->command(32860);  // Print Preview
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown == 1 && the_view.request_state == 0; }, 20000))
+        << (preview_boxes.empty() ? "" : preview_boxes.back());
+    EXPECT_EQ(requests.back(), "FLAG=GET;FROMPAGE=1;TOPAGE=2;");
+    QTest::qWait(100);
+    for (auto& e : fs::directory_iterator(the_view.work_folder))
+        EXPECT_EQ(e.path().filename().string().find("pview"), std::string::npos) << e.path();
+    print_preview_shown = nullptr;
+    print_dialog_exec = [](QDialog& dlg) { return dlg.exec(); };
+    engine_side.stop();
+
+    frame.reset();
+    engine.close();
+    the_view = viewer_state();
+    viewer_hooks_installed = viewer_hooks();
+    ks_set_root_dir(ks_root::current_user, "");
 }

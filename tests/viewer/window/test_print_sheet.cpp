@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,63 @@ TEST_F(print_sheet, bad_fonts_and_margins_on_the_advanced_page) {
     sheet.millimetres->click();  // the unit in force: nothing changes
     EXPECT_EQ(sheet.left->text(), "12.5");
     shot(sheet, "viewer_print_sheet_advanced.png");
+}
+
+TEST_F(print_sheet, the_arrows_of_the_advanced_page_step_by_a_tenth_within_the_bounds) {
+    printer_sheet sheet;
+    sheet.show();
+    sheet.show_page(printer_sheet::advanced);
+    sheet.millimetres->click();
+    struct { QLineEdit* field; const char *from, *arrow, *want; } cases[] = {
+        {sheet.font_size, "6.7", "up", "6.8"},
+        {sheet.font_size, "6.7", "down", "6.6"},
+        {sheet.font_size, "73.95", "up", "74.0"},
+        {sheet.font_size, "0.05", "down", "0.0"},
+        {sheet.line_height, "0.5", "down", "0.5"},
+        {sheet.line_height, "4.95", "up", "5.0"},
+        {sheet.line_height, "1.8", "up", "1.9"},
+        {sheet.left, "76.15", "up", "76.2"},
+        {sheet.right, "0", "down", "0.0"},
+        {sheet.top, "10.0", "up", "10.1"},
+        {sheet.bottom, "12.5", "down", "12.4"},
+    };
+    for (auto& c : cases) {
+        c.field->setText(c.from);
+        auto* arrow = sheet.findChild<QToolButton*>(c.field->objectName() + "_" + c.arrow);
+        ASSERT_NE(arrow, nullptr) << c.field->objectName().toStdString();
+        arrow->click();
+        EXPECT_EQ(c.field->text().toStdString(), c.want) << c.field->objectName().toStdString() << " " << c.from << " " << c.arrow;
+    }
+    // inches: the margins' maximum is 3
+    sheet.inches->click();
+    sheet.left->setText("2.95");
+    sheet.step(sheet.left, -1);
+    EXPECT_EQ(sheet.left->text(), "3.0");
+    // the font fields' arrows go with their edits when a scaling fills them in
+    sheet.enable_font_fields(false);
+    EXPECT_FALSE(sheet.findChild<QToolButton*>("font_size_up")->isEnabled());
+    EXPECT_FALSE(sheet.font_size->isEnabled());
+    EXPECT_TRUE(sheet.findChild<QToolButton*>("left_up")->isEnabled());
+}
+
+TEST_F(print_sheet, the_information_page_underlines_its_heading_and_where_the_defaults_come_from) {
+    printer_sheet sheet;
+    sheet.show();
+    sheet.show_page(printer_sheet::information);
+    const QString text = sheet.info->toPlainText();
+    const int defaults = text.indexOf("Field defaults based on style sheet");
+    ASSERT_GT(defaults, 0);
+    auto underlined = [&](int at) {
+        QTextCursor c(sheet.info->document());
+        c.setPosition(at + 1);  // the format of the character before the cursor
+        return c.charFormat().fontUnderline();
+    };
+    for (int i = 0; i < 7; i++) EXPECT_TRUE(underlined(i)) << i;
+    EXPECT_FALSE(underlined(7));
+    for (int i = defaults; i < defaults + 37; i++) EXPECT_TRUE(underlined(i)) << i;
+    EXPECT_FALSE(underlined(defaults + 37));
+    EXPECT_FALSE(underlined(text.indexOf("Report name:")));
+    EXPECT_EQ(sheet.info->textCursor().position(), 0);
 }
 
 TEST_F(print_sheet, ok_starts_the_print_job_and_save_asks_for_the_default) {
