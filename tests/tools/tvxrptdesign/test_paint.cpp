@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/keys.h"
 #include "tests/support/support.h"
 #include "tests/support/user_root.h"
 #include "tests/tools/child.h"
@@ -272,4 +273,23 @@ TEST(RptPaint, OverlappingItemsAreHighlighted) {
     EXPECT_NE(r.log.find("sobj_show kind=2 row=2 col=0 flags=0x0 'Plain'\n"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find("flags=0x20 'Plain'"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find("flags=0x20 'ABC"), std::string::npos) << r.log;
+}
+
+// The section list's mouse: a click on an entry makes it current (the list's bar reports a
+// click that lands on none of its buttons), a double click on an entry paints it, a click off
+// the entries moves nothing. Each script paints the second entry as the Down "p" one does.
+TEST(RptPaint, ClicksInTheSectionList) {
+    auto mouse = [](int code, int row, int col) {
+        return "mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+    };
+    const std::string in_paint = " " + mouse(KEY_MOUSE_POS, 1, 12) + "\"X\" " + mouse(KEY_TEXT_DBLCLICK, 1, 3) + "\"b\" Enter \"ZZ\" Home";
+    // The list window's entries are on rows 2 on from column 3; the second entry is on row 3.
+    const std::string scripts[] = {
+        mouse(KEY_BUTTON, 3, 5) + "\"p\"" + in_paint,
+        mouse(KEY_TEXT_DBLCLICK, 3, 40) + in_paint,
+        mouse(KEY_BUTTON, 18, 5) + mouse(KEY_TEXT_DBLCLICK, 3, 1) + "Down \"p\"" + in_paint,
+    };
+    std::vector<paint_case> cases;
+    for (const std::string& s : scripts) cases.push_back({"clicked.enq", "fix.enq", s.c_str()});
+    run_cases(cases);
 }
