@@ -269,9 +269,20 @@ int expression_window(expr_entry& e, bool modify) {
         else return false;
         return true;
     };
+    // Changing an expression, a click on a field's place moves to that field; any other click
+    // reads the same field again. True when the key was a click.
+    auto clicked = [&](int r) {
+        if (!modify || r != KEY_MOUSE_POS) return false;
+        int row = mouse_row - w->row_c, col = mouse_col - w->col_c;
+        if (row == 3 && col >= 15 && col <= 76) step = 0;
+        else if (row == 4 && col >= 15 && col <= 64) step = 1;
+        else if (row == 5 && col == 15) step = 2;
+        return true;
+    };
     while (step < 3) {
         if (step == 0) {
             int r = line_entry(w, 3, 15, 62, e.text);
+            if (clicked(r)) continue;
             bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
             if (!modify && r == KEY_UP) continue;
             if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
@@ -287,6 +298,7 @@ int expression_window(expr_entry& e, bool modify) {
             std::snprintf(actual, sizeof actual, " %s %s", msg_text(20043), e.pic.c_str());
             message(actual);
             int r = line_entry(w, 4, 15, 50, e.pic);
+            if (clicked(r)) continue;
             bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
             if (!move && r == KEY_UP) {
                 step = 0;
@@ -300,7 +312,7 @@ int expression_window(expr_entry& e, bool modify) {
             if (!move || !moved(r)) step = 2;
         } else {
             int a = attr_entry(w, 5, 15, e.attrs);
-            if (moved(a)) continue;
+            if (moved(a) || clicked(a)) continue;
             if (a < 0) break;
             e.attrs = a;
             result = 1;

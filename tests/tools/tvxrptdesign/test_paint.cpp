@@ -145,6 +145,24 @@ TEST(RptPaint, ModifyWindowFieldMoves) {
     });
 }
 
+// Changing an expression, a click on the picture's or the attribute's place moves to that
+// field; a click elsewhere reads the same field again. The window's fields are on screen rows
+// 19 to 21 from column 15.
+TEST(RptPaint, ModifyWindowClicks) {
+    auto click = [](int row, int col) {
+        return " mouse " + std::to_string(KEY_MOUSE_POS) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+    };
+    const std::string scripts[][2] = {
+        {"expr_modified.enq", "Down \"p\" \"e\"" + click(20, 30) + "\"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
+        {"expr_modified.enq", "Down \"p\" \"e\"" + click(19, 5) + "Enter \"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
+        {"expr_underlined.enq", "Down \"p\" \"e\"" + click(21, 15) + "\"u\" Enter \"ZZ\" Home"},
+        {"expr_underlined.enq", "Down \"p\" \"e\" Down Down" + click(21, 16) + "\"u\" Enter \"ZZ\" Home"},
+    };
+    std::vector<paint_case> cases;
+    for (const auto& s : scripts) cases.push_back({s[0].c_str(), "fix.enq", s[1].c_str()});
+    run_cases(cases);
+}
+
 // E on an item: its statement goes to the editor named by EDIT (a script that takes its time),
 // and what the editor left comes back into the section once it has ended.
 TEST(RptPaint, EditStatementWaitsForTheEditor) {
