@@ -481,6 +481,26 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
             result = LS_BACK;
             break;
         }
+        if (r == KEY_MOUSE_POS || r == KEY_TEXT_DBLCLICK) {
+            // The page marks scroll by a column of 12; a click on an entry makes it current and
+            // a double click also selects it.
+            int row = mouse_row - w->row_c, col = mouse_col - w->col_c;
+            if (r == KEY_MOUSE_POS && row == 0 && col >= 68 && col <= 72 && top > 0) {
+                top -= 12;
+                current = std::max(0, current - 12);
+                continue;
+            }
+            if (r == KEY_MOUSE_POS && row == 0 && col >= 75 && col <= 79 && top + 24 < int(entries.size())) {
+                top += 12;
+                current = std::min(last, current + 12);
+                continue;
+            }
+            int half = col >= 2 && col < 38 ? 0 : col >= 40 && col < 76 ? 1 : -1;
+            int e = top + (row - 2) + 12 * half;
+            if (row < 2 || row > 13 || half < 0 || e > last) continue;
+            current = e;
+            if (r == KEY_MOUSE_POS) continue;
+        }
         int code = r >= 0 && r < int(codes.size()) ? codes[size_t(r)] : (r == KEY_END || r == KEY_TEXT_DBLCLICK) ? SELECT : -1;
         if (code == SELECT) {
             if (current <= last) result = current;
