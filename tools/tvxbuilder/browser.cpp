@@ -26,8 +26,6 @@
 
 namespace builder {
 
-bool browser_active = false;
-
 namespace {
 
 constexpr int FIRST_ROW = 2, LAST_ROW = 14, ROWS = 13, PAGE = 26;
@@ -567,13 +565,16 @@ struct field_list {
         gr = grid{};
         gr.count = int(entries.size());
         draw();
+        // Keys and Objects carry the k and o commands: the bar answers only its own letters.
         menu_item bar[] = {{19, 2, 17, 0, 0, 0, 0, nullptr, nullptr},
                            {-1, -1, 16069, 0, 0, 0, 0, nullptr, nullptr},
-                           {-1, -1, 16067, 0, 0, 0, 0, nullptr, nullptr}};
+                           {-1, -1, 16067, 0, 0, 0, 0, nullptr, nullptr},
+                           {-1, -1, 16066, 0, 0, 0, 0, nullptr, nullptr},
+                           {-1, -1, MSG_OBJECTS, 0, 0, 0, 0, nullptr, nullptr}};
         for (;;) {
             if (info_mode && gr.has(gr.index())) show_field_info(w, entries[size_t(gr.index())].name);
             draw_entry(gr.index(), true);
-            int r = pane_select(w, bar, 3, 0, 1, 0);
+            int r = pane_select(w, bar, 5, 0, 1, 0);
             draw_entry(gr.index(), false);
             bool full = false;
             switch (r) {
@@ -586,6 +587,8 @@ struct field_list {
                 case 2:
                     if (gr.has(gr.index())) show_documentation(r == 1 ? 3 : 2, entries[size_t(gr.index())].id);
                     break;
+                case 3: show_key_info(o.name); break;
+                case 4: return;
                 case KEY_UP:
                 case KEY_DOWN:
                 case KEY_LEFT:
@@ -811,6 +814,8 @@ struct object_list {
 };
 
 }  // namespace
+
+void show_index_list(const std::string& object) { show_key_info(object); }
 
 int browse_dictionary(const browse_settings& s, browse_cursor* cursor, generation& g) {
     g.objects.clear();

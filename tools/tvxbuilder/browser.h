@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "tools/tvxbuilder/dialogs.h"
 #include "tools/tvxbuilder/generate.h"
 
 namespace builder {
@@ -31,8 +32,8 @@ struct browse_cursor {
 // object taken (field mode). Deselected objects and removed fields are dropped from g.
 int browse_dictionary(const browse_settings& s, browse_cursor* cursor, generation& g);
 
-// Set while a browser list is active: the help key then reaches the list.
-extern bool browser_active;
+// The index list of an object (a page per index), or a status line when it has no keys.
+void show_index_list(const std::string& object);
 
 }  // namespace builder
 

@@ -17,6 +17,8 @@
 
 namespace builder {
 
+bool browser_active = false;
+
 dialog_state dlg;
 
 void show_box(const std::string& text) { msg_box(app_title, text.c_str()); }
@@ -62,6 +64,8 @@ int input_field(scr_window* w, int row, int col, int length, const std::string& 
             dlg.retry = false;
             return KEY_UP;
         }
+        // The help key belongs to the list or window that asked for it.
+        if (required && n == KEY_HELP_SHIFT && browser_active) return n;
         if (n == KEY_END || n == KEY_PAGEDOWN || n == 0) {
             // An empty entry or accepting the rest takes the default; a required field
             // without one waits.

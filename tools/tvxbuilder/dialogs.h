@@ -21,6 +21,10 @@ extern dialog_state dlg;
 void show_box(const std::string& text);
 
 // The length of the answer, -7 for Up or Left, or -1 / -2 (Escape, Page Up).
+// Set while a browser list or the index-number window is active: the help key then reaches
+// it as its own key (input_required returns it).
+extern bool browser_active;
+
 int input_required(scr_window* w, int row, int col, int length, const std::string& def);
 int input_optional(scr_window* w, int row, int col, int length, const std::string& def);
 // 1 yes, 0 no, -7, -1 or -2.

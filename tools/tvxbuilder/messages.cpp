@@ -221,6 +221,7 @@ msg_entry table[] = {
     {MSG_NO_ROOM, "No room for a field on the screen", nullptr},
     {MSG_MENU_FULL, "The menu is full: no more lines can be added", nullptr},
     {MSG_NO_CHECKER, "The file checker is not available (TVXBCHECK is not set)", nullptr},
+    {MSG_OBJECTS, "Objects", nullptr},
 };
 
 }  // namespace

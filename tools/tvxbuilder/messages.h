@@ -11,6 +11,7 @@ enum : int {
     MSG_NO_ROOM = 16228,      // a continuation screen on which no field fits
     MSG_MENU_FULL = 16229,    // a menu whose lines would pass the table
     MSG_NO_CHECKER = 16230,   // the site names no outside file checker
+    MSG_OBJECTS = 16231,      // the FIELDS IN OBJECT bar's way back to the object list
 };
 
 const char* msg(int number);

@@ -80,15 +80,23 @@ scr_window* small_window() {
     return w;
 }
 
-// The index to browse by: 1 to n_indexes, or the leaving key.
-int ask_index_no(int n_indexes) {
+// The index to browse by: 1 to n_indexes, or the leaving key; the help key shows the
+// object's index list and asks again.
+int ask_index_no(const std::string& object, int n_indexes) {
     scr_window* w = small_window();
     if (!w) return 1;
     win_print(w, 0x20010, 2, 2, msg(16164));
     for (;;) {
         dlg.accept_rest = false;
+        bool was_active = browser_active;
+        browser_active = true;
         int n = input_required(w, 2, 24, 1, "1");
+        browser_active = was_active;
         if (n == KEY_UP) continue;
+        if (n == KEY_HELP_SHIFT) {
+            show_index_list(object);
+            continue;
+        }
         if (n < 0) {
             win_delete(w);
             return n;
@@ -269,7 +277,7 @@ void file_browse() {
         if (r == -1 || r == -2 || g.objects.size() != 1) break;
         int n_indexes = read_object_keys(g.objects[0].name);
         if (n_indexes > 1) {
-            g.s.index_no = ask_index_no(n_indexes);
+            g.s.index_no = ask_index_no(g.objects[0].name, n_indexes);
             if (g.s.index_no < 0) {
                 g.s.index_no = 0;
                 win_clear(main_window());
@@ -320,7 +328,7 @@ void query_by_form(int browse_mode, const std::string& target, const std::string
         if (browse_mode == 2) {
             int n_indexes = read_object_keys(g.objects[0].name);
             if (n_indexes > 1) {
-                g.s.index_no = ask_index_no(n_indexes);
+                g.s.index_no = ask_index_no(g.objects[0].name, n_indexes);
                 if (g.s.index_no < 0) {
                     win_clear(main_window());
                     continue;

@@ -159,6 +159,20 @@ void dm_cursor_left() {
     dm.list_col = 15 + 16 * c;
 }
 
+int dm_click_to_cursor(int row, int col) {
+    if (row < 3 || row > 13 || col < 2 || col > 78) return -1;
+    // The first column whose end lies beyond the click, stepping right only over filled columns.
+    int c = 0;
+    while (15 + 16 * c <= col) {
+        if (c == 4 || !exists_index(index_at(3, c + 1))) return 0;
+        ++c;
+    }
+    if (!exists_index(index_at(row, c))) return 0;
+    dm.list_row = row;
+    dm.list_col = 15 + 16 * c;
+    return 1;
+}
+
 void dm_enter_directory() {
     dm.reload = true;
     if (dm.current_name == "[..]") {

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/manual.h"
 #include "screen/menu.h"
@@ -187,6 +188,21 @@ void dispatch_other(int code) {
     }
 }
 
+// A click on the list: the cursor goes to the entry clicked; outside the list, a beep.
+bool click_moves_cursor() {
+    int moved = dm_click_to_cursor(mouse_row, mouse_col);
+    if (moved < 0) scr_beep();
+    return moved > 0;
+}
+
+// A click outside the bar: the page arrows of the directory line, or an entry of the list.
+void mouse_click() {
+    int pages = dm_page_count(), page = dm.list_first / 55;
+    if (mouse_row == 1 && mouse_col >= 69 && mouse_col <= 72 && page > 0) page_to(dm.list_first - 55);
+    else if (mouse_row == 1 && mouse_col >= 75 && mouse_col <= 79 && page < pages - 1) page_to(dm.list_first + 55);
+    else click_moves_cursor();
+}
+
 // Returns false when the browser ends.
 bool dispatch(int code) {
     switch (code) {
@@ -209,6 +225,7 @@ bool dispatch(int code) {
             else scr_beep();
             return true;
         case KEY_HOME: return false;
+        case KEY_MOUSE_POS: mouse_click(); return true;
         case 0:
             if (on_directory_entry()) dm_enter_directory();
             else dispatch_other(0);
@@ -283,7 +300,12 @@ void dm_file_browser() {
             if (r >= 0) {
                 bar.last = r;
                 code = codes[r].code;
-            } else if (r == KEY_END || r == KEY_TEXT_DBLCLICK) {
+            } else if (r == KEY_END) {
+                code = 0;
+            } else if (r == KEY_TEXT_DBLCLICK) {
+                // A double click opens the entry it lands on; elsewhere it does nothing.
+                if (!click_moves_cursor()) continue;
+                dm.current_name = dm.file_list[dm_current_index()];
                 code = 0;
             }
             dm.redraw = 0;

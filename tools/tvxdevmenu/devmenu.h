@@ -94,6 +94,9 @@ void dm_cursor_down();
 void dm_cursor_up();
 void dm_cursor_right();
 void dm_cursor_left();
+// A click at a screen row and column on the list: 1 when the cursor moved to the entry there,
+// 0 when no entry is there, -1 when the click is outside the list's area.
+int dm_click_to_cursor(int row, int col);
 void dm_enter_directory();
 // The real name of the current entry's file with the extension ext (case-blind match on disk).
 std::string dm_real_file(const std::string& ext);

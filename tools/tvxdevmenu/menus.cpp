@@ -12,6 +12,7 @@
 #include "format/op_layout.h"
 #include "reports/rpt_ctx.h"
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -526,8 +527,16 @@ void dm_work_file_list() {
             current = r == KEY_UP ? (current + count - 1) % count : (current + 1) % count;
             continue;
         }
+        if (r == KEY_MOUSE_POS || r == KEY_TEXT_DBLCLICK) {
+            // A click on an entry's line makes it current; a double click also selects it.
+            int i = mouse_row - w->row_c - 1, c = mouse_col - w->col_c;
+            if (i < 0 || i >= count || c < 2 || c > 16) continue;
+            if (i != current) win_put(w, 0, 1 + current, 2, dm_work_field(current, WE_NAME).c_str(), 15);
+            current = i;
+            if (r == KEY_MOUSE_POS) continue;
+        }
         if (r == KEY_HOME || r == KEY_PAGEDOWN) break;
-        if (r == 0 || r == KEY_END) {
+        if (r == 0 || r == KEY_END || r == KEY_TEXT_DBLCLICK) {
             if (work_list[current][WE_MARK] == 'd') {
                 status_show(dm_text(17535));
                 continue;

@@ -269,9 +269,20 @@ int expression_window(expr_entry& e, bool modify) {
         else return false;
         return true;
     };
+    // Changing an expression, a click on a field's place moves to that field; any other click
+    // reads the same field again. True when the key was a click.
+    auto clicked = [&](int r) {
+        if (!modify || r != KEY_MOUSE_POS) return false;
+        int row = mouse_row - w->row_c, col = mouse_col - w->col_c;
+        if (row == 3 && col >= 15 && col <= 76) step = 0;
+        else if (row == 4 && col >= 15 && col <= 64) step = 1;
+        else if (row == 5 && col == 15) step = 2;
+        return true;
+    };
     while (step < 3) {
         if (step == 0) {
             int r = line_entry(w, 3, 15, 62, e.text);
+            if (clicked(r)) continue;
             bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
             if (!modify && r == KEY_UP) continue;
             if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
@@ -287,6 +298,7 @@ int expression_window(expr_entry& e, bool modify) {
             std::snprintf(actual, sizeof actual, " %s %s", msg_text(20043), e.pic.c_str());
             message(actual);
             int r = line_entry(w, 4, 15, 50, e.pic);
+            if (clicked(r)) continue;
             bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
             if (!move && r == KEY_UP) {
                 step = 0;
@@ -300,7 +312,7 @@ int expression_window(expr_entry& e, bool modify) {
             if (!move || !moved(r)) step = 2;
         } else {
             int a = attr_entry(w, 5, 15, e.attrs);
-            if (moved(a)) continue;
+            if (moved(a) || clicked(a)) continue;
             if (a < 0) break;
             e.attrs = a;
             result = 1;
@@ -468,6 +480,26 @@ int list_screen(const std::string& heading, const std::vector<browse_entry>& ent
         if (r == KEY_PAGEUP) {
             result = LS_BACK;
             break;
+        }
+        if (r == KEY_MOUSE_POS || r == KEY_TEXT_DBLCLICK) {
+            // The page marks scroll by a column of 12; a click on an entry makes it current and
+            // a double click also selects it.
+            int row = mouse_row - w->row_c, col = mouse_col - w->col_c;
+            if (r == KEY_MOUSE_POS && row == 0 && col >= 68 && col <= 72 && top > 0) {
+                top -= 12;
+                current = std::max(0, current - 12);
+                continue;
+            }
+            if (r == KEY_MOUSE_POS && row == 0 && col >= 75 && col <= 79 && top + 24 < int(entries.size())) {
+                top += 12;
+                current = std::min(last, current + 12);
+                continue;
+            }
+            int half = col >= 2 && col < 38 ? 0 : col >= 40 && col < 76 ? 1 : -1;
+            int e = top + (row - 2) + 12 * half;
+            if (row < 2 || row > 13 || half < 0 || e > last) continue;
+            current = e;
+            if (r == KEY_MOUSE_POS) continue;
         }
         int code = r >= 0 && r < int(codes.size()) ? codes[size_t(r)] : (r == KEY_END || r == KEY_TEXT_DBLCLICK) ? SELECT : -1;
         if (code == SELECT) {

@@ -11,6 +11,7 @@
 #include "foundation/install.h"
 #include "foundation/process.h"
 #include "screen/input.h"
+#include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
@@ -347,6 +348,12 @@ int add_group_dialog() {
         if (key == KEY_HOME || key == KEY_EXITALL || key == KEY_INTERRUPTED) break;
         if (key == KEY_UP && current > 0) --current;
         if (key == KEY_DOWN && current + 1 < int(offer.size())) ++current;
+        if (key == KEY_TEXT_DBLCLICK) {
+            // A double click chooses the kind it lands on.
+            int at = mouse_row - w->row_c - 3, col = mouse_col - w->col_c;
+            if (at < 0 || at >= int(offer.size()) || col < 2 || col >= 21) continue;
+            current = at;
+        }
         if ((key == KEY_ENTER || key == KEY_TEXT_DBLCLICK) && current >= 0) {
             int kind = offer[size_t(current)];
             std::vector<std::string> fields;
@@ -383,6 +390,13 @@ void draw_list(scr_window* w, const std::vector<section_node*>& table, const lis
         win_print(w, i == v.current ? 0x20 : 0, 2 + r, 3, line.c_str());
     }
     win_scrollbar_set(w, (v.current + 1) * 100 / entries);
+}
+
+// The entry under the last mouse position, or -1 when the click is not on a shown entry.
+int list_mouse(scr_window* w, const list_view& v, int entries, int first_row, int first_col, int width) {
+    int row = mouse_row - w->row_c - first_row, col = mouse_col - w->col_c;
+    if (row < 0 || row >= v.rows || v.top + row >= entries || col < first_col || col >= first_col + width) return -1;
+    return v.top + row;
 }
 
 // The marked entries other than the current one, drawn into the backdrop.
@@ -530,6 +544,17 @@ int section_list() {
             if (v.top + v.rows < entries) v.current = v.top += v.rows;
             else v.current = entries - 1;
             continue;
+        }
+        if (r == KEY_MOUSE_POS || r == KEY_TEXT_DBLCLICK) {
+            // A click makes the entry under it current; a double click also paints it.
+            int at = list_mouse(w, v, entries, 2, 3, 76);
+            if (at < 0) continue;
+            v.current = at;
+            if (r == KEY_MOUSE_POS) continue;
+            whole = v.current == int(table.size());
+            rm.cur_group = whole ? rm.sections : table[size_t(v.current)];
+            rm.group_index = whole ? 0 : v.current;
+            rm.whole_report = whole;
         }
         int code = r >= 0 && r < int(codes.size()) ? codes[size_t(r)] : (r == KEY_END || r == KEY_TEXT_DBLCLICK) ? PAINT : 0;
         if (r >= 0) button = r;

@@ -114,3 +114,34 @@ TEST(builder_browser, help_key_shows_the_help_file) {
     EXPECT_TRUE(has(r.log, "'Development menu help'")) << r.log;
     EXPECT_TRUE(has(r.log, "'second line'")) << r.log;
 }
+
+// The help key in the index-number window shows the object's index list (a page per index,
+// "wide" has two) and asks again.
+TEST(builder_browser, help_key_in_the_index_number_window_shows_the_indexes) {
+    builder_site site;
+    site.stand_in_tools({"tvxrun"});
+    std::string name = site.top.str() + "/wide";
+    builder_run r = site.run({"-f", name}, "Down Enter \"y\" Enter F2 Enter Enter \"2\" Enter Enter PgDn Esc Esc");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    size_t asked = r.log.find("'Index number to use ?'");
+    ASSERT_NE(asked, std::string::npos) << r.log;
+    size_t keys = r.log.find("'Index no.'", asked);
+    ASSERT_NE(keys, std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("row=3 col=33 'w3'", keys), std::string::npos) << r.log;
+    std::string program = read_file(name + ".spl");
+    EXPECT_TRUE(has(program, "\tprimary wide on index 2\n")) << program;
+}
+
+// In FIELDS IN OBJECT, k shows the object's indexes and o goes back to the object list (with
+// -q and no field chosen, that ends the program).
+TEST(builder_browser, keys_and_objects_letters_in_the_field_list) {
+    builder_site site;
+    builder_run r = site.run({"-q", "wide"}, "\"k\" Enter Enter \"o\"");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    size_t list = r.log.find("'FIELDS IN OBJECT'");
+    ASSERT_NE(list, std::string::npos) << r.log;
+    size_t keys = r.log.find("'Index no.'", list);
+    ASSERT_NE(keys, std::string::npos) << r.log;
+    EXPECT_NE(r.log.find("row=3 col=33 'w3'", keys), std::string::npos) << r.log;
+    EXPECT_FALSE(has(r.log, "Invalid option")) << r.log;
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/keys.h"
 #include "tests/support/support.h"
 #include "tests/support/user_root.h"
 #include "tests/tools/child.h"
@@ -144,6 +145,24 @@ TEST(RptPaint, ModifyWindowFieldMoves) {
     });
 }
 
+// Changing an expression, a click on the picture's or the attribute's place moves to that
+// field; a click elsewhere reads the same field again. The window's fields are on screen rows
+// 19 to 21 from column 15.
+TEST(RptPaint, ModifyWindowClicks) {
+    auto click = [](int row, int col) {
+        return " mouse " + std::to_string(KEY_MOUSE_POS) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+    };
+    const std::string scripts[][2] = {
+        {"expr_modified.enq", "Down \"p\" \"e\"" + click(20, 30) + "\"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
+        {"expr_modified.enq", "Down \"p\" \"e\"" + click(19, 5) + "Enter \"x(5)\" Enter \"u\" Enter \"ZZ\" Home"},
+        {"expr_underlined.enq", "Down \"p\" \"e\"" + click(21, 15) + "\"u\" Enter \"ZZ\" Home"},
+        {"expr_underlined.enq", "Down \"p\" \"e\" Down Down" + click(21, 16) + "\"u\" Enter \"ZZ\" Home"},
+    };
+    std::vector<paint_case> cases;
+    for (const auto& s : scripts) cases.push_back({s[0].c_str(), "fix.enq", s[1].c_str()});
+    run_cases(cases);
+}
+
 // E on an item: its statement goes to the editor named by EDIT (a script that takes its time),
 // and what the editor left comes back into the section once it has ended.
 TEST(RptPaint, EditStatementWaitsForTheEditor) {
@@ -272,4 +291,23 @@ TEST(RptPaint, OverlappingItemsAreHighlighted) {
     EXPECT_NE(r.log.find("sobj_show kind=2 row=2 col=0 flags=0x0 'Plain'\n"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find("flags=0x20 'Plain'"), std::string::npos) << r.log;
     EXPECT_EQ(r.log.find("flags=0x20 'ABC"), std::string::npos) << r.log;
+}
+
+// The section list's mouse: a click on an entry makes it current (the list's bar reports a
+// click that lands on none of its buttons), a double click on an entry paints it, a click off
+// the entries moves nothing. Each script paints the second entry as the Down "p" one does.
+TEST(RptPaint, ClicksInTheSectionList) {
+    auto mouse = [](int code, int row, int col) {
+        return "mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+    };
+    const std::string in_paint = " " + mouse(KEY_MOUSE_POS, 1, 12) + "\"X\" " + mouse(KEY_TEXT_DBLCLICK, 1, 3) + "\"b\" Enter \"ZZ\" Home";
+    // The list window's entries are on rows 2 on from column 3; the second entry is on row 3.
+    const std::string scripts[] = {
+        mouse(KEY_BUTTON, 3, 5) + "\"p\"" + in_paint,
+        mouse(KEY_TEXT_DBLCLICK, 3, 40) + in_paint,
+        mouse(KEY_BUTTON, 18, 5) + mouse(KEY_TEXT_DBLCLICK, 3, 1) + "Down \"p\"" + in_paint,
+    };
+    std::vector<paint_case> cases;
+    for (const std::string& s : scripts) cases.push_back({"clicked.enq", "fix.enq", s.c_str()});
+    run_cases(cases);
 }

@@ -8,6 +8,7 @@
 #include "tests/support/user_root.h"
 #include "tests/tools/tvxrptdesign/rpt_fixture.h"
 #include "frontend/names.h"
+#include "screen/keys.h"
 
 namespace {
 
@@ -111,6 +112,32 @@ TEST_F(painted_report, ObjectsAndTheirFields) {
         EXPECT_EQ(log.find("Other-field"), std::string::npos) << log;
         EXPECT_EQ(read_file((work / "o.enq").string()),
                   std::string("select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n") + c.line)
+            << log;
+    }
+}
+
+// The browser's mouse: a double click on an object lists its fields; there a click makes a
+// field current (the bar reports a click on none of its buttons) and a double click chooses it.
+TEST_F(painted_report, ClicksInTheBrowser) {
+    auto mouse = [](int code, int row, int col) {
+        return " mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+    };
+    // Entries from row 2, column 2: stock (the sixth object) on row 7, qty[2] on row 4.
+    const std::string scripts[] = {
+        "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 5) + mouse(KEY_BUTTON, 4, 5) + "Enter Enter Enter Enter \"ZZ\"",
+        "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 5) + mouse(KEY_TEXT_DBLCLICK, 4, 5) + "Enter Enter Enter \"ZZ\"",
+        // Clicks beside the entries move nothing: Down Down reaches qty[2] as before.
+        "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 39) + "Down Down Down Down Down Enter" + mouse(KEY_BUTTON, 15, 5) +
+            "Down Down Enter Enter Enter Enter \"ZZ\"",
+    };
+    for (const std::string& keys : scripts) {
+        SCOPED_TRACE(keys);
+        write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+        std::string log;
+        child_result p = paint("o.enq", keys, &log);
+        ASSERT_EQ(p.code, 0) << p.err << log;
+        EXPECT_EQ(read_file((work / "o.enq").string()),
+                  "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint qty[2] in col 1\n")
             << log;
     }
 }
