@@ -79,6 +79,9 @@ int run_export_wizard(QWidget* parent, excel_export& x, int basic_report);
 // the output on its worker thread with the one-second timer that watches it.
 void excel_command(QWidget* parent, excel_export& x, int basic_report);
 
+// A page's push button: named for the tests, never the default, added to the layout.
+QPushButton* page_button(QWidget* parent, class QBoxLayout* into, const char* text, const char* name);
+
 // What every page shares: the step and title labels, the five wizard buttons and the result.
 class wizard_page : public QDialog {
 public:

@@ -295,13 +295,7 @@ exclude_lines_page::exclude_lines_page(QWidget* parent, basic_export& m)
     g->addWidget(down, 1, 1, 8, 1);
     g->addWidget(across, 9, 0);
     auto* h = new QHBoxLayout;
-    auto make = [&](const char* text, const char* name) {
-        auto* b = new QPushButton(text, body);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        h->addWidget(b);
-        return b;
-    };
+    auto make = [&](const char* text, const char* name) { return page_button(body, h, text, name); };
     exclude = make("&Exclude Line", "exclude");
     undo = make("&Undo", "undo");
     clear_all = make("&Clear All", "clear_all");
@@ -427,13 +421,7 @@ merge_header_page::merge_header_page(QWidget* parent, basic_export& m)
     text->setLineWrapMode(QTextEdit::NoWrap);
     v->addWidget(text);
     auto* h = new QHBoxLayout;
-    auto make = [&](const char* t, const char* name) {
-        auto* b = new QPushButton(t, body);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        h->addWidget(b);
-        return b;
-    };
+    auto make = [&](const char* text, const char* name) { return page_button(body, h, text, name); };
     select = make("&Select", "select");
     remove_select = make("&Remove Select", "remove_select");
     add_column = make("&Add Column", "add_column");

@@ -70,14 +70,7 @@ wizard_page::wizard_page(QWidget* parent, export_model& m, int basic, int step, 
     top->addWidget(body, 1);
     auto* buttons = new QHBoxLayout;
     top->addLayout(buttons);
-    auto make = [&](const char* text, const char* name) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
+    auto make = [&](const char* text, const char* name) { return page_button(this, buttons, text, name); };
     save = make("&Save", "save");
     cancel = make("Cancel", "cancel");
     back = make("< &Back", "back");
@@ -569,6 +562,15 @@ void start_output(QWidget* parent, excel_export& x, int basic_report) {
     timer->start();
 }
 }  // namespace
+
+QPushButton* page_button(QWidget* parent, QBoxLayout* into, const char* text, const char* name) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    into->addWidget(b);
+    return b;
+}
 
 void excel_command(QWidget* parent, excel_export& x, int basic_report) {
     x.basic_kind = basic_report ? 1 : 0;

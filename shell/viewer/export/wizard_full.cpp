@@ -40,13 +40,7 @@ select_columns_page::select_columns_page(QWidget* parent, full_export& m)
     list = new QListWidget(body);
     list->setObjectName("columns");
     auto* buttons = new QVBoxLayout;
-    auto make = [&](const char* t, const char* name) {
-        auto* b = new QPushButton(t, body);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
+    auto make = [&](const char* text, const char* name) { return page_button(body, buttons, text, name); };
     add = make("&Add >", "add");
     add_all = make("A&dd All >>", "add_all");
     remove = make("< &Remove", "remove");
