@@ -49,7 +49,10 @@ public:
     // A stand-in that records each start as calls/<tool>.<n>.argv and .env (one entry a line).
     void stand_in(const std::string& tool) const {
         std::string calls = root_.str() + "/calls/";
-        root_.write("bin/" + tool, "#!/bin/sh\nn=$(ls " + calls + " | grep -c '^" + tool + "\\..*\\.argv$')\n"
+        // the start's number is claimed with an exclusive create, so that two starts left
+        // running side by side never take the same one
+        root_.write("bin/" + tool, "#!/bin/sh\nmkdir -p " + calls + "\nn=0\n"
+                                   "while ! (set -C; : > " + calls + tool + ".$n.claim) 2>/dev/null; do n=$((n+1)); done\n"
                                    "f=" + calls + tool + ".$n\n"
                                    "tr '\\0' '\\n' < /proc/$$/environ > $f.env.tmp\n"
                                    "for a in \"$0\" \"$@\"; do printf '%s\\n' \"$a\"; done > $f.argv.tmp\n"
