@@ -73,12 +73,7 @@ std::unique_ptr<QPrinter> make_job_printer(const print_setting& s, const std::st
 }
 
 print_job_driver::print_job_driver() : host_(new QWidget) {
-    guard_ = new viewer_url_guard(this);
-    std::string report_folder = the_view.run.report_folder;
-    if (report_folder.empty() && !the_view.run.xml_path.empty())
-        report_folder = QFileInfo(QString::fromStdString(the_view.run.xml_path)).absolutePath().toStdString();
-    guard_->set_folders({the_view.work_folder, report_folder});
-    profile_ = make_viewer_profile(this, guard_);
+    profile_ = make_run_profile(this, guard_);
     view_ = viewer_view_factory(host_, profile_, [this] { document_complete(); });
     host_->resize(800, 600);  // the page is laid out, never shown
     timer_.setSingleShot(true);

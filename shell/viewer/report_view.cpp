@@ -79,12 +79,7 @@ std::unique_ptr<html_page_view> make_guarded_web_view(QWidget* parent, QWebEngin
 viewer_view_maker viewer_view_factory = make_guarded_web_view;
 
 report_view::report_view(viewer_frame* frame, QWidget* parent) : QWidget(parent), frame_(frame) {
-    guard_ = new viewer_url_guard(this);
-    std::string report_folder = the_view.run.report_folder;
-    if (report_folder.empty() && !the_view.run.xml_path.empty())
-        report_folder = QFileInfo(QString::fromStdString(the_view.run.xml_path)).absolutePath().toStdString();
-    guard_->set_folders({the_view.work_folder, report_folder});
-    profile_ = make_viewer_profile(this, guard_);
+    profile_ = make_run_profile(this, guard_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = viewer_view_factory(this, profile_, [this] { document_complete(); });

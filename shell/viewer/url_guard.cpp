@@ -1,6 +1,7 @@
 #include "shell/viewer/url_guard.h"
 
 #include "viewer/common/image_cache.h"
+#include "viewer/program/run_state.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -120,4 +121,13 @@ QWebEngineProfile* make_viewer_profile(QObject* parent, viewer_url_guard* guard)
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     return profile;
+}
+
+QWebEngineProfile* make_run_profile(QObject* parent, viewer_url_guard*& guard) {
+    guard = new viewer_url_guard(parent);
+    std::string report_folder = the_view.run.report_folder;
+    if (report_folder.empty() && !the_view.run.xml_path.empty())
+        report_folder = QFileInfo(QString::fromStdString(the_view.run.xml_path)).absolutePath().toStdString();
+    guard->set_folders({the_view.work_folder, report_folder});
+    return make_viewer_profile(parent, guard);
 }

@@ -46,3 +46,6 @@ void register_viewer_schemes();
 // A private profile (nothing kept on disk) with the guard and the image handler, and the
 // settings of the viewer's pages: scripts on, no plugins, no remote access, no new windows.
 QWebEngineProfile* make_viewer_profile(QObject* parent, viewer_url_guard* guard);
+// The run's profile: a guard owned by parent that lets pages read the work folder and the
+// report's folder (the report's own when the run names none), and its profile.
+QWebEngineProfile* make_run_profile(QObject* parent, viewer_url_guard*& guard);
