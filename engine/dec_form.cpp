@@ -77,12 +77,17 @@ struct xnode {
     uint8_t op = X_CONST;
     uint8_t right_const = 0;  // the right operand is k (its node is not evaluated)
     uint8_t last_plain = 0;   // on a root: the last field the chain reads is a plain one
+    // A plain binary field of up to six bytes, alone or plus or minus a whole constant below
+    // 2^15 (plus_k): the field's form (0: a node of another shape); the field's area and offset
+    // are s.local and s.storage (a subscript of this shape is read in line).
+    uint8_t plus_form = 0;
     uint16_t flags = 0;       // a comparison's flags
     uint32_t a = 0, b = 0;    // operands; for X_LOAD_SUB a is the subscript
     double k = 0;
     int64_t ki = 0;           // k as a whole number, when k_int
     uint8_t k_int = 0;        // k is whole and below 2^52 in magnitude
     uint8_t int_children = 0; // a binary node: both operands have whole-number evaluations
+    int16_t plus_k = 0;
     uint32_t prog = 0;        // a deeper whole tree: its flat program (index into the table's, 0 none)
     const struct iop* code = nullptr;  // the same, once every program is made
     const struct lleaf* leaves = nullptr;  // X_LOGIC: its comparisons (a: the first's index), once made
@@ -908,25 +913,47 @@ inline void store_scaled(const slot& s, unsigned char* p, double v) {
 }
 
 inline double eval(const xnode* X, uint32_t i, const bases& b);
-
-// The element a subscript chooses, as field_addr_sub chooses it; sets curr_sub.
-inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
-    int32_t value;
-    int64_t whole;
-    // A whole subscript is its own rounding.
-    if (X[subscript].ifn && X[subscript].ifn(X, X[subscript], b, &whole) && whole >= -2147483647 && whole <= 2147483647) {
-        value = int32_t(whole);
-    } else {
-        double x = eval(X, subscript, b);
-        value = x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x);
+template <int F>
+inline int64_t load_int(const unsigned char* p);
+// The whole number a binary field of up to six bytes holds, its form known only at run time.
+[[gnu::always_inline]] inline int64_t load_small(uint8_t form, const unsigned char* p) {
+    switch (form) {
+        case F_B2S: return load_int<F_B2S>(p);
+        case F_B2U: return load_int<F_B2U>(p);
+        case F_B4S: return load_int<F_B4S>(p);
+        case F_B4U: return load_int<F_B4U>(p);
+        case F_B6S: return load_int<F_B6S>(p);
+        default: return load_int<F_B6U>(p);
     }
-    if (value - 1 < 0 || value - 1 >= s.occurs) {
+}
+
+// The element of a subscript's value, as field_addr_sub chooses it; sets curr_sub.
+[[gnu::always_inline]] inline unsigned char* element_of(const slot& s, int32_t value, const bases& b) {
+    if (value - 1 < 0 || value - 1 >= s.occurs) [[unlikely]] {
         if (!subscript_quiet) subscript_error(s.fld, value);
         curr_sub = 0;
     } else {
         curr_sub = value - 1;
     }
     return b.at(s) + s.storage + size_t(s.element) * curr_sub;
+}
+// The element a subscript of any shape chooses (see element_at).
+[[gnu::noinline]] unsigned char* element_by_node(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
+    int64_t whole;
+    // A whole subscript is its own rounding.
+    if (X[subscript].ifn && X[subscript].ifn(X, X[subscript], b, &whole) && whole >= -2147483647 && whole <= 2147483647)
+        return element_of(s, int32_t(whole), b);
+    double x = eval(X, subscript, b);
+    return element_of(s, x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x), b);
+}
+// The element a subscript chooses; sets curr_sub. A plain field plus a constant is read in line.
+[[gnu::always_inline]] inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
+    const xnode& sx = X[subscript];
+    if (sx.plus_form) {
+        int64_t whole = load_small(sx.plus_form, b.at(sx.s) + sx.s.storage) + sx.plus_k;
+        if (whole >= -2147483647 && whole <= 2147483647) return element_of(s, int32_t(whole), b);
+    }
+    return element_by_node(s, X, subscript, b);
 }
 
 // A leaf (a plain field or a constant) is read in place; other operands are evaluated.
@@ -1639,6 +1666,14 @@ void choose_fns(std::vector<xnode>& X, std::vector<iop>& code, const std::vector
             case X_CONST: if (n.k_int) n.ifn = int_const_node; break;
             case X_NEG: if (has_int(X[n.a]) && operand_kind(X[n.a]) != OK_NODE) n.ifn = int_neg_node; break;
             default: break;
+        }
+        bool plus = (n.op == X_ADD || n.op == X_SUB) && n.right_const && n.k_int && n.ki > -32768 && n.ki < 32768;
+        const xnode& f = plus ? X[n.a] : n;
+        if (f.op == X_LOAD && small_whole(OK_FIELD + f.s.form)) {
+            n.plus_form = f.s.form;
+            n.s.local = f.s.local;
+            n.s.storage = f.s.storage;
+            n.plus_k = int16_t(plus ? (n.op == X_ADD ? n.ki : -n.ki) : 0);
         }
         // A deeper whole tree gets a flat program.
         if (!n.ifn && (n.op == X_ADD || n.op == X_SUB || n.op == X_MUL || n.op == X_MOD || n.op == X_NEG)) {
