@@ -339,8 +339,6 @@ struct dec_table {
 
 namespace {
 
-inline uint32_t be24(const unsigned char* p) { return get_be24(p); }
-
 // ---- building ----
 
 struct builder {
@@ -370,9 +368,9 @@ struct builder {
         s->type = f[FD_TYPE];
         s->element = get_u16(f + FD_ELEMENT);
         s->occurs = get_u16(f + FD_OCCURS);
-        s->storage = be24(f + FD_STORAGE);
+        s->storage = get_be24(f + FD_STORAGE);
         s->local = get_u16(f + FD_DICT) == DICT_LOCAL;
-        s->joins = be24(f + FD_MEMBERS) != 0;
+        s->joins = get_be24(f + FD_MEMBERS) != 0;
         if (fld_is_number(size) ? s->element != fld_size_bytes(size) : s->element == 0) return false;
         uint64_t end = uint64_t(s->storage) + uint64_t(s->occurs ? s->occurs : 1) * s->element;
         if (s->local ? end > local_limit : end > d->data_length) return false;
@@ -413,7 +411,7 @@ struct builder {
         value stack[MAX_DEPTH];
         int n = 0, steps = 0, most = base, last_field = 0;
         bool compared = false;
-        for (uint32_t cur = off; cur; cur = cur == last ? 0 : be24(ops + cur + OPR_NEXT)) {
+        for (uint32_t cur = off; cur; cur = cur == last ? 0 : get_be24(ops + cur + OPR_NEXT)) {
             if (compared || ++steps > MAX_STEPS) return 0;
             if (cur < OPH_SIZE || cur >= d->length || d->length - cur < OPR_HEAD) return 0;
             const unsigned char* op = ops + cur;
@@ -422,10 +420,10 @@ struct builder {
             if (len <= 0 || d->length - cur < uint32_t(len)) return 0;
             switch (opcode) {
                 case OP_PUSH_FIELD: {
-                    if (n == MAX_DEPTH || be24(op + OPR_A)) return 0;
+                    if (n == MAX_DEPTH || get_be24(op + OPR_A)) return 0;
                     xnode x;
-                    if (!field_slot(be24(op + OPR_B), &x.s)) return 0;
-                    uint32_t subs = be24(op + OPR_C);
+                    if (!field_slot(get_be24(op + OPR_B), &x.s)) return 0;
+                    uint32_t subs = get_be24(op + OPR_C);
                     if (subs) {
                         int sub_depth = 0;
                         value v;
@@ -445,7 +443,7 @@ struct builder {
                 case OP_PUSH_LITERAL:
                 case OP_PUSH_TYPED_LITERAL: {
                     uint16_t w = get_u16(op + OPR_W);
-                    uint32_t lit = be24(op + OPR_A);
+                    uint32_t lit = get_be24(op + OPR_A);
                     if (n == MAX_DEPTH || !fld_is_number(w) || !lit) return 0;
                     if (uint64_t(lit) + uint64_t(fld_size_bytes(w)) > d->length) return 0;
                     xnode x;
@@ -487,7 +485,7 @@ struct builder {
                     // A chain of its own leaving one value (a built-in function's argument).
                     int sub_depth = 0;
                     value v;
-                    if (n == MAX_DEPTH || !compile(be24(op + OPR_A), false, base + n, &sub_depth, &v)) return 0;
+                    if (n == MAX_DEPTH || !compile(get_be24(op + OPR_A), false, base + n, &sub_depth, &v)) return 0;
                     most = std::max(most, sub_depth);
                     if (last_seen) last_field = last_seen;
                     stack[n++] = v;
@@ -514,7 +512,7 @@ struct builder {
                 }
                 case OP_COMPARE: {
                     uint16_t flags = get_u16(op + OPR_W);
-                    if (!allow_compare || n != 2 || (be24(op + OPR_A) && !last) || (flags & (CMP_LIKE | CMP_CHAIN | CMP_KEEP)))
+                    if (!allow_compare || n != 2 || (get_be24(op + OPR_A) && !last) || (flags & (CMP_LIKE | CMP_CHAIN | CMP_KEEP)))
                         return 0;
                     xnode x;
                     x.op = X_CMP;
@@ -557,11 +555,11 @@ struct builder {
     // with a parent link, or a link).
     bool joined_condition(uint32_t off) const {
         int steps = 0;
-        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+        for (uint32_t cur = off; cur; cur = get_be24(ops + cur + OPR_NEXT)) {
             int opcode = opcode_at(cur);
             if (opcode < 0 || ++steps > MAX_STEPS) return false;
             if (opcode == OP_LINK_TRUE || opcode == OP_LINK_FALSE) return true;
-            if (opcode == OP_COMPARE && be24(ops + cur + OPR_A)) return true;
+            if (opcode == OP_COMPARE && get_be24(ops + cur + OPR_A)) return true;
         }
         return false;
     }
@@ -571,7 +569,7 @@ struct builder {
     uint32_t decided(uint32_t off, int result) const {
         uint32_t last = off;
         int steps = 0;
-        for (uint32_t cur = off; cur && ++steps <= MAX_STEPS; cur = be24(ops + cur + OPR_A)) {
+        for (uint32_t cur = off; cur && ++steps <= MAX_STEPS; cur = get_be24(ops + cur + OPR_A)) {
             if (opcode_at(cur) < 0) return 0;
             last = cur;
             bool or_bit = (get_u16(ops + cur + OPR_W) & 0x0002) != 0;
@@ -588,12 +586,12 @@ struct builder {
         std::vector<uint32_t> nodes;
         int steps = 0, most = 1;
         uint32_t start = off;
-        for (uint32_t cur = off; cur; cur = be24(ops + cur + OPR_NEXT)) {
+        for (uint32_t cur = off; cur; cur = get_be24(ops + cur + OPR_NEXT)) {
             int opcode = opcode_at(cur);
             if (opcode < 0 || ++steps > MAX_STEPS) return 0;
             if (opcode == OP_LINK_TRUE || opcode == OP_LINK_FALSE) {
                 if (start != cur) return 0;
-                start = be24(ops + cur + OPR_NEXT);
+                start = get_be24(ops + cur + OPR_NEXT);
                 continue;
             }
             if (opcode != OP_COMPARE) continue;
@@ -606,7 +604,7 @@ struct builder {
             starts.push_back(start);
             ends.push_back(cur);
             nodes.push_back(n);
-            start = be24(ops + cur + OPR_NEXT);
+            start = get_be24(ops + cur + OPR_NEXT);
         }
         if (starts.empty() || start) return 0;
         xnode x;
@@ -619,12 +617,12 @@ struct builder {
             for (int r = 0; r < 2; ++r) {
                 // After the comparison (or a link reached in turn) the walk goes on at `at`.
                 uint32_t went = decided(ends[i], r);
-                uint32_t at = went ? be24(ops + went + OPR_NEXT) : 0;
+                uint32_t at = went ? get_be24(ops + went + OPR_NEXT) : 0;
                 for (int hops = 0; went && at && hops < MAX_STEPS; ++hops) {
                     int opcode = opcode_at(at);
                     if (opcode != OP_LINK_TRUE && opcode != OP_LINK_FALSE) break;
                     went = decided(at, opcode == OP_LINK_TRUE);
-                    at = went ? be24(ops + went + OPR_NEXT) : 0;
+                    at = went ? get_be24(ops + went + OPR_NEXT) : 0;
                 }
                 if (!went) return 0;
                 uint16_t to = LEAF_END;
@@ -651,34 +649,34 @@ struct builder {
     // every argument and result has a decoded form: its call record (its statements are found
     // plain or not once every record is made). False leaves the DO to run_op.
     bool decode_call(const unsigned char* op, int opcode, call_rec* c) {
-        c->proc = be24(op + OPR_A);
+        c->proc = get_be24(op + OPR_A);
         c->flags = static_cast<uint16_t>(get_u16(op + OPR_W));
-        c->modes = be24(op + OPR_B);
-        c->screen_arg = be24(op + OPR_C);
-        c->args_in = opcode == OP_DO_PARAMS ? be24(op + OPR_D) : 0;
-        c->args_out = opcode == OP_DO_PARAMS ? be24(op + OPR_E) : 0;
+        c->modes = get_be24(op + OPR_B);
+        c->screen_arg = get_be24(op + OPR_C);
+        c->args_in = opcode == OP_DO_PARAMS ? get_be24(op + OPR_D) : 0;
+        c->args_out = opcode == OP_DO_PARAMS ? get_be24(op + OPR_E) : 0;
         if (!has(c->proc, PROC_SIZE) || (c->flags & DOF_NEXT)) return false;
         const unsigned char* p = ops + c->proc;
         if ((get_u16(p + PROC_FLAGS_A) & PROC_KIND_MASK) != PROC_KIND_PROCEDURE) return false;
         if (get_u16(p + PROC_FLAGS_C) & PROCC_EXPORT) return false;
-        if (be24(p + PROC_WIN_TOP) || be24(p + PROC_BEFORE)) return false;
+        if (get_be24(p + PROC_WIN_TOP) || get_be24(p + PROC_BEFORE)) return false;
         c->number = get_u16(p + PROC_NUMBER);
         c->local_size = get_u16(p + PROC_LOCAL_SIZE);
-        c->detail = be24(p + PROC_DETAIL);
-        c->has_modes = c->modes || be24(p + PROC_MODES);
-        c->returns = be24(p + PROC_RETURNS) != 0;
+        c->detail = get_be24(p + PROC_DETAIL);
+        c->has_modes = c->modes || get_be24(p + PROC_MODES);
+        c->returns = get_be24(p + PROC_RETURNS) != 0;
         if (!c->local_size) return true;
         int steps = 0;
-        for (uint32_t n = be24(p + PROC_PARAMS), a = c->args_in; n && a; n = be24(ops + n + PARAM_NEXT), a = be24(ops + a)) {
+        for (uint32_t n = get_be24(p + PROC_PARAMS), a = c->args_in; n && a; n = get_be24(ops + n + PARAM_NEXT), a = get_be24(ops + a)) {
             if (++steps > 1000 || !has(n, PARAM_FIELD + 3) || !has(a, ARGN_SIZE)) return false;
             call_arg g;
-            if (!make_slot(be24(ops + n + PARAM_FIELD), &g.dest, c->local_size, false) || !g.dest.local) return false;
-            uint32_t chain = be24(ops + a + ARGN_CHAIN);
+            if (!make_slot(get_be24(ops + n + PARAM_FIELD), &g.dest, c->local_size, false) || !g.dest.local) return false;
+            uint32_t chain = get_be24(ops + a + ARGN_CHAIN);
             if (!has(chain, uint32_t(op_read_length(OP_PUSH_FIELD, false)))) return false;
             const unsigned char* s = ops + chain;
-            bool plain = s[OPR_OPCODE] == OP_PUSH_FIELD && be24(s + OPR_NEXT) == 0 && be24(s + OPR_C) == 0;
+            bool plain = s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0 && get_be24(s + OPR_C) == 0;
             if (plain) {
-                if (be24(s + OPR_A) || !make_slot(be24(s + OPR_B), &g.src, local_size(), false)) return false;
+                if (get_be24(s + OPR_A) || !make_slot(get_be24(s + OPR_B), &g.src, local_size(), false)) return false;
                 if (same_form(g.src, g.dest)) {
                     g.copy = 1;
                     g.bytes = occurrences(g.dest) * g.dest.element;
@@ -694,12 +692,12 @@ struct builder {
         }
         if (!c->returns) return true;
         steps = 0;
-        for (uint32_t n = be24(p + PROC_RETURNS), r = c->args_out; n && r; n = be24(ops + n + PARAM_NEXT), r = be24(ops + r)) {
+        for (uint32_t n = get_be24(p + PROC_RETURNS), r = c->args_out; n && r; n = get_be24(ops + n + PARAM_NEXT), r = get_be24(ops + r)) {
             if (++steps > 1000 || !has(n, PARAM_FIELD + 3) || !has(r, RESN_SIZE)) return false;
             call_result g;
-            if (!make_slot(be24(ops + n + PARAM_FIELD), &g.src, c->local_size, false)) return false;
-            if (!make_slot(be24(ops + r + RESN_FIELD), &g.dest, local_size(), false)) return false;
-            uint32_t dsub = be24(ops + r + RESN_SUBSCRIPT);
+            if (!make_slot(get_be24(ops + n + PARAM_FIELD), &g.src, c->local_size, false)) return false;
+            if (!make_slot(get_be24(ops + r + RESN_FIELD), &g.dest, local_size(), false)) return false;
+            uint32_t dsub = get_be24(ops + r + RESN_SUBSCRIPT);
             g.occurs = static_cast<uint16_t>(occurrences(g.src));
             if (!dsub && same_form(g.src, g.dest)) {
                 g.copy = 1;
@@ -723,15 +721,15 @@ struct builder {
     void decode_switch(const unsigned char* op, dop& o) {
         int depth = 0;
         value v;
-        uint32_t chain = be24(op + OPR_A), no_match = be24(op + OPR_C);
+        uint32_t chain = get_be24(op + OPR_A), no_match = get_be24(op + OPR_C);
         if (!chain || !no_match || !(o.x = compile(chain, false, 0, &depth, &v))) return;
         std::vector<swcase> found;
         int steps = 0;
-        for (uint32_t c = be24(op + OPR_B); c; c = be24(ops + c + OPR_B)) {
+        for (uint32_t c = get_be24(op + OPR_B); c; c = get_be24(ops + c + OPR_B)) {
             if (opcode_at(c) != OP_CASE) return;
-            for (uint32_t n = be24(ops + c + OPR_A); n; n = be24(ops + n + CASEV_NEXT)) {
+            for (uint32_t n = get_be24(ops + c + OPR_A); n; n = get_be24(ops + n + CASEV_NEXT)) {
                 if (++steps > 4096 || !has(n, CASEV_SIZE)) return;
-                uint32_t lit = be24(ops + n + CASEV_VALUE);
+                uint32_t lit = get_be24(ops + n + CASEV_VALUE);
                 uint16_t w = get_u16(ops + n + CASEV_SIZEWORD);
                 if (!(w & 0x7800)) continue;
                 if (!has(lit, fld_size_bytes(w))) return;
@@ -752,14 +750,14 @@ struct builder {
 
     // The record that follows the operation after which execution goes on at off.
     void after(uint32_t off, uint32_t* next_off) {
-        *next_off = off && off + OPR_HEAD <= d->length ? be24(ops + off + OPR_NEXT) : 0;
+        *next_off = off && off + OPR_HEAD <= d->length ? get_be24(ops + off + OPR_NEXT) : 0;
     }
 
     void decode(uint32_t off, dop& o) {
         o.offset = off;
         const unsigned char* op = ops + off;
         int opcode = op[OPR_OPCODE];
-        o.next_off = be24(op + OPR_NEXT);
+        o.next_off = get_be24(op + OPR_NEXT);
         builtins = opcode == OP_IF || opcode == OP_WHILE || opcode == OP_ASSIGN;
         made_builtin = false;
         switch (opcode) {
@@ -770,53 +768,53 @@ struct builder {
             case OP_STATEMENT: o.kind = K_STATEMENT; return;
             case OP_GOTO:
                 o.kind = K_GOTO;
-                o.jump_off = be24(op + OPR_A);
+                o.jump_off = get_be24(op + OPR_A);
                 after(o.jump_off, &o.jump_next);
                 return;
             case OP_IF: {
                 int depth;
                 value v;
                 // A condition without a compiled form runs on the expression stack (x 0).
-                o.chain = be24(op + OPR_A);
+                o.chain = get_be24(op + OPR_A);
                 o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
                 o.kind = K_IF;
-                o.jump_off = be24(op + OPR_B);
+                o.jump_off = get_be24(op + OPR_B);
                 after(o.jump_off, &o.jump_next);
                 return;
             }
             case OP_WHILE: {
                 int depth;
                 value v;
-                o.chain = be24(op + OPR_A);
+                o.chain = get_be24(op + OPR_A);
                 o.x = o.chain ? compile(o.chain, true, 0, &depth, &v) : 0;
                 o.kind = K_WHILE;
-                o.body = be24(op + OPR_B);
-                o.pass = be24(op + OPR_C);
+                o.body = get_be24(op + OPR_B);
+                o.pass = get_be24(op + OPR_C);
                 return;
             }
             case OP_ASSIGN: {
-                if (be24(op + OPR_D)) return;
-                if (!field_slot(be24(op + OPR_B), &o.target)) return;
-                o.chain = be24(op + OPR_A);
+                if (get_be24(op + OPR_D)) return;
+                if (!field_slot(get_be24(op + OPR_B), &o.target)) return;
+                o.chain = get_be24(op + OPR_A);
                 if (!o.chain || o.chain + OPR_HEAD > d->length) return;
-                uint32_t subs = be24(op + OPR_C);
+                uint32_t subs = get_be24(op + OPR_C);
                 int depth = 0;
                 value v;
                 if (subs && !(o.sub = compile(subs, false, 0, &depth, &v))) return;
                 const unsigned char* s = ops + o.chain;
-                if (s[OPR_OPCODE] == OP_PUSH_FIELD && be24(s + OPR_NEXT) == 0 && o.chain + 15 <= d->length) {
+                if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0 && o.chain + 15 <= d->length) {
                     // A lone field of the same form is copied as it is stored.
-                    uint32_t sf = be24(s + OPR_B);
+                    uint32_t sf = get_be24(s + OPR_B);
                     if (sf + FD_SIZE > d->length) return;
                     const unsigned char* f = ops + sf;
                     if ((get_u16(f + FD_SIZEWORD) & 0x7FFF) == o.target.size && f[FD_TYPE] == o.target.type) {
-                        if (!subs && !be24(s + OPR_A) && !be24(s + OPR_C) && field_slot(sf, &o.source)) {
+                        if (!subs && !get_be24(s + OPR_A) && !get_be24(s + OPR_C) && field_slot(sf, &o.source)) {
                             o.kind = K_COPY;
                             return;
                         }
                         // An element of binary whole numbers below 2^48 is the same value as a
                         // number: it is stored as the copy would leave it.
-                        if (be24(s + OPR_A) || o.target.form == F_GENERAL || o.target.form == F_B8) return;
+                        if (get_be24(s + OPR_A) || o.target.form == F_GENERAL || o.target.form == F_B8) return;
                     }
                 }
                 if (!(o.x = compile(o.chain, true, 0, &depth, &v))) return;
@@ -912,54 +910,9 @@ inline void store_scaled(const slot& s, unsigned char* p, double v) {
     }
 }
 
-inline double eval(const xnode* X, uint32_t i, const bases& b);
-template <int F>
-inline int64_t load_int(const unsigned char* p);
-// The whole number a binary field of up to six bytes holds, its form known only at run time.
-[[gnu::always_inline]] inline int64_t load_small(uint8_t form, const unsigned char* p) {
-    switch (form) {
-        case F_B2S: return load_int<F_B2S>(p);
-        case F_B2U: return load_int<F_B2U>(p);
-        case F_B4S: return load_int<F_B4S>(p);
-        case F_B4U: return load_int<F_B4U>(p);
-        case F_B6S: return load_int<F_B6S>(p);
-        default: return load_int<F_B6U>(p);
-    }
-}
-
-// The element of a subscript's value, as field_addr_sub chooses it; sets curr_sub.
-[[gnu::always_inline]] inline unsigned char* element_of(const slot& s, int32_t value, const bases& b) {
-    if (value - 1 < 0 || value - 1 >= s.occurs) [[unlikely]] {
-        if (!subscript_quiet) subscript_error(s.fld, value);
-        curr_sub = 0;
-    } else {
-        curr_sub = value - 1;
-    }
-    return b.at(s) + s.storage + size_t(s.element) * curr_sub;
-}
-// The element a subscript of any shape chooses (see element_at).
-[[gnu::noinline]] unsigned char* element_by_node(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
-    int64_t whole;
-    // A whole subscript is its own rounding.
-    if (X[subscript].ifn && X[subscript].ifn(X, X[subscript], b, &whole) && whole >= -2147483647 && whole <= 2147483647)
-        return element_of(s, int32_t(whole), b);
-    double x = eval(X, subscript, b);
-    return element_of(s, x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x), b);
-}
-// The element a subscript chooses; sets curr_sub. A plain field plus a constant is read in line.
-[[gnu::always_inline]] inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t subscript, const bases& b) {
-    const xnode& sx = X[subscript];
-    if (sx.plus_form) {
-        int64_t whole = load_small(sx.plus_form, b.at(sx.s) + sx.s.storage) + sx.plus_k;
-        if (whole >= -2147483647 && whole <= 2147483647) return element_of(s, int32_t(whole), b);
-    }
-    return element_by_node(s, X, subscript, b);
-}
-
 // A leaf (a plain field or a constant) is read in place; other operands are evaluated.
 // A plain field leaves curr_sub alone here: the chain's last plain field sets it once, at the
 // end (run_chain), and nothing reads it in between.
-
 inline double eval(const xnode* X, uint32_t i, const bases& b) { return X[i].fn(X, X[i], b); }
 
 template <int F>
@@ -1002,6 +955,39 @@ inline int64_t load_int(const unsigned char* p) {
         return (u & 0x800000000000ull) ? int64_t(u | 0xFFFF000000000000ull) : int64_t(u);
     } else if constexpr (F == F_B6U) return int64_t(read_be<6>(p));
     else return int64_t(read_be<8>(p));
+}
+
+// The whole number a binary field of up to six bytes holds, its form known only at run time.
+[[gnu::always_inline]] inline int64_t load_small(uint8_t form, const unsigned char* p) {
+    switch (form) {
+        case F_B2S: return load_int<F_B2S>(p);
+        case F_B2U: return load_int<F_B2U>(p);
+        case F_B4S: return load_int<F_B4S>(p);
+        case F_B4U: return load_int<F_B4U>(p);
+        case F_B6S: return load_int<F_B6S>(p);
+        default: return load_int<F_B6U>(p);
+    }
+}
+// The element of a subscript's value, as field_addr_sub chooses it; sets curr_sub.
+[[gnu::always_inline]] inline unsigned char* element_of(const slot& s, int32_t value, const bases& b) {
+    if (value - 1 < 0 || value - 1 >= s.occurs) [[unlikely]] {
+        if (!subscript_quiet) subscript_error(s.fld, value);
+        value = 1;
+    }
+    curr_sub = value - 1;
+    return b.at(s) + s.storage + size_t(s.element) * curr_sub;
+}
+// The element a subscript of any shape chooses (a whole subscript is its own rounding).
+[[gnu::noinline]] unsigned char* element_by_node(const slot& s, const xnode* X, uint32_t i, const bases& b) {
+    int64_t w;
+    if (X[i].ifn && X[i].ifn(X, X[i], b, &w) && w >= -2147483647 && w <= 2147483647) return element_of(s, int32_t(w), b);
+    double x = eval(X, i, b);
+    return element_of(s, x >= -2147483647.0 && x <= 2147483647.0 && double(int32_t(x)) == x ? int32_t(x) : round_long(x), b);
+}
+// The element a subscript chooses; sets curr_sub. A plain field plus a constant is read in line.
+[[gnu::always_inline]] inline unsigned char* element_at(const slot& s, const xnode* X, uint32_t i, const bases& b) {
+    int64_t w = X[i].plus_form ? load_small(X[i].plus_form, b.at(X[i].s) + X[i].s.storage) + X[i].plus_k : 0;
+    return w >= -2147483647 && w <= 2147483647 && X[i].plus_form ? element_of(s, int32_t(w), b) : element_by_node(s, X, i, b);
 }
 
 // A zoned field of whole numbers of up to 15 digits: its value is whole and below 2^53 in
@@ -1198,17 +1184,6 @@ constexpr std::array<std::array<std::array<eval_fn, OK_COUNT>, OK_COUNT>, sizeof
 }
 constexpr auto binary_fns = cube(std::make_integer_sequence<int, B_COUNT>());
 
-template <int... F>
-constexpr std::array<eval_fn, sizeof...(F)> field_fns(std::integer_sequence<int, F...>) {
-    return {&field_node<F>...};
-}
-constexpr auto plain_fns = field_fns(std::make_integer_sequence<int, F_B8 + 1>());
-template <int... F>
-constexpr std::array<eval_fn, sizeof...(F)> element_fns(std::integer_sequence<int, F...>) {
-    return {&element_node<F>...};
-}
-constexpr auto subscripted_fns = element_fns(std::make_integer_sequence<int, F_B8 + 1>());
-
 int operand_kind(const xnode& c) { return c.op == X_LOAD ? OK_FIELD + c.s.form : c.op == X_CONST ? OK_CONST : OK_NODE; }
 
 template <int OP, int L, int... R>
@@ -1226,16 +1201,11 @@ constexpr std::array<std::array<std::array<ieval_fn, OK_COUNT>, OK_COUNT>, B_CMP
     int_plane<B_MUL>(std::make_integer_sequence<int, OK_COUNT>()),
     int_plane<B_DIV>(std::make_integer_sequence<int, OK_COUNT>()),
     int_plane<B_MOD>(std::make_integer_sequence<int, OK_COUNT>())};
-template <int... F>
-constexpr std::array<ieval_fn, sizeof...(F)> int_field_fns(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &int_field_node<F>)...};
-}
-constexpr auto int_plain_fns = int_field_fns(std::make_integer_sequence<int, F_B8 + 1>());
-template <int... F>
-constexpr std::array<ieval_fn, sizeof...(F)> int_element_fns(std::integer_sequence<int, F...>) {
-    return {(F == F_GENERAL ? nullptr : &int_element_node<(F == F_GENERAL ? F_B8 : F)>)...};
-}
-constexpr auto int_subscripted_fns = int_element_fns(std::make_integer_sequence<int, F_B8 + 1>());
+// By form: the nodes of a plain field and of an element, on doubles and (binary forms) on whole numbers.
+#define BY_FORM(first, fn) {first, &fn<1>, &fn<2>, &fn<3>, &fn<4>, &fn<5>, &fn<6>, &fn<7>}
+constexpr eval_fn plain_fns[] = BY_FORM(&field_node<0>, field_node), subscripted_fns[] = BY_FORM(&element_node<0>, element_node);
+constexpr ieval_fn int_plain_fns[] = BY_FORM(nullptr, int_field_node), int_subscripted_fns[] = BY_FORM(nullptr, int_element_node);
+#undef BY_FORM
 
 // Whether an operand has a whole-number evaluation.
 bool has_int(const xnode& c) {
@@ -2211,10 +2181,10 @@ struct plain_finder {
             case OP_GET: case OP_INSERT: case OP_UPDATE: case OP_DELETE: case OP_SERIAL: break;
             default: return false;
         }
-        uint32_t b = be24(op + OPR_B);
+        uint32_t b = get_be24(op + OPR_B);
         if (!b) return true;
         if (b >= d->length || d->length - b < OPR_HEAD) return false;
-        uint32_t next = be24(d->base + b + OPR_NEXT);
+        uint32_t next = get_be24(d->base + b + OPR_NEXT);
         *after = next < d->length ? d->index[next] : 0;
         return !next || *after;
     }
@@ -2253,7 +2223,7 @@ struct plain_finder {
                     for (uint32_t c = 0; plain && c < o.case_count; ++c) {
                         const swcase& k = d->cases[o.cases + c];
                         if (k.rec) todo.push_back(k.rec);
-                        else if (be24(d->base + k.after + OPR_NEXT)) plain = false;
+                        else if (get_be24(d->base + k.after + OPR_NEXT)) plain = false;
                     }
                     continue;  // it goes on after a CASE or at the no-match jump
                 case K_WHILE: {
@@ -3204,19 +3174,3 @@ jump_to: {
     DISPATCH();
 }
 }
-#undef IN_LINE_SHAPES
-#undef SHAPE_LABELS
-#undef EVERY_PAIR
-#undef EVERY_FORM
-#undef ACCUM_FIELDS
-#undef ACCUM_SHAPE
-#undef ACCUM_END
-#undef IF_FIELDS
-#undef IF_SHAPE
-#undef FOR_STEP
-#undef FOR_ROW
-#undef PAIRS
-#undef FORMS
-#undef NEXT
-#undef CHAIN_END
-#undef DISPATCH

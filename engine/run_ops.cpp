@@ -59,30 +59,23 @@ int chain_value(uint32_t chain) {
     return expr_stack.top;
 }
 
+// A field's address as field_addr gives it, a plain field's in line.
+[[gnu::always_inline]] inline unsigned char* addr_of(uint32_t fld, uint32_t subscript, const unsigned char* obj) {
+    if (obj || subscript) return field_addr(nullptr, fld, subscript, obj);
+    curr_sub = 0;
+    return plain_field_addr(at(fld));
+}
+
 void push_field(const unsigned char* op) {
-    uint32_t fld = B(op);
-    const unsigned char* f = at(fld);
-    unsigned char* addr;
-    if (!A(op) && !C(op)) {
-        addr = plain_field_addr(f);
-        curr_sub = 0;
-    } else {
-        addr = field_addr(nullptr, fld, C(op), obj_at(A(op)));
-    }
-    expr_push(addr, get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+    const unsigned char* f = at(B(op));
+    expr_push(addr_of(B(op), C(op), obj_at(A(op))), get_u16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
 }
 
 void assign(const unsigned char* op) {
     uint32_t fld = B(op);
     const unsigned char* f = at(fld);
     const unsigned char* obj = obj_at(D(op));
-    unsigned char* target;
-    if (!obj && !C(op)) {
-        target = plain_field_addr(f);
-        curr_sub = 0;
-    } else {
-        target = field_addr(nullptr, fld, C(op), obj);
-    }
+    unsigned char* target = addr_of(fld, C(op), obj);
     int32_t sub = curr_sub;
     uint16_t size = get_u16(f + FD_SIZEWORD) & 0x7FFF;
     uint16_t type = f[FD_TYPE];
@@ -303,7 +296,15 @@ int run_op(uint32_t* at_op, int* result) {
             expr_push_value(t, static_cast<uint16_t>(length), 'A');
             break;
         }
-        case OP_EVAL: run_ops(A(op)); break;
+        case OP_EVAL: {
+            // An argument of one push (a literal, a field) is pushed here, without a chain's set-up.
+            uint32_t arg = A(op);
+            int code = arg ? int(at(arg)[OPR_OPCODE]) : int(OP_NOP);
+            if ((code == OP_PUSH_FIELD || code == OP_PUSH_LITERAL || code == OP_PUSH_TYPED_LITERAL) && !get_be24(at(arg) + OPR_NEXT))
+                return run_op(&arg, result);
+            run_ops(arg);
+            break;
+        }
         case OP_BUILTIN: bi_dispatch(get_u16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
         case OP_ASSIGN: assign(op); break;
         // IF and WHILE are decoded records of their own.

@@ -252,3 +252,65 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<mixed_case>& i) { return "pair_" + std::to_string(i.index); });
 
 }  // namespace
+
+namespace {
+
+// Elements chosen by a plain field alone, plus a constant and minus one (read in conditions and
+// sums, stored by a swap), for every form of the subscript field: the results in range, and the
+// subscripting error with the value that left the field (0, 7, a negative one, one past 2^31).
+const char* const element_subscripts_source =
+    "procedure main\n"
+    "parameters a pic s9(18)\n"
+    "returning r1 pic s9(18) r2 pic s9(18) r3 pic s9(18)\n"
+    "local field k FORM\n"
+    "local field v pic s9(9) occurs 6 times\n"
+    "  set k = a\n"
+    "  set v[1] = 10\n"
+    "  set v[2] = 20\n"
+    "  set v[3] = 30\n"
+    "  set v[4] = 40\n"
+    "  set v[5] = 50\n"
+    "  set v[6] = 60\n"
+    "  set r1 = v[k] + v[k + 1] * 2 + v[k - 1] * 3\n"
+    "  set r2 = 0\n"
+    "  if v[k] < v[k + 1] then\n"
+    "    set r2 = v[k]\n"
+    "    set v[k] = v[k + 1]\n"
+    "    set v[k + 1] = r2\n"
+    "  end-if\n"
+    "  set r3 = v[k] * 100 + v[k + 1]\n"
+    "end-procedure\n";
+
+class element_subscripts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(element_subscripts, InRangeAndOutOfIt) {
+    engine_root root(5);
+    std::ofstream(root.dir() + "/elements.spl") << with_form(element_subscripts_source, GetParam());
+    ASSERT_EQ(root.compile("elements.spl"), 0) << GetParam();
+    for (long long k = 2; k <= 5; ++k) {
+        run_result r = root.run("elements", {std::to_string(k)});
+        ASSERT_EQ(r.status, 0) << GetParam() << " " << k << r.output;
+        std::string want = std::to_string(60 * k - 10) + "\n" + std::to_string(10 * k) + "\n" +
+                           std::to_string(1000 * (k + 1) + 10 * k) + "\n";
+        EXPECT_EQ(r.params.substr(0, want.size()), want) << GetParam() << " " << k;
+    }
+    bool sgn = std::string(GetParam()).find("s9") != std::string::npos || std::string(GetParam()) == "type float";
+    bool wide = std::string(GetParam()).find("9(4)") == std::string::npos;
+    std::vector<std::pair<std::string, std::string>> errors = {{"1", "0"}, {"6", "7"}, {"0", "0"}};
+    if (sgn) errors.push_back({"-2", "-2"});
+    if (wide) errors.push_back({"2147483650", ""});
+    for (const auto& [a, value] : errors) {
+        run_result r = root.run("elements", {a});
+        EXPECT_NE(r.output.find("SUBSCRIPTING ERROR"), std::string::npos) << GetParam() << " " << a << r.output;
+        if (!value.empty()) {
+            EXPECT_NE(r.output.find("SUBSCRIPTED VALUE: " + value + "\n"), std::string::npos) << GetParam() << " " << a << r.output;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(subscript_forms, element_subscripts,
+                         ::testing::Values("pic s9(4)", "pic 9(4)", "pic s9(9)", "pic 9(9)", "pic s9(13)", "pic 9(13)",
+                                           "pic s9(18)", "pic s9(11) type zoned", "type float"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return "form_" + std::to_string(i.index); });
+
+}  // namespace
