@@ -225,6 +225,32 @@
 // bubble sort: dec_run 34%, element reads with their subscripts 30%, the FOR step 8%.
 // The compiler was not changed this round (0.69 of luac5.4 -p, the fifth round's figure).
 //
+// Seventh round (element subscripts, arguments of one push), same build, callgrind at the fifth
+// round's arguments, millions of instructions before -> after, then tvxrun over lua5.4:
+//   FOR-loop sum       123 -> 123 (0.89x)      bubble sort        109 ->  99 (1.57x)
+//   AND/OR conditions   83 ->  83 (1.14x)      text building      425 -> 392 (1.40x)
+//   WHILE arithmetic   162 -> 161 (1.46x)      procedure calls    226 -> 226 (1.40x)
+//   Collatz steps      369 -> 368 (1.34x)      money arithmetic   124 -> 124 (1.64x)
+//   matrix product      70 ->  70 (0.74x)      SWITCH             107 -> 107 (1.12x)
+//   memory-file GET    415 -> 414 (8.10x)
+//   geometric mean of the instruction ratios 1.49 -> 1.47 (1.46 with the extras: built-ins in
+//   conditions 181, 1.38x; digit sums 224, 1.44x). Goals not met: bubble, money and the GET above
+//   1.5x, the mean above 1.0.
+// What changed: a node that is a plain binary field of up to six bytes, alone or plus or minus a
+// whole constant below 2^15, keeps that field's form, place and the constant, and an element's
+// address reads such a subscript in line (the general evaluation of the subscript, by its
+// whole-number function or on doubles, went out of line, as did the subscripting error), for
+// every read and store of an element, in conditions, sources and targets; the node's size did
+// not grow (the field's place is the add node's unused slot). A built-in's argument that is one
+// push (a literal, a field) is pushed by run_op at once instead of a nested dec_run of a chain of
+// one record (about 100 instructions each, nine of the text program's eighteen chains a pass).
+// Profile after it (callgrind, self): bubble sort: dec_run 37% (the stores' element addresses in
+// line there now), element reads 33% (~35 instructions each, the subscript's form chosen by a
+// jump table), the FOR step 9% (its bound n - i a node); text building: run_op 21% (the pushes
+// now), dec_run of the longer argument chains 15%, join 10%; money as the sixth round left it
+// (the money programs 49%: ~21 steps a pass over four programs, a bound after each wider
+// operand; run_code cannot be inlined, its labels being values, ~15 instructions a call).
+//
 // Lua comes from Debian: `make bench` installs the package lua5.4 when it is missing
 // (apt-get install lua5.4). Without it the Lua side is skipped.
 #include <benchmark/benchmark.h>
