@@ -32,19 +32,21 @@
 // Later (no change to the server or the channel; the figures checked again): the program also
 // prints the data server's processor time a row (from its /proc entry, over the SELECT runs)
 // and the ceiling that one exchange a row sets: the bare exchanges a second (channel_round_trip)
-// as a share of the raw rows per second. At load 33 to 62, in eight runs: 68,000 to 609,000
-// rows per second through the server, raw SQLite 2.5 to 4.6 million, ratio 0.016 to 0.134; the
-// bare exchanges alone 63,000 to 1.27 million a second, at most 0.014 to 0.28 of the raw rows
-// per second in the same run. So even a server doing no work per Fetch would have stayed below
-// 0.3 in every run: the goal asks for a row in 0.72 us (raw at 4.6 million) to 1.33 us (raw at
-// 2.5 million), and one request and reply between the two processes took 0.79 us at the very
-// best (both sides spinning on the area's semaphores) and more in the run of each raw figure. The server's processor time, 1.4 us a row in the
-// fastest run and 5 to 9 us in the slow ones, is mostly its spin waiting for the next request
-// while the client is not running; callgrind counts 4,000 instructions a Fetch (1.2 billion
-// over the three runs): SQLite 1,250 (its step 700 inside the engine, the row id and the
-// column reads), the driver's direct read 260 and the decimal digits of the amount 300 (its
-// double split into digits 100, the base-100 pairs 200), the record layer's sequential read,
-// row completion and field copies about 900, the dispatcher and channel about 150.
+// as a share of the raw rows per second. At load 33 to 62, in twelve runs: 68,000 to 609,000
+// rows per second through the server, raw SQLite 2.5 to 4.7 million, ratio 0.016 to 0.134; the
+// bare exchanges alone 63,000 to 3.35 million a second (0.30 us each at best), at most 0.014 to
+// 0.71 of the raw rows per second in the same run. The exchange alone leaves room for the goal
+// only in the quiet moments, and the work does not fit into that room: the server's Fetch runs
+// the same SQLite step as the raw loop (about 1,250 instructions a row with the column reads)
+// and about 2,750 more of its own, so even at the best exchange a row costs three times the
+// raw row and 0.3 us more: about 0.22 of raw's rows per second at most. The server's processor
+// time, 1.4 us a row in the fastest run and 5 to 9 us in the slow ones, is mostly its spin
+// waiting for the next request while the client is not running. Callgrind counts 4,000
+// instructions a Fetch (1.2 billion over the three runs): SQLite 1,250 (its step 700 inside the
+// engine, the row id and the column reads), the driver's direct read 260 and the decimal digits
+// of the amount 300 (its double split into digits 100, the base-100 pairs 200), the record
+// layer's sequential read, row completion and field copies about 900, the dispatcher and the
+// channel about 150.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
