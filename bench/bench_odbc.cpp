@@ -29,12 +29,32 @@
 // bare round trip alone varied from 0.9 to 3.6 us in those runs). The log-on's PBKDF2 check
 // (600,000 rounds, about 4 billion instructions, once a connection) is not part of the figure and
 // is kept.
+// Later (no change to the server or the channel; the figures checked again): the program also
+// prints the data server's processor time a row (from its /proc entry, over the SELECT runs)
+// and the ceiling that one exchange a row sets: the bare exchanges a second (channel_round_trip)
+// as a share of the raw rows per second. At load 33 to 62, in twelve runs: 68,000 to 609,000
+// rows per second through the server, raw SQLite 2.5 to 4.7 million, ratio 0.016 to 0.134; the
+// bare exchanges alone 63,000 to 3.35 million a second (0.30 us each at best), at most 0.014 to
+// 0.71 of the raw rows per second in the same run. The exchange alone leaves room for the goal
+// only in the quiet moments, and the work does not fit into that room: the server's Fetch runs
+// the same SQLite step as the raw loop (about 1,250 instructions a row with the column reads)
+// and about 2,750 more of its own, so even at the best exchange a row costs three times the
+// raw row and 0.3 us more: about 0.22 of raw's rows per second at most. The server's processor
+// time, 1.4 us a row in the fastest run and 5 to 9 us in the slow ones, is mostly its spin
+// waiting for the next request while the client is not running. Callgrind counts 4,000
+// instructions a Fetch (1.2 billion over the three runs): SQLite 1,250 (its step 700 inside the
+// engine, the row id and the column reads), the driver's direct read 260 and the decimal digits
+// of the amount 300 (its double split into digits 100, the base-100 pairs 200), the record
+// layer's sequential read, row completion and field copies about 900, the dispatcher and the
+// channel about 150.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -79,7 +99,11 @@ struct site {
     bool ready = false;
     odbc_client client;
     std::map<std::string, double> best{{"server", std::numeric_limits<double>::max()},
+                                       {"round trip", std::numeric_limits<double>::max()},
                                        {"raw", std::numeric_limits<double>::max()}};
+    // The data server's processor time over the SELECT runs (seconds), and the rows they fetched.
+    double server_cpu = 0;
+    long server_rows = 0;
 
     bool make() {
         root = dir.str() + "/root";
@@ -163,6 +187,21 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The processor time (user and system, seconds) a process has used so far, or -1.
+double process_cpu(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return -1;
+    char buf[1024] = {};
+    size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    // the fields after the command's closing parenthesis: state is the 3rd, utime the 14th
+    const char* p = std::strrchr(buf, ')');
+    if (!p || n == 0) return -1;
+    unsigned long utime = 0, stime = 0;
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime) != 2) return -1;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
 void data_server_select(benchmark::State& state) {
     site& s = world();
     if (!s.ready) {
@@ -171,6 +210,7 @@ void data_server_select(benchmark::State& state) {
     }
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        double cpu0 = process_cpu(s.client.server_pid());
         odbc_reply exec = s.client.call(OP_EXECUTE, 1, "SELECT a, b, c FROM t");
         if (exec.status != 0) {
             state.SkipWithError(("Execute: " + exec.payload).c_str());
@@ -195,6 +235,11 @@ void data_server_select(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
         s.best["server"] = std::min(s.best["server"], seconds_since(t0));
+        double cpu1 = process_cpu(s.client.server_pid());
+        if (cpu0 >= 0 && cpu1 >= 0) {
+            s.server_cpu += cpu1 - cpu0;
+            s.server_rows += rows;
+        }
     }
     state.SetItemsProcessed(state.iterations() * ROWS);
 }
@@ -208,12 +253,15 @@ void channel_round_trip(benchmark::State& state) {
         state.SkipWithError("the table or the server could not be set up");
         return;
     }
-    for (auto _ : state)
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < ROWS; ++i)
             if (s.client.call(OP_PREPARE, 1).status != 0) {
                 state.SkipWithError("Prepare failed");
                 return;
             }
+        s.best["round trip"] = std::min(s.best["round trip"], seconds_since(t0));
+    }
     state.SetItemsProcessed(state.iterations() * ROWS);
 }
 BENCHMARK(channel_round_trip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -278,6 +326,14 @@ int main(int argc, char** argv) {
         double server = ROWS / s.best["server"], raw = ROWS / s.best["raw"];
         std::printf("data server: %.0f rows/s, raw SQLite: %.0f rows/s, ratio %.3f (goal 0.3)\n", server, raw,
                     server / raw);
+        if (s.server_rows > 0)
+            std::printf("data server's processor time: %.2f us a row\n", s.server_cpu * 1e6 / double(s.server_rows));
+        if (s.best["round trip"] < 1e9) {
+            double trips = ROWS / s.best["round trip"];
+            // one exchange a row: no server can fetch faster than the bare exchange
+            std::printf("bare exchanges: %.0f a second, at most %.3f of the raw rows per second\n", trips,
+                        trips / raw);
+        }
     }
     s.client.call(OP_DISCONNECT, 0);
     s.client.exit_code();

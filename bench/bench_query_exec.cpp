@@ -20,19 +20,40 @@
 // integer columns through the general value path into the row buffer and back through the
 // expression stack (about 20,000 a positioning), the account password derived for the
 // embedded engine that checks none (HMAC, loading libcrypto: 9 million at start), and a format
-// call for every key bind name. What stays: the SQLite step itself is about 1,050 instructions a
-// row here (the key's index, then the table row by its row id, for every row; the raw
-// statement counts from the index alone), 40 % of the run; the record layer and the runner
-// about 900 a row. A start that fetches only its own row (reads on then come straight into the
-// record) saves another 16 million, but a position restored by key (a FOR UPDATE grid's
-// replay) finds its row only among the rows of the start's array, so it was left out.
+// call for every key bind name. What stays: the SQLite step itself is about 1,100 instructions a
+// row here, 40 % of the run; the record layer and the runner about 900 a row. A start that
+// fetches only its own row (reads on then come straight into the record) saves another 16
+// million, but a position restored by key (a FOR UPDATE grid's replay) finds its row only among
+// the rows of the start's array, so it was left out.
+// Later (no change to the runner or the driver; the figures and where they go, checked again):
+// the program prints its ratios at the end, by the best wall time and by the mean processor
+// time of a run (a runner process and its children: getrusage), since the wall figures follow
+// the load. At load 33 to 62: runner 92 to 161 ms wall at best, 91 to 106 ms processor; raw
+// statement 15 to 28 ms wall, 17 to 22 ms processor; the fixed part (runner_start_only) 13 to
+// 16 ms wall, 12 to 13 ms processor: 0.13 to 0.17 of raw by wall time, 0.18 to 0.24 by
+// processor time. Callgrind, one run of the join: 558 million instructions, of which the
+// SQLite step 223 million (1,100 a row; the items' scan reads their key's index alone, which
+// covers the columns it selects: "SEARCH USING COVERING INDEX (f_4=? AND f_6>?)"; only the
+// 2,000 orders are found by row id after their index), the positionings of the items 100 million
+// (2,000 x 50,000: the start's array of up to 19 rows converted into the row buffer, 36,000,
+// and the widened restart when an order's rows run out, 7,000), the runner's own loop, key
+// check, WHERE and grouping about 600 a row. The SQLite step alone (about 40 ms of processor
+// time at this machine's rate) is more than the whole budget the goal leaves the runner (twice
+// the raw statement's time, 33 to 44 ms): positioned one order at a time and stepped one row at
+// a time through the driver, the runner cannot reach half the speed of one statement that
+// joins and counts inside SQLite, whatever the record layer and the runner save.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 namespace {
@@ -96,6 +117,47 @@ bench_data& data() {
     return d;
 }
 
+// The figures of a run (seconds): the best wall time of one runner process and of one raw
+// statement, and the mean processor time (user and system, a process's children included) of
+// each. Printed as ratios at the end: the wall figures move with the machine's load far more
+// than the processor times do. (The processor times are means: the kernel may count them by
+// clock ticks, and the least of such counts would come out too low.)
+struct timing {
+    double wall = std::numeric_limits<double>::max(), cpu = 0;
+    long runs = 0;
+    double mean_cpu() const { return runs ? cpu / double(runs) : 0; }
+    bool got() const { return runs > 0; }
+};
+struct best_times {
+    timing runner, start, raw;
+} best;
+
+double children_cpu() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double own_cpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+double wall_now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Runs the command once and counts its times: false when it fails.
+bool timed_run(const std::string& cmd, timing& t) {
+    double w0 = wall_now(), c0 = children_cpu();
+    if (std::system(cmd.c_str()) != 0) return false;
+    t.wall = std::min(t.wall, wall_now() - w0);
+    t.cpu += children_cpu() - c0;
+    ++t.runs;
+    return true;
+}
+
 void runner_join_group(benchmark::State& state) {
     bench_data& d = data();
     if (!d.ready) {
@@ -106,7 +168,7 @@ void runner_join_group(benchmark::State& state) {
     std::string out = (d.work / "bench.out").string();
     std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -e q > " + out + " 2> " + err;
     for (auto _ : state)
-        if (std::system(cmd.c_str()) != 0) {
+        if (!timed_run(cmd, best.runner)) {
             state.SkipWithError(("tvxquery failed: " + read_file(err)).c_str());
             break;
         }
@@ -129,7 +191,7 @@ void runner_start_only(benchmark::State& state) {
     }
     std::string cmd = std::string("cd ") + d.work.string() + " && " + bench_bin_dir() + "/tvxquery -e none > /dev/null 2>&1";
     for (auto _ : state)
-        if (std::system(cmd.c_str()) != 0) {
+        if (!timed_run(cmd, best.start)) {
             state.SkipWithError("tvxquery -e none failed");
             break;
         }
@@ -167,9 +229,13 @@ void raw_sqlite_join_group(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        double w0 = wall_now(), c0 = own_cpu();
         long rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) ++rows;
         sqlite3_reset(st);
+        best.raw.wall = std::min(best.raw.wall, wall_now() - w0);
+        best.raw.cpu += own_cpu() - c0;
+        ++best.raw.runs;
         benchmark::DoNotOptimize(rows);
         if (rows != 50) state.SkipWithError("unexpected row count");
     }
@@ -189,5 +255,16 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    const timing &runner = best.runner, &start = best.start, &raw = best.raw;
+    if (runner.got() && raw.got()) {
+        std::printf("runner: %.1f ms wall at best, %.1f ms processor; raw statement: %.1f ms wall at best, "
+                    "%.1f ms processor\n",
+                    runner.wall * 1e3, runner.mean_cpu() * 1e3, raw.wall * 1e3, raw.mean_cpu() * 1e3);
+        if (start.got())
+            std::printf("runner's fixed part: %.1f ms wall at best, %.1f ms processor\n", start.wall * 1e3,
+                        start.mean_cpu() * 1e3);
+        std::printf("ratio (raw time / runner time): %.3f by wall time, %.3f by processor time (goal 0.5)\n",
+                    raw.wall / runner.wall, raw.mean_cpu() / runner.mean_cpu());
+    }
     return 0;
 }
