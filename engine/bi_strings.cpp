@@ -9,7 +9,7 @@
 #include "foundation/keywords.h"
 #include "foundation/memory.h"
 #include "foundation/number.h"
-#include "foundation/pattern.h"
+#include "foundation/text_compare.h"
 #include "foundation/value.h"
 
 namespace {

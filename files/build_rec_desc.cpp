@@ -76,17 +76,9 @@ int add_member(int obj_dict, const unsigned char* member, int prev) {
             if (column_at < 0) return -1;
         }
     }
-    unsigned char* p = img() + fd;
-    put_be24(p + FD_NAME, name_at);
-    put_be16(p + FD_OCCURS, occurs);
-    put_be16(p + FD_SIZEWORD, size);
-    put_be16(p + FD_ELEMENT, fld_size_bytes(size));
-    p[FD_TYPE] = fld[DF_TYPE];
-    put_be16(p + FD_DICT_ID, be16(fld + DF_ID));
-    put_be24(p + FD_COLUMN, column_at);
-    put_be16(p + FD_DICT, from);
-    // The member's own field id until the keys have found their fields (then the dictionary).
-    put_be16(p + FD_DOC_DICT, member_id);
+    // The member's own field id in FD_DOC_DICT until the keys have found their fields (then the
+    // dictionary).
+    fld_desc_from_dict(img() + fd, fld, name_at, occurs, column_at, from, member_id);
 
     int rf = desc_alloc(RECF_SIZE);
     if (rf < 0) return -1;
@@ -180,6 +172,20 @@ unsigned char* build(const char* object_name) {
 }
 
 }  // namespace
+
+void fld_desc_from_dict(unsigned char* fd, const unsigned char* fld, uint32_t name_at, int occurs, uint32_t column_at,
+                        uint16_t dict, uint16_t doc_dict) {
+    uint16_t size = be16(fld + DF_DESC);
+    put_be24(fd + FD_NAME, name_at);
+    put_be16(fd + FD_OCCURS, occurs);
+    put_be16(fd + FD_SIZEWORD, size);
+    put_be16(fd + FD_ELEMENT, fld_size_bytes(size));
+    fd[FD_TYPE] = fld[DF_TYPE];
+    put_be16(fd + FD_DICT_ID, be16(fld + DF_ID));
+    put_be24(fd + FD_COLUMN, column_at);
+    put_be16(fd + FD_DICT, dict);
+    put_be16(fd + FD_DOC_DICT, doc_dict);
+}
 
 unsigned char* build_rec_desc(const char* object_name) {
     // The dictionary reads switch the bases for each driver call; the caller's pair is kept

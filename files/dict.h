@@ -4,6 +4,8 @@
 // distribution, main.
 #pragma once
 
+#include <cstdint>
+
 constexpr int DICT_MAX = 3;
 
 // Which tables open_dict opens (default 0x1F).
@@ -111,3 +113,9 @@ int dict_prog_obj_delete(int dict, void* rec, int key);
 int dict_documentation_read(int dict, void* rec, int key);
 int dict_documentation_start(int dict, void* rec, int key);
 int dict_documentation_next(int dict, void* rec, int key);
+
+// Fills a field descriptor (FD_*) from a dictionary field record (DF_*): its name and column
+// name at name_at and column_at (0: none) of the image, the occurs it takes, the dictionary it
+// is from (FD_DICT) and the one its documentation comes from (FD_DOC_DICT).
+void fld_desc_from_dict(unsigned char* fd, const unsigned char* fld, uint32_t name_at, int occurs, uint32_t column_at,
+                        uint16_t dict, uint16_t doc_dict);

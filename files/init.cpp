@@ -1,7 +1,7 @@
 #include "files/init.h"
 
 #include "files/ora_session.h"
-#include "foundation/db_message.h"
+#include "foundation/error_text.h"
 #include "screen/init.h"
 
 void files_init() {

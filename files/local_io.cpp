@@ -56,6 +56,10 @@ off_t io_stored_pos() {
     return v;
 }
 
+void io_save_pos(int fd) { io_store_pos(io_tell(fd)); }
+
+bool io_restore_pos(int fd) { return lseek(fd, io_stored_pos(), SEEK_SET) >= 0; }
+
 int io_share_file(const unique_fd& fd, bool exclusive) {
     int r;
     do r = flock(fd.get(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);

@@ -1,6 +1,6 @@
 #include "foundation/dirsearch.h"
 
-#include "foundation/pattern.h"
+#include "foundation/text_compare.h"
 
 #include <cstring>
 #include <dirent.h>

@@ -1,4 +1,4 @@
-// Directory search: the names of a directory that pass a name filter (foundation/pattern.h).
+// Directory search: the names of a directory that pass a name filter (foundation/text_compare.h).
 // One search is active at a time; the engine parks it across program calls.
 #pragma once
 

@@ -17,3 +17,10 @@ int current_error_status();
 // The built-in English text of a file status 100-149 or of the system's own codes
 // 10000-10011; null for other numbers.
 const char* file_error_text(int error);
+
+// The database client's message texts for the database's error numbers: the file layer, which
+// holds the database session, installs their source (files_init). The source fills buf with the
+// text of the error number (at most size - 1 characters) and returns the length, 0 when it has
+// no text. Null: none.
+using db_message_fn = int (*)(int code, char* buf, int size);
+void db_message_install(db_message_fn source);

@@ -1,4 +1,4 @@
-#include "foundation/pattern.h"
+#include "foundation/text_compare.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// Comparison of stored texts and LIKE patterns.
+// Comparison of stored texts, LIKE patterns and name-filter patterns.
 #pragma once
 
 // Compares two texts: a NUL ends a text, and trailing blanks and control characters never
@@ -12,3 +12,16 @@ int str_cmp_nocase(const char* left, const char* right, int left_length, int rig
 // text counts as a blank, a NUL in the pattern ends it; trailing blanks of the text are
 // ignored. `fold` compares case-blind. 0 when the text matches, -1 when not.
 int like_match(const char* text, const char* pattern, int text_length, int pattern_length, bool fold);
+
+// The system's name-filter pattern language (always case-sensitive):
+//   c      a character other than the special ones ~ ^ $ ? * [ ] \ matches itself
+//   \c     matches c
+//   ?      any one character except a newline
+//   [set]  one character of the set (a-z ranges; '-' first or last is literal); [~set] negated
+//   e*     the element e zero or more times, as many as possible
+//   $      as the last element: a newline or the end of the text, not consumed
+//   ^ or ~ as the first character: the match must start at the start of the text
+// 1-based position where the first match starts, 0 when none.
+int pattern_search(const char* text, const char* pattern);
+// Whether the pattern (without its leading anchor) matches at this text position.
+bool pattern_match(const char* text, const char* pattern);

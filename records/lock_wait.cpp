@@ -66,7 +66,7 @@ int unlock_object(unsigned char* obj) {
     if ((info->state & OST_IN_TXN) && txn_keeps_locks()) return 0;
     set_file_driver(obj, info);
     obj_driver(IO_RELEASE, obj_io_flags(obj), info->handle, key_image, obj_reclen(obj),
-               info->keys.empty() ? nullptr : info->keys.data(), info->cur_key, obj, 0);
+               keys_of(info), info->cur_key, obj, 0);
     info->lock_word &= ~LOCK_BITS;
     return 0;
 }

@@ -79,7 +79,7 @@ int lookup(uint32_t operand) {
         flags = obj_io_flags(obj);
         int open_flags = flags | IOF_READ_ONLY;
         if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) open_flags |= 0x10000;
-        keys = info->keys.empty() ? nullptr : info->keys.data();
+        keys = keys_of(info);
         char path_copy[262];
         std::strncpy(path_copy, path, sizeof path_copy - 1);
         path_copy[sizeof path_copy - 1] = 0;
@@ -94,7 +94,7 @@ int lookup(uint32_t operand) {
         info->lookup_handle = static_cast<int16_t>(h);
         info->lookup_key = 0;
     }
-    keys = info->keys.empty() ? nullptr : info->keys.data();
+    keys = keys_of(info);
     int len = obj_reclen(obj);
     int r = 0;
     if (key_no != info->lookup_key) {

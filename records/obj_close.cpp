@@ -19,12 +19,6 @@
 #include "records/select.h"
 #include "screen/runtime.h"
 
-namespace {
-
-const void* keys_of(const obj_info* info) { return info->keys.empty() ? nullptr : info->keys.data(); }
-
-}  // namespace
-
 int close_object(unsigned char* obj, int remember) {
     obj_info* info = obj_state(obj);
     set_file_driver(obj, info);

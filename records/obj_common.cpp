@@ -54,7 +54,7 @@ bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags) {
     {
         int saved = iserrno;
         obj_driver(IO_RELEASE, io_flags, info->handle, key_image, obj_reclen(obj),
-                   info->keys.empty() ? nullptr : info->keys.data(), info->cur_key, obj, 0);
+                   keys_of(info), info->cur_key, obj, 0);
         iserrno = saved;
     }
     return true;

@@ -18,6 +18,9 @@ constexpr int WORK_BUFFER_SIZE = 4096;
 extern uint32_t io_use_clock;
 inline void obj_stamp(obj_info* info) { info->stamp = io_use_clock++; }
 
+// The object's key descriptors as the drivers take them (null when it has none).
+inline const void* keys_of(const obj_info* info) { return info->keys.empty() ? nullptr : info->keys.data(); }
+
 
 // One driver call on the object's current driver with its descriptor.
 int obj_driver(int op, int flags, int handle, void* buffer, int length, const void* keys, int key_no,
@@ -52,8 +55,8 @@ int obj_check_layout(const unsigned char* obj, const obj_info* info);
 // asked), brings the field map up to date when asked, clears the error numbers and sets the
 // driver. The object's state, or null when the open failed.
 obj_info* obj_begin(unsigned char* obj, uint32_t field_list, bool clear_saved, bool update_map);
-// Releases a held record lock before a read or insert when that is allowed; true when it did
-// (the caller clears the bit after its operation).
+// Releases a held record lock when that is allowed, keeping iserrno; true when it did (the
+// caller clears the bit, before a read or insert after its operation).
 bool obj_release_before(unsigned char* obj, obj_info* info, int io_flags);
 // The lock-wait message is removed (after an operation's last driver call).
 void lock_wait_clear();

@@ -180,7 +180,7 @@ int open_existing(unsigned char* obj, uint32_t field_list, int open_flags, int n
     if (no_index_check) flags |= 0x4000;
     if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) flags |= 0x10000;
     if (on_demand && remote_mode == 0 && !(info->state & OST_SLOT) && !memfile_exists(path)) flags |= 0x100000;
-    const void* keys = info->keys.empty() ? nullptr : info->keys.data();
+    const void* keys = keys_of(info);
     char path_copy[262];
     std::snprintf(path_copy, sizeof path_copy, "%s", path);
     int h = obj_driver(IO_OPEN, flags, -1, path_copy, obj_reclen(obj), keys, nkeys, obj, static_cast<int>(field_list));
@@ -226,7 +226,7 @@ int open_create(unsigned char* obj, int open_flags) {
     int nkeys = obj_key_count(obj, info);
     int flags = obj_io_flags(obj) | IOF_CREATE | open_bits(open_flags);
     if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) flags |= 0x10000;
-    const void* keys = info->keys.empty() ? nullptr : info->keys.data();
+    const void* keys = keys_of(info);
     char path_copy[262];
     std::snprintf(path_copy, sizeof path_copy, "%s", path);
     int h = obj_driver_wait(IO_OPEN, flags, -1, path_copy, obj_reclen(obj), keys, nkeys, obj, 0);
@@ -245,5 +245,5 @@ int obj_dictinfo(unsigned char* obj, void* info_block, int key_no) {
     }
     set_file_driver(obj, info);
     return obj_driver(IO_INFO, obj_io_flags(obj), info->handle, info_block, obj_reclen(obj),
-                      info->keys.empty() ? nullptr : info->keys.data(), key_no, obj, 0);
+                      keys_of(info), key_no, obj, 0);
 }

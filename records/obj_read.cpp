@@ -16,8 +16,6 @@
 
 namespace {
 
-const void* keys_of(const obj_info* info) { return info->keys.empty() ? nullptr : info->keys.data(); }
-
 unsigned char* dest_of(unsigned char* obj, void* buffer) {
     return buffer ? static_cast<unsigned char*>(buffer) : obj_record(obj);
 }

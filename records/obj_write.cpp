@@ -18,8 +18,6 @@
 
 namespace {
 
-const void* keys_of(const obj_info* info) { return info->keys.empty() ? nullptr : info->keys.data(); }
-
 void dir_bits(obj_info* info, uint32_t alone) {
     info->state |= (info->state & OST_DIR_GROUP) ? OST_DIR_BOTH : alone;
 }
@@ -29,6 +27,19 @@ bool db_refuses() {
     if (!srv_db_locked) return false;
     errno = iserrno = ISE_NOT_OPEN;
     return true;
+}
+
+// The object's state with its driver set, for a rewrite or delete of its current record; null
+// when the database refuses writes or there is no current record (ISE_NO_CURRENT).
+obj_info* current_to_write(unsigned char* obj) {
+    obj_info* info = obj_state(obj);
+    if (db_refuses()) return nullptr;
+    set_file_driver(obj, info);
+    if (!obj_has_current(info) || info->handle < 0) {
+        iserrno = ISE_NO_CURRENT;
+        return nullptr;
+    }
+    return info;
 }
 
 void join_all_objects_txn(obj_info* info) {
@@ -122,13 +133,8 @@ unsigned char* merge_update(unsigned char* obj, uint32_t field_list, void* buffe
 }
 
 int obj_update(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
-    obj_info* info = obj_state(obj);
-    if (db_refuses()) return -1;
-    set_file_driver(obj, info);
-    if (!obj_has_current(info) || info->handle < 0) {
-        iserrno = ISE_NO_CURRENT;
-        return -1;
-    }
+    obj_info* info = current_to_write(obj);
+    if (!info) return -1;
     if ((field_list || (!info->map_fields.empty() && info->map_fields[0])) &&
         check_field_list(obj, info, field_list, 1) != 0) {
         iserrno = ISE_NOT_IN_LIST;
@@ -145,12 +151,7 @@ int obj_update(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
         !(info->state & (OST_EXCLUSIVE | OST_TEMPORARY))) {
         unsigned char* merged = merge_update(obj, field_list, record, nav & NAV_STRICT_MERGE);
         if (!merged) {
-            if ((info->lock_word & LOCK_HELD) && lock_release_allowed(info)) {
-                int saved = iserrno;
-                obj_driver(IO_RELEASE, flags, info->handle, key_image, obj_reclen(obj), keys, info->cur_key, obj, 0);
-                info->lock_word &= ~LOCK_HELD;
-                iserrno = saved;
-            }
+            if (obj_release_before(obj, info, flags)) info->lock_word &= ~LOCK_HELD;
             return -1;
         }
         record = merged;
@@ -159,12 +160,7 @@ int obj_update(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
     int r = obj_driver_wait(IO_REWRITE, flags | read_mode(nav) | IOF_CURRENT, info->handle, record, obj_reclen(obj),
                             keys, info->cur_key, obj, static_cast<int>(field_list));
     lock_wait_done();
-    if ((info->lock_word & LOCK_HELD) && lock_release_allowed(info) && !((nav & NAV_LOCK) && held_before)) {
-        int saved = iserrno;
-        obj_driver(IO_RELEASE, flags, info->handle, key_image, obj_reclen(obj), keys, info->cur_key, obj, 0);
-        info->lock_word &= ~LOCK_HELD;
-        iserrno = saved;
-    }
+    if (!((nav & NAV_LOCK) && held_before) && obj_release_before(obj, info, flags)) info->lock_word &= ~LOCK_HELD;
     if (r == 0) {
         info->state &= ~OST_NO_CURRENT;
         info->state |= OST_REWRITTEN | OST_DIR_REWRITE;
@@ -177,13 +173,8 @@ int obj_update(unsigned char* obj, int nav, void* buffer, uint32_t field_list) {
 }
 
 int obj_delete(unsigned char* obj) {
-    obj_info* info = obj_state(obj);
-    if (db_refuses()) return -1;
-    set_file_driver(obj, info);
-    if (!obj_has_current(info) || info->handle < 0) {
-        iserrno = ISE_NO_CURRENT;
-        return -1;
-    }
+    obj_info* info = current_to_write(obj);
+    if (!info) return -1;
     errno = 0;
     iserrno = 0;
     join_all_objects_txn(info);

@@ -1,7 +1,6 @@
 #include "screen/init.h"
 
 #include "foundation/init.h"
-#include "foundation/screen_services.h"
 #include "screen/app.h"
 #include "screen/collate.h"
 #include "screen/gui.h"

@@ -1,7 +1,8 @@
-// Opening the user manuals or another help file.
+// The user manuals and other help files (help_open_manual, in screen/scrctl.h), and the
+// manuals directory they come from.
 #pragma once
 
-// An empty name means the default manual; a name without extension gets ".chm".
-void help_open_manual(const char* name, int context);
+#include "screen/scrctl.h"
+
 // Forgets the manuals directory, so that the next use reads it again.
 void help_forget_manuals_dir();

@@ -52,6 +52,18 @@ scr_window* popup_open(uint32_t flags, int height, int width, int row, int col, 
     return w;
 }
 
+// Runs a pop-up window's dialogue: the window opened as popup_open opens it, run(window), the
+// window deleted; run's answer, or -1 when the window could not be opened.
+template <class Run>
+int in_popup(uint32_t flags, int height, int width, int row, int col, const char* title, form_label* labels,
+             int nlabels, Run run) {
+    scr_window* w = popup_open(flags, height, width, row, col, title, labels, nlabels);
+    if (!w) return -1;
+    int result = run(w);
+    win_delete(w);
+    return result;
+}
+
 int pass_choice(scr_window*, int choice) { return choice; }
 
 int confirm_choice(scr_window*, int choice) {
@@ -95,17 +107,16 @@ void form_draw_labels(scr_window* window, form_label* labels, int count) {
 
 int popup_menu(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,
                menu_item* buttons, int nbuttons, int button_width, menu_callback callback, int start) {
-    scr_window* w = popup_open(SW_POPUP, height, width, row, col, title, labels, nlabels);
-    if (!w) return -1;
-    btn_bar_layout(w, buttons, nbuttons, button_width);
-    int result;
-    do {
-        result = btn_bar_select(w, buttons, nbuttons, start, 1, button_width);
-        if (callback) result = callback(w, result);
-        if (result >= 0) start = result;
-    } while (result < -1);
-    win_delete(w);
-    return result;
+    return in_popup(SW_POPUP, height, width, row, col, title, labels, nlabels, [&](scr_window* w) {
+        btn_bar_layout(w, buttons, nbuttons, button_width);
+        int result;
+        do {
+            result = btn_bar_select(w, buttons, nbuttons, start, 1, button_width);
+            if (callback) result = callback(w, result);
+            if (result >= 0) start = result;
+        } while (result < -1);
+        return result;
+    });
 }
 
 int msg_box(const char* title, const char* text) {
@@ -225,11 +236,9 @@ int form_run(scr_window* window, form_field* fields, int nfields, menu_item* but
 int popup_form(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,
                form_field* fields, int nfields, menu_item* buttons, int nbuttons, int button_width,
                form_callback callback, int mode) {
-    scr_window* w = popup_open(0, height, width, row, col, title, labels, nlabels);
-    if (!w) return -1;
-    int result = form_run(w, fields, nfields, buttons, nbuttons, button_width, callback, mode);
-    win_delete(w);
-    return result;
+    return in_popup(0, height, width, row, col, title, labels, nlabels, [&](scr_window* w) {
+        return form_run(w, fields, nfields, buttons, nbuttons, button_width, callback, mode);
+    });
 }
 
 int form_button_cb(scr_window* window, form_field* fields, int nfields, int choice) {
@@ -240,44 +249,41 @@ int form_button_cb(scr_window* window, form_field* fields, int nfields, int choi
 int popup_list(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,
                menu_item* buttons, int nbuttons, int button_width, int first_row, int last_row, int count,
                int current, int show_mode, slist_draw_fn draw, menu_callback callback, int stop_early) {
-    scr_window* w = popup_open(0, height, width, row, col, title, labels, nlabels);
-    if (!w) return -1;
-    slist_state* saved = slist_push();
-    slist_init(w, first_row, last_row, count, draw);
-    slist_show(current, show_mode);
-    int result = btn_bar_loop(w, buttons, nbuttons, button_width, callback, stop_early);
-    slist_pop(saved);
-    win_delete(w);
-    return result;
+    return in_popup(0, height, width, row, col, title, labels, nlabels, [&](scr_window* w) {
+        slist_state* saved = slist_push();
+        slist_init(w, first_row, last_row, count, draw);
+        slist_show(current, show_mode);
+        int result = btn_bar_loop(w, buttons, nbuttons, button_width, callback, stop_early);
+        slist_pop(saved);
+        return result;
+    });
 }
 
 int popup_clist(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,
                 menu_item* buttons, int nbuttons, int button_width, int first_row, int first_col, int col_width,
                 int rows, int cols, int count, int page, int show_mode, clist_draw_fn draw, menu_callback callback,
                 int stop_early) {
-    scr_window* w = popup_open(0, height, width, row, col, title, labels, nlabels);
-    if (!w) return -1;
-    clist_state* saved = clist_push();
-    clist_init(w, first_row, first_col, col_width, rows, cols, count, draw);
-    clist_show_page(page, show_mode);
-    int result = pane_loop(w, buttons, nbuttons, button_width, callback, stop_early);
-    clist_pop(saved);
-    win_delete(w);
-    return result;
+    return in_popup(0, height, width, row, col, title, labels, nlabels, [&](scr_window* w) {
+        clist_state* saved = clist_push();
+        clist_init(w, first_row, first_col, col_width, rows, cols, count, draw);
+        clist_show_page(page, show_mode);
+        int result = pane_loop(w, buttons, nbuttons, button_width, callback, stop_early);
+        clist_pop(saved);
+        return result;
+    });
 }
 
 int popup_panes(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,
                 menu_item* buttons, int nbuttons, int button_width, pane_set* set, int current,
                 menu_callback callback, int stop_early) {
-    scr_window* w = popup_open(SW_PANE_POPUP, height, width, row, col, title, labels, nlabels);
-    if (!w) return -1;
-    pane_set* remembered = pane_set_get();
-    if (set) set->window = w;
-    pane_set_start(set, current);
-    int result = pane_loop(w, buttons, nbuttons, button_width, callback, stop_early);
-    pane_set_current(remembered);
-    win_delete(w);
-    return result;
+    return in_popup(SW_PANE_POPUP, height, width, row, col, title, labels, nlabels, [&](scr_window* w) {
+        pane_set* remembered = pane_set_get();
+        if (set) set->window = w;
+        pane_set_start(set, current);
+        int result = pane_loop(w, buttons, nbuttons, button_width, callback, stop_early);
+        pane_set_current(remembered);
+        return result;
+    });
 }
 
 int popup_vmenu(int height, int width, int row, int col, const char* title, form_label* labels, int nlabels,

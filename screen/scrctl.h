@@ -56,7 +56,11 @@ int scr_choose_colour(int colour);
 // 1 cell width, 2 cell height, 3 screen width, 4 screen height in pixels, 5 and 6 the main
 // window's client width and height; other numbers 0.
 int scr_metric(int what);
+// The manual or help file by name (nothing in batch mode).
 void scr_help(const char* name, int context);
+// Opens a user manual or another help file, in batch mode as well: an empty name means the
+// default manual; a name without extension gets ".chm".
+void help_open_manual(const char* name, int context);
 void* scr_load_picture(const char* name);
 void scr_release_picture(void* picture);
 

@@ -3,7 +3,7 @@
 #include "screen/gui/grid_view.h"
 #include "screen/gui/cp1252.h"
 #include "screen/gui/qt_gui.h"
-#include "screen/manual.h"
+#include "screen/scrctl.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

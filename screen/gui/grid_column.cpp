@@ -418,10 +418,7 @@ void grid_column::command(int id) {
             if (changed) {
                 filter_op = choice.op;
                 filter_value = choice.value;
-                grid_rules_reset();
-                grid_filter_list.highlight_mode = uint8_t(grid_->row_mark_mode());
-                send_rules(true);
-                key_push(KEY_GRID_FILTER, 0);
+                rules_changed();
             }
         }
         update_header();
@@ -446,10 +443,7 @@ void grid_column::command(int id) {
                 ++n;
             }
             hilites = packed;
-            grid_rules_reset();
-            grid_filter_list.highlight_mode = uint8_t(grid_->row_mark_mode());
-            send_rules(true);
-            key_push(KEY_GRID_FILTER, 0);
+            rules_changed();
         }
         update_header();
         break;
@@ -472,6 +466,13 @@ bool grid_column::send_rules(bool force) {
     for (const auto& r : hilites)
         if (r.op != 0) added |= grid_rules_add(int32_t(object_->id), r.op, r.value.c_str(), 1, r.fg, r.bg);
     return added;
+}
+
+void grid_column::rules_changed() {
+    grid_rules_reset();
+    grid_filter_list.highlight_mode = uint8_t(grid_->row_mark_mode());
+    send_rules(true);
+    key_push(KEY_GRID_FILTER, 0);
 }
 
 void grid_column::update_header() {

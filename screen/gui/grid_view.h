@@ -87,6 +87,9 @@ public:
     // Adds the column's filter (when it has one, or force) and highlight rules to the filter
     // list; whether anything was added.
     bool send_rules(bool force);
+    // After the user changed the column's filter or highlights: the filter list holds the
+    // column's rules alone and the program is asked to filter again.
+    void rules_changed();
     // The row (1-based, 0 none) at a y of the column.
     int row_at(int y) const;
     // Entry in one cell (1-based row) through a temporary entry field inside the column: the

@@ -1,7 +1,7 @@
 #include "foundation/dirsearch.h"
 #include "foundation/install.h"
 #include "foundation/paths.h"
-#include "foundation/pattern.h"
+#include "foundation/text_compare.h"
 #include "tests/support/support.h"
 
 #include <gtest/gtest.h>

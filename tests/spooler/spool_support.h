@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/pattern.h"
+#include "foundation/text_compare.h"
 #include "tests/files/fake_server.h"
 
 constexpr uid_t other_uid = 65534;

@@ -9,7 +9,6 @@
 #include "screen/input.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
-#include "screen/manual.h"
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"

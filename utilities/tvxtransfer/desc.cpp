@@ -97,17 +97,8 @@ bool add_fields(unsigned char* obj, int d, int obj_id, const char* name, int slo
             std::string column = text_field(fld + DF_COL_NAME, 16);
             column_at = column == fname.substr(0, 16) ? name_at : off(put_name(column.c_str()));
         }
-        uint16_t size = be16(fld + DF_DESC);
         int occurs = be16(fld + DF_OCCURS);
-        put_be24(fd + FD_NAME, name_at);
-        put_be16(fd + FD_OCCURS, occurs < 2 ? 1 : occurs);
-        put_be16(fd + FD_SIZEWORD, size);
-        put_be16(fd + FD_ELEMENT, fld_size_bytes(size));
-        fd[FD_TYPE] = fld[DF_TYPE];
-        put_be16(fd + FD_DICT_ID, be16(fld + DF_ID));
-        put_be24(fd + FD_COLUMN, column_at);
-        put_be16(fd + FD_DICT, d);
-        put_be16(fd + FD_DOC_DICT, d);
+        fld_desc_from_dict(fd, fld, name_at, occurs < 2 ? 1 : occurs, column_at, uint16_t(d), uint16_t(d));
         unsigned char* rf = alloc_op(RECF_SIZE);
         put_be24(rf + RECF_OBJECT, off(obj));
         put_be24(rf + RECF_FIELD, off(fd));
