@@ -58,7 +58,6 @@ struct pager {
     scr_window* w;
     void (*heading)(scr_window*);
     int row = 1;
-    bool stop_on_escape = true;
     void (*last_row)(scr_window*) = nullptr;
 
     // Makes room for the next row: false when the list is to end.
@@ -67,7 +66,7 @@ struct pager {
         if (last_row) last_row(w);
         win_refresh(w);
         int r = win_wait_ok(w);
-        if (r < 0 && stop_on_escape) return false;
+        if (r < 0) return false;
         win_clear(w);
         heading(w);
         row = 1;

@@ -460,19 +460,18 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         int rows = SCR_NOMINAL_ROWS, cols = SCR_NOMINAL_COLS;
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
-        if (height + top == rows) height -= 1, frame.flags |= FRAME_NO_LAST_ROW;
+        if (height + top == rows) height -= 1;
         frame.window = win_create(parent, win_flags, height, width, top, left);
         own_window = true;
     } else if (frame.previous) {
         frame.window = frame.previous->window;
         frame.row_origin = frame.previous->row_origin;
         frame.col_origin = frame.previous->col_origin;
-        frame.flags |= frame.previous->flags & FRAME_INHERITED;
+        frame.flags |= frame.previous->flags & FRAME_EXPORT;
     } else {
         int rows = custom_rows > 0 ? custom_rows : SCR_NOMINAL_ROWS - 1;
         int cols = custom_cols > 0 ? custom_cols : SCR_NOMINAL_COLS;
         frame.window = win_create(parent, win_flags | SW_SCROLL_ROOM, rows, cols, 0, 0);
-        frame.flags |= FRAME_NO_LAST_ROW;
         own_window = true;
     }
     if (!frame.window) {
@@ -495,7 +494,6 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     if (!own_window && (frame.window->flags & kind_flags) != kind_flags)
         win_set_flags(frame.window, 0, kind_flags & ~frame.window->flags);
     prog_exit_status = 0;
-    frame.mode_counter = 0;
     if (frame.custom) screen_run.custom_trigger(frame.custom, CUSTOM_SCREEN_LOAD, proc_name);
     screen_run.apply_modes(proc, flags, modes);
     if (!frame.mode_list || !frame.cur_mode) {

@@ -66,14 +66,6 @@ struct modes_aside {
     }
 };
 
-// A title's text: trailing blanks cut.
-std::string title_text(uint32_t chain) {
-    if (!chain) return {};
-    std::string t = str_operand(chain, 0);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
-
 // Every '&' doubled, so that the control shows it and marks no hot key.
 std::string plain_ampersands(const std::string& text) {
     std::string out;
@@ -129,7 +121,7 @@ void field_prompt(uint32_t proc, uint32_t op) {
     acc_desc d;
     get_acc(op, &d, 1);
     if (d.flags & (ACCF_SUPPRESS & ~ACCF_OPTIONAL)) return;
-    std::string title = title_text(get_be24(d.rec + ACD_TITLE));
+    std::string title = chain_string(get_be24(d.rec + ACD_TITLE));
     // A customised title, else a customised text, replaces the program's.
     if (const custom_entry* e = d.custom) {
         if (e->title) title = e->title;
@@ -177,7 +169,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
     const unsigned char* r = eval_display_item(item, work, 0, &entry);
     uint16_t flags = u16(r + DPI_ATTR);
     if (!(flags & DPA_EXTENDED)) return;
-    std::string title = title_text(get_be24(r + DPI_TITLE));
+    std::string title = chain_string(get_be24(r + DPI_TITLE));
     if (entry && entry->title) title = entry->title;
     uint32_t row_op = get_be24(r + DPI_ROW), col_op = get_be24(r + DPI_COL);
     int row = row_op ? ((flags & DSPF_PLACED) && has_review(proc) ? review_row_map(proc, row_op)

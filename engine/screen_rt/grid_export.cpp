@@ -235,10 +235,8 @@ void run_export_module(int fd, int completed, int key, const char* const* args) 
         words.push_back(file);
         words.push_back(table_path());
         words.push_back(screen);
-        std::string title = proc ? str_operand(get_be24(table_at(proc) + PROC_TITLE), 0) : "";
-        while (!title.empty() && title.back() == ' ') title.pop_back();
         if (proc && get_be24(table_at(proc) + PROC_TITLE)) {
-            words.push_back(title);
+            words.push_back(chain_string(get_be24(table_at(proc) + PROC_TITLE)));
             char bar[101] = {};
             if (scr_window* w = cur_window()) win_gui_text(w, bar, sizeof bar);
             words.push_back(bar);

@@ -99,20 +99,12 @@ int menu_text_len(const char* text) {
 
 std::string mode_text(const mode_node* node) {
     if (!node) return {};
-    if (node->text) return node->text;
-    const char* t = str_operand(get_be24(table_at(node->desc) + MODE_PROMPT), 0);
-    std::string s = t ? t : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return node->text ? node->text : chain_string(get_be24(table_at(node->desc) + MODE_PROMPT));
 }
 
 std::string mode_help(const mode_node* node) {
     if (!node) return {};
-    if (node->help) return node->help;
-    const char* t = str_operand(get_be24(table_at(node->desc) + MODE_HELP), 0);
-    std::string s = t ? t : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return node->help ? node->help : chain_string(get_be24(table_at(node->desc) + MODE_HELP));
 }
 
 int mode_unselectable(const mode_node* node) {

@@ -81,16 +81,6 @@ bool usable(const unsigned char* r) {
     return !(e && (e->flags & CF_SUPPRESS));
 }
 
-// A text with trailing blanks cut, at most max characters.
-std::string chain_string(uint32_t chain, size_t max) {
-    if (!chain) return {};
-    const char* t = str_operand(chain, 0);
-    std::string s(t ? t : "");
-    if (s.size() > max) s.resize(max);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
-
 // Whether a text marks a hot key with a single '&'.
 bool has_hot_marker(const std::string& text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
@@ -256,6 +246,15 @@ bool readable_file(const std::string& path) {
 }
 
 }  // namespace
+
+std::string chain_string(uint32_t chain, size_t max) {
+    if (!chain) return {};
+    const char* t = str_operand(chain, 0);
+    std::string s(t ? t : "");
+    if (s.size() > max) s.resize(max);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
 
 void show_mode_button(int row, int col, const char* text, int mark, int kind, uint32_t id, int fg, int bg, int icon,
                       const char* help) {

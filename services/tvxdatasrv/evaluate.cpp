@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/builtins.h"
+#include "engine/init.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
@@ -159,16 +160,10 @@ void call_builtin(int code, int argc) {
 }
 
 void install_engine_hooks() {
-    engine_services s;
-    s.first_level = []() -> rec_level* { return first_level; };
-    s.current_level = []() -> rec_level* { return current_level; };
-    s.set_level = [](rec_level* level) { set_level(static_cast<prog_ctx*>(level)); };
+    engine_services s = engine_record_services();
     s.run_ops = run_ops;
     s.field_addr = field_addr;
-    s.join_field = join_field;
     s.on_error_match = [](uint32_t) { return 1; };  // a query has no ON ERROR lists
-    s.curr_sub = [] { return curr_sub; };
-    s.set_curr_sub = [](int32_t element) { curr_sub = element; };
     s.stmt_name = []() -> const char* { return "SELECT"; };
     s.no_index_check = [] { return 0; };
     engine_services_install(s);
