@@ -44,8 +44,6 @@ namespace {
 
 using namespace bi_call;
 
-constexpr uint16_t PROCB_REVIEW = 0x0001;   // flags word B: the screen has a review area
-
 void put_s32(int at, long v) { put_number(at, static_cast<int32_t>(v)); }
 
 void put_c_text(int at, const char* text, uint16_t type = 'A') { put_text(at, text, std::strlen(text), type); }

@@ -329,33 +329,19 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
         size_t count = 0, room = 10;
         char** values = static_cast<char**>(std::calloc(room + 1, sizeof(char*)));
         if (!values) return;
-        proc_frame* saved = cur_frame;
-        cur_frame = frame;
-        for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
-            uint32_t fld = get_be24(at(n) + PARAM_FIELD);
-            const unsigned char* f = at(fld);
-            int occurs = occurrences(f);
-            for (int i = 0; i < occurs; ++i) {
-                if (count == room) {
-                    char** grown = static_cast<char**>(std::realloc(values, (room + 11) * sizeof(char*)));
-                    if (!grown) break;
-                    values = grown;
-                    room += 10;
-                }
-                unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
-                expr_stack.top = -1;
-                uint16_t size = fd_size_word(f);
-                expr_push(src, size, f[FD_TYPE]);
-                char text[1124];
-                stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
-                char* copy = strdup(text);
-                if (!copy) break;
-                values[count++] = copy;
-                values[count] = nullptr;
+        each_result_text(proc, frame, false, [&](const unsigned char*, int, int, const char* text) {
+            if (count == room) {
+                char** grown = static_cast<char**>(std::realloc(values, (room + 11) * sizeof(char*)));
+                if (!grown) return false;
+                values = grown;
+                room += 10;
             }
-        }
-        curr_sub = 0;
-        cur_frame = saved;
+            char* copy = strdup(text);
+            if (!copy) return false;
+            values[count++] = copy;
+            values[count] = nullptr;
+            return true;
+        });
         cur_prog->returned = values;
         return;
     }
@@ -366,24 +352,10 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
     if (!opt_params_file[0]) return;
     FILE* out = std::fopen(opt_params_file, "w");
     if (!out) return;
-    proc_frame* saved = cur_frame;
-    cur_frame = frame;
-    for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
-        uint32_t fld = get_be24(at(n) + PARAM_FIELD);
-        const unsigned char* f = at(fld);
-        int occurs = occurrences(f);
-        for (int i = 0; i < occurs; ++i) {
-            unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
-            expr_stack.top = -1;
-            expr_push(src, fd_size_word(f), f[FD_TYPE]);
-            char text[1124];
-            uint16_t size = fd_size_word(f);
-            stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
-            std::fprintf(out, "%s\n", text);
-        }
-    }
-    curr_sub = 0;
-    cur_frame = saved;
+    each_result_text(proc, frame, false, [out](const unsigned char*, int, int, const char* text) {
+        std::fprintf(out, "%s\n", text);
+        return true;
+    });
     std::fclose(out);
 }
 

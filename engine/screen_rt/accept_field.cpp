@@ -45,9 +45,7 @@ int lookup_help_asked = 0;
 
 namespace {
 
-const unsigned char* field_of(const acc_desc* d) { return table_at(get_be24(d->rec + ACD_FIELD)); }
 int type_of(const acc_desc* d) { return field_of(d)[FD_TYPE]; }
-uint16_t field_size(const acc_desc* d) { return get_be16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 bool is_date_kind(int t) { return t == 'D' || t == 'T' || t == 'J' || t == 'L'; }
 const unsigned char* object_of(const acc_desc* d) {
     uint32_t o = get_be24(d->rec + ACD_OBJECT);

@@ -37,8 +37,6 @@ namespace {
 
 // The window's Quick Links flags: links can be administered, links exist for the current row.
 constexpr uint32_t WIN_QUICK_LINKS = 0x80000 | 0x100000;
-// User permission bits that withhold grid commands.
-constexpr uint16_t PERM_NO_SORT_FILTER = 0x10;
 
 // The running screen was called for one entry only (DO ... ONCE).
 int call_once = 0;
@@ -47,7 +45,6 @@ select_ctx* query() { return cur_frame ? static_cast<select_ctx*>(cur_frame->que
 uint16_t flags_a(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_A); }
 uint16_t flags_b(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_B); }
 uint16_t flags_c(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_C); }
-uint32_t detail_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_DETAIL); }
 uint32_t primary_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_PRIMARY); }
 bool review(uint32_t proc) { return flags_b(proc) & PROCB_REVIEW; }
 int opcode_of(int r) { return r > 0 ? table_at(uint32_t(r))[OPR_OPCODE] : 0; }

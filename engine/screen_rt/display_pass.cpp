@@ -25,14 +25,6 @@
 
 namespace {
 
-uint32_t next_of(uint32_t op) { return op ? get_be24(table_at(op) + OPR_NEXT) : 0; }
-
-// The operation after a field: past the last operation of its block when it names one.
-uint32_t after_field_op(uint32_t op) {
-    uint32_t last = get_be24(table_at(op) + OPR_B);
-    return last ? next_of(last) : next_of(op);
-}
-
 bool is_field(int opcode) { return opcode == OP_ACCEPT || opcode == OP_CHECK_BOX || opcode == OP_RADIO_BUTTON; }
 
 // Sets bits of the running screen's state flags for a scope and puts the old value back.

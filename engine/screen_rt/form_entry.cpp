@@ -26,9 +26,6 @@
 
 namespace {
 
-int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
-uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
-uint32_t detail_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_DETAIL); }
 
 // READ-ONLY fields and fields that are never entered (shown from a DISPLAY).
 constexpr uint32_t NOT_ENTERED = 0x4080;

@@ -24,8 +24,6 @@ namespace {
 
 // Flags of the mode buttons and of the screen's window.
 enum : uint32_t {
-    BTN_MARKED = 0x1000,
-    BTN_PRESSED = 0x0800,
     BTN_HIDDEN = 0x400000,
     BTN_DISABLED = 0x1000000,
     WIN_CORRECT_ENABLED = 0x4000,  // clicks on fields come as the correct-click key
@@ -116,11 +114,7 @@ int mode_unselectable(const mode_node* node) {
 void mark_mode(const mode_node* node, int mark) {
     scr_object* b = button_of(node);
     if (!b || node->bar_row == 0) return;
-    uint32_t want = mark == 0 ? 0 : mark < 0 ? BTN_MARKED | BTN_PRESSED : BTN_MARKED;
-    uint32_t has = b->flags & (BTN_MARKED | BTN_PRESSED);
-    if (want == has) return;
-    if (has & ~want) sobj_modify_c(b, 2, has & ~want, -1, -1, 0, 0, nullptr);
-    if (want & ~has) sobj_modify_c(b, 0, want & ~has, -1, -1, 0, 0, nullptr);
+    mark_button(b, mark);
 }
 
 void draw_mode_bar(uint32_t proc, int all_modes) {

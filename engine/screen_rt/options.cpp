@@ -64,8 +64,6 @@ struct option_button_extra {
     char file[260];
 };
 
-uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
-uint32_t record_of(uint32_t op) { return get_be24(table_at(op) + OPR_A); }
 uint16_t style_word(const unsigned char* r) { return (r[OPT_FLAGS] & OPTF_STYLE) ? u16(r + OPT_STYLE) : 0; }
 bool hidden(const unsigned char* r) { return style_word(r) & OPTS_HIDDEN; }
 int proc_kind(uint32_t proc) { return proc ? u16(table_at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK : 0; }
@@ -246,6 +244,14 @@ bool readable_file(const std::string& path) {
 }
 
 }  // namespace
+
+void mark_button(scr_object* b, int mark) {
+    uint32_t want = mark == 0 ? 0 : mark < 0 ? BTN_MARKED | BTN_MARK_NEGATIVE : BTN_MARKED;
+    uint32_t has = b->flags & (BTN_MARKED | BTN_MARK_NEGATIVE);
+    if (want == has) return;
+    if (has & ~want) sobj_modify_c(b, 2, has & ~want, -1, -1, 0, 0, nullptr);
+    if (want & ~has) sobj_modify_c(b, 0, want & ~has, -1, -1, 0, 0, nullptr);
+}
 
 std::string chain_string(uint32_t chain, size_t max) {
     if (!chain) return {};

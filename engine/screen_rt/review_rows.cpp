@@ -43,7 +43,6 @@ constexpr uint64_t BUSY_AFTER_MS = 2000;
 // The SELECT repositions at its start when the list ends.
 constexpr uint32_t SEL_GO_TO_START = SEL_RESTART_CLEAR;
 
-select_ctx* screen_sel() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 
 bool bottom_to_top(uint32_t proc) { return (proc_flags_b(proc) & PROCB_BOTTOM_TO_TOP) != 0; }
 

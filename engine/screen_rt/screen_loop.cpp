@@ -11,6 +11,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
+#include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -34,7 +35,6 @@ int pending_fkey = 0;
 
 namespace {
 
-int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
 
 // The run state of each running screen, by frame: the state the display routines share
 // (hung on the frame), the state flags and, beside them, what no frame holds.
