@@ -47,10 +47,6 @@ namespace {
 
 int type_of(const acc_desc* d) { return field_of(d)[FD_TYPE]; }
 bool is_date_kind(int t) { return t == 'D' || t == 'T' || t == 'J' || t == 'L'; }
-const unsigned char* object_of(const acc_desc* d) {
-    uint32_t o = get_be24(d->rec + ACD_OBJECT);
-    return o ? table_at(o) : nullptr;
-}
 const char* field_name(const acc_desc* d) {
     return reinterpret_cast<const char*>(table_at(get_be24(field_of(d) + FD_NAME)));
 }

@@ -31,11 +31,6 @@ uint32_t clicked_id = 0;
 
 namespace {
 
-const unsigned char* object_of(const acc_desc* d) {
-    uint32_t o = get_be24(d->rec + ACD_OBJECT);
-    return o ? table_at(o) : nullptr;
-}
-
 // Stores the value a chain gives (or the default) into the field.
 void store_chain(const acc_desc* d, uint32_t chain, double number, const char* text) {
     expr_stack.top = -1;

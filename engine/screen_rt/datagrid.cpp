@@ -72,11 +72,6 @@ uint16_t flags_of(uint32_t desc) {
     return uint16_t(get_be16(table_at(desc) + MODE_ACTION));
 }
 
-bool when_true(uint32_t desc) {
-    uint32_t when = get_be24(table_at(desc) + MODE_WHEN);
-    return !when || cond_operand_safe(when);
-}
-
 // The DETAIL chain shown (display only): its result.
 int show_detail(uint32_t proc) { return display_from(proc, detail_of(proc)); }
 
@@ -209,7 +204,7 @@ int perform_chosen(uint32_t proc, bool by_navigation, uint32_t clicked_field) {
         mark_mode(n, -1);
         refresh_window();
     }
-    if (!when_true(n->desc)) {
+    if (!mode_when_true(n->desc)) {
         scr_beep();
         return 0;
     }

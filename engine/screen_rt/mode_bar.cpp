@@ -36,11 +36,6 @@ scr_object* button_of(const mode_node* n) {
     return w && n ? sobj_find(w, SK_BUTTON, n->button_id, -1, -1) : nullptr;
 }
 
-bool when_true(const mode_node* n) {
-    uint32_t when = get_be24(table_at(n->desc) + MODE_WHEN);
-    return !when || cond_operand_safe(when);
-}
-
 // The button style of a mode: 1 for the record modes, 2 for the others.
 int button_kind(uint16_t flags) { return (flags & 0xD500) || (flags & 0x00FE) ? 1 : 2; }
 
@@ -95,6 +90,11 @@ int menu_text_len(const char* text) {
     return n;
 }
 
+bool mode_when_true(uint32_t desc) {
+    uint32_t when = get_be24(table_at(desc) + MODE_WHEN);
+    return !when || cond_operand_safe(when);
+}
+
 std::string mode_text(const mode_node* node) {
     if (!node) return {};
     return node->text ? node->text : chain_string(get_be24(table_at(node->desc) + MODE_PROMPT));
@@ -144,7 +144,7 @@ void draw_mode_bar(uint32_t proc, int all_modes) {
             ++lines;
             col = start_col;
         }
-        if ((n->flags & MF_ALWAYS) || when_true(n)) {
+        if ((n->flags & MF_ALWAYS) || mode_when_true(n->desc)) {
             n->bar_row = row;
             n->bar_col = col;
         }
@@ -196,7 +196,7 @@ void set_mode_enables(int how) {
             set_bits(b, BTN_HIDDEN, true);
             continue;
         }
-        bool disabled = how > 0 || ((n->flags & (MF_CURRENCY | MF_LOCK)) && absent) || !when_true(n);
+        bool disabled = how > 0 || ((n->flags & (MF_CURRENCY | MF_LOCK)) && absent) || !mode_when_true(n->desc);
         if (disabled) {
             set_bits(b, BTN_DISABLED, true);
         } else {
