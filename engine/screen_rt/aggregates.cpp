@@ -81,7 +81,7 @@ std::string shown_text(const char* text, int length) {
 }  // namespace
 
 void grid_aggregates() {
-    select_ctx* q = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    select_ctx* q = screen_sel();
     if (!q) return;
     grid_column c;
     const sel_item* item = nullptr;

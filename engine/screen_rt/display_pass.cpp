@@ -134,7 +134,7 @@ void field_prompt(uint32_t proc, uint32_t op) {
         }
         if (!w) return;
         // The column can be sorted and filtered when the screen's SELECT selects its field.
-        auto* q = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+        auto* q = screen_sel();
         if (table_at(op)[OPR_OPCODE] != OP_CHECK_BOX && !get_be24(d.rec + ACD_SUBSCRIPT) && q &&
             sel_has_field(q, get_be24(d.rec + ACD_FIELD)))
             attrs |= OA_SORTABLE;

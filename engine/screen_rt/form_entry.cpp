@@ -170,7 +170,7 @@ void form_enable(uint32_t proc) {
 void review_refresh(uint32_t proc, int mode_flags) {
     const unsigned char* p = table_at(proc);
     uint32_t primary = get_be24(p + PROC_PRIMARY);
-    select_ctx* sel = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    select_ctx* sel = screen_sel();
     uint32_t state = 0;
     if (!primary) {
         if (!sel || !redisplay_all) return;

@@ -286,7 +286,7 @@ int export_grid_xml(int key, const char* const* args) {
         status_flush();
         return -1;
     }
-    auto* sel = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    auto* sel = screen_sel();
     if (!sel || !is_grid(proc)) {
         msg_printf("%s", "Sorry, this is not a Data Grid screen");
         status_flush();

@@ -52,8 +52,6 @@ grid_lists* lists(bool make) {
     return st->grid.get();
 }
 
-select_ctx* screen_query() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
-
 const char* field_name(uint32_t fld) {
     uint32_t n = get_be24(table_at(fld) + FD_NAME);
     return table_text(n);
@@ -283,7 +281,7 @@ void set_filter(uint32_t column, const char* name, int code, const char* values,
         refuse(msg_text(10047));
         return;
     }
-    select_ctx* q = screen_query();
+    select_ctx* q = screen_sel();
     if (!q || !sel_has_field(q, c.field)) {
         msg_printf("%s: %s", msg_text(10047), field_name(c.field));
         status_flush();
@@ -373,7 +371,7 @@ void apply_filter_request() {
         if (e.op >= 1 && r.text) text.assign(r.text + e.offset, e.length);
         set_column_filter(uint32_t(e.column_id), nullptr, e.op, text.c_str(), e.kind, e.fg, e.bg);
     }
-    if (select_ctx* q = screen_query()) restart_select(q, 0, 0, 0);
+    if (select_ctx* q = screen_sel()) restart_select(q, 0, 0, 0);
     r.used = 0;
     r.text_used = 0;
     if (r.text) r.text[0] = 0;

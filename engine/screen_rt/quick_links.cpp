@@ -232,7 +232,7 @@ int load_quick_links(select_ctx* sel, int scope, int key_only) {
 }
 
 int quick_links_command(int administration) {
-    auto* sel = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    auto* sel = screen_sel();
     const unsigned char* obj = first_object(sel);
     if (!obj) return 0;
     obj_info* info = obj_state(obj);
