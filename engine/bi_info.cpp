@@ -26,7 +26,6 @@
 #include "foundation/paths.h"
 #include "foundation/release.h"
 #include "foundation/user.h"
-#include "foundation/value.h"
 #include "records/obj_info.h"
 #include "screen/gui.h"
 #include "screen/input.h"

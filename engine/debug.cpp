@@ -14,7 +14,6 @@
 #include "engine/listing.h"
 #include "engine/prog_ctx.h"
 #include "format/bigendian.h"
-#include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "foundation/memory.h"

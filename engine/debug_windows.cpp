@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/debug.h"
-#include "engine/interp.h"
 #include "engine/listing.h"
 #include "engine/prog_ctx.h"
 #include "files/sql_build.h"

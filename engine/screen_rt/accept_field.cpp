@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
@@ -27,7 +26,6 @@
 #include "foundation/memory.h"
 #include "foundation/number.h"
 #include "foundation/op_image.h"
-#include "foundation/picture.h"
 #include "foundation/user.h"
 #include "foundation/value.h"
 #include "records/key_image.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/operands.h"
-#include "engine/prog_ctx.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/grid_filter.h"

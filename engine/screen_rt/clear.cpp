@@ -12,11 +12,9 @@
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
-#include "foundation/hooks.h"
 #include "screen/grid_lists.h"
 #include "screen/msg.h"
 #include "screen/print.h"
-#include "screen/scrctl.h"
 #include "screen/screen.h"
 
 namespace {

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/builtins.h"
 #include "engine/exit.h"
-#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
@@ -17,7 +15,6 @@
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
-#include "engine/screen_calls.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "foundation/catalogue.h"

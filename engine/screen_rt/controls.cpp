@@ -23,7 +23,6 @@
 #include "screen/input.h"
 #include "screen/keyq.h"
 #include "screen/screen.h"
-#include "screen/state.h"
 
 int key_action_code = 0;
 int pointer_row = 0, pointer_col = 0;

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "engine/builtins.h"
-#include "engine/interp.h"
-#include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"

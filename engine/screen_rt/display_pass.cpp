@@ -15,8 +15,6 @@
 #include "engine/screen_rt/options.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
-#include "foundation/hooks.h"
-#include "foundation/memory.h"
 #include "foundation/value.h"
 #include "records/select.h"
 #include "screen/print.h"

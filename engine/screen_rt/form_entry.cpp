@@ -7,7 +7,6 @@
 #include "engine/builtins.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
-#include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"

@@ -21,7 +21,6 @@
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
-#include "engine/operands.h"
 #include "foundation/clock.h"
 #include "foundation/install.h"
 #include "foundation/paths.h"

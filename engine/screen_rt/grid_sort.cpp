@@ -6,7 +6,6 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/grid_filter.h"
-#include "engine/screen_rt/init.h"
 #include "foundation/catalogue.h"
 #include "records/select.h"
 #include "screen/app.h"

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/custom.h"

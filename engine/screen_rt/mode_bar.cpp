@@ -14,7 +14,6 @@
 #include "records/obj_info.h"
 #include "records/select.h"
 #include "screen/keyq.h"
-#include "screen/keys.h"
 #include "screen/print.h"
 #include "screen/scrctl.h"
 #include "screen/gui.h"

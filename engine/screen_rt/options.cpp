@@ -12,7 +12,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/operands.h"
-#include "engine/prog_ctx.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/grid_export.h"
 #include "files/desc.h"

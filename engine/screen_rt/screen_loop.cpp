@@ -19,12 +19,10 @@
 #include "format/op_codes.h"
 #include "foundation/catalogue.h"
 #include "foundation/op_image.h"
-#include "foundation/user.h"
 #include "foundation/iserrno.h"
 #include "records/obj_info.h"
 #include "records/select.h"
 #include "screen/msg.h"
-#include "screen/scrctl.h"
 
 int escape_flag = 0;
 int last_escape = 0;

@@ -9,7 +9,6 @@
 #include "engine/prog_ctx.h"
 #include "files/desc_base.h"
 #include "format/bigendian.h"
-#include "format/builtin_codes.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "foundation/expr_stack.h"
