@@ -104,10 +104,8 @@ void split_values(filter_node* n, uint32_t case_flags) {
 // The text of value k (from 1) of the node, or null when it has fewer values.
 const char* value_text(const filter_node* n, int k) {
     if (k < 1 || k > int(sizeof n->starts) - 1) return nullptr;
-    if (k > 1) {
-        for (int i = 1; i < k; ++i)
-            if (n->starts[i] == 0) return nullptr;
-    }
+    for (int i = 1; i < k; ++i)
+        if (n->starts[i] == 0) return nullptr;
     return n->text + n->starts[k - 1];
 }
 
