@@ -179,18 +179,21 @@ int quit_command() {
     tidy_up(-1);
 }
 
-void watch_command(const char* cmd) {
-    int temporary = cmd[1] == 't' || cmd[1] == 'T';
-    const char* p = cmd + 1 + temporary;
+// The field a watch command names after a blank, or null once the lack of one is said.
+const char* watch_field(const char* p, const char* no_blank) {
     if (*p != ' ') {
-        debug_say("No watch field specified");
-        return;
+        debug_say(no_blank);
+        return nullptr;
     }
     while (*p == ' ') ++p;
-    if (!*p) {
-        debug_say("No watch field supplied");
-        return;
-    }
+    if (!*p) debug_say("No watch field supplied");
+    return *p ? p : nullptr;
+}
+
+void watch_command(const char* cmd) {
+    int temporary = cmd[1] == 't' || cmd[1] == 'T';
+    const char* p = watch_field(cmd + 1 + temporary, "No watch field specified");
+    if (!p) return;
     int found = watch_find(p);
     if (found < 0) return;
     if (found) {
@@ -206,16 +209,8 @@ void clear_watch_command(const char* cmd) {
         debug_say("All watches cleared");
         return;
     }
-    const char* p = cmd + 1;
-    if (*p != ' ') {
-        debug_say("No watch field supplied");
-        return;
-    }
-    while (*p == ' ') ++p;
-    if (!*p) {
-        debug_say("No watch field supplied");
-        return;
-    }
+    const char* p = watch_field(cmd + 1, "No watch field supplied");
+    if (!p) return;
     if (!display_cursor) {
         debug_say("No current statement");
         return;

@@ -65,12 +65,6 @@ void refuse(const char* text) {
     status_flush();
 }
 
-// A 16-bit screen colour from a platform colour (0x00BBGGRR): the top five bits of each part.
-uint16_t screen_colour(uint32_t c) {
-    unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    return uint16_t(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
-}
-
 // Splits the node's text in place into its values.
 void split_values(filter_node* n, uint32_t case_flags) {
     char* t = n->text;
