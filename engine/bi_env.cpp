@@ -367,12 +367,6 @@ void bi_local_dir(int, int argc) {
 
 // ---- directory search ----
 
-char* heap_copy(const std::string& s) {
-    char* p = static_cast<char*>(std::malloc(s.size() + 1));
-    if (p) std::memcpy(p, s.c_str(), s.size() + 1);
-    return p;
-}
-
 void bi_start_dir_search(int, int argc) {
     int at = first_slot(argc);
     level_state& s = state();
@@ -381,8 +375,8 @@ void bi_start_dir_search(int, int argc) {
     std::string pattern = argc >= 2 ? arg_text(at + 1, 99, 0, true) : std::string();
     int r = 0;
     if (dir_search_begin(disk_path(dir).c_str(), pattern.c_str()) == 0) {
-        s.search_dir = heap_copy(dir);
-        s.search_pattern = heap_copy(pattern);
+        s.search_dir = strdup(dir.c_str());
+        s.search_pattern = strdup(pattern.c_str());
         if (s.search_dir && s.search_pattern) {
             r = 1;
         } else {

@@ -26,7 +26,6 @@
 #include "foundation/paths.h"
 #include "foundation/release.h"
 #include "foundation/user.h"
-#include "foundation/value.h"
 #include "records/obj_info.h"
 #include "screen/gui.h"
 #include "screen/input.h"
@@ -43,8 +42,6 @@ bool (*bi_report_state)(const void* slot, bi_report_info* info) = nullptr;
 namespace {
 
 using namespace bi_call;
-
-constexpr uint16_t PROCB_REVIEW = 0x0001;   // flags word B: the screen has a review area
 
 void put_s32(int at, long v) { put_number(at, static_cast<int32_t>(v)); }
 

@@ -14,7 +14,6 @@
 #include "engine/listing.h"
 #include "engine/prog_ctx.h"
 #include "format/bigendian.h"
-#include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "foundation/expr_stack.h"
 #include "foundation/memory.h"
@@ -180,18 +179,21 @@ int quit_command() {
     tidy_up(-1);
 }
 
-void watch_command(const char* cmd) {
-    int temporary = cmd[1] == 't' || cmd[1] == 'T';
-    const char* p = cmd + 1 + temporary;
+// The field a watch command names after a blank, or null once the lack of one is said.
+const char* watch_field(const char* p, const char* no_blank) {
     if (*p != ' ') {
-        debug_say("No watch field specified");
-        return;
+        debug_say(no_blank);
+        return nullptr;
     }
     while (*p == ' ') ++p;
-    if (!*p) {
-        debug_say("No watch field supplied");
-        return;
-    }
+    if (!*p) debug_say("No watch field supplied");
+    return *p ? p : nullptr;
+}
+
+void watch_command(const char* cmd) {
+    int temporary = cmd[1] == 't' || cmd[1] == 'T';
+    const char* p = watch_field(cmd + 1 + temporary, "No watch field specified");
+    if (!p) return;
     int found = watch_find(p);
     if (found < 0) return;
     if (found) {
@@ -207,16 +209,8 @@ void clear_watch_command(const char* cmd) {
         debug_say("All watches cleared");
         return;
     }
-    const char* p = cmd + 1;
-    if (*p != ' ') {
-        debug_say("No watch field supplied");
-        return;
-    }
-    while (*p == ' ') ++p;
-    if (!*p) {
-        debug_say("No watch field supplied");
-        return;
-    }
+    const char* p = watch_field(cmd + 1, "No watch field supplied");
+    if (!p) return;
     if (!display_cursor) {
         debug_say("No current statement");
         return;
@@ -359,32 +353,16 @@ int perform(char* line) {
         move_statement(sign * k);
         return 0;
     }
-    if (std::strcmp(p, "^") == 0) {
+    if (std::strcmp(p, "^") == 0 || !*p) {
+        // "^" lists the statement before the one shown, an empty command the one after it.
         if (!display_cursor) {
             debug_say("No current statement");
             return 0;
         }
-        uint32_t prev = get_be24(table_at(display_cursor) + OPR_B);
-        if (!prev) {
-            debug_say("(start)");
-            list_and_show(display_cursor, 0);
-        } else {
-            list_and_show(prev, 0);
-        }
-        return 0;
-    }
-    if (!*p) {
-        if (!display_cursor) {
-            debug_say("No current statement");
-            return 0;
-        }
-        uint32_t next = get_be24(table_at(display_cursor) + OPR_A);
-        if (!next) {
-            debug_say("(end)");
-            list_and_show(display_cursor, 0);
-        } else {
-            list_and_show(next, 0);
-        }
+        bool back = *p == '^';
+        uint32_t to = get_be24(table_at(display_cursor) + (back ? OPR_B : OPR_A));
+        if (!to) debug_say(back ? "(start)" : "(end)");
+        list_and_show(to ? to : display_cursor, 0);
         return 0;
     }
     debug_word(p);
@@ -511,8 +489,7 @@ bool bp_check(uint32_t proc, uint32_t marker, int consume) {
             if (b->temporary) {
                 displayed_proc = b->proc;
                 display_cursor = b->marker;
-                if (b->prev) b->prev->next = b->next; else env->breakpoints = b->next;
-                if (b->next) b->next->prev = b->prev;
+                debug_list_unlink(env->breakpoints, b);
                 delete b;
             }
             step_count = 0;
@@ -533,14 +510,7 @@ int bp_set(int temporary) {
     b->proc = displayed_proc;
     b->marker = display_cursor;
     b->temporary = int16_t(temporary ? 1 : 0);
-    breakpoint** tail = &env->breakpoints;
-    breakpoint* last = nullptr;
-    while (*tail) {
-        last = *tail;
-        tail = &(*tail)->next;
-    }
-    b->prev = last;
-    *tail = b;
+    debug_list_append(env->breakpoints, b);
     return 1;
 }
 
@@ -549,8 +519,7 @@ int bp_clear() {
     if (!env) return 0;
     for (breakpoint* b = env->breakpoints; b; b = b->next) {
         if (b->proc != displayed_proc || b->marker != display_cursor) continue;
-        if (b->prev) b->prev->next = b->next; else env->breakpoints = b->next;
-        if (b->next) b->next->prev = b->prev;
+        debug_list_unlink(env->breakpoints, b);
         delete b;
         return 1;
     }

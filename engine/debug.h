@@ -13,7 +13,6 @@ struct prog_ctx;
 // A breakpoint: one per statement marker of a procedure, in the order they were set.
 struct breakpoint {
     breakpoint* next = nullptr;
-    breakpoint* prev = nullptr;
     uint32_t proc = 0;      // proc_entry of the procedure holding the statement
     uint32_t marker = 0;    // the statement's marker
     int16_t temporary = 0;  // removed the first time the program stops there
@@ -22,7 +21,6 @@ struct breakpoint {
 // A watch: a condition on one field element tested at every statement.
 struct watch_point {
     watch_point* next = nullptr;
-    watch_point* prev = nullptr;
     uint32_t scope = 0;              // proc_entry of a watched local field, 0 for a program field
     unsigned char* locals = nullptr; // the local storage read for a local field
     uint32_t field = 0;              // fld_desc
@@ -32,6 +30,21 @@ struct watch_point {
     int32_t op = 0;                  // relation code of watch_ops, 0 for "changed"
     const proc_frame* frame = nullptr;   // the invocation whose local storage is read
 };
+
+// The breakpoint and watch lists keep the order the items were set in: a new item goes last,
+// one taken out is unlinked where it stands.
+template <class T> void debug_list_append(T*& head, T* item) {
+    T** tail = &head;
+    while (*tail) tail = &(*tail)->next;
+    *tail = item;
+}
+template <class T> void debug_list_unlink(T*& head, T* item) {
+    for (T** p = &head; *p; p = &(*p)->next)
+        if (*p == item) {
+            *p = item->next;
+            return;
+        }
+}
 
 // The debugger state of one program level (operations-table context).
 struct debug_env {

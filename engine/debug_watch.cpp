@@ -173,8 +173,7 @@ watch_point* find_watch(const watch_target& t) {
 
 void unlink_watch(watch_point* w) {
     debug_env* e = env();
-    if (w->prev) w->prev->next = w->next; else e->watches = w->next;
-    if (w->next) w->next->prev = w->prev;
+    debug_list_unlink(e->watches, w);
     delete[] w->reference;
     delete w;
 }
@@ -315,14 +314,7 @@ int set_watch(const char* text, int temporary) {
     w->op = op;
     w->reference = ref;
     debug_env* e = env();
-    watch_point** tail = &e->watches;
-    watch_point* last = nullptr;
-    while (*tail) {
-        last = *tail;
-        tail = &(*tail)->next;
-    }
-    w->prev = last;
-    *tail = w;
+    debug_list_append(e->watches, w);
     return 1;
 }
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/debug.h"
-#include "engine/interp.h"
 #include "engine/listing.h"
 #include "engine/prog_ctx.h"
 #include "files/sql_build.h"
@@ -31,6 +31,15 @@
 namespace {
 
 constexpr uint32_t HEADING = 0x40;
+
+// A list's heading line: each title at its column.
+struct heading_title {
+    int col;
+    const char* text;
+};
+void print_heading(scr_window* w, std::initializer_list<heading_title> titles) {
+    for (const heading_title& t : titles) win_print(w, HEADING, 0, t.col, t.text);
+}
 constexpr size_t TRACE_PATH_MAX = 260;  // room kept for the trace file's path
 
 const char* text_link(const unsigned char* base, uint32_t rec, int link) {
@@ -58,7 +67,6 @@ struct pager {
     scr_window* w;
     void (*heading)(scr_window*);
     int row = 1;
-    bool stop_on_escape = true;
     void (*last_row)(scr_window*) = nullptr;
 
     // Makes room for the next row: false when the list is to end.
@@ -67,7 +75,7 @@ struct pager {
         if (last_row) last_row(w);
         win_refresh(w);
         int r = win_wait_ok(w);
-        if (r < 0 && stop_on_escape) return false;
+        if (r < 0) return false;
         win_clear(w);
         heading(w);
         row = 1;
@@ -98,13 +106,8 @@ bool hidden_name(const char* name) { return !*name || *name == '~'; }
 // --- the lists ---
 
 void screens_heading(scr_window* w) {
-    win_print(w, HEADING, 0, 0, "Screens");
-    win_print(w, HEADING, 0, 29, "References");
-    win_print(w, HEADING, 0, 40, "Gets");
-    win_print(w, HEADING, 0, 47, "Positions");
-    win_print(w, HEADING, 0, 56, "Inserts");
-    win_print(w, HEADING, 0, 64, "Updates");
-    win_print(w, HEADING, 0, 72, "Deletes");
+    print_heading(w, {{0, "Screens"}, {29, "References"}, {40, "Gets"}, {47, "Positions"}, {56, "Inserts"},
+                      {64, "Updates"}, {72, "Deletes"}});
 }
 
 void list_screens(scr_window* w, const std::string& prefix) {
@@ -129,10 +132,7 @@ void list_screens(scr_window* w, const std::string& prefix) {
     pg.finish();
 }
 
-void fields_heading(scr_window* w) {
-    win_print(w, HEADING, 0, 0, "Fields:");
-    win_print(w, HEADING, 0, 35, "Value:");
-}
+void fields_heading(scr_window* w) { print_heading(w, {{0, "Fields:"}, {35, "Value:"}}); }
 
 // One field's rows; false when the list is to end.
 bool field_rows(pager& pg, uint32_t f, const char* owner, const unsigned char* locals, bool has_value) {
@@ -192,11 +192,7 @@ void list_breakpoints(scr_window* w) {
     pg.finish();
 }
 
-void watches_heading(scr_window* w) {
-    win_print(w, HEADING, 0, 0, "Watch Points:");
-    win_print(w, HEADING, 0, 35, "Watch");
-    win_print(w, HEADING, 0, 55, "Field");
-}
+void watches_heading(scr_window* w) { print_heading(w, {{0, "Watch Points:"}, {35, "Watch"}, {55, "Field"}}); }
 
 void watch_cause(scr_window* w) {
     debug_env* env = current_level->debug;
@@ -261,12 +257,8 @@ void list_objects(scr_window* w, const std::string& prefix) {
 }
 
 void access_heading(scr_window* w) {
-    win_print(w, HEADING, 0, 0, "Objects:");
-    win_print(w, HEADING, 0, 34, "Gets");
-    win_print(w, HEADING, 0, 43, "Positions");
-    win_print(w, HEADING, 0, 53, "Inserts");
-    win_print(w, HEADING, 0, 62, "Updates");
-    win_print(w, HEADING, 0, 71, "Deletes");
+    print_heading(w, {{0, "Objects:"}, {34, "Gets"}, {43, "Positions"}, {53, "Inserts"}, {62, "Updates"},
+                      {71, "Deletes"}});
 }
 
 struct object_use {

@@ -6,8 +6,7 @@
 #include "records/engine_services.h"
 #include "records/init.h"
 
-void engine_init() {
-    records_init();
+engine_services engine_record_services() {
     engine_services s;
     s.first_level = []() -> rec_level* { return first_level; };
     s.current_level = []() -> rec_level* { return current_level; };
@@ -20,5 +19,10 @@ void engine_init() {
     s.set_curr_sub = [](int32_t element) { curr_sub = element; };
     s.stmt_name = [] { return stmt_name; };
     s.no_index_check = [] { return opt_no_index_check; };
-    engine_services_install(s);
+    return s;
+}
+
+void engine_init() {
+    records_init();
+    engine_services_install(engine_record_services());
 }

@@ -52,10 +52,8 @@ void load_component_lib(uint32_t link, int start, const char* proc_name) {
     char name[260];
     if (link) {
         const char* text = reinterpret_cast<const char*>(asking->ops + get_be24(asking->ops + link + LINKN_TARGET));
-        char expanded[260];
-        if (text[0] == '$') expand_path_vars(text, expanded, sizeof expanded);
-        else std::snprintf(expanded, sizeof expanded, "%s", text);
-        std::snprintf(name, sizeof name, "%s", expanded);
+        if (text[0] == '$') expand_path_vars(text, name, sizeof name);
+        else std::snprintf(name, sizeof name, "%s", text);
         for (char* c = name; *c; ++c)
             if (*c == '\\') *c = '/';
         path_set_ext(name, ".op6", 260);

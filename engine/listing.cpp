@@ -130,38 +130,15 @@ void text_combine(const char* text, int kind) {
         if (expr_stack.top > 0) --expr_stack.top;
         left = take_top();
     }
+    std::string t = text;
     switch (kind) {
-        case TK_CALL:
-            text_append(text);
-            text_append("(");
-            text_append(right.c_str());
-            text_append(")");
-            break;
-        case TK_PREFIX:
-            text_append("(");
-            text_append(text);
-            text_append(right.c_str());
-            text_append(")");
-            break;
-        case TK_BINARY:
-            text_append("(");
-            text_append(left.c_str());
-            text_append(text);
-            text_append(right.c_str());
-            text_append(")");
-            break;
-        case TK_SUBSCRIPT:
-            text_append(text);
-            text_append("[");
-            text_append(right.c_str());
-            text_append("]");
-            break;
-        default:
-            text_append(left.c_str());
-            text_append(text);
-            text_append(right.c_str());
-            break;
+        case TK_CALL: t += "(" + right + ")"; break;
+        case TK_PREFIX: t = "(" + t + right + ")"; break;
+        case TK_BINARY: t = "(" + left + t + right + ")"; break;
+        case TK_SUBSCRIPT: t += "[" + right + "]"; break;
+        default: t = left + t + right; break;
     }
+    text_append(t.c_str());
 }
 
 void expr_text(uint32_t chain) {

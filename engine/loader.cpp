@@ -281,7 +281,6 @@ int load_program(const char* name, int quiet, int first) {
         break;
     }
     const unsigned char* h = t->ops;
-    t->compile_time = get_be32(h + OPH_TIME);
     int objects = get_u16(h + OPH_OBJECT_COUNT);
     if (objects > 0 && obj_area_alloc(t, objects) != 0) fatal_msg("Can't allocate object info. area");
     int reports = get_u16(h + OPH_REPORT_COUNT);

@@ -15,7 +15,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/exit.h"
 #include "engine/prog_ctx.h"
 #include "foundation/catalogue.h"
 #include "foundation/hooks.h"
@@ -24,7 +23,6 @@
 #include "screen/gui.h"
 #include "screen/msg.h"
 #include "screen/popup.h"
-#include "screen/state.h"
 #include "screen/user_settings.h"
 
 namespace {

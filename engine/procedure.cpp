@@ -329,33 +329,19 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
         size_t count = 0, room = 10;
         char** values = static_cast<char**>(std::calloc(room + 1, sizeof(char*)));
         if (!values) return;
-        proc_frame* saved = cur_frame;
-        cur_frame = frame;
-        for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
-            uint32_t fld = get_be24(at(n) + PARAM_FIELD);
-            const unsigned char* f = at(fld);
-            int occurs = occurrences(f);
-            for (int i = 0; i < occurs; ++i) {
-                if (count == room) {
-                    char** grown = static_cast<char**>(std::realloc(values, (room + 11) * sizeof(char*)));
-                    if (!grown) break;
-                    values = grown;
-                    room += 10;
-                }
-                unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
-                expr_stack.top = -1;
-                uint16_t size = fd_size_word(f);
-                expr_push(src, size, f[FD_TYPE]);
-                char text[1124];
-                stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
-                char* copy = strdup(text);
-                if (!copy) break;
-                values[count++] = copy;
-                values[count] = nullptr;
+        each_result_text(proc, frame, false, [&](const unsigned char*, int, int, const char* text) {
+            if (count == room) {
+                char** grown = static_cast<char**>(std::realloc(values, (room + 11) * sizeof(char*)));
+                if (!grown) return false;
+                values = grown;
+                room += 10;
             }
-        }
-        curr_sub = 0;
-        cur_frame = saved;
+            char* copy = strdup(text);
+            if (!copy) return false;
+            values[count++] = copy;
+            values[count] = nullptr;
+            return true;
+        });
         cur_prog->returned = values;
         return;
     }
@@ -366,24 +352,10 @@ void return_params(uint32_t proc, proc_frame* frame, uint32_t args_out, prog_ctx
     if (!opt_params_file[0]) return;
     FILE* out = std::fopen(opt_params_file, "w");
     if (!out) return;
-    proc_frame* saved = cur_frame;
-    cur_frame = frame;
-    for (uint32_t n = get_be24(p + PROC_RETURNS); n; n = get_be24(at(n) + PARAM_NEXT)) {
-        uint32_t fld = get_be24(at(n) + PARAM_FIELD);
-        const unsigned char* f = at(fld);
-        int occurs = occurrences(f);
-        for (int i = 0; i < occurs; ++i) {
-            unsigned char* src = field_addr_sub(nullptr, fld, nullptr, 0, occurs > 1 ? i + 1 : 0);
-            expr_stack.top = -1;
-            expr_push(src, fd_size_word(f), f[FD_TYPE]);
-            char text[1124];
-            uint16_t size = fd_size_word(f);
-            stack_to_text(text, sizeof text, fld_is_number(size) ? fld_decimals(size) : -1);
-            std::fprintf(out, "%s\n", text);
-        }
-    }
-    curr_sub = 0;
-    cur_frame = saved;
+    each_result_text(proc, frame, false, [out](const unsigned char*, int, int, const char* text) {
+        std::fprintf(out, "%s\n", text);
+        return true;
+    });
     std::fclose(out);
 }
 
@@ -460,19 +432,18 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
         int rows = SCR_NOMINAL_ROWS, cols = SCR_NOMINAL_COLS;
         if (top < 0 || left < 0 || height <= 0 || width <= 0) fatal_error("Invalid coordinates for window");
         if (height + top > rows || width + left > cols) fatal_error("Window falls outside screen bounds");
-        if (height + top == rows) height -= 1, frame.flags |= FRAME_NO_LAST_ROW;
+        if (height + top == rows) height -= 1;
         frame.window = win_create(parent, win_flags, height, width, top, left);
         own_window = true;
     } else if (frame.previous) {
         frame.window = frame.previous->window;
         frame.row_origin = frame.previous->row_origin;
         frame.col_origin = frame.previous->col_origin;
-        frame.flags |= frame.previous->flags & FRAME_INHERITED;
+        frame.flags |= frame.previous->flags & FRAME_EXPORT;
     } else {
         int rows = custom_rows > 0 ? custom_rows : SCR_NOMINAL_ROWS - 1;
         int cols = custom_cols > 0 ? custom_cols : SCR_NOMINAL_COLS;
         frame.window = win_create(parent, win_flags | SW_SCROLL_ROOM, rows, cols, 0, 0);
-        frame.flags |= FRAME_NO_LAST_ROW;
         own_window = true;
     }
     if (!frame.window) {
@@ -495,7 +466,6 @@ void run_procedure(uint32_t proc, int flags, uint32_t modes, uint32_t screen_arg
     if (!own_window && (frame.window->flags & kind_flags) != kind_flags)
         win_set_flags(frame.window, 0, kind_flags & ~frame.window->flags);
     prog_exit_status = 0;
-    frame.mode_counter = 0;
     if (frame.custom) screen_run.custom_trigger(frame.custom, CUSTOM_SCREEN_LOAD, proc_name);
     screen_run.apply_modes(proc, flags, modes);
     if (!frame.mode_list || !frame.cur_mode) {

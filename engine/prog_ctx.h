@@ -33,12 +33,10 @@ struct map_slot {
     struct prog_ctx* next_ctx = nullptr;
 };
 
-// Bits of proc_frame::flags that the procedure runner sets; a procedure drawing in its caller's
-// window takes both from the caller.
+// A bit of proc_frame::flags that a procedure drawing in its caller's window takes from the
+// caller.
 enum : uint32_t {
-    FRAME_NO_LAST_ROW = 0x0040,  // the window's last row is not available (the status line)
-    FRAME_EXPORT = 0x2000,       // export mode: nothing is drawn
-    FRAME_INHERITED = FRAME_NO_LAST_ROW | FRAME_EXPORT,
+    FRAME_EXPORT = 0x2000,  // export mode: nothing is drawn
 };
 
 struct proc_frame {
@@ -53,13 +51,10 @@ struct proc_frame {
     void* custom = nullptr;          // customisation list
     unsigned char* locals = nullptr; // local field storage, or null
     uint32_t locals_size = 0;        // its bytes
-    uint32_t entry_word = 0;
-    int16_t mode_counter = 0;
     int32_t row_origin = 0, col_origin = 0;
     uint32_t flags = 0;              // FRAME_* here, the screen run time's own bits beside them
     int16_t exit_status = 0;         // becomes the program exit status when the frame ends
     int16_t step_over = 0;
-    int16_t menu_word = 0;
 };
 
 // The record layer's part (rec_level) comes first: the chain of all levels, the table base, the
@@ -82,7 +77,6 @@ struct prog_ctx : rec_level {
     map_slot* map_slots = nullptr;
     void** reports = nullptr;        // one slot per report
     uint32_t cur_report = 0, default_report = 0;
-    uint32_t compile_time = 0;
     int16_t path_index = 0;
     debug_env* debug = nullptr;
     dec_table* dec = nullptr;        // the decoded form of the table, or null

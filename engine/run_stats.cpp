@@ -16,7 +16,6 @@
 #include "engine/prog_ctx.h"
 #include "format/op_layout.h"
 #include "foundation/date.h"
-#include "foundation/op_image.h"
 #include "platform/fd/unique_fd.h"
 #include "foundation/user.h"
 #include "records/obj_close.h"

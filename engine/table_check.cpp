@@ -136,6 +136,20 @@ bool table_checker::access_record(uint32_t off, uint32_t proc) {
     return true;
 }
 
+bool table_checker::arguments_and_results(uint32_t args, uint32_t results, uint32_t proc) {
+    uint32_t n = 0;
+    for (uint32_t q = args; q; q = be24(q)) {
+        if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
+        if (!chain(be24(q + ARGN_CHAIN), proc)) return false;
+    }
+    n = 0;
+    for (uint32_t q = results; q; q = be24(q)) {
+        if (!fits(q, RESN_SIZE) || ++n > LIST_LIMIT) return fail("result outside the table");
+        if (!field(be24(q + RESN_FIELD), proc) || !chain(be24(q + RESN_SUBSCRIPT), proc)) return false;
+    }
+    return true;
+}
+
 bool table_checker::message_items(uint32_t first, uint32_t proc) {
     uint32_t n = 0;
     for (uint32_t q = first; q; q = be24(q + MSGI_NEXT)) {
@@ -340,17 +354,7 @@ bool table_checker::operation_at(uint32_t off, uint32_t proc) {
         case OP_DO: return this->proc(a) && mode_refs(b) && mode_refs(be24(off + OPR_C));
         case OP_DO_PARAMS: {
             if (!this->proc(a) || !mode_refs(b) || !mode_refs(be24(off + OPR_C))) return false;
-            uint32_t n = 0;
-            for (uint32_t q = d; q; q = be24(q)) {
-                if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
-                if (!chain(be24(q + ARGN_CHAIN), proc)) return false;
-            }
-            n = 0;
-            for (uint32_t q = be24(off + OPR_E); q; q = be24(q)) {
-                if (!fits(q, RESN_SIZE) || ++n > LIST_LIMIT) return fail("result outside the table");
-                if (!field(be24(q + RESN_FIELD), proc) || !chain(be24(q + RESN_SUBSCRIPT), proc)) return false;
-            }
-            return true;
+            return arguments_and_results(d, be24(off + OPR_E), proc);
         }
         case OP_OPEN:
             if (!fits(a, OPEN_SIZE)) return fail("open record outside the table");
@@ -382,17 +386,7 @@ bool table_checker::operation_at(uint32_t off, uint32_t proc) {
             if (!chain(be24(a + RUN_NAME), proc) || !chain(be24(a + RUN_HOME), proc) ||
                 !numeric(be24(a + RUN_MAX_PARAMS), proc))
                 return false;
-            uint32_t n = 0;
-            for (uint32_t q = be24(a + RUN_PARAMS); q; q = be24(q)) {
-                if (!fits(q, ARGN_SIZE) || ++n > LIST_LIMIT) return fail("argument outside the table");
-                if (!chain(be24(q + ARGN_CHAIN), proc)) return false;
-            }
-            n = 0;
-            for (uint32_t q = be24(a + RUN_RETURNS); q; q = be24(q)) {
-                if (!fits(q, RESN_SIZE) || ++n > LIST_LIMIT) return fail("result outside the table");
-                if (!field(be24(q + RESN_FIELD), proc) || !chain(be24(q + RESN_SUBSCRIPT), proc)) return false;
-            }
-            return true;
+            return arguments_and_results(be24(a + RUN_PARAMS), be24(a + RUN_RETURNS), proc);
         }
         default: return true;
     }

@@ -62,6 +62,8 @@ struct table_checker {
     bool object_operand(uint32_t off, bool required);
     bool object_list(uint32_t first);
     bool access_record(uint32_t off, uint32_t proc);
+    // The argument list (chains) and the result list (fields with subscripts) of a call.
+    bool arguments_and_results(uint32_t args, uint32_t results, uint32_t proc);
     bool message_items(uint32_t first, uint32_t proc);
     // The parent links of a condition operation, walked by the short-circuit branch.
     bool condition_links(uint32_t op);

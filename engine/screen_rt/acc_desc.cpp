@@ -4,16 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/entry.h"
-#include "engine/screen_rt/screen_rt_int.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
-#include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/op_image.h"
 #include "foundation/picture.h"

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "format/bigendian.h"
 #include "format/op_layout.h"
+#include "foundation/op_image.h"
 #include "screen/screen.h"
 
 struct custom_entry;
@@ -28,6 +30,15 @@ struct acc_desc {
     const unsigned char* radio_group = nullptr;   // the group record (radio buttons only)
     const unsigned char* radio_button = nullptr;  // the button record (radio buttons only)
 };
+
+// The field descriptor an ACCEPT enters, and its size word.
+inline const unsigned char* field_of(const acc_desc* d) { return table_at(get_be24(d->rec + ACD_FIELD)); }
+inline uint16_t field_size(const acc_desc* d) { return get_be16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
+// The object whose field an ACCEPT enters, or null.
+inline const unsigned char* object_of(const acc_desc* d) {
+    uint32_t o = get_be24(d->rec + ACD_OBJECT);
+    return o ? table_at(o) : nullptr;
+}
 
 // Decoders: the ACCEPT, CHECK-BOX or RADIO-BUTTON operation at op. full also builds the help
 // text and the picture. An operation that is not a field operation ends the program.

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/builtins.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
@@ -27,7 +26,6 @@
 #include "foundation/memory.h"
 #include "foundation/number.h"
 #include "foundation/op_image.h"
-#include "foundation/picture.h"
 #include "foundation/user.h"
 #include "foundation/value.h"
 #include "records/key_image.h"
@@ -45,14 +43,8 @@ int lookup_help_asked = 0;
 
 namespace {
 
-const unsigned char* field_of(const acc_desc* d) { return table_at(get_be24(d->rec + ACD_FIELD)); }
 int type_of(const acc_desc* d) { return field_of(d)[FD_TYPE]; }
-uint16_t field_size(const acc_desc* d) { return get_be16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 bool is_date_kind(int t) { return t == 'D' || t == 'T' || t == 'J' || t == 'L'; }
-const unsigned char* object_of(const acc_desc* d) {
-    uint32_t o = get_be24(d->rec + ACD_OBJECT);
-    return o ? table_at(o) : nullptr;
-}
 const char* field_name(const acc_desc* d) {
     return reinterpret_cast<const char*>(table_at(get_be24(field_of(d) + FD_NAME)));
 }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "engine/operands.h"
-#include "engine/prog_ctx.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/grid_filter.h"
@@ -81,7 +80,7 @@ std::string shown_text(const char* text, int length) {
 }  // namespace
 
 void grid_aggregates() {
-    select_ctx* q = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    select_ctx* q = screen_sel();
     if (!q) return;
     grid_column c;
     const sel_item* item = nullptr;

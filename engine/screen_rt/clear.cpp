@@ -12,11 +12,9 @@
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
-#include "foundation/hooks.h"
 #include "screen/grid_lists.h"
 #include "screen/msg.h"
 #include "screen/print.h"
-#include "screen/scrctl.h"
 #include "screen/screen.h"
 
 namespace {
@@ -25,13 +23,6 @@ constexpr uint32_t F_HIDDEN = ACCF_SUPPRESS & ~ACCF_OPTIONAL;
 constexpr uint32_t F_DISPLAY_ONLY = ACCF_READ_ONLY & ~ACCF_OPTIONAL;
 constexpr uint32_t REVIEW_LOOK = 0x2;   // the review area's frame look
 constexpr uint32_t REVIEW_FRAME = 0x8;  // the review area shows a frame
-
-uint32_t next_of(uint32_t op) { return op ? get_be24(table_at(op) + OPR_NEXT) : 0; }
-
-uint32_t after_field_op(uint32_t op) {
-    uint32_t last = get_be24(table_at(op) + OPR_B);
-    return last ? next_of(last) : next_of(op);
-}
 
 // One item that CLEAR DATA empties: its absolute place, width, object kind and id.
 struct noted_item {

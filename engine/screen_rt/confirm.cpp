@@ -3,20 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/builtins.h"
 #include "engine/exit.h"
-#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/procedure.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
+#include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/menu.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
-#include "engine/screen_calls.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
 #include "foundation/catalogue.h"
@@ -41,8 +39,6 @@
 
 namespace {
 
-scr_window* window() { return cur_frame ? cur_frame->window : nullptr; }
-select_ctx* screen_sel() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 unsigned char* primary_of(uint32_t proc) {
     uint32_t o = get_be24(table_at(proc) + PROC_PRIMARY);
     return o ? const_cast<unsigned char*>(table_at(o)) : nullptr;
@@ -76,12 +72,11 @@ int custom_answer(const custom_entry* e, int answer) {
 }
 
 // Runs a block of the CONFIRM record with run_accepts: its result.
-int run_block(uint32_t proc, uint32_t chain) { return chain ? run_accepts(proc, chain, 0) : 0; }
 
 }  // namespace
 
 int confirm_buttons(int action) {
-    scr_window* w = window();
+    scr_window* w = cur_window();
     if (!w) return 0;
     bool disabled_any = false;
     for (uint32_t id : {OK_CONFIRM_ID, CANCEL_CONFIRM_ID}) {
@@ -125,9 +120,9 @@ int confirm_wait(int start_on_ok, int* backwards) {
     uint32_t current = start_on_ok ? OK_CONFIRM_ID : CANCEL_CONFIRM_ID;
     uint32_t proc = cur_frame->procedure;
     for (;;) {
-        scr_object* b = sobj_find(window(), SK_BUTTON, current, -1, -1);
+        scr_object* b = sobj_find(cur_window(), SK_BUTTON, current, -1, -1);
         if (b) sobj_set_text(b, nullptr, 0);
-        int key = win_get_key(window(), int(current));
+        int key = win_get_key(cur_window(), int(current));
         if (b) sobj_modify_c(b, 2, SO_BUTTON_STATE, -1, -1, 0, 0, nullptr);
         switch (key) {
             case 0: return current == OK_CONFIRM_ID ? 0 : -1;
@@ -206,7 +201,7 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
         }
     }
     // The one-line window.
-    scr_window* w = window();
+    scr_window* w = cur_window();
     if (w && w->width_c >= 60) help_pending = msg_text(back ? 10033 : 10034);
     if (custom_prompt) std::snprintf(prompt, sizeof prompt, "%s", custom_prompt);
     else if (item) std::snprintf(prompt, sizeof prompt, "%s", text_item(item, nullptr));
@@ -258,7 +253,7 @@ int do_confirm(uint32_t confirm_op, int mode_flags) {
 }
 
 int confirm_cancel() {
-    scr_window* w = window();
+    scr_window* w = cur_window();
     if (batch_mode || (w && w->width_c <= 30)) return 1;
     // An application going away gets no more input: asking would only lead back to the field,
     // whose entry ends again at once.
@@ -351,7 +346,7 @@ uint32_t mode_abandon(uint32_t proc, uint32_t continue_at, int mode_flags, int r
     bool ok = true;
     if (cur_frame->flags & SCF_GRID_REFRESH) {
         cur_frame->flags &= ~SCF_GRID_REFRESH;
-        ok = refresh_grid(window()) > 0;
+        ok = refresh_grid(cur_window()) > 0;
     }
     if (ok) {
         if (sel_reread(obj, sel, 0, 1) >= 0) {

@@ -10,6 +10,7 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"
+#include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
 #include "format/bigendian.h"
 #include "format/op_codes.h"
@@ -22,21 +23,12 @@
 #include "screen/input.h"
 #include "screen/keyq.h"
 #include "screen/screen.h"
-#include "screen/state.h"
 
 int key_action_code = 0;
 int pointer_row = 0, pointer_col = 0;
 uint32_t clicked_id = 0;
 
 namespace {
-
-scr_window* window() { return cur_frame ? cur_frame->window : nullptr; }
-const unsigned char* field_of(const acc_desc* d) { return table_at(get_be24(d->rec + ACD_FIELD)); }
-uint16_t field_size(const acc_desc* d) { return get_be16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
-const unsigned char* object_of(const acc_desc* d) {
-    uint32_t o = get_be24(d->rec + ACD_OBJECT);
-    return o ? table_at(o) : nullptr;
-}
 
 // Stores the value a chain gives (or the default) into the field.
 void store_chain(const acc_desc* d, uint32_t chain, double number, const char* text) {
@@ -122,13 +114,13 @@ void checkbox_set(const acc_desc* d, scr_object* control, int checked) {
 }
 
 int checkbox_entry(acc_desc* d, int toggle_first) {
-    scr_object* control = sobj_find(window(), KIND_CHECK_BOX, d->record, -1, -1);
+    scr_object* control = sobj_find(cur_window(), KIND_CHECK_BOX, d->record, -1, -1);
     if (!control) return -1;
     bool changed = false;
     auto checked = [&] { return (control->flags & SO_CHOSEN) != 0; };
     if (toggle_first) checkbox_set(d, control, !checked()), changed = true;
     for (;;) {
-        int key = win_press_button(window(), d->record, KIND_CHECK_BOX);
+        int key = win_press_button(cur_window(), d->record, KIND_CHECK_BOX);
         if ((key == -26 || key == -20) && mouse_obj_id == int32_t(d->record)) key = ' ';
         if (key < 32) {
             int r = ended(changed, key);
@@ -144,7 +136,7 @@ int checkbox_entry(acc_desc* d, int toggle_first) {
 void radio_select(const acc_desc* d, scr_object* control) {
     each_button(d, [&](uint32_t o) {
         uint32_t id = get_be24(table_at(o) + OPR_A);
-        scr_object* b = sobj_find(window(), KIND_RADIO_BUTTON, id, -1, -1);
+        scr_object* b = sobj_find(cur_window(), KIND_RADIO_BUTTON, id, -1, -1);
         if (b && b != control && (b->flags & SO_CHOSEN)) sobj_modify_c(b, 2, SO_CHOSEN, -1, -1, 0, 0, nullptr);
         return true;
     });
@@ -181,13 +173,13 @@ int radio_hot_key(const acc_desc* d, int key) {
 }
 
 int radio_entry(acc_desc* d, int select_first) {
-    scr_object* control = sobj_find(window(), KIND_RADIO_BUTTON, d->record, -1, -1);
+    scr_object* control = sobj_find(cur_window(), KIND_RADIO_BUTTON, d->record, -1, -1);
     if (!control) return -1;
     if (control->flags & SO_DISPLAY_ONLY) display_radio_group(d);
     bool changed = false;
     if (select_first) radio_select(d, control), changed = true;
     for (;;) {
-        int key = win_press_button(window(), d->record, KIND_RADIO_BUTTON);
+        int key = win_press_button(cur_window(), d->record, KIND_RADIO_BUTTON);
         if ((key == -26 || key == -20) && mouse_obj_id == int32_t(d->record)) key = ' ';
         else if (key > 0 && key != ' ') key = radio_hot_key(d, key);
         if (key == ' ') {
@@ -317,37 +309,25 @@ item position_of(uint32_t op) {
 // Lexicographic comparison of (row, col) with direction.
 bool before(double r1, double c1, double r2, double c2) { return r1 < r2 || (r1 == r2 && c1 < c2); }
 
-}  // namespace
-
-uint32_t nav_right(uint32_t current, int kind, uint32_t chain) {
+// The nearest item after the current one in reading order (right) or before it; past the last
+// (or first) the move wraps to the first (or last) of the others.
+uint32_t horizontal(uint32_t current, int kind, uint32_t chain, bool right) {
     item cur = position_of(current);
     item best, wrap;
     bool have = false, have_wrap = false;
+    // Whether a comes before b in the direction of the move.
+    auto first = [&](const item& a, const item& b) {
+        return right ? before(a.row, a.col, b.row, b.col) : before(b.row, b.col, a.row, a.col);
+    };
     candidates(chain, current, kind, [&](const item& it) {
-        if ((it.row == cur.row && it.col > cur.col) || it.row > cur.row) {
-            if (!have || before(it.row, it.col, best.row, best.col)) best = it, have = true;
-        } else if (!have_wrap || before(it.row, it.col, wrap.row, wrap.col)) {
+        if (first(cur, it)) {
+            if (!have || first(it, best)) best = it, have = true;
+        } else if (!have_wrap || first(it, wrap)) {
             wrap = it, have_wrap = true;
         }
     });
     return have ? best.op : have_wrap ? wrap.op : current;
 }
-
-uint32_t nav_left(uint32_t current, int kind, uint32_t chain) {
-    item cur = position_of(current);
-    item best, wrap;
-    bool have = false, have_wrap = false;
-    candidates(chain, current, kind, [&](const item& it) {
-        if ((it.row == cur.row && it.col < cur.col) || it.row < cur.row) {
-            if (!have || before(best.row, best.col, it.row, it.col)) best = it, have = true;
-        } else if (!have_wrap || before(wrap.row, wrap.col, it.row, it.col)) {
-            wrap = it, have_wrap = true;
-        }
-    });
-    return have ? best.op : have_wrap ? wrap.op : current;
-}
-
-namespace {
 
 uint32_t vertical(uint32_t current, int kind, uint32_t chain, bool down) {
     item cur = position_of(current);
@@ -371,6 +351,8 @@ uint32_t vertical(uint32_t current, int kind, uint32_t chain, bool down) {
 
 }  // namespace
 
+uint32_t nav_right(uint32_t current, int kind, uint32_t chain) { return horizontal(current, kind, chain, true); }
+uint32_t nav_left(uint32_t current, int kind, uint32_t chain) { return horizontal(current, kind, chain, false); }
 uint32_t nav_down(uint32_t current, int kind, uint32_t chain) { return vertical(current, kind, chain, true); }
 uint32_t nav_up(uint32_t current, int kind, uint32_t chain) { return vertical(current, kind, chain, false); }
 

@@ -91,6 +91,8 @@ void zrd_index_forget();
 void parse_custom_entry(custom_entry* entry, const char* line);
 // The colour word of a "color" part and the attribute word of an "attr" value.
 uint16_t custom_colour(const char* word);
+// A 16-bit screen colour from a platform colour (0x00BBGGRR): the top five bits of each part.
+uint16_t screen_colour(uint32_t c);
 uint16_t custom_attrs(const char* value);
 
 // --- Lists and lookups -------------------------------------------------------------------------

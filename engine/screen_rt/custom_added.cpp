@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/operands.h"
-#include "engine/prog_ctx.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"

@@ -197,8 +197,11 @@ uint16_t custom_colour(const char* word) {
     if (w.empty()) return 0;
     for (char c : w)
         if (!std::isdigit((unsigned char)c)) return 0;
-    unsigned long v = std::strtoul(w.c_str(), nullptr, 10);
-    unsigned r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
+    return screen_colour(uint32_t(std::strtoul(w.c_str(), nullptr, 10)));
+}
+
+uint16_t screen_colour(uint32_t c) {
+    unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
     return uint16_t(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
 }
 

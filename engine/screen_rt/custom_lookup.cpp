@@ -65,6 +65,16 @@ void free_entry(custom_entry* e) {
     delete e;
 }
 
+// The entry of an item shown with a value: by the name of the value's field, else by its literal
+// text (at most max characters), with the tag and the place of the item.
+custom_entry* custom_for_value(custom_list* list, int kind, uint32_t value, int max, int tag, uint32_t row,
+                               uint32_t col) {
+    std::string name, text;
+    if (const char* n = value_name(value)) name = n;
+    else if (const char* t = literal_text(value, max)) text = t;
+    return find_custom_entry(list, kind, name.c_str(), text.c_str(), tag, literal_operand(row), literal_operand(col));
+}
+
 }  // namespace
 
 // --- The table's lists ------------------------------------------------------------------------
@@ -172,24 +182,16 @@ custom_entry* custom_for_field(const acc_desc* d) {
 custom_entry* custom_for_display(custom_list* list, uint32_t item) {
     if (!list) return nullptr;
     const unsigned char* it = table_at(item);
-    uint32_t value = get_be24(it + DPI_VALUE);
-    std::string name, text;
-    if (const char* n = value_name(value)) name = n;
-    else if (const char* t = literal_text(value, 1033)) text = t;
     int tag = (get_be16(it + DPI_ATTR) & DPA_EXTENDED) ? get_be16(it + DPI_TAG) : 0;
-    int row = literal_operand(get_be24(it + DPI_ROW)), col = literal_operand(get_be24(it + DPI_COL));
-    return find_custom_entry(list, CK_DISPLAY, name.c_str(), text.c_str(), tag, row, col);
+    return custom_for_value(list, CK_DISPLAY, get_be24(it + DPI_VALUE), 1033, tag, get_be24(it + DPI_ROW),
+                            get_be24(it + DPI_COL));
 }
 
 custom_entry* custom_for_option(custom_list* list, uint32_t option) {
     if (!list) return nullptr;
     const unsigned char* o = table_at(option);
-    uint32_t value = get_be24(o + OPT_TEXT);
-    std::string name, text;
-    if (const char* n = value_name(value)) name = n;
-    else if (const char* t = literal_text(value, 511)) text = t;
-    int row = literal_operand(get_be24(o + OPT_ROW)), col = literal_operand(get_be24(o + OPT_COL));
-    return find_custom_entry(list, CK_OPTION, name.c_str(), text.c_str(), 0, row, col);
+    return custom_for_value(list, CK_OPTION, get_be24(o + OPT_TEXT), 511, 0, get_be24(o + OPT_ROW),
+                            get_be24(o + OPT_COL));
 }
 
 custom_entry* custom_for_message(custom_list* list, uint32_t item) {

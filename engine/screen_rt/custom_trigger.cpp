@@ -25,7 +25,6 @@
 #include "format/op_codes.h"
 #include "format/op_layout.h"
 #include "foundation/catalogue.h"
-#include "foundation/hooks.h"
 #include "foundation/install.h"
 #include "foundation/op_image.h"
 #include "foundation/picture.h"

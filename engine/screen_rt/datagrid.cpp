@@ -4,8 +4,6 @@
 #include <string>
 
 #include "engine/builtins.h"
-#include "engine/interp.h"
-#include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
@@ -37,17 +35,13 @@ namespace {
 
 // The window's Quick Links flags: links can be administered, links exist for the current row.
 constexpr uint32_t WIN_QUICK_LINKS = 0x80000 | 0x100000;
-// User permission bits that withhold grid commands.
-constexpr uint16_t PERM_NO_SORT_FILTER = 0x10;
 
 // The running screen was called for one entry only (DO ... ONCE).
 int call_once = 0;
 
-select_ctx* query() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 uint16_t flags_a(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_A); }
 uint16_t flags_b(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_B); }
 uint16_t flags_c(uint32_t proc) { return u16(table_at(proc) + PROC_FLAGS_C); }
-uint32_t detail_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_DETAIL); }
 uint32_t primary_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_PRIMARY); }
 bool review(uint32_t proc) { return flags_b(proc) & PROCB_REVIEW; }
 int opcode_of(int r) { return r > 0 ? table_at(uint32_t(r))[OPR_OPCODE] : 0; }
@@ -73,11 +67,6 @@ uint16_t flags_of(uint32_t desc) {
     if (cur && cur->desc == desc) return cur->flags;
     if (mode_node* n = node_of(desc)) return n->flags;
     return uint16_t(get_be16(table_at(desc) + MODE_ACTION));
-}
-
-bool when_true(uint32_t desc) {
-    uint32_t when = get_be24(table_at(desc) + MODE_WHEN);
-    return !when || cond_operand_safe(when);
 }
 
 // The DETAIL chain shown (display only): its result.
@@ -131,7 +120,7 @@ int step_row(uint32_t proc, bool forward) {
 
 // The SELECT restarted forwards (backwards) and the first (last) page or record shown.
 void go_to_edge(uint32_t proc, bool end) {
-    select_ctx* s = query();
+    select_ctx* s = screen_sel();
     if (review(proc) && s) {
         if (end) {
             restart_select(s, 0, 1, 0);
@@ -212,7 +201,7 @@ int perform_chosen(uint32_t proc, bool by_navigation, uint32_t clicked_field) {
         mark_mode(n, -1);
         refresh_window();
     }
-    if (!when_true(n->desc)) {
+    if (!mode_when_true(n->desc)) {
         scr_beep();
         return 0;
     }
@@ -222,7 +211,7 @@ int perform_chosen(uint32_t proc, bool by_navigation, uint32_t clicked_field) {
         set_mode_enables((n->flags & (MF_ENTRY | MF_CORRECT)) && (scr_flags() & SCRF_BUTTONS) ? -1 : 1);
     if (n->custom) {
         if (list) run_custom_item(list, CF_CONFIRMED, n->name, nullptr, 0, nullptr, 0);
-        select_ctx* s = query();
+        select_ctx* s = screen_sel();
         if (uint32_t primary = primary_of(proc))
             if (s && sel_row_state(s) == 0 && sel_reread(const_cast<unsigned char*>(table_at(primary)), s, 0, 1) >= 0)
                 redisplay(proc);
@@ -249,7 +238,7 @@ void sync_database_object(uint32_t proc) {
     unsigned char* obj = const_cast<unsigned char*>(table_at(primary));
     obj_info* info = obj_state(obj);
     if (!info || !(info->state & 0x400000)) return;
-    select_ctx* s = query();
+    select_ctx* s = screen_sel();
     if (s && (info->state & OST_RESYNC)) {
         sel_scroll_sync(obj, s);
         redisplay(proc);
@@ -316,7 +305,7 @@ int perform_mode(uint32_t proc, uint32_t desc, int once, uint32_t clicked_field,
     }
     if (!ends_loop(r) && !one_off && (cur_frame->flags & SCF_GRID_REFRESH)) {
         cur_frame->flags &= ~SCF_GRID_REFRESH;
-        if (query()) refresh_grid(cur_window());
+        if (screen_sel()) refresh_grid(cur_window());
     }
     return ends_loop(r) ? r : 0;
 }
@@ -385,7 +374,7 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
     for (;;) {
         if (!moved_only) {
             set_mode_enables(0);
-            if (select_ctx* s = query()) load_quick_links(s, 0, 0);
+            if (select_ctx* s = screen_sel()) load_quick_links(s, 0, 0);
             if (flags_c(proc) & PROCC_FORM_ENTRY) {
                 void* saved = cur_frame->mode_list;
                 cur_frame->mode_list = nullptr;
@@ -473,7 +462,7 @@ int screen_mode_loop(uint32_t proc, uint32_t mode_op, int first_time) {
                 }
                 break;
             case KEY_EXPORT: case KEY_GRID_REPORT: case KEY_CUSTOM_PROCESS:
-                if (!is_grid(proc) || !query()) {
+                if (!is_grid(proc) || !screen_sel()) {
                     scr_beep();
                     break;
                 }
@@ -522,8 +511,8 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     if (review(proc)) clear_review_rows(proc, 0, review_of(proc).rows - 1);
     plan_screen_select(proc);
     // The sort of a view applied as the screen opened orders the SELECT planned before it.
-    if (grid_sort_columns.ids[0] && query()) apply_user_sort();
-    if (query()) {
+    if (grid_sort_columns.ids[0] && screen_sel()) apply_user_sort();
+    if (screen_sel()) {
         if (screen_custom_list()) apply_custom_filters();
         if (grid_filter_list.used) apply_filter_request();
     }
@@ -536,20 +525,20 @@ int run_datagrid(uint32_t proc, int call_flags, uint32_t mode_op) {
     mode_node* cur = current_mode();
     bool taken_over = call_flags & DOF_SAME;
     bool loop = list_length() > 1 && !taken_over;
-    if ((flags_a(proc) & PROCA_START_ON_CURRENT) && query()) {
+    if ((flags_a(proc) & PROCA_START_ON_CURRENT) && screen_sel()) {
         bool single = mode_op || !loop;
         uint16_t single_flags = mode_op ? uint16_t(get_be16(table_at(get_be24(table_at(mode_op) + MREF_MODE)) + MODE_ACTION))
                                         : cur ? cur->flags : 0;
-        if (!single || (single_flags & (MF_CURRENCY | MF_LOCK))) reseek_select(query(), 0, 1, 0);
+        if (!single || (single_flags & (MF_CURRENCY | MF_LOCK))) reseek_select(screen_sel(), 0, 1, 0);
     }
     int result = 0;
     if (mode_op) result = run_mode_op(proc, mode_op, call_flags);
     bool first = true;
     if (!result && !mode_op && !review(proc) && (loop || (cur && !plain_entry(cur->flags)))) {
         bool present = true;
-        if (select_ctx* s = query()) present = sel_row_state(s) == 0 || review_first_row(proc);
+        if (select_ctx* s = screen_sel()) present = sel_row_state(s) == 0 || review_first_row(proc);
         if (present) show_detail(proc);
-        if (select_ctx* s = query()) load_quick_links(s, 1, 0);
+        if (select_ctx* s = screen_sel()) load_quick_links(s, 1, 0);
     }
     for (;;) {
         if (!result) {

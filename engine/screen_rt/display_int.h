@@ -8,6 +8,8 @@
 #include "format/op_layout.h"
 #include "foundation/op_image.h"
 
+struct select_ctx;
+
 // State bits of a running screen (proc_frame::flags) that the display routines read or set.
 enum : uint32_t {
     SCF_REVIEW_ROW = 0x0002,    // a statement chain of the screen runs: rows map onto the review row
@@ -75,6 +77,19 @@ inline bool export_mode() { return (frame_flags() & SCF_EXPORT) != 0; }
 inline int row_origin() { return cur_frame ? cur_frame->row_origin : 0; }
 inline int col_origin() { return cur_frame ? cur_frame->col_origin : 0; }
 inline scr_window* cur_window() { return cur_frame ? cur_frame->window : nullptr; }
+inline int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
+// Slot A of an operation: the record it names.
+inline uint32_t record_of(uint32_t op) { return get_be24(table_at(op) + OPR_A); }
+inline uint32_t detail_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_DETAIL); }
+// The SELECT context of the running data-grid screen, or null.
+inline select_ctx* screen_sel() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
+// The operation after op in its chain; 0 after the last, and for no operation.
+inline uint32_t next_of(uint32_t op) { return op ? get_be24(table_at(op) + OPR_NEXT) : 0; }
+// The operation after a field: past the last operation of its block when it names one.
+inline uint32_t after_field_op(uint32_t op) {
+    uint32_t last = get_be24(table_at(op) + OPR_B);
+    return last ? next_of(last) : next_of(op);
+}
 
 // The review-area geometry of a screen: first row, lines per row (at least 1), rows.
 struct review_geometry {

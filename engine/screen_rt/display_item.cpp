@@ -21,9 +21,6 @@
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 
-// The screen library draws one data look; the second variant is never selected.
-int gui_look_second = 0;
-
 uint32_t display_attrs(uint32_t f, uint32_t screen_flags, int for_field, int in_review) {
     uint32_t a = 0;
     if (f & DSPF_BOLD) a |= OA_BOLD;
@@ -43,9 +40,8 @@ uint32_t display_attrs(uint32_t f, uint32_t screen_flags, int for_field, int in_
     if (!for_field) {
         if (f & DSPF_FLASH) a |= OA_FLASH;
         if (f & DSPF_UNDERLINE) a |= OA_UNDERLINE;
-        uint32_t look = gui_look_second ? OA_DATA_LOOK2 : OA_DATA_LOOK;
-        if (!(f & (DSPF_PROMPTS | DSPF_DATA)) && placed && !(f & DSPF_DIM) && !review) a |= look;
-        if ((f & DSPF_DATA) && !(placed && review)) a |= look;
+        if (!(f & (DSPF_PROMPTS | DSPF_DATA)) && placed && !(f & DSPF_DIM) && !review) a |= OA_DATA_LOOK;
+        if ((f & DSPF_DATA) && !(placed && review)) a |= OA_DATA_LOOK;
         // Plain prompts are right-aligned by default.
         if ((a & OA_DIM) && !(a & (OA_DATA_LOOK | OA_INVERSE | OA_FLASH | OA_CENTRE | OA_RIGHT | OA_LEFT)))
             a |= OA_RIGHT;

@@ -15,8 +15,6 @@
 #include "engine/screen_rt/options.h"
 #include "engine/screen_rt/screen_rt_int.h"
 #include "format/op_codes.h"
-#include "foundation/hooks.h"
-#include "foundation/memory.h"
 #include "foundation/value.h"
 #include "records/select.h"
 #include "screen/print.h"
@@ -24,14 +22,6 @@
 #include "screen/screen.h"
 
 namespace {
-
-uint32_t next_of(uint32_t op) { return op ? get_be24(table_at(op) + OPR_NEXT) : 0; }
-
-// The operation after a field: past the last operation of its block when it names one.
-uint32_t after_field_op(uint32_t op) {
-    uint32_t last = get_be24(table_at(op) + OPR_B);
-    return last ? next_of(last) : next_of(op);
-}
 
 bool is_field(int opcode) { return opcode == OP_ACCEPT || opcode == OP_CHECK_BOX || opcode == OP_RADIO_BUTTON; }
 
@@ -65,14 +55,6 @@ struct modes_aside {
         cur_frame->cur_mode = mode;
     }
 };
-
-// A title's text: trailing blanks cut.
-std::string title_text(uint32_t chain) {
-    if (!chain) return {};
-    std::string t = str_operand(chain, 0);
-    while (!t.empty() && t.back() == ' ') t.pop_back();
-    return t;
-}
 
 // Every '&' doubled, so that the control shows it and marks no hot key.
 std::string plain_ampersands(const std::string& text) {
@@ -129,7 +111,7 @@ void field_prompt(uint32_t proc, uint32_t op) {
     acc_desc d;
     get_acc(op, &d, 1);
     if (d.flags & (ACCF_SUPPRESS & ~ACCF_OPTIONAL)) return;
-    std::string title = title_text(get_be24(d.rec + ACD_TITLE));
+    std::string title = chain_string(get_be24(d.rec + ACD_TITLE));
     // A customised title, else a customised text, replaces the program's.
     if (const custom_entry* e = d.custom) {
         if (e->title) title = e->title;
@@ -150,7 +132,7 @@ void field_prompt(uint32_t proc, uint32_t op) {
         }
         if (!w) return;
         // The column can be sorted and filtered when the screen's SELECT selects its field.
-        auto* q = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+        auto* q = screen_sel();
         if (table_at(op)[OPR_OPCODE] != OP_CHECK_BOX && !get_be24(d.rec + ACD_SUBSCRIPT) && q &&
             sel_has_field(q, get_be24(d.rec + ACD_FIELD)))
             attrs |= OA_SORTABLE;
@@ -177,7 +159,7 @@ void item_prompt(uint32_t proc, uint32_t item) {
     const unsigned char* r = eval_display_item(item, work, 0, &entry);
     uint16_t flags = u16(r + DPI_ATTR);
     if (!(flags & DPA_EXTENDED)) return;
-    std::string title = title_text(get_be24(r + DPI_TITLE));
+    std::string title = chain_string(get_be24(r + DPI_TITLE));
     if (entry && entry->title) title = entry->title;
     uint32_t row_op = get_be24(r + DPI_ROW), col_op = get_be24(r + DPI_COL);
     int row = row_op ? ((flags & DSPF_PLACED) && has_review(proc) ? review_row_map(proc, row_op)

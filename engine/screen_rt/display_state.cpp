@@ -2,7 +2,6 @@
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/display_int.h"
-#include "foundation/hooks.h"
 #include "screen/scrctl.h"
 #include "screen/screen.h"
 #include "engine/screen_rt/display.h"

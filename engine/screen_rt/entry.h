@@ -47,6 +47,8 @@ int screen_mode_names(const char** names, uint16_t* flags, int max);
 int run_screen_mode(uint32_t proc, int mode_flags, uint32_t start_field);
 int run_screen(uint32_t proc);
 int run_accepts(uint32_t proc, uint32_t chain, int flags);
+// A block of statements run as a chain of the screen (run_accepts); 0 for no block.
+inline int run_block(uint32_t proc, uint32_t chain) { return chain ? run_accepts(proc, chain, 0) : 0; }
 void set_screen_modes(uint32_t proc, int flags, uint32_t modes);
 // The current frame starts with a fresh run state (a new screen).
 void reset_screen_state();

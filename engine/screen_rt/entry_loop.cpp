@@ -45,7 +45,6 @@ uint32_t run_after(uint32_t op) {
 }
 
 // Runs a block with run_accepts: its stop, or 0 at its end; -1 stays -1.
-int run_block(uint32_t proc, uint32_t chain) { return chain ? run_accepts(proc, chain, 0) : 0; }
 
 }  // namespace
 

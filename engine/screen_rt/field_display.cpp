@@ -34,8 +34,6 @@ std::map<uint32_t, std::string>& saved_inputs() {
     return inputs;
 }
 
-const unsigned char* field_of(const acc_desc* d) { return table_at(get_be24(d->rec + ACD_FIELD)); }
-uint16_t field_size(const acc_desc* d) { return u16(field_of(d) + FD_SIZEWORD) & 0x7FFF; }
 int field_type(const acc_desc* d) { return field_of(d)[FD_TYPE]; }
 
 unsigned char* field_storage(const acc_desc* d) {

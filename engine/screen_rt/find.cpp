@@ -25,7 +25,6 @@
 
 namespace {
 
-select_ctx* screen_sel() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 
 // The window flags of the Quick Links: administration allowed, links present for the row.
 constexpr uint32_t QUICK_LINKS_FLAGS = 0x80000 | 0x100000;

@@ -7,7 +7,6 @@
 #include "engine/builtins.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
-#include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
@@ -26,9 +25,6 @@
 
 namespace {
 
-int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
-uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
-uint32_t detail_of(uint32_t proc) { return get_be24(table_at(proc) + PROC_DETAIL); }
 
 // READ-ONLY fields and fields that are never entered (shown from a DISPLAY).
 constexpr uint32_t NOT_ENTERED = 0x4080;
@@ -173,7 +169,7 @@ void form_enable(uint32_t proc) {
 void review_refresh(uint32_t proc, int mode_flags) {
     const unsigned char* p = table_at(proc);
     uint32_t primary = get_be24(p + PROC_PRIMARY);
-    select_ctx* sel = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    select_ctx* sel = screen_sel();
     uint32_t state = 0;
     if (!primary) {
         if (!sel || !redisplay_all) return;

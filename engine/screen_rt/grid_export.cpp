@@ -21,7 +21,6 @@
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/review_rows.h"
 #include "engine/screen_rt/screen_rt_int.h"
-#include "engine/operands.h"
 #include "foundation/clock.h"
 #include "foundation/install.h"
 #include "foundation/paths.h"
@@ -235,10 +234,8 @@ void run_export_module(int fd, int completed, int key, const char* const* args) 
         words.push_back(file);
         words.push_back(table_path());
         words.push_back(screen);
-        std::string title = proc ? str_operand(get_be24(table_at(proc) + PROC_TITLE), 0) : "";
-        while (!title.empty() && title.back() == ' ') title.pop_back();
         if (proc && get_be24(table_at(proc) + PROC_TITLE)) {
-            words.push_back(title);
+            words.push_back(chain_string(get_be24(table_at(proc) + PROC_TITLE)));
             char bar[101] = {};
             if (scr_window* w = cur_window()) win_gui_text(w, bar, sizeof bar);
             words.push_back(bar);
@@ -288,7 +285,7 @@ int export_grid_xml(int key, const char* const* args) {
         status_flush();
         return -1;
     }
-    auto* sel = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    auto* sel = screen_sel();
     if (!sel || !is_grid(proc)) {
         msg_printf("%s", "Sorry, this is not a Data Grid screen");
         status_flush();

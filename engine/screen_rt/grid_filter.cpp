@@ -52,8 +52,6 @@ grid_lists* lists(bool make) {
     return st->grid.get();
 }
 
-select_ctx* screen_query() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
-
 const char* field_name(uint32_t fld) {
     uint32_t n = get_be24(table_at(fld) + FD_NAME);
     return table_text(n);
@@ -65,12 +63,6 @@ int field_type(uint32_t fld) { return table_at(fld)[FD_TYPE]; }
 void refuse(const char* text) {
     msg_printf("%s", text);
     status_flush();
-}
-
-// A 16-bit screen colour from a platform colour (0x00BBGGRR): the top five bits of each part.
-uint16_t screen_colour(uint32_t c) {
-    unsigned r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    return uint16_t(0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3));
 }
 
 // Splits the node's text in place into its values.
@@ -106,10 +98,8 @@ void split_values(filter_node* n, uint32_t case_flags) {
 // The text of value k (from 1) of the node, or null when it has fewer values.
 const char* value_text(const filter_node* n, int k) {
     if (k < 1 || k > int(sizeof n->starts) - 1) return nullptr;
-    if (k > 1) {
-        for (int i = 1; i < k; ++i)
-            if (n->starts[i] == 0) return nullptr;
-    }
+    for (int i = 1; i < k; ++i)
+        if (n->starts[i] == 0) return nullptr;
     return n->text + n->starts[k - 1];
 }
 
@@ -283,7 +273,7 @@ void set_filter(uint32_t column, const char* name, int code, const char* values,
         refuse(msg_text(10047));
         return;
     }
-    select_ctx* q = screen_query();
+    select_ctx* q = screen_sel();
     if (!q || !sel_has_field(q, c.field)) {
         msg_printf("%s: %s", msg_text(10047), field_name(c.field));
         status_flush();
@@ -373,7 +363,7 @@ void apply_filter_request() {
         if (e.op >= 1 && r.text) text.assign(r.text + e.offset, e.length);
         set_column_filter(uint32_t(e.column_id), nullptr, e.op, text.c_str(), e.kind, e.fg, e.bg);
     }
-    if (select_ctx* q = screen_query()) restart_select(q, 0, 0, 0);
+    if (select_ctx* q = screen_sel()) restart_select(q, 0, 0, 0);
     r.used = 0;
     r.text_used = 0;
     if (r.text) r.text[0] = 0;

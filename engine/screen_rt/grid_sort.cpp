@@ -6,7 +6,6 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/grid_filter.h"
-#include "engine/screen_rt/init.h"
 #include "foundation/catalogue.h"
 #include "records/select.h"
 #include "screen/app.h"
@@ -78,7 +77,7 @@ void apply_user_sort() {
 
 int column_sort_state(uint32_t proc, uint32_t accept_op) {
     proc = proc_or_cur(proc);
-    select_ctx* q = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    select_ctx* q = screen_sel();
     if (!proc || !get_be24(table_at(proc) + PROC_QUERY) || !q || !accept_op) return 0;
     uint32_t rec = get_be24(table_at(accept_op) + OPR_A);
     uint32_t field = get_be24(table_at(rec) + ACD_FIELD);

@@ -18,7 +18,6 @@
 #include "format/bigendian.h"
 #include "format/op_layout.h"
 #include "foundation/catalogue.h"
-#include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "foundation/op_image.h"
 #include "foundation/paths.h"

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/custom.h"
@@ -30,15 +29,10 @@
 
 namespace {
 
-uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
-int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
 bool is_option(uint32_t op) { return op && opcode_at(op) == OP_OPTION; }
-uint32_t record_of(uint32_t op) { return get_be24(table_at(op) + OPR_A); }
 
 // Window flags of a menu's window and of its options' function keys.
 constexpr uint32_t WF_MENU_LOOK = 0x1000, WF_TREE_MENU = 0x8000, WF_FKEYS_SET = 0x400000;
-// Push-button flags of an option's mark: current, and pressed.
-constexpr uint32_t BTN_MARKED = 0x1000, BTN_PRESSED = 0x800;
 
 // The function key of an option with HOT-KEY (1 to 24), else 0.
 int option_fkey(const unsigned char* r) {
@@ -62,11 +56,7 @@ void mark_option(uint32_t op, int mark) {
     if (option_hidden(record)) return;
     scr_object* b = sobj_find(w, SK_BUTTON, record, -1, -1);
     if (!b) return;
-    uint32_t want = mark == 0 ? 0 : mark < 0 ? BTN_MARKED | BTN_PRESSED : BTN_MARKED;
-    uint32_t has = b->flags & (BTN_MARKED | BTN_PRESSED);
-    if (want == has) return;
-    if (has & ~want) sobj_modify_c(b, 2, has & ~want, -1, -1, 0, 0, nullptr);
-    if (want & ~has) sobj_modify_c(b, 0, want & ~has, -1, -1, 0, 0, nullptr);
+    mark_button(b, mark);
 }
 
 // The function keys of the menu's options reach the program as 0x8000 + n once the window

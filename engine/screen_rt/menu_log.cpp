@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint32_t SECONDS_PER_DAY = 86400;
-constexpr int DAY_1970 = 25567;              // day number of 1 January 1970
 constexpr uint16_t DAY_SIZE = 0x2080;        // size words of the day number and the time of day
 constexpr uint16_t TIME_SIZE = 0x2100;
 

@@ -14,7 +14,6 @@
 #include "records/obj_info.h"
 #include "records/select.h"
 #include "screen/keyq.h"
-#include "screen/keys.h"
 #include "screen/print.h"
 #include "screen/scrctl.h"
 #include "screen/gui.h"
@@ -24,8 +23,6 @@ namespace {
 
 // Flags of the mode buttons and of the screen's window.
 enum : uint32_t {
-    BTN_MARKED = 0x1000,
-    BTN_PRESSED = 0x0800,
     BTN_HIDDEN = 0x400000,
     BTN_DISABLED = 0x1000000,
     WIN_CORRECT_ENABLED = 0x4000,  // clicks on fields come as the correct-click key
@@ -36,11 +33,6 @@ constexpr int MARK_DISABLED = 99;
 scr_object* button_of(const mode_node* n) {
     scr_window* w = cur_window();
     return w && n ? sobj_find(w, SK_BUTTON, n->button_id, -1, -1) : nullptr;
-}
-
-bool when_true(const mode_node* n) {
-    uint32_t when = get_be24(table_at(n->desc) + MODE_WHEN);
-    return !when || cond_operand_safe(when);
 }
 
 // The button style of a mode: 1 for the record modes, 2 for the others.
@@ -97,22 +89,19 @@ int menu_text_len(const char* text) {
     return n;
 }
 
+bool mode_when_true(uint32_t desc) {
+    uint32_t when = get_be24(table_at(desc) + MODE_WHEN);
+    return !when || cond_operand_safe(when);
+}
+
 std::string mode_text(const mode_node* node) {
     if (!node) return {};
-    if (node->text) return node->text;
-    const char* t = str_operand(get_be24(table_at(node->desc) + MODE_PROMPT), 0);
-    std::string s = t ? t : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return node->text ? node->text : chain_string(get_be24(table_at(node->desc) + MODE_PROMPT));
 }
 
 std::string mode_help(const mode_node* node) {
     if (!node) return {};
-    if (node->help) return node->help;
-    const char* t = str_operand(get_be24(table_at(node->desc) + MODE_HELP), 0);
-    std::string s = t ? t : "";
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
+    return node->help ? node->help : chain_string(get_be24(table_at(node->desc) + MODE_HELP));
 }
 
 int mode_unselectable(const mode_node* node) {
@@ -124,11 +113,7 @@ int mode_unselectable(const mode_node* node) {
 void mark_mode(const mode_node* node, int mark) {
     scr_object* b = button_of(node);
     if (!b || node->bar_row == 0) return;
-    uint32_t want = mark == 0 ? 0 : mark < 0 ? BTN_MARKED | BTN_PRESSED : BTN_MARKED;
-    uint32_t has = b->flags & (BTN_MARKED | BTN_PRESSED);
-    if (want == has) return;
-    if (has & ~want) sobj_modify_c(b, 2, has & ~want, -1, -1, 0, 0, nullptr);
-    if (want & ~has) sobj_modify_c(b, 0, want & ~has, -1, -1, 0, 0, nullptr);
+    mark_button(b, mark);
 }
 
 void draw_mode_bar(uint32_t proc, int all_modes) {
@@ -158,7 +143,7 @@ void draw_mode_bar(uint32_t proc, int all_modes) {
             ++lines;
             col = start_col;
         }
-        if ((n->flags & MF_ALWAYS) || when_true(n)) {
+        if ((n->flags & MF_ALWAYS) || mode_when_true(n->desc)) {
             n->bar_row = row;
             n->bar_col = col;
         }
@@ -210,7 +195,7 @@ void set_mode_enables(int how) {
             set_bits(b, BTN_HIDDEN, true);
             continue;
         }
-        bool disabled = how > 0 || ((n->flags & (MF_CURRENCY | MF_LOCK)) && absent) || !when_true(n);
+        bool disabled = how > 0 || ((n->flags & (MF_CURRENCY | MF_LOCK)) && absent) || !mode_when_true(n->desc);
         if (disabled) {
             set_bits(b, BTN_DISABLED, true);
         } else {

@@ -71,6 +71,8 @@ int mode_by_letter(int c);
 // A mouse click (key 0) picks the mode under the mouse (*picked 1 when one became current); a
 // function key (0x8000 + n) runs the screen's option for it: 0, or the EXIT or BREAK code it reached.
 int mode_pick(int key, int* picked);
+// Whether the WHEN condition of a mode descriptor holds (true without one).
+bool mode_when_true(uint32_t desc);
 // 1 when the mode has no bar position, no button or a disabled button.
 int mode_unselectable(const mode_node* node);
 // The mode's text: its customised text, else its descriptor's prompt.

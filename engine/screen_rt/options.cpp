@@ -12,7 +12,6 @@
 #include <string>
 #include <utility>
 
-#include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
@@ -64,8 +63,6 @@ struct option_button_extra {
     char file[260];
 };
 
-uint32_t next_of(uint32_t op) { return get_be24(table_at(op) + OPR_NEXT); }
-uint32_t record_of(uint32_t op) { return get_be24(table_at(op) + OPR_A); }
 uint16_t style_word(const unsigned char* r) { return (r[OPT_FLAGS] & OPTF_STYLE) ? u16(r + OPT_STYLE) : 0; }
 bool hidden(const unsigned char* r) { return style_word(r) & OPTS_HIDDEN; }
 int proc_kind(uint32_t proc) { return proc ? u16(table_at(proc) + PROC_FLAGS_A) & PROC_KIND_MASK : 0; }
@@ -79,16 +76,6 @@ bool usable(const unsigned char* r) {
     if (when && !cond_operand_safe(when)) return false;
     const custom_entry* e = custom_for_option(screen_custom_list(), uint32_t(r - op_table_base));
     return !(e && (e->flags & CF_SUPPRESS));
-}
-
-// A text with trailing blanks cut, at most max characters.
-std::string chain_string(uint32_t chain, size_t max) {
-    if (!chain) return {};
-    const char* t = str_operand(chain, 0);
-    std::string s(t ? t : "");
-    if (s.size() > max) s.resize(max);
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
 }
 
 // Whether a text marks a hot key with a single '&'.
@@ -256,6 +243,23 @@ bool readable_file(const std::string& path) {
 }
 
 }  // namespace
+
+void mark_button(scr_object* b, int mark) {
+    uint32_t want = mark == 0 ? 0 : mark < 0 ? BTN_MARKED | BTN_MARK_NEGATIVE : BTN_MARKED;
+    uint32_t has = b->flags & (BTN_MARKED | BTN_MARK_NEGATIVE);
+    if (want == has) return;
+    if (has & ~want) sobj_modify_c(b, 2, has & ~want, -1, -1, 0, 0, nullptr);
+    if (want & ~has) sobj_modify_c(b, 0, want & ~has, -1, -1, 0, 0, nullptr);
+}
+
+std::string chain_string(uint32_t chain, size_t max) {
+    if (!chain) return {};
+    const char* t = str_operand(chain, 0);
+    std::string s(t ? t : "");
+    if (s.size() > max) s.resize(max);
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
 
 void show_mode_button(int row, int col, const char* text, int mark, int kind, uint32_t id, int fg, int bg, int icon,
                       const char* help) {

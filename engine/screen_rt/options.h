@@ -7,7 +7,11 @@
 #include <cstdint>
 
 struct custom_entry;
+struct scr_object;
 struct scr_window;
+
+// Sets the mark bits of a shown push button: mark 0 plain, positive current, negative pressed.
+void mark_button(scr_object* b, int mark);
 
 // Prepares the window of a screen or menu (menu look, option width, function keys of the
 // options) and shows every option of its detail chain. proc 0: the running screen.

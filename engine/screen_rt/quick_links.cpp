@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/operands.h"
-#include "engine/prog_ctx.h"
 #include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/grid_export.h"
 #include "files/desc.h"
@@ -232,7 +231,7 @@ int load_quick_links(select_ctx* sel, int scope, int key_only) {
 }
 
 int quick_links_command(int administration) {
-    auto* sel = cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr;
+    auto* sel = screen_sel();
     const unsigned char* obj = first_object(sel);
     if (!obj) return 0;
     obj_info* info = obj_state(obj);

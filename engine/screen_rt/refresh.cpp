@@ -1,6 +1,5 @@
 // REFRESH in a frame with modes: one field, the screen's data, its prompts, its review rows or
 // the whole screen shown again from the values the program holds now.
-#include "engine/interp.h"
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/display.h"

@@ -7,7 +7,6 @@
 #include "engine/prog_ctx.h"
 #include "engine/screen_rt/display.h"
 #include "engine/screen_rt/display_int.h"
-#include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/grid_filter.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -15,7 +14,6 @@
 #include "foundation/catalogue.h"
 #include "foundation/clock.h"
 #include "foundation/error_text.h"
-#include "foundation/hooks.h"
 #include "foundation/iserrno.h"
 #include "records/obj_info.h"
 #include "records/select.h"
@@ -43,7 +41,6 @@ constexpr uint64_t BUSY_AFTER_MS = 2000;
 // The SELECT repositions at its start when the list ends.
 constexpr uint32_t SEL_GO_TO_START = SEL_RESTART_CLEAR;
 
-select_ctx* screen_sel() { return cur_frame ? static_cast<select_ctx*>(cur_frame->query) : nullptr; }
 
 bool bottom_to_top(uint32_t proc) { return (proc_flags_b(proc) & PROCB_BOTTOM_TO_TOP) != 0; }
 

@@ -11,6 +11,7 @@
 #include "engine/screen_rt/acc_desc.h"
 #include "engine/screen_rt/custom.h"
 #include "engine/screen_rt/display.h"
+#include "engine/screen_rt/display_int.h"
 #include "engine/screen_rt/entry.h"
 #include "engine/screen_rt/modes.h"
 #include "engine/screen_rt/screen_rt_int.h"
@@ -18,12 +19,10 @@
 #include "format/op_codes.h"
 #include "foundation/catalogue.h"
 #include "foundation/op_image.h"
-#include "foundation/user.h"
 #include "foundation/iserrno.h"
 #include "records/obj_info.h"
 #include "records/select.h"
 #include "screen/msg.h"
-#include "screen/scrctl.h"
 
 int escape_flag = 0;
 int last_escape = 0;
@@ -34,7 +33,6 @@ int pending_fkey = 0;
 
 namespace {
 
-int opcode_at(uint32_t op) { return table_at(op)[OPR_OPCODE]; }
 
 // The run state of each running screen, by frame: the state the display routines share
 // (hung on the frame), the state flags and, beside them, what no frame holds.

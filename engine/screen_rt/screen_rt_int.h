@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <iterator>
+#include <string>
 #include <unordered_set>
 
 #include "engine/prog_ctx.h"
@@ -14,6 +15,9 @@
 void call_chain_text(const prog_ctx* level, char* out, int width);
 
 struct proc_frame;
+
+// The text of a text operand's chain, at most max characters, trailing blanks cut; "" for none.
+std::string chain_string(uint32_t chain, size_t max = std::string::npos);
 
 // Drops the entries of a map keyed by frame whose frames are no longer in the chain of the
 // current one (frames live on the stack). Only once the map has outgrown its limit, which then

@@ -8,11 +8,8 @@
 #include <string>
 
 #include "engine/exit.h"
-#include "engine/init.h"
-#include "engine/screen_rt/init.h"
 #include "engine/start.h"
 #include "engine/tvxrun/hooks.h"
-#include "reports/init.h"
 
 namespace {
 

@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "engine/builtins.h"
+#include "engine/init.h"
 #include "engine/interp.h"
 #include "engine/operands.h"
 #include "engine/prog_ctx.h"
 #include "files/desc_base.h"
 #include "format/bigendian.h"
-#include "format/builtin_codes.h"
 #include "format/op_codes.h"
 #include "format/op_layout.h"
+#include "format/op_read.h"
 #include "foundation/expr_stack.h"
 #include "foundation/hooks.h"
 #include "foundation/number.h"
@@ -24,10 +25,7 @@ namespace datasrv {
 
 namespace {
 
-inline const unsigned char* at(uint32_t off) { return op_table_base + off; }
-inline uint32_t slot(const unsigned char* op, int place) { return get_be24(op + place); }
-inline uint16_t word(const unsigned char* op) { return get_be16(op + OPR_W); }
-inline const unsigned char* object_at(uint32_t off) { return off ? at(off) : nullptr; }
+inline const unsigned char* object_at(uint32_t off) { return off ? table_at(off) : nullptr; }
 
 // The built-in codes a query may call; each runs the engine's function of that code.
 constexpr struct {
@@ -39,8 +37,8 @@ constexpr struct {
 
 [[noreturn]] void subscript_fault(uint32_t fld, long given) {
     char text[256];
-    format_subscript_error(text, sizeof text, reinterpret_cast<const char*>(at(get_be24(at(fld) + FD_NAME))),
-                           int(given));
+    const char* name = reinterpret_cast<const char*>(table_at(get_be24(table_at(fld) + FD_NAME)));
+    format_subscript_error(text, sizeof text, name, int(given));
     fatal_error("%s", text);
 }
 
@@ -54,41 +52,41 @@ long element_number(uint32_t chain, uint32_t fld) {
         --expr_stack.top;
     }
     long n = round_long(d);
-    if (n < 1 || n > get_be16(at(fld) + FD_OCCURS)) subscript_fault(fld, n);
+    if (n < 1 || n > get_be16(table_at(fld) + FD_OCCURS)) subscript_fault(fld, n);
     return n;
 }
 
 // A selected field of the current row: the record engine chooses its element by the subscript
 // chain through field_addr below.
-void push_selected(const unsigned char* op) { push_sel_field(slot(op, OPR_B), slot(op, OPR_C)); }
+void push_selected(const unsigned char* op) { push_sel_field(op_b(op), op_c(op)); }
 
 void push_field(const unsigned char* op) {
-    uint32_t fld = slot(op, OPR_B);
-    const unsigned char* f = at(fld);
-    unsigned char* addr = field_addr(nullptr, fld, slot(op, OPR_C), object_at(slot(op, OPR_A)));
-    expr_push(addr, get_be16(f + FD_SIZEWORD) & 0x7FFF, f[FD_TYPE]);
+    uint32_t fld = op_b(op);
+    const unsigned char* f = table_at(fld);
+    unsigned char* addr = field_addr(nullptr, fld, op_c(op), object_at(op_a(op)));
+    expr_push(addr, fd_size_word(f), f[FD_TYPE]);
 }
 
 void assign(const unsigned char* op) {
-    uint32_t fld = slot(op, OPR_B);
-    const unsigned char* f = at(fld);
-    const unsigned char* obj = object_at(slot(op, OPR_D));
-    unsigned char* target = field_addr(nullptr, fld, slot(op, OPR_C), obj);
+    uint32_t fld = op_b(op);
+    const unsigned char* f = table_at(fld);
+    const unsigned char* obj = object_at(op_d(op));
+    unsigned char* target = field_addr(nullptr, fld, op_c(op), obj);
     int32_t sub = curr_sub;
-    uint16_t size = get_be16(f + FD_SIZEWORD) & 0x7FFF;
+    uint16_t size = fd_size_word(f);
     uint16_t type = f[FD_TYPE];
-    const unsigned char* s = at(slot(op, OPR_A));
+    const unsigned char* s = table_at(op_a(op));
     bool copied = false;
-    if (s[OPR_OPCODE] == OP_PUSH_FIELD && get_be24(s + OPR_NEXT) == 0) {
-        const unsigned char* sf = at(slot(s, OPR_B));
-        if ((get_be16(sf + FD_SIZEWORD) & 0x7FFF) == size && sf[FD_TYPE] == type) {
-            unsigned char* src = field_addr(nullptr, slot(s, OPR_B), slot(s, OPR_C), object_at(slot(s, OPR_A)));
+    if (op_opcode(s) == OP_PUSH_FIELD && op_next(s) == 0) {
+        const unsigned char* sf = table_at(op_b(s));
+        if (fd_size_word(sf) == size && sf[FD_TYPE] == type) {
+            unsigned char* src = field_addr(nullptr, op_b(s), op_c(s), object_at(op_a(s)));
             std::memmove(target, src, get_be16(f + FD_ELEMENT));
             copied = true;
         }
     }
     if (!copied) {
-        run_ops(slot(op, OPR_A));
+        run_ops(op_a(op));
         expr_pop(target, size, type);
     }
     curr_sub = sub;
@@ -98,12 +96,12 @@ void assign(const unsigned char* op) {
 }  // namespace
 
 int run_ops(uint32_t chain) {
-    for (uint32_t current = chain; current; current = get_be24(at(current) + OPR_NEXT)) {
-        const unsigned char* op = at(current);
-        int code = op[OPR_OPCODE];
+    for (uint32_t current = chain; current; current = op_next(table_at(current))) {
+        const unsigned char* op = table_at(current);
+        int code = op_opcode(op);
         switch (code) {
             case OP_NOP: break;
-            case OP_COMPARE: current = branch_target(current, expr_compare(word(op))); break;
+            case OP_COMPARE: current = branch_target(current, expr_compare(op_w(op))); break;
             case OP_LINK_TRUE: current = branch_target(current, 1); break;
             case OP_LINK_FALSE: current = branch_target(current, 0); break;
             case OP_MUL: expr_mul(); break;
@@ -114,16 +112,16 @@ int run_ops(uint32_t chain) {
             case OP_NEG: expr_neg(); break;
             case OP_PUSH_FIELD: push_field(op); break;
             case OP_PUSH_LITERAL: case OP_PUSH_FIELD_REF: case OP_PUSH_MODE: case OP_PUSH_OBJECT_REF: {
-                uint16_t w = word(op);
-                expr_push_value(at(slot(op, OPR_A)), w, (w & 0x7800) ? 'N' : 'A');
+                uint16_t w = op_w(op);
+                expr_push_value(table_at(op_a(op)), w, (w & 0x7800) ? 'N' : 'A');
                 break;
             }
-            case OP_EVAL: run_ops(slot(op, OPR_A)); break;
-            case OP_BUILTIN: call_builtin(get_be16(op + OPR_A_WORD), op[OPR_A_BYTE]); break;
+            case OP_EVAL: run_ops(op_a(op)); break;
+            case OP_BUILTIN: call_builtin(op_a_word(op), op_a_byte(op)); break;
             case OP_ASSIGN: assign(op); break;
-            case OP_PUSH_AGGREGATE: push_aggr(slot(op, OPR_A)); break;
+            case OP_PUSH_AGGREGATE: push_aggr(op_a(op)); break;
             case OP_PUSH_TYPED_LITERAL:
-                expr_push_value(at(slot(op, OPR_A)), word(op), get_be16(op + OPR_B));
+                expr_push_value(table_at(op_a(op)), op_w(op), get_be16(op + OPR_B));
                 break;
             case OP_PUSH_SELECT_FIELD: push_selected(op); break;
             default: fatal_error("Internal error - unknown op=%x", unsigned(code));
@@ -133,7 +131,7 @@ int run_ops(uint32_t chain) {
 }
 
 unsigned char* field_addr(unsigned char* base, uint32_t fld, uint32_t subscript, const unsigned char* obj) {
-    const unsigned char* f = at(fld);
+    const unsigned char* f = table_at(fld);
     unsigned char* addr;
     if (base) addr = base;
     else if (obj && get_be16(obj + OBJ_DICT) != DICT_PROGRAM && get_be16(f + FD_DICT) < DICT_LOCAL)
@@ -159,16 +157,10 @@ void call_builtin(int code, int argc) {
 }
 
 void install_engine_hooks() {
-    engine_services s;
-    s.first_level = []() -> rec_level* { return first_level; };
-    s.current_level = []() -> rec_level* { return current_level; };
-    s.set_level = [](rec_level* level) { set_level(static_cast<prog_ctx*>(level)); };
+    engine_services s = engine_record_services();
     s.run_ops = run_ops;
     s.field_addr = field_addr;
-    s.join_field = join_field;
     s.on_error_match = [](uint32_t) { return 1; };  // a query has no ON ERROR lists
-    s.curr_sub = [] { return curr_sub; };
-    s.set_curr_sub = [](int32_t element) { curr_sub = element; };
     s.stmt_name = []() -> const char* { return "SELECT"; };
     s.no_index_check = [] { return 0; };
     engine_services_install(s);
