@@ -21,6 +21,7 @@
 #include "foundation/user.h"
 #include "foundation/process.h"
 #include "frontend/names.h"
+#include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -172,11 +173,14 @@ void move_down() {
 
 // ---- line entries and dialogs -------------------------------------------------------------------
 
-// Reads a field: its length, or a negative key (the text stays in buf).
-int line_entry(scr_window* w, int row, int col, int width, std::string& text) {
+// Reads a field: its length, or a negative key (the text stays as it was). `accepted`, when
+// given, tells whether the entry ended with an accept-all key (F4/End or Page Down), which
+// gives the typed text with the key as its end-key indicator.
+int line_entry(scr_window* w, int row, int col, int width, std::string& text, bool* accepted = nullptr) {
     char buf[256] = {};
     std::snprintf(buf, sizeof buf, "%s", text.c_str());
     int r = win_input(w, 0, row, col, buf, width);
+    if (accepted) *accepted = r == KEY_END || r == KEY_PAGEDOWN || (r > 0 && (gui_end_key(nullptr) & MOVE_BY_END));
     if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return r;
     text = buf;
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -218,7 +222,7 @@ std::string attr_letters(int bits) {
     return std::string(bits & TEXT_BOLD ? "B" : "") + (bits & TEXT_UNDERLINE ? "U" : "");
 }
 
-// The attribute letter entry: the bits, or -1 when cancelled.
+// The attribute letter entry: the bits, or the negative key that ended it.
 int attr_entry(scr_window* w, int row, int col, int current) {
     message_n(20044);
     for (;;) {
@@ -279,44 +283,65 @@ int expression_window(expr_entry& e, bool modify) {
         else if (row == 5 && col == 15) step = 2;
         return true;
     };
+    // End or Page Down accepts the dialog once the field entered is sound: the fields after it
+    // keep what they hold. Changing an expression, Page Up accepts it too (the field being
+    // entered keeps its old value). Every other key that leaves a field cancels.
+    bool accepted = false;
+    auto accept_all = [&] {
+        result = 1;
+        step = 3;
+    };
     while (step < 3) {
         if (step == 0) {
-            int r = line_entry(w, 3, 15, 62, e.text);
+            int r = line_entry(w, 3, 15, 62, e.text, &accepted);
             if (clicked(r)) continue;
+            if (modify && r == KEY_PAGEUP) {
+                accept_all();
+                break;
+            }
             bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
             if (!modify && r == KEY_UP) continue;
-            if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+            if (!move && r < 0) break;
             int t = e.text.empty() ? 0 : test_expression(e.text, &e.type, &e.size);
             if (t == 0) {
                 message_n(20041);
                 continue;
             }
             if (t == 2) message_n(20040);
-            if (!move || !moved(r)) step = 1;
+            if (accepted) accept_all();
+            else if (!move || !moved(r)) step = 1;
         } else if (step == 1) {
             char actual[200];
             std::snprintf(actual, sizeof actual, " %s %s", msg_text(20043), e.pic.c_str());
             message(actual);
-            int r = line_entry(w, 4, 15, 50, e.pic);
+            int r = line_entry(w, 4, 15, 50, e.pic, &accepted);
             if (clicked(r)) continue;
+            if (modify && r == KEY_PAGEUP) {
+                accept_all();
+                break;
+            }
             bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
             if (!move && r == KEY_UP) {
                 step = 0;
                 continue;
             }
-            if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+            if (!move && r < 0) break;
             if (!e.pic.empty() && picture_compile(e.pic.c_str()) < 0) {
                 message_n(20046);
                 continue;
             }
-            if (!move || !moved(r)) step = 2;
+            if (accepted) accept_all();
+            else if (!move || !moved(r)) step = 2;
         } else {
             int a = attr_entry(w, 5, 15, e.attrs);
             if (moved(a) || clicked(a)) continue;
+            if (modify && a == KEY_PAGEUP) {
+                accept_all();
+                break;
+            }
             if (a < 0) break;
             e.attrs = a;
-            result = 1;
-            step = 3;
+            accept_all();
         }
     }
     win_delete(w);
