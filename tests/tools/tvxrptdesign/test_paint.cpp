@@ -134,6 +134,22 @@ TEST(RptPaint, TypingAndItems) {
     });
 }
 
+// A character typed into the one-cell gap between two texts joins them into one literal; "X"
+// on a text of one character and "dd" on the only item of a row each leave a skip line, so the
+// layout keeps the row.
+TEST(RptPaint, JoinsAndSkipLines) {
+    run_cases({
+        // "aa" and "bb" typed with a gap of one cell, "-" typed into the gap.
+        {"joined.enq", "fix.enq",
+         "Down \"p\" \"jj\" \"i\" \"aa\" Enter \"lll\" \"i\" \"bb\" Enter \"h\" \"i\" \"-\" Enter \"ZZ\" Home"},
+        // "x" and "y" on two new rows, X on the "x".
+        {"char_deleted.enq", "fix.enq",
+         "Down \"p\" \"jj\" \"i\" \"x\" Enter \"j\" \"i\" \"y\" Enter \"k\" \"X\" \"ZZ\" Home"},
+        // dd on "SALES", the report header's only item.
+        {"only_item_deleted.enq", "fix.enq", "\"p\" \"dd\" \"ZZ\" Home"},
+    });
+}
+
 // Changing an expression, Down and Up move between the expression, picture and attribute
 // fields, wrapping around; the changes are applied as when the fields are entered in turn.
 TEST(RptPaint, ModifyWindowFieldMoves) {
