@@ -287,6 +287,19 @@ int expression_window(expr_entry& e, bool modify) {
     // keep what they hold. Changing an expression, Page Up accepts it too (the field being
     // entered keeps its old value). Every other key that leaves a field cancels.
     bool accepted = false;
+    // Keys that mean nothing in a field (a double click, the wheel, a click while adding) read
+    // the same field again; Escape, and every key that ends the program, never do.
+    auto ignored = [&](int r) {
+        switch (r) {
+        case KEY_HOME: case KEY_PAGEUP: case KEY_UP: case KEY_DOWN: case KEY_LEFT: case KEY_RIGHT:
+        case KEY_EXITALL: case KEY_INTERRUPTED:
+            return false;
+        case KEY_MOUSE_POS:
+            return !modify;
+        default:
+            return r < 0;
+        }
+    };
     auto accept_all = [&] {
         result = 1;
         step = 3;
@@ -294,7 +307,7 @@ int expression_window(expr_entry& e, bool modify) {
     while (step < 3) {
         if (step == 0) {
             int r = line_entry(w, 3, 15, 62, e.text, &accepted);
-            if (clicked(r)) continue;
+            if (clicked(r) || ignored(r)) continue;
             if (modify && r == KEY_PAGEUP) {
                 accept_all();
                 break;
@@ -315,7 +328,7 @@ int expression_window(expr_entry& e, bool modify) {
             std::snprintf(actual, sizeof actual, " %s %s", msg_text(20043), e.pic.c_str());
             message(actual);
             int r = line_entry(w, 4, 15, 50, e.pic, &accepted);
-            if (clicked(r)) continue;
+            if (clicked(r) || ignored(r)) continue;
             if (modify && r == KEY_PAGEUP) {
                 accept_all();
                 break;
@@ -334,7 +347,7 @@ int expression_window(expr_entry& e, bool modify) {
             else if (!move || !moved(r)) step = 2;
         } else {
             int a = attr_entry(w, 5, 15, e.attrs);
-            if (moved(a) || clicked(a)) continue;
+            if (moved(a) || clicked(a) || ignored(a)) continue;
             if (modify && a == KEY_PAGEUP) {
                 accept_all();
                 break;

@@ -194,6 +194,21 @@ TEST(RptPaint, ExpressionWindowAcceptKeys) {
     });
 }
 
+// A mouse code that means nothing to a field of the expression window reads the field again:
+// a click while adding (no field is clicked to), a double click while changing.
+TEST(RptPaint, ExpressionWindowReadsAgainAfterAStrayMouseCode) {
+    auto mouse = [](int code, int row, int col) {
+        return " mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+    };
+    const std::string added = "Down \"p\" \"jj\" \"e\"" + mouse(KEY_MOUSE_POS, 20, 30) + "\"qty\" F4 \"ZZ\" Home";
+    const std::string changed =
+        "Down \"p\" \"e\"" + mouse(KEY_TEXT_DBLCLICK, 19, 20) + "Down" + mouse(KEY_TEXT_DBLCLICK, 20, 20) + "\"x(5)\" F4 \"ZZ\" Home";
+    run_cases({
+        {"expr_added_end.enq", "fix.enq", added.c_str()},
+        {"expr_pictured.enq", "fix.enq", changed.c_str()},
+    });
+}
+
 // The key script used up inside the expression window: the window and the program end (the
 // back end answers Escape from then on) and the file stays as it was.
 TEST(RptPaint, ScriptUsedUpInTheExpressionWindow) {
