@@ -173,14 +173,14 @@ void move_down() {
 
 // ---- line entries and dialogs -------------------------------------------------------------------
 
-// Reads a field: its length, or a negative key (the text stays as it was). `accepted`, when
-// given, tells whether the entry ended with an accept-all key (F4/End or Page Down), which
-// gives the typed text with the key as its end-key indicator.
-int line_entry(scr_window* w, int row, int col, int width, std::string& text, bool* accepted = nullptr) {
+// Reads a field: its length, or a negative key (the text stays as it was). `moved_by`, when
+// given, gets the end-key indicator of a key that kept the typing (MOVE_BY_END for F4/End or
+// Page Down, MOVE_BY_DOWN for Down), 0 for Enter.
+int line_entry(scr_window* w, int row, int col, int width, std::string& text, int* moved_by = nullptr) {
     char buf[256] = {};
     std::snprintf(buf, sizeof buf, "%s", text.c_str());
     int r = win_input(w, 0, row, col, buf, width);
-    if (accepted) *accepted = r == KEY_END || r == KEY_PAGEDOWN || (r > 0 && (gui_end_key(nullptr) & MOVE_BY_END));
+    if (moved_by) *moved_by = r == KEY_END || r == KEY_PAGEDOWN ? MOVE_BY_END : r > 0 ? gui_end_key(nullptr) : 0;
     if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return r;
     text = buf;
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -222,12 +222,13 @@ std::string attr_letters(int bits) {
     return std::string(bits & TEXT_BOLD ? "B" : "") + (bits & TEXT_UNDERLINE ? "U" : "");
 }
 
-// The attribute letter entry: the bits, or the negative key that ended it.
-int attr_entry(scr_window* w, int row, int col, int current) {
+// The attribute letter entry: the bits, or the negative key that ended it; `moved_by` as for
+// line_entry.
+int attr_entry(scr_window* w, int row, int col, int current, int* moved_by = nullptr) {
     message_n(20044);
     for (;;) {
         std::string t = attr_letters(current).substr(0, 1);
-        int r = line_entry(w, row, col, 1, t);
+        int r = line_entry(w, row, col, 1, t, moved_by);
         if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return r;
         if (t.empty()) return 0;
         char c = char(std::toupper((unsigned char)t[0]));
@@ -286,7 +287,7 @@ int expression_window(expr_entry& e, bool modify) {
     // End or Page Down accepts the dialog once the field entered is sound: the fields after it
     // keep what they hold. Changing an expression, Page Up accepts it too (the field being
     // entered keeps its old value). Every other key that leaves a field cancels.
-    bool accepted = false;
+    int moved_by = 0;  // how the last entry that kept its typing ended
     // Keys that mean nothing in a field (a double click, the wheel, a click while adding) read
     // the same field again; Escape, and every key that ends the program, never do.
     auto ignored = [&](int r) {
@@ -306,7 +307,7 @@ int expression_window(expr_entry& e, bool modify) {
     };
     while (step < 3) {
         if (step == 0) {
-            int r = line_entry(w, 3, 15, 62, e.text, &accepted);
+            int r = line_entry(w, 3, 15, 62, e.text, &moved_by);
             if (clicked(r) || ignored(r)) continue;
             if (modify && r == KEY_PAGEUP) {
                 accept_all();
@@ -321,13 +322,13 @@ int expression_window(expr_entry& e, bool modify) {
                 continue;
             }
             if (t == 2) message_n(20040);
-            if (accepted) accept_all();
+            if (moved_by & MOVE_BY_END) accept_all();
             else if (!move || !moved(r)) step = 1;
         } else if (step == 1) {
             char actual[200];
             std::snprintf(actual, sizeof actual, " %s %s", msg_text(20043), e.pic.c_str());
             message(actual);
-            int r = line_entry(w, 4, 15, 50, e.pic, &accepted);
+            int r = line_entry(w, 4, 15, 50, e.pic, &moved_by);
             if (clicked(r) || ignored(r)) continue;
             if (modify && r == KEY_PAGEUP) {
                 accept_all();
@@ -343,10 +344,10 @@ int expression_window(expr_entry& e, bool modify) {
                 message_n(20046);
                 continue;
             }
-            if (accepted) accept_all();
+            if (moved_by & MOVE_BY_END) accept_all();
             else if (!move || !moved(r)) step = 2;
         } else {
-            int a = attr_entry(w, 5, 15, e.attrs);
+            int a = attr_entry(w, 5, 15, e.attrs, &moved_by);
             if (moved(a) || clicked(a) || ignored(a)) continue;
             if (modify && a == KEY_PAGEUP) {
                 accept_all();
@@ -354,7 +355,9 @@ int expression_window(expr_entry& e, bool modify) {
             }
             if (a < 0) break;
             e.attrs = a;
-            accept_all();
+            // Changing, Down after a typed letter keeps it and wraps round to the expression.
+            if (modify && (moved_by & MOVE_BY_DOWN)) step = 0;
+            else accept_all();
         }
     }
     win_delete(w);

@@ -159,6 +159,9 @@ TEST(RptPaint, ModifyWindowFieldMoves) {
         // Down twice reaches the attributes; Up from the expression reaches them too.
         {"expr_underlined.enq", "fix.enq", "Down \"p\" \"e\" Down Down \"u\" Enter \"ZZ\" Home"},
         {"expr_underlined.enq", "fix.enq", "Down \"p\" \"e\" Up \"u\" Enter \"ZZ\" Home"},
+        // Down after a letter typed in the attributes keeps it and wraps round to the expression.
+        {"expr_modified.enq", "fix.enq",
+         "Down \"p\" \"e\" Down Down \"u\" Down Down \"x(5)\" Enter Enter \"ZZ\" Home"},
     });
 }
 
