@@ -284,7 +284,7 @@ int expression_window(expr_entry& e, bool modify) {
         else if (row == 5 && col == 15) step = 2;
         return true;
     };
-    // End or Page Down accepts the dialog once the field entered is sound: the fields after it
+    // F4 (End) or Page Down accepts the dialog once the field entered is sound: the fields after it
     // keep what they hold. Changing an expression, Page Up accepts it too (the field being
     // entered keeps its old value). Every other key that leaves a field cancels.
     int moved_by = 0;  // how the last entry that kept its typing ended
@@ -293,7 +293,7 @@ int expression_window(expr_entry& e, bool modify) {
     auto ignored = [&](int r) {
         switch (r) {
         case KEY_HOME: case KEY_PAGEUP: case KEY_UP: case KEY_DOWN: case KEY_LEFT: case KEY_RIGHT:
-        case KEY_EXITALL: case KEY_INTERRUPTED:
+        case KEY_EXITALL: case KEY_INTERRUPTED: case KEY_TIMEOUT:
             return false;
         case KEY_MOUSE_POS:
             return !modify;
