@@ -381,8 +381,8 @@ int btn_bar_select(scr_window* window, menu_item* items, int count, int start, i
         case KEY_FOCUS_MOVED:
             cur = menu_find_id(items, count, cur, 1);
             continue;
-        case KEY_TEXT_DBLCLICK: case KEY_DOWN: case KEY_UP: case KEY_PAGEUP:
-            return key;
+        case KEY_MOUSE_POS: case KEY_TEXT_DBLCLICK: case KEY_DOWN: case KEY_UP: case KEY_PAGEUP:
+            return key;  // a plain click too: the caller knows what lies under it (mouse_row, mouse_col)
         case KEY_END: case KEY_PAGEDOWN:
             return KEY_PAGEDOWN;
         case KEY_HOME:

@@ -7,6 +7,7 @@
 #include "screen/form.h"
 #include "screen/gui.h"
 #include "screen/input.h"
+#include "screen/keys.h"
 #include "screen/msg.h"
 #include "screen/pane.h"
 #include "screen/print.h"
@@ -70,6 +71,7 @@ int confirm_choice(scr_window*, int choice) {
     switch (choice) {
     case 0: return 1;
     case 1: return 0;
+    case KEY_MOUSE_POS: return KEY_MOUSE_POS;  // a click beside the buttons: the box waits on
     default: return -1;
     }
 }

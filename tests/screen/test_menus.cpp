@@ -2,6 +2,7 @@
 #include "foundation/catalogue.h"
 #include "foundation/user.h"
 #include "screen/key_script.h"
+#include "screen/keyq.h"
 #include "screen/keys.h"
 #include "screen/scrctl.h"
 #include "screen/menu.h"
@@ -283,11 +284,19 @@ TEST_F(menus, button_bar_keys) {
         EXPECT_EQ(gui.script_left(), 0u);
         win_clear(w);
     }
-    // A click on a button that is none of the bar's is a mouse click (-20); one on a bar
-    // button chooses it.
+    // A click on a button that is none of the bar's is a mouse click (-20); so is a plain click,
+    // returned with its place in the mouse registers; one on a bar button chooses it.
     menu_item items[] = {item(22, 2, "Accept"), item(22, 12, "Correct")};
     gui.script_mouse(KEY_BUTTON, 55);
     EXPECT_EQ(btn_bar_select(w, items, 2, 0, 1, 0), KEY_MOUSE_POS);
+    gui.script_mouse(KEY_MOUSE_POS, 0, 7, 31);
+    gui.script_code(KEY_ENTER);
+    EXPECT_EQ(btn_bar_select(w, items, 2, 1, 1, 0), KEY_MOUSE_POS);
+    EXPECT_EQ(mouse_row, 7);
+    EXPECT_EQ(mouse_col, 31);
+    EXPECT_EQ(current_button_index, 1) << "the cursor stays on its button";
+    EXPECT_EQ(gui.script_left(), 1u) << "returned at once, without waiting again";
+    EXPECT_EQ(btn_bar_select(w, items, 2, current_button_index, 1, 0), 1);
     gui.script_mouse(KEY_BUTTON, 2);
     EXPECT_EQ(btn_bar_select(w, items, 2, 0, 1, 0), 1);
     EXPECT_EQ(button(items[1])->flags & (SO_CURRENT | SO_CHOSEN), uint32_t(SO_CURRENT | SO_CHOSEN));

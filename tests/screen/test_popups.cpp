@@ -171,6 +171,8 @@ TEST_F(popups, confirmation_box) {
         {"escape with Cancel", 0, 1, {{KEY_HOME}}, -1, 1},
         {"cancel", 0, 1, {ch('c')}, -1, 1},
         {"no with Cancel", 0, 1, {ch('n')}, 0, 1},
+        {"a click beside the buttons waits on", 0, 1, {{KEY_MOUSE_POS}, ch('n')}, 0, 2},
+        {"a click beside the buttons, without Cancel", 1, 0, {{KEY_MOUSE_POS}, {KEY_ENTER}}, 0, 2},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -14,6 +14,7 @@
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"
+#include "screen/runtime.h"
 #include "screen/screen.h"
 #include "tools/tvxquerydef/expr.h"
 #include "tools/tvxquerydef/exprscreen.h"
@@ -71,7 +72,7 @@ int abs_dialog(expr_ctx& c, std::string& out) {
                     result = 1;
                 }
             }
-        } else if (r < 0) {
+        } else if (r < 0 && r != KEY_MOUSE_POS) {
             result = 0;
         }
     }
@@ -330,6 +331,10 @@ int substring_dialog(expr_ctx& c, const std::string& removed, std::string& out) 
     int focus = 0, result = -1;
     while (result < 0) {
         int r = btn_bar_select(w, bar, 4, focus, 1, 0);
+        if (r == KEY_MOUSE_POS) {
+            focus = current_button_index;
+            continue;
+        }
         if (r < 0 && r != KEY_END) {
             result = 0;
             break;

@@ -10,6 +10,7 @@
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"
+#include "screen/runtime.h"
 #include "screen/screen.h"
 #include "tools/tvxquerydef/expr.h"
 #include "tools/tvxquerydef/exprscreen.h"
@@ -197,6 +198,7 @@ char expr_type_dialog() {
                        {3, 18, 15468, 0, 0, 3, 0, nullptr, nullptr},
                        {3, 24, 15465, 0, 0, 4, 0, nullptr, nullptr}};
     int r = btn_bar_select(w, bar, 4, 0, 1, 0);
+    while (r == KEY_MOUSE_POS) r = btn_bar_select(w, bar, 4, current_button_index, 1, 0);
     win_delete(w);
     static const char letters[] = "ANTD";
     return r >= 0 && r < 4 ? letters[r] : 0;

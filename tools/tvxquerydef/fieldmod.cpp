@@ -14,6 +14,7 @@
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"
+#include "screen/runtime.h"
 #include "screen/screen.h"
 #include "tools/tvxquerydef/querydef.h"
 
@@ -340,6 +341,7 @@ bool enter_main(scr_window* w, std::vector<form_field>& fields, int bar_row) {
         menu_item bar[] = {{int16_t(bar_row), 2, 21, 0, 0, 0, 0, nullptr, nullptr},
                            {-1, -1, 9, 0, 0, 0, 0, nullptr, nullptr}};
         int b = btn_bar_select(w, bar, 2, 0, 1, 0);
+        while (b == KEY_MOUSE_POS) b = btn_bar_select(w, bar, 2, current_button_index, 1, 0);
         win_clear_area_i(w, bar_row, 0, 1, w->width_c, 1);
         if (b == 0 || b == KEY_PAGEDOWN) return true;
         if (b != 1) return false;

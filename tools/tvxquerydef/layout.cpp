@@ -10,6 +10,7 @@
 #include "screen/msg.h"
 #include "screen/menu.h"
 #include "screen/print.h"
+#include "screen/runtime.h"
 #include "screen/screen.h"
 #include "tools/tvxquerydef/querydef.h"
 
@@ -108,6 +109,7 @@ int accept_or_correct(scr_window* w, int row) {
     menu_item buttons[] = {{int16_t(row), 2, 21, 0, 0, 0, 0, nullptr, nullptr},
                            {-1, -1, 9, 0, 0, 0, 0, nullptr, nullptr}};
     int b = btn_bar_select(w, buttons, 2, 0, 1, 0);
+    while (b == KEY_MOUSE_POS) b = btn_bar_select(w, buttons, 2, current_button_index, 1, 0);
     win_clear_area_i(w, row, 0, 1, w->width_c, 1);
     if (b == 0 || b == KEY_PAGEDOWN) return 1;
     if (b == 1) return 0;
@@ -249,7 +251,8 @@ void optional_joins_window() {
                        {-1, -1, 15332, 15333, 0, 0, 0, nullptr, nullptr}};
     for (int current = 0;;) {
         int b = btn_bar_select(w, bar, 3, current, 1, 0);
-        if (b < 0 && b != KEY_PAGEUP && b != KEY_DOWN && b != KEY_UP) break;  // Escape, Page Down
+        if (b < 0 && b != KEY_PAGEUP && b != KEY_DOWN && b != KEY_UP && b != KEY_MOUSE_POS) break;  // Escape, Page Down
+        if (b == KEY_MOUSE_POS) current = current_button_index;  // a click beside the buttons
         if (b < 0) continue;
         current = b;
         if (b == 0) {

@@ -17,6 +17,7 @@
 #include "screen/msg.h"
 #include "screen/popup.h"
 #include "screen/print.h"
+#include "screen/runtime.h"
 #include "screen/screen.h"
 #include "tools/enq/reader.h"
 #include "tools/enq/writer.h"
@@ -104,6 +105,7 @@ text_line* edit_text_lines(scr_window* w, text_line* list, int first_row, int la
             menu_item buttons[] = {{int16_t(bar_row), 2, 21, 0, 0, 0, 0, nullptr, nullptr},
                                    {-1, -1, 9, 0, 0, 0, 0, nullptr, nullptr}};
             int b = btn_bar_select(w, buttons, 2, 0, 1, 0);
+            while (b == KEY_MOUSE_POS) b = btn_bar_select(w, buttons, 2, current_button_index, 1, 0);
             win_clear_area_i(w, bar_row, 0, 1, w->width_c, 1);
             if (b == 1) r = field_entry(w, fields.data(), entered, 0);
             else if (b == 0 || b == -4) r = -4;

@@ -13,6 +13,7 @@
 #include "screen/menu.h"
 #include "screen/msg.h"
 #include "screen/print.h"
+#include "screen/runtime.h"
 #include "screen/screen.h"
 #include "tools/enq/reader.h"
 #include "tools/tvxquerydef/querydef.h"
@@ -424,6 +425,7 @@ int calc_field_dialog(const std::string& field, const std::string& alias) {
         qd.skip_flag = false;
         menu_item bar[] = {{7, 2, 21, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 9, 0, 0, 0, 0, nullptr, nullptr}};
         int b = btn_bar_select(w, bar, 2, 0, 1, 0);
+        while (b == KEY_MOUSE_POS) b = btn_bar_select(w, bar, 2, current_button_index, 1, 0);
         win_clear_area_i(w, 7, 0, 1, w->width_c, 1);
         if (b == 1) {
             step = 0;
@@ -473,6 +475,7 @@ int remove_modify_cancel(const char* question, bool remove_first) {
     menu_item bar[] = {{3, 2, 15461, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15460, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 7, 15067, 0, 0, 0, nullptr, nullptr}};
     int b = btn_bar_select(w, bar, 3, remove_first ? 0 : 1, 1, 0);
+    while (b == KEY_MOUSE_POS) b = btn_bar_select(w, bar, 3, current_button_index, 1, 0);
     win_delete(w);
     return b == 0 ? 22 : b == 1 ? 21 : 3;
 }

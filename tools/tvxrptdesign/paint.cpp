@@ -21,6 +21,7 @@
 #include "foundation/user.h"
 #include "foundation/process.h"
 #include "frontend/names.h"
+#include "screen/gui.h"
 #include "screen/input.h"
 #include "screen/keyq.h"
 #include "screen/keys.h"
@@ -172,11 +173,14 @@ void move_down() {
 
 // ---- line entries and dialogs -------------------------------------------------------------------
 
-// Reads a field: its length, or a negative key (the text stays in buf).
-int line_entry(scr_window* w, int row, int col, int width, std::string& text) {
+// Reads a field: its length, or a negative key (the text stays as it was). `moved_by`, when
+// given, gets the end-key indicator of a key that kept the typing (MOVE_BY_END for F4/End or
+// Page Down, MOVE_BY_DOWN for Down), 0 for Enter.
+int line_entry(scr_window* w, int row, int col, int width, std::string& text, int* moved_by = nullptr) {
     char buf[256] = {};
     std::snprintf(buf, sizeof buf, "%s", text.c_str());
     int r = win_input(w, 0, row, col, buf, width);
+    if (moved_by) *moved_by = r == KEY_END || r == KEY_PAGEDOWN ? MOVE_BY_END : r > 0 ? gui_end_key(nullptr) : 0;
     if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return r;
     text = buf;
     while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -218,12 +222,13 @@ std::string attr_letters(int bits) {
     return std::string(bits & TEXT_BOLD ? "B" : "") + (bits & TEXT_UNDERLINE ? "U" : "");
 }
 
-// The attribute letter entry: the bits, or -1 when cancelled.
-int attr_entry(scr_window* w, int row, int col, int current) {
+// The attribute letter entry: the bits, or the negative key that ended it; `moved_by` as for
+// line_entry.
+int attr_entry(scr_window* w, int row, int col, int current, int* moved_by = nullptr) {
     message_n(20044);
     for (;;) {
         std::string t = attr_letters(current).substr(0, 1);
-        int r = line_entry(w, row, col, 1, t);
+        int r = line_entry(w, row, col, 1, t, moved_by);
         if (r < 0 && r != KEY_END && r != KEY_PAGEDOWN) return r;
         if (t.empty()) return 0;
         char c = char(std::toupper((unsigned char)t[0]));
@@ -279,44 +284,80 @@ int expression_window(expr_entry& e, bool modify) {
         else if (row == 5 && col == 15) step = 2;
         return true;
     };
+    // F4 (End) or Page Down accepts the dialog once the field entered is sound: the fields after it
+    // keep what they hold. Changing an expression, Page Up accepts it too (the field being
+    // entered keeps its old value). Every other key that leaves a field cancels.
+    int moved_by = 0;  // how the last entry that kept its typing ended
+    // Keys that mean nothing in a field (a double click, the wheel, a click while adding) read
+    // the same field again; Escape, and every key that ends the program, never do.
+    auto ignored = [&](int r) {
+        switch (r) {
+        case KEY_HOME: case KEY_PAGEUP: case KEY_UP: case KEY_DOWN: case KEY_LEFT: case KEY_RIGHT:
+        case KEY_EXITALL: case KEY_INTERRUPTED: case KEY_TIMEOUT:
+            return false;
+        case KEY_MOUSE_POS:
+            return !modify;
+        default:
+            return r < 0;
+        }
+    };
+    auto accept_all = [&] {
+        result = 1;
+        step = 3;
+    };
     while (step < 3) {
         if (step == 0) {
-            int r = line_entry(w, 3, 15, 62, e.text);
-            if (clicked(r)) continue;
+            int r = line_entry(w, 3, 15, 62, e.text, &moved_by);
+            if (clicked(r) || ignored(r)) continue;
+            if (modify && r == KEY_PAGEUP) {
+                accept_all();
+                break;
+            }
             bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
             if (!modify && r == KEY_UP) continue;
-            if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+            if (!move && r < 0) break;
             int t = e.text.empty() ? 0 : test_expression(e.text, &e.type, &e.size);
             if (t == 0) {
                 message_n(20041);
                 continue;
             }
             if (t == 2) message_n(20040);
-            if (!move || !moved(r)) step = 1;
+            if (moved_by & MOVE_BY_END) accept_all();
+            else if (!move || !moved(r)) step = 1;
         } else if (step == 1) {
             char actual[200];
             std::snprintf(actual, sizeof actual, " %s %s", msg_text(20043), e.pic.c_str());
             message(actual);
-            int r = line_entry(w, 4, 15, 50, e.pic);
-            if (clicked(r)) continue;
+            int r = line_entry(w, 4, 15, 50, e.pic, &moved_by);
+            if (clicked(r) || ignored(r)) continue;
+            if (modify && r == KEY_PAGEUP) {
+                accept_all();
+                break;
+            }
             bool move = modify && (r == KEY_UP || r == KEY_DOWN || r == KEY_RIGHT || r == KEY_LEFT);
             if (!move && r == KEY_UP) {
                 step = 0;
                 continue;
             }
-            if (!move && r < 0 && r != KEY_END && r != KEY_PAGEDOWN) break;
+            if (!move && r < 0) break;
             if (!e.pic.empty() && picture_compile(e.pic.c_str()) < 0) {
                 message_n(20046);
                 continue;
             }
-            if (!move || !moved(r)) step = 2;
+            if (moved_by & MOVE_BY_END) accept_all();
+            else if (!move || !moved(r)) step = 2;
         } else {
-            int a = attr_entry(w, 5, 15, e.attrs);
-            if (moved(a) || clicked(a)) continue;
+            int a = attr_entry(w, 5, 15, e.attrs, &moved_by);
+            if (moved(a) || clicked(a) || ignored(a)) continue;
+            if (modify && a == KEY_PAGEUP) {
+                accept_all();
+                break;
+            }
             if (a < 0) break;
             e.attrs = a;
-            result = 1;
-            step = 3;
+            // Changing, Down after a typed letter keeps it and wraps round to the expression.
+            if (modify && (moved_by & MOVE_BY_DOWN)) step = 0;
+            else accept_all();
         }
     }
     win_delete(w);

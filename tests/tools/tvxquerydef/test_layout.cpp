@@ -32,6 +32,8 @@ TEST_F(layout_dialogs, ReportWidthTakesAPositiveNumber) {
         {"\"80\" Enter Enter", "report width is 80\n", nullptr},
         {"\"0\" Enter Enter \"72\" Enter Enter", "report width is 72\n", "Number expected"},
         {"\"ab\" Enter Enter \"9\" Enter Enter", "report width is 9\n", "Number expected"},
+        // A click beside the Accept / Correct bar chooses nothing: the bar waits on.
+        {"\"64\" Enter mouse -20 12 40 Enter", "report width is 64\n", nullptr},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.keys);

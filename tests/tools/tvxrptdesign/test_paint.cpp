@@ -2,6 +2,7 @@
 // section list's commands and the paint editor's, checked by the files they leave.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,22 @@ TEST(RptPaint, TypingAndItems) {
     });
 }
 
+// A character typed into the one-cell gap between two texts joins them into one literal; "X"
+// on a text of one character and "dd" on the only item of a row each leave a skip line, so the
+// layout keeps the row.
+TEST(RptPaint, JoinsAndSkipLines) {
+    run_cases({
+        // "aa" and "bb" typed with a gap of one cell, "-" typed into the gap.
+        {"joined.enq", "fix.enq",
+         "Down \"p\" \"jj\" \"i\" \"aa\" Enter \"lll\" \"i\" \"bb\" Enter \"h\" \"i\" \"-\" Enter \"ZZ\" Home"},
+        // "x" and "y" on two new rows, X on the "x".
+        {"char_deleted.enq", "fix.enq",
+         "Down \"p\" \"jj\" \"i\" \"x\" Enter \"j\" \"i\" \"y\" Enter \"k\" \"X\" \"ZZ\" Home"},
+        // dd on "SALES", the report header's only item.
+        {"only_item_deleted.enq", "fix.enq", "\"p\" \"dd\" \"ZZ\" Home"},
+    });
+}
+
 // Changing an expression, Down and Up move between the expression, picture and attribute
 // fields, wrapping around; the changes are applied as when the fields are entered in turn.
 TEST(RptPaint, ModifyWindowFieldMoves) {
@@ -142,7 +159,72 @@ TEST(RptPaint, ModifyWindowFieldMoves) {
         // Down twice reaches the attributes; Up from the expression reaches them too.
         {"expr_underlined.enq", "fix.enq", "Down \"p\" \"e\" Down Down \"u\" Enter \"ZZ\" Home"},
         {"expr_underlined.enq", "fix.enq", "Down \"p\" \"e\" Up \"u\" Enter \"ZZ\" Home"},
+        // Down after a letter typed in the attributes keeps it and wraps round to the expression.
+        {"expr_modified.enq", "fix.enq",
+         "Down \"p\" \"e\" Down Down \"u\" Down Down \"x(5)\" Enter Enter \"ZZ\" Home"},
     });
+}
+
+// Saving writes the new text beside the file under a temporary name and renames it over the
+// file: a second name of the old file (a hard link) still reads the old text, which a file
+// rewritten in place would not.
+TEST(RptPaint, SaveReplacesTheFileByRename) {
+    temp_dir work;
+    std::string path = work.write("fix.enq", data("fix.enq"));
+    std::string link = (work.path() / "old.lnk").string();
+    ASSERT_EQ(::link(path.c_str(), link.c_str()), 0);
+    painter_run r = run_keys(work, "fix.enq", "Down \"p\" \"jj\" \"i\" \"Hi\" Enter \"jj\" \"i\" \"x\" Enter \"ZZ\" Home");
+    EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+    EXPECT_EQ(read_file(path), data("paint/typed.enq")) << r.log;
+    EXPECT_EQ(read_file(link), data("fix.enq"));
+    EXPECT_FALSE(work_files_left(work));
+}
+
+// F4 (End, -3) and Page Down accept the expression window once the field entered is sound, the
+// fields after it keeping what they hold; changing an expression, Page Up accepts it as well,
+// without the field being entered. An invalid picture is refused first.
+TEST(RptPaint, ExpressionWindowAcceptKeys) {
+    run_cases({
+        {"expr_pictured.enq", "fix.enq", "Down \"p\" \"e\" Down \"x(5)\" F4 \"ZZ\" Home"},
+        {"expr_pictured.enq", "fix.enq", "Down \"p\" \"e\" Down \"x(5)\" PgDn \"ZZ\" Home"},
+        {"expr_pictured.enq", "fix.enq", "Down \"p\" \"e\" Down \"x(5)\" Enter PgUp \"ZZ\" Home"},
+        {"expr_pictured.enq", "fix.enq", "Down \"p\" \"e\" Down \"x(5)\" Enter Up Up \"qty\" PgUp \"ZZ\" Home"},
+        {"expr_pictured.enq", "fix.enq", "Down \"p\" \"e\" Down \"((\" F4 Backspace Backspace \"x(5)\" F4 \"ZZ\" Home"},
+        {"expr_modified.enq", "fix.enq", "Down \"p\" \"e\" Down \"x(5)\" Enter \"u\" F4 \"ZZ\" Home"},
+        {"expr_replaced.enq", "fix.enq", "Down \"p\" \"e\" \"qty\" F4 \"ZZ\" Home"},
+        // Adding, F4 after the expression: no picture, no attributes.
+        {"expr_added_end.enq", "fix.enq", "Down \"p\" \"jj\" \"e\" \"qty\" F4 \"ZZ\" Home"},
+    });
+}
+
+// A mouse code that means nothing to a field of the expression window reads the field again:
+// a click while adding (no field is clicked to), a double click while changing.
+TEST(RptPaint, ExpressionWindowReadsAgainAfterAStrayMouseCode) {
+    auto mouse = [](int code, int row, int col) {
+        return " mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+    };
+    const std::string added = "Down \"p\" \"jj\" \"e\"" + mouse(KEY_MOUSE_POS, 20, 30) + "\"qty\" F4 \"ZZ\" Home";
+    const std::string changed =
+        "Down \"p\" \"e\"" + mouse(KEY_TEXT_DBLCLICK, 19, 20) + "Down" + mouse(KEY_TEXT_DBLCLICK, 20, 20) + "\"x(5)\" F4 \"ZZ\" Home";
+    run_cases({
+        {"expr_added_end.enq", "fix.enq", added.c_str()},
+        {"expr_pictured.enq", "fix.enq", changed.c_str()},
+    });
+}
+
+// The key script used up inside the expression window: the window and the program end (the
+// back end answers Escape from then on) and the file stays as it was.
+TEST(RptPaint, ScriptUsedUpInTheExpressionWindow) {
+    for (const char* keys : {"Down \"p\" \"e\" Down \"x(5)\"", "Down \"p\" \"e\" Down \"((\" F4",
+                             "Down \"p\" \"jj\" \"e\"", "Down \"p\" \"e\" Down Down \"q\" F4"}) {
+        SCOPED_TRACE(keys);
+        temp_dir work;
+        std::string path = work.write("fix.enq", data("fix.enq"));
+        painter_run r = run_keys(work, "fix.enq", keys);
+        EXPECT_EQ(r.result.code, 0) << r.result.err << r.log;
+        EXPECT_EQ(read_file(path), data("fix.enq")) << r.log;
+        EXPECT_FALSE(work_files_left(work));
+    }
 }
 
 // Changing an expression, a click on the picture's or the attribute's place moves to that
@@ -293,9 +375,9 @@ TEST(RptPaint, OverlappingItemsAreHighlighted) {
     EXPECT_EQ(r.log.find("flags=0x20 'ABC"), std::string::npos) << r.log;
 }
 
-// The section list's mouse: a click on an entry makes it current (the list's bar reports a
-// click that lands on none of its buttons), a double click on an entry paints it, a click off
-// the entries moves nothing. Each script paints the second entry as the Down "p" one does.
+// The section list's mouse: a click on an entry makes it current (a plain click, or one the
+// list's bar reports because it lands on none of its buttons), a double click on an entry
+// paints it, a click off the entries moves nothing. Each script paints the second entry as the Down "p" one does.
 TEST(RptPaint, ClicksInTheSectionList) {
     auto mouse = [](int code, int row, int col) {
         return "mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
@@ -303,6 +385,8 @@ TEST(RptPaint, ClicksInTheSectionList) {
     const std::string in_paint = " " + mouse(KEY_MOUSE_POS, 1, 12) + "\"X\" " + mouse(KEY_TEXT_DBLCLICK, 1, 3) + "\"b\" Enter \"ZZ\" Home";
     // The list window's entries are on rows 2 on from column 3; the second entry is on row 3.
     const std::string scripts[] = {
+        mouse(KEY_MOUSE_POS, 3, 5) + "\"p\"" + in_paint,
+        mouse(KEY_MOUSE_POS, 18, 5) + mouse(KEY_MOUSE_POS, 3, 40) + "\"p\"" + in_paint,
         mouse(KEY_BUTTON, 3, 5) + "\"p\"" + in_paint,
         mouse(KEY_TEXT_DBLCLICK, 3, 40) + in_paint,
         mouse(KEY_BUTTON, 18, 5) + mouse(KEY_TEXT_DBLCLICK, 3, 1) + "Down \"p\"" + in_paint,

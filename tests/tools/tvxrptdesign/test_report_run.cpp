@@ -117,13 +117,15 @@ TEST_F(painted_report, ObjectsAndTheirFields) {
 }
 
 // The browser's mouse: a double click on an object lists its fields; there a click makes a
-// field current (the bar reports a click on none of its buttons) and a double click chooses it.
+// field current (a plain click, or one the bar reports because it lands on none of its
+// buttons) and a double click chooses it.
 TEST_F(painted_report, ClicksInTheBrowser) {
     auto mouse = [](int code, int row, int col) {
         return " mouse " + std::to_string(code) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
     };
     // Entries from row 2, column 2: stock (the sixth object) on row 7, qty[2] on row 4.
     const std::string scripts[] = {
+        "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 5) + mouse(KEY_MOUSE_POS, 4, 5) + "Enter Enter Enter Enter \"ZZ\"",
         "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 5) + mouse(KEY_BUTTON, 4, 5) + "Enter Enter Enter Enter \"ZZ\"",
         "\"j\" \"f\"" + mouse(KEY_TEXT_DBLCLICK, 7, 5) + mouse(KEY_TEXT_DBLCLICK, 4, 5) + "Enter Enter Enter \"ZZ\"",
         // Clicks beside the entries move nothing: Down Down reaches qty[2] as before.
@@ -138,6 +140,53 @@ TEST_F(painted_report, ClicksInTheBrowser) {
         ASSERT_EQ(p.code, 0) << p.err << log;
         EXPECT_EQ(read_file((work / "o.enq").string()),
                   "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n\tprint qty[2] in col 1\n")
+            << log;
+    }
+}
+
+// An object of 30 fields lists 24 a page, in two columns of 12: a click on the page mark
+// " --> " (row 0, column 75 on) scrolls by a column of 12 and the current entry with it, one
+// on " <-- " (column 69 on) scrolls back; each mark works only while there is more that way.
+TEST_F(painted_report, PageMarksScrollTheFieldList) {
+    std::string prefix = (root.path() / "dict").string() + "/w_";
+    dict_content c = query_test_dict();
+    c.objects.push_back({"wide", 7, 120, "/data/wide", 'I'});
+    for (int i = 1; i <= 30; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "w%02d", i);
+        c.fields.push_back({name, 100 + i, 4, -1, 'A', 1, ""});
+        c.members.push_back({7, 100 + i, 4 * (i - 1)});
+    }
+    ASSERT_EQ(c.make(prefix), 0);
+    close_dictionaries();
+    scoped_env dict_env("TVXDICT", prefix.c_str());
+    auto mouse = [](int row, int col) {
+        return " mouse " + std::to_string(KEY_MOUSE_POS) + " " + std::to_string(row) + " " + std::to_string(col) + " ";
+    };
+    const std::string fields = "\"j\" \"f\" Down Down Down Down Down Down Enter";  // wide, the seventh object
+    const std::string after = " Enter Enter Enter Enter \"ZZ\"";
+    struct {
+        std::string keys;
+        const char* field;  // the field printed
+    } cases[] = {
+        {fields + mouse(0, 76) + after, "w13"},
+        {fields + " Down" + mouse(0, 79) + after, "w14"},
+        // The second column already ends the list: a second scroll forward does nothing.
+        {fields + mouse(0, 76) + mouse(0, 76) + after, "w13"},
+        {fields + mouse(0, 76) + mouse(0, 70) + after, "w01"},
+        // At the top " <-- " is not shown and scrolls nothing; a click beside the marks neither.
+        {fields + mouse(0, 70) + mouse(0, 60) + " Down" + after, "w02"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.keys);
+        write_query("o.enq", "select cust.cname from cust\nformat is rpt\ndetail\nprint cname\n");
+        std::string log;
+        child_result p = paint("o.enq", k.keys, &log);
+        ASSERT_EQ(p.code, 0) << p.err << log;
+        EXPECT_NE(log.find(" --> "), std::string::npos) << log;
+        EXPECT_EQ(read_file((work / "o.enq").string()), std::string("select cust.cname from cust\nformat is rpt\ndetail\n"
+                                                                    "print cname\n\tprint ") +
+                                                            k.field + " in col 1\n")
             << log;
     }
 }
