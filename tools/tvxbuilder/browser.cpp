@@ -103,6 +103,23 @@ int grid_mouse(grid& g, int prev_from) {
     return 1;
 }
 
+// The cursor keys and a mouse position over the grid (a page mark, from column prev_from, turns
+// the page): true, with `full` set when the grid wants a full repaint; false for any other key.
+bool grid_key(grid& g, int key, int prev_from, bool& full) {
+    if (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT) {
+        full = grid_move(g, key);
+        return true;
+    }
+    if (key != KEY_MOUSE_POS) return false;
+    int m = grid_mouse(g, prev_from);
+    if (m == -1 || m == 2) {
+        g.first += m == 2 ? PAGE : -PAGE;
+        g.home();
+        full = true;
+    }
+    return true;
+}
+
 void page_marks(scr_window* w, const grid& g) {
     win_clear_area_i(w, 0, 67, 1, 13, 0);
     if (g.first > 0) win_print(w, 0x20, 0, 69, " <-- ");
@@ -589,19 +606,6 @@ struct field_list {
                     break;
                 case 3: show_key_info(o.name); break;
                 case 4: return;
-                case KEY_UP:
-                case KEY_DOWN:
-                case KEY_LEFT:
-                case KEY_RIGHT: full = grid_move(gr, r); break;
-                case KEY_MOUSE_POS: {
-                    int m = grid_mouse(gr, 68);
-                    if (m == -1 || m == 2) {
-                        gr.first += m == 2 ? PAGE : -PAGE;
-                        gr.home();
-                        full = true;
-                    }
-                    break;
-                }
                 case KEY_TEXT_DBLCLICK:
                     if (grid_mouse(gr, 68) == 1) {
                         if (select() == 1) grid_move(gr, KEY_DOWN);
@@ -620,7 +624,9 @@ struct field_list {
                     if (live_fields(g) > 0) return;
                     show_box(msg(16037));
                     break;
-                default: show_box(msg(16037)); break;
+                default:
+                    if (!grid_key(gr, r, 68, full)) show_box(msg(16037));
+                    break;
             }
             if (full) draw();
         }
@@ -780,19 +786,6 @@ struct object_list {
                     if (!gr.has(gr.index())) gr = grid{gr.count};
                     full = true;
                     break;
-                case KEY_UP:
-                case KEY_DOWN:
-                case KEY_LEFT:
-                case KEY_RIGHT: full = grid_move(gr, r); break;
-                case KEY_MOUSE_POS: {
-                    int m = grid_mouse(gr, 69);
-                    if (m == -1 || m == 2) {
-                        gr.first += m == 2 ? PAGE : -PAGE;
-                        gr.home();
-                        full = true;
-                    }
-                    break;
-                }
                 case KEY_TEXT_DBLCLICK:
                     if (grid_mouse(gr, 69) == 1) result = select();
                     full = true;
@@ -804,7 +797,9 @@ struct object_list {
                 case KEY_HOME: result = live_objects(g) > 0 || live_fields(g) > 0 ? 1 : -1; break;
                 case KEY_PAGEUP: result = -2; break;
                 case KEY_PAGEDOWN: result = 1; break;
-                default: show_box(msg(16037)); break;
+                default:
+                    if (!grid_key(gr, r, 69, full)) show_box(msg(16037));
+                    break;
             }
             if (result == 0 && (full || page != gr.first)) draw();
         }

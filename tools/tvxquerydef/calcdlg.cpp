@@ -68,12 +68,8 @@ std::string new_temp_field_name() {
 int calc_input_dialog(sel_field* entry, const char* given_name, const char* default_name) {
     query_def& q = qd.q;
     bool insert = (q.query_flags & QF_INSERT) != 0;
-    scr_window* w = win_create(scr_root, 0, 10, SCR_NOMINAL_COLS, 12, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(10, SCR_NOMINAL_COLS, 12, 0);
+    if (!w) return 0;
     win_print(w, 0x20, 1, 26, qd_msg(15254));
     win_print(w, 0x10, 3, 2, qd_msg(15255));
     char answer = 'C';

@@ -24,12 +24,8 @@ namespace {
 enum { MAX_ITEMS = 399, MAX_ARGS = 289 };
 
 int abs_dialog(expr_ctx& c, std::string& out) {
-    scr_window* w = win_create(scr_root, 0, 5, SCR_NOMINAL_COLS, 18, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(5, SCR_NOMINAL_COLS, 18, 0);
+    if (!w) return 0;
     win_print(w, 0x20, 1, 37, "ABS");
     win_print(w, 0, 3, 16, "ABS");
     win_print(w, 0, 3, 20, "(");
@@ -93,12 +89,8 @@ void paint_item(scr_window* w, int row, int col, int index, int current, int wid
 int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string& out) {
     bool concat = kind == 'C';
     std::vector<std::string> items = list_text_split(removed, kind);
-    scr_window* w = win_create(scr_root, 0, 10, SCR_NOMINAL_COLS, 13, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(10, SCR_NOMINAL_COLS, 13, 0);
+    if (!w) return 0;
     if (concat) {
         win_print(w, 0x20, 1, 34, "CONCAT");
         win_print(w, 0, 3, 20, "CONCAT");
@@ -198,12 +190,8 @@ int input_value_dialog(expr_ctx& c, const std::string& removed, std::string& out
     std::string prompt, help, letter, justify;
     if (!removed.empty()) input_attrs_parse(removed, prompt, help, letter, justify);
     bool str = expr_string_type(c.type);
-    scr_window* w = win_create(scr_root, 0, str ? 9 : 7, SCR_NOMINAL_COLS, str ? 14 : 16, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(str ? 9 : 7, SCR_NOMINAL_COLS, str ? 14 : 16, 0);
+    if (!w) return 0;
     win_print(w, 0x20, 1, 30, qd_msg(15447));
     win_print(w, 0, 3, 0, qd_msg(15263));
     win_print(w, 0, 4, 0, qd_msg(15448));
@@ -286,12 +274,8 @@ int input_value_dialog(expr_ctx& c, const std::string& removed, std::string& out
 // A small SELECT menu of the labels at the position: the index chosen, -1 Escape or the last
 // item (Go Back).
 int small_menu(int row, int col, const std::vector<const char*>& labels) {
-    scr_window* w = win_create(scr_root, 0, int(labels.size()) + 4, 30, row, col);
-    if (!w) {
-        qd_cant_define();
-        return -1;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(int(labels.size()) + 4, 30, row, col);
+    if (!w) return -1;
     win_print(w, 0x20, 1, 2, qd_msg(15427));
     std::vector<menu_item> items;
     for (size_t i = 0; i < labels.size(); ++i)
@@ -306,12 +290,8 @@ bool blank(const std::string& t) { return t.find_first_not_of(' ') == std::strin
 int substring_dialog(expr_ctx& c, const std::string& removed, std::string& out) {
     std::array<std::string, 3> args;
     if (!removed.empty()) substring_args_split(removed, args[0], args[1], args[2]);
-    scr_window* w = win_create(scr_root, 0, 9, SCR_NOMINAL_COLS, 14, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(9, SCR_NOMINAL_COLS, 14, 0);
+    if (!w) return 0;
     win_print(w, 0x20, 1, 34, "SUBSTRING");
     win_print(w, 0, 3, 16, "SUBSTRING");
     win_print(w, 0, 3, 26, "(");

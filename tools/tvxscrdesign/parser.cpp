@@ -277,31 +277,30 @@ int report_line() {
     return (o ? o->line : 1) + rd.tok_line;
 }
 
+// An error is counted; true when it is to be shown, with the line it names set. Past the limit
+// the painter stops reporting and goes on: nothing painted is lost.
+bool count_error() {
+    ld.error_count++;
+    if (!ld.reporting || ld.stopped) return false;
+    if (ld.error_count > PAINTER_ERROR_LIMIT) {
+        ld.stopped = true;
+        if (painter_out.error) painter_out.error(msg_text(19243));
+        return false;
+    }
+    lex_line = report_line();
+    return true;
+}
+
 }  // namespace
 
 void report_syntax(int n) {
-    ld.error_count++;
-    if (!ld.reporting || ld.stopped) return;
-    if (ld.error_count > PAINTER_ERROR_LIMIT) {
-        // Past the limit the painter stops reporting and goes on: nothing painted is lost.
-        ld.stopped = true;
-        if (painter_out.error) painter_out.error(msg_text(19243));
-        return;
-    }
-    lex_line = report_line();
+    if (!count_error()) return;
     if (n < 0 || n >= SYNTAX_ENTRIES) n = 0;
     syntax_error_ctx(n, rd.tok_text.c_str());
 }
 
 void report_error(int message, const char* name) {
-    ld.error_count++;
-    if (!ld.reporting || ld.stopped) return;
-    if (ld.error_count > PAINTER_ERROR_LIMIT) {
-        ld.stopped = true;
-        if (painter_out.error) painter_out.error(msg_text(19243));
-        return;
-    }
-    lex_line = report_line();
+    if (!count_error()) return;
     compile_error(msg_text(message), name);
 }
 

@@ -234,14 +234,26 @@ void add_box() {
     message_row(19096);
 }
 
-void finish_box() {
+namespace {
+
+// The box whose corner is being placed, when the cursor may end it there: a place that holds
+// an item other than a box is refused on the message line (null then, as for no such box).
+box_item* box_being_placed() {
     uint16_t v = at_cursor();
     if (v && (v & KIND_MASK) != ITEM_BOX) {
         paint_msg(msg_text(19098));
-        return;
+        return nullptr;
     }
-    if (ed.box_index < 0 || size_t(ed.box_index) >= pm.boxes.size()) return;
-    box_item& b = pm.boxes[size_t(ed.box_index)];
+    if (ed.box_index < 0 || size_t(ed.box_index) >= pm.boxes.size()) return nullptr;
+    return &pm.boxes[size_t(ed.box_index)];
+}
+
+}  // namespace
+
+void finish_box() {
+    box_item* placed = box_being_placed();
+    if (!placed) return;
+    box_item& b = *placed;
     b.bottom = ed.cursor_row + 1 - row_off();
     b.right = ed.cursor_col + 1 - col_off();
     obj_node* o = current_object();
@@ -283,13 +295,9 @@ void move_box_corner(int remove) {
 }
 
 void finish_corner_move() {
-    uint16_t v = at_cursor();
-    if (v && (v & KIND_MASK) != ITEM_BOX) {
-        paint_msg(msg_text(19098));
-        return;
-    }
-    if (ed.box_index < 0 || size_t(ed.box_index) >= pm.boxes.size()) return;
-    box_item& b = pm.boxes[size_t(ed.box_index)];
+    box_item* placed = box_being_placed();
+    if (!placed) return;
+    box_item& b = *placed;
     erase_box_outline(b.top + row_off() - 1, b.bottom + row_off() - 1, b.left + col_off() - 1, b.right + col_off() - 1);
     (ed.corner_second ? b.bottom : b.top) = ed.cursor_row + 1 - row_off();
     (ed.corner_second ? b.right : b.left) = ed.cursor_col + 1 - col_off();
