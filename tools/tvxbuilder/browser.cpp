@@ -302,12 +302,8 @@ void show_documentation(int kind, int id) {
         status_show(msg(kind == 1 ? 16145 : kind == 2 ? 16146 : 16147));
         return;
     }
-    scr_window* w = win_create(scr_default_window(nullptr), 0, 10, 80, 14, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(scr_default_window(nullptr), 10, 80, 14, 0);
+    if (!w) return;
     win_box_i(w, 0, 1, 0, 8, 80);
     int row = 2;
     for (size_t i = 0; i < lines.size(); i++) {
@@ -332,12 +328,8 @@ void show_key_info(const std::string& object) {
         status_show(msg(16148));
         return;
     }
-    scr_window* w = win_create(scr_default_window(nullptr), 0, 12, 80, 11, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(scr_default_window(nullptr), 12, 80, 11, 0);
+    if (!w) return;
     int id = int16_t(get_be16(obj + DO_ID));
     for (int index = 1;; index++) {
         unsigned char key[DICT_KEY_LEN] = {};
@@ -713,12 +705,8 @@ struct object_list {
 
     // Find: 0 exact (select at once), 1 moved, -1 left.
     int find() {
-        scr_window* fw = win_create(w, 0, 5, 80, 18, 0);
-        if (!fw) {
-            status_show(msg(16029));
-            return -1;
-        }
-        win_set_title(fw, "");
+        scr_window* fw = dialog_window(w, 5, 80, 18, 0);
+        if (!fw) return -1;
         win_box_i(fw, 0, 0, 0, 5, 80);
         win_print(fw, 0x20010, 2, 2, msg(16031));
         dlg.accept_rest = false;

@@ -279,6 +279,13 @@ int report_line() {
 
 // An error is counted; true when it is to be shown, with the line it names set. Past the limit
 // the painter stops reporting and goes on: nothing painted is lost.
+// The statement the search looks for: `stmt` of this kind in one of its sections; found then.
+bool search_hit(int kind, int stmt) {
+    if (ld.search_kind != kind || !(ld.search_sections & ld.cur_section) || stmt != ld.search_stmt) return false;
+    ld.found = true;
+    return true;
+}
+
 bool count_error() {
     ld.error_count++;
     if (!ld.reporting || ld.stopped) return false;
@@ -743,8 +750,7 @@ void parse_field_clauses() {
     int stmt = ++ld.counters[CNT_ACCEPT];
     cur_field = field;
     if ((current_item_flags & ITF_UNKNOWN) && picture_given && !(cl.pic_size & 0x7800)) cur_field.type = 'A';
-    if (ld.search_kind == ITEM_FIELD && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-        ld.found = true;
+    if (search_hit(ITEM_FIELD, stmt)) {
         return;
     }
     int i = new_item(ITEM_FIELD);
@@ -809,8 +815,7 @@ int parse_box_stmt() {
         top = o->win_top, left = o->win_left, bottom = o->win_bottom, right = o->win_right;
     }
     int stmt = ++ld.counters[CNT_BOX];
-    if (ld.search_kind == ITEM_BOX && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-        ld.found = true;
+    if (search_hit(ITEM_BOX, stmt)) {
         return 1;
     }
     int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
@@ -869,8 +874,7 @@ int parse_display_stmt() {
         int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
         if (item.n_terms >= 1) {
             int stmt = ++ld.counters[CNT_EXPR];
-            if (ld.search_kind == ITEM_EXPR && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-                ld.found = true;
+            if (search_hit(ITEM_EXPR, stmt)) {
                 return 1;
             }
             int i = new_item(ITEM_EXPR);
@@ -889,8 +893,7 @@ int parse_display_stmt() {
             place_cells(uint16_t(ITEM_EXPR | i), row + ro, col + co, e.width);
         } else {
             int stmt = ++ld.counters[CNT_TEXT];
-            if (ld.search_kind == ITEM_TEXT && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-                ld.found = true;
+            if (search_hit(ITEM_TEXT, stmt)) {
                 return 1;
             }
             int i = new_item(ITEM_TEXT);
@@ -946,8 +949,7 @@ void parse_option_clauses() {
         return;
     }
     int stmt = ++ld.counters[CNT_OPTION];
-    if (ld.search_kind == ITEM_OPTION && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-        ld.found = true;
+    if (search_hit(ITEM_OPTION, stmt)) {
         return;
     }
     int i = new_item(ITEM_OPTION);
