@@ -80,6 +80,15 @@ int run_export_wizard(QWidget* parent, excel_export& x, int basic_report);
 // the output on its worker thread with the one-second timer that watches it.
 void excel_command(QWidget* parent, excel_export& x, int basic_report);
 
+// The pages' small helpers: a message box under the wizard's caption, a text between the
+// model's 8-bit bytes and Qt, and a help label that wraps.
+namespace wizard_util {
+int box(const std::string& text, int type);
+QString q(const std::string& s);
+std::string s8(const QString& s);
+class QLabel* help_text(const char* text, QWidget* parent);
+}  // namespace wizard_util
+
 // A page's push button: named for the tests, never the default, added to the layout.
 QPushButton* page_button(QWidget* parent, class QBoxLayout* into, const char* text, const char* name);
 

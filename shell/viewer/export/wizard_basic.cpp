@@ -23,16 +23,10 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace wizard_util;
+
 namespace {
 
-int box(const std::string& text, int type) { return show_viewer_message(text, export_caption, type); }
-QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
-std::string s8(const QString& s) { return s.toLatin1().toStdString(); }
-QLabel* help_text(const char* text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
 
 QFont fixed_font() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);

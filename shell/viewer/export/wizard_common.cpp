@@ -29,9 +29,22 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace wizard_util {
 
 int box(const std::string& text, int type) { return show_viewer_message(text, export_caption, type); }
+QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
+std::string s8(const QString& s) { return s.toLatin1().toStdString(); }
+QLabel* help_text(const char* text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+}  // namespace wizard_util
+
+using namespace wizard_util;
+
+namespace {
 
 struct wait_cursor {
     wait_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }

@@ -16,16 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-int box(const std::string& text, int type) { return show_viewer_message(text, export_caption, type); }
-QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
-std::string s8(const QString& s) { return s.toLatin1().toStdString(); }
-QLabel* help_text(const char* text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-}  // namespace
+using namespace wizard_util;
 
 select_columns_page::select_columns_page(QWidget* parent, full_export& m)
     : wizard_page(parent, m, 0, 3, "Select Report Columns to Export"), m_(m) {
