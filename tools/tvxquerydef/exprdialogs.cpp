@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,15 +24,22 @@ namespace {
 
 enum { MAX_ITEMS = 399, MAX_ARGS = 289 };
 
+struct head_mark {
+    int col;
+    const char* text;
+};
+
+// A function's dialog: the name (the first mark) as the title at `title_col`, and the function
+// with the marks of its argument list along row 3.
+void function_head(scr_window* w, int title_col, std::initializer_list<head_mark> marks) {
+    win_print(w, 0x20, 1, title_col, marks.begin()->text);
+    for (const head_mark& m : marks) win_print(w, 0, 3, m.col, m.text);
+}
+
 int abs_dialog(expr_ctx& c, std::string& out) {
     scr_window* w = qd_window(5, SCR_NOMINAL_COLS, 18, 0);
     if (!w) return 0;
-    win_print(w, 0x20, 1, 37, "ABS");
-    win_print(w, 0, 3, 16, "ABS");
-    win_print(w, 0, 3, 20, "(");
-    win_print(w, 0, 3, 29, "or");
-    win_print(w, 0, 3, 47, "or");
-    win_print(w, 0, 3, 63, ")");
+    function_head(w, 37, {{16, "ABS"}, {20, "("}, {29, "or"}, {47, "or"}, {63, ")"}});
     menu_item bar[] = {{3, 22, 15301, 0, 0, 1, 0, nullptr, nullptr},
                        {3, 32, 0, 0, 0, 2, 0, "Literal &Value", nullptr},
                        {3, 50, 15165, 0, 0, 3, 0, nullptr, nullptr}};
@@ -92,19 +100,9 @@ int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string&
     scr_window* w = qd_window(10, SCR_NOMINAL_COLS, 13, 0);
     if (!w) return 0;
     if (concat) {
-        win_print(w, 0x20, 1, 34, "CONCAT");
-        win_print(w, 0, 3, 20, "CONCAT");
-        win_print(w, 0, 3, 28, "(");
-        win_print(w, 0, 3, 38, ",");
-        win_print(w, 0, 3, 40, " ... ");
-        win_print(w, 0, 3, 45, ")");
+        function_head(w, 34, {{20, "CONCAT"}, {28, "("}, {38, ","}, {40, " ... "}, {45, ")"}});
     } else {
-        win_print(w, 0x20, 1, 38, "IN");
-        win_print(w, 0, 3, 26, "IN");
-        win_print(w, 0, 3, 30, "{");
-        win_print(w, 0, 3, 40, ",");
-        win_print(w, 0, 3, 43, "...");
-        win_print(w, 0, 3, 48, "}");
+        function_head(w, 38, {{26, "IN"}, {30, "{"}, {40, ","}, {43, "..."}, {48, "}"}});
     }
     menu_item bar[] = {{3, int16_t(concat ? 30 : 33), 0, 0, 0, 1, 0, concat ? "STRING" : "Value", nullptr},
                        {3, 63, 0, 0, 0, 2, 0, "Delete", nullptr},
@@ -292,12 +290,7 @@ int substring_dialog(expr_ctx& c, const std::string& removed, std::string& out) 
     if (!removed.empty()) substring_args_split(removed, args[0], args[1], args[2]);
     scr_window* w = qd_window(9, SCR_NOMINAL_COLS, 14, 0);
     if (!w) return 0;
-    win_print(w, 0x20, 1, 34, "SUBSTRING");
-    win_print(w, 0, 3, 16, "SUBSTRING");
-    win_print(w, 0, 3, 26, "(");
-    win_print(w, 0, 3, 37, ",");
-    win_print(w, 0, 3, 46, ",");
-    win_print(w, 0, 3, 57, ")");
+    function_head(w, 34, {{16, "SUBSTRING"}, {26, "("}, {37, ","}, {46, ","}, {57, ")"}});
     const char* labels[] = {" STRING:", "   FROM:", "     TO:"};
     for (int i = 0; i < 3; ++i) {
         win_print(w, 0, 5 + i, 1, labels[i]);
