@@ -103,9 +103,15 @@ int grid_mouse(grid& g, int prev_from) {
     return 1;
 }
 
-// The cursor keys and a mouse position over the grid (a page mark, from column prev_from, turns
-// the page): true, with `full` set when the grid wants a full repaint; false for any other key.
-bool grid_key(grid& g, int key, int prev_from, bool& full) {
+// The keys both lists answer alike: the cursor keys and a mouse position over the grid (a page
+// mark, from column prev_from, turns the page), and F2, which turns the information panel:
+// true, with `full` set when the screen wants a full repaint; false for any other key.
+bool list_key(grid& g, int key, int prev_from, bool& info, bool& full) {
+    if (key == KEY_HELP_SHIFT) {
+        info = !info;
+        full = true;
+        return true;
+    }
     if (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT) {
         full = grid_move(g, key);
         return true;
@@ -606,10 +612,6 @@ struct field_list {
                     }
                     full = true;
                     break;
-                case KEY_HELP_SHIFT:
-                    info_mode = !info_mode;
-                    full = true;
-                    break;
                 case KEY_HOME:
                 case KEY_PAGEUP: return;
                 case KEY_PAGEDOWN:
@@ -617,7 +619,7 @@ struct field_list {
                     show_box(msg(16037));
                     break;
                 default:
-                    if (!grid_key(gr, r, 68, full)) show_box(msg(16037));
+                    if (!list_key(gr, r, 68, info_mode, full)) show_box(msg(16037));
                     break;
             }
             if (full) draw();
@@ -778,15 +780,11 @@ struct object_list {
                     if (grid_mouse(gr, 69) == 1) result = select();
                     full = true;
                     break;
-                case KEY_HELP_SHIFT:
-                    info_mode = !info_mode;
-                    full = true;
-                    break;
                 case KEY_HOME: result = live_objects(g) > 0 || live_fields(g) > 0 ? 1 : -1; break;
                 case KEY_PAGEUP: result = -2; break;
                 case KEY_PAGEDOWN: result = 1; break;
                 default:
-                    if (!grid_key(gr, r, 69, full)) show_box(msg(16037));
+                    if (!list_key(gr, r, 69, info_mode, full)) show_box(msg(16037));
                     break;
             }
             if (result == 0 && (full || page != gr.first)) draw();

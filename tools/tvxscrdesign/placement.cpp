@@ -248,6 +248,18 @@ box_item* box_being_placed() {
     return &pm.boxes[size_t(ed.box_index)];
 }
 
+// The item at the cursor becomes the one a move or swap carries: its code and the place of its
+// statement. False when the cursor holds no item with a statement.
+bool take_item_at_cursor() {
+    uint16_t v = at_cursor();
+    int line, col;
+    if (!move_stmt(v, &line, &col)) return false;
+    ed.move_code = v;
+    ed.move_line = line;
+    ed.move_col = col;
+    return true;
+}
+
 }  // namespace
 
 void finish_box() {
@@ -308,12 +320,7 @@ void finish_corner_move() {
 }
 
 void transfer_item() {
-    uint16_t v = at_cursor();
-    int line, col;
-    if (!move_stmt(v, &line, &col)) return;
-    ed.move_code = v;
-    ed.move_line = line;
-    ed.move_col = col;
+    if (!take_item_at_cursor()) return;
     ed.cursor_col = item_first_col();
     unplace_item(ed.cursor_row, ed.cursor_col);
     ed.redraw = true;
@@ -330,12 +337,7 @@ void finish_transfer() {
 }
 
 void swap_items() {
-    uint16_t v = at_cursor();
-    int line, col;
-    if (!move_stmt(v, &line, &col)) return;
-    ed.move_code = v;
-    ed.move_line = line;
-    ed.move_col = col;
+    if (!take_item_at_cursor()) return;
     ed.move_first_col = item_first_col();
     ed.move_row = ed.cursor_row;
     message_row(19120);
