@@ -95,36 +95,36 @@ void BM_sort_file(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_std_sort(benchmark::State& state) {
+// A standard-library sort of the record numbers by key, against the same stable order.
+template <class Sort>
+void std_order(benchmark::State& state, Sort sort) {
     make_keys(static_cast<int>(state.range(0)), state.range(1));
     std::vector<int> want = stable_order();
     std::vector<int> order;
     for (auto _ : state) {
         order.resize(record_count);
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [](int a, int b) {
-            int c = compare(key_of(a), key_of(b));
-            return c < 0 || (c == 0 && a < b);
-        });
+        sort(order);
         benchmark::DoNotOptimize(order.data());
     }
     check(state, order, want);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_std_sort(benchmark::State& state) {
+    std_order(state, [](std::vector<int>& order) {
+        std::sort(order.begin(), order.end(), [](int a, int b) {
+            int c = compare(key_of(a), key_of(b));
+            return c < 0 || (c == 0 && a < b);
+        });
+    });
+}
+
 void BM_std_stable_sort(benchmark::State& state) {
-    make_keys(static_cast<int>(state.range(0)), state.range(1));
-    std::vector<int> want = stable_order();
-    std::vector<int> order;
-    for (auto _ : state) {
-        order.resize(record_count);
-        std::iota(order.begin(), order.end(), 0);
+    std_order(state, [](std::vector<int>& order) {
         std::stable_sort(order.begin(), order.end(),
                          [](int a, int b) { return compare(key_of(a), key_of(b)) < 0; });
-        benchmark::DoNotOptimize(order.data());
-    }
-    check(state, order, want);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    });
 }
 
 // Arguments: record count, 1 = ascending input, 0 = random input. The short cases run ten

@@ -160,6 +160,14 @@ void report_colours(std::string& s, const xml_doc* doc) {
     if (doc->bg) s += "; background: " + colour_text(doc->bg);
 }
 
+// The printed page's BODY rule, open for what follows: the fixed font at `size`, the report's
+// colours when it has its own.
+void print_body_rule(std::string& s, const std::string& size, const xml_doc* doc) {
+    s += "   BODY {font-family: \"Courier New\";\n         font-size: " + size + "; font-weight: 400;\n";
+    s += "         line-height: 1.8em; white-space: nowrap";
+    if (doc->fg) report_colours(s, doc);
+}
+
 void basic_style(std::string& s, const xml_doc* doc) {
     if (custom_css_insert(s, doc, doc->form_type[0] > ' ' ? doc->form_type : "") ||
         custom_css_insert(s, doc, lookup_title(doc).c_str()) || custom_css_insert(s, doc, "basic-xml"))
@@ -167,9 +175,7 @@ void basic_style(std::string& s, const xml_doc* doc) {
     std::string ps = env_text(print_size(doc));
     std::string ds = env_text(env_or("TVXXMLDISPLAYSIZE", "10pt"));
     s += " <style>\n  @media print {\n   CENTER {page-break-before: always}\n   HR {display: none}\n";
-    s += "   BODY {font-family: \"Courier New\";\n         font-size: " + ps + "; font-weight: 400;\n";
-    s += "         line-height: 1.8em; white-space: nowrap";
-    if (doc->fg) report_colours(s, doc);
+    print_body_rule(s, ps, doc);
     s += "}\n   H1 PRE {margin-bottom: -1.2em}\n";
     s += "   H1 {font-family: \"Courier New\";\n         font-size: " + ps + "; font-weight: 400;\n";
     s += "       line-height: 1.8em; white-space: nowrap;\n";
@@ -354,9 +360,7 @@ void full_style(std::string& s, const xml_doc* doc) {
     s += " <style>\n  @media print {\n";
     if (std::strcmp(psz, "10pt") != 0) s += "   IMG {zoom: 0.67}\n";
     s += "   STRONG {display: none}\n   CENTER {page-break-before: always}\n   HR {display: none}\n";
-    s += "   BODY {font-family: \"Courier New\";\n         font-size: " + ps + "; font-weight: 400;\n";
-    s += "         line-height: 1.8em; white-space: nowrap";
-    if (doc->fg) report_colours(s, doc);
+    print_body_rule(s, ps, doc);
     s += "}\n   A {color: black; text-decoration: none}\n  }\n";
     s += "  @media screen {\n   BODY {font-family: \"Courier New\";\n       font-size: " + ds + "; font-weight: 400;\n";
     s += "         line-height: 1.2em; white-space: nowrap";

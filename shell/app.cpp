@@ -106,18 +106,24 @@ void shell_run(int argc, char** argv, int (*main_routine)(int, char**), void (*a
     std::exit(exit_code);
 }
 
-int shell_start(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int), bool windows) {
+int shell_start(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int),
+                const shell_start_form& form) {
     std::string why;
     int script = key_script_from_env(&why);
     if (script < 0) {
-        std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
-        return 1;
+        if (form.name_program)
+            std::fprintf(stderr, "%s: %s\n", argv[0], why.c_str());
+        else
+            std::fprintf(stderr, "%s\n", why.c_str());
+        return form.script_status;
     }
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
     };
-    if (script == 0 && windows && (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM")))
+    if (script == 0 && form.windows && (set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM"))) {
+        if (form.entering_window) form.entering_window();
         shell_run(argc, argv, main_routine, abort_routine);
+    }
     return main_routine(argc, argv);
 }

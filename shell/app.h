@@ -9,9 +9,19 @@
 [[noreturn]] void shell_run(int argc, char** argv, int (*main_routine)(int, char**),
                             void (*abort_routine)(int) = nullptr);
 
+// What a program's start differs in: whether it may run in the shell's window, how it reports a
+// key script that cannot be read (its reason on standard error, after the program's name when
+// `name_program` holds, then `script_status` is returned), and what it does just before its main
+// routine runs in the window (nothing when null).
+struct shell_start_form {
+    bool windows = true;
+    bool name_program = true;
+    int script_status = 1;
+    void (*entering_window)() = nullptr;
+};
+
 // The start of a program that may show windows: the key script the tests name in the
-// environment (one that cannot be read ends with its reason on standard error and status 1),
-// then, without a script and with a display, when `windows` holds, the program inside the shell
-// (shell_run); else main_routine runs headless and its result is returned.
+// environment, then, without a script and with a display, when `form.windows` holds, the program
+// inside the shell (shell_run); else main_routine runs headless and its result is returned.
 int shell_start(int argc, char** argv, int (*main_routine)(int, char**), void (*abort_routine)(int),
-                bool windows = true);
+                const shell_start_form& form = {});

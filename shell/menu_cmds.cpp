@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <vector>
 
@@ -536,74 +537,92 @@ void fill_view_menu(QMenu* m) {
     update_commands();
 }
 
-void build_menu_bar(QMenuBar* bar) {
-    QMenu* file = add_menu(bar, "&File");
-    add_action(file, "&Print Reports\t(F5)", ID_PRINT_REPORTS);
-    QMenu* settings = add_sub(file, "&Settings");
-    QMenu* colour = add_sub(settings, "&Color");
-    add_action(colour, "&Default", ID_COLOUR_DEFAULT);
-    add_action(colour, "&Current Data Area (Company)", ID_COLOUR_COMPANY);
-    add_action(colour, "&Restore Data Area Colors to Default", ID_COLOUR_RESTORE);
-    QMenu* font = add_sub(settings, "&Font");
-    add_action(font, "&Variable Width (Normal)", ID_FONT_VARIABLE);
-    add_action(font, "&Fixed Width", ID_FONT_FIXED);
-    add_action(settings, "&Keyboard Macros", ID_MACROS);
-    add_action(settings, "&General", ID_GENERAL);
-    add_action(settings, "&Environment", ID_ENVIRONMENT);
-    add_action(settings, "&Status Bar", ID_VIEW_STATUS_BAR);
-    add_action(settings, "&Toolbar", ID_VIEW_TOOLBAR);
-    file->addSeparator();
-    add_action(file, "E&xit", ID_APP_EXIT);
+// A menu written as rows: {text, id} an item, {nullptr, 0} a separator, {title, SUB} opens a
+// sub-menu that the rows after it fill up to {nullptr, SUB}.
+struct menu_row {
+    const char* text;
+    int id;
+};
+constexpr int SUB = -1;
 
-    QMenu* edit = add_menu(bar, "&Edit");
-    add_action(edit, "&Undo\tCtrl+Z", ID_EDIT_UNDO);
-    edit->addSeparator();
-    add_action(edit, "Cu&t\tCtrl+X", ID_EDIT_CUT);
-    add_action(edit, "&Copy\tCtrl+C", ID_EDIT_COPY);
-    add_action(edit, "Copy &Field", ID_COPY_FIELD);
-    add_action(edit, "&Paste\tCtrl+V", ID_EDIT_PASTE);
+QMenu* add_menu(QMenuBar* bar, const char* title, std::initializer_list<menu_row> rows) {
+    QMenu* menu = add_menu(bar, title);
+    std::vector<QMenu*> open{menu};
+    for (const menu_row& r : rows) {
+        if (r.id == SUB && r.text) open.push_back(add_sub(open.back(), r.text));
+        else if (r.id == SUB) open.pop_back();
+        else if (!r.text) open.back()->addSeparator();
+        else add_action(open.back(), r.text, r.id);
+    }
+    return menu;
+}
+
+void build_menu_bar(QMenuBar* bar) {
+    add_menu(bar, "&File",
+             {{"&Print Reports\t(F5)", ID_PRINT_REPORTS},
+              {"&Settings", SUB},
+              {"&Color", SUB},
+              {"&Default", ID_COLOUR_DEFAULT},
+              {"&Current Data Area (Company)", ID_COLOUR_COMPANY},
+              {"&Restore Data Area Colors to Default", ID_COLOUR_RESTORE},
+              {nullptr, SUB},
+              {"&Font", SUB},
+              {"&Variable Width (Normal)", ID_FONT_VARIABLE},
+              {"&Fixed Width", ID_FONT_FIXED},
+              {nullptr, SUB},
+              {"&Keyboard Macros", ID_MACROS},
+              {"&General", ID_GENERAL},
+              {"&Environment", ID_ENVIRONMENT},
+              {"&Status Bar", ID_VIEW_STATUS_BAR},
+              {"&Toolbar", ID_VIEW_TOOLBAR},
+              {nullptr, SUB},
+              {nullptr, 0},
+              {"E&xit", ID_APP_EXIT}});
+    add_menu(bar, "&Edit",
+             {{"&Undo\tCtrl+Z", ID_EDIT_UNDO},
+              {nullptr, 0},
+              {"Cu&t\tCtrl+X", ID_EDIT_CUT},
+              {"&Copy\tCtrl+C", ID_EDIT_COPY},
+              {"Copy &Field", ID_COPY_FIELD},
+              {"&Paste\tCtrl+V", ID_EDIT_PASTE}});
 
     // The View menu's items are filled in when it opens.
     QMenu* view = add_menu(bar, "&View");
     view->menuAction()->setData(ID_VIEW_MENU);
     QObject::connect(view, &QMenu::aboutToShow, view, [view] { fill_view_menu(view); });
 
-    QMenu* tools = add_menu(bar, "&Tools");
-    add_action(tools, "&Hot Key Menu\t(F3)", ID_HOT_KEY_MENU);
-    add_action(tools, "&Shortcut Menu\t(F11)", ID_SHORTCUT_MENU);
-    add_action(tools, "&Favourites Menu\t(F10)", ID_FAVOURITES);
-    add_action(tools, "&Calculator\t(Alt+C)", ID_CALCULATOR);
-    QMenu* grid = add_sub(tools, "&Data Grid");
-    add_action(grid, "&Export Columns", ID_EXPORT_COLUMNS);
-    add_action(grid, "Data Grid &Report", ID_GRID_REPORT);
-    add_action(grid, "&Custom Process", ID_CUSTOM_PROCESS);
-    add_action(tools, "Quick Links &Administration", ID_QUICK_LINKS_ADMIN);
-    add_action(tools, "&Quick Links", ID_QUICK_LINKS);
-
-    QMenu* help = add_menu(bar, "&Help");
-    add_action(help, "&About TALVEX-4GL Runtime", ID_APP_ABOUT);
-    add_action(help, "&Program/Session Information\t(F9)", ID_SESSION_INFO);
-    add_action(help, "Reference &Manuals", ID_MANUALS);
-    add_action(help, "Web &Support", ID_WEB_SUPPORT);
-    add_action(help, "&Home Page", ID_HOME_PAGE);
+    add_menu(bar, "&Tools",
+             {{"&Hot Key Menu\t(F3)", ID_HOT_KEY_MENU},
+              {"&Shortcut Menu\t(F11)", ID_SHORTCUT_MENU},
+              {"&Favourites Menu\t(F10)", ID_FAVOURITES},
+              {"&Calculator\t(Alt+C)", ID_CALCULATOR},
+              {"&Data Grid", SUB},
+              {"&Export Columns", ID_EXPORT_COLUMNS},
+              {"Data Grid &Report", ID_GRID_REPORT},
+              {"&Custom Process", ID_CUSTOM_PROCESS},
+              {nullptr, SUB},
+              {"Quick Links &Administration", ID_QUICK_LINKS_ADMIN},
+              {"&Quick Links", ID_QUICK_LINKS}});
+    add_menu(bar, "&Help",
+             {{"&About TALVEX-4GL Runtime", ID_APP_ABOUT},
+              {"&Program/Session Information\t(F9)", ID_SESSION_INFO},
+              {"Reference &Manuals", ID_MANUALS},
+              {"Web &Support", ID_WEB_SUPPORT},
+              {"&Home Page", ID_HOME_PAGE}});
 }
 
 // The main frame's own menu, while no menu-tree document is open.
 void build_frame_menu(QMenuBar* bar) {
-    QMenu* file = add_menu(bar, "&File");
-    add_action(file, "&New\tCtrl+N", ID_FILE_NEW);
-    add_action(file, "&Open...\tCtrl+O", ID_FILE_OPEN);
-    file->addSeparator();
-    add_action(file, "Recent File", ID_FILE_MRU);
-    file->addSeparator();
-    add_action(file, "E&xit", ID_APP_EXIT);
-    QMenu* view = add_menu(bar, "&View");
-    add_action(view, "&Toolbar", ID_VIEW_TOOLBAR);
-    add_action(view, "&Status Bar", ID_VIEW_STATUS_BAR);
-    QMenu* tools = add_menu(bar, "&Tools");
-    add_action(tools, "Report Utility", ID_PRINT_REPORTS);
-    QMenu* help = add_menu(bar, "&Help");
-    add_action(help, "&About TALVEX-4GL Runtime", ID_APP_ABOUT);
+    add_menu(bar, "&File",
+             {{"&New\tCtrl+N", ID_FILE_NEW},
+              {"&Open...\tCtrl+O", ID_FILE_OPEN},
+              {nullptr, 0},
+              {"Recent File", ID_FILE_MRU},
+              {nullptr, 0},
+              {"E&xit", ID_APP_EXIT}});
+    add_menu(bar, "&View", {{"&Toolbar", ID_VIEW_TOOLBAR}, {"&Status Bar", ID_VIEW_STATUS_BAR}});
+    add_menu(bar, "&Tools", {{"Report Utility", ID_PRINT_REPORTS}});
+    add_menu(bar, "&Help", {{"&About TALVEX-4GL Runtime", ID_APP_ABOUT}});
 }
 
 // The tool bar's buttons in order; 0 is a separator.

@@ -555,20 +555,24 @@ void printer_sheet::write_routing() {
     print_setting_set_queue_flag(s, queue->isChecked() ? 1 : 0);
 }
 
-void printer_sheet::ok() {
+bool printer_sheet::pages_valid() {
     std::string error = validate_general_page();
     if (!error.empty()) {
         message(error, box_warning);
-        return show_page(general);
+        show_page(general);
+        return false;
     }
-    if (advanced_visited) {
-        error = validate_advanced_page();
-        if (!error.empty()) {
-            message(error, box_warning);
-            return show_page(advanced);
-        }
-        set_page_option(record().page_option);
-    }
+    if (!advanced_visited) return true;
+    error = validate_advanced_page();
+    if (error.empty()) return true;
+    message(error, box_warning);
+    show_page(advanced);
+    return false;
+}
+
+void printer_sheet::ok() {
+    if (!pages_valid()) return;
+    if (advanced_visited) set_page_option(record().page_option);
     if (routing_visited) write_routing();
     int rc;
     if (the_view.run.engine_mode) {
@@ -593,18 +597,7 @@ void printer_sheet::ok() {
 }
 
 void printer_sheet::save() {
-    std::string error = validate_general_page();
-    if (!error.empty()) {
-        message(error, box_warning);
-        return show_page(general);
-    }
-    if (advanced_visited) {
-        error = validate_advanced_page();
-        if (!error.empty()) {
-            message(error, box_warning);
-            return show_page(advanced);
-        }
-    }
+    if (!pages_valid()) return;
     if (current_ != routing) {
         default_setting_dialog d(this);
         print_dialog_exec(d);

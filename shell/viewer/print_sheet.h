@@ -55,6 +55,9 @@ public:
     // The validations of the pages: "" when the values are taken.
     std::string validate_general_page();
     std::string validate_advanced_page();
+    // The general page, and the advanced one once visited, are valid; else the first fault is
+    // shown in a box and its page brought up.
+    bool pages_valid();
     // An arrow of an Advanced page edit: delta -1 (up) adds 0.1, +1 (down) takes 0.1 away; a
     // value out of the field's bounds after the step becomes the maximum (up) or minimum (down).
     void step(QLineEdit* field, int delta);

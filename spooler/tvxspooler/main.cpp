@@ -32,5 +32,5 @@ int main(int argc, char** argv) {
     install_program_hooks();
     files_init();
     msg_set_program_table(spool_msg_table, spool_msg_count);
-    return shell_start(argc, argv, spool_main, abort_manager, interactive(argc, argv));
+    return shell_start(argc, argv, spool_main, abort_manager, {.windows = interactive(argc, argv)});
 }

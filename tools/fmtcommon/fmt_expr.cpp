@@ -20,6 +20,19 @@
 bool fmt_is_keyword(int32_t t) { return t != TOK_EOF && t > TOK_RAW; }
 int fmt_keyword(int32_t t) { return fmt_is_keyword(t) ? keyword_token(t) : -1; }
 
+int fmt_assign_kind(int keyword) {
+    switch (keyword) {
+        case KW_EQ:
+        case KW_TO: return -1;
+        case KW_PLUS_ASSIGN: return EK_ADD;
+        case KW_MINUS_ASSIGN: return EK_SUB;
+        case KW_MUL_ASSIGN: return EK_MUL;
+        case KW_DIV_ASSIGN: return EK_DIV;
+        case KW_MOD_ASSIGN: return EK_MOD;
+        default: return -2;
+    }
+}
+
 bool fmt_whole_number(int32_t t, long* out) {
     if (t != TOK_NUMBER || fld_decimals(lex_size) || lex_value < 0 || lex_text[0] == '-' || lex_text[0] == '+')
         return false;

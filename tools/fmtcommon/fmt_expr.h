@@ -58,6 +58,9 @@ bool fmt_is_keyword(int32_t t);
 int fmt_keyword(int32_t t);
 // Whether the token just read is a whole number written without sign or decimals: its value.
 bool fmt_whole_number(int32_t t, long* out);
+// The assignment a keyword writes: -1 a plain one (= or TO), the operation's kind (EK_ADD ...)
+// for +=, -=, *=, /= and %=, -2 for a keyword that is no assignment.
+int fmt_assign_kind(int keyword);
 
 struct fmt_failed {};  // an error that skips the rest of the statement
 

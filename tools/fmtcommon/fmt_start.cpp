@@ -64,6 +64,22 @@ void end_formatter(int code) {
 
 }  // namespace
 
+std::vector<std::string> fmt_usage_lines(int usage_message, const std::string& program, const char* const* forms) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3; ++i) {
+        char line[512];
+        std::snprintf(line, sizeof line, "%s: %s %s\n", msg_text(usage_message), program.c_str(), forms[i]);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void fmt_usage(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) std::fputs(l.c_str(), stdout);
+    std::fflush(stdout);
+    tidy_up(-1);
+}
+
 int fmt_options(fmt_session& s, int argc, char** argv, int pre_line_width, void (*usage)()) {
     if (argc > 0 && argv[0]) s.program = argv[0];
     int i = 1;

@@ -49,6 +49,12 @@ struct fmt_session {
 // name ends in `usage`.
 int fmt_options(fmt_session& s, int argc, char** argv, int pre_line_width, void (*usage)());
 
+// The three usage lines of a formatter: "<usage message>: <program> <form>" for each form of
+// its command line.
+std::vector<std::string> fmt_usage_lines(int usage_message, const std::string& program, const char* const* forms);
+// The usage lines on standard output, then the end with -1.
+[[noreturn]] void fmt_usage(const std::vector<std::string>& lines);
+
 // Ends the run on SIGTERM and SIGINT with the line "*** <signal_message> <signal> ***".
 void fmt_catch_signals(fmt_session& s);
 

@@ -103,6 +103,29 @@ int grid_mouse(grid& g, int prev_from) {
     return 1;
 }
 
+// The keys both lists answer alike: the cursor keys and a mouse position over the grid (a page
+// mark, from column prev_from, turns the page), and F2, which turns the information panel:
+// true, with `full` set when the screen wants a full repaint; false for any other key.
+bool list_key(grid& g, int key, int prev_from, bool& info, bool& full) {
+    if (key == KEY_HELP_SHIFT) {
+        info = !info;
+        full = true;
+        return true;
+    }
+    if (key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT) {
+        full = grid_move(g, key);
+        return true;
+    }
+    if (key != KEY_MOUSE_POS) return false;
+    int m = grid_mouse(g, prev_from);
+    if (m == -1 || m == 2) {
+        g.first += m == 2 ? PAGE : -PAGE;
+        g.home();
+        full = true;
+    }
+    return true;
+}
+
 void page_marks(scr_window* w, const grid& g) {
     win_clear_area_i(w, 0, 67, 1, 13, 0);
     if (g.first > 0) win_print(w, 0x20, 0, 69, " <-- ");
@@ -285,12 +308,8 @@ void show_documentation(int kind, int id) {
         status_show(msg(kind == 1 ? 16145 : kind == 2 ? 16146 : 16147));
         return;
     }
-    scr_window* w = win_create(scr_default_window(nullptr), 0, 10, 80, 14, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(scr_default_window(nullptr), 10, 80, 14, 0);
+    if (!w) return;
     win_box_i(w, 0, 1, 0, 8, 80);
     int row = 2;
     for (size_t i = 0; i < lines.size(); i++) {
@@ -315,12 +334,8 @@ void show_key_info(const std::string& object) {
         status_show(msg(16148));
         return;
     }
-    scr_window* w = win_create(scr_default_window(nullptr), 0, 12, 80, 11, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(scr_default_window(nullptr), 12, 80, 11, 0);
+    if (!w) return;
     int id = int16_t(get_be16(obj + DO_ID));
     for (int index = 1;; index++) {
         unsigned char key[DICT_KEY_LEN] = {};
@@ -589,19 +604,6 @@ struct field_list {
                     break;
                 case 3: show_key_info(o.name); break;
                 case 4: return;
-                case KEY_UP:
-                case KEY_DOWN:
-                case KEY_LEFT:
-                case KEY_RIGHT: full = grid_move(gr, r); break;
-                case KEY_MOUSE_POS: {
-                    int m = grid_mouse(gr, 68);
-                    if (m == -1 || m == 2) {
-                        gr.first += m == 2 ? PAGE : -PAGE;
-                        gr.home();
-                        full = true;
-                    }
-                    break;
-                }
                 case KEY_TEXT_DBLCLICK:
                     if (grid_mouse(gr, 68) == 1) {
                         if (select() == 1) grid_move(gr, KEY_DOWN);
@@ -610,17 +612,15 @@ struct field_list {
                     }
                     full = true;
                     break;
-                case KEY_HELP_SHIFT:
-                    info_mode = !info_mode;
-                    full = true;
-                    break;
                 case KEY_HOME:
                 case KEY_PAGEUP: return;
                 case KEY_PAGEDOWN:
                     if (live_fields(g) > 0) return;
                     show_box(msg(16037));
                     break;
-                default: show_box(msg(16037)); break;
+                default:
+                    if (!list_key(gr, r, 68, info_mode, full)) show_box(msg(16037));
+                    break;
             }
             if (full) draw();
         }
@@ -707,12 +707,8 @@ struct object_list {
 
     // Find: 0 exact (select at once), 1 moved, -1 left.
     int find() {
-        scr_window* fw = win_create(w, 0, 5, 80, 18, 0);
-        if (!fw) {
-            status_show(msg(16029));
-            return -1;
-        }
-        win_set_title(fw, "");
+        scr_window* fw = dialog_window(w, 5, 80, 18, 0);
+        if (!fw) return -1;
         win_box_i(fw, 0, 0, 0, 5, 80);
         win_print(fw, 0x20010, 2, 2, msg(16031));
         dlg.accept_rest = false;
@@ -780,31 +776,16 @@ struct object_list {
                     if (!gr.has(gr.index())) gr = grid{gr.count};
                     full = true;
                     break;
-                case KEY_UP:
-                case KEY_DOWN:
-                case KEY_LEFT:
-                case KEY_RIGHT: full = grid_move(gr, r); break;
-                case KEY_MOUSE_POS: {
-                    int m = grid_mouse(gr, 69);
-                    if (m == -1 || m == 2) {
-                        gr.first += m == 2 ? PAGE : -PAGE;
-                        gr.home();
-                        full = true;
-                    }
-                    break;
-                }
                 case KEY_TEXT_DBLCLICK:
                     if (grid_mouse(gr, 69) == 1) result = select();
-                    full = true;
-                    break;
-                case KEY_HELP_SHIFT:
-                    info_mode = !info_mode;
                     full = true;
                     break;
                 case KEY_HOME: result = live_objects(g) > 0 || live_fields(g) > 0 ? 1 : -1; break;
                 case KEY_PAGEUP: result = -2; break;
                 case KEY_PAGEDOWN: result = 1; break;
-                default: show_box(msg(16037)); break;
+                default:
+                    if (!list_key(gr, r, 69, info_mode, full)) show_box(msg(16037));
+                    break;
             }
             if (result == 0 && (full || page != gr.first)) draw();
         }

@@ -21,6 +21,16 @@ bool browser_active = false;
 
 dialog_state dlg;
 
+scr_window* dialog_window(scr_window* parent, int height, int width, int row, int col) {
+    scr_window* w = win_create(parent, 0, height, width, row, col);
+    if (!w) {
+        status_show(msg(16029));
+        return nullptr;
+    }
+    win_set_title(w, "");
+    return w;
+}
+
 void show_box(const std::string& text) { msg_box(app_title, text.c_str()); }
 
 namespace {

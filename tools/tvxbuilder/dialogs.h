@@ -20,6 +20,9 @@ extern dialog_state dlg;
 // A message box of the generator.
 void show_box(const std::string& text);
 
+// An untitled window below `parent`; null when it cannot be made, which the status line says.
+scr_window* dialog_window(scr_window* parent, int height, int width, int row, int col);
+
 // The length of the answer, -7 for Up or Left, or -1 / -2 (Escape, Page Up).
 // Set while a browser list or the index-number window is active: the help key then reaches
 // it as its own key (input_required returns it).

@@ -97,12 +97,8 @@ bool has_path_sep(const std::string& t) { return t.find_first_of("/\\") != std::
 
 // The target file dialog: 1 when a file is open for appending, 0 when the user left.
 int ask_target_file() {
-    scr_window* w = win_create(ds.window, 0, 6, 80, 17, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(ds.window, 6, 80, 17, 0);
+    if (!w) return 0;
     int title, prompt, col, title_col;
     if (ds.opt.s || ds.opt.r || ds.opt.both_screens) title = 16018, prompt = 16019, col = 34, title_col = 31;
     else if (ds.opt.p || ds.opt.c) title = 16020, prompt = 16021, col = 37, title_col = 30;

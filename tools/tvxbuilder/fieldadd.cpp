@@ -72,12 +72,8 @@ int ask_attributes(scr_window* w, int row, uint32_t& out) {
 
 // The window's heading and labels: `rows` labels from 16052 on at window rows first_row on.
 scr_window* open_window(const gen_field& f, int height, int at_row, int title_row, int rows) {
-    scr_window* w = win_create(scr_default_window(""), 0, height, SCR_NOMINAL_COLS, at_row, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return nullptr;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(scr_default_window(""), height, SCR_NOMINAL_COLS, at_row, 0);
+    if (!w) return nullptr;
     win_print(w, 0x20, title_row, 32, msg(16051));
     std::string name = " - " + f.name + subscript_text(f.subscript);
     win_print(w, 0, title_row, 47, name.substr(0, 31).c_str());

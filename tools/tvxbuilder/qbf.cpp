@@ -70,12 +70,8 @@ int read_object_keys(const std::string& object) {
 
 // A small window of 5 rows at row 18 with a box, or null (with the message).
 scr_window* small_window() {
-    scr_window* w = win_create(main_window(), 0, 5, SCR_NOMINAL_COLS, 18, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return nullptr;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(main_window(), 5, SCR_NOMINAL_COLS, 18, 0);
+    if (!w) return nullptr;
     win_box_i(w, 0, 0, 0, 5, SCR_NOMINAL_COLS);
     return w;
 }
@@ -136,12 +132,8 @@ void order_by_index(std::vector<gen_field>& fields, int index_no) {
 
 // The conditions window of one field: 1 with the lines taken, 0 when left.
 int ask_conditions(gen_field& f) {
-    scr_window* w = win_create(main_window(), 0, 9, SCR_NOMINAL_COLS, 14, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return 1;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(main_window(), 9, SCR_NOMINAL_COLS, 14, 0);
+    if (!w) return 1;
     win_box_i(w, 0, 0, 0, 9, SCR_NOMINAL_COLS);
     std::string title = msg(16161) + f.name + subscript_text(f.subscript);
     win_print(w, 0x20, 1, std::max(0, 39 - int(title.size()) / 2), title.c_str());

@@ -55,12 +55,8 @@ std::string file_checker() {
 }  // namespace
 
 int run_tool(int mode, const std::vector<std::string>& argv) {
-    scr_window* host = win_create(main_window(), 0, SCR_NOMINAL_ROWS, SCR_NOMINAL_COLS, 0, 0);
-    if (!host) {
-        status_show(msg(16029));
-        return -1;
-    }
-    win_set_title(host, "");
+    scr_window* host = dialog_window(main_window(), SCR_NOMINAL_ROWS, SCR_NOMINAL_COLS, 0, 0);
+    if (!host) return -1;
     std::vector<const char*> args;
     for (const std::string& a : argv) args.push_back(a.c_str());
     args.push_back(nullptr);
@@ -253,12 +249,8 @@ void file_copy_menu() {
 }
 
 void gen_convert_procedure(generation& g) {
-    scr_window* w = win_create(main_window(), 0, 9, SCR_NOMINAL_COLS, 14, 0);
-    if (!w) {
-        status_show(msg(16029));
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = dialog_window(main_window(), 9, SCR_NOMINAL_COLS, 14, 0);
+    if (!w) return;
     win_box_i(w, 0, 0, 0, 9, SCR_NOMINAL_COLS);
     for (int i = 0; i < 4; i++) win_print(w, 0x20010, 2 + i, 2, msg(16199 + i));
     size_t shown = std::min<size_t>(3, g.objects.size());

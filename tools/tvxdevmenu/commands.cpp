@@ -117,14 +117,28 @@ void dm_background(bool compile, bool debug) {
     dm_msg.status(dm_text(17242));
 }
 
-int dm_spl_command(int code) {
+namespace {
+
+// What a program's source and an options file answer alike: run, edit, run in the background;
+// every other command needs the 4GL permission and is refused without it. True when the
+// command was answered here, with the answer in `*answer`.
+bool run_or_edit(int code, int* answer) {
     switch (code) {
-        case 0: case 24: dm_execute_file(); return handled();
-        case 5: edit_spl(); return handled();
-        case 25: dm_background(false, false); return handled();
+        case 0: case 24: dm_execute_file(); *answer = handled(); return true;
+        case 5: edit_spl(); *answer = handled(); return true;
+        case 25: dm_background(false, false); *answer = handled(); return true;
         default: break;
     }
-    if (!(dm.perms & PERM_4GL)) return refused();
+    if (dm.perms & PERM_4GL) return false;
+    *answer = refused();
+    return true;
+}
+
+}  // namespace
+
+int dm_spl_command(int code) {
+    int answer;
+    if (run_or_edit(code, &answer)) return answer;
     switch (code) {
         case 1: if (dm_msg.add_object ? dm_msg.add_object() : dm_run_builder_on("-s")) dm.redraw = 1; return handled();
         case 3: dm_compile_file(); return handled();
@@ -165,13 +179,8 @@ int dm_enq_command(int code) {
 }
 
 int dm_opt_command(int code) {
-    switch (code) {
-        case 0: case 24: dm_execute_file(); return handled();
-        case 5: edit_spl(); return handled();
-        case 25: dm_background(false, false); return handled();
-        default: break;
-    }
-    if (!(dm.perms & PERM_4GL)) return refused();
+    int answer;
+    if (run_or_edit(code, &answer)) return answer;
     if (code == 3) {
         dm_compile_file();
         return handled();

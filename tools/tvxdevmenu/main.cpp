@@ -15,7 +15,6 @@
 #include "foundation/site.h"
 #include "foundation/user.h"
 #include "screen/init.h"
-#include "screen/key_script.h"
 #include "screen/msg.h"
 #include "screen/screen.h"
 #include "shell/app.h"
@@ -24,11 +23,6 @@
 #include "tools/tvxdevmenu/screens.h"
 
 namespace {
-bool env_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
 // The site's administrator: the login name that TVXADMINUSER names gets the full command set.
 void apply_administrator() {
     const char* admin = std::getenv("TVXADMINUSER");
@@ -68,13 +62,7 @@ int main(int argc, char** argv) {
     install_program_hooks();
     dm_messages_register();
     screen_init();
-    std::string why;
-    int script = key_script_from_env(&why);
-    if (script < 0) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 255;
-    }
-    if (script == 0 && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM")))
-        shell_run(argc, argv, menu_main, [](int) { tidy_up(0); });
-    return menu_main(argc, argv);
+    // A key script that cannot be read: its reason alone, and status 255.
+    return shell_start(argc, argv, menu_main, [](int) { tidy_up(0); },
+                       {.name_program = false, .script_status = 255});
 }

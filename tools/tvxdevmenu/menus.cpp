@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -287,6 +290,18 @@ menu_item make_item(int row, int col, const char* label, const char* help) {
     return m;
 }
 
+// A menu in two columns of rows from row 1: the first `left` entries at column 3, the rest at
+// column 43; each entry is its label's and its help's message number.
+std::vector<menu_item> two_columns(int left, std::initializer_list<std::pair<int, int>> texts) {
+    std::vector<menu_item> items;
+    for (const auto& [label, help] : texts) {
+        int k = int(items.size());
+        bool first = k < left;
+        items.push_back(make_item(first ? k + 1 : k - left + 1, first ? 3 : 43, dm_text(label), dm_text(help)));
+    }
+    return items;
+}
+
 // The next token of a source for the information dialog: quoted texts whole, brackets and
 // '@' on their own, comments to the line end dropped; false at the end of the file.
 struct token_reader {
@@ -422,22 +437,20 @@ void dm_filing_menu() {
     bool dir = !dm.current_name.empty() && dm.current_name[0] == '[';
     dm_fields.file_default = dir ? std::string() : dm.current_name;
     dm_fields.file_position = dm_current_index();
-    menu_item items[] = {
-        make_item(1, 3, dm_text(17068), dm_text(17067)),
-        make_item(2, 3, dm_text(17070), dm_text(17069)),
-        make_item(3, 3, dm_text(17071), dm_text(17071)),
-        make_item(4, 3, dm_text(17074), dm_text(17073)),
-        make_item(5, 3, dm_text(17076), dm_text(17075)),
-        make_item(6, 3, dm_text(17078), dm_text(17077)),
-        make_item(7, 3, dm_text(17080), dm_text(17079)),
-        make_item(1, 43, dm_text(17081), dm_text(17081)),
-        make_item(2, 43, dm_text(17084), dm_text(17083)),
-        make_item(3, 43, dm_text(17086), dm_text(17085)),
-        make_item(4, 43, dm_text(17088), dm_text(17087)),
-        make_item(5, 43, dm_text(17090), dm_text(17089)),
-        make_item(6, 43, dm_text(17092), dm_text(17091)),
-        make_item(7, 43, dm_text(17094), dm_text(17093)),
-    };
+    std::vector<menu_item> items = two_columns(7, {{17068, 17067},
+                                                   {17070, 17069},
+                                                   {17071, 17071},
+                                                   {17074, 17073},
+                                                   {17076, 17075},
+                                                   {17078, 17077},
+                                                   {17080, 17079},
+                                                   {17081, 17081},
+                                                   {17084, 17083},
+                                                   {17086, 17085},
+                                                   {17088, 17087},
+                                                   {17090, 17089},
+                                                   {17092, 17091},
+                                                   {17094, 17093}});
     scr_window* w = win_create(nullptr, 0, 9, 80, 14, 0);
     if (!w) {
         status_show(dm_text(17541));
@@ -446,7 +459,7 @@ void dm_filing_menu() {
     int current = 0;
     bool fresh = true;
     for (;;) {
-        int r = menu_select(w, items, 14, current, fresh ? 1 : 0, 0);
+        int r = menu_select(w, items.data(), int(items.size()), current, fresh ? 1 : 0, 0);
         fresh = false;
         dm_fields.accept_rest = false;
         if (r < 0) break;
@@ -469,23 +482,21 @@ void dm_filing_menu() {
 }
 
 void dm_other_menu() {
-    menu_item items[] = {
-        make_item(1, 3, dm_text(17050), dm_text(17028)),
-        make_item(2, 3, dm_text(17058), dm_text(17030)),
-        make_item(3, 3, dm_text(17059), dm_text(17032)),
-        make_item(4, 3, dm_text(17053), dm_text(17034)),
-        make_item(5, 3, dm_text(17037), dm_text(17036)),
-        make_item(1, 43, dm_text(17039), dm_text(17038)),
-        make_item(2, 43, dm_text(17041), dm_text(17040)),
-        make_item(3, 43, dm_text(17043), dm_text(17042)),
-        make_item(4, 43, dm_text(17045), dm_text(17044)),
-    };
+    std::vector<menu_item> items = two_columns(5, {{17050, 17028},
+                                                   {17058, 17030},
+                                                   {17059, 17032},
+                                                   {17053, 17034},
+                                                   {17037, 17036},
+                                                   {17039, 17038},
+                                                   {17041, 17040},
+                                                   {17043, 17042},
+                                                   {17045, 17044}});
     scr_window* w = win_create(nullptr, 0, 7, 80, 16, 0);
     if (!w) {
         status_show(dm_text(17541));
         return;
     }
-    int r = menu_select(w, items, 9, 0, 1, 0);
+    int r = menu_select(w, items.data(), int(items.size()), 0, 1, 0);
     dm_fields.accept_rest = false;
     switch (r) {
         case 0: setting_dialog(SET_DATA_DIR, dm_text(17050), 32, dm.data_dir); break;

@@ -283,18 +283,8 @@ struct compiler : fmt_expr_host {
             }
             if (group != CG_RECORD || (col.flags & (LC_TOTAL_DEF | LC_SUBTOTAL_DEF))) fail(40);
         }
-        int op = kw(next());
-        int kind = -1;
-        switch (op) {
-        case KW_EQ:
-        case KW_TO: break;
-        case KW_PLUS_ASSIGN: kind = EK_ADD; break;
-        case KW_MINUS_ASSIGN: kind = EK_SUB; break;
-        case KW_MUL_ASSIGN: kind = EK_MUL; break;
-        case KW_DIV_ASSIGN: kind = EK_DIV; break;
-        case KW_MOD_ASSIGN: kind = EK_MOD; break;
-        default: fail(0);
-        }
+        int kind = fmt_assign_kind(kw(next()));
+        if (kind == -2) fail(0);
         list_column& col = d.columns[static_cast<size_t>(c)];
         if (kind >= 0 && !fld_is_number(col.size)) fail(22);
         refers_accumulator = false;

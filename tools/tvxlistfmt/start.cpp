@@ -18,22 +18,15 @@
 lfmt_state lfmt;
 
 std::vector<std::string> lfmt_usage_lines(const std::string& program) {
-    const char* u = msg_text(LM_USAGE);
-    const char* p = program.c_str();
-    char line[3][512];
-    std::snprintf(line[0], sizeof line[0], "%s: %s [-b] file.enq file.xtr [spool-file]\n", u, p);
-    std::snprintf(line[1], sizeof line[1], "%s: %s [-h|H] file.enq file.xtr [output-file-name]\n", u, p);
-    std::snprintf(line[2], sizeof line[2], "%s: %s [-h|H] file.enq file.xtr [output-file-name][html_format_file]\n", u, p);
-    return {line[0], line[1], line[2]};
+    static const char* const forms[] = {"[-b] file.enq file.xtr [spool-file]",
+                                         "[-h|H] file.enq file.xtr [output-file-name]",
+                                         "[-h|H] file.enq file.xtr [output-file-name][html_format_file]"};
+    return fmt_usage_lines(LM_USAGE, program, forms);
 }
 
 namespace {
 
-[[noreturn]] void usage() {
-    for (const std::string& l : lfmt_usage_lines(lfmt.program)) std::fputs(l.c_str(), stdout);
-    std::fflush(stdout);
-    tidy_up(-1);
-}
+[[noreturn]] void usage() { fmt_usage(lfmt_usage_lines(lfmt.program)); }
 
 void read_header() {
     list_def& d = lfmt.def;

@@ -68,12 +68,8 @@ std::string new_temp_field_name() {
 int calc_input_dialog(sel_field* entry, const char* given_name, const char* default_name) {
     query_def& q = qd.q;
     bool insert = (q.query_flags & QF_INSERT) != 0;
-    scr_window* w = win_create(scr_root, 0, 10, SCR_NOMINAL_COLS, 12, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(10, SCR_NOMINAL_COLS, 12, 0);
+    if (!w) return 0;
     win_print(w, 0x20, 1, 26, qd_msg(15254));
     win_print(w, 0x10, 3, 2, qd_msg(15255));
     char answer = 'C';
@@ -95,6 +91,17 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
     };
     int result = 0;
     enum { NAME, QUESTION, CALC_NAME, EXPR, INPUT_NAME, TYPE, PROMPT, CASE, JUSTIFY, STORE, LEAVE } step = NAME;
+    // A key that leaves the step: Home and End (and Page Up in a text field) end the dialog, Up
+    // goes back to the step before.
+    auto step_left = [&step](int r, bool text, decltype(step) back) {
+        if (r == KEY_HOME || r == KEY_END || (text && r == KEY_PAGEUP)) {
+            step = LEAVE;
+            return true;
+        }
+        if (r != KEY_UP) return false;
+        step = back;
+        return true;
+    };
     bool given_used = false;
     while (step != LEAVE) {
         switch (step) {
@@ -170,14 +177,7 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
             int col = calc ? 49 : 43;
             int r = read_text_field_nav(w, 5, col, 30, new_temp_field_name().c_str(), 0);
             qd.skip_flag = false;
-            if (r == KEY_HOME || r == KEY_PAGEUP || r == KEY_END) {
-                step = LEAVE;
-                break;
-            }
-            if (r == KEY_UP) {
-                step = QUESTION;
-                break;
-            }
+            if (step_left(r, true, QUESTION)) break;
             if (r != KEY_DOWN && !qd_answer.empty()) entry->value_name = qd_answer;
             win_clear_area_i(w, 5, 0, 1, w->width_c, 1);
             step = calc ? EXPR : TYPE;
@@ -226,14 +226,7 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
             status_printf("%s", qd_msg(15159));
             char c = type == '1' ? 'M' : type ? type : ' ';
             int r = read_letter(w, 5, 12, &c);
-            if (r == KEY_HOME || r == KEY_END) {
-                step = LEAVE;
-                break;
-            }
-            if (r == KEY_UP) {
-                step = QUESTION;
-                break;
-            }
+            if (step_left(r, false, QUESTION)) break;
             c = char(std::toupper(static_cast<unsigned char>(c)));
             if (!c || !std::strchr("ADNSTM", c)) {
                 msg_printf("%s", qd_msg(15160));
@@ -252,14 +245,7 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
             win_print(w, 0, 6, 2, qd_msg(15263));
             int r = read_text_field_nav(w, 6, 12, 68, prompt.c_str(), 0);
             qd.skip_flag = false;
-            if (r == KEY_HOME || r == KEY_PAGEUP || r == KEY_END) {
-                step = LEAVE;
-                break;
-            }
-            if (r == KEY_UP) {
-                step = TYPE;
-                break;
-            }
+            if (step_left(r, true, TYPE)) break;
             prompt = qd_answer;
             step = string_type(type) ? CASE : STORE;
             break;
@@ -269,14 +255,7 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
             status_printf("%s", qd_msg(15161));
             char c = case_letter;
             int r = read_letter(w, 7, 12, &c);
-            if (r == KEY_HOME || r == KEY_END) {
-                step = LEAVE;
-                break;
-            }
-            if (r == KEY_UP) {
-                step = PROMPT;
-                break;
-            }
+            if (step_left(r, false, PROMPT)) break;
             c = char(std::toupper(static_cast<unsigned char>(c)));
             if (c && c != ' ' && c != 'U' && c != 'L') {
                 msg_printf("%s", qd_msg(15162));
@@ -293,14 +272,7 @@ int calc_input_dialog(sel_field* entry, const char* given_name, const char* defa
             std::string cur = justify ? std::to_string(justify) : "";
             int r = read_text_field_nav(w, 8, 12, 2, cur.c_str(), 0);
             qd.skip_flag = false;
-            if (r == KEY_HOME || r == KEY_PAGEUP || r == KEY_END) {
-                step = LEAVE;
-                break;
-            }
-            if (r == KEY_UP) {
-                step = CASE;
-                break;
-            }
+            if (step_left(r, true, CASE)) break;
             int n = qd_answer.empty() ? 0 : std::atoi(qd_answer.c_str());
             if (n < 0) {
                 msg_printf("%s", qd_msg(15164));

@@ -61,12 +61,8 @@ void paint_dir(scr_window* w, int row, int col, int index, int current, int widt
 
 // Jump: a path typed whole. 1 accepted (dir set), 0 back to the picker.
 int jump_window(std::string& dir) {
-    scr_window* w = win_create(scr_root, 0, 7, SCR_NOMINAL_COLS, 16, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(7, SCR_NOMINAL_COLS, 16, 0);
+    if (!w) return 0;
     win_print(w, 0, 1, 1, qd_msg(15222));
     char path[79];
     std::snprintf(path, sizeof path, "%s", dir.c_str());
@@ -93,12 +89,8 @@ int jump_window(std::string& dir) {
 }
 
 int picker_once(std::string& dir) {
-    scr_window* w = win_create(scr_root, 0, 21, 50, 2, 15);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(21, 50, 2, 15);
+    if (!w) return 0;
     win_box_i(w, 0, 0, 0, 3, 50);
     win_box_i(w, 0, 18, 0, 3, 50);
     win_print(w, 0x10, 1, 2, qd_msg(15220));

@@ -74,12 +74,8 @@ std::vector<qd_file_entry> qd_file_list(const std::string& dir) {
 
 int qd_yes_no(const char* question, bool yes_current) {
     int width = std::max<int>(int(std::strlen(question)) + 4, 24);
-    scr_window* w = win_create(scr_root, 0, 5, width, 9, (SCR_NOMINAL_COLS - width) / 2);
-    if (!w) {
-        qd_cant_define();
-        return -1;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(5, width, 9, (SCR_NOMINAL_COLS - width) / 2);
+    if (!w) return -1;
     win_print(w, 0, 1, 2, question);
     menu_item items[] = {
         {3, 2, 4, 15065, 0, 0, 0, nullptr, nullptr},
@@ -96,12 +92,8 @@ int qd_yes_no(const char* question, bool yes_current) {
 }
 
 int add_enquiry() {
-    scr_window* w = win_create(scr_root, 0, 6, SCR_NOMINAL_COLS, 17, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(6, SCR_NOMINAL_COLS, 17, 0);
+    if (!w) return 0;
     win_box_i(w, 0, 0, 0, 6, SCR_NOMINAL_COLS);
     win_print(w, 0x20, 1, 31, qd_msg(QD_ADDITION));
     win_print(w, 0, 3, 2, qd_msg(QD_KIND_QUESTION));
@@ -147,12 +139,8 @@ int qd_addition_window() {
         }
         qd.query_dir = dir;
     }
-    scr_window* w = win_create(scr_root, 0, 7, SCR_NOMINAL_COLS, 16, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(7, SCR_NOMINAL_COLS, 16, 0);
+    if (!w) return 0;
     win_put(w, 0x20, 1, 31, qd_msg(QD_ADDITION), 18);
     win_print(w, 0x20010, 3, 5, qd_msg(QD_ADD_NAME));
     int result = 0;
@@ -290,12 +278,8 @@ void find_window(std::vector<qd_file_entry>& files, list_pane& p) {
         msg_printf("%s", qd_msg(QD_NO_FILES));
         return;
     }
-    scr_window* w = win_create(scr_root, 0, 5, SCR_NOMINAL_COLS, 18, 0);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(5, SCR_NOMINAL_COLS, 18, 0);
+    if (!w) return;
     win_box_i(w, 0, 0, 0, 5, SCR_NOMINAL_COLS);
     win_print(w, 0, 2, 2, qd_msg(QD_FIND_NAME));
     char text[67] = "";

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -24,19 +25,22 @@ namespace {
 
 enum { MAX_ITEMS = 399, MAX_ARGS = 289 };
 
+struct head_mark {
+    int col;
+    const char* text;
+};
+
+// A function's dialog: the name (the first mark) as the title at `title_col`, and the function
+// with the marks of its argument list along row 3.
+void function_head(scr_window* w, int title_col, std::initializer_list<head_mark> marks) {
+    win_print(w, 0x20, 1, title_col, marks.begin()->text);
+    for (const head_mark& m : marks) win_print(w, 0, 3, m.col, m.text);
+}
+
 int abs_dialog(expr_ctx& c, std::string& out) {
-    scr_window* w = win_create(scr_root, 0, 5, SCR_NOMINAL_COLS, 18, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
-    win_print(w, 0x20, 1, 37, "ABS");
-    win_print(w, 0, 3, 16, "ABS");
-    win_print(w, 0, 3, 20, "(");
-    win_print(w, 0, 3, 29, "or");
-    win_print(w, 0, 3, 47, "or");
-    win_print(w, 0, 3, 63, ")");
+    scr_window* w = qd_window(5, SCR_NOMINAL_COLS, 18, 0);
+    if (!w) return 0;
+    function_head(w, 37, {{16, "ABS"}, {20, "("}, {29, "or"}, {47, "or"}, {63, ")"}});
     menu_item bar[] = {{3, 22, 15301, 0, 0, 1, 0, nullptr, nullptr},
                        {3, 32, 0, 0, 0, 2, 0, "Literal &Value", nullptr},
                        {3, 50, 15165, 0, 0, 3, 0, nullptr, nullptr}};
@@ -94,26 +98,12 @@ void paint_item(scr_window* w, int row, int col, int index, int current, int wid
 int list_dialog(expr_ctx& c, char kind, const std::string& removed, std::string& out) {
     bool concat = kind == 'C';
     std::vector<std::string> items = list_text_split(removed, kind);
-    scr_window* w = win_create(scr_root, 0, 10, SCR_NOMINAL_COLS, 13, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(10, SCR_NOMINAL_COLS, 13, 0);
+    if (!w) return 0;
     if (concat) {
-        win_print(w, 0x20, 1, 34, "CONCAT");
-        win_print(w, 0, 3, 20, "CONCAT");
-        win_print(w, 0, 3, 28, "(");
-        win_print(w, 0, 3, 38, ",");
-        win_print(w, 0, 3, 40, " ... ");
-        win_print(w, 0, 3, 45, ")");
+        function_head(w, 34, {{20, "CONCAT"}, {28, "("}, {38, ","}, {40, " ... "}, {45, ")"}});
     } else {
-        win_print(w, 0x20, 1, 38, "IN");
-        win_print(w, 0, 3, 26, "IN");
-        win_print(w, 0, 3, 30, "{");
-        win_print(w, 0, 3, 40, ",");
-        win_print(w, 0, 3, 43, "...");
-        win_print(w, 0, 3, 48, "}");
+        function_head(w, 38, {{26, "IN"}, {30, "{"}, {40, ","}, {43, "..."}, {48, "}"}});
     }
     menu_item bar[] = {{3, int16_t(concat ? 30 : 33), 0, 0, 0, 1, 0, concat ? "STRING" : "Value", nullptr},
                        {3, 63, 0, 0, 0, 2, 0, "Delete", nullptr},
@@ -199,12 +189,8 @@ int input_value_dialog(expr_ctx& c, const std::string& removed, std::string& out
     std::string prompt, help, letter, justify;
     if (!removed.empty()) input_attrs_parse(removed, prompt, help, letter, justify);
     bool str = expr_string_type(c.type);
-    scr_window* w = win_create(scr_root, 0, str ? 9 : 7, SCR_NOMINAL_COLS, str ? 14 : 16, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(str ? 9 : 7, SCR_NOMINAL_COLS, str ? 14 : 16, 0);
+    if (!w) return 0;
     win_print(w, 0x20, 1, 30, qd_msg(15447));
     win_print(w, 0, 3, 0, qd_msg(15263));
     win_print(w, 0, 4, 0, qd_msg(15448));
@@ -287,12 +273,8 @@ int input_value_dialog(expr_ctx& c, const std::string& removed, std::string& out
 // A small SELECT menu of the labels at the position: the index chosen, -1 Escape or the last
 // item (Go Back).
 int small_menu(int row, int col, const std::vector<const char*>& labels) {
-    scr_window* w = win_create(scr_root, 0, int(labels.size()) + 4, 30, row, col);
-    if (!w) {
-        qd_cant_define();
-        return -1;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(int(labels.size()) + 4, 30, row, col);
+    if (!w) return -1;
     win_print(w, 0x20, 1, 2, qd_msg(15427));
     std::vector<menu_item> items;
     for (size_t i = 0; i < labels.size(); ++i)
@@ -307,18 +289,9 @@ bool blank(const std::string& t) { return t.find_first_not_of(' ') == std::strin
 int substring_dialog(expr_ctx& c, const std::string& removed, std::string& out) {
     std::array<std::string, 3> args;
     if (!removed.empty()) substring_args_split(removed, args[0], args[1], args[2]);
-    scr_window* w = win_create(scr_root, 0, 9, SCR_NOMINAL_COLS, 14, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
-    win_print(w, 0x20, 1, 34, "SUBSTRING");
-    win_print(w, 0, 3, 16, "SUBSTRING");
-    win_print(w, 0, 3, 26, "(");
-    win_print(w, 0, 3, 37, ",");
-    win_print(w, 0, 3, 46, ",");
-    win_print(w, 0, 3, 57, ")");
+    scr_window* w = qd_window(9, SCR_NOMINAL_COLS, 14, 0);
+    if (!w) return 0;
+    function_head(w, 34, {{16, "SUBSTRING"}, {26, "("}, {37, ","}, {46, ","}, {57, ")"}});
     const char* labels[] = {" STRING:", "   FROM:", "     TO:"};
     for (int i = 0; i < 3; ++i) {
         win_print(w, 0, 5 + i, 1, labels[i]);

@@ -69,12 +69,8 @@ int run_menu(expr_ctx&, int, const std::vector<int>& codes) {
         items.push_back({int16_t(3 + i), 2, uint32_t(c ? c->label : 0), uint32_t(c ? c->help : 0), 0, int16_t(i + 1), 0,
                          nullptr, nullptr});
     }
-    scr_window* w = win_create(scr_root, 0, int(all.size()) + 4, 30, 5, 0);
-    if (!w) {
-        qd_cant_define();
-        return -1;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(int(all.size()) + 4, 30, 5, 0);
+    if (!w) return -1;
     win_print(w, 0x20, 1, 2, qd_msg(15427));
     int result;
     for (;;) {
@@ -123,12 +119,8 @@ int expr_pick_field(char type, bool only_alpha, int rows, int cols, int row, int
         msg_printf("%s", qd_msg(15483));
         return 3;
     }
-    scr_window* w = win_create(scr_root, 0, rows, cols, row, col);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(rows, cols, row, col);
+    if (!w) return 0;
     win_print(w, 0x20, 1, pane_col, qd_msg(QD_FIELDS));
     list_pane p;
     p.row = 2;
@@ -167,12 +159,8 @@ int expr_pick_field(char type, bool only_alpha, int rows, int cols, int row, int
 }
 
 int literal_entry(const std::string& offered_text, std::string& out) {
-    scr_window* w = win_create(scr_root, 0, 5, SCR_NOMINAL_COLS, 18, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(5, SCR_NOMINAL_COLS, 18, 0);
+    if (!w) return 0;
     win_print(w, 0x20, 1, 35, qd_msg(15447));
     int r = read_text_field(w, 3, 1, 76, offered_text.c_str());
     qd.skip_flag = false;
@@ -186,12 +174,8 @@ int literal_entry(const std::string& offered_text, std::string& out) {
 char expr_type_dialog() {
     const char* text = qd_msg(15463);
     int width = int(std::strlen(text)) + 4;
-    scr_window* w = win_create(scr_root, 0, 5, width, 9, (SCR_NOMINAL_COLS - width) / 2);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(5, width, 9, (SCR_NOMINAL_COLS - width) / 2);
+    if (!w) return 0;
     win_print(w, 0, 1, 2, text);
     menu_item bar[] = {{3, 2, 15466, 0, 0, 1, 0, nullptr, nullptr},
                        {3, 9, 15469, 0, 0, 2, 0, nullptr, nullptr},

@@ -370,12 +370,8 @@ void field_calculation_window(sel_field* f) {
         msg_printf("%s", qd_msg(15339));
         return;
     }
-    scr_window* w = win_create(scr_root, 0, 11, SCR_NOMINAL_COLS, 12, 0);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(11, SCR_NOMINAL_COLS, 12, 0);
+    if (!w) return;
     std::string what = digits_only(f->name) ? "<expr " + f->name + ">" : f->name + element_suffix(f);
     std::string title = std::string(qd_msg(15334)) + " - " + what;
     win_print(w, 0x20, 1, std::max(0, (SCR_NOMINAL_COLS - int(title.size())) / 2), title.c_str());
@@ -406,12 +402,8 @@ int field_modify_screen(sel_field* f) {
         return 0;
     }
     int height = rows_of(kind);
-    scr_window* w = win_create(scr_root, 0, height, SCR_NOMINAL_COLS, 23 - height, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(height, SCR_NOMINAL_COLS, 23 - height, 0);
+    if (!w) return 0;
     modify_win = w;
     editing = f;
     win_print(w, 0x20, 1, 33, qd_msg(15138));

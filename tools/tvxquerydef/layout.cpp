@@ -16,12 +16,8 @@
 
 void output_format_window() {
     query_def& q = qd.q;
-    scr_window* w = win_create(scr_root, 0, 8, 29, 9, 26);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(8, 29, 9, 26);
+    if (!w) return;
     win_print(w, 0x10, 1, 5, qd_msg(15176));
     menu_item items[] = {{3, 2, 15356, 0, 0, 0, 0, nullptr, nullptr},
                          {4, 2, 15355, 0, 0, 0, 0, nullptr, nullptr},
@@ -40,12 +36,8 @@ void output_format_window() {
         if (r == 3) q.list_flags |= LF_LOTUS;
         q.modified = true;
     } else if (r == 1) {
-        scr_window* e = win_create(scr_root, 0, 5, SCR_NOMINAL_COLS, 18, 0);
-        if (!e) {
-            qd_cant_define();
-            return;
-        }
-        win_set_title(e, "");
+        scr_window* e = qd_window(5, SCR_NOMINAL_COLS, 18, 0);
+        if (!e) return;
         win_print(e, 0, 1, 30, qd_msg(15351));
         int k = read_text_field(e, 3, 1, 78, q.excel_file.empty() ? " " : q.excel_file.c_str());
         win_delete(e);
@@ -61,12 +53,8 @@ void output_format_window() {
 
 void distinct_window() {
     query_def& q = qd.q;
-    scr_window* w = win_create(scr_root, 0, 6, 44, 8, 18);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(6, 44, 8, 18);
+    if (!w) return;
     win_print(w, 0x10, 1, 8, qd_msg(15178));
     win_print(w, 0, 3, 2, qd_msg(15179));
     int r = read_yes_no_field(w, 3, 37, (q.query_flags & QF_DISTINCT) ? 1 : 0);
@@ -120,12 +108,8 @@ int accept_or_correct(scr_window* w, int row) {
 
 void report_width_window() {
     query_def& q = qd.q;
-    scr_window* w = win_create(scr_root, 0, 7, 44, 8, 18);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(7, 44, 8, 18);
+    if (!w) return;
     win_print(w, 0x10, 1, 15, qd_msg(15171));
     win_print(w, 0, 3, 2, qd_msg(15172));
     char buf[5] = {};
@@ -151,12 +135,8 @@ void label_format_window() {
         msg_printf("%s", qd_msg(QD_LABEL_AND_TITLE));
         return;
     }
-    scr_window* w = win_create(scr_root, 0, 20, SCR_NOMINAL_COLS, 3, 0);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(20, SCR_NOMINAL_COLS, 3, 0);
+    if (!w) return;
     win_print(w, 0x20, 1, 33, qd_msg(15174));
     status_printf("%s", qd_msg(QD_QUOTES_HINT));
     for (int i = 1; i <= 10; ++i) win_printf(w, 0x10, 2 + i, 2, "Line %d", i);
@@ -232,12 +212,8 @@ int check_optional_answer(char* text) {
 void optional_joins_window() {
     query_def& q = qd.q;
     if (!q.objects) return;
-    scr_window* w = win_create(scr_root, 0, 8, SCR_NOMINAL_COLS, 8, 0);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(8, SCR_NOMINAL_COLS, 8, 0);
+    if (!w) return;
     win_print(w, 0x10, 1, 32, qd_msg(15166));
     win_print(w, 0, 3, 4, qd_msg(15167));
     win_print(w, 0, 4, 2, qd_msg(15168));

@@ -11,7 +11,6 @@
 #include "format/bigendian.h"
 #include "foundation/catalogue.h"
 #include "screen/init.h"
-#include "screen/key_script.h"
 #include "shell/app.h"
 #include "tools/enq/dictionary.h"
 #include "tools/tvxquerydef/messages.h"
@@ -31,11 +30,6 @@ bool in_window = false;
     std::exit(code & 0xFF);
 }
 
-bool env_set(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-}
-
 // A second close of the main frame ends the tool, also in directory mode.
 void abort_tool(int code) {
     qd.recovery_armed = false;
@@ -49,19 +43,11 @@ int main(int argc, char** argv) {
     screen_init();
     files_init();
     msg_set_program_table(querydef_msg_table, querydef_msg_count);
-    std::string why;
-    int script = key_script_from_env(&why);
-    if (script < 0) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
     qd_install_dictionaries();
     qd.end_process = end_process;
     qd.pick_objects = qd_pick_new_objects;
-    // Without a key script, a display gets the tool's own window.
-    if (script == 0 && (env_set("DISPLAY") || env_set("WAYLAND_DISPLAY") || env_set("QT_QPA_PLATFORM"))) {
-        in_window = true;
-        shell_run(argc, argv, enq_main, abort_tool);
-    }
-    return enq_main(argc, argv);
+    // A key script that cannot be read: its reason alone, and status 1. Without a key script, a
+    // display gets the tool's own window.
+    return shell_start(argc, argv, enq_main, abort_tool,
+                       {.name_program = false, .entering_window = [] { in_window = true; }});
 }

@@ -368,12 +368,8 @@ int pick_object_fields(const char* object, const char* alias) {
 // --- Ask for Calculation --------------------------------------------------------------------
 
 int calc_field_dialog(const std::string& field, const std::string& alias) {
-    scr_window* w = win_create(scr_root, 0, 8, SCR_NOMINAL_COLS, 15, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(8, SCR_NOMINAL_COLS, 15, 0);
+    if (!w) return 0;
     const char* title = qd_msg(15320);
     win_print(w, 0x20, 1, (SCR_NOMINAL_COLS - int(std::strlen(title))) / 2, title);
     const char* q1 = qd_msg(15245);
@@ -465,12 +461,8 @@ int calc_field_dialog(const std::string& field, const std::string& alias) {
 
 int remove_modify_cancel(const char* question, bool remove_first) {
     int width = std::max<int>(int(std::strlen(question)) + 4, 36);
-    scr_window* w = win_create(scr_root, 0, 5, width, 9, (SCR_NOMINAL_COLS - width) / 2);
-    if (!w) {
-        qd_cant_define();
-        return 3;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(5, width, 9, (SCR_NOMINAL_COLS - width) / 2);
+    if (!w) return 3;
     win_print(w, 0, 1, 2, question);
     menu_item bar[] = {{3, 2, 15461, 0, 0, 0, 0, nullptr, nullptr}, {-1, -1, 15460, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 7, 15067, 0, 0, 0, nullptr, nullptr}};

@@ -195,6 +195,55 @@ struct fields_screen {
     bool info = false;  // the panel shows the current field's record
 };
 
+// The keys both lists answer alike: the cursor keys and the mouse move over the grid (a page
+// arrow turns the page), F2 turns the information panel, Space steps to the next target while
+// targets are picked; any other key is refused on the status line. True when the screen wants
+// a full repaint.
+bool list_key(grid& g, int r, bool& info) {
+    switch (r) {
+        case KEY_UP:
+        case KEY_DOWN:
+        case KEY_LEFT:
+        case KEY_RIGHT: return grid_move(g, r);
+        case KEY_MOUSE_POS: {
+            int m = grid_mouse(g);
+            if (m == -1 || m == 2) {
+                g.first += m == 2 ? PAGE : -PAGE;
+                g.row = FIRST_ROW;
+                g.end = END1;
+                return true;
+            }
+            if (m == 0) status_printf("%s", qd_msg(15202));
+            return false;
+        }
+        case KEY_HELP_SHIFT:  // the information key (F2)
+            info = !info;
+            return false;
+        case ' ':
+            if (qd.picking_mode == 2) {
+                qd.target_field = next_target(qd.target_field);
+                return false;
+            }
+            break;
+    }
+    status_printf("%s", qd_msg(15202));
+    return false;
+}
+
+// The cells of the grid's page: an empty place is cleared, a filled one painted by `cell`.
+template <class Cell>
+void paint_page(scr_window* w, const grid& g, Cell cell) {
+    for (int k = 0; k < PAGE; ++k) {
+        int i = g.first + k;
+        if (g.has(i)) {
+            cell(i);
+            continue;
+        }
+        int row = k % 12 + FIRST_ROW, col = (k < 12 ? END1 : END2) - 38;
+        win_put(w, 0, row, col, "", 38);
+    }
+}
+
 std::string field_text(const object_field& f) {
     if (f.occurs <= 1) return f.name;
     bool select = (qd.q.query_flags & QF_SELECT) != 0;
@@ -214,17 +263,11 @@ void paint_fields(fields_screen& s, bool full) {
         win_print(s.w, 0, 0, 21, s.object.c_str());
         paint_arrows(s.w, s.g);
     }
-    for (int k = 0; k < PAGE; ++k) {
-        int i = s.g.first + k;
-        if (!s.g.has(i)) {
-            int row = k % 12 + FIRST_ROW, col = (k < 12 ? END1 : END2) - 38;
-            win_put(s.w, 0, row, col, "", 38);
-            continue;
-        }
+    paint_page(s.w, s.g, [&](int i) {
         const object_field& f = s.fields[size_t(i)];
         bool key = std::find(s.key_fields.begin(), s.key_fields.end(), f.name) != s.key_fields.end();
         paint_cell(s.w, s.g, i, field_text(f), field_marked(f), i == s.g.index(), key);
-    }
+    });
     info_panel(s.w, 1, s.info, s.g.has(s.g.index()) ? s.fields[size_t(s.g.index())].name : std::string());
 }
 
@@ -312,12 +355,8 @@ int object_fields_screen(const std::string& object) {
     }
     s.g.count = int(s.fields.size());
     s.key_fields = load_key_fields(object);
-    s.w = win_create(scr_root, 0, 23, W, 0, 0);
-    if (!s.w) {
-        qd_cant_define();
-        return KEY_HOME;
-    }
-    win_set_title(s.w, "");
+    s.w = qd_window(23, W, 0, 0);
+    if (!s.w) return KEY_HOME;
     paint_fields(s, true);
     menu_item bar[] = {{18, 2, 17, 0, 0, 0, 0, nullptr, nullptr},
                        {-1, -1, 15072, 0, 0, 0, 0, nullptr, nullptr},
@@ -350,24 +389,6 @@ int object_fields_screen(const std::string& object) {
                     qd.q.modified = true;
                 }
                 break;
-            case KEY_UP:
-            case KEY_DOWN:
-            case KEY_LEFT:
-            case KEY_RIGHT:
-                full = grid_move(s.g, r);
-                break;
-            case KEY_MOUSE_POS: {
-                int m = grid_mouse(s.g);
-                if (m == -1 || m == 2) {
-                    s.g.first += m == 2 ? PAGE : -PAGE;
-                    s.g.row = FIRST_ROW;
-                    s.g.end = END1;
-                    full = true;
-                } else if (m == 0) {
-                    status_printf("%s", qd_msg(15202));
-                }
-                break;
-            }
             case 1:
             case 'c':
             case 'C': {
@@ -396,16 +417,7 @@ int object_fields_screen(const std::string& object) {
                 break;
             case 'k':
             case 'K': keys_window(s.object); break;
-            case KEY_HELP_SHIFT:  // the information key (F2)
-                s.info = !s.info;
-                break;
-            case ' ':
-                if (qd.picking_mode == 2) {
-                    qd.target_field = next_target(qd.target_field);
-                    break;
-                }
-                [[fallthrough]];
-            default: status_printf("%s", qd_msg(15202)); break;
+            default: full = list_key(s.g, r, s.info); break;
         }
         paint_fields(s, full);
     }
@@ -450,28 +462,18 @@ void paint_objects(objects_screen& s, bool full) {
         if (s.alias_mode) status_printf("%s", qd_msg(15251));
         else status_printf("%s", qd_msg(15269));
     }
-    for (int k = 0; k < PAGE; ++k) {
-        int i = s.g.first + k;
-        if (!s.g.has(i)) {
-            int row = k % 12 + FIRST_ROW, col = (k < 12 ? END1 : END2) - 38;
-            win_put(s.w, 0, row, col, "", 38);
-            continue;
-        }
+    paint_page(s.w, s.g, [&](int i) {
         const std::string& n = object_names[size_t(i)];
         paint_cell(s.w, s.g, i, n, in_from_list(n), i == s.g.index(), false);
-    }
+    });
     info_panel(s.w, 0, s.info, s.g.has(s.g.index()) ? object_names[size_t(s.g.index())] : std::string());
 }
 
 // Find: the cursor to the first object not less than the text typed. -1 nothing typed, 0 the
 // name found whole, 1 a later name.
 int find_object_window(objects_screen& s, bool* turned) {
-    scr_window* w = win_create(scr_root, 0, 5, W, 18, 0);
-    if (!w) {
-        qd_cant_define();
-        return -1;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(5, W, 18, 0);
+    if (!w) return -1;
     win_print(w, 0, 2, 2, qd_msg(15167));
     int r = read_text_field(w, 2, 11, 30, "");
     win_delete(w);
@@ -485,12 +487,8 @@ int find_object_window(objects_screen& s, bool* turned) {
 }
 
 void alias_window(const std::string& object) {
-    scr_window* w = win_create(scr_root, 0, 22, 44, 1, 36);
-    if (!w) {
-        qd_cant_define();
-        return;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(22, 44, 1, 36);
+    if (!w) return;
     std::string title = "Alias for " + object;
     win_print(w, 0x10, 1, std::max(0, (44 - int(title.size())) / 2), title.c_str());
     win_print(w, 0, 3, 2, "alias:");
@@ -568,12 +566,8 @@ int select_object(objects_screen& s) {
 int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
     objects_screen s;
     s.alias_mode = alias_mode;
-    s.w = win_create(scr_root, 0, 23, W, 0, 0);
-    if (!s.w) {
-        qd_cant_define();
-        return KEY_HOME;
-    }
-    win_set_title(s.w, "");
+    s.w = qd_window(23, W, 0, 0);
+    if (!s.w) return KEY_HOME;
     load_object_names();
     s.g.count = int(object_names.size());
     if (row) s.g.row = row;
@@ -613,24 +607,6 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
                     return -3;
                 }
                 break;
-            case KEY_UP:
-            case KEY_DOWN:
-            case KEY_LEFT:
-            case KEY_RIGHT:
-                full = grid_move(s.g, r);
-                break;
-            case KEY_MOUSE_POS: {
-                int m = grid_mouse(s.g);
-                if (m == -1 || m == 2) {
-                    s.g.first += m == 2 ? PAGE : -PAGE;
-                    s.g.row = FIRST_ROW;
-                    s.g.end = END1;
-                    full = true;
-                } else if (m == 0) {
-                    status_printf("%s", qd_msg(15202));
-                }
-                break;
-            }
             case 1:
             case 'o':
             case 'O':
@@ -656,16 +632,7 @@ int pick_objects(int row, int col_end, int page_first, bool alias_mode) {
             case 'D':
                 if (s.g.has(s.g.index())) documentation_window(1, true, object_names[size_t(s.g.index())]);
                 break;
-            case KEY_HELP_SHIFT:  // the information key (F2)
-                s.info = !s.info;
-                break;
-            case ' ':
-                if (qd.picking_mode == 2) {
-                    qd.target_field = next_target(qd.target_field);
-                    break;
-                }
-                [[fallthrough]];
-            default: status_printf("%s", qd_msg(15202)); break;
+            default: full = list_key(s.g, r, s.info); break;
         }
         paint_objects(s, full);
     }

@@ -171,12 +171,8 @@ void move_slot(int to) {
 
 // Ascending or descending for ORDER BY: 0 ascending, 1 descending, -1 escape.
 int ask_direction(int row, int col) {
-    scr_window* m = win_create(scr_root, 0, 4, 11, 2 + row, 4 + col);
-    if (!m) {
-        qd_cant_define();
-        return -1;
-    }
-    win_set_title(m, "");
+    scr_window* m = qd_window(4, 11, 2 + row, 4 + col);
+    if (!m) return -1;
     menu_item items[] = {{1, 1, 15068, 15069, 0, 0, 0, nullptr, nullptr},
                          {2, 1, 15070, 15071, 0, 0, 0, nullptr, nullptr}};
     int r = menu_select(m, items, 2, 0, 1, 0);

@@ -359,3 +359,6 @@ void qd_install_dictionaries();
 void qd_not_built(const char* what);
 const char* qd_msg(int number);
 void qd_cant_define();
+// A window of the tool's screens below the root, untitled: null when it cannot be made, which
+// the status line says.
+scr_window* qd_window(int height, int width, int row, int col);

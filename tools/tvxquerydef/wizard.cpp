@@ -521,12 +521,8 @@ int criterion_text_edit(std::string& text) {
         last = 8;
     }
     int n = std::max(last + 1, 1);
-    scr_window* w = win_create(scr_root, 0, n + 4, SCR_NOMINAL_COLS, 19 - n, 0);
-    if (!w) {
-        qd_cant_define();
-        return 0;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(n + 4, SCR_NOMINAL_COLS, 19 - n, 0);
+    if (!w) return 0;
     win_print(w, 0x20, 1, 35, qd_msg(15447));
     std::vector<std::array<char, 78>> buf(static_cast<size_t>(n));
     std::vector<form_field> fields;
@@ -576,12 +572,8 @@ int and_list_edit(std::string& cell) {
         and_items.push_back(cell.substr(at, end == std::string::npos ? std::string::npos : end - at));
         at = end == std::string::npos ? cell.size() + 1 : end + std::strlen(AND_MARK);
     }
-    scr_window* w = win_create(scr_root, 0, 11, SCR_NOMINAL_COLS, 10, 0);
-    if (!w) {
-        qd_cant_define();
-        return -1;
-    }
-    win_set_title(w, "");
+    scr_window* w = qd_window(11, SCR_NOMINAL_COLS, 10, 0);
+    if (!w) return -1;
     win_print(w, 0x20, 1, 30, qd_msg(15431));
     list_pane pane;
     pane.row = 3;

@@ -742,18 +742,8 @@ struct compiler : fmt_expr_host {
         fmt_expr* target = field_ref(f);
         s->field = f;
         s->subscript = target->subscript;
-        int op = kw(in.next());
-        int kind = -1;
-        switch (op) {
-        case KW_EQ:
-        case KW_TO: kind = -1; break;
-        case KW_PLUS_ASSIGN: kind = EK_ADD; break;
-        case KW_MINUS_ASSIGN: kind = EK_SUB; break;
-        case KW_MUL_ASSIGN: kind = EK_MUL; break;
-        case KW_DIV_ASSIGN: kind = EK_DIV; break;
-        case KW_MOD_ASSIGN: kind = EK_MOD; break;
-        default: fail(0);
-        }
+        int kind = fmt_assign_kind(kw(in.next()));
+        if (kind == -2) fail(0);
         if (kind >= 0 && !numeric(target)) fail(22);
         fmt_expr* v = condition();
         if (numeric(v) != numeric(target)) fail(23);

@@ -18,23 +18,15 @@
 rfmt_state rfmt;
 
 std::vector<std::string> rfmt_usage_lines(const std::string& program) {
-    const char* u = msg_text(RM_USAGE);
-    const char* p = program.c_str();
-    char line[3][512];
-    std::snprintf(line[0], sizeof line[0], "%s: %s report-spec header-file [spool-file]\n", u, p);
-    std::snprintf(line[1], sizeof line[1], "%s: %s -h|H report-spec header-file [output-file-name]\n", u, p);
-    std::snprintf(line[2], sizeof line[2], "%s: %s -h|H report-spec header-file [output-file-name] [html_format_file]\n",
-                  u, p);
-    return {line[0], line[1], line[2]};
+    static const char* const forms[] = {"report-spec header-file [spool-file]",
+                                         "-h|H report-spec header-file [output-file-name]",
+                                         "-h|H report-spec header-file [output-file-name] [html_format_file]"};
+    return fmt_usage_lines(RM_USAGE, program, forms);
 }
 
 namespace {
 
-[[noreturn]] void usage() {
-    for (const std::string& l : rfmt_usage_lines(rfmt.program)) std::fputs(l.c_str(), stdout);
-    std::fflush(stdout);
-    tidy_up(-1);
-}
+[[noreturn]] void usage() { fmt_usage(rfmt_usage_lines(rfmt.program)); }
 
 void read_header() {
     auto column = [](const extract_column& c) {

@@ -113,6 +113,69 @@ bool closes_block() {
            kw(KW_END_EXTRACT) || kw(KW_END_CONFIRM);
 }
 
+// To the object's header: the text from its start up to the object keyword is passed over, and
+// the reader stands on the object's name.
+void skip_to_header() {
+    rewind_lines();
+    for (;;) {
+        next_tok();
+        if (rd.tok == TK_END || object_keyword()) break;
+        consume();
+    }
+    consume();
+    next_tok();
+}
+
+// A section keyword at the object's own level changes the section (BEFORE and DETAIL count
+// their statements afresh). False for any other token.
+bool section_keyword() {
+    if (ld.depth != 0) return false;
+    if (kw(KW_BEFORE) || kw(KW_DETAIL)) {
+        ld.cur_section = kw(KW_BEFORE) ? SECT_BEFORE : SECT_DETAIL;
+        for (int& c : ld.counters) c = 0;
+        consume();
+        return true;
+    }
+    if (kw(KW_AFTER)) {
+        ld.cur_section = SECT_AFTER;
+        consume();
+        return true;
+    }
+    return false;
+}
+
+// A BOX statement (its place kept for the item) or a DISPLAY statement.
+void parse_box_or_display() {
+    if (kw(KW_BOX)) {
+        cl.stmt_line = rd.cur_line;
+        cl.stmt_col = rd.tok_col;
+        consume();
+        parse_box_stmt();
+    } else {
+        parse_display_stmt();
+    }
+}
+
+// A statement that opens a block, and an ON clause with a block of its own (ON ERROR, ON HELP
+// KEY, the arrow keys), nest one deeper; any other ON is given back to be read again. False
+// for any other token.
+bool block_opened() {
+    if (opens_block()) {
+        ld.depth++;
+        consume();
+        return true;
+    }
+    if (!kw(KW_ON)) return false;
+    consume();
+    next_tok();
+    if (kw(KW_ERROR) || kw(KW_HELP_KEY) || kw(KW_UP_ARROW) || kw(KW_DOWN_ARROW) || kw(KW_RIGHT_ARROW) ||
+        kw(KW_LEFT_ARROW))
+        ld.depth++;
+    else
+        push_back();
+    return true;
+}
+
 }  // namespace
 
 bool scan_file(const std::string& path) {
@@ -183,26 +246,13 @@ int load_object_code() {
     for (;;) {
         next_tok();
         if (rd.tok == TK_END || kw(KW_END_SCREEN) || kw(KW_END_MENU) || kw(KW_END_PROCEDURE)) break;
-        if ((kw(KW_BEFORE) || kw(KW_DETAIL)) && ld.depth == 0) {
-            ld.cur_section = kw(KW_BEFORE) ? SECT_BEFORE : SECT_DETAIL;
-            for (int& c : ld.counters) c = 0;
-            consume();
-        } else if (kw(KW_AFTER) && ld.depth == 0) {
-            ld.cur_section = SECT_AFTER;
-            consume();
-        } else if (kw(KW_ACCEPT)) {
+        if (section_keyword() || block_opened()) continue;
+        if (kw(KW_ACCEPT)) {
             if (ld.cur_section != SECT_AFTER) parse_field_clauses();
             else consume();
         } else if (kw(KW_DISPLAY) || kw(KW_BOX)) {
             if (ld.cur_section != SECT_AFTER) {
-                if (kw(KW_BOX)) {
-                    cl.stmt_line = rd.cur_line;
-                    cl.stmt_col = rd.tok_col;
-                    consume();
-                    parse_box_stmt();
-                } else {
-                    parse_display_stmt();
-                }
+                parse_box_or_display();
             } else {
                 consume();
             }
@@ -217,17 +267,6 @@ int load_object_code() {
             } else {
                 consume();
             }
-        } else if (opens_block()) {
-            ld.depth++;
-            consume();
-        } else if (kw(KW_ON)) {
-            consume();
-            next_tok();
-            if (kw(KW_ERROR) || kw(KW_HELP_KEY) || kw(KW_UP_ARROW) || kw(KW_DOWN_ARROW) || kw(KW_RIGHT_ARROW) ||
-                kw(KW_LEFT_ARROW))
-                ld.depth++;
-            else
-                push_back();
         } else if (closes_block()) {
             consume();
             if (ld.depth > 0) {
@@ -314,14 +353,7 @@ bool find_stmt(int index, uint16_t kind) {
     ld.reporting = 0;
     ld.error_count = 0;
     ld.build_items = false;
-    rewind_lines();
-    for (;;) {
-        next_tok();
-        if (rd.tok == TK_END || object_keyword()) break;
-        consume();
-    }
-    consume();
-    next_tok();
+    skip_to_header();
     if (obj) parse_header_clauses(*obj, false);
     if (obj && !(obj->kind & OBJ_PROCEDURE)) {
         // Up to BEFORE; without one, a "before" line is put where the walk stopped.
@@ -339,14 +371,7 @@ bool find_stmt(int index, uint16_t kind) {
         // The search counts the statements as the load does, from the header on: statements
         // ahead of "before" (a detail section written first, or one that a "before" line put
         // at the end now follows) are the detail section's.
-        rewind_lines();
-        for (;;) {
-            next_tok();
-            if (rd.tok == TK_END || object_keyword()) break;
-            consume();
-        }
-        consume();
-        next_tok();
+        skip_to_header();
         parse_header_clauses(*obj, false);
         ld.found_item = code;
     }
@@ -356,42 +381,18 @@ bool find_stmt(int index, uint16_t kind) {
         next_tok();
         if (object_end()) break;
         bool target = (ld.search_sections & ld.cur_section) != 0;
-        if ((kw(KW_BEFORE) || kw(KW_DETAIL)) && ld.depth == 0) {
-            ld.cur_section = kw(KW_BEFORE) ? SECT_BEFORE : SECT_DETAIL;
-            for (int& c : ld.counters) c = 0;
-            consume();
-        } else if (kw(KW_AFTER) && ld.depth == 0) {
-            ld.cur_section = SECT_AFTER;
-            consume();
-        } else if (kw(KW_ACCEPT) && target) {
+        if (section_keyword() || block_opened()) continue;
+        if (kw(KW_ACCEPT) && target) {
             parse_field_clauses();
         } else if ((kw(KW_DISPLAY) || kw(KW_BOX)) && target &&
                    (kind == ITEM_BOX || kind == ITEM_EXPR || kind == ITEM_TEXT)) {
-            if (kw(KW_BOX)) {
-                cl.stmt_line = rd.cur_line;
-                cl.stmt_col = rd.tok_col;
-                consume();
-                parse_box_stmt();
-            } else {
-                parse_display_stmt();
-            }
+            parse_box_or_display();
         } else if (kw(KW_OPTION) && target && kind == ITEM_OPTION) {
             parse_option_clauses();
         } else if (kw(KW_CONFIRM)) {
             ld.depth++;
             if (ld.cur_section == SECT_DETAIL) ld.cur_section = SECT_AFTER;
             consume();
-        } else if (opens_block()) {
-            ld.depth++;
-            consume();
-        } else if (kw(KW_ON)) {
-            consume();
-            next_tok();
-            if (kw(KW_ERROR) || kw(KW_HELP_KEY) || kw(KW_UP_ARROW) || kw(KW_DOWN_ARROW) || kw(KW_RIGHT_ARROW) ||
-                kw(KW_LEFT_ARROW))
-                ld.depth++;
-            else
-                push_back();
         } else if (closes_block()) {
             consume();
             if (ld.depth > 0) ld.depth--;

@@ -277,31 +277,37 @@ int report_line() {
     return (o ? o->line : 1) + rd.tok_line;
 }
 
+// An error is counted; true when it is to be shown, with the line it names set. Past the limit
+// the painter stops reporting and goes on: nothing painted is lost.
+// The statement the search looks for: `stmt` of this kind in one of its sections; found then.
+bool search_hit(int kind, int stmt) {
+    if (ld.search_kind != kind || !(ld.search_sections & ld.cur_section) || stmt != ld.search_stmt) return false;
+    ld.found = true;
+    return true;
+}
+
+bool count_error() {
+    ld.error_count++;
+    if (!ld.reporting || ld.stopped) return false;
+    if (ld.error_count > PAINTER_ERROR_LIMIT) {
+        ld.stopped = true;
+        if (painter_out.error) painter_out.error(msg_text(19243));
+        return false;
+    }
+    lex_line = report_line();
+    return true;
+}
+
 }  // namespace
 
 void report_syntax(int n) {
-    ld.error_count++;
-    if (!ld.reporting || ld.stopped) return;
-    if (ld.error_count > PAINTER_ERROR_LIMIT) {
-        // Past the limit the painter stops reporting and goes on: nothing painted is lost.
-        ld.stopped = true;
-        if (painter_out.error) painter_out.error(msg_text(19243));
-        return;
-    }
-    lex_line = report_line();
+    if (!count_error()) return;
     if (n < 0 || n >= SYNTAX_ENTRIES) n = 0;
     syntax_error_ctx(n, rd.tok_text.c_str());
 }
 
 void report_error(int message, const char* name) {
-    ld.error_count++;
-    if (!ld.reporting || ld.stopped) return;
-    if (ld.error_count > PAINTER_ERROR_LIMIT) {
-        ld.stopped = true;
-        if (painter_out.error) painter_out.error(msg_text(19243));
-        return;
-    }
-    lex_line = report_line();
+    if (!count_error()) return;
     compile_error(msg_text(message), name);
 }
 
@@ -744,8 +750,7 @@ void parse_field_clauses() {
     int stmt = ++ld.counters[CNT_ACCEPT];
     cur_field = field;
     if ((current_item_flags & ITF_UNKNOWN) && picture_given && !(cl.pic_size & 0x7800)) cur_field.type = 'A';
-    if (ld.search_kind == ITEM_FIELD && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-        ld.found = true;
+    if (search_hit(ITEM_FIELD, stmt)) {
         return;
     }
     int i = new_item(ITEM_FIELD);
@@ -810,8 +815,7 @@ int parse_box_stmt() {
         top = o->win_top, left = o->win_left, bottom = o->win_bottom, right = o->win_right;
     }
     int stmt = ++ld.counters[CNT_BOX];
-    if (ld.search_kind == ITEM_BOX && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-        ld.found = true;
+    if (search_hit(ITEM_BOX, stmt)) {
         return 1;
     }
     int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
@@ -870,8 +874,7 @@ int parse_display_stmt() {
         int ro = o ? o->row_offset : 0, co = o ? o->col_offset : 0;
         if (item.n_terms >= 1) {
             int stmt = ++ld.counters[CNT_EXPR];
-            if (ld.search_kind == ITEM_EXPR && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-                ld.found = true;
+            if (search_hit(ITEM_EXPR, stmt)) {
                 return 1;
             }
             int i = new_item(ITEM_EXPR);
@@ -890,8 +893,7 @@ int parse_display_stmt() {
             place_cells(uint16_t(ITEM_EXPR | i), row + ro, col + co, e.width);
         } else {
             int stmt = ++ld.counters[CNT_TEXT];
-            if (ld.search_kind == ITEM_TEXT && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-                ld.found = true;
+            if (search_hit(ITEM_TEXT, stmt)) {
                 return 1;
             }
             int i = new_item(ITEM_TEXT);
@@ -947,8 +949,7 @@ void parse_option_clauses() {
         return;
     }
     int stmt = ++ld.counters[CNT_OPTION];
-    if (ld.search_kind == ITEM_OPTION && (ld.search_sections & ld.cur_section) && stmt == ld.search_stmt) {
-        ld.found = true;
+    if (search_hit(ITEM_OPTION, stmt)) {
         return;
     }
     int i = new_item(ITEM_OPTION);

@@ -234,14 +234,38 @@ void add_box() {
     message_row(19096);
 }
 
-void finish_box() {
+namespace {
+
+// The box whose corner is being placed, when the cursor may end it there: a place that holds
+// an item other than a box is refused on the message line (null then, as for no such box).
+box_item* box_being_placed() {
     uint16_t v = at_cursor();
     if (v && (v & KIND_MASK) != ITEM_BOX) {
         paint_msg(msg_text(19098));
-        return;
+        return nullptr;
     }
-    if (ed.box_index < 0 || size_t(ed.box_index) >= pm.boxes.size()) return;
-    box_item& b = pm.boxes[size_t(ed.box_index)];
+    if (ed.box_index < 0 || size_t(ed.box_index) >= pm.boxes.size()) return nullptr;
+    return &pm.boxes[size_t(ed.box_index)];
+}
+
+// The item at the cursor becomes the one a move or swap carries: its code and the place of its
+// statement. False when the cursor holds no item with a statement.
+bool take_item_at_cursor() {
+    uint16_t v = at_cursor();
+    int line, col;
+    if (!move_stmt(v, &line, &col)) return false;
+    ed.move_code = v;
+    ed.move_line = line;
+    ed.move_col = col;
+    return true;
+}
+
+}  // namespace
+
+void finish_box() {
+    box_item* placed = box_being_placed();
+    if (!placed) return;
+    box_item& b = *placed;
     b.bottom = ed.cursor_row + 1 - row_off();
     b.right = ed.cursor_col + 1 - col_off();
     obj_node* o = current_object();
@@ -283,13 +307,9 @@ void move_box_corner(int remove) {
 }
 
 void finish_corner_move() {
-    uint16_t v = at_cursor();
-    if (v && (v & KIND_MASK) != ITEM_BOX) {
-        paint_msg(msg_text(19098));
-        return;
-    }
-    if (ed.box_index < 0 || size_t(ed.box_index) >= pm.boxes.size()) return;
-    box_item& b = pm.boxes[size_t(ed.box_index)];
+    box_item* placed = box_being_placed();
+    if (!placed) return;
+    box_item& b = *placed;
     erase_box_outline(b.top + row_off() - 1, b.bottom + row_off() - 1, b.left + col_off() - 1, b.right + col_off() - 1);
     (ed.corner_second ? b.bottom : b.top) = ed.cursor_row + 1 - row_off();
     (ed.corner_second ? b.right : b.left) = ed.cursor_col + 1 - col_off();
@@ -300,12 +320,7 @@ void finish_corner_move() {
 }
 
 void transfer_item() {
-    uint16_t v = at_cursor();
-    int line, col;
-    if (!move_stmt(v, &line, &col)) return;
-    ed.move_code = v;
-    ed.move_line = line;
-    ed.move_col = col;
+    if (!take_item_at_cursor()) return;
     ed.cursor_col = item_first_col();
     unplace_item(ed.cursor_row, ed.cursor_col);
     ed.redraw = true;
@@ -322,12 +337,7 @@ void finish_transfer() {
 }
 
 void swap_items() {
-    uint16_t v = at_cursor();
-    int line, col;
-    if (!move_stmt(v, &line, &col)) return;
-    ed.move_code = v;
-    ed.move_line = line;
-    ed.move_col = col;
+    if (!take_item_at_cursor()) return;
     ed.move_first_col = item_first_col();
     ed.move_row = ed.cursor_row;
     message_row(19120);

@@ -10,8 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -102,23 +100,7 @@ void basic_export_load_xml(basic_export& m, const std::string& xml, std::string&
     message.clear();
     if (!m.rebuild) return;
     if (!m.header_text.text() || m.header_text.text()->empty()) head_text(m, the_view.run.xml_path);
-    std::ifstream in(xml, std::ios::binary);
-    if (!in) {
-        message = "Can't read " + xml + ".";
-        return;
-    }
-    std::stringstream body;
-    body << in.rdbuf();
-    in.close();
-    std::FILE* out = create_own_file(m.range_xml);
-    if (!out) {
-        message = "Can't create " + m.range_xml + ".";
-        return;
-    }
-    std::string text = *m.header_text.text() + body.str() + "</report>\n";
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    std::remove(xml.c_str());
+    if (!write_range_file(*m.header_text.text(), xml, m.range_xml, message)) return;
     head_text(m, m.range_xml);
     load_from_range(m, message);
 }

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -37,23 +35,7 @@ void extract(full_export& m, const std::string* received, std::string& message) 
         export_page_extract(the_view.run.xml_path, m.range_xml, &head, m.first_page, m.last_page, 102, message);
         return;
     }
-    std::ifstream in(*received, std::ios::binary);
-    if (!in) {
-        message = "Can't read " + *received + ".";
-        return;
-    }
-    std::stringstream body;
-    body << in.rdbuf();
-    in.close();
-    std::FILE* out = create_own_file(m.range_xml);
-    if (!out) {
-        message = "Can't create " + m.range_xml + ".";
-        return;
-    }
-    std::string text = head + body.str() + "</report>\n";
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-    std::remove(received->c_str());
+    write_range_file(head, *received, m.range_xml, message);
 }
 
 void read(full_export& m, const std::string* received, std::string& message) {

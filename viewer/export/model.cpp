@@ -1,10 +1,13 @@
 #include "viewer/export/model.h"
 
 #include "viewer/export/template_store.h"
+#include "viewer/program/page_rewrite.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 void export_model::reset() {
     rebuild = modified = settings = 0;
@@ -267,4 +270,26 @@ int find_column_entry(const std::vector<std::string>& entries, const std::string
     for (size_t i = 0; i < entries.size(); ++i)
         if (lower(entries[i]) == t) return static_cast<int>(i);
     return -1;
+}
+
+bool write_range_file(const std::string& head, const std::string& source, const std::string& range,
+                      std::string& message) {
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        message = "Can't read " + source + ".";
+        return false;
+    }
+    std::stringstream body;
+    body << in.rdbuf();
+    in.close();
+    std::FILE* out = create_own_file(range);
+    if (!out) {
+        message = "Can't create " + range + ".";
+        return false;
+    }
+    std::string text = head + body.str() + "</report>\n";
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    std::remove(source.c_str());
+    return true;
 }

@@ -121,3 +121,8 @@ std::string column_entry_text(const strbuf& path);
 // The index of the list entry equal to text (ASCII letters compared case-blind), -1 for none:
 // whole entries, so an entry that merely begins with the text does not count.
 int find_column_entry(const std::vector<std::string>& entries, const std::string& text);
+
+// The page-range file `range`: `head`, the body of the received file `source` and the report's
+// end tag; the received file is removed. False with `message` set when either cannot be opened.
+bool write_range_file(const std::string& head, const std::string& source, const std::string& range,
+                      std::string& message);

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,25 @@ int run_export_wizard(QWidget* parent, excel_export& x, int basic_report);
 // the output on its worker thread with the one-second timer that watches it.
 void excel_command(QWidget* parent, excel_export& x, int basic_report);
 
+// The pages' small helpers: a message box under the wizard's caption, a text between the
+// model's 8-bit bytes and Qt, and a help label that wraps.
+namespace wizard_util {
+int box(const std::string& text, int type);
+QString q(const std::string& s);
+std::string s8(const QString& s);
+class QLabel* help_text(const char* text, QWidget* parent);
+}  // namespace wizard_util
+
 // A page's push button: named for the tests, never the default, added to the layout.
 QPushButton* page_button(QWidget* parent, class QBoxLayout* into, const char* text, const char* name);
+
+// A row of page buttons, each made by page_button and stored where its row says.
+struct page_button_row {
+    QPushButton*& into;
+    const char* text;
+    const char* name;
+};
+void page_buttons(QWidget* parent, class QBoxLayout* into, std::initializer_list<page_button_row> rows);
 
 // What every page shares: the step and title labels, the five wizard buttons and the result.
 class wizard_page : public QDialog {
@@ -108,6 +126,9 @@ protected:
     void close_with(int code);
     bool ask_save();  // asks "Save the template ?" and saves on Yes; false when saving failed
     void show_template_title();
+    // A button that stores `value` in `field` when clicked (its checked state when `value` is
+    // negative) and marks the settings changed.
+    void bind_click(class QAbstractButton* button, int& field, int value = -1);
     QWidget* body;  // the page's own controls go here
     int basic_, step_;
     colour_label *step_label_, *title_label_;

@@ -23,16 +23,10 @@
 #include <algorithm>
 #include <cstdio>
 
+using namespace wizard_util;
+
 namespace {
 
-int box(const std::string& text, int type) { return show_viewer_message(text, export_caption, type); }
-QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
-std::string s8(const QString& s) { return s.toLatin1().toStdString(); }
-QLabel* help_text(const char* text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
 
 QFont fixed_font() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -295,14 +289,14 @@ exclude_lines_page::exclude_lines_page(QWidget* parent, basic_export& m)
     g->addWidget(down, 1, 1, 8, 1);
     g->addWidget(across, 9, 0);
     auto* h = new QHBoxLayout;
-    auto make = [&](const char* text, const char* name) { return page_button(body, h, text, name); };
-    exclude = make("&Exclude Line", "exclude");
-    undo = make("&Undo", "undo");
-    clear_all = make("&Clear All", "clear_all");
-    first_page = make("|<", "first_page");
-    prev_page = make("<", "prev_page");
-    next_page = make(">", "next_page");
-    last_page = make(">|", "last_page");
+    page_buttons(body, h,
+                 {{exclude, "&Exclude Line", "exclude"},
+                  {undo, "&Undo", "undo"},
+                  {clear_all, "&Clear All", "clear_all"},
+                  {first_page, "|<", "first_page"},
+                  {prev_page, "<", "prev_page"},
+                  {next_page, ">", "next_page"},
+                  {last_page, ">|", "last_page"}});
     blank_lines = new QCheckBox("&Remove blank lines", body);
     blank_lines->setObjectName("blank_lines");
     h->addWidget(blank_lines);
@@ -421,16 +415,16 @@ merge_header_page::merge_header_page(QWidget* parent, basic_export& m)
     text->setLineWrapMode(QTextEdit::NoWrap);
     v->addWidget(text);
     auto* h = new QHBoxLayout;
-    auto make = [&](const char* text, const char* name) { return page_button(body, h, text, name); };
-    select = make("&Select", "select");
-    remove_select = make("&Remove Select", "remove_select");
-    add_column = make("&Add Column", "add_column");
-    remove_column = make("&Remove Column", "remove_column");
-    clear_all = make("&Clear All", "clear_all");
-    first_page = make("|<", "first_page");
-    prev_page = make("<", "prev_page");
-    next_page = make(">", "next_page");
-    last_page = make(">|", "last_page");
+    page_buttons(body, h,
+                 {{select, "&Select", "select"},
+                  {remove_select, "&Remove Select", "remove_select"},
+                  {add_column, "&Add Column", "add_column"},
+                  {remove_column, "&Remove Column", "remove_column"},
+                  {clear_all, "&Clear All", "clear_all"},
+                  {first_page, "|<", "first_page"},
+                  {prev_page, "<", "prev_page"},
+                  {next_page, ">", "next_page"},
+                  {last_page, ">|", "last_page"}});
     v->addLayout(h);
     auto edited = [this] {
         m_.modified = 1;
@@ -711,14 +705,8 @@ format_output_page::format_output_page(QWidget* parent, basic_export& m)
     v->addWidget(formatted);
     v->addWidget(options_selected);
     next->setEnabled(false);
-    connect(formatted, &QCheckBox::clicked, this, [this](bool on) {
-        m_.formatted = on;
-        m_.modified = 1;
-    });
-    connect(options_selected, &QCheckBox::clicked, this, [this](bool on) {
-        m_.remove_options_selected = on;
-        m_.modified = 1;
-    });
+    bind_click(formatted, m_.formatted);
+    bind_click(options_selected, m_.remove_options_selected);
 }
 
 void format_output_page::refresh() {

@@ -11,6 +11,7 @@
 #include "viewer/program/services.h"
 #include "viewer/program/view_channel_side.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -28,9 +29,22 @@
 #include <cstdio>
 #include <cstring>
 
-namespace {
+namespace wizard_util {
 
 int box(const std::string& text, int type) { return show_viewer_message(text, export_caption, type); }
+QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
+std::string s8(const QString& s) { return s.toLatin1().toStdString(); }
+QLabel* help_text(const char* text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+}  // namespace wizard_util
+
+using namespace wizard_util;
+
+namespace {
 
 struct wait_cursor {
     wait_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -70,12 +84,12 @@ wizard_page::wizard_page(QWidget* parent, export_model& m, int basic, int step, 
     top->addWidget(body, 1);
     auto* buttons = new QHBoxLayout;
     top->addLayout(buttons);
-    auto make = [&](const char* text, const char* name) { return page_button(this, buttons, text, name); };
-    save = make("&Save", "save");
-    cancel = make("Cancel", "cancel");
-    back = make("< &Back", "back");
-    next = make("&Next >", "next");
-    finish = make("&Finish", "finish");
+    page_buttons(this, buttons,
+                 {{save, "&Save", "save"},
+                  {cancel, "Cancel", "cancel"},
+                  {back, "< &Back", "back"},
+                  {next, "&Next >", "next"},
+                  {finish, "&Finish", "finish"}});
     connect(save, &QPushButton::clicked, this, [this] { on_save(); });
     connect(cancel, &QPushButton::clicked, this, [this] { on_cancel(); });
     connect(back, &QPushButton::clicked, this, [this] {
@@ -570,6 +584,17 @@ QPushButton* page_button(QWidget* parent, QBoxLayout* into, const char* text, co
     b->setDefault(false);
     into->addWidget(b);
     return b;
+}
+
+void page_buttons(QWidget* parent, QBoxLayout* into, std::initializer_list<page_button_row> rows) {
+    for (const page_button_row& r : rows) r.into = page_button(parent, into, r.text, r.name);
+}
+
+void wizard_page::bind_click(QAbstractButton* button, int& field, int value) {
+    connect(button, &QAbstractButton::clicked, this, [this, &field, value](bool on) {
+        field = value < 0 ? int(on) : value;
+        model.modified = 1;
+    });
 }
 
 void excel_command(QWidget* parent, excel_export& x, int basic_report) {

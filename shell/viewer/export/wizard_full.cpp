@@ -16,16 +16,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace {
-int box(const std::string& text, int type) { return show_viewer_message(text, export_caption, type); }
-QString q(const std::string& s) { return QString::fromLatin1(s.c_str(), static_cast<int>(s.size())); }
-std::string s8(const QString& s) { return s.toLatin1().toStdString(); }
-QLabel* help_text(const char* text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setWordWrap(true);
-    return l;
-}
-}  // namespace
+using namespace wizard_util;
 
 select_columns_page::select_columns_page(QWidget* parent, full_export& m)
     : wizard_page(parent, m, 0, 3, "Select Report Columns to Export"), m_(m) {
@@ -40,11 +31,11 @@ select_columns_page::select_columns_page(QWidget* parent, full_export& m)
     list = new QListWidget(body);
     list->setObjectName("columns");
     auto* buttons = new QVBoxLayout;
-    auto make = [&](const char* text, const char* name) { return page_button(body, buttons, text, name); };
-    add = make("&Add >", "add");
-    add_all = make("A&dd All >>", "add_all");
-    remove = make("< &Remove", "remove");
-    remove_all = make("<< R&emove All", "remove_all");
+    page_buttons(body, buttons,
+                 {{add, "&Add >", "add"},
+                  {add_all, "A&dd All >>", "add_all"},
+                  {remove, "< &Remove", "remove"},
+                  {remove_all, "<< R&emove All", "remove_all"}});
     g->addWidget(tree, 1, 0);
     g->addLayout(buttons, 1, 1);
     g->addWidget(list, 1, 2);
@@ -246,22 +237,10 @@ output_format_page::output_format_page(QWidget* parent, full_export& m)
                        static_cast<QWidget*>(field_names), static_cast<QWidget*>(formatted)})
         v->addWidget(w);
     next->setEnabled(false);
-    connect(per_line, &QRadioButton::clicked, this, [this] {
-        m_.merge = 0;
-        m_.modified = 1;
-    });
-    connect(merged, &QRadioButton::clicked, this, [this] {
-        m_.merge = 1;
-        m_.modified = 1;
-    });
-    connect(field_names, &QCheckBox::clicked, this, [this](bool on) {
-        m_.field_names = on;
-        m_.modified = 1;
-    });
-    connect(formatted, &QCheckBox::clicked, this, [this](bool on) {
-        m_.formatted = on;
-        m_.modified = 1;
-    });
+    bind_click(per_line, m_.merge, 0);
+    bind_click(merged, m_.merge, 1);
+    bind_click(field_names, m_.field_names);
+    bind_click(formatted, m_.formatted);
 }
 
 void output_format_page::refresh() {
