@@ -2640,7 +2640,7 @@ void fold_constant_args(call_rec& c, const xnode* X) {
     frame.window = caller->window;
     frame.row_origin = caller->row_origin;
     frame.col_origin = caller->col_origin;
-    frame.flags |= caller->flags & 0x2040;
+    frame.flags |= caller->flags & FRAME_EXPORT;
     cur_frame = &frame;
     cur_prog->stack = &frame;
     frame.table = level;

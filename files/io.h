@@ -57,7 +57,14 @@ enum : int {
     IOF_BEFORE = 0x0200,
     IOF_AFTER = 0x0400,
     IOF_PRIVATE = 0x0800,    // open with create: mode 0600
+    IOF_TEMPORARY = 0x1000,  // create: a work table, no storage clause and no grants
+    IOF_NO_INDEX_CHECK = 0x4000,  // open: the caller does not check the indexes
     IOF_LOCK = 0x8000,       // read: lock; rewrite: keep the lock; open: exclusive
+    IOF_NO_ROWID = 0x10000,  // open: the table has no row-id column
+    IOF_INDEX_LATER = 0x20000,  // open: indexes are built after loading (buffered writes)
+    IOF_LARGE_FETCH = 0x40000,  // open: fetch rows in the largest arrays
+    IOF_BUFFERED = 0x80000,  // open: writes are buffered
+    IOF_NO_PROBE = 0x100000,  // open: the table is not looked for until first used
     IOF_SLOT = 0x70000000,   // file-server slot + 1
 };
 constexpr int IOF_MODES = IOF_NEXT | IOF_PREV | IOF_CURRENT | IOF_FIRST | IOF_LAST | IOF_BEFORE | IOF_AFTER;

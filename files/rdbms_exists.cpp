@@ -40,7 +40,7 @@ int rdbms_table_exists(const char* table) {
             }
         }
         int keep = iserrno;
-        int h = io_dispatch(IO_OPEN, 0x10000 | IOF_LOCAL, 0, const_cast<char*>("/dba_tables"),
+        int h = io_dispatch(IO_OPEN, IOF_NO_ROWID | IOF_LOCAL, 0, const_cast<char*>("/dba_tables"),
                             0, nullptr, 0, image);
         iserrno = keep;
         if (h < 0) {

@@ -97,10 +97,10 @@ int op_end_session() {
 
 int open_table(int flags, const char* path, unsigned char* desc) {
     int size = rdbms_array_min;
-    if (flags & (0x20000 | 0x80000)) {
-        flags |= 0x20000 | 0x80000;
+    if (flags & (IOF_INDEX_LATER | IOF_BUFFERED)) {
+        flags |= IOF_INDEX_LATER | IOF_BUFFERED;
         size = rdbms_array_max;
-    } else if (flags & 0x40000) {
+    } else if (flags & IOF_LARGE_FETCH) {
         size = rdbms_array_max;
     }
     int h = (flags & IOF_CREATE) ? rdbms_create(flags, path, desc, size)

@@ -14,8 +14,8 @@ void ora_grant_schema(const char* table, const char* object);
 
 namespace {
 
-constexpr int OPT_OWNER_ONLY = 0x800, OPT_TEMPORARY = 0x1000, OPT_NO_ROWID = 0x10000,
-              OPT_INDEX_LATER = 0x20000, OPT_BUFFERED = 0x80000, OPT_NO_PROBE = 0x100000;
+// A private table is its owner's alone: no grants to the schema.
+constexpr int OPT_OWNER_ONLY = IOF_PRIVATE;
 
 int slot_alloc(int flags, const char* path, int array_size) {
     for (int i = 0; i < RDBMS_SLOTS; ++i) {
@@ -26,7 +26,7 @@ int slot_alloc(int flags, const char* path, int array_size) {
         s.array_size = array_size > 0 ? array_size : 1;
         s.name = sql_table_name(path);
         s.path = path ? path : "";
-        if (flags & OPT_NO_ROWID) s.flags |= RS_NO_ROWID;
+        if (flags & IOF_NO_ROWID) s.flags |= RS_NO_ROWID;
         return i;
     }
     iserrno = ISE_TOO_MANY;
@@ -73,7 +73,7 @@ int rdbms_open(int flags, const char* path, unsigned char* desc, int array_size)
     if (h < 0) return -1;
     rdbms_slot& s = rdbms_slots[h];
     s.flags |= RS_OPENING;
-    if (flags & OPT_NO_PROBE) {
+    if (flags & IOF_NO_PROBE) {
         s.flags |= RS_NO_PROBE;
         s.flags &= ~RS_OPENING;
         return h;
@@ -92,7 +92,7 @@ int rdbms_create(int flags, const char* path, unsigned char* desc, int array_siz
     int h = slot_alloc(flags, path, array_size);
     if (h < 0) return -1;
     rdbms_slot& s = rdbms_slots[h];
-    if (flags & OPT_TEMPORARY) s.flags |= RS_NO_STORAGE;
+    if (flags & IOF_TEMPORARY) s.flags |= RS_NO_STORAGE;
     int c = rdbms_oneoff_cursor();
     if (c < 0) return fail_closed(h, desc);
     auto done = [&](int r) {
@@ -112,7 +112,7 @@ int rdbms_create(int flags, const char* path, unsigned char* desc, int array_siz
         }
     }
     std::string clause;
-    if (!(flags & OPT_TEMPORARY)) {
+    if (!(flags & IOF_TEMPORARY)) {
         const char* cl = storage_clause_for(desc, path, 0);
         if (cl) clause = cl;
     }
@@ -125,12 +125,12 @@ int rdbms_create(int flags, const char* path, unsigned char* desc, int array_siz
     };
     if (!s.table.desc_cols.empty() && run_on(c, sql_add_desc_columns(s.table)) != 0)
         return drop_and_fail();
-    if (flags & OPT_BUFFERED) s.flags |= RS_BUFFERED;
-    if (flags & OPT_INDEX_LATER) s.flags |= RS_INDEX_LATER;
+    if (flags & IOF_BUFFERED) s.flags |= RS_BUFFERED;
+    if (flags & IOF_INDEX_LATER) s.flags |= RS_INDEX_LATER;
     else if (create_indexes(s, c, desc) != 0)
         return done(fail_closed(h, desc));
     done(0);
-    if (!(flags & (OPT_OWNER_ONLY | OPT_TEMPORARY))) ora_grant_schema(s.name.c_str(), object_name(desc));
+    if (!(flags & (OPT_OWNER_ONLY | IOF_TEMPORARY))) ora_grant_schema(s.name.c_str(), object_name(desc));
     if (rdbms_trans_state != 0) ora_set_rollback_segment();
     return h;
 }

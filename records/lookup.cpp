@@ -78,7 +78,7 @@ int lookup(uint32_t operand) {
         if (obj_check_layout(obj, info) < 0) io_error("OPEN (lookup)", obj, -1, 0);
         flags = obj_io_flags(obj);
         int open_flags = flags | IOF_READ_ONLY;
-        if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) open_flags |= 0x10000;
+        if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) open_flags |= IOF_NO_ROWID;
         keys = keys_of(info);
         char path_copy[262];
         std::strncpy(path_copy, path, sizeof path_copy - 1);

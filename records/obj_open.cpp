@@ -35,8 +35,8 @@ int open_bits(int open_flags) {
     int bits = 0;
     if (open_flags & OPEN_EXCLUSIVE) bits |= IOF_LOCK;
     if (open_flags & OPEN_PRIVATE) bits |= IOF_PRIVATE;
-    if (open_flags & OPEN_INDEX_LATER) bits |= 0x20000;
-    if (open_flags & OPEN_LARGE_FETCH) bits |= 0x40000;
+    if (open_flags & OPEN_INDEX_LATER) bits |= IOF_INDEX_LATER;
+    if (open_flags & OPEN_LARGE_FETCH) bits |= IOF_LARGE_FETCH;
     if (open_flags & OPEN_IN_TXN) bits |= IOF_LOCKS;
     return bits;
 }
@@ -177,9 +177,9 @@ int open_existing(unsigned char* obj, uint32_t field_list, int open_flags, int n
     int nkeys = obj_key_count(obj, info);
     int flags = obj_io_flags(obj) | open_bits(open_flags);
     if (open_flags & OPEN_READ_ONLY) flags |= IOF_READ_ONLY;
-    if (no_index_check) flags |= 0x4000;
-    if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) flags |= 0x10000;
-    if (on_demand && remote_mode == 0 && !(info->state & OST_SLOT) && !memfile_exists(path)) flags |= 0x100000;
+    if (no_index_check) flags |= IOF_NO_INDEX_CHECK;
+    if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) flags |= IOF_NO_ROWID;
+    if (on_demand && remote_mode == 0 && !(info->state & OST_SLOT) && !memfile_exists(path)) flags |= IOF_NO_PROBE;
     const void* keys = keys_of(info);
     char path_copy[262];
     std::snprintf(path_copy, sizeof path_copy, "%s", path);
@@ -225,7 +225,7 @@ int open_create(unsigned char* obj, int open_flags) {
     set_rdbms_local(obj, info);
     int nkeys = obj_key_count(obj, info);
     int flags = obj_io_flags(obj) | IOF_CREATE | open_bits(open_flags);
-    if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) flags |= 0x10000;
+    if (get_be16(obj + OBJ_FLAGS) & OBJF_NO_ROWID) flags |= IOF_NO_ROWID;
     const void* keys = keys_of(info);
     char path_copy[262];
     std::snprintf(path_copy, sizeof path_copy, "%s", path);
