@@ -1,4 +1,5 @@
 #include "tests/screen_rt/screen_run.h"
+#include "tests/support/golden.h"
 
 #include <gtest/gtest.h>
 
@@ -6,22 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-namespace {
-
-std::string read_all(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 scripted_run run_scripted(engine_root& root, const std::string& program, const std::string& keys,
                           const std::string& options, const std::string& args, int seconds) {
     scripted_run r;
     std::string name = root.copy_program(std::string(TVX_TEST_DATA) + "/" + program);
     if (root.compile(name) != 0) {
         std::string err = root.dir() + "/" + std::filesystem::path(name).stem().string() + ".err";
-        ADD_FAILURE() << "compiling " << program << "\n" << read_all(err);
+        ADD_FAILURE() << "compiling " << program << "\n" << read_file(err);
         return r;
     }
     std::string script = root.dir() + "/keys.txt", log = root.dir() + "/log.txt";
@@ -34,17 +26,12 @@ scripted_run run_scripted(engine_root& root, const std::string& program, const s
     r.status = run.status;
     r.params = run.params;
     r.output = run.output;
-    r.transcript = read_all(log);
+    r.transcript = read_file(log);
     return r;
 }
 
 void expect_golden(const std::string& transcript, const std::string& golden) {
-    std::string path = std::string(TVX_TEST_DATA) + "/" + golden;
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        std::ofstream(path) << transcript;
-        return;
-    }
-    EXPECT_EQ(transcript, read_all(path)) << "golden " << golden;
+    expect_golden_file(std::string(TVX_TEST_DATA) + "/" + golden, transcript);
 }
 
 sqlite_site::sqlite_site(const engine_root& root, const std::string& name)

@@ -24,6 +24,7 @@
 #include "shell/startup.h"
 #include "tests/support/screen_hooks.h"
 #include "tests/support/support.h"
+#include "tests/gui/window_fixture.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -72,9 +73,7 @@ protected:
     // The back end with the main frame still hidden, as the shell starts it.
     void start() {
         backend = new shell_backend(&schemes);
-        cell_metrics m;
-        m.char_w = 7, m.line_h = 16, m.fixed_w = 8, m.frame_w = 2, m.frame_h = 2, m.caption_h = 20, m.vscroll_w = 16;
-        backend->set_metrics(m);
+        set_test_metrics(backend);
         gui_set_backend(backend);
     }
     void stop() {

@@ -6,6 +6,7 @@
 #include "tests/support/support.h"
 #include "platform/registry/keystore.h"
 #include "viewer/common/print_queue.h"
+#include "tests/support/wait_until.h"
 
 #include <chrono>
 #include <csignal>
@@ -21,14 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class F>
-bool until(F f) {
-    for (int i = 0; i < 6000; ++i) {
-        if (f()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
+// Polls until f() holds; false after about a minute.
+template <class F> bool until(F f) { return wait_until(f, 60); }
 
 std::string reports_data(const std::string& name) { return std::string(TVX_REPORTS_DATA) + "/" + name; }
 

@@ -18,6 +18,7 @@
 #include "tests/support/support.h"
 #include "tests/tools/enq_support.h"
 #include "tools/tvxquerydef/querydef.h"
+#include "tests/support/argv.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,19 @@ namespace fs = std::filesystem;
 struct qd_ended {
     int code;
 };
+
+// Runs the tool's main with the arguments: the code its end threw (qd_ended), 1000 when main
+// returned instead.
+inline int run_querydef_main(std::vector<std::string> args) {
+    args.insert(args.begin(), "tvxquerydef");
+    std::vector<char*> argv = argv_of(args);
+    try {
+        enq_main(int(args.size()), argv.data());
+    } catch (const qd_ended& e) {
+        return e.code;
+    }
+    return 1000;
+}
 
 class qd_test : public ::testing::Test {
 protected:
@@ -70,18 +84,7 @@ protected:
         ASSERT_TRUE(key_script_parse(script.c_str(), gui, &error)) << error;
     }
     // Runs the tool with the arguments; its exit code.
-    int run(std::vector<std::string> args) {
-        args.insert(args.begin(), "tvxquerydef");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        try {
-            enq_main(int(args.size()), argv.data());
-        } catch (const qd_ended& e) {
-            return e.code;
-        }
-        return 1000;
-    }
+    int run(std::vector<std::string> args) { return run_querydef_main(std::move(args)); }
     bool logged(const std::string& part) const {
         for (const std::string& c : gui.calls)
             if (c.find(part) != std::string::npos) return true;

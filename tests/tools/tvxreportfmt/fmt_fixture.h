@@ -14,6 +14,7 @@
 #include "foundation/value.h"
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -128,11 +129,5 @@ inline const std::vector<std::vector<std::string>>& sales_rows() {
 
 // Golden files: compared with golden/<name>; with TVX_UPDATE_GOLDEN set the file is written.
 inline void expect_golden(const std::string& name, const std::string& text) {
-    std::string path = std::string(TVX_TEST_DATA) + "/golden/" + name;
-    if (std::getenv("TVX_UPDATE_GOLDEN")) {
-        fs::create_directories(fs::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    EXPECT_EQ(read_file(path), text) << "golden file " << path;
+    expect_golden_file(std::string(TVX_TEST_DATA) + "/golden/" + name, text);
 }

@@ -16,6 +16,7 @@
 #include "tests/support/support.h"
 #include "tests/tools/child.h"
 #include "utilities/tvxtext/text.h"
+#include "tests/support/golden.h"
 
 namespace fs = std::filesystem;
 
@@ -24,10 +25,7 @@ namespace {
 std::string golden(const std::string& name) { return std::string(TVX_TEST_DATA) + "/golden/" + name; }
 
 // Compares with a golden file; TVX_UPDATE_GOLDEN=1 writes it instead.
-void expect_golden(const std::string& name, const std::string& text) {
-    if (std::getenv("TVX_UPDATE_GOLDEN")) std::ofstream(golden(name), std::ios::binary) << text;
-    EXPECT_EQ(text, read_file(golden(name))) << name;
-}
+void expect_golden(const std::string& name, const std::string& text) { expect_golden_file(golden(name), text); }
 
 text_options parsed(std::vector<std::string> words) {
     std::vector<const char*> argv{"tvxtext"};

@@ -4,6 +4,7 @@
 // sheet is saved as a screenshot.
 #include "shell/viewer/leafscope/startup.h"
 #include "shell/viewer/print_sheet.h"
+#include "tests/support/golden.h"
 #include "tests/support/support.h"
 #include "viewer/common/cmdline.h"
 #include "viewer/common/util.h"
@@ -316,8 +317,8 @@ TEST_F(print_sheet, save_as_writes_each_kind) {
         save_report_as(target, error);
         ASSERT_EQ(error, "") << c.name;
         const std::string golden = std::string(TVX_VIEWER_PAGES) + "/golden/" + c.golden;
-        if (std::getenv("TVX_WRITE_GOLDEN")) fs::copy_file(target, golden, fs::copy_options::overwrite_existing);
-        EXPECT_EQ(read_file(target), read_file(golden)) << c.name;
+        SCOPED_TRACE(c.name);
+        expect_golden_file(golden, read_file(target));
     }
     EXPECT_EQ(save_as_kind("a.doc"), 0);
     EXPECT_EQ(save_as_kind("html"), 0);  // the name is the ending alone
