@@ -7,12 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/private_root.h"
 #include "tests/support/support.h"
 
-struct work_root {
-    temp_dir root;
-    scoped_env talvex{"TALVEX", root.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
+struct work_root : private_root {
     scoped_env engine{"TVXDBENGINE", nullptr};
     scoped_env database{"TVXDATABASE", "@work"};
     scoped_env usr{"TVXUSRDICT", nullptr};

@@ -67,6 +67,11 @@ painted paint(const std::string& keys, const std::string& editor = "", const std
     return p;
 }
 
+// The painter ended cleanly, and its source equals the golden file and compiles.
+void expect_painted(const painted& p, const std::string& golden) {
+    expect_painted(p, golden);
+}
+
 }  // namespace
 
 // Every command of the table on the fixture, each from the start; the saved text is compared
@@ -115,9 +120,7 @@ TEST(scrdesign_commands, each_script_gives_its_golden_source) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         painted p = paint(c.keys);
-        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
-        EXPECT_EQ(p.compiled, "") << p.source;
+        expect_painted(p, std::string("cmd_") + c.name + ".spl");
     }
 }
 
@@ -141,10 +144,8 @@ TEST(scrdesign_commands, prompts_and_the_confirm_transfer_and_swap) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         painted p = paint(c.keys, "", "prompts.spl");
-        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
         EXPECT_EQ(p.log.find("Invalid on current position"), std::string::npos) << p.log;
-        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
-        EXPECT_EQ(p.compiled, "") << p.source;
+        expect_painted(p, std::string("cmd_") + c.name + ".spl");
     }
 }
 
@@ -163,9 +164,7 @@ TEST(scrdesign_commands, editing_in_the_external_editor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         painted p = paint(c.keys, c.editor);
-        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-        expect_golden(std::string("cmd_") + c.name + ".spl", p.source);
-        EXPECT_EQ(p.compiled, "") << p.source;
+        expect_painted(p, std::string("cmd_") + c.name + ".spl");
     }
 }
 
@@ -311,9 +310,7 @@ TEST(scrdesign_commands, the_item_dialogs_write_their_statements) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": " + c.keys);
         painted p = paint(c.keys, "", c.fixture);
-        EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-        expect_golden(std::string("dlg_") + c.name + ".spl", p.source);
-        EXPECT_EQ(p.compiled, "") << p.source;
+        expect_painted(p, std::string("dlg_") + c.name + ".spl");
     }
 }
 
@@ -483,9 +480,7 @@ TEST(scrdesign_commands, a_painted_field_runs_as_painted) {
     painted p = paint("Down Enter " + to(2, 4) + "\"f\" Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter Enter "
                       "Enter Enter Enter Enter Enter Enter Enter \"ZZ\" Esc Enter",
                       "", "run.spl");
-    EXPECT_EQ(p.run.code, 0) << p.run.err << p.log;
-    expect_golden("dlg_run.spl", p.source);
-    EXPECT_EQ(p.compiled, "") << p.source;
+    expect_painted(p, "dlg_run.spl");
     engine_root root;
     std::ofstream(root.dir() + "/run.spl") << p.source;
     ASSERT_EQ(root.compile("run.spl"), 0) << read_file(root.dir() + "/run.err");

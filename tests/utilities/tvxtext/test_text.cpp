@@ -17,6 +17,7 @@
 #include "tests/tools/child.h"
 #include "utilities/tvxtext/text.h"
 #include "tests/support/golden.h"
+#include "tests/support/private_root.h"
 
 namespace fs = std::filesystem;
 
@@ -218,11 +219,9 @@ TEST(text_save_file, KeepsModeAndFollowsLinks) {
 
 // The real editor on the recording back end: HOME leaves the entry for the buttons and Save
 // writes the file (CR LF line ends), -n never writes, a file too large for the buffer ends with exit code 1 and stays as it was.
-class text_program : public ::testing::Test {
+class text_program : public ::testing::Test, protected private_root {
 protected:
-    temp_dir d;
-    scoped_env talvex{"TALVEX", d.str().c_str()};
-    scoped_env net{"NETTALVEX", nullptr};
+    const temp_dir& d = root;
     scoped_env qpa{"QT_QPA_PLATFORM", nullptr};
     scoped_env display{"DISPLAY", nullptr};
     scoped_env wayland{"WAYLAND_DISPLAY", nullptr};
